@@ -4,7 +4,9 @@
 // recorded drawing is replayed as a runner frame on the off-screen OpenGL device, 1280 x 720, each
 // guard's two skeletons carried from frame to frame as the runner carries an instance's. A frame
 // costs both. Close up (view 1000 high) every guard is a body with its kit; far out (3500) a
-// conscious guard is only its trace. Goal: 3 ms a frame close up, 0.5 ms far out.
+// conscious guard is only its trace. Textures are sampled linearly, as the game samples them. The
+// frames have no goal of their own: how well they use the renderer is the scene benchmarks' ratio
+// to LÖVE drawing the same frame (bench/scenes.sh, whose guard scene is a frame of the close-up).
 //
 // The software renderer draws a frame on its own threads and lets the runner run ahead of it by a
 // queue of frames: until the queue is full a frame seems to cost only what the runner's thread
@@ -205,7 +207,9 @@ FrameCosts TimeFrames(benchmark::State& state, TestHost& host, int warm, const s
     host.Step(warm);
     c = FrameCosts();
     double total = 0;
-    for (double game : gameSeconds) {
+    for (size_t f = 0; f < gameSeconds.size(); ++f) {
+      const double game = gameSeconds[f];
+      if (f + 1 == gameSeconds.size()) ArmReplaySceneRecording();
       const double thread = ThreadSeconds();
       const auto start = std::chrono::steady_clock::now();
       host.Step(1);
@@ -313,7 +317,6 @@ void BM_GuardsFrame1280x720(benchmark::State& state) {
   }
   ReportCosts(state, costs, picture);
   state.counters["guards"] = kGuards;
-  state.counters["goal"] = state.range(0) < 2000 ? 3 : 0.5;
 }
 BENCHMARK(BM_GuardsFrame1280x720)->Arg(1000)->Arg(3500)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 

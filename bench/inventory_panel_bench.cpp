@@ -1,7 +1,8 @@
 // The inventory screen's costs on the game test host, aboard a generated ship with the inventory
 // panel's test fixture. Goals: one frame of the side panel with eight carried items, the pointer
 // on a row whose item has four traits (its description and action lines drawn) and 60 loose items
-// aboard, under 0.3 ms; and the list of loose items aboard built from 1,000 contents entries of
+// aboard, under 0.3 ms; the whole panel in the same scene while the stash counter is browsed with
+// 40 items stashed (the right column running on below the screen), under 0.6 ms; and the list of loose items aboard built from 1,000 contents entries of
 // which 100 are items, under 50 µs. Reports the median and the 99th percentile of the thread's
 // processor time. Run it from the build folder, where the fixtures find the manifest.
 #include <benchmark/benchmark.h>
@@ -55,6 +56,26 @@ class PanelBench : public InventoryPanelTest {
     Run(qsl_Script_DrawInventoryList, {}, Menu());
   }
   void NearbyList() { Do(qsl_Script_MakeNearbyItemsList); }
+  // The stash counter browsed with `count` items in the stash, or nothing browsed.
+  void BrowseTheStash(int count) {
+    if (count == 0) {
+      On(id_, iv::BrowsingShop) = oNoone;
+      return;
+    }
+    const char* traits[] = {"Loud", "Quiet"};
+    for (int i = 0; i < count; ++i) {
+      Value item = Make(oFrazzler)->id;
+      Describe(item, ("Stashed " + std::to_string(i)).c_str());
+      On(item, iv::TraitCount) = 2;
+      for (int t = 0; t < 2; ++t) On(item, iv::Traits)[t] = traits[t];
+      On(item, iv::Owner) = id_;
+      On(id_, iv::Stash)[i] = item;
+    }
+    On(id_, iv::StashCount) = count;
+    if (!(stash_ == oNoone)) On(id_, iv::BrowsingShop) = stash_;
+    else On(id_, iv::BrowsingShop) = stash_ = Make(oStash)->id;
+  }
+  Value stash_ = oNoone;
   double Nearby() const { return Get(iv::NearbyItemsCount); }
   // The list built over the first `entries` entries of the ship's contents.
   void ListFromTheFirst(int entries) {
@@ -73,6 +94,16 @@ void BM_InventoryPanelFrame(benchmark::State& state) {
   g_Bench->ListFromTheFirst(1000);
 }
 BENCHMARK(BM_InventoryPanelFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_WholeInventoryPanelBrowsingTheStash(benchmark::State& state) {
+  g_Bench->ListFromTheFirst(600);
+  g_Bench->BrowseTheStash(40);
+  state.counters["nearby"] = g_Bench->Nearby();
+  TimeEachIteration(state, [] { g_Bench->Frame(); });
+  g_Bench->BrowseTheStash(0);
+  g_Bench->ListFromTheFirst(1000);
+}
+BENCHMARK(BM_WholeInventoryPanelBrowsingTheStash)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_NearbyItemsList(benchmark::State& state) {
   TimeEachIteration(state, [] { g_Bench->NearbyList(); });

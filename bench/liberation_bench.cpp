@@ -2,7 +2,9 @@
 // with the galaxy test's stand-ins: once on the galaxy as generated, and once with a third of its
 // stations already the player's, where the search has more friendly stations to look out from.
 // Each iteration is one whole search, as the liberation screen runs it on entry and a liberation
-// runs it again.
+// runs it again. And one frame of the liberation screen over seed 1's galaxy with a station on
+// offer under the pointer, its drawing recorded by the host (the recordings of the frame before
+// emptied with the timer paused).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/resources.h"
+#include "game/liberation/liberation_screen_fixture.h"
 #include "game/support/galaxy_fixture.h"
 
 namespace {
@@ -54,5 +57,56 @@ void BM_ChoiceSearchAThirdLiberated(benchmark::State& state) {
   state.SetLabel("the choices with every third station the player's");
 }
 BENCHMARK(BM_ChoiceSearchAThirdLiberated)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+class BenchLiberationScreen : public LiberationScreenTest {
+ public:
+  void TestBody() override {}
+  void Build() {
+    Global(gv::ShipsNeededForLiberation) = 1;
+    Global(gv::EconomyBoostWindfallMultiplier) = 50;
+    Global(gv::CurrencyMultiplier) = 1;
+    Global(gv::EconomyBoostPerStation) = 2;
+    // The galaxy is made before the player's character, which making a galaxy would clear away.
+    host_.Destroy(character_);
+    host_.Run(qsl_Script_GalaxyCreationDefaults, galaxy_);
+    Generate(1);
+    character_ = Make(oPlayer);
+    On(character_->id, iv::ManualViewSizeToRestore) = -1;
+    On(character_->id, iv::Controlling) = oNoone;
+    Global(gv::Player) = character_->id;
+    On(galaxy_->id, iv::LiberationsAvailable) = 1;
+    for (int32_t s : StationList())
+      if (On(s, iv::FactionIndex).Real() == player_) Global(gv::HomeStation) = s;
+    Enter(Global(gv::HomeStation));
+    const int32_t hovered = static_cast<int32_t>(On(galaxy_->id, iv::LiberationStations)[0].Real());
+    Run(qsl_Script_SetGUIxGUIyOf, {hovered});
+    On(controls_->id, iv::MouseGUIx) = On(hovered, iv::GUIx);
+    On(controls_->id, iv::MouseGUIy) = On(hovered, iv::GUIy);
+  }
+  void Forget() {
+    DrawCalls().clear();
+    host_.ClearCalls();
+  }
+  using LiberationScreenTest::Frame;
+  double Stations() const { return On(galaxy_->id, iv::StationCount).Real(); }
+};
+
+void BM_LiberationScreenFrame(benchmark::State& state) {
+  BenchLiberationScreen screen;
+  screen.Build();
+  for (auto _ : state) {
+    screen.Frame();
+    state.PauseTiming();
+    screen.Forget();
+    state.ResumeTiming();
+  }
+  state.counters["stations"] = screen.Stations();
+  state.SetLabel("one frame of seed 1's liberation screen with a station on offer hovered");
+}
+BENCHMARK(BM_LiberationScreenFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -77,7 +77,6 @@ class PodBench : public PodTest {
     Global(gv::PlayerShip) = pod_->id;
     Pilot(pod_);
     PodStep(pod_, 2);
-    time_ = Make(oTime);
     // The log file's white-list the game starts with: the fixture adds channels its tests read,
     // which would have the step write lines to the log file that the game never writes. Then
     // logging to disk as the game start leaves it: off until the options turn it on, which a
@@ -111,7 +110,6 @@ class PodBench : public PodTest {
   }
   CInstance* ship_ = nullptr;
   CInstance* pod_ = nullptr;
-  CInstance* time_ = nullptr;
 };
 
 void BM_PodCollisionCheck(benchmark::State& state) {

@@ -1,10 +1,11 @@
 // A ship in space: the module lookup under a point of the ship's frame (goal under 40 ns), the
 // rebuild of the contents grid of a ship of 120 modules with 30 people aboard (goal under 15 us),
 // that ship's whole step, its step and end step events (goal under 40 us), and the frames of three
-// such ships drawn at 1280 x 720 on the off-screen OpenGL device (goals: a steady frame under 6 ms,
-// the worst frame while their surfaces fill under 10 ms), with 64-pixel modules and again with modules
-// of their art's 256 pixels, and those again with textures sampled linearly, as the game samples
-// them. The ship is built by the ship test fixture on the game test host, as the ship tests build
+// such ships drawn at 1280 x 720 on the off-screen OpenGL device, with 64-pixel modules and again
+// with modules of their art's 256 pixels, textures sampled linearly as the game samples them (the
+// replay scene sets it). The frames have no goal of their own: how well they use the renderer is
+// the scene benchmarks' ratio to LÖVE drawing the same frame (bench/scenes.sh, whose ship scene is
+// a frame of BM_Frame1280x720ArtSizedModules). The ship is built by the ship test fixture on the game test host, as the ship tests build
 // theirs; every script the ship's events call that the game holds runs as written. Each benchmark
 // reports the median and the 99th percentile of its samples as counters. Run it from the build folder, where the fixture finds the
 // manifest, pinned to one core (the software renderer's threads share it).
@@ -200,7 +201,6 @@ struct FrameReplay {
   size_t next = 0;
   std::unique_ptr<ships_drawing_local::ShipReplay> replay;
   std::vector<double> deviceDraws;  // the device's draw calls of each replayed frame
-  bool interpolate = false;
 };
 FrameReplay* g_FrameReplay = nullptr;
 
@@ -267,14 +267,11 @@ FrameWork CountFrame(const std::vector<ships_drawing_local::Drawn>& calls, size_
   return w;
 }
 
-// `interpolate`: the replay samples textures linearly, as the game's start script sets them
-// (texture_set_interpolation); otherwise nearest, as the replay scene starts.
-void FrameBenchmark(benchmark::State& state, double cell, bool interpolate = false) {
+void FrameBenchmark(benchmark::State& state, double cell) {
   constexpr int kFrames = kRows * kColumns + 40;
   std::vector<double> game(kFrames);
   std::vector<bool> filling(kFrames);
   FrameReplay replay;
-  replay.interpolate = interpolate;
   std::map<int, int32_t> sprites;
   TestGame scene;
   {
@@ -299,8 +296,6 @@ void FrameBenchmark(benchmark::State& state, double cell, bool interpolate = fal
   const auto draw = [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     FrameReplay* r = g_FrameReplay;
     if (r && r->next + 1 < r->frames.size()) {
-      // The setting lasts, as the game's does from its start script on.
-      if (r->next == 0 && r->interpolate) ::CallBuiltin("texture_set_interpolation", {TestValue(1.0)});
       r->replay->Play(r->calls, r->frames[r->next], r->frames[r->next + 1], true);
       GraphicsFlush();
       r->deviceDraws.push_back(g_DrawCallCount);
@@ -386,12 +381,5 @@ BENCHMARK(BM_Frame1280x720)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 // ship fills the view, the other two lie beyond its right edge, still in surface range.
 void BM_Frame1280x720ArtSizedModules(benchmark::State& state) { FrameBenchmark(state, 256); }
 BENCHMARK(BM_Frame1280x720ArtSizedModules)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The same with textures sampled linearly, as the game samples them from its start script on: the
-// ships drawn as a player sees them. Linear samples cost the software renderer more than nearest ones,
-// and a surface composited square to the window goes down its fast path for rectangles only when
-// sampled nearest (see the OpenGL device's SamplesWithinTexels).
-void BM_Frame1280x720ArtSizedModulesInterpolated(benchmark::State& state) { FrameBenchmark(state, 256, true); }
-BENCHMARK(BM_Frame1280x720ArtSizedModulesInterpolated)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

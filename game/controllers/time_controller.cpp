@@ -17,6 +17,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 // same call and acted on at once.
 #include "game/dialog/dialog.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"

@@ -18,9 +18,9 @@ namespace game {
 
 namespace faction_objects_local {
 
-// Engine hums of the faction ships, by sound index.
-constexpr int kFoundryEngineSound = 19;
-constexpr int kOffworldEngineSound = 20;
+// Engine hums of the faction ships: loops of their own, never an impact or a blast.
+constexpr int kFoundryEngineSound = aFoundryEngineHum;
+constexpr int kOffworldEngineSound = aOffworldEngineHum;
 // How long the territory label takes to fade in or out.
 constexpr double kFadeSeconds = 0.65;
 

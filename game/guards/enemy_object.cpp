@@ -21,6 +21,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/missions_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

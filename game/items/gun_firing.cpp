@@ -4,6 +4,7 @@
 // of a grenade's) on top of the firer's velocity, and the firer is pushed back by the rest.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

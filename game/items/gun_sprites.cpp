@@ -4,6 +4,7 @@
 // labels that names a gun's noise, rate of fire and projectiles.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

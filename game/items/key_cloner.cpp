@@ -6,6 +6,7 @@
 // beam that copied nothing costs nothing.
 #include "game/items/items.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"

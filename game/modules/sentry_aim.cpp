@@ -3,6 +3,7 @@
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/sharing_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

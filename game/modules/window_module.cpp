@@ -4,6 +4,7 @@
 #include "game/modules/modules.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/sharing_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -16,6 +17,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/factions_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -17,6 +17,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/pod_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

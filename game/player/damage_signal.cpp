@@ -12,6 +12,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/pod_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

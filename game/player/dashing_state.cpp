@@ -3,6 +3,7 @@
 // with a clear line. A wall, or the weapon's reach, brakes the dash; it ends at walking pace.
 #include "game/player/player.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

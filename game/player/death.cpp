@@ -17,6 +17,7 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -23,6 +23,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/pod_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 // thing's own step acts on. Beside it letting go of what the character carries.
 #include "game/player/player.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

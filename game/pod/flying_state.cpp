@@ -5,6 +5,7 @@
 // collisions, turns and cools it. Damage sends it to the damaged state.
 #include "game/pod/pod.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -101,6 +101,32 @@ Value GatherNearbyShips() {
   return count;
 }
 
+// A module stands for its whole cell of the ship's grid, but its sprite is far smaller than the
+// cell (the plain module sprite is 64 pixels across a cell of 256): tested by the sprite's own
+// mask, the seam between two modules was open space the pod slipped through. The test stretches
+// the plain module mask over the cell, the module's fore along its heading, and puts back the
+// mask and scales it draws with.
+bool CellMeetsPod(const Value& module, const Value& pod) {
+  bool meets = false;
+  for (With w(module); w.Next();) {
+    const Value ship = Self(iv::Parent);
+    const Value width = sprite_get_width(sModuleBackground), height = sprite_get_height(sModuleBackground);
+    if (!(width > 0 && height > 0)) {
+      meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
+      continue;
+    }
+    const Value mask = Self(bv::mask_index), xscale = Self(bv::image_xscale), yscale = Self(bv::image_yscale);
+    Self(bv::mask_index) = sModuleBackground;
+    Self(bv::image_xscale) = On(ship, iv::ModuleLength) / width;
+    Self(bv::image_yscale) = On(ship, iv::ModuleWidth) / height;
+    meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
+    Self(bv::mask_index) = mask;
+    Self(bv::image_xscale) = xscale;
+    Self(bv::image_yscale) = yscale;
+  }
+  return meets;
+}
+
 void Knock(const Value& speed) {
   audio_stop_sound(aShipClang);
   Value gain = lerp(kQuietestKnock, kLoudestKnock, speed / (kFullKnockShareOfLimit * Global(gv::SpeedLimit)));
@@ -222,9 +248,7 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
     if (!(placed && inReals) && (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach)) continue;
     Reactivate(module);
     if (!(DistanceSquared(mx, my, podX, podY) <= SqrOf(reach))) continue;
-    bool meets = false;
-    for (With w(module); w.Next();) meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
-    if (meets) return module;
+    if (CellMeetsPod(module, pod)) return module;
   }
   return oNoone;
 }
@@ -250,7 +274,7 @@ GAME_SCRIPT(PlayerShipOverInteriorModule) {
 }
 
 // Straight back along the pod's path relative to the ship (direction 180 when it has none), one
-// step at least, until the module's mask no longer meets the pod or the stuck distance is spent.
+// step at least, until the module's cell no longer meets the pod or the stuck distance is spent.
 GAME_SCRIPT(ReversePlayerShipOutOfCollision) {
   using namespace hull_collision_local;
   Value ship = Arg(0), module = Arg(1);
@@ -263,9 +287,7 @@ GAME_SCRIPT(ReversePlayerShipOutOfCollision) {
     Self(bv::y) = Self(bv::y) + stepY;
     On(pod, iv::xReal) = Self(bv::x);
     On(pod, iv::yReal) = Self(bv::y);
-    bool meets = false;
-    for (With w(module); w.Next();) meets = IsSet(place_meeting(Self(bv::x), Self(bv::y), pod));
-    if (!meets) break;
+    if (!CellMeetsPod(module, pod)) break;
   }
   return {};
 }

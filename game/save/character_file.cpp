@@ -22,6 +22,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/startup/startup.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/ships/ships.h"  // Count
 
 namespace game {

@@ -18,6 +18,7 @@
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

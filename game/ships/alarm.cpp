@@ -5,6 +5,7 @@
 #include "game/ships/ships.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"

@@ -21,6 +21,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/save_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 
@@ -55,19 +56,33 @@ void SettleMission(const Value& station) {
   }
 }
 
+// The pod docked to the ship goes into the station with it, hidden.
+void DockThePodToo(const Value& station) {
+  Value pod = Global(gv::PlayerShip);
+  if (Truth(PlayerShipIsDockedWithShip()) && On(pod, iv::Parent) == Self(bv::id)) {
+    for (With w(pod); w.Next();) PlayerShipDockAtStation(station, true);
+  }
+}
+
 // The player aboard: a friendly station takes the character in (and the pod docked to the ship);
-// at any other the character is captured.
+// at any other the character is captured. A character the liberation of a stronghold has just
+// killed aboard does neither: its file is deleted and its mission cancelled, and walking the body
+// into the station, or capturing it (a second cancelling, a "Captured" file written back, a rescue
+// offered for the dead), is not what happened. The body leaves the ship, which is destroyed, so
+// that the death screen still has it.
 void PlayerArrives(const Value& station) {
   Value player = Global(gv::Player);
+  if (Truth(On(player, iv::Dead))) {
+    RemoveFromParentsContents(player);
+    DockThePodToo(station);
+    return;
+  }
   if (On(station, iv::FactionIndex) == PlayerFaction()) {
     if (!Exists(On(station, iv::MyBuilding))) CreateStationBuilding(station);
     RemoveFromParentsContents(player);
     PlayerArrivesOnStation(station);
     HandleObjectiveOnShipDockedWithStation(Self(bv::id), station);
-    Value pod = Global(gv::PlayerShip);
-    if (Truth(PlayerShipIsDockedWithShip()) && On(pod, iv::Parent) == Self(bv::id)) {
-      for (With w(pod); w.Next();) PlayerShipDockAtStation(station, true);
-    }
+    DockThePodToo(station);
     return;
   }
   if (On(player, iv::IsChallengeCharacter) == 0) {

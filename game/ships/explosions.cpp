@@ -3,6 +3,7 @@
 // up; and the older stand-alone recipe of three particle types that the effects' explosion repeats.
 #include "game/ships/ships.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -18,6 +18,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/player_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -20,6 +20,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -19,6 +19,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/characters_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -3,6 +3,7 @@
 // waits for the movement to finish; the asteroid exterior draws it.
 #include "game/stations/stations.h"
 #include "game/generated/awaited_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -5,6 +5,7 @@
 #include "game/world/world.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/sharing_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"

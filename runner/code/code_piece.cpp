@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code/frame_profiler.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
@@ -146,7 +147,10 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, ScriptValue* r
     if (code->entry && code->entry->function) {
       ScriptValue scratch;
       ScriptValue_InitUndefined(&scratch);
+      const bool profiled = profiler_active != 0;
+      if (profiled) g_FrameProfiler.Push(1, static_cast<uint32_t>(code->codeIndex));
       code->entry->function(self, other, &scratch, 0, nullptr);
+      if (profiled && profiler_active) g_FrameProfiler.Pop();
       ScriptValue_Release(&scratch);
     } else if (code->code) {
       Code_RunBytecode(code, self, other, result, 0, nullptr);

@@ -63,6 +63,7 @@ double MeasuredRate() {
 }  // namespace
 
 uint64_t CFrameProfiler::Now() const {
+  if (clock) return clock();
   if (!fastClock_) return static_cast<uint64_t>(Timing_GetMicroseconds());
   return anchorUs_ + static_cast<uint64_t>(static_cast<double>(Ticks() - anchorTicks_) * usPerTick_);
 }

@@ -53,6 +53,10 @@ class CFrameProfiler {
   bool Created() const { return created_; }
   uint64_t PreviousOverhead() const { return previousOverhead_; }
 
+  // A clock of the profiler's own, in microseconds, instead of the runner's: a run whose runner
+  // clock is a test's fixed steps (a playthrough) can still be profiled in real time.
+  uint64_t (*clock)() = nullptr;
+
   // What the dump names: the game data's path and the save-area mapping of a bare file name.
   std::string gamePath;
   std::string (*mapPath)(const std::string& name) = nullptr;

@@ -22,12 +22,15 @@ void EntryUVs(ScriptValue* result, const TexturePageEntry* e, int count) {
     const double tw = w, th = h;
     v[0] = e->sourceX / tw;
     v[1] = e->sourceY / th;
-    v[2] = (e->sourceX + e->targetWidth) / tw;
-    v[3] = (e->sourceY + e->targetHeight) / th;
+    // The right and bottom edges are those of what lies on the page, and the share of the box
+    // that the trimmed image covers is in the box's own pixels: an entry scaled onto its page
+    // has a source smaller than its target.
+    v[2] = (e->sourceX + e->sourceWidth) / tw;
+    v[3] = (e->sourceY + e->sourceHeight) / th;
     v[4] = e->targetX;
     v[5] = e->targetY;
-    v[6] = e->boundWidth != 0 ? static_cast<double>(e->sourceWidth) / e->boundWidth : 1;
-    v[7] = e->boundHeight != 0 ? static_cast<double>(e->sourceHeight) / e->boundHeight : 1;
+    v[6] = e->boundWidth != 0 ? static_cast<double>(e->targetWidth) / e->boundWidth : 1;
+    v[7] = e->boundHeight != 0 ? static_cast<double>(e->targetHeight) / e->boundHeight : 1;
   }
   ScriptValue_SetRealArray(result, count, v);
 }

@@ -318,12 +318,18 @@ void PrepareApplicationSurface() {
       s.appHeight = s.rememberedHeight;
     }
     if (g_AppSurface.id < 0 || !GR_Surface_Exists(g_AppSurface.id)) {
+      // A surface made again because a device reset freed it leaves the window's size alone: the
+      // reset may have been the one that gave the window a size a script asked for.
+      const bool remade = s.windowTookAppSize;
+      s.windowTookAppSize = true;
       const int32_t id = GR_Surface_Create(s.appWidth, s.appHeight, -1);
       g_AppSurface.id = id;
       g_AppSurface.width = s.appWidth;
       g_AppSurface.height = s.appHeight;
-      g_Display.windowedWidth = s.appWidth;
-      g_Display.windowedHeight = s.appHeight;
+      if (!remade) {
+        g_Display.windowedWidth = s.appWidth;
+        g_Display.windowedHeight = s.appHeight;
+      }
     }
     if (g_AppSurface.pending) {
       g_AppSurface.pending = false;
@@ -336,6 +342,7 @@ void PrepareApplicationSurface() {
     s.appHeight = g_Display.backBufferHeight;
     if (GR_Surface_Exists(g_AppSurface.id)) GR_Surface_Free(g_AppSurface.id, true);
     g_AppSurface.id = SURFACE_NONE;
+    s.windowTookAppSize = false;
   }
   s.appSurfaceInUse = s.appSurfaceEnabled;
   Window_SetApplicationSurface(s.appSurfaceInUse, s.appWidth, s.appHeight);

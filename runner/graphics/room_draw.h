@@ -16,6 +16,9 @@ struct RoomDrawState {
   bool appSurfaceInUse = true;        // the enabled flag as this frame took it
   int appWidth = 640, appHeight = 480;  // size at which the application surface is made
   int rememberedWidth = -1, rememberedHeight = -1;
+  // The window took the application surface's size when the surface was first made; a surface
+  // made again after a device reset freed it leaves the window's size as it is.
+  bool windowTookAppSize = false;
   float portScaleX = 1, portScaleY = 1;
   int viewCurrent = 0;                // view_current
   bool drawEnabled = true;            // draw_enable_drawevent: off skips the room drawing

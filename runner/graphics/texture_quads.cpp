@@ -122,14 +122,50 @@ void SourceUV(const TexturePageEntry* e, const TextureSlot* s, Quad* q) {
   q->v1 = (e->sourceY + e->sourceHeight) * s->vScale;
 }
 
+// The fractions of the entry's bounding box that its trimmed rectangle spans: left, top, right,
+// bottom. An entry with no box of its own is its own box.
+void TrimmedSpan(const TexturePageEntry* e, float f[4]) {
+  const float bw = e->boundWidth > 0 ? e->boundWidth : e->targetWidth;
+  const float bh = e->boundHeight > 0 ? e->boundHeight : e->targetHeight;
+  f[0] = e->boundWidth > 0 ? e->targetX / bw : 0;
+  f[1] = e->boundHeight > 0 ? e->targetY / bh : 0;
+  f[2] = e->boundWidth > 0 ? (e->targetX + e->targetWidth) / bw : 1;
+  f[3] = e->boundHeight > 0 ? (e->targetY + e->targetHeight) / bh : 1;
+}
+
+QuadPoint Bilinear(const QuadPoint p[4], float fx, float fy) {
+  const float top[2] = {p[TL].x + (p[TR].x - p[TL].x) * fx, p[TL].y + (p[TR].y - p[TL].y) * fx};
+  const float bottom[2] = {p[BL].x + (p[BR].x - p[BL].x) * fx, p[BL].y + (p[BR].y - p[BL].y) * fx};
+  return {top[0] + (bottom[0] - top[0]) * fy, top[1] + (bottom[1] - top[1]) * fy};
+}
+
+// The script colour (blue-green-red) at (fx, fy) of a rectangle whose corners have the given
+// colours, each channel rounded once.
+uint32_t BilinearColour(const uint32_t corner[4], double fx, double fy) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const auto ch = [&](int c) { return static_cast<double>(corner[c] >> shift & 0xFF); };
+    const double top = ch(TL) + (ch(TR) - ch(TL)) * fx, bottom = ch(BL) + (ch(BR) - ch(BL)) * fx;
+    double v = std::nearbyint(top + (bottom - top) * fy);
+    v = v < 0 ? 0 : (v > 255 ? 255 : v);
+    out |= static_cast<uint32_t>(v) << shift;
+  }
+  return out;
+}
+
 // Crops a part given in bounding-box pixels to the entry's trimmed rectangle. False when
-// nothing of it remains.
+// nothing of it remains. `span`, when given, receives the fractions of the asked part that
+// remain (left, top, right, bottom), which the part's corner colours are taken at.
 bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float top, float width, float height,
-              float* x, float* y, float xscale, float yscale, float angle, Quad* q, float* outW, float* outH) {
+              float* x, float* y, float xscale, float yscale, float angle, Quad* q, float* outW, float* outH,
+              float* span = nullptr) {
+  const float askedW = width, askedH = height;
+  float cutLeft = 0, cutTop = 0;
   const float sn = std::sin(angle), cs = std::cos(angle);
   float startCol, startRow;
   if (e->targetX > left) {
     const float d = e->targetX - left;
+    cutLeft = d;
     width -= d;
     *x += std::trunc(d * cs * xscale);
     *y -= std::trunc(d * sn * yscale);
@@ -139,6 +175,7 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
   }
   if (e->targetY > top) {
     const float d = e->targetY - top;
+    cutTop = d;
     height -= d;
     *x += std::trunc(d * sn * xscale);
     *y += std::trunc(d * cs * yscale);
@@ -157,6 +194,12 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
   q->v1 = (e->sourceY + ry * startRow + ry * height) * s->vScale;
   *outW = width;
   *outH = height;
+  if (span) {
+    span[0] = askedW > 0 ? cutLeft / askedW : 0;
+    span[1] = askedH > 0 ? cutTop / askedH : 0;
+    span[2] = askedW > 0 ? (cutLeft + width) / askedW : 1;
+    span[3] = askedH > 0 ? (cutTop + height) / askedH : 1;
+  }
   return true;
 }
 
@@ -286,11 +329,15 @@ bool GR_TexPage_DrawPos(TexturePageEntry* e, float x1, float y1, float x2, float
                         float y4, uint32_t colour, double alpha) {
   TextureSlot* s = PageOf(e);
   if (!s) return false;
+  // The corners are those of the whole image; a trimmed entry covers only its part of them.
+  const QuadPoint whole[4] = {{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}};
+  float f[4];
+  TrimmedSpan(e, f);
   Quad q;
-  q.p[TL] = {x1, y1};
-  q.p[TR] = {x2, y2};
-  q.p[BR] = {x3, y3};
-  q.p[BL] = {x4, y4};
+  q.p[TL] = Bilinear(whole, f[0], f[1]);
+  q.p[TR] = Bilinear(whole, f[2], f[1]);
+  q.p[BR] = Bilinear(whole, f[2], f[3]);
+  q.p[BL] = Bilinear(whole, f[0], f[3]);
   SourceUV(e, s, &q);
   OneColour(&q, GR_ColourToVertexColour(colour, alpha));
   Emit(s->texture, q, kListOrder, g_CornerIdEnabled);
@@ -330,12 +377,16 @@ bool GR_TexPage_DrawGeneral(TexturePageEntry* e, float left, float top, float wi
   if (!s) return false;
   Quad q;
   float w, h;
-  if (!CropPart(e, s, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &w, &h)) return true;
+  float span[4];
+  if (!CropPart(e, s, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &w, &h, span)) return true;
   Place(&q, x, y, 0, 0, w * xscale, h * yscale, angle, 0.01f);
-  q.colour[TL] = RoundedAlpha(c1, alpha);
-  q.colour[TR] = RoundedAlpha(c2, alpha);
-  q.colour[BR] = RoundedAlpha(c3, alpha);
-  q.colour[BL] = RoundedAlpha(c4, alpha);
+  // The colours belong to the corners of the asked part; what cropping leaves of it takes the
+  // colours the whole part shows there.
+  const uint32_t asked[4] = {c1, c2, c3, c4};
+  q.colour[TL] = RoundedAlpha(BilinearColour(asked, span[0], span[1]), alpha);
+  q.colour[TR] = RoundedAlpha(BilinearColour(asked, span[2], span[1]), alpha);
+  q.colour[BR] = RoundedAlpha(BilinearColour(asked, span[2], span[3]), alpha);
+  q.colour[BL] = RoundedAlpha(BilinearColour(asked, span[0], span[3]), alpha);
   Emit(s->texture, q, kListOrder, g_CornerIdEnabled);
   return true;
 }

@@ -107,7 +107,10 @@ int32_t MainLoop_Tick() {
     DoAStep();
     if (profiler_active) g_FrameProfiler.EndStep();
     VirtualButtons_Render();
+    const bool profiled = profiler_active != 0;
+    if (profiled) g_FrameProfiler.Push(6, 26);  // End_Frame: the present
     End_Frame(g_Run.pendingRoom == ROOM_NO_CHANGE && g_Run.autoDraw);
+    if (profiled && profiler_active) g_FrameProfiler.Pop();
     g_Run.frameWork = Timing_GetMicroseconds() - workStart;
     if (!g_QueuedGameChange.gamePath.empty()) g_Run.pendingRoom = ROOM_END_RUN;
     const int32_t pending = g_Run.pendingRoom;

@@ -129,6 +129,7 @@ bool ReadHeader(const ContainerView& c, const Chunk& chunk, bool full) {
     g_RoomDraw.appHeight = g.windowHeight;
     // A size remembered while an earlier game in this process had the surface off is not this game's.
     g_RoomDraw.rememberedWidth = g_RoomDraw.rememberedHeight = -1;
+    g_RoomDraw.windowTookAppSize = false;
     g.infoFlags = word(68);
     g.objectRuntime = (g.infoFlags & 0x8000) != 0;
     g_ObjectRuntimeOn = g.objectRuntime;

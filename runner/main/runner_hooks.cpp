@@ -20,6 +20,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/game_options.h"
 #include "gamedata/script_table.h"
+#include "graphics/background_draw.h"
 #include "graphics/debug_timing.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
@@ -106,6 +107,7 @@ void Runner_InstallHooks() {
   VariableList_InstallObjectOps();
   GR_SetSurfaceFreeAllHook(GR_Surface_FreeForReset);
   SpriteDraw_InstallHooks();
+  BackgroundDraw_InstallHooks();
   Asset_InstallNameLookups();
   Text_InstallDrawHooks();
   OggAudio_Install();

@@ -19,6 +19,7 @@
 #include "main/store_layer.h"
 #include "room/run_state.h"
 #include "core/timing.h"
+#include "code/frame_profiler.h"
 #include "object/instance.h"
 #include "object/pending_instances.h"
 #include "particle/particle.h"
@@ -177,7 +178,10 @@ void DoAStep() {
   if (!room) return;
   room->RemoveDestroyedInstances();
   if (g_Run.autoDraw) {
+    const bool profiled = profiler_active != 0;
+    if (profiled) g_FrameProfiler.Push(6, 12);  // DrawRoom
     DrawRoom();
+    if (profiled && profiler_active) g_FrameProfiler.Pop();
     UpdateActiveLists();
   }
   ScrollBackgrounds(room);

@@ -1,6 +1,7 @@
 #include "room/event.h"
 
 #include "code/code_piece.h"
+#include "code/frame_profiler.h"
 #include "gamedata/game_data.h"
 #include "variable/builtin_vars_argument.h"
 
@@ -39,7 +40,11 @@ bool CEvent::Execute(CInstance* self, CInstance* other) {
     g_CodeRunError = false;
     ScriptValue scratch;
     ScriptValue_InitUndefined(&scratch);
+    // A profiled frame times each compiled handler as it times a piece of bytecode.
+    const bool profiled = profiler_active != 0;
+    if (profiled) g_FrameProfiler.Push(1, static_cast<uint32_t>(code->codeIndex));
     code->entry->function(self, other, &scratch, 0, nullptr);
+    if (profiled && profiler_active) g_FrameProfiler.Pop();
     if (ScriptValue_NeedsFree(&scratch)) ScriptValue_Release(&scratch);
     g_ArgumentRelative = relative;
     return true;

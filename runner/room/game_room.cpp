@@ -146,6 +146,20 @@ bool CGameRoom::LoadFromChunk(const ContainerView& c, uint32_t entry, uint32_t i
     v.speedX = ReadI32At(r + 44);
     v.speedY = ReadI32At(r + 48);
     v.followObject = ReadI32At(r + 52);
+    // New-format rooms look through cameras; each view gets one made from it, which the room owns.
+    if (formatVersion > 1) {
+      const CameraViewSource source{v.viewX,
+                                    v.viewY,
+                                    v.viewWidth,
+                                    v.viewHeight,
+                                    static_cast<float>(v.speedX),
+                                    static_cast<float>(v.speedY),
+                                    static_cast<float>(v.borderX),
+                                    static_cast<float>(v.borderY),
+                                    v.followObject};
+      CViewCamera* camera = g_Cameras.CreateFromView(source);
+      v.camera = camera ? camera->GetId() : -1;
+    }
   }
   instances.resize(instanceCount);
   for (uint32_t i = 0; i < instanceCount; ++i) {

@@ -118,8 +118,17 @@ bool CSpinePose::CreateSpriteAttachment(const std::string& name, const CSprite& 
   region.name = name;
   region.x = entry->sourceX;
   region.y = entry->sourceY;
-  region.width = region.original_width = sprite.width;
-  region.height = region.original_height = sprite.height;
+  // A trimmed frame covers only its part of the sprite's box; the region says where, with the
+  // vertical offset counted from the bottom, as the skeleton's regions are.
+  const bool boxed = entry->boundWidth > 0 && entry->boundHeight > 0;
+  region.original_width = boxed ? entry->boundWidth : sprite.width;
+  region.original_height = boxed ? entry->boundHeight : sprite.height;
+  region.width = boxed ? entry->targetWidth : sprite.width;
+  region.height = boxed ? entry->targetHeight : sprite.height;
+  if (boxed) {
+    region.offset_x = entry->targetX;
+    region.offset_y = entry->boundHeight - entry->targetY - entry->targetHeight;
+  }
   region.u = float(entry->sourceX) / float(pageWidth);
   region.v = float(entry->sourceY) / float(pageHeight);
   region.u2 = float(entry->sourceX + entry->sourceWidth) / float(pageWidth);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -175,6 +177,43 @@ TEST(SkeletonAssets, TheDeathFallIsLongEnoughToStart120FramesIn) {
     ASSERT_NE(fall, nullptr) << sprite;
     EXPECT_GE(static_cast<int>(fall->duration * 60 + 0.5f), 121) << sprite;
   }
+}
+
+// Each of the standard pod's five skins draws its own hull, a picture of its own colour, whichever
+// skin the pose wore before it.
+TEST(SkeletonAssets, EachPodSkinWearsItsOwnHull) {
+  std::unique_ptr<CSpineSprite> spine = Load(SpriteNamed("sPlayerShipSpine"));
+  ASSERT_TRUE(spine->Loaded());
+  const skel::SkeletonData& data = *spine->data;
+  const int32_t hullSlot = data.FindSlot("Hull");
+  ASSERT_GE(hullSlot, 0);
+  const char* const skins[] = {"Skin1", "Skin2", "Skin3", "Skin4", "Skin5"};
+  std::vector<std::string> regions;
+  for (const char* skin : skins) {
+    const int32_t index = data.FindSkin(skin);
+    ASSERT_GE(index, 0) << skin;
+    const skel::Attachment* own = data.skins[size_t(index)].Find(hullSlot, "Hull");
+    ASSERT_NE(own, nullptr) << skin;
+    ASSERT_NE(own->region, nullptr) << skin;
+    for (const std::string& earlier : regions) EXPECT_NE(own->region->name, earlier) << skin;
+    regions.push_back(own->region->name);
+    for (const char* before : {"", "Skin1", "Skin2", "Skin3", "Skin4", "Skin5", "default"}) {
+      CSpinePose pose(spine->data.get());
+      if (*before) pose.SetSkin(before);
+      pose.SetSkin(skin);
+      const skel::Attachment* worn = pose.skeleton.slots[size_t(hullSlot)].attachment;
+      ASSERT_NE(worn, nullptr) << skin << " after " << before;
+      EXPECT_EQ(worn->region, own->region) << skin << " after " << before;
+    }
+  }
+  // No picture of the page lies over another, so no hull shows another's pixels.
+  const std::vector<skel::AtlasRegion>& all = spine->atlas->regions;
+  for (size_t a = 0; a < all.size(); ++a)
+    for (size_t b = a + 1; b < all.size(); ++b) {
+      const skel::AtlasRegion &t = all[a], &l = all[b];
+      const bool apart = t.x + t.width <= l.x || l.x + l.width <= t.x || t.y + t.height <= l.y || l.y + l.height <= t.y;
+      EXPECT_TRUE(apart) << t.name << " lies over " << l.name;
+    }
 }
 
 // A person dressed as the game dresses one: skin, head, an emptied backpack; the body shows the
@@ -443,6 +482,73 @@ TEST(SkeletonAssetsPicture, TheCastDraws) {
   EXPECT_EQ(litIn(0, 0, kW, 10), 0);
   // The two people wear different clothes: the middles of their bodies differ in colour.
   EXPECT_NE(g_Frame[size_t(80) * kW + 55] & 0xFFFFFF, g_Frame[size_t(80) * kW + 135] & 0xFFFFFF);
+}
+
+// The standard pod in each of its five skins, side by side, drawn as the room draws it.
+constexpr int kSkinW = 320, kSkinH = 80;
+std::vector<uint32_t> g_SkinFrame;
+const char* const kPodSkins[] = {"Skin1", "Skin2", "Skin3", "Skin4", "Skin5"};
+// The skins' hull colours as the art gives them, red, green and blue.
+const double kPodHulls[][3] = {{0.85, 0.85, 0.88}, {0.3, 0.55, 0.85}, {0.85, 0.7, 0.25}, {0.35, 0.7, 0.45}, {0.6, 0.4, 0.75}};
+
+TestGame SkinsGame() {
+  TestGame game;
+  const int32_t draw = game.AddCode("gml_PodSkins", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    std::unique_ptr<CSpineSprite> pod = skeleton_assets_test::Load(skeleton_assets_test::SpriteNamed("sPlayerShipSpine"));
+    if (pod->Loaded()) {
+      for (int k = 0; k < 5; ++k) {
+        CSpinePose pose(pod->data.get());
+        pose.SetSkin(kPodSkins[k]);
+        pose.SetAnimation("Idle", 0);
+        pose.Apply(0, 32.0f + 64 * k, 40, 0.07f, 0.07f, 90);
+        pod->DrawSkeleton(pose.skeleton, 0xFFFFFF, 1);
+      }
+      GraphicsFlush();
+    }
+    g_SkinFrame = ReadBackRoomFrame(kSkinW, kSkinH);
+    return r;
+  });
+  const int32_t object = game.AddObject("oPodSkinPainter");
+  game.On(object, 8, 0, draw);
+  const int32_t room = game.AddRoom("rPodSkinRoom");
+  game.desc.rooms[static_cast<size_t>(room)]->colour = 0;
+  game.Place(room, object);
+  return game;
+}
+
+// Each skin's pod shows its own hull: the colour most of its pixels take is nearer its own skin's
+// hull colour than any other skin's.
+TEST(SkeletonAssetsPicture, EachPodSkinDrawsItsOwnHull) {
+  TestHost::Options o;
+  o.realDevice = true;
+  TestHost host(o);
+  if (!host.Start(SkinsGame()) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+  g_SkinFrame.clear();
+  host.Step(1);
+  ASSERT_EQ(g_SkinFrame.size(), size_t(kSkinW) * kSkinH);
+  WriteFramePng(TestBuildFolder() + "/pod_skins.png", g_SkinFrame, kSkinW, kSkinH, false);
+  for (int k = 0; k < 5; ++k) {
+    std::map<uint32_t, int> counts;
+    for (int y = 0; y < kSkinH; ++y)
+      for (int x = 64 * k; x < 64 * (k + 1); ++x) {
+        const uint32_t c = g_SkinFrame[size_t(y) * kSkinW + x] & 0xFFFFFF;
+        if (c != 0) ++counts[c];
+      }
+    ASSERT_FALSE(counts.empty()) << kPodSkins[k];
+    uint32_t most = 0;
+    int seen = 0;
+    for (const auto& [c, n] : counts)
+      if (n > seen) most = c, seen = n;
+    // The frame holds red in the high byte of the colour.
+    const double r = ((most >> 16) & 0xFF) / 255.0, g = ((most >> 8) & 0xFF) / 255.0, b = (most & 0xFF) / 255.0;
+    int nearest = -1;
+    double best = 1e9;
+    for (int h = 0; h < 5; ++h) {
+      const double d = std::pow(r - kPodHulls[h][0], 2) + std::pow(g - kPodHulls[h][1], 2) + std::pow(b - kPodHulls[h][2], 2);
+      if (d < best) best = d, nearest = h;
+    }
+    EXPECT_EQ(nearest, k) << kPodSkins[k] << " shows " << std::hex << most;
+  }
 }
 
 }  // namespace skeleton_assets_picture

@@ -26,6 +26,7 @@ class FrameProfilerTest : public ::testing::Test {
     path_ = folder_.Path() + "/profile.txt";
   }
   void TearDown() override {
+    g_FrameProfiler.clock = nullptr;
     g_FrameProfiler.Shutdown();
     Timing_SetClock(nullptr);
   }
@@ -113,6 +114,27 @@ TEST_F(FrameProfilerTest, ADumpBeforeAnyFrameHasNotANumberAverages) {
     const std::string value = text.substr(at + 31, text.find('\n', at) - at - 31);
     EXPECT_TRUE(value == "nan" || value == "-nan") << value;
   }
+}
+
+uint64_t g_OwnClock = 0;
+
+TEST_F(FrameProfilerTest, AClockOfItsOwnTimesSectionsWhileTheRunnersStandsStill) {
+  g_FrameProfiler.Start(nullptr, 0);
+  g_FrameProfiler.SetEnabled(true);
+  g_FrameProfiler.clock = [] { return g_OwnClock; };
+  g_OwnClock = 5000;
+  g_FrameProfiler.BeginFrame();
+  g_FrameProfiler.Push(1, 7);
+  g_OwnClock += 250;  // the runner's clock (g_Clock) does not move
+  g_FrameProfiler.Pop();
+  g_OwnClock += 50;
+  g_FrameProfiler.EndFrame();
+  CFrameProfiler::FrameData d;
+  ASSERT_TRUE(g_FrameProfiler.TakeFrameData(&d));
+  ASSERT_EQ(d.nodes.size(), 2u);
+  EXPECT_EQ(d.nodes[1].key, 1u << 28 | 7);
+  EXPECT_EQ(d.nodes[1].time, 250u);
+  EXPECT_EQ(d.frameTime, 300u);
 }
 
 TEST_F(FrameProfilerTest, PopWithNoOpenSectionIsIgnored) {

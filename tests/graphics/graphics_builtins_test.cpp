@@ -108,6 +108,39 @@ TEST_F(GraphicsBuiltins, UVsOfASlotAreTheWholeTextureAndOfAnEntryItsPlace) {
   GR_Texture_Free(page);
 }
 
+// A shader finds a box pixel's page texel from the eight values: u = left + (x - offset) / (share ×
+// box width) × (right - left). An entry scaled onto its page (its source half its target) shows
+// whether the edges and the share are measured where they must be.
+TEST_F(GraphicsBuiltins, UVsOfATrimmedEntryMapItsBoxOntoWhatLiesOnThePage) {
+  const int page = GR_Texture_CreateTarget(64, 32, false, false, 4);
+  const struct {
+    TexturePageEntry e;
+    double right, bottom, share[2];
+  } cases[] = {
+      {{16, 8, 8, 8, 2, 3, 8, 8, 16, 16, 0}, 24.0 / 64, 16.0 / 32, {0.5, 0.5}},
+      {{16, 8, 8, 4, 2, 3, 16, 8, 32, 16, 0}, 24.0 / 64, 12.0 / 32, {0.5, 0.5}},
+      {{0, 0, 10, 6, 0, 0, 20, 12, 20, 12, 0}, 10.0 / 64, 6.0 / 32, {1, 1}},
+  };
+  for (const auto& c : cases) {
+    TexturePageEntry e = c.e;
+    e.texture = static_cast<int16_t>(page);
+    TestValue uvs = CallBuiltin("texture_get_uvs", {TestValue::Int64(TexturePageEntry_Handle(&e))});
+    ASSERT_EQ(uvs.Kind(), KIND_ARRAY);
+    const ScriptValue* v = uvs.v.arr->rows[0].items;
+    EXPECT_DOUBLE_EQ(v[2].real, c.right) << e.sourceWidth;
+    EXPECT_DOUBLE_EQ(v[3].real, c.bottom) << e.sourceWidth;
+    EXPECT_DOUBLE_EQ(v[6].real, c.share[0]) << e.sourceWidth;
+    EXPECT_DOUBLE_EQ(v[7].real, c.share[1]) << e.sourceWidth;
+    // The trimmed part's far edge in the box lands on the far edge of its source on the page.
+    const double farX = e.targetX + e.targetWidth, farY = e.targetY + e.targetHeight;
+    EXPECT_DOUBLE_EQ(v[0].real + (farX - v[4].real) / (v[6].real * e.boundWidth) * (v[2].real - v[0].real),
+                     (e.sourceX + e.sourceWidth) / 64.0);
+    EXPECT_DOUBLE_EQ(v[1].real + (farY - v[5].real) / (v[7].real * e.boundHeight) * (v[3].real - v[1].real),
+                     (e.sourceY + e.sourceHeight) / 32.0);
+  }
+  GR_Texture_Free(page);
+}
+
 TEST_F(GraphicsBuiltins, UnknownAssetsAreReportedAndDrawNothing) {
   const struct {
     const char* name;

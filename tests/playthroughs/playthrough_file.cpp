@@ -11,7 +11,6 @@
 #include <utility>
 
 namespace playthrough {
-namespace {
 
 std::string Trim(const std::string& s) {
   size_t a = 0, b = s.size();
@@ -37,12 +36,10 @@ bool IsName(const std::string& s) {
   return true;
 }
 
-// An object's name as the game gives them: "o" and a capital.
 bool IsObjectName(const std::string& s) {
   return IsName(s) && s.size() >= 2 && s[0] == 'o' && std::isupper(static_cast<unsigned char>(s[1]));
 }
 
-// A whole "quoted text" (no quote inside); false when the text is not one.
 bool Quoted(const std::string& s, std::string* out) {
   if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
   const std::string inner = s.substr(1, s.size() - 2);
@@ -68,6 +65,8 @@ bool RealNumber(const std::string& s, double* out) {
   *out = d;
   return true;
 }
+
+namespace {
 
 const char* const kOps[] = {"==", "!=", "<=", ">=", "<", ">"};
 
@@ -149,6 +148,30 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
   return true;
 }
 
+bool IsSetUpCommand(const std::string& command) { return command == "save" || command == "display" || command == "limit"; }
+
+bool ParseSetUpLine(const std::string& command, const std::string& rest, const std::string& folder, Playthrough* p,
+                    std::string* why) {
+  if (command == "save") {
+    if (rest.empty()) return *why = "save needs a folder", false;
+    p->save = (std::filesystem::path(folder) / rest).lexically_normal().string();
+  } else if (command == "display") {
+    const size_t x = rest.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !WholeNumber(rest.substr(0, x), &w) || !WholeNumber(rest.substr(x + 1), &h) || w < 16 ||
+        h < 16 || w > 4096 || h > 4096)
+      return *why = "display needs a size like 320x240", false;
+    p->displayWidth = static_cast<int>(w), p->displayHeight = static_cast<int>(h);
+  } else if (command == "limit") {
+    long s = 0;
+    if (!WholeNumber(rest, &s) || s < 1) return *why = "limit needs a number of seconds", false;
+    p->limitSeconds = static_cast<int>(s);
+  } else {
+    return *why = "unknown command \"" + command + "\"", false;
+  }
+  return true;
+}
+
 bool ParseMilestones(const std::string& text, const std::string& name, const std::string& folder, Playthrough* out,
                      std::string* error) {
   Playthrough p;
@@ -170,20 +193,9 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
     std::string command;
     words >> command;
     std::string rest = Trim(line.substr(command.size()));
-    if (command == "save") {
-      if (rest.empty()) return refuse("save needs a folder");
-      p.save = (std::filesystem::path(folder) / rest).lexically_normal().string();
-    } else if (command == "display") {
-      const size_t x = rest.find('x');
-      long w = 0, h = 0;
-      if (x == std::string::npos || !WholeNumber(rest.substr(0, x), &w) || !WholeNumber(rest.substr(x + 1), &h) || w < 16 ||
-          h < 16 || w > 4096 || h > 4096)
-        return refuse("display needs a size like 320x240");
-      p.displayWidth = static_cast<int>(w), p.displayHeight = static_cast<int>(h);
-    } else if (command == "limit") {
-      long s = 0;
-      if (!WholeNumber(rest, &s) || s < 1) return refuse("limit needs a number of seconds");
-      p.limitSeconds = static_cast<int>(s);
+    if (IsSetUpCommand(command)) {
+      std::string why;
+      if (!ParseSetUpLine(command, rest, folder, &p, &why)) return refuse(why);
     } else if (command == "step") {
       const size_t colon = rest.find(':');
       long step = 0;

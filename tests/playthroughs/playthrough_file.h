@@ -75,6 +75,22 @@ struct Playthrough {
   std::string script;  // the input script's text
 };
 
+// The text without the blanks around it.
+std::string Trim(const std::string& s);
+// The line without its comment: a '#' outside double quotes starts one.
+std::string WithoutComment(const std::string& line);
+// A variable's name; an object's name as the game gives them ("o" and a capital).
+bool IsName(const std::string& s);
+bool IsObjectName(const std::string& s);
+// A whole "quoted text" (no quote inside) without its quotes; false when the text is not one.
+bool Quoted(const std::string& s, std::string* out);
+// A whole number of at most nine digits.
+bool WholeNumber(const std::string& s, long* out);
+// Whether the word starts a set-up line (save, display, limit), and that line read into the
+// playthrough; false with why when it is refused. `folder` is where relative save paths start.
+bool IsSetUpCommand(const std::string& command);
+bool ParseSetUpLine(const std::string& command, const std::string& rest, const std::string& folder, Playthrough* p,
+                    std::string* why);
 // A value as written after --print or on the left of a check; false with the reason when it is none.
 bool ParseExpression(const std::string& text, Expression* out, std::string* why);
 // A check as written after "step N:"; false with the reason when it is none.

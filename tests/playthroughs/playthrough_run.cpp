@@ -1,5 +1,8 @@
 #include "playthrough_run.h"
 
+#include "playthrough_live.h"
+#include "steer.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -404,6 +408,125 @@ std::vector<std::string> TemporaryFiles(const std::string& folder) {
   return found;
 }
 
+// Whether the check holds in the game now, with what it read; why it does not.
+MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, const Check& check, const Resolved& names,
+                       std::string* why) {
+  MilestoneOutcome o{step, check.text, false, ""};
+  switch (check.kind) {
+    case CheckKind::kCompare: {
+      if (check.value.quantifier != Quantifier::kFirst) {
+        o.met = CompareEach(check, names, &o.value, why);
+        break;
+      }
+      game::Value v;
+      if (Evaluate(check.value, names, &v, why)) {
+        o.value = Show(v);
+        o.met = Compare(v, check, why);
+        if (!o.met && why->empty()) *why = "it reads " + o.value;
+        else if (!o.met) *why = "it reads " + o.value + ", " + *why;
+      }
+      break;
+    }
+    case CheckKind::kExists:
+    case CheckKind::kAbsent: {
+      const int64_t n = game::instance_number(names.object).Int();
+      o.value = std::to_string(n);
+      o.met = (check.kind == CheckKind::kExists) == (n > 0);
+      if (!o.met) *why = std::to_string(n) + " there";
+      break;
+    }
+    case CheckKind::kLog:
+      for (const std::string& line : host.ScriptLines())
+        if (line.find(check.literal) != std::string::npos) o.met = true;
+      o.value = o.met ? "written" : "not written";
+      if (!o.met) *why = "no such line in the script log";
+      break;
+    case CheckKind::kFile:
+      if (!fs::exists(SaveFolder() + check.literal)) *why = "not in the save area";
+      else *why = ReadsBack(host, check.literal);
+      o.met = why->empty();
+      o.value = o.met ? "reads back" : *why;
+      break;
+    case CheckKind::kNoFile:
+      o.met = !fs::exists(SaveFolder() + check.literal);
+      o.value = o.met ? "not there" : "there";
+      if (!o.met) *why = "in the save area";
+      break;
+    case CheckKind::kPicture:
+      *why = MatchesGolden(ReadBackWindow(p.displayWidth, p.displayHeight), p, check.literal);
+      o.met = why->empty();
+      o.value = o.met ? "the golden picture" : *why;
+      break;
+  }
+  return o;
+}
+
+// The names of a check resolved: "" when the game has them all, else what it lacks.
+std::string ResolveCheck(const Check& check, Resolved* names) {
+  std::string unknown;
+  if (check.kind == CheckKind::kCompare) unknown = Resolve(check.value, names);
+  if (check.kind == CheckKind::kExists || check.kind == CheckKind::kAbsent) {
+    Expression e;
+    e.subject = Subject::kNumber;
+    e.object = check.literal;
+    unknown = Resolve(e, names);
+  }
+  if (check.kind == CheckKind::kFile && !Readable(fs::path(check.literal)))
+    unknown = "no reader of the game is known for " + check.literal;
+  return unknown;
+}
+
+// The run being played, for the steering's reads between steps.
+const TestHost* g_host = nullptr;
+const Playthrough* g_playing = nullptr;
+long g_step = 0;
+
+// The parent's side of a steered run: the recording grows as the steering gives commands. The
+// parent writes it, as this process's input state is the game's.
+int g_toRecorder = -1, g_fromRecorder = -1;
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadLine(int fd, std::string* line) {
+  line->clear();
+  char c = 0;
+  while (true) {
+    const ssize_t n = read(fd, &c, 1);
+    if (n <= 0) return false;
+    if (c == '\n') return true;
+    *line += c;
+  }
+}
+
+// Asks the parent to record one command; its steps, or false with why.
+bool Record(const std::string& command, long* steps, std::string* why) {
+  std::string answer;
+  if (!WriteAll(g_toRecorder, command + "\n") || !ReadLine(g_fromRecorder, &answer)) return *why = "the recorder is gone", false;
+  if (!answer.empty() && answer[0] == '!') return *why = answer.substr(1), false;
+  *steps = std::strtol(answer.c_str(), nullptr, 10);
+  return true;
+}
+
+// The parent's service: records each command the child sends until the child closes its end.
+void ServeRecorder(int fromChild, int toChild) {
+  ScriptRecorder recorder;
+  for (std::string line; ReadLine(fromChild, &line);) {
+    std::string why, answer;
+    long steps = 0;
+    if (line.rfind("open ", 0) == 0) answer = recorder.Open(line.substr(5), &why) ? "0" : "!" + why;
+    else answer = recorder.Command(line, &steps, &why) ? std::to_string(steps) : "!" + why;
+    if (!WriteAll(toChild, answer + "\n")) break;
+  }
+  recorder.Close();
+}
+
 struct ResolvedCheck {
   const Milestone* milestone;
   Resolved names;
@@ -423,16 +546,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
   std::vector<ResolvedCheck> checks;
   for (const Milestone& m : p.milestones) {
     ResolvedCheck rc{&m, {}};
-    std::string unknown;
-    if (m.check.kind == CheckKind::kCompare) unknown = Resolve(m.check.value, &rc.names);
-    if (m.check.kind == CheckKind::kExists || m.check.kind == CheckKind::kAbsent) {
-      Expression e;
-      e.subject = Subject::kNumber;
-      e.object = m.check.literal;
-      unknown = Resolve(e, &rc.names);
-    }
-    if (m.check.kind == CheckKind::kFile && !Readable(fs::path(m.check.literal)))
-      unknown = "no reader of the game is known for " + m.check.literal;
+    const std::string unknown = ResolveCheck(m.check, &rc.names);
     if (!unknown.empty()) failAt(m.step, m.check.text, unknown);
     checks.push_back(rc);
   }
@@ -455,7 +569,14 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     }
   }
   const std::string recording = work / "script.rec";
-  {
+  if (options.plan) {
+    std::string why;
+    long none = 0;
+    if (!Record("open " + recording, &none, &why)) {
+      fail("its recording cannot be written: " + why);
+      return report;
+    }
+  } else {
     std::istringstream script(p.script);
     const ScriptRecordingResult made = InputScript_WriteRecording(script, recording);
     if (!made.ok) {
@@ -465,13 +586,15 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     report.recordingSteps = made.steps;
   }
   const long lastMilestone = p.milestones.empty() ? 0 : p.milestones.back().step;
-  if (options.stopAt < 0 && lastMilestone > report.recordingSteps) {
+  if (!options.plan && options.stopAt < 0 && lastMilestone > report.recordingSteps) {
     const Milestone& last = p.milestones.back();
     failAt(last.step, last.check.text,
            "the script is cut short: its recording ends at step " + std::to_string(report.recordingSteps));
     return report;
   }
-  const long lastStep = options.stopAt >= 0 ? options.stopAt : std::max(lastMilestone, report.recordingSteps);
+  const long lastStep = options.plan ? std::numeric_limits<long>::max()
+                       : options.stopAt >= 0 ? options.stopAt
+                                             : std::max(lastMilestone, report.recordingSteps);
 
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
   game::ForgetAwaitedScriptCalls();
@@ -520,7 +643,38 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     picture(0, "first");
     size_t next = 0, errorsSeen = 0;
     bool stopped = false;
+    g_host = &host;
+    g_playing = &p;
+    std::optional<Steerer> steerer;
+    if (options.plan) steerer.emplace(*options.plan, p.displayWidth, p.displayHeight);
+    size_t steeredMilestones = 0;
     for (long step = 1; step <= lastStep && !stopped; ++step) {
+      g_step = step - 1;
+      bool planDone = false;
+      while (steerer && report.recordingSteps < step && !stopped) {
+        std::string command, why;
+        if (!steerer->Next(step - 1, &command, &why)) {
+          fail(why);
+          stopped = true;
+        } else if (command.empty()) {
+          planDone = true;
+          break;
+        } else {
+          long steps = 0;
+          if (!Record(command, &steps, &why)) fail("plan: \"" + command + "\": " + why), stopped = true;
+          report.recordingSteps += steps;
+        }
+      }
+      // The milestones the plan reached at the step played last, and that step's frame.
+      if (steerer) {
+        const std::vector<Steerer::Reached>& reached = steerer->Milestones();
+        for (; steeredMilestones < reached.size(); ++steeredMilestones) {
+          const Steerer::Reached& r = reached[steeredMilestones];
+          report.milestones.push_back({r.step, r.check, true, r.value});
+          if (steeredMilestones + 1 == reached.size() || reached[steeredMilestones + 1].step != r.step) picture(r.step, "milestone");
+        }
+      }
+      if (planDone || stopped) break;
       if (host.Step(1) != 1 || !host.Running()) {
         fail("step " + std::to_string(step) + ": the game ended before the playthrough did");
         break;
@@ -541,58 +695,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       for (; next < checks.size() && checks[next].milestone->step == step; ++next) {
         milestoneHere = true;
         const Milestone& m = *checks[next].milestone;
-        MilestoneOutcome o{step, m.check.text, false, ""};
         std::string why;
-        switch (m.check.kind) {
-          case CheckKind::kCompare: {
-            if (m.check.value.quantifier != Quantifier::kFirst) {
-              o.met = CompareEach(m.check, checks[next].names, &o.value, &why);
-              break;
-            }
-            game::Value v;
-            if (Evaluate(m.check.value, checks[next].names, &v, &why)) {
-              o.value = Show(v);
-              o.met = Compare(v, m.check, &why);
-              if (!o.met && why.empty()) why = "it reads " + o.value;
-              else if (!o.met) why = "it reads " + o.value + ", " + why;
-            }
-            break;
-          }
-          case CheckKind::kExists:
-          case CheckKind::kAbsent: {
-            const int64_t n = game::instance_number(checks[next].names.object).Int();
-            o.value = std::to_string(n);
-            o.met = (m.check.kind == CheckKind::kExists) == (n > 0);
-            if (!o.met) why = std::to_string(n) + " there";
-            break;
-          }
-          case CheckKind::kLog:
-            for (const std::string& line : host.ScriptLines())
-              if (line.find(m.check.literal) != std::string::npos) o.met = true;
-            o.value = o.met ? "written" : "not written";
-            if (!o.met) why = "no such line in the script log";
-            break;
-          case CheckKind::kFile:
-            if (!fs::exists(SaveFolder() + m.check.literal)) why = "not in the save area";
-            else why = ReadsBack(host, m.check.literal);
-            o.met = why.empty();
-            o.value = o.met ? "reads back" : why;
-            break;
-          case CheckKind::kNoFile:
-            o.met = !fs::exists(SaveFolder() + m.check.literal);
-            o.value = o.met ? "not there" : "there";
-            if (!o.met) why = "in the save area";
-            break;
-          case CheckKind::kPicture:
-            why = MatchesGolden(ReadBackWindow(p.displayWidth, p.displayHeight), p, m.check.literal);
-            o.met = why.empty();
-            o.value = o.met ? "the golden picture" : why;
-            break;
-        }
+        MilestoneOutcome o = Judge(host, p, step, m.check, checks[next].names, &why);
         if (!o.met) failAt(step, m.check.text, why.empty() ? "not met" : why);
         report.milestones.push_back(o);
       }
       if (milestoneHere) picture(step, "milestone");
+      if (options.afterStep) options.afterStep(step);
     }
     for (size_t i = 0; i < options.prints.size(); ++i) {
       game::Value v;
@@ -601,6 +710,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         report.printed.push_back(options.prints[i].text + " = " + ShowEach(EvaluateEach(prints[i])));
       else
         report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
+    }
+    g_host = nullptr;
+    g_playing = nullptr;
+    // A steering that failed keeps what it gave too, to be replayed up to where it failed.
+    if (steerer) {
+      report.steeredScript = steerer->ScriptText();
+      report.steeredMilestones = steerer->MilestonesText();
     }
     picture(report.steps, "last");
     if (options.closeWindow && report.failures.empty()) {
@@ -674,6 +790,8 @@ std::string Encode(const Report& r) {
   for (const Frame& f : r.frames) w.Put(f.step), w.Put(f.why), w.Put(std::to_string(f.hash)), w.Put(f.path);
   w.Put(static_cast<long>(r.printed.size()));
   for (const std::string& s : r.printed) w.Put(s);
+  w.Put(r.steeredScript);
+  w.Put(r.steeredMilestones);
   return w.Text();
 }
 
@@ -700,10 +818,64 @@ bool Decode(const std::string& text, Report* r) {
     r->frames.push_back(f);
   }
   for (long n = in.Number(); n > 0 && in.Ok(); --n) r->printed.push_back(in.Get());
+  r->steeredScript = in.Get();
+  r->steeredMilestones = in.Get();
   return in.Ok();
 }
 
 }  // namespace
+
+namespace live {
+
+int32_t Object(const std::string& name) {
+  const Names& names = GameNames();
+  auto it = names.objects.find(name);
+  return it == names.objects.end() ? -1 : it->second;
+}
+
+bool Read(int64_t instance, const std::string& variable, game::Value* out) {
+  Expression e;
+  e.subject = Subject::kPlayer;
+  e.variable = variable;
+  Resolved r;
+  if (!Resolve(e, &r).empty() || !ResolveBuiltin(&r).empty()) return false;
+  ScriptValue raw;
+  ScriptValue_InitUndefined(&raw);
+  const int32_t id = r.slot >= 0 ? VARIABLE_ID_USER_BASE + r.slot : r.builtinId;
+  const bool found = Variable_GetOnTarget(static_cast<int32_t>(instance), id, ARRAY_INDEX_NONE, &raw);
+  *out = ::playthrough::Read(raw, found);
+  return found;
+}
+
+bool ReadGlobal(const std::string& name, game::Value* out) {
+  const Names& names = GameNames();
+  auto it = names.globals.find(name);
+  if (it == names.globals.end()) return false;
+  ScriptValue raw;
+  ScriptValue_InitUndefined(&raw);
+  const bool found = Variable_GetGlobal(VARIABLE_ID_USER_BASE + it->second, ARRAY_INDEX_NONE, &raw);
+  *out = ::playthrough::Read(raw, found);
+  return found;
+}
+
+bool Holds(const game::Value& v, const Check& c) {
+  std::string ignored;
+  return Compare(v, c, &ignored);
+}
+
+bool CheckNow(const Check& c, std::string* value, std::string* why) {
+  if (!g_host || !g_playing) return *why = "no game is running", false;
+  Resolved names;
+  if (std::string unknown = ResolveCheck(c, &names); !unknown.empty()) return *why = unknown, false;
+  if (std::string unknown = ResolveBuiltin(&names); !unknown.empty()) return *why = unknown, false;
+  why->clear();
+  const MilestoneOutcome o = Judge(*g_host, *g_playing, g_step, c, names, why);
+  *value = o.value;
+  if (!o.met && why->empty()) *why = "not met";
+  return o.met;
+}
+
+}  // namespace live
 
 const std::vector<uint8_t>& GameContainer() {
   static const std::vector<uint8_t> bytes = [] {
@@ -722,12 +894,26 @@ Report Play(const Playthrough& p, const RunOptions& options) {
     report.failures.push_back(p.name + ": no pipe to its run");
     return report;
   }
+  // A steered run asks this process to grow its recording: a pipe each way.
+  int toParent[2] = {-1, -1}, toChild[2] = {-1, -1};
+  if (options.plan && (pipe(toParent) != 0 || pipe(toChild) != 0)) {
+    report.failures.push_back(p.name + ": no pipe to its recorder");
+    return report;
+  }
   fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     close(ends[0]);
+    if (options.plan) {
+      close(toParent[0]);
+      close(toChild[1]);
+      g_toRecorder = toParent[1];
+      g_fromRecorder = toChild[0];
+    }
     alarm(static_cast<unsigned>(p.limitSeconds));
-    const std::string answer = Encode(PlayHere(p, options));
+    Report played = PlayHere(p, options);
+    if (options.plan) close(g_toRecorder);
+    const std::string answer = Encode(played);
     for (size_t at = 0; at < answer.size();) {
       const ssize_t n = write(ends[1], answer.data() + at, answer.size() - at);
       if (n <= 0) break;
@@ -736,6 +922,13 @@ Report Play(const Playthrough& p, const RunOptions& options) {
     _exit(0);
   }
   close(ends[1]);
+  if (options.plan) {
+    close(toParent[1]);
+    close(toChild[0]);
+    ServeRecorder(toParent[0], toChild[1]);
+    close(toParent[0]);
+    close(toChild[1]);
+  }
   std::string answer;
   char buffer[4096];
   for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<size_t>(n));

@@ -7,9 +7,11 @@
 // temporary file of the atomic writer in the save area.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "plan_file.h"
 #include "playthrough_file.h"
 
 namespace playthrough {
@@ -20,6 +22,12 @@ struct RunOptions {
   std::string pictureFolder;         // where the frames' PNGs go ("": none written)
   bool closeWindow = true;           // end with the window's close and the checks after it
   std::string keepSaveArea;          // where the save area is copied at the end ("": not kept)
+  // Steers the game from this plan instead of playing the playthrough's script: the script and
+  // milestones it gives come back in the report (the playthrough's own are not read).
+  const Plan* plan = nullptr;
+  // Called in the run after each step played, with that step's number (the scene recorder arms
+  // its device here for the next step's frame).
+  std::function<void(long step)> afterStep;
 };
 
 struct MilestoneOutcome {
@@ -44,6 +52,7 @@ struct Report {
   std::vector<std::string> printed;  // "<expression> = <value>", in the order asked
   long steps = 0;                    // steps played
   long recordingSteps = 0;           // steps the script's recording holds
+  std::string steeredScript, steeredMilestones;  // script.txt and milestones.txt, when steered from a plan
 };
 
 // The game's container as the build packed it, read once; empty when it is missing.

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "plan_file.h"
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "graphics/png_pixels.h"
@@ -45,13 +46,18 @@ TEST(Playthrough, Plays) {
   EXPECT_EQ(r.milestones.size(), p.milestones.size()) << Joined(r.failures);
 }
 
-// A short playthrough made here: the first start's opening steps.
-Playthrough Short(const std::string& script, const std::string& milestones) {
+// A short playthrough made here: the opening steps of a later start, in the home galaxy (a first
+// start plays the tutorial far from every station).
+// A short playthrough from a fresh save area, or from the home galaxy's (where no tutorial runs).
+Playthrough Fresh(const std::string& script, const std::string& milestones) {
   Playthrough p;
   std::string error;
   EXPECT_TRUE(ParseMilestones(milestones, "short", FolderOf("short"), &p, &error)) << error;
   p.script = script;
   return p;
+}
+Playthrough Short(const std::string& script, const std::string& milestones) {
+  return Fresh(script, "save ../saves/home\n" + milestones);
 }
 
 TEST(Playthrough, AScriptCutShortFailsNamingTheStepAndTheCheck) {
@@ -92,19 +98,24 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
                               "step 8: file \"Galaxy 9/Galaxy.txt\"\n"
                               "step 8: nofile \"Options.txt\"\n"
                               "step 9: camera.x == \"far\"\n"
-                              "step 10: menu == \"Game\"\n"
+                              "step 10: menu == \"Character Select\"\n"
                               "step 11: picture \"nowhere.png\"\n");
   const Report r = Play(p, RunOptions());
   if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
     GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  // How many stations a first start draws is the galaxy's business; the message must give it.
+  const std::string stationsRead = "short: step 5: number oStation < 0: it reads ";
+  ASSERT_GE(r.failures.size(), 2u) << Joined(r.failures);
+  ASSERT_EQ(r.failures[1].rfind(stationsRead, 0), 0u) << r.failures[1];
+  EXPECT_GT(std::stoi(r.failures[1].substr(stationsRead.size())), 1) << r.failures[1];
   const std::vector<std::string> expected = {
-      "short: step 4: menu == \"Options\": it reads \"Game\"",
-      "short: step 5: number oStation < 0: it reads 11",
+      "short: step 4: menu == \"Options\": it reads \"Character Select\"",
+      r.failures[1],
       "short: step 6: absent oMenu: 1 there",
       "short: step 7: log \"no such line at all\": no such line in the script log",
       "short: step 8: file \"Galaxy 9/Galaxy.txt\": not in the save area",
       "short: step 8: nofile \"Options.txt\": in the save area",
-      "short: step 9: camera.x == \"far\": it reads 25000, not a text",
+      "short: step 9: camera.x == \"far\": it reads -175, not a text",
       "short: step 11: picture \"nowhere.png\": no golden picture nowhere.png (DW_UPDATE_GOLDEN=1 writes it)",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
@@ -117,9 +128,9 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
 // one that does not hold shows what each instance read.
 TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
   const Playthrough p = Short("wait 12\n",
-                              "step 10: some oStation.x == 25000\n"
-                              "step 10: every oStation.x > -1000000\n"
-                              "step 11: every oStation.x == 25000\n"
+                              "step 10: some oStation.x < 0\n"
+                              "step 10: every oStation.x > -2000000\n"
+                              "step 11: every oStation.x < 0\n"
                               "step 11: some oStation.x > 1000000000\n"
                               "step 12: some oDestination.x == 0\n");
   const Report r = Play(p, RunOptions());
@@ -131,12 +142,12 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
   const std::string places = r.milestones[0].value;
   EXPECT_EQ(places, r.milestones[2].value);
   const std::vector<std::string> expected = {
-      "short: step 11: every oStation.x == 25000: it reads " + places,
+      "short: step 11: every oStation.x < 0: it reads " + places,
       "short: step 11: some oStation.x > 1000000000: it reads " + places,
       "short: step 12: some oDestination.x == 0: there is no oDestination",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
-  EXPECT_NE(places.find("25000"), std::string::npos) << places;
+  EXPECT_NE(places.find("-0.5"), std::string::npos) << places;
   EXPECT_NE(places.find(", "), std::string::npos) << "more than one station read: " << places;
 
 }
@@ -220,6 +231,73 @@ TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
       "surname making Ada Lovelace",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+}
+
+// A plan steered on the real game: its plain commands, a goal answered from the game's state and
+// its milestones at the steps reached. What it wrote replays open-loop to the same milestones.
+TEST(Playthrough, ASteeredPlanIsWhatItsWrittenScriptReplays) {
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan("# A first start.\ndisplay 640x480\nwait 20\nuntil menu == \"Game\" within 400\n"
+                        "# The pause menu, once it shows.\ntap escape\nuntil menu == \"Menu\" within 60\n"
+                        "# Shown.\nnow: menu == \"Menu\"  # paused\nwait 5\nnow: number oPlayer > 0\n",
+                        "short", FolderOf("short"), &plan, &error))
+      << error;
+  RunOptions steering;
+  steering.plan = &plan;
+  const Report steered = Play(plan.setUp, steering);
+  if (!steered.started && steered.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_TRUE(steered.failures.empty()) << Joined(steered.failures);
+  ASSERT_EQ(steered.milestones.size(), 2u);
+  const long menuStep = steered.milestones[0].step;
+  EXPECT_GE(menuStep, 20 + 2);  // after the wait and the tap
+  EXPECT_EQ(steered.milestones[1].step, menuStep + 5);
+  // The goal's steps are waits, as many as the game took to show the menu; comments go with the
+  // line after them.
+  EXPECT_NE(steered.steeredScript.find("# The pause menu, once it shows.\ntap escape\n# until menu == \"Menu\" within 60\nwait " +
+                                       std::to_string(menuStep - 22 + 5) + "\n"),
+            std::string::npos)
+      << steered.steeredScript;
+  EXPECT_NE(steered.steeredMilestones.find("display 640x480\n# Shown.\nstep " + std::to_string(menuStep) +
+                                           ": menu == \"Menu\"  # paused\nstep " + std::to_string(menuStep + 5) +
+                                           ": number oPlayer > 0\n"),
+            std::string::npos)
+      << steered.steeredMilestones;
+  const Playthrough replayed = Fresh(steered.steeredScript, steered.steeredMilestones);
+  RunOptions replay;
+  const Report r = Play(replayed, replay);
+  EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
+  ASSERT_EQ(r.milestones.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(r.milestones[i].step, steered.milestones[i].step);
+    EXPECT_EQ(r.milestones[i].value, steered.milestones[i].value);
+  }
+}
+
+// A goal not met in its steps, or a milestone that does not hold as steered, fails the steering
+// naming the plan's line and the step; the script as far as it went comes back.
+TEST(Playthrough, ASteeringThatFailsNamesThePlansLineAndTheStep) {
+  struct Case {
+    const char* plan;
+    const char* failure;
+  } cases[] = {
+      {"wait 5\nuntil menu == \"Nowhere\" within 30\nnow: menu == \"Game\"\n",
+       "short: short/plan.txt line 2: until menu == \"Nowhere\" within 30: not done within 30 steps (at step 36)"},
+      {"wait 5\nnow: number oStation > 100000\n", "short: short/plan.txt line 2: number oStation > 100000: it reads "},
+      {"wait 5\nwalk to oNoSuchThing\nnow: menu == \"Game\"\n", "short: short/plan.txt line 2: walk to oNoSuchThing: there is no oNoSuchThing"},
+  };
+  for (const Case& c : cases) {
+    Plan plan;
+    std::string error;
+    ASSERT_TRUE(ParsePlan(c.plan, "short", FolderOf("short"), &plan, &error)) << error;
+    RunOptions steering;
+    steering.plan = &plan;
+    const Report r = Play(plan.setUp, steering);
+    if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    ASSERT_EQ(r.failures.size(), 1u) << c.plan << Joined(r.failures);
+    EXPECT_EQ(r.failures[0].substr(0, std::string(c.failure).size()), c.failure) << r.failures[0];
+    EXPECT_NE(r.steeredScript.find("wait 5"), std::string::npos) << r.steeredScript;
+  }
 }
 
 }  // namespace

@@ -520,6 +520,7 @@ std::vector<ActionRow> Rows() {
       {"action_webpage", {5}, Reports("Failed to open the webpage.")},
       {"action_draw_sprite", {0, 30, 40, 0}, DrawsFrom(30, 40)},
       {"action_draw_sprite", {9, 30, 40, 0}, Reports("Trying to draw a non-existing sprite.")},
+      {"action_draw_background", {0, 30, 40, 0}, DrawsFrom(30, 40)},
       {"action_draw_background", {5, 30, 40, 0}, Reports("Trying to draw a non-existing background.")},
       {"action_draw_text", {"A", 30, 40}, DrawsFrom(30, 40, 4)},
       {"action_draw_text_transformed", {"A", 30, 40, 2, 2, 0}, DrawsFrom(30, 40, 8)},

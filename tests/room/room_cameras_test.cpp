@@ -75,4 +75,52 @@ TEST(RoomCameras, TheDefaultCameraOutlivesARoomThatShowedIt) {
   EXPECT_EQ(g_DefaultCamera, g_LastCamera);
   EXPECT_NE(g_Cameras.Get(g_DefaultCamera), nullptr);
 }
+// A room with one visible view, 320 x 240 at (100, 50), following object 0.
+TestGame ViewedRoomGame(uint32_t roomFormat) {
+  TestGame game;
+  const int32_t room = game.AddRoom("rViewed");
+  container::RoomDesc& r = *game.desc.rooms[room];
+  r.flags = roomFormat << 16 | 1u;
+  if (roomFormat > 1) r.layers = std::vector<container::LayerDesc>{};
+  container::RoomViewDesc view;
+  view.visible = true;
+  view.viewX = 100, view.viewY = 50, view.viewWidth = 320, view.viewHeight = 240;
+  view.borderX = 12, view.borderY = 8, view.speedX = 3, view.speedY = 4, view.followObject = 0;
+  r.views = {view};
+  game.AddObject("oFollowed");
+  return game;
+}
+
+TEST(RoomCameras, ANewFormatRoomsViewsLookThroughCamerasMadeFromThem) {
+  TestHost host;
+  ASSERT_TRUE(host.Start(ViewedRoomGame(2)));
+  host.Step(1);
+  const double camera = CallBuiltin("view_get_camera", {0}).Real();
+  ASSERT_GE(camera, 0) << "the view has no camera";
+  EXPECT_NE(camera, g_DefaultCamera);
+  const struct {
+    const char* getter;
+    double want;
+  } cases[] = {
+      {"camera_get_view_x", 100},       {"camera_get_view_y", 50},        {"camera_get_view_width", 320},
+      {"camera_get_view_height", 240},  {"camera_get_view_border_x", 12}, {"camera_get_view_border_y", 8},
+      {"camera_get_view_speed_x", 3},   {"camera_get_view_speed_y", 4},   {"camera_get_view_target", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CallBuiltin(c.getter, {camera}).Real(), c.want) << c.getter;
+  // Restarts free the room's cameras and make them again: the table keeps its size.
+  const int settled = g_Cameras.Count();
+  for (int i = 0; i < 20; ++i) {
+    CallBuiltin("room_restart", {});
+    host.Step(1);
+  }
+  EXPECT_EQ(g_Cameras.Count(), settled);
+  EXPECT_GE(CallBuiltin("view_get_camera", {0}).Real(), 0);
+}
+
+TEST(RoomCameras, ALegacyRoomsViewsHaveNoCameraOfTheirOwn) {
+  TestHost host;
+  ASSERT_TRUE(host.Start(ViewedRoomGame(0)));
+  host.Step(1);
+  EXPECT_EQ(CallBuiltin("view_get_camera", {0}).Real(), -1);
+}
 }  // namespace

@@ -18,6 +18,8 @@
 #include "ds/ds_map.h"
 #include "ds/ds_tables.h"
 #include "graphics/display_device.h"
+#include "gamedata/texture_page_entry.h"
+#include "graphics/texture_slots.h"
 #include "graphics/frame.h"
 #include "graphics/render_core.h"
 #include "graphics/shapes.h"
@@ -25,8 +27,10 @@
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "room/instance_collision.h"
+#include "skeleton/skeleton_data.h"
 #include "skeleton/skeleton_fixtures.h"
 #include "sprite/builtins_skeleton.h"
+#include "sprite/sprite.h"
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_skeleton_instance.h"
@@ -244,6 +248,47 @@ TEST_F(SkeletonBuiltins, AttachmentsMadeFromSpriteFrames) {
   EXPECT_NE(twin->skeleton, person->skeleton);
   EXPECT_EQ(twin->skeleton->GetAttachmentName("hand"), "made");
   EXPECT_NE(twin->skeleton->skeleton.slots[0].attachment, person->skeleton->skeleton.slots[0].attachment);
+}
+
+// An attachment made from a trimmed frame covers, of the attachment the whole frame would make,
+// just the part its entry holds, and maps it to that entry's texels.
+TEST_F(SkeletonBuiltins, AnAttachmentOfATrimmedFrameCoversItsPartOfTheWholeOne) {
+  CInstance* person = Make(AddSkeleton());
+  const int page = GR_Texture_CreateTarget(32, 16, false, false, 4);
+  // An 8 × 8 box; its opaque part, 5 by 4 at (1, 1), lies alone at (16, 0) on the page.
+  TexturePageEntry whole{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, static_cast<int16_t>(page)};
+  TexturePageEntry trimmed{16, 0, 5, 4, 1, 1, 5, 4, 8, 8, static_cast<int16_t>(page)};
+  CSprite* sprites[2];
+  TexturePageEntry* entries[2] = {&whole, &trimmed};
+  for (int i = 0; i < 2; ++i) {
+    sprites[i] = SpriteTable_Get(Sprite_CreateEmpty());
+    sprites[i]->kind = SPRITE_KIND_BITMAP;
+    sprites[i]->width = sprites[i]->height = 8;
+    sprites[i]->frameCount = 1;
+    sprites[i]->entries = {entries[i]};
+  }
+  CSpinePose& pose = *person->skeleton;
+  ASSERT_TRUE(pose.CreateSpriteAttachment("whole", *sprites[0], 0, 3, -2, 2, 1.5f, 30));
+  ASSERT_TRUE(pose.CreateSpriteAttachment("trimmed", *sprites[1], 0, 3, -2, 2, 1.5f, 30));
+  const skel::Attachment& w = *pose.runtimeAttachments[0].attachment;
+  const skel::Attachment& t = *pose.runtimeAttachments[1].attachment;
+  // The whole one's corners: bottom-left, upper-left, upper-right, bottom-right (y up). A point
+  // of the box at (fx, fy) of its width and height from the top left:
+  auto at = [&](float fx, float fy, int axis) {
+    const float ul = w.offset[2 + axis], ur = w.offset[4 + axis], bl = w.offset[axis];
+    return ul + (ur - ul) * fx + (bl - ul) * fy;
+  };
+  const float fx0 = 1 / 8.0f, fx1 = 6 / 8.0f, fy0 = 1 / 8.0f, fy1 = 5 / 8.0f;
+  const float want[4][2] = {{fx0, fy1}, {fx0, fy0}, {fx1, fy0}, {fx1, fy1}};
+  for (int c = 0; c < 4; ++c)
+    for (int axis = 0; axis < 2; ++axis)
+      EXPECT_NEAR(t.offset[c * 2 + axis], at(want[c][0], want[c][1], axis), 1e-4) << c << "," << axis;
+  // Bottom-left shows the source's bottom-left texel corner, upper-right its top-right.
+  EXPECT_FLOAT_EQ(t.uvs4[0], 16 / 32.0f);
+  EXPECT_FLOAT_EQ(t.uvs4[1], 4 / 16.0f);
+  EXPECT_FLOAT_EQ(t.uvs4[4], 21 / 32.0f);
+  EXPECT_FLOAT_EQ(t.uvs4[5], 0);
+  GR_Texture_Free(page);
 }
 
 TEST_F(SkeletonBuiltins, BoneDataAndStateThroughMaps) {

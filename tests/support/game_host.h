@@ -55,6 +55,8 @@ class GameHost {
   const std::vector<std::string>& MainLines() const { return mainLines_; }
   RunErrorCapture& Errors() { return errors_; }
   std::vector<HostCall> Calls(const std::string& name) const;
+  // Every recorded call, in the order made.
+  const std::vector<HostCall>& AllCalls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
 
   // The injected clock of get_timer (microseconds), the room's speed, the keys held, and the

@@ -27,3 +27,28 @@ struct ScriptRecordingResult {
 // have recorded; this uses the process's input state, so no game may be running in it. A refused
 // script leaves no file.
 ScriptRecordingResult InputScript_WriteRecording(std::istream& script, const std::string& recordingPath);
+
+// The same recording made a command at a time, for a script that grows while a game reads the
+// file (the steering of a playthrough): each command's steps are in the file, flushed, when
+// Command returns. It holds the process's input state from Open to Close, so no game may run in
+// this process meanwhile; commands given one by one make the bytes the whole script would.
+class ScriptRecorder {
+ public:
+  ScriptRecorder() = default;
+  ScriptRecorder(const ScriptRecorder&) = delete;
+  ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+  ~ScriptRecorder() { Close(); }
+  // Replaces the file with an empty recording; false with why when it cannot be written.
+  bool Open(const std::string& recordingPath, std::string* error);
+  // One line of a script (a comment or a blank line adds nothing); false with why when it is
+  // refused, nothing written for it.
+  bool Command(const std::string& line, long* steps, std::string* error);
+  void Close();
+  long Steps() const { return steps_; }
+
+ private:
+  void Step();
+  bool open_ = false;
+  int x_ = 0, y_ = 0;
+  long steps_ = 0;
+};

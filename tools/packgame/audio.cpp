@@ -36,7 +36,11 @@ std::vector<int16_t> ToPcm(const std::vector<double>& v) {
 std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
   Noise noise{seed | 1};
   double pitch = 0.8 + (seed % 100) / 250.0;
-  double seconds = recipe == "siren" ? 1.6 : recipe == "rumble" ? 0.9 : recipe == "music" ? 1.0 : 0.35;
+  double seconds = recipe == "siren"    ? 1.6
+                   : recipe == "rumble" ? 0.9
+                   : recipe == "music"  ? 1.0
+                   : recipe == "hum"    ? 1.0
+                                        : 0.35;
   size_t n = static_cast<size_t>(seconds * kRate);
   std::vector<double> v(n);
   double low = 0;
@@ -59,6 +63,10 @@ std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
     } else if (recipe == "rumble") {
       low += 0.02 * (noise.Next() - low);
       s = low * 6 * std::sin(M_PI * u);
+    } else if (recipe == "hum") {
+      // A steady engine drone for a loop: whole periods in its one second, so it joins without a click.
+      const double f = std::round(55 * pitch);
+      s = 0.25 * (std::sin(2 * M_PI * f * t) + 0.5 * std::sin(2 * M_PI * 2 * f * t) + 0.25 * std::sin(2 * M_PI * 3 * f * t));
     } else if (recipe == "siren") {
       s = 0.6 * std::sin(2 * M_PI * (600 + 200 * std::sin(2 * M_PI * 1.5 * t)) * t);
     } else if (recipe == "sweep") {

@@ -9,6 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

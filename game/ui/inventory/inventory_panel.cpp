@@ -259,6 +259,7 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
   }
   inventory_panel::DrawRightColumn(frame);
   if (!frame.previewing) DrawCursorItemDetails();
+  inventory_panel::DrawUniqueShipmentNotice(frame);
 }
 
 }  // namespace
@@ -293,6 +294,7 @@ GAME_SCRIPT(DrawInventoryList) {
     Value rowsTopY = Self(iv::InventoryY) + Self(iv::HeaderHeight);
     if (On(oMenu, iv::Mode) == "Inventory" || frame.previewing) DrawFullPanel(frame, left);
     else inventory_panel::DrawGameView(rowsTopY);
+    inventory_panel::DrawClosingCursorTip(frame);
   }
   return {};
 }

@@ -29,8 +29,27 @@ Value PersonalMissionPercent(const Value& money, const Value& cost);
 // governs it.
 Value ClauseColour(bool governed, bool kept);
 
+// The right column's x values and the limits its rows share within one frame.
+struct RightColumn {
+  Value headerTextX, iconX;
+  Value descriptionY;  // where a hovered row's description goes, beside the column
+  Value bottomY;       // nearby things are listed only while the running y is above it
+};
+
 // Everything after the left column: the mission area, the interactibles panel (browsed shop or
-// stash, the things to do here, lifetime statistics), the tip box and the scrolling.
+// stash, the things to do here), lifetime statistics, the tip box, the column's scrolling and
+// leaving the screen by the movement keys.
 void DrawRightColumn(const Frame& frame);
+// "Things you can do here", while nothing is browsed, from the column's running y.
+void DrawThingsToDoHere(const RightColumn& column);
+// The remote-control row's text, empty when no row is offered.
+Value RemoteControlText();
+// The right column's tip box: its bottom edge the screen's, shown only when the column above it
+// ends short of it.
+void DrawTipBox(const RightColumn& column);
+// The unique shipment's notice of the character-select screen, while its window is open.
+void DrawUniqueShipmentNotice(const Frame& frame);
+// The cursor's tip over the whole panel, the last of the panel's drawing in every mode.
+void DrawClosingCursorTip(const Frame& frame);
 
 }  // namespace game::inventory_panel

@@ -22,6 +22,7 @@
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/settings/bug_report_form.h"
 
 namespace game {

@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/memory_manager.h"
 #include "graphics/shader_table.h"
-#include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
-#include "tools/container/container_writer.h"
-#include "tools/packgame/pack_assets.h"
+#include "shader_pass_fixture.h"
 
 namespace {
 
@@ -30,84 +27,12 @@ uint32_t BlurTexel(int x, int y) {
   return 0xFF000000u | (h & 0xFFFFFFu);
 }
 
-int BlurChannel(uint32_t p, int c) { return static_cast<int>(p >> (16 - 8 * c) & 0xFF); }  // c: 0 r, 1 g, 2 b
+int BlurChannel(uint32_t p, int c) { return shader_pass::Channel(p, c); }
 
-std::string ManifestFolder() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/assets/manifest";
-}
-
-// What a pass runs: the shader's index in the container and its uniforms.
-std::function<void()> g_BlurPass;
-std::vector<uint32_t> g_BlurResult;
-
-TestGame BlurGame() {
-  TestGame game;
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < kBlurSize; ++y)
-    for (int x = 0; x < kBlurSize; ++x) {
-      const uint32_t t = BlurTexel(x, y);
-      rgba.insert(rgba.end(), {uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t), uint8_t(t >> 24)});
-    }
-  game.desc.pages = {{0, container::EncodePng(kBlurSize, kBlurSize, rgba)}};
-  game.desc.pageEntries = {
-      {0, 0, kBlurSize, kBlurSize, 0, 0, kBlurSize, kBlurSize, kBlurSize, kBlurSize, 0}};
-  container::SpriteDesc s;
-  s.name = "sTexels";
-  s.width = s.height = kBlurSize;
-  s.bboxRight = s.bboxBottom = kBlurSize - 1;
-  s.frames = {0};
-  game.desc.sprites = {s};
-  for (const char* name : {"shGaussian", "shRadialBlur"}) {
-    container::ShaderDesc sd;
-    sd.name = name;
-    std::string vertex, fragment;
-    EXPECT_TRUE(packgame::ReadShaderPair(ManifestFolder(), name, &vertex, &fragment)) << name;
-    sd.sources[2] = vertex;
-    sd.sources[3] = fragment;
-    sd.attributes = {std::string("in_Position"), std::string("in_Colour"), std::string("in_TextureCoord")};
-    game.desc.shaders.push_back(sd);
-  }
-  const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (!g_BlurPass) return r;
-    // The texels into one surface, then that surface through the pass into another.
-    const double source = CallBuiltin("surface_create", {kBlurSize, kBlurSize}).v.real;
-    const double target = CallBuiltin("surface_create", {kBlurSize, kBlurSize}).v.real;
-    CallBuiltin("surface_set_target", {source});
-    CallBuiltin("draw_clear_alpha", {0, 1});
-    CallBuiltin("draw_sprite", {0, 0, 0, 0});
-    CallBuiltin("surface_reset_target", {});
-    CallBuiltin("surface_set_target", {target});
-    CallBuiltin("draw_clear_alpha", {0, 1});
-    g_BlurPass();
-    // The pass's own output, not blended with what is under it.
-    CallBuiltin("draw_set_blend_mode_ext", {2, 1});  // one, zero
-    CallBuiltin("draw_surface", {source, 0, 0});
-    CallBuiltin("draw_set_blend_mode", {0});
-    CallBuiltin("shader_reset", {});
-    CallBuiltin("surface_reset_target", {});
-    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(target), 0, 0, kBlurSize, kBlurSize);
-    g_BlurResult.assign(px, px + kBlurSize * kBlurSize);
-    MemoryManager_Free(px);
-    CallBuiltin("surface_free", {source});
-    CallBuiltin("surface_free", {target});
-    g_BlurPass = nullptr;
-    return r;
-  });
-  const int32_t object = game.AddObject("oBlurPainter");
-  game.On(object, 8, 0, draw);
-  const int32_t room = game.AddRoom("rBlur");
-  game.Place(room, object);
-  return game;
-}
-
-class CameraBlurShaderTest : public ::testing::Test {
+class CameraBlurShaderTest : public shader_pass::ShaderPassTest {
  protected:
   void SetUp() override {
-    TestHost::Options options;
-    options.realDevice = true;
-    host_ = std::make_unique<TestHost>(options);
-    if (!host_->Start(BlurGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    if (!Start(kBlurSize, BlurTexel, {"shGaussian", "shRadialBlur"})) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     for (const char* name : {"shGaussian", "shRadialBlur"}) {
       const ShaderRecord* record = Shader_Get(Shader_FindByName(name));
       ASSERT_NE(record, nullptr) << name;
@@ -115,29 +40,8 @@ class CameraBlurShaderTest : public ::testing::Test {
       ASSERT_EQ(CallBuiltin("shader_is_compiled", {CallBuiltin("asset_get_index", {name})}).v.real, 1) << name;
     }
   }
-  void TearDown() override {
-    g_BlurPass = nullptr;
-    g_BlurResult.clear();
-    host_.reset();
-  }
-  // Runs a frame whose draw sends the texels through the pass; the pixels it gave.
-  std::vector<uint32_t> Blur(std::function<void()> pass) {
-    g_BlurPass = std::move(pass);
-    g_BlurResult.clear();
-    host_->Step(1);
-    EXPECT_EQ(g_BlurResult.size(), static_cast<size_t>(kBlurSize * kBlurSize));
-    return g_BlurResult;
-  }
-  static void SetUniforms(const char* shader, std::vector<std::pair<const char*, std::vector<double>>> uniforms) {
-    const double index = CallBuiltin("asset_get_index", {shader}).v.real;
-    CallBuiltin("shader_set", {index});
-    for (const auto& [name, values] : uniforms) {
-      std::vector<TestValue> args = {CallBuiltin("shader_get_uniform", {index, name})};
-      for (double v : values) args.emplace_back(v);
-      CallBuiltin("shader_set_uniform_f", args);
-    }
-  }
-  std::unique_ptr<TestHost> host_;
+  std::vector<uint32_t> Blur(std::function<void()> pass) { return Run(std::move(pass)); }
+  static void SetUniforms(const char* shader, shader_pass::Uniforms uniforms) { shader_pass::SetShader(shader, uniforms); }
 };
 
 // One pass of the gaussian blur at pixel (x, y), channel c, as the fragment program defines it.

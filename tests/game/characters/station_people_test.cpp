@@ -253,7 +253,7 @@ TEST_F(StationPeopleTest, EachFactionCharacterTalksThroughItsFilesAndSeatsThePla
 
 TEST_F(StationPeopleTest, WhileThePlayerIsTheRerodoTheFoundryCharacterEndsTheTutorialFromTheNextStep) {
   CInstance* p = Person(oFoundryCharacter);
-  AnswerAwaitedScript("PlayerIsVevere", [](const std::vector<Value>&) { return Value(1); });
+  SetTutorialStep(host_, kTutorialAboardStep);
   On(p->id, iv::Activate) = 1;
   Step(p);
   EXPECT_EQ(Value(Global(gv::DialogName)).Text(), "BartenderDialogueFoundry");  // the change comes after
@@ -261,10 +261,9 @@ TEST_F(StationPeopleTest, WhileThePlayerIsTheRerodoTheFoundryCharacterEndsTheTut
   On(p->id, iv::Activate) = 1;
   Step(p);
   EXPECT_EQ(Value(Global(gv::DialogName)).Text(), "TutorialEnd");
-  AnswerAwaitedScript("PlayerIsVevere", [](const std::vector<Value>&) { return Value(0); });
+  SetTutorialStep(host_, 0);
   Step(p);
   EXPECT_EQ(On(p->id, iv::DialogueFile).Text(), "BartenderDialogueFoundry");
-  AnswerAwaitedScript("PlayerIsVevere", nullptr);
 }
 
 TEST_F(StationPeopleTest, TheBartenderStandsSilentInItsOwnClothes) {

@@ -25,9 +25,6 @@ using namespace game;
 namespace activation_galaxy_controller_test {
 
 std::vector<std::string> g_Saved;
-bool g_InTutorial = false;
-
-Value InTutorial(const std::vector<Value>&) { return g_InTutorial; }
 
 void ScreenSavePart(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
   std::string call = ScriptValue_GetText(&args[0]) ? ScriptValue_GetText(&args[0]) : "";
@@ -47,8 +44,7 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
  protected:
   ActivationGalaxyControllerTest() {
     g_Saved.clear();
-    g_InTutorial = false;
-    AnswerAwaitedScript("InTutorial", InTutorial);
+    SetTutorialStep(host_, 0);
     // A character is being played.
     player_ = Make(oPlayer)->id;
     Global(gv::Player) = player_;
@@ -81,7 +77,6 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     ForgetAwaitedCalls();
   }
   ~ActivationGalaxyControllerTest() override {
-    AnswerAwaitedScript("InTutorial", nullptr);
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
   }
   void ForgetAwaitedCalls() {
@@ -176,7 +171,7 @@ TEST_F(ActivationGalaxyControllerTest, TheFactionOfTheStationNearestTheMouseIsHi
     for (int f = 0; f < 5; ++f) On(Global(gv::Factions)[f], iv::Highlighted) = 1;  // cleared by the step
     Mouse(c.mouseX, c.mouseY);
     On(camera_->id, iv::ViewSizePower) = c.viewSizePower;
-    g_InTutorial = c.tutorial;
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     Step();
     for (int f = 0; f < 5; ++f)
       EXPECT_EQ(Highlighted(f), f == c.highlighted ? 1 : 0) << c.mouseX << "," << c.mouseY << " faction " << f;
@@ -301,7 +296,7 @@ TEST_F(ActivationGalaxyControllerTest, TheHomeStationIsMarkedOnTheMapOnly) {
   EXPECT_EQ(homeLabels(), 1);
   for (int blocked = 0; blocked < 3; ++blocked) {
     host_.ClearCalls();
-    g_InTutorial = blocked == 0;
+    SetTutorialStep(host_, blocked == 0 ? kTutorialAboardStep : 0);
     Global(gv::Player) = blocked == 1 ? Value(oNoone) : player_;
     On(camera_->id, iv::CurrentZoom) = blocked == 2 ? 1 : 0.001;
     Run(qsl_Object_oGalaxy_Draw_64, {}, galaxy);

@@ -19,6 +19,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/player/player_controls_fixture.h"
+#include "game/support/sound_record.h"
 #include "game/script/script.h"
 #include "object/instance.h"
 
@@ -59,15 +60,14 @@ class PilotingTest : public PlayerControlsTest {
     // A friendly station far off, the nearest one.
     home_ = StationAt(On(ship, bv::x).Real() + 50000, On(ship, bv::y).Real(), 4);
     Global(gv::HomeStation) = home_;
-    Answer("InTutorial", 0);
     Answer("StrongholdForFactionIndex", oNoone);
     Answer("EnterLiberationMode", Value());
-    Answer("PlaySound", Value());
     On(ship, iv::MaxThrust) = 400;
     On(ship, iv::Secured) = 1;
     On(id_, iv::IsChallengeCharacter) = 0;
     Frame();
     Forget();
+    sounds_.Clear();
     seen_ = Global(gv::LogLineCount).Int();
   }
 
@@ -122,6 +122,7 @@ class PilotingTest : public PlayerControlsTest {
   Value ship;
   Value home_;
   CInstance* tips_ = nullptr;
+  SoundRecorder sounds_;
   CInstance* alertBars_ = nullptr;
   int64_t seen_ = 0;
 };
@@ -242,13 +243,14 @@ TEST_F(PilotingTest, ACourseIsSetOnlyForASecuredShipAllowedToDock) {
     Key(kSetCourseKey, c.pressed);
     Frame();
     Forget();
+    sounds_.Clear();
     Control();
     EXPECT_EQ(ShipGet(iv::Autopilot), c.course ? 1 : 0) << c.what;
     EXPECT_EQ(On(ship, iv::DestinationObject) == home_, c.course) << c.what;
     EXPECT_EQ(On(ship, iv::Intent).Text(), c.course ? "PlayerAutopilot" : "Stop") << c.what;
-    EXPECT_EQ(Calls("PlaySound"), c.course ? 1 : 0) << c.what;
+    EXPECT_EQ(static_cast<int>(sounds_.played.size()), c.course ? 1 : 0) << c.what;
     if (c.course) {
-      EXPECT_EQ(Args("PlaySound").at(0).at(0).Real(), aHackBeep) << c.what;
+      EXPECT_EQ(sounds_.played.at(0).sound, aHackBeep) << c.what;
       EXPECT_EQ(ShipGet(iv::Thrust), 0) << c.what;
       EXPECT_EQ(ShipGet(iv::HeadingToStation), 1) << c.what;
     }
@@ -283,6 +285,7 @@ TEST_F(PilotingTest, ASecuredShipSetsCourseByItselfInsideTheNearestFriendlyStati
     Key(kSpace, true);
     Frame();
     Forget();
+    sounds_.Clear();
     Control();
     EXPECT_EQ(ShipGet(iv::Autopilot), c.course ? 1 : 0) << c.what;
     EXPECT_EQ(On(ship, iv::DestinationObject) == home_, c.course) << c.what;
@@ -290,7 +293,7 @@ TEST_F(PilotingTest, ASecuredShipSetsCourseByItselfInsideTheNearestFriendlyStati
       EXPECT_EQ(ShipGet(iv::Thrust), 0) << c.what;
       // Docking by itself is no course the player set.
       EXPECT_EQ(On(ship, iv::Intent).Text(), "Stop") << c.what;
-      EXPECT_EQ(Calls("PlaySound"), 0) << c.what;
+      EXPECT_EQ(static_cast<int>(sounds_.played.size()), 0) << c.what;
     }
     // In every step while it stays there.
     if (c.course) {
@@ -319,6 +322,7 @@ TEST_F(PilotingTest, ASiegeShipSetsCourseForItsFactionsStronghold) {
     Key(kSetCourseKey, true);
     Frame();
     Forget();
+    sounds_.Clear();
     NewLines();
     Control();
     const std::vector<std::string> lines = NewLines();
@@ -328,7 +332,7 @@ TEST_F(PilotingTest, ASiegeShipSetsCourseForItsFactionsStronghold) {
     EXPECT_EQ(ShipGet(iv::Autopilot), exists ? 1 : 0) << exists;
     EXPECT_EQ(On(ship, iv::DestinationObject) == stronghold, exists) << exists;
     EXPECT_EQ(On(ship, iv::Intent).Text(), exists ? "PlayerAutopilot" : "Stop") << exists;
-    EXPECT_EQ(Calls("PlaySound"), exists ? 1 : 0) << exists;
+    EXPECT_EQ(static_cast<int>(sounds_.played.size()), exists ? 1 : 0) << exists;
     Key(kSetCourseKey, false);
     Frame();
   }
@@ -341,7 +345,7 @@ TEST_F(PilotingTest, InTheTutorialOrWithTheCameraElsewhereTheBridgeOnlyKeepsTheS
   On(ship, iv::TurretCount) = 0;
   for (bool tutorial : {true, false}) {
     SeatAt(bridge);
-    Answer("InTutorial", tutorial ? 1 : 0);
+    SetTutorialStep(host_, tutorial ? kTutorialAboardStep : 0);
     On(camera_->id, iv::Object) = tutorial ? id_ : Value(ship);
     On(ship, iv::Docked) = 1;
     On(ship, iv::Thrust) = 0;
@@ -555,6 +559,7 @@ TEST_F(PilotingTest, TheNavigationComputerDeliversASecuredShipAndUnseatsOtherwis
     On(menu_->id, iv::UpdateText) = "";
     const double x = On(id_, bv::x).Real(), y = On(id_, bv::y).Real();
     Forget();
+    sounds_.Clear();
     On(menu_->id, iv::Mode) = "Game";
     Control();
     EXPECT_EQ(On(menu_->id, iv::Mode).Text(), secured ? "Liberation" : "Game") << secured;

@@ -8,6 +8,7 @@
 
 #include "ds/ds_tables.h"
 #include "game/dialog/dialog_fixture.h"
+#include "sound_record.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/dialog_scripts.h"
 #include "game/generated/globals.h"
@@ -241,11 +242,7 @@ TEST_F(ConversationTest, ManyConversationsOpenedAndClosedLeaveNoDataBehind) {
 }
 
 TEST_F(ConversationTest, TheTypewriterRevealsWithASoundPerNewCharacterAndPausesAfterSentences) {
-  std::vector<double> sounds;
-  AnswerAwaitedScript("PlaySound", [&](const std::vector<Value>& args) {
-    sounds.push_back(args.at(0).Real());
-    return Value();
-  });
+  SoundRecorder recorder;
   WriteDialog("Type", "[Start]\nAb. Cd\n");
   Run(qsl_Script_StartDialog, {"Type"});
   std::vector<std::string> shown;
@@ -253,7 +250,8 @@ TEST_F(ConversationTest, TheTypewriterRevealsWithASoundPerNewCharacterAndPausesA
     DrawGUI();
     shown.push_back(BoxTexts().at(1));
   }
-  AnswerAwaitedScript("PlaySound", nullptr);
+  std::vector<double> sounds;
+  for (const PlayedSound& p : recorder.played) sounds.push_back(p.sound);
   EXPECT_EQ(shown[0], "");  // the first frame reaches no whole character
   EXPECT_EQ(shown[1], "A");
   EXPECT_EQ(shown[2], "Ab");

@@ -13,14 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory_manager.h"
 #include "graphics/shader_table.h"
-#include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
-#include "tools/container/container_writer.h"
+#include "shader_pass_fixture.h"
 #include "tools/packgame/manifest.h"
-#include "tools/packgame/pack_assets.h"
 
 namespace {
 
@@ -35,89 +32,20 @@ uint32_t EffectTexel(int x, int y) {
   return 0xFF000000u | (h & 0xFFFFFFu);
 }
 
-int EffectChannel(uint32_t p, int c) { return static_cast<int>(p >> (16 - 8 * c) & 0xFF); }  // c: 0 r, 1 g, 2 b
+int EffectChannel(uint32_t p, int c) { return shader_pass::Channel(p, c); }
 using Rgb = std::array<double, 3>;
 Rgb TexelRgb(int x, int y) {
   const uint32_t t = EffectTexel(x, y);
   return {EffectChannel(t, 0) / 255.0, EffectChannel(t, 1) / 255.0, EffectChannel(t, 2) / 255.0};
 }
 
-std::string EffectManifestFolder() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.rfind("/tests/")) + "/assets/manifest";
-}
-
 std::vector<std::string> ManifestShaderNames() {
   manifest::Manifest m;
   std::string error;
-  EXPECT_TRUE(manifest::Load(EffectManifestFolder(), &m, &error)) << error;
+  EXPECT_TRUE(manifest::Load(shader_pass::ManifestFolder(), &m, &error)) << error;
   std::vector<std::string> names;
   for (const manifest::Shader& s : m.shaders) names.push_back(s.name);
   return names;
-}
-
-std::function<void()> g_EffectPass;
-std::vector<uint32_t> g_EffectResult;
-
-TestGame EffectGame() {
-  TestGame game;
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < kEffectSize; ++y)
-    for (int x = 0; x < kEffectSize; ++x) {
-      const uint32_t t = EffectTexel(x, y);
-      rgba.insert(rgba.end(), {uint8_t(t >> 16), uint8_t(t >> 8), uint8_t(t), uint8_t(t >> 24)});
-    }
-  game.desc.pages = {{0, container::EncodePng(kEffectSize, kEffectSize, rgba)}};
-  game.desc.pageEntries = {
-      {0, 0, kEffectSize, kEffectSize, 0, 0, kEffectSize, kEffectSize, kEffectSize, kEffectSize, 0}};
-  container::SpriteDesc s;
-  s.name = "sTexels";
-  s.width = s.height = kEffectSize;
-  s.bboxRight = s.bboxBottom = kEffectSize - 1;
-  s.frames = {0};
-  game.desc.sprites = {s};
-  // Every shader of the game, in the manifest's order, as packgame packs it.
-  for (const std::string& name : ManifestShaderNames()) {
-    container::ShaderDesc sd;
-    sd.name = name;
-    std::string vertex, fragment;
-    EXPECT_TRUE(packgame::ReadShaderPair(EffectManifestFolder(), name, &vertex, &fragment)) << name;
-    sd.sources[2] = vertex;
-    sd.sources[3] = fragment;
-    sd.attributes = {std::string("in_Position"), std::string("in_Colour"), std::string("in_TextureCoord")};
-    game.desc.shaders.push_back(sd);
-  }
-  const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (!g_EffectPass) return r;
-    // The texels into one surface, then that surface through the pass into another, as the
-    // passes draw the application surface.
-    const double source = CallBuiltin("surface_create", {kEffectSize, kEffectSize}).v.real;
-    const double target = CallBuiltin("surface_create", {kEffectSize, kEffectSize}).v.real;
-    CallBuiltin("surface_set_target", {source});
-    CallBuiltin("draw_clear_alpha", {0, 1});
-    CallBuiltin("draw_sprite", {0, 0, 0, 0});
-    CallBuiltin("surface_reset_target", {});
-    CallBuiltin("surface_set_target", {target});
-    CallBuiltin("draw_clear_alpha", {0, 1});
-    g_EffectPass();
-    CallBuiltin("draw_set_blend_mode_ext", {2, 1});  // one, zero: the pass's own output
-    CallBuiltin("draw_surface", {source, 0, 0});
-    CallBuiltin("draw_set_blend_mode", {0});
-    CallBuiltin("shader_reset", {});
-    CallBuiltin("surface_reset_target", {});
-    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(target), 0, 0, kEffectSize, kEffectSize);
-    g_EffectResult.assign(px, px + kEffectSize * kEffectSize);
-    MemoryManager_Free(px);
-    CallBuiltin("surface_free", {source});
-    CallBuiltin("surface_free", {target});
-    g_EffectPass = nullptr;
-    return r;
-  });
-  const int32_t object = game.AddObject("oEffectPainter");
-  game.On(object, 8, 0, draw);
-  const int32_t room = game.AddRoom("rEffects");
-  game.Place(room, object);
-  return game;
 }
 
 // Hue, saturation and value as the two grading shaders define them, and back.
@@ -153,34 +81,15 @@ Rgb Saturated(const Rgb& c, double factor) {
   return FromHsv(hsv);
 }
 
-class ScreenShadersTest : public ::testing::Test {
+class ScreenShadersTest : public shader_pass::ShaderPassTest {
  protected:
   void SetUp() override {
-    TestHost::Options options;
-    options.realDevice = true;
-    host_ = std::make_unique<TestHost>(options);
-    if (!host_->Start(EffectGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  }
-  void TearDown() override {
-    g_EffectPass = nullptr;
-    g_EffectResult.clear();
-    host_.reset();
+    // Every shader of the game, in the manifest's order.
+    if (!Start(kEffectSize, EffectTexel, ManifestShaderNames())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   }
   // One frame whose draw sends the texels through the shader with these uniforms.
-  std::vector<uint32_t> Pass(const char* shader, std::vector<std::pair<const char*, std::vector<double>>> uniforms) {
-    g_EffectPass = [shader, uniforms] {
-      const double index = CallBuiltin("asset_get_index", {shader}).v.real;
-      CallBuiltin("shader_set", {index});
-      for (const auto& [name, values] : uniforms) {
-        std::vector<TestValue> args = {CallBuiltin("shader_get_uniform", {index, name})};
-        for (double v : values) args.emplace_back(v);
-        CallBuiltin("shader_set_uniform_f", args);
-      }
-    };
-    g_EffectResult.clear();
-    host_->Step(1);
-    EXPECT_EQ(g_EffectResult.size(), static_cast<size_t>(kEffectSize * kEffectSize));
-    return g_EffectResult;
+  std::vector<uint32_t> Pass(const char* shader, shader_pass::Uniforms uniforms) {
+    return Run([shader, uniforms] { shader_pass::SetShader(shader, uniforms); });
   }
   // Every pixel of the pass against the definition (0 to 1 channels, clamped when stored).
   static void ExpectPixels(const std::vector<uint32_t>& pixels, const std::function<Rgb(int, int)>& want,
@@ -195,7 +104,6 @@ class ScreenShadersTest : public ::testing::Test {
               << "pixel " << x << "," << y << " channel " << c;
       }
   }
-  std::unique_ptr<TestHost> host_;
 };
 
 TEST_F(ScreenShadersTest, EveryShaderOfTheGameCompilesOnTheDevice) {

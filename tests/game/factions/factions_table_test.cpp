@@ -158,8 +158,8 @@ TEST_F(FactionTableTest, TextsOfTheFactions) {
   EXPECT_EQ(Get(oFactionGlitchers, iv::SentryObject).Real(), oSentryGlitchers);
   EXPECT_EQ(Get(oFactionDrift, iv::SentryObject).Real(), oSentryGun);
   EXPECT_EQ(Get(oFactionOffworld, iv::FactionPodName).Text(), "The Zadadedi Derud");
-  EXPECT_EQ(Get(oFactionOffworld, iv::EngineSound).Real(), 20);
-  EXPECT_EQ(Get(oFactionGlitchers, iv::EngineSound).Real(), 19);
+  EXPECT_EQ(Get(oFactionOffworld, iv::EngineSound).Real(), aOffworldEngineHum);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::EngineSound).Real(), aFoundryEngineHum);
   EXPECT_EQ(Get(oFactionGlitchers, iv::ArmourHead).Text(), "Head_HelmetB_2");
   EXPECT_EQ(Get(oFactionOffworld, iv::ArmourHead).Text(), "Head_HelmetB_1");
   // The independents borrow the Foundry's doors and keep the Foundry's folder afterwards.

@@ -28,7 +28,7 @@ class BodyScenarioTest : public PlayerControlsTest {
  protected:
   BodyScenarioTest() {
     for (const char* s :
-         {"PlaySound", "AlertBar", "PlayerInPracticeMode"})
+         {"AlertBar", "PlayerInPracticeMode"})
       Answer(s, Value());
     Global(gv::GodMode) = 0;
     Global(gv::Mission) = oNoone;

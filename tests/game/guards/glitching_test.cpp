@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
@@ -29,6 +30,7 @@ namespace {
 
 class GlitchingTest : public TeleportTest {
  protected:
+  SoundRecorder sounds_;
   GlitchingTest() {
     Global(gv::TimeScale) = 1;
     Board(31);
@@ -73,6 +75,7 @@ TEST_F(GlitchingTest, TheSpiralStartsFortyEightPixelsOutOrNinetySixForAHackedGua
     On(guard_, iv::Arrived) = 1;
     On(guard_, iv::PanicSignal) = 0;
     ForgetCalls();
+    sounds_.Clear();
     Glitch(centreFore_, centreStarboard_);
     EXPECT_NEAR(std::hypot(Fore() - centreFore_, Starboard() - centreStarboard_), hacked ? 96 : 48, 1e-4) << hacked;
     EXPECT_EQ(On(guard_, iv::Teleported).Real(), 1);
@@ -82,8 +85,8 @@ TEST_F(GlitchingTest, TheSpiralStartsFortyEightPixelsOutOrNinetySixForAHackedGua
     EXPECT_NEAR(std::remainder(facing - toward, 360), 0, 1e-3) << hacked;
     EXPECT_EQ(On(guard_, iv::Arrived).Real(), hacked ? 0 : 1);
     EXPECT_EQ(On(guard_, iv::PanicSignal).Real(), hacked ? 1 : 0);
-    ASSERT_EQ(CallsTo("PlaySound").size(), 1u);
-    EXPECT_EQ(CallsTo("PlaySound")[0].args[0].Real(), aTeleport);
+    ASSERT_EQ(sounds_.played.size(), 1u);
+    EXPECT_EQ(sounds_.played[0].sound, aTeleport);
   }
 }
 
@@ -138,7 +141,7 @@ TEST_F(GlitchingTest, NoTargetStartsNoSearchButAGuardAlreadyTeleportedStillCools
   Glitch(-1, -1);
   EXPECT_EQ(Fore(), centreFore_);
   EXPECT_EQ(On(guard_, iv::SecondsUntilGlitchReady).Real(), 1);
-  EXPECT_TRUE(CallsTo("PlaySound").empty());
+  EXPECT_TRUE(sounds_.played.empty());
 }
 
 TEST_F(GlitchingTest, ATeleportedGuardIsNoLongerTheSaviourAndItsStreakIsAtLeastFiftyPixels) {
@@ -150,6 +153,7 @@ TEST_F(GlitchingTest, ATeleportedGuardIsNoLongerTheSaviourAndItsStreakIsAtLeastF
     On(player_, iv::MySaviour) = guard_;
     On(guard_, iv::TeleportEffectTime) = 0.4;
     ForgetCalls();
+    sounds_.Clear();
     Run(qsl_Script_TeleportTo, {centreFore_ + c.step, centreStarboard_}, In(guard_));
     EXPECT_EQ(Fore(), centreFore_ + c.step);
     EXPECT_EQ(On(player_, iv::MySaviour).Real(), oNoone);
@@ -159,12 +163,14 @@ TEST_F(GlitchingTest, ATeleportedGuardIsNoLongerTheSaviourAndItsStreakIsAtLeastF
     EXPECT_NEAR(std::remainder(On(guard_, iv::TeleportEffectDirection).Real() - 180 - On(ship_->id, iv::MyImageAngle).Real(), 360),
                 0, 1e-9);
     EXPECT_EQ(On(guard_, iv::Teleported).Real(), 1);
-    ASSERT_EQ(CallsTo("PlayTeleportEffectOnShip").size(), 1u);
-    const std::vector<Value> a = CallsTo("PlayTeleportEffectOnShip")[0].args;
-    EXPECT_EQ(a[0].Real(), centreFore_);
-    EXPECT_EQ(a[2].Real(), centreFore_ + c.step);
-    EXPECT_EQ(a[5].Real(), 0);
-    EXPECT_EQ(a[6].Real(), 1);
+    // A trail with its sparks, and a scorch.
+    const std::vector<SeenTeleport> a = teleports_.Made();
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].fromFore, centreFore_);
+    EXPECT_EQ(a[0].toFore, centreFore_ + c.step);
+    EXPECT_TRUE(a[0].trail);
+    EXPECT_EQ(a[0].sparks, 22);
+    EXPECT_TRUE(a[0].scorch);
   }
 }
 
@@ -209,10 +215,11 @@ TEST_F(GlitchingTest, TheDeathGlitchIsNeverPossible) {
   }
   Place(guard_, centreFore_, centreStarboard_);
   ForgetCalls();
+  sounds_.Clear();
   EXPECT_EQ(Run(qsl_Script_TryDeathGlitchingTo, {centreFore_ + 32, centreStarboard_}, In(guard_)).Real(), 1);
   EXPECT_EQ(Fore(), centreFore_ + 32);
   EXPECT_EQ(On(guard_, iv::Teleported).Real(), 0);
-  EXPECT_TRUE(CallsTo("PlaySound").empty());
+  EXPECT_TRUE(sounds_.played.empty());
 }
 
 }  // namespace

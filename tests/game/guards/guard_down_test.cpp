@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
@@ -36,10 +38,6 @@ class GuardDownTest : public GuardTest {
     Global(gv::Objective) = Value(oNoone);
     Global(gv::PausedObjective) = oNoone;
     Global(gv::Mission) = oNoone;
-    Answer("AddBloodSplat", [this](const std::vector<Value>&) {
-      ++splats_;
-      return Value();
-    });
   }
   // A guard whose next step is its first in the state, coming from the one before.
   CInstance* In(const char* state, const char* before = "Sentry", double fore = 300, double starboard = 128) {
@@ -94,7 +92,8 @@ class GuardDownTest : public GuardTest {
     return in == nullptr || in->marked;
   }
 
-  int splats_ = 0;
+  // The splats a splatter holds, two for every splat the bleeding added (its origin lies on free floor).
+  static int Splats(const Value& splatter) { return static_cast<int>(On(splatter, iv::BloodParticleCount).Real()); }
 };
 
 TEST_F(GuardDownTest, GoingDownThrowsEveryGunWithItsAmmunitionAndTheMeleeWeapon) {
@@ -193,17 +192,18 @@ TEST_F(GuardDownTest, TheFallEndsWithOneThudThatDistractsTheGuardsNearby) {
   CInstance* near = In("Sentry", "Sentry", 320, 128);
   CInstance* far = In("Sentry", "Sentry", 400, 128);
   RefreshContentsGrid(open_);
-  const int before = Calls("PlaySound");
+  SoundRecorder recorder;
+  const int before = recorder.Count(aBodyImpact);
   for (int i = 0; i < 4; ++i) Step({g});
-  EXPECT_EQ(Calls("PlaySound"), before);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before);
   EXPECT_EQ(Get(g, iv::Deceleration), 100);
   Step({g});  // 5/60 of a second: past 0.07
-  EXPECT_EQ(Calls("PlaySound"), before + 1);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before + 1);
   EXPECT_EQ(Get(g, iv::Deceleration), 1000);
   EXPECT_EQ(Get(near, iv::DistractionSignal), 1);
   EXPECT_NE(Get(far, iv::DistractionSignal), 1);
   for (int i = 0; i < 10; ++i) Step({g});
-  EXPECT_EQ(Calls("PlaySound"), before + 1);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before + 1);
   // A body adrift falls silently.
   CInstance* adrift = In("Down");
   On(adrift->id, iv::Parent) = adrift->id;
@@ -212,17 +212,18 @@ TEST_F(GuardDownTest, TheFallEndsWithOneThudThatDistractsTheGuardsNearby) {
     Run(qsl_Script_UpdateState, {}, adrift);
   }
   EXPECT_LE(Get(adrift, iv::SecondsUntilHitGround), 0);  // the fall did end
-  EXPECT_EQ(Calls("PlaySound"), before + 1);
+  EXPECT_EQ(recorder.Count(aBodyImpact), before + 1);
 }
 
 TEST_F(GuardDownTest, OnlyADeadBodySlidingFastBleeds) {
   for (bool dead : {true, false}) {
     SCOPED_TRACE(dead ? "dead" : "knocked out");
-    splats_ = 0;
     CInstance* g = In("Down");
     On(g->id, iv::Dead) = dead ? 1 : 0;
     On(g->id, iv::Conscious) = 0;
-    On(g->id, iv::BloodSplatter) = Make(oEverything)->id;
+    const Value splatter = Run(qsl_Script_CreateBloodSplatter, {300, 128, open_->id});
+    On(g->id, iv::BloodSplatter) = splatter;
+    const int first = Splats(splatter);
     for (int i = 0; i < 30; ++i) {
       On(g->id, iv::MeasuredSpeed) = 500;
       Run(qsl_Script_EnemyStateDown, {}, g);
@@ -230,15 +231,15 @@ TEST_F(GuardDownTest, OnlyADeadBodySlidingFastBleeds) {
     }
     if (dead) {
       // A splat, then one every 0 to 0.05 seconds: at least one in every four steps.
-      EXPECT_GE(splats_, 8);
+      EXPECT_GE(Splats(splatter) - first, 2 * 8);
       EXPECT_EQ(On(g->id, iv::Animation).Text(), "Stagger");
     } else {
-      EXPECT_EQ(splats_, 0);
+      EXPECT_EQ(Splats(splatter), first);
     }
     On(g->id, iv::MeasuredSpeed) = 299;
-    const int sofar = splats_;
+    const int sofar = Splats(splatter);
     Run(qsl_Script_EnemyStateDown, {}, g);
-    EXPECT_EQ(splats_, sofar);
+    EXPECT_EQ(Splats(splatter), sofar);
     EXPECT_EQ(On(g->id, iv::Animation).Text(), "Dead");
   }
 }

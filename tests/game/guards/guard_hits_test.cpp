@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -35,10 +36,6 @@ class GuardHitsTest : public GuardTest {
     Global(gv::Mission) = mission_->id;
     Global(gv::Objective) = oNoone;
     Global(gv::PausedObjective) = oNoone;
-    Answer("CreateParticlesFollowingObject", [this](const std::vector<Value>& a) {
-      particles_.push_back(a[0].Real());
-      return Value();
-    });
   }
   // A guard of the mission's ship in "Sentry", with the kits given and nothing else.
   CInstance* Equipped(std::initializer_list<int> kits) {
@@ -70,7 +67,16 @@ class GuardHitsTest : public GuardTest {
   }
 
   CInstance* mission_ = nullptr;
-  std::vector<double> particles_;
+  BurstWatch watch_;
+  // The effects of the bursts made since the mark, each following the guard it was made on.
+  std::vector<double> Particles(CInstance* guard) const {
+    std::vector<double> effects;
+    for (const SeenBurst& b : watch_.Made()) {
+      EXPECT_EQ(b.follow, guard->id);
+      effects.push_back(b.effect);
+    }
+    return effects;
+  }
 };
 
 TEST_F(GuardHitsTest, TheKitAndTheFlagsDecideWhatAHitDoes) {
@@ -101,7 +107,7 @@ TEST_F(GuardHitsTest, TheKitAndTheFlagsDecideWhatAHitDoes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    particles_.clear();
+    watch_.Mark();
     for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::NonTargetKills, iv::NonTargetKnockouts}) On(mission_->id, s) = 0;
     CInstance* g = Equipped({});
     for (int k : c.kits) On(g->id, iv::Kit)[k] = 1;
@@ -125,7 +131,7 @@ TEST_F(GuardHitsTest, TheKitAndTheFlagsDecideWhatAHitDoes) {
     EXPECT_EQ(Get(g, iv::Hacked), c.hackedAfter ? 1 : 0);
     for (int k = 0; k < 14; ++k)
       EXPECT_EQ(KitOf(g, k), std::count(c.kitsLeft.begin(), c.kitsLeft.end(), k) ? 1 : 0) << "kit " << k;
-    EXPECT_EQ(particles_, c.particles);
+    EXPECT_EQ(Particles(g), c.particles);
   }
 }
 

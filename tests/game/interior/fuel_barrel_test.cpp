@@ -54,17 +54,15 @@ TEST_F(FuelBarrelTest, OnlyALethalHitLightsTheFuseAndASecondDoesNotRestartIt) {
 TEST_F(FuelBarrelTest, TheTutorialHoldsAHitBackUntilItEnds) {
   CInstance* ship = Ship(22);
   const Value barrel = Barrel(ship);
-  bool tutorial = true;
-  AnswerAwaitedScript("InTutorial", [&](const std::vector<Value>&) { return Value(tutorial ? 1 : 0); });
+  SetTutorialStep(host_, kTutorialAboardStep);
   Hit(barrel, {0});
   StepBarrel(barrel);
   EXPECT_EQ(On(barrel, iv::SecondsUntilExplosion).Real(), -1);
   EXPECT_EQ(On(On(barrel, iv::UseHandle), iv::InteriorTip), On(barrel, iv::TutorialInteriorTip));
-  tutorial = false;
+  SetTutorialStep(host_, 0);
   StepBarrel(barrel);
   EXPECT_GT(On(barrel, iv::SecondsUntilExplosion).Real(), 0);
   EXPECT_EQ(On(On(barrel, iv::UseHandle), iv::InteriorTip), On(barrel, iv::NormalInteriorTip));
-  AnswerAwaitedScript("InTutorial", nullptr);
 }
 
 // The fuse counts game seconds: at half speed it lasts twice the steps.

@@ -84,7 +84,12 @@ TEST_F(TeleporterMarksTest, AThreeSecondReturnPullsInItsSecondHalfAndBringsTheOw
     if (!SplitPlayed()) continue;
     // The pull's strength, as a fraction of the split's full length.
     const double expected = left >= 0.5 ? 0 : 0.5 * (1 - left / 0.5);
-    EXPECT_NEAR(On(split_, iv::EffectTimeRemaining).Real(), 0.5 * expected, 1e-9) << left;
+    // The step that brings the owner back plays the whole split of the teleport.
+    if (Stands(point)) {
+      EXPECT_NEAR(On(split_, iv::EffectTimeRemaining).Real(), 0.5 * expected, 1e-9) << left;
+    } else {
+      EXPECT_NEAR(On(split_, iv::EffectTimeRemaining).Real(), On(split_, iv::EffectTime).Real(), 1e-9) << left;
+    }
     EXPECT_EQ(On(ship_->id, iv::ContentsMustStayActive).Real(), 1);
   }
   EXPECT_EQ(steps, 180);
@@ -92,7 +97,7 @@ TEST_F(TeleporterMarksTest, AThreeSecondReturnPullsInItsSecondHalfAndBringsTheOw
   EXPECT_NEAR(On(player_, iv::Fore).Real(), homeFore, 1e-9);
   EXPECT_NEAR(On(player_, iv::Starboard).Real(), homeStarboard, 1e-9);
   EXPECT_EQ(On(player_, iv::Teleported).Real(), 1);
-  EXPECT_EQ(CallsTo("PlayTeleportEffectOnShip").size(), 1u);
+  EXPECT_EQ(teleports_.Made().size(), 1u);
   EXPECT_TRUE(CallsTo("UnlockAchievement").empty());
 }
 
@@ -130,7 +135,7 @@ TEST_F(TeleporterMarksTest, AReturnPointWhoseOwnerIsGoneStaysInertAndUndrawn) {
   EXPECT_TRUE(Stands(point));
   EXPECT_LE(On(point, iv::SecondsUntilReturn).Real(), 1e-10);
   EXPECT_FALSE(SplitPlayed());
-  EXPECT_TRUE(CallsTo("PlayTeleportEffectOnShip").empty());
+  EXPECT_TRUE(teleports_.Made().empty());
   EXPECT_TRUE(CallsTo("UnlockAchievement").empty());
   host_.ClearCalls();
   RunOn(qsl_Object_oTeleporterReturn_Draw_0, point);

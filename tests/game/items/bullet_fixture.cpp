@@ -22,18 +22,21 @@ BulletTest::BulletTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
   Global(gv::PersonalBulletDepth) = -10;
   Global(gv::Player) = oNoone;
-  AnswerAwaitedScript("CreateBloodSplatter", [this](const std::vector<Value>&) -> Value {
-    bloodSplatters_ += 1;
-    return Value(oNoone);
-  });
-  AnswerAwaitedScript("PlaySound", [this](const std::vector<Value>& a) -> Value {
-    sounds_.push_back(a.empty() ? -1 : a[0].Real());
-    return Value();
-  });
+  MarkSplatters();
 }
 
-BulletTest::~BulletTest() {
-  for (const char* name : {"CreateBloodSplatter", "PlaySound"}) AnswerAwaitedScript(name, nullptr);
+BulletTest::~BulletTest() = default;
+
+void BulletTest::MarkSplatters() {
+  splattersBefore_.clear();
+  for (CInstance* s : LiveInstancesOf(oBloodSplatter)) splattersBefore_.insert(s->id);
+}
+
+int BulletTest::BloodSplatters() const {
+  int made = 0;
+  for (CInstance* s : LiveInstancesOf(oBloodSplatter))
+    if (!splattersBefore_.count(s->id) && On(s->id, bv::sprite_index).Real() != sTeleporterScorch) made += 1;
+  return made;
 }
 
 void BulletTest::Shield(CInstance* thing) {

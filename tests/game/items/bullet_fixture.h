@@ -2,13 +2,15 @@
 // fore and starboard 32 to 223, its fore wall at fore 224 but for the doorway at starboard 96 to
 // 159, which opens a straight run along starboard 128 from fore 0 to 447): bullets made as a
 // gun makes them, the things they may hit put aboard, and each step run as the frame loop runs
-// it (the begin step, the step, then the end step that moves it). The shield query, the blood splatter and the
-// sounds are answered here and recorded.
+// it (the begin step, the step, then the end step that moves it). The shield query and the sounds
+// are answered here and recorded; the blood splatters are read back from the instances.
 #pragma once
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
+#include "sound_record.h"
 #include "game/guards/people_fixture.h"
 #include "game/script/value.h"
 
@@ -39,6 +41,17 @@ class BulletTest : public PeopleTest {
   void LogChannel(const char* channel);
   std::vector<std::string> LinesOn(const std::string& start) const;
 
-  int bloodSplatters_ = 0;
-  std::vector<double> sounds_;  // the sounds played through PlaySound
+  // Blood splatters (not scorches) alive now and not at the mark (set when the test begins).
+  void MarkSplatters();
+  int BloodSplatters() const;
+  std::set<int32_t> splattersBefore_;
+  // The sounds played through PlaySound (priority 2), by index.
+  std::vector<double> Sounds() const {
+    std::vector<double> found;
+    for (const PlayedSound& p : recorder_.played)
+      if (p.priority == 2) found.push_back(p.sound);
+    return found;
+  }
+  SoundRecorder recorder_;
+  BurstWatch bursts_;
 };

@@ -105,6 +105,7 @@ TEST_F(BulletTest, AWallAheadStopsTheBulletAtTheLineTestsImpactPoint) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorded.clear();
+    bursts_.Mark();
     LogChannel("ShotPrecision");
     CInstance* probe = Put(ship_, oNotShips, c.fore, c.starboard);
     const double reach = 50;  // 3000 pixels a second for one sixtieth of a second
@@ -118,14 +119,14 @@ TEST_F(BulletTest, AWallAheadStopsTheBulletAtTheLineTestsImpactPoint) {
     const Value bullet = Bullet(oNoone, c.fore, c.starboard, c.angle, 3000);
     Step(bullet);
     EXPECT_FALSE(Stands(bullet));
-    const auto sparks = Answered("CreateParticlesOnShip");
+    const auto sparks = bursts_.Made();
     ASSERT_EQ(sparks.size(), 1u);
-    EXPECT_EQ(sparks[0].args[0].Real(), 1);
-    EXPECT_DOUBLE_EQ(sparks[0].args[1].Real(), impactFore);
-    EXPECT_DOUBLE_EQ(sparks[0].args[2].Real(), impactStarboard);
+    EXPECT_EQ(sparks[0].effect, 1);
+    EXPECT_DOUBLE_EQ(sparks[0].fore, impactFore);
+    EXPECT_DOUBLE_EQ(sparks[0].starboard, impactStarboard);
     double reversed = std::fmod(bounce + 180, 360);
     double difference = std::fabs(std::remainder(c.angle - reversed, 360));
-    EXPECT_NEAR(sparks[0].args[3].Real(), difference < 60 ? c.angle : reversed, 1e-9);
+    EXPECT_NEAR(sparks[0].angle, difference < 60 ? c.angle : reversed, 1e-9);
     if (c.angle == 0) {
       EXPECT_DOUBLE_EQ(impactFore, 224);
       const auto lines = LinesOn("DistanceToTravel");
@@ -166,6 +167,7 @@ TEST_F(BulletTest, AShieldSendsTheBulletStraightAwayFromItsBearerUnlessHacked) {
   for (bool hacked : {false, true}) {
     SCOPED_TRACE(hacked);
     recorded.clear();
+    bursts_.Mark();
     CInstance* guard = Thing(oEnemy, 130, kRun);
     On(guard->id, iv::Hacked) = hacked ? 1 : 0;
     Shield(guard);
@@ -181,9 +183,9 @@ TEST_F(BulletTest, AShieldSendsTheBulletStraightAwayFromItsBearerUnlessHacked) {
       EXPECT_NEAR(std::hypot(On(bullet, iv::ForeSpeed).Real(), On(bullet, iv::StarboardSpeed).Real()), 3000, 1e-3);
       EXPECT_EQ(On(bullet, iv::TrailLength).Real(), 50);  // reset to 0, then this step's stretch
       EXPECT_EQ(Real(guard, iv::ForeSpeed), 0);
-      ASSERT_EQ(Answered("CreateParticlesOnShip").size(), 1u);
-      EXPECT_EQ(Answered("CreateParticlesOnShip")[0].args[0].Real(), 5);
-      EXPECT_EQ(bloodSplatters_, 0);
+      ASSERT_EQ(bursts_.Made().size(), 1u);
+      EXPECT_EQ(bursts_.Made()[0].effect, 5);
+      EXPECT_EQ(BloodSplatters(), 0);
       Destroy(InstanceTable_Lookup(static_cast<int32_t>(bullet.Int())));
     } else {
       EXPECT_GT(Real(guard, iv::ForeSpeed), 0);
@@ -223,24 +225,25 @@ TEST_F(BulletTest, WhatAHitOnAGuardLeavesBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorded.clear();
-    bloodSplatters_ = 0;
-    sounds_.clear();
+    bursts_.Mark();
+    MarkSplatters();
+    recorder_.Clear();
     CInstance* guard = Thing(oEnemy, 130, kRun);
     On(guard->id, iv::Kit)[5] = c.armour ? 1 : 0;
     Step(Bullet(oNoone, 100, kRun, 0, 3000, Mask(c.mask)));
-    const auto particles = Answered("CreateParticlesOnShip");
+    const auto particles = bursts_.Made();
     ASSERT_EQ(particles.size(), 1u);
-    EXPECT_EQ(particles[0].args[0].Real(), c.particles);
+    EXPECT_EQ(particles[0].effect, c.particles);
     if (c.atHitPoint) {
-      EXPECT_NEAR(particles[0].args[1].Real(), 120, 1.0);  // the sample that touched the guard's edge
+      EXPECT_NEAR(particles[0].fore, 120, 1.0);  // the sample that touched the guard's edge
     } else {
-      EXPECT_EQ(particles[0].args[1].Real(), 130);
-      EXPECT_EQ(particles[0].args[2].Real(), kRun);
+      EXPECT_EQ(particles[0].fore, 130);
+      EXPECT_EQ(particles[0].starboard, kRun);
     }
-    EXPECT_EQ(bloodSplatters_, c.blood);
-    EXPECT_EQ(sounds_.size(), c.armourSound ? 1u : 0u);
+    EXPECT_EQ(BloodSplatters(), c.blood);
+    EXPECT_EQ(Sounds().size(), c.armourSound ? 1u : 0u);
     if (c.armourSound) {
-      EXPECT_EQ(sounds_[0], aArmourImpact);
+      EXPECT_EQ(Sounds()[0], aArmourImpact);
     }
     Destroy(guard);
   }
@@ -252,7 +255,7 @@ TEST_F(BulletTest, AGuardWithALiveSplatterGetsNoSecondOne) {
   On(guard->id, iv::BloodSplatter) = splatter->id;
   Step(Bullet(oNoone, 100, kRun, 0, 3000));
   EXPECT_EQ(DamageSignal(guard), 1);
-  EXPECT_EQ(bloodSplatters_, 0);
+  EXPECT_EQ(BloodSplatters(), 0);
 }
 
 // Without a speed the renormalisation would divide by zero: the bullet is destroyed and reported.
@@ -298,12 +301,13 @@ TEST_F(BulletTest, GlassBehindTheWallTakesTheShotAndNothingSparks) {
   for (bool glass : {true, false}) {
     SCOPED_TRACE(glass);
     recorded.clear();
+    bursts_.Mark();
     forcefieldUnderPoint = glass ? pane->id : -4;
     const Value bullet = Bullet(oNoone, 194, 64, 0, 3000);
     Step(bullet);
     EXPECT_FALSE(Stands(bullet));
     EXPECT_EQ(On(pane->id, iv::DamageSignal).Real(), glass ? 1 : 0);
-    EXPECT_EQ(Answered("CreateParticlesOnShip").size(), glass ? 0u : 1u);
+    EXPECT_EQ(bursts_.Made().size(), glass ? 0u : 1u);
     On(pane->id, iv::DamageSignal) = 0;
   }
 }
@@ -314,23 +318,25 @@ TEST_F(BulletTest, WhatAHitOnAnythingElseLeavesBehind) {
   On(player->id, iv::BloodSplatter) = Put(ship_, oNotShips, 130, kRun)->id;
   for (int shot = 1; shot <= 2; ++shot) {
     recorded.clear();
+    bursts_.Mark();
     Step(Bullet(oNoone, 100, kRun, 0, 3000));
-    const auto particles = Answered("CreateParticlesOnShip");
+    const auto particles = bursts_.Made();
     ASSERT_EQ(particles.size(), 1u);
-    EXPECT_EQ(particles[0].args[0].Real(), 3);
-    EXPECT_EQ(particles[0].args[1].Real(), 130);
-    EXPECT_EQ(bloodSplatters_, shot);
+    EXPECT_EQ(particles[0].effect, 3);
+    EXPECT_EQ(particles[0].fore, 130);
+    EXPECT_EQ(BloodSplatters(), shot);
   }
   Aside(player);
   // A fuel barrel sparks where the bullet touched it.
   recorded.clear();
+    bursts_.Mark();
   CInstance* barrel = Thing(oFuelBarrel, 130, kRun);
   Step(Bullet(oNoone, 100, kRun, 0, 3000));
   EXPECT_EQ(DamageSignal(barrel), 1);
-  const auto particles = Answered("CreateParticlesOnShip");
+  const auto particles = bursts_.Made();
   ASSERT_EQ(particles.size(), 1u);
-  EXPECT_EQ(particles[0].args[0].Real(), 1);
-  EXPECT_NEAR(particles[0].args[1].Real(), 120, 1.0);
+  EXPECT_EQ(particles[0].effect, 1);
+  EXPECT_NEAR(particles[0].fore, 120, 1.0);
 }
 
 // A guard's own shot, bounced back off the player's shield, hits the guard once it has flown 64
@@ -360,6 +366,7 @@ TEST_F(BulletTest, AGunFiresABulletAboard) {
   for (bool concussive : {false, true}) {
     SCOPED_TRACE(concussive);
     recorded.clear();
+    bursts_.Mark();
     CInstance* gun = Create(oGun, Real(guard, bv::x), Real(guard, bv::y));
     On(gun->id, iv::Owner) = guard->id;
     if (concussive) Run(qsl_Script_AddTraitToItem, {"Concussive", gun->id});
@@ -375,10 +382,11 @@ TEST_F(BulletTest, AGunFiresABulletAboard) {
     EXPECT_EQ(On(bullet, iv::FirerName).Text(), "Guard");
     EXPECT_NEAR(On(bullet, iv::ForeSpeed).Real(), 3000 * std::cos(M_PI / 6), 1e-3);
     EXPECT_NEAR(On(bullet, iv::StarboardSpeed).Real(), -3000 * std::sin(M_PI / 6), 1e-3);
-    const auto flashes = Answered("CreateParticlesOnShipWithOffset");
+    const auto flashes = bursts_.Made();
     ASSERT_EQ(flashes.size(), 1u);
-    EXPECT_EQ(flashes[0].args[0].Real(), concussive ? 14 : 13);
-    EXPECT_EQ(flashes[0].args[4].Real(), 30);
+    EXPECT_EQ(flashes[0].effect, concussive ? 14 : 13);
+    EXPECT_NEAR(std::hypot(flashes[0].fore - On(bullet, iv::Fore).Real(), flashes[0].starboard - On(bullet, iv::Starboard).Real()),
+                30, 1e-6);
     bool listed = false;
     for (double id : ContentsOf(ship_)) listed = listed || id == bullet.Real();
     EXPECT_TRUE(listed);

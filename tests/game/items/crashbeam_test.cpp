@@ -10,6 +10,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
+#include "game/guards/guards.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
@@ -20,7 +21,6 @@ using namespace game;
 
 namespace {
 
-constexpr int kShield = 4, kArmour = 5, kHeatSensor = 7, kEmergencyShield = 9, kSoftShield = 10;
 
 class CrashbeamTest : public GadgetTest {
  protected:
@@ -63,7 +63,7 @@ TEST_F(CrashbeamTest, TheStripReachesThroughWallsUpToItsRangeAndNoWider) {
                         {"1 behind", -1, 0, false, false}};
   Board(82);
   const Value sentry = ArmedSentry();
-  const Value guard = GuardWithKit({kShield});
+  const Value guard = GuardWithKit({kKitShield});
   for (const Value& target : {sentry, guard}) {
     Isolate({target});
     for (const Case& c : cases) {
@@ -90,7 +90,7 @@ TEST_F(CrashbeamTest, TheStripReachesThroughWallsUpToItsRangeAndNoWider) {
 TEST_F(CrashbeamTest, SeveralTargetsInOneBeamCostOneChargeAndOneSound) {
   Board(83);
   const Value a = ArmedSentry(), b = ArmedSentry();
-  const Value guard = GuardWithKit({kShield, kHeatSensor});
+  const Value guard = GuardWithKit({kKitShield, kKitHeatSensor});
   Isolate({a, b, guard});
   const Value beam = Beam(3);
   ASSERT_TRUE(Aim(player_, guard, 200, 0, false));
@@ -111,8 +111,8 @@ TEST_F(CrashbeamTest, SeveralTargetsInOneBeamCostOneChargeAndOneSound) {
     EXPECT_EQ(Text(s, iv::State), "Off");
   }
   RunOn(qsl_Script_EnemyHandleDamageSignal, guard);
-  EXPECT_EQ(Value(On(guard, iv::Kit)[kShield]).Real(), 0);
-  EXPECT_EQ(Value(On(guard, iv::Kit)[kHeatSensor]).Real(), 0);
+  EXPECT_EQ(Value(On(guard, iv::Kit)[kKitShield]).Real(), 0);
+  EXPECT_EQ(Value(On(guard, iv::Kit)[kKitHeatSensor]).Real(), 0);
 }
 
 // Which guards the beam takes, and which of them count for the achievement.
@@ -123,11 +123,11 @@ TEST_F(CrashbeamTest, OnlyGuardsWithElectronicKitNotHackedAreReached) {
     double hacked;
     bool reached, achievement;
   };
-  const Case cases[] = {{"heat sensor only", {kHeatSensor}, 0, true, false},
-                        {"armour only", {kArmour}, 0, false, false},
-                        {"emergency shield", {kEmergencyShield}, 0, true, true},
-                        {"soft shield", {kSoftShield}, 0, true, true},
-                        {"hacked, shielded", {kShield}, 1, false, false},
+  const Case cases[] = {{"heat sensor only", {kKitHeatSensor}, 0, true, false},
+                        {"armour only", {kKitArmour}, 0, false, false},
+                        {"emergency shield", {kKitEmergencyShield}, 0, true, true},
+                        {"soft shield", {kKitSoftShield}, 0, true, true},
+                        {"hacked, shielded", {kKitShield}, 1, false, false},
                         {"no kit", {}, 0, false, false}};
   Board(84);
   for (const Case& c : cases) {

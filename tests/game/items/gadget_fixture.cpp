@@ -61,15 +61,10 @@ GadgetTest::GadgetTest() {
   const int32_t index = BuiltinTable_Find("audio_play_sound");
   g_SavedPlaySound = BuiltinTable_Entry(index)->body;
   BuiltinTable_ReplaceBody("audio_play_sound", GadgetPlaySound);
-  AnswerAwaitedScript("PlaySound", [this](const std::vector<Value>& a) -> Value {
-    sounds_.push_back(a.empty() ? -1 : a[0].Real());
-    return Value();
-  });
   WatchAchievements();
 }
 
 GadgetTest::~GadgetTest() {
-  AnswerAwaitedScript("PlaySound", nullptr);
   if (g_SavedPlaySound) BuiltinTable_ReplaceBody("audio_play_sound", g_SavedPlaySound);
   g_Gadgets = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "flight_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -28,12 +29,8 @@ class GunFiringTest : public ItemFlightTest {
     Registry();
     Run(qsl_Script_InitialiseEnums);
     Global(gv::MomentumToTriggerGun) = 2400;  // as the start script sets it
-    AnswerAwaitedScript("PlaySoundAtVolumeAndPitch", [this](const std::vector<Value>& a) -> Value {
-      pitched_.push_back({a[0].Real(), a[1].Real(), a[2].Real()});
-      return Value();
-    });
   }
-  ~GunFiringTest() override { AnswerAwaitedScript("PlaySoundAtVolumeAndPitch", nullptr); }
+  SoundRecorder sounds_;
   // A person floating still in space, with four empty ammunition counters.
   CInstance* Floating(int32_t object, const char* name) {
     CInstance* p = PersonAt(object, nullptr, 3000, 3000, name);
@@ -64,7 +61,13 @@ class GunFiringTest : public ItemFlightTest {
   struct Pitched {
     double sound, volume, pitch;
   };
-  std::vector<Pitched> pitched_;
+  // The sounds played at a volume and pitch (priority 1).
+  std::vector<Pitched> Pitches() const {
+    std::vector<Pitched> found;
+    for (const PlayedSound& p : sounds_.played)
+      if (p.priority == 1 && !p.loop) found.push_back({double(p.sound), p.gain, p.pitch});
+    return found;
+  }
 };
 
 // With 2/3 of a second between shots, a request 0.3 seconds after a shot is dropped (not kept for
@@ -91,10 +94,10 @@ TEST_F(GunFiringTest, AnEmptyGunClicksAndWaitsAFifthOfASecond) {
   Pull(gun);
   EXPECT_EQ(Bullets(), 0u);
   EXPECT_NEAR(Get(gun, iv::SecondsUntilReady), 0.2, 1e-12);
-  ASSERT_EQ(pitched_.size(), 1u);
-  EXPECT_EQ(pitched_[0].sound, aGunCockFinish);
-  EXPECT_EQ(pitched_[0].volume, 0.3);  // muffled, adrift in space
-  EXPECT_EQ(pitched_[0].pitch, 0.5);
+  ASSERT_EQ(Pitches().size(), 1u);
+  EXPECT_EQ(Pitches()[0].sound, aGunCockFinish);
+  EXPECT_EQ(Pitches()[0].volume, 0.3);  // muffled, adrift in space
+  EXPECT_EQ(Pitches()[0].pitch, 0.5);
   // A gun with charges clicks with none left, whatever rounds it holds.
   // (Rechargeable, so that it is kept when found used up.)
   CInstance* charged = GunFor(guard);
@@ -105,7 +108,7 @@ TEST_F(GunFiringTest, AnEmptyGunClicksAndWaitsAFifthOfASecond) {
   Pull(charged);
   EXPECT_EQ(Bullets(), 0u);
   EXPECT_NEAR(Get(charged, iv::SecondsUntilReady), 0.2, 1e-12);
-  EXPECT_EQ(pitched_.size(), 2u);
+  EXPECT_EQ(Pitches().size(), 2u);
 }
 
 TEST_F(GunFiringTest, TwoGunsOfOneAmmunitionTypeSpendOneCount) {
@@ -258,11 +261,11 @@ TEST_F(GunFiringTest, TheMultiballFansFiveGrenadesFromThreeCharges) {
   EXPECT_EQ(InstancesOf(oGrenade).size(), 15u);
   EXPECT_EQ(Get(ball, iv::Uses), 0);
   StepGun(ball, 41);
-  pitched_.clear();
+  sounds_.Clear();
   Pull(ball);  // the fourth use clicks; the Multiball is kept to be restocked
   EXPECT_EQ(InstancesOf(oGrenade).size(), 15u);
-  ASSERT_EQ(pitched_.size(), 1u);
-  EXPECT_EQ(pitched_[0].sound, aGunCockFinish);
+  ASSERT_EQ(Pitches().size(), 1u);
+  EXPECT_EQ(Pitches()[0].sound, aGunCockFinish);
   EXPECT_FALSE(ball->marked);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "flight_fixture.h"
+#include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -40,10 +41,11 @@ class ImpactsTest : public ItemFlightTest {
   void Impact(CInstance* item, CInstance* person) {
     Run(qsl_Script_InventoryItemImpactsObject, {item->id, person->id}, person);
   }
+  BurstWatch watch_;
   std::vector<double> Bursts() const {
-    std::vector<double> types;
-    for (const Recorded& r : Answered("CreateParticlesOnShip")) types.push_back(r.args[0].Real());
-    return types;
+    std::vector<double> effects;
+    for (int e : watch_.Effects()) effects.push_back(e);
+    return effects;
   }
 };
 
@@ -70,6 +72,7 @@ TEST_F(ImpactsTest, TheMomentumDecidesBetweenAGlanceAPushAndAKnockOut) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorded.clear();
+    watch_.Mark();
     CInstance* person = Target(c.object);
     // The guard's own kit answers the shield question.
     for (int k = 0; k < 14; ++k) On(person->id, iv::Kit)[k] = 0;
@@ -109,6 +112,7 @@ TEST_F(ImpactsTest, WhatAnItemNeverHits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     recorded.clear();
+    watch_.Mark();
     CInstance* person = c.inSpace ? PersonAt(oEnemy, nullptr, 1130, 1000, "Guard") : Target(oEnemy);
     On(person->id, iv::State) = c.state;
     CInstance* item = Flying(oGun, 100, c.speed, c.gap);
@@ -127,6 +131,7 @@ TEST_F(ImpactsTest, WhatAnItemNeverHits) {
 TEST_F(ImpactsTest, AThrownBladeCutsAndSticksInGuardsOnly) {
   for (int32_t object : {oEnemy, oPlayer}) {
     recorded.clear();
+    watch_.Mark();
     CInstance* person = Target(object);
     CInstance* dagger = Flying(oDagger, 1.5, 600);
     On(dagger->id, iv::WeaponDamageMask) = 4;
@@ -141,6 +146,7 @@ TEST_F(ImpactsTest, AThrownBladeCutsAndSticksInGuardsOnly) {
   }
   // A lethal blade that knocks out shows the lethal burst.
   recorded.clear();
+    watch_.Mark();
   CInstance* guard = Target(oEnemy);
   CInstance* sword = Flying(oSword, 20, 600);
   On(sword->id, iv::WeaponDamageMask) = 1;
@@ -163,6 +169,7 @@ TEST_F(ImpactsTest, AWrenchThatComesBackToItsThrowerEarnsTheAchievement) {
   for (const Case& c : cases) {
     recorded.clear();
     AchievementWatch()->Forget();
+    watch_.Mark();
     On(player->id, iv::DamageSignal) = 0;
     CInstance* item = Flying(c.object, c.weight, 600);
     On(item->id, iv::ThrownBy) = c.thrower->id;

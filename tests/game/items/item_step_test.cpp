@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
@@ -157,14 +158,14 @@ TEST_F(ItemStepTest, ThePodCatchesOnlyTheObjectiveFloatingOverIt) {
   Step(objective);
   EXPECT_EQ(Get(objective, iv::Parent), objective->id);  // the pod is not flying
   On(pod->id, iv::State) = 0;
-  const auto soundsBefore = std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "PlaySound");
+  SoundRecorder recorder;
   Step(objective);
   EXPECT_EQ(Get(objective, iv::Parent), pod->id);
   EXPECT_EQ(Get(pod, iv::ContentsCount), 1);
   EXPECT_EQ(On(pod->id, iv::Contents)[0], objective->id);
   EXPECT_EQ(Get(objective, iv::Fore), 92);
   EXPECT_EQ(Get(objective, iv::Starboard), -16);
-  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "PlaySound") - soundsBefore, 1);
+  EXPECT_EQ(recorder.played.size(), 1u);
 }
 
 TEST_F(ItemStepTest, AShipLockedItemGoesWhenItLeavesItsShipAndASoldItemGoes) {

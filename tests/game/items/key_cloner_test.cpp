@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
@@ -85,12 +86,12 @@ TEST_F(KeyClonerTest, LevelsThreeAndTwoInOneBeamLeaveLevelThreeForOneCharge) {
     InLine(first, 100);
     sounds_.clear();
     On(k, iv::Uses) = 2;
-    const int bursts = CallsOf("CreateParticlesOnShip");
+    const size_t bursts = LiveInstancesOf(oParticleBurst).size();
     Use(k);
     EXPECT_EQ(Level(player_), 3);
     EXPECT_EQ(Real(k, iv::Uses), 1);
     EXPECT_EQ(Sounds(aHackBeep), 1);
-    EXPECT_GE(CallsOf("CreateParticlesOnShip") - bursts, 1);
+    EXPECT_GE(LiveInstancesOf(oParticleBurst).size(), bursts + 1);
   }
 }
 

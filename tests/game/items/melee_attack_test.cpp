@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code/builtin_table.h"
+#include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -40,11 +41,6 @@ class MeleeAttackTest : public GuardTest {
     On(oTime, iv::MeleeImpactPriority) = 7;
     black_ = Make(oBlackBox);
     Run(qsl_Object_oBlackBox_Create_0, {}, black_);
-    Answer("CreateParticlesOnShip", [this](const std::vector<Value>& a) {
-      bursts_.push_back(a[0].Real());
-      return Value();
-    });
-    Answer("CreateBloodSplatter", [](const std::vector<Value>&) { return Value(777); });
     WatchAchievements();
     g_MeleeSounds.clear();
     savedSound_ = BuiltinTable_Entry(BuiltinTable_Find("audio_play_sound"))->body;
@@ -74,7 +70,7 @@ class MeleeAttackTest : public GuardTest {
     return g;
   }
   void Strike(CInstance* hitter, CInstance* weapon, CInstance* target) {
-    bursts_.clear();
+    watch_.Mark();
     Run(qsl_Script_MeleeAttack, {hitter->id, weapon->id, target->id});
   }
   std::string LastBlackBoxLine() const {
@@ -87,7 +83,12 @@ class MeleeAttackTest : public GuardTest {
 
   BuiltinFunction savedSound_ = nullptr;
   CInstance* black_ = nullptr;
-  std::vector<double> bursts_;
+  BurstWatch watch_;
+  std::vector<double> Bursts() const {
+    std::vector<double> effects;
+    for (int e : watch_.Effects()) effects.push_back(e);
+    return effects;
+  }
   std::vector<std::string> Raised() const { return AchievementWatch()->Raised(); }
 };
 
@@ -122,8 +123,8 @@ TEST_F(MeleeAttackTest, WhatEachWeaponDoesToUnprotectedShieldedHackedAndArmoured
     g_MeleeSounds.clear();
     Strike(hitter, weapon, target);
     const double knock = V(weapon, iv::KnockbackSpeed);
-    ASSERT_EQ(bursts_.size(), 1u) << c.what;
-    EXPECT_EQ(bursts_[0], c.burst) << c.what;
+    ASSERT_EQ(Bursts().size(), 1u) << c.what;
+    EXPECT_EQ(Bursts()[0], c.burst) << c.what;
     EXPECT_EQ(V(target, iv::DamageSignal), 1) << c.what;
     EXPECT_EQ(V(target, iv::DamageMask), V(weapon, iv::WeaponDamageMask)) << c.what;
     EXPECT_NEAR(V(target, iv::ForeSpeed), c.shielded ? knock / 2 : knock, 1e-9) << c.what;
@@ -136,7 +137,14 @@ TEST_F(MeleeAttackTest, WhatEachWeaponDoesToUnprotectedShieldedHackedAndArmoured
     ASSERT_EQ(g_MeleeSounds.size(), 1u) << c.what;
     EXPECT_EQ(g_MeleeSounds[0], c.sound) << c.what;
     // A lethal strike leaves blood, kept by the plain guard it was made on.
-    EXPECT_EQ(V(target, iv::BloodSplatter), c.burst == 11 ? 777 : double(oNoone)) << c.what;
+    const Value splatter = On(target->id, iv::BloodSplatter);
+    if (c.burst == 11) {
+      ASSERT_TRUE(splatter.Real() >= 100000) << c.what;
+      EXPECT_EQ(On(splatter, bv::object_index).Real(), oBloodSplatter) << c.what;
+      EXPECT_EQ(On(splatter, iv::Parent).Real(), On(target->id, iv::Parent).Real()) << c.what;
+    } else {
+      EXPECT_EQ(splatter.Real(), oNoone) << c.what;
+    }
   }
 }
 
@@ -170,7 +178,7 @@ TEST_F(MeleeAttackTest, TargetsThatAreDownOrUnconsciousAreNotStruckAndGodModeSpa
     Strike(hitter, weapon, target);
     EXPECT_EQ(V(target, iv::DamageSignal), c.struck ? 1 : 0) << c.state;
     EXPECT_EQ(V(hitter, iv::SwingHit), c.struck ? 1 : 0) << c.state;
-    EXPECT_EQ(bursts_.size(), c.struck ? 1u : 0u) << c.state;
+    EXPECT_EQ(Bursts().size(), c.struck ? 1u : 0u) << c.state;
   }
   Global(gv::GodMode) = 1;
   CInstance* player = Player(open_, 300, 128);
@@ -215,8 +223,8 @@ TEST_F(MeleeAttackTest, OnlyAPlainGuardKeepsItsBloodSplatter) {
   On(objective->id, iv::Hacked) = 0;
   On(objective->id, iv::BloodSplatter) = oNoone;
   Strike(Hitter(), weapon, objective);
-  ASSERT_EQ(bursts_.size(), 1u);
-  EXPECT_EQ(bursts_[0], 11);
+  ASSERT_EQ(Bursts().size(), 1u);
+  EXPECT_EQ(Bursts()[0], 11);
   EXPECT_EQ(V(objective, iv::BloodSplatter), oNoone);
 }
 

@@ -18,7 +18,7 @@ using namespace game;
 
 namespace {
 
-bool g_StashTutorial = false, g_StashPractice = false, g_StashVevere = false;
+bool g_StashPractice = false;
 
 class StashTest : public ItemsTest {
  protected:
@@ -27,13 +27,11 @@ class StashTest : public ItemsTest {
     player_ = Person(oPlayer);
     Global(gv::Player) = player_->id;
     On(player_->id, iv::Money) = 0;
-    g_StashTutorial = g_StashPractice = g_StashVevere = false;
-    AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) -> Value { return g_StashTutorial; });
+    g_StashPractice = false;
     AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) -> Value { return g_StashPractice; });
-    AnswerAwaitedScript("PlayerIsVevere", [](const std::vector<Value>&) -> Value { return g_StashVevere; });
   }
   ~StashTest() override {
-    for (const char* name : {"InTutorial", "PlayerInPracticeMode", "PlayerIsVevere"}) AnswerAwaitedScript(name, nullptr);
+    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   double Stash(CInstance* item) { return Run(qsl_Script_AddToStash, {item->id}).Real(); }
   CInstance* player_;
@@ -62,7 +60,7 @@ TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
   g_StashPractice = true;
   EXPECT_EQ(Stash(item), item->id);
   g_StashPractice = false;
-  g_StashVevere = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   Stash(item);
   EXPECT_EQ(Get(player_, iv::StashCount), 0);
   CInstance* other = Person(oPlayer);
@@ -113,11 +111,11 @@ TEST_F(StashTest, SellingPaysOnceAndFlagsTheItemButNotInTheTutorial) {
   CInstance* item = Item(oGun);
   On(item->id, iv::Value) = 30;
   On(item->id, iv::Name) = "Pistol";
-  g_StashTutorial = true;
+  SetTutorialStep(host_, kTutorialChosenStep);
   Run(qsl_Script_SellItem, {item->id});
   EXPECT_EQ(Get(player_, iv::Money), 0);
   EXPECT_EQ(Get(item, iv::SoldByPlayer), 0);
-  g_StashTutorial = false;
+  SetTutorialStep(host_, 0);
   Run(qsl_Script_AddToInventory, {item->id, player_->id});
   Run(qsl_Script_SellInventoryItem, {item->id});
   EXPECT_EQ(Get(player_, iv::Money), 15);
@@ -133,6 +131,13 @@ TEST_F(StashTest, TheTakeOrBuyPrompt) {
   EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Take Pistol");
   On(item->id, iv::ForSale) = 1;
   EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Pistol $12");
+  // A keycard's handle says "Take ..." as its use text already; the prompt is built from the name
+  // the handle shows, so it says "Take" once.
+  CInstance* keycard = Item(oKeycard);
+  On(keycard->id, iv::Security) = 2;
+  Run(qsl_Script_CreateUseHandle, {"Keycard", "", "Take Keycard", 1, 25, 30}, keycard);
+  Run(qsl_Script_UpdateKeycardUseHandle, {}, keycard);
+  EXPECT_EQ(Run(qsl_Script_LootUseText, {keycard->id}).Text(), "Take Level 2 keycard for this ship");
 }
 
 TEST_F(StashTest, TraitDescriptions) {

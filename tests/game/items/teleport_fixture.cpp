@@ -21,7 +21,7 @@ using namespace game;
 namespace {
 
 // Awaited scripts whose calls the tests read; each answers nothing.
-const char* const kRecorded[] = {"PlaySound", "PlayTeleportEffectOnShip", "SavePlayerIfOnStation"};
+const char* const kRecorded[] = {"SavePlayerIfOnStation"};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Teleporting aboard a generated mission ship: the player aboard with an empty inventory, the
 // cursor and the menu the gadgets read, gadgets given to the player through their creation, the
 // places of the ship the tests need (free floor, walls, open space beside the hull), and the calls
-// of the awaited effect, sound and achievement scripts recorded with their arguments.
+// of the awaited sound and achievement scripts recorded with their arguments; the teleport effects
+// read back from what they leave aboard.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "game/interior/interior_fixture.h"
+#include "teleports_seen.h"
 #include "game/script/value.h"
 
 class TeleportTest : public InteriorTest {
@@ -21,7 +23,10 @@ class TeleportTest : public InteriorTest {
     std::vector<game::Value> args;
   };
   std::vector<Call> CallsTo(const std::string& name) const;
-  void ForgetCalls() { calls_.clear(); }
+  void ForgetCalls() {
+    calls_.clear();
+    teleports_.Mark();
+  }
 
   // A ship from the seed with the player aboard at a free spot of it.
   void Board(int32_t seed, int faction = 1);
@@ -56,6 +61,7 @@ class TeleportTest : public InteriorTest {
   CInstance* cursor_ = nullptr;
   CInstance* menu_ = nullptr;
   std::vector<Call> calls_;
+  TeleportWatch teleports_;
 };
 
 template <typename Want>

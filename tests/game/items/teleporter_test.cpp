@@ -116,7 +116,7 @@ TEST_F(TeleporterTest, AVisitorIntoAWallDoesNothingAndOneIntoSpaceLeavesTheShip)
   EXPECT_EQ(Starboard(), startStarboard);
   EXPECT_EQ(On(item, iv::Uses).Real(), 1);
   EXPECT_TRUE(LiveOf(oTeleporterReturn).empty());
-  EXPECT_TRUE(CallsTo("PlayTeleportEffectOnShip").empty());
+  EXPECT_TRUE(teleports_.Made().empty());
 
   const auto space = Around(0, 340, [this](double f, double s) { return OpenSpace(f, s); });
   ASSERT_FALSE(space.empty());
@@ -206,9 +206,12 @@ TEST_F(TeleporterTest, ASidewinderAlongARouteLeavesASnakeThatFadesInTwoGameSecon
   EXPECT_EQ(PathCount(), paths + 1);
   EXPECT_EQ(On(snake, iv::Fore).Real(), startFore);
   EXPECT_EQ(On(snake, iv::Starboard).Real(), startStarboard);
-  // No trail or particles: the snake shows the route.
-  ASSERT_EQ(CallsTo("PlayTeleportEffectOnShip").size(), 1u);
-  EXPECT_EQ(CallsTo("PlayTeleportEffectOnShip")[0].args[6].Real(), 0);
+  // No trail or particles: the snake shows the route; the scorch marks the arrival.
+  const std::vector<SeenTeleport> effects = teleports_.Made();
+  ASSERT_EQ(effects.size(), 1u);
+  EXPECT_FALSE(effects[0].trail);
+  EXPECT_EQ(effects[0].sparks, 0);
+  EXPECT_TRUE(effects[0].scorch);
   Global(gv::TimeScale) = 0.5;
   int steps = 0;
   while (Stands(snake) && steps < 1000) {

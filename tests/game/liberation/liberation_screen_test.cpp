@@ -1,83 +1,8 @@
 // The liberation screen: entering it, whether a liberation can be chosen, the station under the
 // pointer, the fade of the defector icons, and leaving it back to the game.
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "../controls/controls_fixture.h"
-#include "galaxy_fixture.h"
-#include "game/generated/builtin_variables.h"
-#include "game/generated/controls_scripts.h"
-#include "game/generated/factions_scripts.h"
-#include "game/generated/globals.h"
-#include "game/generated/instance_variables.h"
-#include "game/generated/liberation_scripts.h"
-#include "game/generated/resources.h"
-#include "game/generated/utilities_scripts.h"
-#include "game/generated/world_scripts.h"
-#include "io/load_save.h"
-#include "support/temp_folder.h"
-
-using namespace game;
+#include "liberation_screen_fixture.h"
 
 namespace {
-
-class LiberationScreenTest : public GalaxyTest {
- protected:
-  LiberationScreenTest() {
-    player_ = static_cast<int>(Run(qsl_Script_PlayerFaction).Real());
-    menu_ = Make(oMenu);
-    On(menu_->id, iv::Mode) = "Game";
-    On(menu_->id, iv::HUD) = 1;
-    On(menu_->id, iv::UpdateText) = "";
-    EXPECT_TRUE(WriteTestFile(std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt",
-                              ControlsTest::ShippedDefaultsText()));
-    controls_ = Make(oControls);
-    Run(qsl_Object_oControls_Create_0, {}, controls_);
-    Make(oMusic);
-    character_ = Make(oPlayer);
-    On(character_->id, iv::ManualViewSizeToRestore) = -1;
-    On(character_->id, iv::Controlling) = oNoone;
-    Global(gv::Player) = character_->id;
-    Global(gv::Mission) = oNoone;
-    Global(gv::Debug) = 0;
-    Global(gv::TrailerMode) = 0;
-    On(galaxy_->id, iv::LiberationsAvailable) = 0;
-    On(galaxy_->id, iv::LiberationProgress) = 0;
-    On(galaxy_->id, iv::StationCount) = 0;
-    On(galaxy_->id, iv::StationConnectRange) = 500;
-    On(galaxy_->id, iv::DefectorIconAlpha) = 0;
-  }
-  CInstance* Station(double x, double y, bool friendly) {
-    CInstance* s = MakeStation(x, y, friendly ? player_ : 1);
-    On(s->id, iv::Stronghold) = 0;
-    On(s->id, iv::OriginalFactionIndex) = 1;
-    On(s->id, iv::ChallengeFilename) = "";
-    return s;
-  }
-  void Enter(const Value& station) { Run(qsl_Script_EnterLiberationMode, {station}); }
-  void Frame() { Run(qsl_Script_LiberationMenuDrawGUI, {}, menu_); }
-  // The start of a step: input taken over and the controls' begin step run.
-  void InputStep() {
-    host_.StartInputStep();
-    Run(qsl_Object_oControls_Step_1, {}, controls_);
-  }
-  std::string Mode() const { return On(menu_->id, iv::Mode).Text(); }
-  double Alpha() const { return On(galaxy_->id, iv::DefectorIconAlpha).Real(); }
-  // Places the pointer this far to the right of where the station is drawn.
-  void PointerBeside(CInstance* station, double dx) {
-    Run(qsl_Script_SetGUIxGUIyOf, {station->id});
-    On(controls_->id, iv::MouseGUIx) = On(station->id, iv::GUIx).Real() + dx;
-    On(controls_->id, iv::MouseGUIy) = On(station->id, iv::GUIy);
-  }
-
-  int player_ = 0;
-  CInstance* menu_ = nullptr;
-  CInstance* controls_ = nullptr;
-  CInstance* character_ = nullptr;
-};
 
 TEST_F(LiberationScreenTest, EnteringMakesTheStationHomeOnceWhileTheScreenIsShown) {
   CInstance* home = Station(0, 0, true);

@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "modules_fixture.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
@@ -174,6 +175,10 @@ TEST_F(ModulesSoundRingTest, ANewRingIsTheLastMemberWithItsPlaceAndReach) {
   EXPECT_EQ(Real(made, iv::Parent), ship_->id);
   EXPECT_EQ(Real(made, bv::x), 1010);  // made at the noise maker's own place
   EXPECT_EQ(Real(made, bv::y), 1020);
+  // The end of the step, before anything draws, puts the ring at the noise's point.
+  RunEvent(made, 3, 2);
+  EXPECT_NEAR(Real(made, bv::x), Run(qsl_Script_GetX, {5, 6, ship_->id}).Real(), 1e-3);
+  EXPECT_NEAR(Real(made, bv::y), Run(qsl_Script_GetY, {5, 6, ship_->id}).Real(), 1e-3);
 
   Run(qsl_Script_VisualiseSound, {1300, 1400, 80, ship_->id}, guard_);
   made = InstanceTable_Lookup(static_cast<int32_t>(ContentsOf(ship_).back()));
@@ -307,7 +312,7 @@ TEST_F(ModulesEjectionTest, OnlyThePodDockedToThisVeryAirlockBlocksIt) {
 
 TEST_F(ModulesEjectionTest, TheTutorialHoldsThePlayerBackWhileBoarding) {
   CInstance* crate = Aboard(ship_, oLoot, 100, 0);
-  inTutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   const struct {
     double step;
     bool ejects;
@@ -320,7 +325,7 @@ TEST_F(ModulesEjectionTest, TheTutorialHoldsThePlayerBackWhileBoarding) {
 }
 
 TEST_F(ModulesEjectionTest, TheHeldBackPlayerIsToldWhy) {
-  inTutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   On(tutorial_->id, iv::State) = 10;
   CInstance* menu = Make(oMenu);
   On(menu->id, iv::UpdateText) = "";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -483,7 +484,7 @@ TEST_F(ModulesWindowTest, WhatIsNeverSpotted) {
 
 TEST_F(ModulesWindowTest, InTheTutorialAPodInViewIsNeverSpottedAndTheConeHides) {
   Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
-  inTutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   On(cone_->id, iv::ConeAlpha) = 0.4;
   for (int i = 0; i < 40; ++i) Step();
   EXPECT_FALSE(Fired());
@@ -495,6 +496,7 @@ TEST_F(ModulesWindowTest, InTheTutorialAPodInViewIsNeverSpottedAndTheConeHides) 
 }
 
 TEST_F(ModulesWindowTest, ABurstWaitsForTheGameToRunAndBlindsTheWindowForGood) {
+  BurstWatch bursts;
   On(window_->id, iv::WindowSpriteBroken) = sWhiteCross;
   On(window_->id, iv::Burst) = 1;
   Global(gv::TimeScale) = 0;
@@ -505,8 +507,8 @@ TEST_F(ModulesWindowTest, ABurstWaitsForTheGameToRunAndBlindsTheWindowForGood) {
   EXPECT_EQ(Real(window_, iv::Burst), 0);
   EXPECT_EQ(Real(window_, iv::Enabled), 0);
   EXPECT_EQ(Real(window_, iv::WindowSprite), sWhiteCross);
-  ASSERT_EQ(Answered("CreateParticlesOnShip").size(), 1u);
-  EXPECT_EQ(Answered("CreateParticlesOnShip")[0].args[0].Real(), 21);
+  ASSERT_EQ(bursts.Made().size(), 1u);
+  EXPECT_EQ(bursts.Made()[0].effect, 21);
   Step();
   EXPECT_EQ(Real(cone_, bv::visible), 0);
 }

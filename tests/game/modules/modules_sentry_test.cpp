@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bursts_seen.h"
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
@@ -72,6 +74,7 @@ class ModulesSentryTest : public ModulesTest {
   }
   void Try(CInstance* person) { Run(qsl_Script_SentryTriesToShootAt, {person->id, 1}, sentry_); }
   CInstance *ship_, *aside_, *sentry_, *player_;
+  SoundRecorder sounds_;
   std::vector<CInstance*> watched_;
 };
 
@@ -104,7 +107,7 @@ TEST_F(ModulesSentryTest, OnlyTheWatchedModulesCount) {
   On(player_->id, iv::Starboard) = 300;  // the module beside the watched row, in plain sight
   Try(player_);
   EXPECT_EQ(Shots(), 0);
-  EXPECT_TRUE(Answered("PlaySoundAboard").empty());
+  EXPECT_EQ(sounds_.Count(aSentryShot), 0);
   On(player_->id, iv::Fore) = 5000;  // outside every module
   Try(player_);
   EXPECT_EQ(Shots(), 0);
@@ -137,8 +140,7 @@ TEST_F(ModulesSentryTest, AShotAtThePlayerSlowsTheGameUnlessGodModeAndRestartsTh
   // Still in sight: the sound plays at every attempt, the next shot waits for the countdown.
   Try(player_);
   EXPECT_EQ(Shots(), 1);
-  EXPECT_EQ(Answered("PlaySoundAboard").size(), 2u);
-  EXPECT_EQ(Answered("PlaySoundAboard")[0].args[0].Real(), aSentryShot);
+  EXPECT_EQ(sounds_.Count(aSentryShot), 2);
 
   Run(qsl_Object_oTime_Create_0, {}, time_);
   Global(gv::GodMode) = 1;
@@ -160,9 +162,14 @@ TEST_F(ModulesSentryTest, AHackedSentryShootingAGuardUnlocksTheAchievementAndNev
 }
 
 TEST_F(ModulesSentryTest, TheBulletLeavesAlongTheShotAboardTheSentrysShip) {
+  BurstWatch bursts;
   Run(qsl_Script_SentryFiresBulletInDirection, {sentry_->id, 90});
   ASSERT_EQ(Shots(), 1);
-  CInstance* bullet = InstanceTable_Lookup(static_cast<int32_t>(ContentsOf(ship_).back()));
+  // The muzzle flash joins the contents after the bullet.
+  CInstance* bullet = nullptr;
+  for (double id : ContentsOf(ship_))
+    if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id)); in->object_index == oBullet) bullet = in;
+  ASSERT_NE(bullet, nullptr);
   EXPECT_EQ(Real(bullet, iv::MyImageAngle), 90);
   EXPECT_EQ(Real(bullet, iv::BulletDamageMask), 1);
   EXPECT_EQ(Real(bullet, iv::KnockbackSpeed), 300);
@@ -175,17 +182,18 @@ TEST_F(ModulesSentryTest, TheBulletLeavesAlongTheShotAboardTheSentrysShip) {
   EXPECT_NEAR(Real(bullet, iv::ForeSpeed), 0, 1e-3);
   EXPECT_NEAR(Real(bullet, iv::StarboardSpeed), -4000, 1e-3);
   EXPECT_NEAR(Real(bullet, bv::image_angle), 90, 1e-6);
-  const auto flash = Answered("CreateParticlesOnShipWithOffset");
+  const auto flash = bursts.Made();
   ASSERT_EQ(flash.size(), 1u);
-  EXPECT_EQ(flash[0].args[0].Real(), 13);
-  EXPECT_EQ(flash[0].args[4].Real(), 30);
+  EXPECT_EQ(flash[0].effect, 13);
+  EXPECT_NEAR(std::hypot(flash[0].fore - Real(bullet, iv::Fore), flash[0].starboard - Real(bullet, iv::Starboard)), 30,
+              1e-6);
   const auto steps = Answered("event_perform");
   ASSERT_EQ(steps.size(), 1u);
   EXPECT_EQ(steps[0].args[0].Real(), bullet->id);
 
   On(sentry_->id, iv::SentryDamageMask) = 2;  // concussive
   Run(qsl_Script_SentryFiresBulletInDirection, {sentry_->id, 0});
-  EXPECT_EQ(Answered("CreateParticlesOnShipWithOffset").back().args[0].Real(), 14);
+  EXPECT_EQ(bursts.Made().back().effect, 14);
 }
 
 TEST_F(ModulesSentryTest, ASentryInSpaceCannotFire) {

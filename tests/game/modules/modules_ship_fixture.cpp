@@ -119,26 +119,10 @@ void ModulesShipInstanceCreate(ScriptValue* r, CInstance* self, CInstance* other
 // A bullet's own step, which a shot runs at once, is written elsewhere: the request does nothing.
 void ModulesShipEventPerform(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
 
-// Doors: each opens or closes only when it stands in the other position.
-Value ModulesShipNo(const std::vector<Value>&) { return 0; }
-
-struct ModulesShipAnswer {
-  const char* name;
-  AwaitedScriptAnswer answer;
-};
-const ModulesShipAnswer kModulesShipAnswers[] = {
-    {"InTutorial", ModulesShipNo},
-};
-
-void InstallShipAnswers() {
-  for (const ModulesShipAnswer& a : kModulesShipAnswers) AnswerAwaitedScript(a.name, a.answer);
-}
-
 }  // namespace
 
 void ModulesShipTest::ForgetCalls() {
   ShipgenTest::ForgetCalls();
-  InstallShipAnswers();
 }
 
 ModulesShipTest* ModulesShipTest::Current() { return g_ModulesShip; }
@@ -166,7 +150,6 @@ ModulesShipTest::ModulesShipTest() {
     if (h.saved) *h.saved = BuiltinTable_Entry(index)->body;
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
-  InstallShipAnswers();
 
   // The world the objects aboard read: the game running at full speed, the menu in its game mode,
   // the camera (placed over each ship made) and nobody aboard yet.
@@ -186,7 +169,6 @@ ModulesShipTest::ModulesShipTest() {
 }
 
 ModulesShipTest::~ModulesShipTest() {
-  for (const ModulesShipAnswer& a : kModulesShipAnswers) AnswerAwaitedScript(a.name, nullptr);
   for (const auto& [name, body] : savedShipBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   g_ModulesShipHostInherited = g_ModulesShipHostCreate = nullptr;
   g_ModulesShip = nullptr;
@@ -242,6 +224,8 @@ CInstance* ModulesShipTest::GeneratedShip(int faction, int32_t seed, double sent
   On(id, iv::ThrustVolume) = 0;
   On(id, iv::xSpeed) = 0;
   On(id, iv::ySpeed) = 0;
+  // Not turning: the people aboard turn their legs with it.
+  On(id, iv::Spin) = 0;
   // Stopped by the station it came from, a screen's width away.
   On(id, iv::Intent) = "Stop";
   On(id, iv::MoveFreely) = 0;

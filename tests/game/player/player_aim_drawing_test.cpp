@@ -23,7 +23,7 @@ namespace {
 class AimDrawingTest : public PlayerControlsTest {
  protected:
   AimDrawingTest() {
-    for (const char* s : {"InTutorial", "ControllingExists"}) Answer(s, Value());
+    Answer("ControllingExists", Value());
     On(id_, iv::AimDistance) = 0;
     On(id_, iv::AimDirection) = 0;
   }

@@ -22,14 +22,9 @@ using namespace game;
 
 namespace {
 
-bool g_ControlTutorial = false;
-Value ControlTutorial(const std::vector<Value>&) { return g_ControlTutorial; }
-
 class PlayerControllingTest : public PersonTest {
  protected:
   PlayerControllingTest() {
-    g_ControlTutorial = false;
-    Answer();
     Global(gv::AutoZoomEnabled) = 0;
     Make(oTime);
     // The controls with the four moves and use, worked out for this step: none held.
@@ -50,16 +45,9 @@ class PlayerControllingTest : public PersonTest {
     pod_ = Make(oPlayerShip);
     Global(gv::PlayerShip) = pod_->id;
   }
-  ~PlayerControllingTest() override {
-    for (const char* s : {"InTutorial"}) AnswerAwaitedScript(s, nullptr);
-  }
-  void Answer() {
-    AnswerAwaitedScript("InTutorial", ControlTutorial);
-  }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
     ForgetCalls();
-    Answer();
   }
   // The character seated at `console`, in its first step of the state or a later one.
   void Seated(const Value& console, bool entering) {
@@ -176,7 +164,7 @@ TEST_F(PlayerControllingTest, EnteringPosesTheBodyAndABridgeZoomsFarOutOutsideTh
       {"mission board", oMissionComputer, false, "Casual_Idle1", 1},
   };
   for (const auto& c : cases) {
-    g_ControlTutorial = c.tutorial;
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     CInstance* console = Make(c.object);
     On(console->id, iv::Parent) = ship_->id;
     Run(qsl_Script_SetTorsoAnim, {"Casual_Idle1"}, player_);

@@ -165,6 +165,7 @@ std::vector<std::vector<Value>> PlayerControlsTest::Args(const std::string& name
 
 void PlayerControlsTest::Forget() {
   ModulesShipTest::ForgetCalls();
+  sounds_.Clear();
   for (auto& [name, r] : g_Recorded) {
     r->args.clear();
     Install(name);

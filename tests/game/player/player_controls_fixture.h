@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/characters/person_fixture.h"
 #include "game/script/script.h"
 
@@ -48,6 +49,8 @@ class PlayerControlsTest : public PersonTest {
   void Answer(const char* name, const game::Value& answer);
   std::vector<std::vector<game::Value>> Args(const std::string& name) const;
   void Forget();
+  // The sounds started since the test began or the last Forget.
+  SoundRecorder sounds_;
 
   // A conscious guard aboard at a ship point, in the room where that point is, in the contents,
   // with no kit and no hit on it.

@@ -20,17 +20,14 @@ using namespace game;
 
 namespace {
 
-bool g_StrandTutorial = false, g_StrandPractice = false;
-Value StrandTutorial(const std::vector<Value>&) { return g_StrandTutorial; }
+bool g_StrandPractice = false;
 Value StrandPractice(const std::vector<Value>&) { return g_StrandPractice; }
-const char* const kStrandAnswered[] = {"InTutorial", "PlayerInPracticeMode"};
 
 class PlayerDamageSignalTest : public PersonTest {
  protected:
   PlayerDamageSignalTest() {
-    g_StrandTutorial = g_StrandPractice = false;
-    const AwaitedScriptAnswer answers[] = {StrandTutorial, StrandPractice};
-    for (size_t i = 0; i < std::size(kStrandAnswered); ++i) AnswerAwaitedScript(kStrandAnswered[i], answers[i]);
+    g_StrandPractice = false;
+    AnswerAwaitedScript("PlayerInPracticeMode", StrandPractice);
     Global(gv::TimeScale) = 1;
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
@@ -39,7 +36,7 @@ class PlayerDamageSignalTest : public PersonTest {
     On(ship_->id, iv::Parent) = ship_->id;
   }
   ~PlayerDamageSignalTest() override {
-    for (const char* name : kStrandAnswered) AnswerAwaitedScript(name, nullptr);
+    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
   std::string Update() const { return On(menu_->id, iv::UpdateText).Text(); }
@@ -126,7 +123,7 @@ TEST_F(PlayerDamageSignalTest, AStrandedPlayerIsToldSoLineByLine) {
     On(pod->id, iv::Fuel) = c.fuel ? 1 : 0;
     On(pod->id, iv::EmergencyFuel) = 1;
     On(id_, iv::Controlling) = c.inPod ? Value(pod->id) : Value(oNoone);
-    g_StrandTutorial = c.tutorial;
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     g_StrandPractice = c.practice;
     On(id_, iv::Parent) = c.aboard ? Value(ship_->id) : id_;
     On(id_, iv::Dead) = c.dead;

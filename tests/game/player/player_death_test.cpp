@@ -1,5 +1,5 @@
-// The end of a life: the file deleted and Save 0, the other characters gone, the tutorial and
-// practice restarting instead, god mode; a challenge character's retirement; the character-select
+// The end of a life: the file deleted and Save 0, the other characters gone, practice
+// restarting instead, god mode; a challenge character's retirement; the character-select
 // seats; the rescuer; the personal mission reloaded from the file.
 #include <gtest/gtest.h>
 
@@ -24,15 +24,13 @@ using namespace game;
 
 namespace {
 
-bool g_DeathTutorial = false;
 bool g_DeathPractice = false;
-Value DeathTutorial(const std::vector<Value>&) { return g_DeathTutorial; }
 Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
 
 class PlayerDeathTest : public PersonTest {
  public:
   PlayerDeathTest() {
-    g_DeathTutorial = g_DeathPractice = false;
+    g_DeathPractice = false;
     current = this;
     Answer();
     Global(gv::GodMode) = 0;
@@ -51,7 +49,6 @@ class PlayerDeathTest : public PersonTest {
     Forget();
   }
   void Answer() {
-    AnswerAwaitedScript("InTutorial", DeathTutorial);
     AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
   }
   // Forgets the calls made so far; the answers stay.
@@ -70,9 +67,7 @@ class PlayerDeathTest : public PersonTest {
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerDeathTest() override {
     current = nullptr;
-    for (const char* s :
-         {"InTutorial", "PlayerInPracticeMode"})
-      AnswerAwaitedScript(s, nullptr);
+    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
   void SaveFileFor(const std::string& name) {
@@ -100,14 +95,12 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     const char* restart;
   } cases[] = {
       {"a life", false, false, 0, true, nullptr},
-      {"the tutorial", true, true, 0, false, "StartTutorial"},
       {"practice", false, true, 0, false, "RestartPracticeMode"},
       {"god mode", false, false, 1, false, nullptr},
   };
   CInstance* ship = Make(oShip);
   On(ship->id, iv::Parent) = ship->id;
   for (const auto& c : cases) {
-    g_DeathTutorial = c.tutorial;
     g_DeathPractice = c.practice;
     Global(gv::GodMode) = c.godMode;
     SaveFileFor("Ada Lovelace");
@@ -135,8 +128,7 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     EXPECT_EQ(On(oMenu, iv::Mode).Text(), c.dies ? "Death Zoom" : "Game") << c.what;
     EXPECT_EQ(On(running->id, iv::Over).Real(), c.dies ? 1 : 0) << c.what;
     EXPECT_EQ(Value(Global(gv::Mission)).Real(), c.dies ? Value(oNoone).Real() : Value(running->id).Real()) << c.what;
-    for (const char* restart : {"StartTutorial", "RestartPracticeMode"})
-      EXPECT_EQ(Calls(restart), c.restart && std::string(c.restart) == restart ? 1 : 0) << c.what << " " << restart;
+    EXPECT_EQ(Calls("RestartPracticeMode"), c.restart ? 1 : 0) << c.what;
     if (c.dies) {
       EXPECT_EQ(On(id_, iv::CauseOfDeath).Text(), "Asphyxiated in space");
       EXPECT_EQ(Get(iv::Resting), 1);

@@ -27,16 +27,10 @@ using namespace game;
 
 namespace {
 
-bool g_FloatVevere = false;
-
-Value FloatVevere(const std::vector<Value>&) { return g_FloatVevere; }
-
 class PlayerFloatingTest : public PersonTest {
  protected:
   AchievementLog achievements_{host_};  // the achievements raised
   PlayerFloatingTest() {
-    g_FloatVevere = false;
-    for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
     Global(gv::GodMode) = 0;
     Global(gv::PlayerShip) = oNoone;
     Global(gv::Mission) = oNoone;
@@ -46,11 +40,6 @@ class PlayerFloatingTest : public PersonTest {
     for (CInstance* a : LiveOf(oAirlock))
       if (On(a->id, iv::Parent) == ship_->id && !(On(a->id, iv::Breach) > 0.5)) airlock_ = a;
   }
-  // The records hold script values, which must go before the runtime's memory does at exit.
-  ~PlayerFloatingTest() override {
-    for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
-  }
-
   // A new character adrift at the room point, already in the Floating state (or entering it).
   Value Adrift(double x, double y, bool entering = false) {
     CInstance* p = NewPerson(oPlayer, x, y);
@@ -91,14 +80,6 @@ class PlayerFloatingTest : public PersonTest {
   }
   double Get(BuiltinVar v) const { return On(id_, v).Real(); }
 
-  struct Answer {
-    const char* name;
-    Value (*answer)(const std::vector<Value>&);
-  };
-  static constexpr Answer kAnswers[] = {
-      {"PlayerIsVevere", FloatVevere},
-  };
-
   CInstance* ship_ = nullptr;
   CInstance* airlock_ = nullptr;
   CInstance* player_ = nullptr;
@@ -134,7 +115,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     OutsideAirlock(100, &x, &y);
     Adrift(x, y);
     ASSERT_EQ(Run(qsl_Script_CollideWithShips, {}, player_).Real(), 0) << "the body lies off the hull";
-    g_FloatVevere = c.vevere;
+    SetTutorialStep(host_, c.vevere ? kTutorialAboardStep : 0);
     achievements_.Forget();
     On(id_, iv::InSpace) = c.inSpace;
     On(id_, iv::Bleeding) = c.bleeding;

@@ -22,6 +22,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "player_controls_fixture.h"
+#include "teleports_seen.h"
 
 using namespace game;
 
@@ -29,9 +30,10 @@ namespace {
 
 class PlayerInteractionTest : public PlayerControlsTest {
  protected:
+  TeleportWatch teleports_;
   PlayerInteractionTest() {
     InState("Free", false);
-    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "PlayerInPracticeMode"}) Answer(s, Value());
+    Answer("PlayerInPracticeMode", Value());
     MakeInventoryScreenReachable(host_);
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
@@ -71,8 +73,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
     return cards;
   }
   double SoundPlayed() {
-    auto calls = Args("PlaySound");
-    return calls.empty() ? -1 : calls.back()[0].Real();
+    return sounds_.played.empty() ? -1 : sounds_.played.back().sound;
   }
 };
 
@@ -84,6 +85,7 @@ TEST_F(PlayerInteractionTest, BuyingTakesExactlyThePriceAndClosesTheShopsListOve
   } cases[] = {{"exactly the price", 100, true}, {"a dollar short", 99, false}, {"more", 250, true}};
   for (const auto& c : cases) {
     Forget();
+    teleports_.Mark();
     On(menu_->id, iv::UpdateText) = "";
     // Sold from far away: a bought item is moved to the buyer first.
     Value item = ItemAboard(500);
@@ -115,7 +117,7 @@ TEST_F(PlayerInteractionTest, BuyingTakesExactlyThePriceAndClosesTheShopsListOve
     EXPECT_EQ(On(shop->id, iv::Items)[2].Real(), last.Real()) << c.what;
     EXPECT_EQ(On(On(item, iv::UseHandle), iv::UseTip).Text(), "Frazzler") << c.what;
     EXPECT_EQ(SoundPlayed(), aSteal) << c.what;
-    EXPECT_EQ(Calls("PlayTeleportEffectOnShip"), 0) << c.what;
+    EXPECT_TRUE(teleports_.Made().empty()) << c.what;
     On(id_, iv::InventoryCount) = 0;
   }
 }
@@ -134,18 +136,23 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
   On(id_, iv::Name) = "Ada Lovelace";
   for (const auto& c : cases) {
     Forget();
+    teleports_.Mark();
     On(id_, iv::InventoryCount) = 0;
     On(id_, iv::Status) = "Active";
     On(id_, iv::Save) = 0;
     Value item = ItemAboard(c.distance);
     Use(item);
     EXPECT_EQ(SoundPlayed(), c.teleport ? aTeleport : aSteal) << c.distance;
-    auto effects = Args("PlayTeleportEffectOnShip");
+    // From the item to the player: a trail with the small sparks and no scorch.
+    const std::vector<SeenTeleport> effects = teleports_.Made();
     ASSERT_EQ(effects.size(), c.teleport ? 1u : 0u) << c.distance;
     if (c.teleport) {
-      EXPECT_NEAR(effects[0][0].Real(), Get(iv::Fore) + c.distance, 1e-9);
-      EXPECT_NEAR(effects[0][2].Real(), Get(iv::Fore), 1e-9);
-      EXPECT_EQ(effects[0][4].Real(), ship_->id);
+      EXPECT_NEAR(effects[0].fromFore, Get(iv::Fore) + c.distance, 1e-9);
+      EXPECT_NEAR(effects[0].toFore, Get(iv::Fore), 1e-9);
+      EXPECT_EQ(effects[0].ship, ship_->id);
+      EXPECT_TRUE(effects[0].trail);
+      EXPECT_EQ(effects[0].sparks, 23);
+      EXPECT_FALSE(effects[0].scorch);
     }
     EXPECT_EQ(On(item, iv::Owner).Real(), id_.Real()) << c.distance;
     EXPECT_TRUE(std::filesystem::exists(folder + "/Ada Lovelace.dat")) << c.distance;

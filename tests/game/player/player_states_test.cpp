@@ -28,7 +28,7 @@ namespace {
 class PlayerStatesTest : public PlayerControlsTest {
  protected:
   PlayerStatesTest() {
-    for (const char* s : {"PlaySound", "AlertBar", "GetSucked"})
+    for (const char* s : {"AlertBar", "GetSucked"})
       Answer(s, Value());
     for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
                            iv::DamageSignal, iv::DamageMask, iv::HitWallLastStep, iv::Carried})
@@ -378,11 +378,11 @@ TEST_F(DashingTest, ItBrakesPastTheReachLessTheMarginAndAtAWallWithOneSound) {
     On(id_, iv::HitWallLastStep) = c.wall;
     Dash();
     EXPECT_NEAR(Get(iv::ForeSpeed), c.expectedSpeed, 1e-6) << c.what;
-    EXPECT_EQ(Calls("PlaySound"), c.wall ? 1 : 0) << c.what;
+    EXPECT_EQ(static_cast<int>(sounds_.played.size()), c.wall ? 1 : 0) << c.what;
     if (c.wall) {
       Dash();
       Dash();
-      EXPECT_EQ(Calls("PlaySound"), 1) << c.what;
+      EXPECT_EQ(static_cast<int>(sounds_.played.size()), 1) << c.what;
     }
     On(id_, iv::HitWallLastStep) = 0;
   }
@@ -409,6 +409,17 @@ TEST_F(DashingTest, ItEndsAtWalkingPaceOrBelowRunningWithAMoveKey) {
       EXPECT_EQ(Get(iv::TorsoRate), 1);
     }
   }
+}
+
+// The steps of a dash aboard a ship run without a run-time error: the legs turn with the ship's
+// spin, which its creation sets.
+TEST_F(DashingTest, ItsStepsAboardAShipReportNoError) {
+  Start();
+  const std::vector<std::string> before = host_.Errors().Messages();
+  for (int i = 0; i < 3; ++i) Dash();
+  const std::vector<std::string> after = host_.Errors().Messages();
+  EXPECT_EQ(std::vector<std::string>(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()),
+            std::vector<std::string>{});
 }
 
 // The weapon can be gone before the dash ends: nothing is hit and the dash brakes at once.

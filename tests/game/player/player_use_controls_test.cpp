@@ -26,7 +26,7 @@ class PlayerUseControlsTest : public PlayerControlsTest {
  protected:
   PlayerUseControlsTest() {
     InState("Free", false);
-    for (const char* s : {"PlaySound", "PlayTeleportEffectOnShip", "SavePlayerIfOnStation"}) Answer(s, Value());
+    Answer("SavePlayerIfOnStation", Value());
     On(id_, iv::InventoryCount) = 0;
     On(id_, iv::InventorySlots) = 3;
     // The ship's own prompts stay out of these tests.

@@ -585,6 +585,8 @@ TestGame PictureGame(const PodRecording& recording, std::vector<int>* unknown) {
   all.insert(all.end(), recording.over.begin(), recording.over.end());
   g_Sprites = ships_drawing_local::AddShipSprites(&game, 0, all, unknown);
   const int32_t draw = game.AddCode("gml_PodPicture", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    // Sampled as the game samples every texture from its start script on.
+    ::CallBuiltin("texture_set_interpolation", {TestValue(1.0)});
     if (g_Recording) DrawPods();
     g_Recording = nullptr;
     return r;

@@ -11,6 +11,7 @@
 
 #include "game/controls/controls_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -44,7 +45,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "SetThrustVolume",   "SetCoolingVolume", "PlayerInPracticeMode", "CreateStationBuilding",
+    "PlayerInPracticeMode", "CreateStationBuilding",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
@@ -114,6 +115,10 @@ PodTest::PodTest() {
   CInstance* debug = Make(oDebug);
   Run(qsl_Object_oDebug_Create_0, {}, debug);
 
+  // The game's clock, made before anything that steps: the pod's scans ask it for their turns.
+  time_ = Make(oTime);
+  Run(qsl_Object_oTime_Create_0, {}, time_);
+
   // The controls from the shipped binding file, the cursor and the tips.
   EXPECT_TRUE(WriteTestFile(std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt",
                             ControlsTest::ShippedDefaultsText()));
@@ -163,9 +168,24 @@ CInstance* PodTest::Pilot(CInstance* pod) {
 
 void PodTest::PodStep(CInstance* pod, int steps) {
   for (int i = 0; i < steps; ++i) {
+    // The clock's step comes first in the game's step pass; only its count matters to the pod.
+    On(time_->id, iv::Step) = Mod(On(time_->id, iv::Step) + 1, 100000);
     RunEvent(pod, 3, 0);
     if (Lookup(pod->id)) RunEvent(pod, 3, 2);
   }
+}
+
+void PodTest::ClockBeforeScans(CInstance* pod, bool due) {
+  for (int step = 1; step <= 60; ++step) {
+    On(time_->id, iv::Step) = step;
+    const bool station = Run(qsl_Script_RealSecondsHavePassedWithOffset, {0.1, pod->id}, pod).Real() > 0.5;
+    const bool ship = Run(qsl_Script_RealSecondsHavePassedWithOffset, {1.0 / 6, pod->id}, pod).Real() > 0.5;
+    if (due ? (station && ship) : (!station && !ship)) {
+      On(time_->id, iv::Step) = step - 1;
+      return;
+    }
+  }
+  ADD_FAILURE() << "no step of the clock in a second has the scans " << (due ? "due" : "not due");
 }
 
 void PodTest::InputStep() {

@@ -1,5 +1,5 @@
 // A test of the player's pod: the people's test world (a generated ship of any faction, the game's
-// skeletons) with the pod skeletons of the five kinds loaded, the controls built from the shipped
+// skeletons) with the pod skeletons of the five kinds loaded, the game's clock, the controls built from the shipped
 // binding file and read from the host's keys, mouse and gamepad, the cursor, the tips, the camera
 // following the pod, view 0 with a settable size, and the debug log kept for the channels the
 // tests read. The scripts not written yet that the pod calls are recorded with their
@@ -49,8 +49,11 @@ class PodTest : public PersonTest {
   CInstance* NewPod(double x = 0, double y = 0);
   // The player character in space piloting the pod (the camera on the pod), named in Player.
   CInstance* Pilot(CInstance* pod);
-  // One step of the pod: its step, then its end step.
+  // One step of the pod: the clock's step count moved on, the pod's step, then its end step.
   void PodStep(CInstance* pod, int steps = 1);
+  // Puts the clock one step before a step on which both of the pod's scans (of stations and of
+  // ships) are due, or neither is.
+  void ClockBeforeScans(CInstance* pod, bool due);
   // The start of a step's input: the host's input taken over, the controls' begin step run.
   void InputStep();
   // View 0's width and port height (the host's view answers 1280 by 720 otherwise).
@@ -63,6 +66,7 @@ class PodTest : public PersonTest {
   CInstance* controls_ = nullptr;
   CInstance* cursor_ = nullptr;
   CInstance* tips_ = nullptr;
+  CInstance* time_ = nullptr;
 
  private:
   std::vector<std::pair<int32_t, void*>> savedGetters_;

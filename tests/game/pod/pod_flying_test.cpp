@@ -135,13 +135,14 @@ TEST_F(PodFlyingTest, TheThrustIsHeardByItsShareOfFullThrustAndQuieterOnTheMap) 
     bool thrust;
     double minimumNormalZoom, volume;
   } cases[] = {{true, 0.001, 0.6}, {true, 0.01, 0.12}, {false, 0.001, 0}};
+  // The loops' controller keeps the request; below any request, so that one of 0 shows too.
+  CInstance* loops = Make(oLoopingSounds);
   for (const auto& c : cases) {
-    ForgetCalls();
+    On(loops->id, iv::ThrustVolume) = -1;
     On(camera_->id, iv::CurrentZoom) = 260.0 / 59000;
     On(camera_->id, iv::MinimumNormalZoom) = c.minimumNormalZoom;
     Step(c.thrust);
-    ASSERT_EQ(CallsOf("SetThrustVolume").size(), 1u);
-    EXPECT_NEAR(CallsOf("SetThrustVolume")[0].args[0].Real(), c.volume, 1e-9);
+    EXPECT_NEAR(On(loops->id, iv::ThrustVolume).Real(), c.volume, 1e-9);
   }
 }
 
@@ -154,17 +155,14 @@ TEST_F(PodFlyingTest, ACoastingPodCoolsAndHissesAboveTheThreshold) {
   } cases[] = {{0.5, false, 0.5 - 0.2 / 60, 0.01}, {0.3, false, 0.3 - 0.2 / 60, 0}, {0.5, true, 0.5, -1}, {0, false, 0, -1}};
   On(camera_->id, iv::CurrentZoom) = 0.052;
   cursor_->x = 6000;
+  // Below any request, so that a request of 0 shows too and no request leaves it.
+  CInstance* loops = Make(oLoopingSounds);
   for (const auto& c : cases) {
-    ForgetCalls();
+    On(loops->id, iv::CoolingVolume) = -1;
     On(id_, iv::Heat) = c.heat;
     Step(c.thrust);
     EXPECT_NEAR(Get(iv::Heat), c.after, 1e-12) << c.heat << c.thrust;
-    if (c.cooling < 0) {
-      EXPECT_TRUE(CallsOf("SetCoolingVolume").empty()) << c.heat << c.thrust;
-    } else {
-      ASSERT_EQ(CallsOf("SetCoolingVolume").size(), 1u);
-      EXPECT_NEAR(CallsOf("SetCoolingVolume")[0].args[0].Real(), c.cooling, 1e-12);
-    }
+    EXPECT_NEAR(On(loops->id, iv::CoolingVolume).Real(), c.cooling, 1e-12) << c.heat << c.thrust;
   }
 }
 
@@ -219,9 +217,8 @@ TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
       {"HeatSensorTip", false, {"NearestObjectOnScreen ", "instance_number(Type) 0 "}},
       {"TipProgress", false, {"Control persisting: 1 ", "Control persisting: 1 "}},
   };
-  // The game's clock, which the scans ask for their turns. The fixture's own steps ran without it
-  // (and reported so); the steps here report nothing.
-  On(Make(oTime)->id, iv::Step) = 1;
+  // On a step of the game's clock where the scans take no turn; the steps here report nothing.
+  On(time_->id, iv::Step) = 1;
   const size_t reported = host_.Errors().Messages().size();
   On(camera_->id, iv::CurrentZoom) = 0.052;
   cursor_->x = 6000;
@@ -245,7 +242,7 @@ TEST_F(PodFlyingTest, TheStepLogsItsLinesOnlyWhileTheirChannelIsRead) {
 // The end step's line of where a moving pod now is, on its own channel, is made only while the
 // channel is read: none before it is white-listed, one each step after.
 TEST_F(PodFlyingTest, TheEndStepLogsWhereTheMovingPodIsOnlyWhileTheChannelIsRead) {
-  On(Make(oTime)->id, iv::Step) = 1;
+  On(time_->id, iv::Step) = 1;
   for (bool read : {false, true}) {
     SCOPED_TRACE(read);
     if (read) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "xReal"});

@@ -317,21 +317,21 @@ TEST_F(PodHullTest, APodIsPushedOutThroughSeveralModules) {
   EXPECT_EQ(Get(iv::CollidingWithShipAfterUndocking), 0);
 }
 
-// The push-back alone never takes more than 12 steps of 32 pixels, even against a mask that
+// The push-back alone never takes more than 12 steps of 32 pixels, even against a cell that
 // never clears; with no motion relative to the ship it steps towards direction 180.
 TEST_F(PodHullTest, ThePushBackStopsAtTheStuckDistance) {
   CInstance* ship = HullShip(1, 1, 192, 0, 0);
   CInstance* module = AddModule(ship, 0, 0);
-  On(module->id, bv::image_xscale) = 500;
-  On(module->id, bv::image_yscale) = 500;
+  On(ship->id, iv::ModuleLength) = 192 * 500;
+  On(ship->id, iv::ModuleWidth) = 192 * 500;
   Place(96, 96, 0, 0, 0);
   Run(qsl_Script_ReversePlayerShipOutOfCollision, {ship->id, module->id}, pod_);
   EXPECT_NEAR(Get(bv::x), 96 - 384, 1e-3);
   EXPECT_NEAR(Get(bv::y), 96, 1e-3);
   EXPECT_EQ(Get(iv::xReal), Get(bv::x));
   // A module the pod clears at once: one step, against the pod's motion.
-  On(module->id, bv::image_xscale) = 3;
-  On(module->id, bv::image_yscale) = 3;
+  On(ship->id, iv::ModuleLength) = 192;
+  On(ship->id, iv::ModuleWidth) = 192;
   Place(96 + 300, 96, 0, 700, 0);
   Run(qsl_Script_ReversePlayerShipOutOfCollision, {ship->id, module->id}, pod_);
   EXPECT_NEAR(Get(bv::x), 396, 1e-3);
@@ -511,6 +511,49 @@ TEST_F(PodHullTest, AfterTheStepAFreedPodOverlapsNoModule) {
     }
   }
   EXPECT_GT(bounced, 40);
+}
+
+// The seam between two neighbouring modules of a generated ship is hull: a pod lying across it, far
+// from either module's centre, meets a module, and the push-back takes it off the seam. A module's
+// sprite is far smaller than its cell, so a test of the sprite's own mask left the seam open.
+TEST_F(PodHullTest, ThePodCannotSlipBetweenTheModulesOfAGeneratedShip) {
+  int seams = 0;
+  for (int faction = 0; faction < 4; ++faction) {
+    CInstance* ship = Ship(faction, 3);
+    const Value id = ship->id;
+    On(id, iv::xSpeed) = 0;
+    On(id, iv::ySpeed) = 0;
+    const double width = On(id, iv::ModuleWidth).Real();
+    // The first two modules side by side in the list.
+    Value first = oNoone, second = oNoone;
+    const int count = static_cast<int>(On(id, iv::ModuleCount).Real());
+    for (int i = 0; i < count && second == oNoone; ++i)
+      for (int j = 0; j < count && second == oNoone; ++j) {
+        const Value a = On(id, iv::ModuleList)[Value(i)], b = On(id, iv::ModuleList)[Value(j)];
+        if (std::fabs(On(a, iv::Fore).Real() - On(b, iv::Fore).Real()) < 1e-6 &&
+            std::fabs(On(b, iv::Starboard).Real() - On(a, iv::Starboard).Real() - width) < 1e-6)
+          first = a, second = b;
+      }
+    ASSERT_NE(second, oNoone) << faction;
+    ++seams;
+    const Value fore = On(first, iv::Fore), starboard = On(first, iv::Starboard).Real() + width / 2;
+    const double x = Run(qsl_Script_GetX, {fore, starboard, id}).Real();
+    const double y = Run(qsl_Script_GetY, {fore, starboard, id}).Real();
+    // Moving along the seam, fore (the ship's heading): pushed back aft along it, not off it.
+    const double heading = On(id, iv::MyImageAngle).Real() * M_PI / 180;
+    Place(x, y, 300 * std::cos(heading), -300 * std::sin(heading));
+    EXPECT_NE(ModuleTouched(id), oNoone) << faction;
+    // Across the seam, starboard: pushed back out of both modules.
+    Place(x, y, -300 * std::sin(heading), -300 * std::cos(heading));
+    On(id_, iv::CollidingWithShipAfterUndocking) = 0;
+    Collide();
+    if (Get(iv::CollidingWithShipAfterUndocking) < 0.5) { EXPECT_EQ(ModuleTouched(id), oNoone) << faction; }
+    const double moved = std::hypot(Get(bv::x) - x, Get(bv::y) - y);
+    EXPECT_GT(moved, 0) << faction;
+    // The next faction's ship is made in the same place: this one is out of the search.
+    On(id, iv::Generated) = 0;
+  }
+  EXPECT_EQ(seams, 4);
 }
 
 }  // namespace

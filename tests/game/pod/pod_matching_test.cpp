@@ -38,11 +38,12 @@ class PodMatchingTest : public PodTest {
     InputStep();
     PodStep(pod_);
   }
-  // Something in space at a distance due east, of a faction.
+  // Something in space at a distance due east, of a faction, too small to pull the pod in.
   Value ThingAt(double distance, double faction = 0) {
     CInstance* thing = Make(oMarker, static_cast<float>(distance), 0);
     On(thing->id, iv::Parent) = thing->id;
     On(thing->id, iv::FactionIndex) = faction;
+    On(thing->id, iv::Radius) = 100;
     On(thing->id, iv::xSpeed) = 0;
     On(thing->id, iv::ySpeed) = 0;
     return thing->id;
@@ -87,6 +88,8 @@ TEST_F(PodMatchingTest, AFriendlyStationIsOfferedBeforeAShip) {
     On(id_, iv::NearestThing) = station;
     On(id_, iv::NearestThingDistance) = c.station > 0 ? c.station : 300000;
     const size_t logged = LogLines("MatchWeirdness").size();
+    // The nearest things are as set here: no scan this step.
+    ClockBeforeScans(pod_, false);
     Step();
     const Value want = c.offered == 1 ? station : c.offered == 2 ? ship : Value(oNoone);
     EXPECT_EQ(On(id_, iv::PotentialMatchTarget), want) << c.what;

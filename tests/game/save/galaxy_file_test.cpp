@@ -19,6 +19,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "sound_record.h"
 #include "game/generated/builtins.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
@@ -206,10 +207,12 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   // First start: nothing there, nothing deleted, a galaxy generated into slot 1, the options name it.
   SetEnemyFactions(1);
   Seed(3);
+  SoundRecorder sounds;
   OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
   EXPECT_TRUE(There("Galaxy 1/Galaxy.txt"));
   EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
-  EXPECT_EQ(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), "StartTutorial"), 1);
+  // The new galaxy starts the tutorial, which first clears the run away, its sounds too.
+  EXPECT_EQ(sounds.stops, 1);
   const std::string slot1 = Saved();
 
   // An older version in slot 2: the folder is set aside with its characters, the player is told

@@ -20,15 +20,12 @@ using namespace game;
 
 namespace {
 
-bool g_Tutorial = false;
-Value TutorialRuns(const std::vector<Value>&) { return g_Tutorial; }
 
 class ContentsModulesTest : public ContentsShipTest {
  protected:
   ContentsModulesTest() {
     Random_SetSeed(5);
-    g_Tutorial = false;
-    AnswerAwaitedScript("InTutorial", TutorialRuns);
+    SetTutorialStep(host_, 0);
   }
   // One row of modules of the given kinds, faction 1 (loot room 501), angle offset 90.
   void Row(std::initializer_list<int> kinds) {
@@ -187,10 +184,10 @@ TEST_F(ContentsModulesTest, OrdinaryModulesGetMoneyOrAmmunitionOneTimeInEight) {
 TEST_F(ContentsModulesTest, NoLootInTheTutorialOrInTheObjectivesRoom) {
   Row({oStandardModule});
   Set(modules_[0], iv::DecoSprite, 501);
-  g_Tutorial = true;
+  SetTutorialStep(host_, kTutorialAboardStep);
   OnShip(qsl_Script_AddLootToModule, {modules_[0]->id});
   EXPECT_TRUE(Contents(oLootBox).empty());
-  g_Tutorial = false;
+  SetTutorialStep(host_, 0);
 
   Set(ship_, iv::HighestSecurityModule, modules_[0]->id);
   for (const char* type : {"Steal", "Shipment", "Rescue"}) {

@@ -82,7 +82,6 @@ Value MakeGuard(const std::vector<Value>& a) {
   return guard;
 }
 Value Nothing(const std::vector<Value>&) { return Value(); }
-Value No(const std::vector<Value>&) { return 0; }
 
 
 }  // namespace
@@ -103,7 +102,6 @@ ContentsShipTest::ContentsShipTest() {
   AnswerAwaitedScript("UpdateKeycardUseHandle", Nothing);
   // No technology registered: a station module's shops hold only the crate key.
   if (!Value(Global(gv::TraitCount)).IsNumber()) Global(gv::TraitCount) = 0;
-  AnswerAwaitedScript("InTutorial", No);
   // The factions by index, each with its own art numbers so a test can tell whose art was used.
   const int factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   for (int i = 0; i < 5; i += 1) {

@@ -1,6 +1,8 @@
 // A ship raises its alarm once; a practice mission raises it for ships that cannot the normal way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -32,7 +34,7 @@ class DamageAlarmTest : public DamageTest {
     Global(gv::Player) = player_->id;
   }
   void Trigger() { Run(qsl_Script_TriggerShipsAlarm, {ship_->id}); }
-  size_t AlarmSounds() const { return CallsOf("PlaySound").size(); }
+  size_t AlarmSounds() const { return std::count(sounds.begin(), sounds.end(), aAlarm); }
   CInstance* ship_;
   CInstance* bridge_;
   CInstance* mission_;
@@ -48,7 +50,6 @@ TEST_F(DamageAlarmTest, TheFirstCallRaisesItOnceAndMakesTheShipFlee) {
   EXPECT_EQ(Real(mission_, iv::Alarms), 1);
   EXPECT_EQ(Real(player_, iv::Alarms), 1);
   ASSERT_EQ(AlarmSounds(), 1u);
-  EXPECT_EQ(CallsOf("PlaySound")[0].args[0].Real(), aAlarm);
 }
 
 TEST_F(DamageAlarmTest, WhoRaisesItAndWhoHearsIt) {
@@ -78,6 +79,7 @@ TEST_F(DamageAlarmTest, WhoRaisesItAndWhoHearsIt) {
     On(mission_->id, iv::Practice) = c.practice;
     On(player_->id, iv::Parent) = c.aboard ? Value(ship_->id) : Value(player_->id);
     calls.clear();
+    sounds.clear();
     On(player_->id, iv::Alarms) = 0;
     Trigger();
     EXPECT_EQ(Real(ship_, iv::Alarm), c.alarm) << c.name;

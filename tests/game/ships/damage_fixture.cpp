@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "bursts_seen.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -30,15 +31,16 @@ void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a
   ScriptValue_SetReal(r, 1);
 }
 
-// The scripts not written yet that damage calls; each call is recorded, and those
-// whose answer matters do what the written scripts will.
-const char* const kDamageRecorded[] = {"ConfigureParticleBurst", "PlaySound"};
-
-Value DamageRecord(const char* called, const std::vector<Value>& a) {
-  const std::string name = called;
-  if (g_Damage) g_Damage->calls.push_back({name, SelfId().Real(), a});
-  if (name == "ConfigureParticleBurst" && g_Damage && g_Damage->onBurst) g_Damage->onBurst();
-  return Value();
+// A burst being configured places its particle system first: each one is recorded as a call of
+// the configuration on the burst, and the test's hook runs then.
+BuiltinFunction g_PlaceSystem = nullptr;
+void DamagePlaceSystem(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (g_Damage && self != nullptr && self->object_index == oParticleBurst && !g_Damage->burstsSeen.count(self->id)) {
+    g_Damage->burstsSeen.insert(self->id);
+    g_Damage->calls.push_back({"ConfigureParticleBurst", double(self->id), {Value(), Value(self->id)}});
+    if (g_Damage->onBurst) g_Damage->onBurst();
+  }
+  g_PlaceSystem(r, self, other, argc, args);
 }
 
 }  // namespace
@@ -50,7 +52,9 @@ DamageTest::DamageTest() {
   const int32_t index = BuiltinTable_Find("audio_play_sound");
   savedBodies_.push_back({"audio_play_sound", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
   BuiltinTable_ReplaceBody("audio_play_sound", DamagePlaySound);
-  AnswerAwaitedScripts(kDamageRecorded, DamageRecord);
+  g_PlaceSystem = BuiltinTable_Entry(BuiltinTable_Find("part_system_position"))->body;
+  savedBodies_.push_back({"part_system_position", reinterpret_cast<void*>(g_PlaceSystem)});
+  BuiltinTable_ReplaceBody("part_system_position", DamagePlaceSystem);
   // The factions' cells as the start script gives them: 8 units of 32 pixels a side.
   for (int f = 0; f < 5; ++f) {
     Value faction = Global(gv::Factions)[f];
@@ -71,7 +75,6 @@ DamageTest::DamageTest() {
 }
 
 DamageTest::~DamageTest() {
-  AnswerAwaitedScripts(kDamageRecorded, nullptr);
   for (const auto& [name, body] : savedBodies_) BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
   MotionGrid_FreeAll();
   g_Damage = nullptr;
@@ -86,6 +89,10 @@ std::vector<DamageTest::Call> DamageTest::CallsOf(const std::string& name) const
   std::vector<Call> found;
   for (const Call& c : calls)
     if (c.name == name) found.push_back(c);
+  // A configuration's effect type is read from what the burst shows.
+  for (Call& c : found)
+    if (c.name == "ConfigureParticleBurst")
+      if (CInstance* burst = InstanceTable_Lookup(static_cast<int32_t>(c.args[1].Real()))) c.args[0] = EffectOfBurst(burst);
   return found;
 }
 

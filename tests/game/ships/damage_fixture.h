@@ -6,6 +6,7 @@
 // units of 32 pixels), so a ship's grids and pieces are built as generation builds them. Sounds
 // played and the calls of the parts of the game not built yet are recorded.
 #pragma once
+#include <set>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@ class DamageTest : public ShipsTest {
     std::vector<game::Value> args;
   };
   std::vector<Call> calls;
+  std::set<int32_t> burstsSeen;
   std::vector<Call> CallsOf(const std::string& name) const;
   // Run at each explosion's configuration: a look at the books between two removals of a batch.
   std::function<void()> onBurst;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -26,6 +27,7 @@
 #include "game/ships/damage_fixture.h"
 #include "room/motion_grid.h"
 #include "support/builtin_harness.h"
+#include "value/value_convert.h"
 
 using namespace game;
 
@@ -138,9 +140,25 @@ std::string Results(const std::vector<CInstance*>& ships, int32_t forcefields, i
          ", joiners " + std::to_string(joiners) + "; " + d.Hex();
 }
 
+// The explosions' particles draw from the game's one random source, and the digests below were
+// taken before explosions made any: here the bursts are configured but burst no particles.
+class NoParticles {
+ public:
+  NoParticles() : saved_(BuiltinTable_Entry(BuiltinTable_Find("part_emitter_burst"))->body) {
+    BuiltinTable_ReplaceBody("part_emitter_burst", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+      ScriptValue_SetReal(r, 0);
+    });
+  }
+  ~NoParticles() { BuiltinTable_ReplaceBody("part_emitter_burst", saved_); }
+
+ private:
+  BuiltinFunction saved_;
+};
+
 class DamageSameResultsTest : public DamageTest {
  protected:
   DamageSameResultsTest() { Global(gv::TimeScale) = 1; }
+  NoParticles noParticles_;
   int64_t base_ = 0;
   std::string Now() {
     return Results(LiveShips(), static_cast<int32_t>(LiveOf(oForcefield).size()),
@@ -251,7 +269,10 @@ const char* const kGenerated[] = {
     "ships 44 1; forcefields 23, airlocks 23, joiners 8; 47e34f331949a5f4",
 };
 
-class DamageSameResultsGeneratedTest : public ContentsGeneratedTest {};
+class DamageSameResultsGeneratedTest : public ContentsGeneratedTest {
+ protected:
+  NoParticles noParticles_;
+};
 
 // Generated ships of every faction (big rooms with joiners, windows, doors, decorations) losing
 // modules one by one until they break, each loss its own split.

@@ -21,6 +21,7 @@
 #include "game/pod/pod.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "support/temp_folder.h"
 
 using namespace game;
 
@@ -212,6 +213,43 @@ TEST_F(ShipsDockingTest, ThePlayerArrivesOnAFriendlyStation) {
   EXPECT_EQ(Real(player, iv::Resting), 0);
 }
 
+// The player aboard the siege ship dies in the stronghold's liberation: the death cancels the
+// mission and deletes the character's file, and nothing after it arrives, captures or saves the
+// dead character; the body leaves the ship before the ship goes, for the death screen to show.
+TEST_F(ShipsDockingTest, DyingInAStrongholdsLiberationSavesNothingAfterTheFileIsDeleted) {
+  On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+  Global(gv::SaveFileExtension) = ".dat";
+  const std::string file = host_.SaveArea() + "/Galaxy 1/Characters/Ash.dat";
+  ASSERT_TRUE(WriteTestFile(file, "saved before the liberation"));
+  CInstance* player = PlayerAboard(ship_);
+  On(player->id, iv::Surname) = "Vale";
+  On(player->id, iv::Status) = "Active";
+  On(player->id, iv::Save) = 1;
+  Global(gv::CapturedAgent) = oNoone;
+  On(enemy_->id, iv::MyBuilding) = StationBuilding()->id;
+  On(enemy_->id, iv::Stronghold) = 1;
+  CInstance* mission = Mission("Hijack");
+  On(ship_->id, iv::Siege) = 1;
+  On(ship_->id, iv::Intent) = "PlayerAutopilot";
+  Dock(enemy_);
+  EXPECT_EQ(Real(player, iv::Dead), 1);
+  EXPECT_EQ(On(player->id, iv::Status).Text(), "Dead");
+  EXPECT_EQ(Real(player, iv::Save), 0);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(On(mission->id, iv::Over).Real(), 1);
+  EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), oNoone);
+  // Not taken aboard the liberated station: it lies where it died, out of the ship.
+  const Value building = On(enemy_->id, iv::MyBuilding);
+  EXPECT_NE(Real(player, iv::Parent), building.Real());
+  EXPECT_EQ(On(building, iv::ContentsCount).Real(), 0);
+  EXPECT_TRUE(Alive(player));
+  EXPECT_FALSE(Alive(ship_));
+  // The result screen, closed, saves nothing either.
+  for (CInstance* s : Screens()) host_.Destroy(s);
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
 // At a hostile station the player is captured: nothing is sold.
 TEST_F(ShipsDockingTest, ThePlayerIsCapturedAtAHostileStation) {
   // The captured character's file goes into the galaxy's characters folder.
@@ -286,8 +324,8 @@ TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
   }
 }
 
-// The tutorial and practice mode restart when the ship carrying the player docks; the ship stays
-// and nothing is sold. No station does nothing at all.
+// Practice mode restarts when the ship carrying the player docks; the ship stays and nothing is
+// sold (the tutorial's restart on docking is the tutorial's own test). No station does nothing at all.
 TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   CInstance* player = PlayerAboard(ship_);
   On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
@@ -297,10 +335,6 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   On(player->id, iv::Save) = 0;
   CInstance* money = Put(ship_, oLootMoney, 600, 128);
   On(money->id, iv::Value) = 500;
-  inTutorial = true;
-  Dock(home_);
-  EXPECT_EQ(CallsOf("StartTutorial").size(), 1u);
-  inTutorial = false;
   practiceMode = true;
   Dock(home_);
   EXPECT_EQ(CallsOf("RestartPracticeMode").size(), 1u);

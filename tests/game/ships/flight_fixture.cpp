@@ -45,7 +45,7 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 // The scripts not written yet that flight, docking and selling call and whose answer
 // does not matter: each call is only recorded.
 const char* const kFlightRecorded[] = {
-    "LiberateStation", "StartTutorial", "RestartPracticeMode",
+    "LiberateStation", "RestartPracticeMode",
     "PlayerScriptedPosition", "UnlockAchievement",
 };
 

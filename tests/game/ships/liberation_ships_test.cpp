@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sound_record.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -20,17 +21,10 @@ using namespace game;
 
 namespace liberation_ships_local {
 
-int g_Sounds = 0;
-Value Sound(const std::vector<Value>& a) {
-  if (a.at(0).Real() == aDistantExplosion) ++g_Sounds;
-  return Value();
-}
-
 class LiberationShipsTest : public ShipsTest {
  protected:
   LiberationShipsTest() {
-    g_Sounds = 0;
-    AnswerAwaitedScript("PlaySound", Sound);
+    sounds_.Clear();
     // The galaxy's station list and the little of the galaxy a liberation rebuilds.
     On(oGalaxy, iv::StationCount) = 0;
     On(oGalaxy, iv::Stations)[0] = oNoone;
@@ -42,9 +36,7 @@ class LiberationShipsTest : public ShipsTest {
     On(time_->id, iv::RealSeconds) = 10;
     On(time_->id, iv::SoundLastPlayed) = 0;
   }
-  ~LiberationShipsTest() override {
-    AnswerAwaitedScript("PlaySound", nullptr);
-  }
+  SoundRecorder sounds_;
   CInstance* Station(double x, double y) {
     CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
     On(station->id, iv::ConnectionCount) = 0;
@@ -174,14 +166,14 @@ TEST_F(LiberationShipsTest, AShipAtTheEndOfItsRouteBurstsAtOnceWhereItStands) {
   EXPECT_GE(Var(ship, iv::SecondsSpentExploding), 0);
   EXPECT_EQ(ship->x, 5000);
   EXPECT_EQ(ship->y, -5000);
-  EXPECT_EQ(g_Sounds, 1);
+  EXPECT_EQ(sounds_.Count(aDistantExplosion), 1);
   int steps = 1;
   while (Alive(ship) && steps < 200) {
     Step(ship);
     ++steps;
   }
   EXPECT_NEAR(steps, 60, 1);
-  EXPECT_EQ(g_Sounds, 1);
+  EXPECT_EQ(sounds_.Count(aDistantExplosion), 1);
   EXPECT_TRUE(Liberated().empty());
 }
 
@@ -225,7 +217,7 @@ TEST_F(LiberationShipsTest, TheEndGamesShipsFlyInAndManyBurstingMakeOneSound) {
   On(far->id, iv::Speed) = 466666;
   for (CInstance* s : near) Step(s);
   Step(far);
-  EXPECT_EQ(g_Sounds, 1);
+  EXPECT_EQ(sounds_.Count(aDistantExplosion), 1);
   for (CInstance* s : near) {
     EXPECT_EQ(Var(s, iv::SecondsSpentExploding), 1.0 / 60);
     EXPECT_EQ(Var(s, iv::xSpeed), 0);
@@ -239,7 +231,7 @@ TEST_F(LiberationShipsTest, TheEndGamesShipsFlyInAndManyBurstingMakeOneSound) {
   CInstance* late = Create(oScriptedLiberationShip, 0, 0);
   On(late->id, iv::DestinationStation) = station->id;
   Step(late);
-  EXPECT_EQ(g_Sounds, 2);
+  EXPECT_EQ(sounds_.Count(aDistantExplosion), 2);
 }
 
 TEST_F(LiberationShipsTest, FlashesStartTheSameOnScreenAndShrinkToNothing) {
@@ -258,9 +250,9 @@ TEST_F(LiberationShipsTest, FlashesStartTheSameOnScreenAndShrinkToNothing) {
   }
   // The stronghold's flash: at least 800 across, fading over three seconds, then gone.
   On(oCamera, iv::CurrentZoom) = 1;
-  g_Sounds = 0;
+  sounds_.Clear();
   CInstance* flash = Create(oLiberationExplosion, 0, 0);
-  EXPECT_EQ(g_Sounds, 1);
+  EXPECT_EQ(sounds_.Count(aDistantExplosion), 1);
   const auto first = Flash(flash);
   EXPECT_EQ(first.first, 800);
   EXPECT_EQ(first.second, 1);

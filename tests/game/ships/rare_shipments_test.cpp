@@ -54,7 +54,6 @@ class RareShipmentTest : public TrafficTest {
     // The registry of unique items as the game's start builds it, the shipment's item locked.
     Global(gv::UniqueItemCount) = 0;
     Run(qsl_Script_SetupItemIndexAndNameArrays);
-    AnswerAwaitedScript("InTutorial", No);
     AnswerAwaitedScript("PlayerInPracticeMode", No);
     Run(qsl_Script_ConfigureRareShipments);
     menu_ = Make(oMenu);
@@ -62,8 +61,7 @@ class RareShipmentTest : public TrafficTest {
   }
   ~RareShipmentTest() override {
     Timing_SetWallClock(nullptr);
-    for (const char* name : {"InTutorial", "PlayerInPracticeMode"})
-      AnswerAwaitedScript(name, nullptr);
+    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
     date_set_timezone(0);
   }
   // Sets the lock of the shipment's unique item in the registry.

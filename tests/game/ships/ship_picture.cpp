@@ -60,6 +60,8 @@ std::vector<uint32_t> g_Picture;
 
 // Replays every call into the picture; the room's part only from the last frame on, shrunk.
 void Replay(const Recording& r) {
+  // Sampled as the game samples every texture from its start script on.
+  ::CallBuiltin("texture_set_interpolation", {TestValue(1.0)});
   const double picture = ::CallBuiltin("surface_create", {g_Size, g_Size}).v.real;
   ::CallBuiltin("surface_set_target", {picture});
   ::CallBuiltin("draw_clear_alpha", {0, 1});

@@ -34,13 +34,11 @@ class TrafficSpawnTest : public TrafficTest {
   TrafficSpawnTest() {
     // Outside the rare shipment's window unless a test opens it: the registry of unique items is empty.
     Global(gv::UniqueItemCount) = 0;
-    AnswerAwaitedScript("InTutorial", AnswerNo);
     AnswerAwaitedScript("PlayerInPracticeMode", AnswerNo);
     Global(gv::RareShipmentType) = oNoone;
   }
   ~TrafficSpawnTest() override {
-    for (const char* name : {"InTutorial", "PlayerInPracticeMode"})
-      AnswerAwaitedScript(name, nullptr);
+    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   double Var(CInstance* in, InstanceSlot slot) const { return On(in->id, slot).Real(); }
   // Steps the spawner for so many game seconds at 60 steps a second.
@@ -248,13 +246,15 @@ TEST_F(TrafficSpawnTest, TheTutorialAndPracticeStopSpawningButNotTheCountdown) {
       On(player->id, iv::Parent) = player->id;
       Global(gv::Player) = player->id;
     }
-    AnswerAwaitedScript(held, AnswerYes);
+    if (std::string(held) == "InTutorial") SetTutorialStep(host_, kTutorialAboardStep);
+    else AnswerAwaitedScript(held, AnswerYes);
     const double rare = Var(spawner_, iv::SecondsUntilRareShipment);
     StepFor(20);
     EXPECT_TRUE(Ships().empty()) << held;
     EXPECT_LT(Var(spawner_, iv::SecondsUntilNextSpawnCheck), -18) << held;
     EXPECT_EQ(Var(spawner_, iv::SecondsUntilRareShipment), rare) << held;
-    AnswerAwaitedScript(held, AnswerNo);
+    if (std::string(held) == "InTutorial") SetTutorialStep(host_, 0);
+    else AnswerAwaitedScript(held, AnswerNo);
     Step();
     EXPECT_EQ(Ships().size(), 1u) << held;
     EXPECT_EQ(Var(spawner_, iv::SecondsUntilNextSpawnCheck), 5);

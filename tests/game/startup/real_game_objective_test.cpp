@@ -3,8 +3,8 @@
 // events. An Assassinate ship of every faction and level keeps its target aboard, so accepting
 // the mission finds it; and from every dockable airlock of a traffic ship the way in past the
 // inner door's line is free in both motion grids; an accepted mission's ship carries its tracked
-// target as it patrols. The game runs in a child process of its own,
-// as in the real game's start test, and answers with the number of faults it found.
+// target as it patrols. The game runs in a new process of its own, as in the real game's start
+// test, and answers with the number of faults it found.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -34,6 +34,7 @@
 #include "game/startup/compiled_game_link.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "support/fresh_process.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 #include "value/random.h"
@@ -240,9 +241,11 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
 
 // The child's answer, or -1 when the test is skipped.
 int AnswerOfTheRealGame(RealCase which) {
+  if (const char* userData = FreshProcessArgument()) GenerateInTheRealGame(userData, which);
   TempFolder userData("real_objective");
-  const pid_t child = fork();
-  if (child == 0) GenerateInTheRealGame(userData.Path(), which);
+  const pid_t child = StartTestInFreshProcess(userData.Path());
+  EXPECT_GT(child, 0) << "the game's process did not start";
+  if (child <= 0) return kNoStart + 1;
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status)) << "the game's process ended abnormally";

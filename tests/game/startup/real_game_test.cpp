@@ -2,11 +2,12 @@
 // the off-screen OpenGL device, on a small display. The first start generates a galaxy into the
 // save area; a second start over the same save area loads it and holds the same galaxy. Each start
 // runs the room's creation code, the game's whole start sequence, without a run-time error or a
-// dialog. Each start runs in a child process of its own, as the program would: a run leaves the
+// dialog. Each start runs in a new process of its own, as the program would: a run leaves the
 // runner's process-wide state (builtins, input, working folder) as the game set it, which the
-// other tests of this program must not inherit.
+// other tests of this program must not inherit, and it must inherit none of theirs.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@
 #include "object/instance_id_map.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
+#include "support/fresh_process.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 
@@ -237,19 +239,35 @@ GameRun Read(const std::string& text) {
   return run;
 }
 
+// In the new process: one start of the game, its run written to the pipe the parent reads.
+[[noreturn]] void AnswerFromThisProcess(const char* argument) {
+  std::istringstream in(argument);
+  int pipeEnd = -1, steps = 0;
+  in >> pipeEnd >> steps;
+  in.get();
+  std::string userData;
+  std::getline(in, userData);
+  const std::string answer = Describe(StartHere(userData, steps));
+  for (size_t at = 0; at < answer.size();) {
+    const ssize_t n = write(pipeEnd, answer.data() + at, answer.size() - at);
+    if (n <= 0) break;
+    at += static_cast<size_t>(n);
+  }
+  _exit(0);
+}
+
 GameRun StartTheGame(const std::string& userData, int steps) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
+  // The new process keeps only the end it writes.
+  fcntl(pipeEnds[0], F_SETFD, FD_CLOEXEC);
+  const pid_t child =
+      StartTestInFreshProcess(std::to_string(pipeEnds[1]) + " " + std::to_string(steps) + " " + userData);
+  if (child <= 0) {
     close(pipeEnds[0]);
-    const std::string answer = Describe(StartHere(userData, steps));
-    for (size_t at = 0; at < answer.size();) {
-      const ssize_t n = write(pipeEnds[1], answer.data() + at, answer.size() - at);
-      if (n <= 0) break;
-      at += static_cast<size_t>(n);
-    }
-    _exit(0);
+    close(pipeEnds[1]);
+    ADD_FAILURE() << "the game's process did not start";
+    return {};
   }
   close(pipeEnds[1]);
   std::string answer;
@@ -277,6 +295,7 @@ void ExpectACleanStart(const GameRun& run) {
 }
 
 TEST(RealGame, TwoStartsOverOneSaveAreaHoldTheSameGalaxy) {
+  if (const char* argument = FreshProcessArgument()) AnswerFromThisProcess(argument);
   ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
   TempFolder userData("real_game");
   const GameRun first = StartTheGame(userData.Path(), kSteps);

@@ -14,8 +14,8 @@ namespace {
 
 // The scripts not written yet that the fittings call; each call is recorded.
 const char* const kFittingsAwaited[] = {
-    "PlayerIsVevere",         "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
-    "RestartPracticeMode",    "EndPracticeMode",     "SwitchPracticeModeScenario",
+    "PlayerInPracticeMode", "BeginPracticeMode", "BeginPracticeModeScenario",
+    "RestartPracticeMode",  "EndPracticeMode",   "SwitchPracticeModeScenario",
 };
 
 FittingsTest* g_Fittings = nullptr;

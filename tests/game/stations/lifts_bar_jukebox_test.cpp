@@ -160,7 +160,6 @@ TEST_F(LiftsTest, TheDockLiftTakesThePlayerToThePodDockedHereOrSaysWhyNot) {
   };
   for (const auto& c : cases) {
     CInstance* lift = Fitting(oStationDockLift);
-    inTutorial = c.tutorial;
     On(tutorial_->id, iv::State) = c.tutorialState;
     CInstance* pod = c.pod < 0 ? nullptr : Pod(c.pod, c.emergencyFuel);
     if (!pod) Global(gv::PlayerShip) = oNoone;
@@ -213,12 +212,12 @@ TEST_F(LiftsTest, TheDockLiftDoesNothingUntilUsed) {
 
 TEST_F(LiftsTest, TheResidentialLiftOpensTheLegendsOutsideTheTutorial) {
   CInstance* lift = Fitting(oStationResidentialLift);
-  inTutorial = true;
+  On(tutorial_->id, iv::State) = kTutorialAboardStep;
   Use(lift);
   EXPECT_EQ(Update(), "This is where you'd normally go to retire a character, but it's disabled for the tutorial.");
   EXPECT_EQ(UpdateSeconds(), 5);
   EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");
-  inTutorial = false;
+  On(tutorial_->id, iv::State) = 0;
   Step(lift);
   EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "Game");
   Use(lift);

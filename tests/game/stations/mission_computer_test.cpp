@@ -51,9 +51,6 @@ class MissionComputerTest : public UiTest {
     SetMenu(iv::SecondsToShowUpdateFor, 0);
     SetMenu(iv::UpdateText, "");
   }
-  ~MissionComputerTest() override {
-    AnswerAwaitedScript("PlayerIsVevere", nullptr);
-  }
   void Answer(const char* name, double v) {
     AnswerAwaitedScript(name, [v](const std::vector<Value>&) { return Value(v); });
   }
@@ -73,7 +70,7 @@ class MissionComputerTest : public UiTest {
 };
 
 TEST_F(MissionComputerTest, TheRerodoIsTurnedAway) {
-  Answer("PlayerIsVevere", 1);
+  SetTutorialStep(host_, kTutorialAboardStep);
   Use();
   EXPECT_EQ(Menu(iv::UpdateText).Text(), "This is where you'll choose missions, but retire Rerodo first.");
   EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5);

@@ -47,7 +47,7 @@ class PracticeTerminalTest : public FittingsTest {
     On(player_->id, iv::PracticeScenarioName) = "";
     On(player_->id, iv::PracticeDifficulty) = 0;
     Practising(false);
-    Answer("PlayerIsVevere", 0);
+    SetTutorialStep(host_, 0);
     station_terminal_ = Fitting(oPracticeTerminal);
     On(station_terminal_->id, iv::MyImageAngle) = 180;
     ship_ = Ship(4000, 4000);
@@ -141,10 +141,10 @@ TEST_F(PracticeTerminalTest, TheConversationFollowsPracticeModeAndTheTutorial) {
 
 TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
   WatchAchievements();
-  Answer("PlayerIsVevere", 1);
+  // The last step played as the Rerodo, at the home station before the seat is taken.
   for (bool practice : {false, true}) {
     Practising(practice);
-    On(tutorial_->id, iv::State) = 38;
+    On(tutorial_->id, iv::State) = 36;
     Use(station_terminal_);
     EXPECT_EQ(Update(), "I've been doing this forty years, I'm good for practice.");
     EXPECT_EQ(UpdateSeconds(), 3);

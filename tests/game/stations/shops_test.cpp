@@ -150,7 +150,7 @@ TEST_F(ShopsTest, TheSpecialStockLabelShowsWhereNameBoxesShowAndHangsByTheZoom) 
   };
   for (const auto& c : cases) {
     On(shop->id, iv::SpecialStock) = c.special;
-    inTutorial = c.tutorial;
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     On(menu_->id, iv::Mode) = c.mode;
     On(menu_->id, iv::HUD) = c.hud;
     Global(gv::Player) = c.player ? Value(player_->id) : Value(oNoone);

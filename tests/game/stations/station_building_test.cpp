@@ -149,7 +149,7 @@ TEST_F(StationBuildingTest, ANeutralFounderIsReportedAndBuiltWithItsOwnArt) {
 // In the tutorial the Foundry's representative sits on the visitor's seat of the layout, and no
 // visitor is drawn for; outside it the Foundry's character comes when its faction is drawn.
 TEST_F(StationBuildingTest, TheVisitorIsTheFoundrysInTheTutorialAndDrawnOtherwise) {
-  AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) { return Value(1); });
+  SetTutorialStep(host_, kTutorialAboardStep);
   CInstance* station = Station(oFactionOffworld);
   Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
   const std::vector<Value> npc = Of(building, oFoundryCharacter);
@@ -159,7 +159,7 @@ TEST_F(StationBuildingTest, TheVisitorIsTheFoundrysInTheTutorialAndDrawnOtherwis
   EXPECT_EQ(On(npc[0], iv::Fore).Real(), seat[0].Real());
   EXPECT_EQ(On(npc[0], iv::Starboard).Real(), seat[1].Real());
   EXPECT_EQ(On(npc[0], iv::MyImageAngle).Real(), seat[2].Real());
-  AnswerAwaitedScript("InTutorial", nullptr);
+  SetTutorialStep(host_, 0);
   DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
   // Outside the tutorial, over seeds: only the Foundry's character while no stronghold is free.
   int foundry = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "galaxy_fixture.h"
+#include "sound_record.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -41,6 +42,7 @@ class StationDoorTest : public GalaxyTest {
     door_->sprite_index = sStationDoor;
     On(station_->id, iv::MyDoor) = door_->id;
     ForgetAwaitedCalls();
+    sounds_.Clear();
   }
   std::string State() const { return On(door_->id, iv::CurrentAnimation).Text(); }
   double Frame() const { return On(door_->id, iv::CurrentFrame).Real(); }
@@ -51,10 +53,8 @@ class StationDoorTest : public GalaxyTest {
     On(door_->id, iv::AnimationComplete) = done;
   }
   void StepDoor() { Run(qsl_Object_oStationDoor_Step_0, {}, door_); }
-  int Sounds() const {
-    const auto& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), std::string("PlaySound")));
-  }
+  int Sounds() const { return static_cast<int>(sounds_.played.size()); }
+  SoundRecorder sounds_;
   ~StationDoorTest() override { g_InstanceServices = saved_; }
   InstanceServices saved_{};
   CInstance* station_;
@@ -82,6 +82,7 @@ TEST_F(StationDoorTest, RequestsMoveTheDoorOnlyFromTheirStates) {
   for (const auto& c : cases) {
     Put(c.from, 7, true);
     ForgetAwaitedCalls();
+    sounds_.Clear();
     if (c.open) Run(qsl_Script_StationOpenDoor, {station_->id});
     else Run(qsl_Script_StationCloseDoor, {station_->id});
     const bool started = std::string(c.from) != c.to;
@@ -97,6 +98,7 @@ TEST_F(StationDoorTest, AnInstantCloseSkipsTheMovementAndTheSound) {
   for (const char* from : {"Open", "Idle_Open", "Close", "Idle_Closed"}) {
     Put(from, 9, false);
     ForgetAwaitedCalls();
+    sounds_.Clear();
     Run(qsl_Script_StationCloseDoor, {station_->id, 1});
     EXPECT_EQ(State(), "Idle_Closed") << from;
     EXPECT_EQ(Frame(), 0) << from;
@@ -140,6 +142,7 @@ TEST_F(StationDoorTest, AMissingStationOrDoorMovesNothingAndCountsAsFinished) {
   On(bare->id, iv::MyDoor) = oNoone;
   for (const Value& station : {Value(bare->id), Value(oNoone), Value(123456)}) {
     ForgetAwaitedCalls();
+    sounds_.Clear();
     Run(qsl_Script_StationOpenDoor, {station});
     Run(qsl_Script_StationCloseDoor, {station});
     EXPECT_EQ(Run(qsl_Script_StationDoorAnimationComplete, {station}).Real(), 1);

@@ -174,14 +174,13 @@ TEST_F(StationSeatingTest, UsingAnEmptySeatLeavesTheLifeExceptForTheRerodo) {
   Global(gv::Player) = player->id;
   Global(gv::DeveloperMode) = 0;
   for (double vevere : {1.0, 0.0}) {
-    AnswerAwaitedScript("PlayerIsVevere", [vevere](const std::vector<Value>&) { return Value(vevere); });
+    SetTutorialStep(host_, vevere ? kTutorialAboardStep : 0);
     On(menu->id, iv::Mode) = "Game";
     On(seat->id, iv::Activate) = 1;
     Run(qsl_Object_oCharacterSeat_Step_0, {}, seat);
     EXPECT_EQ(On(handle, iv::Interactive).Real(), vevere ? 0 : 1);
     EXPECT_EQ(On(menu->id, iv::Mode).Text(), vevere ? "Game" : "Save Warning") << vevere;
   }
-  AnswerAwaitedScript("PlayerIsVevere", nullptr);
   EXPECT_EQ(On(menu->id, iv::SaveWarningResumeMode).Text(), "Game");
   EXPECT_EQ(On(menu->id, iv::QuitAfterSaving).Real(), 0);  // a change of character, not quitting
   EXPECT_EQ(On(seat->id, iv::Activate).Real(), 0);

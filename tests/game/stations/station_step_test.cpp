@@ -106,12 +106,12 @@ TEST_F(StationStepTest, TheSensorIsOnWhileSomethingIsNearAndNeverInTheTutorial) 
   for (const auto& c : cases) {
     camera_->x = static_cast<float>(c.cameraX);
     Due(c.due);
-    AnswerAwaitedScript("InTutorial", [&](const std::vector<Value>&) { return Value(c.tutorial ? 1 : 0); });
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     Step();
     EXPECT_EQ(On(radius, iv::Enabled).Real(), c.on ? 1 : 0) << c.cameraX << " due " << c.due;
     EXPECT_EQ(On(turret, iv::Enabled).Real(), c.on ? 1 : 0) << c.cameraX;
   }
-  AnswerAwaitedScript("InTutorial", nullptr);
+  SetTutorialStep(host_, 0);
   // The pod near wakes it as well.
   camera_->x = 900000;
   Due(true);

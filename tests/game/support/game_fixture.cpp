@@ -54,6 +54,12 @@ void MakeInventoryScreenReachable(GameHost& host) {
   }
 }
 
+void SetTutorialStep(GameHost& host, double step) {
+  using namespace game;
+  if (!instance_exists(oTutorial)) host.Run(qsl_Object_oTutorial_Create_0, host.Create(oTutorial));
+  On(oTutorial, iv::State) = step;
+}
+
 bool InventoryScreenOpen() { return game::On(game::oMenu, game::iv::Mode) == "Inventory"; }
 
 void GivePlayerKeycard(double ship, double level) {

@@ -54,5 +54,11 @@ void GivePlayerKeycard(double ship, double level);
 void MakeInventoryScreenReachable(GameHost& host);
 bool InventoryScreenOpen();
 
+// The tutorial at a step (0: none runs), on the host's controller, made as its creation leaves it
+// when the host has none. Steps 1 to 36 are played as the tutorial character.
+constexpr double kTutorialAboardStep = 12;   // aboard the first ship, as the tutorial character
+constexpr double kTutorialChosenStep = 38;   // the tutorial still runs, the character is the player's own
+void SetTutorialStep(GameHost& host, double step);
+
 // Objects of the manifest, for hosts that tests build themselves.
 const std::vector<HostObject>& ManifestObjects();

@@ -72,12 +72,9 @@ Value ModulesDestroyInstance(const std::vector<Value>&) {
   if (self && g_ModulesTest) g_ModulesTest->Destroy(self);
   return Value();
 }
-Value ModulesInTutorial(const std::vector<Value>&) { return g_ModulesTest->inTutorial; }
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "PlaySoundAboard", "CreateParticlesOnShipWithOffset",
-    "CreateParticlesOnShip",
     "InitialiseFringes",
     "InitialiseSector",
 };
@@ -166,7 +163,6 @@ ModulesTest::ModulesTest() {
   AnswerAwaitedScript("Deactivate", ModulesDeactivate);
   AnswerAwaitedScript("Reactivate", ModulesReactivate);
   AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
-  AnswerAwaitedScript("InTutorial", ModulesInTutorial);
   AnswerAwaitedScripts(kModulesRecordedScripts, ModulesRecordOnly);
 
   SetModuleCreationGlobals();
@@ -178,7 +174,7 @@ ModulesTest::ModulesTest() {
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
   AnswerAwaitedScripts(kModulesRecordedScripts, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance", "InTutorial"})
+  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance"})
     AnswerAwaitedScript(name, nullptr);
   g_ModulesTest = nullptr;
 }

@@ -17,8 +17,7 @@ class ModulesTest : public CameraTest {
  public:
   static ModulesTest* Current();
 
-  // What the answers read: the tutorial, the forcefield under a point.
-  bool inTutorial = false;
+  // What the answers read: the forcefield under a point.
   int32_t forcefieldUnderPoint = -1;
   // Calls recorded by the answers: name and arguments as reals (or text).
   struct Recorded {

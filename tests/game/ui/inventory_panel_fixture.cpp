@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/startup/startup.h"
 #include "game/support/game_fixture.h"
 #include "object/instance_id_map.h"
 
@@ -20,10 +21,14 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   On(id_, iv::Resting) = 0;
   MakeInventoryScreenReachable(host_);
   Run(qsl_Script_SetUpColours);
+  // The tips as the game's start leaves them, the first one shown.
+  SetLoadingTips();
+  Global(gv::TipIndex) = 0;
   if (!instance_exists(oCamera)) Make(oCamera);
   if (!instance_exists(oBlackBox)) On(Make(oBlackBox)->id, iv::ShowLogCount) = 0;
   On(oCamera, iv::Object) = id_;
   On(oCamera, iv::PanMode) = 0;
+  On(oCamera, iv::SecondsToShowCollisionGrid) = 0;
   On(oMenu, iv::HUD) = 1;
   On(id_, iv::Name) = "Vera";
   On(id_, iv::Money) = 100;

@@ -123,9 +123,9 @@ TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
   EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
   EXPECT_EQ(Get(iv::StashCount), 0);
   AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
-  AnswerAwaitedScript("InTutorial", [](const std::vector<Value>&) { return Value(1); });
+  SetTutorialStep(host_, kTutorialAboardStep);
   Draw({kLoot});
-  AnswerAwaitedScript("InTutorial", nullptr);
+  SetTutorialStep(host_, 0);
   EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
   EXPECT_EQ(Get(iv::Money), 100);
 }

@@ -1,11 +1,15 @@
-// The inventory screen's left column with an item held on the cursor, drawn on the off-screen
-// OpenGL device with the game's fonts: three carried items, the held item's tags beside every row
-// (the second row's highlighted) and its details bar sliding in beside it at rest, recorded on the
-// game test host with its texts measured in the game's baked fonts and replayed by the board's
-// replay. Compared with golden/inventory_left_column.png beside this file and written to
-// inventory_pictures/ in the build folder; DW_UPDATE_GOLDEN=1 rewrites the golden image.
+// The inventory side panel drawn on the off-screen OpenGL device with the game's fonts, recorded
+// on the game test host with its texts measured in the game's baked fonts and replayed by the
+// board's replay: the left column with an item held on the cursor (three carried items, the held
+// item's tags beside every row, the second row's highlighted, and its details bar at rest beside
+// it, the right column beside them); the right column with the personal mission's box over the
+// browsed stash; and the loot and use prompts of play beside an equipped gun. Compared with the
+// golden pictures in golden/ beside this file (inventory_left_column.png,
+// inventory_right_column.png, inventory_prompts.png) and written to inventory_pictures/ in the
+// build folder; DW_UPDATE_GOLDEN=1 rewrites the golden images.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -63,6 +67,82 @@ class LeftColumnRecorder : public InventoryPanelTest {
     Draw();
     On(id_, iv::SecondsInInventoryMode) = 1;
     const std::vector<Painted> frame = Draw();
+    *texts = Texts(frame);
+    return frame;
+  }
+};
+
+// The right column with the personal mission's box over the browsed stash, and the prompts of
+// play, on the same host and fonts.
+class RightColumnRecorder : public InventoryPanelTest {
+ public:
+  RightColumnRecorder() : InventoryPanelTest(board_scene::Measures::kGameFonts) {}
+  void TestBody() override {}
+  Value Stashed(const char* name, int32_t sprite, int side) {
+    Value item = Make(oFrazzler)->id;
+    Describe(item, name);
+    On(item, bv::sprite_index) = sprite;
+    On(item, bv::image_index) = 0;
+    On(item, bv::image_blend) = c_white;
+    On(item, iv::SpriteSize) = side;
+    On(item, iv::Owner) = id_;
+    Value handle = Make(oUseHandle)->id;
+    On(handle, iv::UseTip) = name;
+    On(handle, iv::InteriorTip) = name;
+    On(item, iv::UseHandle) = handle;
+    const int n = static_cast<int>(Get(iv::StashCount));
+    On(id_, iv::Stash)[n] = item;
+    On(id_, iv::StashCount) = n + 1;
+    return item;
+  }
+  std::vector<Painted> RecordStash(std::vector<std::string>* texts) {
+    Answer("InTutorial", 0);
+    Value mission = Make(oMission)->id;
+    On(mission, iv::Description) = "Find out who sold the station's codes";
+    On(id_, iv::PersonalMission) = mission;
+    On(id_, iv::Money) = 23;
+    On(id_, iv::PersonalMissionCost) = 40;
+    On(id_, iv::PersonalMissionState) = 0;
+    Stashed("Frazzler", sPistol, 64);
+    On(Stashed("Grapple", sDagger, 64), iv::TextColour) = Global(gv::CoolBlue);
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = Make(oStash)->id;
+    Draw();
+    const std::vector<Painted> frame = Draw();
+    *texts = Texts(frame);
+    return frame;
+  }
+  std::vector<Painted> RecordPrompts(std::vector<std::string>* texts) {
+    Value loot = Make(oLootBox)->id;
+    On(loot, iv::Name) = "Credits";
+    On(loot, iv::Parent) = ship_->id;
+    On(loot, iv::Fore) = Get(iv::Fore);
+    On(loot, iv::Starboard) = Get(iv::Starboard);
+    Value terminal = Make(oLootBox)->id;
+    On(terminal, iv::Parent) = ship_->id;
+    On(terminal, iv::Fore) = Get(iv::Fore);
+    On(terminal, iv::Starboard) = Get(iv::Starboard);
+    Value handle = Make(oUseHandle)->id;
+    On(handle, iv::UseTip) = "Hack terminal";
+    On(terminal, iv::UseHandle) = handle;
+    Value gun = Carried("Frazzler");
+    On(gun, bv::sprite_index) = sPistol;
+    On(gun, bv::image_index) = 0;
+    On(gun, bv::image_blend) = c_white;
+    On(gun, iv::SpriteSize) = 64;
+    On(id_, iv::PrimaryItem) = gun;
+    On(id_, iv::Controlling) = oNoone;
+    std::vector<Painted> frame;
+    // Both prompts slide in over eight frames and come to rest.
+    for (int i = 0; i < 9; ++i) {
+      On(oMenu, iv::Mode) = "Game";
+      Frame();
+      On(id_, iv::UseObject) = terminal;
+      On(id_, iv::NearestLoot) = loot;
+      board_scene::Recording::Clear();
+      Run(qsl_Script_DrawInventoryList, {}, Menu());
+      frame = board_scene::Recording::Calls();
+    }
     *texts = Texts(frame);
     return frame;
   }
@@ -154,10 +234,67 @@ TEST(InventoryPictures, TheLeftColumnWithAnItemHeldOnTheCursor) {
   EXPECT_GT(PanelPixelsNear(picture, 0, 10, 350, 30, 0xE9CB6F), 10);
   // The details bar spans x 800 to 1150 level with the highlighted second row (y 169 to 219).
   EXPECT_GT(PanelPixelsNear(picture, 1000, 175, 1140, 215, 0x000000), 4000);
-  // Far right of the details, below the tags: the background, lightened by the white-out.
-  EXPECT_EQ(PanelPixelsNear(picture, 1200, 600, 1280, 720, kPanelBackgroundRead), 80 * 120);
+  // Far right of the details, between the lifetime statistics and the tip box: the background,
+  // lightened by the white-out.
+  EXPECT_EQ(PanelPixelsNear(picture, 1200, 420, 1280, 590, kPanelBackgroundRead), 80 * 170);
   CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "inventory_left_column.png", out, picture,
                        kPanelWidth, kPanelHeight, 16, 400);
+}
+
+}  // namespace
+
+namespace {
+
+// Records one scene, draws it on the device and compares it with its golden picture; false when
+// the scene cannot be drawn here.
+bool DrawnAsItsGolden(const std::vector<board_scene::Drawn>& calls, const char* name,
+                      std::vector<uint32_t>* picture) {
+  bool skipped = false;
+  *picture = PanelPicture(calls, &skipped);
+  if (skipped) return false;
+  EXPECT_EQ(picture->size(), size_t(kPanelWidth) * kPanelHeight) << "nothing was read back";
+  if (picture->size() != size_t(kPanelWidth) * kPanelHeight) return false;
+  const std::string out = WriteBuildPicture("inventory_pictures", name, *picture, kPanelWidth, kPanelHeight, false);
+  EXPECT_FALSE(out.empty());
+  CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / (std::string(name) + ".png"), out,
+                       *picture, kPanelWidth, kPanelHeight, 16, 400);
+  return true;
+}
+
+TEST(InventoryPictures, TheRightColumnWithThePersonalMissionOverTheStash) {
+  std::vector<std::string> texts;
+  std::vector<board_scene::Drawn> calls;
+  {
+    RightColumnRecorder recorder;
+    if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+    calls = recorder.RecordStash(&texts);
+  }
+  for (const char* t : {"Personal mission", "Find out who sold the station's codes", "Intel Cost: $40    ",
+                        "Progress: 58%", "Stash", "Take Frazzler", "Take Grapple",
+                        "You can send items to your stash from anywhere", "Tip!"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "Lifetime stats"), texts.end());
+  std::vector<uint32_t> picture;
+  if (!DrawnAsItsGolden(calls, "inventory_right_column", &picture)) GTEST_SKIP() << "no off-screen OpenGL device";
+  // The headings' black strips and their gold across the right column.
+  EXPECT_GT(PanelPixelsNear(picture, 930, 10, 1280, 120, 0x000000), 2000);
+  EXPECT_GT(PanelPixelsNear(picture, 930, 10, 1280, 120, 0xE9CB6F), 10);
+}
+
+TEST(InventoryPictures, ThePromptsOfPlay) {
+  std::vector<std::string> texts;
+  std::vector<board_scene::Drawn> calls;
+  {
+    RightColumnRecorder recorder;
+    if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+    calls = recorder.RecordPrompts(&texts);
+  }
+  for (const char* t : {"Take Credits", "Hack terminal"})
+    EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+  std::vector<uint32_t> picture;
+  if (!DrawnAsItsGolden(calls, "inventory_prompts", &picture)) GTEST_SKIP() << "no off-screen OpenGL device";
+  // Nothing of the inventory screen: no white-out over the view's middle.
+  EXPECT_EQ(PanelPixelsNear(picture, 500, 300, 700, 400, kPanelBackgroundRead), 200 * 100);
 }
 
 }  // namespace

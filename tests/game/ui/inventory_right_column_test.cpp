@@ -18,6 +18,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/missions/board_scene.h"
@@ -224,8 +225,7 @@ TEST_F(InventoryRightColumnTest, TheGridTakesWithinReachAndTeleportsBeyondIt) {
   };
   const Case cases[] = {{64, false, "Take", 0}, {64.001, false, "Teleport to you", 0.3}, {90, true, "Teleport to you", 0}};
   for (const Case& c : cases) {
-    const Value vevere = c.tutorialCharacter ? 1 : 0;
-    AnswerAwaitedScript("PlayerIsVevere", [vevere](const std::vector<Value>&) { return vevere; });
+    SetTutorialStep(host_, c.tutorialCharacter ? kTutorialAboardStep : 0);
     On(id_, iv::SecondsUntilGlitchGrabberReady) = 0;
     Value item = Loose("Ball", c.distance);
     OpenScreen();
@@ -244,7 +244,7 @@ TEST_F(InventoryRightColumnTest, TheGridTakesWithinReachAndTeleportsBeyondIt) {
     host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(item.Real())));
     Do(qsl_Script_CloseInventoryMenu);
   }
-  AnswerAwaitedScript("PlayerIsVevere", nullptr);
+  SetTutorialStep(host_, 0);
 }
 
 TEST_F(InventoryRightColumnTest, AVanishedEntryStopsTheListingAndRebuildsOnce) {
@@ -383,8 +383,7 @@ TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndSta
        "Good business instincts, but letting you sell things in the tutorial made it too easy to screw yourself."},
   };
   for (const Case& c : cases) {
-    const Value tutorial = c.tutorial ? 1 : 0;
-    AnswerAwaitedScript("InTutorial", [tutorial](const std::vector<Value>&) { return tutorial; });
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     On(id_, iv::Money) = c.money;
     On(id_, iv::StashCount) = 0;
     On(oMenu, iv::UpdateText) = "";
@@ -411,7 +410,7 @@ TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndSta
     Do(qsl_Script_CloseInventoryMenu);
     if (Carries(item)) Do(qsl_Script_RemoveFromOwnersInventory, {item});
   }
-  AnswerAwaitedScript("InTutorial", nullptr);
+  SetTutorialStep(host_, 0);
   EXPECT_EQ(RunErrors(), fatalsBefore);
 }
 

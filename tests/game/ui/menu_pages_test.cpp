@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/generated/awaited_scripts.h"
+#include "sound_record.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -20,22 +22,11 @@ using namespace game;
 
 namespace {
 
-bool g_PagesInTutorial = false;
-Value PagesInTutorial(const std::vector<Value>&) { return g_PagesInTutorial; }
-
 class MenuPagesTest : public UiTest {
  protected:
-  MenuPagesTest() {
-    g_PagesInTutorial = false;
-    Answer();
-  }
-  // Forgetting the calls forgets the answers too.
-  void Answer() {
-    AnswerAwaitedScript("InTutorial", PagesInTutorial);
-  }
-  ~MenuPagesTest() override {
-    AnswerAwaitedScript("InTutorial", nullptr);
-  }
+  // Without a tutorial controller no tutorial runs; one is made when a test puts the tutorial at a
+  // step. The world a start clears away is the galaxy's register of parked instances.
+  MenuPagesTest() { Global(gv::DeactivatedInstances) = ds_map_create(); }
   int Calls(const std::string& name) const {
     const std::vector<std::string>& calls = AwaitedScriptCalls();
     return static_cast<int>(std::count(calls.begin(), calls.end(), name));
@@ -76,7 +67,6 @@ TEST_F(MenuPagesTest, PlayAndTheInventoryDrawNoPage) {
     EXPECT_TRUE(Page(mode).empty()) << mode;
     EXPECT_EQ(Menu(iv::InventoryScrollLock).Real(), 0) << mode;
     ForgetAwaitedScriptCalls();
-    Answer();
   }
 }
 
@@ -103,7 +93,7 @@ TEST_F(MenuPagesTest, ThePauseMenuOffersWhatTheGalaxyTheTutorialAndThePlayerAllo
   CInstance* defectorStation = Make(oStation);
   for (const Case& c : cases) {
     On(galaxy_->id, iv::Over) = c.over;
-    g_PagesInTutorial = c.tutorial;
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     // A character is played, or none.
     Global(gv::Player) = c.player ? Value(Make(oPlayer)->id) : Value(oNoone);
     // A defection started last, remembered, or none.
@@ -138,7 +128,6 @@ TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMe
   } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
   for (const auto& c : cases) {
     ForgetAwaitedScriptCalls();
-    Answer();
     Global(gv::Player) = oNoone;
     if (c.player) {
       // Aboard a station's interior, or aboard a ship.
@@ -150,8 +139,10 @@ TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMe
     }
     SetMenu(iv::UpdateText, "");
     Page("Menu");
+    SoundRecorder sounds;
     Click("Replay tutorial");
-    EXPECT_EQ(Calls("StartTutorial"), c.starts ? 1 : 0) << c.player << c.station;
+    // A start clears the run away, the sounds first; the one who replays stands aboard a station.
+    EXPECT_EQ(sounds.stops, c.starts ? 1 : 0) << c.player << c.station;
 
     if (!c.starts) {
       EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
@@ -382,7 +373,6 @@ TEST_F(MenuPagesTest, AClickOutsideEveryBoxDoesNothingAndABackPressInTheSameStep
   SetMenu(iv::ResumeMode, "Game");
   Page("Menu");
   ForgetAwaitedScriptCalls();
-  Answer();
   ClickAt(5, 890);  // beside the back strip, below every button
   DrawGUI();
   EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "achievement_log.h"
+#include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr double kPlacementCell = 32, kPlacementFloorAft = 64, kPlacementFloorFore = 160;
 constexpr double kPlacementFloorPort = 64, kPlacementFloorStarboard = 128, kPlacementWall = 64;
 int32_t g_PlacementModule = 0;
-std::vector<std::vector<Value>> g_PlacementParticles;
 
 bool PlacementFree(double fore, double starboard) {
   return fore >= kPlacementFloorAft && fore < kPlacementFloorFore && starboard >= kPlacementFloorPort &&
@@ -49,23 +49,19 @@ Value PlacementLeaveShip(const std::vector<Value>& a) {
   On(a[0], iv::Parent) = a[0];
   return Value();
 }
-Value PlacementParticles(const std::vector<Value>& a) {
-  g_PlacementParticles.push_back(a);
-  return Value();
-}
 
 class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
     AnswerAwaitedScript("RemoveFromParentsContents", PlacementLeaveShip);
-    AnswerAwaitedScript("CreateParticlesOnShip", PlacementParticles);
-    g_PlacementParticles.clear();
     g_PlacementModule = Make(oShipModule)->id;
     Global(gv::WindowBreakMomentum) = 12000;
     Global(gv::Mission) = oNoone;
     Global(gv::Objective) = oNoone;
     ship_ = Ship(1000, 2000, 0);
   }
+  BurstCreation creation_;
+  BurstWatch bursts_;
   CInstance* Ship(double x, double y, double heading) {
     CInstance* ship = Make(oShip, static_cast<float>(x), static_cast<float>(y));
     Run(qsl_Script_InitialiseVelocities, {}, ship);
@@ -95,6 +91,12 @@ class WorldPlacementTest : public GameTest {
   }
   ~WorldPlacementTest() override {
     for (int32_t grid : grids_) MotionGrid_Destroy(grid);
+  }
+  // An item aboard, whose knocks make sparks that show the direction of the impact.
+  CInstance* Item(double fore, double starboard) {
+    CInstance* item = Aboard(oGrenade, fore, starboard);
+    On(item->id, iv::Type) = "Grenade";
+    return item;
   }
   CInstance* Aboard(int32_t object, double fore, double starboard) {
     CInstance* in = Make(object);
@@ -209,12 +211,12 @@ TEST_F(WorldPlacementTest, BlockedAcrossStarboardItSlidesAlongFore) {
       {-0.5, 0.5, 300, -60, 270}, // a bounce: the starboard speed turns round, fore is kept
   };
   for (const auto& c : cases) {
-    CInstance* thing = Aboard(oLoot, 114, 126);
+    CInstance* thing = Item(114, 126);
     On(thing->id, iv::BounceFactor) = c.bounce;
     On(thing->id, iv::WallSlideVelocityRetentionFactor) = c.retention;
     On(thing->id, iv::StarboardSpeedDesired) = 120;
     Speed(thing, 300, 120);
-    g_PlacementParticles.clear();
+    bursts_.Mark();
     Step({thing});
     EXPECT_NEAR(Get(thing, iv::Fore), 119, 1e-9) << c.bounce;
     EXPECT_EQ(Get(thing, iv::Starboard), 126) << c.bounce;
@@ -222,14 +224,14 @@ TEST_F(WorldPlacementTest, BlockedAcrossStarboardItSlidesAlongFore) {
     EXPECT_NEAR(Get(thing, iv::StarboardSpeed), c.starboardSpeedAfter, 1e-9) << c.bounce;
     EXPECT_EQ(Get(thing, iv::StarboardSpeedDesired), 0) << c.bounce;
     EXPECT_EQ(Get(thing, iv::HitWallLastStep), 1) << c.bounce;
-    ASSERT_EQ(g_PlacementParticles.size(), 1u);
-    EXPECT_EQ(g_PlacementParticles[0][3].Real(), c.impact);
+    ASSERT_EQ(bursts_.Made().size(), 1u);
+    EXPECT_EQ(bursts_.Made()[0].angle, c.impact);
     host_.Destroy(thing);
   }
 }
 
 TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
-  CInstance* thing = Aboard(oLoot, 66, 94);
+  CInstance* thing = Item(66, 94);
   On(thing->id, iv::BounceFactor) = -1;
   Speed(thing, -300, 60);
   Step({thing});
@@ -237,9 +239,9 @@ TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
   EXPECT_NEAR(Get(thing, iv::Starboard), 95, 1e-9);
   EXPECT_NEAR(Get(thing, iv::ForeSpeed), 300, 1e-9);
   EXPECT_NEAR(Get(thing, iv::StarboardSpeed), 60, 1e-9);
-  EXPECT_EQ(g_PlacementParticles.back()[3].Real(), 180);
+  EXPECT_EQ(bursts_.Made().back().angle, 180);
 
-  CInstance* cornered = Aboard(oLoot, 158, 126);
+  CInstance* cornered = Item(158, 126);
   On(cornered->id, iv::BounceFactor) = -0.5;
   On(cornered->id, iv::ForeSpeedDesired) = 300;
   Speed(cornered, 300, 300);
@@ -249,7 +251,7 @@ TEST_F(WorldPlacementTest, BlockedAlongForeItSlidesAcrossAndACornerStopsBoth) {
   EXPECT_NEAR(Get(cornered, iv::ForeSpeed), -150, 1e-9);
   EXPECT_NEAR(Get(cornered, iv::StarboardSpeed), -150, 1e-9);
   EXPECT_EQ(Get(cornered, iv::ForeSpeedDesired), 0);
-  EXPECT_NEAR(g_PlacementParticles.back()[3].Real(), 315, 1e-3);  // taken before the bounce
+  EXPECT_NEAR(bursts_.Made().back().angle, 315, 1e-3);  // taken before the bounce
 }
 
 TEST_F(WorldPlacementTest, ALeftoverSpeedBelowOneStops) {
@@ -268,15 +270,14 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
   On(grenade->id, iv::Type) = "Grenade";
   On(grenade->id, iv::TrailLength) = 40;
   Speed(grenade, -600, 0);
-  g_PlacementParticles.clear();
+  bursts_.Mark();
   Step({bullet, grenade});
   EXPECT_EQ(Get(bullet, iv::Destroy), 1);
   EXPECT_EQ(Get(grenade, iv::ImpactSignal), 1);
   EXPECT_EQ(Get(grenade, iv::TrailLength), 0);
-  ASSERT_EQ(g_PlacementParticles.size(), 2u);
-  EXPECT_EQ(g_PlacementParticles[0][0].Real(), 0);  // a bullet makes no particles
-  EXPECT_EQ(g_PlacementParticles[1][0].Real(), 6);  // an item makes sparks
-  EXPECT_EQ(g_PlacementParticles[1][4].Real(), ship_->id);
+  ASSERT_EQ(bursts_.Made().size(), 1u);  // a bullet makes no particles
+  EXPECT_EQ(bursts_.Made()[0].effect, 6);  // an item makes sparks
+  EXPECT_EQ(bursts_.Made()[0].parent, ship_->id);
   // Both gave up their routes.
   EXPECT_EQ(Get(bullet, iv::MyPath), -4);
   EXPECT_EQ(Get(grenade, iv::MyPath), -4);

@@ -1,0 +1,124 @@
+// What the tutorial shows over the game each frame, drawn from what the director left in the
+// controller: the step's tips with the icon of the control to press, sliding in from the right
+// when a step begins; labels on the things the step is about; the logo; the tutorial character's
+// dialogue box. Nothing persists between frames.
+#include "game/tutorial/tutorial.h"
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/dialog_scripts.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
+
+namespace game {
+
+GAME_SCRIPT(TutorialAnnotation) {
+  Value instance = Arg(0), text = Arg(1);
+  Value force = ArgCount() > 2 ? Arg(2) : Value(0);
+  if (force.Int() > 0 || Exists(instance)) {
+    SetGUIxGUIyOf(instance);
+    AnnotateObject(instance, text, Global(gv::TutorialColour), 10 + Self(iv::TipOffset));
+  }
+  return {};
+}
+
+namespace tutorial_prompts_local {
+
+// Seconds the tips take to slide in, and the narrowest a box of its own width gets.
+constexpr double kSlideSeconds = 0.6;
+constexpr double kNarrowestBox = 110;
+
+// A tip list the director has not filled yet counts as empty.
+Value TipCount() {
+  Value count = Self(iv::TipCount);
+  return count.IsNumber() ? count : Value(0);
+}
+
+void DrawTips(Value width) {
+  const bool hud = static_cast<bool>(On(oMenu, iv::HUD));
+  for (Value i = 0; i < TipCount(); i += 1) {
+    Value text = Value(Self(iv::TipText)[i]);
+    if (!Self(iv::UseMaxWidth)) width = max(kNarrowestBox, string_width(text));
+    if (!hud) continue;
+    Value control = Value(Self(iv::TipControl)[i]);
+    Value x = Value(Self(iv::TipX)[i]), y = Value(Self(iv::TipY)[i]);
+    if (!(control == -1)) {
+      Value cx = x - 30 + Self(iv::TipOffset), cy = y + 8;
+      draw_set_colour(0);
+      draw_set_alpha(1);
+      draw_rectangle(cx - 23, cy - 23, cx + 23, cy + 24, 0);
+      DrawControlSpriteFor(control, cx, cy, 0.6, 1, 16777215);
+    }
+    if (!(text.IsString() && text == ""))
+      DrawTextInABox(x + Self(iv::TipOffset), y, text, Global(gv::TutorialColour), width, 0, 1);
+  }
+}
+
+void Label(const Value& target, const Value& text, bool forced = false) {
+  if (forced) TutorialAnnotation(target, text, 1);
+  else TutorialAnnotation(target, text);
+}
+
+void DrawLabels() {
+  Value s = Self(iv::State);
+  if (s == 4 || s == 5) Label(Self(iv::Airlock), "Dock here");
+  else if (s == 7) Label(Self(iv::Keycard), "You need this keycard");
+  else if (s == 14) Label(Self(iv::FirstGuard), "Hit this guy");
+  else if (s == 15) {
+    Label(Self(iv::FirstGuardsGun), "Take his gun");
+    Label(Self(iv::LockedDoor), "This door is locked");
+  } else if (s == 21) Label(On(Self(iv::TutorialShip), iv::MyPilot), "Hit the captain");
+  else if (s == 22) Label(Self(iv::BridgeModule), "Take the helm");
+  else if (s == 25) {
+    if (Exists(On(Self(iv::WindowModule), iv::MyWindow))) Label(Self(iv::ExitWindow), "Break the glass");
+    else Label(Self(iv::ExitWindow), "Throw yourself into space");
+  } else if (s == 28) Label(Global(gv::HomeStation), Global(gv::HomeStationName), true);
+  else if (s == 30) Label(Global(gv::HomeStation), "Home", true);
+  else if (s == 32) Label(Global(gv::Player), "Catch yourself");
+  else if (s == 33) Label(Global(gv::HomeStation), "Dock here", true);
+  else if (s == 34) Label(oFoundryCharacter, "Talk to Breaker");
+  else if (s == 36) Label(Self(iv::VevereSeatMarker), "Retire");
+  else if (s == 38) {
+    if (!PlayerInPracticeMode()) Label(oPracticeTerminal, "Practice being cool");
+  } else if (s == 39) {
+    if (Value(Self(bv::view_hview)[0]) < 10000) {
+      Label(oMissionComputer, "Take an Easy mission");
+      Label(oPracticeTerminal, "Other practice sims");
+    }
+  } else if (s == 40) Label(oStationDockLift, "Leave when you're ready");
+}
+
+}  // namespace tutorial_prompts_local
+
+GAME_EVENT(oTutorial, Draw, 64) {
+  using namespace tutorial_prompts_local;
+  if (!MenuModeIs("Game", "Inventory", "Character Select")) return {};
+  draw_set_font(fInventory);
+  Value width = 0;
+  if (Self(iv::UseMaxWidth))
+    for (Value i = 0; i < TipCount(); i += 1) width = max(width, string_width(Value(Self(iv::TipText)[i])));
+  Value f = FractionalProgress(Self(iv::SlideProgress), kSlideSeconds, 0, 1);
+  Self(iv::TipOffsetFraction) = SpeedRampsDownLinearly(f);
+  Self(iv::TipOffset) = Value(Self(bv::view_wport)[0]) * Self(iv::TipOffsetFraction);
+  DebugLog("Progress", Self(iv::Progress), "TipOffset");
+  DebugLog("TipOffset", Self(iv::TipOffset), "TipOffset");
+  Self(iv::SlideProgress) += RealSecondsPassed();
+  DrawTips(width);
+  DrawLabels();
+  if (Self(iv::LogoAlpha) > 0)
+    DrawLogoAtYWithWidthAndAlpha(Value(Self(bv::view_hport)[0]) - 100, Value(Self(bv::view_wport)[0]) * 0.8,
+                                 Self(iv::LogoAlpha));
+  if (Self(iv::DialogueCount) > 0) {
+    SetupDialogContainer();
+    DrawDialogTextBox("RURUV AVERUZ", sPortraitVevere, Value(Self(iv::Dialogue)[Self(iv::DialogueIndex)]));
+  }
+  return {};
+}
+
+}  // namespace game

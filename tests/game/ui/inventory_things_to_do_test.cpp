@@ -1,0 +1,477 @@
+// The inventory screen's right column below the mission area while nothing is browsed, on the
+// played character aboard a generated ship: "Things you can do here" (the use and kill rows, the
+// things in reach, practice mode's rows, remote control of the pod, remote grenades, the collision
+// sensor and the header that goes in last), the lifetime statistics, the tip box, the column's
+// scrolling and leaving the screen by a movement key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/awaited_scripts.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
+#include "game/missions/board_scene.h"
+#include "game/support/game_fixture.h"
+#include "game/ui/inventory/inventory_panel.h"
+#include "inventory_panel_fixture.h"
+
+using namespace game;
+using Painted = board_scene::Drawn;
+
+namespace things_to_do_test {
+
+// With nothing above the section: the column's top, its margin and the section's own margin give
+// the header's y; the first row follows a header's height below it.
+constexpr double kHeaderY = 40, kFirstRowY = 77, kPitch = 50;
+
+class ThingsToDoTest : public InventoryPanelTest {
+ protected:
+  ThingsToDoTest() {
+    Global(gv::Mission) = oNoone;
+    On(id_, iv::PersonalMission) = oNoone;
+    On(id_, iv::ShowUsePrompt) = 0;
+    On(id_, iv::UseObject) = oNoone;
+    On(id_, iv::NearbyHandleCount) = 0;
+    // Not free to take the pod: no remote-control row unless a test asks for one.
+    On(id_, iv::State) = "Hacking";
+    Global(gv::PlayerShip) = oNoone;
+    SetTutorialStep(host_, 0);
+  }
+  // A current mission with nothing counted yet.
+  Value Mission(const char* type) {
+    Value mission = Make(oMission)->id;
+    On(mission, iv::Type) = type;
+    On(mission, iv::Description) = "The job";
+    On(mission, iv::Ship) = oNoone;
+    for (InstanceSlot slot : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::Alarms, iv::TimesInjured, iv::Pay,
+                              iv::Bonus, iv::NonTargetKills, iv::NonTargetKnockouts, iv::NoKillsClause,
+                              iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+      On(mission, slot) = 0;
+    return mission;
+  }
+  Value Handle(const char* tip, const Value& owner) {
+    Value handle = Make(oUseHandle)->id;
+    On(handle, iv::UseTip) = tip;
+    On(handle, iv::InteriorTip) = tip;
+    On(handle, iv::MyObject) = owner;
+    On(owner, iv::UseHandle) = handle;
+    return handle;
+  }
+  // A usable thing aboard beside the character, with a handle of its own.
+  Value Thing(const char* tip) {
+    Value thing = Make(oLootBox)->id;
+    On(thing, iv::Parent) = ship_->id;
+    On(thing, iv::Fore) = Get(iv::Fore);
+    On(thing, iv::Starboard) = Get(iv::Starboard);
+    Handle(tip, thing);
+    return thing;
+  }
+  void InReach(const Value& thing) {
+    const int n = static_cast<int>(Get(iv::NearbyHandleCount));
+    On(id_, iv::NearbyHandles)[n] = On(thing, iv::UseHandle);
+    On(id_, iv::NearbyHandleCount) = n + 1;
+  }
+  void Prompt(const Value& thing) {
+    On(id_, iv::UseObject) = thing;
+    On(id_, iv::ShowUsePrompt) = 1;
+  }
+  // The y of each drawn text, in drawing order, of those given.
+  static double YOf(const std::vector<Painted>& drawn, const std::string& text) {
+    for (const Painted& d : drawn)
+      if (d.kind == Painted::kText && d.text == text) return d.y1;
+    return -1;
+  }
+  static int CountOf(const std::vector<Painted>& drawn, const std::string& text) {
+    int n = 0;
+    for (const Painted& d : drawn) n += d.kind == Painted::kText && d.text == text;
+    return n;
+  }
+  std::vector<Painted> Open() {
+    OpenScreen();
+    return Draw();
+  }
+  double EndY() { return Get(iv::InteractiblesY); }
+};
+
+// The use row, the kill row beside it for a downed guard, and when the kill is held back.
+TEST_F(ThingsToDoTest, AGuardUnderThePromptIsOfferedToBeKilledUnlessTheMissionNeedsItAlive) {
+  struct Case {
+    const char* what;
+    const char* state;
+    double dead;
+    const char* missionType;  // nullptr: no mission
+    bool objective;
+    bool killRow;
+  };
+  const Case cases[] = {
+      {"down, no mission", "Down", 0, nullptr, false, true},
+      {"rescue target", "Down", 0, "Rescue", true, false},
+      {"capture target", "Down", 0, "Capture", true, false},
+      {"assassination target", "Down", 0, "Assassinate", true, true},
+      {"steal, another guard", "Down", 0, "Rescue", false, true},
+      {"dead", "Down", 1, nullptr, false, false},
+      {"patrolling", "Patrol", 0, nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    Value guard = GuardAt(Get(iv::Fore), Get(iv::Starboard), c.state);
+    On(guard, iv::Name) = "Bob";
+    On(guard, iv::Dead) = c.dead;
+    Handle("Search Bob", guard);
+    Prompt(guard);
+    Global(gv::Mission) = c.missionType ? Mission(c.missionType) : Value(oNoone);
+    Global(gv::Objective) = c.objective ? guard : Value(oNoone);
+    const std::vector<Painted> drawn = Open();
+    // Below a mission's ratings the rows start lower: measure from the use row.
+    const double useY = YOf(drawn, "Search Bob");
+    ASSERT_GT(useY, 0) << c.what;
+    EXPECT_EQ(YOf(drawn, "Kill Bob") > 0, c.killRow) << c.what;
+    if (c.killRow) EXPECT_EQ(YOf(drawn, "Kill Bob"), useY + kPitch) << c.what;
+    // Neither row counts for the header.
+    EXPECT_FALSE(Shows(drawn, "Things you can do here")) << c.what;
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+TEST_F(ThingsToDoTest, AClickOnTheKillRowKillsTheGuardAndKeepsTheScreenOpen) {
+  Value guard = GuardAt(Get(iv::Fore), Get(iv::Starboard), "Down");
+  On(guard, iv::Name) = "Bob";
+  On(guard, iv::Dead) = 0;
+  Handle("Search Bob", guard);
+  Prompt(guard);
+  Open();
+  PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY + kPitch);
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(On(guard, iv::Dead)).Real(), 1);
+  EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Inventory");
+  EXPECT_FALSE(Shows(Draw(), "Kill Bob"));
+}
+
+// The things in reach: one row each below the use row, skipping the prompted thing, what is gone
+// or out of touch, and whatever would start below the column's lower limit.
+TEST_F(ThingsToDoTest, ThingsInReachAreListedDownToTheLimitAndBringTheHeader) {
+  Value prompted = Thing("Open door");
+  Prompt(prompted);
+  InReach(prompted);
+  Value gone = Thing("Gone");
+  InReach(gone);
+  host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(Value(On(gone, iv::UseHandle)).Real())));
+  Value elsewhere = Thing("Far side");
+  On(elsewhere, iv::Parent) = elsewhere;
+  InReach(elsewhere);
+  std::vector<std::string> tips;
+  for (int i = 0; i < 14; ++i) {
+    tips.push_back("Thing " + std::to_string(i));
+    InReach(Thing(tips.back().c_str()));
+  }
+  const std::vector<Painted> drawn = Open();
+  EXPECT_EQ(YOf(drawn, "Open door"), kFirstRowY);
+  EXPECT_EQ(CountOf(drawn, "Open door"), 1);
+  EXPECT_FALSE(Shows(drawn, "Gone"));
+  EXPECT_FALSE(Shows(drawn, "Far side"));
+  // Rows start while above the port's height less a row (720 - 50): from 127, eleven fit.
+  for (int i = 0; i < 14; ++i) {
+    const double y = kFirstRowY + kPitch * (i + 1);
+    if (y < 670) EXPECT_EQ(YOf(drawn, tips[i]), y) << tips[i];
+    else EXPECT_FALSE(Shows(drawn, tips[i])) << tips[i];
+  }
+  EXPECT_EQ(YOf(drawn, "Things you can do here"), kHeaderY);
+  // Without the prompt the door is one of the things in reach.
+  On(id_, iv::ShowUsePrompt) = 0;
+  const std::vector<Painted> unprompted = Draw();
+  EXPECT_EQ(YOf(unprompted, "Open door"), kFirstRowY);
+  EXPECT_EQ(YOf(unprompted, tips[0]), kFirstRowY + kPitch);
+}
+
+TEST_F(ThingsToDoTest, NothingListedLeavesNoHeaderButKeepsItsRoom) {
+  const std::vector<Painted> drawn = Open();
+  EXPECT_FALSE(Shows(drawn, "Things you can do here"));
+  // The lifetime statistics' header follows the kept room directly.
+  EXPECT_EQ(YOf(drawn, "Lifetime stats"), kFirstRowY);
+}
+
+// Practice mode's rows, Restart above Leave; one click runs the row it lands on and no other.
+TEST_F(ThingsToDoTest, OneClickRunsOnePracticeRowAndLeavesTheScreen) {
+  Answer("PlayerInPracticeMode", 1);
+  struct Case {
+    const char* what;
+    double pointY;
+    int restarts, ends;
+  };
+  // The boxes meet 25 below the Restart row's centre: that line is Restart's bottom edge.
+  const Case cases[] = {{"restart", kFirstRowY, 1, 0},
+                        {"the line between", kFirstRowY + kPitch / 2, 1, 0},
+                        {"leave", kFirstRowY + kPitch, 0, 1},
+                        {"below both", kFirstRowY + kPitch * 2 + 30, 0, 0}};
+  for (const Case& c : cases) {
+    Forget();
+    const std::vector<Painted> drawn = Open();
+    EXPECT_EQ(YOf(drawn, "Restart practice mode"), kFirstRowY);
+    EXPECT_EQ(YOf(drawn, "Leave practice mode"), kFirstRowY + kPitch);
+    EXPECT_EQ(YOf(drawn, "Things you can do here"), kHeaderY);
+    PointAtGui(Get(iv::RightPanelX) + 100, c.pointY);
+    const std::vector<Painted> clicked = Draw({}, {kAttack});
+    EXPECT_EQ(Calls("RestartPracticeMode"), c.restarts) << c.what;
+    EXPECT_EQ(Calls("EndPracticeMode"), c.ends) << c.what;
+    const bool closed = c.restarts + c.ends > 0;
+    EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), closed ? "Game" : "Inventory") << c.what;
+    // The frame of the click still draws both rows.
+    EXPECT_TRUE(Shows(clicked, "Leave practice mode")) << c.what;
+    PointAtGui(-50, -50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+  Answer("PlayerInPracticeMode", 0);
+}
+
+// The remote-control row's text, by what the camera follows, whether the character may take the
+// pod, the pod and its capacity.
+TEST_F(ThingsToDoTest, TheRemoteControlRowSaysWhoTakesThePod) {
+  Value pod = Make(oPlayerShip)->id;
+  struct Case {
+    const char* what;
+    const char* state;
+    bool cameraOnPod, pod;
+    double maxFuel;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"free, full pod", "Free", false, true, 100, "Remote control your pod"},
+      {"floating, repaired pod", "Floating", false, true, 70, "Remote control your pod (70%)"},
+      {"three repairs", "Free", false, true, 10, "Remote control your pod (10%)"},
+      {"no pod", "Free", false, false, 100, "Pod destroyed"},
+      {"busy", "Hacking", false, true, 100, ""},
+      {"flying it from afar", "Hacking", true, true, 70, "Stop remote controlling your pod"},
+      {"flying a pod that is gone", "Free", true, false, 100, "Stop remote controlling your [Pod Destroyed]"},
+  };
+  for (const Case& c : cases) {
+    On(id_, iv::State) = c.state;
+    On(id_, iv::Controlling) = oNoone;
+    On(pod, iv::SpecialPodType) = 0;
+    On(pod, iv::MaxFuel) = c.maxFuel;
+    Global(gv::PlayerShip) = c.pod ? pod : Value(oNoone);
+    On(oCamera, iv::Object) = c.cameraOnPod ? Value(oPlayerShip) : id_;
+    EXPECT_EQ(Value(inventory_panel::RemoteControlText()).Text(), c.text) << c.what;
+    const std::vector<Painted> drawn = Open();
+    if (*c.text) {
+      EXPECT_EQ(YOf(drawn, c.text), kFirstRowY) << c.what;
+      EXPECT_EQ(YOf(drawn, "Things you can do here"), kHeaderY) << c.what;
+    } else {
+      EXPECT_FALSE(Shows(drawn, "Things you can do here")) << c.what;
+    }
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+TEST_F(ThingsToDoTest, TheTutorialHoldsTheRemoteControlRowBackUntilItsStep) {
+  On(id_, iv::State) = "Free";
+  if (!instance_exists(oTutorial)) Make(oTutorial);
+  struct Case {
+    double tutorial, step;
+    bool row;
+  };
+  const Case cases[] = {{1, 30, false}, {1, 31, true}, {1, 40, true}, {0, 0, true}};
+  for (const Case& c : cases) {
+    SetTutorialStep(host_, c.tutorial ? c.step : 0);
+    On(oTutorial, iv::RemoteControlY) = -1;
+    const std::vector<Painted> drawn = Open();
+    EXPECT_EQ(Shows(drawn, "Pod destroyed"), c.row) << c.step;
+    EXPECT_EQ(Value(On(oTutorial, iv::RemoteControlY)).Real(), c.row ? kFirstRowY : -1) << c.step;
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+TEST_F(ThingsToDoTest, AClickOnTheRemoteControlRowSwitchesToThePodAndLeaves) {
+  On(id_, iv::State) = "Free";
+  Value pod = Make(oPlayerShip)->id;
+  On(pod, iv::SpecialPodType) = 0;
+  On(pod, iv::MaxFuel) = 100;
+  Global(gv::PlayerShip) = pod;
+  struct Case {
+    double podState;
+    double cameraAfter;
+    const char* update;
+  };
+  const Case cases[] = {{0, oPlayerShip, ""}, {2, -1, "Pod is in station docking bay. Unable to remote control."}};
+  for (const Case& c : cases) {
+    On(pod, iv::State) = c.podState;
+    On(oCamera, iv::Object) = id_;
+    On(oMenu, iv::UpdateText) = "";
+    Open();
+    PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+    Draw({}, {kAttack});
+    const double after = c.cameraAfter < 0 ? id_.Real() : c.cameraAfter;
+    EXPECT_EQ(Value(On(oCamera, iv::Object)).Real(), after) << c.podState;
+    EXPECT_EQ(Value(On(oMenu, iv::UpdateText)).Text(), c.update) << c.podState;
+    EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game") << c.podState;
+    PointAtGui(-50, -50);
+  }
+}
+
+// Armed remote grenades with a use left are counted; a click signals every armed remote one.
+TEST_F(ThingsToDoTest, TheRemoteGrenadesRowCountsAndDetonatesThem) {
+  struct Grenade {
+    double armed, uses;
+    const char* trigger;
+    bool signalled;
+  };
+  const Grenade grenades[] = {
+      {1, 1, "Remote", true}, {1, 2, "Remote", true}, {1, 0, "Remote", true}, {0, 1, "Remote", false},
+      {1, 1, "Timed", false}};
+  std::vector<Value> made;
+  for (const Grenade& g : grenades) {
+    Value grenade = Make(oGrenade)->id;
+    On(grenade, iv::Armed) = g.armed;
+    On(grenade, iv::Uses) = g.uses;
+    On(grenade, iv::Trigger) = g.trigger;
+    On(grenade, iv::RemoteTriggerSignal) = 0;
+    made.push_back(grenade);
+  }
+  const std::vector<Painted> drawn = Open();
+  EXPECT_EQ(YOf(drawn, "Detonate Remote Grenades (2)"), kFirstRowY);
+  EXPECT_EQ(YOf(drawn, "Things you can do here"), kHeaderY);
+  PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+  Draw({}, {kAttack});
+  for (size_t i = 0; i < made.size(); ++i)
+    EXPECT_EQ(Value(On(made[i], iv::RemoteTriggerSignal)).Real(), grenades[i].signalled ? 1 : 0) << i;
+  EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
+}
+
+// Resting on the collision sensor fades the ship's grid in, up to full; the row takes no click,
+// keeps the cursor and brings no header. A station's building has none.
+TEST_F(ThingsToDoTest, TheCollisionSensorShowsTheGridWhileHovered) {
+  On(ship_->id, iv::Station) = 0;
+  On(oCamera, iv::SecondsToShowCollisionGrid) = 0;
+  std::vector<Painted> drawn = Open();
+  EXPECT_EQ(YOf(drawn, "Collision Sensor"), kFirstRowY);
+  EXPECT_FALSE(Shows(drawn, "Things you can do here"));
+  // The cursor stays: the statistics' header takes the row's y.
+  EXPECT_EQ(YOf(drawn, "Lifetime stats"), kFirstRowY);
+  EXPECT_EQ(Value(On(oCamera, iv::SecondsToShowCollisionGrid)).Real(), 0);
+  PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+  drawn = Draw();
+  EXPECT_TRUE(Shows(drawn, "Collision Sensor: on"));
+  EXPECT_NEAR(Value(On(oCamera, iv::SecondsToShowCollisionGrid)).Real(), 2.0 / 60, 1e-9);
+  for (int i = 0; i < 40; ++i) Draw({}, {kAttack});
+  EXPECT_EQ(Value(On(oCamera, iv::SecondsToShowCollisionGrid)).Real(), 1);
+  EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Inventory");
+  On(ship_->id, iv::Station) = 1;
+  EXPECT_FALSE(Shows(Draw(), "Collision Sensor"));
+  EXPECT_FALSE(Shows(Draw(), "Collision Sensor: on"));
+}
+
+TEST_F(ThingsToDoTest, TheLifetimeStatisticsSumUpTheCareer) {
+  On(ship_->id, iv::Station) = 1;
+  struct Case {
+    InstanceSlot slot;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{iv::Kills, 4, "Kills: 4"},
+                        {iv::Knockouts, 0, "Knockouts: 0"},
+                        {iv::TimesInjured, 2, "Injuries suffered: 2"},
+                        {iv::Alarms, 1, "Alarms: 1"},
+                        {iv::LivingWitnesses, 3, "Living Witnesses: 3"},
+                        {iv::MissionsCompleted, 3, "Missions Completed: 3/5"},
+                        {iv::ClausesCompleted, 0, "Clauses Completed: 0/0"},
+                        {iv::AveragePay, 812.75, "Average Pay: $812"}};
+  On(id_, iv::MissionsTaken) = 5;
+  On(id_, iv::ClausesTaken) = 0;
+  for (const Case& c : cases) On(id_, c.slot) = c.value;
+  const std::vector<Painted> drawn = Open();
+  EXPECT_EQ(YOf(drawn, "Lifetime stats"), kFirstRowY);
+  double last = kFirstRowY;
+  for (const Case& c : cases) {
+    const double y = YOf(drawn, c.text);
+    EXPECT_GT(y, last) << c.text;
+    last = y;
+  }
+  // A current mission, or a browsed counter, puts the block away.
+  Global(gv::Mission) = Mission("Steal");
+  EXPECT_FALSE(Shows(Draw(), "Lifetime stats"));
+  Global(gv::Mission) = oNoone;
+  On(id_, iv::BrowsingShop) = Make(oStash)->id;
+  EXPECT_FALSE(Shows(Draw(), "Lifetime stats"));
+}
+
+// The tip box sits on the screen's foot when the column ends above it; a click shows the next tip,
+// wrapping; the tutorial has none.
+TEST_F(ThingsToDoTest, TheTipBoxFitsAboveTheFootAndStepsOnByAClick) {
+  On(ship_->id, iv::Station) = 1;
+  // Opening the screen moves on to the last tip.
+  Global(gv::TipIndex) = 11;
+  std::vector<Painted> drawn = Open();
+  ASSERT_EQ(Value(Global(gv::TipIndex)).Real(), 12);
+  const double tipY = YOf(drawn, "Tip!");
+  ASSERT_GT(tipY, 0);
+  const Painted* text = board_scene::Recording::Text(Value(Global(gv::Tips)[12]).Text());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->y1, tipY + 20);
+  // A click outside the box changes nothing; on it, the next tip (wrapping to the first).
+  PointAtGui(Get(iv::RightPanelX) + 100, tipY - 40);
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(Global(gv::TipIndex)).Real(), 12);
+  PointAtGui(Get(iv::RightPanelX) + 100, tipY + 25);
+  Draw({}, {kAttack});
+  EXPECT_EQ(Value(Global(gv::TipIndex)).Real(), 0);
+  PointAtGui(-50, -50);
+  // In the tutorial: no tip and no row of room for it.
+  const double withTip = (Draw(), EndY());
+  SetTutorialStep(host_, kTutorialChosenStep);
+  drawn = Draw();
+  EXPECT_FALSE(Shows(drawn, "Tip!"));
+  EXPECT_EQ(EndY(), withTip - kPitch);
+}
+
+// A column taller than the screen scrolls down to its foot and no further, and no higher than its
+// top; over it the zoom keys are the column's.
+TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
+  On(ship_->id, iv::Station) = 1;
+  Value stash = Make(oStash)->id;
+  On(id_, iv::BrowsingShop) = stash;
+  On(id_, iv::StashCount) = 0;
+  struct Case {
+    int stashed;
+    double scrollBefore, pointX;
+    double scrollAfter;  // < -1e6: the most the column can scroll
+    double lock;
+  };
+  constexpr double kMost = -1e9;
+  const Case cases[] = {{0, -200, 1100, 0, 0},       {20, -1e5, 1100, kMost, 1}, {20, 300, 1100, 0, 1},
+                        {20, -100, 1100, -100, 1},   {20, -100, 500, -100, 0}};
+  for (const Case& c : cases) {
+    On(id_, iv::StashCount) = 0;
+    for (int i = 0; i < c.stashed; ++i) {
+      Value item = Make(oFrazzler)->id;
+      Describe(item, "Ball");
+      On(item, iv::Traits)[0] = "Quiet";
+      On(id_, iv::Stash)[i] = item;
+      On(id_, iv::StashCount) = i + 1;
+    }
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = stash;
+    PointAtGui(c.pointX, 10);
+    On(id_, iv::InventoryScrollY) = c.scrollBefore;
+    const std::vector<Painted> drawn = Draw();
+    // A column that reaches the tip box's place, as it is scrolled, leaves the tip out.
+    EXPECT_EQ(Shows(drawn, "Tip!"), c.stashed == 0 || c.scrollBefore < -1000) << c.stashed << " " << c.scrollBefore;
+    const double unscrolledEnd = EndY() - c.scrollBefore;
+    const double most = unscrolledEnd - 720;
+    const double expected = c.scrollAfter == kMost ? -most : c.scrollAfter;
+    EXPECT_EQ(Get(iv::InventoryScrollY), expected) << c.stashed << " " << c.scrollBefore;
+    EXPECT_EQ(Value(On(oMenu, iv::InventoryScrollLock)).Real(), c.lock) << c.stashed << " " << c.pointX;
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+TEST_F(ThingsToDoTest, AMovementKeyLeavesTheScreen) {
+  for (int32_t key : {kUp, kDown, kLeft, kRight}) {
+    Open();
+    Draw({key});
+    EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game") << key;
+  }
+}
+
+}  // namespace things_to_do_test

@@ -1,0 +1,231 @@
+#include "plan_file.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace playthrough {
+namespace {
+
+const char* const kScriptCommands[] = {"wait", "down", "up", "tap", "move", "press", "release", "click", "wheel"};
+
+bool StartsWith(const std::string& s, const std::string& word) { return s.rfind(word, 0) == 0; }
+
+// A trailing "within N" taken off the text into *steps; the default when there is none.
+bool TakeWithin(std::string* text, long fallback, long* steps, std::string* why) {
+  *steps = fallback;
+  const size_t at = text->rfind(" within ");
+  if (at == std::string::npos) return true;
+  // A "within" inside a quoted literal is part of it.
+  size_t quotes = 0;
+  for (size_t i = 0; i < at; ++i) quotes += (*text)[i] == '"';
+  if (quotes % 2) return true;
+  const std::string n = Trim(text->substr(at + 8));
+  if (!WholeNumber(n, steps) || *steps < 1) return *why = "within needs a number of steps", false;
+  *text = Trim(text->substr(0, at));
+  return true;
+}
+
+// "<Variable> <op> <literal>" read as a comparison of the object's variable.
+bool ParseCondition(const std::string& object, const std::string& text, Check* out, std::string* why) {
+  if (!ParseCheck(object + "." + Trim(text), out, why)) return false;
+  if (out->kind != CheckKind::kCompare || out->value.subject != Subject::kObject || out->value.quantifier != Quantifier::kFirst)
+    return *why = "a condition is written <Variable> <op> <literal>", false;
+  return true;
+}
+
+// The texts between " and " outside quotes.
+std::vector<std::string> SplitAnd(const std::string& text) {
+  std::vector<std::string> parts;
+  bool quoted = false;
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '"') quoted = !quoted;
+    else if (!quoted && text.compare(i, 5, " and ") == 0) {
+      parts.push_back(text.substr(from, i - from));
+      from = i + 5;
+      i += 4;
+    }
+  }
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// A trailing "until <check> [and <check>]..." taken off the text: where a goal ends instead.
+bool TakeUntil(std::string* text, std::vector<Check>* until, std::string* why) {
+  const size_t at = text->find(" until ");
+  if (at == std::string::npos) return true;
+  for (const std::string& part : SplitAnd(text->substr(at + 7))) {
+    Check c;
+    if (!ParseCheck(part, &c, why)) return false;
+    until->push_back(c);
+  }
+  *text = Trim(text->substr(0, at));
+  return true;
+}
+
+bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
+  std::string rest = text;
+  if (StartsWith(rest, "until ")) {
+    goal->kind = GoalKind::kUntil;
+    rest = Trim(rest.substr(6));
+    if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
+    for (const std::string& part : SplitAnd(rest)) {
+      Check c;
+      if (!ParseCheck(part, &c, why)) return false;
+      if (c.kind == CheckKind::kPicture) return *why = "until waits for no picture", false;
+      goal->until.push_back(c);
+    }
+    return true;
+  }
+  if (StartsWith(rest, "dock ")) {
+    goal->kind = GoalKind::kDock;
+    rest = Trim(rest.substr(5));
+    return TakeWithin(&rest, 3000, &goal->within, why) && ParseTarget(rest, &goal->target, why);
+  }
+  if (StartsWith(rest, "approach ")) {
+    goal->kind = GoalKind::kApproach;
+    rest = Trim(rest.substr(9));
+    if (!TakeWithin(&rest, 3000, &goal->within, why)) return false;
+    return TakeUntil(&rest, &goal->until, why) && ParseTarget(rest, &goal->target, why);
+  }
+  if (StartsWith(rest, "aim ")) {
+    goal->kind = GoalKind::kAim;
+    goal->within = 1;
+    return ParseTarget(Trim(rest.substr(4)), &goal->target, why);
+  }
+  if (StartsWith(rest, "walk to ")) {
+    goal->kind = GoalKind::kWalkTo;
+    rest = Trim(rest.substr(8));
+    return TakeWithin(&rest, 600, &goal->within, why) && TakeUntil(&rest, &goal->until, why) &&
+           ParseTarget(rest, &goal->target, why);
+  }
+  if (rest == "click accept") {
+    goal->kind = GoalKind::kClickAccept;
+    goal->within = 300;
+    return true;
+  }
+  if (StartsWith(rest, "click offer ")) {
+    goal->kind = GoalKind::kClickOffer;
+    goal->within = 300;
+    rest = Trim(rest.substr(12));
+    if (Quoted(rest, &goal->offerText)) {
+      if (goal->offerText.empty()) return *why = "click offer needs a text to look for", false;
+      return true;
+    }
+    for (const std::string& part : SplitAnd(rest)) {
+      Check c;
+      if (!ParseCondition("oMission", part, &c, why)) return false;
+      goal->offerWhere.push_back(c);
+    }
+    return true;
+  }
+  return *why = "unknown command \"" + text.substr(0, text.find(' ')) + "\"", false;
+}
+
+}  // namespace
+
+bool ParseTarget(const std::string& written, Target* out, std::string* why) {
+  const std::string text = Trim(written);
+  Target t;
+  t.text = text;
+  if (StartsWith(text, "global.")) {
+    t.kind = Target::Kind::kGlobal;
+    const std::string names = text.substr(7);
+    const size_t dot = names.find('.');
+    t.global = names.substr(0, dot);
+    if (dot != std::string::npos) t.field = names.substr(dot + 1);
+    if (!IsName(t.global) || (dot != std::string::npos && !IsName(t.field)))
+      return *why = "\"" + text + "\" is no target (global.Name or global.Name.Variable)", false;
+    *out = t;
+    return true;
+  }
+  const size_t where = text.find(" where ");
+  t.kind = Target::Kind::kNearest;
+  t.object = Trim(text.substr(0, where));
+  if (!IsObjectName(t.object))
+    return *why = "\"" + t.object + "\" is no target (an object, global.Name or global.Name.Variable)", false;
+  if (where != std::string::npos) {
+    t.filtered = true;
+    if (!ParseCondition(t.object, text.substr(where + 7), &t.where, why)) return false;
+  }
+  *out = t;
+  return true;
+}
+
+bool ParsePlanLine(const std::string& text, int number, const std::string& folder, Playthrough* setUp, PlanLine* out,
+                   std::string* why) {
+  PlanLine l;
+  l.line = number;
+  l.text = text;
+  const std::string body = Trim(WithoutComment(text));
+  if (body.size() < Trim(text).size()) l.comment = Trim(Trim(text).substr(WithoutComment(Trim(text)).size()));
+  if (body.empty()) {
+    l.kind = l.comment.empty() ? PlanKind::kBlank : PlanKind::kComment;
+    *out = l;
+    return true;
+  }
+  const std::string word = body.substr(0, body.find(' '));
+  const std::string rest = Trim(body.substr(word.size()));
+  if (IsSetUpCommand(word)) {
+    if (!ParseSetUpLine(word, rest, folder, setUp, why)) return false;
+    l.kind = PlanKind::kSetUp;
+    l.command = body;
+  } else if (word == "now:") {
+    if (!ParseCheck(rest, &l.check, why)) return false;
+    l.kind = PlanKind::kMilestone;
+  } else if (word == "step") {
+    return *why = "a plan's milestone is written \"now: <check>\": its step is the one the plan has reached", false;
+  } else if (StartsWith(body, "click offer ") || body == "click accept" ||
+             !std::count(std::begin(kScriptCommands), std::end(kScriptCommands), word)) {
+    if (!ParseGoal(body, &l.goal, why)) return false;
+    l.kind = PlanKind::kGoal;
+  } else {
+    l.kind = PlanKind::kCommand;
+    l.command = body;
+  }
+  *out = l;
+  return true;
+}
+
+bool ParsePlan(const std::string& text, const std::string& name, const std::string& folder, Plan* out, std::string* error) {
+  Plan plan;
+  plan.name = name;
+  plan.folder = folder;
+  plan.setUp.name = name;
+  plan.setUp.folder = folder;
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  bool anyMilestone = false;
+  while (std::getline(lines, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    PlanLine l;
+    std::string why;
+    if (!ParsePlanLine(raw, number, folder, &plan.setUp, &l, &why)) {
+      *error = name + "/plan.txt line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    anyMilestone = anyMilestone || l.kind == PlanKind::kMilestone;
+    plan.lines.push_back(l);
+  }
+  if (!anyMilestone) {
+    *error = name + "/plan.txt line " + std::to_string(number) + ": no milestone";
+    return false;
+  }
+  *out = plan;
+  return true;
+}
+
+bool LoadPlan(const std::string& folder, Plan* out, std::string* error) {
+  const std::string name = std::filesystem::path(folder).filename().string();
+  std::ifstream in(std::filesystem::path(folder) / "plan.txt", std::ios::binary);
+  if (!in) return *error = name + ": no plan.txt", false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  return ParsePlan(all.str(), name, folder, out, error);
+}
+
+}  // namespace playthrough

@@ -1,0 +1,95 @@
+// A playthrough's plan (plan.txt beside its script): what a person steering it would do, written
+// once, from which the steering tool (playthrough_steer) writes script.txt and milestones.txt by
+// playing the real game and answering each goal from what the game shows at each step. After a
+// change that moves what the random source draws (ships, offers, names), the plan still holds and
+// the files are written again; the test then replays the written script as before.
+//
+// One line a line, '#' starts a comment outside quotes:
+//   save / display / limit ...      the milestone file's set-up lines, copied to it
+//   wait N, down KEY, up KEY, tap KEY, move X Y, press B, release B, click B, wheel up|down
+//                                   a command of the input script, copied to it
+//   until <check> [and <check>]... [within N]
+//                                   wait until the checks hold (at most N steps, default 600)
+//   dock <target> [within N]        fly the pod to the ship's airlock and dock there (default
+//                                   within 3000 steps)
+//   approach <target> [until <check> [and <check>]...] [within N]
+//                                   the same flight, done once the pod docks by itself (within
+//                                   its docking range, before it has docked), or once the checks hold
+//   aim <target>                    the cursor over the target (one step)
+//   walk to <target> [until <check> [and <check>]...] [within N]
+//                                   the character walks (a middle click, again as it goes) until
+//                                   it stands within reach of the target, or until the checks hold
+//                                   (default within 600)
+//   click offer <condition>         at a mission computer, the listed offer that holds the
+//                                   condition clicked: "text" (its description holds the text) or
+//                                   <Variable> <op> <literal> [and ...] of the offer
+//   click accept                    the selected offer's ACCEPT button, scrolled to and clicked
+//   now: <check>                    a milestone at the step the plan has reached here, written as
+//                                   "step N: <check>" (the check must hold as it is steered)
+// and a target is one of
+//   global.<Name>                   the instance a global holds (global.Objective)
+//   global.<Name>.<Variable>        the instance held by a variable of that one (global.Mission.Ship)
+//   <object> [where <Variable> <op> <literal>]
+//                                   the instance of the object nearest the character (the pod
+//                                   while it flies) that holds the condition
+// Comment lines go to the file of the next line that is not a comment: before a set-up line or a
+// milestone to milestones.txt, else to script.txt; a comment after a milestone stays on its line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "playthrough_file.h"
+
+namespace playthrough {
+
+struct Target {
+  enum class Kind { kGlobal, kNearest };
+  Kind kind = Kind::kNearest;
+  std::string global;    // kGlobal: the global's name
+  std::string field;     // kGlobal: the variable of that instance that holds the target ("": none)
+  std::string object;    // kNearest: the object's name
+  bool filtered = false;  // kNearest: whether `where` applies
+  Check where;           // kNearest: value.variable, op and literal (value.object is the object)
+  std::string text;      // as written
+};
+
+enum class GoalKind { kUntil, kDock, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept };
+
+struct Goal {
+  GoalKind kind = GoalKind::kUntil;
+  std::vector<Check> until;  // kUntil; kApproach, kWalkTo: where it ends ("": at the target)
+  Target target;             // kDock, kApproach, kAim, kWalkTo
+  std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere)
+  std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
+  long within = 0;           // steps allowed
+};
+
+enum class PlanKind { kSetUp, kCommand, kGoal, kMilestone, kComment, kBlank };
+
+struct PlanLine {
+  PlanKind kind = PlanKind::kBlank;
+  int line = 0;          // in plan.txt
+  std::string text;      // the line as written, without its end
+  std::string command;   // kCommand: without the comment; kSetUp: the set-up line
+  std::string comment;   // the comment after it, with its '#' ("": none)
+  Goal goal;             // kGoal
+  Check check;           // kMilestone
+};
+
+struct Plan {
+  std::string name, folder;
+  Playthrough setUp;  // the set-up lines read (save, display, limit); no milestones, no script
+  std::vector<PlanLine> lines;
+};
+
+// A target as written after dock, aim or walk to; false with why.
+bool ParseTarget(const std::string& text, Target* out, std::string* why);
+// One line of a plan (without its end); false with why when it is refused.
+bool ParsePlanLine(const std::string& text, int number, const std::string& folder, Playthrough* setUp, PlanLine* out,
+                   std::string* why);
+// The plan's text; false with "<name>/plan.txt line <n>: <reason>" on the first line it refuses.
+bool ParsePlan(const std::string& text, const std::string& name, const std::string& folder, Plan* out, std::string* error);
+// Reads <folder>/plan.txt; false with the reason.
+bool LoadPlan(const std::string& folder, Plan* out, std::string* error);
+
+}  // namespace playthrough

@@ -1,0 +1,162 @@
+// The plan a playthrough is steered from: its lines read into set-up lines, script commands,
+// goals and milestones, a refused line named by its number, and the recording a growing script
+// makes command by command.
+#include "plan_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/temp_folder.h"
+#include "tools/inputscript/script_recording.h"
+
+namespace playthrough {
+namespace {
+
+TEST(PlanFile, EachLineIsReadAsWhatItSays) {
+  struct Case {
+    const char* line;
+    PlanKind kind;
+  } cases[] = {
+      {"", PlanKind::kBlank},
+      {"# the seats", PlanKind::kComment},
+      {"display 640x480", PlanKind::kSetUp},
+      {"wait 300", PlanKind::kCommand},
+      {"click left   # the third seat", PlanKind::kCommand},
+      {"tap e", PlanKind::kCommand},
+      {"now: menu == \"Game\"", PlanKind::kMilestone},
+      {"until pod.State == 0", PlanKind::kGoal},
+      {"dock global.Mission.Ship", PlanKind::kGoal},
+      {"click offer Difficulty == 0", PlanKind::kGoal},
+      {"click accept", PlanKind::kGoal},
+  };
+  for (const Case& c : cases) {
+    Playthrough setUp;
+    PlanLine l;
+    std::string why;
+    ASSERT_TRUE(ParsePlanLine(c.line, 1, "/p", &setUp, &l, &why)) << c.line << ": " << why;
+    EXPECT_EQ(l.kind, c.kind) << c.line;
+  }
+}
+
+TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
+  Playthrough setUp;
+  PlanLine l;
+  std::string why;
+  ASSERT_TRUE(ParsePlanLine("dock oShip where Intent == \"Deliver\" within 1200  # a trader", 4, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kDock);
+  EXPECT_EQ(l.goal.within, 1200);
+  EXPECT_EQ(l.goal.target.kind, Target::Kind::kNearest);
+  EXPECT_EQ(l.goal.target.object, "oShip");
+  ASSERT_TRUE(l.goal.target.filtered);
+  EXPECT_EQ(l.goal.target.where.value.variable, "Intent");
+  EXPECT_EQ(l.goal.target.where.literal, "Deliver");
+  EXPECT_EQ(l.comment, "# a trader");
+
+  ASSERT_TRUE(ParsePlanLine("walk to global.Mission.Ship", 5, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kWalkTo);
+  EXPECT_EQ(l.goal.within, 600);
+  EXPECT_EQ(l.goal.target.kind, Target::Kind::kGlobal);
+  EXPECT_EQ(l.goal.target.global, "Mission");
+  EXPECT_EQ(l.goal.target.field, "Ship");
+
+  ASSERT_TRUE(ParsePlanLine("until some oEnemy.State == \"Confronting\" and player.SecondsSinceSeen == 0 within 90", 6, "/p",
+                            &setUp, &l, &why))
+      << why;
+  ASSERT_EQ(l.goal.until.size(), 2u);
+  EXPECT_EQ(l.goal.until[0].value.quantifier, Quantifier::kSome);
+  EXPECT_EQ(l.goal.until[1].value.variable, "SecondsSinceSeen");
+  EXPECT_EQ(l.goal.within, 90);
+
+  // A "within" or an "and" inside a quoted text is the text's.
+  ASSERT_TRUE(ParsePlanLine("until log \"in and within 5\"", 7, "/p", &setUp, &l, &why)) << why;
+  ASSERT_EQ(l.goal.until.size(), 1u);
+  EXPECT_EQ(l.goal.until[0].literal, "in and within 5");
+
+  ASSERT_TRUE(ParsePlanLine("click offer \"rescue\"", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.offerText, "rescue");
+  ASSERT_TRUE(ParsePlanLine("click offer Type == \"Rescue\" and Difficulty == 0", 8, "/p", &setUp, &l, &why)) << why;
+  ASSERT_EQ(l.goal.offerWhere.size(), 2u);
+  EXPECT_EQ(l.goal.offerWhere[1].value.variable, "Difficulty");
+
+  ASSERT_TRUE(ParsePlanLine("walk to oEnemy until some oEnemy.State == \"Confronting\" within 400", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.target.object, "oEnemy");
+  ASSERT_EQ(l.goal.until.size(), 1u);
+  EXPECT_EQ(l.goal.within, 400);
+
+  ASSERT_TRUE(ParsePlanLine("limit 200", 9, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(setUp.limitSeconds, 200);
+}
+
+TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
+  struct Case {
+    const char* plan;
+    const char* error;
+  } cases[] = {
+      {"wait 3\nfly home\nnow: menu == \"Game\"\n", "p/plan.txt line 2: unknown command \"fly\""},
+      {"step 30: menu == \"Game\"\n", "p/plan.txt line 1: a plan's milestone is written \"now: <check>\": its step is the one the plan has reached"},
+      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture)"},
+      {"dock ship\n", "p/plan.txt line 1: \"ship\" is no target (an object, global.Name or global.Name.Variable)"},
+      {"dock global.\n", "p/plan.txt line 1: \"global.\" is no target (global.Name or global.Name.Variable)"},
+      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture)"},
+      {"until pod.State == 1 within soon\n", "p/plan.txt line 1: within needs a number of steps"},
+      {"until picture \"a.png\"\n", "p/plan.txt line 1: until waits for no picture"},
+      {"click offer \"\"\n", "p/plan.txt line 1: click offer needs a text to look for"},
+      {"display big\n", "p/plan.txt line 1: display needs a size like 320x240"},
+      {"wait 3\n", "p/plan.txt line 1: no milestone"},
+  };
+  for (const Case& c : cases) {
+    Plan plan;
+    std::string error;
+    EXPECT_FALSE(ParsePlan(c.plan, "p", "/p", &plan, &error)) << c.plan;
+    EXPECT_EQ(error, c.error) << c.plan;
+  }
+}
+
+TEST(PlanFile, APlanKeepsItsLinesInOrder) {
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan("# A start.\nsave ../saves/home\n\nwait 300\nnow: menu == \"Game\"  # seated\n", "p", "/work/p", &plan,
+                        &error))
+      << error;
+  ASSERT_EQ(plan.lines.size(), 5u);
+  EXPECT_EQ(plan.setUp.save, "/work/saves/home");
+  EXPECT_EQ(plan.lines[1].command, "save ../saves/home");
+  EXPECT_EQ(plan.lines[3].command, "wait 300");
+  EXPECT_EQ(plan.lines[4].line, 5);
+  EXPECT_EQ(plan.lines[4].check.text, "menu == \"Game\"");
+  EXPECT_EQ(plan.lines[4].comment, "# seated");
+}
+
+// The steering tool records a script as it grows: command by command it must make the bytes the
+// whole script makes, or the replay would not play what was steered.
+TEST(PlanFile, ARecordingMadeCommandByCommandIsTheWholeScriptsRecording) {
+  const std::string script = "wait 3\nmove 10 20\ndown space\n# aim\nmove 30 40\nclick middle\nup space\ntap e\nwheel down\n";
+  TempFolder folder("plan_recording");
+  std::istringstream whole(script);
+  const ScriptRecordingResult r = InputScript_WriteRecording(whole, folder / "whole.rec");
+  ASSERT_TRUE(r.ok) << r.error;
+  ScriptRecorder recorder;
+  std::string error;
+  ASSERT_TRUE(recorder.Open(folder / "grown.rec", &error)) << error;
+  std::istringstream lines(script);
+  long total = 0;
+  for (std::string line; std::getline(lines, line);) {
+    long steps = 0;
+    ASSERT_TRUE(recorder.Command(line, &steps, &error)) << line << ": " << error;
+    total += steps;
+    // Each command's steps are in the file when it returns: a game reading it finds them.
+    EXPECT_EQ(ReadTestFile(folder / "grown.rec").size(), static_cast<size_t>(total) * 3034u) << line;
+  }
+  long steps = 0;
+  EXPECT_FALSE(recorder.Command("tap nokey", &steps, &error));
+  EXPECT_EQ(error, "unknown key");
+  EXPECT_EQ(steps, 0);
+  recorder.Close();
+  EXPECT_EQ(total, r.steps);
+  EXPECT_EQ(ReadTestFile(folder / "grown.rec"), ReadTestFile(folder / "whole.rec"));
+}
+
+}  // namespace
+}  // namespace playthrough

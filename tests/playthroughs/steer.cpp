@@ -1,0 +1,533 @@
+#include "steer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+#include "game/generated/builtins.h"
+#include "playthrough_live.h"
+
+namespace playthrough {
+
+namespace steering {
+
+Vector ArriveThrust(Vector offset, Vector velocity, double brake, double top) {
+  const double distance = std::hypot(offset.x, offset.y);
+  if (distance <= 0) return {-velocity.x, -velocity.y};
+  // The closing speed from which the pod can still stop at the point, with a margin for the
+  // steps between looks.
+  const double speed = std::min(top, 0.7 * std::sqrt(2 * brake * distance));
+  return {offset.x / distance * speed - velocity.x, offset.y / distance * speed - velocity.y};
+}
+
+Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidth, int windowHeight, double margin) {
+  const double x = guiWidth > 0 ? gui.x * windowWidth / guiWidth : gui.x;
+  const double y = guiHeight > 0 ? gui.y * windowHeight / guiHeight : gui.y;
+  return {std::clamp(std::round(x), margin, windowWidth - 1 - margin), std::clamp(std::round(y), margin, windowHeight - 1 - margin)};
+}
+
+}  // namespace steering
+
+namespace {
+
+using steering::Vector;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+double Number(int64_t instance, const char* variable) {
+  game::Value v;
+  if (instance < 0 || !live::Read(instance, variable, &v) || !v.IsNumber()) return kNaN;
+  return v.Real();
+}
+
+game::Value Variable(int64_t instance, const char* variable) {
+  game::Value v;
+  if (instance >= 0) live::Read(instance, variable, &v);
+  return v;
+}
+
+// The instances of an object (and its children) in the instance list's order.
+std::vector<int64_t> Instances(const char* object) {
+  std::vector<int64_t> found;
+  const int32_t index = live::Object(object);
+  if (index < 0) return found;
+  const int64_t n = game::instance_number(index).Int();
+  for (int64_t i = 0; i < n; ++i) found.push_back(game::instance_find(index, game::Value(i)).Int());
+  return found;
+}
+
+bool IsInstance(const game::Value& v) {
+  return v.IsNumber() && v.Real() >= 100000 && game::instance_exists(v).Int() != 0;
+}
+
+int64_t First(const char* object) {
+  const std::vector<int64_t> all = Instances(object);
+  return all.empty() ? -1 : all.front();
+}
+
+int64_t Player() {
+  game::Value p;
+  if (live::ReadGlobal("Player", &p) && IsInstance(p)) return p.Int();
+  return First("oPlayer");
+}
+
+int64_t Pod() { return First("oPlayerShip"); }
+
+Vector Position(int64_t instance) { return {Number(instance, "x"), Number(instance, "y")}; }
+Vector Velocity(int64_t instance) { return {Number(instance, "xSpeed"), Number(instance, "ySpeed")}; }
+double Distance(Vector a, Vector b) { return std::hypot(a.x - b.x, a.y - b.y); }
+Vector Along(double length, double degrees) {
+  // The game's angles turn anticlockwise on a screen whose y grows downward.
+  return {length * std::cos(degrees * kPi / 180), -length * std::sin(degrees * kPi / 180)};
+}
+
+// Whether the pod is what the camera follows (the character at its controls, in space).
+bool Flying() {
+  const int64_t pod = Pod();
+  if (pod < 0) return false;
+  const game::Value followed = Variable(First("oCamera"), "Object");
+  return followed.IsNumber() && (followed.Int() == pod || followed.Int() == live::Object("oPlayerShip"));
+}
+
+// Where a world point shows on the GUI layer, through view 0.
+struct View {
+  double x = 0, y = 0, w = 1, h = 1, portW = 1, portH = 1, angle = 0;
+};
+
+View CurrentView() {
+  const int64_t camera = First("oCamera");
+  View v;
+  v.x = Number(camera, "view_xview"), v.y = Number(camera, "view_yview");
+  v.w = Number(camera, "view_wview"), v.h = Number(camera, "view_hview");
+  v.portW = Number(camera, "view_wport"), v.portH = Number(camera, "view_hport");
+  v.angle = Number(camera, "view_angle");
+  return v;
+}
+
+Vector WorldToGui(const View& v, Vector p) {
+  const double cx = v.x + v.w / 2, cy = v.y + v.h / 2;
+  const double scale = v.portH / v.h;
+  const double distance = std::hypot(p.x - cx, p.y - cy) * scale;
+  const double direction = std::atan2(-(p.y - cy), p.x - cx) * 180 / kPi + v.angle;
+  const Vector d = Along(distance, direction);
+  return {v.portW / 2 + d.x, v.portH / 2 + d.y};
+}
+
+std::string Move(Vector window) {
+  char text[48];
+  std::snprintf(text, sizeof text, "move %d %d", static_cast<int>(window.x), static_cast<int>(window.y));
+  return text;
+}
+
+// The instance a target names now, -1 when there is none.
+int64_t Resolve(const Target& t) {
+  if (t.kind == Target::Kind::kGlobal) {
+    game::Value v;
+    if (!live::ReadGlobal(t.global, &v) || !IsInstance(v)) return -1;
+    if (t.field.empty()) return v.Int();
+    game::Value held;
+    if (!live::Read(v.Int(), t.field, &held) || !IsInstance(held)) return -1;
+    return held.Int();
+  }
+  const int64_t from = Flying() ? Pod() : Player();
+  const Vector at = from >= 0 ? Position(from) : Vector{};
+  int64_t best = -1;
+  double bestDistance = 0;
+  for (int64_t instance : Instances(t.object.c_str())) {
+    if (t.filtered) {
+      game::Value v;
+      if (!live::Read(instance, t.where.value.variable, &v) || !live::Holds(v, t.where)) continue;
+    }
+    const double d = Distance(at, Position(instance));
+    if (best < 0 || d < bestDistance) best = instance, bestDistance = d;
+  }
+  return best;
+}
+
+std::string Where(long step) { return " (at step " + std::to_string(step) + ")"; }
+
+}  // namespace
+
+Steerer::Steerer(const Plan& plan, int windowWidth, int windowHeight)
+    : plan_(plan), windowWidth_(windowWidth), windowHeight_(windowHeight) {}
+
+void Steerer::FlushComments(std::vector<Written>* to) {
+  for (const std::string& c : pending_) to->push_back({true, c});
+  pending_.clear();
+}
+
+void Steerer::Hold(const std::string& key, bool down) {
+  const bool held = std::count(held_.begin(), held_.end(), key) > 0;
+  if (down == held) return;
+  queue_.push_back((down ? "down " : "up ") + key);
+  if (down) held_.push_back(key);
+  else held_.erase(std::remove(held_.begin(), held_.end(), key), held_.end());
+}
+
+bool Steerer::Next(long step, std::string* command, std::string* error) {
+  command->clear();
+  while (at_ < plan_.lines.size()) {
+    if (!queue_.empty()) {
+      *command = queue_.front();
+      queue_.pop_front();
+      script_.push_back({false, *command});
+      return true;
+    }
+    const PlanLine& l = plan_.lines[at_];
+    auto refuse = [&](const std::string& why) {
+      *error = plan_.name + "/plan.txt line " + std::to_string(l.line) + ": " + why;
+      return false;
+    };
+    switch (l.kind) {
+      case PlanKind::kBlank:
+        pending_.push_back("");
+        ++at_;
+        continue;
+      case PlanKind::kComment:
+        pending_.push_back(l.comment);
+        ++at_;
+        continue;
+      case PlanKind::kSetUp:
+        FlushComments(&milestones_);
+        milestones_.push_back({false, l.command + (l.comment.empty() ? "" : "  " + l.comment)});
+        ++at_;
+        continue;
+      case PlanKind::kMilestone: {
+        std::string value, why;
+        if (step < 1) return refuse("a milestone needs a step played before it");
+        if (!live::CheckNow(l.check, &value, &why)) return refuse(l.check.text + ": " + why + Where(step));
+        FlushComments(&milestones_);
+        reached_.push_back({step, l.check.text, value});
+        milestones_.push_back({false, "step " + std::to_string(step) + ": " + l.check.text + (l.comment.empty() ? "" : "  " + l.comment)});
+        ++at_;
+        continue;
+      }
+      case PlanKind::kCommand:
+        FlushComments(&script_);
+        *command = l.command;
+        script_.push_back({false, l.command + (l.comment.empty() ? "" : "  " + l.comment)});
+        ++at_;
+        return true;
+      case PlanKind::kGoal: {
+        if (goalStart_ < 0) {
+          FlushComments(&script_);
+          script_.push_back({true, "# " + Trim(WithoutComment(l.text)) + (l.comment.empty() ? "" : "  " + l.comment.substr(1))});
+          goalStart_ = step;
+          goalPhase_ = 0;
+          phaseStart_ = step;
+          lastDistance_ = 0;
+        }
+        std::string failure;
+        const bool met = Pursue(l, step, &failure);
+        if (!failure.empty()) return refuse(Trim(WithoutComment(l.text)) + ": " + failure + Where(step));
+        if (met && queue_.empty()) {
+          goalStart_ = -1;
+          ++at_;
+          continue;
+        }
+        if (step - goalStart_ > l.goal.within)
+          return refuse(Trim(WithoutComment(l.text)) + ": not done within " + std::to_string(l.goal.within) + " steps" + Where(step));
+        if (queue_.empty()) queue_.push_back("wait 1");
+        continue;
+      }
+    }
+  }
+  if (!queue_.empty()) {
+    *command = queue_.front();
+    queue_.pop_front();
+    script_.push_back({false, *command});
+  }
+  return true;
+}
+
+bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
+  const Goal& g = l.goal;
+  switch (g.kind) {
+    case GoalKind::kUntil:
+      for (const Check& c : g.until) {
+        std::string value, why;
+        if (!live::CheckNow(c, &value, &why)) return false;
+      }
+      return true;
+    case GoalKind::kAim: {
+      if (goalPhase_ == 1) return true;
+      const int64_t target = Resolve(g.target);
+      if (target < 0) return *failure = "there is no " + g.target.text, false;
+      const View v = CurrentView();
+      queue_.push_back(Move(steering::GuiToWindow(WorldToGui(v, Position(target)), v.portW, v.portH, windowWidth_, windowHeight_, 1)));
+      goalPhase_ = 1;
+      return false;
+    }
+    case GoalKind::kDock:
+    case GoalKind::kApproach: return Dock(g, step, failure);
+    case GoalKind::kWalkTo: return WalkTo(g, step, failure);
+    case GoalKind::kClickOffer: return ClickOffer(g, failure);
+    case GoalKind::kClickAccept: return ClickAccept(failure);
+  }
+  return false;
+}
+
+// The pod flown to the ship's airlock: out in front of the airlock first (round the ship when the
+// pod comes from behind it), then in along the airlock's axis to its docking point, where the pod
+// docks by itself. The brake matches the ship's speed when the pod closes too fast.
+bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
+  const int64_t pod = Pod();
+  if (pod < 0) return *failure = "there is no pod", false;
+  if (Number(pod, "State") == 1) {
+    for (const char* key : {"space", "ctrl", "alt"}) Hold(key, false);
+    return true;
+  }
+  if (!Flying() || Number(pod, "State") != 0) return false;  // still in the bay, or undocking
+  bool reached = g.kind == GoalKind::kApproach && g.until.empty() && Number(pod, "AutoDockFailSafeTimer") < 0.5;
+  if (g.kind == GoalKind::kApproach && !g.until.empty()) {
+    reached = true;
+    for (const Check& c : g.until) {
+      std::string value, why;
+      if (!live::CheckNow(c, &value, &why)) reached = false;
+    }
+  }
+  if (reached) {
+    for (const char* key : {"space", "ctrl", "alt"}) Hold(key, false);
+    return true;
+  }
+  const int64_t ship = Resolve(g.target);
+  if (ship < 0) {
+    for (const char* key : {"space", "ctrl"}) Hold(key, false);
+    return false;  // not yet in space near enough to be awake
+  }
+  // The ship's dockable airlock nearest the pod.
+  const Vector p = Position(pod);
+  int64_t airlock = -1;
+  double airlockDistance = 0;
+  for (int64_t a : Instances("oAirlock")) {
+    const game::Value parent = Variable(a, "Parent");
+    if (!parent.IsNumber() || parent.Int() != ship || Number(a, "Dockable") == 0) continue;
+    const double d = Distance(p, Position(a));
+    if (airlock < 0 || d < airlockDistance) airlock = a, airlockDistance = d;
+  }
+  const Vector shipAt = Position(ship), shipVelocity = Velocity(ship);
+  const double offsetReach = Number(pod, "DockingOffset") + 64;
+  Vector target = shipAt;
+  Vector outward{0, 0};
+  bool final = false;
+  if (airlock >= 0) {
+    const double facing = Number(airlock, "image_angle");
+    outward = Along(1, facing);
+    const Vector a = Position(airlock);
+    const Vector dock{a.x + outward.x * offsetReach, a.y + outward.y * offsetReach};
+    const double clearance = Distance(shipAt, dock) + 600;
+    const double along = (p.x - dock.x) * outward.x + (p.y - dock.y) * outward.y;
+    const double across = std::fabs((p.x - dock.x) * outward.y - (p.y - dock.y) * outward.x);
+    if (along > 150 && across < std::max(120.0, along * 0.35)) {
+      target = dock;  // in front of the airlock: straight in
+      final = true;
+    } else if (along > -clearance * 0.2 || Distance(p, shipAt) > clearance * 3) {
+      target = {dock.x + outward.x * 1200, dock.y + outward.y * 1200};  // out in front of it
+    } else {
+      // Behind the ship: round its side that faces the pod.
+      const Vector side{outward.y, -outward.x};
+      const double sign = (p.x - shipAt.x) * side.x + (p.y - shipAt.y) * side.y >= 0 ? 1 : -1;
+      target = {shipAt.x + side.x * sign * (clearance + 1500), shipAt.y + side.y * sign * (clearance + 1500)};
+    }
+  }
+  const Vector offset{target.x - p.x, target.y - p.y};
+  const Vector velocity{Number(pod, "xSpeed") - shipVelocity.x, Number(pod, "ySpeed") - shipVelocity.y};
+  const double distance = std::hypot(offset.x, offset.y);
+  const double maxThrust = Number(pod, "MaxThrust");
+  game::Value scaleValue;
+  live::ReadGlobal("TimeScale", &scaleValue);
+  const double timeScale = scaleValue.IsNumber() && scaleValue.Real() > 0 ? scaleValue.Real() : 1;
+  // Time runs fast while the ship is far off, at its own pace for the approach.
+  Hold("alt", distance > 60000 && !final);
+  const double top = final ? 1200 : distance > 20000 ? 28000 : 6000;
+  const Vector want = steering::ArriveThrust(offset, velocity, maxThrust * 0.3, top);
+  const double change = std::hypot(want.x, want.y);
+  const double closing = -(velocity.x * offset.x + velocity.y * offset.y) / std::max(distance, 1.0);
+  const game::Value matched = Variable(pod, "PotentialMatchTarget");
+  const bool shipMatched = matched.IsNumber() && matched.Int() == ship;
+  const double relativeSpeed = std::hypot(velocity.x, velocity.y);
+  const View v = CurrentView();
+  const int period = distance < 3000 ? 2 : 4;
+  if (final && distance < Number(pod, "DockingOffset") + 20) {
+    // Within the docking range the pod takes over.
+    Hold("space", false);
+    Hold("ctrl", false);
+    queue_.push_back("wait " + std::to_string(period));
+    lastDistance_ = distance;
+    return false;
+  }
+  if (shipMatched && closing > 1.3 * top + 500 && relativeSpeed > 300) {
+    // Far too fast at the ship: the brake takes the ship's speed.
+    Hold("space", false);
+    Hold("ctrl", true);
+    queue_.push_back("wait " + std::to_string(period));
+    return false;
+  }
+  Hold("ctrl", false);
+  if (change < 40) {
+    Hold("space", false);
+    queue_.push_back("wait " + std::to_string(period));
+    return false;
+  }
+  // The thrust the change wants over a quarter of a second, as the cursor's distance from the pod
+  // gives it (the factor grows with the distance on screen and with the view's reach).
+  const double seconds = timeScale * period / 60.0;
+  const double wanted = std::clamp(change / std::max(seconds, 0.25) / maxThrust, 0.0, 1.0);
+  const double zoom = v.portH / v.h;
+  const double reach = (v.portH / 2 - 100) / zoom;
+  double fraction = (wanted - 1000.0 / 61000) / (reach / 61000 + 0.1);
+  fraction = std::clamp(fraction, 0.05, 1.0);
+  const double worldDistance = 200 + fraction * (reach - 200);
+  const double direction = std::atan2(-want.y, want.x) * 180 / kPi;
+  const Vector aim = Along(worldDistance, direction);
+  const Vector cursor = steering::GuiToWindow(WorldToGui(v, {p.x + aim.x, p.y + aim.y}), v.portW, v.portH, windowWidth_, windowHeight_, 1);
+  Hold("space", true);
+  queue_.push_back(Move(cursor));
+  if (period > 1) queue_.push_back("wait " + std::to_string(period - 1));
+  lastDistance_ = distance;
+  (void)step;
+  return false;
+}
+
+// A middle click on the target walks the character there by the ship's own route; clicked again
+// every second while the target moves or the route ends short.
+bool Steerer::WalkTo(const Goal& g, long step, std::string* failure) {
+  const int64_t player = Player();
+  if (player < 0) return *failure = "there is no character", false;
+  const int64_t target = Resolve(g.target);
+  if (target < 0) return *failure = "there is no " + g.target.text, false;
+  const double distance = Distance(Position(player), Position(target));
+  if (!g.until.empty()) {
+    bool all = true;
+    for (const Check& c : g.until) {
+      std::string value, why;
+      if (!live::CheckNow(c, &value, &why)) all = false;
+    }
+    if (all) return true;
+  } else if (distance < 40) {
+    return true;
+  }
+  if (goalPhase_ > 0 && step - phaseStart_ < 60) {
+    // As near as it gets.
+    if (g.until.empty() && std::fabs(distance - lastDistance_) < 0.5 && step - phaseStart_ > 20 && distance < 96) return true;
+    lastDistance_ = distance;
+    queue_.push_back("wait 5");
+    return false;
+  }
+  const View v = CurrentView();
+  queue_.push_back(Move(steering::GuiToWindow(WorldToGui(v, Position(target)), v.portW, v.portH, windowWidth_, windowHeight_, 1)));
+  queue_.push_back("click middle");
+  goalPhase_ = 1;
+  phaseStart_ = step;
+  lastDistance_ = distance;
+  return false;
+}
+
+// The board's listings stand in a column from the top, one box a listed offer; a personal
+// mission that is not the character's retry takes no box.
+bool Steerer::ClickOffer(const Goal& g, std::string* failure) {
+  const int64_t player = Player();
+  const game::Value computer = Variable(player, "Controlling");
+  if (!IsInstance(computer) || Number(computer.Int(), "object_index") != live::Object("oMissionComputer"))
+    return *failure = "the character is at no mission computer", false;
+  if (goalPhase_ == 2) return true;
+  const game::Value missions = Variable(computer.Int(), "Missions");
+  const double count = Number(computer.Int(), "MissionCount");
+  int listed = 0;
+  for (int i = 0; missions.IsArray() && i < count && i < missions.Length(); ++i) {
+    const game::Value m = missions[game::Value(i)];
+    if (!IsInstance(m)) continue;
+    if (Number(m.Int(), "IsPersonalMission") != 0) {
+      const game::Value personal = Variable(player, "PersonalMission");
+      if (!(personal.IsNumber() && personal.Int() == m.Int() && Number(player, "PersonalMissionState") == 2)) continue;
+    }
+    bool chosen = false;
+    if (!g.offerText.empty()) {
+      const game::Value d = Variable(m.Int(), "Description");
+      chosen = d.IsString() && d.Text().find(g.offerText) != std::string::npos;
+    } else {
+      chosen = true;
+      for (const Check& c : g.offerWhere) {
+        game::Value v;
+        chosen = chosen && live::Read(m.Int(), c.value.variable, &v) && live::Holds(v, c);
+      }
+    }
+    if (chosen) {
+      const View view = CurrentView();
+      // Left in the box, clear of the Back button under the column.
+      const Vector box{60, 50 + listed * 105.0 + 45};
+      queue_.push_back(Move(steering::GuiToWindow(box, view.portW, view.portH, windowWidth_, windowHeight_, 1)));
+      queue_.push_back("wait 2");
+      queue_.push_back("click left");
+      queue_.push_back("wait 10");
+      goalPhase_ = 2;
+      return false;
+    }
+    ++listed;
+  }
+  return *failure = "no listed offer holds it", false;
+}
+
+// The button stands at the foot of the details, which may lie below the screen until the wheel
+// scrolls the details up.
+bool Steerer::ClickAccept(std::string* failure) {
+  game::Value accepted;
+  // An accepted offer gets the character up from the computer.
+  if (goalPhase_ == 2) {
+    if (live::ReadGlobal("Mission", &accepted) && IsInstance(accepted)) return true;
+    return *failure = "the click did not accept it", false;
+  }
+  const int64_t player = Player();
+  const game::Value computer = Variable(player, "Controlling");
+  if (!IsInstance(computer)) return *failure = "the character is at no mission computer", false;
+  const game::Value mission = Variable(computer.Int(), "SelectedMission");
+  if (!IsInstance(mission)) return *failure = "no offer is selected", false;
+  if (live::ReadGlobal("Mission", &accepted) && accepted.IsNumber() && accepted.Int() == mission.Int()) return true;
+  const View v = CurrentView();
+  const double text = Number(mission.Int(), "DetailsTextY");
+  const double foot = std::max(v.portH - 100, text);
+  if (foot + 20 > v.portH) {
+    queue_.push_back("wheel down");
+    queue_.push_back("wait 5");
+    return false;
+  }
+  queue_.push_back(Move(steering::GuiToWindow({v.portW - 100, foot}, v.portW, v.portH, windowWidth_, windowHeight_, 1)));
+  queue_.push_back("wait 2");
+  queue_.push_back("click left");
+  queue_.push_back("wait 10");
+  goalPhase_ = 2;
+  return false;
+}
+
+std::string Steerer::ScriptText() const {
+  std::ostringstream out;
+  out << "# Written by tools/screengrab/playthrough.py --resteer from plan.txt: mend the plan, not this file.\n";
+  long waiting = 0;
+  auto flush = [&] {
+    if (waiting > 0) out << "wait " << waiting << "\n";
+    waiting = 0;
+  };
+  for (const Written& w : script_) {
+    long n = 0;
+    // Waits in a row are one wait: they record the same steps.
+    if (!w.comment && std::sscanf(w.text.c_str(), "wait %ld", &n) == 1 && w.text == "wait " + std::to_string(n)) {
+      waiting += n;
+      continue;
+    }
+    flush();
+    out << w.text << "\n";
+  }
+  flush();
+  return out.str();
+}
+
+std::string Steerer::MilestonesText() const {
+  std::ostringstream out;
+  out << "# Written by tools/screengrab/playthrough.py --resteer from plan.txt: mend the plan, not this file.\n";
+  for (const Written& w : milestones_) out << w.text << "\n";
+  return out.str();
+}
+
+}  // namespace playthrough

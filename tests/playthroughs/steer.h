@@ -1,0 +1,79 @@
+// The steering of a playthrough from its plan, inside the running game: between steps it reads
+// the game's state and answers the plan's next line with the script command a player would give
+// now (a plain command as written; a goal's next key, mouse move or click from where the pod, the
+// character and the target are), and writes down the milestones the plan names at the step they
+// are reached. What it gave becomes script.txt and milestones.txt; the test replays those.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "plan_file.h"
+
+
+namespace playthrough {
+
+// The pure arithmetic of a goal, apart so it can be tested without a game.
+namespace steering {
+
+struct Vector {
+  double x = 0, y = 0;
+};
+
+// The thrust a pilot wants to close on a point: `offset` is the point less the pod's position,
+// `velocity` the pod's velocity less the point's; `brake` the acceleration the pod can count on to
+// stop, `top` the closing speed never to pass. Returns the velocity change wanted (its direction
+// is where to thrust; its length how much).
+Vector ArriveThrust(Vector offset, Vector velocity, double brake, double top);
+// The window pixel of a GUI point, inside the window's margin.
+Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidth, int windowHeight, double margin);
+
+}  // namespace steering
+
+class Steerer {
+ public:
+  Steerer(const Plan& plan, int windowWidth, int windowHeight);
+  // With the game having played `step` steps and the recording holding exactly those: the next
+  // script command to record into *command, or "" when the plan is done. False with why (naming
+  // the plan's line) when a goal is not met in its steps or a milestone does not hold.
+  bool Next(long step, std::string* command, std::string* error);
+  struct Reached {
+    long step = 0;
+    std::string check, value;
+  };
+  // The milestones written so far, each with the step it was reached at and what it read.
+  const std::vector<Reached>& Milestones() const { return reached_; }
+  // script.txt and milestones.txt as steered so far.
+  std::string ScriptText() const;
+  std::string MilestonesText() const;
+
+ private:
+  struct Written {
+    bool comment = false;
+    std::string text;
+  };
+  // A goal's next commands into queue_; true when the goal is met (nothing queued), false with
+  // why in *failure ("" while it goes on).
+  bool Pursue(const PlanLine& l, long step, std::string* failure);
+  bool Dock(const Goal& g, long step, std::string* failure);
+  bool WalkTo(const Goal& g, long step, std::string* failure);
+  bool ClickOffer(const Goal& g, std::string* failure);
+  bool ClickAccept(std::string* failure);
+  // The keys held down by the goals, let go or pressed as the goal wants them.
+  void Hold(const std::string& key, bool down);
+  void FlushComments(std::vector<Written>* to);
+  const Plan& plan_;
+  int windowWidth_, windowHeight_;
+  size_t at_ = 0;             // the plan line being played
+  long goalStart_ = -1;       // the step its goal began, -1 before it has
+  int goalPhase_ = 0;         // where the goal's own sequence is
+  long phaseStart_ = 0;       // the step that phase began
+  double lastDistance_ = 0;   // a goal's distance when last looked at
+  std::vector<std::string> held_;     // keys a goal holds down
+  std::deque<std::string> queue_;     // a goal's commands still to give
+  std::vector<std::string> pending_;  // comment lines waiting for the next line's file
+  std::vector<Written> script_, milestones_;
+  std::vector<Reached> reached_;
+};
+
+}  // namespace playthrough

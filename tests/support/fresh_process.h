@@ -1,0 +1,16 @@
+// The running test again, in a new process of this program with nothing an earlier test left.
+// A fork alone copies the whole process with only its calling thread: the locks the other threads
+// held (the software GL renderer's, the audio engine's, the allocator's) stay held in the copy with
+// no thread left to free them, so a child that draws or allocates after a test of the same program
+// started those threads waits forever. The new process runs this program from its start, filtered
+// to the one test, which finds its argument and does the child's part.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+// In the parent: starts the copy for the running test, handing it the text; its standard output is
+// discarded (it prints the test framework's lines), its standard error kept; the pid, or -1.
+pid_t StartTestInFreshProcess(const std::string& argument);
+// In the copy started for the running test: the text it was handed; null anywhere else.
+const char* FreshProcessArgument();
