@@ -17,6 +17,7 @@
 #include "game/generated/player_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"

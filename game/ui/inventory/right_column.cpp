@@ -11,6 +11,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"

@@ -15,6 +15,7 @@
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/generated/utilities_scripts.h"
 
 namespace game::inventory_panel {
