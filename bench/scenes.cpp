@@ -328,6 +328,11 @@ int Replay(int argc, char** argv) {
           if (!write_png_file(png.c_str(), pixels.data(), scene.width, scene.height)) code = 1;
         }
         backend->pumpEvents(pump, nullptr);
+        if (f + 1 == warmup + frames) {
+          // The last interval waits until every frame handed over is drawn, as the peer's does.
+          uint32_t pixel = 0;
+          device->ReadPixels(nullptr, 0, 0, 1, 1, &pixel, 4);
+        }
         const auto now = std::chrono::steady_clock::now();
         if (f >= warmup) intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         last = now;

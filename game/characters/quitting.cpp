@@ -11,6 +11,7 @@
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

@@ -11,6 +11,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 namespace tallies_local {

@@ -13,6 +13,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

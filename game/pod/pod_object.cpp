@@ -20,6 +20,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/startup/startup.h"
 #include "game/generated/flight_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 

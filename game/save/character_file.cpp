@@ -233,6 +233,12 @@ GAME_SCRIPT(SaveCharacter) {
       if (Self(iv::PersonalMissionState) > 2) return {};
     }
     DebugLog("Saving Char:", Self(iv::Name), "PodSaveBug");
+    // A standard practice run's copy bears the real character's name: its save would overwrite the
+    // real character's file with the practice run.
+    if (PlayerInPracticeMode(SelfId())) {
+      DebugLog("Aborting save", "practising", "SaveSystem");
+      continue;
+    }
     Value vevere = PlayerIsVevere();
     const bool challengeNotRetired = int64(Self(iv::IsChallengeCharacter)) > 0 && !TextIs(Self(iv::Status), "Retired");
     if (!Self(iv::Save) || vevere || challengeNotRetired) {

@@ -11,6 +11,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/startup/crash.h"
 
 namespace game {

@@ -1,6 +1,7 @@
 #include "tools/packgame/pack_assets.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -216,6 +217,20 @@ bool PackAssets(const manifest::Manifest& m, const std::string& manifestFolder, 
   const std::string controls = manifest::DefaultControlsText(m);
   if (!WriteFile(programFolder + "/DefaultControls.txt", std::vector<uint8_t>(controls.begin(), controls.end()), error))
     return false;
+
+  // The practice scenarios, plain character files the game reads from "Scenarios" beside it.
+  std::error_code made;
+  std::filesystem::create_directories(programFolder + "/Scenarios", made);
+  for (const char* scenario : {"PauseTutorial", "ThrowTutorial", "FreeformTutorial"}) {
+    std::string text;
+    const std::string from = manifestFolder + "/../scenarios/" + scenario + ".dat";
+    if (!ReadText(from, &text)) {
+      *error = "cannot read " + from;
+      return false;
+    }
+    if (!WriteFile(programFolder + "/Scenarios/" + scenario + ".dat", std::vector<uint8_t>(text.begin(), text.end()), error))
+      return false;
+  }
 
   // Scripts, shaders and objects.
   for (size_t i = 0; i < m.code.size(); ++i)

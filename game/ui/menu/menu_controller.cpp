@@ -14,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 
 namespace game {
 namespace {
@@ -180,12 +181,6 @@ GAME_EVENT(oMenu, Keyboard, 66) {
 GAME_EVENT(oMenu, KeyPress, 85) {
   if (Self(iv::Mode) == "Retirement") Self(iv::HUD) = 1;
   else Self(iv::HUD) = Self(iv::HUD) > 0.5 ? 0 : 1;
-  return {};
-}
-
-// A developer's tool: Control+S writes the ordinary challenge files.
-GAME_EVENT(oMenu, KeyPress, 83) {
-  if (Global(gv::DeveloperMode) && keyboard_check(17)) GenerateChallengeCharacters();
   return {};
 }
 

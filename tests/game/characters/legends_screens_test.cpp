@@ -96,7 +96,7 @@ TEST_F(LegendsScreensTest, ACharacterOfNoNoteReadsSoAndRetireOpensTheRetirementS
   EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"));
   EXPECT_FALSE(Alive(player_));
   EXPECT_TRUE(achievements.Raised().empty());
-  EXPECT_EQ(Calls("EndPracticeMode"), 1);  // and a new life starts
+  EXPECT_EQ(Value(Global(gv::Player)).Real(), oNoone);  // and a new life starts: the life ended
 }
 
 TEST_F(LegendsScreensTest, ConfirmingNamesTheItemAndRetiresTheCharacter) {

@@ -80,7 +80,6 @@ TEST_F(LifeTest, ANewLifeStartsAboardThenAtHomeThenAtTheFriendlyStationNearestTh
       EXPECT_EQ(On(building, iv::Station).Real(), 1) << c.what;
       EXPECT_EQ(On(building, iv::MyStation).Real(), c.expected->id) << c.what;
     }
-    EXPECT_EQ(Calls("EndPracticeMode"), 1) << c.what;
     EXPECT_EQ(On(oMissionComputer, iv::ResetListings).Real(), 1) << c.what;
   }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/support/game_fixture.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -20,18 +21,16 @@ using namespace game;
 
 namespace {
 
-bool g_WarningPractice = false;
-Value WarningPractice(const std::vector<Value>&) { return g_WarningPractice; }
-
 class SaveWarningTest : public UiTest {
  protected:
   SaveWarningTest() {
-    g_WarningPractice = false;
-    AnswerAwaitedScript("PlayerInPracticeMode", WarningPractice);
     Global(gv::SaveFileExtension) = ".dat";
     Global(gv::DeveloperMode) = 0;
     On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
     On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    // Quitting saves the galaxy: this one is over, so its save only removes its file.
+    On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+    On(galaxy_->id, iv::Over) = 1;
     std::filesystem::create_directories(Folder());
     ship_ = Make(oShip);
     On(ship_->id, iv::Station) = 0;
@@ -48,17 +47,16 @@ class SaveWarningTest : public UiTest {
     Global(gv::PlayerShip) = pod_->id;
     EXPECT_TRUE(WriteTestFile(File(), "last save"));
     ForgetAwaitedScriptCalls();
-    AnswerAwaitedScript("PlayerInPracticeMode", WarningPractice);
   }
-  ~SaveWarningTest() override { AnswerAwaitedScript("PlayerInPracticeMode", nullptr); }
   std::string Folder() const { return host_.SaveArea() + "/Galaxy 1/Characters"; }
   std::string File() const { return Folder() + "/Ada Vos.dat"; }
   bool FileKept() const { return std::filesystem::exists(File()); }
   std::string FileText() const { return ReadTestFile(File()); }
-  int Calls(const std::string& name) const {
-    const std::vector<std::string>& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
+  // The game ended (the host records game_end), or a new life began (the life's end, and a practice
+  // run's end before it, let go of the character played), since the last Forget().
+  int Quits() const { return static_cast<int>(host_.Calls("game_end").size()); }
+  int NewLives() const { return Value(Global(gv::Player)).Real() == player_->id ? 0 : 1; }
+  void Forget() { host_.ClearCalls(); }
   void Leave(bool quit, const char* resume) { Run(qsl_Script_QuitOrStartANewLife, {quit, resume}, menu_); }
   CInstance* ship_;
   CInstance* player_;
@@ -82,25 +80,24 @@ TEST_F(SaveWarningTest, LeavingAtOnceOrThroughTheWarningByTheSaveWarningState) {
     for (const auto& c : cases) {
       ASSERT_TRUE(WriteTestFile(File(), "last save"));
       On(ship_->id, iv::Station) = c.aboardStation;
-      g_WarningPractice = c.practice;
+      SetPractising(player_->id, c.practice);
       On(player_->id, iv::IsChallengeCharacter) = c.challenge;
       On(player_->id, iv::Status) = "Active";
       Global(gv::Player) = player_->id;
       Global(gv::PlayerShip) = c.pod ? Value(pod_->id) : Value(oNoone);
       Global(gv::DeveloperMode) = c.developer;
       SetMenu(iv::Mode, "Menu");
-      ForgetAwaitedScriptCalls();
-      AnswerAwaitedScript("PlayerInPracticeMode", WarningPractice);
+      Forget();
       Leave(quit, "Game");
       const std::string mode = Menu(iv::Mode).Text();
       EXPECT_EQ(mode == "Save Warning", c.warned) << c.what << " " << quit;
       if (c.warned) {
         EXPECT_EQ(Menu(iv::SaveWarningResumeMode).Text(), "Game") << c.what;
         EXPECT_EQ(Menu(iv::QuitAfterSaving).Real(), quit ? 1 : 0) << c.what;
-        EXPECT_EQ(Calls("Quit") + Calls("EndPracticeMode"), 0) << c.what;
+        EXPECT_EQ(Quits() + NewLives(), 0) << c.what;
       } else {
-        EXPECT_EQ(Calls("Quit"), quit ? 1 : 0) << c.what;  // the game quits,
-        EXPECT_EQ(Calls("EndPracticeMode"), quit ? 0 : 1) << c.what;  // or a new life starts
+        EXPECT_EQ(Quits(), quit ? 1 : 0) << c.what;  // the game quits,
+        EXPECT_EQ(NewLives(), quit ? 0 : 1) << c.what;  // or a new life starts
       }
       EXPECT_EQ(FileText() != "last save", c.saved) << c.what << " " << quit;
       EXPECT_TRUE(FileKept()) << c.what;
@@ -128,13 +125,13 @@ TEST_F(SaveWarningTest, TheWarningFollowsTheSituationAndConfirmingDeletesOnlyADo
     Leave(true, "Menu");
     ASSERT_EQ(Menu(iv::Mode).Text(), "Save Warning");
     Global(gv::PlayerShip) = c.pod ? Value(pod_->id) : Value(oNoone);  // ... and follows the pod
-    ForgetAwaitedScriptCalls();
+    Forget();
     DrawGUI();
     EXPECT_TRUE(BoxShown(c.message)) << c.what;
     const std::string confirm = std::string("Confirm (") + c.label + ")";
     EXPECT_TRUE(BoxShown(confirm)) << c.what;
     ClickBox(confirm);
-    EXPECT_EQ(Calls("Quit"), 1) << c.what;
+    EXPECT_EQ(Quits(), 1) << c.what;
     EXPECT_EQ(FileKept(), !c.deleted) << c.what;
     if (c.deleted) {
       EXPECT_FALSE(Run(qsl_Script_Exists, {player_->id}).Real() > 0.5) << c.what;
@@ -152,7 +149,7 @@ TEST_F(SaveWarningTest, BackReturnsToTheModeTheWarningWasOpenedFrom) {
     ClickBox("Back");
     EXPECT_EQ(Menu(iv::Mode).Text(), resume);
     EXPECT_TRUE(FileKept());
-    EXPECT_EQ(Calls("EndPracticeMode"), 0);
+    EXPECT_EQ(NewLives(), 0);
   }
 }
 

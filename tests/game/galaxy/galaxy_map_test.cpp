@@ -128,16 +128,13 @@ TEST_F(GalaxyMapTest, AGenerationRequestTakesTheWholeStep) {
   On(galaxy_->id, iv::ScreenshotStatus) = "Off";
   Run(PrepareStationInteriors);
   Make(oMenu);
-  const size_t before = AwaitedScriptCalls().size();
   Run(qsl_Object_oGalaxy_Step_0, {}, galaxy_);
   EXPECT_EQ(On(galaxy_->id, iv::NeedToGenerate).Real(), 0);
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFilename).Text(), "Galaxy 2\\Galaxy.txt");
   EXPECT_FALSE(Kept(oStation).empty());
   EXPECT_EQ(On(camera_->id, iv::Object).Real(), Global(gv::HomeStation).Real());
   EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
-  const std::vector<std::string>& calls = AwaitedScriptCalls();
-  // The new life: any practice run ends first, then home's interior is built for the seats.
-  EXPECT_NE(std::find(calls.begin() + static_cast<long>(before), calls.end(), "EndPracticeMode"), calls.end());
+  // The new life: home's interior is built for the seats and the character select opens.
   const Value building = On(Global(gv::HomeStation), iv::MyBuilding);
   ASSERT_EQ(Run(qsl_Script_Exists, {building}).Real(), 1);
   EXPECT_EQ(On(building, iv::Station).Real(), 1);

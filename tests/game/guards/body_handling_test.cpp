@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/support/game_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -38,7 +39,6 @@ class BodyHandlingTest : public GuardTest {
     On(airlock_->id, iv::InnerDoor) = inner_->id;
     On(airlock_->id, iv::OuterDoor) = outer_->id;
     On(airlock_->id, iv::Activate) = 0;
-    Answer("PlayerInPracticeMode", [this](const std::vector<Value>&) { return Value(practice_); });
   }
 
   // The knocked-out player lying at (fore, starboard) aboard the people ship.
@@ -96,7 +96,6 @@ class BodyHandlingTest : public GuardTest {
 
   CInstance* inner_ = nullptr;
   CInstance* outer_ = nullptr;
-  double practice_ = 0;
   std::vector<CInstance*> made_;
 };
 
@@ -405,8 +404,8 @@ TEST_F(BodyHandlingTest, LeavingWalksBackToAFarPostOrRushesIntoTheAirlocksModule
 
 TEST_F(BodyHandlingTest, TheFlushComesInTheFirstStepSeventyPixelsFromTheOpenInnerDoor) {
   for (double practice : {0.0, 1.0}) {
-    practice_ = practice;
     CInstance* body = Body(0, 128);
+    SetPractising(body->id, practice > 0.5);
     On(inner_->id, iv::Open) = 1;
     CInstance* g = Entering("Leaving Body", 60, 128, "Carrying Body");
     On(g->id, iv::DestinationAirlock) = airlock_->id;

@@ -27,9 +27,7 @@ namespace {
 class BodyScenarioTest : public PlayerControlsTest {
  protected:
   BodyScenarioTest() {
-    for (const char* s :
-         {"AlertBar", "PlayerInPracticeMode"})
-      Answer(s, Value());
+    Answer("AlertBar", Value());
     Global(gv::GodMode) = 0;
     Global(gv::Mission) = oNoone;
     if (Value(instance_number(oTips)).Real() == 0) Make(oTips);

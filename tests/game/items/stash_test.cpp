@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/support/game_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -18,8 +19,6 @@ using namespace game;
 
 namespace {
 
-bool g_StashPractice = false;
-
 class StashTest : public ItemsTest {
  protected:
   StashTest() {
@@ -27,11 +26,6 @@ class StashTest : public ItemsTest {
     player_ = Person(oPlayer);
     Global(gv::Player) = player_->id;
     On(player_->id, iv::Money) = 0;
-    g_StashPractice = false;
-    AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) -> Value { return g_StashPractice; });
-  }
-  ~StashTest() override {
-    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   double Stash(CInstance* item) { return Run(qsl_Script_AddToStash, {item->id}).Real(); }
   CInstance* player_;
@@ -57,9 +51,9 @@ TEST_F(StashTest, AStashedItemLeavesItsShipFullyChargedAndAsleep) {
 
 TEST_F(StashTest, PracticeAndTheTutorialsCharacterRefuseTheStash) {
   CInstance* item = Item(oGun);
-  g_StashPractice = true;
+  SetPractising(player_->id, true);
   EXPECT_EQ(Stash(item), item->id);
-  g_StashPractice = false;
+  SetPractising(player_->id, false);
   SetTutorialStep(host_, kTutorialAboardStep);
   Stash(item);
   EXPECT_EQ(Get(player_, iv::StashCount), 0);

@@ -13,6 +13,7 @@
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
 #include "game/script/script.h"
+#include "game/support/game_fixture.h"
 #include "object/instance.h"
 #include "value/random.h"
 
@@ -20,22 +21,14 @@ using namespace game;
 
 namespace {
 
-bool g_Practice = false;
-Value BleedPractice(const std::vector<Value>&) { return g_Practice; }
-
 class PlayerBleedingTest : public PersonTest {
  protected:
   PlayerBleedingTest() {
-    g_Practice = false;
-    AnswerAwaitedScript("PlayerInPracticeMode", BleedPractice);
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
     Global(gv::Player) = id_;
     pod_ = Make(oPlayerShip);
     Global(gv::PlayerShip) = pod_->id;
-  }
-  ~PlayerBleedingTest() override {
-    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
   // The update line the menu shows.
@@ -61,7 +54,7 @@ TEST_F(PlayerBleedingTest, HealingCostsSurvivalTimeExceptInPracticeAndByTheSpeci
       {"practice", true, true, 3, 30, 30, "Condition stabilised, No lasting damage in simulation."},
   };
   for (const auto& c : cases) {
-    g_Practice = c.practice;
+    SetPractising(id_.Real(), c.practice);
     On(menu_->id, iv::UpdateText) = "";
     On(pod_->id, iv::SpecialPodType) = c.podType;
     On(id_, iv::BleedOutTime) = c.before;

@@ -14,20 +14,17 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
+#include "game/support/game_fixture.h"
 #include "object/instance.h"
 
 using namespace game;
 
 namespace {
 
-bool g_StrandPractice = false;
-Value StrandPractice(const std::vector<Value>&) { return g_StrandPractice; }
 
 class PlayerDamageSignalTest : public PersonTest {
  protected:
   PlayerDamageSignalTest() {
-    g_StrandPractice = false;
-    AnswerAwaitedScript("PlayerInPracticeMode", StrandPractice);
     Global(gv::TimeScale) = 1;
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
@@ -124,7 +121,7 @@ TEST_F(PlayerDamageSignalTest, AStrandedPlayerIsToldSoLineByLine) {
     On(pod->id, iv::EmergencyFuel) = 1;
     On(id_, iv::Controlling) = c.inPod ? Value(pod->id) : Value(oNoone);
     SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
-    g_StrandPractice = c.practice;
+    SetPractising(id_.Real(), c.practice);
     On(id_, iv::Parent) = c.aboard ? Value(ship_->id) : id_;
     On(id_, iv::Dead) = c.dead;
     On(id_, iv::SecondsUnrecoverable) = c.after - Step();

@@ -17,6 +17,10 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/tutorial_scripts.h"
+#include "game/support/game_fixture.h"
+#include "game/support/station_interior_fixture.h"
+#include "room/motion_grid.h"
 #include "game/script/script.h"
 #include "object/instance.h"
 
@@ -24,13 +28,10 @@ using namespace game;
 
 namespace {
 
-bool g_DeathPractice = false;
-Value DeathPractice(const std::vector<Value>&) { return g_DeathPractice; }
 
 class PlayerDeathTest : public PersonTest {
  public:
   PlayerDeathTest() {
-    g_DeathPractice = false;
     current = this;
     Answer();
     Global(gv::GodMode) = 0;
@@ -49,7 +50,6 @@ class PlayerDeathTest : public PersonTest {
     Forget();
   }
   void Answer() {
-    AnswerAwaitedScript("PlayerInPracticeMode", DeathPractice);
   }
   // Forgets the calls made so far; the answers stay.
   void Forget() {
@@ -67,7 +67,6 @@ class PlayerDeathTest : public PersonTest {
   // The records hold script values, which must go before the runtime's memory does at exit.
   ~PlayerDeathTest() override {
     current = nullptr;
-    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   std::string FileOf(const std::string& name) { return Run(qsl_Script_FilenameFromCharacterName, {name}).Text(); }
   void SaveFileFor(const std::string& name) {
@@ -89,19 +88,18 @@ PlayerDeathTest* PlayerDeathTest::current = nullptr;
 TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepIn) {
   const struct {
     const char* what;
-    bool tutorial, practice;
+    bool tutorial;
     double godMode;
     bool dies;
     const char* restart;
   } cases[] = {
-      {"a life", false, false, 0, true, nullptr},
-      {"practice", false, true, 0, false, "RestartPracticeMode"},
-      {"god mode", false, false, 1, false, nullptr},
+      {"a life", false, 0, true, nullptr},
+      {"god mode", false, 1, false, nullptr},
   };
   CInstance* ship = Make(oShip);
   On(ship->id, iv::Parent) = ship->id;
   for (const auto& c : cases) {
-    g_DeathPractice = c.practice;
+    SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
     Global(gv::GodMode) = c.godMode;
     SaveFileFor("Ada Lovelace");
     CInstance* other = NewPerson(oPlayer, 100, 100);
@@ -136,6 +134,80 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     }
     if (!Destroyed(other->id)) Run(qsl_Script_DestroyContents, {other->id});
     EndFrame();
+  }
+}
+
+// A death while practising ends no life: the run restarts, the dying practice character giving way
+// to a new one aboard a new practice ship of the same level, and the real character's file stays.
+TEST_F(PlayerDeathTest, ADeathWhilePractisingRestartsTheRun) {
+  // What the practice ship is generated from, as the game's start leaves it.
+  Global(gv::PlayerFactionIndex) = 4;
+  Run(PrepareNewLives);
+  Global(gv::PausedMission) = oNoone;
+  Global(gv::PlayerShip) = oNoone;
+  On(Make(oBlackBox)->id, iv::BlackBoxCount) = 0;
+  CInstance* station = Make(oStation);
+  CInstance* building = Make(oShip);
+  On(building->id, iv::Station) = 1;
+  On(building->id, iv::MyStation) = station->id;
+  CInstance* terminal = Make(oPracticeTerminal);
+  On(terminal->id, iv::Parent) = building->id;
+  // The real character saved as practice's begin leaves it, its own mission over.
+  On(id_, iv::Forename) = "Ada";
+  On(id_, iv::Surname) = "Lovelace";
+  On(id_, iv::PersonalMissionState) = 3;
+  On(id_, iv::PersonalMission) = oNoone;
+  On(id_, iv::InventoryCount) = 0;
+  On(id_, iv::StashCount) = 0;
+  On(id_, iv::Ammo)[0] = 12;
+  On(id_, iv::Ammo)[1] = 0;
+  Run(qsl_Script_SaveActivePlayer);
+  ASSERT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), 1);
+  On(id_, iv::Save) = 1;
+  On(id_, iv::PracticeTerminal) = terminal->id;
+  SetPractising(id_.Real(), true);
+  On(id_, iv::PracticeDifficulty) = 9;
+  On(id_, iv::PracticeScenarioName) = "";
+  On(id_, iv::PracticeOriginalPlayerName) = "";
+  On(id_, iv::Parent) = building->id;
+  Run(qsl_Script_AddToParentsContents, {id_});
+  On(id_, iv::Dead) = 0;
+  On(oMenu, iv::Mode) = "Game";
+  Run(qsl_Script_KillPlayer, {id_, "Asphyxiated in space"});
+  EXPECT_EQ(Get(iv::Dead), 0);
+  EXPECT_EQ(On(id_, iv::Status).Text(), "Active");
+  EXPECT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), 1);
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Game");
+  EXPECT_EQ(Get(iv::DestroyMe), 1);
+  const Value now = Global(gv::Player);
+  ASSERT_NE(now.Real(), id_.Real());
+  EXPECT_TRUE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5);
+  EXPECT_EQ(On(now, iv::PracticeDifficulty).Real(), 9);
+  EXPECT_EQ(On(now, iv::Name).Text(), "Ada Lovelace");
+  const Value ship = On(now, iv::PracticeShip);
+  EXPECT_EQ(On(ship, iv::Practice).Real(), 1);
+  EXPECT_EQ(On(Global(gv::Mission), iv::Type).Text(), "Practice");
+  MotionGrid_FreeAll();
+}
+
+// A standard practice run's copy bears the real character's name: saving it would overwrite the
+// real character's file, so a practising character is never written, whatever its Save says.
+TEST_F(PlayerDeathTest, APractisingCharacterIsNeverSaved) {
+  On(id_, iv::Forename) = "Ada";
+  On(id_, iv::Surname) = "Lovelace";
+  On(id_, iv::PersonalMissionState) = 3;
+  On(id_, iv::PersonalMission) = oNoone;
+  On(id_, iv::InventoryCount) = 0;
+  On(id_, iv::StashCount) = 0;
+  On(id_, iv::Ammo)[0] = 12;
+  On(id_, iv::Ammo)[1] = 0;
+  for (bool practising : {true, false}) {
+    file_delete(FileOf("Ada Lovelace"));
+    ASSERT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), 0);
+    SetPractising(id_.Real(), practising);
+    On(id_, iv::Save) = 1;
+    Run(qsl_Script_SaveActivePlayer);
+    EXPECT_EQ(file_exists(FileOf("Ada Lovelace")).Real(), practising ? 0 : 1) << practising;
   }
 }
 

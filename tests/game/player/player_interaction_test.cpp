@@ -33,7 +33,6 @@ class PlayerInteractionTest : public PlayerControlsTest {
   TeleportWatch teleports_;
   PlayerInteractionTest() {
     InState("Free", false);
-    Answer("PlayerInPracticeMode", Value());
     MakeInventoryScreenReachable(host_);
     On(id_, iv::Money) = 0;
     On(id_, iv::InventoryCount) = 0;
@@ -281,7 +280,7 @@ TEST_F(PlayerInteractionTest, ThingsAreSignalledByKind) {
   EXPECT_EQ(Get(iv::Controlling), nav->id);
 
   for (bool practice : {true, false}) {
-    Answer("PlayerInPracticeMode", practice);
+    SetPractising(Value(id_).Real(), practice);
     CInstance* pod = Make(oPlayerShip);
     On(id_, iv::EndPracticeModeSignal) = 0;
     Use(pod->id);

@@ -301,7 +301,7 @@ TEST_F(PodDockedTest, ThePlayerComingWithinReachIsHealedAndDropsWhatItCarriesOnc
 TEST_F(PodDockedTest, ThePodLeavesWhenThePlayerIsNoLongerAboardOutsidePracticeMode) {
   for (bool practice : {false, true}) {
     Dock();
-    practiceMode = practice;
+    Practising(practice);
     CInstance* other = Ship(2, 22);
     On(player_->id, iv::Parent) = other->id;
     PodStep(pod_);
@@ -315,7 +315,7 @@ TEST_F(PodDockedTest, ThePodLeavesWhenThePlayerIsNoLongerAboardOutsidePracticeMo
     }
     EXPECT_EQ(LogLines("RemoveFromContentsTooMuch").empty(), false);
     PodStep(pod_, 70);
-    practiceMode = false;
+    Practising(false);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/controls/controls_fixture.h"
+#include "game/support/game_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"
@@ -45,13 +46,12 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "PlayerInPracticeMode", "CreateStationBuilding",
+    "CreateStationBuilding",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
   if (!g_Pod) return Value();
   if (g_Pod->recordCalls) g_Pod->calls.push_back({called, SelfId().Real(), a});
-  if (std::strcmp(called, "PlayerInPracticeMode") == 0) return g_Pod->practiceMode ? 1 : 0;
   return Value();
 }
 
@@ -62,6 +62,11 @@ PodTest* PodTest::Current() { return g_Pod; }
 void PodTest::ForgetCalls() {
   calls.clear();
   if (AchievementWatch()) AchievementWatch()->Forget();
+}
+
+void PodTest::Practising(bool on) {
+  if (!game::Exists(game::Global(gv::Player))) game::Global(gv::Player) = Make(oPlayer)->id;
+  SetPractising(game::Value(game::Global(gv::Player)).Real(), on);
 }
 
 std::vector<PodTest::Call> PodTest::CallsOf(const std::string& name) const {

@@ -34,9 +34,8 @@ class PodTest : public PersonTest {
   std::vector<Call> CallsOf(const std::string& name) const;
   // Forgets the calls and the achievements raised so far.
   void ForgetCalls();
-
-  // What the answers give.
-  bool practiceMode = false;
+  // The player (made when the game has none) practising, as practice mode leaves it, or not.
+  void Practising(bool on);
 
  protected:
   PodTest();

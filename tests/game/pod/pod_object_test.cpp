@@ -152,7 +152,7 @@ TEST_F(PodObjectTest, ThePromptReadsEndPracticeModeForAPracticeCharacter) {
   const Value handle = On(pod->id, iv::UseHandle);
   ASSERT_TRUE(static_cast<bool>(Run(qsl_Script_Exists, {handle})));
   for (bool practice : {true, false}) {
-    practiceMode = practice;
+    Practising(practice);
     PodStep(pod);
     EXPECT_EQ(On(handle, iv::UseTip).Text(), practice ? "End Practice Mode" : "Return to pod");
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
@@ -65,12 +66,11 @@ TEST_F(ShipgenDriverTest, AtOnceRunsEveryStepAndFinishesTheShip) {
   EXPECT_EQ(Get(ship, iv::ContentsGrid).Length(), (Get(ship, iv::ModulesLong) * Get(ship, iv::ModulesWide)).Real());
 }
 
-// Steps on a practice ship, laid out by the fixture's hull whatever the build holds.
+// Steps on a practice ship, whose layout is the same small one whatever the faction.
 TEST_F(ShipgenDriverTest, StepsReturnTheNextStepAndTheThirdFinishes) {
   CInstance* ship = NewShip(1);
   On(Value(ship->id), iv::Practice) = true;
   ForgetCalls();
-  AnswerAwaitedScript("GeneratePracticeShip", ShipgenFixtureHull);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
   EXPECT_GT(Get(ship, iv::SegmentCount).Real(), 0);
@@ -122,15 +122,13 @@ TEST_F(ShipgenDriverTest, EachFactionHasItsOwnHullShape) {
   }
 }
 
-Value PracticeHull(const std::vector<Value>& a) { return ShipgenFixtureHull(a); }
-
+// Which layout a ship got: the standard practice ship fills 10 cells, the tutorial's 2.
 TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoLootRooms) {
-  AnswerAwaitedScript("GeneratePracticeShip", PracticeHull);
-  AnswerAwaitedScript("GeneratePracticeTutorialShip", PracticeHull);
   CInstance* ship = NewShip(3);
   On(Value(ship->id), iv::Practice) = true;
   GenerateAtOnce(ship);
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
+  EXPECT_EQ(Get(ship, iv::ModuleCount).Real(), 10);
+  EXPECT_EQ(Get(ship, iv::WidthDimension).Real(), 5);
   EXPECT_EQ(CallsOf("GenerateShipShapeForSovereign"), 0);
   EXPECT_EQ(Picture(ship).find('$'), std::string::npos) << Picture(ship);
 
@@ -138,8 +136,8 @@ TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoL
   On(Value(tutorial->id), iv::Practice) = true;
   On(Value(tutorial->id), iv::PracticeTutorialShip) = true;
   GenerateAtOnce(tutorial);
-  EXPECT_EQ(CallsOf("GeneratePracticeTutorialShip"), 1);
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 1);
+  EXPECT_EQ(Get(tutorial, iv::ModuleCount).Real(), 2);
+  EXPECT_EQ(Get(tutorial, iv::WidthDimension).Real(), 3);
 }
 
 // The ship's terminals as the finishing pass finds them, before it puts the segments and sectors
@@ -243,21 +241,29 @@ void FailingGridCreate(ScriptValue* r, CInstance* self, CInstance* other, int ar
   }
   g_FaultGridCreate(r, self, other, argc, args);
 }
-// A hull whose first layout has an empty segment.
-Value HullWithAnEmptySegmentFirst(const std::vector<Value>& a) {
-  ShipgenFixtureHull(a);
-  if (g_FailuresLeft > 0) {
-    --g_FailuresLeft;
-    CreateSegmentOfDimensions(1, 1, 0, 3);
+// Each practice layout places the practice terminal's sector once, last: the layouts are counted
+// there, and a layout asked to go wrong gets an empty segment too.
+BuiltinFunction g_InstanceCreate = nullptr;
+int g_PracticeLayouts = 0;
+bool g_EmptySegmentFirst = false;
+void CountingInstanceCreate(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (argc > 2 && Arg_GetReal(args, 2) == oSector1x1PracticeTerminal) {
+    ++g_PracticeLayouts;
+    if (g_EmptySegmentFirst && g_FailuresLeft > 0) {
+      --g_FailuresLeft;
+      CreateSegmentOfDimensions(1, 1, 0, 3);
+    }
   }
-  return Value();
+  g_InstanceCreate(r, self, other, argc, args);
 }
 
 // Every module the ship lists is alive, in its cell, and no module of an earlier layout remains.
 void ExpectOnlyTheLastLayout(CInstance* ship) {
   Value id = ship->id;
   const int count = static_cast<int>(On(id, iv::ModuleCount).Int());
-  EXPECT_EQ(static_cast<int>(ShipgenTest::LiveOf(oStandardModule).size()), count);
+  // The practice terminal's room is a module of its own kind.
+  EXPECT_EQ(static_cast<int>(ShipgenTest::LiveOf(oStandardModule).size() + ShipgenTest::LiveOf(oPracticeTerminalModule).size()),
+            count);
   for (int n = 0; n < count; ++n) {
     Value m = On(id, iv::ModuleList)[n];
     ASSERT_EQ(Exists(m).Real(), 1) << n;
@@ -266,16 +272,23 @@ void ExpectOnlyTheLastLayout(CInstance* ship) {
   EXPECT_TRUE(ShipgenTest::LiveOf(oSegment).empty());
 }
 
-// Faults are injected into practice ships: their layout is the fixture's whatever the build holds.
+// Faults are injected into practice ships: their layout is the same small one whatever the faction.
 class ShipgenFaultTest : public ShipgenDriverTest {
  protected:
   ShipgenFaultTest() {
-    AnswerAwaitedScript("GeneratePracticeShip", ShipgenFixtureHull);
     g_FaultGridCreate = BuiltinTable_Entry(BuiltinTable_Find("mp_grid_create"))->body;
     BuiltinTable_ReplaceBody("mp_grid_create", FailingGridCreate);
+    g_InstanceCreate = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
+    BuiltinTable_ReplaceBody("instance_create", CountingInstanceCreate);
     g_FailuresLeft = 0;
+    g_PracticeLayouts = 0;
+    g_EmptySegmentFirst = false;
   }
-  ~ShipgenFaultTest() override { BuiltinTable_ReplaceBody("mp_grid_create", g_FaultGridCreate); }
+  ~ShipgenFaultTest() override {
+    BuiltinTable_ReplaceBody("mp_grid_create", g_FaultGridCreate);
+    BuiltinTable_ReplaceBody("instance_create", g_InstanceCreate);
+  }
+  int Layouts() const { return g_PracticeLayouts; }
   CInstance* PracticeShip(int faction) {
     CInstance* ship = NewShip(faction);
     On(Value(ship->id), iv::Practice) = true;
@@ -288,7 +301,7 @@ TEST_F(ShipgenFaultTest, AFaultInAStepDiscardsTheShipAndLaysItOutAgain) {
   CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
   EXPECT_TRUE(SawCrash("No sector type fits here"));
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Layouts(), 2);
   EXPECT_EQ(Get(ship, iv::Name).Text(), "Glitchers ship Reyes");
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   ExpectOnlyTheLastLayout(ship);
@@ -302,7 +315,7 @@ TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   // The contents step fails: the hull is laid out again now and the next frames step on.
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 2);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Layouts(), 2);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
@@ -310,12 +323,12 @@ TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
 }
 
 TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
-  AnswerAwaitedScript("GeneratePracticeShip", HullWithAnEmptySegmentFirst);
+  g_EmptySegmentFirst = true;
   g_FailuresLeft = 1;
   CInstance* ship = PracticeShip(2);
   GenerateAtOnce(ship);
   EXPECT_TRUE(SawCrash("Trying to create segment with a dimension < 1"));
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Layouts(), 2);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   ExpectOnlyTheLastLayout(ship);
 }
@@ -324,7 +337,7 @@ TEST_F(ShipgenFaultTest, AFaultThatAlwaysComesBackEndsAfterTheLastTry) {
   g_FailuresLeft = 1000000;
   CInstance* ship = PracticeShip(0);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {0}, ship).Real(), 4);
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), kShipRegenerationLimit + 1);
+  EXPECT_EQ(Layouts(), kShipRegenerationLimit + 1);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
   ExpectOnlyTheLastLayout(ship);
 }
@@ -334,7 +347,7 @@ TEST_F(ShipgenFaultTest, TheEssentialObjectSurvivesADiscardedLayout) {
   CInstance* ship = PracticeShip(0);
   On(Value(ship->id), iv::EssentialObject) = oComputerModule;
   GenerateAtOnce(ship);
-  EXPECT_EQ(CallsOf("GeneratePracticeShip"), 2);
+  EXPECT_EQ(Layouts(), 2);
   EXPECT_EQ(Get(ship, iv::EssentialObject).Real(), oComputerModule);
   EXPECT_GE(Get(ship, iv::EssentialI).Real(), 1);
 }

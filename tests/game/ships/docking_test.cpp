@@ -6,12 +6,14 @@
 // result screen it opens and from the mission itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include <cmath>
 #include <set>
 #include <string>
 
+#include "game/support/game_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -335,15 +337,22 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   On(player->id, iv::Save) = 0;
   CInstance* money = Put(ship_, oLootMoney, 600, 128);
   On(money->id, iv::Value) = 500;
-  practiceMode = true;
-  Dock(home_);
-  EXPECT_EQ(CallsOf("RestartPracticeMode").size(), 1u);
-  practiceMode = false;
   Dock(nullptr);
   EXPECT_TRUE(Alive(ship_));
   EXPECT_EQ(Real(player, iv::Money), 0);
   EXPECT_EQ(Real(player, iv::Parent), ship_->id);
   EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ash.dat"));  // nothing saved
+  // Last, as its new life ends the ship's voyage:
+  // A practice run restarts: the practising player gives way to the next one (here a scenario that
+  // is not there, so a new life begins in its place).
+  SetPractising(player->id, true);
+  On(player->id, iv::PracticeScenarioName) = "NoSuchScenario";
+  Dock(home_);
+  EXPECT_EQ(Real(player, iv::DestroyMe), 1);
+  const auto& lines = host_.ScriptLines();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("Failed to load practice scenario: NoSuchScenario") != std::string::npos; }),
+            lines.end());
 }
 
 }  // namespace ships_docking_local

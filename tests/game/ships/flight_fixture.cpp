@@ -45,7 +45,7 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
 // The scripts not written yet that flight, docking and selling call and whose answer
 // does not matter: each call is only recorded.
 const char* const kFlightRecorded[] = {
-    "LiberateStation", "RestartPracticeMode",
+    "LiberateStation",
     "PlayerScriptedPosition", "UnlockAchievement",
 };
 
@@ -57,11 +57,6 @@ Value FlightRecordOnly(const char* name, const std::vector<Value>& a) {
   return Value();
 }
 
-Value FlightPracticeMode(const std::vector<Value>&) { return g_Flight && g_Flight->practiceMode; }
-
-const std::pair<const char*, AwaitedScriptAnswer> kFlightAnswers[] = {
-    {"PlayerInPracticeMode", FlightPracticeMode},
-};
 
 struct FlightSoundHook {
   const char* name;
@@ -81,7 +76,6 @@ FlightTest::FlightTest() {
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
   AnswerAwaitedScripts(kFlightRecorded, FlightRecordOnly);
-  for (const auto& [name, answer] : kFlightAnswers) AnswerAwaitedScript(name, answer);
   Global(gv::TimeScale) = 1;
   Global(gv::BigShipSpeedLimit) = 21000;
   Global(gv::BigShipCruiseSpeed) = 12000;
@@ -98,7 +92,6 @@ FlightTest::FlightTest() {
 
 FlightTest::~FlightTest() {
   AnswerAwaitedScripts(kFlightRecorded, nullptr);
-  for (const auto& [name, answer] : kFlightAnswers) AnswerAwaitedScript(name, nullptr);
   for (const auto& [name, body] : savedSoundBodies_)
     BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
   g_Flight = nullptr;

@@ -24,8 +24,6 @@ class FlightTest : public DamageTest {
   std::vector<Sound> soundCalls;
   std::vector<Sound> SoundsOf(const std::string& what) const;
   double nextVoice = 1000;
-  // The answers the scripts not written yet give.
-  bool practiceMode = false;
   // A station's building: a small ship of its own, marked as a station.
   CInstance* StationBuilding();
 

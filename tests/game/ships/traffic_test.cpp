@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/tutorial_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -26,19 +27,13 @@ using namespace game;
 
 namespace traffic_local {
 
-Value AnswerYes(const std::vector<Value>&) { return 1; }
-Value AnswerNo(const std::vector<Value>&) { return 0; }
 
 class TrafficSpawnTest : public TrafficTest {
  protected:
   TrafficSpawnTest() {
     // Outside the rare shipment's window unless a test opens it: the registry of unique items is empty.
     Global(gv::UniqueItemCount) = 0;
-    AnswerAwaitedScript("PlayerInPracticeMode", AnswerNo);
     Global(gv::RareShipmentType) = oNoone;
-  }
-  ~TrafficSpawnTest() override {
-    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
   }
   double Var(CInstance* in, InstanceSlot slot) const { return On(in->id, slot).Real(); }
   // Steps the spawner for so many game seconds at 60 steps a second.
@@ -240,21 +235,26 @@ TEST_F(TrafficSpawnTest, TheTutorialAndPracticeStopSpawningButNotTheCountdown) {
   for (const char* held : {"InTutorial", "PlayerInPracticeMode"}) {
     Spawner();
     SureChance();
-    if (std::string(held) == "PlayerInPracticeMode") {
-      CInstance* player = Make(oPlayer);
+    const bool practice = std::string(held) == "PlayerInPracticeMode";
+    CInstance* player = nullptr;
+    if (practice) {
+      // Practising as practice mode leaves the player: a practice ship and the terminal it came from.
+      player = Make(oPlayer);
       On(player->id, iv::Controlling) = oNoone;
       On(player->id, iv::Parent) = player->id;
+      On(player->id, iv::PracticeShip) = player->id;
+      On(player->id, iv::PracticeTerminal) = Make(oPracticeTerminal)->id;
       Global(gv::Player) = player->id;
+    } else {
+      SetTutorialStep(host_, kTutorialAboardStep);
     }
-    if (std::string(held) == "InTutorial") SetTutorialStep(host_, kTutorialAboardStep);
-    else AnswerAwaitedScript(held, AnswerYes);
     const double rare = Var(spawner_, iv::SecondsUntilRareShipment);
     StepFor(20);
     EXPECT_TRUE(Ships().empty()) << held;
     EXPECT_LT(Var(spawner_, iv::SecondsUntilNextSpawnCheck), -18) << held;
     EXPECT_EQ(Var(spawner_, iv::SecondsUntilRareShipment), rare) << held;
-    if (std::string(held) == "InTutorial") SetTutorialStep(host_, 0);
-    else AnswerAwaitedScript(held, AnswerNo);
+    if (practice) On(player->id, iv::PracticeShip) = oNoone;
+    else SetTutorialStep(host_, 0);
     Step();
     EXPECT_EQ(Ships().size(), 1u) << held;
     EXPECT_EQ(Var(spawner_, iv::SecondsUntilNextSpawnCheck), 5);

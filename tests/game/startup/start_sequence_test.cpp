@@ -173,14 +173,8 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
   Start();
   // The gun sprite table is built before them.
   EXPECT_EQ(Run(qsl_Script_IsSpriteARifle, {sShotgun}).Real(), 1);
-  // A new life begins last: its first step ends any practice run.
-  const std::vector<std::string> order = {"EndPracticeMode"};
-  std::vector<std::string> seen;
-  for (const std::string& call : AwaitedScriptCalls())
-    if (std::find(order.begin(), order.end(), call) != order.end() &&
-        std::find(seen.begin(), seen.end(), call) == seen.end())
-      seen.push_back(call);
-  EXPECT_EQ(seen, order);
+  // A new life begins last: the character select is open.
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Character Select");
   // The station seats were filled once the factions existed: the Foundry layout's Rerodo seat.
   EXPECT_EQ(Global(gv::StationCharacterSeats).Real(), 4);
   EXPECT_EQ(Value(Global(gv::VevereSeat)[On(oFactionFoundry, iv::FactionIndex)])[0].Real(), 1098);

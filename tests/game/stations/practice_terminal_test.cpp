@@ -17,6 +17,11 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/stations/fittings_fixture.h"
+#include "game/support/person_skeletons.h"
+#include "game/support/shipgen_fixture.h"
+#include "room/motion_grid.h"
+#include "game/support/station_interior_fixture.h"
+#include "game/generated/player_scripts.h"
 
 using namespace game;
 
@@ -46,7 +51,6 @@ class PracticeTerminalTest : public FittingsTest {
     On(player_->id, iv::Conscious) = 1;
     On(player_->id, iv::PracticeScenarioName) = "";
     On(player_->id, iv::PracticeDifficulty) = 0;
-    Practising(false);
     SetTutorialStep(host_, 0);
     station_terminal_ = Fitting(oPracticeTerminal);
     On(station_terminal_->id, iv::MyImageAngle) = 180;
@@ -54,8 +58,31 @@ class PracticeTerminalTest : public FittingsTest {
     On(ship_->id, iv::Station) = 0;
     ship_terminal_ = Aboard(ship_, oPracticeTerminal, 0, 0, true);
     On(ship_terminal_->id, iv::MyImageAngle) = 90;
+    Practising(false);
+    crt_ = Make(oCrtEffect);
+    On(crt_->id, iv::Enabled) = 0;
   }
-  void Practising(bool on) { Answer("PlayerInPracticeMode", on ? 1 : 0); }
+  // The CRT screen effect is on from a practice run's start or restart to its end.
+  bool CrtOn() const { return On(crt_->id, iv::Enabled).Real() > 0.5; }
+  bool Reported(const std::string& text) const {
+    for (const std::string& line : Reports())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // The character played again, after a practice run made another.
+  void PlayAgain() {
+    Global(gv::Player) = player_->id;
+    Global(gv::Mission) = oNoone;
+    Global(gv::PausedMission) = oNoone;
+    On(player_->id, iv::DestroyMe) = 0;
+    On(crt_->id, iv::Enabled) = 0;
+    host_.ClearScriptLines();
+  }
+  // As practice mode leaves the player: aboard the practice ship, from the station's terminal.
+  void Practising(bool on) {
+    On(player_->id, iv::PracticeShip) = on ? Value(ship_->id) : Value(oNoone);
+    On(player_->id, iv::PracticeTerminal) = station_terminal_->id;
+  }
   std::string Mode() const { return On(menu_->id, iv::Mode).Text(); }
   std::string Conversation() const { return Global(gv::DialogName).Text(); }
   double Controlling() const { return On(player_->id, iv::Controlling).Real(); }
@@ -71,10 +98,13 @@ class PracticeTerminalTest : public FittingsTest {
     return out;
   }
 
+  ~PracticeTerminalTest() override { MotionGrid_FreeAll(); }
+
   CInstance* tutorial_;
   CInstance* station_terminal_;
   CInstance* ship_;
   CInstance* ship_terminal_;
+  CInstance* crt_;
 };
 
 TEST_F(PracticeTerminalTest, ItIsMadeWithItsPromptAndIsSeenOnlyAboardShips) {
@@ -152,20 +182,21 @@ TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
     EXPECT_EQ(Controlling(), oNoone);
   }
   EXPECT_EQ(CallsOf("UnlockAchievement"), 0u);
-  EXPECT_EQ(CallsOf("BeginPracticeModeScenario"), 0u);
+  EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 0);  // no practice begun
 }
 
 // At the tutorial's step 38 outside practice mode the first exercise starts at once.
 TEST_F(PracticeTerminalTest, AtTheTutorialsPracticeStepTheFirstExerciseStartsWithoutAConversation) {
   WatchAchievements();
   On(tutorial_->id, iv::State) = 38;
+  host_.ClearScriptLines();
   Use(station_terminal_);
-  ASSERT_EQ(CallsOf("BeginPracticeModeScenario"), 1u);
-  const std::vector<Value> args = LastArgs("BeginPracticeModeScenario");
-  EXPECT_EQ(args.at(0).Real(), station_terminal_->id);
-  EXPECT_EQ(args.at(1).Text(), "PauseTutorial");
-  EXPECT_EQ(Mode(), "Game");
-  EXPECT_EQ(Controlling(), oNoone);
+  // The pause exercise begins: the character gives way and the screen turns to CRT. Its file is not
+  // beside this test, which the scenario reports by name.
+  EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1);
+  EXPECT_TRUE(CrtOn());
+  EXPECT_TRUE(Reported("Failed to load practice scenario: PauseTutorial"));
+  EXPECT_EQ(Conversation(), "");
 }
 
 // A conversation whose dialog file is missing is reported by its file's name and not opened: the
@@ -193,20 +224,49 @@ TEST_F(PracticeTerminalTest, InAStationTheShipChoicesStartPracticeMode) {
     const char* response;
     double difficulty;
   } cases[] = {{"EasyShip", 8}, {"HardShip", 9}};
+  // What a practice ship is generated from and the character's copy read from, as the game's
+  // start leaves them: the factions with the player's own last, the tables the guards' kit is
+  // bought from, and the character saved in its galaxy's folder.
+  MakeShipgenFactions();
+  InstallPersonSkeletons();
+  Global(gv::PlayerFactionIndex) = 4;
+  Run(PrepareNewLives);
+  PrepareEmptyRoster(galaxy_, host_.SaveArea());
+  Global(gv::EncodeSaves) = 1;
+  On(player_->id, iv::Status) = "Active";
+  On(player_->id, iv::PersonalMissionState) = 3;
+  On(player_->id, iv::PersonalMission) = oNoone;
+  On(player_->id, iv::InventoryCount) = 0;
+  On(player_->id, iv::StashCount) = 0;
+  On(player_->id, iv::Ammo)[0] = 12;
+  On(player_->id, iv::Ammo)[1] = 0;
+  On(player_->id, iv::Save) = 1;
+  On(player_->id, iv::Skin) = "Female_SkinA_2";
+  On(player_->id, iv::Head) = "HeadFemale_HairB_3";
+  Run(qsl_Script_SaveActivePlayer);
+  On(Make(oBlackBox)->id, iv::BlackBoxCount) = 0;
   for (const auto& c : cases) {
+    PlayAgain();
     Use(station_terminal_);
-    const size_t begun = CallsOf("BeginPracticeMode");
     Choose(station_terminal_, c.response);
-    ASSERT_EQ(CallsOf("BeginPracticeMode"), begun + 1) << c.response;
-    EXPECT_EQ(LastArgs("BeginPracticeMode").at(0).Real(), station_terminal_->id);
-    EXPECT_EQ(LastArgs("BeginPracticeMode").at(1).Real(), c.difficulty) << c.response;
+    // A standard run begins: the character gives way to its copy aboard a practice ship of the level.
+    EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1) << c.response;
+    EXPECT_TRUE(CrtOn()) << c.response;
+    const Value mission = Global(gv::Mission);
+    ASSERT_TRUE(Exists(mission).Real() > 0.5) << c.response;
+    EXPECT_EQ(On(mission, iv::Type).Text(), "Practice") << c.response;
+    const Value copy = Global(gv::Player);
+    ASSERT_NE(copy.Real(), player_->id) << c.response;
+    EXPECT_EQ(On(copy, iv::PracticeDifficulty).Real(), c.difficulty) << c.response;
+    EXPECT_EQ(On(copy, iv::PracticeTerminal).Real(), station_terminal_->id) << c.response;
     Run(qsl_Script_StopDialog);
-    Step(station_terminal_);
   }
+  PlayAgain();
+  Practising(false);
   Use(station_terminal_);
   Choose(station_terminal_, "EndPractice");
-  EXPECT_EQ(CallsOf("EndPracticeMode"), 0u);
-  EXPECT_EQ(CallsOf("RestartPracticeMode"), 0u);
+  EXPECT_FALSE(CrtOn());
+  EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 0);  // neither ended nor restarted anything
   EXPECT_EQ(Mode(), "Dialog");
 }
 
@@ -217,26 +277,27 @@ TEST_F(PracticeTerminalTest, AboardAShipTheChoicesRestartOrEndPractice) {
   const struct {
     const char* response;
     double difficulty;
-    const char* script;
-  } cases[] = {{"EasyShip", 8, "RestartPracticeMode"}, {"HardShip", 9, "RestartPracticeMode"}, {"EndPractice", 0, "EndPracticeMode"}};
+    bool restarts;
+  } cases[] = {{"EasyShip", 8, true}, {"HardShip", 9, true}, {"EndPractice", 0, false}};
   for (const auto& c : cases) {
+    PlayAgain();
+    Practising(true);
     On(player_->id, iv::PracticeDifficulty) = 0;
+    // A scenario run whose file is not beside this test: a restart reports it by name (a name of
+    // its own each time, as the reports say a repeated line only once), and the new life that takes
+    // its place ends the run.
+    const std::string scenario = std::string("NoSuchScenario") + c.response;
+    On(player_->id, iv::PracticeScenarioName) = scenario;
     Use(ship_terminal_);
     ASSERT_EQ(Conversation(), "PracticeTerminalWin");
-    std::string modeWhenCalled;
-    OnCall(c.script, [&](const std::vector<Value>&) {
-      modeWhenCalled = Mode();
-      return Value();
-    });
-    const size_t before = CallsOf(c.script);
+    On(crt_->id, iv::Enabled) = 1;
     Choose(ship_terminal_, c.response);
-    EXPECT_EQ(CallsOf(c.script), before + 1) << c.response;
-    EXPECT_EQ(modeWhenCalled, "Game") << c.response;
+    EXPECT_EQ(Conversation(), "") << c.response;
+    EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1) << c.response;  // the practising player gives way
+    EXPECT_FALSE(CrtOn()) << c.response;  // off at the end
+    EXPECT_EQ(Reported("Failed to load practice scenario: " + scenario), c.restarts) << c.response;
     EXPECT_EQ(On(player_->id, iv::PracticeDifficulty).Real(), c.difficulty) << c.response;
-    EXPECT_EQ(CallsOf("BeginPracticeMode"), 0u);
   }
-  EXPECT_EQ(CallsOf("RestartPracticeMode"), 2u);
-  EXPECT_EQ(CallsOf("EndPracticeMode"), 1u);
 }
 
 // The tutorial's exercises: "NextTutorial" moves from the pause exercise to the throw and from the
@@ -256,31 +317,42 @@ TEST_F(PracticeTerminalTest, TheTutorialsExercisesMoveOnEndOrRepeat) {
       {"FreeformTutorial", "NextTutorial", "", false},
   };
   for (const auto& c : cases) {
-    On(player_->id, iv::PracticeScenarioName) = c.scenario;
     for (CInstance* terminal : {station_terminal_, ship_terminal_}) {
+      PlayAgain();
+      Practising(true);
+      On(player_->id, iv::PracticeScenarioName) = c.scenario;
       Run(qsl_Script_StopDialog);
       On(player_->id, iv::Controlling) = oNoone;
       Use(terminal);
-      const size_t switched = CallsOf("SwitchPracticeModeScenario");
       Choose(terminal, c.response);
       EXPECT_EQ(Mode(), c.closes ? "Game" : "Dialog") << c.scenario;
-      EXPECT_EQ(CallsOf("SwitchPracticeModeScenario"), switched + (c.closes ? 1 : 0)) << c.scenario;
-      if (c.closes) {
-        EXPECT_EQ(LastArgs("SwitchPracticeModeScenario").at(0).Text(), c.switchedTo);
+      // The switch restarts on the next exercise, whose file is not beside this test: reported once
+      // by name, and the new life in its place ends the run.
+      EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), c.closes ? 1 : 0) << c.scenario;
+      if (c.closes && terminal == station_terminal_) {
+        EXPECT_TRUE(Reported(std::string("Failed to load practice scenario: ") + c.switchedTo)) << c.scenario;
       }
     }
   }
+  PlayAgain();
+  Practising(true);
+  On(player_->id, iv::PracticeScenarioName) = "FreeformTutorial";
   Run(qsl_Script_StopDialog);
   Use(ship_terminal_);
   ASSERT_EQ(Conversation(), "PracticeTerminalTutorialEnd");
+  On(crt_->id, iv::Enabled) = 1;
   Choose(ship_terminal_, "EndTutorial");
   EXPECT_EQ(Mode(), "Game");
-  EXPECT_EQ(CallsOf("EndPracticeMode"), 1u);
+  EXPECT_FALSE(CrtOn());  // practice ended
+  EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1);
   EXPECT_EQ(On(tutorial_->id, iv::PracticeCompleteSignal).Real(), 1);
+  PlayAgain();
+  Practising(true);
+  On(player_->id, iv::PracticeScenarioName) = "FreeformTutorial";
   Use(ship_terminal_);
   Choose(ship_terminal_, "ReplayTutorial");
   EXPECT_EQ(Mode(), "Game");
-  EXPECT_EQ(CallsOf("RestartPracticeMode"), 1u);
+  EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1);
 }
 
 // Once the conversation closes, the player no longer uses the terminal.

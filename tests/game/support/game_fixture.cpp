@@ -42,6 +42,14 @@ void SetModuleCreationGlobals() {
   for (int r = 0; r < 5; ++r) Global(gv::ChanceOfRarity)[r] = chances[r];
 }
 
+void SetPractising(double character, bool on) {
+  using namespace game;
+  On(character, iv::PracticeShip) = on ? Value(character) : Value(oNoone);
+  Value terminal = On(character, iv::PracticeTerminal);
+  if (on && !(terminal.IsNumber() && instance_exists(terminal).Real() > 0.5))
+    On(character, iv::PracticeTerminal) = GameHost::Current()->Create(oPracticeTerminal)->id;
+}
+
 void MakeInventoryScreenReachable(GameHost& host) {
   using namespace game;
   if (!instance_exists(oMenu)) On(host.Create(oMenu)->id, iv::Mode) = "Game";

@@ -59,6 +59,9 @@ bool InventoryScreenOpen();
 constexpr double kTutorialAboardStep = 12;   // aboard the first ship, as the tutorial character
 constexpr double kTutorialChosenStep = 38;   // the tutorial still runs, the character is the player's own
 void SetTutorialStep(GameHost& host, double step);
+// The character practising as practice mode leaves it (a practice ship, for which the character
+// itself stands, and a practice terminal, made when it has none), or not practising.
+void SetPractising(double character, bool on);
 
 // Objects of the manifest, for hosts that tests build themselves.
 const std::vector<HostObject>& ManifestObjects();

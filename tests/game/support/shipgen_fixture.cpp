@@ -165,30 +165,8 @@ Value ShipgenFixtureHull(const std::vector<Value>&) {
   return Value();
 }
 
-ShipgenTest* ShipgenTest::Current() { return g_Shipgen; }
-
-ShipgenTest::ShipgenTest() {
-  g_Shipgen = this;
-  // Guards are made by their creation, which dresses them from the people's skeletons.
-  InstallPersonSkeletons();
-  InstallPeopleNames();
-  int32_t index = BuiltinTable_Find("instance_create");
-  if (index < 0) {
-    ADD_FAILURE() << "no builtin instance_create";
-  } else {
-    savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
-    BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
-  }
-  int32_t inherited = BuiltinTable_Find("event_inherited");
-  if (inherited >= 0) {
-    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(inherited)->body)});
-    BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
-  }
-  InstallAnswers();
-  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
-  // The collision-mask instance the start sequence makes, which stamps shapes into the grids.
-  Make(oCollisionMask);
-
+void MakeShipgenFactions() {
+  using namespace game;
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   const char* names[5] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Drift"};
@@ -208,7 +186,7 @@ ShipgenTest::ShipgenTest() {
       {"Legs01", "Female_SkinC_1", "Male_SkinC_1", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
   };
   for (int f = 0; f < 5; ++f) {
-    Value id = Make(objects[f])->id;
+    Value id = GameHost::Current()->Create(objects[f])->id;
     On(id, iv::Legs) = looks[f].legs;
     On(id, iv::FemaleSkin) = looks[f].female;
     On(id, iv::MaleSkin) = looks[f].male;
@@ -254,6 +232,33 @@ ShipgenTest::ShipgenTest() {
   }
   Global(gv::Factions) = factions;
   Global(gv::FactionNames) = factionNames;
+}
+
+ShipgenTest* ShipgenTest::Current() { return g_Shipgen; }
+
+ShipgenTest::ShipgenTest() {
+  g_Shipgen = this;
+  // Guards are made by their creation, which dresses them from the people's skeletons.
+  InstallPersonSkeletons();
+  InstallPeopleNames();
+  int32_t index = BuiltinTable_Find("instance_create");
+  if (index < 0) {
+    ADD_FAILURE() << "no builtin instance_create";
+  } else {
+    savedBodies_.push_back({"instance_create", reinterpret_cast<void*>(BuiltinTable_Entry(index)->body)});
+    BuiltinTable_ReplaceBody("instance_create", ShipgenInstanceCreate);
+  }
+  int32_t inherited = BuiltinTable_Find("event_inherited");
+  if (inherited >= 0) {
+    savedBodies_.push_back({"event_inherited", reinterpret_cast<void*>(BuiltinTable_Entry(inherited)->body)});
+    BuiltinTable_ReplaceBody("event_inherited", ShipgenEventInherited);
+  }
+  InstallAnswers();
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  // The collision-mask instance the start sequence makes, which stamps shapes into the grids.
+  Make(oCollisionMask);
+
+  MakeShipgenFactions();
   Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
   SetModuleCreationGlobals();

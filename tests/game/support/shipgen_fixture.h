@@ -9,6 +9,11 @@
 
 #include "game_fixture.h"
 
+// The five factions as the start script leaves them, made in the current host: standard sizes,
+// stand-ins for their art, no decoration, their sentries and people's looks, and the tables that
+// name them. For hosts that generate a ship without being a generation test.
+void MakeShipgenFactions();
+
 class ShipgenTest : public GameTest {
  public:
   static ShipgenTest* Current();

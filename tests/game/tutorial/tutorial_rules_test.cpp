@@ -32,9 +32,7 @@ class TutorialRulesTest : public CameraTest {
     On(menu_->id, iv::HUD) = 1;
     On(camera_->id, iv::CurrentZoom) = 1;
     Global(gv::TutorialColour) = 255;
-    AnswerAwaitedScript("PlayerInPracticeMode", [this](const std::vector<Value>&) { return Value(practising_); });
   }
-  ~TutorialRulesTest() override { AnswerAwaitedScript("PlayerInPracticeMode", nullptr); }
 
   Value T(InstanceSlot s) { return On(tutorial_->id, s); }
   void SetState(double s) { On(tutorial_->id, iv::State) = s; }
@@ -47,7 +45,6 @@ class TutorialRulesTest : public CameraTest {
   }
 
   CInstance* tutorial_;
-  bool practising_ = false;
 };
 
 // Steps 1 to 36 are played as the tutorial character; 0 is no tutorial at all, though 0 <= 36.
@@ -103,7 +100,7 @@ TEST_F(TutorialRulesTest, TheTrackingTargetPerStep) {
   };
   for (const Case& c : cases) {
     SetState(c.state);
-    practising_ = c.practising;
+    SetPractising(player, c.practising);
     View().hview = c.viewHeight;
     EXPECT_EQ(Ask(qsl_Script_GetTutorialTrackingObject), c.target) << c.state << " " << c.practising;
   }

@@ -5,11 +5,13 @@
 #include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/startup/startup.h"
 #include "game/support/game_fixture.h"
 #include "object/instance_id_map.h"
@@ -21,6 +23,10 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   On(id_, iv::Resting) = 0;
   MakeInventoryScreenReachable(host_);
   Run(qsl_Script_SetUpColours);
+  // The cursor as its creation leaves it: over no use handle.
+  Run(qsl_Object_oCursor_Create_0, {}, cursor_);
+  // Every item's details read the rarity names that the game's start sets.
+  SetItemTables();
   // The tips as the game's start leaves them, the first one shown.
   SetLoadingTips();
   Global(gv::TipIndex) = 0;
@@ -48,7 +54,12 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   PointAtGui(-50, -50);
 }
 
-InventoryPanelTest::~InventoryPanelTest() { AnswerAwaitedScript("PlayerInPracticeMode", nullptr); }
+InventoryPanelTest::~InventoryPanelTest() = default;
+
+void InventoryPanelTest::Practising(bool on) {
+  On(id_, iv::PracticeShip) = on ? Value(id_) : Value(oNoone);
+  if (on && !game::Exists(On(id_, iv::PracticeTerminal))) On(id_, iv::PracticeTerminal) = Make(oPracticeTerminal)->id;
+}
 
 Value InventoryPanelTest::Carried(const char* name, int32_t object) {
   const int slot = static_cast<int>(Get(iv::InventoryCount));

@@ -22,6 +22,8 @@ class InventoryPanelTest : public PlayerControlsTest {
   explicit InventoryPanelTest(board_scene::Measures measures = board_scene::Measures::kHost);
   ~InventoryPanelTest() override;
 
+  // The player practising, as practice mode leaves it (a practice ship and its terminal), or not.
+  void Practising(bool on);
   // A carried item of the test's own in the next slot: the fields its row and description read.
   game::Value Carried(const char* name, int32_t object = -1);
   void Describe(const game::Value& item, const char* name);

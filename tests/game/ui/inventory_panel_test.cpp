@@ -75,7 +75,10 @@ TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
                              "Sell for $15"})
       if (Shows(drawn, line)) offered.push_back(line);
     EXPECT_EQ(offered, c.lines) << where;
+    // The details beside the row name the item's rarity, as the game's start names them.
+    EXPECT_TRUE(Shows(drawn, "Standard")) << where;
   }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
   // Not hovered: no lines.
   PointAtGui(100, 600);
   EXPECT_FALSE(Shows(Draw(), "Assign to Primary Attack"));
@@ -117,12 +120,12 @@ TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
   AtStation(true);
   const Value a = Carried("Frazzler");
   OpenScreen();
-  AnswerAwaitedScript("PlayerInPracticeMode", [](const std::vector<Value>&) { return Value(1); });
+  Practising(true);
   PointAtGui(100, kSlotRowY);
   Draw({kUse});
   EXPECT_EQ(InventoryIds(), (std::vector<double>{a.Real()}));
   EXPECT_EQ(Get(iv::StashCount), 0);
-  AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
+  Practising(false);
   SetTutorialStep(host_, kTutorialAboardStep);
   Draw({kLoot});
   SetTutorialStep(host_, 0);
@@ -223,7 +226,7 @@ TEST_F(InventoryPanelTest, TheHeldItemsOwnRowStashesItNowOrWhenThePlayerLeaves) 
 TEST_F(InventoryPanelTest, ClosingAtAStationSaysTheItemWentToTheStashOnlyWhenItDid) {
   AtStation(true);
   for (bool practice : {true, false}) {
-    AnswerAwaitedScript("PlayerInPracticeMode", [practice](const std::vector<Value>&) { return Value(practice); });
+    Practising(practice);
     OpenScreen();
     const Value held = Held("Ball");
     const int before = LogLines();
@@ -500,7 +503,16 @@ TEST_F(InventoryPanelTest, TheTeleporterHeaderIsReadyOrCountsDownAndNeedsLooseIt
   const Case cases[] = {{3, 0.3, "Item teleporter recharging in 0.30s"}, {3, 2, "Item teleporter recharging in 2s"},
                         {3, 0, "Teleport items on this ship to you"},      {3, -0.01, "Teleport items on this ship to you"},
                         {0, 0, ""},                                        {0, 0.3, ""}};
+  // The loose items the list holds, as the screen's refresh leaves them.
+  Value loose[3];
+  for (Value& item : loose) {
+    item = Make(oFrazzler)->id;
+    Describe(item, "Frazzler");
+    On(item, iv::Owner) = oNoone;
+    On(item, iv::Parent) = ship_->id;
+  }
   for (const Case& c : cases) {
+    for (int i = 0; i < c.nearby; ++i) On(id_, iv::NearbyItems)[i] = loose[i];
     On(id_, iv::NearbyItemsCount) = c.nearby;
     On(id_, iv::SecondsUntilGlitchGrabberReady) = c.timer;
     const std::vector<Painted> drawn = Draw();
@@ -509,6 +521,7 @@ TEST_F(InventoryPanelTest, TheTeleporterHeaderIsReadyOrCountsDownAndNeedsLooseIt
     if (std::string(c.header).empty()) EXPECT_FALSE(any) << c.nearby << " " << c.timer;
     else EXPECT_TRUE(Shows(drawn, c.header)) << c.header;
   }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
 }
 
 TEST_F(InventoryPanelTest, TheCharactersBoxRecentresAPannedViewWhenClicked) {

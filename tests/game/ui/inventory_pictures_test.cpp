@@ -274,11 +274,20 @@ TEST(InventoryPictures, TheRightColumnWithThePersonalMissionOverTheStash) {
                         "You can send items to your stash from anywhere", "Tip!"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
   EXPECT_EQ(std::find(texts.begin(), texts.end(), "Lifetime stats"), texts.end());
+  // The cursor is over no use handle: no tip box over the panel.
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "undefined"), texts.end());
   std::vector<uint32_t> picture;
   if (!DrawnAsItsGolden(calls, "inventory_right_column", &picture)) GTEST_SKIP() << "no off-screen OpenGL device";
   // The headings' black strips and their gold across the right column.
   EXPECT_GT(PanelPixelsNear(picture, 930, 10, 1280, 120, 0x000000), 2000);
   EXPECT_GT(PanelPixelsNear(picture, 930, 10, 1280, 120, 0xE9CB6F), 10);
+  // The left column's "You" in gold on its strip, and the character's box below it unshaded.
+  EXPECT_GT(PanelPixelsNear(picture, 0, 8, 60, 32, 0xE9CB6F), 10);
+  const uint32_t box = picture[size_t(36) * kPanelWidth + 200] & 0xFFFFFF;
+  int unshaded = 0;
+  for (int y = 34; y < 40; ++y)
+    for (int x = 2; x < 60; ++x) unshaded += (picture[size_t(y) * kPanelWidth + x] & 0xFFFFFF) == box;
+  EXPECT_EQ(unshaded, 58 * 6);
 }
 
 TEST(InventoryPictures, ThePromptsOfPlay) {

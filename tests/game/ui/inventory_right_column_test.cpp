@@ -37,10 +37,6 @@ constexpr int32_t kLeftButton = 1;
 
 class InventoryRightColumnTest : public InventoryPanelTest {
  protected:
-  InventoryRightColumnTest() {
-    const char* rarityNames[] = {"Standard", "Interesting", "Rare", "Exceptional", "Unique"};
-    for (int r = 0; r < 5; ++r) Global(gv::RarityNames)[r] = rarityNames[r];
-  }
   // Run-time errors so far, whether or not they stopped a script.
   int RunErrors() { return static_cast<int>(host_.Errors().Messages().size()); }
   // A loose item aboard at a distance from the character along the ship's fore axis.

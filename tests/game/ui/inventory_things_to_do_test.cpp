@@ -13,8 +13,11 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/missions/board_scene.h"
+#include "game/support/station_interior_fixture.h"
 #include "game/support/game_fixture.h"
 #include "game/ui/inventory/inventory_panel.h"
 #include "inventory_panel_fixture.h"
@@ -193,37 +196,74 @@ TEST_F(ThingsToDoTest, NothingListedLeavesNoHeaderButKeepsItsRoom) {
   EXPECT_EQ(YOf(drawn, "Lifetime stats"), kFirstRowY);
 }
 
-// Practice mode's rows, Restart above Leave; one click runs the row it lands on and no other.
+// Practice mode's rows, Restart above Leave; one click runs the row it lands on and no other: a
+// restart puts a new practising player in the played one's place, leaving gives the played one
+// back from its file, no longer practising, and the screen closes either way.
 TEST_F(ThingsToDoTest, OneClickRunsOnePracticeRowAndLeavesTheScreen) {
-  Answer("PlayerInPracticeMode", 1);
+  // A standard run begun at a station's terminal: the played character saved, its ship generated
+  // from what the game's start leaves (the player's own faction last, the tables its guards' kit
+  // is bought from).
+  Global(gv::PlayerFactionIndex) = 4;
+  Run(PrepareNewLives);
+  PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
+  Global(gv::EncodeSaves) = 1;
+  On(id_, iv::Status) = "Active";
+  On(id_, iv::PersonalMissionState) = 3;  // its own mission over: the file holds none
+  On(On(id_, iv::Inventory)[0], iv::TextColour) = c_white;
+  Global(gv::Player) = id_;
+  Run(qsl_Script_SaveActivePlayer);
+  On(oBlackBox, iv::BlackBoxCount) = 0;  // the docking is logged
+  Value station = Make(oStation)->id;
+  On(ship_->id, iv::MyStation) = station;
+  Value terminal = Make(oPracticeTerminal)->id;
+  On(terminal, iv::Parent) = ship_->id;
   struct Case {
     const char* what;
     double pointY;
-    int restarts, ends;
+    bool restarts, ends;
   };
   // The boxes meet 25 below the Restart row's centre: that line is Restart's bottom edge.
-  const Case cases[] = {{"restart", kFirstRowY, 1, 0},
-                        {"the line between", kFirstRowY + kPitch / 2, 1, 0},
-                        {"leave", kFirstRowY + kPitch, 0, 1},
-                        {"below both", kFirstRowY + kPitch * 2 + 30, 0, 0}};
+  const Case cases[] = {{"restart", kFirstRowY, true, false},
+                        {"the line between", kFirstRowY + kPitch / 2, true, false},
+                        {"leave", kFirstRowY + kPitch, false, true},
+                        {"below both", kFirstRowY + kPitch * 2 + 30, false, false}};
   for (const Case& c : cases) {
     Forget();
+    // The played character back as it was, aboard with no mission, followed by the camera.
+    Global(gv::Player) = id_;
+    Global(gv::Mission) = oNoone;
+    Global(gv::PausedMission) = oNoone;
+    Global(gv::PlayerShip) = oNoone;
+    On(oCamera, iv::Object) = id_;
+    On(id_, iv::DestroyMe) = 0;
+    On(id_, iv::PracticeTerminal) = terminal;
+    SetPractising(id_.Real(), true);
+    On(id_, iv::PracticeScenarioName) = "";
+    On(id_, iv::PracticeOriginalPlayerName) = "";
+    On(id_, iv::PracticeDifficulty) = 8;
     const std::vector<Painted> drawn = Open();
     EXPECT_EQ(YOf(drawn, "Restart practice mode"), kFirstRowY);
     EXPECT_EQ(YOf(drawn, "Leave practice mode"), kFirstRowY + kPitch);
     EXPECT_EQ(YOf(drawn, "Things you can do here"), kHeaderY);
     PointAtGui(Get(iv::RightPanelX) + 100, c.pointY);
     const std::vector<Painted> clicked = Draw({}, {kAttack});
-    EXPECT_EQ(Calls("RestartPracticeMode"), c.restarts) << c.what;
-    EXPECT_EQ(Calls("EndPracticeMode"), c.ends) << c.what;
-    const bool closed = c.restarts + c.ends > 0;
+    const Value now = Global(gv::Player);
+    const bool replaced = !(now == id_);
+    EXPECT_EQ(replaced, c.restarts || c.ends) << c.what;
+    EXPECT_EQ(On(id_, iv::DestroyMe).Real() > 0.5, c.restarts || c.ends) << c.what;
+    if (c.restarts) {
+      EXPECT_TRUE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5) << c.what;
+      EXPECT_EQ(On(now, iv::PracticeDifficulty).Real(), 8) << c.what;
+    }
+    if (c.ends) EXPECT_FALSE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5) << c.what;
+    const bool closed = c.restarts || c.ends;
     EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), closed ? "Game" : "Inventory") << c.what;
     // The frame of the click still draws both rows.
     EXPECT_TRUE(Shows(clicked, "Leave practice mode")) << c.what;
     PointAtGui(-50, -50);
+    Global(gv::Player) = id_;
     Do(qsl_Script_CloseInventoryMenu);
   }
-  Answer("PlayerInPracticeMode", 0);
 }
 
 // The remote-control row's text, by what the camera follows, whether the character may take the

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,7 +103,6 @@ TEST_F(MenuModesTest, TheCreditsEndOnTheMenuControlUnlessTheGalaxyIsOver) {
   SetMenu(iv::Mode, "Credits");
   PressMenu();
   EXPECT_EQ(Menu(iv::Mode).Text(), "Game");
-  EXPECT_EQ(Calls("StartCredits"), 0);
   On(galaxy_->id, iv::Over) = 1;
   SetMenu(iv::Mode, "Credits");
   PressMenu();
@@ -113,9 +114,9 @@ TEST_F(MenuModesTest, TheEndGameStartsTheCreditsAfterFortySecondsOfItsOwnTime) {
   SetMenu(iv::Mode, "End Game");
   SetMenu(iv::SecondsSinceEndGame, 0);
   for (int i = 0; i < 2400; ++i) InputStep();
-  EXPECT_EQ(Calls("StartCredits"), 0);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "End Game");
   InputStep();
-  EXPECT_EQ(Calls("StartCredits"), 1);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Credits");
 }
 
 TEST_F(MenuModesTest, ModeTestsCompareEveryArgumentExactly) {
@@ -180,25 +181,39 @@ TEST_F(MenuModesTest, HeldBShowsTheWholeLogExceptOnTheRetirementPage) {
   }
 }
 
+// Quitting saves the galaxy and ends the game (the host records game_end in place of ending the
+// run). The galaxy here is over, so its save is the removal of its file.
 TEST_F(MenuModesTest, CtrlQAndAltF4QuitFromAnyMode) {
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
+  const std::string galaxyFile = host_.SaveArea() + "/Galaxy 1/Galaxy.txt";
+  On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+  On(galaxy_->id, iv::Over) = 1;
+  auto ended = [&] {
+    const bool saved = !std::filesystem::exists(galaxyFile);
+    std::ofstream(galaxyFile) << "VersionNumber = 1\n";
+    const bool endedNow = host_.Calls("game_end").size() == 1;
+    host_.ClearCalls();
+    return endedNow && saved;
+  };
+  std::ofstream(galaxyFile) << "VersionNumber = 1\n";
   for (const char* mode : {"Game", "Menu", "Options", "Inventory"}) {
-    ForgetAwaitedScriptCalls();
+    host_.ClearCalls();
     SetMenu(iv::Mode, mode);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
-    EXPECT_EQ(Calls("Quit"), 0) << mode;  // Q alone is a letter
+    EXPECT_FALSE(ended()) << mode;  // Q alone is a letter
     host_.HoldKey(17, true);
     Run(qsl_Object_oMenu_KeyPress_81, {}, menu_);
     host_.HoldKey(17, false);
-    EXPECT_EQ(Calls("Quit"), 1) << mode;  // nobody in play: nothing to warn of
-    ForgetAwaitedScriptCalls();
+    EXPECT_TRUE(ended()) << mode;  // nobody in play: nothing to warn of
+    host_.ClearCalls();
     host_.HoldKey(18, true);
     InputStep();
-    EXPECT_EQ(Calls("Quit"), 0) << mode;  // Alt alone
+    EXPECT_FALSE(ended()) << mode;  // Alt alone
     host_.HoldKey(115, true);
     InputStep();
     host_.HoldKey(18, false);
     host_.HoldKey(115, false);
-    EXPECT_EQ(Calls("Quit"), 1) << mode;
+    EXPECT_TRUE(ended()) << mode;
   }
 }
 

@@ -118,7 +118,6 @@ TEST_F(MenuPagesTest, ABigButtonConsumesItsClickSoNoLaterButtonFires) {
   // The rest of the pause menu was still drawn in the frame of the click; nothing else acted.
   EXPECT_EQ(Calls("Quit"), 0);            // neither "Quit" ...
   EXPECT_EQ(Calls("EndPracticeMode"), 0); // ... nor "Change character" (a new life) acted
-  EXPECT_EQ(Calls("StartCredits"), 0);
 }
 
 TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMenu) {
@@ -378,7 +377,6 @@ TEST_F(MenuPagesTest, AClickOutsideEveryBoxDoesNothingAndABackPressInTheSameStep
   EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
   EXPECT_EQ(Calls("Quit"), 0);
   EXPECT_EQ(Calls("EndPracticeMode"), 0);
-  EXPECT_EQ(Calls("StartCredits"), 0);
   EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
   // A click on "Options" and the menu key in one step: the button acts first, then the back strip
   // drawn after it answers the key and returns to the mode the menu was opened from.
