@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "bench_samples.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench_samples.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

@@ -3,7 +3,6 @@
 // its target plus the pan and shake offsets and centres view 0 on itself; it draws a debug frame
 // in the room and the tracking arrows and a debug read-out on the GUI layer.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/pod_scripts.h"

@@ -2,7 +2,6 @@
 // the player's reticule, drawn in the world over the auto-aim target with a faint ring showing
 // how far the noise of a hit carries.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

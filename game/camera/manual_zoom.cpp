@@ -3,7 +3,6 @@
 // the higher ones. Screens with a zoom of their own put the player's size aside and bring it
 // back; map mode is the range of zoom in which the galaxy map shows.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,7 +2,6 @@
 // back when the pan ends, and the focus requests other code makes: jump to an object, glide to
 // an object or a point through oCameraFocus, sweep between two objects through oCameraLerp.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

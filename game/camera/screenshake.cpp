@@ -3,7 +3,6 @@
 // in real seconds. The camera clears the offsets every end step, so each step's offset is the
 // sum of that step's pushes alone.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/instance_variables.h"

@@ -3,7 +3,6 @@
 // when zoomed far out. Every turn is limited to 6 degrees a call, so the view swings over in a
 // few steps; while it catches up, the player's movement keys are turned by the turn still to go.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

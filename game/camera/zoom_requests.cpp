@@ -3,7 +3,6 @@
 // fits of an instance or a ship's segment, the temporary zoom, the zoom-level requests and the
 // zooms that fit a distance or a number of pixels are built on the one base request.
 #include "game/camera/camera.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // and a mission description that names those items; each is written as a plain character file
 // named by its three-digit number and gone again before the next is made.
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

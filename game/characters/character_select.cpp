@@ -2,7 +2,6 @@
 // characters, a random character is added a step until the seats are full, the cursor picks the
 // character nearest it in height on the screen, and a click takes that character into play.
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"

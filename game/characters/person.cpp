@@ -6,7 +6,6 @@
 #include "game/characters/characters.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/controllers_scripts.h"

@@ -2,7 +2,6 @@
 // character saved when aboard a station); otherwise the save warning says what would be lost and
 // acts on the player's confirmation.
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

@@ -2,7 +2,6 @@
 // here they get a starting kit (hands first, a weapon, one more item), a facing, starting money
 // scaled by the galaxy's economy, and sometimes a special pod of a faction whose stronghold is gone.
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

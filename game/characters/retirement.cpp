@@ -2,7 +2,7 @@
 // to leave behind; confirming records the item as the legend's, shares it, saves the character as
 // "Retired" and starts a new life. A character with no accolades is deleted instead.
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -2,7 +2,7 @@
 // the personal mission and holds the conversation that ends the game; the faction characters, one
 // named representative of each faction whom the player can talk to; and the silent bartender.
 #include "game/characters/characters.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/dialog_scripts.h"

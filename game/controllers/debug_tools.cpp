@@ -4,7 +4,6 @@
 // DebugExists answers true without looking, the sensor only prepares its data and the collision
 // grid is drawn only when the camera asks for it.
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -1,7 +1,6 @@
 // The cross that marks where a ship's autopilot is heading. It follows a moving target, shows only
 // for the ship the player flies or rides in, and removes itself once its ship is gone.
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

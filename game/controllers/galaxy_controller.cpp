@@ -5,7 +5,6 @@
 // the "Home" label on the map.
 #include "game/controllers/controllers.h"
 #include "game/save/save.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

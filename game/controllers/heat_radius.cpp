@@ -2,7 +2,6 @@
 // or a ship of a rival faction, is detected. It follows its station, tells the station what it
 // found, and glows from cold blue to hot red while the player's pod gives itself away.
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/ships_scripts.h"

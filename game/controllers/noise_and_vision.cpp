@@ -1,7 +1,6 @@
 // Two objects that only draw: the ring of a noise that guards can hear, which grows to the noise's
 // radius, fades and removes itself; and the cone of sight in front of a window module.
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

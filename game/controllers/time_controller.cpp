@@ -4,7 +4,6 @@
 // frame rate, saves the options every ten minutes, runs the security badges' pulse and draws the
 // fast-motion label and the slow-motion effect.
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"

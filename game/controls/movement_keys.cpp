@@ -1,7 +1,6 @@
 // The movement keys and the slow-motion key, shared by the player's controls, the camera and
 // the menus.
 #include "game/controls/controls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"

@@ -2,7 +2,6 @@
 // navigation computer, one of its turrets or a door computer, or rides the pod. Every console
 // keeps the player on its seat; the pod carries him by its own position.
 #include "game/controls/controls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -3,7 +3,6 @@
 // the next key, mouse button, wheel turn or gamepad button becomes its binding and the player's
 // file is rewritten at once. Escape cancels the choice.
 #include "game/controls/controls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

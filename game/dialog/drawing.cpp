@@ -2,7 +2,6 @@
 // by a typewriter, then a column of numbered buttons, each drawn and tested for a click in the
 // same call and acted on at once.
 #include "game/dialog/dialog.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

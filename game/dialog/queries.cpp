@@ -2,7 +2,6 @@
 // current header, the moves to another header with the history of headers left behind, the tags
 // filled in at every fetch, and the check of freshly loaded data.
 #include "game/dialog/dialog.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

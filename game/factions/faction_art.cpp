@@ -2,7 +2,6 @@
 // path for the whole run (the map of loaded paths turns every later request into a lookup), and
 // its room decorations are every "Deco*.png" of the folder, typed and counted by their names.
 #include "game/factions/factions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "game/factions/factions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,7 +3,6 @@
 // surface are cleared and the factions and tips are set up afresh. Nothing here touches files:
 // the saved galaxies and the rest of the save area stay as they are.
 #include "game/galaxy/galaxy.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

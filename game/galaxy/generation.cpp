@@ -5,7 +5,6 @@
 // sprite choices generation and the nebula objects share.
 #include "game/galaxy/galaxy.h"
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,7 +2,6 @@
 // into one square surface that the galaxy controller then draws stretched back over the galaxy
 // each frame; and the view a game opens with on a galaxy.
 #include "game/galaxy/galaxy.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

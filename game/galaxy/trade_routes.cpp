@@ -4,7 +4,6 @@
 // connection test, a route's view box, the home station's set-up, and the scripts that treat a
 // route as an instance of its own.
 #include "game/galaxy/galaxy.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,6 @@
 // throws the body out into space. Each state runs its entering block (only aboard), its checks
 // (the first request of a step wins) and its staying block while no change is pending.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 // its own sequence of checks (the first request of a step wins, so the order is the priority), then
 // its staying block only while no check has asked for another state.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

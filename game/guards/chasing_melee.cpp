@@ -3,7 +3,6 @@
 // swing uses it too), and the two questions about what a person holds.
 #include "game/guards/guards.h"
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

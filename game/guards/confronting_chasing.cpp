@@ -4,7 +4,6 @@
 // over to responding (a witness, who searches afterwards) or investigating, aimed at where he was
 // last perceived.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 // is destroyed; a pilot that leaves the bridge while the ship is going somewhere sends the ship on
 // toward a point near its destination.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/flight_scripts.h"

@@ -4,7 +4,6 @@
 // guard staggers or panics), and what gets through knocks it out or kills it. The shield
 // questions weapons ask, the emergency shield's start and the push of a blow live here too.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

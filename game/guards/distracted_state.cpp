@@ -2,7 +2,6 @@
 // its distraction time, then goes back to what it was doing; a sentry distracted by an item that
 // still lies about goes to fetch it, unless another guard of its ship is already on that errand.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -6,7 +6,6 @@
 // up by the pod, and floats off when a teleport left it outside the hull. Nobody wakes up: the
 // state is left only to be carried.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,6 @@
 // or a wrench when it has none. Guards never carry anything worth selling: every weapon given here
 // is standard and worthless.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -3,7 +3,6 @@
 // that makes its state react on its next step), and a person put outside the hull floats off.
 // The death glitch only ever reports that it could have happened; nothing makes it happen.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

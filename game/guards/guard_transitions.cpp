@@ -2,7 +2,6 @@
 // a guard's responding and distraction signals. A request names the next state by its text; none
 // of these needs that state's script to exist.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

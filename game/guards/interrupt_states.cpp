@@ -4,7 +4,6 @@
 // request of a step wins), its staying block while no change is pending, and an exiting block
 // where it has one.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

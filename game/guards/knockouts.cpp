@@ -3,7 +3,6 @@
 // a guard going down may drop a gadget and throws its items clear, a guard adrift runs out of air,
 // and dead bodies adrift far from the player are removed.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

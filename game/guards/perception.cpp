@@ -2,7 +2,6 @@
 // the stealth shield that hides him), the player's heat through walls, the bodies of its fellows
 // and moving items, and the countdown that turns sightings into recognising the player.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

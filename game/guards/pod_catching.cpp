@@ -2,7 +2,7 @@
 // already, joins the pod's contents inside its interior, and the catch is logged. The order that
 // sends guards to the player's body is kept for the game's own use; nothing calls it.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,7 +3,6 @@
 // searches or panics. Investigating is cautious: it runs there without sounding the alarm, looks
 // round once, and then a sentry walks back to its post while any other guard panics.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -3,7 +3,6 @@
 // every module it reaches and moves on to a neighbour it has not just come from and whose door it
 // may open, until it runs out and panics. It has no time limit.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -3,7 +3,6 @@
 // prompt: the player's control code acts on it) and the bypass panel that switches its camera.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"

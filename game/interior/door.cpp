@@ -4,7 +4,6 @@
 // state goes through the toggle, which keeps the ship's collision grid in step.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // its barrels whole: there a hit waits, pending, until the tutorial is over.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 // player can carry more of its type.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,7 +5,6 @@
 // hacks it for good. The Offworld gun knocks out instead of killing.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

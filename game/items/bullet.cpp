@@ -5,7 +5,6 @@
 // inherits moves it by the speeds this step leaves.
 #include "game/items/bullet.h"
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/effects_scripts.h"

@@ -4,7 +4,7 @@
 // what they do with it is theirs to decide in their next step. One charge and one sound pay for
 // the whole beam, and a beam that reached nothing costs nothing.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,7 +3,6 @@
 // person's feet that no list knows of, and the mark an item takes in its first step with an owner.
 // Items anybody but the player's character carries sleep, so each way out wakes the item first.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

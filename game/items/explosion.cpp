@@ -3,7 +3,6 @@
 // (people with no ship). A blast raises damage signals and pushes people away; the ship, effect
 // and guard code do the rest. A breach grenade aboard destroys its module instead.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/effects_scripts.h"

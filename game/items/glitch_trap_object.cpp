@@ -3,7 +3,6 @@
 // of its ship that comes within reach is teleported there, a charge each, unless the destination is
 // inside solid matter (open space is fine). Its range ring shows while the inventory is open.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,7 +3,6 @@
 // and fires them all out). Only the player fires them, and only aboard a ship; a use request is
 // dropped in the step that sees it.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

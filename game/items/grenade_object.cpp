@@ -3,7 +3,6 @@
 // conscious guard close by with a clear line, an impact (or coming to rest), or the remote signal.
 // Picked up again, it is disarmed.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

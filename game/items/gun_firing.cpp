@@ -3,7 +3,6 @@
 // full speed and takes its first step at once; in space it keeps 0.9 of the bullet's speed (0.8
 // of a grenade's) on top of the firer's velocity, and the firer is pushed back by the rest.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,7 @@
 // cools down is dropped, not kept. A loose gun struck hard enough fires by itself.
 #include "game/items/items.h"
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

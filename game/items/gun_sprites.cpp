@@ -3,7 +3,6 @@
 // generation or restored from a saved name, the shot sound, the cocking sounds, and the row of
 // labels that names a gun's noise, rate of fire and projectiles.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

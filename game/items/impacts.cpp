@@ -2,7 +2,7 @@
 // then a walk along its path), and what the hit does by the item's momentum: a glance off a
 // shield or a soft hit, a push, a stagger, a knock-out. The item always bounces back off them.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,7 +1,6 @@
 // The item objects' shared events: every kind of item runs these through its parent, and the bare
 // hands, the item that stands for an empty hand, never runs the shared step.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

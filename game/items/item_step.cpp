@@ -4,7 +4,6 @@
 // through a breach; then its depth, its ship lock and its removal once sold.
 #include "game/items/items.h"
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

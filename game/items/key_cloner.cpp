@@ -5,7 +5,6 @@
 // while it still outranks the newest one. One charge and one beep pay for the whole beam, and a
 // beam that copied nothing costs nothing.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/builtin_variables.h"

@@ -2,7 +2,7 @@
 // Picking one up can raise its holder's level there; a second card for the same ship merges into
 // the first, and a loose card the player already outranks goes away.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -5,7 +5,7 @@
 // recovery and goes into the black box.
 #include "game/items/items.h"
 #include "game/controllers/controllers.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

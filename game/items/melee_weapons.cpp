@@ -3,7 +3,6 @@
 // own numbers, traits, texts and stances, and settles its rarity once on its first step. A thrown
 // blade that sticks in somebody rides along with them until it is picked up.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

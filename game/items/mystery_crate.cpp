@@ -2,7 +2,6 @@
 // buyer's feet (an older opened box there is cleared away first), a fresh crate goes back on the
 // shelf, and the crate itself is gone.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

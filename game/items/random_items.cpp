@@ -3,7 +3,7 @@
 // trait among those an item may take; and a mission's objective made a mystery, and the owner line
 // of a shared item's description.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -3,7 +3,6 @@
 // pod), and on purchase changes the pod at once, docked at the shop's station, and goes away. The
 // offer shows the pod it sells, and a new pod wears the skin the offer showed.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

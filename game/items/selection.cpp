@@ -2,7 +2,6 @@
 // its idle animation); using it raises the item's Activate, which the item acts on in its own
 // step, and the user's UsedItemSignal. Also the readiness the inventory panel draws per item.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/controllers_scripts.h"

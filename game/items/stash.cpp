@@ -1,7 +1,6 @@
 // The player character's stash, selling at half an item's value (capped), the marks that stash or
 // sell an item once the player has left its ship, and the take-or-buy prompt of an item.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,7 @@
 // nearest the cursor. Its kind and traits are rolled on its first step from its rarity; a use spends
 // a charge only when someone moved.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/effects_scripts.h"

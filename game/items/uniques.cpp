@@ -2,7 +2,7 @@
 // item of them is in use, and the names of items shared from earlier characters, each handed out
 // at most once a run.
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

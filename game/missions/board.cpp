@@ -3,7 +3,6 @@
 // bonus), which offer carries intel about the personal mission, and the clearing of offers nobody
 // took. With the band of difficulty a pay falls in, and the test for an offer of a difficulty.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/galaxy_scripts.h"

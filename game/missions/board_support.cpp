@@ -1,7 +1,6 @@
 // Small pieces of the mission board: the tabs of the listings' details box, the test whether the
 // player has the listings open, and the mission computer's empty step script.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 // box of mission-rating text. They draw in GUI pixels every frame and keep nothing between frames;
 // the details column's cursor (DetailsTextX, DetailsTextY) belongs to the mission drawn.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

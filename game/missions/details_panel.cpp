@@ -3,7 +3,6 @@
 // accept button, the pay and the liberation progress the pay would earn. Run every frame from the
 // board's script with the computer as self; the notes are drawn with the mission as self.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

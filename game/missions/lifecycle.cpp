@@ -3,7 +3,6 @@
 // result opens the result screen and stands), an assassination recorded and then completed, a
 // defection completed, knockouts and witnesses taken back, and a personal mission's accolade.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -3,7 +3,6 @@
 // long the mission ship stays. The mission's own x, y, GUIx and GUIy are the scratch anchor of each
 // label; nothing else is changed.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,7 +3,6 @@
 // countdown runs out, and destroys the object once the mission is over; its destroy event takes an
 // ungenerated ship with it.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

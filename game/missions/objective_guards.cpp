@@ -2,7 +2,7 @@
 // out, and delivered, alive or dead, to a station's agent drop once the player has put it down
 // there. And the count of conscious guards aboard a ship.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,7 +2,7 @@
 // type, target and offer text from the character's story, the problem text told in the first
 // person, and the chance of intel about it after each mission.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"

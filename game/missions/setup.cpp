@@ -3,7 +3,6 @@
 // only created here, carrying the settings its generation uses once the offer is accepted. The
 // steps run in one fixed order, which fixes the order of the random draws.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

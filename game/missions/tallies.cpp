@@ -2,7 +2,6 @@
 // witnesses, alarms, boarding), on the mission and over the character's career; and the check a
 // running mission makes every step: a broken clause costs the bonus once, a lost objective fails it.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"

@@ -1,7 +1,6 @@
 // What mission offers are made of: the type of an ordinary offer, the clause drawn among those the
 // liberated stations have unlocked, a clause's title and reminder, and the name of a device to steal.
 #include "game/missions/missions.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

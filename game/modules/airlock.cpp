@@ -4,7 +4,6 @@
 // (ejecting what is loose by the outer door when it opens with no pod docked) and latches the
 // docked pod's signal. Its drawing shows the entrance marker, the breach marker and the lock sign.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,7 +2,6 @@
 // pursues, shadows or flees its target, or circles its source station without one) and it writes
 // the objective prompt the mission display shows for it; unmanned, its ship goes dead for good.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

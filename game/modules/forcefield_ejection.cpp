@@ -2,7 +2,6 @@
 // that airlock, unless the player's pod is docked to it; in the tutorial's boarding steps the
 // player character is held back.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,7 +2,6 @@
 // another, creating an instance at a room point on a ship, and the segment an instance stands in.
 // In the names, the latter is argument 1 and the former argument 0.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

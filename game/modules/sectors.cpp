@@ -1,7 +1,6 @@
 // The sector templates: each kind of room group fills in its size, room label, decoration theme
 // and the module kind its modules become; the base template holds the defaults.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -2,7 +2,6 @@
 // factions; the sensor then makes its ship log, show, target and fire. Using it switches it off
 // and on.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

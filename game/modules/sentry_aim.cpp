@@ -1,7 +1,7 @@
 // A sentry gun's geometry and shooting: the length of its laser across the modules it watches, one
 // attempt to see and shoot one person, and the shot itself.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"

@@ -3,7 +3,6 @@
 // the module once into its ship's pooled surfaces and draws it directly only while the surfaces are
 // incomplete or the hull is fading.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,7 +2,6 @@
 // while whole and opens it when it breaks; an explosive's two blast radii; and the retired detpack
 // highlight.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

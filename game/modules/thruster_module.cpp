@@ -2,7 +2,6 @@
 // step, at most what one thruster gives in the step's time, while the ship is flown; and leaves an
 // exhaust trail.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"

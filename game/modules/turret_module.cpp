@@ -1,7 +1,6 @@
 // The turret module: a gun room that hands its ship's target to the turret behaviour every step;
 // its use handle offers the turret's controls once nobody mans it.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // destroys it; the owner's texts and the keycard prompt go through the scripts here. The two
 // searches for the handle under a point and for the nearest usable one follow them.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -2,7 +2,7 @@
 // the player's pod; a pod that stays in view for half a second is spotted and fired at. A window
 // whose glass breaks bursts: broken sprite, particles, and blind for good.
 #include "game/modules/modules.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -3,7 +3,6 @@
 // melee weapon or the noise ring of a gun around the player; and a person drawn somewhere else
 // for the previews of the mission board and the inventory.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -3,7 +3,7 @@
 // parent, stops it, shows the interior, recharges what it carries on a station and tells the
 // mission when its ship is boarded. PlayerReturnToShip is the way back to the pod.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,7 +2,6 @@
 // and sheds drops); healing stops it and, outside practice and the special pod's autodoc, costs
 // the character survival time for later wounds, never below 0.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

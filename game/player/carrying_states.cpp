@@ -3,7 +3,6 @@
 // object, the player walks at three quarters of running speed and can throw it or put it down;
 // leaving the state for anything but a scene throws it.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,6 @@
 // unseats the character everywhere but in the pod, where it steers. Leaving always empties
 // Controlling and brings the camera back inside.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

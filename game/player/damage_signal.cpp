@@ -3,7 +3,6 @@
 // A player stranded with no way back (adrift without a pod, or with a pod out of fuel) is told
 // so on the HUD, one line after another as the seconds pass; any rescue starts them over.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"

@@ -2,7 +2,6 @@
 // step's path for a guard in front of him, swings as one comes near and hits the first he reaches
 // with a clear line. A wall, or the weapon's reach, brakes the dash; it ends at walking pace.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"

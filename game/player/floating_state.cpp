@@ -4,7 +4,7 @@
 // pod, and hands over to the console, aboard and resting states. The first request of a step
 // wins, so the order of the checks at the end is their priority.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // Beside it the routines that turn the torso to where the player aims and keep a moving person
 // out of walls, and the test for the end of a melee swing.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

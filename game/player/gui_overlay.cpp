@@ -3,7 +3,6 @@
 // memory, and a waiting character its name box. Otherwise a character at a ship's bridge gets the
 // bridge's set-course tips and refusals.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

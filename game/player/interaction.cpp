@@ -2,7 +2,6 @@
 // takes it, collects it, picks up a body or steals a keycard. Most effects are signals that the
 // thing's own step acts on. Beside it letting go of what the character carries.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

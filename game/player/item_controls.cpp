@@ -3,7 +3,6 @@
 // use, aim or throw the primary and secondary items. A secondary item that was used hands back to
 // the primary one a game second later. Auto-aim picks the guard an item aims at by itself.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

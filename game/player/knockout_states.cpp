@@ -3,7 +3,6 @@
 // once a guard has seen it, is sent to fetch it. Sucking, a hull breach pulls the body through
 // the ship and out into space.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // and then either the route or the acceleration toward the desired speeds. Beside it a ship-wise
 // acceleration with separate rates for speeding up and for slowing down.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

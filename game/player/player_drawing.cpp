@@ -3,7 +3,6 @@
 // its figure on top (or an icon when the view is zoomed far out). A character waiting to be
 // rescued is not drawn, and neither is a resting or choosing challenge character.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,7 @@
 // gives every field of the character record its first value and a random look; its destruction
 // takes the character's reticule, personal mission and every item it owns with it.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,6 @@
 // oxygen countdown, and forgetting the use handles offered. Every query answers oNoone or false
 // while no character is played.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"

@@ -2,7 +2,6 @@
 // gadgets' signals latched for one step, the skeleton animated and the timers counted down at
 // game time. It runs for every character, played or not.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

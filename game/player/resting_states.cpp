@@ -3,7 +3,6 @@
 // seat of its station, sits and turns to the seat's look direction. The two hand the character
 // back and forth without ending its rest.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,7 +1,6 @@
 // The character in play is written to its file only at safe moments; the save warning state tells
 // the menus what leaving now would cost; the death and select cards' layout animation is fed here.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"

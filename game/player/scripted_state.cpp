@@ -3,7 +3,6 @@
 // state the call that starts a scene, the one that ends it, the walk that turns toward the route
 // and at its end toward the scene's facing, and sitting down in a seat.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -2,7 +2,6 @@
 // sleep or away, listed when in reach, and the nearest usable thing and the nearest loot on the
 // ground that the player can touch are offered; "Loot" and "Use" hand them over to be used.
 #include "game/player/player.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -3,7 +3,6 @@
 // player aboard, all of them gone lets it fly on. A station repairs it at the cost of part of its
 // reserve. The pilot may eject from it at any time.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -3,7 +3,6 @@
 // back within reach (who drops what it carries on arriving), and leaves when it is hit, when its
 // airlock is gone or when the player is no longer aboard its ship.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 // pod picks up in space (and takes from a ship when it leaves) sleep in its contents meanwhile.
 #include "game/pod/pod.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

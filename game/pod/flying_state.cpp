@@ -4,7 +4,6 @@
 // scans what is near, approaches and docks with an airlock or a station, checks for hull
 // collisions, turns and cools it. Damage sends it to the damaged state.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -3,7 +3,6 @@
 // once); while the brake is held the candidate becomes the target and the pod thrusts toward the
 // target's velocity (toward rest without one), with a jitter of up to a pixel per second.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,7 +5,6 @@
 // small queries the rest of the game asks about the pod and its status in the character file are
 // here too.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

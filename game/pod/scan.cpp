@@ -4,7 +4,6 @@
 // in and docks. While piloted, the travel zoom keeps the match target, the objective or the home
 // station in view.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,7 @@
 // sensors, and the Zadadedi Derud throws a shrinking field that pulls a drifting agent (or the
 // mission's drifting objective person) to the pod.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // ability worked by the use control. Configuring a pod for its kind, and the names the interface
 // shows.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,7 @@
 // puts the player aboard the station, and, once the dock lift asks, lets the pod out again when the
 // station shows its outside and the door has opened.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"

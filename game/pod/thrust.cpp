@@ -3,7 +3,6 @@
 // flies; the thrust is added to the pod's velocity, burning fuel only on the emergency reserve and
 // holding the pod to its speed limit; and the pod leaves a vapour wake in proportion to its thrust.
 #include "game/pod/pod.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtins.h"

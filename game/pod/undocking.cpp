@@ -4,7 +4,6 @@
 // door behind it, and flies on (or, asked to keep its state, leaves the state to its caller).
 #include "game/pod/pod.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

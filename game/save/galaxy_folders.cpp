@@ -1,7 +1,6 @@
 // The three galaxy slots, "Galaxy 1\" to "Galaxy 3\" in the save area: each holds its galaxy
 // file, its picture and its characters. One is active and named in the options; at start its
 // galaxy is loaded, or a new one is generated into it and the tutorial starts.
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"

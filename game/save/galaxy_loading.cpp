@@ -12,7 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"

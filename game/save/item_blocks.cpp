@@ -5,7 +5,6 @@
 // keeps only its ownership, uses and slot, and sets itself up again in its next step).
 #include "game/save/save.h"
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

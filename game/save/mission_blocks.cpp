@@ -6,7 +6,6 @@
 #include "game/save/character_lines.h"
 
 #include "game/save/save.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

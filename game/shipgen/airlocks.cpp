@@ -1,7 +1,6 @@
 // Airlocks: the openings a pod docks with, on one side of a module, with an inner and an outer
 // door that people open by hand; the same script makes the doorless openings of hull breaches.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

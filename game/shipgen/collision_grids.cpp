@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

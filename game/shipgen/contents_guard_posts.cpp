@@ -2,7 +2,6 @@
 // room's middle, facing it, or an instance of any object in the middle or beside an open doorway.
 // Both work on the module's own ship whatever instance runs them.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

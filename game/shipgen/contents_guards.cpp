@@ -4,7 +4,6 @@
 // a terminal in the entrance sector and, by chance, a sentry gun. Random draws happen exactly where
 // the steps below make them, so a seed gives the same crew.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -1,7 +1,6 @@
 // A keycard of a chosen level laid on the floor of a chosen module, one to two grid units off its
 // middle on each axis. It counts only on the ship it was generated on.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,7 +2,6 @@
 // in a thruster, window or sensor module. None in the tutorial, and none in the module that holds
 // a stolen, shipped or rescued objective.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

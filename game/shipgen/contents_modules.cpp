@@ -4,7 +4,6 @@
 // shops of a station and loot in loot rooms. A security camera with its bypass panel can be put in
 // a module on request.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"

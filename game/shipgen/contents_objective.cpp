@@ -2,7 +2,6 @@
 // capture or rescue, the box to steal or ship, the practice terminal, or the bridge of a ship to
 // hijack or destroy. The ship keeps it in Objective for the mission logic and its icon.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,7 +2,6 @@
 // module and at most five per segment, one for certain in a given sector, and one on request. Each
 // terminal is registered with its module, its ship and its segment, and faces into its module.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,7 +5,6 @@
 // spent on the ordinary and the boss role. The tables of the levels are written out block by block
 // below, one line per factor, in the order the factors run.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

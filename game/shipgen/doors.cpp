@@ -1,7 +1,6 @@
 // The sides of a module: an opening (doorway), a door standing in it, or a forcefield across it.
 // Doors and forcefields stand half a cell inside the module's edge.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

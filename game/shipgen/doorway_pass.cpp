@@ -2,7 +2,6 @@
 // a plain grid layout, which opens each module to its port neighbour, aft along a spine column or
 // by chance, and puts one airlock on a hull side.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

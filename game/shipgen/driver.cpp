@@ -3,7 +3,6 @@
 // modules, segments, sectors and contents are thrown away and the hull is laid out again, so no
 // later pass works on instances that a broken pass left behind.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

@@ -2,7 +2,6 @@
 // faction's art, and a decoration for its room from the faction's table, spent from the ship's own
 // copy of the stock.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,7 +1,6 @@
 // One extra airlock for a ship of high security, on an outer wall of a plain module in a segment
 // of low security, away from windows and other airlocks.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

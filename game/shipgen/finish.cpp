@@ -2,7 +2,6 @@
 // of walls and facing their exits, the centre of mass, anchor, radius, thrust and speed limit, the
 // contents parked, the generation-only segments and sectors gone, a name and the generated flag.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"

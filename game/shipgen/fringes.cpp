@@ -2,7 +2,6 @@
 // airlock, window and breach pieces), each in an exterior and an interior view, chosen from the
 // module's neighbours and drawn over the module.
 #include "game/shipgen/hulls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

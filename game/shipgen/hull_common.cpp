@@ -1,6 +1,5 @@
 // Placement steps the mirrored hulls (Sovereign, Offworld Security) share.
 #include "game/shipgen/hulls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"

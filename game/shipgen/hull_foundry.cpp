@@ -1,7 +1,6 @@
 // The Foundry's hull: rows of one or two rectangular blocks stacked from aft to fore, centred, with
 // the aft third randomly narrowed, and its fixed sectors along the edges.
 #include "game/shipgen/hulls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -2,7 +2,6 @@
 // the fore rows and the starboard columns with part of an inner band near their corner, some
 // blocks cut at their aft-port corner; every sector goes in a mirrored pair.
 #include "game/shipgen/hulls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

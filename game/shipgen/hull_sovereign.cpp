@@ -1,7 +1,6 @@
 // The Sovereign's hull: a chain of square blocks along the diagonal of a square grid, each touching
 // the next at a corner and joined to it by two mirrored connectors; sectors go in mirrored pairs.
 #include "game/shipgen/hulls.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

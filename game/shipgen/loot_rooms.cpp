@@ -1,7 +1,6 @@
 // Loot rooms: dead-end rooms locked behind a door one security level above the room and given the
 // faction's loot-room decoration, about one for every two segments, the most secure always taken.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

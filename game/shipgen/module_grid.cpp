@@ -1,7 +1,6 @@
 // The ship's module grid: modules are made in a cell and listed, swapped for another kind in the
 // same cell with their openings, doors, airlock and segment place kept, and guards are put aboard.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

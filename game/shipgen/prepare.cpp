@@ -2,7 +2,6 @@
 // its faction, the rows kept for special modules, the placement state and an empty module grid;
 // the ship colours and the old scripts that only keep their names.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

@@ -1,7 +1,6 @@
 // Whether a sector's rectangle of grid cells can take it: inside the ship's grid, every cell a
 // module with no sector yet, every module of one segment.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

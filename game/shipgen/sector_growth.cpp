@@ -3,7 +3,6 @@
 // module of the same segment, each joined by one doorway to the sector it grew from. The working
 // state is the ship's, shared by every nested call; each call reads it before calling deeper.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

@@ -1,7 +1,6 @@
 // Joining neighbouring modules with a doorway (and on request a closed door), and the wall
 // values of a module with the doorway flags and doors kept consistent with missing walls.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -2,7 +2,6 @@
 // orientations that fits, or by hand at a fixed cell, unrotated. A placed sector is written into
 // its modules, which take its module kind, decoration, corridor flag, angle and reveal order.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -2,7 +2,6 @@
 // a segment that has security raises the level by one. Modules, sectors and doors take the levels
 // of their segments; the ship records its most secure plain module and each segment its entrance.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -2,7 +2,6 @@
 // modules, filled with sectors, joined by one door per touching pair and opened up inside, and
 // thrown away when the ship is finished; the modules stay.
 #include "game/shipgen/shipgen.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,7 +2,6 @@
 // settings, the grid pass's door chances, the turret timings and a random non-player faction. A
 // personal mission's ship is set from its stored values instead.
 #include "game/shipgen/contents.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

@@ -1,7 +1,6 @@
 // A ship's size, radius and speeds, the decoration list's fallback entry, a module's decoration
 // by index, and taking back a module a hull shape has just made.
 #include "game/shipgen/sectors.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

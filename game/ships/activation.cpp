@@ -5,7 +5,6 @@
 // near, another ship targeting it, modules still to draw) and fades it with its distance from the
 // camera; and it counts down the breach check that a new hull breach starts.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -4,7 +4,6 @@
 // a bridge or without an alarm) raises it all the same, wherever the player is, without fleeing.
 #include "game/ships/ships.h"
 #include "game/generated/player_scripts.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"

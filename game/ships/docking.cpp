@@ -4,7 +4,6 @@
 // or being captured at a hostile one, the pod docked to the ship, the hand-over of objectives, and
 // last the ship with all still aboard is destroyed.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

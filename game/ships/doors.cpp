@@ -6,7 +6,6 @@
 // pulse of the keycard badges of the level the player lacks.
 #include "game/ships/ships.h"
 #include "game/generated/player_scripts.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

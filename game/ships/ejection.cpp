@@ -3,7 +3,6 @@
 // announced, an item marked for the stash goes there. Suction carries a thing along its path to
 // a breach and out of the nearest airlock once it has arrived.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -2,7 +2,6 @@
 // drifting with a given velocity (a wreck's own); a spray of shrapnel around something that breaks
 // up; and the older stand-alone recipe of three particle types that the effects' explosion repeats.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

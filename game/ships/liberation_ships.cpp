@@ -3,7 +3,6 @@
 // end-game's ships come from far away straight at every station; a single large flash marks a
 // stronghold taken. The parent object moves them at the end of each step.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -5,7 +5,6 @@
 // the player is in) loses the module under it, and the missile ends there. One missile at a time
 // homes on the pod; the pod is named free again as soon as that missile gives up or ends.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"

@@ -2,7 +2,6 @@
 // its unique item, the spawner may send one specially guarded ship carrying it. The window is
 // kept in UTC; only the developer's notice of its dates is shown in local time.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

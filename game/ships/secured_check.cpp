@@ -2,7 +2,6 @@
 // ship counts its guards, conscious and down, and tells the player the moment the last conscious
 // one drops; items the player marked aboard are stashed or sold once the player has left.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -3,7 +3,6 @@
 // aboard is cashed in. Nothing is destroyed here: what is sold stays aboard until the ship or the
 // item itself goes.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -4,7 +4,6 @@
 // frame; once full they are composited with the ship, and the hull fades to the interior and back
 // by emptying and refilling them in the other look.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // the end step moves it, destroys what collisions wrecked and culls it when nobody needs it. Its
 // destroy event hands back its surfaces and icon and frees its grids.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/flight_scripts.h"

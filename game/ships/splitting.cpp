@@ -7,7 +7,6 @@
 
 #include <cmath>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // first ship of another faction within its bridge's sensor range, and marks it every step so the
 // target's modules stay awake. A target wrecked down to a few modules sends the ship fleeing.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

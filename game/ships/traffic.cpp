@@ -4,7 +4,6 @@
 // generated ships that are not station buildings cap the traffic by count and by modules. At
 // most one spawned ship heads for each station at a time.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/factions_scripts.h"

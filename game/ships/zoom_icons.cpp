@@ -2,7 +2,6 @@
 // chosen zoom outwards, and the range ring and tinted frame that the pod and missiles draw. Icons
 // are skipped while the HUD is hidden.
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

@@ -4,7 +4,6 @@
 // matters: nothing logs before the debug controller exists, defaults come before the options
 // that override them, and each controller's create event may rely on the ones made before it.
 #include "game/startup/startup.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/save_scripts.h"

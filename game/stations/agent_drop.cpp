@@ -3,7 +3,6 @@
 // count); a delivery takes and destroys the item, completes the mission and plays the drop's
 // animation once.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -3,7 +3,6 @@
 // lift opens the legends of retired characters, the jukebox asks for the next track, and the bar
 // starts a new life (no interior places a bar; the object is kept for what refers to it).
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

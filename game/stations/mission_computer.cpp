@@ -3,7 +3,6 @@
 // the offers once and widens the camera over them), and the strategy map, which opens the
 // liberation screen.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

@@ -3,7 +3,7 @@
 // starts the practice exercises and moves them on. The conversation depends on whether the player
 // is practising and on the tutorial's step; the player sits at the terminal while it is open.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/dialog_scripts.h"

@@ -4,7 +4,6 @@
 // every station's stash shows the same things. The counters are made and filled by the shops'
 // stocking; the five kinds differ only in their name.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

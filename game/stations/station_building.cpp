@@ -5,7 +5,6 @@
 // and the stash. Also the station module objects, the test of a point against a friendly
 // station's chambers and the removal of every building.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/factions_scripts.h"

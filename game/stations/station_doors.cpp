@@ -2,7 +2,6 @@
 // them. The station's step opens and closes it as the pod comes and goes, and the pod's docking
 // waits for the movement to finish; the asteroid exterior draws it.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

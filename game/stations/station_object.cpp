@@ -4,7 +4,6 @@
 // player and closes the gap in the list. The station draws only its landing pad (black under a
 // revealed interior); its star is drawn by the asteroid exterior and the galaxy map.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // and where the player is. Every walk goes through the galaxy controller's station list from
 // entry 0 up, awake and parked stations alike, and that order breaks every tie.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

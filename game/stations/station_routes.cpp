@@ -3,7 +3,6 @@
 // capture ship at it, and the galaxy is saved; drawing one route line from a station on the map;
 // and removing every route of a station, which captures nobody.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -5,7 +5,6 @@
 // at every empty character-select seat, and seat the Rerodo and a faction visitor in a new
 // interior.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,6 @@
 // the pod (or docking is refused with a message), the interior is built while the player is here
 // and removed afterwards, the exterior fades, and the ring of rocks comes and goes.
 #include "game/stations/stations.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -4,7 +4,6 @@
 // character, and what the screen-edge arrow points at; a marker is a labelled point aboard that
 // shows its label only in the frames the director asks for it.
 #include "game/tutorial/tutorial.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -2,7 +2,6 @@
 // terminal, each scenario's prompts over the practice ship, then the first real mission, the pod
 // and the end. The lessons' phases slide their prompts in afresh as each one begins.
 #include "game/tutorial/tutorial.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

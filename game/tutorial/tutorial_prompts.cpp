@@ -3,7 +3,6 @@
 // when a step begins; labels on the things the step is about; the logo; the tutorial character's
 // dialogue box. Nothing persists between frames.
 #include "game/tutorial/tutorial.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

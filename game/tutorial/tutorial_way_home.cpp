@@ -4,7 +4,6 @@
 // fast-forward; the bar; the tutorial character's seat; the first real character chosen.
 #include "game/tutorial/tutorial.h"
 #include "game/generated/effects_scripts.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
@@ -17,6 +16,7 @@
 #include "game/generated/player_scripts.h"
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"

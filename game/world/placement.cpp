@@ -3,7 +3,7 @@
 // bouncing at walls, and its room position and drawn angle are taken from the frame. The Updated
 // flag makes each object and each ship move once a step, whichever end step reaches it first.
 #include "game/world/world.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"

@@ -3,7 +3,6 @@
 // which rectangular object aboard covers a point of the ship's frame, and pulling one space object
 // to within a distance of another. A search that finds nothing gives oNoone.
 #include "game/world/world.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

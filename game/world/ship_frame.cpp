@@ -11,7 +11,6 @@
 #include "game/world/ship_frame.h"
 #include "code/arg_getters.h"
 #include "value/math_geometry.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

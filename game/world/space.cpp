@@ -4,7 +4,6 @@
 // And the distance tests the rest of the game uses between instances and points.
 #include "game/world/world.h"
 #include "game/startup/startup.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // of an impact, the pull towards an object in space, stopping distances, easing a speed towards a
 // target, turning by at most so much, and the share of a vector along a direction.
 #include "game/world/world.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // louder the faster it was; the forcefield check of moving objects; and an old debugging view of
 // the collision grid.
 #include "game/world/world.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtin_variables.h"

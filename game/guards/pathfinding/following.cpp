@@ -3,7 +3,6 @@
 // each point it reaches and aimed at the next, and the route ended on arrival. Between points the
 // aim is refreshed ten times a second, on a step staggered per person, rather than every step.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -5,7 +5,6 @@
 // (RouteOwners, by path id), so a person whose stale id was since given to someone else's route
 // ends its own route without touching theirs.
 #include "game/guards/guards.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

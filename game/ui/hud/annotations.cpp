@@ -1,7 +1,6 @@
 // Labels hung under things: a one-line text on a black box with an arrow pointing up at the
 // thing, and the name labels of characters.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,7 +1,6 @@
 // The cursor's picture, tint and turn, and the use handle under it, chosen once a step after the
 // cursor has followed the mouse.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,7 +3,6 @@
 // text leave in green). The box stands at the bottom middle, or under one instance of the kind
 // of thing the tip is about, with an arrow pointing up at it.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

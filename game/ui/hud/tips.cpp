@@ -3,7 +3,6 @@
 // (an index kept on the controller), so the table is always built in the same order: building it
 // again gives the same indexes and forgets all progress.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

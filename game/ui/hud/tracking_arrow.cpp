@@ -2,7 +2,6 @@
 // player should find, sliding inwards and fading as the camera nears it, with the distance in
 // units of ten thousand room pixels beside it. The camera draws one per tracked thing per frame.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

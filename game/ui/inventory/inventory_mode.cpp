@@ -4,7 +4,6 @@
 // nearby items list is what the screen offers to take from the floor of the ship or station.
 #include "game/ui/ui.h"
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

@@ -7,7 +7,6 @@
 #include "game/ui/ui.h"
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ships/ships.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -5,7 +5,6 @@
 // acted on or the grid reached the bottom of the screen, rebuilds the list once for the next.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -5,7 +5,6 @@
 // when something that counts was listed.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"

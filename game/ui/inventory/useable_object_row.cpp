@@ -4,7 +4,6 @@
 // the row itself.
 #include "game/ui/ui.h"
 #include "game/items/items.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"

@@ -5,7 +5,6 @@
 // options file's developer shortcut: a player without it never gets here. No key consumes its
 // press, so a control bound to the same key still sees it.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -1,7 +1,6 @@
 // The menu controller: the game's one mode word, the per-mode step that says whether the world
 // runs, opening the pause menu, and the keys every mode answers (U, held B, Ctrl+Q, Alt+F4).
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/dialog_scripts.h"

@@ -2,7 +2,6 @@
 // to: modal overlays on the GUI layer while the menu is in "Liberation Message", sliding up from
 // below the screen, deaf to input while they slide, giving the earlier mode back when they close.
 #include "game/ui/ui.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "game/generated/awaited_scripts.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/characters_scripts.h"

@@ -12,26 +12,18 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
+#include "achievement_log.h"
 #include "lives_fixture.h"
 
 using namespace game;
 
 namespace {
 
-bool g_CaptureShared = true;
-Value CaptureSend(const std::vector<Value>& a) {
-  LivesTest::sentToWorkshop_.push_back(a[0].Real());
-  return g_CaptureShared;
-}
-
 class CaptureTest : public LivesTest {
  protected:
   CaptureTest() {
-    g_CaptureShared = true;
-    AnswerAwaitedScript("SendCapturedCharacterToWorkshop", CaptureSend);
     Global(gv::SteamEnabled) = 1;
   }
-  ~CaptureTest() override { AnswerAwaitedScript("SendCapturedCharacterToWorkshop", nullptr); }
   double Get(CInstance* c, InstanceSlot s) const { return On(c->id, s).Real(); }
   std::string StatusInFile(const std::string& name) {
     CInstance* loaded = Load(Run(qsl_Script_FilenameFromCharacterName, {name}).Text());
@@ -58,16 +50,10 @@ TEST_F(CaptureTest, ARescuedCaptiveIsPlayableAgainAsItsFileAlone) {
     Run(qsl_Script_DestroyContents, {captive->id});
     const size_t before = LiveOf(oPlayer).size();
     Forget();
-    std::vector<std::string> achievements;
-    AnswerAwaitedScript("UnlockAchievement", [&](const std::vector<Value>& a) {
-      achievements.push_back(a[0].Text());
-      return Value();
-    });
+    AchievementLog achievements(host_);
     Run(qsl_Script_RestoreCapturedPlayer, {c.name});
-    AnswerAwaitedScript("UnlockAchievement", nullptr);
     EXPECT_EQ(StatusInFile(c.name), "Active") << c.name;
-    ASSERT_EQ(achievements.size(), 1u);
-    EXPECT_EQ(achievements[0], c.achievement);
+    EXPECT_EQ(achievements.Raised(), std::vector<std::string>{c.achievement});
     EXPECT_EQ(LiveOf(oPlayer).size(), before) << c.name;  // no instance is left over
     EXPECT_EQ(Get(camera_, iv::Object), player->id);
     EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(),
@@ -107,23 +93,24 @@ TEST_F(CaptureTest, ACapturedOrDeadRescuerHandsItsCaptiveToTheWorkshopAndIsDropp
       {"captured on the way", "Captured", 1, true, true, true, true},
       {"killed on the way", "Dead", 0, true, true, true, true},
       {"no Steam", "Captured", 1, true, false, true, false},
-      {"the workshop refused", "Dead", 1, false, true, true, false},
+      {"a friend's captive", "Dead", 1, false, true, true, false},
       {"its mission was over", "Captured", 3, true, true, false, false},
       {"still available", "Available", 1, true, true, false, false},
   };
   for (const auto& c : cases) {
     ClearRoster();
-    sentToWorkshop_.clear();
+    const int sent = SentToWorkshop();
     On(menu_->id, iv::UpdateText) = "";
-    g_CaptureShared = c.shared;
     Global(gv::SteamEnabled) = c.steam;
     CInstance* rescuer = Saved("Ada", "Vos", c.rescuerStatus);
     On(rescuer->id, iv::PersonalMissionRescueAgent) = "Bram Lin";
     On(rescuer->id, iv::PersonalMissionState) = c.missionState;
     CInstance* captive = Saved("Bram", "Lin", "Captured", false);
+    // The workshop takes only the player's own captives; a friend's goes with its file.
+    if (!c.shared) On(captive->id, iv::OriginalOwner) = "76561198000000002";
     Global(gv::CapturedAgent) = captive->id;
     Run(qsl_Script_HandleRescuerIncapacitated);
-    EXPECT_EQ(sentToWorkshop_.size(), c.dropped ? 1u : 0u) << c.what;
+    EXPECT_EQ(SentToWorkshop() - sent, c.dropped && c.shared ? 1 : 0) << c.what;
     EXPECT_EQ(Destroyed(captive->id), c.dropped) << c.what;
     EXPECT_EQ(On(rescuer->id, iv::Status).Text(), c.dropped ? "CapturedNoRescue" : c.rescuerStatus) << c.what;
     EXPECT_EQ(FileOf("Ada Vos"), !c.dropped) << c.what;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "achievement_log.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
@@ -87,12 +89,13 @@ TEST_F(LegendsScreensTest, ACharacterOfNoNoteReadsSoAndRetireOpensTheRetirementS
   EXPECT_EQ(Menu(iv::Mode).Text(), "Retirement");
   DrawGUI();
   EXPECT_TRUE(BoxShown("You will live a quiet life of getting shot much less often."));
+  AchievementLog achievements(host_);
   // Confirming deletes a character of no note instead of retiring it.
   ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat", "saved"));
   ClickBox("Confirm");
   EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"));
   EXPECT_FALSE(Alive(player_));
-  EXPECT_EQ(Calls("UnlockAchievement"), 0);
+  EXPECT_TRUE(achievements.Raised().empty());
   EXPECT_EQ(Value(Global(gv::Player)).Real(), oNoone);  // and a new life starts: the life ended
 }
 
@@ -101,6 +104,12 @@ TEST_F(LegendsScreensTest, ConfirmingNamesTheItemAndRetiresTheCharacter) {
     const char* typed;
     const char* name;
   } cases[] = {{"  Ada's Luck  ", "Ada's Luck"}, {"   ", "Wrench"}};
+  // The workshop manager the retirement writes the item through, as the start makes it.
+  Global(gv::SaveFileExtension) = ".dat";
+  Global(gv::MaxRarity) = 4;
+  Run(qsl_Object_oSteamWorkshopManager_Create_0, {}, Make(oSteamWorkshopManager));
+  AchievementLog achievements(host_);
+  int slot = 0;
   for (const auto& c : cases) {
     CInstance* ada = Character("Ada Vos", "Active", "Saved three stations.");
     Global(gv::Player) = ada->id;
@@ -116,13 +125,15 @@ TEST_F(LegendsScreensTest, ConfirmingNamesTheItemAndRetiresTheCharacter) {
     DrawGUI();
     On(menu_->id, bv::keyboard_string) = c.typed;
     ForgetAwaitedScriptCalls();
+    achievements.Forget();
     ClickBox("Confirm");
     EXPECT_EQ(On(wrench->id, iv::Name).Text(), c.name) << c.typed;  // an empty name keeps the item's
     EXPECT_EQ(On(wrench->id, iv::TextColour).Real(), 987654) << c.typed;
     EXPECT_EQ(On(wrench->id, iv::OriginalCharacter).Text(), "Ada Vos") << c.typed;
     EXPECT_EQ(On(ada->id, iv::Status).Text(), "Retired") << c.typed;
-    EXPECT_EQ(Calls("SendItemToWorkshop"), 1) << c.typed;
-    EXPECT_EQ(Calls("UnlockAchievement"), 1) << c.typed;
+    const std::string file = "Workshop\\Items\\Item" + std::to_string(slot++) + ".dat";
+    EXPECT_EQ(Run(qsl_Script_GetMetaDataFromItemFile, {file})[1].Text(), c.name) << c.typed;
+    EXPECT_EQ(achievements.Raised(), std::vector<std::string>{"ACH_LEGEND"}) << c.typed;
   }
 }
 

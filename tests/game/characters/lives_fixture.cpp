@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
@@ -21,36 +22,20 @@
 
 using namespace game;
 
-double LivesTest::workshopCharacter_ = 48;
-std::vector<double> LivesTest::sentToWorkshop_;
 
 namespace lives_fixture_local {
 
 LivesTest* g_Lives = nullptr;
 
-Value Workshop(const std::vector<Value>&) { return LivesTest::workshopCharacter_; }
-Value SendToWorkshop(const std::vector<Value>& a) {
-  LivesTest::sentToWorkshop_.push_back(a[0].Real());
-  On(a[0], iv::Status) = "CapturedNoRescue";
-  return 1;
-}
-struct Answered {
-  const char* name;
-  AwaitedScriptAnswer answer;
-};
-const Answered kAnswers[] = {
-    {"GetRandomWorkshopCharacter", Workshop},
-    {"SendCapturedCharacterToWorkshop", SendToWorkshop},
-};
 
 }  // namespace lives_fixture_local
 
 LivesTest::LivesTest() {
   using namespace lives_fixture_local;
   g_Lives = this;
-  sentToWorkshop_.clear();
-  workshopCharacter_ = oNoone;
-  for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
+  // The workshop manager as the start makes it: the store down, nothing shared yet.
+  if (!Value(Global(gv::MaxRarity)).IsNumber()) Global(gv::MaxRarity) = 4;
+  Run(qsl_Object_oSteamWorkshopManager_Create_0, {}, Make(oSteamWorkshopManager));
   Global(gv::Forenames)[1] = "Bram";
   Global(gv::Forenames)[2] = "Celi";
   Global(gv::ForenameCount) = 3;
@@ -113,9 +98,7 @@ LivesTest::LivesTest() {
 }
 
 LivesTest::~LivesTest() {
-  using namespace lives_fixture_local;
-  for (const Answered& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
-  g_Lives = nullptr;
+  lives_fixture_local::g_Lives = nullptr;
 }
 
 CInstance* LivesTest::Saved(const char* forename, const char* surname, const char* status, bool file) {
@@ -160,9 +143,12 @@ int LivesTest::Calls(const std::string& name) const {
   return static_cast<int>(std::count(calls.begin(), calls.end(), name));
 }
 
-void LivesTest::Forget() {
-  ForgetCalls();
-  for (const lives_fixture_local::Answered& a : lives_fixture_local::kAnswers) AnswerAwaitedScript(a.name, a.answer);
+void LivesTest::Forget() { ForgetCalls(); }
+
+int LivesTest::SentToWorkshop() const {
+  int n = 0;
+  for (int k = 0; k < 10; ++k) n += There("Workshop\\Characters\\Character" + std::to_string(k) + ".dat");
+  return n;
 }
 
 std::vector<double> LivesTest::SeatOfHome(int n) const {

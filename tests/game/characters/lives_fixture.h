@@ -40,11 +40,9 @@ class LivesTest : public CharacterFileTest {
   // Whether a character's file is in the save area.
   bool FileOf(const std::string& name) const { return There(PathOf(name)); }
 
- public:
-  static double workshopCharacter_;                 // what the workshop draw gives
-  static std::vector<double> sentToWorkshop_;
+  // The captured characters' files in the workshop folder's slots.
+  int SentToWorkshop() const;
 
- protected:
   CInstance* home_ = nullptr;      // the friendly station
   CInstance* interior_ = nullptr;  // its building
   CInstance* lift_ = nullptr;

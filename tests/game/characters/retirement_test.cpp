@@ -11,33 +11,22 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "achievement_log.h"
 #include "lives_fixture.h"
 
 using namespace game;
 
 namespace {
 
-std::vector<double> g_RetireShared;
-std::vector<std::string> g_RetireAchievements;
-
 class RetirementTest : public LivesTest {
  protected:
-  RetirementTest() {
-    g_RetireShared.clear();
-    g_RetireAchievements.clear();
-    AnswerAwaitedScript("SendItemToWorkshop", [](const std::vector<Value>& a) {
-      g_RetireShared.push_back(a[0].Real());
-      return Value();
-    });
-    AnswerAwaitedScript("UnlockAchievement", [](const std::vector<Value>& a) {
-      g_RetireAchievements.push_back(a[0].Text());
-      return Value();
-    });
+  // The items in the workshop folder's slots.
+  int SharedItems() const {
+    int n = 0;
+    for (int k = 0; k < 20; ++k) n += There("Workshop\\Items\\Item" + std::to_string(k) + ".dat");
+    return n;
   }
-  ~RetirementTest() override {
-    AnswerAwaitedScript("SendItemToWorkshop", nullptr);
-    AnswerAwaitedScript("UnlockAchievement", nullptr);
-  }
+  AchievementLog achievements_{host_};
   void Type(const std::string& text) { On(runner_->id, bv::keyboard_string) = text; }
   std::string Typed() { return On(runner_->id, bv::keyboard_string).Text(); }
   std::string Filtered() { return Run(qsl_Script_FilteredTextInput).Text(); }
@@ -88,8 +77,8 @@ TEST_F(RetirementTest, RetiringSharesTheItemSavesTheLegendAndUnlocksTheAchieveme
   } cases[] = {{"a sword", oSword, true}, {"the hands", oHands, false}, {"no item", 0, false}};
   for (const auto& c : cases) {
     ClearRoster();
-    g_RetireShared.clear();
-    g_RetireAchievements.clear();
+    const int shared = SharedItems();
+    achievements_.Forget();
     CInstance* ada = Saved("Ada", "Vos", "Active", false);
     CInstance* item = c.item ? NewItem(c.item) : nullptr;
     On(ada->id, iv::PrimaryItem) = item ? Value(item->id) : Value(oNoone);
@@ -99,9 +88,8 @@ TEST_F(RetirementTest, RetiringSharesTheItemSavesTheLegendAndUnlocksTheAchieveme
     CInstance* loaded = Load(PathOf("Ada Vos"));
     EXPECT_EQ(On(loaded->id, iv::Status).Text(), "Retired") << c.what;
     Run(qsl_Script_DestroyContents, {loaded->id});
-    EXPECT_EQ(g_RetireShared.size(), c.shared ? 1u : 0u) << c.what;
-    ASSERT_EQ(g_RetireAchievements.size(), 1u) << c.what;
-    EXPECT_EQ(g_RetireAchievements[0], "ACH_LEGEND");
+    EXPECT_EQ(SharedItems() - shared, c.shared ? 1 : 0) << c.what;
+    EXPECT_EQ(achievements_.Raised(), std::vector<std::string>{"ACH_LEGEND"}) << c.what;
   }
 }
 

@@ -130,7 +130,7 @@ TEST_F(StationCharactersTest, ACaptiveGoesToTheWorkshopWhenARescueIsPendingOrThe
   const char* names[] = {"Ada", "Bram", "Celi", "Dora"};
   for (const auto& c : cases) {
     ClearRoster();
-    sentToWorkshop_.clear();
+    const int sent = SentToWorkshop();
     Global(gv::CapturedAgent) = oNoone;
     for (int i = 0; i < c.available; ++i) {
       CInstance* s = Saved(names[i], "Vos", "Available");
@@ -142,7 +142,7 @@ TEST_F(StationCharactersTest, ACaptiveGoesToTheWorkshopWhenARescueIsPendingOrThe
     CInstance* captive = Saved("Eli", "Byron", "Captured");
     Generate();
     EXPECT_EQ(Value(Global(gv::CapturedAgent)).Real(), captive->id) << c.what;
-    EXPECT_EQ(sentToWorkshop_.size(), c.sent ? 1u : 0u) << c.what;
+    EXPECT_EQ(SentToWorkshop() - sent, c.sent ? 1 : 0) << c.what;
     EXPECT_FALSE(Destroyed(captive->id)) << c.what;
   }
 }

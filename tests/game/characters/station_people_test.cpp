@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
+#include "achievement_log.h"
 #include "lives_fixture.h"
 
 using namespace game;
@@ -193,9 +193,10 @@ TEST_F(StationPeopleTest, TheEndingSendsOneShipAtEveryStationAndDeletesTheGalaxy
   const std::string folder = host_.SaveArea() + "/Galaxy 1";
   ASSERT_TRUE(std::filesystem::exists(folder));
   Forget();
+  AchievementLog achievements(host_);
   Respond("VevereEndGame", "EndGame");
   Step(rerodo);
-  EXPECT_EQ(Calls("UnlockAchievement"), 1);
+  EXPECT_EQ(achievements.Raised(), std::vector<std::string>{"ACH_END_GAME"});
   EXPECT_EQ(On(menu_->id, iv::Mode).Text(), "End Game");
   EXPECT_EQ(On(menu_->id, iv::SecondsSinceEndGame).Real(), 0);
   EXPECT_EQ(On(galaxy_->id, iv::Over).Real(), 1);

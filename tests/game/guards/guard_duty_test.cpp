@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -98,6 +98,7 @@ int InteriorTest::ReportsNaming(const std::string& part) const {
   return n;
 }
 
-int InteriorTest::CallsOf(const std::string& name) {
+int InteriorTest::CallsOf(const std::string& name) const {
+  if (name == "UnlockAchievement" && AchievementWatch()) return static_cast<int>(AchievementWatch()->Count());
   return static_cast<int>(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), name));
 }

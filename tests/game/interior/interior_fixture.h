@@ -32,5 +32,6 @@ class InteriorTest : public ContentsGeneratedTest {
   // Crash reports whose text holds `part`, among those written since the test began.
   int ReportsNaming(const std::string& part) const;
   // The calls of an awaited script recorded since the test began.
-  static int CallsOf(const std::string& name);
+  // Calls of an awaited script; the achievements raised once watched (WatchAchievements).
+  int CallsOf(const std::string& name) const;
 };

@@ -123,24 +123,21 @@ class CrateTest : public InteriorTest {
 TEST_F(CrateTest, ARarityFourCrateNeverGivesAFriendsItem) {
   CInstance* ship = Ship(45);
   PutPlayer(ship, 0, 0);
-  int friends = 0;
-  AnswerAwaitedScript("GetRandomWorkshopItemForRarity", [&](const std::vector<Value>&) {
-    friends += 1;
-    return Value(oNoone);
-  });
+  // A crate that asks for a shared item leaves the save encoding switched on (the draw reads shared
+  // files as encoded ones), even when no shared item is known, as here.
   struct Case {
     double rarity;
     int asked;
   };
   for (const Case c : {Case{4, 0}, Case{3, 1}, Case{1, 1}}) {
     SCOPED_TRACE(c.rarity);
-    friends = 0;
+    Global(gv::EncodeSaves) = 0;
     const Value crate = Crate(ship);
     On(crate, iv::Rarity) = c.rarity;
     On(crate, iv::Workshop) = 1;
     On(crate, iv::LootTypeOverride) = oGrenade;
     const Value item = Open(crate);
-    EXPECT_EQ(friends, c.asked);
+    EXPECT_EQ(Global(gv::EncodeSaves).Real(), c.asked);
     ASSERT_TRUE(Stands(item));
     EXPECT_EQ(On(item, bv::object_index).Real(), oGrenade);
     EXPECT_EQ(On(item, iv::Rarity).Real(), c.rarity);
@@ -155,7 +152,6 @@ TEST_F(CrateTest, ARarityFourCrateNeverGivesAFriendsItem) {
     EXPECT_EQ(Open(crate).Real(), item.Real());
     Run(qsl_Script_CloseInventoryMenu);
   }
-  AnswerAwaitedScript("GetRandomWorkshopItemForRarity", nullptr);
 }
 
 TEST_F(CrateTest, TheObjectiveCratesItemBecomesTheObjective) {
@@ -167,13 +163,15 @@ TEST_F(CrateTest, TheObjectiveCratesItemBecomesTheObjective) {
   On(crate, iv::Rarity) = 2;
   On(crate, iv::Workshop) = 1;
   On(crate, iv::LootTypeOverride) = oGrenade;
+  Global(gv::EncodeSaves) = 0;
   const Value item = Open(crate);
-  EXPECT_EQ(CallsOf("GetRandomWorkshopItemForRarity"), 0);
+  EXPECT_EQ(Global(gv::EncodeSaves).Real(), 0);  // no shared item asked for
   EXPECT_EQ(Global(gv::Objective).Real(), item.Real());
   EXPECT_EQ(On(item, iv::Mysterious).Real(), 1);
 }
 
 TEST_F(CrateTest, ACrateNothingCanFillIsReportedAndStaysOpenAndEmpty) {
+  WatchAchievements();
   CInstance* ship = Ship(47);
   const Value player = PutPlayer(ship, 0, 0);
   On(player, iv::CursorItem) = oNoone;

@@ -171,6 +171,7 @@ TEST_F(SentryGunTest, EachKindOfDamageDoesItsOwnThing) {
 
 // The hacked gun shoots its ship's conscious plain guards and nobody else; a shot re-arms it.
 TEST_F(SentryGunTest, AHackedGunShootsOnlyConsciousPlainGuards) {
+  WatchAchievements();
   struct Case {
     const char* what;
     int32_t object;  // -1: the player

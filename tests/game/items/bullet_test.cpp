@@ -343,6 +343,7 @@ TEST_F(BulletTest, WhatAHitOnAnythingElseLeavesBehind) {
 // pixels; the player unlocks the bubble, and the guard swapped by a teleporter moments before the
 // strange justice.
 TEST_F(BulletTest, AShotBouncedOffTheShieldHitsItsFirer) {
+  WatchAchievements();
   CInstance* guard = Thing(oEnemy, 60, kRun);
   CInstance* player = Thing(oPlayer, 160, kRun, "Free");
   Shield(player);

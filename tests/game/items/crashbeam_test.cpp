@@ -138,7 +138,7 @@ TEST_F(CrashbeamTest, OnlyGuardsWithElectronicKitNotHackedAreReached) {
     Isolate({guard});
     const Value beam = Beam(2);
     ASSERT_TRUE(Aim(player_, guard, 120, 0, false));
-    achievements_.clear();
+    AchievementWatch()->Forget();
     Use(beam);
     EXPECT_EQ(Real(guard, iv::DamageSignal), c.reached ? 1 : 0);
     EXPECT_EQ(Real(beam, iv::Uses), c.reached ? 1 : 2);

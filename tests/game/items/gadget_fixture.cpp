@@ -61,14 +61,10 @@ GadgetTest::GadgetTest() {
   const int32_t index = BuiltinTable_Find("audio_play_sound");
   g_SavedPlaySound = BuiltinTable_Entry(index)->body;
   BuiltinTable_ReplaceBody("audio_play_sound", GadgetPlaySound);
-  AnswerAwaitedScript("UnlockAchievement", [this](const std::vector<Value>& a) -> Value {
-    achievements_.push_back(a.empty() ? "" : a[0].Text());
-    return Value();
-  });
+  WatchAchievements();
 }
 
 GadgetTest::~GadgetTest() {
-  AnswerAwaitedScript("UnlockAchievement", nullptr);
   if (g_SavedPlaySound) BuiltinTable_ReplaceBody("audio_play_sound", g_SavedPlaySound);
   g_Gadgets = nullptr;
 }
@@ -259,4 +255,4 @@ int GadgetTest::Sounds(double sound) const {
   return n;
 }
 
-std::vector<std::string> GadgetTest::Achievements() const { return achievements_; }
+std::vector<std::string> GadgetTest::Achievements() const { return AchievementWatch()->Raised(); }

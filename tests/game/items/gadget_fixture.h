@@ -15,7 +15,6 @@
 class GadgetTest : public InteriorTest {
  public:
   std::vector<double> sounds_;  // the sounds played, by index
-  std::vector<std::string> achievements_;  // the achievements asked for, in order
   std::vector<std::string> allowedReports_;  // reports a test expects from the fixture's own gaps
 
  protected:

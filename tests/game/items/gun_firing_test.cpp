@@ -217,6 +217,7 @@ TEST_F(GunFiringTest, AShotgunsFanPushesItsFirerOncePerProjectileInSpace) {
 }
 
 TEST_F(GunFiringTest, AHackedShieldedGuardShootsHimself) {
+  WatchAchievements();
   CInstance* guard = Floating(oEnemy, "Guard");
   On(guard->id, iv::Ammo)[0] = 4;
   On(guard->id, iv::Hacked) = 1;

@@ -156,6 +156,7 @@ TEST_F(ImpactsTest, AThrownBladeCutsAndSticksInGuardsOnly) {
 }
 
 TEST_F(ImpactsTest, AWrenchThatComesBackToItsThrowerEarnsTheAchievement) {
+  WatchAchievements();
   CInstance* player = Target(oPlayer, "Ada");
   Global(gv::Player) = player->id;
   CInstance* guard = PersonAt(oEnemy, ship_, 500, 500, "Guard");
@@ -167,6 +168,7 @@ TEST_F(ImpactsTest, AWrenchThatComesBackToItsThrowerEarnsTheAchievement) {
   } cases[] = {{oWrench, player, 20, 1}, {oWrench, guard, 20, 0}, {oGun, player, 20, 0}, {oWrench, player, 5, 0}};
   for (const Case& c : cases) {
     recorded.clear();
+    AchievementWatch()->Forget();
     watch_.Mark();
     On(player->id, iv::DamageSignal) = 0;
     CInstance* item = Flying(c.object, c.weight, 600);

@@ -41,10 +41,7 @@ class MeleeAttackTest : public GuardTest {
     On(oTime, iv::MeleeImpactPriority) = 7;
     black_ = Make(oBlackBox);
     Run(qsl_Object_oBlackBox_Create_0, {}, black_);
-    Answer("UnlockAchievement", [this](const std::vector<Value>& a) {
-      achievements_.push_back(a[0].Text());
-      return Value();
-    });
+    WatchAchievements();
     g_MeleeSounds.clear();
     savedSound_ = BuiltinTable_Entry(BuiltinTable_Find("audio_play_sound"))->body;
     BuiltinTable_ReplaceBody("audio_play_sound", MeleeSoundHeard);
@@ -92,7 +89,7 @@ class MeleeAttackTest : public GuardTest {
     for (int e : watch_.Effects()) effects.push_back(e);
     return effects;
   }
-  std::vector<std::string> achievements_;
+  std::vector<std::string> Raised() const { return AchievementWatch()->Raised(); }
 };
 
 TEST_F(MeleeAttackTest, WhatEachWeaponDoesToUnprotectedShieldedHackedAndArmouredGuards) {
@@ -279,33 +276,33 @@ TEST_F(MeleeAttackTest, ASwordThenADaggerWithinASecondIsTheDoubleSword) {
     Strike(player, weapon, target);
   };
   hit(sword);
-  EXPECT_TRUE(achievements_.empty());
+  EXPECT_TRUE(Raised().empty());
   EXPECT_EQ(V(player, iv::DoubleSwordTimeRemaining), 1);
   EXPECT_EQ(V(player, iv::DoubleSwordType), oDagger);
   // A hit with another weapon, or on a shield, leaves the pair as it was.
   hit(wrench);
   hit(dagger, true);
   EXPECT_EQ(V(player, iv::DoubleSwordType), oDagger);
-  EXPECT_TRUE(achievements_.empty());
+  EXPECT_TRUE(Raised().empty());
   On(player->id, iv::DoubleSwordTimeRemaining) = 0.5;
   hit(dagger);
-  EXPECT_EQ(achievements_, std::vector<std::string>{"ACH_DOUBLE_SWORD"});
+  EXPECT_EQ(Raised(), std::vector<std::string>{"ACH_DOUBLE_SWORD"});
   // Two swords are no pair: the second opens the window again.
-  achievements_.clear();
+  AchievementWatch()->Forget();
   On(player->id, iv::DoubleSwordTimeRemaining) = -1;
   hit(sword);
   hit(sword);
-  EXPECT_TRUE(achievements_.empty());
+  EXPECT_TRUE(Raised().empty());
   // Struck just after a teleport.
   On(player->id, iv::LightningTimeRemaining) = 0.3;
   hit(wrench);
-  EXPECT_EQ(achievements_, std::vector<std::string>{"ACH_LIGHTNING_STRIKE"});
+  EXPECT_EQ(Raised(), std::vector<std::string>{"ACH_LIGHTNING_STRIKE"});
   // A guard's strikes count for nothing.
-  achievements_.clear();
+  AchievementWatch()->Forget();
   CInstance* guard = Hitter();
   On(guard->id, iv::LightningTimeRemaining) = 0.3;
   Strike(guard, sword, Target());
-  EXPECT_TRUE(achievements_.empty());
+  EXPECT_TRUE(Raised().empty());
 }
 
 }  // namespace

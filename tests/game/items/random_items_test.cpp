@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -85,7 +86,6 @@ TEST_F(RandomItemsTest, ThePoolsHoldTheirObjectsInTheirShares) {
 }
 
 TEST_F(RandomItemsTest, TheUniqueRuleAndItsFallBack) {
-  AnswerAwaitedScript("GetUniqueWorkshopItem", [](const std::vector<Value>&) -> Value { return oNoone; });
   std::map<std::string, int> uniques;
   for (int seed = 1; seed <= 60; ++seed) {
     Random_SetSeed(seed);
@@ -109,7 +109,6 @@ TEST_F(RandomItemsTest, TheUniqueRuleAndItsFallBack) {
   Value forced = Run(qsl_Script_CreateRandomItemOfRarity, {3, false, oWrench});
   EXPECT_EQ(On(forced, bv::object_index).Real(), oWrench);
   EXPECT_EQ(On(forced, iv::Rarity).Real(), 3);
-  AnswerAwaitedScript("GetUniqueWorkshopItem", nullptr);
 }
 
 // With every unique in use, rarity 4 always gives a gun: eleven are made, each with its use
@@ -165,9 +164,6 @@ TEST_F(RandomItemsTest, UniqueAndSharedItemBookkeeping) {
   On(gun->id, iv::Rarity) = 4;
   Run(qsl_Script_SetUniqueItemInUse, {gun->id});
   EXPECT_EQ(Global(gv::UniqueItemsInUse)[1].Real(), 1);
-  AnswerAwaitedScript("IsWorkshopItem", [](const std::vector<Value>& a) -> Value {
-    return !(On(a[0], iv::OriginalCharacter) == "");
-  });
   CInstance* own = Item(oWrench);
   On(own->id, iv::Name) = "Wrench";
   Run(qsl_Script_SetWorkshopItemInUse, {own->id});
@@ -175,7 +171,6 @@ TEST_F(RandomItemsTest, UniqueAndSharedItemBookkeeping) {
   On(own->id, iv::OriginalCharacter) = "Bram";
   Run(qsl_Script_SetWorkshopItemInUse, {own->id});
   EXPECT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 1);
-  AnswerAwaitedScript("IsWorkshopItem", nullptr);
 }
 
 TEST_F(RandomItemsTest, AMysteryItemTakesTheMissionsTargetAsItsName) {
@@ -197,11 +192,11 @@ TEST_F(RandomItemsTest, AMysteryItemTakesTheMissionsTargetAsItsName) {
 }
 
 TEST_F(RandomItemsTest, TheOwnerLine) {
+  Global(gv::MaxRarity) = 4;
   CInstance* manager = Make(oSteamWorkshopManager);
+  Run(qsl_Object_oSteamWorkshopManager_Create_0, {}, manager);
   On(manager->id, iv::DefaultPersonaName) = "...";
-  AnswerAwaitedScript("GetNameFromPersonaCache", [](const std::vector<Value>& a) -> Value {
-    return a[0] == 42 ? Value("Celi") : Value("...");
-  });
+  Run(qsl_Script_AddNameToPersonaCache, {42, "Celi"});
   CInstance* item = Item(oGun);
   EXPECT_EQ(Run(qsl_Script_GetItemOwnerInfo, {item->id}).Text(), "");
   On(item->id, iv::OriginalCharacter) = "Ada";
@@ -210,7 +205,6 @@ TEST_F(RandomItemsTest, TheOwnerLine) {
   EXPECT_EQ(Run(qsl_Script_GetItemOwnerInfo, {item->id}).Text(), "Previously owned by Celi's character Ada.");
   On(item->id, iv::OriginalOwner) = 43;
   EXPECT_EQ(Run(qsl_Script_GetItemOwnerInfo, {item->id}).Text(), "Previously owned by friend's character Ada.");
-  AnswerAwaitedScript("GetNameFromPersonaCache", nullptr);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using namespace game;
 namespace {
 
 // Awaited scripts whose calls the tests read; each answers nothing.
-const char* const kRecorded[] = {"UnlockAchievement", "SavePlayerIfOnStation"};
+const char* const kRecorded[] = {"SavePlayerIfOnStation"};
 
 }  // namespace
 
@@ -38,6 +38,7 @@ TeleportTest::TeleportTest() {
       calls_.push_back({name, args});
       return Value();
     });
+  WatchAchievements();
   cursor_ = Make(oCursor);
   menu_ = Make(oMenu);
   On(menu_->id, iv::Mode) = "";
@@ -51,6 +52,10 @@ TeleportTest::~TeleportTest() {
 
 std::vector<TeleportTest::Call> TeleportTest::CallsTo(const std::string& name) const {
   std::vector<Call> out;
+  if (name == "UnlockAchievement") {
+    for (const std::string& id : AchievementWatch()->Raised()) out.push_back({name, {Value(id)}});
+    return out;
+  }
   for (const Call& c : calls_)
     if (c.name == name) out.push_back(c);
   return out;

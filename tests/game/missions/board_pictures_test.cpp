@@ -16,7 +16,6 @@
 #include "board_replay.h"
 #include "board_scene.h"
 #include "core/memory_manager.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"

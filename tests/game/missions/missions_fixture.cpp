@@ -13,7 +13,6 @@
 #include "game/startup/startup.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/liberation_scripts.h"

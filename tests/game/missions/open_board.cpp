@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"

@@ -455,6 +455,7 @@ TEST_F(ModulesWindowTest, TheMeterDrainsWhenThePodLeavesAndContinuesFromThere) {
 }
 
 TEST_F(ModulesWindowTest, WhatIsNeverSpotted) {
+  WatchAchievements();
   Global(gv::PlayerFactionIndex) = 0;  // the player flies for faction 0 here
   const struct {
     const char* what;

@@ -151,6 +151,7 @@ TEST_F(ModulesSentryTest, AShotAtThePlayerSlowsTheGameUnlessGodModeAndRestartsTh
 }
 
 TEST_F(ModulesSentryTest, AHackedSentryShootingAGuardUnlocksTheAchievementAndNeverSlowsTheGame) {
+  WatchAchievements();
   CInstance* guard = Aboard(ship_, oEnemy, 0, 0);
   Place(guard, 200, 0);
   Try(guard);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "achievement_log.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -24,19 +25,10 @@ using namespace game;
 
 namespace {
 
-std::vector<std::pair<std::string, std::vector<Value>>> g_ArrivalCalls;
-
-const char* const kArrivalRecorded[] = {"UnlockAchievement"};
-Value ArrivalRecord(const char* name, const std::vector<Value>& a) {
-  g_ArrivalCalls.push_back({name, a});
-  return {};
-}
-
 class PlayerArrivalTest : public PersonTest {
  protected:
+  AchievementLog achievements_{host_};  // the achievements raised
   PlayerArrivalTest() {
-    g_ArrivalCalls.clear();
-    AnswerAwaitedScripts(kArrivalRecorded, ArrivalRecord);
     Global(gv::Mission) = oNoone;
     Global(gv::PlayerShip) = oNoone;
     ship_ = GeneratedShip(1, 11);
@@ -47,15 +39,11 @@ class PlayerArrivalTest : public PersonTest {
     id_ = player_->id;
     Global(gv::Player) = id_;
   }
-  // The records hold script values, which must go before the runtime's memory does at exit.
-  ~PlayerArrivalTest() override {
-    g_ArrivalCalls.clear();
-    AnswerAwaitedScripts(kArrivalRecorded, nullptr);
-  }
+  // The arguments of each achievement raised ("UnlockAchievement" is the only call read).
   std::vector<std::vector<Value>> CallsOf(const std::string& name) const {
     std::vector<std::vector<Value>> out;
-    for (const auto& c : g_ArrivalCalls)
-      if (c.first == name) out.push_back(c.second);
+    if (name == "UnlockAchievement")
+      for (const std::string& id : achievements_.Raised()) out.push_back({Value(id)});
     return out;
   }
   bool Listed(CInstance* ship) {
@@ -136,7 +124,7 @@ TEST_F(PlayerArrivalTest, StationsRechargeTheItemsAndTheMissionHearsOfItsShip) {
       {"another mission's ship", 0, true, false, false, 0},
   };
   for (const auto& c : cases) {
-    g_ArrivalCalls.clear();
+    achievements_.Forget();
     On(gun->id, iv::Uses) = 1;
     On(wrench->id, iv::Uses) = 2;
     On(ship_->id, iv::Station) = c.station;
@@ -163,7 +151,7 @@ TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotes
   std::filesystem::create_directories(folder);
   On(id_, iv::Name) = "Ada Lovelace";
   for (bool withPod : {true, false}) {
-    g_ArrivalCalls.clear();
+    achievements_.Forget();
     Global(gv::PlayerShip) = withPod ? Value(pod->id) : Value(oNoone);
     On(id_, iv::Parent) = id_;
     On(id_, iv::Status) = "Active";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "achievement_log.h"
 #include "game/characters/person_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
@@ -26,18 +27,10 @@ using namespace game;
 
 namespace {
 
-std::vector<std::string> g_FloatAchievements;
-
-Value FloatAchievement(const std::vector<Value>& a) {
-  g_FloatAchievements.push_back(a[0].Text());
-  return {};
-}
-
 class PlayerFloatingTest : public PersonTest {
  protected:
+  AchievementLog achievements_{host_};  // the achievements raised
   PlayerFloatingTest() {
-    g_FloatAchievements.clear();
-    for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, a.answer);
     Global(gv::GodMode) = 0;
     Global(gv::PlayerShip) = oNoone;
     Global(gv::Mission) = oNoone;
@@ -47,11 +40,6 @@ class PlayerFloatingTest : public PersonTest {
     for (CInstance* a : LiveOf(oAirlock))
       if (On(a->id, iv::Parent) == ship_->id && !(On(a->id, iv::Breach) > 0.5)) airlock_ = a;
   }
-  // The records hold script values, which must go before the runtime's memory does at exit.
-  ~PlayerFloatingTest() override {
-    for (const auto& a : kAnswers) AnswerAwaitedScript(a.name, nullptr);
-  }
-
   // A new character adrift at the room point, already in the Floating state (or entering it).
   Value Adrift(double x, double y, bool entering = false) {
     CInstance* p = NewPerson(oPlayer, x, y);
@@ -92,14 +80,6 @@ class PlayerFloatingTest : public PersonTest {
   }
   double Get(BuiltinVar v) const { return On(id_, v).Real(); }
 
-  struct Answer {
-    const char* name;
-    Value (*answer)(const std::vector<Value>&);
-  };
-  static constexpr Answer kAnswers[] = {
-      {"UnlockAchievement", FloatAchievement},
-  };
-
   CInstance* ship_ = nullptr;
   CInstance* airlock_ = nullptr;
   CInstance* player_ = nullptr;
@@ -136,7 +116,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     Adrift(x, y);
     ASSERT_EQ(Run(qsl_Script_CollideWithShips, {}, player_).Real(), 0) << "the body lies off the hull";
     SetTutorialStep(host_, c.vevere ? kTutorialAboardStep : 0);
-    g_FloatAchievements.clear();
+    achievements_.Forget();
     On(id_, iv::InSpace) = c.inSpace;
     On(id_, iv::Bleeding) = c.bleeding;
     On(id_, iv::ModuleWeJustLeft) = c.nearModule ? airlockModule : c.farModuleLeft ? farModule : Value(oNoone);
@@ -149,7 +129,7 @@ TEST_F(PlayerFloatingTest, AnAirlockTakesTheBodyOnlyAfterAStepOutOfReachAndNotFr
     Float();
     EXPECT_EQ(Aboard(), c.lands) << c.what;
     EXPECT_EQ(Requested(), c.state) << c.what;
-    EXPECT_EQ(g_FloatAchievements, c.lands ? std::vector<std::string>{"ACH_OBJECT_SPACE"} : std::vector<std::string>{})
+    EXPECT_EQ(achievements_.Raised(), c.lands ? std::vector<std::string>{"ACH_OBJECT_SPACE"} : std::vector<std::string>{})
         << c.what;
     // A body in reach never counts as having been out in space.
     if (c.lands) {

@@ -135,9 +135,7 @@ TEST_F(PlayerObjectTest, DestroyingACharacterTakesWhatItOwns) {
   EXPECT_TRUE(Destroyed(owned[0]));
   EXPECT_TRUE(Destroyed(owned[1]));
   // An available character with no one to rescue sends no one to the workshop.
-  int workshop = 0;
-  for (const std::string& call : AwaitedScriptCalls()) workshop += call == "SendCapturedCharacterToWorkshop";
-  EXPECT_EQ(workshop, 0);
+  EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Workshop"));
 }
 
 TEST_F(PlayerObjectTest, TheQueriesAnswerNoneWithoutALiveCharacter) {

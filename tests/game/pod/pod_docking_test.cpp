@@ -85,7 +85,7 @@ class PodDockingTest : public PodTest {
 TEST_F(PodDockingTest, DockingAndLeavingAShipOfEachFaction) {
   for (int faction = 0; faction < 4; ++faction) {
     SCOPED_TRACE("faction " + std::to_string(faction));
-    calls.clear();
+    ForgetCalls();
     CInstance* ship = Ship(faction, 40 + faction);
     CInstance* airlock = DockableAirlock(ship);
     ASSERT_NE(airlock, nullptr);

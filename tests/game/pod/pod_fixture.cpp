@@ -46,7 +46,7 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
 // The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
 // the written scripts will.
 const char* const kPodRecorded[] = {
-    "UnlockAchievement", "CreateStationBuilding",
+    "CreateStationBuilding",
 };
 
 Value PodRecord(const char* called, const std::vector<Value>& a) {
@@ -59,6 +59,11 @@ Value PodRecord(const char* called, const std::vector<Value>& a) {
 
 PodTest* PodTest::Current() { return g_Pod; }
 
+void PodTest::ForgetCalls() {
+  calls.clear();
+  if (AchievementWatch()) AchievementWatch()->Forget();
+}
+
 void PodTest::Practising(bool on) {
   if (!game::Exists(game::Global(gv::Player))) game::Global(gv::Player) = Make(oPlayer)->id;
   SetPractising(game::Value(game::Global(gv::Player)).Real(), on);
@@ -66,6 +71,10 @@ void PodTest::Practising(bool on) {
 
 std::vector<PodTest::Call> PodTest::CallsOf(const std::string& name) const {
   std::vector<Call> found;
+  if (name == "UnlockAchievement" && AchievementWatch()) {
+    for (const std::string& id : AchievementWatch()->Raised()) found.push_back({name, -1, {Value(id)}});
+    return found;
+  }
   for (const Call& c : calls)
     if (c.name == name) found.push_back(c);
   return found;

@@ -18,6 +18,7 @@ inline constexpr int kBrakeKey = 17;
 inline constexpr int kPanKey = 86;
 
 class PodTest : public PersonTest {
+
  public:
   static PodTest* Current();
   // Calls of the awaited scripts: name, the self they ran on, their arguments.
@@ -29,7 +30,10 @@ class PodTest : public PersonTest {
   std::vector<Call> calls;
   // Off for a host that reads no calls (a benchmark): the scripts answer the same, nothing is kept.
   bool recordCalls = true;
+  // The achievements raised count as calls of "UnlockAchievement" (their self not known).
   std::vector<Call> CallsOf(const std::string& name) const;
+  // Forgets the calls and the achievements raised so far.
+  void ForgetCalls();
   // The player (made when the game has none) practising, as practice mode leaves it, or not.
   void Practising(bool on);
 

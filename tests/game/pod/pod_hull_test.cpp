@@ -340,13 +340,14 @@ TEST_F(PodHullTest, ThePushBackStopsAtTheStuckDistance) {
 
 // The Foundry Brick smashes the module above 4000, but knocks at exactly 4000; other pods knock.
 TEST_F(PodHullTest, TheBrickSmashesAModuleAbove4000) {
+  WatchAchievements();
   const struct {
     double type, approach;
     bool smash;
   } cases[] = {{4, 4000, false}, {4, 4001, true}, {0, 4001, false}, {2, 9000, false}};
   for (const auto& c : cases) {
     g_Heard.clear();
-    calls.clear();
+    ForgetCalls();
     CInstance* ship = HullShip(1, 1, 192, 0, 0);
     Value module = AddModule(ship, 0, 0)->id;
     On(id_, iv::SpecialPodType) = c.type;

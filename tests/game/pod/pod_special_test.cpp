@@ -69,6 +69,7 @@ TEST_F(PodSpecialTest, EachKindHasItsLayoutSkinAndName) {
 }
 
 TEST_F(PodSpecialTest, TheTickJumpsToADockableAirlockWithinItsSensors) {
+  WatchAchievements();
   CInstance* ship = Ship(2, 61);
   CInstance* airlock = nullptr;
   for (CInstance* a : AirlocksOf(ship))
@@ -111,6 +112,7 @@ TEST_F(PodSpecialTest, TheColdfireDriveSwitchesOnAndOffAndIsOffForOtherKinds) {
 }
 
 TEST_F(PodSpecialTest, TheRetrievalFieldPullsADriftingPilotToThePod) {
+  WatchAchievements();
   Kind(3);
   On(pilot_->id, iv::Controlling) = oNoone;
   On(pilot_->id, iv::State) = "Floating";
@@ -136,6 +138,7 @@ TEST_F(PodSpecialTest, TheRetrievalFieldPullsADriftingPilotToThePod) {
 }
 
 TEST_F(PodSpecialTest, TheRetrievalFieldLeavesAPilotWhoIsNotAdriftAlone) {
+  WatchAchievements();
   Kind(3);
   On(pilot_->id, iv::Controlling) = oNoone;
   On(pilot_->id, iv::State) = "Free";

@@ -157,10 +157,11 @@ TEST_F(PodStationTest, AChallengeCharacterMayDockOnlyOnceItsWorkIsDone) {
 }
 
 TEST_F(PodStationTest, DockingRecordsItselfAndUnlocksOutOfGasOnTheReserve) {
+  WatchAchievements();
   CInstance* box = Make(oBlackBox);
   On(box->id, iv::BlackBoxCount) = 0;
   for (double emergency : {0.0, 1.0}) {
-    calls.clear();
+    ForgetCalls();
     CInstance* station = StationAt(100000, 5);
     On(id_, iv::State) = 0;
     On(id_, iv::NewState) = 0;
@@ -176,7 +177,7 @@ TEST_F(PodStationTest, DockingRecordsItselfAndUnlocksOutOfGasOnTheReserve) {
     // A second request in state 2 does nothing.
     On(id_, iv::State) = 2;
     On(id_, iv::Autopilot) = 1;
-    calls.clear();
+    ForgetCalls();
     Run(qsl_Script_PlayerShipDockAtStation, {station->id}, pod_);
     EXPECT_EQ(Get(iv::Autopilot), 1);
   }
@@ -209,7 +210,7 @@ class PodStationDockedTest : public PodStationTest {
     sid_ = station_->id;
     At(100000 - 20);
     Run(qsl_Script_PlayerShipDockAtStation, {sid_}, pod_);
-    calls.clear();
+    ForgetCalls();
   }
   int Count(const char* name) const { return static_cast<int>(CallsOf(name).size()); }
   CInstance* station_;
@@ -239,7 +240,7 @@ TEST_F(PodStationDockedTest, ThePodEntersTheBayOnlyOnceTheDoorHasOpened) {
   At(100000 - 31);
   On(id_, iv::EmergencyFuel) = 1;
   On(id_, iv::Fuel) = 5;
-  calls.clear();
+  ForgetCalls();
   RunEvent(pod_, 3, 0);
   EXPECT_EQ(Get(iv::CompletedDocking), 1);
   EXPECT_EQ(DoorState(sid_), "Close");
@@ -283,7 +284,7 @@ TEST_F(PodStationDockedTest, TheDockLiftsRequestLetsThePodOutOnceTheStationShows
   On(sid_, iv::ExteriorAlpha) = 0.5;
   // Left open, the door is shut at once, without its closing movement.
   On(On(sid_, iv::MyDoor), iv::CurrentAnimation) = "Idle_Open";
-  calls.clear();
+  ForgetCalls();
   PodStep(pod_);
   EXPECT_EQ(Get(iv::HidePlayerShip), 1);
   EXPECT_EQ(Get(iv::UndockingFromStation), 0);

@@ -57,7 +57,7 @@ TEST_F(PodThrustTest, TheThrottleGrowsWithTheWorldDistanceTheCursorStandsFor) {
       {"59000 world pixels", 260.0 / 59000, 80000, true, 1, 57600, true, true},
   };
   for (const auto& c : cases) {
-    calls.clear();
+    ForgetCalls();
     On(id_, iv::Thrust) = 0;
     On(id_, iv::ThrustFactor) = -1;
     // On autopilot toward a place 900 away: the pilot's own thrust takes the controls back.

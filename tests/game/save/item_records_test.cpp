@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "character_fixture.h"
+#include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -195,24 +196,17 @@ TEST_F(ItemRecordsTest, AGeneratedArmourPiercingGunSavedAndLoadedKeepsItsRounds)
   EXPECT_EQ(Reports().size(), reportsBefore) << (Reports().empty() ? "" : Reports().back());
 }
 
-// Stands in for the store layer's shared-unique reader: the first "<Item>" block of a shared file
-// read through the item reader, outside any inventory, and marked with its sharer; oNoone when the
-// file holds no block or the block makes no item.
-Value ReadSharedItem(const std::string& path, const Value& sharer) {
-  Value file = file_text_open_read(path);
-  Value item = oNoone;
-  while (!file_text_eof(file)) {
-    if (!(FileReadEncryptedLine(file) == "<Item>")) continue;
-    item = LoadItemFromFile(file, 0);
-    if (!(item == oNoone)) On(item, iv::OriginalOwner) = sharer;
-    break;
-  }
-  file_text_close(file);
-  return item;
+// A shared file as the workshop writes it: every line in the save-line encoding.
+std::string EncodedLines(const std::string& plain) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = plain.find("\r\n", from)) != std::string::npos; from = at + 2)
+    out += base64_encode(plain.substr(from, at - from)).Text() + "\r\n";
+  return out;
 }
 
 // The unique draw asks for a friend's shared unique of the one unique left; a shared file that
-// cannot be read answers oNoone and the draw makes a fresh unique of that object at rarity 4, as
+// cannot be read gives none and the draw makes a fresh unique of that object at rarity 4, as
 // when nobody shares one; a readable one is returned as it was loaded.
 TEST_F(ItemRecordsTest, AnUnreadableSharedUniqueGivesAFreshUniqueOfItsObject) {
   struct Case {
@@ -226,23 +220,26 @@ TEST_F(ItemRecordsTest, AnUnreadableSharedUniqueGivesAFreshUniqueOfItsObject) {
       {"a readable shared unique", "<Item>\r\nType = oGrenadeGun\r\nOriginalCharacter = Old Friend\r\nTimesUsed = 5\r\n\r\n",
        true},
   };
-  Global(gv::EncodeSaves) = 0;
+  // A friend's shared Multiball, listed as the workshop lists it, and one of another object, which
+  // is never read.
+  Global(gv::MaxRarity) = 4;
+  CInstance* manager = Make(oSteamWorkshopManager);
+  Run(qsl_Object_oSteamWorkshopManager_Create_0, {}, manager);
+  const Value uniques = Value(On(manager->id, iv::RarityItemLists))[4];
+  ds_list_add(uniques, Run(qsl_Script_CreateItemInfo, {"76561", "Shared.txt", "Multiball", oGrenadeGun, 5}));
+  ds_list_add(uniques, Run(qsl_Script_CreateItemInfo, {"76562", "Other.txt", "Other", oSword, 9}));
+  Put("Other.txt", EncodedLines("<Item>\r\nType = oSword\r\n\r\n"));
   CInstance* box = NewPerson(oPlayer);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Put("Shared.txt", c.file);
+    Put("Shared.txt", EncodedLines(c.file));
     Global(gv::UniqueItemsInUse)[0] = 1;  // only the Multiball is left to draw
     Global(gv::UniqueItemsInUse)[1] = 0;
-    std::vector<double> asked;
-    AnswerAwaitedScript("GetUniqueWorkshopItem", [&](const std::vector<Value>& args) -> Value {
-      asked.push_back(args.at(0).Real());
-      return ReadSharedItem("Shared.txt", "76561");
-    });
     const int before = Count(oGrenadeGun);
+    const int swords = Count(oSword);
     const size_t reportsBefore = Reports().size();
     Value item = Run(qsl_Script_CreateRandomItemOfRarity, {4}, box);
-    AnswerAwaitedScript("GetUniqueWorkshopItem", nullptr);
-    EXPECT_EQ(asked, std::vector<double>{oGrenadeGun});
+    EXPECT_EQ(Count(oSword), swords);
     ASSERT_TRUE(Run(qsl_Script_Exists, {item}).Real() > 0.5);
     EXPECT_EQ(On(item, bv::object_index).Real(), oGrenadeGun);
     EXPECT_EQ(Count(oGrenadeGun), before + 1);  // nothing half-read is left behind

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

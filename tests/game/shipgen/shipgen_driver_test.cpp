@@ -8,7 +8,6 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

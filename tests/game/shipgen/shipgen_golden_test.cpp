@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "code/builtin_table.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

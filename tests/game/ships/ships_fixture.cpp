@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/startup_scripts.h"

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
@@ -180,7 +179,7 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
     // second.
     bool flew = true;
     for (int wait = 0; wait < 600; ++wait) {
-      ScriptValue count;
+      ScriptValue count{};  // zeroed: the script frees what its result slot held
       game::qsl_Script_TestWakeStations(self, self, &count, 0, nullptr);
       if (game::Value::Adopt(&count).Real() > 0) break;
       host.Step(1);

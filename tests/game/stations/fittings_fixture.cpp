@@ -12,11 +12,6 @@ using namespace game;
 
 namespace {
 
-// The scripts not written yet that the fittings call; each call is recorded.
-const char* const kFittingsAwaited[] = {
-    "UnlockAchievement",
-};
-
 FittingsTest* g_Fittings = nullptr;
 
 void FittingsDrawSelf(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
@@ -31,14 +26,6 @@ FittingsTest::FittingsTest() {
   Crash_ForgetReportedMessages();
   savedDrawSelf_ = reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find("draw_self"))->body);
   BuiltinTable_ReplaceBody("draw_self", FittingsDrawSelf);
-  AnswerAwaitedScripts(kFittingsAwaited, [this](const char* name, const std::vector<Value>& args) {
-    called_.push_back(name);
-    lastArgs_[name] = args;
-    auto hook = hooks_.find(name);
-    if (hook != hooks_.end()) return hook->second(args);
-    auto found = answers_.find(name);
-    return found == answers_.end() ? Value() : found->second;
-  });
   station_ = Make(oStation, 1000, 1000);
   building_ = Ship();
   On(building_->id, iv::Station) = 1;
@@ -61,7 +48,6 @@ FittingsTest::FittingsTest() {
 }
 
 FittingsTest::~FittingsTest() {
-  AnswerAwaitedScripts(kFittingsAwaited, nullptr);
   BuiltinTable_ReplaceBody("draw_self", reinterpret_cast<BuiltinFunction>(savedDrawSelf_));
   g_Fittings = nullptr;
 }
@@ -76,13 +62,9 @@ void FittingsTest::Use(CInstance* fitting) {
 std::string FittingsTest::Update() const { return On(menu_->id, iv::UpdateText).Text(); }
 double FittingsTest::UpdateSeconds() const { return On(menu_->id, iv::SecondsToShowUpdateFor).Real(); }
 
-size_t FittingsTest::CallsOf(const std::string& name) const {
-  size_t n = 0;
-  for (const std::string& c : called_) n += c == name;
-  return n;
-}
+size_t FittingsTest::CallsOf(const std::string& name) const { return Answered(name).size(); }
 
 std::vector<Value> FittingsTest::LastArgs(const std::string& name) const {
-  auto found = lastArgs_.find(name);
-  return found == lastArgs_.end() ? std::vector<Value>{} : found->second;
+  const std::vector<Recorded> calls = Answered(name);
+  return calls.empty() ? std::vector<Value>{} : calls.back().args;
 }

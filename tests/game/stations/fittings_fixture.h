@@ -33,26 +33,15 @@ class FittingsTest : public ModulesTest {
   // The message on the HUD's update line and its seconds.
   std::string Update() const;
   double UpdateSeconds() const;
-  // The awaited scripts called since the fixture began, in order (only those it records).
-  std::vector<std::string> Called() const { return called_; }
+  // The calls the modules' fixture records, the achievements raised among them.
   size_t CallsOf(const std::string& name) const;
   // The arguments of the last call of that name.
   std::vector<game::Value> LastArgs(const std::string& name) const;
-  // What an awaited script answers (undefined unless set), or a function run in its place (with
-  // the caller as self) whose result it answers.
-  void Answer(const std::string& name, const game::Value& v) { answers_[name] = v; }
-  void OnCall(const std::string& name, std::function<game::Value(const std::vector<game::Value>&)> f) {
-    hooks_[name] = std::move(f);
-  }
 
   CInstance* station_;
   CInstance* building_;
   CInstance* player_;
 
  private:
-  std::vector<std::string> called_;
-  std::map<std::string, std::vector<game::Value>> lastArgs_;
-  std::map<std::string, game::Value> answers_;
-  std::map<std::string, std::function<game::Value(const std::vector<game::Value>&)>> hooks_;
   void* savedDrawSelf_ = nullptr;
 };

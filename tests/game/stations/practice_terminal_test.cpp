@@ -133,6 +133,7 @@ TEST_F(PracticeTerminalTest, ItIsMadeWithItsPromptAndIsSeenOnlyAboardShips) {
 // The conversation by practice mode, the tutorial's step and its scenario; the player sits at the
 // terminal, facing its way, and the achievement comes only with a conversation in practice mode.
 TEST_F(PracticeTerminalTest, TheConversationFollowsPracticeModeAndTheTutorial) {
+  WatchAchievements();
   const struct {
     bool practice;
     double tutorialState;
@@ -169,6 +170,7 @@ TEST_F(PracticeTerminalTest, TheConversationFollowsPracticeModeAndTheTutorial) {
 }
 
 TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
+  WatchAchievements();
   // The last step played as the Rerodo, at the home station before the seat is taken.
   for (bool practice : {false, true}) {
     Practising(practice);
@@ -185,6 +187,7 @@ TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
 
 // At the tutorial's step 38 outside practice mode the first exercise starts at once.
 TEST_F(PracticeTerminalTest, AtTheTutorialsPracticeStepTheFirstExerciseStartsWithoutAConversation) {
+  WatchAchievements();
   On(tutorial_->id, iv::State) = 38;
   host_.ClearScriptLines();
   Use(station_terminal_);
@@ -199,6 +202,7 @@ TEST_F(PracticeTerminalTest, AtTheTutorialsPracticeStepTheFirstExerciseStartsWit
 // A conversation whose dialog file is missing is reported by its file's name and not opened: the
 // player does not sit down and nothing is unlocked.
 TEST_F(PracticeTerminalTest, AMissingDialogFileIsReportedByNameAndNothingOpens) {
+  WatchAchievements();
   for (const char* name : {"PracticeTerminal", "PracticeTerminalWin"}) {
     Practising(std::string(name) == "PracticeTerminalWin");
     std::filesystem::remove(std::string("Dialog/") + name + ".txt");

@@ -8,7 +8,6 @@
 
 #include "galaxy_fixture.h"
 #include "sound_record.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "galaxy_fixture.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

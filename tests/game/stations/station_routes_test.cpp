@@ -10,7 +10,6 @@
 
 #include "galaxy_fixture.h"
 #include "support/temp_folder.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"

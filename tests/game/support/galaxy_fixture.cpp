@@ -13,7 +13,6 @@
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
 #include "gamedata/compiled_game_link.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/factions_scripts.h"

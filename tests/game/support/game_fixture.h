@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 #include <cstdint>
 
+#include "achievement_log.h"
 #include "game/script/script.h"
 #include "game/script/runtime_constants.h"
 #include "object/instance.h"
@@ -25,8 +27,16 @@ class GameTest : public testing::Test {
   // The last line written to the script console, or "".
   std::string LastScriptLine() const;
 
+  // From now on the achievements raised are read from the game's log (which this switches on).
+  void WatchAchievements() { achievements_ = std::make_unique<AchievementLog>(host_); }
+  // The achievements raised since watching began (null before).
+  AchievementLog* AchievementWatch() const { return achievements_.get(); }
+
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
+
+ private:
+  std::unique_ptr<AchievementLog> achievements_;
 };
 
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,

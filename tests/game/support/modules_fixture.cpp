@@ -75,7 +75,7 @@ Value ModulesDestroyInstance(const std::vector<Value>&) {
 
 // Answers that only record the call.
 const char* const kModulesRecordedScripts[] = {
-    "UnlockAchievement", "InitialiseFringes",
+    "InitialiseFringes",
     "InitialiseSector",
 };
 Value ModulesRecordOnly(const char* name, const std::vector<Value>& a) {
@@ -181,6 +181,10 @@ ModulesTest::~ModulesTest() {
 
 std::vector<ModulesTest::Recorded> ModulesTest::Answered(const std::string& name) const {
   std::vector<Recorded> found;
+  if (name == "UnlockAchievement" && AchievementWatch()) {
+    for (const std::string& id : AchievementWatch()->Raised()) found.push_back({name, {Value(id)}});
+    return found;
+  }
   for (const Recorded& r : recorded)
     if (r.name == name) found.push_back(r);
   return found;

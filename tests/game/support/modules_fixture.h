@@ -25,6 +25,7 @@ class ModulesTest : public CameraTest {
     std::vector<game::Value> args;
   };
   std::vector<Recorded> recorded;
+  // The achievements raised count as answered calls of "UnlockAchievement" once watched.
   std::vector<Recorded> Answered(const std::string& name) const;
 
   // Runs one event of one instance (its own handler or its nearest ancestor's).

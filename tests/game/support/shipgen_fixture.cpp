@@ -15,7 +15,6 @@
 #include "code/builtin_table.h"
 #include "code/script_entry.h"
 #include "support/game_host.h"
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

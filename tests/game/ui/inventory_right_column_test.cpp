@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/utilities_scripts.h"

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"

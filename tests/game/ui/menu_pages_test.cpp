@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "sound_record.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

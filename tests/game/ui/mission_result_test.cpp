@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
@@ -14,13 +13,12 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "achievement_log.h"
 #include "ui_fixture.h"
 
 using namespace game;
 
 namespace {
-
-constexpr const char* kAnswered[] = {"UnlockAchievement"};
 
 class MissionResultTest : public UiTest {
  protected:
@@ -61,17 +59,11 @@ class MissionResultTest : public UiTest {
     Mission(iv::PlayerBoardedShip) = 1;
     Forget();
   }
-  ~MissionResultTest() override { AnswerAwaitedScripts(kAnswered, nullptr); }
 
-  // Forgets the calls so far (and with them the answers, so they are given again), keeping the
-  // achievements unlocked.
+  // Forgets the calls and the achievements raised so far.
   void Forget() {
     ForgetAwaitedScriptCalls();
-    achievements_.clear();
-    AnswerAwaitedScripts(kAnswered, [this](const char* name, const std::vector<Value>& args) {
-      if (std::string(name) == "UnlockAchievement") achievements_.push_back(args[0].Text());
-      return Value();
-    });
+    achievements_.Forget();
   }
 
   Value Player(InstanceSlot s) { return On(player_->id, s); }
@@ -111,7 +103,7 @@ class MissionResultTest : public UiTest {
   CInstance* computer_ = nullptr;
   CInstance* mission_ = nullptr;
   CInstance* screen_ = nullptr;
-  std::vector<std::string> achievements_;
+  AchievementLog achievements_{host_};
 };
 
 struct Settlement {
@@ -179,7 +171,7 @@ TEST_F(MissionResultTest, SettlesOnceAndPaysOnTheClick) {
     EXPECT_NEAR(On(galaxy_->id, iv::LiberationProgress).Real(), 0.25 + c.liberationGained, 1e-9);
     // The shops are asked for special stock: with no station module about, nothing takes it yet.
     EXPECT_EQ(Global(gv::SpecialItemDue).Real(), 1);
-    EXPECT_EQ(achievements_, c.achievements);
+    EXPECT_EQ(achievements_.Raised(), c.achievements);
     EXPECT_EQ(Player(iv::PersonalMissionState).Real(), c.personal && c.completed ? 3 : 1);
     EXPECT_EQ(Player(iv::ChallengeCompleted).Real(), c.personal && c.defector ? 1 : 0);
     EXPECT_EQ(On(station_->id, iv::ChallengeCompleted).Real(), c.personal && c.defector ? 1 : 0);
@@ -207,7 +199,7 @@ TEST_F(MissionResultTest, TheAchievementsUnlockedAreTheOnesOfTheMission) {
   Mission(iv::PlayerBoardedShip) = 0;
   Open(true);
   StepScreen();
-  EXPECT_EQ(achievements_, (std::vector<std::string>{"ACH_MISSION_AUDACIOUS", "ACH_MISSION_HARD", "ACH_MISSION_GHOST",
+  EXPECT_EQ(achievements_.Raised(), (std::vector<std::string>{"ACH_MISSION_AUDACIOUS", "ACH_MISSION_HARD", "ACH_MISSION_GHOST",
                                            "ACH_MISSION_ONLY_GUILTY", "ACH_MISSION_OUTSIDE_BOX"}));
   EXPECT_EQ(Screen(iv::BonusText).Text(), "Ghost bonus: ");
 }

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "game/generated/awaited_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

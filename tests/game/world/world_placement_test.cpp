@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "achievement_log.h"
 #include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -283,6 +284,7 @@ TEST_F(WorldPlacementTest, WhatAnImpactDoes) {
 }
 
 TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksAnAchievement) {
+  AchievementLog achievements(host_);
   CInstance* glass = Aboard(oWindowGlass, 163, 94);  // spans fore 161 to 165 across the whole floor
   On(glass->id, iv::CollisionLength) = 4;
   On(glass->id, iv::CollisionWidth) = 60;
@@ -295,7 +297,7 @@ TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksA
   EXPECT_EQ(Get(glass, iv::DamageSignal), 1);
   EXPECT_EQ(Run(qsl_Script_GetDamageFlag, {Get(glass, iv::DamageMask), 1}).Real(), 1);
   Run(qsl_Script_ResetDamageSignal, {}, glass);
-  EXPECT_EQ(Calls("UnlockAchievement"), 0);  // no capture mission
+  EXPECT_TRUE(achievements.Raised().empty());  // no capture mission
 
   CInstance* mission = Make(oMission);
   On(mission->id, iv::Type) = "Capture";
@@ -304,7 +306,7 @@ TEST_F(WorldPlacementTest, AHardImpactBreaksWindowGlassAndACapturedGuardUnlocksA
   Speed(guard, 300, 0);
   Step({guard});
   EXPECT_EQ(Get(glass, iv::DamageSignal), 1);
-  EXPECT_EQ(Calls("UnlockAchievement"), 1);
+  EXPECT_EQ(achievements.Raised(), std::vector<std::string>{"ACH_THEYLL_LIVE"});
   Run(qsl_Script_ResetDamageSignal, {}, glass);
 
   On(mission->id, iv::Type) = "Steal";

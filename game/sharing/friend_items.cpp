@@ -1,0 +1,118 @@
+// The friends' side of sharing: the answer of the friends' query becomes one item per friend, the
+// subscriptions follow those items (blocked friends left out), and every installed friend's folder
+// is read into the manager's tables of friends' characters and items. A friend's folder is
+// untrusted: only its fixed slot files are read, and a file that names no usable owner, name or
+// rarity is passed over with its line.
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "game/sharing/sharing.h"
+
+namespace game {
+
+GAME_SCRIPT(HandleFriendItemResponse) {
+  Value results = ds_map_find_value(Self(bv::async_load), "results_list");
+  ds_list_clear(Self(iv::FriendList));
+  ds_list_clear(Self(iv::FriendItemList));
+  Value seen = CreateSet();
+  if (results.IsUndefined()) {
+    DebugLog("Found no workshop items", "Workshop");
+  } else {
+    DebugLog("Found ", ds_list_size(results), " workshop items", "Workshop");
+    for (Value i = 0; i < ds_list_size(results); i += 1) {
+      Value item = ds_list_find_value(results, i);
+      Value id = ds_map_find_value(item, "published_file_id");
+      Value owner = string(ds_map_find_value(item, "steam_id_owner"));
+      Value account = string(ds_map_find_value(item, "account_id_owner"));
+      if (!SetContains(seen, owner)) {
+        ds_list_add(Self(iv::FriendList), owner);
+        ds_queue_enqueue(Self(iv::PersonaNameQueue), owner);
+        SetAdd(seen, owner);
+        if (!BlockListContainsSteamID(owner)) ds_list_add(Self(iv::FriendItemList), id);
+        else DebugLog("Found item from blocked owner", owner, ", ignoring:", id, "Workshop");
+      } else {
+        DebugLog("Found multiple workshop items from", owner, ", ignoring:", id, "Workshop");
+      }
+      DebugLog("Found:", id, "owner:", owner, "account:", account, "Workshop");
+      ds_map_destroy(item);
+    }
+    ds_list_destroy(results);
+  }
+  Self(iv::CompletedFindFriendItems) = 1;
+  Self(iv::NextState) = 7;
+  DestroySet(seen);
+  ds_queue_clear(Self(iv::SubscriptionQueue));
+  ds_queue_clear(Self(iv::UnsubscribeQueue));
+  Value subscribed = CreateSetFromList(Self(iv::SubscribedItemList));
+  Value found = CreateSetFromList(Self(iv::FriendItemList));
+  if (Global(gv::EnableSharing)) {
+    for (Value i = 0; i < ds_list_size(Self(iv::FriendItemList)); i += 1) {
+      Value id = ds_list_find_value(Self(iv::FriendItemList), i);
+      if (!SetContains(subscribed, id)) ds_queue_enqueue(Self(iv::SubscriptionQueue), id);
+    }
+  }
+  for (Value i = 0; i < ds_list_size(Self(iv::SubscribedItemList)); i += 1) {
+    Value id = ds_list_find_value(Self(iv::SubscribedItemList), i);
+    if (!SetContains(found, id)) ds_queue_enqueue(Self(iv::UnsubscribeQueue), id);
+  }
+  ds_list_clear(Self(iv::FriendItemList));
+  DestroySet(subscribed);
+  DestroySet(found);
+  return {};
+}
+
+// The owner must read as a store id (its text keys the persona names, the block list and every
+// item's owner); a character's name must be one that can name a file of the save area.
+GAME_SCRIPT(LoadWorkshopFriendData) {
+  Value folder = Arg(0);
+  Value map = ds_map_create();
+  ReadSharedDataFile(folder, map);
+  const bool hasId = static_cast<bool>(ds_map_exists(map, "SteamID"));
+  const bool hasName = static_cast<bool>(ds_map_exists(map, "PersonaName"));
+  Value steamId = string(ds_map_find_value(map, "SteamID"));
+  Value persona = ds_map_find_value(map, "PersonaName");
+  ds_map_destroy(map);
+  if (!hasId || !hasName) return {};
+  if (!IsSteamIdText(steamId)) {
+    DebugLog("Bad workshop owner (", folder, ")", "Workshop");
+    return {};
+  }
+  AddNameToPersonaCache(steamId, persona);
+  if (BlockListContainsSteamID(steamId)) return {};
+  for (Value k = 0; k < Self(iv::MaxCharacters); k += 1) {
+    Value file = folder + "\\Characters\\Character" + string(k) + Global(gv::SaveFileExtension);
+    if (!file_exists(file)) continue;
+    Value name = GetNameFromCharacterFile(file);
+    if (!IsPlainSharedName(name)) {
+      DebugLog("Bad character file (", file, ")", "Workshop");
+      continue;
+    }
+    DebugLog("Found", name, "at (", file, ")", "Workshop");
+    Value row = Self(iv::WorkshopCharacterCount);
+    Self(iv::WorkshopCharacters)(row, 2) = file;
+    Self(iv::WorkshopCharacters)(row, 0) = steamId;
+    Self(iv::WorkshopCharacters)(row, 1) = name;
+    Self(iv::WorkshopCharacterCount) += 1;
+  }
+  for (Value k = 0; k < Self(iv::MaxItems); k += 1) {
+    Value file = folder + "\\Items\\Item" + string(k) + Global(gv::SaveFileExtension);
+    if (!file_exists(file)) continue;
+    Value meta = GetMetaDataFromItemFile(file);
+    Value rarity = meta[0];
+    if (rarity < 0 || rarity > Global(gv::MaxRarity)) {
+      DebugLog("Bad item file (", file, ")", "Workshop");
+      continue;
+    }
+    Self(iv::WorkshopGameItemCount) += 1;
+    Value index = floor(rarity);
+    DebugLog("Found item at (", file, ") with rarity", rarity, Global(gv::RarityNames)[index], "Workshop");
+    ds_list_add(Self(iv::RarityItemLists)[index], CreateItemInfo(steamId, file, meta[1], meta[2], meta[3]));
+  }
+  return {};
+}
+
+}  // namespace game

@@ -1,0 +1,238 @@
+// The workshop folder: slot choice for items and characters, the oldest-file search, the readers,
+// sending by character status, and "SteamInfo.txt" with the upload decision it makes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/sharing_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/sharing/sharing.h"
+#include "game/generated/utilities_scripts.h"
+#include "sharing_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class WorkshopFolderTest : public SharingTest {
+ protected:
+  WorkshopFolderTest() { MakeManager(); }
+  // A plain item to send: a wrench with the fields the item writer reads.
+  CInstance* Wrench(const char* name, double rarity, double timesUsed) {
+    CInstance* item = NewItem(oWrench);
+    On(item->id, iv::Name) = name;
+    On(item->id, iv::BaseName) = name;
+    On(item->id, iv::Rarity) = rarity;
+    On(item->id, iv::TimesUsed) = timesUsed;
+    return item;
+  }
+  bool ThereFile(const std::string& path) const { return std::filesystem::is_regular_file(SavePath(path)); }
+};
+
+TEST_F(WorkshopFolderTest, AnItemGoesToTheLowestFreeSlotAndAFullFamilyGivesUpItsOldestFile) {
+  for (int k : {0, 1, 3}) PutFile("Workshop/Items/Item" + std::to_string(k) + ".dat", ItemFile("oWrench", "Old", 0, 1));
+  Run(qsl_Script_SendItemToWorkshop, {Wrench("Spanner", 2, 3)->id});
+  EXPECT_TRUE(ThereFile("Workshop/Items/Item2.dat"));
+  EXPECT_FALSE(ThereFile("Workshop/Items/Item4.dat"));
+  Value meta = Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item2.dat"});
+  EXPECT_EQ(meta[0].Real(), 2);
+  EXPECT_EQ(meta[1].Text(), "Spanner");
+  EXPECT_EQ(meta[2].Real(), oWrench);
+  EXPECT_EQ(meta[3].Real(), 3);
+  EXPECT_EQ(On(manager_->id, iv::NeedToSendData).Real(), 1);
+
+  // All twenty taken: the smallest time stamp goes, compared as a number. Slot 7's stamp has one
+  // digit fewer than the others but is the newest; slot 12's is the oldest.
+  for (int k = 0; k < 20; ++k)
+    PutFile("Workshop/Items/Item" + std::to_string(k) + ".dat", ItemFile("oWrench", "Full", 0, 1, 1000000000.0 + k));
+  PutFile("Workshop/Items/Item7.dat", ItemFile("oWrench", "Short", 0, 1, 999999999));
+  PutFile("Workshop/Items/Item12.dat", ItemFile("oWrench", "Oldest", 0, 1, 900000000));
+  EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\Item12.dat");
+  Run(qsl_Script_SendItemToWorkshop, {Wrench("Newest", 1, 0)->id});
+  EXPECT_EQ(Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item12.dat"})[1].Text(), "Newest");
+  EXPECT_EQ(Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item7.dat"})[1].Text(), "Short");
+}
+
+TEST_F(WorkshopFolderTest, TheOldestSearchSkipsFilesWithoutAStampAndFindsNothingInAnEmptyFamily) {
+  EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "");
+  PutFile("Workshop/Items/Item0.dat", "no header here\r\n");
+  PutFile("Workshop/Items/Item25.dat", ItemFile("oWrench", "Outside", 0, 1, 5));
+  EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\Item25.dat");
+  EXPECT_EQ(Run(qsl_Script_GetTimeFromFile, {"Workshop\\Items\\Item0.dat"}).Real(), -1);
+  EXPECT_EQ(Run(qsl_Script_GetTimeFromFile, {"Workshop\\Items\\Item25.dat"}).Text(), "5");
+}
+
+TEST_F(WorkshopFolderTest, TheReadersTakeWhatTheFileSaysAndDefaultsForTheRest) {
+  struct Case {
+    const char* body;
+    double rarity;
+    const char* name;
+    double timesUsed;
+  } cases[] = {
+      {"Name = A|TimesUsed = 4|Rarity = 3|Name = Later", 3, "A", 4},
+      {"Rarity = 1|Name = Late", 1, "", 0},          // reading stops at the rarity
+      {"Name = Huge|TimesUsed = 1e300|Rarity = 0", 0, "Huge", kMaxSharedTimesUsed},
+      {"Name = Bad|TimesUsed = -7|Rarity = -1|Rarity = 2", 2, "Bad", 0},
+      {"Name = Cut", -1, "Cut", 0},                  // a file cut before its rarity
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    std::string body = c.body;
+    for (size_t at; (at = body.find('|')) != std::string::npos; body.erase(0, at + 1)) lines.push_back(body.substr(0, at));
+    lines.push_back(body);
+    PutFile("Workshop/Items/Item0.dat", "<Header>\r\nTimeNumber = 1\r\n\r\n" + Encoded(lines));
+    Value meta = Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item0.dat"});
+    EXPECT_EQ(meta[0].Real(), c.rarity) << c.body;
+    EXPECT_EQ(meta[1].Text(), c.name) << c.body;
+    EXPECT_EQ(meta[3].Real(), c.timesUsed) << c.body;
+  }
+  Value missing = Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item9.dat"});
+  EXPECT_EQ(missing[0].Real(), -1);
+  EXPECT_EQ(missing[2].Real(), -1);
+  PutFile("Workshop/Characters/Character0.dat", CharacterFile("", "Vos"));
+  EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character0.dat"}).Text(), "");
+  PutFile("Workshop/Characters/Character0.dat", CharacterFile("Ada", "Vos"));
+  EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character0.dat"}).Text(), "Ada Vos");
+  // The shared-data file keeps the first of a repeated key.
+  PutFile("Friend/SharedData.dat", Encoded({"SteamID = 11", "SteamID = 22", "PersonaName = A = B"}));
+  Value map = ds_map_create();
+  Run(qsl_Script_ReadSharedDataFile, {"Friend", map}, manager_);
+  EXPECT_EQ(Value(ds_map_find_value(map, "SteamID")).Text(), "11");
+  EXPECT_EQ(Value(ds_map_find_value(map, "PersonaName")).Text(), "A = B");
+  ds_map_destroy(map);
+}
+
+TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
+  CInstance* item = Wrench("W", 0, 0);
+  for (const auto& [character, shared] : std::vector<std::pair<Value, bool>>{{"", false}, {"Ada Vos", true}, {0, true}}) {
+    On(item->id, iv::OriginalCharacter) = character;
+    EXPECT_EQ(Run(qsl_Script_IsWorkshopItem, {item->id}).Real(), shared ? 1 : 0);
+  }
+}
+
+TEST_F(WorkshopFolderTest, SendingACharacterDependsOnItsStatusAndOwner) {
+  struct Case {
+    const char* status;
+    double owner;
+    double answer;
+    const char* statusAfter;  // "" when the instance is gone
+    bool inSlot, ownFileAfter;
+  } cases[] = {
+      {"Captured", -1, 1, "CapturedNoRescue", true, false},
+      {"PendingRescue", -1, 1, "CapturedNoRescue", true, false},
+      {"Active", -1, 0, "Active", false, true},
+      {"Captured", 76561198000000002.0, 0, "", false, false},
+  };
+  int slot = 0;
+  for (const Case& c : cases) {
+    const std::string surname = std::string("Case") + std::to_string(&c - cases);
+    CInstance* character = Character("Ada", surname.c_str());
+    On(character->id, iv::Status) = c.status;
+    On(character->id, iv::OriginalOwner) = c.owner;
+    Save(character);
+    const std::string own = "Galaxy 1/Characters/Ada " + surname + ".dat";
+    ASSERT_TRUE(ThereFile(own));
+    const double id = character->id;
+    EXPECT_EQ(Run(qsl_Script_SendCapturedCharacterToWorkshop, {id}).Real(), c.answer) << c.status;
+    EXPECT_EQ(ThereFile(own), c.ownFileAfter) << c.status;
+    const std::string slotFile = "Workshop/Characters/Character" + std::to_string(slot) + ".dat";
+    EXPECT_EQ(ThereFile(slotFile), c.inSlot) << c.status;
+    if (c.inSlot) {
+      EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character" + std::to_string(slot) + ".dat"}).Text(),
+                "Ada " + surname);
+      ++slot;
+    }
+    if (std::string(c.statusAfter).empty()) {
+      EXPECT_FALSE(instance_exists(id)) << c.status;
+    } else {
+      EXPECT_EQ(On(id, iv::Status).Text(), c.statusAfter);
+      if (c.inSlot) {
+        EXPECT_EQ(On(id, bv::visible).Real(), 0);
+        EXPECT_EQ(On(id, iv::Save).Real(), 0);
+      }
+    }
+  }
+  EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character2.dat"}).Text(), "");
+}
+
+// The slot copy must exist and read back before the character's own file goes: a slot the copy
+// cannot be written to (here a folder stands where the file would go) keeps the character.
+TEST_F(WorkshopFolderTest, ACharacterWhoseCopyFailsKeepsItsOwnFile) {
+  std::filesystem::create_directories(SavePath("Workshop/Characters/Character0.dat"));
+  CInstance* character = Character("Ada", "Kept");
+  On(character->id, iv::Status) = "Captured";
+  Save(character);
+  EXPECT_EQ(Run(qsl_Script_SendCapturedCharacterToWorkshop, {character->id}).Real(), 1);
+  EXPECT_TRUE(ThereFile("Galaxy 1/Characters/Ada Kept.dat"));
+  EXPECT_TRUE(Logged("Could not copy"));
+}
+
+TEST_F(WorkshopFolderTest, TheInfoFileDecidesWhetherAStartUploads) {
+  struct Case {
+    const char* info;
+    bool uploads;
+  } cases[] = {{"ModifiedTime = 100\r\nUploadTime = 100\r\n", false},
+               {"ModifiedTime = 200\r\nUploadTime = 100\r\nWorkshopItem = 5\r\n", true},
+               {"", false}};
+  for (const Case& c : cases) {
+    if (*c.info) PutFile("SteamInfo.txt", c.info);
+    else std::filesystem::remove(SavePath("SteamInfo.txt"));
+    MakeManager();
+    On(manager_->id, iv::CompletedFindFriendItems) = 1;
+    NewLog();
+    Step();  // the idle scheduler decides
+    EXPECT_EQ(On(manager_->id, iv::NextState).Real(), c.uploads ? 1 : 0) << c.info;
+    EXPECT_EQ(Logged("Last uploaded ("), !c.uploads) << c.info;
+    EXPECT_EQ(On(manager_->id, iv::NeedToSendData).Real(), 0);
+    host_.Destroy(manager_);
+    Run(qsl_Script_LogFileInitialise);
+    logRead_ = 0;
+  }
+}
+
+// The info file is replaced whole: a write that fails leaves the previous one, not none.
+TEST_F(WorkshopFolderTest, AnInfoFileThatCannotBeWrittenKeepsThePreviousOne) {
+  PutFile("SteamInfo.txt", "ModifiedTime = 100\r\nUploadTime = 100\r\nWorkshopItem = -1\r\n");
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 8;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Run(qsl_Script_SaveWorkshopInfo);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadTestFile(SavePath("SteamInfo.txt")), "ModifiedTime = 100\r\nUploadTime = 100\r\nWorkshopItem = -1\r\n");
+}
+
+TEST_F(WorkshopFolderTest, LoadingLocalItemsListsOwnFilesByRarityAndLeavesBadOnesOut) {
+  PutFile("Workshop/Items/Item0.dat", ItemFile("oWrench", "Gold", 1, 4));
+  PutFile("Workshop/Items/Item7.dat", ItemFile("oWrench", "Plain", 2, 0));
+  PutFile("Workshop/Items/Item3.dat", ItemFile("oWrench", "Five", 0, 5));
+  PutFile("Workshop/Items/Item4.dat", ItemFile("oWrench", "Minus", 0, -1));
+  NewLog();
+  Run(qsl_Script_LoadWorkshopData, {1});
+  EXPECT_TRUE(Logged("Ignoring workshop data, only loading local items"));
+  EXPECT_EQ(On(manager_->id, iv::WorkshopGameItemCount).Real(), 0);
+  Value lists = On(manager_->id, iv::RarityItemLists);
+  ASSERT_EQ(ds_list_size(lists[4]).Real(), 1);
+  ASSERT_EQ(ds_list_size(lists[0]).Real(), 1);
+  Value gold = ds_list_find_value(lists[4], 0);
+  EXPECT_EQ(gold[0].Real(), -1);
+  EXPECT_EQ(gold[2].Text(), "Gold");
+  EXPECT_EQ(gold[1].Text(), "Workshop\\\\Items\\Item0.dat");
+  EXPECT_TRUE(Logged("Bad item file ( Workshop\\\\Items\\Item3.dat )"));
+  EXPECT_TRUE(Logged("Bad item file ( Workshop\\\\Items\\Item4.dat )"));
+  EXPECT_TRUE(Logged("Found 2 local game items"));
+}
+
+}  // namespace

@@ -1,0 +1,322 @@
+// The manager's requests and the store's answers: the transitions of every kind of answer, the
+// friends' items with the block list, persona names, a request the store never answers, and the
+// answer maps released once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "ds/ds_access.h"
+#include "ds/ds_calls.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/sharing_scripts.h"
+#include "game/generated/utilities_scripts.h"
+#include "io/async_event.h"
+#include "main/store_layer.h"
+#include "sharing_fixture.h"
+
+using namespace game;
+
+namespace {
+
+// An item map of a query's answer.
+int32_t ItemMap(int64_t published, int64_t owner) {
+  const int32_t map = DS_Map_Create();
+  DS_Map_AddInt64(map, "published_file_id", published);
+  DS_Map_AddInt64(map, "steam_id_owner", owner);
+  DS_Map_AddReal(map, "account_id_owner", static_cast<double>(owner & 0xFFFFFFFF));
+  return map;
+}
+
+// An answer: its id, type and result (a result of 0 leaves the key out), items for a query.
+int32_t Answer(double id, const char* type, double result, const std::vector<std::pair<int64_t, int64_t>>& items = {}) {
+  const int32_t map = DS_Map_Create();
+  DS_Map_AddReal(map, "id", id);
+  DS_Map_AddString(map, "event_type", type);
+  if (result != 0) DS_Map_AddReal(map, "result", result);
+  if (!items.empty()) {
+    const int32_t list = DS_List_Create();
+    for (const auto& [published, owner] : items) DS_List_AddMap(list, ItemMap(published, owner));
+    DS_Map_AddList(map, "results_list", list);
+  }
+  return map;
+}
+
+std::vector<double> ListOf(const Value& list) {
+  std::vector<double> out;
+  for (Value i = 0; i < ds_list_size(list); i += 1) out.push_back(Value(ds_list_find_value(list, i)).Real());
+  return out;
+}
+std::vector<std::string> TextsOf(const Value& list) {
+  std::vector<std::string> out;
+  for (Value i = 0; i < ds_list_size(list); i += 1) out.push_back(string(ds_list_find_value(list, i)).Text());
+  return out;
+}
+std::vector<std::string> QueueTexts(const Value& queue) {
+  std::vector<std::string> out;
+  Value copy = ds_queue_create();
+  while (!ds_queue_empty(queue)) {
+    Value v = ds_queue_dequeue(queue);
+    out.push_back(string(v).Text());
+    ds_queue_enqueue(copy, v);
+  }
+  while (!ds_queue_empty(copy)) ds_queue_enqueue(queue, ds_queue_dequeue(copy));
+  ds_queue_destroy(copy);
+  return out;
+}
+
+void SetList(const Value& list, const std::vector<double>& values) {
+  ds_list_clear(list);
+  for (double v : values) ds_list_add(list, v);
+}
+
+class WorkshopManagerTest : public SharingTest {
+ protected:
+  WorkshopManagerTest() { MakeManager(); }
+  Value M(InstanceSlot slot) { return On(manager_->id, slot); }
+  void SetM(InstanceSlot slot, const Value& v) { On(manager_->id, slot) = v; }
+};
+
+TEST_F(WorkshopManagerTest, EachAnswerOfTheRunningRequestMovesTheStatesOn) {
+  const int64_t kA = 76561198000000001, kB = 76561198000000002;
+  struct Case {
+    const char* name;
+    double state;
+    bool sharing;
+    double userItem;
+    std::vector<double> userList;
+    const char* type;
+    double result;
+    std::vector<std::pair<int64_t, int64_t>> items;
+    double next;
+    double userItemAfter;
+    std::vector<double> userListAfter;
+  } cases[] = {
+      {"own query, two active", 1, true, -1, {}, "ugc_query", 1, {{11, kA}, {12, kA}}, 4, 11, {11, 12}},
+      {"own query, none", 1, true, -1, {}, "ugc_query", 1, {}, 2, -1, {}},
+      {"own query, none, item known", 1, true, 40, {}, "ugc_query", 1, {}, 4, 40, {}},
+      {"all own items, none", 2, true, -1, {}, "ugc_query", 1, {}, 3, -1, {}},
+      {"all own items, two", 2, true, -1, {}, "ugc_query", 1, {{21, kA}, {22, kA}}, 4, 21, {21}},
+      {"own query, sharing off", 1, false, -1, {}, "ugc_query", 1, {{11, kA}}, 5, -1, {11}},
+      {"query in another state", 7, true, -1, {}, "ugc_query", 1, {{11, kA}}, 0, -1, {}},
+      {"created", 3, true, -1, {}, "ugc_create_item", 1, {}, 4, 99, {}},
+      {"hidden", 5, true, 11, {11, 12}, "ugc_update_item", 1, {}, 5, 11, {11}},
+      {"failed", 1, true, -1, {}, "ugc_query", 2, {{11, kA}}, 0, -1, {}},
+  };
+  for (const Case& c : cases) {
+    SetM(iv::CurrentState, c.state);
+    SetM(iv::CurrentEvent, 5);
+    SetM(iv::NextState, 0);
+    SetM(iv::UserItemID, c.userItem);
+    SetM(iv::RequestItemID, 12);
+    SetList(M(iv::UserItemList), c.userList);
+    Global(gv::EnableSharing) = c.sharing;
+    const int32_t map = Answer(5, c.type, c.result, c.items);
+    if (std::string(c.type) == "ugc_create_item") DS_Map_AddInt64(map, "published_file_id", 99);
+    store_.Raise(map);
+    EXPECT_EQ(M(iv::NextState).Real(), c.next) << c.name;
+    EXPECT_EQ(M(iv::UserItemID).Real(), c.userItemAfter) << c.name;
+    EXPECT_EQ(ListOf(M(iv::UserItemList)), c.userListAfter) << c.name;
+    EXPECT_EQ(M(iv::CurrentEvent).Real(), -1) << c.name;
+    EXPECT_EQ(M(iv::CurrentState).Real(), 0) << c.name;
+    EXPECT_FALSE(ds_exists(map, ds_type_map)) << c.name;
+  }
+  // The update of the player's item records the upload in "SteamInfo.txt".
+  SetM(iv::CurrentState, 4);
+  SetM(iv::CurrentEvent, 6);
+  SetM(iv::UserItemID, 11);
+  store_.Raise(Answer(6, "ugc_update_item", 1));
+  EXPECT_EQ(M(iv::NextState).Real(), 5);
+  EXPECT_EQ(M(iv::UploadTime).Real(), Run(qsl_Script_CurrentTimeNumber).Real());
+  EXPECT_NE(ReadTestFile(SavePath("SteamInfo.txt")).find("WorkshopItem = 11"), std::string::npos);
+  // Subscriptions keep the list of subscribed items.
+  SetList(M(iv::SubscribedItemList), {});
+  SetM(iv::CurrentEvent, 7);
+  SetM(iv::CurrentState, 7);
+  int32_t sub = Answer(7, "ugc_subscribe_item", 1);
+  DS_Map_AddInt64(sub, "published_file_id", 33);
+  store_.Raise(sub);
+  EXPECT_EQ(ListOf(M(iv::SubscribedItemList)), std::vector<double>{33});
+  EXPECT_EQ(M(iv::NextState).Real(), 7);
+  SetM(iv::CurrentEvent, 8);
+  SetM(iv::CurrentState, 8);
+  int32_t unsub = Answer(8, "ugc_unsubscribe_item", 1);
+  DS_Map_AddInt64(unsub, "published_file_id", 33);
+  store_.Raise(unsub);
+  EXPECT_TRUE(ListOf(M(iv::SubscribedItemList)).empty());
+  EXPECT_EQ(M(iv::NextState).Real(), 8);
+  // A name answer has no result and still counts.
+  SetM(iv::CurrentEvent, 9);
+  SetM(iv::CurrentState, 9);
+  int32_t name = Answer(9, "user_persona_name", 0);
+  DS_Map_AddInt64(name, "steamid", kB);
+  DS_Map_AddString(name, "persona_name", "Bo");
+  store_.Raise(name);
+  EXPECT_EQ(M(iv::NextState).Real(), 9);
+  EXPECT_EQ(Run(qsl_Script_GetNameFromPersonaCache, {"76561198000000002"}).Text(), "Bo");
+  // A notice never counts as the running request's answer, even while one runs.
+  SetM(iv::CurrentEvent, 10);
+  SetM(iv::CurrentState, 7);
+  const int32_t notice = DS_Map_Create();
+  DS_Map_AddString(notice, "event_type", "ugc_item_installed");
+  DS_Map_AddInt64(notice, "published_file_id", 33);
+  store_.Raise(notice);
+  EXPECT_EQ(M(iv::CurrentEvent).Real(), 10);
+  EXPECT_EQ(M(iv::ReloadDataFromDisk).Real(), 1);
+  EXPECT_FALSE(ds_exists(notice, ds_type_map));
+  // An answer for a request given up is an unknown event.
+  SetM(iv::CurrentEvent, -1);
+  store_.Raise(Answer(10, "ugc_query", 1));
+  EXPECT_TRUE(Logged("Async call for unknown event: "));
+}
+
+TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {
+  const int64_t kA = 76561198000000011, kB = 76561198000000012, kC = 76561198000000013;
+  Run(qsl_Script_AddToBlockList, {"76561198000000012"});
+  SetList(M(iv::SubscribedItemList), {1, 9});
+  SetM(iv::CurrentState, 6);
+  SetM(iv::CurrentEvent, 3);
+  store_.Raise(Answer(3, "ugc_query", 1, {{1, kA}, {2, kB}, {3, kA}, {4, kC}}));
+  EXPECT_EQ(TextsOf(M(iv::FriendList)),
+            (std::vector<std::string>{"76561198000000011", "76561198000000012", "76561198000000013"}));
+  EXPECT_EQ(QueueTexts(M(iv::PersonaNameQueue)),
+            (std::vector<std::string>{"76561198000000011", "76561198000000012", "76561198000000013"}));
+  EXPECT_EQ(QueueTexts(M(iv::SubscriptionQueue)), std::vector<std::string>{"4"});
+  EXPECT_EQ(QueueTexts(M(iv::UnsubscribeQueue)), std::vector<std::string>{"9"});
+  EXPECT_TRUE(ListOf(M(iv::FriendItemList)).empty());
+  EXPECT_EQ(M(iv::CompletedFindFriendItems).Real(), 1);
+  EXPECT_EQ(M(iv::NextState).Real(), 7);
+  EXPECT_TRUE(Logged("Found multiple workshop items from 76561198000000011 , ignoring: 3"));
+  EXPECT_TRUE(Logged("Found item from blocked owner 76561198000000012 , ignoring: 2"));
+  // With sharing switched off meanwhile, nothing new is subscribed to.
+  Global(gv::EnableSharing) = 0;
+  SetM(iv::CurrentState, 6);
+  SetM(iv::CurrentEvent, 4);
+  store_.Raise(Answer(4, "ugc_query", 1, {{2, kB}, {4, kC}}));
+  EXPECT_TRUE(QueueTexts(M(iv::SubscriptionQueue)).empty());
+  EXPECT_EQ(QueueTexts(M(iv::UnsubscribeQueue)), (std::vector<std::string>{"1", "9"}));
+}
+
+TEST_F(WorkshopManagerTest, TheBlockListAndPersonaNamesRoundTrip) {
+  EXPECT_EQ(Run(qsl_Script_GetNameFromPersonaCache, {"5"}).Text(), "[Requesting name from Steam]");
+  EXPECT_EQ(Run(qsl_Script_GetNameFromPersonaCache, {"5"}).Text(), "[Requesting name from Steam]");
+  EXPECT_EQ(QueueTexts(M(iv::PersonaNameQueue)), std::vector<std::string>{"5"});
+  Run(qsl_Script_AddNameToPersonaCache, {"5", "Eve"});
+  EXPECT_EQ(Run(qsl_Script_GetNameFromPersonaCache, {"5"}).Text(), "[Requesting name from Steam]");
+  Run(qsl_Script_AddNameToPersonaCache, {"5", "Eve", 1});
+  EXPECT_EQ(Run(qsl_Script_GetNameFromPersonaCache, {"5"}).Text(), "Eve");
+
+  Run(qsl_Script_AddToBlockList, {"7"});
+  Run(qsl_Script_AddToBlockList, {"5"});
+  Run(qsl_Script_AddToBlockList, {"7"});
+  Run(qsl_Script_RemoveFromBlockList, {"8"});
+  Run(qsl_Script_SaveBlockList);
+  EXPECT_EQ(ReadTestFile(SavePath("BlockList.txt")), "7 = [Requesting name from Steam]\r\n5 = Eve\r\n");
+  // A fresh manager reads it back, the names into its cache; an empty line is passed over.
+  PutFile("BlockList.txt", "7 = Sam\r\n\r\n5 = Eve\r\n");
+  host_.Destroy(manager_);
+  MakeManager();
+  EXPECT_EQ(TextsOf(M(iv::FriendBlockList)), (std::vector<std::string>{"7", "5"}));
+  EXPECT_EQ(Run(qsl_Script_BlockListContainsSteamID, {"5"}).Real(), 1);
+  EXPECT_EQ(Run(qsl_Script_BlockListContainsSteamID, {"6"}).Real(), 0);
+  EXPECT_EQ(Run(qsl_Script_GetNameFromPersonaCache, {"7"}).Text(), "Sam");
+  Run(qsl_Script_RemoveFromBlockList, {"7"});
+  EXPECT_EQ(TextsOf(M(iv::FriendBlockList)), std::vector<std::string>{"5"});
+  EXPECT_EQ(Run(qsl_Script_BlockListContainsSteamID, {"7"}).Real(), 0);
+
+  // A save that cannot be written keeps the previous file whole.
+  rlimit was{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = was;
+  small.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Run(qsl_Script_SaveBlockList);
+  setrlimit(RLIMIT_FSIZE, &was);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(ReadTestFile(SavePath("BlockList.txt")), "7 = Sam\r\n\r\n5 = Eve\r\n");
+}
+
+// A request the store never answers holds the manager a minute, then is given up.
+TEST_F(WorkshopManagerTest, ARequestWithoutAnAnswerIsGivenUpAfterAMinute) {
+  store::Knobs drop;
+  drop.fault = store::Fault::Drop;
+  drop.faultCount = 1;
+  Store_Service()->SetKnobs(drop);
+  SetM(iv::NextState, 6);
+  Step();
+  ASSERT_EQ(M(iv::CurrentState).Real(), 6);
+  const double request = M(iv::CurrentEvent).Real();
+  ASSERT_NE(request, -1);
+  host_.SetTimerMicroseconds(1000000 + 59 * 1000000);
+  Step(3);
+  EXPECT_EQ(M(iv::CurrentEvent).Real(), request);
+  host_.SetTimerMicroseconds(1000000 + 61 * 1000000);
+  Step();
+  EXPECT_TRUE(Logged("Gave up request ("));
+  EXPECT_EQ(M(iv::CurrentEvent).Real(), -1);
+  // Idle again: the friends' search, never answered, is asked for once more, and answered now.
+  EXPECT_EQ(M(iv::NextState).Real(), 6);
+  Step(2);
+  EXPECT_EQ(M(iv::CompletedFindFriendItems).Real(), 1);
+}
+
+// The answer maps are freed once: the manager frees its answer, the runner then leaves the id
+// alone, even when a structure made after the handler holds that id by then.
+TEST_F(WorkshopManagerTest, AnAnswersMapsAreFreedOnceWhateverTakesTheirIdsAfterwards) {
+  SetM(iv::CurrentState, 6);
+  SetM(iv::CurrentEvent, 3);
+  const int32_t answer = Answer(3, "ugc_query", 1, {{1, 76561198000000011}, {2, 76561198000000013}});
+  static int32_t bystander = -1;
+  static CInstance* handler = nullptr;
+  handler = manager_;
+  Async_SetEventDispatch([](int subtype) {
+    if (subtype != 69) return;
+    GameHost::Current()->Run(qsl_Object_oSteamWorkshopManager_Other_69, handler);
+    bystander = DS_Map_Create();  // takes the id the handler freed last
+  });
+  Async_PostEvent(answer, 69);
+  Async_ProcessRequests();
+  Async_SetEventDispatch(nullptr);
+  store_.Deliver(manager_);
+  ASSERT_GE(bystander, 0);
+  EXPECT_EQ(bystander, answer);
+  EXPECT_TRUE(ds_exists(bystander, ds_type_map));
+  for (InstanceSlot slot : {iv::PersonaNameCache, iv::FriendBlockSet})
+    EXPECT_TRUE(ds_exists(M(slot), ds_type_map));
+  for (InstanceSlot slot : {iv::FriendList, iv::SubscribedItemList, iv::FriendItemList, iv::UserItemList})
+    EXPECT_TRUE(ds_exists(M(slot), ds_type_list));
+  ds_map_destroy(bystander);
+}
+
+TEST_F(WorkshopManagerTest, AnAchievementIsUnlockedOncePerRunAndOnlyWhenTheStoreIsReady) {
+  store_.StartAs(0);
+  Run(qsl_Script_UnlockAchievement, {"ACH_LEGEND"});
+  EXPECT_TRUE(Logged("Can't unlock achievement, steam unavailable: ACH_LEGEND"));
+  EXPECT_EQ(Run(qsl_Script_SetContains, {Global(gv::UnlockedAchievements), "ACH_LEGEND"}).Real(), 0);
+  store_.StartAs(kStandInAda);
+  Run(qsl_Script_UnlockAchievement, {"ACH_LEGEND"});
+  EXPECT_TRUE(Logged("Unlocking Steam Achievement: ACH_LEGEND"));
+  EXPECT_EQ(store_.Unlocked(), std::vector<std::string>{"ACH_LEGEND"});
+  NewLog();
+  Run(qsl_Script_UnlockAchievement, {"ACH_LEGEND"});
+  const std::vector<std::string> lines = NewLog();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Steam Achievement already unlocked this game: ACH_LEGEND"), std::string::npos);
+  // Steam switched off: nothing at all.
+  Global(gv::SteamEnabled) = 0;
+  Run(qsl_Script_UnlockAchievement, {"ACH_BUBBLE"});
+  EXPECT_TRUE(NewLog().empty());
+  Global(gv::SteamEnabled) = 1;
+  // A statistic unlocks its achievement at the threshold, never without one.
+  Run(qsl_Script_SteamIncrementStat, {"Stat", 5, "ACH_BUBBLE"});
+  EXPECT_EQ(store_.Unlocked(), std::vector<std::string>{"ACH_LEGEND"});
+}
+
+}  // namespace
