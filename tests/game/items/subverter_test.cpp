@@ -22,7 +22,7 @@ using namespace game;
 
 namespace {
 
-constexpr int kShield = 4, kArmour = 5, kHeatSensor = 7;
+constexpr int kSubvertedShield = 4, kSubvertedArmour = 5, kSubvertedHeatSensor = 7;
 
 class SubverterTest : public GadgetTest {
  protected:
@@ -67,7 +67,7 @@ TEST_F(SubverterTest, TheStripIsThirtyTwoWideAndReachesThroughWallsUpToItsRange)
                         {"9 behind", -9, 0, false, false}};
   Board(82);
   const Value sentry = ArmedSentry();
-  const Value guard = GuardWithKit({kShield});
+  const Value guard = GuardWithKit({kSubvertedShield});
   const Value door = SecuredDoor();
   for (const Value& target : {sentry, guard, door}) {
     Isolate({target});
@@ -94,7 +94,7 @@ TEST_F(SubverterTest, TheStripIsThirtyTwoWideAndReachesThroughWallsUpToItsRange)
 TEST_F(SubverterTest, OneReleaseTurnsEverythingInTheStripForOneCharge) {
   Board(93);
   const Value a = ArmedSentry(), b = ArmedSentry();
-  const Value guard = GuardWithKit({kShield, kHeatSensor});
+  const Value guard = GuardWithKit({kSubvertedShield, kSubvertedHeatSensor});
   const Value door = SecuredDoor();
   Isolate({a, b, guard, door});
   const Value s = Subverter(3);
@@ -124,8 +124,8 @@ TEST_F(SubverterTest, TurnedTargetsPlainGuardsAndOpenDoorsAreIgnored) {
     double hacked, security;
   };
   const Case cases[] = {{"hacked sentry", 0, {}, 1, 0},
-                        {"hacked shielded guard", 1, {kShield}, 1, 0},
-                        {"guard with armour only", 1, {kArmour}, 0, 0},
+                        {"hacked shielded guard", 1, {kSubvertedShield}, 1, 0},
+                        {"guard with armour only", 1, {kSubvertedArmour}, 0, 0},
                         {"door of level 0", 2, {}, 0, 0}};
   Board(94);
   for (const Case& c : cases) {
