@@ -200,4 +200,103 @@ TEST_F(ScreenShadersTest, TheGlintBandCrossesDiagonallyFromItsOffset) {
   EXPECT_EQ(px[static_cast<size_t>(last) * kEffectSize] & 0xFFFFFF, EffectTexel(0, last) & 0xFFFFFF);
 }
 
+// The passes as the game sets them at chosen moments, read at chosen points: (effect, uniforms)
+// and, for each point, the colour its definition gives there.
+TEST_F(ScreenShadersTest, EachPassGivesItsColoursAtChosenPoints) {
+  using Point = std::pair<int, int>;
+  auto crt = [](int x, int y) {
+    // The steady pattern once the burst has settled: no scanline, glow 0.15, darkness -0.1.
+    Rgb c = TexelRgb(x, y);
+    const int kx = (x / 2) % 3, ky = (y / 2) % 3;
+    for (int i = 0; i < 3; ++i) c[i] *= ky == 0 ? 1 : i == kx ? 1.15 : 0.9;
+    return c;
+  };
+  // The unconscious vignette at full strength: radius 0.5 of the height, 1.3 inside, 0.15 beyond.
+  auto unconscious = [](int x, int y) {
+    const double ox = (x + 0.5) / kEffectSize - 0.5, oy = (y + 0.5) / kEffectSize - 0.5;
+    const double w = std::clamp(2 * std::sqrt(ox * ox + oy * oy) / 0.5, 0.0, 1.0);
+    return Saturated(TexelRgb(x, y), 1.3 + (0.15 - 1.3) * w);
+  };
+  const struct Row {
+    const char* effect;
+    const char* shader;
+    shader_pass::Uniforms uniforms;
+    std::vector<Point> points;
+    std::function<Rgb(int, int)> want;
+  } rows[] = {
+      {"CRT at strength 0: rows of k.y 0 unchanged",
+       "shCrtShader",
+       {{"horizontal_size", {kEffectSize}}, {"vertical_size", {kEffectSize}}, {"scanline_strength", {0}},
+        {"phosphor_glow", {0.15}}, {"phosphor_darkness", {-0.1}}},
+       {{0, 0}, {5, 1}, {70, 6}, {3, 2}, {9, 5}},
+       crt},
+      {"the split's first step, offsets of 0.0625 (8 texels) either way",
+       "shTeleportationShader",
+       {{"shift_direction", {1, 0}}, {"green_offset", {0.0625}}, {"blue_offset", {-0.0625}}},
+       {{20, 20}, {64, 3}, {100, 90}},
+       [](int x, int y) { return Rgb{TexelRgb(x, y)[0], TexelRgb(x + 8, y)[1], TexelRgb(x - 8, y)[2]}; }},
+      {"the unconscious greyscale: 1.3 about the centre, 0.15 beyond the radius",
+       "shSlowMotion",
+       {{"horizontal_ratio", {1}}, {"min_radius", {0}}, {"max_radius", {0.5}}, {"min_saturation_coef", {1.3}},
+        {"max_saturation_coef", {0.15}}},
+       {{64, 64}, {63, 63}, {2, 2}, {125, 3}, {64, 1}},
+       unconscious},
+      {"saturation 0: grey at the texel's value",
+       "shSaturation",
+       {{"saturation", {0}}},
+       {{7, 5}, {90, 33}},
+       [](int x, int y) {
+         const Rgb t = TexelRgb(x, y);
+         const double v = std::max({t[0], t[1], t[2]});
+         return Rgb{v, v, v};
+       }},
+      {"the glint at one second left: 20 % colour and 80 % white at its peak",
+       "shGlintShader",
+       {{"horizontal_size", {kEffectSize}}, {"vertical_size", {kEffectSize}}, {"pixel_offset", {60}},
+        {"glint_colour", {1, 1, 1}}, {"glint_alpha", {0.8}}},
+       {{40, 7}, {60, 27}},  // x - y = 33: the band's peak, 100 past its offset
+       [](int x, int y) {
+         const Rgb t = TexelRgb(x, y);
+         return Rgb{0.2 * t[0] + 0.8, 0.2 * t[1] + 0.8, 0.2 * t[2] + 0.8};
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.effect);
+    const auto px = Pass(row.shader, row.uniforms);
+    ASSERT_EQ(px.size(), static_cast<size_t>(kEffectSize * kEffectSize));
+    for (const auto& [x, y] : row.points) {
+      const Rgb w = row.want(x, y);
+      const uint32_t got = px[static_cast<size_t>(y) * kEffectSize + x];
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(EffectChannel(got, c), std::clamp(w[c], 0.0, 1.0) * 255, 2.0) << x << "," << y << " channel " << c;
+    }
+  }
+}
+
+// A pass reads the surface it draws into, as the game's passes draw the application surface over
+// itself: what it gives is the shader applied to the image as it stood before the pass.
+TEST_F(ScreenShadersTest, APassOverItsOwnSurfaceSeesTheImageBeforeIt) {
+  const struct {
+    const char* shader;
+    shader_pass::Uniforms uniforms;
+  } passes[] = {
+      {"shTeleportationShader", {{"shift_direction", {1, 0.5}}, {"green_offset", {0.0625}}, {"blue_offset", {-0.0625}}}},
+      {"shSaturation", {{"saturation", {0.3}}}},
+      {"shCrtShader",
+       {{"horizontal_size", {kEffectSize}}, {"vertical_size", {kEffectSize}}, {"scanline_strength", {0.5}},
+        {"phosphor_glow", {0.6}}, {"phosphor_darkness", {-0.4}}}},
+  };
+  for (const auto& p : passes) {
+    SCOPED_TRACE(p.shader);
+    const char* shader = p.shader;
+    const shader_pass::Uniforms uniforms = p.uniforms;
+    const auto apart = Run([shader, uniforms] { shader_pass::SetShader(shader, uniforms); });
+    const auto inPlace = RunInPlace([shader, uniforms] { shader_pass::SetShader(shader, uniforms); });
+    ASSERT_EQ(inPlace.size(), apart.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < apart.size(); ++i) differing += (inPlace[i] & 0xFFFFFF) != (apart[i] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 }  // namespace

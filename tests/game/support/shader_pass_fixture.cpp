@@ -13,6 +13,7 @@ namespace {
 int g_Size = 0;
 std::function<void()> g_Pass;
 std::vector<uint32_t> g_Result;
+bool g_InPlace = false;
 
 ScriptValue* PainterDraw(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
   if (!g_Pass) return r;
@@ -22,8 +23,9 @@ ScriptValue* PainterDraw(CInstance*, CInstance*, ScriptValue* r, int, ScriptValu
   CallBuiltin("draw_clear_alpha", {0, 1});
   CallBuiltin("draw_sprite", {0, 0, 0, 0});
   CallBuiltin("surface_reset_target", {});
-  CallBuiltin("surface_set_target", {target});
-  CallBuiltin("draw_clear_alpha", {0, 1});
+  const double drawn = g_InPlace ? source : target;
+  CallBuiltin("surface_set_target", {drawn});
+  if (!g_InPlace) CallBuiltin("draw_clear_alpha", {0, 1});
   g_Pass();
   // The pass's own output, not blended with what is under it, as the passes draw the
   // application surface over itself.
@@ -32,7 +34,7 @@ ScriptValue* PainterDraw(CInstance*, CInstance*, ScriptValue* r, int, ScriptValu
   CallBuiltin("draw_set_blend_mode", {0});
   CallBuiltin("shader_reset", {});
   CallBuiltin("surface_reset_target", {});
-  uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(target), 0, 0, g_Size, g_Size);
+  uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(drawn), 0, 0, g_Size, g_Size);
   g_Result.assign(px, px + g_Size * g_Size);
   MemoryManager_Free(px);
   CallBuiltin("surface_free", {source});
@@ -99,6 +101,13 @@ bool ShaderPassTest::Start(int size, TexelFn texel, const std::vector<std::strin
   options.realDevice = true;
   host_ = std::make_unique<TestHost>(options);
   return host_->Start(PainterGame(size, texel, shaders));
+}
+
+std::vector<uint32_t> ShaderPassTest::RunInPlace(std::function<void()> pass) {
+  g_InPlace = true;
+  std::vector<uint32_t> out = Run(std::move(pass));
+  g_InPlace = false;
+  return out;
 }
 
 std::vector<uint32_t> ShaderPassTest::Run(std::function<void()> pass) {

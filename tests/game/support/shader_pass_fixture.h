@@ -33,6 +33,9 @@ class ShaderPassTest : public ::testing::Test {
   // One frame whose draw sends the texels through the pass (the target surface set, cleared to
   // transparent black); the pixels the pass gave, row by row.
   std::vector<uint32_t> Run(std::function<void()> pass);
+  // The same, but the pass draws the texels' surface over itself, as the game's passes draw the
+  // application surface: the pixels that surface holds after it.
+  std::vector<uint32_t> RunInPlace(std::function<void()> pass);
   void TearDown() override;
 
   std::unique_ptr<TestHost> host_;
