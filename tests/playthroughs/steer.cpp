@@ -279,15 +279,14 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
     for (const char* key : {"space", "ctrl", "alt"}) Hold(key, false);
     return true;
   }
-  if (!Flying() || Number(pod, "State") != 0) return false;  // still in the bay, or undocking
-  bool reached = g.kind == GoalKind::kApproach && g.until.empty() && Number(pod, "AutoDockFailSafeTimer") < 0.5;
-  if (g.kind == GoalKind::kApproach && !g.until.empty()) {
-    reached = true;
-    for (const Check& c : g.until) {
-      std::string value, why;
-      if (!live::CheckNow(c, &value, &why)) reached = false;
-    }
+  // An approach's checks may hold once the pod has stopped flying (landed in a station's bay).
+  bool reached = g.kind == GoalKind::kApproach && !g.until.empty();
+  for (const Check& c : reached ? g.until : std::vector<Check>{}) {
+    std::string value, why;
+    if (!live::CheckNow(c, &value, &why)) reached = false;
   }
+  if (!reached && (!Flying() || Number(pod, "State") != 0)) return false;  // still in the bay, or undocking
+  if (g.kind == GoalKind::kApproach && g.until.empty() && Number(pod, "AutoDockFailSafeTimer") < 0.5) reached = true;
   if (reached) {
     for (const char* key : {"space", "ctrl", "alt"}) Hold(key, false);
     return true;
