@@ -279,15 +279,14 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
     for (const char* key : {"space", "ctrl", "alt"}) Hold(key, false);
     return true;
   }
-  if (!Flying() || Number(pod, "State") != 0) return false;  // still in the bay, or undocking
-  bool reached = g.kind == GoalKind::kApproach && g.until.empty() && Number(pod, "AutoDockFailSafeTimer") < 0.5;
-  if (g.kind == GoalKind::kApproach && !g.until.empty()) {
-    reached = true;
-    for (const Check& c : g.until) {
-      std::string value, why;
-      if (!live::CheckNow(c, &value, &why)) reached = false;
-    }
+  // An approach's checks may hold once the pod has stopped flying (landed in a station's bay).
+  bool reached = g.kind == GoalKind::kApproach && !g.until.empty();
+  for (const Check& c : reached ? g.until : std::vector<Check>{}) {
+    std::string value, why;
+    if (!live::CheckNow(c, &value, &why)) reached = false;
   }
+  if (!reached && (!Flying() || Number(pod, "State") != 0)) return false;  // still in the bay, or undocking
+  if (g.kind == GoalKind::kApproach && g.until.empty() && Number(pod, "AutoDockFailSafeTimer") < 0.5) reached = true;
   if (reached) {
     for (const char* key : {"space", "ctrl", "alt"}) Hold(key, false);
     return true;
@@ -396,9 +395,7 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
 bool Steerer::WalkTo(const Goal& g, long step, std::string* failure) {
   const int64_t player = Player();
   if (player < 0) return *failure = "there is no character", false;
-  const int64_t target = Resolve(g.target);
-  if (target < 0) return *failure = "there is no " + g.target.text, false;
-  const double distance = Distance(Position(player), Position(target));
+  // The checks first: reaching the target may end what the target names (a card picked up).
   if (!g.until.empty()) {
     bool all = true;
     for (const Check& c : g.until) {
@@ -406,9 +403,11 @@ bool Steerer::WalkTo(const Goal& g, long step, std::string* failure) {
       if (!live::CheckNow(c, &value, &why)) all = false;
     }
     if (all) return true;
-  } else if (distance < 40) {
-    return true;
   }
+  const int64_t target = Resolve(g.target);
+  if (target < 0) return *failure = "there is no " + g.target.text, false;
+  const double distance = Distance(Position(player), Position(target));
+  if (g.until.empty() && distance < 40) return true;
   if (goalPhase_ > 0 && step - phaseStart_ < 60) {
     // As near as it gets.
     if (g.until.empty() && std::fabs(distance - lastDistance_) < 0.5 && step - phaseStart_ > 20 && distance < 96) return true;
