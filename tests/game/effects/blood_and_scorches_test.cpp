@@ -18,6 +18,7 @@
 #include "game/script/script.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "support/soak.h"
 #include "teleports_seen.h"
 
 using namespace game;
@@ -237,10 +238,12 @@ TEST_F(BloodAndScorchesTest, SplatsFadeOutAndTheDeadOnesAreDroppedWithTheOthersK
   EXPECT_TRUE(Alive(splatter));
 }
 
-TEST_F(BloodAndScorchesTest, ASplatterFedForTenMinutesHoldsOnlyItsLiveSplats) {
+TEST_F(BloodAndScorchesTest, ASplatterFedLongAfterItsFirstSplatsDiedHoldsOnlyItsLiveSplats) {
   const Value splatter = Run(qsl_Script_CreateBloodSplatter, {160, 256, room_->id});
   size_t most = 0;
-  for (int step = 0; step < 60 * 600; ++step) {
+  // Four splat lifetimes already show whether the dead ones go; the soak feeds it the ten minutes.
+  const int seconds = SoakRun() ? 600 : 20;
+  for (int step = 0; step < 60 * seconds; ++step) {
     Run(qsl_Script_AddBloodSplat, {splatter, 160, 256});
     StepSplatter(splatter);
     most = std::max(most, Splats(splatter).size());
