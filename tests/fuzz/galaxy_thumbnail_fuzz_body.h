@@ -17,16 +17,12 @@
 #include "game/generated/save_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
-#include "gamedata/game_data.h"
-#include "graphics/display_device.h"
-#include "graphics/frame.h"
 #include "graphics/render_core.h"
 #include "object/instance.h"
-#include "platform/video/recording/recording_device.h"
-#include "platform/video/video.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
 #include "support/game_host.h"
+#include "tests/fuzz/fuzz_graphics.h"
 
 namespace galaxy_thumbnail_fuzz {
 
@@ -34,32 +30,6 @@ struct Read {
   bool picture = false;  // the slot holds a loaded sprite rather than the placeholder
   int32_t width = 0;     // the width the page scales the slot's picture by
   std::string broken;    // the first expectation that did not hold, empty when all did
-};
-
-// The graphics layer on its device, made before the host and gone after it, and the game data's
-// generation the game's own container gives (its sprite_add takes six arguments).
-class Graphics {
- public:
-  Graphics() : generation_(g_GameData.formatGeneration) {
-    g_GameData.formatGeneration = 800;
-    Video_SetDevice(&device_);
-    GR_D3D_SetExitHook([](int) {});
-    started_ = GR_D3D_Init(nullptr, 64, 64, 0);
-  }
-  ~Graphics() {
-    GR_Shutdown();
-    Video_SetDevice(nullptr);
-    g_GameData.formatGeneration = generation_;
-  }
-  Graphics(const Graphics&) = delete;
-  Graphics& operator=(const Graphics&) = delete;
-  bool Started() const { return started_; }
-  RecordingDevice& Device() { return device_; }
-
- private:
-  int32_t generation_;
-  RecordingDevice device_;
-  bool started_ = false;
 };
 
 class Session {
@@ -118,7 +88,7 @@ class Session {
   }
 
  private:
-  Graphics graphics_;
+  fuzz::Graphics graphics_;
   GameHost host_;
   CInstance* galaxy_ = nullptr;
 };
