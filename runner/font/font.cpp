@@ -26,6 +26,13 @@ FT_Library g_FreeType = nullptr;
 bool g_FreeTypeTried = false;
 CFontQF* g_DefaultFont = nullptr;
 int32_t g_DefaultFontSlot = -1;
+int32_t g_LiveFaces = 0;
+
+void CloseFace(FT_Face face) {
+  if (!face) return;
+  FT_Done_Face(face);
+  --g_LiveFaces;
+}
 
 FT_Library FreeTypeLibrary() {
   if (!g_FreeTypeTried) {
@@ -47,7 +54,7 @@ CFontQF::~CFontQF() { Clear(); }
 
 void CFontQF::Clear() {
   if (cache) {
-    FT_Done_Face(static_cast<FT_Face>(cache->face));
+    CloseFace(static_cast<FT_Face>(cache->face));
     GlyphCache_Free(cache.get());
     cache.reset();
     texture = -1;
@@ -272,6 +279,8 @@ void Font_DeleteDefault() {
   g_DefaultFontSlot = -1;
 }
 
+int32_t Font_LiveFaces() { return g_LiveFaces; }
+
 void CFontQF::InitFromFile(const char* fileName, int32_t pointSize, bool isBold, bool isItalic, int32_t firstChar,
                            int32_t lastChar) {
   const char* file = fileName ? fileName : "";
@@ -313,9 +322,10 @@ void CFontQF::LoadFreeType() {
     g_MainConsole->Output("FreeType :: error = %08x(%d) :: Unable to open font file %s\n", error, error, name.c_str());
     return;
   }
+  ++g_LiveFaces;
   auto fail = [&](const char* what) {
     g_MainConsole->Output("FreeType :: error = %08x(%d) :: %s\n", error, error, what);
-    FT_Done_Face(face);
+    CloseFace(face);
   };
   if ((error = FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 0, 0))) return fail("Unable to set font pixel size");
   if ((error = FT_Select_Charmap(face, FT_ENCODING_UNICODE)))
@@ -362,7 +372,7 @@ void CFontQF::LoadFreeType() {
     cellHeight = std::min(cellHeight, side - 6);
   }
   if (!GlyphCache_Init(cache.get(), side, advance, cellHeight)) {
-    FT_Done_Face(face);
+    CloseFace(face);
     cache.reset();
     glyphs.clear();
     kerning.clear();

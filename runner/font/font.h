@@ -110,5 +110,7 @@ class CFontQF {
 CFontQF* Font_CreateDefault();
 CFontQF* Font_GetDefault();
 void Font_DeleteDefault();
+// Rasteriser faces open now, across every font: a face that makes no font must not stay open.
+int32_t Font_LiveFaces();
 // 16-bit units before the terminating 0.
 int Text_WideLength(const uint16_t* text);

@@ -240,6 +240,56 @@ TEST_F(FreeTypeFont, GlyphsTooLargeForTheLargestCacheAreClippedAndSaidOnce) {
   EXPECT_EQ(3u, RecordedQuads(&device).size());
 }
 
+int LiveTextures() {
+  int live = 0;
+  for (int slot = 0; slot < GR_Texture_Count(); ++slot) live += GR_Texture_Exists(slot) ? 1 : 0;
+  return live;
+}
+
+TEST_F(FreeTypeFont, AFaceWhoseGlyphCellsCannotFitLeavesNoTextureOrFaceOpen) {
+  // The font fuzzer's find: 16 units to the em and an ascender of one unit, so a glyph is some two
+  // thousand pixels wide and a line two high. The cell is wider than the largest texture the cell
+  // height asks for, so no cell fits it. (The seed's first byte is the fuzzer's point size.)
+  std::vector<uint8_t> face;
+  for (const CorpusSeed& seed : FuzzCorpus_Read("font_file"))
+    if (seed.name == "no_cell_fits") face.assign(seed.bytes.begin() + 1, seed.bytes.end());
+  ASSERT_EQ(420u, face.size());
+  ASSERT_TRUE(WriteTestFile(Bundle("nocell.ttf"), std::string(face.begin(), face.end())));
+  const int textures = LiveTextures(), faces = Font_LiveFaces();
+  std::vector<int> added;
+  for (int i = 0; i < 100; ++i) {
+    added.push_back(Add("nocell.ttf", 20));
+    CFontQF* font = FontTable_Get(added.back());
+    ASSERT_NE(nullptr, font);
+    EXPECT_FALSE(font->IsRasterised());
+    EXPECT_TRUE(font->glyphs.empty());
+    EXPECT_EQ(-1, font->texture);
+  }
+  EXPECT_EQ(textures, LiveTextures());
+  EXPECT_EQ(faces, Font_LiveFaces());
+  CallBuiltin("draw_set_font", {added.back()});
+  EXPECT_EQ(0, CallBuiltin("string_width", {"ABC"}).Real());
+  for (int index : added) {
+    CallBuiltin("font_delete", {index});
+    EXPECT_FALSE(FontTable_Exists(index));
+  }
+  EXPECT_EQ(textures, LiveTextures());
+  EXPECT_EQ(faces, Font_LiveFaces());
+}
+
+// A face that does load holds one face and one texture until its font goes.
+TEST_F(FreeTypeFont, AFontHoldsItsFaceAndTextureUntilDeleted) {
+  ASSERT_TRUE(WriteTestFile(Bundle("sans.ttf"), face_));
+  const int textures = LiveTextures(), faces = Font_LiveFaces();
+  const int index = Add("sans.ttf", 12);
+  ASSERT_TRUE(FontTable_Get(index)->IsRasterised());
+  EXPECT_EQ(textures + 1, LiveTextures());
+  EXPECT_EQ(faces + 1, Font_LiveFaces());
+  CallBuiltin("font_delete", {index});
+  EXPECT_EQ(textures, LiveTextures());
+  EXPECT_EQ(faces, Font_LiveFaces());
+}
+
 TEST_F(FreeTypeFont, TheSaveAreaCopyWinsOverTheBundle) {
   ASSERT_TRUE(WriteTestFile(Bundle("face.ttf"), "not a font at all"));
   ASSERT_TRUE(WriteTestFile(Save("face.ttf"), face_));
