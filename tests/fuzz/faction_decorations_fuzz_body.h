@@ -74,6 +74,7 @@ inline std::string TypeOf(const std::string& stem) {
 class Session {
  public:
   Session() : host_(CompiledGame_FillLink, {{game::oFactionFoundry, "oFactionFoundry", -1}}) {
+    firstSprite_ = SpriteTable_Count();
     faction_ = host_.Create(game::oFactionFoundry);
     game::On(faction_->id, game::iv::FactionFolder) = "Art\\";
   }
@@ -143,14 +144,16 @@ class Session {
 
  private:
   // The sprites the previous input loaded go, as a new run's would.
+  // Only the sprites this session's loads made: a test process keeps the ones made before it.
   void ForgetSprites() {
-    for (int i = 0; i < SpriteTable_Count(); ++i)
+    for (int i = firstSprite_; i < SpriteTable_Count(); ++i)
       if (SpriteTable_Exists(i)) SpriteTable_Delete(i);
   }
 
   fuzz::Graphics graphics_;
   GameHost host_;
   CInstance* faction_ = nullptr;
+  int firstSprite_ = 0;
 };
 
 }  // namespace faction_decorations_fuzz

@@ -36,6 +36,7 @@ class Session {
  public:
   Session() : host_(CompiledGame_FillLink, {{game::oGalaxy, "oGalaxy", -1}}) {
     galaxy_ = host_.Create(game::oGalaxy);
+    livedBefore_ = LiveSprites();
     game::On(galaxy_->id, game::iv::GalaxySlots) = 1;
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
   }
@@ -47,6 +48,12 @@ class Session {
     host_.Destroy(galaxy_);
   }
   Session(const Session&) = delete;
+  // A test process may hold sprites made before the session; only the session's own count.
+  static int LiveSprites() {
+    int live = 0;
+    for (int i = 0; i < SpriteTable_Count(); ++i) live += SpriteTable_Exists(i) ? 1 : 0;
+    return live;
+  }
   Session& operator=(const Session&) = delete;
 
   Read Thumbnail(const uint8_t* data, size_t size) {
@@ -79,9 +86,7 @@ class Session {
         check(index == game::sNull || index == -1, "no picture: the placeholder or the loader's failure");
         read.width = 1;
       }
-      int live = 0;
-      for (int i = 0; i < SpriteTable_Count(); ++i) live += SpriteTable_Exists(i) ? 1 : 0;
-      check(live <= 1, "the replaced picture is freed");
+      check(LiveSprites() - livedBefore_ <= 1, "the replaced picture is freed");
     }
     if (!host_.Errors().Empty() && read.broken.empty()) read.broken = "no run-time error: " + host_.Errors().Last();
     return read;
@@ -91,6 +96,7 @@ class Session {
   fuzz::Graphics graphics_;
   GameHost host_;
   CInstance* galaxy_ = nullptr;
+  int livedBefore_ = 0;
 };
 
 }  // namespace galaxy_thumbnail_fuzz
