@@ -58,7 +58,8 @@ void OfferTheItem(const Value& item, const Value& descriptionX, const Value& des
 }  // namespace
 
 // A thing made without a use handle has no text of its own to show; its row says nothing rather
-// than reading through no handle (the prompt has reported it).
+// than reading through no handle (the prompt has reported it). A handle asleep still names its
+// thing: a shop's goods and a stashed item lie off the screen, where their handles are put to sleep.
 GAME_SCRIPT(DrawInventoryListingForUseableObject) {
   Value thing = Arg(0), iconX = Arg(1), textX = Arg(2), y = Arg(3), descriptionY = Arg(4);
   Value killOffer = ArgCount() > 5 ? Arg(5) : Value(0);
@@ -91,7 +92,7 @@ GAME_SCRIPT(DrawInventoryListingForUseableObject) {
   }
   Value text = "";
   Value handle = On(thing, iv::UseHandle);
-  bool hasHandle = !(handle == oNoone) && Exists(handle) > 0.5;
+  bool hasHandle = !(handle == oNoone) && ExistsOrIsDeactivated(handle) > 0.5;
   if (hasHandle) text = On(handle, iv::UseTip);
   if (isItem && hasHandle) text = LootUseText(thing);
   if (killOffer) {

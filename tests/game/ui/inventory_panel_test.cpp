@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
@@ -536,4 +537,46 @@ TEST_F(InventoryPanelTest, TheCharactersBoxRecentresAPannedViewWhenClicked) {
   // Not panned, a click on the box does nothing to the camera.
   Draw({}, {kAttack});
   EXPECT_EQ(Value(On(oCamera, iv::PanMode)).Real(), 0);
+}
+
+// A shop's goods and the stashed items lie off the screen, where their use handles sleep; their
+// rows still name them, a good with its price.
+TEST_F(InventoryPanelTest, AGoodOrAStashedItemWhoseHandleSleepsKeepsItsRowText) {
+  struct Case {
+    const char* browsed;
+    int32_t counter;
+    const char* tip;
+    const char* row;
+  };
+  for (const Case& c : {Case{"shop", oShopMisc, "Shop", "Shop $30"}, Case{"stash", oStash, "Ball", "Take Ball"}}) {
+    SCOPED_TRACE(c.browsed);
+    AtStation(true);
+    const Value item = Make(oFrazzler)->id;
+    Describe(item, "Ball");
+    const Value handle = Make(oUseHandle)->id;
+    On(handle, iv::UseTip) = c.tip;
+    On(handle, iv::InteriorTip) = c.tip;
+    On(item, iv::UseHandle) = handle;
+    const Value counter = Make(c.counter)->id;
+    if (c.counter == oStash) {
+      On(item, iv::Owner) = id_;
+      On(id_, iv::Stash)[0] = item;
+      On(id_, iv::StashCount) = 1;
+      Do(qsl_Script_Deactivate, {item});
+    } else {
+      On(item, iv::ForSale) = 1;
+      On(item, iv::MyShop) = counter;
+      On(counter, iv::Items)[0] = item;
+      On(counter, iv::ItemCount) = 1;
+    }
+    Do(qsl_Script_Deactivate, {handle});
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = counter;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_TRUE(Shows(drawn, c.row)) << ::testing::PrintToString(Texts(drawn));
+    // Named, not woken.
+    EXPECT_GT(Do(qsl_Script_ObjectIsDeactivated, {handle}).Real(), 0.5);
+    Do(qsl_Script_CloseInventoryMenu, {});
+    On(id_, iv::StashCount) = 0;
+  }
 }
