@@ -1,6 +1,7 @@
 // The space backdrop over a seeded galaxy: the dust and star layers as the galaxy controller sets
 // them up, stepped frame by frame through a camera zoom sweep, their partner copies made and
-// removed as they cross-fade.
+// removed as they cross-fade, and the tiles each draw covering the whole view about the sprites'
+// own origins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "game/generated/resources.h"
 #include "galaxy_fixture.h"
 #include "object/instance.h"
+#include "shader_pass_fixture.h"
+#include "tools/packgame/manifest.h"
 #include "variable/builtin_variable_table.h"
 
 using namespace game;
@@ -171,6 +174,45 @@ TEST_F(BackdropTest, AZoomSweepKeepsTheLayersFewAndTheirAlphasWhole) {
   EXPECT_GE(starsAtOne, 1u);
   EXPECT_NEAR(AlphaOf(sDustLayerSolid), 1, 1e-6);
   EXPECT_LT(AlphaOf(sStarLayer4), 1);
+}
+
+// Every tile drawn is the sprite about its origin, mirrored as the layer flips: together they
+// cover the view, whatever its zoom and place.
+TEST_F(BackdropTest, TheTilesCoverTheWholeView) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(shader_pass::ManifestFolder(), &m, &error)) << error;
+  std::vector<manifest::Sprite> sprites(400);
+  for (const manifest::Sprite& s : m.sprites)
+    if (s.index >= 0 && s.index < 400) sprites[s.index] = s;
+  for (double zoom : {1.0, 0.6, 0.3, 0.01, 2.5}) {
+    for (int frame = 0; frame < 12; ++frame) {
+      Look(g_View.x + 997 / zoom, g_View.y + 613 / zoom, zoom);
+      StepLayers();
+    }
+    for (CInstance* in : Live(oScalingBackgroundLayer)) {
+      if (!in->visible || in->image_alpha <= 0) continue;
+      DrawCalls().clear();
+      Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
+      const manifest::Sprite& s = sprites[in->sprite_index];
+      // The view as a grid of sample points, each to be inside some tile.
+      const double left = g_View.x - g_View.W() / 2, top = g_View.y - g_View.H() / 2;
+      int missed = 0;
+      for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 16; ++j) {
+          const double px = left + g_View.W() * i / 16, py = top + g_View.H() * j / 16;
+          bool inside = false;
+          for (const GalaxyDrawCall& c : DrawCalls("draw_sprite_ext")) {
+            const double x0 = c.args[2] - s.originX * c.args[4], x1 = c.args[2] + (s.width - s.originX) * c.args[4];
+            const double y0 = c.args[3] - s.originY * c.args[5], y1 = c.args[3] + (s.height - s.originY) * c.args[5];
+            if (px >= std::min(x0, x1) && px <= std::max(x0, x1) && py >= std::min(y0, y1) && py <= std::max(y0, y1))
+              inside = true;
+          }
+          if (!inside) ++missed;
+        }
+      EXPECT_EQ(missed, 0) << s.name << " at zoom " << zoom;
+    }
+  }
 }
 
 // Drawing off, the steps still make and remove partners.
