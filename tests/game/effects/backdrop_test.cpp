@@ -1,6 +1,11 @@
 // The space backdrop over a seeded galaxy: the dust and star layers as the galaxy controller sets
 // them up, stepped frame by frame through a camera zoom sweep, their partner copies made and
-// removed as they cross-fade.
+// removed as they cross-fade, and the tiles each draw covering the whole view about the sprites'
+// own origins. And pictures: the layers and the galaxy's nebula blobs near the camera, stepped and
+// drawn on the game test host at two zooms with the drawing recorded, then replayed through the
+// view on the off-screen OpenGL device with the game's art, compared with the golden images in
+// golden/ beside this file and written to backdrop_pictures/ in the build folder;
+// DW_UPDATE_GOLDEN=1 rewrites the golden images from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +16,19 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"
+#include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "galaxy_fixture.h"
+#include "game/ships/ship_draw_record.h"
+#include "game/ships/ship_picture.h"
+#include "support/fuzz_corpus.h"
+#include "support/golden_picture.h"
+#include "support/image_encode.h"
 #include "object/instance.h"
+#include "shader_pass_fixture.h"
+#include "tools/packgame/manifest.h"
 #include "variable/builtin_variable_table.h"
 
 using namespace game;
@@ -173,6 +186,45 @@ TEST_F(BackdropTest, AZoomSweepKeepsTheLayersFewAndTheirAlphasWhole) {
   EXPECT_LT(AlphaOf(sStarLayer4), 1);
 }
 
+// Every tile drawn is the sprite about its origin, mirrored as the layer flips: together they
+// cover the view, whatever its zoom and place.
+TEST_F(BackdropTest, TheTilesCoverTheWholeView) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(shader_pass::ManifestFolder(), &m, &error)) << error;
+  std::vector<manifest::Sprite> sprites(400);
+  for (const manifest::Sprite& s : m.sprites)
+    if (s.index >= 0 && s.index < 400) sprites[s.index] = s;
+  for (double zoom : {1.0, 0.6, 0.3, 0.01, 2.5}) {
+    for (int frame = 0; frame < 12; ++frame) {
+      Look(g_View.x + 997 / zoom, g_View.y + 613 / zoom, zoom);
+      StepLayers();
+    }
+    for (CInstance* in : Live(oScalingBackgroundLayer)) {
+      if (!in->visible || in->image_alpha <= 0) continue;
+      DrawCalls().clear();
+      Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
+      const manifest::Sprite& s = sprites[in->sprite_index];
+      // The view as a grid of sample points, each to be inside some tile.
+      const double left = g_View.x - g_View.W() / 2, top = g_View.y - g_View.H() / 2;
+      int missed = 0;
+      for (int i = 0; i <= 16; ++i)
+        for (int j = 0; j <= 16; ++j) {
+          const double px = left + g_View.W() * i / 16, py = top + g_View.H() * j / 16;
+          bool inside = false;
+          for (const GalaxyDrawCall& c : DrawCalls("draw_sprite_ext")) {
+            const double x0 = c.args[2] - s.originX * c.args[4], x1 = c.args[2] + (s.width - s.originX) * c.args[4];
+            const double y0 = c.args[3] - s.originY * c.args[5], y1 = c.args[3] + (s.height - s.originY) * c.args[5];
+            if (px >= std::min(x0, x1) && px <= std::max(x0, x1) && py >= std::min(y0, y1) && py <= std::max(y0, y1))
+              inside = true;
+          }
+          if (!inside) ++missed;
+        }
+      EXPECT_EQ(missed, 0) << s.name << " at zoom " << zoom;
+    }
+  }
+}
+
 // Drawing off, the steps still make and remove partners.
 TEST_F(BackdropTest, WithTheLayersOffNothingIsDrawnButTheyStillStep) {
   Global(gv::BackgroundLayers) = 0;
@@ -184,6 +236,82 @@ TEST_F(BackdropTest, WithTheLayersOffNothingIsDrawnButTheyStillStep) {
   DrawCalls().clear();
   for (CInstance* in : Live(oScalingBackgroundLayer)) Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
   EXPECT_TRUE(DrawCalls().empty());
+}
+
+// Steps and draws the backdrop of the fixture's galaxy, recording the drawing.
+class BackdropPictureRecorder : public BackdropTest {
+ public:
+  void TestBody() override {}
+  // The layers taken from zoom 1 to `zoom` a few per cent a frame, so their partners come as they
+  // would in play, with the camera beside the galaxy's first blob; every blob brought back into the
+  // room, as the galaxy's activation does near the camera, and stepped; then one frame drawn as the
+  // room's depth order has it (layers at -1 under the blobs at -4).
+  ship_picture::Recording Record(double zoom, ship_picture::TurnedView* view, int* blobsShown) {
+    Global(gv::Nebulae) = 1;
+    Global(gv::Debug) = 0;
+    const std::vector<CInstance*> blobs = Kept(oBlob);
+    if (blobs.empty()) return {};
+    for (CInstance* b : blobs) b->deactivated = 0;
+    const double x = blobs[0]->x + 300, y = blobs[0]->y - 200;
+    for (double z = 1; z > zoom * 1.0001; z = std::max(zoom, z * 0.93)) {
+      Look(x, y, z);
+      StepLayers();
+    }
+    Look(x, y, zoom);
+    StepLayers();
+    *blobsShown = 0;
+    for (CInstance* b : blobs) {
+      Run(qsl_Object_oBlob_Step_0, {}, b);
+      *blobsShown += b->visible ? 1 : 0;
+    }
+    ship_picture::Recording recording;
+    ships_drawing_local::DrawRecording drawing;
+    for (CInstance* in : Live(oScalingBackgroundLayer))
+      if (in->visible) Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
+    for (CInstance* b : blobs)
+      if (b->visible) Run(qsl_Object_oBlob_Draw_0, {}, b);
+    recording.calls = ships_drawing_local::g_Drawn;
+    view->centreX = g_View.x;
+    view->centreY = g_View.y;
+    view->side = g_View.W();
+    return recording;
+  }
+};
+
+// Near in, the view is filled by stars and the dust's tint, all under the glow of the blob the
+// camera is in (a blob spans millions of pixels); far out, past the zoom where the dust fades, the
+// blobs of the regions around show their shapes over the finer star copies.
+TEST(BackdropPictures, TheBackdropAndItsBlobsAtTwoZooms) {
+  constexpr int kPicture = 320;
+  const struct {
+    const char* name;
+    double zoom;
+    int fewestBlobs;
+    bool dustShown;  // at full alpha: the dust alone lights every pixel
+  } cases[] = {{"backdrop_near", 0.5, 1, true}, {"backdrop_far", 0.0002, 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ship_picture::Recording recording;
+    ship_picture::TurnedView view;
+    int shown = 0;
+    {
+      BackdropPictureRecorder recorder;
+      recording = recorder.Record(c.zoom, &view, &shown);
+    }
+    EXPECT_GE(shown, c.fewestBlobs);
+    ASSERT_FALSE(recording.calls.empty());
+    std::vector<int> unknown;
+    const std::vector<uint32_t> picture = ship_picture::ReplayPictureThroughView(0, recording, kPicture, view, &unknown);
+    EXPECT_TRUE(unknown.empty()) << "a sprite with no art: " << unknown.front();
+    if (picture.empty()) continue;
+    // The tiles reach every edge: no pixel is left the clear black of the surface.
+    const auto black = std::count_if(picture.begin(), picture.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
+    if (c.dustShown) EXPECT_EQ(black, 0);
+    const std::string out = WriteBuildPicture("backdrop_pictures", c.name, picture, kPicture, kPicture, false);
+    EXPECT_FALSE(out.empty());
+    CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / (std::string(c.name) + ".png"), out,
+                         picture, kPicture, kPicture, 16, kPicture * kPicture / 500);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // The pod's wake segments (their alpha, width, colour and life) and the exhaust trails of
 // thrusters and missiles: the trail instance, its ring of particle types, the strength smoothed
 // from the thrust level, emission only while game time passes, and the trail outliving its owner
-// until its last particle has died.
+// until its last particle has died. And a picture: a pod's wake laid along a turn, stepped and drawn
+// on the game test host with the drawing recorded, replayed on the off-screen OpenGL device with
+// the game's art, compared with the golden image in golden/ beside this file and written to
+// wake_pictures/ in the build folder; DW_UPDATE_GOLDEN=1 rewrites the golden image from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +20,12 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/pod/pod_fixture.h"
+#include "game/support/bursts_seen.h"
+#include "game/ships/ship_draw_record.h"
+#include "game/ships/ship_picture.h"
+#include "support/fuzz_corpus.h"
+#include "support/golden_picture.h"
+#include "support/image_encode.h"
 #include "object/instance.h"
 #include "support/builtin_harness.h"
 
@@ -61,6 +71,86 @@ TEST_F(WakeAndExhaustTest, AWakeSegmentAtFullStrengthWidensAndFades) {
     EXPECT_GE(Real(segment, bv::image_xscale), Real(segment, bv::image_yscale));
     if (c.blend >= 0) { EXPECT_EQ(Real(segment, bv::image_blend), c.blend); }
   }
+}
+
+constexpr double kWakeRadius = 400;
+
+// Lays and steps a pod's wake, recording the last frame's drawing.
+class WakePictureRecorder : public WakeAndExhaustTest {
+ public:
+  void TestBody() override {}
+  // The pod flies a quarter turn at full thrust, 12 pixels a step: each frame the segments step and
+  // take their place, then the pod lays the next one.
+  ship_picture::Recording Record(size_t* segmentCount, double* podX, double* podY) {
+    constexpr double kStep = 12;
+    Run(qsl_Script_SetTrailColour, {0xFFC040, 0x801010}, pod_);
+    On(pod_->id, iv::VapourLifeRatio) = 1;
+    const int steps = static_cast<int>(kWakeRadius * M_PI / 2 / kStep);
+    for (int step = 0; step <= steps; ++step) {
+      for (CInstance* in : LiveInstancesOf(oVapourWake)) Run(qsl_Object_oVapourWake_Step_0, {}, in);
+      for (CInstance* in : LiveInstancesOf(oVapourWake)) {
+        On(in->id, iv::Updated) = 0;
+        Run(qsl_Script_UpdatePosition, {}, in);
+      }
+      const double a = step * kStep / kWakeRadius;
+      pod_->x = static_cast<float>(kWakeRadius * std::cos(a));
+      pod_->y = static_cast<float>(-kWakeRadius * std::sin(a));
+      Run(qsl_Script_LeaveVapourWake, {1, oVapourWake}, pod_);
+    }
+    *podX = pod_->x;
+    *podY = pod_->y;
+    const std::vector<CInstance*> segments = LiveInstancesOf(oVapourWake);
+    *segmentCount = segments.size();
+    ship_picture::Recording recording;
+    ships_drawing_local::DrawRecording drawing;
+    for (CInstance* in : segments) {
+      On(in->id, bv::sprite_index) = sVapourTrail;  // the object's sprite, which the test host does not give
+      Run(qsl_Object_oVapourWake_Draw_0, {}, in);
+    }
+    recording.calls = ships_drawing_local::g_Drawn;
+    EXPECT_EQ(ships_drawing_local::DrawRecording::Calls("draw_sprite_ext").size(), segments.size());
+    return recording;
+  }
+};
+
+// The last frame shows the wake narrow and bright at the pod, widening and fading to its final
+// colour behind it.
+TEST(WakePictures, TheWakeAlongATurn) {
+  constexpr int kPicture = 320;
+  ship_picture::Recording recording;
+  size_t segments = 0;
+  double podX = 0, podY = 0;
+  {
+    WakePictureRecorder recorder;
+    recording = recorder.Record(&segments, &podX, &podY);
+  }
+  // A chain's first segments are laid weak and short-lived; the twenty or more since are all there.
+  EXPECT_GE(segments, 20u);
+  ship_picture::TurnedView view;
+  // Segments widen to 20 times the sprite's 43 pixels: the view takes in the whole width.
+  view.centreX = kWakeRadius * 0.5;
+  view.centreY = -kWakeRadius * 0.5;
+  view.side = kWakeRadius * 4;
+  std::vector<int> unknown;
+  const std::vector<uint32_t> picture = ship_picture::ReplayPictureThroughView(0, recording, kPicture, view, &unknown);
+  EXPECT_TRUE(unknown.empty()) << "a sprite with no art: " << unknown.front();
+  if (picture.empty()) return;
+  // More of the picture is lit around the wake's older, widened part than around the pod.
+  auto litAround = [&](double wx, double wy) {
+    const int cx = static_cast<int>((wx - view.centreX + view.side / 2) / view.side * kPicture);
+    const int cy = static_cast<int>((wy - view.centreY + view.side / 2) / view.side * kPicture);
+    int lit = 0;
+    for (int y = std::max(0, cy - 24); y < std::min(kPicture, cy + 24); ++y)
+      for (int x = std::max(0, cx - 24); x < std::min(kPicture, cx + 24); ++x)
+        lit += (picture[static_cast<size_t>(y) * kPicture + x] & 0xFFFFFF) != 0;
+    return lit;
+  };
+  const double back = 0.4 * M_PI / 2;  // a point of the turn 40 % of the way along it
+  EXPECT_GT(litAround(kWakeRadius * std::cos(back), -kWakeRadius * std::sin(back)), litAround(podX, podY));
+  const std::string out = WriteBuildPicture("wake_pictures", "wake_turn", picture, kPicture, kPicture, false);
+  EXPECT_FALSE(out.empty());
+  CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "wake_turn.png", out, picture, kPicture,
+                       kPicture, 16, kPicture * kPicture / 500);
 }
 
 // With no pod to copy from, a segment is white.
