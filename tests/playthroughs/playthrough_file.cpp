@@ -85,6 +85,17 @@ bool ParseExpression(const std::string& written, Expression* out, std::string* w
     *out = e;
     return true;
   }
+  if (text.rfind("gain ", 0) == 0) {
+    Expression e;
+    if (!ParseExpression(text.substr(5), &e, why)) return false;
+    if (e.subject == Subject::kRoom || e.subject == Subject::kMenu || e.subject == Subject::kLoudness ||
+        e.subject == Subject::kNumber || e.quantifier != Quantifier::kFirst || e.gainOf)
+      return *why = "gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)", false;
+    e.gainOf = true;
+    e.text = text;
+    *out = e;
+    return true;
+  }
   Expression e;
   e.text = text;
   if (text == "room") e.subject = Subject::kRoom;
@@ -125,7 +136,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     c.kind = CheckKind::kPlaying;
     if (!ParseExpression(text.substr(8), &c.value, why)) return false;
     if (c.value.subject == Subject::kRoom || c.value.subject == Subject::kMenu || c.value.subject == Subject::kLoudness ||
-        c.value.subject == Subject::kNumber || c.value.quantifier != Quantifier::kFirst)
+        c.value.subject == Subject::kNumber || c.value.quantifier != Quantifier::kFirst || c.value.gainOf)
       return *why = "playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)", false;
   } else if (word("log") || word("file") || word("nofile") || word("picture")) {
     c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : word("nofile") ? CheckKind::kNoFile : CheckKind::kPicture;
@@ -222,7 +233,8 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
       std::string why;
       if (!ParseCheck(rest.substr(colon + 1), &m.check, &why)) return refuse(why);
       if ((m.check.kind == CheckKind::kCompare || m.check.kind == CheckKind::kPlaying) &&
-          (m.check.value.subject == Subject::kLoudness || m.check.kind == CheckKind::kPlaying) && !p.loopbackSound)
+          (m.check.value.subject == Subject::kLoudness || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
+          !p.loopbackSound)
         return refuse("the sound is heard only after the set-up line \"sound loopback\"");
       p.milestones.push_back(m);
     } else {

@@ -29,6 +29,7 @@
 //   every <object>.<name>    in a comparison: it holds for every instance, and there is one
 //   room                     the current room's name
 //   menu                     the menu's mode word ("Game", "Menu", "Options", ...)
+//   gain <value>             the gain of the voice the value holds (sound loopback only)
 //   loudness                 the root mean square of the mixed samples over the last game second
 //                            (sound loopback only)
 #pragma once
@@ -48,6 +49,7 @@ struct Expression {
   Quantifier quantifier = Quantifier::kFirst;  // kObject only
   std::string object;    // kObject and kNumber: the object's name
   std::string variable;  // the variable's name, for the subjects that read one
+  bool gainOf = false;   // the gain of the voice the value holds, not the value
   std::string text;      // as written
 };
 

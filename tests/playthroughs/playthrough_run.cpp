@@ -203,6 +203,17 @@ int64_t Holder(Subject subject, int32_t object) {
 // Reads an expression's value now; false with why when there is nothing to read.
 bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::string* why) {
   using namespace game;
+  if (e.gainOf) {
+    Expression voice = e;
+    voice.gainOf = false;
+    voice.text = e.text.substr(5);
+    Value v;
+    if (!Evaluate(voice, r, &v, why)) return false;
+    if (!g_mix.on) return *why = "the sound is not mixed (no \"sound loopback\")", false;
+    if (!v.IsNumber()) return *why = voice.text + " reads " + Show(v) + ", no voice", false;
+    *out = Value(Audio_SoundGetGain(static_cast<int32_t>(v.Real())));
+    return true;
+  }
   switch (e.subject) {
     case Subject::kRoom: {
       // The container keeps no room names: the game's one room is the manifest's.
