@@ -126,7 +126,7 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
 
 // With the game's sound mixed on the loopback output, a life begun at the home station is heard: the
 // loudness over the last second is above silence and below full scale, the looping sounds' voices
-// play, and a check that does not hold shows what it read. The mood voices have played nothing yet.
+// play, and a check that does not hold shows what it read. Tension has played nothing yet.
 TEST(Playthrough, TheSoundIsMixedOnTheLoopbackOutput) {
   const Playthrough p = Short("wait 300\nmove 166 141\nwait 30\nclick left\nwait 160\n",
                               "sound loopback\n"
