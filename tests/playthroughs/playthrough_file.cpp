@@ -85,10 +85,22 @@ bool ParseExpression(const std::string& written, Expression* out, std::string* w
     *out = e;
     return true;
   }
+  if (text.rfind("gain ", 0) == 0) {
+    Expression e;
+    if (!ParseExpression(text.substr(5), &e, why)) return false;
+    if (e.subject == Subject::kRoom || e.subject == Subject::kMenu || e.subject == Subject::kLoudness ||
+        e.subject == Subject::kNumber || e.quantifier != Quantifier::kFirst || e.gainOf)
+      return *why = "gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)", false;
+    e.gainOf = true;
+    e.text = text;
+    *out = e;
+    return true;
+  }
   Expression e;
   e.text = text;
   if (text == "room") e.subject = Subject::kRoom;
   else if (text == "menu") e.subject = Subject::kMenu;
+  else if (text == "loudness") e.subject = Subject::kLoudness;
   else if (text.rfind("number ", 0) == 0) {
     e.subject = Subject::kNumber;
     e.object = Trim(text.substr(7));
@@ -120,6 +132,12 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
     c.literal = Trim(text.substr(6));
     if (!IsObjectName(c.literal)) return *why = "\"" + c.literal + "\" is no object name", false;
+  } else if (word("playing")) {
+    c.kind = CheckKind::kPlaying;
+    if (!ParseExpression(text.substr(8), &c.value, why)) return false;
+    if (c.value.subject == Subject::kRoom || c.value.subject == Subject::kMenu || c.value.subject == Subject::kLoudness ||
+        c.value.subject == Subject::kNumber || c.value.quantifier != Quantifier::kFirst || c.value.gainOf)
+      return *why = "playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)", false;
   } else if (word("log") || word("file") || word("nofile") || word("picture")) {
     c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : word("nofile") ? CheckKind::kNoFile : CheckKind::kPicture;
     const std::string rest = Trim(text.substr(text.find(' ')));
@@ -136,7 +154,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;
@@ -148,7 +166,9 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
   return true;
 }
 
-bool IsSetUpCommand(const std::string& command) { return command == "save" || command == "display" || command == "limit"; }
+bool IsSetUpCommand(const std::string& command) {
+  return command == "save" || command == "display" || command == "limit" || command == "sound";
+}
 
 bool ParseSetUpLine(const std::string& command, const std::string& rest, const std::string& folder, Playthrough* p,
                     std::string* why) {
@@ -166,6 +186,9 @@ bool ParseSetUpLine(const std::string& command, const std::string& rest, const s
     long s = 0;
     if (!WholeNumber(rest, &s) || s < 1) return *why = "limit needs a number of seconds", false;
     p->limitSeconds = static_cast<int>(s);
+  } else if (command == "sound") {
+    if (rest != "loopback") return *why = "sound takes the one output \"loopback\"", false;
+    p->loopbackSound = true;
   } else {
     return *why = "unknown command \"" + command + "\"", false;
   }
@@ -209,6 +232,10 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
       m.line = number;
       std::string why;
       if (!ParseCheck(rest.substr(colon + 1), &m.check, &why)) return refuse(why);
+      if ((m.check.kind == CheckKind::kCompare || m.check.kind == CheckKind::kPlaying) &&
+          (m.check.value.subject == Subject::kLoudness || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
+          !p.loopbackSound)
+        return refuse("the sound is heard only after the set-up line \"sound loopback\"");
       p.milestones.push_back(m);
     } else {
       return refuse("unknown command \"" + command + "\"");

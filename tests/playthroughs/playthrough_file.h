@@ -4,6 +4,8 @@
 //                            fresh one before the start
 //   display <W>x<H>          the size of the one display the run sees (default 320x240)
 //   limit <seconds>          the run's time limit (default 150)
+//   sound loopback           the game's audio mixed on the audio engine's loopback output, a game
+//                            second of it kept for `loudness`
 //   step <N>: <check>        after the game's N-th step the check holds; N never goes back
 // A check reads the game's own state:
 //   <value> <op> <literal>   op one of == != < <= > >=; literal a number or a "quoted text"
@@ -14,6 +16,7 @@
 //   nofile "<path>"          the file is not in the save area
 //   picture "<png>"          the frame drawn at that step is the golden picture beside the
 //                            playthrough (a few pixels may round differently)
+//   playing <value>          the voice or sound the value holds plays on the audio engine
 // and a value is one of
 //   global.<name>            a global variable
 //   player.<name> pod.<name> camera.<name> ship.<name> <object>.<name>
@@ -26,6 +29,9 @@
 //   every <object>.<name>    in a comparison: it holds for every instance, and there is one
 //   room                     the current room's name
 //   menu                     the menu's mode word ("Game", "Menu", "Options", ...)
+//   gain <value>             the gain of the voice the value holds (sound loopback only)
+//   loudness                 the root mean square of the mixed samples over the last game second
+//                            (sound loopback only)
 #pragma once
 #include <string>
 #include <vector>
@@ -33,7 +39,7 @@
 namespace playthrough {
 
 // What a value reads.
-enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu };
+enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu, kLoudness };
 
 // Which instances of an object a comparison reads: the first, any one of them, or all.
 enum class Quantifier { kFirst, kSome, kEvery };
@@ -43,14 +49,15 @@ struct Expression {
   Quantifier quantifier = Quantifier::kFirst;  // kObject only
   std::string object;    // kObject and kNumber: the object's name
   std::string variable;  // the variable's name, for the subjects that read one
+  bool gainOf = false;   // the gain of the voice the value holds, not the value
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kPicture };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kPicture, kPlaying };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
-  Expression value;     // kCompare
+  Expression value;     // kCompare, kPlaying
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
@@ -71,6 +78,7 @@ struct Playthrough {
   std::string save;    // the save area to start from, a path; "" for a fresh one
   int displayWidth = 320, displayHeight = 240;
   int limitSeconds = 150;
+  bool loopbackSound = false;  // the audio mixed on the loopback output (sound loopback)
   std::vector<Milestone> milestones;
   std::string script;  // the input script's text
 };
@@ -86,7 +94,7 @@ bool IsObjectName(const std::string& s);
 bool Quoted(const std::string& s, std::string* out);
 // A whole number of at most nine digits.
 bool WholeNumber(const std::string& s, long* out);
-// Whether the word starts a set-up line (save, display, limit), and that line read into the
+// Whether the word starts a set-up line (save, display, limit, sound), and that line read into the
 // playthrough; false with why when it is refused. `folder` is where relative save paths start.
 bool IsSetUpCommand(const std::string& command);
 bool ParseSetUpLine(const std::string& command, const std::string& rest, const std::string& folder, Playthrough* p,

@@ -86,7 +86,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -103,6 +103,16 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"display 320\nstep 5: room == \"rSpace\"\n", "p/milestones.txt line 1: display needs a size like 320x240"},
       {"limit soon\n", "p/milestones.txt line 1: limit needs a number of seconds"},
       {"save\n", "p/milestones.txt line 1: save needs a folder"},
+      {"sound speakers\n", "p/milestones.txt line 1: sound takes the one output \"loopback\""},
+      {"step 5: loudness > 0.01\n", "p/milestones.txt line 1: the sound is heard only after the set-up line \"sound loopback\""},
+      {"step 5: playing oMusic.PeaceMusic\n", "p/milestones.txt line 1: the sound is heard only after the set-up line \"sound loopback\""},
+      {"sound loopback\nstep 5: playing menu\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
+      {"sound loopback\nstep 5: playing some oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
+      {"step 5: gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 1: the sound is heard only after the set-up line \"sound loopback\""},
+      {"sound loopback\nstep 5: gain loudness > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
+      {"sound loopback\nstep 5: gain gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
+      {"sound loopback\nstep 5: playing gain oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
+      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)"},
       {"# nothing\n", "p/milestones.txt line 1: no milestone"},
   };
   for (const Case& c : cases) {
@@ -111,6 +121,40 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
     EXPECT_FALSE(ParseMilestones(c.text, "p", "/p", &p, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// The game's sound mixed on the loopback output: its loudness compared, a voice's playing checked.
+TEST(PlaythroughFile, TheSoundIsHeardOnTheLoopbackOutput) {
+  Playthrough p;
+  std::string error;
+  ASSERT_TRUE(ParseMilestones("sound loopback\nstep 10: loudness > 0.002\nstep 10: playing oLoopingSounds.ThrustSound\n"
+                              "step 11: playing global.Voice\nstep 12: gain oMusic.TensionMusic >= 0.05\n",
+                              "p", "/p", &p, &error))
+      << error;
+  EXPECT_TRUE(p.loopbackSound);
+  ASSERT_GE(p.milestones.size(), 3u);
+  EXPECT_EQ(p.milestones[0].check.kind, CheckKind::kCompare);
+  EXPECT_EQ(p.milestones[0].check.value.subject, Subject::kLoudness);
+  EXPECT_FALSE(p.milestones[0].check.value.gainOf);
+  EXPECT_EQ(p.milestones[0].check.op, ">");
+  EXPECT_EQ(p.milestones[0].check.number, 0.002);
+  EXPECT_EQ(p.milestones[1].check.kind, CheckKind::kPlaying);
+  EXPECT_EQ(p.milestones[1].check.value.subject, Subject::kObject);
+  EXPECT_EQ(p.milestones[1].check.value.object, "oLoopingSounds");
+  EXPECT_EQ(p.milestones[1].check.value.variable, "ThrustSound");
+  EXPECT_EQ(p.milestones[2].check.value.subject, Subject::kGlobal);
+  EXPECT_FALSE(p.milestones[2].check.value.gainOf);
+  ASSERT_EQ(p.milestones.size(), 4u);
+  const Check& gain = p.milestones[3].check;
+  EXPECT_EQ(gain.kind, CheckKind::kCompare);
+  EXPECT_TRUE(gain.value.gainOf);
+  EXPECT_EQ(gain.value.subject, Subject::kObject);
+  EXPECT_EQ(gain.value.object, "oMusic");
+  EXPECT_EQ(gain.value.variable, "TensionMusic");
+  EXPECT_EQ(gain.op, ">=");
+  Playthrough silent;
+  ASSERT_TRUE(ParseMilestones("step 1: menu == \"Menu\"\n", "p", "/p", &silent, &error)) << error;
+  EXPECT_FALSE(silent.loopbackSound);
 }
 
 TEST(PlaythroughFile, MilestonesOfOneStepMayFollowEachOther) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -25,10 +26,12 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "audio/audio_engine.h"
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
 #include "io/load_save.h"
 #include "object/instance_id_map.h"
+#include "platform/audio/audio.h"
 #include "platform/fs/fs.h"
 #include "platform/video/video.h"
 #include "room/run_state.h"
@@ -78,6 +81,39 @@ struct Resolved {
   int32_t builtinId = -1;  // built-in variable id
   std::string builtin;     // a built-in variable's name, looked up once the runner has its table
 };
+
+// The game's audio as the loopback output mixes it: each step played pulls that step's share of a
+// second (the output plays nowhere, so nothing is mixed unless pulled), and the last game second of
+// it is kept as each step's sum of squares over both channels.
+constexpr int32_t kMixRate = 44100;
+constexpr int kStepsPerSecond = 60;  // the game's room speed
+struct Mix {
+  bool on = false;
+  std::deque<double> squares;  // one entry a step, the newest last
+  double sum = 0;
+  long samples = 0;  // in the entries kept
+  long samplesPerStep = 0;
+};
+Mix g_mix;
+
+void HearStep(int stepsPerSecond) {
+  if (!g_mix.on) return;
+  const int32_t frames = kMixRate / std::max(1, stepsPerSecond);
+  std::vector<float> mixed(2 * static_cast<size_t>(frames));
+  AudioOut_Render(mixed.data(), frames);
+  double squares = 0;
+  for (float v : mixed) squares += double(v) * v;
+  g_mix.samplesPerStep = 2L * frames;
+  g_mix.squares.push_back(squares);
+  g_mix.sum += squares;
+  while (static_cast<long>(g_mix.squares.size()) > stepsPerSecond) {
+    g_mix.sum -= g_mix.squares.front();
+    g_mix.squares.pop_front();
+  }
+  g_mix.samples = g_mix.samplesPerStep * static_cast<long>(g_mix.squares.size());
+}
+
+double Loudness() { return g_mix.samples > 0 ? std::sqrt(std::max(0.0, g_mix.sum) / g_mix.samples) : 0; }
 
 // Resolves the names an expression uses; "" when all are known, else what is not.
 std::string Resolve(const Expression& e, Resolved* r) {
@@ -167,6 +203,17 @@ int64_t Holder(Subject subject, int32_t object) {
 // Reads an expression's value now; false with why when there is nothing to read.
 bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::string* why) {
   using namespace game;
+  if (e.gainOf) {
+    Expression voice = e;
+    voice.gainOf = false;
+    voice.text = e.text.substr(5);
+    Value v;
+    if (!Evaluate(voice, r, &v, why)) return false;
+    if (!g_mix.on) return *why = "the sound is not mixed (no \"sound loopback\")", false;
+    if (!v.IsNumber()) return *why = voice.text + " reads " + Show(v) + ", no voice", false;
+    *out = Value(Audio_SoundGetGain(static_cast<int32_t>(v.Real())));
+    return true;
+  }
   switch (e.subject) {
     case Subject::kRoom: {
       // The container keeps no room names: the game's one room is the manifest's.
@@ -179,6 +226,10 @@ bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::str
       *out = Value(On(oMenu, iv::Mode));
       return true;
     case Subject::kNumber: *out = instance_number(r.object); return true;
+    case Subject::kLoudness:
+      if (!g_mix.on) return *why = "the sound is not mixed (no \"sound loopback\")", false;
+      *out = Value(Loudness());
+      return true;
     case Subject::kGlobal: {
       ScriptValue raw;
       ScriptValue_InitUndefined(&raw);
@@ -452,6 +503,18 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       o.value = o.met ? "not there" : "there";
       if (!o.met) *why = "in the save area";
       break;
+    case CheckKind::kPlaying: {
+      game::Value v;
+      if (!Evaluate(check.value, names, &v, why)) break;
+      if (!v.IsNumber()) {
+        *why = "it reads " + Show(v) + ", no voice or sound";
+        break;
+      }
+      o.met = g_mix.on && Audio_IsPlaying(static_cast<int32_t>(v.Real()));
+      o.value = Show(v) + (o.met ? " playing" : " silent");
+      if (!o.met) *why = Show(v) + " is not playing";
+      break;
+    }
     case CheckKind::kPicture:
       *why = MatchesGolden(ReadBackWindow(p.displayWidth, p.displayHeight), p, check.literal);
       o.met = why->empty();
@@ -464,7 +527,7 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
 // The names of a check resolved: "" when the game has them all, else what it lacks.
 std::string ResolveCheck(const Check& check, Resolved* names) {
   std::string unknown;
-  if (check.kind == CheckKind::kCompare) unknown = Resolve(check.value, names);
+  if (check.kind == CheckKind::kCompare || check.kind == CheckKind::kPlaying) unknown = Resolve(check.value, names);
   if (check.kind == CheckKind::kExists || check.kind == CheckKind::kAbsent) {
     Expression e;
     e.subject = Subject::kNumber;
@@ -610,8 +673,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     hostOptions.displayWidth = p.displayWidth;
     hostOptions.displayHeight = p.displayHeight;
     hostOptions.arguments = {"-playback", recording};
+    // The output opens in the game's preparation; the choice goes back to the default after the run.
+    if (p.loopbackSound) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+    g_mix = Mix{};
     TestHost host(hostOptions);
     report.started = host.Start(link);
+    g_mix.on = p.loopbackSound && AudioOut_IsLoopback();
+    if (report.started && p.loopbackSound && !g_mix.on) fail("its sound could not be mixed on the loopback output");
     if (!report.started) {
       fail("the game did not start");
       game::CompiledGame_SetContainer(nullptr, 0);
@@ -680,6 +748,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         break;
       }
       report.steps = step;
+      HearStep(kStepsPerSecond);
       const std::vector<std::string>& errors = host.Errors().Reports();
       if (errors.size() > errorsSeen) {
         fail("step " + std::to_string(step) + ": run-time error: " + errors[errorsSeen]);
@@ -734,6 +803,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     }
     host.End();
   }
+  g_mix = Mix{};
+  Sound_SetOutputChoice(AudioOutputChoice::kDefault);
   if (!options.keepSaveArea.empty()) {
     std::error_code ec;
     fs::remove_all(options.keepSaveArea, ec);

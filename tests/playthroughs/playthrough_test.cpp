@@ -124,6 +124,31 @@ TEST(Playthrough, AMilestoneNotMetFailsWithWhatItRead) {
   EXPECT_EQ(r.steps, 12);
 }
 
+// With the game's sound mixed on the loopback output, a life begun at the home station is heard: the
+// loudness over the last second is above silence and below full scale, the looping sounds' voices
+// play, and a check that does not hold shows what it read. Tension has played nothing yet.
+TEST(Playthrough, TheSoundIsMixedOnTheLoopbackOutput) {
+  const Playthrough p = Short("wait 300\nmove 166 141\nwait 30\nclick left\nwait 160\n",
+                              "sound loopback\n"
+                              "step 490: loudness > 0.0001\n"
+                              "step 490: loudness < 1\n"
+                              "step 490: playing oLoopingSounds.ThrustSound\n"
+                              "step 490: gain oLoopingSounds.ThrustSound == 0\n"
+                              "step 490: loudness > 10\n"
+                              "step 490: playing oMusic.TensionMusic\n"
+                              "step 490: gain oLoopingSounds.ThrustSound > 0.5\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(r.milestones.size(), 7u) << Joined(r.failures);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(r.milestones[i].met) << r.milestones[i].check << " read " << r.milestones[i].value;
+  ASSERT_EQ(r.failures.size(), 3u) << Joined(r.failures);
+  const std::string loud = "short: step 490: loudness > 10: it reads 0.";
+  EXPECT_EQ(r.failures[0].rfind(loud, 0), 0u) << r.failures[0];
+  EXPECT_EQ(r.failures[1], "short: step 490: playing oMusic.TensionMusic: -4 is not playing");
+  EXPECT_EQ(r.failures[2], "short: step 490: gain oLoopingSounds.ThrustSound > 0.5: it reads 0");
+}
+
 // "some" holds when one instance of the object meets the comparison, "every" when all of them do;
 // one that does not hold shows what each instance read.
 TEST(Playthrough, SomeAndEveryGoOverTheInstances) {

@@ -73,6 +73,7 @@ void Replay(const Recording& r) {
       GR_SetView(static_cast<float>(v.centreX - v.side / 2), static_cast<float>(v.centreY - v.side / 2),
                  static_cast<float>(v.side), static_cast<float>(v.side), static_cast<float>(v.angle));
       replay.Play(r.calls, r.lastFrame, r.calls.size(), true);
+      if (r.afterRoom) r.afterRoom(g_ReplaySprites);
     } else {
       replay.Play(r.calls, r.lastFrame, r.calls.size(), true, g_Size / r.side, r.centreX - r.side / 2,
                   r.centreY - r.side / 2);
@@ -88,7 +89,9 @@ void Replay(const Recording& r) {
 // A room whose one instance replays the recording in its draw event, with the sprites it draws.
 TestGame ReplayGame(int faction, const Recording& r, std::vector<int>* unknown) {
   TestGame game;
-  g_ReplaySprites = ships_drawing_local::AddShipSprites(&game, faction, r.calls, unknown);
+  std::vector<ships_drawing_local::Drawn> named = r.calls;
+  for (int sprite : r.sprites) named.push_back({"draw_sprite_ext", {static_cast<double>(sprite)}});
+  g_ReplaySprites = ships_drawing_local::AddShipSprites(&game, faction, named, unknown);
   const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* result, int, ScriptValue**) {
     if (g_Replaying) Replay(*g_Replaying);
     g_Replaying = nullptr;

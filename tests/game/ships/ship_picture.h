@@ -7,6 +7,8 @@
 // Shared by the ship pictures and the pictures of things aboard.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,16 @@
 namespace ship_picture {
 
 // What a recording holds: the calls in order, where its last frame begins, and the square of the
-// room the picture shows (its centre and side in room pixels).
+// room the picture shows (its centre and side in room pixels). What the runner draws by itself
+// rather than in a draw event (particle systems) is not among the calls: `afterRoom` draws it on the
+// device after the last frame, through the view a picture seen through a view has, given the game's
+// sprite for each sprite number; `sprites` names the numbers it draws beyond the calls' own.
 struct Recording {
   std::vector<ships_drawing_local::Drawn> calls;
   size_t lastFrame = 0;
   double centreX = 0, centreY = 0, side = 1;
+  std::vector<int> sprites;
+  std::function<void(const std::map<int, int32_t>& sprites)> afterRoom;
 };
 
 // Runs the draw handler the object has, its own or inherited, with the object as the one running;
