@@ -19,6 +19,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "game/pod/pod_fixture.h"
 #include "game/support/bursts_seen.h"
 #include "game/ships/ship_draw_record.h"
