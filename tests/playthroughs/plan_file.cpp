@@ -59,6 +59,7 @@ bool TakeUntil(std::string* text, std::vector<Check>* until, std::string* why) {
   for (const std::string& part : SplitAnd(text->substr(at + 7))) {
     Check c;
     if (!ParseCheck(part, &c, why)) return false;
+    if (c.kind == CheckKind::kKeep) return *why = "a goal keeps no value: keep is written as a milestone (now: keep ...)", false;
     until->push_back(c);
   }
   *text = Trim(text->substr(0, at));
@@ -75,6 +76,7 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
       Check c;
       if (!ParseCheck(part, &c, why)) return false;
       if (c.kind == CheckKind::kPicture) return *why = "until waits for no picture", false;
+      if (c.kind == CheckKind::kKeep) return *why = "a goal keeps no value: keep is written as a milestone (now: keep ...)", false;
       goal->until.push_back(c);
     }
     return true;
@@ -199,12 +201,17 @@ bool ParsePlan(const std::string& text, const std::string& name, const std::stri
   std::string raw;
   int number = 0;
   bool anyMilestone = false;
+  std::vector<std::string> kept;  // the words kept so far
   while (std::getline(lines, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     PlanLine l;
     std::string why;
-    if (!ParsePlanLine(raw, number, folder, &plan.setUp, &l, &why)) {
+    bool follows = ParsePlanLine(raw, number, folder, &plan.setUp, &l, &why);
+    if (follows && l.kind == PlanKind::kMilestone) follows = FollowsItsKeeps(l.check, &kept, &why);
+    for (const Check& c : l.kind == PlanKind::kGoal ? l.goal.until : std::vector<Check>{})
+      follows = follows && FollowsItsKeeps(c, &kept, &why);
+    if (!follows) {
       *error = name + "/plan.txt line " + std::to_string(number) + ": " + why;
       return false;
     }
