@@ -52,14 +52,20 @@ std::vector<std::string> SplitAnd(const std::string& text) {
   return parts;
 }
 
+// One check a goal waits for: a keep is a milestone's, not a goal's.
+bool ParseGoalCheck(const std::string& text, Check* out, std::string* why) {
+  if (!ParseCheck(text, out, why)) return false;
+  if (out->kind == CheckKind::kKeep) return *why = "a goal keeps no value: keep is written as a milestone (now: keep ...)", false;
+  return true;
+}
+
 // A trailing "until <check> [and <check>]..." taken off the text: where a goal ends instead.
 bool TakeUntil(std::string* text, std::vector<Check>* until, std::string* why) {
   const size_t at = text->find(" until ");
   if (at == std::string::npos) return true;
   for (const std::string& part : SplitAnd(text->substr(at + 7))) {
     Check c;
-    if (!ParseCheck(part, &c, why)) return false;
-    if (c.kind == CheckKind::kKeep) return *why = "a goal keeps no value: keep is written as a milestone (now: keep ...)", false;
+    if (!ParseGoalCheck(part, &c, why)) return false;
     until->push_back(c);
   }
   *text = Trim(text->substr(0, at));
@@ -74,9 +80,8 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
     for (const std::string& part : SplitAnd(rest)) {
       Check c;
-      if (!ParseCheck(part, &c, why)) return false;
+      if (!ParseGoalCheck(part, &c, why)) return false;
       if (c.kind == CheckKind::kPicture) return *why = "until waits for no picture", false;
-      if (c.kind == CheckKind::kKeep) return *why = "a goal keeps no value: keep is written as a milestone (now: keep ...)", false;
       goal->until.push_back(c);
     }
     return true;

@@ -109,6 +109,7 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
       {"now: player.Money > {money}\n", "p/plan.txt line 1: {money} is kept by no line before this one"},
       {"until player.Money > {money}\nnow: keep player.Money as money\n", "p/plan.txt line 1: {money} is kept by no line before this one"},
       {"until keep player.Money as money\n", "p/plan.txt line 1: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
+      {"walk to oKeycard until keep player.Money as money\n", "p/plan.txt line 1: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
   };
   for (const Case& c : cases) {
     Plan plan;
