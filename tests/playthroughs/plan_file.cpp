@@ -52,13 +52,20 @@ std::vector<std::string> SplitAnd(const std::string& text) {
   return parts;
 }
 
+// One check a goal waits for: a keep is a milestone's, not a goal's.
+bool ParseGoalCheck(const std::string& text, Check* out, std::string* why) {
+  if (!ParseCheck(text, out, why)) return false;
+  if (out->kind == CheckKind::kKeep) return *why = "a goal keeps no value: keep is written as a milestone (now: keep ...)", false;
+  return true;
+}
+
 // A trailing "until <check> [and <check>]..." taken off the text: where a goal ends instead.
 bool TakeUntil(std::string* text, std::vector<Check>* until, std::string* why) {
   const size_t at = text->find(" until ");
   if (at == std::string::npos) return true;
   for (const std::string& part : SplitAnd(text->substr(at + 7))) {
     Check c;
-    if (!ParseCheck(part, &c, why)) return false;
+    if (!ParseGoalCheck(part, &c, why)) return false;
     until->push_back(c);
   }
   *text = Trim(text->substr(0, at));
@@ -73,7 +80,7 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
     for (const std::string& part : SplitAnd(rest)) {
       Check c;
-      if (!ParseCheck(part, &c, why)) return false;
+      if (!ParseGoalCheck(part, &c, why)) return false;
       if (c.kind == CheckKind::kPicture) return *why = "until waits for no picture", false;
       goal->until.push_back(c);
     }
@@ -199,12 +206,17 @@ bool ParsePlan(const std::string& text, const std::string& name, const std::stri
   std::string raw;
   int number = 0;
   bool anyMilestone = false;
+  std::vector<std::string> kept;  // the words kept so far
   while (std::getline(lines, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     PlanLine l;
     std::string why;
-    if (!ParsePlanLine(raw, number, folder, &plan.setUp, &l, &why)) {
+    bool follows = ParsePlanLine(raw, number, folder, &plan.setUp, &l, &why);
+    if (follows && l.kind == PlanKind::kMilestone) follows = FollowsItsKeeps(l.check, &kept, &why);
+    for (const Check& c : l.kind == PlanKind::kGoal ? l.goal.until : std::vector<Check>{})
+      follows = follows && FollowsItsKeeps(c, &kept, &why);
+    if (!follows) {
       *error = name + "/plan.txt line " + std::to_string(number) + ": " + why;
       return false;
     }

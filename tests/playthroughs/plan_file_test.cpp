@@ -26,6 +26,7 @@ TEST(PlanFile, EachLineIsReadAsWhatItSays) {
       {"click left   # the third seat", PlanKind::kCommand},
       {"tap e", PlanKind::kCommand},
       {"now: menu == \"Game\"", PlanKind::kMilestone},
+      {"now: keep player.Money as money", PlanKind::kMilestone},
       {"until pod.State == 0", PlanKind::kGoal},
       {"dock global.Mission.Ship", PlanKind::kGoal},
       {"click offer Difficulty == 0", PlanKind::kGoal},
@@ -96,15 +97,19 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
   } cases[] = {
       {"wait 3\nfly home\nnow: menu == \"Game\"\n", "p/plan.txt line 2: unknown command \"fly\""},
       {"step 30: menu == \"Game\"\n", "p/plan.txt line 1: a plan's milestone is written \"now: <check>\": its step is the one the plan has reached"},
-      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)"},
+      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)"},
       {"dock ship\n", "p/plan.txt line 1: \"ship\" is no target (an object, global.Name or global.Name.Variable)"},
       {"dock global.\n", "p/plan.txt line 1: \"global.\" is no target (global.Name or global.Name.Variable)"},
-      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)"},
+      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)"},
       {"until pod.State == 1 within soon\n", "p/plan.txt line 1: within needs a number of steps"},
       {"until picture \"a.png\"\n", "p/plan.txt line 1: until waits for no picture"},
       {"click offer \"\"\n", "p/plan.txt line 1: click offer needs a text to look for"},
       {"display big\n", "p/plan.txt line 1: display needs a size like 320x240"},
       {"wait 3\n", "p/plan.txt line 1: no milestone"},
+      {"now: player.Money > {money}\n", "p/plan.txt line 1: {money} is kept by no line before this one"},
+      {"until player.Money > {money}\nnow: keep player.Money as money\n", "p/plan.txt line 1: {money} is kept by no line before this one"},
+      {"until keep player.Money as money\n", "p/plan.txt line 1: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
+      {"walk to oKeycard until keep player.Money as money\n", "p/plan.txt line 1: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
   };
   for (const Case& c : cases) {
     Plan plan;

@@ -1,5 +1,6 @@
 #include "playthrough_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -128,6 +129,18 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
   Check c;
   c.text = text;
   auto word = [&](const char* w) { return text.rfind(std::string(w) + " ", 0) == 0; };
+  if (word("keep")) {
+    c.kind = CheckKind::kKeep;
+    const std::string rest = Trim(text.substr(5));
+    const size_t as = rest.rfind(" as ");
+    if (as == std::string::npos) return *why = "keep is written \"keep <value> as <word>\"", false;
+    c.literal = Trim(rest.substr(as + 4));
+    if (!IsName(c.literal)) return *why = "\"" + c.literal + "\" is no word to keep a value as", false;
+    if (!ParseExpression(rest.substr(0, as), &c.value, why)) return false;
+    if (c.value.quantifier != Quantifier::kFirst) return *why = "keep keeps one value, not some or every", false;
+    *out = c;
+    return true;
+  }
   if (word("exists") || word("absent")) {
     c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
     c.literal = Trim(text.substr(6));
@@ -154,15 +167,38 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;
     const std::string right = Trim(text.substr(at + length));
     if (Quoted(right, &c.literal)) c.textLiteral = true;
+    else if (right.size() > 2 && right.front() == '{' && right.back() == '}' && IsName(right.substr(1, right.size() - 2)))
+      c.keptWord = right.substr(1, right.size() - 2);
     else if (!RealNumber(right, &c.number)) return *why = "\"" + right + "\" is neither a number nor a \"quoted text\"", false;
   }
   *out = c;
+  return true;
+}
+
+std::vector<std::string> KeptWordsUsed(const Check& c) {
+  std::vector<std::string> words;
+  if (!c.keptWord.empty()) words.push_back(c.keptWord);
+  if (c.kind == CheckKind::kKeep || (c.kind == CheckKind::kCompare && !c.textLiteral)) return words;
+  for (size_t open = c.literal.find('{'); open != std::string::npos; open = c.literal.find('{', open + 1)) {
+    const size_t close = c.literal.find('}', open);
+    if (close == std::string::npos) break;
+    const std::string word = c.literal.substr(open + 1, close - open - 1);
+    if (IsName(word)) words.push_back(word);
+  }
+  return words;
+}
+
+bool FollowsItsKeeps(const Check& c, std::vector<std::string>* kept, std::string* why) {
+  for (const std::string& word : KeptWordsUsed(c))
+    if (std::find(kept->begin(), kept->end(), word) == kept->end())
+      return *why = "{" + word + "} is kept by no line before this one", false;
+  if (c.kind == CheckKind::kKeep) kept->push_back(c.literal);
   return true;
 }
 
@@ -204,6 +240,7 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
   std::string raw;
   int number = 0;
   long lastStep = 0;
+  std::vector<std::string> kept;  // the words kept so far
   auto refuse = [&](const std::string& why) {
     *error = name + "/milestones.txt line " + std::to_string(number) + ": " + why;
     return false;
@@ -231,8 +268,8 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
       m.step = step;
       m.line = number;
       std::string why;
-      if (!ParseCheck(rest.substr(colon + 1), &m.check, &why)) return refuse(why);
-      if ((m.check.kind == CheckKind::kCompare || m.check.kind == CheckKind::kPlaying) &&
+      if (!ParseCheck(rest.substr(colon + 1), &m.check, &why) || !FollowsItsKeeps(m.check, &kept, &why)) return refuse(why);
+      if ((m.check.kind == CheckKind::kCompare || m.check.kind == CheckKind::kPlaying || m.check.kind == CheckKind::kKeep) &&
           (m.check.value.subject == Subject::kLoudness || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
           !p.loopbackSound)
         return refuse("the sound is heard only after the set-up line \"sound loopback\"");

@@ -16,6 +16,9 @@
 //   nofile "<path>"          the file is not in the save area
 //   picture "<png>"          the frame drawn at that step is the golden picture beside the
 //                            playthrough (a few pixels may round differently)
+//   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
+//                            literal writes it as {word}: the whole literal (a number or a text, as
+//                            read) or inside a "quoted text" (its text)
 //   playing <value>          the voice or sound the value holds plays on the audio engine
 // and a value is one of
 //   global.<name>            a global variable
@@ -53,16 +56,17 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kPicture, kPlaying };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kPicture, kPlaying, kKeep };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
-  Expression value;     // kCompare, kPlaying
+  Expression value;     // kCompare, kPlaying, kKeep
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
   std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile,
-                        // kNoFile; kPicture: in the playthrough's folder)
+                        // kNoFile; kPicture: in the playthrough's folder); the word (kKeep)
+  std::string keptWord; // kCompare whose literal is a kept value, {word}: the word
   std::string text;     // as written
 };
 
@@ -103,6 +107,11 @@ bool ParseSetUpLine(const std::string& command, const std::string& rest, const s
 bool ParseExpression(const std::string& text, Expression* out, std::string* why);
 // A check as written after "step N:"; false with the reason when it is none.
 bool ParseCheck(const std::string& text, Check* out, std::string* why);
+// The words a check's literal takes from kept values ({word}), in order.
+std::vector<std::string> KeptWordsUsed(const Check& c);
+// Whether every kept value the check uses was kept before it (the words in *kept), then the word
+// it keeps added; false with why.
+bool FollowsItsKeeps(const Check& c, std::vector<std::string>* kept, std::string* why);
 // The milestone file's text; false with "<name>/milestones.txt line <n>: <reason>" on the first
 // line it refuses. `folder` is where relative save paths start.
 bool ParseMilestones(const std::string& text, const std::string& name, const std::string& folder, Playthrough* out,

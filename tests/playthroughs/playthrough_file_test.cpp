@@ -86,7 +86,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -162,6 +162,56 @@ TEST(PlaythroughFile, MilestonesOfOneStepMayFollowEachOther) {
   std::string error;
   ASSERT_TRUE(ParseMilestones("step 5: room == \"rSpace\"\nstep 5: menu == \"Game\"\n", "p", "/p", &p, &error)) << error;
   EXPECT_EQ(p.milestones.size(), 2u);
+}
+
+// A value kept at one milestone is written into later literals by its word: as the whole literal
+// or inside a quoted text; a word not kept by an earlier line is refused.
+TEST(PlaythroughFile, AKeptValueIsNamedByItsWordInLaterLiterals) {
+  Playthrough p;
+  std::string error;
+  ASSERT_TRUE(ParseMilestones("step 5: keep player.Name as first\n"
+                              "step 5: keep  global.Money as money \n"
+                              "step 6: player.Name == {first}\n"
+                              "step 6: global.Money > {money}\n"
+                              "step 7: file \"Galaxy 1/Characters/{first}.dat\"\n"
+                              "step 8: player.Name != \"{first} the second\"\n",
+                              "p", "/p", &p, &error))
+      << error;
+  ASSERT_EQ(p.milestones.size(), 6u);
+  const Check& keep = p.milestones[0].check;
+  EXPECT_EQ(keep.kind, CheckKind::kKeep);
+  EXPECT_EQ(keep.value.subject, Subject::kPlayer);
+  EXPECT_EQ(keep.value.variable, "Name");
+  EXPECT_EQ(keep.literal, "first");
+  EXPECT_EQ(p.milestones[1].check.literal, "money");
+  EXPECT_TRUE(KeptWordsUsed(keep).empty());
+  EXPECT_EQ(p.milestones[2].check.keptWord, "first");
+  EXPECT_FALSE(p.milestones[2].check.textLiteral);
+  EXPECT_EQ(p.milestones[3].check.keptWord, "money");
+  EXPECT_EQ(KeptWordsUsed(p.milestones[4].check), std::vector<std::string>{"first"});
+  EXPECT_TRUE(p.milestones[4].check.keptWord.empty());
+  EXPECT_EQ(KeptWordsUsed(p.milestones[5].check), std::vector<std::string>{"first"});
+
+  struct Case {
+    const char* text;
+    const char* error;
+  } refused[] = {
+      {"step 5: player.Name == {first}\n", "p/milestones.txt line 1: {first} is kept by no line before this one"},
+      {"step 5: keep player.Name as first\nstep 6: file \"{firts}.dat\"\n",
+       "p/milestones.txt line 2: {firts} is kept by no line before this one"},
+      {"step 5: keep player.x == 3 as x\n",
+       "p/milestones.txt line 1: \"x == 3\" is no variable name"},
+      {"step 5: keep player.Name\n", "p/milestones.txt line 1: keep is written \"keep <value> as <word>\""},
+      {"step 5: keep player.Name as the name\n", "p/milestones.txt line 1: \"the name\" is no word to keep a value as"},
+      {"step 5: keep player.Name as 2nd\n", "p/milestones.txt line 1: \"2nd\" is no word to keep a value as"},
+      {"step 5: keep some oEnemy.State as state\n", "p/milestones.txt line 1: keep keeps one value, not some or every"},
+      {"step 5: player.Name == {}\n", "p/milestones.txt line 1: \"{}\" is neither a number nor a \"quoted text\""},
+  };
+  for (const Case& c : refused) {
+    Playthrough q;
+    EXPECT_FALSE(ParseMilestones(c.text, "p", "/p", &q, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
 }
 
 // "some" and "every" read an object's variable on each of its instances; nothing else has

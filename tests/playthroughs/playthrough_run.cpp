@@ -459,11 +459,48 @@ std::vector<std::string> TemporaryFiles(const std::string& folder) {
   return found;
 }
 
+// The values kept by the run's keep checks so far, by their words (a run is one process).
+std::map<std::string, game::Value> g_kept;
+
+// The check with the kept values its literal names written in: a whole {word} takes the value as
+// it was read (a number or a text), a {word} inside a text takes its text.
+Check WithKeptValues(const Check& c) {
+  Check bound = c;
+  if (!c.keptWord.empty()) {
+    const game::Value& v = g_kept[c.keptWord];
+    bound.textLiteral = v.IsString();
+    if (v.IsString()) bound.literal = v.Text();
+    else bound.number = v.IsNumber() ? v.Real() : std::numeric_limits<double>::quiet_NaN();
+    return bound;
+  }
+  if (c.kind == CheckKind::kKeep || (c.kind == CheckKind::kCompare && !c.textLiteral)) return bound;
+  for (const std::string& word : KeptWordsUsed(c)) {
+    const auto it = g_kept.find(word);
+    if (it == g_kept.end()) continue;
+    const std::string text = it->second.IsString() ? it->second.Text() : Trim(Show(it->second));
+    const std::string braced = "{" + word + "}";
+    for (size_t at = bound.literal.find(braced); at != std::string::npos; at = bound.literal.find(braced, at + text.size()))
+      bound.literal.replace(at, braced.size(), text);
+  }
+  return bound;
+}
+
 // Whether the check holds in the game now, with what it read; why it does not.
-MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, const Check& check, const Resolved& names,
+MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, const Check& written, const Resolved& names,
                        std::string* why) {
-  MilestoneOutcome o{step, check.text, false, ""};
+  const Check check = WithKeptValues(written);
+  MilestoneOutcome o{step, written.text, false, ""};
   switch (check.kind) {
+    case CheckKind::kKeep: {
+      game::Value v;
+      if (Evaluate(check.value, names, &v, why)) {
+        o.value = Show(v);
+        o.met = v.IsNumber() || v.IsString();
+        if (o.met) g_kept[check.literal] = v;
+        else *why = "it reads " + o.value + ", neither a number nor a text";
+      }
+      break;
+    }
     case CheckKind::kCompare: {
       if (check.value.quantifier != Quantifier::kFirst) {
         o.met = CompareEach(check, names, &o.value, why);
@@ -527,7 +564,8 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
 // The names of a check resolved: "" when the game has them all, else what it lacks.
 std::string ResolveCheck(const Check& check, Resolved* names) {
   std::string unknown;
-  if (check.kind == CheckKind::kCompare || check.kind == CheckKind::kPlaying) unknown = Resolve(check.value, names);
+  if (check.kind == CheckKind::kCompare || check.kind == CheckKind::kPlaying ||
+      check.kind == CheckKind::kKeep) unknown = Resolve(check.value, names);
   if (check.kind == CheckKind::kExists || check.kind == CheckKind::kAbsent) {
     Expression e;
     e.subject = Subject::kNumber;
@@ -713,6 +751,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     bool stopped = false;
     g_host = &host;
     g_playing = &p;
+    g_kept.clear();
     std::optional<Steerer> steerer;
     if (options.plan) steerer.emplace(*options.plan, p.displayWidth, p.displayHeight);
     size_t steeredMilestones = 0;
@@ -931,7 +970,7 @@ bool ReadGlobal(const std::string& name, game::Value* out) {
 
 bool Holds(const game::Value& v, const Check& c) {
   std::string ignored;
-  return Compare(v, c, &ignored);
+  return Compare(v, WithKeptValues(c), &ignored);
 }
 
 bool CheckNow(const Check& c, std::string* value, std::string* why) {

@@ -177,6 +177,32 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
 
 }
 
+// A kept value is what the game read at the keep's step, written later as the whole literal (a
+// text or a number as read) or into a quoted text; a comparison with it that fails shows the read.
+TEST(Playthrough, AKeptValueIsComparedAtALaterStep) {
+  const Playthrough p = Short("wait 12\n",
+                              "step 4: keep menu as mode\n"
+                              "step 4: keep camera.x as x\n"
+                              "step 6: menu == {mode}\n"
+                              "step 6: camera.x == {x}\n"
+                              "step 7: menu == \"{mode}\"\n"
+                              "step 7: menu != \"{mode} again\"\n"
+                              "step 8: menu != {mode}\n"
+                              "step 9: camera.x > {x}\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(r.milestones.size(), 8u) << Joined(r.failures);
+  EXPECT_TRUE(r.milestones[0].met);
+  EXPECT_EQ(r.milestones[0].value, "\"Character Select\"");
+  const std::string x = r.milestones[1].value;
+  const std::vector<std::string> expected = {
+      "short: step 8: menu != {mode}: it reads \"Character Select\"",
+      "short: step 9: camera.x > {x}: it reads " + x,
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+}
+
 // A golden picture written by one run is met by the frame of the next; once a part of it is painted
 // over, the frame no longer is that picture, and the failure says by how many pixels.
 TEST(Playthrough, APictureMilestoneComparesTheFrameWithItsGoldenPicture) {
@@ -297,6 +323,30 @@ TEST(Playthrough, ASteeredPlanIsWhatItsWrittenScriptReplays) {
     EXPECT_EQ(r.milestones[i].step, steered.milestones[i].step);
     EXPECT_EQ(r.milestones[i].value, steered.milestones[i].value);
   }
+}
+
+// A goal whose checks already hold is done where it stands: a walk before its target is looked
+// for (the card it went for may be in the pocket already), an approach while the pod is not flying
+// (landed in a station's bay).
+TEST(Playthrough, AGoalWhoseChecksHoldEndsAtOnce) {
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan("save ../saves/home\nwait 300\nmove 166 141\nwait 30\nclick left\nwait 9\n"
+                        "now: menu == \"Game\"\n"
+                        "walk to oKeycard until player.State == \"Free\" within 30\n"
+                        "approach global.HomeStation until pod.State == 2 within 30\n"
+                        "now: pod.State == 2\n",
+                        "short", FolderOf("short"), &plan, &error))
+      << error;
+  RunOptions steering;
+  steering.plan = &plan;
+  const Report r = Play(plan.setUp, steering);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_TRUE(r.failures.empty()) << Joined(r.failures);
+  ASSERT_EQ(r.milestones.size(), 2u);
+  EXPECT_EQ(r.milestones[1].step, r.milestones[0].step);  // neither goal took a step
+  EXPECT_EQ(r.steeredScript.find("click middle"), std::string::npos) << r.steeredScript;
+  EXPECT_EQ(r.steeredScript.find("down space"), std::string::npos) << r.steeredScript;
 }
 
 // A goal not met in its steps, or a milestone that does not hold as steered, fails the steering
