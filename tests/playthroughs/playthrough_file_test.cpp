@@ -112,7 +112,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"sound loopback\nstep 5: gain loudness > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: gain gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: playing gain oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
-      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (exists, absent, log, file, nofile, picture, playing)"},
+      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)"},
       {"# nothing\n", "p/milestones.txt line 1: no milestone"},
   };
   for (const Case& c : cases) {

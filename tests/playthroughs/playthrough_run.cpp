@@ -711,6 +711,10 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     hostOptions.displayWidth = p.displayWidth;
     hostOptions.displayHeight = p.displayHeight;
     hostOptions.arguments = {"-playback", recording};
+    // The music draws its next track from the one random source when a track ends, so what a run
+    // draws hangs on whether its sound plays: a run that does not mix its sound plays without any,
+    // the same on a machine with a sound device as on one without.
+    if (!p.loopbackSound) hostOptions.arguments.push_back("-noaudio");
     // The output opens in the game's preparation; the choice goes back to the default after the run.
     if (p.loopbackSound) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
     g_mix = Mix{};
