@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"
