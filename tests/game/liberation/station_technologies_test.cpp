@@ -68,7 +68,10 @@ TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFactionAndT
         locked[{Value(Global(gv::ObjectForTrait)[t]).Real(), Value(Global(gv::Traits)[t]).Text()}] =
             On(Value(Global(gv::TraitFactionObject)[t]), iv::FactionIndex).Real();
     ASSERT_FALSE(locked.empty());
-    const size_t logFrom = LogLines("TechSpawning").size();
+    // The log keeps its last lines in a ring: each galaxy's are read from an emptied one.
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    const size_t logFrom = 0;
     Generate(static_cast<uint32_t>(seed));
     const std::vector<std::string> log = LogLines("TechSpawning");
 
