@@ -4,7 +4,9 @@
 // Each iteration is one whole search, as the liberation screen runs it on entry and a liberation
 // runs it again. And one frame of the liberation screen over seed 1's galaxy with a station on
 // offer under the pointer, its drawing recorded by the host (the recordings of the frame before
-// emptied with the timer paused).
+// emptied with the timer paused). And the stocking of a station building's shops, as a restock runs
+// it: the row before, with its goods, destroyed and the new row filled, with the technologies a new
+// galaxy leaves unlocked.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,8 +17,14 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/stations_scripts.h"
 #include "game/liberation/liberation_screen_fixture.h"
 #include "game/support/galaxy_fixture.h"
+#include "game/support/shipgen_fixture.h"
+#include "game/support/station_interior_fixture.h"
+#include "object/instance_id_map.h"
+#include "value/random.h"
 
 namespace {
 
@@ -108,5 +116,59 @@ void BM_LiberationScreenFrame(benchmark::State& state) {
   state.SetLabel("one frame of seed 1's liberation screen with a station on offer hovered");
 }
 BENCHMARK(BM_LiberationScreenFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+class BenchStocking : public ShipgenTest {
+ public:
+  void TestBody() override {}
+  void Build() {
+    using namespace game;
+    Global(gv::EnemyFactionCount) = 4;
+    Global(gv::PlayerFactionIndex) = 4;
+    Run(PrepareNewLives);
+    PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
+    Run(qsl_Script_SetDefaultLockStatusForTechnologies);
+    Global(gv::SpecialItemDue) = 0;
+    CInstance* station = Make(oStation, 20000, 30000);
+    On(station->id, iv::FactionIndex) = 4;
+    On(station->id, iv::OriginalFactionIndex) = 3;
+    On(station->id, iv::Spin) = 2.5;
+    On(station->id, iv::MyImageAngle) = 0;
+    On(station->id, iv::MyBuilding) = oNoone;
+    Random_SetSeed(5);
+    building_ = Run(qsl_Script_CreateStationBuilding, {station->id});
+    module_ = InstanceTable_Lookup(static_cast<int32_t>(On(building_, iv::CenterModule).Int()));
+    EndFrame();
+  }
+  void Stock() { Run(game::qsl_Script_StockAllShops, {module_->id}, module_); }
+  using ShipgenTest::EndFrame;
+  double Goods() const {
+    double n = 0;
+    for (int32_t kind : {game::oShopMisc, game::oShopGadgets, game::oShopGuns, game::oShopGrenades, game::oShopPods})
+      n += game::On(kind, game::iv::ItemCount).Real();
+    return n;
+  }
+
+ private:
+  game::Value building_;
+  CInstance* module_ = nullptr;
+};
+
+void BM_StockAStation(benchmark::State& state) {
+  BenchStocking shops;
+  shops.Build();
+  for (auto _ : state) {
+    shops.Stock();
+    state.PauseTiming();
+    shops.EndFrame();
+    state.ResumeTiming();
+  }
+  state.counters["goods"] = shops.Goods();
+  state.SetLabel("a station building's row restocked with a new galaxy's unlocked technologies");
+}
+BENCHMARK(BM_StockAStation)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The shops of a station building: five counters and the stash in a row in its single module, and
 // on the counters one good for every unlocked technology whose item object is unlocked too, an
 // overpriced special good when one is due, and a crate key. Stocking first destroys every counter
-// there is, with the goods still on it; goods already bought are no longer listed and stay.
+// there is, and the building's own row even while it is parked, with the goods still on it; goods
+// already bought are no longer listed and stay.
+#include <algorithm>
 #include <vector>
 
 #include "game/liberation/liberation.h"
@@ -77,11 +79,17 @@ GAME_SCRIPT(AddItemToItsShop) {
   return {};
 }
 
+// A parked counter's goods are parked with it; each is woken before it goes, as the destruction
+// reaches live instances only.
 GAME_SCRIPT(DestroyShop) {
   Value shop = Arg(0);
   if (ObjectIsDeactivated(shop)) Reactivate(shop);
   for (With w(shop); w.Next();) {
-    for (Value j = 0; j < Self(iv::ItemCount); j += 1) DestroyContents(Self(iv::Items)[j]);
+    for (Value j = 0; j < Self(iv::ItemCount); j += 1) {
+      Value good = Self(iv::Items)[j];
+      if (ObjectIsDeactivated(good)) Reactivate(good);
+      DestroyContents(good);
+    }
   }
   DestroyContents(shop);
   return {};
@@ -90,11 +98,25 @@ GAME_SCRIPT(DestroyShop) {
 GAME_SCRIPT(StockAllShops) {
   using namespace shop_stocking_local;
   Value module = Arg(0);
-  std::vector<Value> old;
-  for (With w(oShop); w.Next();) old.push_back(SelfId());
-  for (const Value& shop : old) DestroyShop(shop);
-
   Value building = On(module, iv::Parent);
+  std::vector<Value> old, oldStashes;
+  for (With w(oShop); w.Next();) old.push_back(SelfId());
+  // A building keeps its contents parked until someone boards it, out of reach of the with-loop
+  // above: its own counters and stash are found in its contents, or a restock made then would
+  // leave the old row with its goods under the new one, to wake with it when the player boards.
+  for (Value i = 0; i < On(building, iv::ContentsCount); i += 1) {
+    Value thing = On(building, iv::Contents)[i];
+    Value object = On(thing, bv::object_index);
+    if (object == oStash) oldStashes.push_back(thing);
+    for (int32_t counter : kCounters)
+      if (object == counter && std::find(old.begin(), old.end(), thing) == old.end()) old.push_back(thing);
+  }
+  for (const Value& shop : old) DestroyShop(shop);
+  for (const Value& stash : oldStashes) {
+    if (ObjectIsDeactivated(stash)) Reactivate(stash);
+    DestroyContents(stash);
+  }
+
   Value fore = On(module, iv::Fore) + kFirstFore;
   Value starboard = On(module, iv::Starboard) + kStarboard;
   auto place = [&](int32_t object) {

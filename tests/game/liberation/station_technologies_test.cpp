@@ -1,11 +1,17 @@
 // The technologies a new galaxy hands its stations, over many seeds: every technology locked by
-// default lands on at most one station, one of its own faction; the home station holds one,
-// unlocked at once; strongholds hold none; and at most ten stations get an economy boost.
+// default lands on at most one station, one of its own faction unless its faction ran short and
+// took a spare station of another; the home station holds one, unlocked at once, and no boost;
+// strongholds hold neither; at most ten stations get an economy boost, none of them holding a
+// technology; and the stations the station pass chose lie apart, so that only the stations taken
+// later from those already next to a chosen one can be connected to another chosen one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "galaxy_fixture.h"
 #include "game/generated/globals.h"
@@ -13,21 +19,44 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "support/soak.h"
 
 using namespace game;
 
 namespace {
 
+// Pairs that share no station, taken greedily in order from the connected pairs of chosen stations.
+int DisjointPairs(const std::vector<std::pair<int32_t, int32_t>>& pairs) {
+  std::set<int32_t> used;
+  int n = 0;
+  for (const auto& [a, b] : pairs) {
+    if (used.count(a) || used.count(b)) continue;
+    used.insert(a);
+    used.insert(b);
+    n += 1;
+  }
+  return n;
+}
+
+int CountStartingWith(const std::vector<std::string>& lines, size_t from, const std::string& start) {
+  int n = 0;
+  for (size_t i = from; i < lines.size(); ++i) n += lines[i].rfind(start, 0) == 0;
+  return n;
+}
+
 class StationTechnologiesTest : public GalaxyTest {
  protected:
   StationTechnologiesTest() {
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Global(gv::EconomyBoostPerStation) = 2;
+    WatchLog();
+    Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TechSpawning"});
   }
 };
 
-TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFaction) {
+TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFactionAndTheChosenStationsApart) {
   const int seeds = SweepCount(40, 6);
   for (int seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE(seed);
@@ -39,29 +68,67 @@ TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFaction) {
         locked[{Value(Global(gv::ObjectForTrait)[t]).Real(), Value(Global(gv::Traits)[t]).Text()}] =
             On(Value(Global(gv::TraitFactionObject)[t]), iv::FactionIndex).Real();
     ASSERT_FALSE(locked.empty());
+    // The log keeps its last lines in a ring: each galaxy's are read from an emptied one.
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    const size_t logFrom = 0;
     Generate(static_cast<uint32_t>(seed));
+    const std::vector<std::string> log = LogLines("TechSpawning");
 
     const double home = Global(gv::HomeStation).Real();
     std::map<std::pair<double, std::string>, int> holders;
-      int boosts = 0;
+    // Technologies on a station of another faction, by the technology's faction.
+    std::map<std::string, int> elsewhere;
+    std::vector<int32_t> chosen;
+    int boosts = 0;
     for (int32_t s : StationList()) {
       const Value object = On(s, iv::ObjectToUnlock);
-      boosts += On(s, iv::EconomyBoost).Real() > 0;
-      if (!object.IsNumber() || object.Real() == oNoone) continue;
-      const std::pair<double, std::string> tech{object.Real(), On(s, iv::TraitToUnlock).Text()};
-      EXPECT_EQ(On(s, iv::Stronghold).Real(), 0) << "a stronghold holds a technology";
+      const bool boosted = On(s, iv::EconomyBoost).Real() > 0;
+      const bool holds = object.IsNumber() && object.Real() != oNoone;
+      boosts += boosted;
+      if (boosted || (holds && s != home)) chosen.push_back(s);
+      if (On(s, iv::Stronghold).Real() != 0) {
+        EXPECT_FALSE(holds) << "a stronghold holds a technology";
+        EXPECT_FALSE(boosted) << "a stronghold is boosted";
+      }
       if (s == home) {
-        EXPECT_EQ(Run(qsl_Script_ObjectIsUnlocked, {object}).Real(), 1) << "home's technology unlocked";
+        EXPECT_FALSE(boosted) << "the home station is boosted";
         continue;
       }
+      if (!holds) continue;
+      EXPECT_FALSE(boosted) << "a boosted station holds a technology";
+      const std::pair<double, std::string> tech{object.Real(), On(s, iv::TraitToUnlock).Text()};
       ASSERT_TRUE(locked.count(tech)) << tech.second << " was not locked";
-      EXPECT_EQ(On(s, iv::FactionIndex).Real(), locked[tech]) << tech.second;
+      if (On(s, iv::FactionIndex).Real() != locked[tech])
+        elsewhere[Value(Global(gv::FactionNames)[locked[tech]]).Text()] += 1;
       holders[tech] += 1;
     }
     const Value homeObject = On(Value(home), iv::ObjectToUnlock);
-    EXPECT_TRUE(homeObject.IsNumber() && homeObject.Real() != oNoone) << "the home station holds one";
+    ASSERT_TRUE(homeObject.IsNumber() && homeObject.Real() != oNoone) << "the home station holds one";
+    EXPECT_EQ(Run(qsl_Script_ObjectIsUnlocked, {homeObject}).Real(), 1) << "home's object unlocked";
+    const Value homeTrait = On(Value(home), iv::TraitToUnlock);
+    if (homeTrait.Text() != "")
+      EXPECT_EQ(Run(qsl_Script_TraitIsUnlockedForObject, {homeTrait, homeObject}).Real(), 1) << "home's trait unlocked";
     for (const auto& [tech, n] : holders) EXPECT_EQ(n, 1) << tech.second;
     EXPECT_LE(boosts, 10);
+    for (const auto& [faction, n] : elsewhere)
+      EXPECT_LE(n, CountStartingWith(log, logFrom, "Added non-adjacent station to faction " + faction + " "))
+          << faction << " technologies on other factions' stations without running short";
+
+    // The station pass never chooses a station connected to one it chose before, so every connected
+    // pair of chosen stations holds one taken later from the stations already next to a chosen one
+    // (for a faction's technology or for a boost; both kinds of line begin "Added adjacent "):
+    // pairs that share no station can be no more than those.
+    const int takenNextToOne = CountStartingWith(log, logFrom, "Added adjacent ");
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (size_t a = 0; a < chosen.size(); ++a)
+      for (size_t b = a + 1; b < chosen.size(); ++b) {
+        const std::vector<int32_t> ca = ConnectionsOf(chosen[a]), cb = ConnectionsOf(chosen[b]);
+        if (std::count(ca.begin(), ca.end(), chosen[b]) || std::count(cb.begin(), cb.end(), chosen[a]))
+          pairs.push_back({chosen[a], chosen[b]});
+      }
+    EXPECT_LE(DisjointPairs(pairs), takenNextToOne)
+        << pairs.size() << " connected pairs among " << chosen.size() << " chosen stations";
   }
 }
 
