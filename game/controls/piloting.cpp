@@ -6,6 +6,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/flight_scripts.h"
 #include "game/generated/globals.h"

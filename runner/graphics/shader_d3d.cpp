@@ -8,6 +8,7 @@
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 #include "platform/video/video.h"
+#include "value/value_convert.h"
 
 namespace {
 CShader* g_Current = nullptr;
@@ -122,7 +123,9 @@ bool SetFour(int index, int n, const float v[4], int kind) {
     return Write(c, r, 1);
   }
   int32_t i[4];
-  for (int k = 0; k < 4; ++k) i[k] = k < n ? static_cast<int32_t>(v[k]) : 0;
+  // A script's value may be any real: one outside the integers converts as the runner's other
+  // conversions do, not as an undefined cast.
+  for (int k = 0; k < 4; ++k) i[k] = k < n ? Real_TruncInt32(v[k]) : 0;
   if (kind == 1) return Write(c, i, 1);
   // Boolean registers hold one value each.
   const int count = c->registerCount < 4 ? c->registerCount : 4;

@@ -22,6 +22,7 @@
 #include "main/frame_loop.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "tests/fuzz/game_fuzz_session.h"
 
 namespace character_file_fuzz {
 
@@ -93,6 +94,15 @@ class Session : public CharacterFileTest {
     }
     Forget(before);
     return read;
+  }
+
+ // What the last input left to be seen: the live instances by object and the globals the reader
+  // sets.
+  std::string Seen() {
+    std::string said = fuzz::LiveInstancesByObject(host_.LastId());
+    for (game::GlobalSlot slot : {game::gv::EncodeSaves, game::gv::DeveloperMode, game::gv::MaxAmmo})
+      said += std::to_string(game::Global(slot).Real()) + " ";
+    return said;
   }
 
  private:

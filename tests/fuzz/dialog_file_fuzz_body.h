@@ -22,6 +22,7 @@
 #include "game/startup/compiled_game_link.h"
 #include "object/instance.h"
 #include "support/game_host.h"
+#include "tests/fuzz/game_fuzz_session.h"
 
 namespace dialog_file_fuzz {
 
@@ -111,6 +112,14 @@ class Session {
     if (DSTable_Exists(game::ds_type_map, id) && walk.broken.empty()) walk.broken = "the data freed";
     if (!host_.Errors().Empty() && walk.broken.empty()) walk.broken = "no run-time error: " + host_.Errors().Last();
     return walk;
+  }
+
+ // What the last input left to be seen: the live instances by object and the dialog's globals.
+  std::string Seen() {
+    std::string said = fuzz::LiveInstancesByObject(host_.LastId());
+    for (game::GlobalSlot slot : {game::gv::DialogHeader, game::gv::DialogName, game::gv::DialogHistory})
+      said += game::Global(slot).Text() + " ";
+    return said;
   }
 
  private:

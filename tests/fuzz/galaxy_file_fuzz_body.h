@@ -8,14 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/galaxy_scripts.h"
 #include "game/support/galaxy_save_fixture.h"
 #include "object/instance.h"
+#include "tests/fuzz/game_fuzz_session.h"
 
 namespace galaxy_file_fuzz {
 
@@ -28,10 +31,39 @@ struct Read {
 
 class Session : public GalaxySaveTest {
  public:
+  Session() {
+    for (size_t i = 0; i < std::size(kCampaign); ++i) campaign_[i] = game::On(galaxy_->id, kCampaign[i]);
+    economy_ = game::Global(game::gv::Economy);
+  }
   void TestBody() override {}
 
+  // What the last input left to be seen: the live instances by object, each live station's name
+  // and faction, the campaign's values and the economy.
+  std::string Seen() {
+    std::vector<std::string> stations;
+    for (CInstance* s : Live(game::oStation))
+      stations.push_back(game::On(s->id, game::iv::Name).Text() + "/" +
+                         std::to_string(game::On(s->id, game::iv::FactionIndex).Real()));
+    std::sort(stations.begin(), stations.end());
+    std::string said = fuzz::LiveInstancesByObject(host_.LastId());
+    for (const std::string& s : stations) said += s + " ";
+    for (game::InstanceSlot slot : kCampaign) said += std::to_string(game::On(galaxy_->id, slot).Real()) + " ";
+    return said + std::to_string(game::Global(game::gv::Economy).Real());
+  }
+
   Read GalaxyFile(const uint8_t* data, size_t size) {
+    // Each input starts from the world a fresh host has. A file that loads leaves its galaxy, which
+    // a file that then fails to load would keep: the game's own teardown takes it down, as a new
+    // galaxy's generation does, and the campaign's values go back to where the host began. The
+    // random source starts from one seed, so the people a loaded station is given do not hang on
+    // how many draws the inputs before it made.
+    if (!Live(game::oStation).empty() || !Live(game::oBlob).empty()) {
+      OnGalaxy(game::qsl_Script_DestroyTheGalaxy);
+      for (size_t i = 0; i < std::size(kCampaign); ++i) game::On(galaxy_->id, kCampaign[i]) = campaign_[i];
+      game::Global(game::gv::Economy) = economy_;
+    }
     RemoveDestroyed();
+    Seed(1);
     host_.Errors().Clear();
     host_.ClearScriptLines();
     Put("Galaxy 1/Galaxy.txt", std::string(reinterpret_cast<const char*>(data), size));
@@ -70,6 +102,14 @@ class Session : public GalaxySaveTest {
     if (read.broken == "no run-time error") read.broken += ": " + host_.Errors().Last();
     return read;
   }
+
+ private:
+  // The controller's values a loaded galaxy sets and its teardown leaves.
+  static constexpr game::InstanceSlot kCampaign[] = {game::iv::LiberationsAvailable, game::iv::LiberationProgress,
+                                                     game::iv::Over, game::iv::FriendlyStationCount,
+                                                     game::iv::RouteCount};
+  game::Value campaign_[std::size(kCampaign)];
+  game::Value economy_;
 };
 
 }  // namespace galaxy_file_fuzz

@@ -4,8 +4,14 @@
 #pragma once
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <utility>
+
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 
 #include "tests/fuzz/fuzz_quiet.h"
 
@@ -35,6 +41,17 @@ void StartGameSession(Args&&... args) {
 template <class Session>
 Session& GameSession() {
   return *GameSessionSlot<Session>();
+}
+
+// The live instances of a host whose ids run to `lastId`, counted by object ("12:3 40:1"): what an
+// input left in the world, whatever ids the instances were given.
+inline std::string LiveInstancesByObject(int32_t lastId) {
+  std::map<int32_t, int> counts;
+  for (int32_t id = 100001; id <= lastId; ++id)
+    if (CInstance* in = InstanceTable_Lookup(id); in && in->IsLive()) counts[in->object_index] += 1;
+  std::string said;
+  for (const auto& [object, count] : counts) said += std::to_string(object) + ":" + std::to_string(count) + " ";
+  return said;
 }
 
 }  // namespace fuzz

@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -147,6 +151,73 @@ TEST(FsPosix, WholeFilesRoundTripAndReplaceAtomically) {
   EXPECT_FALSE(Fs_ReadWhole((t / "missing").c_str(), &read));
   EXPECT_FALSE(Fs_ReadWhole(t.Path().c_str(), &read));  // a folder is not a file
   EXPECT_FALSE(Fs_WriteWhole((t / "no/such/folder/f").c_str(), "x", 1));
+}
+
+// Only a regular file is read, whatever stands at its name, and nothing there makes a reader wait:
+// a pipe with no writer would hold an ordinary open until one came.
+TEST(FsPosix, OnlyRegularFilesReadAndNothingElseBlocks) {
+  TempFolder t("fs_kinds");
+  ASSERT_TRUE(WriteTestFile(t / "file", "bytes"));
+  ASSERT_EQ(0, mkfifo((t / "pipe").c_str(), 0600));
+  ASSERT_TRUE(Fs_CreateDirectory((t / "folder").c_str()));
+  ASSERT_EQ(0, symlink((t / "file").c_str(), (t / "to_file").c_str()));
+  ASSERT_EQ(0, symlink((t / "pipe").c_str(), (t / "to_pipe").c_str()));
+  ASSERT_EQ(0, symlink((t / "folder").c_str(), (t / "to_folder").c_str()));
+  ASSERT_EQ(0, symlink((t / "nowhere").c_str(), (t / "dangling").c_str()));
+  const struct {
+    const char* name;
+    bool read;
+  } cases[] = {{"file", true},  {"to_file", true}, {"pipe", false},  {"to_pipe", false},
+               {"folder", false}, {"to_folder", false}, {"dangling", false}, {"missing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> read{'x'};
+    EXPECT_EQ(c.read, Fs_ReadWhole((t / c.name).c_str(), &read));
+    EXPECT_EQ(c.read ? "bytes" : "", std::string(read.begin(), read.end()));
+    EXPECT_EQ(c.read, Fs_CanRead((t / c.name).c_str()));
+  }
+}
+
+// The kind of what is at the name is the kind of what was opened: a pipe swapped in for the file
+// between a look and the open cannot hold the reader. A second thread swaps the two while this
+// one reads; after each swap to the pipe it opens the pipe's writing end without waiting, which
+// succeeds only while a reader has the pipe open, and closes it at once, so a reader caught in
+// the open is let go (and reads the pipe's nothing) rather than hanging the test.
+TEST(FsPosix, APipeSwappedInForTheFileNeverHoldsTheReader) {
+  TempFolder t("fs_swap");
+  const std::string path = t / "file";
+  const std::string regular = t / "regular", pipe = t / "pipe";
+  ASSERT_TRUE(WriteTestFile(regular, "bytes"));
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  ASSERT_EQ(0, link(regular.c_str(), path.c_str()));
+  std::atomic<bool> done{false}, finished{false};
+  std::thread swapper([&] {
+    for (int i = 0; i < 20000; ++i) {
+      const bool toPipe = i % 2 == 0;
+      std::remove(path.c_str());
+      if (link((toPipe ? pipe : regular).c_str(), path.c_str()) != 0) break;
+      if (toPipe) {
+        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) close(fd);
+      }
+    }
+    done = true;
+    // A reader that reached the pipe just after the last swap to it is let go too.
+    while (!finished) {
+      const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd >= 0) close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  int wrong = 0;
+  while (!done) {
+    std::vector<unsigned char> read;
+    // A read answers the file's bytes or nothing; the empty answer of a pipe is never a file's.
+    if (Fs_ReadWhole(path.c_str(), &read) && std::string(read.begin(), read.end()) != "bytes") wrong += 1;
+  }
+  finished = true;
+  swapper.join();
+  EXPECT_EQ(0, wrong);
 }
 
 TEST(FsPosix, AbortLeavesTheOldFile) {

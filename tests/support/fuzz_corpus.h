@@ -41,3 +41,22 @@ inline std::vector<CorpusSeed> FuzzCorpus_Read(const std::string& corpus) {
   std::sort(seeds.begin(), seeds.end(), [](const CorpusSeed& a, const CorpusSeed& b) { return a.name < b.name; });
   return seeds;
 }
+
+// What each seed gives on a session kept across inputs, as the fuzzer runs them (every seed in
+// order, then in the other order, so each seed follows two others), beside what it gives on a
+// session of its own: a kept session that lets one input see the one before it answers otherwise.
+// `run(session, seed)` answers a text that says everything the input left to be seen.
+template <class Session, class Run>
+void FuzzCorpus_KeptAndFresh(const std::vector<CorpusSeed>& seeds, Run run,
+                                  std::vector<std::string>* kept, std::vector<std::string>* fresh) {
+  {
+    Session session;
+    for (size_t i = 0; i < seeds.size(); ++i) kept->push_back(run(session, seeds[i]));
+    for (size_t i = seeds.size(); i-- > 0;) kept->push_back(run(session, seeds[i]));
+  }
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    Session session;
+    fresh->push_back(run(session, seeds[i]));
+  }
+  for (size_t i = seeds.size(); i-- > 0;) fresh->push_back((*fresh)[i]);
+}

@@ -244,9 +244,26 @@ bool Fs_IsDirectory(const char* path) {
   return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+namespace {
+// Opens a regular file for reading, or answers -1. The type is taken from the opened file, not
+// from a look before opening: a pipe put in the file's place between the two would block the
+// open until something wrote to it. Not blocking makes the open come back at once whatever is
+// there, and on a regular file it changes nothing that follows.
+int OpenRegularForReading(const char* path, struct stat* st) {
+  if (!path || !*path) return -1;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+}  // namespace
+
 bool Fs_CanRead(const char* path) {
-  if (!Fs_IsFile(path)) return false;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  const int fd = OpenRegularForReading(path, &st);
   if (fd < 0) return false;
   close(fd);
   return true;
@@ -362,12 +379,11 @@ bool Fs_ResolvesWithin(const std::string& root, const std::string& path) {
 
 bool Fs_ReadWhole(const char* path, std::vector<unsigned char>* bytes) {
   bytes->clear();
-  if (!Fs_IsFile(path)) return false;
-  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  const int fd = OpenRegularForReading(path, &st);
   if (fd < 0) return false;
   // Room for the whole file at once: growing by doubling copies a large file over and over.
-  struct stat st;
-  if (fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
+  if (st.st_size > 0) bytes->reserve(static_cast<std::size_t>(st.st_size));
   unsigned char chunk[32768];
   bool ok = true;
   while (true) {

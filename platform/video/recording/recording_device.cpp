@@ -321,11 +321,13 @@ VideoShader* RecordingDevice::CreateShader(const char* vertexSource, const char*
   VideoShader* shader = new VideoShader();
   shader->id = nextId_++;
   shader->constants = nextShaderConstants;
+  ++liveShaders_;
   return shader;
 }
 void RecordingDevice::DestroyShader(VideoShader* shader) {
   if (!shader) return;
   Record("DestroyShader").args = {shader->id};
+  --liveShaders_;
   delete shader;
 }
 void RecordingDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) {

@@ -28,8 +28,10 @@ class RecordingDevice : public VideoDevice {
   std::vector<const RecordedCall*> Find(const std::string& op) const;
   int Count(const std::string& op) const;
   void ClearCalls() { calls.clear(); }
-  // Number of textures and shaders not yet destroyed.
+  // Number of textures not yet destroyed.
   int LiveTextures() const;
+  // Number of shaders made and not yet destroyed.
+  int LiveShaders() const { return liveShaders_; }
   // Drops the records of destroyed textures, so a long run does not grow without end; their
   // handles must not be asked about afterwards.
   void ForgetDestroyedTextures();
@@ -94,6 +96,7 @@ class RecordingDevice : public VideoDevice {
   VideoTexture* targets_[4] = {};
   VideoTexture* depth_ = nullptr;
   int64_t nextId_ = 1;
+  int liveShaders_ = 0;
   uint32_t renderStates_[256] = {};
   std::vector<uint8_t> backBuffer_;
 };

@@ -53,4 +53,21 @@ TEST(DialogFileCorpus, SeedsLoadAndWalkFromTheirStart) {
   EXPECT_EQ(shipped, 13u);
 }
 
+// A dialog walk does not hang on the file loaded before it: each seed on the kept session walks
+// as it does on a session of its own.
+TEST(DialogFileCorpus, NoSeedSeesTheOneBeforeIt) {
+  const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("dialog_file");
+  ASSERT_FALSE(seeds.empty());
+  std::vector<std::string> kept, fresh;
+  FuzzCorpus_KeptAndFresh<dialog_file_fuzz::Session>(
+      seeds,
+      [](dialog_file_fuzz::Session& session, const CorpusSeed& seed) {
+        const dialog_file_fuzz::Walk got = session.Load(seed.bytes.data(), seed.bytes.size());
+        return seed.name + ": " + std::to_string(got.blocks) + " blocks, " + std::to_string(got.texts) + " texts, " +
+               std::to_string(got.responses) + " responses " + got.broken + " " + session.Seen();
+      },
+      &kept, &fresh);
+  EXPECT_EQ(kept, fresh);
+}
+
 }  // namespace

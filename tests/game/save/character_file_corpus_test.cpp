@@ -48,4 +48,22 @@ TEST(CharacterFileCorpus, SeedsGiveTheirItemsMoneyAndMission) {
   }
 }
 
+// A character read does not hang on the one read before it: each seed on the kept session reads
+// as it does on a session of its own.
+TEST(CharacterFileCorpus, NoSeedSeesTheOneBeforeIt) {
+  const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("character_file");
+  ASSERT_FALSE(seeds.empty());
+  std::vector<std::string> kept, fresh;
+  FuzzCorpus_KeptAndFresh<character_file_fuzz::Session>(
+      seeds,
+      [](character_file_fuzz::Session& session, const CorpusSeed& seed) {
+        const character_file_fuzz::Read got = session.CharacterFile(seed.bytes.data(), seed.bytes.size());
+        return seed.name + ": " + std::to_string(got.inventory) + " items, " + std::to_string(got.stash) + " stashed, " +
+               std::to_string(got.money) + " money, " + (got.mission ? "a mission " : "no mission ") + got.broken +
+               " " + session.Seen();
+      },
+      &kept, &fresh);
+  EXPECT_EQ(kept, fresh);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 // Replays the galaxy file fuzzer's seeds under the sanitizers, on one session as the fuzzer runs
-// them, and checks what the game reads from each.
+// them, and checks what the game reads from each (no input sees the galaxy the one before it left).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,9 +18,9 @@ TEST(GalaxyFileCorpus, SeedsGiveTheirStationsAndBlobs) {
   } cases[] = {
       {"bom_cut", false, 0, 0},         // cut within a line: damaged, nothing is read
       {"bom_whole", true, 2, 0},        // the mark is passed over; the header clamped
-      {"garbage", false, 2, 0},         // no galaxy file: the galaxy before it stays
-      {"lone_cr_clamps", false, 2, 0},  // a lone CR is no line end: one line, not closed, damaged
-      {"older_version", false, 2, 0},
+      {"garbage", false, 0, 0},         // no galaxy file: nothing is read
+      {"lone_cr_clamps", false, 0, 0},  // a lone CR is no line end: one line, not closed, damaged
+      {"older_version", false, 0, 0},
       {"small", true, 3, 1},
   };
   const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("galaxy_file");
@@ -35,6 +35,22 @@ TEST(GalaxyFileCorpus, SeedsGiveTheirStationsAndBlobs) {
     EXPECT_EQ(got.stations, cases[i].stations);
     EXPECT_EQ(got.blobs, cases[i].blobs);
   }
+}
+
+// What a galaxy file gives does not hang on the one read before it: each seed on the kept
+// session reads as it does on a session of its own, stations, routes, blobs and clamps alike.
+TEST(GalaxyFileCorpus, NoSeedSeesTheOneBeforeIt) {
+  const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("galaxy_file");
+  ASSERT_FALSE(seeds.empty());
+  std::vector<std::string> kept, fresh;
+  FuzzCorpus_KeptAndFresh<galaxy_file_fuzz::Session>(
+      seeds,
+      [](galaxy_file_fuzz::Session& session, const CorpusSeed& seed) {
+        const galaxy_file_fuzz::Read got = session.GalaxyFile(seed.bytes.data(), seed.bytes.size());
+        return seed.name + (got.loaded ? " loaded, " : " not loaded, ") + got.broken + " " + session.Seen();
+      },
+      &kept, &fresh);
+  EXPECT_EQ(kept, fresh);
 }
 
 }  // namespace
