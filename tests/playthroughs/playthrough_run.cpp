@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -408,6 +409,24 @@ std::vector<std::string> TemporaryFiles(const std::string& folder) {
   return found;
 }
 
+// The bytes of the save-area files that `same` checks compare with, kept after the steps they name:
+// (path, step) to the bytes, or to nothing when the file was not there then.
+std::map<std::pair<std::string, long>, std::optional<std::string>> g_kept;
+
+std::optional<std::string> FileBytes(const std::string& path) {
+  std::ifstream in(SaveFolder() + path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Keeps the files the milestones compare with at this step.
+void KeepFilesOf(long step) {
+  for (auto& [key, bytes] : g_kept)
+    if (key.second == step) bytes = FileBytes(key.first);
+}
+
 // Whether the check holds in the game now, with what it read; why it does not.
 MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, const Check& check, const Resolved& names,
                        std::string* why) {
@@ -452,6 +471,20 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       o.value = o.met ? "not there" : "there";
       if (!o.met) *why = "in the save area";
       break;
+    case CheckKind::kSame: {
+      const auto kept = g_kept.find({check.literal, check.asStep});
+      const std::optional<std::string> now = FileBytes(check.literal);
+      const std::string then = "step " + std::to_string(check.asStep);
+      if (kept == g_kept.end()) *why = "the file was not kept at " + then + " (same is a check of milestones.txt)";
+      else if (!kept->second) *why = "not in the save area at " + then;
+      else if (!now) *why = "not in the save area";
+      else if (*now != *kept->second)
+        *why = "differs from " + then + " (" + std::to_string(kept->second->size()) + " bytes then, " +
+               std::to_string(now->size()) + " now)";
+      o.met = why->empty();
+      o.value = o.met ? "the same bytes" : *why;
+      break;
+    }
     case CheckKind::kPicture:
       *why = MatchesGolden(ReadBackWindow(p.displayWidth, p.displayHeight), p, check.literal);
       o.met = why->empty();
@@ -640,8 +673,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       game::CompiledGame_SetContainer(nullptr, 0);
       return report;
     }
+    g_kept.clear();
+    for (const Milestone& m : p.milestones)
+      if (m.check.kind == CheckKind::kSame) g_kept[{m.check.literal, m.check.asStep}];
+    KeepFilesOf(0);
     picture(0, "first");
     size_t next = 0, errorsSeen = 0;
+    bool endedItself = false;
     bool stopped = false;
     g_host = &host;
     g_playing = &p;
@@ -676,10 +714,22 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       }
       if (planDone || stopped) break;
       if (host.Step(1) != 1 || !host.Running()) {
-        fail("step " + std::to_string(step) + ": the game ended before the playthrough did");
+        // Quitting from the game's own menu once every milestone is checked ends the playthrough
+        // there, as the window's close would.
+        if (next == checks.size() && !steerer) {
+          endedItself = true;
+          report.steps = step;
+          // No code asked for (game_end asks none) is the program's 0, as at the window's close.
+          if (host.ExitCode() > 0)
+            fail("step " + std::to_string(step) + ": the game ended by itself with exit code " +
+                 std::to_string(host.ExitCode()));
+        } else {
+          fail("step " + std::to_string(step) + ": the game ended before the playthrough did");
+        }
         break;
       }
       report.steps = step;
+      KeepFilesOf(step);
       const std::vector<std::string>& errors = host.Errors().Reports();
       if (errors.size() > errorsSeen) {
         fail("step " + std::to_string(step) + ": run-time error: " + errors[errorsSeen]);
@@ -718,8 +768,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       report.steeredScript = steerer->ScriptText();
       report.steeredMilestones = steerer->MilestonesText();
     }
-    picture(report.steps, "last");
-    if (options.closeWindow && report.failures.empty()) {
+    if (endedItself) {
+      host.End();
+      for (const std::string& t : TemporaryFiles(userData)) fail("a temporary file is left in the save area: " + t);
+    } else {
+      picture(report.steps, "last");
+    }
+    if (options.closeWindow && report.failures.empty() && !endedItself) {
       g_closedBackend = Video_Backend();
       g_closingBackend = *g_closedBackend;
       g_closingBackend.pumpEvents = PumpWithClose;
