@@ -1,10 +1,10 @@
 // Practice mode in the real game: the home galaxy (the one a first start generated and saved), a
 // character chosen at the home station's seats and the station's own practice terminal. A standard
-// run begun at level 8, restarted at level 9, switched to a scenario and ended leaves the real
+// run begun at level 8, restarted by its control and at level 9, and ended leaves the real
 // character's file byte for byte as the begin wrote it, no practice ship and no practising player,
 // and the real character's mission back; a restart clears only what drifts in space without a
 // parent. A practising character is never saved. A run whose real character's file has gone ends
-// or restarts into one new life without running on. Every shipped scenario loads and runs. The game
+// or restarts into a new life without running on. The game
 // runs in a new process of its own, as in the real game's start test, and answers with the number
 // of faults it found, each named on the test's output.
 #include <gtest/gtest.h>
@@ -135,22 +135,15 @@ GAME_SCRIPT(TestPracticeRunStands) {
                                                                On(player, iv::PracticeScenarioName).Text());
   practice_real::Expect(Global(gv::PausedMission) == practice_real::g_mission, at + ": the real mission is not parked");
   practice_real::Expect(On(oCrtEffect, iv::Enabled) > 0.5, at + ": the screen is not CRT");
-  if (scenario == "") {
-    Value mission = Global(gv::Mission);
-    practice_real::Expect(On(player, iv::PracticeDifficulty) == Arg(2), at + ": the level is " + string(On(player, iv::PracticeDifficulty)).Text());
-    practice_real::Expect(On(player, iv::Name) == practice_real::g_name, at + ": the copy does not bear the real name");
-    practice_real::Expect(On(mission, iv::Practice) == 1 && On(mission, iv::Type) == "Practice" && On(mission, iv::Pay) == 0 &&
-               On(mission, iv::Target) == "" && On(mission, iv::Difficulty) == 1,
-           at + ": the mission is no practice mission");
-  } else {
-    practice_real::Expect(On(player, iv::PracticeOriginalPlayerName) == practice_real::g_name, at + ": the scenario forgot the real name");
-    practice_real::Expect(On(player, iv::PracticeDifficulty) == -1, at + ": a scenario with a level");
-  }
+  Value mission = Global(gv::Mission);
+  practice_real::Expect(On(player, iv::PracticeDifficulty) == Arg(2), at + ": the level is " + string(On(player, iv::PracticeDifficulty)).Text());
+  practice_real::Expect(On(player, iv::Name) == practice_real::g_name, at + ": the copy does not bear the real name");
+  practice_real::Expect(On(mission, iv::Practice) == 1 && On(mission, iv::Type) == "Practice" && On(mission, iv::Pay) == 0 &&
+             On(mission, iv::Target) == "" && On(mission, iv::Difficulty) == 1,
+         at + ": the mission is no practice mission");
   // Whatever asks for a save meanwhile, the practising character is never written.
   SaveActivePlayer();
   practice_real::Expect(practice_real::Bytes() == practice_real::g_bytes, at + ": the real character's file changed");
-  if (!(scenario == ""))
-    practice_real::Expect(!file_exists(FilenameFromCharacterName(On(player, iv::Name))), at + ": the scenario's character was saved");
   return {};
 }
 
@@ -177,13 +170,6 @@ GAME_SCRIPT(TestPracticeRestartAt) {
   for (const Value& v : {aboardGuard, aboard, carried})
     if (Exists(v))
       for (With w(v); w.Next();) instance_destroy();
-  return {};
-}
-
-GAME_SCRIPT(TestPracticeSwitch) {
-  Value encoding = Global(gv::EncodeSaves);
-  SwitchPracticeModeScenario(Arg(0));
-  practice_real::Expect(Global(gv::EncodeSaves) == encoding, "switch: the save encoding was left as the scenario read it");
   return {};
 }
 
@@ -221,6 +207,8 @@ GAME_SCRIPT(TestPracticeLoseTheFile) {
 }
 
 GAME_SCRIPT(TestPracticeFaults) { return practice_real::g_faults; }
+
+GAME_SCRIPT(TestPracticeShipNow) { return On(Global(gv::Player), iv::PracticeShip); }
 
 }  // namespace game
 
@@ -277,6 +265,7 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {})
   options.displayHeight = 240;
   TestHost host(options);
   if (!host.Start(link)) _exit(kNoStart);
+  int restartFaults = 0;
   for (int wait = 0; wait < 900 && !(First(oGalaxy) && On(oMenu, iv::Mode) == "Character Select"); ++wait) host.Step(1);
   host.Step(30);
   if (!First(oGalaxy) || !(Call(qsl_Script_TestPracticeChoose) == 1)) _exit(kNoStart + 1);
@@ -284,14 +273,21 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {})
   Call(qsl_Script_TestPracticeBegin, {8});
   host.Step(10);
   Call(qsl_Script_TestPracticeRunStands, {"begun at 8", "", 8});
+  // The Restart Practice control (P) restarts the run on a new ship, some time after the begin.
+  host.Step(200);
+  const game::Value ship = Call(qsl_Script_TestPracticeShipNow);
+  host.KeyDown(80);
+  host.Step(1);
+  host.KeyUp(80);
+  host.Step(5);
+  if (Call(qsl_Script_TestPracticeShipNow) == ship) {
+    std::fprintf(stderr, "fault: the Restart Practice control did not restart the run\n");
+    restartFaults = 1;
+  }
+  Call(qsl_Script_TestPracticeRunStands, {"restarted by its control", "", 8});
   Call(qsl_Script_TestPracticeRestartAt, {9});
   host.Step(10);
   Call(qsl_Script_TestPracticeRunStands, {"restarted at 9", "", 9});
-  for (const char* scenario : std::vector<const char*>{}) {
-    Call(qsl_Script_TestPracticeSwitch, {scenario});
-    host.Step(30);
-    Call(qsl_Script_TestPracticeRunStands, {scenario, scenario});
-  }
   Call(qsl_Script_TestPracticeEnd);
   host.Step(10);
   Call(qsl_Script_TestPracticeEnded, {"ended"});
@@ -307,7 +303,7 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {})
     Call(qsl_Script_TestPracticeLoseTheFile, {how});
     host.Step(10);
   }
-  const int faults = static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int());
+  const int faults = static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + restartFaults;
   for (const std::string& report : host.Errors().Reports()) fprintf(stderr, "%s\n", report.c_str());
   _exit(std::min(faults, 99) + (host.Errors().Reports().empty() ? 0 : 100));
 }
