@@ -160,6 +160,17 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       return *why = "the file must be named inside the save area", false;
     if (c.kind == CheckKind::kPicture && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
       return *why = "the picture must be named inside the playthrough's folder", false;
+  } else if (word("same")) {
+    c.kind = CheckKind::kSame;
+    const std::string rest = Trim(text.substr(4));
+    const size_t close = rest.size() > 1 && rest[0] == '"' ? rest.find('"', 1) : std::string::npos;
+    if (close == std::string::npos || !Quoted(rest.substr(0, close + 1), &c.literal) || c.literal.empty())
+      return *why = "same needs a \"quoted path\" and \"as step N\"", false;
+    if (c.literal[0] == '/' || c.literal.find("..") != std::string::npos)
+      return *why = "the file must be named inside the save area", false;
+    const std::string tail = Trim(rest.substr(close + 1));
+    if (tail.rfind("as step ", 0) != 0 || !WholeNumber(Trim(tail.substr(8)), &c.asStep))
+      return *why = "same needs \"as step N\" after its path", false;
   } else {
     size_t at = std::string::npos, length = 0;
     for (const char* op : kOps) {
@@ -167,7 +178,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, picture, playing)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;
@@ -273,6 +284,9 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
           (m.check.value.subject == Subject::kLoudness || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
           !p.loopbackSound)
         return refuse("the sound is heard only after the set-up line \"sound loopback\"");
+      if (m.check.kind == CheckKind::kSame && m.check.asStep > step)
+        return refuse("same compares with step " + std::to_string(m.check.asStep) + ", which comes after step " +
+                      std::to_string(step));
       p.milestones.push_back(m);
     } else {
       return refuse("unknown command \"" + command + "\"");

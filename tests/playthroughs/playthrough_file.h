@@ -14,6 +14,8 @@
 //   log "<text>"             a line of the script log holding the text was written by then
 //   file "<path>"            the file is in the save area and reads back through the game's loader
 //   nofile "<path>"          the file is not in the save area
+//   same "<path>" as step <M> the file holds the bytes it held after step M (0: at the start),
+//                            M at most the milestone's own step
 //   picture "<png>"          the frame drawn at that step is the golden picture beside the
 //                            playthrough (a few pixels may round differently)
 //   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
@@ -56,7 +58,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kPicture, kPlaying, kKeep };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kPicture, kPlaying, kKeep };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -65,8 +67,9 @@ struct Check {
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
   std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile,
-                        // kNoFile; kPicture: in the playthrough's folder); the word (kKeep)
+                        // kNoFile, kSame; kPicture: in the playthrough's folder); the word (kKeep)
   std::string keptWord; // kCompare whose literal is a kept value, {word}: the word
+  long asStep = 0;      // kSame: the step whose bytes the file must still hold
   std::string text;     // as written
 };
 

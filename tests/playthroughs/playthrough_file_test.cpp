@@ -31,7 +31,9 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
                               "step 50: log \"Galaxy saved\"\nstep 60: file \"Galaxy 1/Galaxy.txt\"\n"
                               "step 70: menu == \"Options\"\nstep 70: room == \"rSpace\"\n"
                               "step 80: nofile \"Galaxy 1/Characters/Ada Lovelace.dat\"\n"
-                              "step 90: picture \"options page.png\"\n",
+                              "step 90: picture \"options page.png\"\n"
+                              "step 95: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 90\n"
+                              "step 95: same \"Options.txt\"  as step 0\n",
                               "start", "/p/start", &p, &error))
       << error;
   EXPECT_EQ(p.name, "start");
@@ -39,7 +41,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.displayWidth, 400);
   EXPECT_EQ(p.displayHeight, 300);
   EXPECT_EQ(p.limitSeconds, 90);
-  ASSERT_EQ(p.milestones.size(), 13u);
+  ASSERT_EQ(p.milestones.size(), 15u);
   const Check& debug = p.milestones[0].check;
   EXPECT_EQ(p.milestones[0].step, 10);
   EXPECT_EQ(p.milestones[0].line, 5);
@@ -74,6 +76,11 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.milestones[11].check.literal, "Galaxy 1/Characters/Ada Lovelace.dat");
   EXPECT_EQ(p.milestones[12].check.kind, CheckKind::kPicture);
   EXPECT_EQ(p.milestones[12].check.literal, "options page.png");
+  EXPECT_EQ(p.milestones[13].check.kind, CheckKind::kSame);
+  EXPECT_EQ(p.milestones[13].check.literal, "Galaxy 1/Characters/Ada Lovelace.dat");
+  EXPECT_EQ(p.milestones[13].check.asStep, 90);
+  EXPECT_EQ(p.milestones[14].check.literal, "Options.txt");
+  EXPECT_EQ(p.milestones[14].check.asStep, 0);
 }
 
 TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
@@ -86,7 +93,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, picture, playing)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -99,6 +106,11 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step 5: nofile \"../Options.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: nofile Options.txt\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"step 5: picture \"../golden.png\"\n", "p/milestones.txt line 1: the picture must be named inside the playthrough's folder"},
+      {"step 5: same \"Options.txt\" as step 6\n", "p/milestones.txt line 1: same compares with step 6, which comes after step 5"},
+      {"step 5: same \"../Options.txt\" as step 1\n", "p/milestones.txt line 1: the file must be named inside the save area"},
+      {"step 5: same Options.txt as step 1\n", "p/milestones.txt line 1: same needs a \"quoted path\" and \"as step N\""},
+      {"step 5: same \"Options.txt\"\n", "p/milestones.txt line 1: same needs \"as step N\" after its path"},
+      {"step 5: same \"Options.txt\" as 1\n", "p/milestones.txt line 1: same needs \"as step N\" after its path"},
       {"step 5: picture golden.png\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"display 320\nstep 5: room == \"rSpace\"\n", "p/milestones.txt line 1: display needs a size like 320x240"},
       {"limit soon\n", "p/milestones.txt line 1: limit needs a number of seconds"},
@@ -112,7 +124,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"sound loopback\nstep 5: gain loudness > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: gain gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: playing gain oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
-      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, picture, playing)"},
+      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, picture, playing)"},
       {"# nothing\n", "p/milestones.txt line 1: no milestone"},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -485,6 +486,24 @@ Check WithKeptValues(const Check& c) {
   return bound;
 }
 
+// The bytes of the save-area files that `same` checks compare with, kept after the steps they name:
+// (path, step) to the bytes, or to nothing when the file was not there then.
+std::map<std::pair<std::string, long>, std::optional<std::string>> g_keptFiles;
+
+std::optional<std::string> FileBytes(const std::string& path) {
+  std::ifstream in(SaveFolder() + path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Keeps the files the milestones compare with at this step.
+void KeepFilesOf(long step) {
+  for (auto& [key, bytes] : g_keptFiles)
+    if (key.second == step) bytes = FileBytes(key.first);
+}
+
 // Whether the check holds in the game now, with what it read; why it does not.
 MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, const Check& written, const Resolved& names,
                        std::string* why) {
@@ -550,6 +569,20 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       o.met = g_mix.on && Audio_IsPlaying(static_cast<int32_t>(v.Real()));
       o.value = Show(v) + (o.met ? " playing" : " silent");
       if (!o.met) *why = Show(v) + " is not playing";
+      break;
+    }
+    case CheckKind::kSame: {
+      const auto kept = g_keptFiles.find({check.literal, check.asStep});
+      const std::optional<std::string> now = FileBytes(check.literal);
+      const std::string then = "step " + std::to_string(check.asStep);
+      if (kept == g_keptFiles.end()) *why = "the file was not kept at " + then + " (same is a check of milestones.txt)";
+      else if (!kept->second) *why = "not in the save area at " + then;
+      else if (!now) *why = "not in the save area";
+      else if (*now != *kept->second)
+        *why = "differs from " + then + " (" + std::to_string(kept->second->size()) + " bytes then, " +
+               std::to_string(now->size()) + " now)";
+      o.met = why->empty();
+      o.value = o.met ? "the same bytes" : *why;
       break;
     }
     case CheckKind::kPicture:
@@ -750,8 +783,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       game::CompiledGame_SetContainer(nullptr, 0);
       return report;
     }
+    g_keptFiles.clear();
+    for (const Milestone& m : p.milestones)
+      if (m.check.kind == CheckKind::kSame) g_keptFiles[{m.check.literal, m.check.asStep}];
+    KeepFilesOf(0);
     picture(0, "first");
     size_t next = 0, errorsSeen = 0;
+    bool endedItself = false;
     bool stopped = false;
     g_host = &host;
     g_playing = &p;
@@ -787,11 +825,23 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       }
       if (planDone || stopped) break;
       if (host.Step(1) != 1 || !host.Running()) {
-        fail("step " + std::to_string(step) + ": the game ended before the playthrough did");
+        // Quitting from the game's own menu once every milestone is checked ends the playthrough
+        // there, as the window's close would.
+        if (next == checks.size() && !steerer) {
+          endedItself = true;
+          report.steps = step;
+          // No code asked for (game_end asks none) is the program's 0, as at the window's close.
+          if (host.ExitCode() > 0)
+            fail("step " + std::to_string(step) + ": the game ended by itself with exit code " +
+                 std::to_string(host.ExitCode()));
+        } else {
+          fail("step " + std::to_string(step) + ": the game ended before the playthrough did");
+        }
         break;
       }
       report.steps = step;
       HearStep(kStepsPerSecond);
+      KeepFilesOf(step);
       const std::vector<std::string>& errors = host.Errors().Reports();
       if (errors.size() > errorsSeen) {
         fail("step " + std::to_string(step) + ": run-time error: " + errors[errorsSeen]);
@@ -830,8 +880,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       report.steeredScript = steerer->ScriptText();
       report.steeredMilestones = steerer->MilestonesText();
     }
-    picture(report.steps, "last");
-    if (options.closeWindow && report.failures.empty()) {
+    if (endedItself) {
+      host.End();
+      for (const std::string& t : TemporaryFiles(userData)) fail("a temporary file is left in the save area: " + t);
+    } else {
+      picture(report.steps, "last");
+    }
+    if (options.closeWindow && report.failures.empty() && !endedItself) {
       g_closedBackend = Video_Backend();
       g_closingBackend = *g_closedBackend;
       g_closingBackend.pumpEvents = PumpWithClose;

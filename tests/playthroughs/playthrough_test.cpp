@@ -284,6 +284,44 @@ TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
 }
 
+// A file compared with its own bytes at an earlier step: a file the game leaves alone holds, a file
+// that was not there then fails saying so.
+TEST(Playthrough, ASameCheckComparesAFileWithItsBytesAtAnEarlierStep) {
+  TempFolder save("playthrough_same");
+  const std::string galaxy = save / "Driftwake/Galaxy 1";
+  std::filesystem::create_directories(galaxy + "/Characters");
+  std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
+  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat", "kept as it is\n"));
+  Playthrough p = Short("wait 12\n",
+                        "step 5: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 0\n"
+                        "step 10: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 5\n"
+                        "step 10: same \"Galaxy 1/Characters/Nobody.dat\" as step 3\n");
+  p.save = save.Path();
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const std::vector<std::string> expected = {
+      "short: step 10: same \"Galaxy 1/Characters/Nobody.dat\" as step 3: not in the save area at step 3",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+  ASSERT_EQ(r.milestones.size(), 3u);
+  EXPECT_EQ(r.milestones[0].value, "the same bytes");
+  EXPECT_EQ(r.milestones[1].value, "the same bytes");
+}
+
+// The game quitting itself (Alt+F4 quits it) once every milestone is checked ends the playthrough
+// there with exit code 0; quitting before a milestone is reached fails it.
+TEST(Playthrough, TheGameMayQuitItselfAfterTheLastMilestone) {
+  const char kQuit[] = "wait 12\ndown alt\ntap f4\nup alt\nwait 60\n";
+  const Report r = Play(Short(kQuit, "step 10: number oStation > 0\n"), RunOptions());
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  EXPECT_TRUE(r.failures.empty()) << Joined(r.failures);
+  EXPECT_LT(r.steps, r.recordingSteps);
+  const Report early = Play(Short(kQuit, "step 10: number oStation > 0\nstep 70: menu == \"Game\"\n"), RunOptions());
+  ASSERT_EQ(early.failures.size(), 1u) << Joined(early.failures);
+  EXPECT_NE(early.failures[0].find("the game ended before the playthrough did"), std::string::npos) << early.failures[0];
+}
+
 // A plan steered on the real game: its plain commands, a goal answered from the game's state and
 // its milestones at the steps reached. What it wrote replays open-loop to the same milestones.
 TEST(Playthrough, ASteeredPlanIsWhatItsWrittenScriptReplays) {
