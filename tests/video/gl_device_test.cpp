@@ -489,6 +489,58 @@ void ClearRect(VideoDevice* dev, VideoTexture* target, uint32_t colour, int x, i
   dev->SetViewport(0, 0, 64, 64, 0, 1);
 }
 
+// A draw that samples the target it draws into reads a copy of that target as it stood, one copy a
+// draw; one that samples another target makes none. The quad drawn mirrored left to right over its
+// own target shows the halves swapped, which it could not if it read what it was writing.
+TEST(GLDevice, ADrawSamplingItsOwnTargetReadsOneCopyOfIt) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  VideoTexture* other = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(other, nullptr);
+  auto paintHalves = [&] {
+    ClearRect(dev, target, kRed, 0, 0, 32, 64);
+    ClearRect(dev, target, kGreen, 32, 0, 32, 64);
+  };
+  const TexturedVertex mirrored[6] = {{0, 0, 0.5f, 0xFFFFFFFFu, 1, 0},  {64, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                      {64, 64, 0.5f, 0xFFFFFFFFu, 0, 1}, {64, 64, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                      {0, 64, 0.5f, 0xFFFFFFFFu, 1, 1},  {0, 0, 0.5f, 0xFFFFFFFFu, 1, 0}};
+  auto drawInto = [&](VideoTexture* into) {
+    dev->SetRenderTarget(0, into);
+    GLTest_SetPixelProjection(dev, 64, 64);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+    dev->SetTexture(0, target);
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, mirrored, *Video_LayoutForCode(0x142)));
+  };
+  const struct {
+    const char* name;
+    VideoTexture* into;
+    int draws, copies;
+    uint32_t left, right;  // pixels (8, 8) and (56, 8) of where it drew
+  } cases[] = {{"over itself", target, 1, 1, kGreen, kRed},
+               {"over itself twice", target, 2, 2, kRed, kGreen},
+               {"into another target", other, 1, 0, kGreen, kRed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    paintHalves();
+    const int before = gl->FeedbackCopies();
+    for (int i = 0; i < c.draws; ++i) drawInto(c.into);
+    EXPECT_EQ(gl->FeedbackCopies() - before, c.copies);
+    dev->SetTexture(0, nullptr);
+    EXPECT_EQ(GLTest_Read(dev, c.into, 8, 8, 1, 1)[0], c.left);
+    EXPECT_EQ(GLTest_Read(dev, c.into, 56, 8, 1, 1)[0], c.right);
+  }
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(target);
+  dev->DestroyTexture(other);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // What follows a whole copy of a target into the back buffer, and where each of the two must
 // then read: the copy owes nothing to when, or whether, the device makes it.
 struct CopyCase {

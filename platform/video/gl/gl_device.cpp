@@ -812,6 +812,7 @@ void GLDevice::CopySampledTargets() {
     if (!copy) continue;
     const int rect[4] = {0, 0, t->width, t->height};
     StretchRect(t, rect, copy, rect, false);
+    ++feedbackCopyCount_;
     glActiveTexture(GL_TEXTURE0 + s);
     glBindTexture(GL_TEXTURE_2D, copy->texture);
     feedbackBound_[s] = true;

@@ -105,6 +105,9 @@ class GLDevice : public VideoDevice {
   // Draw calls made of the renderer so far, and the guard turned off (every draw then as without
   // it), for tests to compare the two ways.
   int DrawCalls() const { return drawCalls_; }
+  // Copies made so far of a target a draw samples while drawing into it (see CopySampledTargets),
+  // for benchmarks and tests to count what a pass over its own surface costs.
+  int FeedbackCopies() const { return feedbackCopyCount_; }
   // Guarded draws left to the renderer's own guard band, in the viewport as it is (see DrawUser).
   int SelfGuardedDraws() const { return selfGuardedDraws_; }
   void SetClipGuard(bool on) { clipGuard_ = on; }
@@ -286,6 +289,7 @@ class GLDevice : public VideoDevice {
   int selfGuardedDraws_ = 0;
   float guardedMatrix_[16] = {};
   int drawCalls_ = 0;
+  int feedbackCopyCount_ = 0;
   float depthRange_[2] = {0.0f, 1.0f};
 
   GLuint vao_ = 0, streamVbo_ = 0;

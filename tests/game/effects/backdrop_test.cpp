@@ -20,7 +20,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "galaxy_fixture.h"
+#include "backdrop_fixture.h"
 #include "game/ships/ship_draw_record.h"
 #include "game/ships/ship_picture.h"
 #include "support/fuzz_corpus.h"
@@ -29,79 +29,13 @@
 #include "object/instance.h"
 #include "shader_pass_fixture.h"
 #include "tools/packgame/manifest.h"
-#include "variable/builtin_variable_table.h"
 
 using namespace game;
 
 namespace {
 
-// View 0 follows the camera: a 1280 × 720 port, the world seen through it 1 ÷ zoom as large.
-struct BackdropView {
-  double x = 0, y = 0, zoom = 1;
-  double W() const { return 1280 / zoom; }
-  double H() const { return 720 / zoom; }
-};
-BackdropView g_View;
-
-template <int Field>
-bool BackdropViewGet(CInstance*, int32_t index, ScriptValue* out) {
-  const double values[] = {g_View.x - g_View.W() / 2, g_View.y - g_View.H() / 2, g_View.W(), g_View.H()};
-  ScriptValue_SetReal(out, index <= 0 ? values[Field] : 0.0);
-  return true;
-}
-
-class BackdropTest : public GalaxyTest {
+class BackdropTest : public BackdropFixture {
  protected:
-  BackdropTest() {
-    const std::pair<const char*, BuiltinVariableGetter> views[] = {{"view_xview", BackdropViewGet<0>},
-                                                                   {"view_yview", BackdropViewGet<1>},
-                                                                   {"view_wview", BackdropViewGet<2>},
-                                                                   {"view_hview", BackdropViewGet<3>}};
-    for (const auto& [name, getter] : views) {
-      const int32_t id = Variable_BuiltIn_Find(name);
-      if (id < 0) {
-        ADD_FAILURE() << "no variable " << name;
-        continue;
-      }
-      saved_.push_back({id, g_BuiltinVariables[id].getter});
-      g_BuiltinVariables[id].getter = getter;
-    }
-    g_View = {};
-    Generate(11);
-    Global(gv::BackgroundLayers) = 1;
-    Global(gv::DustLayerDepth) = -1;
-    On(camera_->id, iv::VapourColour) = 0x3060A0;
-    Look(Global(gv::CenterX).Real() + 5000, Global(gv::CenterY).Real() - 3000, 1);
-    Run(qsl_Script_SetUpBackgroundLayers);
-  }
-  ~BackdropTest() override {
-    for (const auto& [id, getter] : saved_) g_BuiltinVariables[id].getter = getter;
-  }
-  void Look(double x, double y, double zoom) {
-    g_View = {x, y, zoom};
-    camera_->x = static_cast<float>(x);
-    camera_->y = static_cast<float>(y);
-    On(camera_->id, iv::CurrentZoom) = zoom;
-  }
-  std::vector<CInstance*> Layers(int32_t sprite) const {
-    std::vector<CInstance*> out;
-    for (CInstance* in : Live(oScalingBackgroundLayer))
-      if (in->sprite_index == sprite) out.push_back(in);
-    return out;
-  }
-  // One step pass over the layers: a copy made during the pass steps in it too.
-  void StepLayers() {
-    std::set<int32_t> stepped;
-    for (bool more = true; more;) {
-      more = false;
-      for (CInstance* in : Live(oScalingBackgroundLayer)) {
-        if (!stepped.insert(in->id).second) continue;
-        more = true;
-        Run(qsl_Object_oScalingBackgroundLayer_Step_0, {}, in);
-      }
-    }
-    RemoveDestroyed();
-  }
   static double Real(CInstance* in, InstanceSlot slot) { return Value(On(in->id, slot)).Real(); }
   static bool Exists(const Value& id) {
     if (!id.IsNumber() || id.Real() <= 0) return false;
@@ -122,7 +56,6 @@ class BackdropTest : public GalaxyTest {
       if (in->visible) sum += in->image_alpha;
     return sum;
   }
-  std::vector<std::pair<int32_t, BuiltinVariableGetter>> saved_;
 };
 
 TEST_F(BackdropTest, TheTwoLayersStartAtTheGalaxyCentreAsWideAsTheView) {
@@ -157,7 +90,7 @@ TEST_F(BackdropTest, AZoomSweepKeepsTheLayersFewAndTheirAlphasWhole) {
   const size_t zoomInFrom = zooms.size() - static_cast<size_t>(std::ceil(std::log(4.0) / std::log(1.07)));
   for (size_t k = 0; k < zooms.size(); ++k) {
     const double zoom = zooms[k];
-    Look(g_View.x + 3 / zoom, g_View.y - 2 / zoom, zoom);
+    Look(View().x + 3 / zoom, View().y - 2 / zoom, zoom);
     const size_t before = Layers(sStarLayer4).size();
     StepLayers();
     const size_t dust = Layers(sDustLayerSolid).size(), stars = Layers(sStarLayer4).size();
@@ -197,7 +130,7 @@ TEST_F(BackdropTest, TheTilesCoverTheWholeView) {
     if (s.index >= 0 && s.index < 400) sprites[s.index] = s;
   for (double zoom : {1.0, 0.6, 0.3, 0.01, 2.5}) {
     for (int frame = 0; frame < 12; ++frame) {
-      Look(g_View.x + 997 / zoom, g_View.y + 613 / zoom, zoom);
+      Look(View().x + 997 / zoom, View().y + 613 / zoom, zoom);
       StepLayers();
     }
     for (CInstance* in : Live(oScalingBackgroundLayer)) {
@@ -206,11 +139,11 @@ TEST_F(BackdropTest, TheTilesCoverTheWholeView) {
       Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
       const manifest::Sprite& s = sprites[in->sprite_index];
       // The view as a grid of sample points, each to be inside some tile.
-      const double left = g_View.x - g_View.W() / 2, top = g_View.y - g_View.H() / 2;
+      const double left = View().x - View().W() / 2, top = View().y - View().H() / 2;
       int missed = 0;
       for (int i = 0; i <= 16; ++i)
         for (int j = 0; j <= 16; ++j) {
-          const double px = left + g_View.W() * i / 16, py = top + g_View.H() * j / 16;
+          const double px = left + View().W() * i / 16, py = top + View().H() * j / 16;
           bool inside = false;
           for (const GalaxyDrawCall& c : DrawCalls("draw_sprite_ext")) {
             const double x0 = c.args[2] - s.originX * c.args[4], x1 = c.args[2] + (s.width - s.originX) * c.args[4];
@@ -229,7 +162,7 @@ TEST_F(BackdropTest, TheTilesCoverTheWholeView) {
 TEST_F(BackdropTest, WithTheLayersOffNothingIsDrawnButTheyStillStep) {
   Global(gv::BackgroundLayers) = 0;
   for (double zoom = 1; zoom > 0.2; zoom *= 0.9) {
-    Look(g_View.x, g_View.y, zoom);
+    Look(View().x, View().y, zoom);
     StepLayers();
   }
   EXPECT_GE(Layers(sDustLayerSolid).size(), 2u);
@@ -271,9 +204,9 @@ class BackdropPictureRecorder : public BackdropTest {
     for (CInstance* b : blobs)
       if (b->visible) Run(qsl_Object_oBlob_Draw_0, {}, b);
     recording.calls = ships_drawing_local::g_Drawn;
-    view->centreX = g_View.x;
-    view->centreY = g_View.y;
-    view->side = g_View.W();
+    view->centreX = View().x;
+    view->centreY = View().y;
+    view->side = View().W();
     return recording;
   }
 };
