@@ -151,13 +151,19 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     if (c.value.subject == Subject::kRoom || c.value.subject == Subject::kMenu || c.value.subject == Subject::kLoudness ||
         c.value.subject == Subject::kNumber || c.value.quantifier != Quantifier::kFirst || c.value.gainOf)
       return *why = "playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)", false;
-  } else if (word("log") || word("file") || word("nofile") || word("picture")) {
-    c.kind = word("log") ? CheckKind::kLog : word("file") ? CheckKind::kFile : word("nofile") ? CheckKind::kNoFile : CheckKind::kPicture;
+  } else if (word("log") || word("file") || word("nofile") || word("storefile") || word("picture")) {
+    c.kind = word("log")      ? CheckKind::kLog
+             : word("file")   ? CheckKind::kFile
+             : word("nofile") ? CheckKind::kNoFile
+             : word("storefile") ? CheckKind::kStoreFile
+                                 : CheckKind::kPicture;
     const std::string rest = Trim(text.substr(text.find(' ')));
     if (!Quoted(rest, &c.literal) || c.literal.empty()) return *why = "a \"quoted text\" must follow", false;
     if ((c.kind == CheckKind::kFile || c.kind == CheckKind::kNoFile) &&
         (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
       return *why = "the file must be named inside the save area", false;
+    if (c.kind == CheckKind::kStoreFile && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
+      return *why = "the file must be named inside the store's root", false;
     if (c.kind == CheckKind::kPicture && (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))
       return *why = "the picture must be named inside the playthrough's folder", false;
   } else if (word("same")) {
@@ -178,7 +184,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, picture, playing)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;
@@ -214,7 +220,8 @@ bool FollowsItsKeeps(const Check& c, std::vector<std::string>* kept, std::string
 }
 
 bool IsSetUpCommand(const std::string& command) {
-  return command == "save" || command == "display" || command == "limit" || command == "sound";
+  return command == "save" || command == "display" || command == "limit" || command == "sound" || command == "store" ||
+         command == "user";
 }
 
 bool ParseSetUpLine(const std::string& command, const std::string& rest, const std::string& folder, Playthrough* p,
@@ -222,6 +229,14 @@ bool ParseSetUpLine(const std::string& command, const std::string& rest, const s
   if (command == "save") {
     if (rest.empty()) return *why = "save needs a folder", false;
     p->save = (std::filesystem::path(folder) / rest).lexically_normal().string();
+  } else if (command == "store") {
+    if (rest.empty()) return *why = "store needs a folder", false;
+    p->store = (std::filesystem::path(folder) / rest).lexically_normal().string();
+  } else if (command == "user") {
+    // The stand-in's user folders are named by the 17-digit ids; a name would not find one.
+    if (rest.size() != 17 || !std::all_of(rest.begin(), rest.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return *why = "user needs a store user's 17-digit id", false;
+    p->user = rest;
   } else if (command == "display") {
     const size_t x = rest.find('x');
     long w = 0, h = 0;
@@ -280,6 +295,8 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
       m.line = number;
       std::string why;
       if (!ParseCheck(rest.substr(colon + 1), &m.check, &why) || !FollowsItsKeeps(m.check, &kept, &why)) return refuse(why);
+      if (m.check.kind == CheckKind::kStoreFile && p.store.empty())
+        return refuse("a store's file is read only after the set-up line \"store <folder>\"");
       if ((m.check.kind == CheckKind::kCompare || m.check.kind == CheckKind::kPlaying || m.check.kind == CheckKind::kKeep) &&
           (m.check.value.subject == Subject::kLoudness || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
           !p.loopbackSound)
@@ -292,6 +309,7 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
       return refuse("unknown command \"" + command + "\"");
     }
   }
+  if (!p.user.empty() && p.store.empty()) return refuse("a user plays on a store: the set-up line \"store <folder>\" is missing");
   if (p.milestones.empty()) return refuse("no milestone");
   *out = p;
   return true;

@@ -4,6 +4,10 @@
 //                            fresh one before the start
 //   display <W>x<H>          the size of the one display the run sees (default 320x240)
 //   limit <seconds>          the run's time limit (default 150)
+//   store <folder>           a store stand-in's root (relative to the playthrough's folder) copied
+//                            into a fresh one, which the game plays on as its store service
+//   user <id>                the 17-digit id of the store's user the game plays as (needs a store;
+//                            without one the stand-in takes its lowest user id)
 //   sound loopback           the game's audio mixed on the audio engine's loopback output, a game
 //                            second of it kept for `loudness`
 //   step <N>: <check>        after the game's N-th step the check holds; N never goes back
@@ -16,6 +20,7 @@
 //   nofile "<path>"          the file is not in the save area
 //   same "<path>" as step <M> the file holds the bytes it held after step M (0: at the start),
 //                            M at most the milestone's own step
+//   storefile "<path>"       the file is in the store's root, not empty (a store set-up line only)
 //   picture "<png>"          the frame drawn at that step is the golden picture beside the
 //                            playthrough (a few pixels may round differently)
 //   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
@@ -58,7 +63,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kPicture, kPlaying, kKeep };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -67,7 +72,8 @@ struct Check {
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
   std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile,
-                        // kNoFile, kSame; kPicture: in the playthrough's folder); the word (kKeep)
+                        // kNoFile, kSame; kStoreFile: in the store's root; kPicture: in the playthrough's
+                        // folder); the word (kKeep)
   std::string keptWord; // kCompare whose literal is a kept value, {word}: the word
   long asStep = 0;      // kSame: the step whose bytes the file must still hold
   std::string text;     // as written
@@ -83,6 +89,8 @@ struct Playthrough {
   std::string name;    // the folder's name
   std::string folder;  // the folder's path
   std::string save;    // the save area to start from, a path; "" for a fresh one
+  std::string store;   // the store root to start from, a path; "" for no store service
+  std::string user;    // the store user's id; "" for the stand-in's own choice
   int displayWidth = 320, displayHeight = 240;
   int limitSeconds = 150;
   bool loopbackSound = false;  // the audio mixed on the loopback output (sound loopback)
@@ -101,7 +109,7 @@ bool IsObjectName(const std::string& s);
 bool Quoted(const std::string& s, std::string* out);
 // A whole number of at most nine digits.
 bool WholeNumber(const std::string& s, long* out);
-// Whether the word starts a set-up line (save, display, limit, sound), and that line read into the
+// Whether the word starts a set-up line (save, display, limit, sound, store, user), and that line read into the
 // playthrough; false with why when it is refused. `folder` is where relative save paths start.
 bool IsSetUpCommand(const std::string& command);
 bool ParseSetUpLine(const std::string& command, const std::string& rest, const std::string& folder, Playthrough* p,

@@ -93,7 +93,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, picture, playing)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -124,8 +124,20 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"sound loopback\nstep 5: gain loudness > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: gain gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: playing gain oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
-      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, picture, playing)"},
+      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)"},
       {"# nothing\n", "p/milestones.txt line 1: no milestone"},
+      {"store\n", "p/milestones.txt line 1: store needs a folder"},
+      {"store ../stores/friends\nuser A\n", "p/milestones.txt line 2: user needs a store user's 17-digit id"},
+      {"store ../stores/friends\nuser 7656119796028793\n", "p/milestones.txt line 2: user needs a store user's 17-digit id"},
+      {"store ../stores/friends\nuser 765611979602879301\n", "p/milestones.txt line 2: user needs a store user's 17-digit id"},
+      {"store ../stores/friends\nuser 7656119796028793x\n", "p/milestones.txt line 2: user needs a store user's 17-digit id"},
+      {"user 76561197960287930\nstep 5: menu == \"Game\"\n",
+       "p/milestones.txt line 2: a user plays on a store: the set-up line \"store <folder>\" is missing"},
+      {"step 5: storefile \"users/76561197960287930/user.txt\"\n",
+       "p/milestones.txt line 1: a store's file is read only after the set-up line \"store <folder>\""},
+      {"store s\nstep 5: storefile \"../app.txt\"\n", "p/milestones.txt line 2: the file must be named inside the store's root"},
+      {"store s\nstep 5: storefile \"/etc/passwd\"\n", "p/milestones.txt line 2: the file must be named inside the store's root"},
+      {"store s\nstep 5: storefile app.txt\n", "p/milestones.txt line 2: a \"quoted text\" must follow"},
   };
   for (const Case& c : cases) {
     Playthrough p;
@@ -133,6 +145,37 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
     EXPECT_FALSE(ParseMilestones(c.text, "p", "/p", &p, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// A store stand-in's root and its user: the root found from the playthrough's folder as a save area
+// is, in either order of the lines; the store's files checked by their path in that root.
+TEST(PlaythroughFile, ReadsAStoreAndItsUser) {
+  for (const char* text : {"store ../stores/friends\nuser 76561197960287930\n", "user 76561197960287930\nstore ../stores/friends\n"}) {
+    Playthrough p;
+    std::string error;
+    ASSERT_TRUE(ParseMilestones(std::string(text) + "step 9: keep oSteamWorkshopManager.ItemId as item\n"
+                                                    "step 9: storefile \"items/{item}/content/Characters/Character0.dat\"\n",
+                                "b", "/p/b", &p, &error))
+        << error;
+    EXPECT_EQ(p.store, "/p/stores/friends");
+    EXPECT_EQ(p.user, "76561197960287930");
+    EXPECT_TRUE(p.save.empty());
+    ASSERT_EQ(p.milestones.size(), 2u);
+    const Check& file = p.milestones[1].check;
+    EXPECT_EQ(file.kind, CheckKind::kStoreFile);
+    EXPECT_EQ(file.literal, "items/{item}/content/Characters/Character0.dat");
+    EXPECT_EQ(KeptWordsUsed(file), std::vector<std::string>{"item"});
+  }
+  // Without a user the stand-in chooses; without a store there is no store service at all.
+  Playthrough alone, none;
+  std::string error;
+  ASSERT_TRUE(ParseMilestones("store s\nstep 1: menu == \"Menu\"\n", "a", "/p/a", &alone, &error)) << error;
+  EXPECT_EQ(alone.store, "/p/a/s");
+  EXPECT_TRUE(alone.user.empty());
+  ASSERT_TRUE(ParseMilestones("step 1: menu == \"Menu\"\n", "n", "/p/n", &none, &error)) << error;
+  EXPECT_TRUE(none.store.empty());
+  EXPECT_TRUE(IsSetUpCommand("store"));
+  EXPECT_TRUE(IsSetUpCommand("user"));
 }
 
 // The game's sound mixed on the loopback output: its loudness compared, a voice's playing checked.

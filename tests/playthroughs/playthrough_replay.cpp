@@ -2,12 +2,13 @@
 // frame as a PNG and prints the milestones reached with what they read, and any values asked for.
 //
 //   playthrough_replay <playthrough folder> [--to N] [--script <file>] [--print <value>]...
-//                      [--out <folder>] [--keep <folder>]
+//                      [--out <folder>] [--keep <folder>] [--keep-store <folder>]
 //
 // Without --to it plays the whole playthrough as the test does, closing the window at the end.
 // A value is what a milestone reads (pod.x, player.State, number oShip, menu, room, ...). --keep
 // copies the save area the run leaves (the contents of its XDG_DATA_HOME) to a folder, for a
-// playthrough that starts where this one ends.
+// playthrough that starts where this one ends; --keep-store the same of the store's root, for one
+// played on the store this one leaves.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: playthrough_replay <playthrough folder> [--to N] [--script <file>] [--print <value>]... "
-               "[--out <folder>] [--keep <folder>]\n");
+               "[--out <folder>] [--keep <folder>] [--keep-store <folder>]\n");
   return 2;
 }
 
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
       options.prints.push_back(e);
     } else if (a == "--keep") {
       options.keepSaveArea = std::filesystem::absolute(v).string();
+    } else if (a == "--keep-store") {
+      options.keepStore = std::filesystem::absolute(v).string();
     } else if (a == "--out") {
       out = v;
     } else {

@@ -310,6 +310,9 @@ bool Compare(const game::Value& v, const Check& c, std::string* why) {
 // The save area the game writes (with a trailing slash).
 std::string SaveFolder() { return Platform_GetSaveFolder(); }
 
+// The copy of the store root the run plays on ("" without a store).
+std::string g_storeRoot;
+
 // A character's file: "<galaxy folder>/Characters/<name>.dat".
 bool IsCharacterFile(const fs::path& file) {
   return file.extension() == ".dat" && file.parent_path().filename() == "Characters" && !file.stem().empty();
@@ -559,6 +562,16 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       o.value = o.met ? "not there" : "there";
       if (!o.met) *why = "in the save area";
       break;
+    case CheckKind::kStoreFile: {
+      std::error_code ec;
+      const fs::path file = fs::path(g_storeRoot) / check.literal;
+      const bool there = !g_storeRoot.empty() && fs::is_regular_file(file, ec);
+      const uintmax_t bytes = there ? fs::file_size(file, ec) : 0;
+      o.met = there && !ec && bytes > 0;
+      o.value = !there ? "not there" : std::to_string(bytes) + " bytes";
+      if (!o.met) *why = there ? "empty in the store's root" : "not in the store's root";
+      break;
+    }
     case CheckKind::kPlaying: {
       game::Value v;
       if (!Evaluate(check.value, names, &v, why)) break;
@@ -702,6 +715,18 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       return report;
     }
   }
+  // The store is copied like the save area: the game writes into it, the folder given stays as it was.
+  const std::string storeRoot = p.store.empty() ? std::string() : std::string(work / "store");
+  if (!p.store.empty()) {
+    std::error_code ec;
+    fs::create_directories(storeRoot, ec);
+    if (!ec) fs::copy(p.store, storeRoot, fs::copy_options::recursive, ec);
+    if (ec || !fs::is_directory(p.store)) {
+      fail("its store " + p.store + " cannot be copied: " + (ec ? ec.message() : "no such folder"));
+      return report;
+    }
+  }
+  g_storeRoot = storeRoot;
   const std::string recording = work / "script.rec";
   if (options.plan) {
     std::string why;
@@ -748,6 +773,10 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     // draws hangs on whether its sound plays: a run that does not mix its sound plays without any,
     // the same on a machine with a sound device as on one without.
     if (!p.loopbackSound) hostOptions.arguments.push_back("-noaudio");
+    if (!storeRoot.empty()) {
+      hostOptions.arguments.insert(hostOptions.arguments.end(), {"-storeroot", storeRoot});
+      if (!p.user.empty()) hostOptions.arguments.insert(hostOptions.arguments.end(), {"-storeuser", p.user});
+    }
     // The output opens in the game's preparation; the choice goes back to the default after the run.
     if (p.loopbackSound) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
     g_mix = Mix{};
@@ -909,6 +938,13 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     fs::create_directories(options.keepSaveArea, ec);
     fs::copy(userData, options.keepSaveArea, fs::copy_options::recursive, ec);
     if (ec) fail("the save area could not be kept in " + options.keepSaveArea + ": " + ec.message());
+  }
+  if (!options.keepStore.empty() && !storeRoot.empty()) {
+    std::error_code ec;
+    fs::remove_all(options.keepStore, ec);
+    fs::create_directories(options.keepStore, ec);
+    fs::copy(storeRoot, options.keepStore, fs::copy_options::recursive, ec);
+    if (ec) fail("the store could not be kept in " + options.keepStore + ": " + ec.message());
   }
   game::CompiledGame_SetContainer(nullptr, 0);
   return report;

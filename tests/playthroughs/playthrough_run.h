@@ -22,6 +22,7 @@ struct RunOptions {
   std::string pictureFolder;         // where the frames' PNGs go ("": none written)
   bool closeWindow = true;           // end with the window's close and the checks after it
   std::string keepSaveArea;          // where the save area is copied at the end ("": not kept)
+  std::string keepStore;             // where the store's root is copied at the end ("": not kept)
   // Steers the game from this plan instead of playing the playthrough's script: the script and
   // milestones it gives come back in the report (the playthrough's own are not read).
   const Plan* plan = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "plan_file.h"
@@ -320,6 +321,32 @@ TEST(Playthrough, TheGameMayQuitItselfAfterTheLastMilestone) {
   const Report early = Play(Short(kQuit, "step 10: number oStation > 0\nstep 70: menu == \"Game\"\n"), RunOptions());
   ASSERT_EQ(early.failures.size(), 1u) << Joined(early.failures);
   EXPECT_NE(early.failures[0].find("the game ended before the playthrough did"), std::string::npos) << early.failures[0];
+}
+
+// A store named by the set-up runs the game on a copy of it as the user named: the store's files
+// are checked in that copy, and the copy is what --keep-store keeps.
+TEST(Playthrough, AStoreIsPlayedOnAsItsUser) {
+  TempFolder kept("playthrough_store");
+  Playthrough p = Short("wait 40\n",
+                        "store ../stores/friends\nuser 76561197960287931\n"
+                        "step 30: storefile \"users/76561197960287931/user.txt\"\n"
+                        "step 30: storefile \"users/76561197960287931/cloud/nothing.txt\"\n");
+  RunOptions options;
+  options.keepSaveArea = kept / "save";
+  options.keepStore = kept / "store";
+  const Report r = Play(p, options);
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const std::vector<std::string> expected = {
+      "short: step 30: storefile \"users/76561197960287931/cloud/nothing.txt\": not in the store's root",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+  std::ifstream log(kept / "save/Driftwake/Logs/Main.txt");
+  std::ostringstream all;
+  all << log.rdbuf();
+  EXPECT_NE(all.str().find("Logged in steam user id 76561197960287931"), std::string::npos) << all.str();
+  EXPECT_TRUE(std::filesystem::is_regular_file(kept / "store/users/76561197960287930/user.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(kept / "store/app.txt"));
 }
 
 // A plan steered on the real game: its plain commands, a goal answered from the game's state and

@@ -3,7 +3,7 @@
 writes its script and milestones again from its plan.
 
     tools/screengrab/playthrough.py <playthrough> [--to N] [--script <file>] [--print <value>]...
-                                    [--out <folder>] [--keep <folder>]
+                                    [--out <folder>] [--keep <folder>] [--keep-store <folder>]
     tools/screengrab/playthrough.py --resteer <playthrough>...
     tools/screengrab/playthrough.py --resteer-all
 
@@ -11,7 +11,7 @@ Writes the frame of the step reached as a PNG (its path is printed), prints the 
 with what each read and the values asked for with --print (what a milestone reads: pod.x,
 player.State, number oShip, menu, room, global.Name, oName.Name). Without --to it plays the whole
 playthrough as its test does. --script plays another script in the playthrough's place (a copy
-being extended); --keep copies the save area the run leaves to a folder.
+being extended); --keep copies the save area the run leaves to a folder, --keep-store the store's root.
 
 --resteer steers the real game from each named playthrough's plan.txt (its goals answered from what
 the game shows at each step), writes its script.txt and milestones.txt, replays them as the test
