@@ -15,12 +15,13 @@
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/resources.h"
-#include "game/generated/items_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/liberation/liberation_screen_fixture.h"
 #include "game/support/galaxy_fixture.h"
+#include "game/support/liberation_scene.h"
 #include "game/support/shipgen_fixture.h"
 #include "game/support/station_interior_fixture.h"
 #include "object/instance_id_map.h"
@@ -70,23 +71,11 @@ BENCHMARK(BM_ChoiceSearchAThirdLiberated)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-class BenchLiberationScreen : public LiberationScreenTest {
+class BenchLiberationScreen : public LiberationSceneTest {
  public:
   void TestBody() override {}
   void Build() {
-    Global(gv::ShipsNeededForLiberation) = 1;
-    Global(gv::EconomyBoostWindfallMultiplier) = 50;
-    Global(gv::CurrencyMultiplier) = 1;
-    Global(gv::EconomyBoostPerStation) = 2;
-    // The galaxy is made before the player's character, which making a galaxy would clear away.
-    host_.Destroy(character_);
-    host_.Run(qsl_Script_GalaxyCreationDefaults, galaxy_);
-    Generate(1);
-    character_ = Make(oPlayer);
-    On(character_->id, iv::ManualViewSizeToRestore) = -1;
-    On(character_->id, iv::Controlling) = oNoone;
-    Global(gv::Player) = character_->id;
-    On(galaxy_->id, iv::LiberationsAvailable) = 1;
+    MakeSeedOnesGalaxy();
     for (int32_t s : StationList())
       if (On(s, iv::FactionIndex).Real() == player_) Global(gv::HomeStation) = s;
     Enter(Global(gv::HomeStation));

@@ -34,6 +34,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=bench/peer_runs.sh
+. "$here/peer_runs.sh"
 root="$(dirname "$here")"
 peers="${PEERS_DIR:-$root/../shared/peers}"
 [ -d "$peers/love-bunnymark" ] || peers=/work/shared/peers
@@ -64,25 +66,10 @@ missing=()
 wanted love && ! command -v love >/dev/null 2>&1 && missing+=(love)
 wanted godot && ! command -v godot3-runner >/dev/null 2>&1 && missing+=(godot3-runner)
 command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" = 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
-fi
+install_missing "${missing[@]}"
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# One virtual display for every windowed run, on the first free display number.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# One virtual display for every windowed run.
+start_virtual_display
 
 # The peers' own scenes and settings, with the frame counts asked for (the same order statistics:
 # the median is the (frames/2)th interval, the 95th percentile the (frames × 0.95)th).
@@ -135,38 +122,20 @@ function love.run()
 end
 EOF
 
-# Each runner prints its mean and median frame times in milliseconds, or nothing when it failed.
-# A peer's output as "mean/median".
-figures() {
-  python3 -c '
-import re, sys
-text = sys.stdin.read()
-mean, median = re.findall(r"mean_ms=([0-9.]+)", text), re.findall(r"median_ms=([0-9.]+)", text)
-if mean and median: print("%.2f/%.2f" % (float(mean[-1]), float(median[-1])))'
-}
 ours() {  # n mode
-  local out="$work/ours.json" driver=offscreen
-  [ "$2" = window ] && driver=x11
-  DISPLAY=":$display" SDL_VIDEODRIVER="$driver" "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" \
+  local out="$work/ours.json"
+  DISPLAY=":$display" SDL_VIDEODRIVER="$(driver "$2")" "${pin[@]}" "$bench" --benchmark_filter="BM_Bunnymark/$1/" \
     --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1 || return 0
   python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"][0]; print("%.2f/%.2f" % (b["mean_ms"], b["median_ms"]))' "$out"
 }
 love_ms() {  # n mode
-  local driver=offscreen
-  [ "$2" = window ] && driver=x11
-  (cd "$work/love" && DISPLAY=":$display" SDL_VIDEODRIVER="$driver" BUNNIES="$1" "${pin[@]}" love . 2>/dev/null) |
+  (cd "$work/love" && DISPLAY=":$display" SDL_VIDEODRIVER="$(driver "$2")" BUNNIES="$1" "${pin[@]}" love . 2>/dev/null) |
     figures
 }
 godot_ms() {  # n
   DISPLAY=":$display" BUNNIES="$1" "${pin[@]}" godot3-runner --path "$work/godot" --audio-driver Dummy \
     2>/dev/null | figures
 }
-median() { python3 -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] if x]; print("%.2f" % statistics.median(v) if v else "?")' "$@"; }
-ratio() { python3 -c 'import sys; a,b=sys.argv[1:]; print("?" if "?" in (a,b) or float(b)==0 else "%.2f" % (float(a)/float(b)))' "$1" "$2"; }
-
-load() { cut -d' ' -f1 /proc/loadavg; }
-span() { python3 -c 'import sys; v=[float(x) for x in sys.argv[1:]]; print("%.1f-%.1f" % (min(v), max(v)) if v else "?")' "$@"; }
-
 declare -A got godot_round
 for round in $(seq "$rounds"); do
   for mode in "${modes[@]}"; do
@@ -187,9 +156,6 @@ for round in $(seq "$rounds"); do
     done
   done
 done
-
-# The first or second of each run's "mean/median" figures.
-part() { local k=$1 v out=(); shift; for v in "$@"; do [ "$v" = - ] || out+=("$(cut -d/ -f"$k" <<<"$v")"); done; echo "${out[@]}"; }
 
 for mode in "${modes[@]}"; do
   echo "mode=$mode"

@@ -30,16 +30,15 @@ rounds="${ROUNDS:-1}"
 warmup="${WARMUP:-120}" frames="${FRAMES:-600}"
 pin=(taskset -c "${CORES:-0,1}")
 python=/usr/bin/python3
+# shellcheck source=bench/peer_runs.sh
+. "$here/peer_runs.sh"
 
 # The peer, the virtual display and the picture library: their Debian packages.
 missing=()
 command -v love >/dev/null 2>&1 || missing+=(love)
 command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
 "$python" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=(); [ "$(id -u)" = 0 ] || sudo=(sudo)
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}" >/dev/null
-fi
+install_missing "${missing[@]}"
 
 if [ ! -f "$root/build-bench/CMakeCache.txt" ]; then (cd "$root" && cmake --preset bench >/dev/null); fi
 cmake --build "$root/build-bench" --target scenes -j "${JOBS:-3}" >/dev/null
@@ -79,29 +78,9 @@ done
 # (cpu.txt, the 60 frames before the recorded one) is then the main thread's own work.
 [ ${#need[@]} -eq 0 ] || LP_NUM_THREADS=2 "${pin[@]}" "$scenes_bin" record --out "$recorded" "${need[@]}" 2>/dev/null >/dev/null
 
-work="$(mktemp -d)"
-xvfb_pid=""
-cleanup() {
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+start_virtual_display
 
 export LP_NUM_THREADS=2
-driver() { [ "$1" = window ] && echo x11 || echo offscreen; }
-figures() {
-  "$python" -c '
-import re, sys
-text = sys.stdin.read()
-mean, median = re.findall(r"mean_ms=([0-9.]+)", text), re.findall(r"median_ms=([0-9.]+)", text)
-if mean and median: print("%.2f/%.2f" % (float(mean[-1]), float(median[-1])))'
-}
 # Each program's own line: its mean and median frame times and its resident memory at the first frame.
 ours_run() {  # scene mode warmup frames [png]
   DISPLAY=":$display" SDL_VIDEODRIVER="$(driver "$2")" "${pin[@]}" "$scenes_bin" replay "$recorded/$1" \
@@ -114,10 +93,6 @@ love_run() {  # scene mode warmup frames [png]
 ours() { ours_run "$@" | figures; }
 love_ms() { love_run "$@" | figures; }
 rss() { grep -o 'rss_kb=[0-9]*' | tail -n1 | cut -d= -f2; }
-median() { "$python" -c 'import statistics,sys; v=[float(x) for x in sys.argv[1:] if x]; print("%.2f" % statistics.median(v) if v else "?")' "$@"; }
-ratio() { "$python" -c 'import sys; a,b=sys.argv[1:]; print("?" if "?" in (a,b) or float(b)==0 else "%.2f" % (float(a)/float(b)))' "$1" "$2"; }
-load() { cut -d' ' -f1 /proc/loadavg; }
-span() { "$python" -c 'import sys; v=[float(x) for x in sys.argv[1:]]; print("%.1f-%.1f" % (min(v), max(v)) if v else "?")' "$@"; }
 
 # Each scene converted for LÖVE, what it asks of the device, and the first frame of each compared
 # with the game's own picture of it.
@@ -152,7 +127,6 @@ for round in $(seq "$rounds"); do
   done
 done
 
-part() { local k=$1 v out=(); shift; for v in "$@"; do out+=("$(cut -d/ -f"$k" <<<"$v")"); done; echo "${out[@]}"; }
 for mode in "${modes[@]}"; do
   echo "mode=$mode"
   for s in "${names[@]}"; do

@@ -2,6 +2,7 @@
 // seconds. The singleton only keeps the sweep's clock and the shader's handles; a drawing script
 // wraps its own drawing in the shader (SetGlintShader, then shader_reset after it draws).
 #include "game/effects/effects.h"
+#include "game/effects/shader_handles.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -26,14 +27,11 @@ GAME_EVENT(oGlintEffect, Create, 0) {
 // width plus height to 0 over a cycle: the band is off the screen for the first half.
 GAME_EVENT(oGlintEffect, Step, 1) {
   if (!(Value(Global(gv::ShadersEnabled)).Int() > 0 && Value(Self(iv::ShaderSupported)).Int() > 0)) return {};
-  if (std::abs(Value(Self(iv::ShaderConfigured)).Real()) <= 1e-10) {
-    Self(iv::ShaderHandleHorizontalSize) = shader_get_uniform(shGlintShader, "horizontal_size");
-    Self(iv::ShaderHandleVerticalSize) = shader_get_uniform(shGlintShader, "vertical_size");
-    Self(iv::ShaderHandlePixelOffset) = shader_get_uniform(shGlintShader, "pixel_offset");
-    Self(iv::ShaderHandleGlintColour) = shader_get_uniform(shGlintShader, "glint_colour");
-    Self(iv::ShaderHandleGlintAlpha) = shader_get_uniform(shGlintShader, "glint_alpha");
-    Self(iv::ShaderConfigured) = 1;
-  }
+  KeepUniformHandles(shGlintShader, {{iv::ShaderHandleHorizontalSize, "horizontal_size"},
+                                     {iv::ShaderHandleVerticalSize, "vertical_size"},
+                                     {iv::ShaderHandlePixelOffset, "pixel_offset"},
+                                     {iv::ShaderHandleGlintColour, "glint_colour"},
+                                     {iv::ShaderHandleGlintAlpha, "glint_alpha"}});
   Self(iv::TimeRemaining) -= RealSecondsPassed();
   if (Self(iv::TimeRemaining) < -1e-10) Self(iv::TimeRemaining) = Value(Self(iv::CycleTime));
   Self(iv::PixelOffset) =

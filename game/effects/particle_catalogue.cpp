@@ -3,6 +3,7 @@
 // burst's lists, which free it when the burst ends. D is the burst's direction in the world;
 // direction bounds built from it are passed as they are, never wrapped into 0 to 360.
 #include <cmath>
+#include <initializer_list>
 
 #include "game/effects/effects.h"
 #include "game/effects/particle_catalogue.h"
@@ -48,80 +49,116 @@ void KeepEmitter(const Value& emitter) {
   Self(iv::ParticleEmitterCount) += 1;
 }
 
-// A shaped type with the settings every row of the tables gives.
+// What a particle is drawn as: one of the runner's shapes, or a sprite.
+struct Look {
+  int shape = 0;
+  int32_t sprite = -1;
+  bool animate = false, stretch = false, random = false;
+  Look(int shape) : shape(shape) {}
+  Look(int32_t sprite, bool animate, bool stretch, bool random)
+      : sprite(sprite), animate(animate), stretch(stretch), random(random) {}
+};
+
+// One, two or three colours or alphas, each set through the builtin that takes that many: one
+// colour and two equal ones are different colour modes, so a row gives as many as it means.
+template <class T>
+struct Upto3 {
+  int count = 0;
+  T v[3] = {};
+  Upto3(std::initializer_list<T> values) {
+    for (T x : values) v[count++] = x;
+  }
+};
+
+// One particle type of an effect, in the order of the builtins' own arguments; the orientation's
+// fifth number says whether it follows the motion.
 struct Row {
-  int shape;
+  Look look;
   double size[4];
   double scale[2];
+  Upto3<int> colours;
+  Upto3<double> alphas;
+  double speed[4];
+  double direction[4];
+  double orientation[5];
+  double gravity[2];
+  double life[2];
+  int blend;
 };
-Value Shaped(const Row& r) {
+
+// Builds the row's type. Nothing here draws a random number: the draws are all the bursts'.
+Value Build(const Row& r) {
   Value t = part_type_create();
-  part_type_shape(t, r.shape);
+  if (r.look.sprite >= 0)
+    part_type_sprite(t, r.look.sprite, r.look.animate, r.look.stretch, r.look.random);
+  else
+    part_type_shape(t, r.look.shape);
   part_type_size(t, r.size[0], r.size[1], r.size[2], r.size[3]);
   part_type_scale(t, r.scale[0], r.scale[1]);
+  const int* c = r.colours.v;
+  if (r.colours.count == 1)
+    part_type_color1(t, c[0]);
+  else if (r.colours.count == 2)
+    part_type_color2(t, c[0], c[1]);
+  else
+    part_type_color3(t, c[0], c[1], c[2]);
+  const double* a = r.alphas.v;
+  if (r.alphas.count == 1)
+    part_type_alpha1(t, a[0]);
+  else if (r.alphas.count == 2)
+    part_type_alpha2(t, a[0], a[1]);
+  else
+    part_type_alpha3(t, a[0], a[1], a[2]);
+  part_type_speed(t, r.speed[0], r.speed[1], r.speed[2], r.speed[3]);
+  part_type_direction(t, r.direction[0], r.direction[1], r.direction[2], r.direction[3]);
+  const double* o = r.orientation;
+  part_type_orientation(t, o[0], o[1], o[2], o[3], o[4]);
+  part_type_gravity(t, r.gravity[0], r.gravity[1]);
+  part_type_life(t, r.life[0], r.life[1]);
+  part_type_blend(t, r.blend);
   return t;
 }
 
-// The streak of a ricochet, deflection or glancing impact: a stretched sphere that slows sharply.
-Value Streak(double sizeMin, double sizeMax, double xScale, int colour, double from, double to, double wiggle,
-             double lifeMin, double lifeMax) {
-  Value t = Shaped({kSphere, {sizeMin, sizeMax, 0, 0}, {xScale, 0.5}});
-  part_type_color1(t, colour);
-  part_type_speed(t, 18, 20, -3, 0);
-  part_type_direction(t, from, to, 0, wiggle);
-  part_type_orientation(t, 0, 0, 0, 0, kRelative);
-  part_type_life(t, lifeMin, lifeMax);
-  part_type_blend(t, kAdditive);
-  return t;
+Value Kept(const Row& r) { return Keep(Build(r)); }
+
+// The rows are laid out as a table, a type to two lines.
+// clang-format off
+
+// The white spark spray of a blow, thrown opposite D.
+Row BlowSparks(double d) {
+  return {kDisk, {0.1, 0.1, 0, 0}, {1, 1}, {0xFFFFFF}, {0.7, 0}, {3, 10, -0.2, 1},
+          {d + 150, d + 210, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 20}, kNormal};
+}
+
+// Red drops scattered every way, of a spray and of a lethal blow.
+Row ScatteredDrops() {
+  return {kDisk, {0.1, 0.2, 0, 0}, {1, 0.5}, {0x0000FF, 0x000080}, {1, 0}, {2, 4, 0, 0},
+          {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {4, 10}, kNormal};
 }
 
 void BulletRicochet(double d) {
-  Value t = Streak(0.05, 0.1, 5, 0x80FFFF, d + 165, d + 195, 0, 8, 10);
-  part_type_alpha3(t, 0, 1, 0);
-  Keep(t);
+  Value t = Kept({kSphere, {0.05, 0.1, 0, 0}, {5, 0.5}, {0x80FFFF}, {0, 1, 0}, {18, 20, -3, 0},
+                  {d + 165, d + 195, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {8, 10}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t, irandom_range(3, 5));
   KeepEmitter(e);
 }
 
 void ConcussiveRicochet(double d) {
-  Value t1 = Streak(0.05, 0.1, 5, 0xFFC080, d + 165, d + 195, 10, 4, 10);
-  part_type_alpha3(t1, 0, 0.9, 0);
-  Keep(t1);
-  Value t2 = Shaped({kSpark, {0.1, 0.3, 0, 0}, {1, 1}});
-  part_type_color2(t2, 0xFFFF80, 0x800000);
-  part_type_alpha2(t2, 0.8, 0);
-  part_type_speed(t2, 1, 3, 0, 1);
-  part_type_direction(t2, 0, 359, 0, 20);
-  part_type_orientation(t2, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t2, 0, 270);
-  part_type_life(t2, 10, 20);
-  part_type_blend(t2, kAdditive);
-  Keep(t2);
+  Value t1 = Kept({kSphere, {0.05, 0.1, 0, 0}, {5, 0.5}, {0xFFC080}, {0, 0.9, 0}, {18, 20, -3, 0},
+                   {d + 165, d + 195, 0, 10}, {0, 0, 0, 0, kRelative}, {0, 270}, {4, 10}, kAdditive});
+  Value t2 = Kept({kSpark, {0.1, 0.3, 0, 0}, {1, 1}, {0xFFFF80, 0x800000}, {0.8, 0}, {1, 3, 0, 1},
+                   {0, 359, 0, 20}, {0, 0, 0, 0, kRelative}, {0, 270}, {10, 20}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t1, irandom_range(2, 5));
   Burst(e, t2, irandom_range(2, 5));
   KeepEmitter(e);
 }
 
-// A red drop, half as wide across its motion as along it, darkening as it fades.
-Value Drop(double sizeMax, double alpha, double speedMin, double speedMax, double from, double to, double wiggle,
-           double lifeMin, double lifeMax) {
-  Value t = Shaped({kDisk, {0.1, sizeMax, 0, 0}, {1, 0.5}});
-  part_type_color2(t, 0x0000FF, 0x000080);
-  part_type_alpha2(t, alpha, 0);
-  part_type_speed(t, speedMin, speedMax, 0, 0);
-  part_type_direction(t, from, to, 0, wiggle);
-  part_type_gravity(t, 0, 270);
-  part_type_orientation(t, 0, 0, 0, 0, kRelative);
-  part_type_blend(t, kNormal);
-  part_type_life(t, lifeMin, lifeMax);
-  return t;
-}
-
 void BloodSpray(double d) {
-  Value t1 = Keep(Drop(0.2, 0.5, 2, 8, d + 20, d - 20, 10, 5, 15));
-  Value t2 = Keep(Drop(0.2, 1, 2, 4, 0, 359, 0, 4, 10));
+  Value t1 = Kept({kDisk, {0.1, 0.2, 0, 0}, {1, 0.5}, {0x0000FF, 0x000080}, {0.5, 0}, {2, 8, 0, 0},
+                   {d + 20, d - 20, 0, 10}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 15}, kNormal});
+  Value t2 = Kept(ScatteredDrops());
   Value e = Emitter(0, 0, 0, 0, kEllipse, kGaussian);
   Burst(e, t1, 10);
   Burst(e, t2, 5);
@@ -129,36 +166,12 @@ void BloodSpray(double d) {
 }
 
 void ConcussiveHit() {
-  Value t1 = Shaped({kSpark, {0.1, 2.5, -0.8, 0}, {1, 1}});
-  part_type_color1(t1, 0xFFFF80);
-  part_type_alpha1(t1, 1);
-  part_type_speed(t1, 1, 1, 0, 0);
-  part_type_direction(t1, 0, 359, 0, 0);
-  part_type_orientation(t1, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t1, 0, 270);
-  part_type_life(t1, 60, 60);
-  part_type_blend(t1, kAdditive);
-  Keep(t1);
-  Value t2 = Shaped({kLine, {0.1, 0.1, 0, 0.1}, {1, 1}});
-  part_type_color3(t2, 0xFFFFFF, 0xFFFF80, 0xFF0000);
-  part_type_alpha1(t2, 1);
-  part_type_speed(t2, 3, 5, 0, 0);
-  part_type_direction(t2, 0, 359, 0, 20);
-  part_type_orientation(t2, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t2, 0, 270);
-  part_type_life(t2, 5, 15);
-  part_type_blend(t2, kAdditive);
-  Keep(t2);
-  Value t3 = Shaped({kRing, {0.1, 0.1, 1, 1}, {1, 1}});
-  part_type_color1(t3, 0xFF0000);
-  part_type_alpha2(t3, 1, 0);
-  part_type_speed(t3, 0, 0, 0, 0);
-  part_type_direction(t3, 0, 359, 0, 0);
-  part_type_orientation(t3, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t3, 0, 270);
-  part_type_life(t3, 2, 3);
-  part_type_blend(t3, kAdditive);
-  Keep(t3);
+  Value t1 = Kept({kSpark, {0.1, 2.5, -0.8, 0}, {1, 1}, {0xFFFF80}, {1}, {1, 1, 0, 0},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {60, 60}, kAdditive});
+  Value t2 = Kept({kLine, {0.1, 0.1, 0, 0.1}, {1, 1}, {0xFFFFFF, 0xFFFF80, 0xFF0000}, {1}, {3, 5, 0, 0},
+                   {0, 359, 0, 20}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 15}, kAdditive});
+  Value t3 = Kept({kRing, {0.1, 0.1, 1, 1}, {1, 1}, {0xFF0000}, {1, 0}, {0, 0, 0, 0},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {2, 3}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kEllipse, kGaussian);
   Burst(e, t1, 5);
   Burst(e, t2, 5);
@@ -167,12 +180,10 @@ void ConcussiveHit() {
 }
 
 void BulletDeflected(double d) {
-  Value t1 = Streak(0.1, 0.1, 5, 0x80FFFF, d + 80, d + 100, 0, 8, 10);
-  part_type_alpha3(t1, 0, 1, 0);
-  Keep(t1);
-  Value t2 = Streak(0.1, 0.1, 5, 0x80FFFF, d + 260, d + 280, 0, 8, 10);
-  part_type_alpha2(t2, 1, 0);
-  Keep(t2);
+  Value t1 = Kept({kSphere, {0.1, 0.1, 0, 0}, {5, 0.5}, {0x80FFFF}, {0, 1, 0}, {18, 20, -3, 0},
+                   {d + 80, d + 100, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {8, 10}, kAdditive});
+  Value t2 = Kept({kSphere, {0.1, 0.1, 0, 0}, {5, 0.5}, {0x80FFFF}, {1, 0}, {18, 20, -3, 0},
+                   {d + 260, d + 280, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {8, 10}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t1, 2);
   Burst(e, t2, 2);
@@ -180,66 +191,35 @@ void BulletDeflected(double d) {
 }
 
 void ImpactSparks(double d) {
-  Value t = Streak(0.1, 0.1, 3, 0x80FFFF, d + 95, d + 265, 0, 6, 8);
-  part_type_alpha3(t, 0, 1, 0);
-  Keep(t);
+  Value t = Kept({kSphere, {0.1, 0.1, 0, 0}, {3, 0.5}, {0x80FFFF}, {0, 1, 0}, {18, 20, -3, 0},
+                  {d + 95, d + 265, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {6, 8}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t, 4);
   KeepEmitter(e);
 }
 
 void StaggerHit(double d) {
-  Value t = Shaped({kDisk, {0.1, 0.1, 0, 0}, {3, 0.5}});
-  part_type_color1(t, 0xFFFFFF);
-  part_type_alpha3(t, 0, 0.25, 0);
-  part_type_speed(t, 10, 20, -3, 0);
-  part_type_direction(t, d + 95, d + 265, 0, 0);
-  part_type_orientation(t, 0, 0, 0, 0, kRelative);
-  part_type_life(t, 2, 4);
-  part_type_blend(t, kAdditive);
-  Keep(t);
+  Value t = Kept({kDisk, {0.1, 0.1, 0, 0}, {3, 0.5}, {0xFFFFFF}, {0, 0.25, 0}, {10, 20, -3, 0},
+                  {d + 95, d + 265, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {2, 4}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t, 4);
   KeepEmitter(e);
 }
 
-// Every row of the close-combat and gunfire effects: no pull, turned to its motion.
-Value Flash(const Row& r, int colourFrom, int colourTo, double alphaFrom, double alphaTo, const double (&speed)[4],
-            const double (&direction)[4], int blend, double lifeMin, double lifeMax, double orientationWiggle = 0) {
-  Value t = Shaped(r);
-  if (colourFrom == colourTo) part_type_color1(t, colourFrom);
-  else part_type_color2(t, colourFrom, colourTo);
-  if (alphaFrom == alphaTo) part_type_alpha1(t, alphaFrom);
-  else part_type_alpha2(t, alphaFrom, alphaTo);
-  part_type_speed(t, speed[0], speed[1], speed[2], speed[3]);
-  part_type_direction(t, direction[0], direction[1], direction[2], direction[3]);
-  part_type_gravity(t, 0, 270);
-  part_type_orientation(t, 0, 0, 0, orientationWiggle, kRelative);
-  part_type_blend(t, blend);
-  part_type_life(t, lifeMin, lifeMax);
-  return t;
-}
-
 void BloodPuff() {
-  Value t = Keep(Flash({kDisk, {0.1, 0.15, 0, 0}, {1, 0.5}}, 0x0000FF, 0x000080, 1, 0, {1, 2, 0, 0}, {0, 359, 0, 0},
-                       kNormal, 5, 15));
+  Value t = Kept({kDisk, {0.1, 0.15, 0, 0}, {1, 0.5}, {0x0000FF, 0x000080}, {1, 0}, {1, 2, 0, 0},
+                  {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 15}, kNormal});
   Value e = Emitter(16, -16, 16, -16, kEllipse, kGaussian);
   Burst(e, t, 10);
   KeepEmitter(e);
 }
 
-// The white spark spray of a blow, thrown opposite D.
-Value BlowSparks(double d) {
-  return Flash({kDisk, {0.1, 0.1, 0, 0}, {1, 1}}, 0xFFFFFF, 0xFFFFFF, 0.7, 0, {3, 10, -0.2, 1},
-               {d + 150, d + 210, 0, 0}, kNormal, 5, 20);
-}
-
 void KnockoutHit(double d) {
-  Value t1 = Keep(BlowSparks(d));
-  Value t2 = Keep(Flash({kRing, {0.1, 0.2, 0, 1}, {1, 1}}, 0xFFFFFF, 0xFFFFFF, 0.3, 0, {0, 0, 0, 0}, {0, 359, 0, 0},
-                        kAdditive, 5, 12));
-  Value t3 = Keep(Flash({kLine, {0.1, 0.2, 0, 0}, {1, 1}}, 0xFFFFFF, 0xFFFFFF, 0.5, 0, {1, 3, 0, 0}, {0, 359, 0, 20},
-                        kAdditive, 20, 30));
+  Value t1 = Kept(BlowSparks(d));
+  Value t2 = Kept({kRing, {0.1, 0.2, 0, 1}, {1, 1}, {0xFFFFFF}, {0.3, 0}, {0, 0, 0, 0},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 12}, kAdditive});
+  Value t3 = Kept({kLine, {0.1, 0.2, 0, 0}, {1, 1}, {0xFFFFFF}, {0.5, 0}, {1, 3, 0, 0},
+                   {0, 359, 0, 20}, {0, 0, 0, 0, kRelative}, {0, 270}, {20, 30}, kAdditive});
   Value e = Emitter(13, -13, 12, -12, kEllipse, kGaussian);
   Burst(e, t1, 10);
   Burst(e, t2, 2);
@@ -248,10 +228,9 @@ void KnockoutHit(double d) {
 }
 
 void LethalHit(double d) {
-  Value t1 = Keep(Flash({kDisk, {0.1, 0.2, 0, 0}, {1, 0.5}}, 0x0000FF, 0x000080, 0.5, 0, {2, 5, 0, 0},
-                        {d + 160, d + 200, 0, 10}, kNormal, 5, 15));
-  Value t2 = Keep(Flash({kDisk, {0.1, 0.2, 0, 0}, {1, 0.5}}, 0x0000FF, 0x000080, 1, 0, {2, 4, 0, 0}, {0, 359, 0, 0},
-                        kNormal, 4, 10));
+  Value t1 = Kept({kDisk, {0.1, 0.2, 0, 0}, {1, 0.5}, {0x0000FF, 0x000080}, {0.5, 0}, {2, 5, 0, 0},
+                   {d + 160, d + 200, 0, 10}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 15}, kNormal});
+  Value t2 = Kept(ScatteredDrops());
   Value e = Emitter(0, 0, 0, 0, kEllipse, kGaussian);
   Burst(e, t1, 10);
   Burst(e, t2, 5);
@@ -259,11 +238,11 @@ void LethalHit(double d) {
 }
 
 void ConcussionHammerHit(double d) {
-  Value t1 = Keep(BlowSparks(d));
-  Value t2 = Keep(Flash({kRing, {0.1, 0.2, 0, 1}, {1, 1}}, 0xFFFF80, 0xFFFF80, 0.3, 0, {0, 0, 0, 0}, {0, 359, 0, 0},
-                        kAdditive, 5, 12));
-  Value t3 = Keep(Flash({kSphere, {0.05, 0.1, 0, 0.1}, {10, 1}}, 0xFFFF80, 0xFFFF80, 1, 0, {1, 1, -0.1, 0},
-                        {0, 359, 0, 0}, kAdditive, 5, 10, 20));
+  Value t1 = Kept(BlowSparks(d));
+  Value t2 = Kept({kRing, {0.1, 0.2, 0, 1}, {1, 1}, {0xFFFF80}, {0.3, 0}, {0, 0, 0, 0},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 12}, kAdditive});
+  Value t3 = Kept({kSphere, {0.05, 0.1, 0, 0.1}, {10, 1}, {0xFFFF80}, {1, 0}, {1, 1, -0.1, 0},
+                   {0, 359, 0, 0}, {0, 0, 0, 20, kRelative}, {0, 270}, {5, 10}, kAdditive});
   Value e = Emitter(13, -13, 12, -12, kEllipse, kGaussian);
   Burst(e, t1, 10);
   Burst(e, t2, 5);
@@ -272,12 +251,12 @@ void ConcussionHammerHit(double d) {
 }
 
 void MuzzleFlash(double d) {
-  Value t1 = Keep(Flash({kSphere, {0.05, 0.1, 0, 0.1}, {5, 1}}, 0x4080FF, 0x0000FF, 1, 0, {0, 1, -0.1, 0},
-                        {d + 90, d + 90, 0, 0}, kAdditive, 2, 5));
-  Value t2 = Keep(Flash({kLine, {0.1, 0.2, -0.01, 0}, {1, 1}}, 0xFFFFFF, 0xFFFFFF, 1, 1, {5, 10, 0, 0},
-                        {d - 10, d + 10, 0, 0}, kAdditive, 5, 10));
-  Value t3 = Keep(Flash({kExplosion, {0.1, 0.2, -0.01, 0}, {1, 1}}, 0x4080FF, 0x0000FF, 1, 0, {0, 11, 0, 0},
-                        {d - 10, d + 10, 0, 0}, kAdditive, 3, 6));
+  Value t1 = Kept({kSphere, {0.05, 0.1, 0, 0.1}, {5, 1}, {0x4080FF, 0x0000FF}, {1, 0}, {0, 1, -0.1, 0},
+                   {d + 90, d + 90, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {2, 5}, kAdditive});
+  Value t2 = Kept({kLine, {0.1, 0.2, -0.01, 0}, {1, 1}, {0xFFFFFF}, {1}, {5, 10, 0, 0},
+                   {d - 10, d + 10, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 10}, kAdditive});
+  Value t3 = Kept({kExplosion, {0.1, 0.2, -0.01, 0}, {1, 1}, {0x4080FF, 0x0000FF}, {1, 0}, {0, 11, 0, 0},
+                   {d - 10, d + 10, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {3, 6}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t1, 5);
   Burst(e, t2, irandom_range(0, 4));
@@ -286,12 +265,12 @@ void MuzzleFlash(double d) {
 }
 
 void ConcussiveMuzzleFlash(double d) {
-  Value t1 = Keep(Flash({kRing, {0.05, 0.2, 0, 0.1}, {3, 1}}, 0xFFFF80, 0xFF0000, 0.5, 0, {0, 1, -0.1, 0},
-                        {d + 90, d + 90, 0, 0}, kAdditive, 2, 10));
-  Value t2 = Keep(Flash({kLine, {0.5, 0.5, 0.01, 0}, {1, 1}}, 0xFFFF80, 0xFF0000, 1, 0, {1, 5, -0.1, 0}, {d, d, 0, 0},
-                        kAdditive, 5, 10));
-  Value t3 = Keep(Flash({kLine, {0.1, 0.1, 0.01, 0}, {1, 1}}, 0xFFFF80, 0xFF0000, 0.5, 0, {0, 0, 0, 0}, {0, 0, 0, 0},
-                        kAdditive, 5, 10));
+  Value t1 = Kept({kRing, {0.05, 0.2, 0, 0.1}, {3, 1}, {0xFFFF80, 0xFF0000}, {0.5, 0}, {0, 1, -0.1, 0},
+                   {d + 90, d + 90, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {2, 10}, kAdditive});
+  Value t2 = Kept({kLine, {0.5, 0.5, 0.01, 0}, {1, 1}, {0xFFFF80, 0xFF0000}, {1, 0}, {1, 5, -0.1, 0},
+                   {d, d, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 10}, kAdditive});
+  Value t3 = Kept({kLine, {0.1, 0.1, 0.01, 0}, {1, 1}, {0xFFFF80, 0xFF0000}, {0.5, 0}, {0, 0, 0, 0},
+                   {0, 0, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 10}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t1, 5);
   Burst(e, t2, 5);
@@ -300,34 +279,13 @@ void ConcussiveMuzzleFlash(double d) {
   KeepEmitter(e);
 }
 
-// A green haze particle of the subverter's hit and blast.
-Value Haze(int shape, double size, double yScale, double alpha, double directionWiggle, double orientationWiggle,
-           double lifeMin, double lifeMax) {
-  Value t = Shaped({shape, {size, size, 0, 0}, {1, yScale}});
-  part_type_color2(t, 0x00FF80, 0x408000);
-  part_type_alpha2(t, alpha, 0);
-  part_type_speed(t, 0.5, 1, 0, 0.2);
-  part_type_direction(t, 0, 359, 0, directionWiggle);
-  part_type_orientation(t, 0, 0, 0, orientationWiggle, kNotRelative);
-  part_type_gravity(t, 0, 270);
-  part_type_life(t, lifeMin, lifeMax);
-  part_type_blend(t, kAdditive);
-  return t;
-}
-
 void SubverterHit(double d) {
-  Value t1 = Keep(Haze(kLine, 0.1, 1, 0.7, 0, 0, 20, 50));
-  Value t2 = Keep(Haze(kCircle, 0.1, 0.8, 0.7, 20, 0, 20, 50));
-  Value t3 = Shaped({kSquare, {1, 1, 0.1, 0}, {1, 1}});
-  part_type_color2(t3, 0x00FF80, 0x408000);
-  part_type_alpha2(t3, 0.1, 0);
-  part_type_speed(t3, 0, 0, 0, 0);
-  part_type_direction(t3, d, d, 0, 0);
-  part_type_orientation(t3, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t3, 0, 270);
-  part_type_life(t3, 10, 10);
-  part_type_blend(t3, kAdditive);
-  Keep(t3);
+  Value t1 = Kept({kLine, {0.1, 0.1, 0, 0}, {1, 1}, {0x00FF80, 0x408000}, {0.7, 0}, {0.5, 1, 0, 0.2},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kNotRelative}, {0, 270}, {20, 50}, kAdditive});
+  Value t2 = Kept({kCircle, {0.1, 0.1, 0, 0}, {1, 0.8}, {0x00FF80, 0x408000}, {0.7, 0}, {0.5, 1, 0, 0.2},
+                   {0, 359, 0, 20}, {0, 0, 0, 0, kNotRelative}, {0, 270}, {20, 50}, kAdditive});
+  Value t3 = Kept({kSquare, {1, 1, 0.1, 0}, {1, 1}, {0x00FF80, 0x408000}, {0.1, 0}, {0, 0, 0, 0},
+                   {d, d, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {10, 10}, kAdditive});
   Value e = Emitter(32, -32, 32, -32, kRectangle, kGaussian);
   Burst(e, t1, 7);
   Burst(e, t2, 7);
@@ -337,36 +295,12 @@ void SubverterHit(double d) {
 }
 
 void FrazzlerHit() {
-  Value t1 = Shaped({kSpark, {0.1, 0.2, -0.01, 0.5}, {1, 1}});
-  part_type_color2(t1, 0xFFFFFF, 0xFFFF00);
-  part_type_alpha2(t1, 0.5, 0);
-  part_type_speed(t1, 0.5, 2, 0, 0.2);
-  part_type_direction(t1, 0, 359, 0, 20);
-  part_type_orientation(t1, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t1, 0, 270);
-  part_type_life(t1, 50, 100);
-  part_type_blend(t1, kAdditive);
-  Keep(t1);
-  Value t2 = Shaped({kCloud, {0.1, 0.5, 0.01, 0}, {1, 1}});
-  part_type_color1(t2, 0xFFFFFF);
-  part_type_alpha3(t2, 0.3, 0, 0);
-  part_type_speed(t2, 0.1, 0.5, 0, 0);
-  part_type_direction(t2, 0, 359, 0, 0);
-  part_type_orientation(t2, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t2, 0, 270);
-  part_type_life(t2, 100, 200);
-  part_type_blend(t2, kAdditive);
-  Keep(t2);
-  Value t3 = Shaped({kSpark, {0.5, 2, -0.01, 0}, {1, 1}});
-  part_type_color2(t3, 0xFFFF80, 0xFF0000);
-  part_type_alpha3(t3, 1, 1, 0);
-  part_type_speed(t3, 0, 0, 0, 0);
-  part_type_direction(t3, 0, 0, 0, 0);
-  part_type_orientation(t3, 0, 359, 20, 20, kRelative);
-  part_type_gravity(t3, 0, 270);
-  part_type_life(t3, 5, 10);
-  part_type_blend(t3, kAdditive);
-  Keep(t3);
+  Value t1 = Kept({kSpark, {0.1, 0.2, -0.01, 0.5}, {1, 1}, {0xFFFFFF, 0xFFFF00}, {0.5, 0}, {0.5, 2, 0, 0.2},
+                   {0, 359, 0, 20}, {0, 0, 0, 0, kRelative}, {0, 270}, {50, 100}, kAdditive});
+  Value t2 = Kept({kCloud, {0.1, 0.5, 0.01, 0}, {1, 1}, {0xFFFFFF}, {0.3, 0, 0}, {0.1, 0.5, 0, 0},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {100, 200}, kAdditive});
+  Value t3 = Kept({kSpark, {0.5, 2, -0.01, 0}, {1, 1}, {0xFFFF80, 0xFF0000}, {1, 1, 0}, {0, 0, 0, 0},
+                   {0, 0, 0, 0}, {0, 359, 20, 20, kRelative}, {0, 270}, {5, 10}, kAdditive});
   Value e = Emitter(32, -32, 32, -32, kRectangle, kGaussian);
   Burst(e, t1, irandom_range(8, 12));
   Burst(e, t2, 20);
@@ -376,50 +310,23 @@ void FrazzlerHit() {
 }
 
 void KeyCloned() {
-  Value t = part_type_create();
-  part_type_sprite(t, sBlankKey, 0, 0, 0);
-  part_type_size(t, 0.5, 0.5, 0.02, 0);
-  part_type_scale(t, 1, 1);
-  part_type_color3(t, 0xFFFFFF, 0x00FF80, 0x008000);
-  part_type_alpha3(t, 0.5, 1, 0);
-  part_type_speed(t, 0, 0, 0, 0);
-  part_type_direction(t, 0, 0, 0, 0);
-  part_type_orientation(t, 0, 0, 0, 0, kRelative);
-  part_type_gravity(t, 0, 270);
-  part_type_life(t, 30, 30);
-  part_type_blend(t, kAdditive);
-  Keep(t);
+  Value t = Kept({{sBlankKey, false, false, false}, {0.5, 0.5, 0.02, 0}, {1, 1}, {0xFFFFFF, 0x00FF80, 0x008000},
+                  {0.5, 1, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {30, 30}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kEllipse, kGaussian);
   Burst(e, t, 1);
   KeepEmitter(e);
 }
 
-// A sprite of the standard explosion, burning out over its 60 steps.
-Value Burning(int32_t sprite, double animate, double stretch, double random, const double (&size)[4], double yScale,
-              int c1, int c2, int c3, const double (&orientation)[3]) {
-  Value t = part_type_create();
-  part_type_sprite(t, sprite, animate, stretch, random);
-  part_type_size(t, size[0], size[1], size[2], size[3]);
-  part_type_scale(t, 1, yScale);
-  part_type_color3(t, c1, c2, c3);
-  part_type_alpha1(t, 1);
-  part_type_direction(t, 0, 359, 0, 0);
-  part_type_orientation(t, orientation[0], orientation[1], orientation[2], 0, kRelative);
-  part_type_gravity(t, 0, 270);
-  part_type_life(t, 60, 60);
-  part_type_blend(t, kAdditive);
-  return t;
-}
-
+// The standard explosion's sprites burn out over their 60 steps.
 void Explosion() {
-  Value smoke = Burning(sParticleSmoke, 0, 1, 1, {0.5, 5, 0, 0}, 1, 0x0080FF, 0x000040, 0x000000, {0, 0, 0});
-  part_type_speed(smoke, 1, 1, 0, 0);
-  Keep(smoke);
-  Value shockwave =
-      Keep(Burning(sParticleShockwave, 0, 0, 0, {0.1, 0.2, 2, 0}, 1, 0x191919, 0x000000, 0x000000, {0, 0, 0.1}));
-  Value spark = Burning(sParticleSpark, 1, 1, 0, {1, 1, 0, 0}, 0.5, 0xFFFFFF, 0x000080, 0x000000, {180, 180, 0});
-  part_type_speed(spark, 30, 30, 0, 10);
-  Keep(spark);
+  Value smoke = Kept({{sParticleSmoke, false, true, true}, {0.5, 5, 0, 0}, {1, 1}, {0x0080FF, 0x000040, 0x000000},
+                      {1}, {1, 1, 0, 0}, {0, 359, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {60, 60}, kAdditive});
+  Value shockwave = Kept({{sParticleShockwave, false, false, false}, {0.1, 0.2, 2, 0}, {1, 1},
+                          {0x191919, 0x000000, 0x000000}, {1}, {0, 0, 0, 0}, {0, 359, 0, 0},
+                          {0, 0, 0.1, 0, kRelative}, {0, 270}, {60, 60}, kAdditive});
+  Value spark = Kept({{sParticleSpark, true, true, false}, {1, 1, 0, 0}, {1, 0.5}, {0xFFFFFF, 0x000080, 0x000000},
+                      {1}, {30, 30, 0, 10}, {0, 359, 0, 0}, {180, 180, 0, 0, kRelative}, {0, 270}, {60, 60},
+                      kAdditive});
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, smoke, 5);
   Burst(e, shockwave, 1);
@@ -427,32 +334,13 @@ void Explosion() {
   KeepEmitter(e);
 }
 
-// A still, additive particle of the concussive blast.
-Value Still(int shape, const double (&size)[4], double xScale, double orientationMax, double directionMax, double lifeMin,
-            double lifeMax) {
-  Value t = Shaped({shape, {size[0], size[1], size[2], size[3]}, {xScale, 1}});
-  part_type_speed(t, 0, 0, 0, 0);
-  part_type_direction(t, 0, directionMax, 0, 0);
-  part_type_orientation(t, 0, orientationMax, 0, 0, kRelative);
-  part_type_gravity(t, 0, 270);
-  part_type_life(t, lifeMin, lifeMax);
-  part_type_blend(t, kAdditive);
-  return t;
-}
-
 void ConcussiveExplosion() {
-  Value ring = Still(kRing, {1, 1, 2, 0.1}, 1, 0, 0, 5, 5);
-  part_type_color2(ring, 0xFFFF00, 0x804000);
-  part_type_alpha3(ring, 0.2, 1, 0);
-  Keep(ring);
-  Value echo = Still(kRing, {1, 1, 1, 0}, 1, 0, 0, 2, 10);
-  part_type_color3(echo, 0xFFFFFF, 0xFFFF00, 0xFF0000);
-  part_type_alpha2(echo, 0.2, 0.1);
-  Keep(echo);
-  Value sphere = Still(kSphere, {0.1, 0.5, 0, 0.1}, 10, 359, 359, 10, 15);
-  part_type_color2(sphere, 0xFFFF00, 0xFF0000);
-  part_type_alpha2(sphere, 1, 1);
-  Keep(sphere);
+  Value ring = Kept({kRing, {1, 1, 2, 0.1}, {1, 1}, {0xFFFF00, 0x804000}, {0.2, 1, 0}, {0, 0, 0, 0},
+                     {0, 0, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {5, 5}, kAdditive});
+  Value echo = Kept({kRing, {1, 1, 1, 0}, {1, 1}, {0xFFFFFF, 0xFFFF00, 0xFF0000}, {0.2, 0.1}, {0, 0, 0, 0},
+                     {0, 0, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {2, 10}, kAdditive});
+  Value sphere = Kept({kSphere, {0.1, 0.5, 0, 0.1}, {10, 1}, {0xFFFF00, 0xFF0000}, {1, 1}, {0, 0, 0, 0},
+                       {0, 359, 0, 0}, {0, 359, 0, 0, kRelative}, {0, 270}, {10, 15}, kAdditive});
   Value e = Emitter(0, 0, 0, 0, kEllipse, kGaussian);
   Burst(e, ring, 5);
   Burst(e, sphere, 10);
@@ -461,18 +349,12 @@ void ConcussiveExplosion() {
 }
 
 void SubverterExplosion() {
-  Value t1 = Keep(Haze(kLine, 0.15, 1, 0.5, 0, 0, 20, 80));
-  Value t2 = Keep(Haze(kCircle, 0.15, 0.8, 0.5, 20, 5, 20, 80));
-  Value t3 = Shaped({kRing, {7, 7, 0, 0}, {1, 1}});
-  part_type_color2(t3, 0x40FF00, 0x004000);
-  part_type_alpha3(t3, 0.6, 0.6, 0);
-  part_type_speed(t3, 0, 0.1, 0, 0);
-  part_type_direction(t3, 0, 359, 0, 0);
-  part_type_orientation(t3, 0, 359, 0, 0, kRelative);
-  part_type_gravity(t3, 0, 270);
-  part_type_life(t3, 40, 40);
-  part_type_blend(t3, kAdditive);
-  Keep(t3);
+  Value t1 = Kept({kLine, {0.15, 0.15, 0, 0}, {1, 1}, {0x00FF80, 0x408000}, {0.5, 0}, {0.5, 1, 0, 0.2},
+                   {0, 359, 0, 0}, {0, 0, 0, 0, kNotRelative}, {0, 270}, {20, 80}, kAdditive});
+  Value t2 = Kept({kCircle, {0.15, 0.15, 0, 0}, {1, 0.8}, {0x00FF80, 0x408000}, {0.5, 0}, {0.5, 1, 0, 0.2},
+                   {0, 359, 0, 20}, {0, 0, 0, 5, kNotRelative}, {0, 270}, {20, 80}, kAdditive});
+  Value t3 = Kept({kRing, {7, 7, 0, 0}, {1, 1}, {0x40FF00, 0x004000}, {0.6, 0.6, 0}, {0, 0.1, 0, 0},
+                   {0, 359, 0, 0}, {0, 359, 0, 0, kRelative}, {0, 270}, {40, 40}, kAdditive});
   Value e = Emitter(185, -185, 186, -186, kEllipse, kGaussian);
   Burst(e, t1, 60);
   Burst(e, t2, 60);
@@ -481,20 +363,15 @@ void SubverterExplosion() {
   KeepEmitter(e);
 }
 
-Value Shard(double from, double to) {
-  Value t = part_type_create();
-  part_type_sprite(t, sGlassShard, 0, 0, 1);
-  part_type_direction(t, from, to, 0, 0);
-  part_type_speed(t, 5, 50, 0, 0);
-  part_type_life(t, 400, 600);
-  part_type_size(t, 1, 1, -0.00166666666666667, 0);
-  part_type_orientation(t, 0, 360, 90, 0, kNotRelative);
-  return t;
+// A glass shard shrinks to nothing over 600 steps.
+Row Shard(double from, double to) {
+  return {{sGlassShard, false, false, true}, {1, 1, -0.00166666666666667, 0}, {1, 1}, {0xFFFFFF}, {1}, {5, 50, 0, 0},
+          {from, to, 0, 0}, {0, 360, 90, 0, kNotRelative}, {0, 270}, {400, 600}, kNormal};
 }
 
 void WindowShatter(double d) {
-  Value t1 = Keep(Shard(d - 30, d + 30));
-  Value t2 = Keep(Shard(d - 15, d + 15));
+  Value t1 = Kept(Shard(d - 30, d + 30));
+  Value t2 = Kept(Shard(d - 15, d + 15));
   Value e = Emitter(0, 0, 0, 0, kRectangle, kLinear);
   Burst(e, t1, 100);
   Burst(e, t2, 100);
@@ -510,21 +387,16 @@ void TeleportSparks(double d, double scale, double redAlpha) {
   } kinds[] = {{0x0000FF, 0.15, redAlpha}, {0x008000, 0.2, 0.75}, {0xFF0000, 0.2, 0.75}};
   Value types[3];
   for (int i = 0; i < 3; ++i) {
-    Value t = Shaped({kSquare, {0.1, kinds[i].sizeMax, 0, 0}, {scale, scale}});
-    part_type_color3(t, kinds[i].colour, kinds[i].colour, 0xFFFFFF);
-    part_type_alpha2(t, kinds[i].alpha, 0);
-    part_type_speed(t, 1, 6, 0, 0);
-    part_type_direction(t, d, d, 0, 0);
-    part_type_orientation(t, 0, 0, 0, 0, kRelative);
-    part_type_gravity(t, 0, 270);
-    part_type_life(t, 30, 60);
-    part_type_blend(t, kAdditive);
-    types[i] = Keep(t);
+    const int c = kinds[i].colour;
+    types[i] = Kept({kSquare, {0.1, kinds[i].sizeMax, 0, 0}, {scale, scale}, {c, c, 0xFFFFFF}, {kinds[i].alpha, 0},
+                     {1, 6, 0, 0}, {d, d, 0, 0}, {0, 0, 0, 0, kRelative}, {0, 270}, {30, 60}, kAdditive});
   }
   Value e = Emitter(-10, 10, -10, 10, kEllipse, kLinear);
   for (const Value& t : types) Burst(e, t, 15);
   KeepEmitter(e);
 }
+
+// clang-format on
 
 }  // namespace particle_catalogue_local
 
@@ -535,28 +407,73 @@ bool BuildParticleEffect(const Value& effectType, double d) {
   for (int type = 1; type <= kLastEffectType; ++type) {
     if (!(std::fabs(asked - type) <= 1e-10)) continue;
     switch (type) {
-      case 1: BulletRicochet(d); break;
-      case 2: ConcussiveRicochet(d); break;
-      case 3: BloodSpray(d); break;
-      case 4: ConcussiveHit(); break;
-      case 5: BulletDeflected(d); break;
-      case 6: ImpactSparks(d); break;
-      case 7: StaggerHit(d); break;
-      case 8: case 9: BloodPuff(); break;
-      case 10: KnockoutHit(d); break;
-      case 11: LethalHit(d); break;
-      case 12: ConcussionHammerHit(d); break;
-      case 13: MuzzleFlash(d); break;
-      case 14: ConcussiveMuzzleFlash(d); break;
-      case 15: SubverterHit(d); break;
-      case 16: FrazzlerHit(); break;
-      case 17: KeyCloned(); break;
-      case 18: Explosion(); break;
-      case 19: ConcussiveExplosion(); break;
-      case 20: SubverterExplosion(); break;
-      case 21: WindowShatter(d); break;
-      case 22: TeleportSparks(d, 1, 0.75); break;
-      case 23: TeleportSparks(d, 0.5, 0.5); break;
+      case 1:
+        BulletRicochet(d);
+        break;
+      case 2:
+        ConcussiveRicochet(d);
+        break;
+      case 3:
+        BloodSpray(d);
+        break;
+      case 4:
+        ConcussiveHit();
+        break;
+      case 5:
+        BulletDeflected(d);
+        break;
+      case 6:
+        ImpactSparks(d);
+        break;
+      case 7:
+        StaggerHit(d);
+        break;
+      case 8:
+      case 9:
+        BloodPuff();
+        break;
+      case 10:
+        KnockoutHit(d);
+        break;
+      case 11:
+        LethalHit(d);
+        break;
+      case 12:
+        ConcussionHammerHit(d);
+        break;
+      case 13:
+        MuzzleFlash(d);
+        break;
+      case 14:
+        ConcussiveMuzzleFlash(d);
+        break;
+      case 15:
+        SubverterHit(d);
+        break;
+      case 16:
+        FrazzlerHit();
+        break;
+      case 17:
+        KeyCloned();
+        break;
+      case 18:
+        Explosion();
+        break;
+      case 19:
+        ConcussiveExplosion();
+        break;
+      case 20:
+        SubverterExplosion();
+        break;
+      case 21:
+        WindowShatter(d);
+        break;
+      case 22:
+        TeleportSparks(d, 1, 0.75);
+        break;
+      case 23:
+        TeleportSparks(d, 0.5, 0.5);
+        break;
     }
     return true;
   }

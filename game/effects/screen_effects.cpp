@@ -7,6 +7,7 @@
 // copy of a surface that is its current target, so the result is the shader applied to the image
 // as it stood before the pass.
 #include "game/effects/effects.h"
+#include "game/effects/shader_handles.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
@@ -24,8 +25,6 @@ constexpr double kTolerance = 1e-10;
 
 // Shaders run only while the player has them on and this member's shader compiled.
 bool ShaderRuleHolds() { return Value(Global(gv::ShadersEnabled)).Int() > 0 && Value(Self(iv::ShaderSupported)).Int() > 0; }
-
-bool NeedsHandles() { return std::abs(Value(Self(iv::ShaderConfigured)).Real()) <= kTolerance; }
 
 // The application surface drawn over itself through the shader whose uniforms `setUniforms` sets.
 template <typename Uniforms>
@@ -57,14 +56,11 @@ void VignetteDrawEnd(const VignetteUniforms& u) {
       draw_set_blend_mode(bm_normal);
       surface_reset_target();
     } else {
-      if (NeedsHandles()) {
-        Self(iv::ShaderHandleHorizontalRatio) = shader_get_uniform(shSlowMotion, "horizontal_ratio");
-        Self(iv::ShaderHandleMinRadius) = shader_get_uniform(shSlowMotion, "min_radius");
-        Self(iv::ShaderHandleMaxRadius) = shader_get_uniform(shSlowMotion, "max_radius");
-        Self(iv::ShaderHandleMinSaturation) = shader_get_uniform(shSlowMotion, "min_saturation_coef");
-        Self(iv::ShaderHandleMaxSaturation) = shader_get_uniform(shSlowMotion, "max_saturation_coef");
-        Self(iv::ShaderConfigured) = 1;
-      }
+      KeepUniformHandles(shSlowMotion, {{iv::ShaderHandleHorizontalRatio, "horizontal_ratio"},
+                                        {iv::ShaderHandleMinRadius, "min_radius"},
+                                        {iv::ShaderHandleMaxRadius, "max_radius"},
+                                        {iv::ShaderHandleMinSaturation, "min_saturation_coef"},
+                                        {iv::ShaderHandleMaxSaturation, "max_saturation_coef"}});
       DrawPass(shSlowMotion, [&] {
         shader_set_uniform_f(Self(iv::ShaderHandleHorizontalRatio), PortWidth() / PortHeight());
         shader_set_uniform_f(Self(iv::ShaderHandleMinRadius), u.minRadius);
@@ -111,14 +107,11 @@ GAME_EVENT(oCrtEffect, Step, 0) {
 GAME_EVENT(oCrtEffect, Draw, 73) {
   using namespace screen_effects_local;
   if (!(Self(iv::Enabled) > 0.5) || !ShaderRuleHolds()) return {};
-  if (NeedsHandles()) {
-    Self(iv::ShaderHandleHorizontalSize) = shader_get_uniform(shCrtShader, "horizontal_size");
-    Self(iv::ShaderHandleVerticalSize) = shader_get_uniform(shCrtShader, "vertical_size");
-    Self(iv::ShaderHandleScanlineStrength) = shader_get_uniform(shCrtShader, "scanline_strength");
-    Self(iv::ShaderHandlePhosphorGlow) = shader_get_uniform(shCrtShader, "phosphor_glow");
-    Self(iv::ShaderHandlePhosphorDarkness) = shader_get_uniform(shCrtShader, "phosphor_darkness");
-    Self(iv::ShaderConfigured) = 1;
-  }
+  KeepUniformHandles(shCrtShader, {{iv::ShaderHandleHorizontalSize, "horizontal_size"},
+                                   {iv::ShaderHandleVerticalSize, "vertical_size"},
+                                   {iv::ShaderHandleScanlineStrength, "scanline_strength"},
+                                   {iv::ShaderHandlePhosphorGlow, "phosphor_glow"},
+                                   {iv::ShaderHandlePhosphorDarkness, "phosphor_darkness"}});
   Value a = 1 - EaseInOutQuadratic(clamp(Self(iv::Strength), 0, 1));
   DrawPass(shCrtShader, [&] {
     shader_set_uniform_f(Self(iv::ShaderHandleHorizontalSize), PortWidth());
@@ -171,12 +164,9 @@ GAME_EVENT(oTeleportationEffect, Step, 0) {
 GAME_EVENT(oTeleportationEffect, Draw, 73) {
   using namespace screen_effects_local;
   if (!ShaderRuleHolds() || !(Self(iv::Strength) > kTolerance)) return {};
-  if (NeedsHandles()) {
-    Self(iv::ShaderHandleDirection) = shader_get_uniform(shTeleportationShader, "shift_direction");
-    Self(iv::ShaderHandleGreenOffset) = shader_get_uniform(shTeleportationShader, "green_offset");
-    Self(iv::ShaderHandleBlueOffset) = shader_get_uniform(shTeleportationShader, "blue_offset");
-    Self(iv::ShaderConfigured) = 1;
-  }
+  KeepUniformHandles(shTeleportationShader, {{iv::ShaderHandleDirection, "shift_direction"},
+                                             {iv::ShaderHandleGreenOffset, "green_offset"},
+                                             {iv::ShaderHandleBlueOffset, "blue_offset"}});
   Value cube = power(Self(iv::Strength), 3);
   DrawPass(shTeleportationShader, [&] {
     shader_set_uniform_f(Self(iv::ShaderHandleDirection), Self(iv::DirectionX),
@@ -234,10 +224,7 @@ GAME_EVENT(oSaturationEffect, Create, 0) {
 GAME_EVENT(oSaturationEffect, Draw, 73) {
   using namespace screen_effects_local;
   if (!(abs(Self(iv::Saturation) - 1) > kTolerance) || !ShaderRuleHolds()) return {};
-  if (NeedsHandles()) {
-    Self(iv::ShaderHandleSaturation) = shader_get_uniform(shSaturation, "saturation");
-    Self(iv::ShaderConfigured) = 1;
-  }
+  KeepUniformHandles(shSaturation, {{iv::ShaderHandleSaturation, "saturation"}});
   DrawPass(shSaturation, [] { shader_set_uniform_f(Self(iv::ShaderHandleSaturation), Self(iv::Saturation)); });
   return {};
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "code/arg_getters.h"
@@ -95,6 +96,11 @@ uint64_t FindOrCreate(const std::string& name, int32_t sort, int32_t display) {
 void BindUpload(uint64_t handle, int32_t method, int32_t score, const std::vector<int32_t>& details, int32_t uploadId);
 void BindDownload(uint64_t handle, DownloadRequest* request, int32_t kind, int32_t start, int32_t end);
 
+void Bind(uint64_t handle, const QueuedBoardRequest& q) {
+  if (q.upload) BindUpload(handle, q.method, q.score, q.details, q.uploadId);
+  else BindDownload(handle, q.download, q.kind, q.start, q.end);
+}
+
 void SendQueued() {
   for (auto it = g_Queue.begin(); it != g_Queue.end();) {
     BoardSlot* s = FindSlot(it->name);
@@ -103,15 +109,19 @@ void SendQueued() {
       continue;
     }
     const std::string name = StoreLive()->LeaderboardName(s->handle);
-    if (it->upload) {
-      MainLog("Sending queued LB post: %s, %d \n", name.c_str(), it->score);
-      BindUpload(s->handle, it->method, it->score, it->details, it->uploadId);
-    } else {
-      MainLog("Sending queued LB get: %s, %d, %d, %d, %d \n", name.c_str(), it->download->id, it->kind, it->start, it->end);
-      BindDownload(s->handle, it->download, it->kind, it->start, it->end);
-    }
+    if (it->upload) MainLog("Sending queued LB post: %s, %d \n", name.c_str(), it->score);
+    else MainLog("Sending queued LB get: %s, %d, %d, %d, %d \n", name.c_str(), it->download->id, it->kind, it->start, it->end);
+    Bind(s->handle, *it);
     it = g_Queue.erase(it);
   }
+}
+
+// A request on a board this run has found goes at once; on one not found yet it waits, newest
+// first, for the board's find to send it.
+void SendOrQueue(const char* name, QueuedBoardRequest& q) {
+  if (const uint64_t handle = Find(name)) return Bind(handle, q);
+  q.name = Cut(name);
+  g_Queue.push_front(q);
 }
 
 void DropQueued(const std::string& name) {
@@ -320,22 +330,14 @@ int32_t Upload(const char* name, int32_t score, int32_t bufferIndex, bool force)
       for (int32_t i = 0; i < (size + 3) / 4; ++i) words.push_back(static_cast<int32_t>(BoardGetU32(area + 4 * i)));
     }
   }
-  const int32_t uploadId = g_NextUploadId++;
-  const int32_t method = force ? 2 : 1;
-  const uint64_t handle = Find(name);
-  if (handle != 0) {
-    BindUpload(handle, method, score, words, uploadId);
-  } else {
-    QueuedBoardRequest q;
-    q.name = Cut(name);
-    q.upload = true;
-    q.score = score;
-    q.method = method;
-    q.uploadId = uploadId;
-    q.details = words;
-    g_Queue.push_front(q);
-  }
-  return uploadId;
+  QueuedBoardRequest q;
+  q.upload = true;
+  q.score = score;
+  q.method = force ? 2 : 1;
+  q.uploadId = g_NextUploadId++;
+  q.details = std::move(words);
+  SendOrQueue(name, q);
+  return q.uploadId;
 }
 
 int32_t Download(const char* name, int32_t kind, int32_t start, int32_t end) {
@@ -343,20 +345,13 @@ int32_t Download(const char* name, int32_t kind, int32_t start, int32_t end) {
     MainLog("Download scores failed: must be logged on\n");
     return -1;
   }
-  auto* request = new DownloadRequest(BuildDownloadEvent);
-  const int32_t id = request->id;
-  const uint64_t handle = Find(name);
-  if (handle != 0) {
-    BindDownload(handle, request, kind, start, end);
-  } else {
-    QueuedBoardRequest q;
-    q.name = Cut(name);
-    q.download = request;
-    q.kind = kind;
-    q.start = start;
-    q.end = end;
-    g_Queue.push_front(q);
-  }
+  QueuedBoardRequest q;
+  q.download = new DownloadRequest(BuildDownloadEvent);
+  q.kind = kind;
+  q.start = start;
+  q.end = end;
+  const int32_t id = q.download->id;  // the request may be done with, and freed, once it is sent
+  SendOrQueue(name, q);
   return id;
 }
 

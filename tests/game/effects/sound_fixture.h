@@ -5,9 +5,9 @@
 // These tests open and close the audio engine, and run in a process of their own (tests/CMakeLists.txt).
 #pragma once
 #include <cstdint>
-#include <vector>
 
 #include "game/support/game_fixture.h"
+#include "game/support/loopback_tones.h"
 
 class SoundTest : public GameTest {
  protected:
@@ -32,5 +32,5 @@ class SoundTest : public GameTest {
   static double GainOf(double voice);
 
  private:
-  std::vector<std::vector<uint8_t>> images_;
+  LoopbackTones tones_;
 };

@@ -8,27 +8,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/memory_manager.h"
+#include "disc_replay.h"
 #include "galaxy_fixture.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "graphics/surfaces.h"
 #include "support/builtin_harness.h"
 #include "support/image_encode.h"
-#include "support/test_host.h"
-#include "tools/container/container_writer.h"
 
 namespace {
 
 // The map is replayed at a quarter of its 4096 pixels.
 constexpr int kGalaxyMapSide = 1024;
 constexpr double kGalaxyMapShrink = 4096.0 / kGalaxyMapSide;
-constexpr int kGalaxyDisc = 64;  // the stand-in sprite: a disc fading out to its edge
+constexpr int kGalaxyDisc = 64;  // the stand-in sprite
 
 struct GalaxyMapPicture {
   double background = 0;
@@ -61,58 +57,24 @@ class GalaxyMapRecorder : public GalaxyTest {
 GalaxyMapPicture g_GalaxyMapPicture;
 std::vector<uint32_t> g_GalaxyMapRead;
 
-std::vector<uint8_t> GalaxyDiscRgba() {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < kGalaxyDisc; ++y)
-    for (int x = 0; x < kGalaxyDisc; ++x) {
-      const double d = std::hypot(x + 0.5 - kGalaxyDisc / 2.0, y + 0.5 - kGalaxyDisc / 2.0) / (kGalaxyDisc / 2.0);
-      const uint8_t a = static_cast<uint8_t>(std::max(0.0, 1.0 - d) * 255);
-      rgba.insert(rgba.end(), {255, 255, 255, a});
-    }
-  return rgba;
+void PaintGalaxyMap() {
+  CallBuiltin("draw_clear", {g_GalaxyMapPicture.background});
+  CallBuiltin("draw_set_blend_mode", {1});
+  CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 0});
+  for (const GalaxyDrawCall& c : g_GalaxyMapPicture.sprites) {
+    // args: sprite, frame, x, y, xscale, yscale, angle, colour, alpha. A blob sprite is 512
+    // pixels wide; a station's star is drawn as a dot two pixels across.
+    const bool blob = c.args[0] >= 0;
+    const double width = blob ? 512 * c.args[4] / kGalaxyMapShrink : 2, height = blob ? 512 * c.args[5] / kGalaxyMapShrink : 2;
+    CallBuiltin("draw_sprite_ext", {0, 0, c.args[2] / kGalaxyMapShrink, c.args[3] / kGalaxyMapShrink, width / kGalaxyDisc,
+                                    height / kGalaxyDisc, c.args[6], blob ? c.args[7] : 16777215.0, c.args[8]});
+  }
+  CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 1});
+  CallBuiltin("draw_set_blend_mode", {0});
 }
 
-TestGame GalaxyMapGame() {
-  TestGame game;
-  game.desc.pages = {{0, container::EncodePng(kGalaxyDisc, kGalaxyDisc, GalaxyDiscRgba())}};
-  game.desc.pageEntries = {{0, 0, kGalaxyDisc, kGalaxyDisc, 0, 0, kGalaxyDisc, kGalaxyDisc, kGalaxyDisc, kGalaxyDisc, 0}};
-  container::SpriteDesc s;
-  s.name = "sDisc";
-  s.width = s.height = kGalaxyDisc;
-  s.bboxRight = s.bboxBottom = kGalaxyDisc - 1;
-  s.originX = s.originY = kGalaxyDisc / 2;
-  s.frames = {0};
-  game.desc.sprites = {s};
-  const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (g_GalaxyMapPicture.sprites.empty()) return r;
-    const double surface = CallBuiltin("surface_create", {kGalaxyMapSide, kGalaxyMapSide}).v.real;
-    CallBuiltin("surface_set_target", {surface});
-    CallBuiltin("draw_clear", {g_GalaxyMapPicture.background});
-    CallBuiltin("draw_set_blend_mode", {1});
-    CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 0});
-    for (const GalaxyDrawCall& c : g_GalaxyMapPicture.sprites) {
-      // args: sprite, frame, x, y, xscale, yscale, angle, colour, alpha. A blob sprite is 512
-      // pixels wide; a station's star is drawn as a dot two pixels across.
-      const bool blob = c.args[0] >= 0;
-      const double width = blob ? 512 * c.args[4] / kGalaxyMapShrink : 2, height = blob ? 512 * c.args[5] / kGalaxyMapShrink : 2;
-      CallBuiltin("draw_sprite_ext", {0, 0, c.args[2] / kGalaxyMapShrink, c.args[3] / kGalaxyMapShrink, width / kGalaxyDisc,
-                                      height / kGalaxyDisc, c.args[6], blob ? c.args[7] : 16777215.0, c.args[8]});
-    }
-    CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 1});
-    CallBuiltin("draw_set_blend_mode", {0});
-    CallBuiltin("surface_reset_target", {});
-    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kGalaxyMapSide, kGalaxyMapSide);
-    g_GalaxyMapRead.assign(px, px + kGalaxyMapSide * kGalaxyMapSide);
-    MemoryManager_Free(px);
-    CallBuiltin("surface_free", {surface});
-    g_GalaxyMapPicture.sprites.clear();
-    return r;
-  });
-  const int32_t object = game.AddObject("oMapPainter");
-  game.On(object, 8, 0, draw);
-  game.Place(game.AddRoom("rMap"), object);
-  return game;
-}
+// The disc fades out to its edge.
+double GalaxyDiscAlpha(double d) { return std::max(0.0, 1.0 - d); }
 
 uint32_t GalaxyRgb(uint32_t argb) { return argb & 0xFFFFFFu; }
 int GalaxyBrightness(uint32_t argb) { return (argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF); }
@@ -126,12 +88,9 @@ TEST(GalaxyMapPictureTest, TheMapOfASeededGalaxyOnTheDevice) {
   ASSERT_FALSE(picture.sprites.empty());
   g_GalaxyMapPicture = picture;
   g_GalaxyMapRead.clear();
-  TestHost::Options options;
-  options.realDevice = true;
-  auto host = std::make_unique<TestHost>(options);
-  if (!host->Start(GalaxyMapGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  host->Step(1);
-  host.reset();
+  if (!RunDiscReplay(
+          {kGalaxyDisc, GalaxyDiscAlpha, true, kGalaxyMapSide, kGalaxyMapSide, PaintGalaxyMap, &g_GalaxyMapRead}))
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_EQ(g_GalaxyMapRead.size(), static_cast<size_t>(kGalaxyMapSide * kGalaxyMapSide));
   EXPECT_TRUE(
       WriteFramePng(TestBuildFolder() + "/galaxy_map.png", g_GalaxyMapRead, kGalaxyMapSide, kGalaxyMapSide, true));

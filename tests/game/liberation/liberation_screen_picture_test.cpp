@@ -7,16 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <sstream>
 
-#include "core/memory_manager.h"
-#include "graphics/surfaces.h"
-#include "liberation_screen_fixture.h"
+#include "disc_replay.h"
+#include "liberation_scene.h"
 #include "support/builtin_harness.h"
 #include "support/image_encode.h"
-#include "support/test_host.h"
-#include "tools/container/container_writer.h"
 #include "code/builtin_table.h"
 #include "variable/builtin_variable_table.h"
 
@@ -67,23 +63,11 @@ bool ScreenViewGet(CInstance*, int32_t, ScriptValue* out) {
 }
 double g_HoveredX = 0, g_HoveredY = 0;
 
-class LiberationPictureRecorder : public LiberationScreenTest {
+class LiberationPictureRecorder : public LiberationSceneTest {
  public:
   void TestBody() override {}
   void Record() {
-    Global(gv::ShipsNeededForLiberation) = 1;
-    Global(gv::EconomyBoostWindfallMultiplier) = 50;
-    Global(gv::CurrencyMultiplier) = 1;
-    Global(gv::EconomyBoostPerStation) = 2;
-    // The galaxy is made before the player's character, which making a galaxy would clear away.
-    host_.Destroy(character_);
-    host_.Run(qsl_Script_GalaxyCreationDefaults, galaxy_);  // the screen's tests narrow the reach of routes
-    Generate(1);
-    character_ = Make(oPlayer);
-    On(character_->id, iv::ManualViewSizeToRestore) = -1;
-    On(character_->id, iv::Controlling) = oNoone;
-    Global(gv::Player) = character_->id;
-    On(galaxy_->id, iv::LiberationsAvailable) = 1;
+    MakeSeedOnesGalaxy();
     On(galaxy_->id, iv::LiberationProgress) = 0.4;
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300;
     for (int32_t s : StationList()) {
@@ -176,60 +160,26 @@ class LiberationPictureRecorder : public LiberationScreenTest {
   }
 };
 
-std::vector<uint8_t> ScreenDiscRgba() {
-  std::vector<uint8_t> rgba;
-  for (int y = 0; y < kScreenDisc; ++y)
-    for (int x = 0; x < kScreenDisc; ++x) {
-      const double d = std::hypot(x + 0.5 - kScreenDisc / 2.0, y + 0.5 - kScreenDisc / 2.0) / (kScreenDisc / 2.0);
-      const uint8_t a = static_cast<uint8_t>(std::clamp(1.4 - d * 1.4, 0.0, 1.0) * 255);
-      rgba.insert(rgba.end(), {255, 255, 255, a});
+void PaintScreen() {
+  CallBuiltin("draw_clear", {0x201008});
+  CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 0});
+  for (const ScreenPiece& p : g_ScreenPieces) {
+    CallBuiltin("draw_set_blend_mode", {p.blend});
+    if (p.kind == ScreenPiece::kSprite) {
+      CallBuiltin("draw_sprite_ext", {0, 0, p.x1, p.y1, (p.x2 - p.x1) / kScreenDisc, (p.y2 - p.y1) / kScreenDisc, 0, p.colour,
+                                      p.alpha});
+    } else {
+      CallBuiltin("draw_set_alpha", {1});
+      CallBuiltin("draw_set_colour", {p.colour});
+      CallBuiltin("draw_rectangle", {p.x1, p.y1, p.x2, p.y2, 0});
     }
-  return rgba;
+  }
+  CallBuiltin("draw_set_blend_mode", {0});
+  CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 1});
 }
 
-TestGame ScreenGame() {
-  TestGame game;
-  game.desc.pages = {{0, container::EncodePng(kScreenDisc, kScreenDisc, ScreenDiscRgba())}};
-  game.desc.pageEntries = {{0, 0, kScreenDisc, kScreenDisc, 0, 0, kScreenDisc, kScreenDisc, kScreenDisc, kScreenDisc, 0}};
-  container::SpriteDesc s;
-  s.name = "sDisc";
-  s.width = s.height = kScreenDisc;
-  s.bboxRight = s.bboxBottom = kScreenDisc - 1;
-  s.originX = s.originY = 0;
-  s.frames = {0};
-  game.desc.sprites = {s};
-  const int32_t draw = game.AddCode("gml_Draw", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
-    if (g_ScreenPieces.empty()) return r;
-    const double surface = CallBuiltin("surface_create", {kScreenWidth, kScreenHeight}).v.real;
-    CallBuiltin("surface_set_target", {surface});
-    CallBuiltin("draw_clear", {0x201008});
-    CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 0});
-    for (const ScreenPiece& p : g_ScreenPieces) {
-      CallBuiltin("draw_set_blend_mode", {p.blend});
-      if (p.kind == ScreenPiece::kSprite) {
-        CallBuiltin("draw_sprite_ext", {0, 0, p.x1, p.y1, (p.x2 - p.x1) / kScreenDisc, (p.y2 - p.y1) / kScreenDisc, 0, p.colour,
-                                        p.alpha});
-      } else {
-        CallBuiltin("draw_set_alpha", {1});
-        CallBuiltin("draw_set_colour", {p.colour});
-        CallBuiltin("draw_rectangle", {p.x1, p.y1, p.x2, p.y2, 0});
-      }
-    }
-    CallBuiltin("draw_set_blend_mode", {0});
-    CallBuiltin("draw_set_colour_write_enable", {1, 1, 1, 1});
-    CallBuiltin("surface_reset_target", {});
-    uint32_t* px = GR_Surface_ReadRect(static_cast<int32_t>(surface), 0, 0, kScreenWidth, kScreenHeight);
-    g_ScreenRead.assign(px, px + kScreenWidth * kScreenHeight);
-    MemoryManager_Free(px);
-    CallBuiltin("surface_free", {surface});
-    g_ScreenPieces.clear();
-    return r;
-  });
-  const int32_t object = game.AddObject("oScreenPainter");
-  game.On(object, 8, 0, draw);
-  game.Place(game.AddRoom("rScreen"), object);
-  return game;
-}
+// Opaque out to two sevenths of its radius, fading to nothing at its edge.
+double ScreenDiscAlpha(double d) { return std::clamp(1.4 - d * 1.4, 0.0, 1.0); }
 
 uint32_t ScreenPixel(int x, int y) { return g_ScreenRead[static_cast<size_t>(y) * kScreenWidth + x] & 0xFFFFFFu; }
 // A colour word (red low) as the pixel read back (red high).
@@ -250,12 +200,8 @@ TEST(LiberationScreenPictureTest, SeedOnesScreenWithAHostileStationHovered) {
   }
   ASSERT_FALSE(recorded.empty());
   g_ScreenRead.clear();
-  TestHost::Options options;
-  options.realDevice = true;
-  auto host = std::make_unique<TestHost>(options);
-  if (!host->Start(ScreenGame())) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  host->Step(1);
-  host.reset();
+  if (!RunDiscReplay({kScreenDisc, ScreenDiscAlpha, false, kScreenWidth, kScreenHeight, PaintScreen, &g_ScreenRead}))
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_EQ(g_ScreenRead.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
   EXPECT_TRUE(WriteFramePng(TestBuildFolder() + "/liberation_screen.png", g_ScreenRead, kScreenWidth, kScreenHeight, false));
 

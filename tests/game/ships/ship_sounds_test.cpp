@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "audio/audio_engine.h"
@@ -21,16 +23,13 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/ships/flight_fixture.h"
-#include "gamedata/asset_records.h"
-#include "io/async_event.h"
+#include "game/support/loopback_tones.h"
 #include "platform/audio/audio.h"
-#include "support/tone_wav.h"
 
 using namespace game;
 
 namespace ship_sounds_local {
 
-constexpr int32_t kRate = 44100;
 // A whole number of periods of every tone below (periods of 100, 70, 50, 30, 25 and 20 samples),
 // so that each tone's level is read without the others leaking into it.
 constexpr int32_t kFrames = 4200;
@@ -38,11 +37,7 @@ constexpr int32_t kFrames = 4200;
 // The faction's engine loop is whatever sound its art names; the tests name this one.
 constexpr int32_t kEngineLoop = aShipClang;
 
-struct Tone {
-  int32_t sound;
-  const char* name;
-  double frequency, amplitude;
-};
+using Tone = LoopbackTones::Tone;
 // The near explosion loud and the distant one quiet, as the game's are.
 const Tone kTones[] = {
     {aExplosion, "aExplosion", 441, 0.5},    {aDistantExplosion, "aDistantExplosion", 882, 0.1},
@@ -58,20 +53,6 @@ struct Heard {
   double operator[](int32_t sound) const { return level.at(sound); }
 };
 
-// A tone's amplitude in the left channel, by the Goertzel filter at its frequency.
-double ToneLevel(const std::vector<float>& mix, double frequency) {
-  const double w = 2 * M_PI * frequency / kRate;
-  const double c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (size_t i = 0; i < mix.size() / 2; ++i) {
-    const double s0 = mix[2 * i] + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  const double re = s1 - s2 * std::cos(w), im = s2 * std::sin(w);
-  return 2 * std::sqrt(re * re + im * im) / double(mix.size() / 2);
-}
-
 // Heard well above the mixer's noise; heard not at all.
 constexpr double kPresent = 0.01;
 constexpr double kAbsent = 0.001;
@@ -80,45 +61,16 @@ class ShipSoundsTest : public FlightTest {
  protected:
   ShipSoundsTest() {
     HearSoundsForReal();
-    AssetRecords_Clear();
-    int32_t count = 0;
-    for (const Tone& t : kTones) count = std::max(count, t.sound + 1);
-    g_AssetRecords.sounds.assign(count, SoundRecord());
-    for (const Tone& t : kTones) {
-      images_.push_back(MakeToneWav(t.frequency, 1.0, t.amplitude));
-      g_AssetRecords.sounds[t.sound] =
-          SoundRecord{true, t.name, 101, ".wav", t.name, 0, 1.0f, 1.0f, 3, static_cast<int32_t>(images_.size() - 1)};
-    }
-    for (const auto& image : images_)
-      g_AssetRecords.audio.push_back({true, image.data(), static_cast<uint32_t>(image.size())});
-    EXPECT_TRUE(Audio_Load());
-    EXPECT_TRUE(Audio_WAVs(0));
-    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-    Sound_InitHardware(false, true);
-    EXPECT_TRUE(AudioOut_IsLoopback());
-    EXPECT_TRUE(Audio_Live());
-    Audio_Prepare();
+    tones_.emplace(std::vector<Tone>(std::begin(kTones), std::end(kTones)), 3);
   }
-  ~ShipSoundsTest() override {
-    Sound_QuitHardware();
-    Async_DeleteAll();  // a sound's end raises an event that must not reach another test
-    AssetRecords_Clear();
-  }
-
   // Lets the engine run its frames until every fade asked for has reached its level (a game frame
   // is a thirtieth of a second without a room; the longest fade here is 200 ms), mixes past the
   // short ramps of voices started or stopped, then listens to one stretch.
   static Heard Listen() {
-    for (int frame = 0; frame < 10; ++frame) Audio_Tick();
-    std::vector<float> mix(2 * 2048);
-    AudioOut_Render(mix.data(), 2048);
-    mix.assign(2 * kFrames, 0.0f);
-    AudioOut_Render(mix.data(), kFrames);
+    const std::vector<float> mix = LoopbackTones::Mix(10, kFrames);
     Heard heard;
-    for (const Tone& t : kTones) heard.level[t.sound] = ToneLevel(mix, t.frequency);
-    double sum = 0;
-    for (size_t i = 0; i < mix.size(); i += 2) sum += double(mix[i]) * mix[i];
-    heard.rms = std::sqrt(sum / kFrames);
+    for (const Tone& t : kTones) heard.level[t.sound] = LoopbackTones::ToneLevel(mix, t.frequency);
+    heard.rms = LoopbackTones::Rms(mix);
     return heard;
   }
   // Every voice stopped at once, and the mix past it.
@@ -127,7 +79,8 @@ class ShipSoundsTest : public FlightTest {
     Listen();
   }
 
-  std::vector<std::vector<uint8_t>> images_;
+  // Made once the flight test hears sounds for real, which the tones' sound table then replaces.
+  std::optional<LoopbackTones> tones_;
 };
 
 // The distant explosion always sounds; the near one joins it only while the camera follows

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "code/arg_getters.h"
-#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "instance_create_stand_in.h"
 #include "object/instance.h"
 #include "sound_record.h"
 #include "ui_fixture.h"
@@ -21,10 +20,6 @@
 using namespace game;
 
 namespace {
-
-class CreditsTest;
-CreditsTest* g_Credits = nullptr;
-void MadeForTheCredits(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args);
 
 class CreditsTest : public UiTest {
  public:
@@ -39,15 +34,8 @@ class CreditsTest : public UiTest {
 
  protected:
   CreditsTest() {
-    g_Credits = this;
-    savedCreate_ = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
-    BuiltinTable_ReplaceBody("instance_create", MadeForTheCredits);
     Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
     step_ = Run(qsl_Script_RealSecondsPassed).Real();
-  }
-  ~CreditsTest() override {
-    BuiltinTable_ReplaceBody("instance_create", savedCreate_);
-    g_Credits = nullptr;
   }
   bool Alive(CInstance* in) { return Run(qsl_Script_Exists, {in->id}).Real() == 1; }
   std::vector<CInstance*> Rolls() {
@@ -73,16 +61,10 @@ class CreditsTest : public UiTest {
   }
 
   SoundRecorder sounds_;
-  BuiltinFunction savedCreate_ = nullptr;
   std::vector<CInstance*> made_;
   double step_ = 0;
+  InstanceCreateStandIn creating_{[this](int32_t object, double x, double y) { return Spawn(object, x, y); }};
 };
-
-void MadeForTheCredits(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(r, g_Credits ? g_Credits->Spawn(Arg_GetInt32(args, 2), ScriptValue_ToReal(&args[0]),
-                                                      ScriptValue_ToReal(&args[1]))
-                                   : -1);
-}
 
 TEST_F(CreditsTest, StartedTwiceTheCreditsLeaveOneRollRestartedWithItsSound) {
   Run(qsl_Script_StartCredits);

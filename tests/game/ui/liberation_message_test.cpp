@@ -14,8 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "code/arg_getters.h"
-#include "code/builtin_table.h"
+#include "instance_create_stand_in.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "ui_fixture.h"
@@ -23,10 +22,6 @@
 using namespace game;
 
 namespace {
-
-class LiberationMessageTest;
-LiberationMessageTest* g_Test = nullptr;
-void MadeByTheMessage(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args);
 
 class LiberationMessageTest : public UiTest {
  public:
@@ -39,10 +34,6 @@ class LiberationMessageTest : public UiTest {
 
  protected:
   LiberationMessageTest() {
-    g_Test = this;
-    const int32_t index = BuiltinTable_Find("instance_create");
-    savedCreate_ = BuiltinTable_Entry(index)->body;
-    BuiltinTable_ReplaceBody("instance_create", MadeByTheMessage);
     SetMenu(iv::Mode, "Inventory");
     Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
     Global(gv::TrailerMode) = 0;
@@ -70,10 +61,6 @@ class LiberationMessageTest : public UiTest {
       On(galaxy_->id, iv::Stations)[i] = s->id;
       On(galaxy_->id, iv::StationCount) = i + 1;
     }
-  }
-  ~LiberationMessageTest() override {
-    BuiltinTable_ReplaceBody("instance_create", savedCreate_);
-    g_Test = nullptr;
   }
   CInstance* Report(const char* unlockHeader = "") {
     CInstance* m = Make(oLiberationMessage);
@@ -111,14 +98,8 @@ class LiberationMessageTest : public UiTest {
   }
   CInstance* station_ = nullptr;
   CInstance* player_ = nullptr;
-  BuiltinFunction savedCreate_ = nullptr;
+  InstanceCreateStandIn creating_{[this](int32_t object, double x, double y) { return Spawn(object, x, y); }};
 };
-
-void MadeByTheMessage(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(r, g_Test ? g_Test->Spawn(Arg_GetInt32(args, 2), ScriptValue_ToReal(&args[0]),
-                                                ScriptValue_ToReal(&args[1]))
-                                : -1);
-}
 
 TEST_F(LiberationMessageTest, PressesWhileSlidingInAreIgnoredAndLeftForOthers) {
   CInstance* m = Report();
