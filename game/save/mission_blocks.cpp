@@ -200,7 +200,9 @@ GAME_SCRIPT(LoadMissionFromFile) {
     Self(iv::EnemyFactionObject) = FactionObjectFromIndex(Self(iv::EnemyFactionIndex));
     Self(iv::EnemyFactionName) = GetFactionName(Self(iv::EnemyFactionIndex));
     Self(iv::Station) = GetRandomStationOfFaction(Self(iv::EnemyFactionIndex));
-    if (defection >= 1 && !Exists(Self(iv::Station))) {
+    // A station counts while the galaxy lists it, parked or awake: only a faction without one
+    // leaves the mission nowhere to wait.
+    if (defection >= 1 && Self(iv::Station) == oNoone) {
       Self(iv::Station) = GetRandomStation();
       if (!(On(ship, iv::AlarmTime) == -1) || !(On(ship, iv::TimeLimit) == -1))
         ShowUpdate("Defection difficulty reduced.#No " + string(On(Self(iv::EnemyFactionObject), iv::Name)) +
@@ -209,7 +211,7 @@ GAME_SCRIPT(LoadMissionFromFile) {
       On(ship, iv::AlarmTime) = -1;
       On(ship, iv::TimeLimit) = -1;
     }
-    if (!Exists(Self(iv::Station))) {
+    if (Self(iv::Station) == oNoone) {
       On(character, iv::PersonalMissionState) = 3;
       DestroyShip(ship);
       DestroyInstance();

@@ -6,7 +6,8 @@
 // parent. A practising character is never saved. A run whose real character's file has gone ends
 // or restarts into a new life without running on. The game
 // runs in a new process of its own, as in the real game's start test, and answers with the number
-// of faults it found, each named on the test's output.
+// of faults it found, each named on the test's output. The shipped scenarios are played the same
+// way, from the same terminal.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -210,6 +211,75 @@ GAME_SCRIPT(TestPracticeFaults) { return practice_real::g_faults; }
 
 GAME_SCRIPT(TestPracticeShipNow) { return On(Global(gv::Player), iv::PracticeShip); }
 
+namespace practice_real_game_test {
+
+Value g_encoding = 0;  // the save-line encoding as the real game had it before a scenario
+int g_crashReports = 0;
+
+int RealCharacters() {
+  int n = 0;
+  for (const Value& player : All(oPlayer))
+    if (!On(player, iv::DestroyMe) && On(player, iv::Name) == g_name) ++n;
+  return n;
+}
+
+}  // namespace practice_real_game_test
+
+GAME_SCRIPT(TestScenarioBegin) {
+  practice_real::g_encoding = Global(gv::EncodeSaves);
+  BeginPracticeModeScenario(practice_real::g_terminal, Arg(0));
+  practice_real::g_bytes = practice_real::Bytes();
+  return {};
+}
+
+GAME_SCRIPT(TestScenarioSwitch) {
+  SwitchPracticeModeScenario(Arg(0));
+  return {};
+}
+
+// A scenario run as it must stand: the scenario's own character (never saved, named by the file,
+// the real one remembered) aboard its practice ship, with the bare hands at the inventory's head
+// and the file's primary item next; the encoding as the real game had it.
+GAME_SCRIPT(TestScenarioStands) {
+  const std::string at = Arg(0).Text();
+  Value player = Global(gv::Player), ship = On(player, iv::PracticeShip);
+  practice_real::Expect(PlayerInPracticeMode() == 1, at + ": the player is not practising");
+  practice_real::Expect(Exists(ship) == 1 && On(ship, iv::Practice) == 1, at + ": no practice ship");
+  practice_real::Expect(practice_real::PracticeShips() == 1, at + ": " + std::to_string(practice_real::PracticeShips()) + " practice ships");
+  practice_real::Expect(On(player, iv::Parent) == ship, at + ": the player is not aboard the practice ship");
+  practice_real::Expect(On(player, iv::PracticeScenarioName) == Arg(0), at + ": the run's scenario is " + On(player, iv::PracticeScenarioName).Text());
+  practice_real::Expect(On(player, iv::PracticeDifficulty) == -1, at + ": the level is " + string(On(player, iv::PracticeDifficulty)).Text());
+  practice_real::Expect(On(player, iv::PracticeOriginalPlayerName) == practice_real::g_name, at + ": the real character is not remembered");
+  practice_real::Expect(On(player, iv::Save) == 0 && !(On(player, iv::Name) == practice_real::g_name), at + ": the player is not the scenario's");
+  practice_real::Expect(On(player, iv::InventoryCount) >= 2 && On(On(player, iv::Inventory)[0], bv::object_index) == oHands &&
+                            On(player, iv::PrimaryItem) == On(player, iv::Inventory)[1],
+                        at + ": the inventory does not lead with the hands and the primary item");
+  practice_real::Expect(Exists(Global(gv::Mission)) == 1 && On(Global(gv::Mission), iv::Ship) == ship, at + ": the mission is not the scenario's");
+  practice_real::Expect(Global(gv::PausedMission) == practice_real::g_mission, at + ": the real mission is not parked");
+  practice_real::Expect(Global(gv::EncodeSaves) == practice_real::g_encoding, at + ": the save encoding was left at " + string(Global(gv::EncodeSaves)).Text());
+  SaveActivePlayer();
+  practice_real::Expect(practice_real::Bytes() == practice_real::g_bytes, at + ": the real character's file changed");
+  return {};
+}
+
+// After the end the real character's next file is written, and so read, encoded again.
+GAME_SCRIPT(TestScenarioEndedEncoded) {
+  SaveActivePlayer();
+  const std::string bytes = practice_real::Bytes();
+  practice_real::Expect(bytes.find("Encoded = 1") != std::string::npos, "after the scenarios the real character's file is not encoded");
+  practice_real::g_bytes = bytes;
+  return {};
+}
+
+// A scenario that is not there: its report, one new life at the seats, no practice left.
+GAME_SCRIPT(TestScenarioMissingLeft) {
+  practice_real::Expect(On(oMenu, iv::Mode) == "Character Select", "missing scenario: no new life began");
+  practice_real::Expect(practice_real::PractisingPlayers() == 0 && practice_real::PracticeShips() == 0, "missing scenario: practice is left");
+  practice_real::Expect(practice_real::RealCharacters() == 1, "missing scenario: " + std::to_string(practice_real::RealCharacters()) +
+                                                                  " real characters");
+  return {};
+}
+
 }  // namespace game
 
 namespace {
@@ -250,26 +320,60 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {})
   return game::Value::Adopt(&result);
 }
 
-[[noreturn]] void PractiseInTheRealGame(const std::string& userData) {
-  using namespace game;
-  setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  ForgetAwaitedScriptCalls();
-  std::vector<uint8_t> image = Container();
-  CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
-  CompiledGameLink link{};
-  CompiledGame_FillLink(&link);
+TestHost::Options HomeGameOptions() {
   TestHost::Options options;
   options.realDevice = true;
   options.allowFatal = true;
   options.displayWidth = 320;
   options.displayHeight = 240;
-  TestHost host(options);
+  return options;
+}
+
+// The game started on the save area's home galaxy up to a character chosen at the seats; exits
+// the process when there is no display or no seated character.
+void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
+  using namespace game;
+  setenv("XDG_DATA_HOME", userData.c_str(), 1);
+  ForgetAwaitedScriptCalls();
+  image = Container();
+  CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
+  CompiledGame_FillLink(&link);
   if (!host.Start(link)) _exit(kNoStart);
-  int restartFaults = 0;
   for (int wait = 0; wait < 900 && !(First(oGalaxy) && On(oMenu, iv::Mode) == "Character Select"); ++wait) host.Step(1);
   host.Step(30);
   if (!First(oGalaxy) || !(Call(qsl_Script_TestPracticeChoose) == 1)) _exit(kNoStart + 1);
   host.Step(60);
+}
+
+// The test's answer: its faults, plus 100 when the run reported errors.
+[[noreturn]] void Answer(TestHost& host, int faults) {
+  for (const std::string& report : host.Errors().Reports()) fprintf(stderr, "%s\n", report.c_str());
+  _exit(std::min(faults, 99) + (host.Errors().Reports().empty() ? 0 : 100));
+}
+
+// Starts the test's own copy of this program on a copy of the home save and reads its answer.
+void RunInTheHomeGame() {
+  TempFolder userData("practice_real");
+  std::filesystem::copy(DW_SCENARIO_FOLDER "/../../tests/playthroughs/saves/home", userData.Path(), std::filesystem::copy_options::recursive);
+  const pid_t child = StartTestInFreshProcess(userData.Path());
+  ASSERT_GT(child, 0) << "the game's process did not start";
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the game's process ended abnormally";
+  const int answer = WEXITSTATUS(status);
+  if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_NE(answer, kNoStart + 1) << "no seated character or practice terminal at the home station";
+  EXPECT_LT(answer, 100) << "the run reported errors";
+  EXPECT_EQ(answer % 100, 0) << "faults (named above)";
+}
+
+[[noreturn]] void PractiseInTheRealGame(const std::string& userData) {
+  using namespace game;
+  std::vector<uint8_t> image;
+  CompiledGameLink link{};
+  TestHost host(HomeGameOptions());
+  ReachTheHomeSeats(userData, host, link, image);
+  int restartFaults = 0;
   Call(qsl_Script_TestPracticeBegin, {8});
   host.Step(10);
   Call(qsl_Script_TestPracticeRunStands, {"begun at 8", "", 8});
@@ -303,26 +407,67 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {})
     Call(qsl_Script_TestPracticeLoseTheFile, {how});
     host.Step(10);
   }
-  const int faults = static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + restartFaults;
-  for (const std::string& report : host.Errors().Reports()) fprintf(stderr, "%s\n", report.c_str());
-  _exit(std::min(faults, 99) + (host.Errors().Reports().empty() ? 0 : 100));
+  Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + restartFaults);
+}
+
+// The three shipped scenarios begun and switched in turn from the station's terminal, as the
+// tutorial's practice lessons play them, then ended; then one that is not there. The reports the
+// run may make are only the missing scenario's own; any other report is a fault.
+[[noreturn]] void PlayTheScenariosInTheRealGame(const std::string& userData) {
+  using namespace game;
+  std::vector<uint8_t> image;
+  CompiledGameLink link{};
+  TestHost host(HomeGameOptions());
+  ReachTheHomeSeats(userData, host, link, image);
+  auto crashes = [&] {
+    std::vector<std::string> out;
+    for (const std::string& line : host.ScriptLines())
+      if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7));
+    return out;
+  };
+  Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
+  host.Step(10);
+  Call(qsl_Script_TestScenarioStands, {"PauseTutorial"});
+  for (const char* next : {"ThrowTutorial", "FreeformTutorial"}) {
+    Call(qsl_Script_TestScenarioSwitch, {next});
+    host.Step(10);
+    Call(qsl_Script_TestScenarioStands, {next});
+  }
+  Call(qsl_Script_TestPracticeEnd);
+  host.Step(10);
+  Call(qsl_Script_TestPracticeEnded, {"scenarios ended"});
+  Call(qsl_Script_TestScenarioEndedEncoded);
+  int faults = 0;
+  for (const std::string& report : crashes()) {
+    std::fprintf(stderr, "fault: a shipped scenario reported: %s\n", report.c_str());
+    ++faults;
+  }
+  const size_t before = crashes().size();
+  Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
+  host.Step(10);
+  Call(qsl_Script_TestScenarioSwitch, {"NoSuchScenario"});
+  host.Step(10);
+  Call(qsl_Script_TestScenarioMissingLeft);
+  std::vector<std::string> missing = crashes();
+  missing.erase(missing.begin(), missing.begin() + static_cast<long>(before));
+  if (missing.size() != 1 || missing[0].find("Failed to load practice scenario: NoSuchScenario") == std::string::npos) {
+    std::fprintf(stderr, "fault: the missing scenario made %zu reports, not its own one\n", missing.size());
+    for (const std::string& report : missing) std::fprintf(stderr, "  %s\n", report.c_str());
+    ++faults;
+  }
+  Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + faults);
 }
 
 TEST(PracticeRealGame, ARunLeavesTheRealCharacterAsItWasAndNoPracticeBehind) {
   ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
   if (const char* userData = FreshProcessArgument()) PractiseInTheRealGame(userData);
-  TempFolder userData("practice_real");
-  std::filesystem::copy(DW_SCENARIO_FOLDER "/../../tests/playthroughs/saves/home", userData.Path(), std::filesystem::copy_options::recursive);
-  const pid_t child = StartTestInFreshProcess(userData.Path());
-  ASSERT_GT(child, 0) << "the game's process did not start";
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game's process ended abnormally";
-  const int answer = WEXITSTATUS(status);
-  if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  ASSERT_NE(answer, kNoStart + 1) << "no seated character or practice terminal at the home station";
-  EXPECT_LT(answer, 100) << "the run reported errors";
-  EXPECT_EQ(answer % 100, 0) << "faults (named above)";
+  RunInTheHomeGame();
+}
+
+TEST(PracticeRealGame, EachShippedScenarioRunsAboardItsShipAndAMissingOneGivesOneNewLife) {
+  ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
+  if (const char* userData = FreshProcessArgument()) PlayTheScenariosInTheRealGame(userData);
+  RunInTheHomeGame();
 }
 
 }  // namespace
