@@ -214,7 +214,6 @@ GAME_SCRIPT(TestPracticeShipNow) { return On(Global(gv::Player), iv::PracticeShi
 namespace practice_real_game_test {
 
 Value g_encoding = 0;  // the save-line encoding as the real game had it before a scenario
-int g_crashReports = 0;
 
 int RealCharacters() {
   int n = 0;
