@@ -20,8 +20,12 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/controls_scripts.h"
 #include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/save/save.h"
+#include "character_fixture.h"
+#include "game/controls/controls_fixture.h"
 #include "galaxy_save_fixture.h"
 #include "support/temp_folder.h"
 
@@ -90,31 +94,58 @@ Outside Look(const std::string& path) {
   return {ReadTestFile(path), st.st_mtim};
 }
 
-class HostileSaveFilesTest : public GalaxySaveTest {
- protected:
-  HostileSaveFilesTest() : outside_("hostile_outside") {
-    outsideFile_ = outside_ / "precious.txt";
-    EXPECT_TRUE(WriteTestFile(outsideFile_, "VersionNumber = 20170822\r\nnot the game's\r\n"));
+// An outside file the hostile links lead to, and what standing at a save-area path looks like.
+class Hostile {
+ public:
+  Hostile() : outside_("hostile_outside") {
+    file_ = outside_ / "precious.txt";
+    EXPECT_TRUE(WriteTestFile(file_, "VersionNumber = 20170822\r\nnot the game's\r\n"));
     // An old time, so that any write through the link shows in the time as well as the bytes.
     const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    utimensat(AT_FDCWD, outsideFile_.c_str(), old, 0);
+    utimensat(AT_FDCWD, file_.c_str(), old, 0);
   }
 
-  // Puts the hostile thing at a save-area path, its folders made first; what stands there after.
-  std::string Plant(const std::string& relative, Kind kind) {
-    const std::string full = host_.SaveArea() + "/" + relative;
+  // Puts the hostile thing at a path, its folders made first; what stands there after.
+  std::string Plant(const std::string& full, Kind kind) {
     std::filesystem::create_directories(std::filesystem::path(full).parent_path());
     switch (kind) {
-      case Kind::kLinkOut: EXPECT_EQ(symlink(outsideFile_.c_str(), full.c_str()), 0); break;
+      case Kind::kLinkOut: EXPECT_EQ(symlink(file_.c_str(), full.c_str()), 0); break;
       case Kind::kDangling: EXPECT_EQ(symlink((outside_ / "gone.txt").c_str(), full.c_str()), 0); break;
       case Kind::kFolder: std::filesystem::create_directories(full + "/inside"); break;
       case Kind::kPipe: EXPECT_EQ(mkfifo(full.c_str(), 0666), 0); break;
     }
+    before_ = Look(file_);
     return WhatIsAt(full);
   }
 
+  // Nothing outside the save area was written or made.
+  void ExpectOutsideUntouched() {
+    const Outside after = Look(file_);
+    EXPECT_EQ(after.bytes, before_.bytes);
+    EXPECT_EQ(after.modified.tv_sec, before_.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, before_.modified.tv_nsec);
+    EXPECT_FALSE(std::filesystem::exists(outside_ / "gone.txt"));
+  }
+
+ private:
   TempFolder outside_;
-  std::string outsideFile_;
+  std::string file_;
+  Outside before_;
+};
+
+// The player's notice among main-log lines: a line naming the file that is not the runner's own
+// line about a file it could not open.
+bool Said(const std::vector<std::string>& lines, size_t from, const std::string& name) {
+  return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), [&](const std::string& l) {
+    return l.find(name) != std::string::npos && l.rfind("ERROR!!!", 0) != 0;
+  });
+}
+
+constexpr Kind kKinds[] = {Kind::kLinkOut, Kind::kDangling, Kind::kFolder, Kind::kPipe};
+
+class HostileSaveFilesTest : public GalaxySaveTest {
+ protected:
+  Hostile hostile_;
 };
 
 // A file of the save area, how the game starts or loads with it and saves again, where the game
@@ -159,34 +190,87 @@ TEST_F(HostileSaveFilesTest, NoSaveFileThatIsNoFileHangsLeaksOrIsLostUnsaid) {
   };
   Watchdog watchdog(120);
   for (const Case& c : cases) {
-    for (Kind kind : {Kind::kLinkOut, Kind::kDangling, Kind::kFolder, Kind::kPipe}) {
+    for (Kind kind : kKinds) {
       SCOPED_TRACE(std::string(c.file) + " as a " + KindName(kind));
       std::filesystem::remove_all(host_.SaveArea());
       std::filesystem::create_directories(host_.SaveArea());
       SaveNotice_Forget();
-      const std::string planted = Plant(c.file, kind);
-      const Outside before = Look(outsideFile_);
+      const std::string planted = hostile_.Plant(host_.SaveArea() + "/" + c.file, kind);
       const size_t linesBefore = host_.MainLines().size();
 
       c.run();
 
-      const Outside after = Look(outsideFile_);
-      EXPECT_EQ(after.bytes, before.bytes);
-      EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
-      EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
-      EXPECT_FALSE(std::filesystem::exists(outside_ / "gone.txt"));
+      hostile_.ExpectOutsideUntouched();
       const std::string name = c.said;
       const std::string inPlace = WhatIsAt(host_.SaveArea() + "/" + c.file);
       const std::string aside = *c.asidePath ? WhatIsAt(host_.SaveArea() + "/" + c.asidePath) : "nothing";
       EXPECT_TRUE(inPlace == planted || aside == planted) << "in its place: " << inPlace << ", set aside: " << aside;
-      // The player's notice, not only the runner's own line about a file it could not open.
-      std::vector<std::string> said(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(linesBefore), host_.MainLines().end());
-      if (!name.empty())
-        EXPECT_TRUE(std::any_of(said.begin(), said.end(), [&](const std::string& l) {
-          return l.find(name) != std::string::npos && l.rfind("ERROR!!!", 0) != 0;
-        })) << "nothing said of " << name;
+      if (!name.empty()) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, name)) << "nothing said of " << name;
+      // What stands in the save area is known unread at the start, so no save even tries it; only
+      // a link leading out is refused by the save area itself, when a save tries it.
+      if (kind != Kind::kLinkOut) EXPECT_FALSE(Said(host_.MainLines(), linesBefore, "Could not save \"" + name));
       EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
     }
+  }
+}
+
+// A character file of the galaxy's folder: the roster scan at start passes it by with a notice and
+// still finds the characters listed after it, and saving those leaves it where it is.
+class HostileCharacterFileTest : public CharacterFileTest {
+ protected:
+  Hostile hostile_;
+};
+
+TEST_F(HostileCharacterFileTest, TheRosterScanKeepsACharacterFileThatIsNoFile) {
+  CInstance* bob = Character("Bob", "Keep");
+  Save(bob);
+  Run(qsl_Script_DestroyContents, {bob->id});
+  Watchdog watchdog(120);
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    const std::string full = host_.SaveArea() + "/Galaxy 1/Characters/Ada Lovelace.dat";
+    std::filesystem::remove_all(full);
+    SaveNotice_Forget();
+    const std::string planted = hostile_.Plant(full, kind);
+    const size_t linesBefore = host_.MainLines().size();
+    Run(qsl_Script_LoadCharacters, {0});
+    Run(qsl_Script_LoadCharacters, {1});
+    EXPECT_EQ(CharacterNames(), std::vector<std::string>{"Bob Keep"});
+    for (CInstance* c : LiveOf(oPlayer)) Save(c);
+    hostile_.ExpectOutsideUntouched();
+    EXPECT_EQ(WhatIsAt(full), planted);
+    EXPECT_EQ(WhatIsAt(host_.SaveArea() + "/Galaxy 1/Characters/Bob Keep.dat"), "file");
+    // A folder is no file the scan lists: it is passed by unsaid, as any other folder is.
+    if (kind != Kind::kFolder) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, "Ada Lovelace.dat")) << "nothing said of the file";
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+    for (CInstance* c : LiveOf(oPlayer)) Run(qsl_Script_DestroyContents, {c->id});
+  }
+}
+
+// The player's controls file: the defaults stand, the file is kept, and a rebinding's save never
+// writes through or over it.
+class HostileControlsFileTest : public ControlsTest {
+ protected:
+  Hostile hostile_;
+};
+
+TEST_F(HostileControlsFileTest, AControlsFileThatIsNoFileIsKept) {
+  WriteDefaults(ShippedDefaults());
+  Watchdog watchdog(120);
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    const std::string full = host_.SaveArea() + "/Controls.txt";
+    std::filesystem::remove_all(full);
+    SaveNotice_Forget();
+    const std::string planted = hostile_.Plant(full, kind);
+    const size_t linesBefore = host_.MainLines().size();
+    CInstance* controls = CreateControls();
+    Run(qsl_Script_SaveControls);
+    hostile_.ExpectOutsideUntouched();
+    EXPECT_EQ(WhatIsAt(full), planted);
+    EXPECT_TRUE(Said(host_.MainLines(), linesBefore, "Controls.txt")) << "nothing said of the file";
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+    host_.Destroy(controls);
   }
 }
 
