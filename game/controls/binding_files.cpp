@@ -280,7 +280,10 @@ GAME_SCRIPT(LoadDefaultControls) {
 GAME_SCRIPT(LoadUserControls) {
   for (With w(oControls); w.Next();) {
     Value name = Self(iv::ControlsFilename);
-    if (!file_exists(name)) continue;
+    if (!file_exists(name)) {
+      if (SaveNotice_TakenByNoFile(name)) SaveNotice_KeepUnread(name);
+      continue;
+    }
     Value file = file_text_open_read(name);
     if (file == -1) {
       // Unreadable: the defaults stand, as for a missing file, but the player's file is left for

@@ -372,12 +372,17 @@ GAME_SCRIPT(LoadCharacters) {
   const bool retiredOnly = int64(Arg(0)) > 0;
   ActivateAllStations();
   Value folder = Value(On(oGalaxy, iv::GalaxyFolder)) + "Characters\\";
-  Value path = folder + file_find_first(folder + "*" + Global(gv::SaveFileExtension), 0);
+  Value found = file_find_first(folder + "*" + Global(gv::SaveFileExtension), 0);
   DebugLog("Looking in", On(oGalaxy, iv::GalaxyFolder), "Captured");
-  while (file_exists(path)) {
+  while (!(found == "")) {
+    Value path = folder + found;
     DebugLog("Found", path, "Captured");
     Value name = CharacterNameFromFilename(path);
-    if (!Exists(FindPlayerByName(name))) {
+    if (!file_exists(path)) {
+      // A pipe or a link to nothing under a character's name is passed by, said once and left as
+      // it is: it must not end the scan, or every character listed after it would be missing.
+      SaveNotice_KeepUnread(path);
+    } else if (!Exists(FindPlayerByName(name))) {
       Value character = instance_create(0, 0, oPlayer);
       for (With w(character); w.Next();) LoadCharacterFromFile(path);
       const bool retired = TextIs(On(character, iv::Status), "Retired");
@@ -389,8 +394,8 @@ GAME_SCRIPT(LoadCharacters) {
     } else {
       DebugLog(name, "already exists", "SaveSystem");
     }
-    path = folder + file_find_next();
-    DebugLog(path, "CharacterFileNames");
+    found = file_find_next();
+    DebugLog(folder + found, "CharacterFileNames");
   }
   file_find_close();
   DebugLog("Finished loading in characters", "Captured");

@@ -32,7 +32,10 @@ Value OptionOr(const Value& option, double fallback) { return option.IsNumber() 
 }  // namespace options_file_local
 
 GAME_SCRIPT(LoadOptions) {
-  if (!file_exists("Options.txt")) return {};
+  if (!file_exists("Options.txt")) {
+    if (SaveNotice_TakenByNoFile("Options.txt")) SaveNotice_KeepUnread("Options.txt");
+    return {};
+  }
   Value file = file_text_open_read("Options.txt");
   if (file < 0) {
     SaveNotice_KeepUnread("Options.txt");

@@ -64,6 +64,8 @@ GAME_SCRIPT(LoadProgress) {
     } else {
       SaveNotice_KeepUnread(name);
     }
+  } else if (SaveNotice_TakenByNoFile(name)) {
+    SaveNotice_KeepUnread(name);
   }
   DebugLog("Finished reading progress file", "SaveSystem");
   return {};

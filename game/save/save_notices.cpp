@@ -73,6 +73,15 @@ void SaveNotice_KeepUnread(const Value& name) {
 
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
 
+bool SaveNotice_TakenByNoFile(const Value& name) {
+  if (file_exists(name)) return false;
+  // The finder lists every entry of the folder by its name, folders too (16), whatever it is.
+  constexpr double kFoldersToo = 16;
+  const bool listed = !(file_find_first(name, kFoldersToo) == "");
+  file_find_close();
+  return listed;
+}
+
 void SaveNotice_Forget() {
   ShownSaveProblem().clear();
   KeptFiles().clear();

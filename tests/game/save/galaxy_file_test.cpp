@@ -405,3 +405,59 @@ TEST_F(GalaxyFileTest, AFinishedGalaxyKeepsNoFile) {
 }
 
 }  // namespace
+
+// Every other number of the file at the far ends a damaged file can hold, one field at a time in
+// a galaxy of one station and one blob: what counts, indexes or pays is held within what the game
+// uses, and nothing is left that is no finite number.
+TEST_F(GalaxyFileTest, EveryOtherNumberAtItsExtremesIsBounded) {
+  const char* const kExtremes[] = {"1e308", "-1e308", "NaN", "9223372036854775808"};
+  const double kAny = std::numeric_limits<double>::max();
+  enum Where { kGalaxy, kStation, kBlob };
+  const struct {
+    Where where;
+    const char* key;
+    InstanceSlot slot;
+    double low, high;
+  } fields[] = {
+      {kGalaxy, "LiberationsAvailable", iv::LiberationsAvailable, 0, kAny},
+      {kGalaxy, "LiberationProgress", iv::LiberationProgress, 0, 0.99},
+      {kGalaxy, "Over", iv::Over, 0, 0},  // 1 ends the campaign: no extreme reads as 1
+      {kGalaxy, "ColourA", iv::ColourA, 0, 0xFFFFFF},
+      {kGalaxy, "ColourB", iv::ColourB, 0, 0xFFFFFF},
+      {kStation, "FactionIndex", iv::FactionIndex, 0, 4},
+      {kStation, "OriginalFactionIndex", iv::OriginalFactionIndex, 0, 4},
+      {kStation, "EconomyBoost", iv::EconomyBoost, -kAny, kAny},
+      {kStation, "StationNameIndex", iv::StationNameIndex, 0, kAny},
+      {kStation, "IsGreek", iv::IsGreek, -kAny, kAny},
+      {kStation, "Stronghold", iv::Stronghold, -kAny, kAny},
+      {kStation, "ChallengeCompleted", iv::ChallengeCompleted, -kAny, kAny},
+      {kBlob, "InitialImageAngle", iv::InitialImageAngle, -kAny, kAny},
+  };
+  size_t errorsBefore = 0;
+  for (const auto& f : fields) {
+    for (const char* extreme : kExtremes) {
+      SCOPED_TRACE(std::string(f.key) + " = " + extreme);
+      const std::string line = std::string(f.key) + " = " + extreme + "\r\n";
+      // A station first the player's and the player's again makes a new life start in its
+      // interior, which this host does not build: the station of that case is an enemy's now.
+      const std::string faction = std::string("FactionIndex = ") + (std::string(f.key) == "OriginalFactionIndex" ? "0" : "4");
+      Put("Galaxy 1/Galaxy.txt", WholeFile((f.where == kGalaxy ? line : "") + "<Station>\r\nName = Home\r\n" + faction + "\r\n" +
+                                           (f.where == kStation ? line : "") + "\r\n<Blob>\r\nsprite_index = sBlob1\r\nSize = 4\r\n" +
+                                           (f.where == kBlob ? line : "")));
+      EXPECT_EQ(Load("Galaxy 1\\"), 1);
+      std::vector<CInstance*> stations = Live(oStation), blobs = Live(oBlob);
+      ASSERT_EQ(stations.size(), 1u);
+      ASSERT_EQ(blobs.size(), 1u);
+      const int32_t id = f.where == kGalaxy ? galaxy_->id : (f.where == kStation ? stations[0]->id : blobs[0]->id);
+      const Value read = On(id, f.slot);
+      ASSERT_TRUE(read.IsNumber());
+      EXPECT_TRUE(std::isfinite(read.Real())) << read.Real();
+      EXPECT_GE(read.Real(), f.low);
+      EXPECT_LE(read.Real(), f.high);
+      EXPECT_TRUE(std::isfinite(Global(gv::Economy).Real())) << Global(gv::Economy).Real();
+      const size_t errors = host_.Errors().Messages().size();
+      EXPECT_EQ(errors, errorsBefore) << host_.Errors().Reports().back();
+      errorsBefore = errors;
+    }
+  }
+}

@@ -1,0 +1,278 @@
+// Save files that are not files: each one replaced by a link to a file outside the save area, a
+// link to nothing, a folder or a named pipe. Starting or loading with it never hangs (a watchdog
+// ends the test program rather than let it wait), never reads or writes through to the outside
+// file, and never loses what was there without a word: the thing is still in its place, or set
+// aside, and the main log names it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/controls_scripts.h"
+#include "game/generated/save_scripts.h"
+#include "game/generated/ships_scripts.h"
+#include "game/save/save.h"
+#include "character_fixture.h"
+#include "game/controls/controls_fixture.h"
+#include "galaxy_save_fixture.h"
+#include "support/temp_folder.h"
+
+using namespace game;
+
+namespace hostile_files {
+namespace {
+
+enum class Kind { kLinkOut, kDangling, kFolder, kPipe };
+
+const char* KindName(Kind k) {
+  switch (k) {
+    case Kind::kLinkOut: return "link to an outside file";
+    case Kind::kDangling: return "dangling link";
+    case Kind::kFolder: return "folder";
+    case Kind::kPipe: return "named pipe";
+  }
+  return "?";
+}
+
+// A start that waits on a pipe would hold the whole test run: the program ends, failing, instead.
+extern "C" void WatchdogFired(int) {
+  const char said[] = "hostile save files: the game waited on a save file; ending the test program\n";
+  (void)!write(2, said, sizeof said - 1);
+  _exit(3);
+}
+
+class Watchdog {
+ public:
+  explicit Watchdog(unsigned seconds) {
+    old_ = std::signal(SIGALRM, WatchdogFired);
+    alarm(seconds);
+  }
+  ~Watchdog() {
+    alarm(0);
+    std::signal(SIGALRM, old_);
+  }
+
+ private:
+  void (*old_)(int);
+};
+
+// What stands at a path, as lstat tells it, with a link's own text.
+std::string WhatIsAt(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) {
+    char target[4096];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    return "link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  if (S_ISDIR(st.st_mode)) return "folder";
+  if (S_ISFIFO(st.st_mode)) return "pipe";
+  if (S_ISREG(st.st_mode)) return "file";
+  return "other";
+}
+
+struct Outside {
+  std::string bytes;
+  timespec modified;
+};
+
+Outside Look(const std::string& path) {
+  struct stat st {};
+  stat(path.c_str(), &st);
+  return {ReadTestFile(path), st.st_mtim};
+}
+
+// An outside file the hostile links lead to, and what standing at a save-area path looks like.
+class Hostile {
+ public:
+  Hostile() : outside_("hostile_outside") {
+    file_ = outside_ / "precious.txt";
+    EXPECT_TRUE(WriteTestFile(file_, "VersionNumber = 20170822\r\nnot the game's\r\n"));
+    // An old time, so that any write through the link shows in the time as well as the bytes.
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, file_.c_str(), old, 0);
+  }
+
+  // Puts the hostile thing at a path, its folders made first; what stands there after.
+  std::string Plant(const std::string& full, Kind kind) {
+    std::filesystem::create_directories(std::filesystem::path(full).parent_path());
+    switch (kind) {
+      case Kind::kLinkOut: EXPECT_EQ(symlink(file_.c_str(), full.c_str()), 0); break;
+      case Kind::kDangling: EXPECT_EQ(symlink((outside_ / "gone.txt").c_str(), full.c_str()), 0); break;
+      case Kind::kFolder: std::filesystem::create_directories(full + "/inside"); break;
+      case Kind::kPipe: EXPECT_EQ(mkfifo(full.c_str(), 0666), 0); break;
+    }
+    before_ = Look(file_);
+    return WhatIsAt(full);
+  }
+
+  // Nothing outside the save area was written or made.
+  void ExpectOutsideUntouched() {
+    const Outside after = Look(file_);
+    EXPECT_EQ(after.bytes, before_.bytes);
+    EXPECT_EQ(after.modified.tv_sec, before_.modified.tv_sec);
+    EXPECT_EQ(after.modified.tv_nsec, before_.modified.tv_nsec);
+    EXPECT_FALSE(std::filesystem::exists(outside_ / "gone.txt"));
+  }
+
+ private:
+  TempFolder outside_;
+  std::string file_;
+  Outside before_;
+};
+
+// The player's notice among main-log lines: a line naming the file that is not the runner's own
+// line about a file it could not open.
+bool Said(const std::vector<std::string>& lines, size_t from, const std::string& name) {
+  return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), [&](const std::string& l) {
+    return l.find(name) != std::string::npos && l.rfind("ERROR!!!", 0) != 0;
+  });
+}
+
+constexpr Kind kKinds[] = {Kind::kLinkOut, Kind::kDangling, Kind::kFolder, Kind::kPipe};
+
+class HostileSaveFilesTest : public GalaxySaveTest {
+ protected:
+  Hostile hostile_;
+};
+
+// A file of the save area, how the game starts or loads with it and saves again, where the game
+// sets aside what it cannot use ("" when it only keeps it in place), and the name its notice
+// gives ("" for a picture the game takes again, which it only leaves alone).
+struct Case {
+  const char* file;
+  std::function<void()> run;
+  const char* asidePath;
+  const char* said;
+};
+
+TEST_F(HostileSaveFilesTest, NoSaveFileThatIsNoFileHangsLeaksOrIsLostUnsaid) {
+  SetEnemyFactions(1);
+  Make(oMenu);
+  Make(oMusic);
+  Make(oTime);
+  On(galaxy_->id, iv::GalaxySlots) = 3;
+  Global(gv::UniqueItemCount) = 0;
+  const Case cases[] = {
+      {"Options.txt",
+       [this] {
+         Run(qsl_Script_LoadOptions);
+         Run(qsl_Script_SaveOptions);
+       },
+       "", "Options.txt"},
+      {"Progress.dat",
+       [this] {
+         Run(qsl_Script_LoadProgress);
+         Run(qsl_Script_SaveProgress);
+       },
+       "", "Progress.dat"},
+      {"Galaxy 1/Galaxy.txt",
+       [this] {
+         Seed(3);
+         On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+         OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+         OnGalaxy(qsl_Script_SaveGalaxy);
+       },
+       "Galaxy 1 (set aside 1)/Galaxy.txt", "\"Galaxy 1"},
+      {"Galaxy 1/Galaxy.png", [this] { Run(qsl_Script_LoadGalaxyThumbnails); }, "", ""},
+  };
+  Watchdog watchdog(120);
+  for (const Case& c : cases) {
+    for (Kind kind : kKinds) {
+      SCOPED_TRACE(std::string(c.file) + " as a " + KindName(kind));
+      std::filesystem::remove_all(host_.SaveArea());
+      std::filesystem::create_directories(host_.SaveArea());
+      SaveNotice_Forget();
+      const std::string planted = hostile_.Plant(host_.SaveArea() + "/" + c.file, kind);
+      const size_t linesBefore = host_.MainLines().size();
+
+      c.run();
+
+      hostile_.ExpectOutsideUntouched();
+      const std::string name = c.said;
+      const std::string inPlace = WhatIsAt(host_.SaveArea() + "/" + c.file);
+      const std::string aside = *c.asidePath ? WhatIsAt(host_.SaveArea() + "/" + c.asidePath) : "nothing";
+      EXPECT_TRUE(inPlace == planted || aside == planted) << "in its place: " << inPlace << ", set aside: " << aside;
+      if (!name.empty()) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, name)) << "nothing said of " << name;
+      // What stands in the save area is known unread at the start, so no save even tries it; only
+      // a link leading out is refused by the save area itself, when a save tries it.
+      if (kind != Kind::kLinkOut) EXPECT_FALSE(Said(host_.MainLines(), linesBefore, "Could not save \"" + name));
+      EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+    }
+  }
+}
+
+// A character file of the galaxy's folder: the roster scan at start passes it by with a notice and
+// still finds the characters listed after it, and saving those leaves it where it is.
+class HostileCharacterFileTest : public CharacterFileTest {
+ protected:
+  Hostile hostile_;
+};
+
+TEST_F(HostileCharacterFileTest, TheRosterScanKeepsACharacterFileThatIsNoFile) {
+  CInstance* bob = Character("Bob", "Keep");
+  Save(bob);
+  Run(qsl_Script_DestroyContents, {bob->id});
+  Watchdog watchdog(120);
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    const std::string full = host_.SaveArea() + "/Galaxy 1/Characters/Ada Lovelace.dat";
+    std::filesystem::remove_all(full);
+    SaveNotice_Forget();
+    const std::string planted = hostile_.Plant(full, kind);
+    const size_t linesBefore = host_.MainLines().size();
+    Run(qsl_Script_LoadCharacters, {0});
+    Run(qsl_Script_LoadCharacters, {1});
+    EXPECT_EQ(CharacterNames(), std::vector<std::string>{"Bob Keep"});
+    for (CInstance* c : LiveOf(oPlayer)) Save(c);
+    hostile_.ExpectOutsideUntouched();
+    EXPECT_EQ(WhatIsAt(full), planted);
+    EXPECT_EQ(WhatIsAt(host_.SaveArea() + "/Galaxy 1/Characters/Bob Keep.dat"), "file");
+    // A folder is no file the scan lists: it is passed by unsaid, as any other folder is.
+    if (kind != Kind::kFolder) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, "Ada Lovelace.dat")) << "nothing said of the file";
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+    for (CInstance* c : LiveOf(oPlayer)) Run(qsl_Script_DestroyContents, {c->id});
+  }
+}
+
+// The player's controls file: the defaults stand, the file is kept, and a rebinding's save never
+// writes through or over it.
+class HostileControlsFileTest : public ControlsTest {
+ protected:
+  Hostile hostile_;
+};
+
+TEST_F(HostileControlsFileTest, AControlsFileThatIsNoFileIsKept) {
+  WriteDefaults(ShippedDefaults());
+  Watchdog watchdog(120);
+  for (Kind kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    const std::string full = host_.SaveArea() + "/Controls.txt";
+    std::filesystem::remove_all(full);
+    SaveNotice_Forget();
+    const std::string planted = hostile_.Plant(full, kind);
+    const size_t linesBefore = host_.MainLines().size();
+    CInstance* controls = CreateControls();
+    Run(qsl_Script_SaveControls);
+    hostile_.ExpectOutsideUntouched();
+    EXPECT_EQ(WhatIsAt(full), planted);
+    EXPECT_TRUE(Said(host_.MainLines(), linesBefore, "Controls.txt")) << "nothing said of the file";
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+    host_.Destroy(controls);
+  }
+}
+
+}  // namespace
+}  // namespace hostile_files
