@@ -8,7 +8,7 @@ Each shot (all of them when none is named) is a playthrough of tests/playthrough
 script, a scale and a PNG under docs/:
 
     galaxy_map   strategy_map at step 890, 3 times its display: the liberation screen over the galaxy
-    aboard       aboard at step 2870, at its display: the character inside the ship it docked with
+    aboard       mission at step 2870, at its display: the character inside the ship it docked with
 
 For each, the game starts under Xvfb from a copy of the save area the playthrough's milestones
 name (`save`), on a screen of the playthrough's display size (`display`) times the scale (the
@@ -17,7 +17,7 @@ one step record at a time: the game waits on the empty pipe, so it stops exactly
 asked for, and the screen is saved with screen_grab. Under playback the game takes fixed seeds,
 so the same build gives the same picture: at scale 1 the frame the playthrough's own replay
 (tools/screengrab/playthrough.py <playthrough> --to <step>) writes. A larger scale suits a script
-whose mouse only points at things: aboard's pod flight, steered by the cursor, missed its ship
+whose mouse only points at things: the mission's pod flight, steered by the cursor, missed its ship
 when scaled, so it stays at its display. Needs build-bench/ or build/ with driftwake,
 input_script and screen_grab (`cmake --build build-bench --target driftwake input_script
 screen_grab`) and Xvfb.
@@ -34,7 +34,7 @@ here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 playthroughs = os.path.join(here, "tests", "playthroughs")
 SHOTS = {
     "galaxy_map": ("strategy_map", 890, 3),
-    "aboard": ("aboard", 2870, 1),
+    "aboard": ("mission", 2870, 1),
 }
 RECORD_BYTES = 3034  # one step of an input recording (tools/inputscript)
 
