@@ -71,7 +71,7 @@ class Session : public GalaxySaveTest {
   }
 
   // What the last input left to be seen: the live instances by object, each live station's name
-  // and faction, the campaign's values and the economy.
+  // and faction, the campaign's values, the economy and the notice the player was given.
   std::string Seen() {
     std::vector<std::string> stations;
     for (CInstance* s : Live(game::oStation))
@@ -81,7 +81,8 @@ class Session : public GalaxySaveTest {
     std::string said = fuzz::LiveInstancesByObject(host_.LastId());
     for (const std::string& s : stations) said += s + " ";
     for (game::InstanceSlot slot : kCampaign) said += std::to_string(game::On(galaxy_->id, slot).Real()) + " ";
-    return said + std::to_string(game::Global(game::gv::Economy).Real());
+    const game::Value notice = game::Global(game::gv::PatchMessage);
+    return said + std::to_string(game::Global(game::gv::Economy).Real()) + " " + (notice.IsString() ? notice.Text() : "");
   }
 
   Read GalaxyFile(const uint8_t* data, size_t size) {
