@@ -11,6 +11,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!fuzz::GameSession<galaxy_file_fuzz::Session>().GalaxyFile(data, size).broken.empty()) __builtin_trap();
+  galaxy_file_fuzz::Session& session = fuzz::GameSession<galaxy_file_fuzz::Session>();
+  const bool broken = !session.GalaxyFile(data, size).broken.empty();
+  session.TakeDownGalaxy();
+  if (broken) __builtin_trap();
   return 0;
 }

@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/galaxy_scripts.h"
+#include "game/script/value.h"
 #include "game/support/galaxy_save_fixture.h"
 #include "object/instance.h"
 #include "tests/fuzz/game_fuzz_session.h"
@@ -34,11 +38,40 @@ class Session : public GalaxySaveTest {
   Session() {
     for (size_t i = 0; i < std::size(kCampaign); ++i) campaign_[i] = game::On(galaxy_->id, kCampaign[i]);
     economy_ = game::Global(game::gv::Economy);
+    patchMessage_ = game::Global(game::gv::PatchMessage);
+    realFileExists_ = BuiltinTable_Entry(BuiltinTable_Find("file_exists"))->body;
+    current_ = this;
+    ReplaceBuiltin("file_exists", ArtFileExists);
+    textMark_ = game::MarkRecentTexts();
   }
+  ~Session() override { current_ = nullptr; }
   void TestBody() override {}
 
+  // Takes down what the last input loaded, leaving the world a fresh host has. The fuzzer calls it
+  // at the end of each input: an input that leaves its galaxy standing has made more allocations
+  // than it freed, and each such input makes the fuzzer run it again and then scan the whole heap
+  // for a leak (those scans were a third of the time). An input that leaves nothing keeps the scan
+  // for one that really leaks.
+  void TakeDownGalaxy() {
+    if (!MadeThisInput(game::oStation).empty() || !MadeThisInput(game::oBlob).empty()) {
+      OnGalaxy(game::qsl_Script_DestroyTheGalaxy);
+      for (size_t i = 0; i < std::size(kCampaign); ++i) game::On(galaxy_->id, kCampaign[i]) = campaign_[i];
+      game::Global(game::gv::Economy) = economy_;
+    }
+    RemoveDestroyed();
+    host_.Errors().Clear();
+    host_.ClearScriptLines();
+    DrawCalls().clear();  // the teardown's own drawing (its map surface freed) is recorded too
+    // A file set aside tells the player so: the next input starts without that notice.
+    game::Global(game::gv::PatchMessage) = patchMessage_;
+    // The texts the input made are let go of as well (the notice's among them, in a slot of the
+    // game's cache that no later text may take).
+    game::ForgetRecentTextsSince(textMark_);
+    textMark_ = game::MarkRecentTexts();
+  }
+
   // What the last input left to be seen: the live instances by object, each live station's name
-  // and faction, the campaign's values and the economy.
+  // and faction, the campaign's values, the economy and the notice the player was given.
   std::string Seen() {
     std::vector<std::string> stations;
     for (CInstance* s : Live(game::oStation))
@@ -48,7 +81,8 @@ class Session : public GalaxySaveTest {
     std::string said = fuzz::LiveInstancesByObject(host_.LastId());
     for (const std::string& s : stations) said += s + " ";
     for (game::InstanceSlot slot : kCampaign) said += std::to_string(game::On(galaxy_->id, slot).Real()) + " ";
-    return said + std::to_string(game::Global(game::gv::Economy).Real());
+    const game::Value notice = game::Global(game::gv::PatchMessage);
+    return said + std::to_string(game::Global(game::gv::Economy).Real()) + " " + (notice.IsString() ? notice.Text() : "");
   }
 
   Read GalaxyFile(const uint8_t* data, size_t size) {
@@ -57,21 +91,15 @@ class Session : public GalaxySaveTest {
     // galaxy's generation does, and the campaign's values go back to where the host began. The
     // random source starts from one seed, so the people a loaded station is given do not hang on
     // how many draws the inputs before it made.
-    if (!Live(game::oStation).empty() || !Live(game::oBlob).empty()) {
-      OnGalaxy(game::qsl_Script_DestroyTheGalaxy);
-      for (size_t i = 0; i < std::size(kCampaign); ++i) game::On(galaxy_->id, kCampaign[i]) = campaign_[i];
-      game::Global(game::gv::Economy) = economy_;
-    }
-    RemoveDestroyed();
+    TakeDownGalaxy();
+    firstIdOfInput_ = host_.LastId() + 1;
     Seed(1);
-    host_.Errors().Clear();
-    host_.ClearScriptLines();
     Put("Galaxy 1/Galaxy.txt", std::string(reinterpret_cast<const char*>(data), size));
     Read read;
     read.loaded = Load("Galaxy 1\\") == 1;
-    const std::vector<CInstance*> stations = Live(game::oStation);
+    const std::vector<CInstance*> stations = MadeThisInput(game::oStation);
     read.stations = stations.size();
-    read.blobs = Live(game::oBlob).size();
+    read.blobs = MadeThisInput(game::oBlob).size();
     auto check = [&](bool holds, const char* what) {
       if (!holds && read.broken.empty()) read.broken = what;
     };
@@ -104,12 +132,56 @@ class Session : public GalaxySaveTest {
   }
 
  private:
+  // The live instances of an object made since the input began, in creation order. The session
+  // makes ids without end, and a search from the first id ever made grew with every input (a fifth
+  // of the time after a minute); an input starts with no station and no blob, so those live are
+  // the input's own.
+  std::vector<CInstance*> MadeThisInput(int32_t object) const {
+    std::vector<CInstance*> found;
+    for (int32_t id = firstIdOfInput_; id <= host_.LastId(); ++id)
+      if (CInstance* in = InstanceTable_Lookup(id); in && in->IsLive() && in->object_index == object) found.push_back(in);
+    return found;
+  }
+
+  // Every teardown sets the five factions up afresh, and each asks for some seventy art files by
+  // name, each looked for in the save area and then the bundle: a fifth of an input went to
+  // asking the file system what it had said before. A faction's art file is looked for once per
+  // session and its answer kept: nothing an input does writes into a faction's folder (the game
+  // writes only its slot folders and its own files in the save area), so the answer cannot change.
+  // Any other file is asked for as the game asks.
+  static void ArtFileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    Session* session = current_;
+    if (!session || !self || argc < 1 || !IsFaction(self->object_index))
+      return realFileExists_(result, self, other, argc, args);
+    const game::Value folder = game::On(self->id, game::iv::FactionFolder);
+    const std::string path = Arg_GetString(args, 0);
+    if (!folder.IsString() || path.rfind(folder.Text(), 0) != 0) return realFileExists_(result, self, other, argc, args);
+    auto [at, added] = session->artFiles_.try_emplace(path, false);
+    if (added) {
+      realFileExists_(result, self, other, argc, args);
+      at->second = Arg_GetReal(result, 0) != 0;  // the answer as the game reads it
+    }
+    ScriptValue_SetReal(result, at->second ? 1 : 0);
+  }
+  static bool IsFaction(int32_t object) {
+    for (int32_t faction : {game::oFactionFoundry, game::oFactionOffworld, game::oFactionGlitchers, game::oFactionSovereign,
+                            game::oFactionDrift})
+      if (object == faction) return true;
+    return false;
+  }
+
   // The controller's values a loaded galaxy sets and its teardown leaves.
   static constexpr game::InstanceSlot kCampaign[] = {game::iv::LiberationsAvailable, game::iv::LiberationProgress,
                                                      game::iv::Over, game::iv::FriendlyStationCount,
                                                      game::iv::RouteCount};
   game::Value campaign_[std::size(kCampaign)];
   game::Value economy_;
+  game::Value patchMessage_;
+  uint64_t textMark_ = 0;
+  int32_t firstIdOfInput_ = 100001;  // before the first input, the first id of all
+  static inline Session* current_ = nullptr;  // the builtin's session: a builtin is a plain function
+  static inline BuiltinFunction realFileExists_ = nullptr;
+  std::map<std::string, bool> artFiles_;  // a faction art file's path, and whether it is there
 };
 
 }  // namespace galaxy_file_fuzz
