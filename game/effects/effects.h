@@ -14,4 +14,8 @@ namespace game {
 // segment fades between: the pod's vapour and the thrusters' and missiles' trails alike.
 void SetTrailColours(const Value& initial, const Value& final);
 
+// An effect object made at a point of its parent ship's frame: its parent and fore and starboard
+// set, in the ship's contents, and placed in the world where that point lies now.
+Value CreateAtShipPoint(const Value& object, const Value& fore, const Value& starboard, const Value& parent);
+
 }  // namespace game

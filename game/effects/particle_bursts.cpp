@@ -26,13 +26,8 @@ constexpr double kEndCheckSeconds = 0.1;
 // A new burst at the point of the ship's frame, its angle relative to the ship, configured.
 void BurstOnShip(const Value& effectType, const Value& fore, const Value& starboard, const Value& direction,
                  const Value& ship) {
-  Value burst = instance_create(0, 0, oParticleBurst);
-  On(burst, iv::Parent) = ship;
-  On(burst, iv::Fore) = fore;
-  On(burst, iv::Starboard) = starboard;
+  Value burst = CreateAtShipPoint(oParticleBurst, fore, starboard, ship);
   On(burst, iv::MyImageAngle) = direction;
-  AddToParentsContents(burst);
-  SetXYFromForeStarboard(burst);
   ConfigureParticleBurst(effectType, burst);
 }
 
@@ -53,6 +48,16 @@ GAME_SCRIPT(ConfigureParticleBurst) {
     }
   }
   return result;
+}
+
+Value CreateAtShipPoint(const Value& object, const Value& fore, const Value& starboard, const Value& parent) {
+  Value id = instance_create(0, 0, object);
+  On(id, iv::Parent) = parent;
+  On(id, iv::Fore) = fore;
+  On(id, iv::Starboard) = starboard;
+  AddToParentsContents(id);
+  SetXYFromForeStarboard(id);
+  return id;
 }
 
 GAME_SCRIPT(CreateParticlesOnShip) {

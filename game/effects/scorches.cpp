@@ -17,13 +17,8 @@ namespace game {
 namespace scorches_local {
 
 Value StartScorch(const Value& fore, const Value& starboard, const Value& parent) {
-  Value id = instance_create(0, 0, oBloodSplatter);
+  Value id = CreateAtShipPoint(oBloodSplatter, fore, starboard, parent);
   On(id, bv::sprite_index) = sTeleporterScorch;
-  On(id, iv::Parent) = parent;
-  On(id, iv::Fore) = fore;
-  On(id, iv::Starboard) = starboard;
-  AddToParentsContents(id);
-  SetXYFromForeStarboard(id);
   return id;
 }
 

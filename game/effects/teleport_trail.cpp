@@ -27,14 +27,9 @@ bool Set(const Value& flag) { return flag > 0.5; }
 
 GAME_SCRIPT(CreateTeleportTrail) {
   Value originFore = Arg(0), originStarboard = Arg(1), fore = Arg(2), starboard = Arg(3), parent = Arg(4);
-  Value trail = instance_create(0, 0, oTeleportTrail);
-  On(trail, iv::Parent) = parent;
-  On(trail, iv::Fore) = fore;
-  On(trail, iv::Starboard) = starboard;
+  Value trail = CreateAtShipPoint(oTeleportTrail, fore, starboard, parent);
   On(trail, iv::OriginFore) = originFore;
   On(trail, iv::OriginStarboard) = originStarboard;
-  AddToParentsContents(trail);
-  SetXYFromForeStarboard(trail);
   return trail;
 }
 
