@@ -34,6 +34,7 @@
 #include "object/instance_id_map.h"
 #include "platform/audio/audio.h"
 #include "platform/fs/fs.h"
+#include "platform/video/lazy/lazy_device.h"
 #include "platform/video/video.h"
 #include "room/run_state.h"
 #include "core/memory_manager.h"
@@ -768,6 +769,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     hostOptions.allowFatal = true;  // reported as the playthrough's failure
     hostOptions.displayWidth = p.displayWidth;
     hostOptions.displayHeight = p.displayHeight;
+    hostOptions.drawOnlyWhatIsRead = !options.drawEverything;
     hostOptions.arguments = {"-playback", recording};
     // The music draws its next track from the one random source when a track ends, so what a run
     // draws hangs on whether its sound plays: a run that does not mix its sound plays without any,
@@ -902,6 +904,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       else
         report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
+    if (auto* lazy = dynamic_cast<LazyDevice*>(Video_Device())) report.drawsLeftOut = lazy->LeftOut();
     g_host = nullptr;
     g_playing = nullptr;
     // A steering that failed keeps what it gave too, to be replayed up to where it failed.
@@ -987,6 +990,7 @@ std::string Encode(const Report& r) {
   w.Put(r.started ? 1 : 0);
   w.Put(r.steps);
   w.Put(r.recordingSteps);
+  w.Put(static_cast<long>(r.drawsLeftOut));
   w.Put(static_cast<long>(r.failures.size()));
   for (const std::string& f : r.failures) w.Put(f);
   w.Put(static_cast<long>(r.milestones.size()));
@@ -1005,6 +1009,7 @@ bool Decode(const std::string& text, Report* r) {
   r->started = in.Number() != 0;
   r->steps = in.Number();
   r->recordingSteps = in.Number();
+  r->drawsLeftOut = in.Number();
   for (long n = in.Number(); n > 0 && in.Ok(); --n) r->failures.push_back(in.Get());
   for (long n = in.Number(); n > 0 && in.Ok(); --n) {
     MilestoneOutcome m;

@@ -29,6 +29,9 @@ struct RunOptions {
   // Called in the run after each step played, with that step's number (the scene recorder arms
   // its device here for the next step's frame).
   std::function<void(long step)> afterStep;
+  // Every frame drawn whole, as a window shows it; otherwise draws whose pixels the run never reads
+  // back (its pictures, hashes and the game's own reads) are left out, which changes none of them.
+  bool drawEverything = false;
 };
 
 struct MilestoneOutcome {
@@ -47,6 +50,7 @@ struct Frame {
 
 struct Report {
   bool started = false;  // the game's window and device came up
+  int64_t drawsLeftOut = 0;  // draws the run never read back, left out (none with drawEverything)
   std::vector<std::string> failures;  // each naming the playthrough (and the step and check where one applies)
   std::vector<MilestoneOutcome> milestones;  // those reached, in order
   std::vector<Frame> frames;

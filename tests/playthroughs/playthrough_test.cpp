@@ -36,6 +36,8 @@ TEST(Playthrough, Plays) {
   ASSERT_TRUE(LoadPlaythrough(FolderOf(name), &p, &error)) << error;
   RunOptions options;
   options.pictureFolder = TestBuildFolder() + "/playthroughs/" + name;
+  // DW_DRAW_EVERYTHING=1 draws every frame whole, to compare its index with the usual run's.
+  options.drawEverything = std::getenv("DW_DRAW_EVERYTHING") != nullptr;
   std::filesystem::remove_all(options.pictureFolder);
   const Report r = Play(p, options);
   if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
@@ -242,25 +244,34 @@ TEST(Playthrough, APictureMilestoneComparesTheFrameWithItsGoldenPicture) {
 
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
 // draw the same frames at every milestone.
+// Two runs read the same values and draw the same frames; so does a third that draws every frame
+// whole, as a window shows them, where the others leave out the draws nothing reads back.
 TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
   const Playthrough p = Short(
       "wait 100\ntap escape\nwait 20\n",
       "step 60: number oStation > 0\nstep 60: camera.x > -1000000\nstep 100: camera.y > -1000000\nstep 122: menu == \"Menu\"\n");
   const Report first = Play(p, RunOptions());
   if (!first.started && first.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  const Report second = Play(p, RunOptions());
-  ASSERT_TRUE(first.failures.empty()) << Joined(first.failures);
-  ASSERT_TRUE(second.failures.empty()) << Joined(second.failures);
-  ASSERT_EQ(first.milestones.size(), 4u);
-  ASSERT_EQ(second.milestones.size(), first.milestones.size());
-  for (size_t i = 0; i < first.milestones.size(); ++i) {
-    EXPECT_EQ(second.milestones[i].value, first.milestones[i].value) << first.milestones[i].check;
+  RunOptions whole;
+  whole.drawEverything = true;
+  for (const RunOptions& options : {RunOptions(), whole}) {
+    const Report second = Play(p, options);
+    const char* how = options.drawEverything ? "drawn whole" : "drawn again";
+    ASSERT_TRUE(first.failures.empty()) << Joined(first.failures);
+    ASSERT_TRUE(second.failures.empty()) << how << ": " << Joined(second.failures);
+    ASSERT_EQ(first.milestones.size(), 4u);
+    ASSERT_EQ(second.milestones.size(), first.milestones.size()) << how;
+    for (size_t i = 0; i < first.milestones.size(); ++i) {
+      EXPECT_EQ(second.milestones[i].value, first.milestones[i].value) << how << ": " << first.milestones[i].check;
+    }
+    ASSERT_EQ(second.frames.size(), first.frames.size()) << how;
+    for (size_t i = 0; i < first.frames.size(); ++i) {
+      EXPECT_EQ(second.frames[i].step, first.frames[i].step) << how;
+      EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << how << ": the frame of step " << first.frames[i].step;
+    }
+    EXPECT_EQ(options.drawEverything, second.drawsLeftOut == 0) << how << ": " << second.drawsLeftOut << " left out";
   }
-  ASSERT_EQ(second.frames.size(), first.frames.size());
-  for (size_t i = 0; i < first.frames.size(); ++i) {
-    EXPECT_EQ(second.frames[i].step, first.frames[i].step);
-    EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << "the frame of step " << first.frames[i].step;
-  }
+  EXPECT_GT(first.drawsLeftOut, 0);
 }
 
 // A character's file is read back as the game reads its saved characters: one that holds no

@@ -19,6 +19,7 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "core/wall_clock.h"
+#include "platform/video/lazy/lazy_device.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "tools/container/container_writer.h"
@@ -49,6 +50,26 @@ bool SizedDisplayCreateWindow(const VideoWindowDesc& desc) {
   VideoWindowDesc sized = desc;
   if (sized.fullScreen) sized.fullScreen = false, sized.clientWidth = g_displayWidth, sized.clientHeight = g_displayHeight;
   return g_platformBackend->createWindow(sized);
+}
+
+// The device in front of the platform's while a run draws only what it reads back.
+LazyDevice* g_lazyDevice = nullptr;
+
+VideoDevice* LazyCreateDevice(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
+  VideoDevice* inner = g_platformBackend->createDevice(params, capsOut);
+  if (!inner) return nullptr;
+  g_lazyDevice = new LazyDevice(inner, false);
+  return g_lazyDevice;
+}
+
+void LazyDestroyDevice(VideoDevice* device) {
+  if (device && device == g_lazyDevice) {
+    VideoDevice* inner = g_lazyDevice->Inner();
+    delete g_lazyDevice;  // hands on what it still keeps
+    g_lazyDevice = nullptr;
+    device = inner;
+  }
+  g_platformBackend->destroyDevice(device);
 }
 
 void SizedDisplayFullScreen(bool on, int width, int height) {
@@ -140,6 +161,10 @@ TestHost::TestHost(Options options)
     g_sizedDisplayBackend.createWindow = SizedDisplayCreateWindow;
     g_displayWidth = options_.displayWidth;
     g_displayHeight = options_.displayHeight;
+    if (options_.drawOnlyWhatIsRead && g_platformBackend->createDevice) {
+      g_sizedDisplayBackend.createDevice = LazyCreateDevice;
+      g_sizedDisplayBackend.destroyDevice = LazyDestroyDevice;
+    }
     Video_InstallBackend(&g_sizedDisplayBackend);
   }
   GR_D3D_SetExitHook([](int) {});

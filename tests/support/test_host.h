@@ -55,6 +55,9 @@ class TestHost {
     // covers (0, 0: the platform's own display). A game whose resolution follows its window then
     // draws every frame at this size.
     int displayWidth = 0, displayHeight = 0;
+    // With the real device: draws whose pixels nothing reads back are left out (see LazyDevice);
+    // what the run reads back is what it would be had everything been drawn.
+    bool drawOnlyWhatIsRead = false;
   };
 
   TestHost();

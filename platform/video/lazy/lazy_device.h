@@ -1,0 +1,129 @@
+// A device in front of another that draws only pixels something looks at.
+//
+// Every call is kept in order and handed on a frame later (or at once when pixels are read), and a
+// draw is left out when what it drew can no longer be seen: its target was cleared whole, or
+// destroyed, before anything that is itself seen read it. "Seen" is a read of pixels back to memory,
+// a present when presents are shown, or a target still open when the calls are handed on (whatever
+// is drawn into a target that is never cleared is drawn). Everything that sets state, uploads or
+// destroys is always handed on, so what the inner device holds when it is read is what it would
+// hold had it drawn everything.
+//
+// It is meant for hosts that run whole frames nobody watches (a replayed life checked at a few of
+// its steps, on a software renderer); a window a person looks at is drawn directly.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+#include "platform/video/video_device.h"
+
+class LazyDevice : public VideoDevice {
+ public:
+  // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
+  LazyDevice(VideoDevice* inner, bool presentsShown);
+  ~LazyDevice() override;
+  VideoDevice* Inner() const { return inner_; }
+
+  // Hands every kept call on now, leaving out the draws already known unseen.
+  void Flush();
+  // Draw, clear and copy calls handed on, and left out, since the device was made.
+  int64_t Drawn() const { return drawn_; }
+  int64_t LeftOut() const { return leftOut_; }
+
+  const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
+  bool Reset(const VideoPresentParams& params) override;
+  VideoDeviceStatus TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
+  bool BeginScene() override;
+  void EndScene() override;
+  bool Present() override;
+  bool InVerticalBlank() override { return inner_->InVerticalBlank(); }
+  void GetBackBufferSize(int* width, int* height) override { inner_->GetBackBufferSize(width, height); }
+  bool SetRenderTarget(int slot, VideoTexture* target) override;
+  VideoTexture* GetRenderTarget(int slot) override;
+  bool SetDepthStencil(VideoTexture* owner) override;
+  VideoTexture* GetDepthStencil() override { return depthOwner_; }
+  void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) override;
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
+  void DestroyTexture(VideoTexture* texture) override;
+  bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
+                     int pitch) override;
+  bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
+  bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest, const int destRect[4],
+                   bool linear) override;
+  void SetTexture(int stage, VideoTexture* texture) override;
+  void SetRenderState(uint32_t state, uint32_t value) override;
+  void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
+  void SetStageModulate(bool on) override;
+  void SetTransform(uint32_t kind, const float matrix[16]) override;
+  void SetLight(int index, const VideoLight& light) override;
+  void EnableLight(int index, bool on) override;
+  void SetMaterial(const VideoMaterial& material) override;
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
+  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
+  void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
+  bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
+  bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
+                        const VideoVertexLayout& layout) override;
+  VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                            int* failedStage) override;
+  void DestroyShader(VideoShader* shader) override;
+  void GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) override;
+  void SetShader(VideoShader* shader) override;
+  bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
+                         int registerCount) override;
+
+ private:
+  // What one target holds from one whole clear (or its making) to the next; the draws of an epoch
+  // are seen together or not at all.
+  struct Epoch {
+    bool closed = false;
+    bool seen = false;
+    bool live = false;  // worked out when calls are handed on
+  };
+  enum class Kind { kAlways, kPixels, kPresent };
+  struct Call {
+    Kind kind;
+    std::function<void(VideoDevice*)> run;
+    std::vector<int64_t> writes;  // the epochs a pixel call draws into
+    std::vector<int64_t> reads;   // and those it reads (not its own)
+  };
+  struct TextureFacts {
+    int width = 0, height = 0;
+    bool renderTarget = false;
+    VideoFormat format = VFMT_A8R8G8B8;
+    int64_t epoch = 0;
+  };
+
+  void Keep(std::function<void(VideoDevice*)> run) { calls_.push_back(Call{Kind::kAlways, std::move(run), {}, {}}); }
+  // A call that draws into the bound targets, reading the bound textures.
+  void KeepPixels(std::function<void(VideoDevice*)> run);
+  int64_t NewEpoch();
+  Epoch& EpochOf(int64_t id) { return epochs_[id]; }
+  int64_t& CurrentEpoch(const VideoTexture* target);  // null: the back buffer
+  bool ViewportCoversWhole(const VideoTexture* target) const;
+  // Hands on the kept calls before index `end`, working out first which epochs are seen.
+  void HandOn(size_t end);
+  void ForgetOldEpochs();
+
+  VideoDevice* inner_;
+  bool presentsShown_;
+  std::deque<Call> calls_;
+  std::unordered_map<int64_t, Epoch> epochs_;
+  int64_t nextEpoch_ = 1;
+  int64_t backEpoch_ = 0;
+  std::unordered_map<const VideoTexture*, TextureFacts> textures_;
+  VideoTexture* targets_[4] = {};
+  VideoTexture* depthOwner_ = nullptr;
+  std::unordered_map<int, VideoTexture*> stageTextures_;
+  int viewport_[4] = {0, 0, 0, 0};
+  bool viewportKnown_ = false;
+  // Depth and stencil are kept across a colour-only clear, so once a draw tests them a clear opens
+  // a new epoch only when it clears them too. Unknown states count as on.
+  bool depthTest_ = true, stencilTest_ = true, depthUsed_ = false;
+  size_t keptBytes_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0;
+};
