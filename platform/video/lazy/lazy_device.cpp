@@ -123,6 +123,10 @@ void LazyDevice::Flush() { HandOn(calls_.size()); }
 bool LazyDevice::Reset(const VideoPresentParams& params) {
   Flush();
   const bool ok = inner_->Reset(params);
+  // What the inner device's reset put back is not known here: until set again, the viewport covers
+  // nothing whole and depth and stencil count as tested.
+  viewportKnown_ = false;
+  depthTest_ = stencilTest_ = true;
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
   return ok;
