@@ -44,8 +44,8 @@ class FolderStore : public testing::Test {
     ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/items/" + id).c_str()));
     ASSERT_TRUE(WriteTestFile(root_.Path() + "/items/" + id + "/item.txt", text));
   }
-  std::vector<uint64_t> Listed(store::Service* s) {
-    const uint64_t q = s->CreateQueryAll(0, 0, 0, 42, 1);
+  std::vector<uint64_t> Listed(store::Service* s, int32_t type = 0) {
+    const uint64_t q = s->CreateQueryAll(type, 0, 0, 42, 1);
     s->SendQuery(q);
     std::vector<uint64_t> ids;
     for (const store::Event& e : Pump(s)) {
@@ -132,6 +132,23 @@ TEST_F(FolderStore, ItemsWithBrokenRecordsAreSkippedAndHugeNumbersClamped) {
   EXPECT_EQ((std::vector<uint64_t>{9007199254740993ull, 9007199254740995ull, 9007199254740996ull}), Listed(s.get()));
   EXPECT_TRUE(Logged("has no owner; skipped"));
   EXPECT_TRUE(Logged("visibility is out of range; clamped"));
+}
+
+// The listing of friends' items holds neither the user's own items nor those of someone who is no
+// friend, however visible; every other listing holds every item the user may see.
+TEST_F(FolderStore, TheFriendsListingHoldsOnlyTheFriendsItems) {
+  const std::string me = kUser, mate = "76561198000000002", stranger = "76561198000000003";
+  ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + me + "/user.txt", "name = Ada\nfriends = " + mate + "\n"));
+  for (const std::string& u : {mate, stranger}) {
+    ASSERT_TRUE(Fs_CreateDirectories((root_.Path() + "/users/" + u).c_str()));
+    ASSERT_TRUE(WriteTestFile(root_.Path() + "/users/" + u + "/user.txt", "name = U\nfriends = " + me + "\n"));
+  }
+  WriteItem("9007199254740993", "owner = " + me + "\nvisibility = 0\ntitle = Mine\n");
+  WriteItem("9007199254740994", "owner = " + mate + "\nvisibility = 0\ntitle = A friend's\n");
+  WriteItem("9007199254740995", "owner = " + stranger + "\nvisibility = 0\ntitle = A stranger's\n");
+  auto s = Open();
+  EXPECT_EQ((std::vector<uint64_t>{9007199254740994ull}), Listed(s.get(), 5));
+  EXPECT_EQ((std::vector<uint64_t>{9007199254740993ull, 9007199254740994ull, 9007199254740995ull}), Listed(s.get(), 0));
 }
 
 TEST_F(FolderStore, ACounterAtItsEndMakesNoItem) {

@@ -47,8 +47,12 @@ bool IsIdName(const std::string& text) {
   return ParseU64(text, &v, &clamped) && !clamped && std::to_string(v) == text;
 }
 
+// The listing of items made by the user's friends (the others list every visible item).
+constexpr int32_t kQueryCreatedByFriends = 5;
+
 struct Query {
   bool userQuery = false;
+  bool friendsOnly = false;  // only items whose owner is one of the user's friends
   uint32_t account = 0;
   uint32_t page = 1;
   std::vector<std::string> required, excluded;
@@ -227,9 +231,11 @@ class FolderStore final : public Service {
     q.page = page < 1 ? 1 : page;
     return handle;
   }
-  uint64_t CreateQueryAll(int32_t, int32_t, uint32_t, uint32_t, uint32_t page) override {
+  uint64_t CreateQueryAll(int32_t type, int32_t, uint32_t, uint32_t, uint32_t page) override {
     const uint64_t handle = ++localHandle_;
-    queries_[handle].page = page < 1 ? 1 : page;
+    Query& q = queries_[handle];
+    q.page = page < 1 ? 1 : page;
+    q.friendsOnly = type == kQueryCreatedByFriends;
     return handle;
   }
   Query* FindQuery(uint64_t handle) {
@@ -254,8 +260,10 @@ class FolderStore final : public Service {
     e.kind = EventKind::Query;
     e.id = handle;
     std::vector<ItemDetails> matching;
+    const std::set<uint64_t> friends = q->friendsOnly ? FriendsOf(user_) : std::set<uint64_t>();
     for (const ItemDetails& item : VisibleItems()) {
       if (q->userQuery && static_cast<uint32_t>(item.owner & 0xFFFFFFFFu) != q->account) continue;
+      if (q->friendsOnly && !friends.count(item.owner)) continue;
       if (!TagsMatch(*q, item.tags)) continue;
       if (!q->search.empty() && item.title.find(q->search) == std::string::npos &&
           item.description.find(q->search) == std::string::npos)
