@@ -164,10 +164,12 @@ TEST_F(WorkshopFolderTest, SendingACharacterDependsOnItsStatusAndOwner) {
   EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character2.dat"}).Text(), "");
 }
 
-// The slot copy must exist and read back before the character's own file goes: a slot the copy
-// cannot be written to (here a folder stands where the file would go) keeps the character.
+// The slot copy must exist and read back before the character's own file goes: with every slot
+// held by something the copy cannot replace (here folders stand where the files would go), the
+// character stays.
 TEST_F(WorkshopFolderTest, ACharacterWhoseCopyFailsKeepsItsOwnFile) {
-  std::filesystem::create_directories(SavePath("Workshop/Characters/Character0.dat"));
+  for (int k = 0; k < 10; ++k)
+    std::filesystem::create_directories(SavePath("Workshop/Characters/Character" + std::to_string(k) + ".dat"));
   CInstance* character = Character("Ada", "Kept");
   On(character->id, iv::Status) = "Captured";
   Save(character);
