@@ -144,14 +144,13 @@ GAME_SCRIPT(GetTimeFromFile) {
 
 // Time stamps are compared as numbers: as texts, a stamp that has gained a digit would sort before
 // every shorter one and the newest file would be given up first. The listing is walked to its end
-// and what it gives that is no readable file passed by: a pipe or a link to nothing listed first
-// would otherwise end the search before the files after it.
+// (what it gives that is no readable file has no time stamp): a pipe or a link to nothing listed
+// first would otherwise end the search before the files after it.
 GAME_SCRIPT(FindOldestFileInFolder) {
   Value folder = Arg(0), pattern = Arg(1);
   Value oldest = "", oldestTime = -1;
   for (Value name = file_find_first(folder + pattern, 0); !(name == ""); name = file_find_next()) {
     Value candidate = folder + name;
-    if (!file_exists(candidate)) continue;
     Value time = GetTimeFromFile(candidate);
     Value number = time.IsString() ? real(time) : time;
     if (!(number == -1) && (number < oldestTime || oldestTime == -1)) {

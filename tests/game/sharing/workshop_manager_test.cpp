@@ -206,7 +206,7 @@ TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut)
 }
 
 // A friend's folder is read slot by slot wherever its files lie: missing slots are passed over,
-// not ended at, and a file beyond the slots or of another family is not read.
+// not ended at, without a word, and a file beyond the slots or of another family is not read.
 TEST_F(WorkshopManagerTest, AFriendsFolderGivesItsFilledSlotsAndNothingElse) {
   TempFolder folder("friend_slots");
   const std::string root = folder.Path();
@@ -228,6 +228,9 @@ TEST_F(WorkshopManagerTest, AFriendsFolderGivesItsFilledSlotsAndNothingElse) {
   EXPECT_EQ(ds_list_size(Value(M(iv::RarityItemLists))[1]).Real(), 1);
   EXPECT_EQ(ds_list_size(Value(M(iv::RarityItemLists))[2]).Real(), 0);
   EXPECT_EQ(ds_list_size(Value(M(iv::RarityItemLists))[3]).Real(), 1);
+  // An empty slot is no bad file.
+  EXPECT_FALSE(Logged("Bad character file"));
+  EXPECT_FALSE(Logged("Bad item file"));
 }
 
 TEST_F(WorkshopManagerTest, TheBlockListAndPersonaNamesRoundTrip) {
