@@ -14,6 +14,21 @@
 
 namespace game {
 
+namespace friend_items_local {
+
+// The names of a slot family that a folder holds, from one listing: a slot the listing does not
+// name is passed by without asking the disk about it, and one it names is checked by the reader
+// that opens it. Names are taken as written, as the readers open them.
+Value ListedNames(const Value& folder, const Value& mask) {
+  Value names = CreateSet();
+  for (Value name = file_find_first(folder + mask, 0); !(name == ""); name = file_find_next())
+    SetAdd(names, name);
+  file_find_close();
+  return names;
+}
+
+}  // namespace friend_items_local
+
 GAME_SCRIPT(HandleFriendItemResponse) {
   Value results = ds_map_find_value(Self(bv::async_load), "results_list");
   ds_list_clear(Self(iv::FriendList));
@@ -83,9 +98,11 @@ GAME_SCRIPT(LoadWorkshopFriendData) {
   }
   AddNameToPersonaCache(steamId, persona);
   if (BlockListContainsSteamID(steamId)) return {};
+  Value extension = Global(gv::SaveFileExtension);
+  Value characters = friend_items_local::ListedNames(folder + "\\Characters\\", "Character*" + extension);
   for (Value k = 0; k < Self(iv::MaxCharacters); k += 1) {
-    Value file = folder + "\\Characters\\Character" + string(k) + Global(gv::SaveFileExtension);
-    if (!file_exists(file)) continue;
+    Value file = folder + "\\Characters\\Character" + string(k) + extension;
+    if (!SetContains(characters, "Character" + string(k) + extension)) continue;
     Value name = GetNameFromCharacterFile(file);
     if (!IsPlainSharedName(name)) {
       DebugLog("Bad character file (", file, ")", "Workshop");
@@ -98,9 +115,11 @@ GAME_SCRIPT(LoadWorkshopFriendData) {
     Self(iv::WorkshopCharacters)(row, 1) = name;
     Self(iv::WorkshopCharacterCount) += 1;
   }
+  DestroySet(characters);
+  Value items = friend_items_local::ListedNames(folder + "\\Items\\", "Item*" + extension);
   for (Value k = 0; k < Self(iv::MaxItems); k += 1) {
-    Value file = folder + "\\Items\\Item" + string(k) + Global(gv::SaveFileExtension);
-    if (!file_exists(file)) continue;
+    Value file = folder + "\\Items\\Item" + string(k) + extension;
+    if (!SetContains(items, "Item" + string(k) + extension)) continue;
     Value meta = GetMetaDataFromItemFile(file);
     Value rarity = meta[0];
     if (rarity < 0 || rarity > Global(gv::MaxRarity)) {
@@ -112,6 +131,7 @@ GAME_SCRIPT(LoadWorkshopFriendData) {
     DebugLog("Found item at (", file, ") with rarity", rarity, Global(gv::RarityNames)[index], "Workshop");
     ds_list_add(Self(iv::RarityItemLists)[index], CreateItemInfo(steamId, file, meta[1], meta[2], meta[3]));
   }
+  DestroySet(items);
   return {};
 }
 

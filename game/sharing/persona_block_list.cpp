@@ -65,7 +65,9 @@ GAME_SCRIPT(RemoveFromBlockList) {
 
 GAME_SCRIPT(LoadBlockList) {
   for (With w(oSteamWorkshopManager); w.Next();) {
-    if (file_exists("BlockList.txt")) {
+    if (!file_exists("BlockList.txt")) {
+      WorkshopPathTakenByNoFile("BlockList.txt");
+    } else {
       Value file = file_text_open_read("BlockList.txt");
       ds_list_clear(Self(iv::FriendBlockList));
       while (!file_text_eof(file)) {
@@ -88,6 +90,7 @@ GAME_SCRIPT(LoadBlockList) {
 // write that fails keeps the previous block list instead of unblocking everybody.
 GAME_SCRIPT(SaveBlockList) {
   for (With w(oSteamWorkshopManager); w.Next();) {
+    if (!file_exists("BlockList.txt") && WorkshopPathTakenByNoFile("BlockList.txt")) continue;
     Value file = file_text_open_write("BlockList.txt");
     for (Value i = 0; i < ds_list_size(Self(iv::FriendBlockList)); i += 1) {
       Value id = ds_list_find_value(Self(iv::FriendBlockList), i);

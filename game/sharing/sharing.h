@@ -24,4 +24,9 @@ bool IsPlainSharedName(const Value& name);
 // Whether a text is a store user id as the store prints it: 1 to 20 decimal digits.
 bool IsSteamIdText(const Value& id);
 
+// Whether something stands at a path of the player's workshop files that is no file the game can
+// read (a folder, a pipe, a link to nothing or out of the save area). The player is told once, and
+// the thing is left where it is: a writer that went on would put its file in that place unsaid.
+bool WorkshopPathTakenByNoFile(const Value& path);
+
 }  // namespace game

@@ -12,6 +12,7 @@
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/save/save.h"
 #include "game/sharing/sharing.h"
 
 namespace game {
@@ -38,6 +39,7 @@ bool IsSteamIdText(const Value& id) {
 GAME_SCRIPT(WriteSharedDataFile) {
   Value path = Self(iv::WorkshopFolder) + Self(iv::WorkshopDataFileName);
   if (file_exists(path)) file_delete(path);
+  else if (WorkshopPathTakenByNoFile(path)) return {};
   Global(gv::EncodeSaves) = true;
   Value file = file_text_open_write(path);
   FileWriteEncryptedString(file, "SteamID = " + string(steam_get_user_steam_id()));
@@ -63,6 +65,24 @@ GAME_SCRIPT(ReadSharedDataFile) {
     file_text_close(file);
   }
   return {};
+}
+
+// The folder is listed rather than the name looked up: a link leading out of the save area is
+// refused by every look-up of its own name, yet it stands there all the same.
+bool WorkshopPathTakenByNoFile(const Value& path) {
+  if (file_exists(path)) return false;
+  // The finder lists every entry of the folder by its name, folders too (16), whatever it is.
+  constexpr double kFoldersToo = 16;
+  const std::string text = string(path).Text();
+  const std::size_t cut = text.find_last_of("\\/") + 1;
+  const Value wanted = string_lower(text.substr(cut));
+  bool listed = false;
+  for (Value name = file_find_first(text.substr(0, cut) + "*", kFoldersToo); !(name == "") && !listed;
+       name = file_find_next())
+    listed = string_lower(name) == wanted;
+  file_find_close();
+  if (listed) SaveNotice_KeepUnread(path);
+  return listed;
 }
 
 // A friend's file may hold any number: times used is read within 0 to a million.
@@ -123,19 +143,20 @@ GAME_SCRIPT(GetTimeFromFile) {
 }
 
 // Time stamps are compared as numbers: as texts, a stamp that has gained a digit would sort before
-// every shorter one and the newest file would be given up first.
+// every shorter one and the newest file would be given up first. The listing is walked to its end
+// (what it gives that is no readable file has no time stamp): a pipe or a link to nothing listed
+// first would otherwise end the search before the files after it.
 GAME_SCRIPT(FindOldestFileInFolder) {
   Value folder = Arg(0), pattern = Arg(1);
   Value oldest = "", oldestTime = -1;
-  Value candidate = folder + file_find_first(folder + pattern, 0);
-  while (file_exists(candidate)) {
+  for (Value name = file_find_first(folder + pattern, 0); !(name == ""); name = file_find_next()) {
+    Value candidate = folder + name;
     Value time = GetTimeFromFile(candidate);
     Value number = time.IsString() ? real(time) : time;
     if (!(number == -1) && (number < oldestTime || oldestTime == -1)) {
       oldest = candidate;
       oldestTime = number;
     }
-    candidate = folder + file_find_next();
   }
   file_find_close();
   return oldest;

@@ -14,7 +14,10 @@
 namespace game {
 
 GAME_SCRIPT(LoadWorkshopInfo) {
-  if (!file_exists("SteamInfo.txt")) return {};
+  if (!file_exists("SteamInfo.txt")) {
+    WorkshopPathTakenByNoFile("SteamInfo.txt");
+    return {};
+  }
   Value file = file_text_open_read("SteamInfo.txt");
   while (!file_text_eof(file)) {
     Value line = file_text_read_string(file);
@@ -31,6 +34,7 @@ GAME_SCRIPT(LoadWorkshopInfo) {
 // write that fails keeps the last upload time instead of leaving none (which would read as
 // "never uploaded" and lose the record of a change).
 GAME_SCRIPT(SaveWorkshopInfo) {
+  if (!file_exists("SteamInfo.txt") && WorkshopPathTakenByNoFile("SteamInfo.txt")) return {};
   Value file = file_text_open_write("SteamInfo.txt");
   auto write = [&](const char* key, InstanceSlot slot) {
     file_text_write_string(file, Value(key) + string(On(oSteamWorkshopManager, slot)));

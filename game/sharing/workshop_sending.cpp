@@ -20,12 +20,13 @@ namespace game {
 namespace workshop_sending_local {
 
 // The lowest free slot of a family, else its oldest file, deleted to make room (empty when every
-// slot is taken and none has a time stamp).
+// slot is taken and none has a time stamp). A slot held by something that is no file is taken, not
+// free: writing there would replace it unsaid.
 Value ChooseSlot(const Value& prefix, const Value& max, const Value& folder, const Value& pattern) {
   Value target = "";
   for (Value k = 0; k < max && target == ""; k += 1) {
     Value candidate = prefix + string(k) + Global(gv::SaveFileExtension);
-    if (!file_exists(candidate)) target = candidate;
+    if (!file_exists(candidate) && !WorkshopPathTakenByNoFile(candidate)) target = candidate;
   }
   if (target == "") {
     target = FindOldestFileInFolder(folder, pattern);

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -69,6 +71,21 @@ TEST_F(WorkshopFolderTest, TheOldestSearchSkipsFilesWithoutAStampAndFindsNothing
   EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\Item25.dat");
   EXPECT_EQ(Run(qsl_Script_GetTimeFromFile, {"Workshop\\Items\\Item0.dat"}).Real(), -1);
   EXPECT_EQ(Run(qsl_Script_GetTimeFromFile, {"Workshop\\Items\\Item25.dat"}).Text(), "5");
+}
+
+// A full family whose first listed entries are no files (a pipe, a link to nothing): the search
+// goes on past them to the oldest file, and the new item takes that file's slot, leaving them be.
+TEST_F(WorkshopFolderTest, AFullFamilyGivesUpItsOldestFilePastEntriesThatAreNoFiles) {
+  for (int k = 2; k < 20; ++k)
+    PutFile("Workshop/Items/Item" + std::to_string(k) + ".dat", ItemFile("oWrench", "Full", 0, 1, 1000000000.0 + k));
+  PutFile("Workshop/Items/Item7.dat", ItemFile("oWrench", "Oldest", 0, 1, 900000000));
+  ASSERT_EQ(mkfifo(SavePath("Workshop/Items/Item0.dat").c_str(), 0666), 0);
+  ASSERT_EQ(symlink("nowhere.dat", SavePath("Workshop/Items/Item1.dat").c_str()), 0);
+  EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\Item7.dat");
+  Run(qsl_Script_SendItemToWorkshop, {Wrench("Newest", 1, 0)->id});
+  EXPECT_EQ(Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item7.dat"})[1].Text(), "Newest");
+  EXPECT_TRUE(std::filesystem::is_fifo(SavePath("Workshop/Items/Item0.dat")));
+  EXPECT_TRUE(std::filesystem::is_symlink(SavePath("Workshop/Items/Item1.dat")));
 }
 
 TEST_F(WorkshopFolderTest, TheReadersTakeWhatTheFileSaysAndDefaultsForTheRest) {
@@ -164,10 +181,12 @@ TEST_F(WorkshopFolderTest, SendingACharacterDependsOnItsStatusAndOwner) {
   EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character2.dat"}).Text(), "");
 }
 
-// The slot copy must exist and read back before the character's own file goes: a slot the copy
-// cannot be written to (here a folder stands where the file would go) keeps the character.
+// The slot copy must exist and read back before the character's own file goes: with every slot
+// held by something the copy cannot replace (here folders stand where the files would go), the
+// character stays.
 TEST_F(WorkshopFolderTest, ACharacterWhoseCopyFailsKeepsItsOwnFile) {
-  std::filesystem::create_directories(SavePath("Workshop/Characters/Character0.dat"));
+  for (int k = 0; k < 10; ++k)
+    std::filesystem::create_directories(SavePath("Workshop/Characters/Character" + std::to_string(k) + ".dat"));
   CInstance* character = Character("Ada", "Kept");
   On(character->id, iv::Status) = "Captured";
   Save(character);

@@ -19,6 +19,8 @@
 #include "game/generated/utilities_scripts.h"
 #include "io/async_event.h"
 #include "main/store_layer.h"
+#include "platform/fs/fs.h"
+#include "support/temp_folder.h"
 #include "sharing_fixture.h"
 
 using namespace game;
@@ -201,6 +203,34 @@ TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut)
   store_.Raise(Answer(4, "ugc_query", 1, {{2, kB}, {4, kC}}));
   EXPECT_TRUE(QueueTexts(M(iv::SubscriptionQueue)).empty());
   EXPECT_EQ(QueueTexts(M(iv::UnsubscribeQueue)), (std::vector<std::string>{"1", "9"}));
+}
+
+// A friend's folder is read slot by slot wherever its files lie: missing slots are passed over,
+// not ended at, without a word, and a file beyond the slots or of another family is not read.
+TEST_F(WorkshopManagerTest, AFriendsFolderGivesItsFilledSlotsAndNothingElse) {
+  TempFolder folder("friend_slots");
+  const std::string root = folder.Path();
+  Store_WhitelistFolder(root, 0);
+  ASSERT_TRUE(Fs_CreateDirectories((root + "/Characters").c_str()) && Fs_CreateDirectories((root + "/Items").c_str()));
+  ASSERT_TRUE(WriteTestFile(root + "/SharedData.dat", SharedData("76561198000000002", "Bo")));
+  ASSERT_TRUE(WriteTestFile(root + "/Characters/Character0.dat", CharacterFile("Pilot", "Zero")));
+  ASSERT_TRUE(WriteTestFile(root + "/Characters/Character9.dat", CharacterFile("Pilot", "Nine")));
+  ASSERT_TRUE(WriteTestFile(root + "/Characters/Character10.dat", CharacterFile("Pilot", "Ten")));
+  ASSERT_TRUE(WriteTestFile(root + "/Characters/Item1.dat", ItemFile("oWrench", "Astray", 0, 1)));
+  ASSERT_TRUE(WriteTestFile(root + "/Items/Item7.dat", ItemFile("oWrench", "Seventh", 0, 1)));
+  ASSERT_TRUE(WriteTestFile(root + "/Items/Item19.dat", ItemFile("oWrench", "Last", 0, 3)));
+  ASSERT_TRUE(WriteTestFile(root + "/Items/Item20.dat", ItemFile("oWrench", "Beyond", 0, 2)));
+  Run(qsl_Script_LoadWorkshopFriendData, {root}, manager_);
+  ASSERT_EQ(M(iv::WorkshopCharacterCount).Real(), 2);
+  EXPECT_EQ(Value(M(iv::WorkshopCharacters)).At(0, 1).Text(), "Pilot Zero");
+  EXPECT_EQ(Value(M(iv::WorkshopCharacters)).At(1, 1).Text(), "Pilot Nine");
+  EXPECT_EQ(M(iv::WorkshopGameItemCount).Real(), 2);
+  EXPECT_EQ(ds_list_size(Value(M(iv::RarityItemLists))[1]).Real(), 1);
+  EXPECT_EQ(ds_list_size(Value(M(iv::RarityItemLists))[2]).Real(), 0);
+  EXPECT_EQ(ds_list_size(Value(M(iv::RarityItemLists))[3]).Real(), 1);
+  // An empty slot is no bad file.
+  EXPECT_FALSE(Logged("Bad character file"));
+  EXPECT_FALSE(Logged("Bad item file"));
 }
 
 TEST_F(WorkshopManagerTest, TheBlockListAndPersonaNamesRoundTrip) {
