@@ -178,7 +178,17 @@ void LoadSave_MapToBundle(char* dst, int capacity, const char* name) {
   } else if (FsPath_IsWithin(current, full)) {
     result = PlaceUnder(g_BundleRoot, RelativeTo(current, full));
   } else if (PathList_Contains(PATHLIST_OPEN_PICKED, full.c_str())) {
+    // A picked folder (a friend's shared content, say) is not ours: a link inside it may point
+    // anywhere, and only what stays within the folder once links are followed is read.
     result = full;
+    for (const PathListEntry* e = g_PathLists[PATHLIST_OPEN_PICKED]; e; e = e->next) {
+      if (!WithinPrefixEntry(e, full)) continue;
+      if (!Fs_ResolvesWithin(FsPath_ToSlashes(e->text), full)) {
+        MainLog("Error! not allowing read of '%s': it leads out of '%s'\n", full.c_str(), e->text);
+        result.clear();
+      }
+      break;
+    }
   }
   Fits(result, dst, capacity);
 }

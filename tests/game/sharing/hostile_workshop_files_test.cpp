@@ -139,10 +139,7 @@ TEST_F(HostileWorkshopFilesTest, AFriendsFolderIsReadOnlyAsFarAsItsOwnFiles) {
       {"Characters/Character0.dat", CharacterFile("Eve", "Outside"), 1, 1},
       {"Items/Item0.dat", ItemFile("oWrench", "Outside", 0, 2), 1, 1},
   };
-  // A link leading out of the friend's folder is left out here: the runner's whitelisting of an
-  // installed folder compares path texts and does not yet resolve links, so the file layer reads
-  // through it; that is the runner's to refuse.
-  const Kind kinds[] = {Kind::kDangling, Kind::kFolder, Kind::kPipe};
+  const Kind kinds[] = {Kind::kLinkOut, Kind::kDangling, Kind::kFolder, Kind::kPipe};
   Watchdog watchdog(120);
   for (const FriendCase& c : cases) {
     for (Kind kind : kinds) {
