@@ -22,6 +22,21 @@ Vector ArriveThrust(Vector offset, Vector velocity, double brake, double top) {
   return {offset.x / distance * speed - velocity.x, offset.y / distance * speed - velocity.y};
 }
 
+DockAim AimForDock(Vector pod, Vector ship, Vector dock, Vector outward) {
+  const double clearance = std::hypot(ship.x - dock.x, ship.y - dock.y) + 600;
+  const double along = (pod.x - dock.x) * outward.x + (pod.y - dock.y) * outward.y;
+  const double across = std::fabs((pod.x - dock.x) * outward.y - (pod.y - dock.y) * outward.x);
+  if (along > 150 && across < std::max(120.0, along * 0.35)) return {dock, true};  // straight in
+  if (along > -clearance * 0.2 || std::hypot(pod.x - ship.x, pod.y - ship.y) > clearance * 3)
+    return {{dock.x + outward.x * 1200, dock.y + outward.y * 1200}, false};  // out in front of it
+  // Behind the ship: round the side that faces the pod, to a point level with the dock. A point
+  // beside the ship's origin would lie behind the dock wherever the airlock stands forward of the
+  // origin, and the pod, still behind there, would hold still on it.
+  const Vector side{outward.y, -outward.x};
+  const double sign = (pod.x - dock.x) * side.x + (pod.y - dock.y) * side.y >= 0 ? 1 : -1;
+  return {{dock.x + side.x * sign * (clearance + 1500), dock.y + side.y * sign * (clearance + 1500)}, false};
+}
+
 Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidth, int windowHeight, double margin) {
   const double x = guiWidth > 0 ? gui.x * windowWidth / guiWidth : gui.x;
   const double y = guiHeight > 0 ? gui.y * windowHeight / guiHeight : gui.y;
@@ -309,27 +324,13 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
   const Vector shipAt = Position(ship), shipVelocity = Velocity(ship);
   const double offsetReach = Number(pod, "DockingOffset") + 64;
   Vector target = shipAt;
-  Vector outward{0, 0};
   bool final = false;
   if (airlock >= 0) {
-    const double facing = Number(airlock, "image_angle");
-    outward = Along(1, facing);
+    const Vector outward = Along(1, Number(airlock, "image_angle"));
     const Vector a = Position(airlock);
-    const Vector dock{a.x + outward.x * offsetReach, a.y + outward.y * offsetReach};
-    const double clearance = Distance(shipAt, dock) + 600;
-    const double along = (p.x - dock.x) * outward.x + (p.y - dock.y) * outward.y;
-    const double across = std::fabs((p.x - dock.x) * outward.y - (p.y - dock.y) * outward.x);
-    if (along > 150 && across < std::max(120.0, along * 0.35)) {
-      target = dock;  // in front of the airlock: straight in
-      final = true;
-    } else if (along > -clearance * 0.2 || Distance(p, shipAt) > clearance * 3) {
-      target = {dock.x + outward.x * 1200, dock.y + outward.y * 1200};  // out in front of it
-    } else {
-      // Behind the ship: round its side that faces the pod.
-      const Vector side{outward.y, -outward.x};
-      const double sign = (p.x - shipAt.x) * side.x + (p.y - shipAt.y) * side.y >= 0 ? 1 : -1;
-      target = {shipAt.x + side.x * sign * (clearance + 1500), shipAt.y + side.y * sign * (clearance + 1500)};
-    }
+    const steering::DockAim aim = steering::AimForDock(p, shipAt, {a.x + outward.x * offsetReach, a.y + outward.y * offsetReach}, outward);
+    target = aim.target;
+    final = aim.final;
   }
   const Vector offset{target.x - p.x, target.y - p.y};
   const Vector velocity{Number(pod, "xSpeed") - shipVelocity.x, Number(pod, "ySpeed") - shipVelocity.y};

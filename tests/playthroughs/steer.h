@@ -25,6 +25,16 @@ struct Vector {
 // stop, `top` the closing speed never to pass. Returns the velocity change wanted (its direction
 // is where to thrust; its length how much).
 Vector ArriveThrust(Vector offset, Vector velocity, double brake, double top);
+// Where the pod flies next on its way to an airlock: `dock` the point out in front of the airlock
+// from which the pod docks by itself, `outward` the airlock's facing (a unit vector), `ship` the
+// ship's origin. In front of the airlock the point is the dock itself (`final`); off to its side or
+// far away, a point out in front of it; behind the ship, a point beside the dock, level with it,
+// from which the pod is no longer behind and so turns in toward the front.
+struct DockAim {
+  Vector target;
+  bool final = false;
+};
+DockAim AimForDock(Vector pod, Vector ship, Vector dock, Vector outward);
 // The window pixel of a GUI point, inside the window's margin.
 Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidth, int windowHeight, double margin);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace playthrough::steering {
@@ -28,6 +29,51 @@ TEST(Steering, ArriveThrustClosesOnThePointAndStopsThere) {
   EXPECT_DOUBLE_EQ(far.x, 20000);
   // The speed that still stops within the distance: slower nearer.
   EXPECT_LT(ArriveThrust({100, 0}, {0, 0}, 10000, 20000).x, ArriveThrust({10000, 0}, {0, 0}, 10000, 20000).x);
+}
+
+// A ship at the origin whose airlock faces +x, its docking point 2000 out in front of the origin.
+constexpr Vector kShip{0, 0}, kDock{2000, 0}, kOutward{1, 0};
+
+TEST(Steering, TheDockAimDependsOnWhereThePodIsAgainstTheAirlock) {
+  struct Case {
+    Vector pod;
+    bool final;
+    double x, y;  // the point aimed at
+  } cases[] = {
+      {{3000, 100}, true, 2000, 0},        // in front of the airlock: straight in
+      {{2100, 3000}, false, 3200, 0},      // off to the side: out in front first
+      {{-9000, 0}, false, 3200, 0},        // far behind: out in front first
+      {{-3000, 500}, false, 2000, 4100},   // behind: round the pod's side, level with the dock
+      {{-3000, -500}, false, 2000, -4100},
+  };
+  for (const Case& c : cases) {
+    const DockAim aim = AimForDock(c.pod, kShip, kDock, kOutward);
+    EXPECT_EQ(aim.final, c.final) << c.pod.x << "," << c.pod.y;
+    EXPECT_DOUBLE_EQ(aim.target.x, c.x) << c.pod.x << "," << c.pod.y;
+    EXPECT_DOUBLE_EQ(aim.target.y, c.y) << c.pod.x << "," << c.pod.y;
+  }
+}
+
+TEST(Steering, APodBehindTheShipIsLedRoundItToTheDockAndNeverAcrossIt) {
+  // The pod moves straight at whatever point it is given, a step at a time, as a pilot would.
+  for (const Vector start : {Vector{-3000, 200}, Vector{-1500, -100}, Vector{1000, -300}}) {
+    Vector pod = start;
+    bool docked = false;
+    double nearestToHull = 1e9;
+    for (int step = 0; step < 4000 && !docked; ++step) {
+      const DockAim aim = AimForDock(pod, kShip, kDock, kOutward);
+      const double dx = aim.target.x - pod.x, dy = aim.target.y - pod.y, d = std::hypot(dx, dy);
+      // Near the dock on the way straight in the pod's own docking takes over.
+      if (aim.final && d < 200) docked = true;
+      const double move = std::min(d, 25.0);
+      if (d > 0) pod = {pod.x + dx / d * move, pod.y + dy / d * move};
+      // The hull runs from the origin to the airlock.
+      const double along = std::clamp(pod.x, kShip.x, kDock.x);
+      nearestToHull = std::min(nearestToHull, std::hypot(pod.x - along, pod.y));
+    }
+    EXPECT_TRUE(docked) << start.x << "," << start.y << " held at " << pod.x << "," << pod.y;
+    EXPECT_GT(nearestToHull, 40) << start.x << "," << start.y;
+  }
 }
 
 TEST(Steering, AGuiPointIsAWindowPixelInsideTheMargin) {
