@@ -100,7 +100,7 @@ TEST_F(PracticeShipsTest, EachFlagPairGivesItsLayoutAndTheTerminalsRoomHasNoGuar
   int guards = 0;
   for (int seed = 0; seed < seeds; ++seed) {
     for (const Layout& layout : kLayouts) {
-      const double level = seed % 2 ? 9 : 8;
+      const double level = (seed / 4) % 2 ? 9 : 8;  // each faction at both levels every eight seeds
       const std::string at = std::string(layout.what) + ", seed " + std::to_string(seed) + ", level " + std::to_string(static_cast<int>(level));
       CInstance* ship = PracticeShip(seed % 4, level, seed, layout.practice, layout.tutorial);
       EXPECT_EQ(UnexpectedRunError(), "") << at;
