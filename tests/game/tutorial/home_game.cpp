@@ -27,7 +27,6 @@
 #include "object/instance_id_map.h"
 #include "support/fresh_process.h"
 #include "support/temp_folder.h"
-#include "value/random.h"
 
 namespace game {
 
@@ -116,8 +115,9 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args) {
   return game::Value::Adopt(&result);
 }
 
-TestHost::Options Options() {
+TestHost::Options Options(const std::string& recording) {
   TestHost::Options options;
+  if (!recording.empty()) options.arguments = {"-record", recording};
   options.realDevice = true;
   options.allowFatal = true;
   options.displayWidth = 320;
@@ -125,12 +125,10 @@ TestHost::Options Options() {
   return options;
 }
 
-void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image,
-                       bool pinnedSeeds) {
+void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
   using namespace game;
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
   ForgetAwaitedScriptCalls();
-  if (pinnedSeeds) Random_PinRandomize(true);
   image = Container();
   if (image.empty()) _exit(kNoContainer);
   CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));

@@ -49,13 +49,14 @@ constexpr int kNoStart = 200, kNoSeats = 201, kNoContainer = 202;
 CInstance* First(int32_t object);
 // Runs a script on the galaxy controller with its arguments.
 game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {});
-TestHost::Options Options();
+// The host's options. With a recording file the run records its input there, and a recorded run
+// seeds its randomize calls from a fixed series, as its replay will: the run draws the same every
+// time.
+TestHost::Options Options(const std::string& recording = "");
 // In the child: the game started on the save area up to a character chosen at the seats (the
-// first seated one, as a click chooses it). With `pinnedSeeds` the game's randomize calls take a
-// fixed series, so that the run draws the same every time. Ends the process, with the answers
-// the parent reads as "no start", when there is no display or no seated character.
-void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image,
-                       bool pinnedSeeds = false);
+// first seated one, as a click chooses it). Ends the process, with the answers the parent reads as
+// "no start", when there is no display or no seated character.
+void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image);
 // In the child, after a new life: a character chosen at the seats again; false when none is.
 bool ChooseAgain(TestHost& host);
 // In the child: the answer, the faults plus 100 when the run reported errors (each printed).
