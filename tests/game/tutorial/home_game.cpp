@@ -147,6 +147,13 @@ bool ChooseAgain(TestHost& host) {
   return true;
 }
 
+std::vector<std::string> Reports(TestHost& host) {
+  std::vector<std::string> out;
+  for (const std::string& line : host.ScriptLines())
+    if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7));
+  return out;
+}
+
 void Answer(TestHost& host, int faults) {
   for (const std::string& report : host.Errors().Reports()) fprintf(stderr, "%s\n", report.c_str());
   _exit(std::min(faults, 99) + (host.Errors().Reports().empty() ? 0 : 100));

@@ -59,6 +59,8 @@ TestHost::Options Options(const std::string& recording = "");
 void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image);
 // In the child, after a new life: a character chosen at the seats again; false when none is.
 bool ChooseAgain(TestHost& host);
+// In the child: the reports the run has made through the game's crash report so far, in order.
+std::vector<std::string> Reports(TestHost& host);
 // In the child: the answer, the faults plus 100 when the run reported errors (each printed).
 [[noreturn]] void Answer(TestHost& host, int faults);
 // In the parent: the test's own copy of this program on a copy of the home save area, given no

@@ -4,10 +4,10 @@
 // character's file byte for byte as the begin wrote it, no practice ship and no practising player,
 // and the real character's mission back; a restart clears only what drifts in space without a
 // parent. A practising character is never saved. A run whose real character's file has gone ends
-// or restarts into a new life without running on. The game
-// runs in a new process of its own, as in the real game's start test, and answers with the number
-// of faults it found, each named on the test's output. The shipped scenarios are played the same
-// way, from the same terminal.
+// or restarts into a new life without running on. The game runs in a new process of its own
+// (home_game.h) and answers with the number of faults it found, each named on the test's output.
+// The shipped scenarios are played the same way, from the same terminal, and so are faulty
+// scenario files: missing keys, lines cut short, a folder or a named pipe in a file's place.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -349,12 +349,7 @@ using home_game_host::Call;
   CompiledGameLink link{};
   TestHost host(home_game_host::Options());
   home_game_host::ReachTheHomeSeats(userData, host, link, image);
-  auto crashes = [&] {
-    std::vector<std::string> out;
-    for (const std::string& line : host.ScriptLines())
-      if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7));
-    return out;
-  };
+  auto crashes = [&] { return home_game_host::Reports(host); };
   Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
   host.Step(10);
   Call(qsl_Script_TestScenarioStands, {"PauseTutorial"});
@@ -430,12 +425,7 @@ std::vector<FaultyScenario> FaultyScenarios() {
   CompiledGameLink link{};
   TestHost host(home_game_host::Options());
   home_game_host::ReachTheHomeSeats(userData, host, link, image);
-  auto crashes = [&] {
-    std::vector<std::string> out;
-    for (const std::string& line : host.ScriptLines())
-      if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7));
-    return out;
-  };
+  auto crashes = [&] { return home_game_host::Reports(host); };
   int faults = 0;
   int n = 0;
   for (const FaultyScenario& c : FaultyScenarios()) {
