@@ -14,4 +14,8 @@ void DockPracticePlayer(const Value& player, const Value& ship, const Value& sta
 // by that new life once, through the ordinary end, and that end starts no second life.
 void StartANewLifeFromPractice();
 
+// The end of a run, from the parked mission's return to the removal of every practice ship, for
+// the real character of that name who practised from the terminal.
+void GiveBackTheRealCharacter(const Value& name, const Value& terminal);
+
 }  // namespace game

@@ -91,6 +91,40 @@ void DockPracticePlayer(const Value& player, const Value& ship, const Value& sta
   On(player, iv::Controlling) = oNoone;
 }
 
+// Marked as an end: a new life it begins for a missing character file ends no practice again.
+void GiveBackTheRealCharacter(const Value& name, const Value& terminal) {
+  using namespace practice_mode_local;
+  Mark ending(g_EndingPractice);
+  CancelMission();
+  UnpauseMission();
+  DisableCrtEffect();
+  PracticeDestroyPlayerAndPod();
+  ActivateStation(On(On(terminal, iv::Parent), iv::MyStation));
+  Value path = FilenameFromCharacterName(name);
+  if (file_exists(path)) {
+    Value player = instance_create(0, 0, oPlayer);
+    for (With p(player); p.Next();) LoadCharacterFromFile(path);
+    CopyTheLattersParentAndPosition(player, terminal);
+    AddToParentsContents(player);
+    PlayAsCharacter(player);
+    RestorePausedObjectiveItem();
+  } else {
+    StartANewLifeFromPractice();
+  }
+  Value mission = Global(gv::Mission);
+  if (Exists(mission) && On(mission, iv::IsPersonalMission) && PlayerExists()) {
+    Value player = Global(gv::Player);
+    Value personal = On(player, iv::PersonalMission);
+    if (!(personal == mission)) {
+      if (Exists(personal))
+        for (With w(personal); w.Next();) DestroyInstance();
+      On(player, iv::PersonalMission) = mission;
+    }
+  }
+  for (With w(oPlayer); w.Next();) Self(iv::PracticeScenarioName) = "";
+  DestroyPracticeShips();
+}
+
 void StartANewLifeFromPractice() {
   using namespace practice_mode_local;
   if (g_NewLivesFromPractice > 0) return;
@@ -201,37 +235,7 @@ GAME_SCRIPT(EndPracticeMode) {
   using namespace practice_mode_local;
   if (g_EndingPractice) return {};
   if (!PlayerExists() || !PlayerInPracticeMode(Global(gv::Player))) return {};
-  Mark ending(g_EndingPractice);
-  Value name = RealCharacterName(Global(gv::Player));
-  Value terminal = On(Global(gv::Player), iv::PracticeTerminal);
-  CancelMission();
-  UnpauseMission();
-  DisableCrtEffect();
-  PracticeDestroyPlayerAndPod();
-  ActivateStation(On(On(terminal, iv::Parent), iv::MyStation));
-  Value path = FilenameFromCharacterName(name);
-  if (file_exists(path)) {
-    Value player = instance_create(0, 0, oPlayer);
-    for (With p(player); p.Next();) LoadCharacterFromFile(path);
-    CopyTheLattersParentAndPosition(player, terminal);
-    AddToParentsContents(player);
-    PlayAsCharacter(player);
-    RestorePausedObjectiveItem();
-  } else {
-    StartANewLifeFromPractice();
-  }
-  Value mission = Global(gv::Mission);
-  if (Exists(mission) && On(mission, iv::IsPersonalMission) && PlayerExists()) {
-    Value player = Global(gv::Player);
-    Value personal = On(player, iv::PersonalMission);
-    if (!(personal == mission)) {
-      if (Exists(personal))
-        for (With w(personal); w.Next();) DestroyInstance();
-      On(player, iv::PersonalMission) = mission;
-    }
-  }
-  for (With w(oPlayer); w.Next();) Self(iv::PracticeScenarioName) = "";
-  DestroyPracticeShips();
+  GiveBackTheRealCharacter(RealCharacterName(Global(gv::Player)), On(Global(gv::Player), iv::PracticeTerminal));
   return {};
 }
 

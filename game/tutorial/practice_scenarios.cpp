@@ -48,6 +48,12 @@ GAME_SCRIPT(CreatePracticeScenario) {
   Value path = FilenameFromScenarioName(scenario);
   if (!IsPlainName(scenario) || !file_exists(path)) {
     Crash("Failed to load practice scenario:", scenario, path);
+    // A begin has already left the real character and parked its mission, and nobody practises
+    // yet, so the new life's end of practice would give nothing back: the character would be
+    // missing from the seats, and its mission parked for good (the next begin could not park the
+    // mission then running, and would cancel it). A restart's practising player still stands and
+    // its new life ends the run itself.
+    if (!PlayerInPracticeMode(Global(gv::Player))) GiveBackTheRealCharacter(playerName, terminal);
     StartANewLifeFromPractice();
     return {};
   }

@@ -37,8 +37,12 @@ pid_t StartTestInFreshProcess(const std::string& argument) {
                                              std::string(kArgumentVariable) + "=" + argument};
   std::vector<char*> envp;
   for (std::string& e : ownEnvironment) envp.push_back(e.data());
+  // Nor the shard of a sharded run: the copy's one test would fall in the first shard only, and in
+  // every other the copy would run nothing and answer as a test that passed.
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::strncmp(*e, "DW_FRESH_PROCESS_", 17) != 0) envp.push_back(*e);
+    if (std::strncmp(*e, "DW_FRESH_PROCESS_", 17) != 0 && std::strncmp(*e, "GTEST_SHARD_INDEX=", 18) != 0 &&
+        std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) != 0 && std::strncmp(*e, "GTEST_SHARD_STATUS_FILE=", 24) != 0)
+      envp.push_back(*e);
   envp.push_back(nullptr);
   std::string program = self;
   std::vector<char*> argv = {program.data(), const_cast<char*>(filter.c_str()), nullptr};

@@ -191,11 +191,11 @@ TEST_F(PracticeTerminalTest, AtTheTutorialsPracticeStepTheFirstExerciseStartsWit
   On(tutorial_->id, iv::State) = 38;
   host_.ClearScriptLines();
   Use(station_terminal_);
-  // The pause exercise begins: the character gives way and the screen turns to CRT. Its file is not
-  // beside this test, which the scenario reports by name.
+  // The pause exercise begins: the character gives way. Its file is not beside this test, which
+  // the scenario reports by name, and the failed start gives the screen back from CRT.
   EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1);
-  EXPECT_TRUE(CrtOn());
   EXPECT_TRUE(Reported("Failed to load practice scenario: PauseTutorial"));
+  EXPECT_FALSE(CrtOn());
   EXPECT_EQ(Conversation(), "");
 }
 

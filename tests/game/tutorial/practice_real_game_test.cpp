@@ -4,12 +4,13 @@
 // character's file byte for byte as the begin wrote it, no practice ship and no practising player,
 // and the real character's mission back; a restart clears only what drifts in space without a
 // parent. A practising character is never saved. A run whose real character's file has gone ends
-// or restarts into a new life without running on. The game
-// runs in a new process of its own, as in the real game's start test, and answers with the number
-// of faults it found, each named on the test's output. The shipped scenarios are played the same
-// way, from the same terminal.
+// or restarts into a new life without running on. The game runs in a new process of its own
+// (home_game.h) and answers with the number of faults it found, each named on the test's output.
+// The shipped scenarios are played the same way, from the same terminal, and so are faulty
+// scenario files: missing keys, lines cut short, a folder or a named pipe in a file's place.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@
 #include "io/load_save.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "home_game.h"
 #include "support/fresh_process.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
@@ -47,19 +49,14 @@ namespace game {
 
 namespace practice_real_game_test {
 
-int g_faults = 0;
-std::string g_bytes;    // the real character's file as the begin wrote it
-Value g_real = oNoone;  // the real character's name, its mission, its station's terminal
-Value g_name = "", g_mission = oNoone, g_terminal = oNoone;
+using home_game::All;
+using home_game::Expect;
+using home_game::g_mission;
+using home_game::g_name;
+using home_game::g_real;
+using home_game::g_terminal;
 
-void Fault(const std::string& what) {
-  ++g_faults;
-  std::fprintf(stderr, "fault: %s\n", what.c_str());
-}
-
-void Expect(bool holds, const std::string& what) {
-  if (!holds) Fault(what);
-}
+std::string g_bytes;  // the real character's file as the begin wrote it
 
 std::string Path() { return std::string(Platform_GetSaveFolder()) + FilenameFromCharacterName(g_name).Text(); }
 
@@ -71,12 +68,6 @@ std::string Bytes() {
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
-}
-
-std::vector<Value> All(int32_t object) {
-  std::vector<Value> all;
-  for (With w(object); w.Next();) all.push_back(SelfId());
-  return all;
 }
 
 int PracticeShips() {
@@ -96,25 +87,6 @@ int PractisingPlayers() {
 }  // namespace practice_real_game_test
 
 namespace practice_real = practice_real_game_test;
-
-// The first seated character chosen, as a click on it chooses it; its mission a plain one of its
-// own, and the terminal the one aboard its station.
-GAME_SCRIPT(TestPracticeChoose) {
-  Value character = oNoone;
-  for (With w(oPlayer); w.Next();)
-    if (character == oNoone && Self(iv::State) == "CharacterSelect") character = SelfId();
-  if (character == oNoone) return 0;
-  SelectThisCharacter(character, On(On(character, iv::Parent), iv::MyStation));
-  for (With w(oPracticeTerminal); w.Next();)
-    if (practice_real::g_terminal == oNoone && Exists(On(Self(iv::Parent), iv::MyStation))) practice_real::g_terminal = SelfId();
-  practice_real::g_real = character;
-  practice_real::g_name = On(character, iv::Name);
-  practice_real::g_mission = instance_create(0, 0, oMission);
-  On(practice_real::g_mission, iv::Description) = "The real one";
-  On(practice_real::g_mission, iv::Type) = "Deliver";
-  Global(gv::Mission) = practice_real::g_mission;
-  return Exists(practice_real::g_terminal) ? 1 : 0;
-}
 
 GAME_SCRIPT(TestPracticeBegin) {
   BeginPracticeMode(practice_real::g_terminal, Arg(0));
@@ -207,7 +179,7 @@ GAME_SCRIPT(TestPracticeLoseTheFile) {
   return {};
 }
 
-GAME_SCRIPT(TestPracticeFaults) { return practice_real::g_faults; }
+GAME_SCRIPT(TestPracticeFaults) { return home_game::Faults(); }
 
 GAME_SCRIPT(TestPracticeShipNow) { return On(Global(gv::Player), iv::PracticeShip); }
 
@@ -272,10 +244,52 @@ GAME_SCRIPT(TestScenarioEndedEncoded) {
 
 // A scenario that is not there: its report, one new life at the seats, no practice left.
 GAME_SCRIPT(TestScenarioMissingLeft) {
-  practice_real::Expect(On(oMenu, iv::Mode) == "Character Select", "missing scenario: no new life began");
-  practice_real::Expect(practice_real::PractisingPlayers() == 0 && practice_real::PracticeShips() == 0, "missing scenario: practice is left");
-  practice_real::Expect(practice_real::RealCharacters() == 1, "missing scenario: " + std::to_string(practice_real::RealCharacters()) +
-                                                                  " real characters");
+  const std::string at = ArgCount() > 0 ? Arg(0).Text() : "missing scenario";
+  practice_real::Expect(On(oMenu, iv::Mode) == "Character Select", at + ": no new life began");
+  practice_real::Expect(practice_real::PractisingPlayers() == 0 && practice_real::PracticeShips() == 0, at + ": practice is left");
+  std::string seated;
+  for (const Value& p : practice_real::All(oPlayer)) seated += " " + On(p, iv::Name).Text() + ",";
+  practice_real::Expect(practice_real::RealCharacters() == 1, at + ": " + std::to_string(practice_real::RealCharacters()) +
+                                                                  " real characters named " + practice_real::g_name.Text() + " among" + seated);
+  practice_real::Expect(Global(gv::PausedMission) == oNoone, at + ": the real mission is left parked");
+  return {};
+}
+
+// Where a scenario of the name would be read from, as a path of this system.
+GAME_SCRIPT(TestScenarioPath) {
+  std::string path = FilenameFromScenarioName(Arg(0)).Text();
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// A faulty scenario file's run as it must stand: begun all the same, with what the file gave and
+// the loaders' defaults for the rest; its ship a practice ship whatever the file said, its mission
+// a practice mission only when the file's type says so.
+GAME_SCRIPT(TestFaultyScenarioStands) {
+  const std::string at = Arg(0).Text();
+  Value player = Global(gv::Player), ship = On(player, iv::PracticeShip), mission = Global(gv::Mission);
+  practice_real::Expect(PlayerInPracticeMode() == 1, at + ": the player is not practising");
+  practice_real::Expect(Exists(ship) == 1 && On(ship, iv::Practice) == 1, at + ": no practice ship");
+  practice_real::Expect(practice_real::PracticeShips() == 1, at + ": " + std::to_string(practice_real::PracticeShips()) + " practice ships");
+  practice_real::Expect(On(player, iv::Parent) == ship, at + ": the player is not aboard the practice ship");
+  practice_real::Expect(On(player, iv::PracticeScenarioName) == Arg(1), at + ": the run's scenario is " + On(player, iv::PracticeScenarioName).Text());
+  practice_real::Expect(On(player, iv::PracticeDifficulty) == -1 && On(player, iv::PracticeOriginalPlayerName) == practice_real::g_name,
+                        at + ": the practice fields are not a scenario's");
+  practice_real::Expect(On(player, iv::Save) == 0, at + ": the scenario's character would be saved");
+  practice_real::Expect(Exists(mission) == 1 && On(mission, iv::Ship) == ship, at + ": the mission is not the scenario's");
+  practice_real::Expect(On(mission, iv::Type) == Arg(2), at + ": the mission's type is " + On(mission, iv::Type).Text());
+  practice_real::Expect(On(mission, iv::Practice) == Arg(3), at + ": the mission's practice flag is " + string(On(mission, iv::Practice)).Text());
+  // "*": a name of the loader's own, as a file without one gets.
+  auto named = [&](InstanceSlot slot, const Value& wanted) {
+    Value is = On(player, slot);
+    return wanted == "*" ? is.IsString() && !(is == "") : is == wanted;
+  };
+  practice_real::Expect(named(iv::Forename, Arg(4)) && named(iv::Surname, Arg(5)),
+                        at + ": the character is " + On(player, iv::Forename).Text() + " / " + On(player, iv::Surname).Text());
+  practice_real::Expect(On(ship, iv::PracticeTutorialShip) == Arg(6), at + ": the ship's tutorial layout flag is " + string(On(ship, iv::PracticeTutorialShip)).Text());
+  practice_real::Expect(Global(gv::PausedMission) == practice_real::g_mission, at + ": the real mission is not parked");
+  SaveActivePlayer();
+  practice_real::Expect(practice_real::Bytes() == practice_real::g_bytes, at + ": the real character's file changed");
   return {};
 }
 
@@ -283,95 +297,14 @@ GAME_SCRIPT(TestScenarioMissingLeft) {
 
 namespace {
 
-constexpr int kNoStart = 200;
-
-std::vector<uint8_t>& Container() {
-  static std::vector<uint8_t> bytes = [] {
-    const std::string text = ReadTestFile(DW_GAME_CONTAINER);
-    return std::vector<uint8_t>(text.begin(), text.end());
-  }();
-  return bytes;
-}
-
-CInstance* First(int32_t object) {
-  const HashMapBucket* buckets = g_InstanceIdMap.Buckets();
-  for (int32_t b = 0; b <= g_InstanceIdMap.Mask(); ++b)
-    for (const HashMapNode* n = buckets[b].head; n; n = n->next) {
-      CInstance* in = static_cast<CInstance*>(n->value);
-      if (in && !in->marked && in->object_index == object) return in;
-    }
-  return nullptr;
-}
-
-// Runs a test script on the galaxy controller with its arguments.
-game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {}) {
-  CInstance* self = First(game::oGalaxy);
-  std::vector<ScriptValue> values(args.size());
-  std::vector<ScriptValue*> pointers;
-  size_t i = 0;
-  for (const game::Value& v : args) {
-    ScriptValue_CopyFresh(&values[i], v.Raw());
-    pointers.push_back(&values[i++]);
-  }
-  ScriptValue result{};
-  f(self, self, &result, static_cast<int>(args.size()), pointers.data());
-  for (ScriptValue& v : values) ScriptValue_Release(&v);
-  return game::Value::Adopt(&result);
-}
-
-TestHost::Options HomeGameOptions() {
-  TestHost::Options options;
-  options.realDevice = true;
-  options.allowFatal = true;
-  options.displayWidth = 320;
-  options.displayHeight = 240;
-  return options;
-}
-
-// The game started on the save area's home galaxy up to a character chosen at the seats; exits
-// the process when there is no display or no seated character.
-void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
-  using namespace game;
-  setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  ForgetAwaitedScriptCalls();
-  image = Container();
-  CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
-  CompiledGame_FillLink(&link);
-  if (!host.Start(link)) _exit(kNoStart);
-  for (int wait = 0; wait < 900 && !(First(oGalaxy) && On(oMenu, iv::Mode) == "Character Select"); ++wait) host.Step(1);
-  host.Step(30);
-  if (!First(oGalaxy) || !(Call(qsl_Script_TestPracticeChoose) == 1)) _exit(kNoStart + 1);
-  host.Step(60);
-}
-
-// The test's answer: its faults, plus 100 when the run reported errors.
-[[noreturn]] void Answer(TestHost& host, int faults) {
-  for (const std::string& report : host.Errors().Reports()) fprintf(stderr, "%s\n", report.c_str());
-  _exit(std::min(faults, 99) + (host.Errors().Reports().empty() ? 0 : 100));
-}
-
-// Starts the test's own copy of this program on a copy of the home save and reads its answer.
-void RunInTheHomeGame() {
-  TempFolder userData("practice_real");
-  std::filesystem::copy(DW_SCENARIO_FOLDER "/../../tests/playthroughs/saves/home", userData.Path(), std::filesystem::copy_options::recursive);
-  const pid_t child = StartTestInFreshProcess(userData.Path());
-  ASSERT_GT(child, 0) << "the game's process did not start";
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << "the game's process ended abnormally";
-  const int answer = WEXITSTATUS(status);
-  if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  ASSERT_NE(answer, kNoStart + 1) << "no seated character or practice terminal at the home station";
-  EXPECT_LT(answer, 100) << "the run reported errors";
-  EXPECT_EQ(answer % 100, 0) << "faults (named above)";
-}
+using home_game_host::Call;
 
 [[noreturn]] void PractiseInTheRealGame(const std::string& userData) {
   using namespace game;
   std::vector<uint8_t> image;
   CompiledGameLink link{};
-  TestHost host(HomeGameOptions());
-  ReachTheHomeSeats(userData, host, link, image);
+  TestHost host(home_game_host::Options());
+  home_game_host::ReachTheHomeSeats(userData, host, link, image);
   int restartFaults = 0;
   Call(qsl_Script_TestPracticeBegin, {8});
   host.Step(10);
@@ -397,16 +330,14 @@ void RunInTheHomeGame() {
   for (const char* how : {"end", "restart"}) {
     // Each new life is begun at the seats again.
     if (std::string(how) == "restart") {
-      host.Step(120);
-      if (!(Call(qsl_Script_TestPracticeChoose) == 1)) _exit(kNoStart + 1);
-      host.Step(60);
+      if (!home_game_host::ChooseAgain(host)) _exit(home_game_host::kNoSeats);
     }
     Call(qsl_Script_TestPracticeBegin, {8});
     host.Step(10);
     Call(qsl_Script_TestPracticeLoseTheFile, {how});
     host.Step(10);
   }
-  Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + restartFaults);
+  home_game_host::Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + restartFaults);
 }
 
 // The three shipped scenarios begun and switched in turn from the station's terminal, as the
@@ -416,14 +347,9 @@ void RunInTheHomeGame() {
   using namespace game;
   std::vector<uint8_t> image;
   CompiledGameLink link{};
-  TestHost host(HomeGameOptions());
-  ReachTheHomeSeats(userData, host, link, image);
-  auto crashes = [&] {
-    std::vector<std::string> out;
-    for (const std::string& line : host.ScriptLines())
-      if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7));
-    return out;
-  };
+  TestHost host(home_game_host::Options());
+  home_game_host::ReachTheHomeSeats(userData, host, link, image);
+  auto crashes = [&] { return home_game_host::Reports(host); };
   Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
   host.Step(10);
   Call(qsl_Script_TestScenarioStands, {"PauseTutorial"});
@@ -454,19 +380,101 @@ void RunInTheHomeGame() {
     for (const std::string& report : missing) std::fprintf(stderr, "  %s\n", report.c_str());
     ++faults;
   }
-  Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + faults);
+  home_game_host::Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + faults);
+}
+
+// Scenario files that are faulty, each put where a scenario of its own name is read from and
+// begun from the station's terminal: missing keys and lines cut short begin a run with what the
+// file gave and the loaders' defaults, without a word; a folder or a named pipe in the file's
+// place is no file to read, so it gives the missing scenario's report and one new life. None
+// waits: the parent ends a child that does.
+struct FaultyScenario {
+  const char* what;
+  enum Kind { kText, kFolder, kPipe } kind;
+  std::string text;
+  // What the run begun from a text must hold: the mission's type and practice flag, the
+  // character's forename and surname, the ship's tutorial layout flag.
+  const char* type;
+  int practiceMission;
+  const char* forename;
+  const char* surname;
+  int tutorialShip;
+};
+
+std::vector<FaultyScenario> FaultyScenarios() {
+  const std::string shipped = ReadTestFile(DW_SCENARIO_FOLDER "/PauseTutorial.dat");
+  auto cutAfter = [&](const std::string& text) { return shipped.substr(0, shipped.find(text) + text.size()); };
+  return {
+      {"no keys", FaultyScenario::kText, "<Header>\nEncoded = 0\n\n<Character>\n\n<Mission>\n\n<Ship>\n", "Assassinate", 0, "*", "*", 0},
+      {"an empty file", FaultyScenario::kText, "", "Assassinate", 0, "*", "*", 0},
+      {"cut in the character's name", FaultyScenario::kText, cutAfter("Surname = Pa"), "Assassinate", 0, "Practice", "Pa", 0},
+      // No ship keys: the ship gets its faction's shape, with the practice terminal to find.
+      {"cut in the mission's description", FaultyScenario::kText, cutAfter("Description = Pause, th"), "Practice", 1, "Practice", "Pause", 0},
+      // The tutorial layout is asked for, but the practice layout's key was cut off: the ship
+      // gets its faction's shape.
+      {"cut in the ship's keys", FaultyScenario::kText, cutAfter("PracticeTutorialShip = 1\nPracticeLay"), "Practice", 1, "Practice", "Pause", 1},
+      {"lines without their values", FaultyScenario::kText, "<Character>\nForename\nSurname = \n<Mission>\nType\nType =", "Assassinate", 0, "*", "", 0},
+      {"a folder", FaultyScenario::kFolder, "", "", 0, "", "", 0},
+      {"a named pipe", FaultyScenario::kPipe, "", "", 0, "", "", 0},
+  };
+}
+
+[[noreturn]] void BeginFaultyScenariosInTheRealGame(const std::string& userData) {
+  using namespace game;
+  std::vector<uint8_t> image;
+  CompiledGameLink link{};
+  TestHost host(home_game_host::Options());
+  home_game_host::ReachTheHomeSeats(userData, host, link, image);
+  auto crashes = [&] { return home_game_host::Reports(host); };
+  int faults = 0;
+  int n = 0;
+  for (const FaultyScenario& c : FaultyScenarios()) {
+    // A name of this process's own: the scenarios' folder is the build's, shared by the test runs.
+    const std::string name = "Faulty" + std::to_string(getpid()) + "_" + std::to_string(n++);
+    const std::string path = Call(qsl_Script_TestScenarioPath, {name}).Text();
+    if (c.kind == FaultyScenario::kText) std::ofstream(path, std::ios::binary) << c.text;
+    if (c.kind == FaultyScenario::kFolder) std::filesystem::create_directory(path);
+    if (c.kind == FaultyScenario::kPipe) mkfifo(path.c_str(), 0600);
+    const size_t before = crashes().size();
+    Call(qsl_Script_TestScenarioBegin, {name});
+    host.Step(10);
+    std::vector<std::string> made = crashes();
+    made.erase(made.begin(), made.begin() + static_cast<long>(before));
+    const bool unreadable = c.kind != FaultyScenario::kText;
+    if (!unreadable) {
+      Call(qsl_Script_TestFaultyScenarioStands, {c.what, name, c.type, c.practiceMission, c.forename, c.surname, c.tutorialShip});
+      Call(qsl_Script_TestPracticeEnd);
+      host.Step(10);
+      Call(qsl_Script_TestPracticeEnded, {std::string("ended after ") + c.what});
+    } else {
+      Call(qsl_Script_TestScenarioMissingLeft, {c.what});
+    }
+    const std::string report = "Failed to load practice scenario: " + name;
+    const size_t reports = static_cast<size_t>(std::count_if(made.begin(), made.end(), [&](const std::string& r) { return r.find(report) != std::string::npos; }));
+    if (reports != (unreadable ? 1u : 0u) || made.size() != reports) {
+      std::fprintf(stderr, "fault: %s: %zu reports, %zu of them the missing scenario's\n", c.what, made.size(), reports);
+      for (const std::string& r : made) std::fprintf(stderr, "  %s\n", r.c_str());
+      ++faults;
+    }
+    std::filesystem::remove(path);
+    if (unreadable && !home_game_host::ChooseAgain(host)) _exit(home_game_host::kNoSeats);
+  }
+  home_game_host::Answer(host, static_cast<int>(Call(qsl_Script_TestPracticeFaults).Int()) + faults);
 }
 
 TEST(PracticeRealGame, ARunLeavesTheRealCharacterAsItWasAndNoPracticeBehind) {
-  ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
   if (const char* userData = FreshProcessArgument()) PractiseInTheRealGame(userData);
-  RunInTheHomeGame();
+  home_game_host::RunInTheHomeGame("practice_real");
 }
 
 TEST(PracticeRealGame, EachShippedScenarioRunsAboardItsShipAndAMissingOneGivesOneNewLife) {
-  ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
   if (const char* userData = FreshProcessArgument()) PlayTheScenariosInTheRealGame(userData);
-  RunInTheHomeGame();
+  home_game_host::RunInTheHomeGame("practice_real");
+}
+
+TEST(PracticeRealGame, FaultyScenarioFilesBeginWithTheirDefaultsOrGiveTheMissingOnesReportWithoutWaiting) {
+  if (const char* userData = FreshProcessArgument()) BeginFaultyScenariosInTheRealGame(userData);
+  home_game_host::RunInTheHomeGame("practice_faulty");
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The tutorial's first step as the real game draws it on the off-screen OpenGL device, 320x240:
+// the home galaxy started as a recorded run, whose randomize calls take a fixed series, the tutorial begun from the
+// seats as the menu's "Replay tutorial" begins it, and the frame read back from the window a
+// fifth of a second into the step, in its wide view. The step shows no tip, label, logo or
+// dialogue of its own: the picture is the hand-built ship with the glass of its fore window
+// bursting out into space and the tutorial character going with it (drawn, at this zoom, as the
+// player's icon), under what the game draws of the ship's people and things at that zoom.
+// Compared with golden/tutorial_step_one.png beside this file and written to
+// tutorial_pictures/ in the build folder; DW_UPDATE_GOLDEN=1 rewrites the golden image.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/tutorial_scripts.h"
+#include "game/script/script.h"
+#include "graphics/png_pixels.h"
+#include "home_game.h"
+#include "support/frame_readback.h"
+#include "support/fresh_process.h"
+#include "support/fuzz_corpus.h"
+#include "support/golden_picture.h"
+#include "support/image_encode.h"
+
+#ifdef DW_GAME_CONTAINER
+
+namespace tutorial_picture_test {
+
+constexpr int kWidth = 320, kHeight = 240;
+// Frames of the step before the picture: a fifth of a second, within the 1.5 seconds of the wide
+// view, when the burst window's glass is flying out.
+constexpr int kFrames = 12;
+
+}  // namespace tutorial_picture_test
+
+namespace game {
+
+GAME_SCRIPT(TestTutorialPictureStart) {
+  StartTutorial();
+  return {};
+}
+
+// What the step itself puts on the screen: nothing of its own.
+GAME_SCRIPT(TestTutorialPictureStepOneShows) {
+  using home_game::Expect;
+  Expect(On(oTutorial, iv::State) == 1, "the tutorial is at step " + string(On(oTutorial, iv::State)).Text());
+  Expect(On(oTutorial, iv::Progress) < 1.5, "the step's clock is at " + string(On(oTutorial, iv::Progress)).Text());
+  Expect(On(oTutorial, iv::TipCount) == 0, "the step shows tips");
+  Expect(On(oTutorial, iv::DialogueCount) == 0, "the step shows dialogue");
+  Expect(!(On(oTutorial, iv::LogoAlpha) > 0), "the logo is shown");
+  Expect(GetTutorialTrackingObject() == oNoone, "the tracking arrow points somewhere");
+  Expect(On(oMenu, iv::Mode) == "Game", "the menu is in " + On(oMenu, iv::Mode).Text());
+  Expect(On(On(oTutorial, iv::BurstWindowModule), iv::Parent) == On(oTutorial, iv::TutorialShip), "the burst window is not the tutorial ship's");
+  return {};
+}
+
+}  // namespace game
+
+namespace {
+
+using namespace tutorial_picture_test;
+
+std::string PicturePath() { return TestBuildFolder() + "/tutorial_pictures/tutorial_step_one.png"; }
+
+[[noreturn]] void DrawStepOne(const std::string& userData) {
+  using namespace game;
+  std::vector<uint8_t> image;
+  CompiledGameLink link{};
+  TestHost host(home_game_host::Options(userData + "/input.rec"));
+  home_game_host::ReachTheHomeSeats(userData, host, link, image);
+  home_game_host::Call(qsl_Script_TestTutorialPictureStart);
+  host.Step(kFrames);
+  home_game_host::Call(qsl_Script_TestTutorialPictureStepOneShows);
+  const std::vector<uint32_t> picture = ReadBackWindowFrame(kWidth, kHeight);
+  if (WriteBuildPicture("tutorial_pictures", "tutorial_step_one", picture, kWidth, kHeight, false).empty())
+    home_game::Fault("the picture could not be written");
+  home_game_host::Answer(host, home_game::Faults());
+}
+
+TEST(TutorialPicture, StepOneShowsTheShipAndItsBurstingWindowWithNoPromptOfItsOwn) {
+  if (const char* userData = FreshProcessArgument()) DrawStepOne(userData);
+  std::filesystem::remove(PicturePath());
+  home_game_host::RunInTheHomeGame("tutorial_picture");
+  if (IsSkipped() || HasFailure()) return;
+  std::ifstream in(PicturePath(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<uint32_t> picture;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), &picture, &w, &h))
+      << "no picture at " << PicturePath();
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
+  // A ship out of place, a prompt where the step has none or a wrong colour changes far more
+  // than another software renderer's rounding of a filtered edge.
+  CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "tutorial_step_one.png", PicturePath(), picture, kWidth,
+                       kHeight, 16, kWidth * kHeight / 200);
+}
+
+}  // namespace
+
+#endif
