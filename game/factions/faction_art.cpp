@@ -1,6 +1,9 @@
 // Faction art: each faction's sprites are PNG files in a folder named after it, read once per
 // path for the whole run (the map of loaded paths turns every later request into a lookup), and
 // its room decorations are every "Deco*.png" of the folder, typed and counted by their names.
+#include <algorithm>
+#include <string>
+
 #include "game/factions/factions.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -147,11 +150,14 @@ GAME_SCRIPT(LoadArtForFaction) {
     Self(iv::DecoSpriteCount) = 0;
     while (file_exists(Self(iv::FactionFolder) + file)) {
       DebugLog("ThisDecoFilename in loop", file, "DecoSpriteReading");
-      Value nameWithoutExtension = string_delete(file, string_length(file) - 3, 4);
+      // The name is cut and read by its bytes: a file name need not be UTF-8, and a count of the
+      // characters of one that is not cuts it elsewhere, so that its sprite is never found.
+      const std::string name = file.Text();
+      const std::string stem = name.substr(0, name.size() - std::min<size_t>(name.size(), 4));
+      Value nameWithoutExtension = stem;
       DebugLog("NameWithoutExtension", nameWithoutExtension, "DecoSpriteReadingBig");
-      Value length = string_length(nameWithoutExtension);
       // A "_c" file is the collision mask of the decoration of the same name.
-      if (!(string_copy(nameWithoutExtension, length - 1, 2) == "_c")) {
+      if (!(stem.size() >= 2 && stem.compare(stem.size() - 2, 2, "_c") == 0)) {
         Value i = Self(iv::DecoSpriteCount);
         Self(iv::DecoSprites)[i] = LoadSpriteFromFactionFolder(nameWithoutExtension);
         Self(iv::DecoCollisionMasks)[i] = LoadSpriteFromFactionFolder(nameWithoutExtension + "_c");
@@ -183,7 +189,7 @@ GAME_SCRIPT(LoadArtForFaction) {
         else if (nameWithoutExtension == "DecoOtherSorting") Self(iv::DecoOtherSortingIndex) = i;
         else if (nameWithoutExtension == "DecoLivingMess") Self(iv::DecoLivingMessIndex) = i;
         // The last character is how many a ship may hold; a letter or 0 means no limit.
-        Value lastCharacter = string_copy(nameWithoutExtension, length, 1);
+        Value lastCharacter = stem.substr(stem.size() - std::min<size_t>(stem.size(), 1));
         DebugLog("LastCharacter", lastCharacter, "DecoSpriteReading");
         Value howManyToAllow = real(lastCharacter);
         DebugLog("HowManyToAllow", howManyToAllow, "DecoSpriteReading");

@@ -130,6 +130,16 @@ void GalaxyKey(const Value& key, const Value& line) {
 
 // A faction index names one of the factions: the count itself would name none.
 Value FactionIndexOf(const Value& data) { return clamp(real(data), 0, Global(gv::FactionCount) - 1); }
+// A station is founded by one of the enemy factions, as generation founds every station: the
+// player's faction founds none, and no station interior is laid out for it (a friendly station
+// said to be founded by it could not be built when a new life starts there). A file that names
+// the player's faction keeps the founder the station had.
+Value FoundingFactionIndexOf(const Value& data, const Value& kept) {
+  Value index = FactionIndexOf(data);
+  if (!(index == NeutralFactionIndex())) return index;
+  MainLog("Galaxy file: a station founded by the player's faction keeps the founder it had.\n");
+  return kept;
+}
 
 // `data` is the line's value text (StringData), read once for the line.
 void StationKey(const Value& key, const Value& data, ListedRoutes& listed, StationsByName& stations) {
@@ -148,7 +158,7 @@ void StationKey(const Value& key, const Value& data, ListedRoutes& listed, Stati
       Self(iv::FriendlyStationCount) += 1;
     }
   } else if (key == "OriginalFactionIndex") {
-    On(station, iv::OriginalFactionIndex) = FactionIndexOf(data);
+    On(station, iv::OriginalFactionIndex) = FoundingFactionIndexOf(data, On(station, iv::OriginalFactionIndex));
   } else if (key == "TraitToUnlock") {
     On(station, iv::TraitToUnlock) = data;
   } else if (key == "ObjectToUnlock") {

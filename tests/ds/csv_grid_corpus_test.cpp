@@ -22,6 +22,7 @@ TEST_F(CsvGridCorpus, SeedsGiveTheirGrids) {
       {"quoted_fields", 3, 2, "name"},
       {"ragged_rows", 2, 4, "a"},
       {"unclosed_quote", 1, 2, "open,field"},
+      {"wide_first_line", -1, -1, ""},  // 4 fields by 4 lines: more cells than its 14 bytes fill
       {"zero_byte_inside", 2, 1, "a"},  // the text ends at the zero byte
   };
   const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("csv_grid");

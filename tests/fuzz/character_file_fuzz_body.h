@@ -93,6 +93,7 @@ class Session : public CharacterFileTest {
       if (read.broken == "no run-time error") read.broken += ": " + host_.Errors().Last();
     }
     Forget(before);
+    texts_.LetGo();
     return read;
   }
 
@@ -113,6 +114,8 @@ class Session : public CharacterFileTest {
     for (int32_t i = before + 1; i <= host_.LastId(); ++i)
       if (CInstance* in = InstanceTable_Lookup(i)) host_.Destroy(in);
   }
+
+  fuzz::InputTexts texts_;
 };
 
 }  // namespace character_file_fuzz

@@ -1,6 +1,7 @@
-// CSV files from untrusted text into grids: a file without a line break gives no grid; otherwise
-// the grid has one column per field of the first line and one row per line break, and every
-// cell is a text without line breaks or the grid's initial 0.
+// CSV files from untrusted text into grids: a file without a line break gives no grid, nor does
+// one whose grid would hold more cells than its text has bytes (and one more); otherwise the grid
+// has one column per field of the first line and one row per line break, and every cell is a text
+// without line breaks or the grid's initial 0.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -34,15 +35,16 @@ inline Loaded FuzzOne(const uint8_t* data, size_t size, const std::string& saveA
   const std::string text = std::string(reinterpret_cast<const char*>(data), size).c_str();
   const int32_t breaks = Text_CountLineBreaks(text.c_str());
   Loaded loaded;
+  const std::string firstLine = text.substr(0, text.find_first_of("\r\n"));
+  const bool tooManyCells = static_cast<int64_t>(CSV_CountFields(firstLine.c_str())) * breaks > static_cast<int64_t>(text.size()) + 1;
   const int32_t index = CSV_LoadGrid(kFile);
   std::filesystem::remove(file);
   if (index < 0) {
-    if (breaks > 0) __builtin_trap();
+    if (breaks > 0 && !tooManyCells) __builtin_trap();
     return loaded;
   }
   CDS_Grid2D* grid = DS_Grid_Get(index);
-  if (grid == nullptr || breaks == 0) __builtin_trap();
-  const std::string firstLine = text.substr(0, text.find_first_of("\r\n"));
+  if (grid == nullptr || breaks == 0 || tooManyCells) __builtin_trap();
   if (grid->Height() != breaks || grid->Width() != CSV_CountFields(firstLine.c_str())) {
     // Only a grid past the cell limit is made empty instead.
     if (grid->Width() != 0 || grid->Height() != 0) __builtin_trap();

@@ -66,7 +66,23 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
+  // Each input leaves the session as it found it, the texts it made let go of.
   Walk Load(const uint8_t* data, size_t size) {
+    Walk walk = LoadAndWalk(data, size);
+    texts_.LetGo();
+    return walk;
+  }
+
+ // What the last input left to be seen: the live instances by object and the dialog's globals.
+  std::string Seen() {
+    std::string said = fuzz::LiveInstancesByObject(host_.LastId());
+    for (game::GlobalSlot slot : {game::gv::DialogHeader, game::gv::DialogName, game::gv::DialogHistory})
+      said += game::Global(slot).Text() + " ";
+    return said;
+  }
+
+ private:
+  Walk LoadAndWalk(const uint8_t* data, size_t size) {
     host_.Errors().Clear();
     host_.ClearScriptLines();
     {
@@ -114,15 +130,6 @@ class Session {
     return walk;
   }
 
- // What the last input left to be seen: the live instances by object and the dialog's globals.
-  std::string Seen() {
-    std::string said = fuzz::LiveInstancesByObject(host_.LastId());
-    for (game::GlobalSlot slot : {game::gv::DialogHeader, game::gv::DialogName, game::gv::DialogHistory})
-      said += game::Global(slot).Text() + " ";
-    return said;
-  }
-
- private:
   game::Value Run(ScriptFunction f, std::initializer_list<game::Value> args = {}) {
     std::vector<ScriptValue> raw;
     for (const game::Value& a : args) {
@@ -140,6 +147,7 @@ class Session {
 
   GameHost host_;
   CInstance *runner_ = nullptr, *player_ = nullptr, *mission_ = nullptr;
+  fuzz::InputTexts texts_;
 };
 
 }  // namespace dialog_file_fuzz

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "code/arg_getters.h"
@@ -23,6 +24,7 @@
 #include "game/support/galaxy_save_fixture.h"
 #include "object/instance.h"
 #include "tests/fuzz/game_fuzz_session.h"
+#include "value/script_value.h"
 
 namespace galaxy_file_fuzz {
 
@@ -40,9 +42,10 @@ class Session : public GalaxySaveTest {
     economy_ = game::Global(game::gv::Economy);
     patchMessage_ = game::Global(game::gv::PatchMessage);
     realFileExists_ = BuiltinTable_Entry(BuiltinTable_Find("file_exists"))->body;
+    realFileFindFirst_ = BuiltinTable_Entry(BuiltinTable_Find("file_find_first"))->body;
     current_ = this;
     ReplaceBuiltin("file_exists", ArtFileExists);
-    textMark_ = game::MarkRecentTexts();
+    ReplaceBuiltin("file_find_first", DecorationSearch);
   }
   ~Session() override { current_ = nullptr; }
   void TestBody() override {}
@@ -66,12 +69,12 @@ class Session : public GalaxySaveTest {
     game::Global(game::gv::PatchMessage) = patchMessage_;
     // The texts the input made are let go of as well (the notice's among them, in a slot of the
     // game's cache that no later text may take).
-    game::ForgetRecentTextsSince(textMark_);
-    textMark_ = game::MarkRecentTexts();
+    texts_.LetGo();
   }
 
   // What the last input left to be seen: the live instances by object, each live station's name
-  // and faction, the campaign's values, the economy and the notice the player was given.
+  // and faction, the campaign's values, the economy, the notice the player was given and how many
+  // decorations each faction found in its folder.
   std::string Seen() {
     std::vector<std::string> stations;
     for (CInstance* s : Live(game::oStation))
@@ -82,7 +85,9 @@ class Session : public GalaxySaveTest {
     for (const std::string& s : stations) said += s + " ";
     for (game::InstanceSlot slot : kCampaign) said += std::to_string(game::On(galaxy_->id, slot).Real()) + " ";
     const game::Value notice = game::Global(game::gv::PatchMessage);
-    return said + std::to_string(game::Global(game::gv::Economy).Real()) + " " + (notice.IsString() ? notice.Text() : "");
+    said += std::to_string(game::Global(game::gv::Economy).Real()) + " " + (notice.IsString() ? notice.Text() : "");
+    for (int32_t faction : kFactions) said += " " + std::to_string(game::On(faction, game::iv::DecoSpriteCount).Real());
+    return said;
   }
 
   Read GalaxyFile(const uint8_t* data, size_t size) {
@@ -163,12 +168,27 @@ class Session : public GalaxySaveTest {
     }
     ScriptValue_SetReal(result, at->second ? 1 : 0);
   }
-  static bool IsFaction(int32_t object) {
-    for (int32_t faction : {game::oFactionFoundry, game::oFactionOffworld, game::oFactionGlitchers, game::oFactionSovereign,
-                            game::oFactionDrift})
-      if (object == faction) return true;
-    return false;
+  // Each faction's set-up also searches its folder for decorations, a walk of the save area's and
+  // the bundle's folders (a fortieth of an input). A search that found nothing is answered from
+  // memory after the first, for the same reason as the art files; a search that finds files runs
+  // as the game runs it, its later names coming from the real search's own state.
+  static void DecorationSearch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    Session* session = current_;
+    if (!session || !self || argc < 1 || !IsFaction(self->object_index))
+      return realFileFindFirst_(result, self, other, argc, args);
+    const game::Value folder = game::On(self->id, game::iv::FactionFolder);
+    const std::string pattern = Arg_GetString(args, 0);
+    if (!folder.IsString() || pattern.rfind(folder.Text(), 0) != 0 || !session->emptySearches_.count(pattern)) {
+      realFileFindFirst_(result, self, other, argc, args);
+      const char* found = ScriptValue_GetText(result);
+      if (folder.IsString() && pattern.rfind(folder.Text(), 0) == 0 && (!found || !*found)) session->emptySearches_.insert(pattern);
+      return;
+    }
+    ScriptValue_SetString(result, "");
   }
+  static bool IsFaction(int32_t object) { return std::find(std::begin(kFactions), std::end(kFactions), object) != std::end(kFactions); }
+  static constexpr int32_t kFactions[] = {game::oFactionFoundry, game::oFactionOffworld, game::oFactionGlitchers,
+                                          game::oFactionSovereign, game::oFactionDrift};
 
   // The controller's values a loaded galaxy sets and its teardown leaves.
   static constexpr game::InstanceSlot kCampaign[] = {game::iv::LiberationsAvailable, game::iv::LiberationProgress,
@@ -177,11 +197,13 @@ class Session : public GalaxySaveTest {
   game::Value campaign_[std::size(kCampaign)];
   game::Value economy_;
   game::Value patchMessage_;
-  uint64_t textMark_ = 0;
+  fuzz::InputTexts texts_;
   int32_t firstIdOfInput_ = 100001;  // before the first input, the first id of all
   static inline Session* current_ = nullptr;  // the builtin's session: a builtin is a plain function
   static inline BuiltinFunction realFileExists_ = nullptr;
-  std::map<std::string, bool> artFiles_;  // a faction art file's path, and whether it is there
+  static inline BuiltinFunction realFileFindFirst_ = nullptr;
+  std::unordered_map<std::string, bool> artFiles_;  // a faction art file's path, and whether it is there
+  std::unordered_set<std::string> emptySearches_;   // the faction folders' searches that found nothing
 };
 
 }  // namespace galaxy_file_fuzz

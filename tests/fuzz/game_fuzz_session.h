@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "game/script/value.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 
@@ -42,6 +43,23 @@ template <class Session>
 Session& GameSession() {
   return *GameSessionSlot<Session>();
 }
+
+// The texts an input made, let go of when it ends. The game shares the holder of a text written in
+// its code between the values made of it, and keeps the holder for the next; an input that ends
+// with new holders kept has made more allocations than it freed, which makes the fuzzer run it
+// again and scan the whole heap for a leak. Holders kept from before the session's first input
+// stay (they may be of a world that is gone); a value still holding a text keeps it.
+class InputTexts {
+ public:
+  InputTexts() : mark_(game::MarkRecentTexts()) {}
+  void LetGo() {
+    game::ForgetRecentTextsSince(mark_);
+    mark_ = game::MarkRecentTexts();
+  }
+
+ private:
+  uint64_t mark_;
+};
 
 // The live instances of a host whose ids run to `lastId`, counted by object ("12:3 40:1"): what an
 // input left in the world, whatever ids the instances were given.

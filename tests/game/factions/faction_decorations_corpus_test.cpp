@@ -19,6 +19,7 @@ TEST(FactionDecorationsCorpus, EachNameIsADecorationTypedAndLimitedByItsName) {
     std::vector<double> limits;      // sorted
   } cases[] = {
       // The last line of each seed is empty: a "Deco.png", of type Other and no limit.
+      {"not_utf8", 3, {"Medical", "Other", "Security"}, {5, 999, 999}},  // a name of bytes no UTF-8 reader takes
       {"odd_characters", 3, {"Medical", "Other", "Security"}, {5, 999, 999}},  // pattern characters, UTF-8
       {"only_masks", 1, {"Other"}, {999}},  // a mask is no decoration
       {"short", 3, {"Living", "Other", "Other"}, {999, 999, 999}},

@@ -2,10 +2,15 @@
 // them, and checks what the game reads from each (no input sees the galaxy the one before it left).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "support/fuzz_corpus.h"
+#include "support/image_encode.h"
 #include "tests/fuzz/galaxy_file_fuzz_body.h"
 
 namespace {
@@ -18,6 +23,9 @@ TEST(GalaxyFileCorpus, SeedsGiveTheirStationsAndBlobs) {
   } cases[] = {
       {"bom_cut", false, 0, 0},         // cut within a line: damaged, nothing is read
       {"bom_whole", true, 2, 0},        // the mark is passed over; the header clamped
+      // The one station, made the player's home, names the player's faction as its founder: it is
+      // held to an enemy faction, whose interior the new life starts in.
+      {"founded_by_the_player", true, 1, 0},
       {"garbage", false, 0, 0},         // no galaxy file: nothing is read
       {"lone_cr_clamps", false, 0, 0},  // a lone CR is no line end: one line, not closed, damaged
       {"older_version", false, 0, 0},
@@ -51,6 +59,36 @@ TEST(GalaxyFileCorpus, NoSeedSeesTheOneBeforeIt) {
       },
       &kept, &fresh);
   EXPECT_EQ(kept, fresh);
+}
+
+// The set-up of the factions that every teardown runs asks for each faction's decorations: a
+// search that finds them is run as the game runs it on every set-up, the decorations found each
+// time (the session answers only the searches that found nothing from memory).
+TEST(GalaxyFileCorpus, AFactionsDecorationsAreFoundAtEverySetUp) {
+  const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("galaxy_file");
+  const auto small = std::find_if(seeds.begin(), seeds.end(), [](const CorpusSeed& s) { return s.name == "small"; });
+  ASSERT_NE(small, seeds.end());
+  galaxy_file_fuzz::Session session;
+  // The session's host runs in its bundle folder, where the game looks for a faction's art. The
+  // host makes no sprites from files: the decoration is found and counted, its sprite not made.
+  std::filesystem::create_directories("Foundry");
+  const Bytes png = TestPng_Rgba(TestTagged(2, 2), 2, 2);
+  std::ofstream("Foundry/DecoLivingBunks2.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+  const BuiltinFunction spriteAdd = BuiltinTable_Entry(BuiltinTable_Find("sprite_add"))->body;
+  BuiltinTable_ReplaceBody("sprite_add", [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+    ScriptValue_SetReal(result, -1);
+  });
+  for (int i = 0; i < 3; ++i) {
+    const galaxy_file_fuzz::Read got = session.GalaxyFile(small->bytes.data(), small->bytes.size());
+    EXPECT_EQ(got.broken, "");
+    EXPECT_TRUE(got.loaded);
+    session.TakeDownGalaxy();
+    SCOPED_TRACE(i);
+    EXPECT_EQ(game::On(game::oFactionFoundry, game::iv::DecoSpriteCount).Real(), 1);
+    EXPECT_EQ(game::On(game::oFactionFoundry, game::iv::DecoTypes)[0].Text(), "Living");
+    EXPECT_EQ(game::On(game::oFactionOffworld, game::iv::DecoSpriteCount).Real(), 0);
+  }
+  BuiltinTable_ReplaceBody("sprite_add", spriteAdd);
 }
 
 }  // namespace

@@ -144,16 +144,22 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
     EXPECT_DOUBLE_EQ(On(galaxy_->id, c.slot).Real(), c.expected) << c.line;
   }
   // Faction indexes name one of the five factions; a name index below 0 or no number gives none.
+  // A station founded by the player's faction, as no galaxy is made, keeps the founder it had: a
+  // friendly one founded so had no interior to start a new life in.
+  const size_t errorsBefore = host_.Errors().Messages().size();
   Put("Galaxy 1/Galaxy.txt",
       WholeFile("<Station>\r\nName = A\r\nFactionIndex = 5\r\nOriginalFactionIndex = -2\r\n"
-                "StationNameIndex = -4\r\n<Station>\r\nName = B\r\nFactionIndex = 4\r\nStationNameIndex = abc\r\n"));
+                "StationNameIndex = -4\r\n<Station>\r\nName = B\r\nFactionIndex = 4\r\nOriginalFactionIndex = 4\r\n"
+                "StationNameIndex = abc\r\n"));
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   std::vector<CInstance*> stations = Live(oStation);
   ASSERT_EQ(stations.size(), 2u);
   EXPECT_EQ(On(stations[0]->id, iv::FactionIndex).Real(), 4);
   EXPECT_EQ(On(stations[0]->id, iv::OriginalFactionIndex).Real(), 0);
   EXPECT_EQ(On(stations[0]->id, iv::StationNameIndex).Real(), 0);
+  EXPECT_EQ(On(stations[1]->id, iv::OriginalFactionIndex).Real(), On(oFactionFoundry, iv::FactionIndex).Real());
   EXPECT_EQ(On(stations[1]->id, iv::StationNameIndex).Real(), 0);
+  EXPECT_EQ(host_.Errors().Messages().size(), errorsBefore) << host_.Errors().Last();
 }
 
 // A route takes the faction of its first station at both ends, as routes join stations of one
@@ -425,7 +431,7 @@ TEST_F(GalaxyFileTest, EveryOtherNumberAtItsExtremesIsBounded) {
       {kGalaxy, "ColourA", iv::ColourA, 0, 0xFFFFFF},
       {kGalaxy, "ColourB", iv::ColourB, 0, 0xFFFFFF},
       {kStation, "FactionIndex", iv::FactionIndex, 0, 4},
-      {kStation, "OriginalFactionIndex", iv::OriginalFactionIndex, 0, 4},
+      {kStation, "OriginalFactionIndex", iv::OriginalFactionIndex, 0, 3},  // never the player's faction
       {kStation, "EconomyBoost", iv::EconomyBoost, -kAny, kAny},
       {kStation, "StationNameIndex", iv::StationNameIndex, 0, kAny},
       {kStation, "IsGreek", iv::IsGreek, -kAny, kAny},
@@ -438,10 +444,7 @@ TEST_F(GalaxyFileTest, EveryOtherNumberAtItsExtremesIsBounded) {
     for (const char* extreme : kExtremes) {
       SCOPED_TRACE(std::string(f.key) + " = " + extreme);
       const std::string line = std::string(f.key) + " = " + extreme + "\r\n";
-      // A station first the player's and the player's again makes a new life start in its
-      // interior, which this host does not build: the station of that case is an enemy's now.
-      const std::string faction = std::string("FactionIndex = ") + (std::string(f.key) == "OriginalFactionIndex" ? "0" : "4");
-      Put("Galaxy 1/Galaxy.txt", WholeFile((f.where == kGalaxy ? line : "") + "<Station>\r\nName = Home\r\n" + faction + "\r\n" +
+      Put("Galaxy 1/Galaxy.txt", WholeFile((f.where == kGalaxy ? line : "") + "<Station>\r\nName = Home\r\nFactionIndex = 4\r\n" +
                                            (f.where == kStation ? line : "") + "\r\n<Blob>\r\nsprite_index = sBlob1\r\nSize = 4\r\n" +
                                            (f.where == kBlob ? line : "")));
       EXPECT_EQ(Load("Galaxy 1\\"), 1);
