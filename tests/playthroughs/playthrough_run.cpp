@@ -40,6 +40,7 @@
 #include "core/memory_manager.h"
 #include "graphics/png_pixels.h"
 #include "graphics/window_screen.h"
+#include "support/frame_readback.h"
 #include "support/image_encode.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
@@ -408,18 +409,6 @@ void PumpWithClose(VideoEventHandler handler, void* user) {
   handler(VideoEvent{VEV_QUIT}, user);
 }
 
-// What the window shows: the back buffer after the frame, the menus drawn over the room.
-std::vector<uint32_t> ReadBackWindow(int width, int height) {
-  std::vector<uint32_t> out(static_cast<size_t>(width) * height, 0);
-  int w = width, h = height;
-  if (uint32_t* px = GR_ReadScreenRect(width, height, 0, 0, &w, &h)) {
-    for (int row = 0; row < h && row < height; ++row)
-      std::copy(px + static_cast<size_t>(row) * w, px + static_cast<size_t>(row) * w + std::min(w, width),
-                out.begin() + static_cast<size_t>(row) * width);
-    MemoryManager_Free(px);
-  }
-  return out;
-}
 
 // "" when the frame is the golden picture of the playthrough's folder: at most one pixel in two
 // hundred may differ by more than 16 in a channel, as another software renderer may round a
@@ -600,7 +589,7 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       break;
     }
     case CheckKind::kPicture:
-      *why = MatchesGolden(ReadBackWindow(p.displayWidth, p.displayHeight), p, check.literal);
+      *why = MatchesGolden(ReadBackWindowFrame(p.displayWidth, p.displayHeight), p, check.literal);
       o.met = why->empty();
       o.value = o.met ? "the golden picture" : *why;
       break;
@@ -792,7 +781,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       return report;
     }
     auto picture = [&](long step, const char* why) {
-      std::vector<uint32_t> pixels = ReadBackWindow(p.displayWidth, p.displayHeight);
+      std::vector<uint32_t> pixels = ReadBackWindowFrame(p.displayWidth, p.displayHeight);
       Frame f{step, why, Hash(pixels), ""};
       if (!options.pictureFolder.empty()) {
         char name[32];
