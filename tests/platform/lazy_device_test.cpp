@@ -43,6 +43,19 @@ struct Fixture {
     lazy.SetTexture(0, nullptr);
   }
   void ClearWhole() { lazy.Clear(VCLEAR_TARGET, 0, 1, 0); }
+  // Three frames of a world drawn on a surface and the surface onto the back buffer, as a room
+  // draws them, the last read back or not, then both cleared as the next frame begins.
+  void WorldFrames(bool readLast) {
+    VideoTexture* world = Surface();
+    for (int frame = 0; frame < 3; ++frame) {
+      Target(world), ClearWhole(), Draw(), Draw();
+      Target(nullptr), ClearWhole(), Draw(world);
+      lazy.Present();
+    }
+    uint32_t px[4];
+    if (readLast) lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+    Target(world), ClearWhole(), Target(nullptr), ClearWhole();
+  }
   int InnerDraws() const { return inner.Count("DrawUser"); }
 };
 
@@ -77,29 +90,8 @@ TEST(LazyDevice, DrawsReachTheInnerDeviceOnlyWhenSomethingSeesThem) {
        },
        2},
       {"a world drawn on a surface, the surface onto the back buffer, both cleared the next frame",
-       [](Fixture& f) {
-         VideoTexture* world = f.Surface();
-         for (int frame = 0; frame < 3; ++frame) {
-           f.Target(world), f.ClearWhole(), f.Draw(), f.Draw();
-           f.Target(nullptr), f.ClearWhole(), f.Draw(world);
-           f.lazy.Present();
-         }
-         f.Target(world), f.ClearWhole(), f.Target(nullptr), f.ClearWhole();
-       },
-       0},
-      {"the same, with the last frame's back buffer read back",
-       [](Fixture& f) {
-         VideoTexture* world = f.Surface();
-         for (int frame = 0; frame < 3; ++frame) {
-           f.Target(world), f.ClearWhole(), f.Draw(), f.Draw();
-           f.Target(nullptr), f.ClearWhole(), f.Draw(world);
-           f.lazy.Present();
-         }
-         uint32_t px[4];
-         f.lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
-         f.Target(world), f.ClearWhole(), f.Target(nullptr), f.ClearWhole();
-       },
-       3},
+       [](Fixture& f) { f.WorldFrames(false); }, 0},
+      {"the same, with the last frame's back buffer read back", [](Fixture& f) { f.WorldFrames(true); }, 3},
       {"a surface drawn into one that is never cleared",
        [](Fixture& f) {
          VideoTexture* world = f.Surface();
