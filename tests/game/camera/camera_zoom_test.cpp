@@ -149,6 +149,15 @@ TEST_F(CameraZoomTest, ShowingAnInstanceAsksForTwoPointThreeTimesItsDistance) {
   EXPECT_EQ(CamReal(iv::ZoomPriority), -1);
 }
 
+// The camera following the instance stands right on it: the smallest view shows it.
+TEST_F(CameraZoomTest, AnInstanceAtTheCentreAsksForTheSmallestView) {
+  Cam(iv::TargetViewSizePower) = 4.8;
+  CInstance* followed = Make(oMarker, 0, 0);
+  Run(qsl_Script_ZoomToShow, {followed->id, Cam(iv::TutorialZoomPriority)});
+  EXPECT_EQ(CamReal(iv::ZoomPriority), CamReal(iv::TutorialZoomPriority));
+  EXPECT_NEAR(CamReal(iv::TargetViewSizePower), CamReal(iv::MinViewSizePower), 1e-12);
+}
+
 TEST_F(CameraZoomTest, ATemporaryZoomShowsTheInstanceThenTheStartingHeight) {
   CInstance* thing = Make(oMarker, 0, 1000);
   View().hview = 5000;
