@@ -46,12 +46,15 @@ GAME_SCRIPT(ZoomToDialog) {
 }
 
 // A view 2.3 times as high as the instance is far from the centre keeps it on screen with a margin.
+// The instance the camera follows stands at the centre, where any view shows it: it asks for the
+// smallest, as a request of no height would be refused and leave the view as large as it was.
 GAME_SCRIPT(ZoomToShow) {
   Value instance = Arg(0), priority = Arg(1);
   for (With w(oCamera); w.Next();) {
     if (!Exists(instance)) continue;
-    ZoomToViewSize(point_distance(Self(bv::x), Self(bv::y), On(instance, bv::x), On(instance, bv::y)) * 2.3,
-                   priority);
+    Value size = point_distance(Self(bv::x), Self(bv::y), On(instance, bv::x), On(instance, bv::y)) * 2.3;
+    if (!(size > 0) && Self(iv::Object) == instance) size = power(10, Self(iv::MinViewSizePower));
+    ZoomToViewSize(size, priority);
   }
   return {};
 }

@@ -149,6 +149,28 @@ TEST_F(CameraZoomTest, ShowingAnInstanceAsksForTwoPointThreeTimesItsDistance) {
   EXPECT_EQ(CamReal(iv::ZoomPriority), -1);
 }
 
+// The camera following the instance stands right on it: the smallest view shows it. Another
+// instance that happens to stand at the centre asks for no height, which is refused.
+TEST_F(CameraZoomTest, TheFollowedInstanceAsksForTheSmallestView) {
+  struct Case {
+    bool followed;
+    double power;
+    int priority;  // -1: the camera's own start
+  } cases[] = {{true, -1, 1}, {false, 4.8, -1}};
+  for (const Case& c : cases) {
+    Cam(iv::TargetViewSizePower) = 4.8;
+    Cam(iv::ZoomPriority) = -1;
+    CInstance* thing = Make(oMarker, 0, 0);
+    Cam(iv::Object) = c.followed ? thing->id : oNoone;
+    Run(qsl_Script_ZoomToShow, {thing->id, Cam(iv::TutorialZoomPriority)});
+    const double power = c.power < 0 ? CamReal(iv::MinViewSizePower) : c.power;
+    const double priority = c.priority < 0 ? -1 : CamReal(iv::TutorialZoomPriority);
+    EXPECT_NEAR(CamReal(iv::TargetViewSizePower), power, 1e-12) << c.followed;
+    EXPECT_EQ(CamReal(iv::ZoomPriority), priority) << c.followed;
+    host_.Destroy(thing);
+  }
+}
+
 TEST_F(CameraZoomTest, ATemporaryZoomShowsTheInstanceThenTheStartingHeight) {
   CInstance* thing = Make(oMarker, 0, 1000);
   View().hview = 5000;
