@@ -162,6 +162,8 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
   // A small display, as in the real game's start test: the frames drawn are not what is checked.
   options.displayWidth = 320;
   options.displayHeight = 240;
+  // A recorded run takes the fixed seeds, so every run checks the same galaxy and ships.
+  options.arguments = {"-record", userData + "/input.rec"};
   TestHost host(options);
   if (!host.Start(link)) _exit(kNoStart);
   host.Step(2);
