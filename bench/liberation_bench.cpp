@@ -20,6 +20,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/liberation/liberation_screen_fixture.h"
+#include "stocking_fixture.h"
 #include "game/support/galaxy_fixture.h"
 #include "game/support/liberation_scene.h"
 #include "game/support/shipgen_fixture.h"
@@ -110,23 +111,13 @@ BENCHMARK(BM_LiberationScreenFrame)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-class BenchStocking : public ShipgenTest {
+class BenchStocking : public StockingTest {
  public:
   void TestBody() override {}
   void Build() {
     using namespace game;
-    Global(gv::EnemyFactionCount) = 4;
-    Global(gv::PlayerFactionIndex) = 4;
-    Run(PrepareNewLives);
-    PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
-    Run(qsl_Script_SetDefaultLockStatusForTechnologies);
-    Global(gv::SpecialItemDue) = 0;
-    CInstance* station = Make(oStation, 20000, 30000);
-    On(station->id, iv::FactionIndex) = 4;
-    On(station->id, iv::OriginalFactionIndex) = 3;
-    On(station->id, iv::Spin) = 2.5;
-    On(station->id, iv::MyImageAngle) = 0;
-    On(station->id, iv::MyBuilding) = oNoone;
+    PrepareStocking();
+    CInstance* station = MakeFriendlyStation();
     Random_SetSeed(5);
     building_ = Run(qsl_Script_CreateStationBuilding, {station->id});
     module_ = InstanceTable_Lookup(static_cast<int32_t>(On(building_, iv::CenterModule).Int()));

@@ -22,6 +22,7 @@
 #include "object/instance_id_map.h"
 #include "shipgen_fixture.h"
 #include "station_interior_fixture.h"
+#include "stocking_fixture.h"
 #include "value/random.h"
 
 using namespace game;
@@ -72,15 +73,10 @@ void RecordingEventPerform(ScriptValue*, CInstance* self, CInstance* other, int,
 
 const int32_t kRow[] = {oShopMisc, oShopGadgets, oShopGuns, oShopGrenades, oShopPods, oStash};
 
-class ShopStockingTest : public ShipgenTest {
+class ShopStockingTest : public StockingTest {
  protected:
   ShopStockingTest() {
-    Global(gv::EnemyFactionCount) = 4;
-    Global(gv::PlayerFactionIndex) = 4;
-    Run(PrepareNewLives);
-    PrepareEmptyRoster(Make(oGalaxy), host_.SaveArea());
-    Run(qsl_Script_SetDefaultLockStatusForTechnologies);
-    Global(gv::SpecialItemDue) = 0;
+    PrepareStocking();
     // The special good's step event times its checks by the game's step count.
     On(Make(oTime)->id, iv::Step) = 0;
     g_EventPerform = BuiltinTable_Entry(BuiltinTable_Find("event_perform"))->body;
@@ -89,13 +85,7 @@ class ShopStockingTest : public ShipgenTest {
     BuiltinTable_ReplaceBody("event_inherited", StepEventInherited);
     g_ValuesAfterStep.clear();
 
-    CInstance* station = Make(oStation, 20000, 30000);
-    On(station->id, iv::FactionIndex) = 4;
-    On(station->id, iv::OriginalFactionIndex) = 3;
-    On(station->id, iv::Spin) = 2.5;
-    On(station->id, iv::MyImageAngle) = 0;
-    On(station->id, iv::MyBuilding) = oNoone;
-    station_ = station->id;
+    station_ = MakeFriendlyStation()->id;
     Random_SetSeed(5);
     // The building stocks its module as it is made, then parks its contents until someone boards.
     building_ = Run(qsl_Script_CreateStationBuilding, {station_});
