@@ -1,6 +1,8 @@
 // The manifest holds every index, size, origin and frame count the game's code and data rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <iterator>
 #include <set>
 #include <string>
@@ -366,6 +368,18 @@ TEST(Manifest, SpriteIndexesSizesOriginsAndFrames) {
     if (f.frames >= 0) {
       EXPECT_EQ(s.frames, f.frames) << f.name;
     }
+  }
+}
+
+// The icons that stand for the pod and a missile when the view is zoomed far out are drawn at
+// their own size on the screen whatever the zoom: at a stand-in's full size they would hide the
+// ship and the marker the pilot steers for.
+TEST(Manifest, ZoomedOutIconsAreIconSizedOnTheScreen) {
+  const auto& m = Loaded();
+  for (const char* name : {"sPlayerShipIcon", "sMissileIcon"}) {
+    const int index = m.SpriteIndex(name);
+    ASSERT_GE(index, 0) << name;
+    EXPECT_LE(std::max(m.sprites[index].width, m.sprites[index].height), 40) << name;
   }
 }
 

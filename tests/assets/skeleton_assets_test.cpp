@@ -148,6 +148,25 @@ TEST(SkeletonAssets, TheGamesSkeletonSpritesAreSkeletons) {
   EXPECT_EQ(SpriteNamed("sLegsSpine").originY, 177);
 }
 
+// A skeleton sprite's width and height are what the game fits its pictures by (`sprite_get_width`
+// and `sprite_get_height`: the pod's icon is scaled by the side over the larger of the two), so the
+// sprite's record states the size its skeleton is drawn at, not a stand-in's.
+TEST(SkeletonAssets, EachSkeletonSpriteHasItsSkeletonsSize) {
+  for (const Expected& e : Skeletons()) {
+    SCOPED_TRACE(e.sprite);
+    const manifest::Sprite& s = SpriteNamed(e.sprite);
+    std::unique_ptr<CSpineSprite> spine = Load(s);
+    ASSERT_TRUE(spine->Loaded());
+    EXPECT_EQ(s.width, static_cast<int>(spine->data->width));
+    EXPECT_EQ(s.height, static_cast<int>(spine->data->height));
+    // The box the sprite's origin sits in holds the skeleton's root.
+    EXPECT_GT(s.originX, 0);
+    EXPECT_LT(s.originX, s.width);
+    EXPECT_GT(s.originY, 0);
+    EXPECT_LT(s.originY, s.height);
+  }
+}
+
 TEST(SkeletonAssets, EveryNamedAnimationSkinAndAttachmentExists) {
   for (const Expected& e : Skeletons()) {
     SCOPED_TRACE(e.sprite);
