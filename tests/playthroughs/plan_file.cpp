@@ -86,6 +86,13 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     }
     return true;
   }
+  if (rest == "dock by eye" || StartsWith(rest, "dock by eye ")) {
+    goal->kind = GoalKind::kDockByEye;
+    rest = rest.substr(11);
+    if (!TakeWithin(&rest, 10800, &goal->within, why)) return false;
+    if (!Trim(rest).empty()) return *why = "dock by eye names no target: it flies to the marker it sees", false;
+    return true;
+  }
   if (StartsWith(rest, "dock ")) {
     goal->kind = GoalKind::kDock;
     rest = Trim(rest.substr(5));

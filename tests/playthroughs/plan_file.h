@@ -12,6 +12,10 @@
 //                                   wait until the checks hold (at most N steps, default 600)
 //   dock <target> [within N]        fly the pod to the ship's airlock and dock there (default
 //                                   within 3000 steps)
+//   dock by eye [within N]          the same flight steered from the frames alone, as a player
+//                                   sees them: the airlock's marker and the hull on the window,
+//                                   the pod at its middle; done once the marker, seen near the
+//                                   pod, has gone (default within 10800 steps)
 //   approach <target> [until <check> [and <check>]...] [within N]
 //                                   the same flight, done once the pod docks by itself (within
 //                                   its docking range, before it has docked), or once the checks hold
@@ -53,7 +57,7 @@ struct Target {
   std::string text;      // as written
 };
 
-enum class GoalKind { kUntil, kDock, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept };
+enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;

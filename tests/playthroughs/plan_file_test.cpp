@@ -86,6 +86,12 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
   ASSERT_EQ(l.goal.until.size(), 1u);
   EXPECT_EQ(l.goal.within, 400);
 
+  for (const auto& [line, within] : {std::pair{"dock by eye", 10800L}, std::pair{"dock by eye within 9000", 9000L}}) {
+    ASSERT_TRUE(ParsePlanLine(line, 9, "/p", &setUp, &l, &why)) << why;
+    EXPECT_EQ(l.goal.kind, GoalKind::kDockByEye) << line;
+    EXPECT_EQ(l.goal.within, within) << line;
+  }
+
   ASSERT_TRUE(ParsePlanLine("limit 200", 9, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(setUp.limitSeconds, 200);
 }
@@ -104,6 +110,7 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
       {"until pod.State == 1 within soon\n", "p/plan.txt line 1: within needs a number of steps"},
       {"until picture \"a.png\"\n", "p/plan.txt line 1: until waits for no picture"},
       {"click offer \"\"\n", "p/plan.txt line 1: click offer needs a text to look for"},
+      {"dock by eye oShip\n", "p/plan.txt line 1: dock by eye names no target: it flies to the marker it sees"},
       {"display big\n", "p/plan.txt line 1: display needs a size like 320x240"},
       {"wait 3\n", "p/plan.txt line 1: no milestone"},
       {"now: player.Money > {money}\n", "p/plan.txt line 1: {money} is kept by no line before this one"},

@@ -8,6 +8,7 @@
 
 #include "game/generated/builtins.h"
 #include "playthrough_live.h"
+#include "support/frame_readback.h"
 
 namespace playthrough {
 
@@ -41,6 +42,141 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
   const double x = guiWidth > 0 ? gui.x * windowWidth / guiWidth : gui.x;
   const double y = guiHeight > 0 ? gui.y * windowHeight / guiHeight : gui.y;
   return {std::clamp(std::round(x), margin, windowWidth - 1 - margin), std::clamp(std::round(y), margin, windowHeight - 1 - margin)};
+}
+
+Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near) {
+  Sight sight;
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return sight;
+  auto channels = [&](int x, int y, int* r, int* g, int* b) {
+    const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
+    *r = static_cast<int>(p >> 16 & 255), *g = static_cast<int>(p >> 8 & 255), *b = static_cast<int>(p & 255);
+  };
+  auto isBlack = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    int r, g, b;
+    channels(x, y, &r, &g, &b);
+    return r < 16 && g < 16 && b < 16;
+  };
+  auto isGreen = [&](int x, int y) {
+    int r, g, b;
+    channels(x, y, &r, &g, &b);
+    return g >= 90 && g >= r + 50 && g >= b + 50;
+  };
+  // A text's letters stand on a black box; the marker has none beside it.
+  auto onBox = [&](int x, int y) {
+    for (int d = 1; d <= 3; ++d)
+      if (isBlack(x - d, y) || isBlack(x + d, y) || isBlack(x, y - d) || isBlack(x, y + d)) return true;
+    return false;
+  };
+  // Space is what fills the window's edge.
+  std::vector<std::pair<uint32_t, int>> tally;
+  auto count = [&](int x, int y) {
+    const uint32_t key = pixels[static_cast<size_t>(y) * width + x] >> 4 & 0x0F0F0F;
+    for (auto& t : tally)
+      if (t.first == key) return void(++t.second);
+    tally.push_back({key, 1});
+  };
+  for (int x = 0; x < width; x += 4) count(x, 0), count(x, height - 1);
+  for (int y = 0; y < height; y += 4) count(0, y), count(width - 1, y);
+  uint32_t space = 0;
+  int most = 0;
+  for (const auto& t : tally)
+    if (t.second > most) most = t.second, space = t.first;
+  const int sr = static_cast<int>(space >> 16 & 15) * 16 + 8, sg = static_cast<int>(space >> 8 & 15) * 16 + 8,
+            sb = static_cast<int>(space & 15) * 16 + 8;
+  auto isDrawn = [&](int x, int y) {
+    int r, g, b;
+    channels(x, y, &r, &g, &b);
+    return std::abs(r - sr) + std::abs(g - sg) + std::abs(b - sb) > 60 && !(r < 16 && g < 16 && b < 16);
+  };
+  // Cells of 8 by 8 pixels: how many green and how many drawn pixels each holds.
+  constexpr int kCell = 8;
+  const int cw = (width + kCell - 1) / kCell, ch = (height + kCell - 1) / kCell;
+  std::vector<int> green(static_cast<size_t>(cw) * ch, 0), drawn(green.size(), 0);
+  std::vector<double> gx(green.size(), 0), gy(green.size(), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const size_t c = static_cast<size_t>(y / kCell) * cw + x / kCell;
+      if (isGreen(x, y)) {
+        if (onBox(x, y)) continue;
+        ++green[c], gx[c] += x, gy[c] += y;
+      } else if (isDrawn(x, y)) {
+        ++drawn[c];
+      }
+    }
+  // The green cells in touching groups; the group nearest `near` is the marker.
+  std::vector<int> group(green.size(), -1);
+  double best = -1;
+  int chosen = -1;
+  std::vector<Vector> middles;
+  for (size_t start = 0; start < green.size(); ++start) {
+    if (!green[start] || group[start] >= 0) continue;
+    const int id = static_cast<int>(middles.size());
+    std::vector<size_t> stack{start};
+    group[start] = id;
+    double n = 0, sx = 0, sy = 0;
+    while (!stack.empty()) {
+      const size_t c = stack.back();
+      stack.pop_back();
+      n += green[c], sx += gx[c], sy += gy[c];
+      const int cx = static_cast<int>(c % cw), cy = static_cast<int>(c / cw);
+      for (int ny = cy - 1; ny <= cy + 1; ++ny)
+        for (int nx = cx - 1; nx <= cx + 1; ++nx) {
+          if (nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
+          const size_t o = static_cast<size_t>(ny) * cw + nx;
+          if (green[o] && group[o] < 0) group[o] = id, stack.push_back(o);
+        }
+    }
+    middles.push_back({sx / n, sy / n});
+    if (n < 6) continue;
+    // The airlock's marker carries its label just below it: green letters on a black box.
+    int letters = 0;
+    const int lx = static_cast<int>(sx / n), ly = static_cast<int>(sy / n);
+    for (int y = std::max(0, ly); y < std::min(height, ly + 50); ++y)
+      for (int x = std::max(0, lx - 60); x < std::min(width, lx + 61); ++x) letters += isGreen(x, y) && onBox(x, y);
+    if (letters < 10) continue;
+    const double d = std::hypot(sx / n - near.x, sy / n - near.y);
+    if (chosen < 0 || d < best) best = d, chosen = id;
+  }
+  if (chosen < 0) return sight;
+  sight.marker = true;
+  sight.markerAt = middles[static_cast<size_t>(chosen)];
+  const Vector m = sight.markerAt;
+  // The hull beside the marker: the drawn pixels within 40 of it, whose middle lies behind it.
+  double hx = 0, hy = 0, hn = 0;
+  for (int y = std::max(0, static_cast<int>(m.y) - 40); y < std::min(height, static_cast<int>(m.y) + 41); ++y)
+    for (int x = std::max(0, static_cast<int>(m.x) - 40); x < std::min(width, static_cast<int>(m.x) + 41); ++x)
+      if ((x - m.x) * (x - m.x) + (y - m.y) * (y - m.y) <= 1600 && !isGreen(x, y) && isDrawn(x, y)) hx += x, hy += y, ++hn;
+  if (hn < 20) return sight;
+  const double length = std::hypot(m.x - hx / hn, m.y - hy / hn);
+  if (length < 1) return sight;
+  sight.hull = true;
+  sight.outward = {(m.x - hx / hn) / length, (m.y - hy / hn) / length};
+  // The ship: the run of well drawn cells that reaches the marker's.
+  std::vector<char> seen(drawn.size(), 0);
+  std::vector<size_t> stack;
+  const int mx = static_cast<int>(m.x) / kCell, my = static_cast<int>(m.y) / kCell;
+  for (int ny = my - 2; ny <= my + 2; ++ny)
+    for (int nx = mx - 2; nx <= mx + 2; ++nx) {
+      if (nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
+      const size_t o = static_cast<size_t>(ny) * cw + nx;
+      if (drawn[o] >= 24 && !seen[o]) seen[o] = 1, stack.push_back(o);
+    }
+  double sx = 0, sy = 0, sn = 0;
+  while (!stack.empty()) {
+    const size_t c = stack.back();
+    stack.pop_back();
+    const int cx = static_cast<int>(c % cw), cy = static_cast<int>(c / cw);
+    sx += (cx + 0.5) * kCell * drawn[c], sy += (cy + 0.5) * kCell * drawn[c], sn += drawn[c];
+    for (int ny = cy - 1; ny <= cy + 1; ++ny)
+      for (int nx = cx - 1; nx <= cx + 1; ++nx) {
+        if (nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
+        const size_t o = static_cast<size_t>(ny) * cw + nx;
+        if (drawn[o] >= 24 && !seen[o]) seen[o] = 1, stack.push_back(o);
+      }
+  }
+  sight.shipAt = sn > 0 ? Vector{sx / sn, sy / sn} : Vector{hx / hn, hy / hn};
+  return sight;
 }
 
 }  // namespace steering
@@ -277,6 +413,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     }
     case GoalKind::kDock:
     case GoalKind::kApproach: return Dock(g, step, failure);
+    case GoalKind::kDockByEye: return DockByEye(g, step, failure);
     case GoalKind::kWalkTo: return WalkTo(g, step, failure);
     case GoalKind::kClickOffer: return ClickOffer(g, failure);
     case GoalKind::kClickAccept: return ClickAccept(failure);
@@ -388,6 +525,86 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
   if (period > 1) queue_.push_back("wait " + std::to_string(period - 1));
   lastDistance_ = distance;
   (void)step;
+  return false;
+}
+
+// The pod flown to the airlock from what the window shows, as a player flies it: the pod at the
+// window's middle (the camera follows it), the marker and the hull around it. Each look gives one
+// burst of thrust toward where the pod should go, with the cursor at the full-thrust reach, then
+// the brake held until the pod moves with the ship again (which also makes the ship the match
+// target, so the travel zoom keeps the ship in view), then a pause for the zoom to settle.
+// The travel zoom keeps the marker about as far from the middle whatever the distance, so the
+// window tells the way but not how far: the burst grows while the aim stays ahead and halves when
+// it turns up behind, until the pod, in front of the airlock, docks by itself.
+bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
+  (void)g, (void)step, (void)failure;
+  const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
+  const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
+  const bool seenBefore = eyeMarker_.x >= 0;
+  const steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  Hold("space", false);
+  Hold("ctrl", false);
+  // The marker last seen beside the pod does not leap across the window: green seen far from it
+  // is something else (a lamp aboard the ship the pod has docked with).
+  const double lastReach = seenBefore ? std::hypot(eyeMarker_.x - centre.x, eyeMarker_.y - centre.y) : 1e9;
+  const bool leapt = s.marker && lastReach < 0.15 * windowHeight_ &&
+                     std::hypot(s.markerAt.x - eyeMarker_.x, s.markerAt.y - eyeMarker_.y) > 0.2 * windowHeight_;
+  if (!s.marker || leapt) {
+    // Docked: the marker, last seen beside the pod, has gone.
+    ++eyeUnseen_;
+    if (eyeUnseen_ >= 3 && lastReach < 0.15 * windowHeight_) return true;
+    queue_.push_back("wait 20");
+    return false;
+  }
+  eyeUnseen_ = 0;
+  eyeMarker_ = s.markerAt;
+  const Vector off{s.markerAt.x - centre.x, s.markerAt.y - centre.y};
+  const double r = std::hypot(off.x, off.y);
+  const double reach = windowHeight_ / 2.0 - 100;  // the cursor's distance for full thrust
+  auto burst = [&](Vector direction, int steps, int brake) {
+    const double length = std::max(std::hypot(direction.x, direction.y), 1e-9);
+    queue_.push_back(Move({std::round(centre.x + direction.x / length * reach), std::round(centre.y + direction.y / length * reach)}));
+    Hold("space", true);
+    queue_.push_back("wait " + std::to_string(steps));
+    Hold("space", false);
+    Hold("ctrl", true);
+    queue_.push_back("wait " + std::to_string(brake));
+    Hold("ctrl", false);
+    queue_.push_back("wait 20");
+  };
+  // Where to go, in window pixels: in front of the airlock, out along its facing by half the
+  // marker's distance (so the pod comes in along the airlock's axis), or, from behind the ship,
+  // beside it and out in front, clear of the hull.
+  Vector aim = s.markerAt;
+  bool final = false;
+  if (s.hull) {
+    const Vector pod{centre.x - s.markerAt.x, centre.y - s.markerAt.y};
+    const double along = pod.x * s.outward.x + pod.y * s.outward.y;
+    const double size = std::hypot(s.shipAt.x - s.markerAt.x, s.shipAt.y - s.markerAt.y);
+    if (along > 0) {
+      const double out = std::max(0.5 * r, 6.0);
+      aim = {s.markerAt.x + s.outward.x * out, s.markerAt.y + s.outward.y * out};
+      final = r < 0.08 * windowHeight_;
+    } else {
+      const Vector side{s.outward.y, -s.outward.x};
+      const double sign = pod.x * side.x + pod.y * side.y >= 0 ? 1 : -1;
+      const double clear = 2 * size + 20;
+      aim = {s.shipAt.x + (side.x * sign + s.outward.x) * clear, s.shipAt.y + (side.y * sign + s.outward.y) * clear};
+    }
+  }
+  const Vector want{aim.x - centre.x, aim.y - centre.y};
+  const double distance = std::hypot(want.x, want.y);
+  if (final && distance < 0.03 * windowHeight_) {
+    // As near as the window tells: the pod takes over within its docking range.
+    queue_.push_back("wait 10");
+    return false;
+  }
+  const Vector direction{want.x / std::max(distance, 1e-9), want.y / std::max(distance, 1e-9)};
+  if (eyeBurst_ == 0) eyeBurst_ = 60;
+  else if (direction.x * eyeDirection_.x + direction.y * eyeDirection_.y < 0) eyeBurst_ = std::max(3, eyeBurst_ / 2);
+  else if (!final) eyeBurst_ = std::min(150, eyeBurst_ * 4 / 3);
+  eyeDirection_ = direction;
+  burst(direction, final ? std::min(eyeBurst_, 6) : eyeBurst_, 50);
   return false;
 }
 

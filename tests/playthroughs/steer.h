@@ -38,6 +38,18 @@ DockAim AimForDock(Vector pod, Vector ship, Vector dock, Vector outward);
 // The window pixel of a GUI point, inside the window's margin.
 Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidth, int windowHeight, double margin);
 
+// What a pilot sees of the airlock in one frame (0xAARRGGBB pixels, rows from the top): the
+// entrance marker, by its hue (green well above red and blue, as the additive marker shows over
+// space or hull), leaving out the green of texts on black boxes (its label, the tips); the
+// direction it faces, away from the hull beside it; and the middle of the ship it stands on (the
+// run of drawn pixels, unlike the space at the window's edge, that reaches the marker). Where
+// several green things show, the one nearest `near` is taken.
+struct Sight {
+  bool marker = false, hull = false;
+  Vector markerAt, outward, shipAt;
+};
+Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
+
 }  // namespace steering
 
 class Steerer {
@@ -66,6 +78,7 @@ class Steerer {
   // why in *failure ("" while it goes on).
   bool Pursue(const PlanLine& l, long step, std::string* failure);
   bool Dock(const Goal& g, long step, std::string* failure);
+  bool DockByEye(const Goal& g, long step, std::string* failure);
   bool WalkTo(const Goal& g, long step, std::string* failure);
   bool ClickOffer(const Goal& g, std::string* failure);
   bool ClickAccept(std::string* failure);
@@ -79,6 +92,10 @@ class Steerer {
   int goalPhase_ = 0;         // where the goal's own sequence is
   long phaseStart_ = 0;       // the step that phase began
   double lastDistance_ = 0;   // a goal's distance when last looked at
+  // The flight by eye: where the marker was last seen on the window, the direction it was in,
+  // the length of the next far burst and how many looks in a row found no marker.
+  steering::Vector eyeMarker_{-1, -1}, eyeDirection_;
+  int eyeBurst_ = 0, eyeUnseen_ = 0;
   std::vector<std::string> held_;     // keys a goal holds down
   std::deque<std::string> queue_;     // a goal's commands still to give
   std::vector<std::string> pending_;  // comment lines waiting for the next line's file

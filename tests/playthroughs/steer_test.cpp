@@ -95,5 +95,63 @@ TEST(Steering, AGuiPointIsAWindowPixelInsideTheMargin) {
   }
 }
 
+
+// A frame as the window shows it (0xAARRGGBB): space, a ship's hull, boxes and greens painted on.
+struct Frame {
+  int width = 320, height = 240;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(static_cast<size_t>(320) * 240, 0xFF06203Cu);
+  void Fill(int x1, int y1, int x2, int y2, uint32_t colour) {
+    for (int y = y1; y < y2; ++y)
+      for (int x = x1; x < x2; ++x) pixels[static_cast<size_t>(y) * width + x] = colour;
+  }
+  // A label: a black box with green letters in it.
+  void Label(int x, int y) {
+    Fill(x - 30, y, x + 30, y + 16, 0xFF000000u);
+    for (int i = 0; i < 8; ++i) Fill(x - 26 + i * 7, y + 4, x - 23 + i * 7, y + 12, 0xFF96F00Au);
+  }
+};
+constexpr uint32_t kMarkerGreen = 0xFF8CD250u;  // the additive marker over space
+constexpr uint32_t kHull = 0xFF806040u;
+
+TEST(Steering, TheAirlockIsTheLabelledGreenOutFromTheHull) {
+  Frame f;
+  f.Fill(200, 80, 280, 160, kHull);         // a ship to the right
+  f.Fill(190, 112, 198, 122, kMarkerGreen);  // its marker, on its left side
+  f.Label(194, 124);
+  f.Fill(40, 40, 48, 48, kMarkerGreen);      // a green lamp with no label
+  f.Label(100, 200);                         // a tip's letters on their box
+  const Sight s = LookForAirlock(f.pixels, f.width, f.height, {160, 120});
+  ASSERT_TRUE(s.marker);
+  EXPECT_NEAR(s.markerAt.x, 194, 2);
+  EXPECT_NEAR(s.markerAt.y, 117, 2);
+  ASSERT_TRUE(s.hull);
+  // It faces away from the hull, to the left; the ship's middle lies behind it.
+  EXPECT_LT(s.outward.x, -0.8);
+  EXPECT_GT(s.shipAt.x, 220);
+  // Nearer the lamp it is still the labelled marker that is taken.
+  EXPECT_NEAR(LookForAirlock(f.pixels, f.width, f.height, {44, 44}).markerAt.x, 194, 2);
+}
+
+TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
+  struct Case {
+    const char* what;
+    uint32_t colour;
+    bool label, found;
+  } cases[] = {
+      {"the marker", kMarkerGreen, true, true},
+      {"green without its label", kMarkerGreen, false, false},
+      {"a labelled yellow", 0xFFD2D250u, true, false},
+      {"a labelled dim green", 0xFF204020u, true, false},
+  };
+  for (const Case& c : cases) {
+    Frame f;
+    f.Fill(150, 100, 158, 110, c.colour);
+    if (c.label) f.Label(154, 112);
+    EXPECT_EQ(LookForAirlock(f.pixels, f.width, f.height, {160, 120}).marker, c.found) << c.what;
+  }
+  // A frame of another size than stated is not looked at.
+  EXPECT_FALSE(LookForAirlock({}, 320, 240, {160, 120}).marker);
+}
+
 }  // namespace
 }  // namespace playthrough::steering
