@@ -126,7 +126,8 @@ def marker(image, near):
         r = rows[y]
         for x in range(w):
             red, green, blue = r[x * bpp], r[x * bpp + 1], r[x * bpp + 2]
-            if 150 <= red <= 195 and 170 <= green <= 215 and blue < 60:
+            # The marker's hue, whatever the additive drawing over space or hull made its levels.
+            if green >= 90 and green >= red + 50 and green >= blue + 50:
                 cells.setdefault((x // 16, y // 16), []).append((x, y))
     blobs, seen = [], set()
     for cell in cells:
