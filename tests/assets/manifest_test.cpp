@@ -210,6 +210,13 @@ struct SpriteFacts {
 };
 const SpriteFacts kSprites[] = {
     {"sLegsSpine", 16, 246, 357, 122, 177, -1},
+    // The speaker box draws a portrait at its own left edge: the portraits' origin is their
+    // top-right corner, so they lie to the left of the speaker's name.
+    {"sPortraitFoundry", 140, 128, 128, 128, 0, 1},
+    {"sPortraitGlitchers", 141, 128, 128, 128, 0, 1},
+    {"sPortraitOffworld", 142, 128, 128, 128, 0, 1},
+    {"sPortraitSovereign", 143, 128, 128, 128, 0, 1},
+    {"sPortraitVevere", 144, 128, 128, 128, 0, 1},
     {"sTorsoSpine", 17, 256, 172, 127, 85, -1},
     {"sMouseControls", 22, 50, 50, -1000, -1000, 5},
     {"sKeyControls", 24, -1, -1, -1000, -1000, 76},

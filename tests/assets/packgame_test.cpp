@@ -290,6 +290,104 @@ TEST(PackgameAudio, WaveAndOgg) {
   EXPECT_NE(std::string(ogg.begin(), ogg.begin() + 64).find("vorbis"), std::string::npos);
 }
 
+// A sound's peak, and its loudness as the root mean square of its loudest 10 ms, in dB of full scale.
+struct Levels {
+  double peakDb, loudestDb;
+};
+
+Levels LevelsOf(const std::vector<int16_t>& samples) {
+  const size_t window = 441;
+  double peak = 0, loudest = 0, sum = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    double x = samples[i] / 32768.0;
+    peak = std::max(peak, std::abs(x));
+    sum += x * x;
+    if (i >= window) sum -= std::pow(samples[i - window] / 32768.0, 2);
+    if (i + 1 >= window) loudest = std::max(loudest, sum / window);
+  }
+  return {20 * std::log10(std::max(peak, 1e-9)), 10 * std::log10(std::max(loudest, 1e-18))};
+}
+
+// The share of a one-second loop's power held by its strongest whole-hertz component below 1 kHz.
+double StrongestToneShare(const std::vector<int16_t>& samples) {
+  double total = 0;
+  for (int16_t s : samples) total += double(s) * s;
+  double strongest = 0;
+  const double n = samples.size();
+  for (int hertz = 1; hertz < 1000; ++hertz) {
+    double re = 0, im = 0, w = 2 * M_PI * hertz / 44100.0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+      re += samples[i] * std::cos(w * i);
+      im += samples[i] * std::sin(w * i);
+    }
+    strongest = std::max(strongest, 2 * (re * re + im * im) / n);
+  }
+  return strongest / total;
+}
+
+// What a player hears of the stand-in sounds: effects loud but short of clipping, the alarm under
+// them, and the engine bed that plays whenever the player is aboard far under both, a spread of
+// tones rather than one low sine, looping without a click.
+TEST(PackgameAudio, EveryStandInSoundSitsAtItsLevel) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  double quietestEffect = 0;
+  std::vector<std::pair<std::string, Levels>> hums;
+  for (const manifest::Sound& sound : m.sounds) {
+    if (sound.recipe == "music" || sound.recipe == "intro") continue;
+    std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
+    Levels l = LevelsOf(samples);
+    if (sound.recipe == "hum") {
+      hums.push_back({sound.name, l});
+      continue;
+    }
+    const double most = sound.recipe == "siren" ? -6 : -3;
+    EXPECT_LE(l.peakDb, most) << sound.name;
+    EXPECT_GE(l.peakDb, most - 6) << sound.name << " is too quiet to hear";
+    if (sound.recipe != "siren") quietestEffect = std::min(quietestEffect, l.loudestDb);
+  }
+  ASSERT_EQ(hums.size(), 2u);  // the two factions' engines
+  for (const auto& [name, l] : hums) {
+    EXPECT_LE(l.peakDb, -20) << name;
+    EXPECT_LE(l.loudestDb, quietestEffect - 12) << name << " against the quietest effect";
+    EXPECT_GE(l.loudestDb, -45) << name << " is too quiet to hear";
+  }
+  for (const manifest::Sound& sound : m.sounds) {
+    if (sound.recipe != "hum") continue;
+    std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
+    ASSERT_EQ(samples.size(), 44100u) << sound.name;
+    EXPECT_LT(StrongestToneShare(samples), 0.4) << sound.name << " is one tone";
+    int largestStep = 0;
+    for (size_t i = 1; i < samples.size(); ++i) largestStep = std::max(largestStep, std::abs(samples[i] - samples[i - 1]));
+    EXPECT_LE(std::abs(samples.front() - samples.back()), largestStep) << sound.name << " clicks where it loops";
+  }
+}
+
+// Mood tracks follow one another, so a short one does; the intro plays once and alone over the whole
+// fly-over and credit roll that ask for it (some eighty seconds), so it must last that long. Every
+// track ends on a bar, so a looping one joins without a click.
+TEST(PackgameAudio, MusicTracksLastAndLoop) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  int tracks = 0;
+  for (const manifest::Sound& sound : m.sounds) {
+    if (sound.recipe != "music" && sound.recipe != "intro") continue;
+    ++tracks;
+    std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
+    double seconds = samples.size() / 44100.0;
+    if (sound.name == "mIntroMusic") {
+      EXPECT_GE(seconds, 90) << sound.name;
+    } else {
+      EXPECT_GE(seconds, 8) << sound.name;
+    }
+    EXPECT_LE(LevelsOf(samples).peakDb, -3) << sound.name;
+    EXPECT_LE(std::abs(samples.front()) + std::abs(samples.back()), 64) << sound.name;
+  }
+  EXPECT_EQ(tracks, 18);
+}
+
 TEST(PackgameFonts, EveryCharacterHasAGlyphInsideTheImage) {
   packgame::BakedFont font;
   std::string error;

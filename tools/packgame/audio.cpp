@@ -28,8 +28,38 @@ struct Noise {
 
 std::vector<int16_t> ToPcm(const std::vector<double>& v) {
   std::vector<int16_t> out(v.size());
-  for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<int16_t>(std::clamp(v[i], -1.0, 1.0) * 30000);
+  for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<int16_t>(std::lround(std::clamp(v[i], -1.0, 1.0) * 32767));
   return out;
+}
+
+struct Partial {
+  double hertz, amplitude, phase;
+};
+
+// Whole-hertz partials between about 40 and 400 Hz, falling off as they rise, at seeded phases.
+std::vector<Partial> HumPartials(Noise& noise, double pitch) {
+  std::vector<Partial> out;
+  for (int k = 0; k < 24; ++k) {
+    double hertz = std::round((40 + 15 * k) * pitch + 6 * noise.Next());
+    out.push_back({hertz, 1.0 / (1 + 0.35 * k), M_PI * (noise.Next() + 1)});
+  }
+  return out;
+}
+
+// Peak levels, as a fraction of full scale: effects a little under full scale, so two at once do
+// not clip; the alarm under them; the engine bed far under everything, as it plays whenever the
+// player is aboard.
+double PeakFor(const std::string& recipe) {
+  if (recipe == "hum") return std::pow(10.0, -28 / 20.0);
+  if (recipe == "siren") return std::pow(10.0, -8 / 20.0);
+  return std::pow(10.0, -4 / 20.0);
+}
+
+void ScaleToPeak(std::vector<double>& v, double peak) {
+  double most = 0;
+  for (double s : v) most = std::max(most, std::abs(s));
+  if (most <= 0) return;
+  for (double& s : v) s *= peak / most;
 }
 
 // Effect recipes: a few envelopes over tones and filtered noise.
@@ -43,6 +73,8 @@ std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
                                         : 0.35;
   size_t n = static_cast<size_t>(seconds * kRate);
   std::vector<double> v(n);
+  std::vector<Partial> partials;
+  if (recipe == "hum") partials = HumPartials(noise, pitch);
   double low = 0;
   for (size_t i = 0; i < n; ++i) {
     double t = double(i) / kRate, u = double(i) / n;
@@ -64,9 +96,10 @@ std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
       low += 0.02 * (noise.Next() - low);
       s = low * 6 * std::sin(M_PI * u);
     } else if (recipe == "hum") {
-      // A steady engine drone for a loop: whole periods in its one second, so it joins without a click.
-      const double f = std::round(55 * pitch);
-      s = 0.25 * (std::sin(2 * M_PI * f * t) + 0.5 * std::sin(2 * M_PI * 2 * f * t) + 0.25 * std::sin(2 * M_PI * 3 * f * t));
+      // An engine bed aboard: a spread of low partials with a slow swell, not one tone, so the
+      // effects over it stay clear. Whole periods in its one second, so the loop joins without a click.
+      for (const Partial& p : partials) s += p.amplitude * std::sin(2 * M_PI * p.hertz * t + p.phase);
+      s *= 1 + 0.25 * std::sin(2 * M_PI * 3 * t);
     } else if (recipe == "siren") {
       s = 0.6 * std::sin(2 * M_PI * (600 + 200 * std::sin(2 * M_PI * 1.5 * t)) * t);
     } else if (recipe == "sweep") {
@@ -80,13 +113,16 @@ std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
     }
     v[i] = s;
   }
+  ScaleToPeak(v, PeakFor(recipe));
   return v;
 }
 
-// A music track: a slow chord progression of soft tones, eight seconds that loop cleanly.
-std::vector<double> Music(uint32_t seed) {
+// A music track: a slow chord progression of soft tones, two-second bars that loop cleanly. A mood
+// track is eight seconds, as the next one follows it; the intro track plays once over the whole
+// fly-over and credit roll that ask for it, so it lasts as long as they do.
+std::vector<double> Music(uint32_t seed, int bars) {
   const double roots[] = {110, 130.81, 146.83, 164.81, 98};
-  size_t n = 8 * kRate;
+  size_t n = static_cast<size_t>(bars) * 2 * kRate;
   std::vector<double> v(n);
   for (size_t i = 0; i < n; ++i) {
     double t = double(i) / kRate;
@@ -112,7 +148,9 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
 
 std::vector<int16_t> SynthesiseSound(const manifest::Sound& sound) {
   uint32_t seed = Seed(sound.name);
-  return ToPcm(sound.recipe == "music" ? Music(seed) : Effect(sound.recipe, seed));
+  if (sound.recipe == "music") return ToPcm(Music(seed, 4));
+  if (sound.recipe == "intro") return ToPcm(Music(seed, 50));
+  return ToPcm(Effect(sound.recipe, seed));
 }
 
 std::vector<uint8_t> WaveFile(const std::vector<int16_t>& samples) {

@@ -1,0 +1,128 @@
+"""The real game on a virtual display of its own, fed a playthrough's input script through a pipe
+(-playback) one step record at a time, from a fresh copy of the save area the playthrough names.
+
+The game waits on the empty pipe, so it stops exactly after the last step fed; under playback it
+takes fixed seeds, so the same build plays the same steps. Shared by readme_shots.py (a screenshot
+at a step) and sound_levels.py (the mix heard over a stretch of steps).
+"""
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+playthroughs = os.path.join(here, "tests", "playthroughs")
+RECORD_BYTES = 3034  # one step of an input recording (tools/inputscript)
+
+
+def binaries():
+    for build in ("build-bench", "build"):
+        folder = os.path.join(here, build, "bin")
+        if all(os.path.exists(os.path.join(folder, p)) for p in ("driftwake", "input_script", "screen_grab")):
+            return folder
+    sys.exit("no driftwake, input_script and screen_grab in build-bench/bin or build/bin")
+
+
+def setup(playthrough):
+    """The save area (or None) and the display size the playthrough's milestones name."""
+    save, width, height = None, 320, 240
+    with open(os.path.join(playthroughs, playthrough, "milestones.txt")) as f:
+        for line in f:
+            words = line.split("#")[0].split()
+            if len(words) == 2 and words[0] == "save":
+                save = os.path.normpath(os.path.join(playthroughs, playthrough, words[1]))
+            elif len(words) == 2 and words[0] == "display":
+                width, height = (int(n) for n in words[1].split("x"))
+    return save, width, height
+
+
+def scaled_script(playthrough, scale):
+    """The playthrough's script with its mouse pixels scaled to the larger screen."""
+    lines = []
+    with open(os.path.join(playthroughs, playthrough, "script.txt")) as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 3 and words[0] == "move":
+                line = "move %d %d\n" % (int(words[1]) * scale, int(words[2]) * scale)
+            lines.append(line)
+    return "".join(lines)
+
+
+class Game:
+    """One run: `with Game(playthrough, scale, steps) as g:` then `g.feed(step)` as far as wanted.
+
+    `extra_env` and `args` add to the game's environment and command line (by default it runs
+    with -noaudio); `g.work` is the run's temporary folder, removed at the end."""
+
+    def __init__(self, playthrough, scale=1, steps=None, args=("-noaudio",), extra_env=None):
+        self.playthrough, self.scale, self.args = playthrough, scale, list(args)
+        self.extra_env = extra_env or {}
+        self.bin_dir = binaries()
+        self.save, width, height = setup(playthrough)
+        self.size = (width * scale, height * scale)
+        self.steps = steps
+        self.work = tempfile.mkdtemp(prefix="real_game_")
+        self.xvfb = self.game = self.pipe = None
+        self.fed = 0
+        self.fed_at = []  # the wall time each step's record was taken by the pipe
+
+    def __enter__(self):
+        script = os.path.join(self.work, "script.txt")
+        with open(script, "w") as f:
+            f.write(scaled_script(self.playthrough, self.scale))
+        rec = os.path.join(self.work, "script.rec")
+        subprocess.run([os.path.join(self.bin_dir, "input_script"), script, rec], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(rec, "rb") as f:
+            self.records = f.read()
+        data = os.path.join(self.work, "home", ".local", "share")
+        os.makedirs(data)
+        if self.save:
+            shutil.copytree(self.save, data, dirs_exist_ok=True)
+        fifo = os.path.join(self.work, "input.fifo")
+        os.mkfifo(fifo)
+        display = ":%d" % random.randint(100, 899)
+        self.xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(1)
+        self.env = dict(os.environ, DISPLAY=display, HOME=os.path.join(self.work, "home"), XDG_DATA_HOME=data,
+                        **self.extra_env)
+        self.log_path = os.path.join(self.work, "game.log")
+        log = open(self.log_path, "w")
+        self.started = time.time()
+        self.game = subprocess.Popen([os.path.join(self.bin_dir, "driftwake")] + self.args + ["-playback", fifo],
+                                     cwd=here, env=self.env, stdout=log, stderr=subprocess.STDOUT)
+        self.pipe = open(fifo, "wb", buffering=0)  # opens once the game opens its end
+        return self
+
+    def feed(self, step):
+        """Feeds records until the game has been given `step` steps."""
+        if step * RECORD_BYTES > len(self.records):
+            sys.exit("the script of %s ends before step %d" % (self.playthrough, step))
+        while self.fed < step:
+            self.pipe.write(self.records[self.fed * RECORD_BYTES:(self.fed + 1) * RECORD_BYTES])
+            self.fed += 1
+            self.fed_at.append(time.time())
+
+    def alive(self):
+        return self.game.poll() is None
+
+    def __exit__(self, *exc):
+        # The pipe stays open until here, so a game fed its last step waits rather than reading the
+        # end of the recording.
+        for p in (self.game, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+        if self.pipe:
+            try:
+                self.pipe.close()
+            except BrokenPipeError:
+                pass
+        shutil.rmtree(self.work, ignore_errors=True)
