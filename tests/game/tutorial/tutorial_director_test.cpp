@@ -1,0 +1,358 @@
+// The tutorial director's frame and step blocks as tables: what every frame resets whatever the
+// step, which label each step puts on which thing, and the clocks, distances and places of the
+// step blocks that need no input (their thresholds at, below and above each stated value).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/tutorial_scripts.h"
+#include "game/script/script.h"
+#include "game/support/camera_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class TutorialDirectorTest : public CameraTest {
+ protected:
+  TutorialDirectorTest() {
+    tutorial_ = Make(oTutorial);
+    Run(qsl_Object_oTutorial_Create_0, {}, tutorial_);
+    On(tutorial_->id, iv::TipCount) = 0;
+    On(tutorial_->id, iv::DialogueCount) = 0;
+    On(tutorial_->id, iv::RemoteControlY) = -1;
+    On(menu_->id, iv::Mode) = "Game";
+    On(menu_->id, iv::HUD) = 1;
+    On(camera_->id, iv::CurrentZoom) = 1;
+    Global(gv::TutorialColour) = 255;
+    player_ = Make(oPlayer);
+    Global(gv::Player) = player_->id;
+    music_ = Make(oMusic);
+  }
+
+  Value T(InstanceSlot s) { return On(tutorial_->id, s); }
+  double TR(InstanceSlot s) { return Value(On(tutorial_->id, s)).Real(); }
+  void SetState(double s) { On(tutorial_->id, iv::State) = s; }
+  void Step() { Run(qsl_Object_oTutorial_Step_0, {}, tutorial_); }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const char* call : {"draw_text", "draw_text_ext"})
+      for (const HostCall& c : host_.Calls(call)) texts.push_back(c.args.at(2));
+    return texts;
+  }
+  std::vector<std::string> TipTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < static_cast<int>(TR(iv::TipCount)); ++i) texts.push_back(Value(T(iv::TipText)[i]).Text());
+    return texts;
+  }
+
+  CInstance* tutorial_;
+  CInstance* player_;
+  CInstance* music_;
+};
+
+// Every frame, whatever the step: pause allowed, fast motion barred below step 26, the peace
+// signal from step 28 to 33, an empty tip list with its rows 45 apart from 100 below the middle,
+// no dialogue, and the inventory's remote-control row forgotten. Steps between whole numbers run
+// no block, so they show the frame alone.
+TEST_F(TutorialDirectorTest, TheFrameOfEveryStep) {
+  const struct {
+    double state;
+    double fastMo, peace;
+  } cases[] = {{0, 1, 0},      {0.5, 0, 0},  {25.5, 0, 0}, {25.9, 0, 0}, {26.5, 1, 0}, {27.5, 1, 0},
+               {27.9, 1, 0},   {28.5, 1, 1}, {32.5, 1, 1}, {33.5, 1, 0}, {36.5, 1, 0}, {37.5, 1, 0},
+               {41.5, 1, 0},   {42, 1, 0},   {-2, 0, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::CanPause) = 0;
+    On(tutorial_->id, iv::CanFastMo) = 7;
+    On(tutorial_->id, iv::TipCount) = 5;
+    On(tutorial_->id, iv::TipHeight) = 3;
+    On(tutorial_->id, iv::DialogueCount) = 4;
+    On(tutorial_->id, iv::RemoteControlY) = 300;
+    On(music_->id, iv::PeaceSignal) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state);
+    EXPECT_EQ(TR(iv::CanPause), 1) << c.state;
+    EXPECT_EQ(TR(iv::CanFastMo), c.fastMo) << c.state;
+    EXPECT_EQ(Value(On(music_->id, iv::PeaceSignal)).Real(), c.peace) << c.state;
+    EXPECT_EQ(TR(iv::TipCount), 0) << c.state;
+    EXPECT_EQ(TR(iv::TipHeight), 45) << c.state;
+    EXPECT_EQ(TR(iv::xScale), View().wport / 2);
+    EXPECT_EQ(TR(iv::yScale), View().hport / 2);
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 + 100) << c.state;
+    EXPECT_EQ(TR(iv::DialogueCount), 0) << c.state;
+    EXPECT_EQ(TR(iv::RemoteControlY), -1) << c.state;
+  }
+  // Past step 36 a missing character restarts nothing.
+  Global(gv::Player) = oNoone;
+  for (double state : {37.0, 37.5, 0.0}) {
+    SetState(state);
+    Step();
+    EXPECT_EQ(TR(iv::State), state);
+    EXPECT_EQ(TR(iv::RemoteControlY), -1) << state;
+  }
+}
+
+// The labels of each step, on the things the step is about; every other step draws none.
+TEST_F(TutorialDirectorTest, EachStepLabelsItsThings) {
+  CInstance* ship = Make(oShip);
+  CInstance* pilot = Make(oPerson);
+  On(ship->id, iv::MyPilot) = pilot->id;
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  for (InstanceSlot s : {iv::Airlock, iv::Keycard, iv::FirstGuard, iv::FirstGuardsGun, iv::LockedDoor,
+                         iv::BridgeModule, iv::ExitWindow, iv::VevereSeatMarker})
+    On(tutorial_->id, s) = Make(oTutorialMarker)->id;
+  CInstance* windowModule = Make(oTutorialMarker);
+  CInstance* glass = Make(oTutorialMarker);
+  On(windowModule->id, iv::MyWindow) = glass->id;
+  On(tutorial_->id, iv::WindowModule) = windowModule->id;
+  CInstance* home = Make(oStation);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::HomeStationName) = "Haven";
+  for (int32_t o : {oFoundryCharacter, oPracticeTerminal, oMissionComputer, oStationDockLift}) Make(o);
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  View().hview = 1080;
+  using Labels = std::vector<std::string>;
+  const struct {
+    double state;
+    Labels texts;
+  } cases[] = {
+      {3, {}},
+      {4, {"Dock here"}},
+      {5, {"Dock here"}},
+      {4 + 1e-12, {"Dock here"}},
+      {6, {}},
+      {7, {"You need this keycard"}},
+      {8, {}},
+      {13, {}},
+      {14, {"Hit this guy"}},
+      {15, {"Take his gun", "This door is locked"}},
+      {16, {}},
+      {20, {}},
+      {21, {"Hit the captain"}},
+      {22, {"Take the helm"}},
+      {23, {}},
+      {24, {}},
+      {25, {"Break the glass"}},
+      {26, {}},
+      {27, {}},
+      {28, {"Haven"}},
+      {29, {}},
+      {30, {"Home"}},
+      {31, {}},
+      {32, {"Catch yourself"}},
+      {33, {"Dock here"}},
+      {34, {"Talk to Breaker"}},
+      {35, {}},
+      {36, {"Retire"}},
+      {37, {}},
+      {38, {"Practice being cool"}},
+      {39, {"Take an Easy mission", "Other practice sims"}},
+      {40, {"Leave when you're ready"}},
+      {41, {}},
+      {0, {}},
+  };
+  for (const auto& c : cases) {
+    SetState(c.state);
+    host_.ClearCalls();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    EXPECT_EQ(Texts(), c.texts) << c.state;
+  }
+  // The glass gone, step 25 asks for the jump instead.
+  host_.Destroy(glass);
+  SetState(25);
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_EQ(Texts(), Labels{"Throw yourself into space"});
+  // Step 39's labels only while the view is under 10000 high.
+  for (const auto& [height, shown] : std::vector<std::pair<double, bool>>{{9999, true}, {10000, false}, {10001, false}}) {
+    View().hview = height;
+    SetState(39);
+    host_.ClearCalls();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    EXPECT_EQ(Texts().size(), shown ? 2u : 0u) << height;
+  }
+  View().hview = 1080;
+  // A label on a thing that is gone is not drawn.
+  for (CInstance* in : InstancesOf(oTutorialMarker))
+    if (in->id == static_cast<int32_t>(TR(iv::VevereSeatMarker))) host_.Destroy(in);
+  SetState(36);
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_TRUE(Texts().empty());
+}
+
+// Step 1: the wide view for 1.5 s, then the close one; on to step 2 after 3.5 s.
+TEST_F(TutorialDirectorTest, StepOneHoldsTheWideViewThenMovesOn) {
+  const struct {
+    double progressBefore;
+    double state;
+  } cases[] = {{0, 1}, {3.4, 1}, {3.5 - 1.0 / 60, 1}, {3.5, 2}, {3.6, 2}};
+  for (const auto& c : cases) {
+    SetState(1);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.progressBefore;
+  }
+}
+
+// Step 4: the thrust tip 200 below the middle; on only after a full second within 350000 of the
+// tutorial ship.
+TEST_F(TutorialDirectorTest, StepFourWaitsASecondAndForTheShipsNeighbourhood) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  const struct {
+    double progress, distance;
+    double state, dontStraighten;
+  } cases[] = {{0, 100, 4, 1},         {0.9, 100, 4, 1},         {1, 100, 5, 0},
+               {2, 349999, 5, 0},      {2, 350000, 4, 0},        {2, 350001, 4, 0}};
+  for (const auto& c : cases) {
+    SetState(4);
+    On(tutorial_->id, iv::Progress) = c.progress;
+    On(pod->id, iv::DontStraightenSignal) = 0;
+    ship->x = 0;
+    ship->y = 0;
+    pod->x = static_cast<float>(c.distance);
+    pod->y = 0;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.progress << " " << c.distance;
+    EXPECT_EQ(Value(On(pod->id, iv::DontStraightenSignal)).Real(), c.dontStraighten) << c.progress;
+    EXPECT_EQ(TipTexts(), std::vector<std::string>{"(Hold) Thrust"});
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 + 200);
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2);
+  }
+}
+
+// Step 5: the brake always, the thrust too after 3 s, 200 below the middle.
+TEST_F(TutorialDirectorTest, StepFiveAddsTheThrustTipAfterThreeSeconds) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  On(player_->id, iv::Parent) = player_->id;
+  using Tips = std::vector<std::string>;
+  for (const auto& [progress, tips] : std::vector<std::pair<double, Tips>>{
+           {0, {"(Hold) Brake"}}, {3, {"(Hold) Brake"}}, {3.01, {"(Hold) Thrust", "(Hold) Brake"}}}) {
+    SetState(5);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_EQ(TipTexts(), tips) << progress;
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 + 200);
+    EXPECT_EQ(Value(T(iv::TipY)[0]).Real(), View().hport / 2 + 200) << progress;
+    EXPECT_EQ(TR(iv::State), 5);
+  }
+}
+
+// Step 6: four move tips 400 left of the middle, starting two rows above it; on once the
+// character is past 704 along the ship.
+TEST_F(TutorialDirectorTest, StepSixWalksPast704) {
+  for (const auto& [fore, state] : std::vector<std::pair<double, double>>{{0, 6}, {704, 6}, {704.5, 7}, {900, 7}}) {
+    SetState(6);
+    On(player_->id, iv::Fore) = fore;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << fore;
+    EXPECT_EQ(TipTexts(), (std::vector<std::string>{"Move up", "Move left", "Move down", "Move right"}));
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 - 90);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Value(T(iv::TipX)[i]).Real(), View().wport / 2 - 400);
+      EXPECT_EQ(Value(T(iv::TipY)[i]).Real(), View().hport / 2 - 90 + 45 * i);
+    }
+  }
+}
+
+// Step 7: "Pause now" only after 2 s; the inventory opened is the pause.
+TEST_F(TutorialDirectorTest, StepSevenAsksForThePauseAfterTwoSeconds) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  for (const auto& [progress, tipped] : std::vector<std::pair<double, bool>>{{0, false}, {2, false}, {2.01, true}}) {
+    SetState(7);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_EQ(TipTexts().size(), tipped ? 1u : 0u) << progress;
+    EXPECT_EQ(TR(iv::State), 7);
+  }
+  On(menu_->id, iv::Mode) = "Inventory";
+  SetState(7);
+  Step();
+  EXPECT_EQ(TR(iv::State), 8);
+}
+
+// Step 27: the logo fades in four times a second, holds, fades out from 3 s to 6 s; on after 7 s.
+TEST_F(TutorialDirectorTest, StepTwentySevenFadesTheLogoInAndOut) {
+  const double dt = 1.0 / 60;
+  const struct {
+    double progressBefore;
+    double alpha, state;
+  } cases[] = {{0.05, (0.05 + dt) * 4, 27}, {0.3, 1, 27}, {3 - dt, 1, 27},       {3.5 - dt, 5.0 / 6, 27},
+               {4.5 - dt, 0.5, 27},        {6 - dt, 0, 27}, {6.5, 0, 27},       {7 - dt, 0, 27},
+               {7, 0, 28}};
+  for (const auto& c : cases) {
+    SetState(27);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    Step();
+    EXPECT_NEAR(TR(iv::LogoAlpha), c.alpha, 1e-6) << c.progressBefore;
+    EXPECT_EQ(TR(iv::State), c.state) << c.progressBefore;
+    EXPECT_EQ(TR(iv::CanPause), 0);
+  }
+}
+
+// Step 28: the story after a second, 300 above the bottom, its six lines; its key tip 100 below
+// the dialogue's top.
+TEST_F(TutorialDirectorTest, StepTwentyEightTellsTheStoryAfterASecond) {
+  Global(gv::HomeStationName) = "Haven";
+  for (const auto& [progress, told] : std::vector<std::pair<double, bool>>{{0, false}, {1 - 1.0 / 60, false}, {1, true}}) {
+    SetState(28);
+    On(tutorial_->id, iv::Progress) = progress;
+    On(tutorial_->id, iv::DialogueTop) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::DialogueCount), told ? 6 : 0) << progress;
+    EXPECT_EQ(TR(iv::DialogueTop), told ? View().hport - 300 : 0) << progress;
+    if (!told) continue;
+    EXPECT_EQ(TR(iv::TopTipY), View().hport - 200);
+    EXPECT_EQ(TipTexts(), std::vector<std::string>{""});
+    EXPECT_EQ(Value(T(iv::Dialogue)[0]).Text().rfind("Haven. ", 0), 0u);
+    EXPECT_EQ(TR(iv::State), 28);
+  }
+}
+
+// Step 31: the pause tip until the inventory has drawn its remote-control row, then the click
+// tip 8 above that row and 685 left of the right edge; on once the camera follows the pod.
+TEST_F(TutorialDirectorTest, StepThirtyOnePointsAtTheRemoteControlRow) {
+  SetState(31);
+  Step();
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Pause"});
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2);
+  // The row is written by the inventory drawing between two steps; the frame forgets it only
+  // after the block.
+  On(camera_->id, iv::Object) = oPlayerShip;
+  SetState(31);
+  On(tutorial_->id, iv::RemoteControlY) = 400;
+  Step();
+  EXPECT_EQ(TR(iv::State), 32);
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Click to remote control your pod >"});
+  EXPECT_EQ(TR(iv::TopTipY), 392);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport - 685);
+}
+
+// Steps 34 and 35: the bar conversation begins, then ends.
+TEST_F(TutorialDirectorTest, StepsThirtyFourAndFiveFollowTheDialog) {
+  const struct {
+    double state;
+    const char* mode;
+    double after;
+  } cases[] = {{34, "Game", 34}, {34, "Dialog", 35}, {35, "Dialog", 35}, {35, "Game", 36}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(menu_->id, iv::Mode) = c.mode;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.after) << c.state << " " << c.mode;
+  }
+}
+
+}  // namespace
