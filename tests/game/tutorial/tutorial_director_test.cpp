@@ -355,4 +355,60 @@ TEST_F(TutorialDirectorTest, StepsThirtyFourAndFiveFollowTheDialog) {
   }
 }
 
+// Step 2: the four opening lines in a box 300 above the bottom, the key tip 100 below its top
+// once half a second has passed or a line was read; on once every line was read.
+TEST_F(TutorialDirectorTest, StepTwoTellsFourLinesAndWaitsForThemAll) {
+  const double dt = 1.0 / 60;
+  const struct {
+    double progressBefore, index;
+    bool tip;
+    double state;
+  } cases[] = {{0, 0, false, 2}, {0.5 - dt, 0, false, 2}, {0.5, 0, true, 2}, {0, 1, true, 2},
+               {0, 3, true, 2},  {0, 4, true, 3},         {0, 5, true, 3}};
+  for (const auto& c : cases) {
+    SetState(2);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(tutorial_->id, iv::DialogueIndex) = c.index;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.progressBefore << " " << c.index;
+    if (c.state != 2) continue;
+    EXPECT_EQ(TR(iv::DialogueCount), 4);
+    EXPECT_EQ(TR(iv::DialogueTop), View().hport - 300);
+    EXPECT_EQ(TR(iv::TopTipY), View().hport - 200);
+    EXPECT_EQ(TipTexts(), c.tip ? std::vector<std::string>{""} : std::vector<std::string>{}) << c.progressBefore;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Value(T(iv::Dialogue)[i]).Text().empty()) << i;
+  }
+}
+
+// Step 3: after a second with no pod, one is made 2000 above the character, falling toward it
+// 4000 faster than the character, nose down; a pod already there is kept.
+TEST_F(TutorialDirectorTest, StepThreeSendsThePodAfterASecond) {
+  player_->x = 500;
+  player_->y = 7000;
+  On(player_->id, iv::xSpeed) = 30;
+  On(player_->id, iv::ySpeed) = -20;
+  Global(gv::PlayerShip) = oNoone;
+  for (double progress : {0.0, 1 - 1.0 / 60}) {
+    SetState(3);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_TRUE(InstancesOf(oPlayerShip).empty()) << progress;
+  }
+  SetState(3);
+  On(tutorial_->id, iv::Progress) = 1;
+  Step();
+  const std::vector<CInstance*> pods = InstancesOf(oPlayerShip);
+  ASSERT_EQ(pods.size(), 1u);
+  CInstance* pod = pods[0];
+  EXPECT_EQ(Value(Global(gv::PlayerShip)).Real(), pod->id);
+  EXPECT_EQ(pod->x, 500);
+  EXPECT_EQ(pod->y, 5000);
+  EXPECT_EQ(Value(On(pod->id, iv::ySpeed)).Real(), 3980);
+  EXPECT_EQ(Value(On(pod->id, iv::xSpeed)).Real(), 30);
+  EXPECT_EQ(Value(On(pod->id, iv::MyImageAngle)).Real(), 270);
+  EXPECT_EQ(TR(iv::State), 3);
+  Step();
+  EXPECT_EQ(InstancesOf(oPlayerShip).size(), 1u) << "the pod is made once";
+}
+
 }  // namespace
