@@ -411,4 +411,64 @@ TEST_F(TutorialDirectorTest, StepThreeSendsThePodAfterASecond) {
   EXPECT_EQ(InstancesOf(oPlayerShip).size(), 1u) << "the pod is made once";
 }
 
+// The tips as drawn once slid in: a black icon box 46 by 47 round the control's icon, 30 left of
+// the tip and 8 down; the text box at the tip's place, 110 wide at least each,
+// or all as wide as the widest text; the logo 100 above the bottom at 80 % of the port's width;
+// the dialogue under the tutorial character's name.
+TEST_F(TutorialDirectorTest, TheTipsIconBoxesTextBoxesLogoAndDialogue) {
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  On(tutorial_->id, iv::TopTipY) = 300;
+  On(tutorial_->id, iv::TipHeight) = 45;
+  On(tutorial_->id, iv::TipCount) = 0;
+  Run(qsl_Script_ShowTutorialTip, {"Go", 400, 5}, tutorial_);
+  Run(qsl_Script_ShowTutorialTip, {"Up", 200}, tutorial_);
+  host_.ClearCalls();
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  std::vector<std::vector<double>> rectangles;
+  for (const HostCall& c : host_.Calls("draw_rectangle")) {
+    std::vector<double> r;
+    for (size_t i = 0; i < 4; ++i) r.push_back(std::stod(c.args.at(i)));
+    rectangles.push_back(r);
+  }
+  ASSERT_EQ(rectangles.size(), 3u);
+  EXPECT_EQ(rectangles[0], (std::vector<double>{347, 285, 393, 332}));
+  EXPECT_EQ(rectangles[1][0], 400 - 15);
+  EXPECT_EQ(rectangles[1][1], 300 - 15);
+  EXPECT_EQ(rectangles[1][2], 400 - 15 + 110 + 30);
+  EXPECT_EQ(rectangles[2][0], 200 - 15);
+  EXPECT_EQ(rectangles[2][1], 345 - 15);
+  EXPECT_EQ(rectangles[2][2], 200 - 15 + 110 + 30);
+  // One width for all: the widest text's, under 110 for these.
+  On(tutorial_->id, iv::UseMaxWidth) = 1;
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].args.at(4), texts[1].args.at(4));
+  EXPECT_LT(std::stod(texts[0].args.at(4)), 110);
+  // No HUD: no tips.
+  On(menu_->id, iv::HUD) = 0;
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_TRUE(host_.Calls("draw_rectangle").empty());
+  On(menu_->id, iv::HUD) = 1;
+  // The logo and the dialogue.
+  On(tutorial_->id, iv::TipCount) = 0;
+  On(tutorial_->id, iv::LogoAlpha) = 0.5;
+  On(tutorial_->id, iv::DialogueCount) = 1;
+  On(tutorial_->id, iv::DialogueIndex) = 0;
+  On(tutorial_->id, iv::Dialogue)[0] = "A line";
+  host_.ClearCalls();
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  bool logo = false;
+  for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+    if (std::stod(c.args.at(3)) == View().hport - 100 && std::stod(c.args.at(8)) == 0.5) logo = true;
+  EXPECT_TRUE(logo);
+  bool named = false;
+  for (const std::string& t : Texts()) named = named || t == "RURUV AVERUZ";
+  EXPECT_TRUE(named);
+}
+
 }  // namespace
