@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "code/builtin_table.h"
+#include "core/timing.h"
 #include "font/text_layout.h"
 #include "graphics/draw_colour.h"
 #include "graphics/render_core.h"
@@ -992,6 +993,46 @@ TEST(ActionRules, HealthBarColourCodes) {
       if (c.shown) want.insert(vertex(c.backColour));
       EXPECT_EQ(want, colours) << "codes " << c.back << "/" << c.bar << " at health " << l.health;
     }
+  }
+}
+
+// action_sleep waits the seconds it is given in milliseconds, at most three seconds: measured on
+// a clock that moves a little at every reading and jumps by what the timer is asked to wait.
+int64_t TickingClock() {
+  TestHost::Advance(10);
+  return TestHost::Now();
+}
+int64_t StillClock() { return TestHost::Now(); }
+void JumpingWait(int64_t us) { TestHost::Advance(us); }
+
+TEST(ActionRules, SleepWaitsItsMillisecondsUpToThreeSeconds) {
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  const struct {
+    double milliseconds;
+    int64_t waited;
+  } cases[] = {{1, 1000}, {1000, 1000000}, {2999, 2999000}, {3000, 3000000}, {3001, 3000000}, {5000, 3000000}};
+  for (const auto& c : cases) {
+    Timing_SetClock(TickingClock);
+    Timing_SetTimerWait(JumpingWait);
+    const int64_t before = TestHost::Now();
+    CallBuiltin(w.self, w.self, "action_sleep", {c.milliseconds, 0});
+    const int64_t waited = TestHost::Now() - before;
+    Timing_SetTimerWait(nullptr);
+    Timing_SetClock(StillClock);
+    EXPECT_NEAR(static_cast<double>(waited), static_cast<double>(c.waited), 5000) << c.milliseconds;
+  }
+}
+
+// A potential step toward a point behind a thing that is not solid: with "all" above 0 the
+// thing is avoided, with 0 (or below) only solid ones are, so the step goes straight through.
+TEST(ActionRules, PotentialStepAvoidsEveryInstanceOnlyWithAllAboveZero) {
+  for (const auto& [all, straight] : std::vector<std::pair<double, bool>>{{0, true}, {-1, true}, {1, false}, {2, false}}) {
+    ActionWorld w;
+    w.game.Place(0, 2, 16, 20);
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_potential_step", {110, 20, 4, all});
+    EXPECT_EQ(straight, w.self->x == kSelfX + 4 && w.self->y == kSelfY) << all << " at " << w.self->x << "," << w.self->y;
   }
 }
 
