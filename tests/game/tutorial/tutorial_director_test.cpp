@@ -471,4 +471,204 @@ TEST_F(TutorialDirectorTest, TheTipsIconBoxesTextBoxesLogoAndDialogue) {
   EXPECT_TRUE(named);
 }
 
+// The tutorial ship's people and markers as the first-ship steps look at them: both guards up,
+// the captain at the helm, the player aboard.
+class TutorialAboardTest : public TutorialDirectorTest {
+ protected:
+  TutorialAboardTest() {
+    ship_ = Make(oShip);
+    On(tutorial_->id, iv::TutorialShip) = ship_->id;
+    On(player_->id, iv::Parent) = ship_->id;
+    for (InstanceSlot s : {iv::FirstGuard, iv::SecondGuard}) {
+      CInstance* guard = Make(oPerson);
+      On(guard->id, iv::State) = "Patrolling";
+      On(guard->id, iv::Conscious) = 1;
+      On(tutorial_->id, s) = guard->id;
+    }
+    pilot_ = Make(oPerson);
+    On(pilot_->id, iv::Conscious) = 1;
+    On(ship_->id, iv::MyPilot) = pilot_->id;
+    for (InstanceSlot s : {iv::HitFirstGuardMarker, iv::AmbushMarker, iv::LockedDoor, iv::BridgeModule, iv::Hammer,
+                           iv::FirstGuardsGun}) {
+      CInstance* thing = Make(oTutorialMarker);
+      On(thing->id, iv::On) = 0;
+      On(thing->id, iv::Owner) = oNoone;
+      On(tutorial_->id, s) = thing->id;
+    }
+    for (InstanceSlot s : {iv::PrimaryItem, iv::SecondaryItem, iv::Controlling}) On(player_->id, s) = oNoone;
+  }
+  CInstance* Thing(InstanceSlot s) {
+    for (CInstance* in : InstancesOf(oTutorialMarker))
+      if (in->id == static_cast<int32_t>(TR(s))) return in;
+    return nullptr;
+  }
+  CInstance* ship_;
+  CInstance* pilot_;
+};
+
+// Step 12: the marker behind the first guard lit; on within 48 of it.
+TEST_F(TutorialAboardTest, StepTwelveWalksBehindTheGuard) {
+  CInstance* marker = Thing(iv::HitFirstGuardMarker);
+  marker->x = 100;
+  for (const auto& [x, state] : std::vector<std::pair<float, double>>{{0, 12}, {52, 12}, {52.5f, 13}, {100, 13}}) {
+    SetState(12);
+    player_->x = x;
+    On(marker->id, iv::On) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << x;
+    EXPECT_EQ(Value(On(marker->id, iv::On)).Real(), 1);
+  }
+}
+
+// Step 16, paused: the tip for the gun already on the main attack 140 from the top, else 215.
+TEST_F(TutorialAboardTest, StepSixteenPlacesItsTipByWhereTheGunIs) {
+  On(menu_->id, iv::Mode) = "Inventory";
+  for (const auto& [onMain, top] : std::vector<std::pair<bool, double>>{{true, 140}, {false, 215}}) {
+    SetState(16);
+    On(player_->id, iv::PrimaryItem) = onMain ? T(iv::FirstGuardsGun) : Value(oNoone);
+    Step();
+    ASSERT_EQ(TipTexts().size(), 1u);
+    EXPECT_EQ(TR(iv::TopTipY), top);
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), 410);
+    EXPECT_EQ(TR(iv::State), 16);
+  }
+  On(player_->id, iv::SecondaryItem) = T(iv::FirstGuardsGun);
+  SetState(16);
+  Step();
+  EXPECT_EQ(TR(iv::State), 17);
+}
+
+// Step 17, the gun on the right click: the ambush spot lit while farther than 48, the aiming tip
+// within it.
+TEST_F(TutorialAboardTest, StepSeventeenLightsTheAmbushSpotUntilThere) {
+  CInstance* marker = Thing(iv::AmbushMarker);
+  marker->x = 100;
+  On(player_->id, iv::SecondaryItem) = T(iv::FirstGuardsGun);
+  for (const auto& [x, lit] : std::vector<std::pair<float, bool>>{{0, true}, {51.5f, true}, {52, false}, {100, false}}) {
+    SetState(17);
+    player_->x = x;
+    On(marker->id, iv::On) = 0;
+    Step();
+    EXPECT_EQ(Value(On(marker->id, iv::On)).Real(), lit ? 1 : 0) << x;
+    EXPECT_EQ(TipTexts().size(), lit ? 0u : 1u) << x;
+    EXPECT_EQ(TR(iv::State), 17);
+  }
+  // Without the gun there, back a step.
+  On(player_->id, iv::SecondaryItem) = oNoone;
+  SetState(17);
+  Step();
+  EXPECT_EQ(TR(iv::State), 16);
+}
+
+// Step 19: the pause lesson's tips 120 below the middle and 20 more after the first; on once past
+// the locked door after a second with the second guard down.
+TEST_F(TutorialAboardTest, StepNineteenTeachesPausingAndWaitsAtTheDoor) {
+  On(menu_->id, iv::Mode) = "Inventory";
+  CInstance* door = Thing(iv::LockedDoor);
+  On(door->id, iv::Starboard) = 50;
+  SetState(19);
+  Step();
+  ASSERT_EQ(TipTexts().size(), 4u);
+  EXPECT_EQ(Value(T(iv::TipY)[0]).Real(), View().hport / 2 + 120);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 160);
+  EXPECT_EQ(Value(T(iv::TipY)[1]).Real(), View().hport / 2 + 140 + 45);
+  EXPECT_EQ(Value(T(iv::TipX)[1]).Real(), View().wport / 2);
+  EXPECT_EQ(TR(iv::Progress), 0) << "the clock runs only with the second guard down";
+  On(InstancesOf(oPerson)[1]->id, iv::Conscious) = 0;
+  const struct {
+    double starboard, progressBefore, state;
+  } cases[] = {{50, 1, 20}, {49, 1, 20}, {51, 1, 19}, {50, 1 - 1.0 / 60, 20}, {50, 0.9, 19}};
+  for (const auto& c : cases) {
+    SetState(19);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(player_->id, iv::Starboard) = c.starboard;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.starboard << " " << c.progressBefore;
+  }
+}
+
+// Step 20: the alarm rules 220 from the top, 210 left of the middle, game time stopped; the way
+// on 100 below the middle, 191 left, from half a real second.
+TEST_F(TutorialAboardTest, StepTwentyShowsTheAlarmRules) {
+  const double dt = 1.0 / 60;
+  for (const auto& [progress, tips] : std::vector<std::pair<double, size_t>>{{0, 1}, {0.5 - dt, 2}, {0.5 - 2 * dt, 1}}) {
+    SetState(20);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    ASSERT_EQ(TipTexts().size(), tips) << progress;
+    EXPECT_EQ(Value(T(iv::TipY)[0]).Real(), 220);
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 210);
+    EXPECT_NE(TipTexts()[0].find("ALARMS"), std::string::npos);
+    if (tips == 2) {
+      EXPECT_EQ(Value(T(iv::TipY)[1]).Real(), View().hport / 2 + 100 + 45);
+      EXPECT_EQ(Value(T(iv::TipX)[1]).Real(), View().wport / 2 - 191);
+    }
+    EXPECT_EQ(TR(iv::State), 20);
+  }
+}
+
+// Steps 21 to 23: on once the captain is down, once at the helm; the course tip 320 above the
+// bottom, and back a step when the helm is left.
+TEST_F(TutorialAboardTest, TheCaptainTheHelmAndTheCourse) {
+  SetState(21);
+  Step();
+  EXPECT_EQ(TR(iv::State), 21);
+  On(pilot_->id, iv::Conscious) = 0;
+  Step();
+  EXPECT_EQ(TR(iv::State), 22);
+  Step();
+  EXPECT_EQ(TR(iv::State), 22);
+  On(player_->id, iv::Controlling) = T(iv::BridgeModule);
+  Step();
+  EXPECT_EQ(TR(iv::State), 23);
+  Global(gv::HomeStationName) = "Haven";
+  Step();
+  EXPECT_EQ(TR(iv::State), 23);
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Set course for Haven"});
+  EXPECT_EQ(TR(iv::TopTipY), View().hport - 320);
+  On(player_->id, iv::Controlling) = oNoone;
+  Step();
+  EXPECT_EQ(TR(iv::State), 22);
+}
+
+// Step 24: four lines 300 above the bottom; leaving the helm moves on at once.
+TEST_F(TutorialAboardTest, StepTwentyFourClosesTheShipsStory) {
+  On(player_->id, iv::Controlling) = T(iv::BridgeModule);
+  SetState(24);
+  Step();
+  EXPECT_EQ(TR(iv::State), 24);
+  EXPECT_EQ(TR(iv::DialogueCount), 4);
+  EXPECT_EQ(TR(iv::DialogueTop), View().hport - 300);
+  EXPECT_EQ(TR(iv::TopTipY), View().hport - 200);
+  On(tutorial_->id, iv::DialogueIndex) = 4;
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+  EXPECT_EQ(Value(On(player_->id, iv::LeavingSeat)).Real(), 1);
+  On(player_->id, iv::Controlling) = oNoone;
+  SetState(24);
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+}
+
+// Step 25: nothing while aboard; adrift, the intro music asked for and on after a second.
+TEST_F(TutorialAboardTest, StepTwentyFiveWaitsASecondAdrift) {
+  SetState(25);
+  On(tutorial_->id, iv::Progress) = 5;
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+  EXPECT_EQ(TR(iv::Progress), 5);
+  On(player_->id, iv::Parent) = player_->id;
+  On(tutorial_->id, iv::Progress) = 0;
+  On(music_->id, iv::IntroSignal) = 0;
+  Step();
+  EXPECT_EQ(Value(On(music_->id, iv::IntroSignal)).Real(), 1);
+  EXPECT_EQ(TR(iv::State), 25);
+  On(tutorial_->id, iv::Progress) = 1 - 1.0 / 60;
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+  On(tutorial_->id, iv::Progress) = 1;
+  Step();
+  EXPECT_EQ(TR(iv::State), 26);
+}
+
 }  // namespace
