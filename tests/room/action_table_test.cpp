@@ -1036,4 +1036,38 @@ TEST(ActionRules, PotentialStepAvoidsEveryInstanceOnlyWithAllAboveZero) {
   }
 }
 
+// Slots of the action particle system run from 0 to 15: an action on slot 16 or -1 makes neither
+// the system nor a type, and touches no emitter slot.
+TEST(ActionRules, ParticleSlotsOutsideZeroToFifteenAreIgnored) {
+  for (double slot : {16.0, -1.0, 17.0}) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_parttype_create", {slot, 1, -1, 0.5, 1, 0});
+    EXPECT_EQ(0, w.Ask("part_system_exists", {0})) << slot;
+    EXPECT_EQ(0, w.Ask("part_type_exists", {0})) << slot;
+    CallBuiltin(w.self, w.self, "action_partemit_burst", {0, 0, 10});
+    EXPECT_EQ("The particle emitter must first be created.", w.LastError()) << slot;
+  }
+  // Slot 15 is a slot.
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  CallBuiltin(w.self, w.self, "action_parttype_create", {15, 1, -1, 0.5, 1, 0});
+  EXPECT_EQ(1, w.Ask("part_type_exists", {0}));
+}
+
+// The high-score table is drawn in the 200 by 200 box about the room's centre.
+TEST(ActionRules, HighscoreShowDrawsTheBoxAboutTheRoomsCentre) {
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("draw_highscore"))->body;
+  static std::vector<double> box;
+  box.clear();
+  BuiltinTable_ReplaceBody("draw_highscore", [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    for (int i = 0; i < argc; ++i) box.push_back(args[i].real);
+  });
+  CallBuiltin(w.self, w.self, "action_highscore_show", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  BuiltinTable_ReplaceBody("draw_highscore", saved);
+  EXPECT_EQ(box, (std::vector<double>{0, 0, 200, 200}));
+}
+
 }  // namespace
