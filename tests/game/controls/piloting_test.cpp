@@ -615,4 +615,36 @@ TEST_F(PilotingTest, AnyOtherSeatDoesNothingAndTheRemoteControlsHaveNoEffect) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
+// "Set Course" is a control of play: pressed while a menu catches the controls it sets no course,
+// on a siege ship or a secured one.
+TEST_F(PilotingTest, ASetCoursePressInAMenuSetsNoCourse) {
+  const Value bridge = Aboard(oBridgeModule);
+  ASSERT_FALSE(bridge == oNoone);
+  const Value stronghold = StationAt(On(ship, bv::x).Real() - 90000, On(ship, bv::y).Real(), 1);
+  On(stronghold, iv::FactionIndex) = ShipGet(iv::FactionIndex);
+  On(stronghold, iv::Stronghold) = 1;
+  for (const bool siege : {true, false}) {
+    for (const char* mode : {"Game", "Inventory"}) {
+      SeatAt(bridge);
+      Run(qsl_Script_CancelAutopilot, {}, ship_);
+      On(ship, iv::Intent) = "Stop";
+      On(ship, iv::Siege) = siege ? 1 : 0;
+      On(ship, iv::Secured) = siege ? 0 : 1;
+      Key(kSetCourseKey, true);
+      Frame();
+      Forget();
+      sounds_.Clear();
+      On(menu_->id, iv::Mode) = mode;
+      Control();
+      On(menu_->id, iv::Mode) = "Game";
+      const bool course = std::string(mode) == "Game";
+      EXPECT_EQ(ShipGet(iv::Autopilot), course ? 1 : 0) << siege << " " << mode;
+      EXPECT_EQ(On(ship, iv::Intent).Text(), course ? "PlayerAutopilot" : "Stop") << siege << " " << mode;
+      Key(kSetCourseKey, false);
+      Frame();
+    }
+  }
+  On(ship, iv::Siege) = 0;
+}
+
 }  // namespace
