@@ -3,6 +3,7 @@
 // step blocks that need no input (their thresholds at, below and above each stated value).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -669,6 +670,29 @@ TEST_F(TutorialAboardTest, StepTwentyFiveWaitsASecondAdrift) {
   On(tutorial_->id, iv::Progress) = 1;
   Step();
   EXPECT_EQ(TR(iv::State), 26);
+}
+
+// The view sizes the steps ask the camera for: the wide opening for 1.5 s, the close view of the
+// ship, and the wider one once the character is back aboard.
+TEST_F(TutorialDirectorTest, TheViewSizesTheStepsAskFor) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  const struct {
+    double state, progressBefore;
+    bool aboard;
+    double size;
+  } cases[] = {{1, 0, false, 2100}, {1, 1.5 - 2.0 / 60, false, 2100}, {1, 1.5, false, 500}, {2, 0, false, 500},
+               {3, 0, false, 500},  {5, 0, true, 980},                 {31, 0, false, 500}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(player_->id, iv::Parent) = c.aboard ? Value(ship->id) : Value(player_->id);
+    On(camera_->id, iv::ZoomPriority) = -1e9;
+    On(camera_->id, iv::TargetViewSizePower) = 0;
+    Step();
+    EXPECT_NEAR(std::pow(10, Value(On(camera_->id, iv::TargetViewSizePower)).Real()), c.size, 1e-6)
+        << c.state << " " << c.progressBefore;
+  }
 }
 
 }  // namespace
