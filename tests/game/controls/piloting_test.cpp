@@ -139,6 +139,7 @@ TEST_F(PilotingTest, TheBridgeFliesTheShipTowardTheCursorOrLetsItCoast) {
     bool autopilot;
   } cases[] = {
       {"thrusting", true, 2, false},
+      {"thrusting with one thruster", true, 1, false},
       {"thrusting on autopilot", true, 2, true},
       {"thrusting without thrusters", true, 0, true},
       {"coasting", false, 2, false},
@@ -175,7 +176,7 @@ TEST_F(PilotingTest, TheBridgeFliesTheShipTowardTheCursorOrLetsItCoast) {
       EXPECT_TRUE(Has(lines, "[NeedlessThrust] Thrust nonzero:")) << c.what;
       EXPECT_TRUE(Has(lines, "[CancelAutopilot] Cancel autopilot because controlsomething")) << c.what;
       EXPECT_EQ(ShipGet(iv::Autopilot), 0) << c.what;
-      EXPECT_GT(Tip(iv::BridgeControlTipIndex), tip) << c.what;
+      EXPECT_NEAR(Tip(iv::BridgeControlTipIndex), tip + 75.0 / 60, 1e-9) << c.what << ": 75 a game second";
       if (c.thrusters > 0) {
         EXPECT_DOUBLE_EQ(ShipGet(iv::xSpeedDesired), 30 + ShipGet(iv::xThrust)) << c.what;
         EXPECT_DOUBLE_EQ(ShipGet(iv::ySpeedDesired), -20 + ShipGet(iv::yThrust)) << c.what;
