@@ -360,6 +360,20 @@ TEST_F(BackdropTest, TheNearestBlobsTintAndTheNebulaFeature) {
   EXPECT_EQ(blends[1].args[0], 0);
 }
 
+// Each new layer mirrors its tiles at random, both ways, each way either way.
+TEST_F(BackdropTest, LayersMirrorAtRandom) {
+  std::set<double> xs, ys;
+  for (int i = 0; i < 40; ++i) {
+    CInstance* in = Spawn(oScalingBackgroundLayer, 0, 0);
+    xs.insert(Real(in, iv::xFlip));
+    ys.insert(Real(in, iv::yFlip));
+    EXPECT_EQ(Real(in, iv::Additive), 1);
+    EXPECT_EQ(in->depth, -1);
+  }
+  EXPECT_EQ(xs, (std::set<double>{-1, 1}));
+  EXPECT_EQ(ys, (std::set<double>{-1, 1}));
+}
+
 // Steps and draws the backdrop of the fixture's galaxy, recording the drawing.
 class BackdropPictureRecorder : public BackdropTest {
  public:
