@@ -410,6 +410,15 @@ TEST_F(TutorialDirectorTest, StepThreeSendsThePodAfterASecond) {
   EXPECT_EQ(TR(iv::State), 3);
   Step();
   EXPECT_EQ(InstancesOf(oPlayerShip).size(), 1u) << "the pod is made once";
+  // Aboard the pod: the camera follows it, moved 400000 along x, and on to step 4.
+  On(player_->id, iv::Controlling) = pod->id;
+  On(pod->id, iv::xReal) = 1000;
+  SetState(3);
+  Step();
+  EXPECT_EQ(TR(iv::State), 4);
+  EXPECT_EQ(Value(On(camera_->id, iv::Object)).Real(), oPlayerShip);
+  EXPECT_EQ(Value(On(pod->id, iv::xReal)).Real(), 401000);
+  EXPECT_EQ(pod->x, 401000);
 }
 
 // The tips as drawn once slid in: a black icon box 46 by 47 round the control's icon, 30 left of
