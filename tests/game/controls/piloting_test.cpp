@@ -423,6 +423,21 @@ TEST_F(PilotingTest, OnePressFiresOneMissileFromTheFirstReadyTurretAndThePointTa
     Button(kAttack, false);
     Frame();
   }
+  // One turret is enough for a volley; none, and the press does nothing.
+  for (const double count : {1.0, 0.0}) {
+    On(ship, iv::TurretCount) = count;
+    SeatAt(bridge);
+    for (int i = 0; i < 3; ++i) On(turrets[i], iv::SecondsUntilFiring) = 0;
+    const double tip = Tip(iv::BridgeTurretsTipIndex);
+    const int missiles = Count(oMissile);
+    Button(kAttack, true);
+    Frame();
+    Control();
+    EXPECT_EQ(Count(oMissile), missiles + (count > 0 ? 1 : 0)) << count;
+    EXPECT_EQ(Tip(iv::BridgeTurretsTipIndex), tip + (count > 0 ? 125 : 0)) << count;
+    Button(kAttack, false);
+    Frame();
+  }
 }
 
 // ---- A turret ----
