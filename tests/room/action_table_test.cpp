@@ -741,7 +741,9 @@ TEST(ActionRules, MoveGoesTheWayOfItsOneKey) {
     CallBuiltin(w.self, w.self, "action_move", {keys, 3});
     EXPECT_EQ(2, w.self->hspeed) << keys;
     EXPECT_EQ(std::strlen(keys) == 9 ? 0u : 1u, w.ErrorCount()) << keys;
-    if (std::strlen(keys) != 9) EXPECT_EQ("Wrong argument to action_move().", w.LastError());
+    if (std::strlen(keys) != 9) {
+      EXPECT_EQ("Wrong argument to action_move().", w.LastError());
+    }
   }
 }
 

@@ -704,4 +704,95 @@ TEST_F(TutorialDirectorTest, TheViewSizesTheStepsAskFor) {
   }
 }
 
+// Step 29: after a second, a liberation ship at the end of a route from 10000 above the home
+// station, made once; on after 3 s.
+TEST_F(TutorialDirectorTest, StepTwentyNineSendsALiberationShipHome) {
+  CInstance* home = Make(oStation, 4000, 9000);
+  Global(gv::HomeStation) = home->id;
+  const double dt = 1.0 / 60;
+  for (double progress : {0.0, 1 - dt}) {
+    SetState(29);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_TRUE(InstancesOf(oLiberationShip).empty()) << progress;
+  }
+  SetState(29);
+  On(tutorial_->id, iv::Progress) = 1;
+  Step();
+  const std::vector<CInstance*> ships = InstancesOf(oLiberationShip);
+  ASSERT_EQ(ships.size(), 1u);
+  EXPECT_EQ(ships[0]->x, 4000);
+  EXPECT_EQ(ships[0]->y, -1000);
+  EXPECT_EQ(TR(iv::LiberationShip), ships[0]->id);
+  EXPECT_EQ(Value(On(ships[0]->id, iv::RouteProgress)).Real(), 1);
+  EXPECT_EQ(Value(On(ships[0]->id, iv::DestinationStation)).Real(), home->id);
+  const Value source = On(ships[0]->id, iv::SourceStation);
+  bool marker = false;
+  for (CInstance* in : InstancesOf(oTutorialMarker))
+    if (in->id == static_cast<int32_t>(source.Real())) marker = in->x == 4000 && in->y == -1000;
+  EXPECT_TRUE(marker) << "the route starts at a marker where the ship stands";
+  Step();
+  EXPECT_EQ(InstancesOf(oLiberationShip).size(), 1u) << "made once";
+  for (const auto& [progress, state] : std::vector<std::pair<double, double>>{{3 - dt, 29}, {3, 30}}) {
+    SetState(29);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << progress;
+  }
+}
+
+// Step 32: the brake tip, 288 left of the middle and 100 above the bottom, only while the pod is
+// within its matching distance of the character.
+TEST_F(TutorialDirectorTest, StepThirtyTwoOffersTheBrakeWithinMatchingDistance) {
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::CurrentMaxMatchDistance) = 1000;
+  for (const auto& [x, tipped] : std::vector<std::pair<float, bool>>{{999, true}, {1000, false}, {1500, false}}) {
+    SetState(32);
+    pod->x = x;
+    Step();
+    EXPECT_EQ(TipTexts().size(), tipped ? 1u : 0u) << x;
+    EXPECT_EQ(TR(iv::TopTipY), View().hport - 100);
+    if (tipped) {
+      EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 288);
+    }
+    EXPECT_EQ(TR(iv::State), 32);
+  }
+  On(player_->id, iv::Controlling) = pod->id;
+  SetState(32);
+  Step();
+  EXPECT_EQ(TR(iv::State), 33);
+}
+
+// Step 37 at the character select: the choice tip 70 above the highest seated character, 50 left
+// of the middle; none while a character walks; on once a character is chosen.
+TEST_F(TutorialDirectorTest, StepThirtySevenAsksForAChoiceAboveTheSeats) {
+  Global(gv::Player) = oNoone;
+  On(menu_->id, iv::Mode) = "Character Select";
+  std::vector<CInstance*> seated;
+  for (double y : {500.0, 420.0, 460.0}) {
+    CInstance* c = Make(oPlayer);
+    On(c->id, iv::State) = "CharacterSelect";
+    On(c->id, iv::Walking) = 0;
+    On(c->id, iv::CharExtra) = 0;
+    On(c->id, iv::GUIy) = y;
+    seated.push_back(c);
+  }
+  host_.Destroy(player_);
+  SetState(37);
+  Step();
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Choose a character for this life:"});
+  EXPECT_EQ(TR(iv::TopTipY), 420 - 70);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 50);
+  EXPECT_EQ(TR(iv::State), 37);
+  On(seated[1]->id, iv::Walking) = 1;
+  On(tutorial_->id, iv::SlideProgress) = 0.4;
+  Step();
+  EXPECT_TRUE(TipTexts().empty());
+  EXPECT_EQ(TR(iv::SlideProgress), 0);
+  Global(gv::Player) = seated[0]->id;
+  Step();
+  EXPECT_EQ(TR(iv::State), 38);
+}
+
 }  // namespace
