@@ -795,4 +795,29 @@ TEST_F(TutorialDirectorTest, StepThirtySevenAsksForAChoiceAboveTheSeats) {
   EXPECT_EQ(TR(iv::State), 38);
 }
 
+// The frame's ranges at their whole-number edges, the steps' own blocks running: fast motion
+// barred up to step 25 and allowed from 26; the peace signal at 28 and 33 but not 27 or 34.
+TEST_F(TutorialDirectorTest, TheFramesRangesAtTheirEdges) {
+  CInstance* ship = Make(oShip);
+  CInstance* home = Make(oStation, 0, -9000000);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::HomeStationName) = "Haven";
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  On(player_->id, iv::Parent) = ship->id;
+  On(player_->id, iv::xSpeed) = 0;
+  On(player_->id, iv::ySpeed) = 0;
+  const struct {
+    double state;
+    double fastMo, peace;
+  } cases[] = {{25, 0, 0}, {26, 1, 0}, {28, 1, 1}, {33, 1, 1}, {34, 1, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::Progress) = 0.5;
+    On(music_->id, iv::PeaceSignal) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::CanFastMo), c.fastMo) << c.state;
+    EXPECT_EQ(Value(On(music_->id, iv::PeaceSignal)).Real(), c.peace) << c.state;
+  }
+}
+
 }  // namespace
