@@ -581,8 +581,9 @@ TEST_F(PilotingTest, TheNavigationComputerDeliversASecuredShipAndUnseatsOtherwis
     EXPECT_EQ(On(menu_->id, iv::Mode).Text(), secured ? "Liberation" : "Game") << secured;
     if (secured) {
       EXPECT_TRUE(Global(gv::HomeStation) == home_);
-      // The screen's own zoom-out follows the seat's (the camera ends its manual zoom there).
-      (void)x, (void)y;
+      // The view asked for: three times the way from the seat to the home station.
+      EXPECT_NEAR(std::pow(10, Value(On(oCamera, iv::TargetViewSizePower)).Real()),
+                  3 * std::hypot(x - On(home_, bv::x).Real(), y - On(home_, bv::y).Real()), 1e-3);
       EXPECT_EQ(Get(iv::LeavingSeat), 0);
     } else {
       EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), "Ship must be secured before delivering to a station.");
