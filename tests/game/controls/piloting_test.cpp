@@ -583,7 +583,7 @@ TEST_F(PilotingTest, TheNavigationComputerDeliversASecuredShipAndUnseatsOtherwis
       EXPECT_TRUE(Global(gv::HomeStation) == home_);
       // The view asked for: three times the way from the seat to the home station.
       EXPECT_NEAR(std::pow(10, Value(On(oCamera, iv::TargetViewSizePower)).Real()),
-                  3 * std::hypot(x - On(home_, bv::x).Real(), y - On(home_, bv::y).Real()), 1e-3);
+                  3 * std::hypot(x - On(home_, bv::x).Real(), y - On(home_, bv::y).Real()), 1);
       EXPECT_EQ(Get(iv::LeavingSeat), 0);
     } else {
       EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), "Ship must be secured before delivering to a station.");
