@@ -6,10 +6,12 @@
 #include <cstring>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "code/builtin_table.h"
+#include "core/timing.h"
 #include "font/text_layout.h"
 #include "graphics/draw_colour.h"
 #include "graphics/render_core.h"
@@ -647,6 +649,427 @@ TEST(ActionTable, EveryEntryIsRegisteredInTheLibrarysOrder) {
   EXPECT_EQ(11, BuiltinTable_Entry(BuiltinTable_Find("action_highscore_show"))->argumentCount);
   EXPECT_TRUE(BuiltinTable_Entry(BuiltinTable_Find("action_effect"))->registrationFlag);
   EXPECT_FALSE(BuiltinTable_Entry(BuiltinTable_Find("action_draw_line"))->registrationFlag);
+}
+
+// Every entry's argument count and pure flag, as the library lists them ("name/count", " pure"
+// after the ones with the flag set).
+TEST(ActionTable, EveryEntryHasItsArgumentCountAndPureFlag) {
+  TestGame game;
+  game.AddRoom("rOnly");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  const std::string listed =
+      "action_path_old/3, action_set_sprite/2, action_draw_font/1, action_draw_font_old/6, action_fill_color/1, "
+      "action_fill_colour/1, action_line_color/1, action_line_colour/1, action_highscore/0, "
+      "action_set_relative/1, action_move/2, action_set_motion/2, action_set_hspeed/1, action_set_vspeed/1, "
+      "action_set_gravity/2, action_set_friction/1, action_move_point/3, action_move_to/2, action_move_start/0, "
+      "action_move_random/2, action_snap/2, action_wrap/1, action_reverse_xdir/0, action_reverse_ydir/0, "
+      "action_move_contact/3, action_bounce/2, action_path/4, action_path_end/0, action_path_position/1, "
+      "action_path_speed/1, action_linear_step/4, action_potential_step/4, action_kill_object/0, "
+      "action_create_object/3, action_create_object_motion/5, action_create_object_random/6, "
+      "action_change_object/2, action_kill_position/2, action_sprite_set/3, action_sprite_transform/4 pure, "
+      "action_sprite_color/2 pure, action_sprite_colour/2 pure, action_sound/2, action_end_sound/1, "
+      "action_if_sound/1, action_another_room/1, action_current_room/0, action_previous_room/0, "
+      "action_next_room/0, action_if_previous_room/0, action_if_next_room/0, action_set_alarm/2, "
+      "action_sleep/2, action_set_timeline/2, action_set_timeline_position/1, action_set_timeline_speed/1, "
+      "action_timeline_set/4, action_timeline_start/0, action_timeline_pause/0, action_timeline_stop/0, "
+      "action_message/1, action_show_info/0, action_show_video/3 pure, action_end_game/0, "
+      "action_restart_game/0, action_save_game/1, action_load_game/1, action_replace_sprite/3 pure, "
+      "action_replace_sound/2 pure, action_replace_background/2 pure, action_if_empty/3, action_if_collision/3, "
+      "action_if/1, action_if_number/3, action_if_object/3, action_if_question/1, action_if_dice/1, "
+      "action_if_mouse/1, action_if_aligned/2, action_execute_script/6, action_inherited/0, "
+      "action_if_variable/3, action_draw_variable/3, action_set_score/1, action_if_score/2, "
+      "action_draw_score/3, action_highscore_show/11, action_highscore_clear/0, action_set_life/1, "
+      "action_if_life/2, action_draw_life/3, action_draw_life_images/3, action_set_health/1, "
+      "action_if_health/2, action_draw_health/6, action_set_caption/6, action_partsyst_create/1 pure, "
+      "action_partsyst_destroy/0 pure, action_partsyst_clear/0 pure, action_parttype_create_old/6 pure, "
+      "action_parttype_create/6 pure, action_parttype_color/6 pure, action_parttype_colour/6 pure, "
+      "action_parttype_life/3 pure, action_parttype_speed/6 pure, action_parttype_gravity/3 pure, "
+      "action_parttype_secondary/5 pure, action_partemit_create/6 pure, action_partemit_destroy/1 pure, "
+      "action_partemit_burst/3 pure, action_partemit_stream/3 pure, action_cd_play/2 pure, "
+      "action_cd_stop/0 pure, action_cd_pause/0 pure, action_cd_resume/0 pure, action_cd_present/0 pure, "
+      "action_cd_playing/0 pure, action_set_cursor/2 pure, action_webpage/1 pure, action_draw_sprite/4, "
+      "action_draw_background/4, action_draw_text/3, action_draw_text_transformed/6 pure, "
+      "action_draw_rectangle/5, action_draw_gradient_hor/6 pure, action_draw_gradient_vert/6 pure, "
+      "action_draw_ellipse/5, action_draw_ellipse_gradient/6 pure, action_draw_line/4, action_draw_arrow/5, "
+      "action_color/1, action_colour/1, action_font/2, action_fullscreen/1, action_snapshot/1 pure, "
+      "action_effect/6 pure";
+  size_t at = 0;
+  int rows = 0;
+  while (at < listed.size()) {
+    size_t end = listed.find(", ", at);
+    if (end == std::string::npos) end = listed.size();
+    std::string item = listed.substr(at, end - at);
+    at = end + 2;
+    const bool pure = item.size() > 5 && item.compare(item.size() - 5, 5, " pure") == 0;
+    if (pure) item.resize(item.size() - 5);
+    const size_t slash = item.find('/');
+    ASSERT_NE(slash, std::string::npos) << item;
+    const std::string name = item.substr(0, slash);
+    const int count = std::stoi(item.substr(slash + 1));
+    const int index = BuiltinTable_Find(name.c_str());
+    ASSERT_GE(index, 0) << name;
+    const BuiltinEntry* e = BuiltinTable_Entry(index);
+    EXPECT_EQ(count, e->argumentCount) << name;
+    EXPECT_EQ(pure, e->registrationFlag) << name;
+    ++rows;
+  }
+  EXPECT_EQ(136, rows);
+}
+
+// The keypad of action_move, one '1' at a time: position 0 is the bottom-left key.
+TEST(ActionRules, MoveGoesTheWayOfItsOneKey) {
+  const struct {
+    int position;
+    float direction, speed;
+  } cases[] = {{0, 225, 3}, {1, 270, 3}, {2, 315, 3}, {3, 180, 3}, {4, 0, 0},
+               {5, 0, 3},   {6, 135, 3}, {7, 90, 3},  {8, 45, 3}};
+  for (const auto& c : cases) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    std::string keys(9, '0');
+    keys[static_cast<size_t>(c.position)] = '1';
+    CallBuiltin(w.self, w.self, "action_move", {keys, 3});
+    EXPECT_NEAR(c.direction, w.self->direction, 1e-4) << c.position;
+    EXPECT_NEAR(c.speed, w.self->speed, 1e-4) << c.position;
+    EXPECT_EQ(0u, w.ErrorCount()) << c.position;
+  }
+  // Eight or ten characters are refused; nine with no '1' leave the motion alone.
+  for (const char* keys : {"00000100", "0000010000", "000000000"}) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_move", {keys, 3});
+    EXPECT_EQ(2, w.self->hspeed) << keys;
+    EXPECT_EQ(std::strlen(keys) == 9 ? 0u : 1u, w.ErrorCount()) << keys;
+    if (std::strlen(keys) != 9) {
+      EXPECT_EQ("Wrong argument to action_move().", w.LastError());
+    }
+  }
+}
+
+// Wrapping at the room's edges (200 x 200; sBox is 4 x 4, at scale 2 here): only moving outward
+// past an edge wraps, by the room's size plus the sprite's.
+TEST(ActionRules, WrapAtEachEdge) {
+  const struct {
+    int direction;
+    float x, y, hspeed, vspeed;
+    float wantX, wantY;
+  } cases[] = {
+      {0, -1, 20, -2, 0, 200 - 1 + 8, 20},  {0, 0, 20, -2, 0, 0, 20},      {0, -1, 20, 2, 0, -1, 20},
+      {0, 200, 20, 2, 0, 200 - 200 - 8, 20}, {0, 199, 20, 2, 0, 199, 20},  {0, 200, 20, -2, 0, 200, 20},
+      {1, 20, -1, 0, -2, 20, 200 - 1 + 8},  {1, 20, 0, 0, -2, 20, 0},      {1, 20, 200, 0, 2, 20, -8},
+      {1, 20, 199, 0, 2, 20, 199},          {1, -1, 20, -2, 0, -1, 20},    {0, 20, -1, 0, -2, 20, -1},
+      {2, -1, 200, -2, 2, 207, -8},         {3, -1, 200, -2, 2, -1, 200},
+  };
+  for (const auto& c : cases) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    w.self->SetImageXScale(2);
+    w.self->SetImageYScale(2);
+    w.self->SetPosition(c.x, c.y);
+    w.self->SetHSpeed(c.hspeed);
+    w.self->SetVSpeed(c.vspeed);
+    CallBuiltin(w.self, w.self, "action_wrap", {c.direction});
+    EXPECT_EQ(c.wantX, w.self->x) << c.direction << " " << c.x << "," << c.y;
+    EXPECT_EQ(c.wantY, w.self->y) << c.direction << " " << c.x << "," << c.y;
+  }
+}
+
+// The comparisons of the tests, at and on either side of the value: operation 1 less, 2 greater,
+// anything else equal (score 10, lives 3, health 100, one oWall).
+TEST(ActionRules, ComparisonsAtTheirBoundaries) {
+  const struct {
+    const char* name;
+    double at;
+    bool hasObject;
+  } tests[] = {{"action_if_score", 10, false}, {"action_if_life", 3, false}, {"action_if_health", 100, false},
+               {"action_if_number", 1, true}};
+  const struct {
+    double offset;
+    int operation;
+    double answer;
+  } cases[] = {{-1, 1, 0}, {0, 1, 0}, {1, 1, 1}, {-1, 2, 1}, {0, 2, 0}, {1, 2, 0},
+               {-1, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 3, 1},  {1, 3, 0}, {-1, -1, 0}};
+  for (const auto& t : tests)
+    for (const auto& c : cases) {
+      ActionWorld w;
+      ASSERT_TRUE(w.Start());
+      std::vector<TestValue> args;
+      if (t.hasObject) args.push_back(1);
+      args.push_back(t.at + c.offset);
+      args.push_back(c.operation);
+      EXPECT_EQ(c.answer, CallBuiltin(w.self, w.self, t.name, args).Real())
+          << t.name << " value " << t.at + c.offset << " operation " << c.operation;
+    }
+}
+
+// action_if_variable: reals by their difference, strings byte by byte as unsigned characters;
+// operations 1 <, 2 >, 3 <=, 4 >=, anything else equal.
+TEST(ActionRules, IfVariableOperations) {
+  const struct {
+    TestValue a, b;
+    int operation;
+    double answer;
+  } cases[] = {
+      {2, 3, 1, 1},       {3, 3, 1, 0},        {3, 2, 2, 1},        {3, 3, 2, 0},       {3, 3, 3, 1},
+      {4, 3, 3, 0},       {3, 3, 4, 1},        {2, 3, 4, 0},        {3, 3, 0, 1},       {3, 3.5, 0, 0},
+      {3, 3, 5, 1},       {2, 3, 5, 0},        {"a", "b", 1, 1},    {"b", "a", 1, 0},   {"b", "a", 2, 1},
+      {"a", "a", 3, 1},   {"b", "a", 3, 0},    {"a", "a", 4, 1},    {"a", "b", 4, 0},   {"a", "a", 0, 1},
+      {"a", "ab", 1, 1},  {"\xC3\xA9", "z", 2, 1},
+  };
+  for (const auto& c : cases) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    EXPECT_EQ(c.answer, CallBuiltin(w.self, w.self, "action_if_variable", {c.a, c.b, c.operation}).Real())
+        << c.operation;
+    EXPECT_EQ(0u, w.ErrorCount());
+  }
+}
+
+// Lives and health raise their "no more" event only when the value crosses from above 0 to 0 or
+// below; each counts how often an instance heard it.
+TEST(ActionRules, NoMoreLivesAndHealthOnlyOnTheCrossing) {
+  const struct {
+    double before, after;
+    bool raised;
+  } cases[] = {{3, 0, true}, {3, -1, true}, {3, 1, false}, {0, 0, false}, {0, -1, false}, {0.5, 0, true}};
+  for (const char* what : {"action_set_life", "action_set_health"}) {
+    const bool life = std::string(what) == "action_set_life";
+    for (const auto& c : cases) {
+      if (life && c.before != std::floor(c.before)) continue;
+      ActionWorld w;
+      static int heard;
+      heard = 0;
+      const int32_t note = w.game.AddCode("gml_Heard", [](CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+        ++heard;
+        return r;
+      });
+      w.game.On(0, EV_OTHER, life ? EV_OTHER_NO_MORE_LIVES : EV_OTHER_NO_MORE_HEALTH, note);
+      ASSERT_TRUE(w.Start());
+      if (life) g_Run.lives = static_cast<int32_t>(c.before);
+      else g_Run.health = c.before;
+      CallBuiltin(w.self, w.self, what, {c.after});
+      EXPECT_EQ(c.raised ? 1 : 0, heard) << what << " " << c.before << " to " << c.after;
+    }
+  }
+}
+
+// Relative alarms add the present count only when the alarm is running (0 or more).
+TEST(ActionRules, ARelativeAlarmAddsOnlyARunningCount) {
+  const struct {
+    int32_t present, want;
+  } cases[] = {{-1, 10}, {0, 10}, {1, 11}, {5, 15}};
+  for (const auto& c : cases) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    w.self->SetAlarm(2, c.present);
+    g_ArgumentRelative = true;
+    CallBuiltin(w.self, w.self, "action_set_alarm", {10, 2});
+    g_ArgumentRelative = false;
+    EXPECT_EQ(c.want, w.self->GetAlarm(2)) << c.present;
+  }
+}
+
+// The sprite actions' thresholds: a scale of 0 or less keeps the image scales, a negative frame
+// keeps the frame, and the mirror codes 1 to 3 flip x, y or both.
+TEST(ActionRules, SpriteScalesFramesAndMirrors) {
+  for (const auto& [scale, want] : std::vector<std::pair<float, float>>{{0, 1}, {-2, 1}, {0.5f, 0.5f}, {2, 2}}) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_set_sprite", {1, scale});
+    EXPECT_EQ(want, w.self->image_xscale) << scale;
+    EXPECT_EQ(want, w.self->image_yscale) << scale;
+  }
+  for (const auto& [frame, want] : std::vector<std::pair<float, float>>{{-1, 1}, {-0.5f, 1}, {0, 0}, {2, 2}}) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    w.self->image_index = 1;
+    CallBuiltin(w.self, w.self, "action_sprite_set", {1, frame, 0.25});
+    EXPECT_EQ(want, w.self->image_index) << frame;
+    EXPECT_EQ(0.25f, w.self->image_speed);
+  }
+  const struct {
+    int mirror;
+    float x, y;
+  } mirrors[] = {{0, 2, 3}, {1, -2, 3}, {2, 2, -3}, {3, -2, -3}, {4, 2, 3}, {-1, 2, 3}};
+  for (const auto& m : mirrors) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_sprite_transform", {2, 3, 30, m.mirror});
+    EXPECT_EQ(m.x, w.self->image_xscale) << m.mirror;
+    EXPECT_EQ(m.y, w.self->image_yscale) << m.mirror;
+    EXPECT_EQ(30, w.self->image_angle) << m.mirror;
+  }
+}
+
+// action_timeline_set runs the timeline only for start 0 and loops it only for loop 1.
+TEST(ActionRules, TimelineSetStartsOnZeroAndLoopsOnOne) {
+  const struct {
+    int start, loop;
+    bool running, looping;
+  } cases[] = {{0, 1, true, true}, {1, 1, false, true}, {2, 0, false, false}, {0, 2, true, false}, {-1, -1, false, false}};
+  for (const auto& c : cases) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_timeline_set", {1, 6, c.start, c.loop});
+    EXPECT_EQ(1, w.self->timeline_index);
+    EXPECT_EQ(6, w.self->timeline_position);
+    EXPECT_EQ(c.running, w.self->timeline_running != 0) << c.start;
+    EXPECT_EQ(c.looping, w.self->timeline_loop != 0) << c.loop;
+  }
+}
+
+// The mouse test: 0 asks that no button is held; 1 to 3 that that one is held or was released.
+TEST(ActionRules, IfMouseByButton) {
+  const struct {
+    int button;
+    int held, released;  // the index of the button held or released (0 left, 1 right, 2 middle), -1 none
+    double answer;
+  } cases[] = {{0, -1, -1, 1}, {0, 0, -1, 0}, {0, 1, -1, 0},  {0, 2, -1, 0}, {0, -1, 0, 1}, {1, 0, -1, 1},
+               {1, -1, 0, 1},  {1, 1, -1, 0}, {2, 1, -1, 1},  {2, -1, 1, 1}, {2, 0, -1, 0}, {3, 2, -1, 1},
+               {3, -1, 2, 1},  {3, 0, 1, 0}};
+  for (const auto& c : cases) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    if (c.held >= 0) g_Input.mouse[0].down[c.held] = 1;
+    if (c.released >= 0) g_Input.mouse[0].released[c.released] = 1;
+    EXPECT_EQ(c.answer, CallBuiltin(w.self, w.self, "action_if_mouse", {c.button}).Real())
+        << c.button << " held " << c.held << " released " << c.released;
+    Input_Clear();
+  }
+}
+
+// Dice: one side or fewer always answers 1; otherwise a draw below round(sides x 1000) at most
+// 1000, so 1.001 sides always answer 1 and very many sides almost never.
+TEST(ActionRules, DiceAtTheirEdges) {
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  for (double sides : {1.0, 0.5, -3.0, 1.001}) {
+    int ones = 0;
+    for (int i = 0; i < 3000; ++i) ones += CallBuiltin(w.self, w.self, "action_if_dice", {sides}).Real() == 1;
+    EXPECT_EQ(3000, ones) << sides;
+  }
+  int ones = 0;
+  for (int i = 0; i < 3000; ++i) ones += CallBuiltin(w.self, w.self, "action_if_dice", {1e6}).Real() == 1;
+  EXPECT_LT(ones, 30);
+  ones = 0;
+  for (int i = 0; i < 4000; ++i) ones += CallBuiltin(w.self, w.self, "action_if_dice", {2}).Real() == 1;
+  EXPECT_NEAR(2000, ones, 200);
+}
+
+// The health bar's colour codes: the background shown for every back code but 0, in its colour;
+// the bar at health 0+, 50 and 100 in the low, middle and high colour of its code; a black border.
+TEST(ActionRules, HealthBarColourCodes) {
+  const struct {
+    int back, bar;
+    bool shown;
+    uint32_t backColour, low, mid, high;
+  } cases[] = {
+      {0, 0, false, 0, 255, 65535, 65280},          {1, 1, true, 0, 0, 8421504, 16777215},
+      {2, 2, true, 8421504, 0, 0, 0},               {3, 3, true, 12632256, 8421504, 8421504, 8421504},
+      {4, 4, true, 16777215, 12632256, 12632256, 12632256}, {5, 5, true, 128, 16777215, 16777215, 16777215},
+      {6, 6, true, 32768, 128, 128, 128},           {7, 7, true, 32896, 32768, 32768, 32768},
+      {8, 8, true, 8388608, 32896, 32896, 32896},   {9, 9, true, 8388736, 8388608, 8388608, 8388608},
+      {10, 10, true, 8421376, 8388736, 8388736, 8388736}, {11, 11, true, 255, 8421376, 8421376, 8421376},
+      {12, 12, true, 65280, 255, 255, 255},         {13, 13, true, 65535, 65280, 65280, 65280},
+      {14, 14, true, 16711680, 65535, 65535, 65535}, {15, 15, true, 16711935, 16711680, 16711680, 16711680},
+      {16, 16, true, 16776960, 16711935, 16711935, 16711935}, {17, 17, true, 0, 16776960, 16776960, 16776960},
+      {18, 18, true, 0, 0, 0, 0},                   {0, -1, false, 0, 0, 0, 0},
+  };
+  const auto vertex = [](uint32_t bgr) {
+    return 0xFF000000u | ((bgr & 0xFFu) << 16) | (bgr & 0xFF00u) | ((bgr >> 16) & 0xFFu);
+  };
+  for (const auto& c : cases) {
+    const struct {
+      double health;
+      uint32_t bar;
+    } levels[] = {{1e-9, c.low}, {50, c.mid}, {100, c.high}};
+    for (const auto& l : levels) {
+      ActionWorld w;
+      ASSERT_TRUE(w.Start());
+      g_Run.health = l.health;
+      CallBuiltin(w.self, w.self, "action_draw_health", {30, 40, 130, 50, c.back, c.bar});
+      std::set<uint32_t> colours;
+      for (const Vertex24& v : w.Drawn()) colours.insert(v.colour);
+      std::set<uint32_t> want = {vertex(0), vertex(l.bar)};
+      if (c.shown) want.insert(vertex(c.backColour));
+      EXPECT_EQ(want, colours) << "codes " << c.back << "/" << c.bar << " at health " << l.health;
+    }
+  }
+}
+
+// action_sleep waits the seconds it is given in milliseconds, at most three seconds: measured on
+// a clock that moves a little at every reading and jumps by what the timer is asked to wait.
+int64_t TickingClock() {
+  TestHost::Advance(10);
+  return TestHost::Now();
+}
+int64_t StillClock() { return TestHost::Now(); }
+void JumpingWait(int64_t us) { TestHost::Advance(us); }
+
+TEST(ActionRules, SleepWaitsItsMillisecondsUpToThreeSeconds) {
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  const struct {
+    double milliseconds;
+    int64_t waited;
+  } cases[] = {{1, 1000}, {1000, 1000000}, {2999, 2999000}, {3000, 3000000}, {3001, 3000000}, {5000, 3000000}};
+  for (const auto& c : cases) {
+    Timing_SetClock(TickingClock);
+    Timing_SetTimerWait(JumpingWait);
+    const int64_t before = TestHost::Now();
+    CallBuiltin(w.self, w.self, "action_sleep", {c.milliseconds, 0});
+    const int64_t waited = TestHost::Now() - before;
+    Timing_SetTimerWait(nullptr);
+    Timing_SetClock(StillClock);
+    EXPECT_NEAR(static_cast<double>(waited), static_cast<double>(c.waited), 5000) << c.milliseconds;
+  }
+}
+
+// A potential step toward a point behind a thing that is not solid: with "all" above 0 the
+// thing is avoided, with 0 (or below) only solid ones are, so the step goes straight through.
+TEST(ActionRules, PotentialStepAvoidsEveryInstanceOnlyWithAllAboveZero) {
+  for (const auto& [all, straight] : std::vector<std::pair<double, bool>>{{0, true}, {-1, true}, {1, false}, {2, false}}) {
+    ActionWorld w;
+    w.game.Place(0, 2, 16, 20);
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_potential_step", {110, 20, 4, all});
+    EXPECT_EQ(straight, w.self->x == kSelfX + 4 && w.self->y == kSelfY) << all << " at " << w.self->x << "," << w.self->y;
+  }
+}
+
+// Slots of the action particle system run from 0 to 15: an action on slot 16 or -1 makes neither
+// the system nor a type, and touches no emitter slot.
+TEST(ActionRules, ParticleSlotsOutsideZeroToFifteenAreIgnored) {
+  for (double slot : {16.0, -1.0, 17.0}) {
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_parttype_create", {slot, 1, -1, 0.5, 1, 0});
+    EXPECT_EQ(0, w.Ask("part_system_exists", {0})) << slot;
+    EXPECT_EQ(0, w.Ask("part_type_exists", {0})) << slot;
+    CallBuiltin(w.self, w.self, "action_partemit_burst", {0, 0, 10});
+    EXPECT_EQ("The particle emitter must first be created.", w.LastError()) << slot;
+  }
+  // Slot 15 is a slot.
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  CallBuiltin(w.self, w.self, "action_parttype_create", {15, 1, -1, 0.5, 1, 0});
+  EXPECT_EQ(1, w.Ask("part_type_exists", {0}));
+}
+
+// The high-score table is drawn in the 200 by 200 box about the room's centre.
+TEST(ActionRules, HighscoreShowDrawsTheBoxAboutTheRoomsCentre) {
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("draw_highscore"))->body;
+  static std::vector<double> box;
+  box.clear();
+  BuiltinTable_ReplaceBody("draw_highscore", [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    for (int i = 0; i < argc; ++i) box.push_back(args[i].real);
+  });
+  CallBuiltin(w.self, w.self, "action_highscore_show", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+  BuiltinTable_ReplaceBody("draw_highscore", saved);
+  EXPECT_EQ(box, (std::vector<double>{0, 0, 200, 200}));
 }
 
 }  // namespace

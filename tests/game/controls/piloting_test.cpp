@@ -139,6 +139,7 @@ TEST_F(PilotingTest, TheBridgeFliesTheShipTowardTheCursorOrLetsItCoast) {
     bool autopilot;
   } cases[] = {
       {"thrusting", true, 2, false},
+      {"thrusting with one thruster", true, 1, false},
       {"thrusting on autopilot", true, 2, true},
       {"thrusting without thrusters", true, 0, true},
       {"coasting", false, 2, false},
@@ -175,7 +176,7 @@ TEST_F(PilotingTest, TheBridgeFliesTheShipTowardTheCursorOrLetsItCoast) {
       EXPECT_TRUE(Has(lines, "[NeedlessThrust] Thrust nonzero:")) << c.what;
       EXPECT_TRUE(Has(lines, "[CancelAutopilot] Cancel autopilot because controlsomething")) << c.what;
       EXPECT_EQ(ShipGet(iv::Autopilot), 0) << c.what;
-      EXPECT_GT(Tip(iv::BridgeControlTipIndex), tip) << c.what;
+      EXPECT_NEAR(Tip(iv::BridgeControlTipIndex), tip + 75.0 / 60, 1e-9) << c.what << ": 75 a game second";
       if (c.thrusters > 0) {
         EXPECT_DOUBLE_EQ(ShipGet(iv::xSpeedDesired), 30 + ShipGet(iv::xThrust)) << c.what;
         EXPECT_DOUBLE_EQ(ShipGet(iv::ySpeedDesired), -20 + ShipGet(iv::yThrust)) << c.what;
@@ -422,6 +423,21 @@ TEST_F(PilotingTest, OnePressFiresOneMissileFromTheFirstReadyTurretAndThePointTa
     Button(kAttack, false);
     Frame();
   }
+  // One turret is enough for a volley; none, and the press does nothing.
+  for (const double count : {1.0, 0.0}) {
+    On(ship, iv::TurretCount) = count;
+    SeatAt(bridge);
+    for (int i = 0; i < 3; ++i) On(turrets[i], iv::SecondsUntilFiring) = 0;
+    const double tip = Tip(iv::BridgeTurretsTipIndex);
+    const int missiles = Count(oMissile);
+    Button(kAttack, true);
+    Frame();
+    Control();
+    EXPECT_EQ(Count(oMissile), missiles + (count > 0 ? 1 : 0)) << count;
+    EXPECT_EQ(Tip(iv::BridgeTurretsTipIndex), tip + (count > 0 ? 125 : 0)) << count;
+    Button(kAttack, false);
+    Frame();
+  }
 }
 
 // ---- A turret ----
@@ -565,8 +581,9 @@ TEST_F(PilotingTest, TheNavigationComputerDeliversASecuredShipAndUnseatsOtherwis
     EXPECT_EQ(On(menu_->id, iv::Mode).Text(), secured ? "Liberation" : "Game") << secured;
     if (secured) {
       EXPECT_TRUE(Global(gv::HomeStation) == home_);
-      // The screen's own zoom-out follows the seat's (the camera ends its manual zoom there).
-      (void)x, (void)y;
+      // The view asked for: three times the way from the seat to the home station.
+      EXPECT_NEAR(std::pow(10, Value(On(oCamera, iv::TargetViewSizePower)).Real()),
+                  3 * std::hypot(x - On(home_, bv::x).Real(), y - On(home_, bv::y).Real()), 1);
       EXPECT_EQ(Get(iv::LeavingSeat), 0);
     } else {
       EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), "Ship must be secured before delivering to a station.");
@@ -613,6 +630,38 @@ TEST_F(PilotingTest, AnyOtherSeatDoesNothingAndTheRemoteControlsHaveNoEffect) {
   EXPECT_EQ(Get(bv::x), x);
   EXPECT_TRUE(Do(qsl_Script_PlayerRemoteControls).IsUndefined());
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// "Set Course" is a control of play: pressed while a menu catches the controls it sets no course,
+// on a siege ship or a secured one.
+TEST_F(PilotingTest, ASetCoursePressInAMenuSetsNoCourse) {
+  const Value bridge = Aboard(oBridgeModule);
+  ASSERT_FALSE(bridge == oNoone);
+  const Value stronghold = StationAt(On(ship, bv::x).Real() - 90000, On(ship, bv::y).Real(), 1);
+  On(stronghold, iv::FactionIndex) = ShipGet(iv::FactionIndex);
+  On(stronghold, iv::Stronghold) = 1;
+  for (const bool siege : {true, false}) {
+    for (const char* mode : {"Game", "Inventory"}) {
+      SeatAt(bridge);
+      Run(qsl_Script_CancelAutopilot, {}, ship_);
+      On(ship, iv::Intent) = "Stop";
+      On(ship, iv::Siege) = siege ? 1 : 0;
+      On(ship, iv::Secured) = siege ? 0 : 1;
+      Key(kSetCourseKey, true);
+      Frame();
+      Forget();
+      sounds_.Clear();
+      On(menu_->id, iv::Mode) = mode;
+      Control();
+      On(menu_->id, iv::Mode) = "Game";
+      const bool course = std::string(mode) == "Game";
+      EXPECT_EQ(ShipGet(iv::Autopilot), course ? 1 : 0) << siege << " " << mode;
+      EXPECT_EQ(On(ship, iv::Intent).Text(), course ? "PlayerAutopilot" : "Stop") << siege << " " << mode;
+      Key(kSetCourseKey, false);
+      Frame();
+    }
+  }
+  On(ship, iv::Siege) = 0;
 }
 
 }  // namespace

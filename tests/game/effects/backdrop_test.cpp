@@ -12,6 +12,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -20,6 +21,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/world_scripts.h"
 #include "backdrop_fixture.h"
 #include "game/ships/ship_draw_record.h"
 #include "game/ships/ship_picture.h"
@@ -169,6 +171,207 @@ TEST_F(BackdropTest, WithTheLayersOffNothingIsDrawnButTheyStillStep) {
   DrawCalls().clear();
   for (CInstance* in : Live(oScalingBackgroundLayer)) Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
   EXPECT_TRUE(DrawCalls().empty());
+}
+
+// The two layers' own values: the motion factor handed on, the full alpha factor, additive
+// drawing, the sprite's size, random mirrors and no partners yet.
+TEST_F(BackdropTest, EachLayerKeepsItsFactorsAndStartsWithoutPartners) {
+  const struct {
+    int32_t sprite;
+    double motion;
+  } cases[] = {{sDustLayerSolid, 0.6}, {sStarLayer4, 0.3}};
+  std::vector<CInstance*> all = Live(oScalingBackgroundLayer);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->sprite_index, sDustLayerSolid) << "the dust first";
+  for (const auto& c : cases) {
+    CInstance* in = Layers(c.sprite).at(0);
+    EXPECT_EQ(Real(in, iv::MotionFactor), c.motion);
+    EXPECT_EQ(Real(in, iv::AlphaMax), 1);
+    EXPECT_EQ(Real(in, iv::Additive), 1);
+    EXPECT_EQ(Real(in, iv::SpriteWidth), 1920);
+    EXPECT_EQ(Real(in, iv::SpriteHeight), 1200);
+    EXPECT_EQ(Real(in, iv::ZoomInSuccessor), oNoone);
+    EXPECT_EQ(Real(in, iv::ZoomOutSuccessor), oNoone);
+    EXPECT_EQ(in->image_xscale, in->image_yscale);
+    for (InstanceSlot flip : {iv::xFlip, iv::yFlip}) EXPECT_EQ(std::fabs(Real(in, flip)), 1);
+    EXPECT_EQ(in->y, static_cast<float>(Global(gv::CenterY).Real()));
+  }
+  // A copy carries every value but place and scale.
+  Value copy = Run(qsl_Script_CopyScalingBackgroundLayer, {Layers(sDustLayerSolid)[0]->id});
+  CInstance* made = InstanceTable_Lookup(static_cast<int32_t>(copy.Real()));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->sprite_index, sDustLayerSolid);
+  for (const auto& [slot, value] : std::vector<std::pair<InstanceSlot, double>>{
+           {iv::ZoomOutLimit, 0.001}, {iv::ZoomInLimit, 1000}, {iv::Coloured, 1}, {iv::MotionFactor, 0.6}})
+    EXPECT_EQ(Real(made, slot), value);
+}
+
+// One step of one layer at a chosen coverage (the larger of the view's width and height over a
+// tile's): its zoom fade, the partner it makes (at half or double its scale, linked back), the
+// zoom limits of each kind, and what a layer faded out does with its partners.
+TEST_F(BackdropTest, OneStepAtEachCoverage) {
+  const struct {
+    int32_t sprite;
+    double coverage, zoom;
+    double alpha;
+    int made;  // -1 a finer copy, 1 a coarser one, 0 none
+    bool visible, stays;
+  } cases[] = {
+      {sStarLayer4, 1, 1, 1, 0, true, true},          {sStarLayer4, 0.75, 0.5, 0.5, -1, true, true},
+      {sStarLayer4, 0.75, 1, 0.5, 0, true, true},      {sStarLayer4, 0.75, 0.999, 0.5, -1, true, true},
+      {sStarLayer4, 0.75, 1.001, 0.5, 0, true, true},  {sStarLayer4, 0.5, 1, 0, 0, false, true},
+      {sStarLayer4, 0.55, 1, 0.1, 0, true, true},      {sStarLayer4, 1.5, 1, 0.5, 1, true, true},
+      {sStarLayer4, 1.9, 4, 0.1, 1, true, true},       {sDustLayerSolid, 1, 0.001, 1, 0, true, true},
+      {sDustLayerSolid, 1, 0.00025, 0.25, 0, true, true}, {sDustLayerSolid, 1, 0.0001, 0.1, 0, true, true},
+      {sDustLayerSolid, 0.75, 999, 0.5, -1, true, true}, {sDustLayerSolid, 0.75, 1000, 0.5, 0, true, true},
+      {sStarLayer4, 2, 1, 0, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.sprite << " coverage " << c.coverage << " zoom " << c.zoom);
+    CInstance* in = Layers(c.sprite).at(0);
+    Look(View().x, View().y, c.zoom);
+    const double scale = std::max(View().W() / 1920, View().H() / 1200) / c.coverage;
+    Run(qsl_Script_SetScale, {scale}, in);
+    On(in->id, iv::ZoomInSuccessor) = oNoone;
+    On(in->id, iv::ZoomOutSuccessor) = oNoone;
+    in->image_blend = 0xFFFFFF;
+    const std::vector<CInstance*> before = Live(oScalingBackgroundLayer);
+    Run(qsl_Object_oScalingBackgroundLayer_Step_0, {}, in);
+    EXPECT_EQ(!in->marked, c.stays);
+    if (!c.stays) {
+      // Gone the step it made its coarser copy, which takes over at full alpha.
+      std::vector<CInstance*> made;
+      for (CInstance* other : Live(oScalingBackgroundLayer))
+        if (std::find(before.begin(), before.end(), other) == before.end()) made.push_back(other);
+      ASSERT_EQ(made.size(), 1u);
+      EXPECT_NEAR(Real(made[0], iv::Scale), scale * 2, 1e-12);
+      EXPECT_EQ(Real(made[0], iv::ZoomInSuccessor), in->id);
+      continue;
+    }
+    EXPECT_NEAR(Real(in, iv::ZoomAlpha), c.alpha, 1e-9);
+    EXPECT_NEAR(in->image_alpha, c.alpha, 1e-6);
+    EXPECT_EQ(in->visible != 0, c.visible);
+    const Value finer = On(in->id, iv::ZoomInSuccessor), coarser = On(in->id, iv::ZoomOutSuccessor);
+    EXPECT_EQ(Exists(finer), c.made == -1);
+    EXPECT_EQ(Exists(coarser), c.made == 1);
+    if (c.made != 0) {
+      CInstance* copy = InstanceTable_Lookup(static_cast<int32_t>((c.made < 0 ? finer : coarser).Real()));
+      ASSERT_NE(copy, nullptr);
+      EXPECT_NEAR(Real(copy, iv::Scale), scale * (c.made < 0 ? 0.5 : 2), 1e-12);
+      EXPECT_EQ(copy->x, in->x);
+      EXPECT_EQ(copy->y, in->y);
+      EXPECT_EQ(Real(copy, c.made < 0 ? iv::ZoomOutSuccessor : iv::ZoomInSuccessor), in->id);
+      EXPECT_EQ(Real(copy, c.made < 0 ? iv::ZoomInSuccessor : iv::ZoomOutSuccessor), oNoone);
+    }
+    // Tinted only while shown, and only the dust.
+    const bool tinted = c.sprite == sDustLayerSolid && c.alpha > 0;
+    if (c.stays) {
+      EXPECT_EQ(in->image_blend, tinted ? 0x3060A0u : 0xFFFFFFu);
+    }
+    // Put the two first layers back alone.
+    for (CInstance* other : Live(oScalingBackgroundLayer))
+      if (std::find(before.begin(), before.end(), other) == before.end()) Kill(other);
+  }
+}
+
+// Faded out with both partners the layer stays, hidden; with one it goes; with none it stays.
+TEST_F(BackdropTest, AFadedLayerGoesOnlyWithOnePartner) {
+  CInstance* in = Layers(sStarLayer4).at(0);
+  CInstance* a = Layers(sDustLayerSolid).at(0);
+  const double scale = std::max(View().W() / 1920, View().H() / 1200) / 0.4;
+  for (const auto& [finer, coarser, stays] : std::vector<std::tuple<bool, bool, bool>>{
+           {true, true, true}, {false, false, true}, {true, false, false}}) {
+    Run(qsl_Script_SetScale, {scale}, in);
+    On(in->id, iv::ZoomInSuccessor) = finer ? Value(a->id) : Value(oNoone);
+    On(in->id, iv::ZoomOutSuccessor) = coarser ? Value(a->id) : Value(oNoone);
+    Run(qsl_Object_oScalingBackgroundLayer_Step_0, {}, in);
+    EXPECT_EQ(!in->marked, stays) << finer << coarser;
+    if (stays) {
+      EXPECT_FALSE(in->visible) << finer << coarser;
+    }
+  }
+}
+
+// The tiles of one layer: the layer first moved by whole tiles to lie within one tile left of and
+// above the square round the view's diagonal, then one tile per step right and down until past
+// it, each mirrored as the layer flips (shifted by a tile so the mirror covers the same square),
+// drawn additively and the blend put back.
+TEST_F(BackdropTest, ATilingDrawnFromTheLayersPlaceByWholeTiles) {
+  CInstance* in = Layers(sStarLayer4).at(0);
+  for (const auto& [xFlip, yFlip] : std::vector<std::pair<double, double>>{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "flips " << xFlip << " " << yFlip);
+    Run(qsl_Script_SetScale, {0.5}, in);
+    On(in->id, iv::xFlip) = xFlip;
+    On(in->id, iv::yFlip) = yFlip;
+    in->x = static_cast<float>(View().x + 10 * 960 + 7);
+    in->y = static_cast<float>(View().y - 10 * 600 - 3);
+    DrawCalls().clear();
+    Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
+    const double half = std::hypot(View().W(), View().H()) / 2;
+    const double left = View().x - half, top = View().y - half;
+    EXPECT_LE(in->x, left);
+    EXPECT_GE(in->x, left - 960);
+    EXPECT_LE(in->y, top);
+    EXPECT_GE(in->y, top - 600);
+    EXPECT_NEAR(std::fmod(in->x - (View().x + 7), 960), 0, 0.01);
+    const std::vector<GalaxyDrawCall> tiles = DrawCalls("draw_sprite_ext");
+    ASSERT_FALSE(tiles.empty());
+    const double xEnd = View().x - View().W() / 2 + 2 * half, yEnd = View().y - View().H() / 2 + 2 * half;
+    const int columns = static_cast<int>(std::ceil((xEnd - in->x) / 960)), rows = static_cast<int>(std::ceil((yEnd - in->y) / 600));
+    EXPECT_EQ(tiles.size(), static_cast<size_t>(columns * rows));
+    EXPECT_NEAR(tiles[0].args[2], in->x + (xFlip < 0 ? 960 : 0), 0.01);
+    EXPECT_NEAR(tiles[0].args[3], in->y + (yFlip < 0 ? 600 : 0), 0.01);
+    EXPECT_NEAR(tiles[1].args[3] - tiles[0].args[3], 600, 0.01) << "rows first within a column";
+    EXPECT_NEAR(tiles[rows].args[2] - tiles[0].args[2], 960, 0.01);
+    EXPECT_EQ(tiles[0].args[4], 0.5 * xFlip);
+    EXPECT_EQ(tiles[0].args[5], 0.5 * yFlip);
+    const std::vector<GalaxyDrawCall> blends = DrawCalls("draw_set_blend_mode");
+    ASSERT_EQ(blends.size(), 2u);
+    EXPECT_EQ(blends[0].args[0], 1);
+    EXPECT_EQ(blends[1].args[0], 0);
+  }
+  // Not additive: no blend mode is set.
+  On(in->id, iv::Additive) = 0;
+  DrawCalls().clear();
+  Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
+  EXPECT_TRUE(DrawCalls("draw_set_blend_mode").empty());
+  EXPECT_FALSE(DrawCalls("draw_sprite_ext").empty());
+}
+
+// The tint of the nearest blob, white with none; the plain nebula feature at its own depth.
+TEST_F(BackdropTest, TheNearestBlobsTintAndTheNebulaFeature) {
+  std::vector<CInstance*> blobs = Live(oBlob);
+  for (CInstance* b : blobs) Kill(b);
+  EXPECT_EQ(Run(qsl_Script_NearestBlobColour, {0, 0}).Real(), 16777215);
+  CInstance* near = Spawn(oBlob, 100, 0);
+  CInstance* far = Spawn(oBlob, 300, 0);
+  near->image_blend = 0x102030;
+  far->image_blend = 0x405060;
+  EXPECT_EQ(Run(qsl_Script_NearestBlobColour, {0, 0}).Real(), 0x102030);
+  EXPECT_EQ(Run(qsl_Script_NearestBlobColour, {290, 0}).Real(), 0x405060);
+  Global(gv::NebulaFeatureDepth) = -5;
+  CInstance* feature = Spawn(oNebulaFeature, 0, 0);
+  EXPECT_EQ(feature->depth, -5);
+  DrawCalls().clear();
+  Run(qsl_Object_oNebulaFeature_Draw_0, {}, feature);
+  const std::vector<GalaxyDrawCall> blends = DrawCalls("draw_set_blend_mode");
+  ASSERT_EQ(blends.size(), 2u);
+  EXPECT_EQ(blends[0].args[0], 1);
+  EXPECT_EQ(blends[1].args[0], 0);
+}
+
+// Each new layer mirrors its tiles at random, both ways, each way either way.
+TEST_F(BackdropTest, LayersMirrorAtRandom) {
+  std::set<double> xs, ys;
+  for (int i = 0; i < 40; ++i) {
+    CInstance* in = Spawn(oScalingBackgroundLayer, 0, 0);
+    xs.insert(Real(in, iv::xFlip));
+    ys.insert(Real(in, iv::yFlip));
+    EXPECT_EQ(Real(in, iv::Additive), 1);
+    EXPECT_EQ(in->depth, -1);
+  }
+  EXPECT_EQ(xs, (std::set<double>{-1, 1}));
+  EXPECT_EQ(ys, (std::set<double>{-1, 1}));
 }
 
 // Steps and draws the backdrop of the fixture's galaxy, recording the drawing.

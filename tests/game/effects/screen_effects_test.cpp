@@ -24,6 +24,7 @@ namespace {
 struct DeviceCall {
   std::string name;
   std::vector<double> args;
+  std::vector<std::string> texts;  // the text arguments, in order
 };
 std::vector<DeviceCall> g_ScreenCalls;
 bool g_ScreenShaders = true;
@@ -40,7 +41,10 @@ template <int N>
 void ScreenRecord(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const std::string name = kScreenBuiltins[N];
   DeviceCall call{name, {}};
-  for (int i = 0; i < argc; ++i) call.args.push_back(ScriptValue_ToReal(&args[i]));
+  for (int i = 0; i < argc; ++i) {
+    call.args.push_back(ScriptValue_ToReal(&args[i]));
+    if (args[i].Kind() == KIND_STRING && ScriptValue_GetText(&args[i])) call.texts.push_back(ScriptValue_GetText(&args[i]));
+  }
   g_ScreenCalls.push_back(call);
   double answer = 0;
   if (name == "shader_get_uniform") answer = 100 + static_cast<double>(g_ScreenCalls.size());
@@ -331,6 +335,104 @@ TEST_F(ScreenEffectsTest, TheGlintSweepsEveryFourSecondsOnlyWithShaders) {
     EXPECT_EQ(u[3][0], 1000);
     const std::vector<double> colour = coloured ? std::vector<double>{1, 128.0 / 255, 0} : std::vector<double>{1, 1, 1};
     EXPECT_EQ(u[4], colour);
+  }
+}
+
+// Each member asks for its uniforms by name, once, in its table's order, and sets each through
+// the handle that name gave.
+TEST_F(ScreenEffectsTest, EachMemberFetchesItsUniformsByNameAndSetsThemThroughThoseHandles) {
+  using Names = std::vector<std::string>;
+  const struct {
+    int32_t object;
+    ScriptFunction create, draw;
+    double shader;
+    Names names;
+  } cases[] = {
+      {oCrtEffect, qsl_Object_oCrtEffect_Create_0, qsl_Object_oCrtEffect_Draw_73, shCrtShader,
+       {"horizontal_size", "vertical_size", "scanline_strength", "phosphor_glow", "phosphor_darkness"}},
+      {oTeleportationEffect, qsl_Object_oTeleportationEffect_Create_0, qsl_Object_oTeleportationEffect_Draw_73,
+       shTeleportationShader, {"shift_direction", "green_offset", "blue_offset"}},
+      {oSlowMotionEffect, qsl_Object_oSlowMotionEffect_Create_0, qsl_Object_oSlowMotionEffect_Draw_73, shSlowMotion,
+       {"horizontal_ratio", "min_radius", "max_radius", "min_saturation_coef", "max_saturation_coef"}},
+      {oUnconsciousGreyscale, qsl_Object_oUnconsciousGreyscale_Create_0, qsl_Object_oUnconsciousGreyscale_Draw_73,
+       shSlowMotion, {"horizontal_ratio", "min_radius", "max_radius", "min_saturation_coef", "max_saturation_coef"}},
+      {oSaturationEffect, qsl_Object_oSaturationEffect_Create_0, qsl_Object_oSaturationEffect_Draw_73, shSaturation,
+       {"saturation"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names[0]);
+    CInstance* in = Singleton(c.object, c.create);
+    EXPECT_EQ(Real(in, iv::ShaderConfigured), 0);
+    for (int frame = 0; frame < 2; ++frame) {
+      On(in->id, iv::Enabled) = 1;
+      On(in->id, iv::Strength) = 0.5;
+      On(in->id, iv::EffectTimeRemaining) = 0.25;
+      On(in->id, iv::Saturation) = 0.5;
+      if (c.object == oTeleportationEffect) Run(qsl_Object_oTeleportationEffect_Step_0, {}, in);
+      g_ScreenCalls.clear();
+      Run(c.draw, {}, in);
+      const std::vector<DeviceCall> fetched = Calls("shader_get_uniform");
+      if (frame == 1) {
+        EXPECT_TRUE(fetched.empty()) << "fetched once";
+        continue;
+      }
+      ASSERT_EQ(fetched.size(), c.names.size());
+      // The recorder answers each fetch with 100 plus its place in the recording.
+      Names names;
+      std::vector<double> handles;
+      for (size_t at = 0; at < g_ScreenCalls.size(); ++at) {
+        const DeviceCall& call = g_ScreenCalls[at];
+        if (call.name != "shader_get_uniform") continue;
+        EXPECT_EQ(call.args[0], c.shader);
+        names.push_back(call.texts.empty() ? "" : call.texts[0]);
+        handles.push_back(100 + static_cast<double>(at + 1));
+      }
+      EXPECT_EQ(names, c.names);
+      const std::vector<DeviceCall> set = Calls("shader_set_uniform_f");
+      ASSERT_EQ(set.size(), c.names.size());
+      for (size_t i = 0; i < set.size(); ++i) EXPECT_EQ(set[i].args[0], handles[i]) << i;
+      EXPECT_EQ(Real(in, iv::ShaderConfigured), 1);
+    }
+  }
+}
+
+// The blackout nothing makes: towards its wished strength at 2 a second, a subtractive mask of
+// 0.9 of its strength in grey stretched to the port, cleared by every draw end.
+TEST_F(ScreenEffectsTest, TheDormantBlackoutFollowsItsWishAndSubtractsAGreyMask) {
+  CInstance* black = Singleton(oBlackoutEffect, qsl_Object_oBlackoutEffect_Create_0);
+  EXPECT_EQ(black->depth, -50);
+  EXPECT_EQ(Real(black, iv::Strength), 0);
+  EXPECT_EQ(Real(black, iv::DesiredStrength), 0);
+  EXPECT_EQ(Real(black, iv::StrengthAdjustmentRate), 2);
+  const struct {
+    double strength, desired, after;
+  } steps[] = {{0, 1, 2.0 / 60}, {0.5, 0.52, 0.52}, {0.5, 0.5 + 2.0 / 60 + 1e-6, 0.5 + 2.0 / 60}, {0.5, 0, 0.5 - 2.0 / 60},
+               {0.5, 0.49, 0.49}};
+  for (const auto& s : steps) {
+    On(black->id, iv::Strength) = s.strength;
+    On(black->id, iv::DesiredStrength) = s.desired;
+    Run(qsl_Object_oBlackoutEffect_Step_0, {}, black);
+    EXPECT_NEAR(Real(black, iv::Strength), s.after, 1e-9) << s.strength << " to " << s.desired;
+  }
+  for (const auto& [strength, drawn] : std::vector<std::pair<double, bool>>{{1e-10, false}, {0.5, true}, {1, true}}) {
+    On(black->id, iv::Strength) = strength;
+    g_ScreenCalls.clear();
+    Run(qsl_Object_oBlackoutEffect_Draw_73, {}, black);
+    EXPECT_EQ(Real(black, iv::Strength), 0);
+    const std::vector<DeviceCall> sprites = Calls("draw_sprite_ext");
+    ASSERT_EQ(sprites.size(), drawn ? 1u : 0u) << strength;
+    if (!drawn) continue;
+    const double grey = std::floor(255 * 0.9 * strength + 0.5);
+    EXPECT_EQ(sprites[0].args[0], sWhiteMask);
+    EXPECT_NEAR(sprites[0].args[4], 1280.0 / 960, 1e-12);
+    EXPECT_NEAR(sprites[0].args[5], 720.0 / 540, 1e-12);
+    const double colour = sprites[0].args[7];
+    EXPECT_NEAR(static_cast<double>(static_cast<int64_t>(colour) & 0xFF), grey, 1) << strength;
+    EXPECT_EQ(sprites[0].args[8], 1);
+    const std::vector<DeviceCall> blends = Calls("draw_set_blend_mode");
+    ASSERT_EQ(blends.size(), 2u);
+    EXPECT_EQ(blends[0].args[0], 3) << "subtract";
+    EXPECT_EQ(blends[1].args[0], 0);
   }
 }
 

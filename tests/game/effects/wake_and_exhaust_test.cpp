@@ -28,6 +28,7 @@
 #include "support/golden_picture.h"
 #include "support/image_encode.h"
 #include "object/instance.h"
+#include "particle/particle.h"
 #include "support/builtin_harness.h"
 
 using namespace game;
@@ -277,6 +278,65 @@ TEST_F(ExhaustTest, ATrailOutlivesItsOwnerUntilItsLastParticleDies) {
   // The host's instance_destroy only marks: the destroy event, as the runner runs it then.
   Run(qsl_Object_oParticleTrail_Destroy_0, {}, in);
   EXPECT_EQ(CallBuiltin("part_system_exists", {TestValue(system)}).v.real, 0);
+}
+
+// Everything about a particle is fixed by the step that emits it, on a type of its own: additive,
+// the trail's sprite played once, pointing back to the last emission point, four times the way
+// since long (at least the shortest streak) and as wide up to the standard scale, its alpha and
+// life in proportion to the strength, its colour from the fourth-power mix of the two colours to
+// the final one; emitted from the owner's point.
+TEST_F(ExhaustTest, AnEmittedParticlesTypeIsFixedByItsStep) {
+  const struct {
+    double size, x, y, strength;
+    float xscale, yscale;
+    int32_t life;
+  } cases[] = {{512, 300, 400, 0.5, 31.25f, 8, 15},  {512, 30, 40, 0.5, 8, 8, 15},     {2048, 300, 400, 1, 31.25f, 31.25f, 30},
+               {2048, 0, 640, 0.25, 40, 32, 7},       {512, -300, 400, 0.999, 31.25f, 8, 29}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.size << " at " << c.x << "," << c.y << " strength " << c.strength);
+    CInstance* missile = Owner(c.size, 0.5, 0xFF0000);
+    const Value trail = TrailOf(missile);
+    missile->x = static_cast<float>(c.x);
+    missile->y = static_cast<float>(c.y);
+    On(trail, iv::CurrentStrength) = c.strength;
+    Run(qsl_Script_LeaveParticleTrail, {c.strength, 1}, missile);
+    const int32_t typeId = static_cast<int32_t>(On(trail, iv::ParticleTypes)[0].Real());
+    const CParticleType* type = ParticleType_Get(typeId);
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->additive);
+    EXPECT_EQ(type->sprite, sVapourParticle);
+    EXPECT_TRUE(type->animate);
+    EXPECT_TRUE(type->stretch);
+    EXPECT_FALSE(type->randomFrame);
+    const double back = std::fmod(std::atan2(c.y, -c.x) * 180 / M_PI + 360, 360);
+    EXPECT_NEAR(type->orientationMin, back, 1e-3);
+    EXPECT_NEAR(type->orientationMax, back, 1e-3);
+    EXPECT_EQ(type->orientationIncrement, 0);
+    EXPECT_FALSE(type->orientationRelative);
+    EXPECT_NEAR(type->xscale, c.xscale, 1e-4);
+    EXPECT_NEAR(type->yscale, c.yscale, 1e-4);
+    EXPECT_NEAR(type->alpha[0], c.strength, 1e-6);
+    EXPECT_NEAR(type->alpha[2], 0, 1e-6);
+    EXPECT_EQ(type->lifeMin, c.life);
+    EXPECT_EQ(type->lifeMax, c.life);
+    // From the mix of blue (0xFF0000) and 0x40A0FF by the strength to the fourth, to 0x40A0FF.
+    const double mix = std::pow(c.strength, 4);
+    const double want[3] = {255 * (1 - mix), 160 * (1 - mix), 255 * mix + 64 * (1 - mix)};
+    const uint32_t start = type->colours[0];
+    EXPECT_NEAR(start & 0xFF, want[0], 1);
+    EXPECT_NEAR((start >> 8) & 0xFF, want[1], 1);
+    EXPECT_NEAR((start >> 16) & 0xFF, want[2], 1);
+    EXPECT_EQ(type->colours[1] & 0xFFFFFF, 0x40A0FFu);
+    const CParticleSystem* system = ParticleSystem_Get(static_cast<int32_t>(Real(trail, iv::ParticleSystem)));
+    ASSERT_NE(system, nullptr);
+    const CParticleEmitter& emitter = system->emitters.at(static_cast<size_t>(Real(trail, iv::Emitter)));
+    EXPECT_EQ(emitter.xmin, static_cast<float>(c.x));
+    EXPECT_EQ(emitter.xmax, static_cast<float>(c.x));
+    EXPECT_EQ(emitter.ymin, static_cast<float>(c.y));
+    EXPECT_EQ(emitter.ymax, static_cast<float>(c.y));
+    EXPECT_EQ(Real(trail, iv::LastEmitterX), c.x);
+    EXPECT_EQ(Real(trail, iv::LastEmitterY), c.y);
+  }
 }
 
 }  // namespace

@@ -46,6 +46,46 @@ GAME_SCRIPT(TestTutorialPictureStart) {
   return {};
 }
 
+// The hand-built ship as the start lays it out: where it lies, its rooms' security, the
+// character, the guards, the bodies round the hammer and the markers, each offset from its room.
+GAME_SCRIPT(TestTutorialStartLayout) {
+  using home_game::Expect;
+  const Value tutorial = oTutorial;
+  const Value ship = On(tutorial, iv::TutorialShip), home = Global(gv::HomeStation);
+  auto cell = [&](double row, double column) { return Value(On(ship, iv::ModuleGrid)(row, column)); };
+  Value top = oNoone;
+  for (Value i = 0; i < On(oGalaxy, iv::StationCount); i += 1) {
+    Value s = Value(On(oGalaxy, iv::Stations)[i]);
+    if (top == oNoone || On(s, iv::GalacticY) < On(top, iv::GalacticY)) top = s;
+  }
+  const Value wantY = min(On(top, iv::GalacticY) - 1700000, On(home, iv::GalacticY) - 3000000);
+  Expect(abs(On(ship, iv::GalacticY) - wantY) < 1, "the ship lies at galactic y " + string(On(ship, iv::GalacticY)).Text());
+  Expect(On(ship, iv::GalacticX) == On(home, iv::GalacticX), "the ship is not above the home station");
+  Expect(On(cell(3, 2), iv::Security) == 1 && On(cell(1, 1), iv::Security) == 2 && On(cell(4, 2), iv::Security) == 3,
+         "the rooms' security levels");
+  Expect(On(On(tutorial, iv::Keycard), iv::Security) == 1, "the keycard's level");
+  const Value player = Global(gv::Player);
+  Expect(On(player, iv::Name) == "Devov Rerodo", "the character is " + On(player, iv::Name).Text());
+  Expect(Value(On(player, iv::Ammo)[0]) == 24, "the character's ammunition");
+  Expect(On(player, iv::PersonalMissionState) == 3, "the character's mission state");
+  const Value guard = On(tutorial, iv::FirstGuard), room = cell(2, 2);
+  Expect(On(guard, iv::Fore) == On(room, iv::Fore) - 96, "the first guard stands 96 aft of his room's middle");
+  Expect(On(guard, iv::MyImageAngle) == 180, "the first guard faces aft");
+  Expect(On(On(tutorial, iv::HitFirstGuardMarker), iv::Fore) == On(room, iv::Fore) + 64, "the marker behind the guard");
+  Expect(On(On(tutorial, iv::AmbushMarker), iv::Starboard) == On(room, iv::Starboard) - 70, "the ambush marker");
+  Expect(On(On(tutorial, iv::ExitWindow), iv::Fore) == On(On(tutorial, iv::WindowModule), iv::Fore) + 128,
+         "the way out of the window");
+  Expect(On(On(tutorial, iv::SecondGuard), iv::ReactionTime) == 1.5, "the second guard's reaction time");
+  const Value hammer = On(tutorial, iv::Hammer);
+  for (Value i = 0; i < 3; i += 1) {
+    const Value body = Value(On(tutorial, iv::Corpses)[i]);
+    const Value df = abs(On(body, iv::Fore) - On(hammer, iv::Fore)), ds = abs(On(body, iv::Starboard) - On(hammer, iv::Starboard));
+    Expect(df >= 20 && df <= 64 && ds >= 20 && ds <= 64, "a body lies " + string(df).Text() + ", " + string(ds).Text() + " off the hammer");
+    Expect(!(On(body, iv::Conscious) > 0.5), "a body is conscious");
+  }
+  return {};
+}
+
 // What the step itself puts on the screen: nothing of its own.
 GAME_SCRIPT(TestTutorialPictureStepOneShows) {
   using home_game::Expect;
@@ -75,6 +115,7 @@ std::string PicturePath() { return TestBuildFolder() + "/tutorial_pictures/tutor
   TestHost host(home_game_host::Options(userData + "/input.rec"));
   home_game_host::ReachTheHomeSeats(userData, host, link, image);
   home_game_host::Call(qsl_Script_TestTutorialPictureStart);
+  home_game_host::Call(qsl_Script_TestTutorialStartLayout);
   host.Step(kFrames);
   home_game_host::Call(qsl_Script_TestTutorialPictureStepOneShows);
   const std::vector<uint32_t> picture = ReadBackWindowFrame(kWidth, kHeight);

@@ -1,0 +1,823 @@
+// The tutorial director's frame and step blocks as tables: what every frame resets whatever the
+// step, which label each step puts on which thing, and the clocks, distances and places of the
+// step blocks that need no input (their thresholds at, below and above each stated value).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/generated/tutorial_scripts.h"
+#include "game/script/script.h"
+#include "game/support/camera_fixture.h"
+
+using namespace game;
+
+namespace {
+
+class TutorialDirectorTest : public CameraTest {
+ protected:
+  TutorialDirectorTest() {
+    tutorial_ = Make(oTutorial);
+    Run(qsl_Object_oTutorial_Create_0, {}, tutorial_);
+    On(tutorial_->id, iv::TipCount) = 0;
+    On(tutorial_->id, iv::DialogueCount) = 0;
+    On(tutorial_->id, iv::RemoteControlY) = -1;
+    On(menu_->id, iv::Mode) = "Game";
+    On(menu_->id, iv::HUD) = 1;
+    On(camera_->id, iv::CurrentZoom) = 1;
+    Global(gv::TutorialColour) = 255;
+    player_ = Make(oPlayer);
+    Global(gv::Player) = player_->id;
+    music_ = Make(oMusic);
+  }
+
+  Value T(InstanceSlot s) { return On(tutorial_->id, s); }
+  double TR(InstanceSlot s) { return Value(On(tutorial_->id, s)).Real(); }
+  void SetState(double s) { On(tutorial_->id, iv::State) = s; }
+  void Step() { Run(qsl_Object_oTutorial_Step_0, {}, tutorial_); }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const char* call : {"draw_text", "draw_text_ext"})
+      for (const HostCall& c : host_.Calls(call)) texts.push_back(c.args.at(2));
+    return texts;
+  }
+  std::vector<std::string> TipTexts() {
+    std::vector<std::string> texts;
+    for (int i = 0; i < static_cast<int>(TR(iv::TipCount)); ++i) texts.push_back(Value(T(iv::TipText)[i]).Text());
+    return texts;
+  }
+
+  CInstance* tutorial_;
+  CInstance* player_;
+  CInstance* music_;
+};
+
+// Every frame, whatever the step: pause allowed, fast motion barred below step 26, the peace
+// signal from step 28 to 33, an empty tip list with its rows 45 apart from 100 below the middle,
+// no dialogue, and the inventory's remote-control row forgotten. Steps between whole numbers run
+// no block, so they show the frame alone.
+TEST_F(TutorialDirectorTest, TheFrameOfEveryStep) {
+  const struct {
+    double state;
+    double fastMo, peace;
+  } cases[] = {{0, 1, 0},      {0.5, 0, 0},  {25.5, 0, 0}, {25.9, 0, 0}, {26.5, 1, 0}, {27.5, 1, 0},
+               {27.9, 1, 0},   {28.5, 1, 1}, {32.5, 1, 1}, {33.5, 1, 0}, {36.5, 1, 0}, {37.5, 1, 0},
+               {41.5, 1, 0},   {42, 1, 0},   {-2, 0, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::CanPause) = 0;
+    On(tutorial_->id, iv::CanFastMo) = 7;
+    On(tutorial_->id, iv::TipCount) = 5;
+    On(tutorial_->id, iv::TipHeight) = 3;
+    On(tutorial_->id, iv::DialogueCount) = 4;
+    On(tutorial_->id, iv::RemoteControlY) = 300;
+    On(music_->id, iv::PeaceSignal) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state);
+    EXPECT_EQ(TR(iv::CanPause), 1) << c.state;
+    EXPECT_EQ(TR(iv::CanFastMo), c.fastMo) << c.state;
+    EXPECT_EQ(Value(On(music_->id, iv::PeaceSignal)).Real(), c.peace) << c.state;
+    EXPECT_EQ(TR(iv::TipCount), 0) << c.state;
+    EXPECT_EQ(TR(iv::TipHeight), 45) << c.state;
+    EXPECT_EQ(TR(iv::xScale), View().wport / 2);
+    EXPECT_EQ(TR(iv::yScale), View().hport / 2);
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 + 100) << c.state;
+    EXPECT_EQ(TR(iv::DialogueCount), 0) << c.state;
+    EXPECT_EQ(TR(iv::RemoteControlY), -1) << c.state;
+  }
+  // Past step 36 a missing character restarts nothing.
+  Global(gv::Player) = oNoone;
+  for (double state : {37.0, 37.5, 0.0}) {
+    SetState(state);
+    Step();
+    EXPECT_EQ(TR(iv::State), state);
+    EXPECT_EQ(TR(iv::RemoteControlY), -1) << state;
+  }
+}
+
+// The labels of each step, on the things the step is about; every other step draws none.
+TEST_F(TutorialDirectorTest, EachStepLabelsItsThings) {
+  CInstance* ship = Make(oShip);
+  CInstance* pilot = Make(oPerson);
+  On(ship->id, iv::MyPilot) = pilot->id;
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  for (InstanceSlot s : {iv::Airlock, iv::Keycard, iv::FirstGuard, iv::FirstGuardsGun, iv::LockedDoor,
+                         iv::BridgeModule, iv::ExitWindow, iv::VevereSeatMarker})
+    On(tutorial_->id, s) = Make(oTutorialMarker)->id;
+  CInstance* windowModule = Make(oTutorialMarker);
+  CInstance* glass = Make(oTutorialMarker);
+  On(windowModule->id, iv::MyWindow) = glass->id;
+  On(tutorial_->id, iv::WindowModule) = windowModule->id;
+  CInstance* home = Make(oStation);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::HomeStationName) = "Haven";
+  for (int32_t o : {oFoundryCharacter, oPracticeTerminal, oMissionComputer, oStationDockLift}) Make(o);
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  View().hview = 1080;
+  using Labels = std::vector<std::string>;
+  const struct {
+    double state;
+    Labels texts;
+  } cases[] = {
+      {3, {}},
+      {4, {"Dock here"}},
+      {5, {"Dock here"}},
+      {4 + 1e-12, {"Dock here"}},
+      {6, {}},
+      {7, {"You need this keycard"}},
+      {8, {}},
+      {13, {}},
+      {14, {"Hit this guy"}},
+      {15, {"Take his gun", "This door is locked"}},
+      {16, {}},
+      {20, {}},
+      {21, {"Hit the captain"}},
+      {22, {"Take the helm"}},
+      {23, {}},
+      {24, {}},
+      {25, {"Break the glass"}},
+      {26, {}},
+      {27, {}},
+      {28, {"Haven"}},
+      {29, {}},
+      {30, {"Home"}},
+      {31, {}},
+      {32, {"Catch yourself"}},
+      {33, {"Dock here"}},
+      {34, {"Talk to Breaker"}},
+      {35, {}},
+      {36, {"Retire"}},
+      {37, {}},
+      {38, {"Practice being cool"}},
+      {39, {"Take an Easy mission", "Other practice sims"}},
+      {40, {"Leave when you're ready"}},
+      {41, {}},
+      {0, {}},
+  };
+  for (const auto& c : cases) {
+    SetState(c.state);
+    host_.ClearCalls();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    EXPECT_EQ(Texts(), c.texts) << c.state;
+  }
+  // The glass gone, step 25 asks for the jump instead.
+  host_.Destroy(glass);
+  SetState(25);
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_EQ(Texts(), Labels{"Throw yourself into space"});
+  // Step 39's labels only while the view is under 10000 high.
+  for (const auto& [height, shown] : std::vector<std::pair<double, bool>>{{9999, true}, {10000, false}, {10001, false}}) {
+    View().hview = height;
+    SetState(39);
+    host_.ClearCalls();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    EXPECT_EQ(Texts().size(), shown ? 2u : 0u) << height;
+  }
+  View().hview = 1080;
+  // A label on a thing that is gone is not drawn.
+  for (CInstance* in : InstancesOf(oTutorialMarker))
+    if (in->id == static_cast<int32_t>(TR(iv::VevereSeatMarker))) host_.Destroy(in);
+  SetState(36);
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_TRUE(Texts().empty());
+}
+
+// Step 1: the wide view for 1.5 s, then the close one; on to step 2 after 3.5 s.
+TEST_F(TutorialDirectorTest, StepOneHoldsTheWideViewThenMovesOn) {
+  const struct {
+    double progressBefore;
+    double state;
+  } cases[] = {{0, 1}, {3.4, 1}, {3.5 - 1.0 / 60, 1}, {3.5, 2}, {3.6, 2}};
+  for (const auto& c : cases) {
+    SetState(1);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.progressBefore;
+  }
+}
+
+// Step 4: the thrust tip 200 below the middle; on only after a full second within 350000 of the
+// tutorial ship.
+TEST_F(TutorialDirectorTest, StepFourWaitsASecondAndForTheShipsNeighbourhood) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  const struct {
+    double progress, distance;
+    double state, dontStraighten;
+  } cases[] = {{0, 100, 4, 1},         {0.9, 100, 4, 1},         {1, 100, 5, 0},
+               {2, 349999, 5, 0},      {2, 350000, 4, 0},        {2, 350001, 4, 0}};
+  for (const auto& c : cases) {
+    SetState(4);
+    On(tutorial_->id, iv::Progress) = c.progress;
+    On(pod->id, iv::DontStraightenSignal) = 0;
+    ship->x = 0;
+    ship->y = 0;
+    pod->x = static_cast<float>(c.distance);
+    pod->y = 0;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.progress << " " << c.distance;
+    EXPECT_EQ(Value(On(pod->id, iv::DontStraightenSignal)).Real(), c.dontStraighten) << c.progress;
+    EXPECT_EQ(TipTexts(), std::vector<std::string>{"(Hold) Thrust"});
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 + 200);
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2);
+  }
+}
+
+// Step 5: the brake always, the thrust too after 3 s, 200 below the middle.
+TEST_F(TutorialDirectorTest, StepFiveAddsTheThrustTipAfterThreeSeconds) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  On(player_->id, iv::Parent) = player_->id;
+  using Tips = std::vector<std::string>;
+  for (const auto& [progress, tips] : std::vector<std::pair<double, Tips>>{
+           {0, {"(Hold) Brake"}}, {3, {"(Hold) Brake"}}, {3.01, {"(Hold) Thrust", "(Hold) Brake"}}}) {
+    SetState(5);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_EQ(TipTexts(), tips) << progress;
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 + 200);
+    EXPECT_EQ(Value(T(iv::TipY)[0]).Real(), View().hport / 2 + 200) << progress;
+    EXPECT_EQ(TR(iv::State), 5);
+  }
+}
+
+// Step 6: four move tips 400 left of the middle, starting two rows above it; on once the
+// character is past 704 along the ship.
+TEST_F(TutorialDirectorTest, StepSixWalksPast704) {
+  for (const auto& [fore, state] : std::vector<std::pair<double, double>>{{0, 6}, {704, 6}, {704.5, 7}, {900, 7}}) {
+    SetState(6);
+    On(player_->id, iv::Fore) = fore;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << fore;
+    EXPECT_EQ(TipTexts(), (std::vector<std::string>{"Move up", "Move left", "Move down", "Move right"}));
+    EXPECT_EQ(TR(iv::TopTipY), View().hport / 2 - 90);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(Value(T(iv::TipX)[i]).Real(), View().wport / 2 - 400);
+      EXPECT_EQ(Value(T(iv::TipY)[i]).Real(), View().hport / 2 - 90 + 45 * i);
+    }
+  }
+}
+
+// Step 7: "Pause now" only after 2 s; the inventory opened is the pause.
+TEST_F(TutorialDirectorTest, StepSevenAsksForThePauseAfterTwoSeconds) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  for (const auto& [progress, tipped] : std::vector<std::pair<double, bool>>{{0, false}, {2, false}, {2.01, true}}) {
+    SetState(7);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_EQ(TipTexts().size(), tipped ? 1u : 0u) << progress;
+    EXPECT_EQ(TR(iv::State), 7);
+  }
+  On(menu_->id, iv::Mode) = "Inventory";
+  SetState(7);
+  Step();
+  EXPECT_EQ(TR(iv::State), 8);
+}
+
+// Step 27: the logo fades in four times a second, holds, fades out from 3 s to 6 s; on after 7 s.
+TEST_F(TutorialDirectorTest, StepTwentySevenFadesTheLogoInAndOut) {
+  const double dt = 1.0 / 60;
+  const struct {
+    double progressBefore;
+    double alpha, state;
+  } cases[] = {{0.05, (0.05 + dt) * 4, 27}, {0.3, 1, 27}, {3 - dt, 1, 27},       {3.5 - dt, 5.0 / 6, 27},
+               {4.5 - dt, 0.5, 27},        {6 - dt, 0, 27}, {6.5, 0, 27},       {7 - dt, 0, 27},
+               {7, 0, 28}};
+  for (const auto& c : cases) {
+    SetState(27);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    Step();
+    EXPECT_NEAR(TR(iv::LogoAlpha), c.alpha, 1e-6) << c.progressBefore;
+    EXPECT_EQ(TR(iv::State), c.state) << c.progressBefore;
+    EXPECT_EQ(TR(iv::CanPause), 0);
+  }
+}
+
+// Step 28: the story after a second, 300 above the bottom, its six lines; its key tip 100 below
+// the dialogue's top.
+TEST_F(TutorialDirectorTest, StepTwentyEightTellsTheStoryAfterASecond) {
+  Global(gv::HomeStationName) = "Haven";
+  for (const auto& [progress, told] : std::vector<std::pair<double, bool>>{{0, false}, {1 - 1.0 / 60, false}, {1, true}}) {
+    SetState(28);
+    On(tutorial_->id, iv::Progress) = progress;
+    On(tutorial_->id, iv::DialogueTop) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::DialogueCount), told ? 6 : 0) << progress;
+    EXPECT_EQ(TR(iv::DialogueTop), told ? View().hport - 300 : 0) << progress;
+    if (!told) continue;
+    EXPECT_EQ(TR(iv::TopTipY), View().hport - 200);
+    EXPECT_EQ(TipTexts(), std::vector<std::string>{""});
+    EXPECT_EQ(Value(T(iv::Dialogue)[0]).Text().rfind("Haven. ", 0), 0u);
+    EXPECT_EQ(TR(iv::State), 28);
+  }
+}
+
+// Step 31: the pause tip until the inventory has drawn its remote-control row, then the click
+// tip 8 above that row and 685 left of the right edge; on once the camera follows the pod.
+TEST_F(TutorialDirectorTest, StepThirtyOnePointsAtTheRemoteControlRow) {
+  SetState(31);
+  Step();
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Pause"});
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2);
+  // The row is written by the inventory drawing between two steps; the frame forgets it only
+  // after the block.
+  On(camera_->id, iv::Object) = oPlayerShip;
+  SetState(31);
+  On(tutorial_->id, iv::RemoteControlY) = 400;
+  Step();
+  EXPECT_EQ(TR(iv::State), 32);
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Click to remote control your pod >"});
+  EXPECT_EQ(TR(iv::TopTipY), 392);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport - 685);
+}
+
+// Steps 34 and 35: the bar conversation begins, then ends.
+TEST_F(TutorialDirectorTest, StepsThirtyFourAndFiveFollowTheDialog) {
+  const struct {
+    double state;
+    const char* mode;
+    double after;
+  } cases[] = {{34, "Game", 34}, {34, "Dialog", 35}, {35, "Dialog", 35}, {35, "Game", 36}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(menu_->id, iv::Mode) = c.mode;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.after) << c.state << " " << c.mode;
+  }
+}
+
+// Step 2: the four opening lines in a box 300 above the bottom, the key tip 100 below its top
+// once half a second has passed or a line was read; on once every line was read.
+TEST_F(TutorialDirectorTest, StepTwoTellsFourLinesAndWaitsForThemAll) {
+  const double dt = 1.0 / 60;
+  const struct {
+    double progressBefore, index;
+    bool tip;
+    double state;
+  } cases[] = {{0, 0, false, 2}, {0.5 - dt, 0, false, 2}, {0.5, 0, true, 2}, {0, 1, true, 2},
+               {0, 3, true, 2},  {0, 4, true, 3},         {0, 5, true, 3}};
+  for (const auto& c : cases) {
+    SetState(2);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(tutorial_->id, iv::DialogueIndex) = c.index;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.progressBefore << " " << c.index;
+    if (c.state != 2) continue;
+    EXPECT_EQ(TR(iv::DialogueCount), 4);
+    EXPECT_EQ(TR(iv::DialogueTop), View().hport - 300);
+    EXPECT_EQ(TR(iv::TopTipY), View().hport - 200);
+    EXPECT_EQ(TipTexts(), c.tip ? std::vector<std::string>{""} : std::vector<std::string>{}) << c.progressBefore;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Value(T(iv::Dialogue)[i]).Text().empty()) << i;
+  }
+}
+
+// Step 3: after a second with no pod, one is made 2000 above the character, falling toward it
+// 4000 faster than the character, nose down; a pod already there is kept.
+TEST_F(TutorialDirectorTest, StepThreeSendsThePodAfterASecond) {
+  player_->x = 500;
+  player_->y = 7000;
+  On(player_->id, iv::xSpeed) = 30;
+  On(player_->id, iv::ySpeed) = -20;
+  Global(gv::PlayerShip) = oNoone;
+  for (double progress : {0.0, 1 - 1.0 / 60}) {
+    SetState(3);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_TRUE(InstancesOf(oPlayerShip).empty()) << progress;
+  }
+  SetState(3);
+  On(tutorial_->id, iv::Progress) = 1;
+  Step();
+  const std::vector<CInstance*> pods = InstancesOf(oPlayerShip);
+  ASSERT_EQ(pods.size(), 1u);
+  CInstance* pod = pods[0];
+  EXPECT_EQ(Value(Global(gv::PlayerShip)).Real(), pod->id);
+  EXPECT_EQ(pod->x, 500);
+  EXPECT_EQ(pod->y, 5000);
+  EXPECT_EQ(Value(On(pod->id, iv::ySpeed)).Real(), 3980);
+  EXPECT_EQ(Value(On(pod->id, iv::xSpeed)).Real(), 30);
+  EXPECT_EQ(Value(On(pod->id, iv::MyImageAngle)).Real(), 270);
+  EXPECT_EQ(TR(iv::State), 3);
+  Step();
+  EXPECT_EQ(InstancesOf(oPlayerShip).size(), 1u) << "the pod is made once";
+  // Aboard the pod: the camera follows it, moved 400000 along x, and on to step 4.
+  On(player_->id, iv::Controlling) = pod->id;
+  On(pod->id, iv::xReal) = 1000;
+  SetState(3);
+  Step();
+  EXPECT_EQ(TR(iv::State), 4);
+  EXPECT_EQ(Value(On(camera_->id, iv::Object)).Real(), oPlayerShip);
+  EXPECT_EQ(Value(On(pod->id, iv::xReal)).Real(), 401000);
+  EXPECT_EQ(pod->x, 401000);
+}
+
+// The tips as drawn once slid in: a black icon box 46 by 47 round the control's icon, 30 left of
+// the tip and 8 down; the text box at the tip's place, 110 wide at least each,
+// or all as wide as the widest text; the logo 100 above the bottom at 80 % of the port's width;
+// the dialogue under the tutorial character's name.
+TEST_F(TutorialDirectorTest, TheTipsIconBoxesTextBoxesLogoAndDialogue) {
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  On(tutorial_->id, iv::TopTipY) = 300;
+  On(tutorial_->id, iv::TipHeight) = 45;
+  On(tutorial_->id, iv::TipCount) = 0;
+  Run(qsl_Script_ShowTutorialTip, {"Go", 400, 5}, tutorial_);
+  Run(qsl_Script_ShowTutorialTip, {"Up", 200}, tutorial_);
+  host_.ClearCalls();
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  std::vector<std::vector<double>> rectangles;
+  for (const HostCall& c : host_.Calls("draw_rectangle")) {
+    std::vector<double> r;
+    for (size_t i = 0; i < 4; ++i) r.push_back(std::stod(c.args.at(i)));
+    rectangles.push_back(r);
+  }
+  ASSERT_EQ(rectangles.size(), 3u);
+  EXPECT_EQ(rectangles[0], (std::vector<double>{347, 285, 393, 332}));
+  EXPECT_EQ(rectangles[1][0], 400 - 15);
+  EXPECT_EQ(rectangles[1][1], 300 - 15);
+  EXPECT_EQ(rectangles[1][2], 400 - 15 + 110 + 30);
+  EXPECT_EQ(rectangles[2][0], 200 - 15);
+  EXPECT_EQ(rectangles[2][1], 345 - 15);
+  EXPECT_EQ(rectangles[2][2], 200 - 15 + 110 + 30);
+  // One width for all: the widest text's, under 110 for these.
+  On(tutorial_->id, iv::UseMaxWidth) = 1;
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].args.at(4), texts[1].args.at(4));
+  EXPECT_LT(std::stod(texts[0].args.at(4)), 110);
+  // No HUD: no tips.
+  On(menu_->id, iv::HUD) = 0;
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_TRUE(host_.Calls("draw_rectangle").empty());
+  On(menu_->id, iv::HUD) = 1;
+  // The logo and the dialogue.
+  On(tutorial_->id, iv::TipCount) = 0;
+  On(tutorial_->id, iv::LogoAlpha) = 0.5;
+  On(tutorial_->id, iv::DialogueCount) = 1;
+  On(tutorial_->id, iv::DialogueIndex) = 0;
+  On(tutorial_->id, iv::Dialogue)[0] = "A line";
+  host_.ClearCalls();
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  bool logo = false;
+  for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+    if (std::stod(c.args.at(3)) == View().hport - 100 && std::stod(c.args.at(8)) == 0.5) logo = true;
+  EXPECT_TRUE(logo);
+  bool named = false;
+  for (const std::string& t : Texts()) named = named || t == "RURUV AVERUZ";
+  EXPECT_TRUE(named);
+}
+
+// The tutorial ship's people and markers as the first-ship steps look at them: both guards up,
+// the captain at the helm, the player aboard.
+class TutorialAboardTest : public TutorialDirectorTest {
+ protected:
+  TutorialAboardTest() {
+    ship_ = Make(oShip);
+    On(tutorial_->id, iv::TutorialShip) = ship_->id;
+    On(player_->id, iv::Parent) = ship_->id;
+    for (InstanceSlot s : {iv::FirstGuard, iv::SecondGuard}) {
+      CInstance* guard = Make(oPerson);
+      On(guard->id, iv::State) = "Patrolling";
+      On(guard->id, iv::Conscious) = 1;
+      On(tutorial_->id, s) = guard->id;
+    }
+    pilot_ = Make(oPerson);
+    On(pilot_->id, iv::Conscious) = 1;
+    On(ship_->id, iv::MyPilot) = pilot_->id;
+    for (InstanceSlot s : {iv::HitFirstGuardMarker, iv::AmbushMarker, iv::LockedDoor, iv::BridgeModule, iv::Hammer,
+                           iv::FirstGuardsGun}) {
+      CInstance* thing = Make(oTutorialMarker);
+      On(thing->id, iv::On) = 0;
+      On(thing->id, iv::Owner) = oNoone;
+      On(tutorial_->id, s) = thing->id;
+    }
+    for (InstanceSlot s : {iv::PrimaryItem, iv::SecondaryItem, iv::Controlling}) On(player_->id, s) = oNoone;
+  }
+  CInstance* Thing(InstanceSlot s) {
+    for (CInstance* in : InstancesOf(oTutorialMarker))
+      if (in->id == static_cast<int32_t>(TR(s))) return in;
+    return nullptr;
+  }
+  CInstance* ship_;
+  CInstance* pilot_;
+};
+
+// Step 12: the marker behind the first guard lit; on within 48 of it.
+TEST_F(TutorialAboardTest, StepTwelveWalksBehindTheGuard) {
+  CInstance* marker = Thing(iv::HitFirstGuardMarker);
+  marker->x = 100;
+  for (const auto& [x, state] : std::vector<std::pair<float, double>>{{0, 12}, {52, 12}, {52.5f, 13}, {100, 13}}) {
+    SetState(12);
+    player_->x = x;
+    On(marker->id, iv::On) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << x;
+    EXPECT_EQ(Value(On(marker->id, iv::On)).Real(), 1);
+  }
+}
+
+// Step 16, paused: the tip for the gun already on the main attack 140 from the top, else 215.
+TEST_F(TutorialAboardTest, StepSixteenPlacesItsTipByWhereTheGunIs) {
+  On(menu_->id, iv::Mode) = "Inventory";
+  for (const auto& [onMain, top] : std::vector<std::pair<bool, double>>{{true, 140}, {false, 215}}) {
+    SetState(16);
+    On(player_->id, iv::PrimaryItem) = onMain ? T(iv::FirstGuardsGun) : Value(oNoone);
+    Step();
+    ASSERT_EQ(TipTexts().size(), 1u);
+    EXPECT_EQ(TR(iv::TopTipY), top);
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), 410);
+    EXPECT_EQ(TR(iv::State), 16);
+  }
+  On(player_->id, iv::SecondaryItem) = T(iv::FirstGuardsGun);
+  SetState(16);
+  Step();
+  EXPECT_EQ(TR(iv::State), 17);
+}
+
+// Step 17, the gun on the right click: the ambush spot lit while farther than 48, the aiming tip
+// within it.
+TEST_F(TutorialAboardTest, StepSeventeenLightsTheAmbushSpotUntilThere) {
+  CInstance* marker = Thing(iv::AmbushMarker);
+  marker->x = 100;
+  On(player_->id, iv::SecondaryItem) = T(iv::FirstGuardsGun);
+  for (const auto& [x, lit] : std::vector<std::pair<float, bool>>{{0, true}, {51.5f, true}, {52, false}, {100, false}}) {
+    SetState(17);
+    player_->x = x;
+    On(marker->id, iv::On) = 0;
+    Step();
+    EXPECT_EQ(Value(On(marker->id, iv::On)).Real(), lit ? 1 : 0) << x;
+    EXPECT_EQ(TipTexts().size(), lit ? 0u : 1u) << x;
+    EXPECT_EQ(TR(iv::State), 17);
+  }
+  // Without the gun there, back a step.
+  On(player_->id, iv::SecondaryItem) = oNoone;
+  SetState(17);
+  Step();
+  EXPECT_EQ(TR(iv::State), 16);
+}
+
+// Step 19: the pause lesson's tips 120 below the middle and 20 more after the first; on once past
+// the locked door after a second with the second guard down.
+TEST_F(TutorialAboardTest, StepNineteenTeachesPausingAndWaitsAtTheDoor) {
+  On(menu_->id, iv::Mode) = "Inventory";
+  CInstance* door = Thing(iv::LockedDoor);
+  On(door->id, iv::Starboard) = 50;
+  SetState(19);
+  Step();
+  ASSERT_EQ(TipTexts().size(), 4u);
+  EXPECT_EQ(Value(T(iv::TipY)[0]).Real(), View().hport / 2 + 120);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 160);
+  EXPECT_EQ(Value(T(iv::TipY)[1]).Real(), View().hport / 2 + 140 + 45);
+  EXPECT_EQ(Value(T(iv::TipX)[1]).Real(), View().wport / 2);
+  EXPECT_EQ(TR(iv::Progress), 0) << "the clock runs only with the second guard down";
+  On(InstancesOf(oPerson)[1]->id, iv::Conscious) = 0;
+  const struct {
+    double starboard, progressBefore, state;
+  } cases[] = {{50, 1, 20}, {49, 1, 20}, {51, 1, 19}, {50, 1 - 1.0 / 60, 20}, {50, 0.9, 19}};
+  for (const auto& c : cases) {
+    SetState(19);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(player_->id, iv::Starboard) = c.starboard;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.starboard << " " << c.progressBefore;
+  }
+}
+
+// Step 20: the alarm rules 220 from the top, 210 left of the middle, game time stopped; the way
+// on 100 below the middle, 191 left, from half a real second.
+TEST_F(TutorialAboardTest, StepTwentyShowsTheAlarmRules) {
+  const double dt = 1.0 / 60;
+  for (const auto& [progress, tips] : std::vector<std::pair<double, size_t>>{{0, 1}, {0.5 - dt, 2}, {0.5 - 2 * dt, 1}}) {
+    SetState(20);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    ASSERT_EQ(TipTexts().size(), tips) << progress;
+    EXPECT_EQ(Value(T(iv::TipY)[0]).Real(), 220);
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 210);
+    EXPECT_NE(TipTexts()[0].find("ALARMS"), std::string::npos);
+    if (tips == 2) {
+      EXPECT_EQ(Value(T(iv::TipY)[1]).Real(), View().hport / 2 + 100 + 45);
+      EXPECT_EQ(Value(T(iv::TipX)[1]).Real(), View().wport / 2 - 191);
+    }
+    EXPECT_EQ(TR(iv::State), 20);
+  }
+}
+
+// Steps 21 to 23: on once the captain is down, once at the helm; the course tip 320 above the
+// bottom, and back a step when the helm is left.
+TEST_F(TutorialAboardTest, TheCaptainTheHelmAndTheCourse) {
+  SetState(21);
+  Step();
+  EXPECT_EQ(TR(iv::State), 21);
+  On(pilot_->id, iv::Conscious) = 0;
+  Step();
+  EXPECT_EQ(TR(iv::State), 22);
+  Step();
+  EXPECT_EQ(TR(iv::State), 22);
+  On(player_->id, iv::Controlling) = T(iv::BridgeModule);
+  Step();
+  EXPECT_EQ(TR(iv::State), 23);
+  Global(gv::HomeStationName) = "Haven";
+  Step();
+  EXPECT_EQ(TR(iv::State), 23);
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Set course for Haven"});
+  EXPECT_EQ(TR(iv::TopTipY), View().hport - 320);
+  On(player_->id, iv::Controlling) = oNoone;
+  Step();
+  EXPECT_EQ(TR(iv::State), 22);
+}
+
+// Step 24: four lines 300 above the bottom; leaving the helm moves on at once.
+TEST_F(TutorialAboardTest, StepTwentyFourClosesTheShipsStory) {
+  On(player_->id, iv::Controlling) = T(iv::BridgeModule);
+  SetState(24);
+  Step();
+  EXPECT_EQ(TR(iv::State), 24);
+  EXPECT_EQ(TR(iv::DialogueCount), 4);
+  EXPECT_EQ(TR(iv::DialogueTop), View().hport - 300);
+  EXPECT_EQ(TR(iv::TopTipY), View().hport - 200);
+  On(tutorial_->id, iv::DialogueIndex) = 4;
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+  EXPECT_EQ(Value(On(player_->id, iv::LeavingSeat)).Real(), 1);
+  On(player_->id, iv::Controlling) = oNoone;
+  SetState(24);
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+}
+
+// Step 25: nothing while aboard; adrift, the intro music asked for and on after a second.
+TEST_F(TutorialAboardTest, StepTwentyFiveWaitsASecondAdrift) {
+  SetState(25);
+  On(tutorial_->id, iv::Progress) = 5;
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+  EXPECT_EQ(TR(iv::Progress), 5);
+  On(player_->id, iv::Parent) = player_->id;
+  On(tutorial_->id, iv::Progress) = 0;
+  On(music_->id, iv::IntroSignal) = 0;
+  Step();
+  EXPECT_EQ(Value(On(music_->id, iv::IntroSignal)).Real(), 1);
+  EXPECT_EQ(TR(iv::State), 25);
+  On(tutorial_->id, iv::Progress) = 1 - 1.0 / 60;
+  Step();
+  EXPECT_EQ(TR(iv::State), 25);
+  On(tutorial_->id, iv::Progress) = 1;
+  Step();
+  EXPECT_EQ(TR(iv::State), 26);
+}
+
+// The view sizes the steps ask the camera for: the wide opening for 1.5 s, the close view of the
+// ship, and the wider one once the character is back aboard.
+TEST_F(TutorialDirectorTest, TheViewSizesTheStepsAskFor) {
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  const struct {
+    double state, progressBefore;
+    bool aboard;
+    double size;
+  } cases[] = {{1, 0, false, 2100}, {1, 1.5 - 2.0 / 60, false, 2100}, {1, 1.5, false, 500}, {2, 0, false, 500},
+               {3, 0, false, 500},  {5, 0, true, 980},                 {31, 0, false, 500}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(player_->id, iv::Parent) = c.aboard ? Value(ship->id) : Value(player_->id);
+    On(camera_->id, iv::ZoomPriority) = -1e9;
+    On(camera_->id, iv::TargetViewSizePower) = 0;
+    Step();
+    EXPECT_NEAR(std::pow(10, Value(On(camera_->id, iv::TargetViewSizePower)).Real()), c.size, 1e-6)
+        << c.state << " " << c.progressBefore;
+  }
+}
+
+// Step 29: after a second, a liberation ship at the end of a route from 10000 above the home
+// station, made once; on after 3 s.
+TEST_F(TutorialDirectorTest, StepTwentyNineSendsALiberationShipHome) {
+  CInstance* home = Make(oStation, 4000, 9000);
+  Global(gv::HomeStation) = home->id;
+  const double dt = 1.0 / 60;
+  for (double progress : {0.0, 1 - dt}) {
+    SetState(29);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_TRUE(InstancesOf(oLiberationShip).empty()) << progress;
+  }
+  SetState(29);
+  On(tutorial_->id, iv::Progress) = 1;
+  Step();
+  const std::vector<CInstance*> ships = InstancesOf(oLiberationShip);
+  ASSERT_EQ(ships.size(), 1u);
+  EXPECT_EQ(ships[0]->x, 4000);
+  EXPECT_EQ(ships[0]->y, -1000);
+  EXPECT_EQ(TR(iv::LiberationShip), ships[0]->id);
+  EXPECT_EQ(Value(On(ships[0]->id, iv::RouteProgress)).Real(), 1);
+  EXPECT_EQ(Value(On(ships[0]->id, iv::DestinationStation)).Real(), home->id);
+  const Value source = On(ships[0]->id, iv::SourceStation);
+  bool marker = false;
+  for (CInstance* in : InstancesOf(oTutorialMarker))
+    if (in->id == static_cast<int32_t>(source.Real())) marker = in->x == 4000 && in->y == -1000;
+  EXPECT_TRUE(marker) << "the route starts at a marker where the ship stands";
+  Step();
+  EXPECT_EQ(InstancesOf(oLiberationShip).size(), 1u) << "made once";
+  for (const auto& [progress, state] : std::vector<std::pair<double, double>>{{3 - dt, 29}, {3, 30}}) {
+    SetState(29);
+    On(tutorial_->id, iv::Progress) = progress;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << progress;
+  }
+}
+
+// Step 32: the brake tip, 288 left of the middle and 100 above the bottom, only while the pod is
+// within its matching distance of the character.
+TEST_F(TutorialDirectorTest, StepThirtyTwoOffersTheBrakeWithinMatchingDistance) {
+  CInstance* pod = Make(oPlayerShip);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::CurrentMaxMatchDistance) = 1000;
+  for (const auto& [x, tipped] : std::vector<std::pair<float, bool>>{{999, true}, {1000, false}, {1500, false}}) {
+    SetState(32);
+    pod->x = x;
+    Step();
+    EXPECT_EQ(TipTexts().size(), tipped ? 1u : 0u) << x;
+    EXPECT_EQ(TR(iv::TopTipY), View().hport - 100);
+    if (tipped) {
+      EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 288);
+    }
+    EXPECT_EQ(TR(iv::State), 32);
+  }
+  On(player_->id, iv::Controlling) = pod->id;
+  SetState(32);
+  Step();
+  EXPECT_EQ(TR(iv::State), 33);
+}
+
+// Step 37 at the character select: the choice tip 70 above the highest seated character, 50 left
+// of the middle; none while a character walks; on once a character is chosen.
+TEST_F(TutorialDirectorTest, StepThirtySevenAsksForAChoiceAboveTheSeats) {
+  Global(gv::Player) = oNoone;
+  On(menu_->id, iv::Mode) = "Character Select";
+  std::vector<CInstance*> seated;
+  for (double y : {500.0, 420.0, 460.0}) {
+    CInstance* c = Make(oPlayer);
+    On(c->id, iv::State) = "CharacterSelect";
+    On(c->id, iv::Walking) = 0;
+    On(c->id, iv::CharExtra) = 0;
+    On(c->id, iv::GUIy) = y;
+    seated.push_back(c);
+  }
+  host_.Destroy(player_);
+  SetState(37);
+  Step();
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Choose a character for this life:"});
+  EXPECT_EQ(TR(iv::TopTipY), 420 - 70);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2 - 50);
+  EXPECT_EQ(TR(iv::State), 37);
+  On(seated[1]->id, iv::Walking) = 1;
+  On(tutorial_->id, iv::SlideProgress) = 0.4;
+  Step();
+  EXPECT_TRUE(TipTexts().empty());
+  EXPECT_EQ(TR(iv::SlideProgress), 0);
+  Global(gv::Player) = seated[0]->id;
+  Step();
+  EXPECT_EQ(TR(iv::State), 38);
+}
+
+// The frame's ranges at their whole-number edges, the steps' own blocks running: fast motion
+// barred up to step 25 and allowed from 26; the peace signal at 28 and 33 but not 27 or 34.
+TEST_F(TutorialDirectorTest, TheFramesRangesAtTheirEdges) {
+  CInstance* ship = Make(oShip);
+  CInstance* home = Make(oStation, 0, -9000000);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::HomeStationName) = "Haven";
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  On(player_->id, iv::Parent) = ship->id;
+  On(player_->id, iv::xSpeed) = 0;
+  On(player_->id, iv::ySpeed) = 0;
+  const struct {
+    double state;
+    double fastMo, peace;
+  } cases[] = {{25, 0, 0}, {26, 1, 0}, {28, 1, 1}, {33, 1, 1}, {34, 1, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::Progress) = 0.5;
+    On(music_->id, iv::PeaceSignal) = 0;
+    Step();
+    EXPECT_EQ(TR(iv::CanFastMo), c.fastMo) << c.state;
+    EXPECT_EQ(Value(On(music_->id, iv::PeaceSignal)).Real(), c.peace) << c.state;
+  }
+}
+
+}  // namespace
