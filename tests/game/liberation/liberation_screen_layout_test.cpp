@@ -252,4 +252,19 @@ TEST_F(LiberationLayoutTest, TheStarsAndColoursOfTheMarkers) {
   EXPECT_EQ(colours, (std::vector<double>{dark, pale}));
 }
 
+// Leaving with no size kept for the manual zoom zooms it to 600, the interior's view size.
+TEST_F(LiberationLayoutTest, LeavingWithoutAKeptSizeZoomsToTheInteriorsSize) {
+  Global(gv::AutoZoomEnabled) = 0;
+  On(camera_->id, iv::ManualViewSizePower) = 3;
+  Enter(home_->id);
+  On(character_->id, iv::ManualViewSizeToRestore) = -1;
+  host_.KeyDown(27);
+  InputStep();
+  Frame();
+  host_.KeyUp(27);
+  InputStep();
+  ASSERT_EQ(Mode(), "Game");
+  EXPECT_DOUBLE_EQ(On(camera_->id, iv::ManualViewSizePower).Real(), std::log10(600.0));
+}
+
 }  // namespace

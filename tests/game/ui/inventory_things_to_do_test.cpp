@@ -5,10 +5,12 @@
 // scrolling and leaving the screen by a movement key.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -503,6 +505,78 @@ TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
     EXPECT_EQ(Value(On(oMenu, iv::InventoryScrollLock)).Real(), c.lock) << c.stashed << " " << c.pointX;
     Do(qsl_Script_CloseInventoryMenu);
   }
+}
+
+// Every text with the filled box drawn last before it: the rating rows and the tip box are a box
+// and then their text.
+struct BoxedText {
+  double top = -1, bottom = -1, left = -1, right = -1, y = -1, width = -1, separation = -1;
+};
+BoxedText BoxedTextOf(const std::string& text) {
+  BoxedText found, box;
+  for (const Painted& d : board_scene::Recording::Calls()) {
+    if (d.kind == Painted::kBox && !d.outline) box = {d.y1, d.y2, d.x1, d.x2};
+    if (d.kind == Painted::kText && d.text == text && found.y < 0) {
+      found = box;
+      found.y = d.y1;
+      found.width = d.width;
+      found.separation = d.separation;
+    }
+  }
+  return found;
+}
+
+// The statistics rows stand under their heading, half a row up: each row's box from the running
+// y, its text on the box's rounded middle, the next box one pixel short of this one's foot; a row
+// of room follows the block, and the tip box's row after it.
+TEST_F(ThingsToDoTest, TheLifetimeStatisticsRowsFollowOneAnother) {
+  On(ship_->id, iv::Station) = 1;
+  On(id_, iv::Kills) = 4;
+  On(id_, iv::Knockouts) = 0;
+  On(id_, iv::TimesInjured) = 2;
+  On(id_, iv::Alarms) = 1;
+  On(id_, iv::LivingWitnesses) = 3;
+  On(id_, iv::MissionsCompleted) = 3;
+  On(id_, iv::MissionsTaken) = 5;
+  On(id_, iv::ClausesCompleted) = 0;
+  On(id_, iv::ClausesTaken) = 0;
+  On(id_, iv::AveragePay) = 812.75;
+  Open();
+  const char* rows[] = {"Kills: 4",         "Knockouts: 0", "Injuries suffered: 2", "Alarms: 1", "Living Witnesses: 3",
+                        "Missions Completed: 3/5", "Clauses Completed: 0/0", "Average Pay: $812"};
+  double top = kFirstRowY + 37 - kPitch / 2;
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    const BoxedText b = BoxedTextOf(row);
+    const double half = std::round((b.bottom - b.top) / 2);
+    EXPECT_EQ(b.top, top);
+    EXPECT_EQ(b.left, Get(iv::RightPanelX));
+    EXPECT_EQ(b.right, Get(iv::RightPanelX) + 350);
+    EXPECT_EQ(b.y, top + half);
+    top += 2 * half - 1;
+  }
+  EXPECT_EQ(EndY(), top + kPitch + kPitch);
+}
+
+// The tip box rests its foot 30 pixels (three margins) above the screen's bottom and 10 below the
+// heading's line, as high as its text measured at the panel's width less two margins with lines
+// 20 apart, and two margins more; the text one margin below the box's top.
+TEST_F(ThingsToDoTest, TheTipBoxStandsThreeMarginsAboveTheFoot) {
+  On(ship_->id, iv::Station) = 1;
+  Global(gv::TipIndex) = 3;
+  Open();
+  const std::string tip = Value(Global(gv::Tips)[4]).Text();
+  const double heading = YOf(board_scene::Recording::Calls(), "Tip!");
+  const BoxedText text = BoxedTextOf(tip);
+  const double height = text.bottom - text.top;
+  EXPECT_EQ(text.width, 330);
+  EXPECT_EQ(text.separation, 20);
+  EXPECT_EQ(height, string_height_ext(tip, 20, 330).Real() + 20);
+  EXPECT_EQ(heading, 720 - height - 30);
+  EXPECT_EQ(text.top, heading + 10);
+  EXPECT_EQ(text.bottom, 720 - 30 + 10);
+  EXPECT_EQ(text.y, heading + 20);
+  EXPECT_EQ(text.left, Get(iv::RightPanelX));
 }
 
 TEST_F(ThingsToDoTest, AMovementKeyLeavesTheScreen) {
