@@ -239,7 +239,10 @@ TEST_F(LiberationLayoutTest, TheStarsAndColoursOfTheMarkers) {
   for (CInstance* s : {offered, other}) On(s->id, iv::CanBeLiberated) = 0;
   PointerBeside(other, 500);
   FreshFrame();
+  // The defector icons have faded out: the star alone, full size.
   const std::vector<ScreenSprite> plain = SpritesAt(home_);
+  ASSERT_EQ(Alpha(), 0);
+  EXPECT_EQ(plain.size(), 1u);
   EXPECT_EQ(plain[0].xscale, 1);
   EXPECT_EQ(plain[0].alpha, 1);
   On(galaxy_->id, iv::ColourA) = make_color_hsv(100, 200, 200);
