@@ -30,7 +30,11 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   SetLoadingTips();
   Global(gv::TipIndex) = 0;
   if (!instance_exists(oCamera)) Make(oCamera);
-  if (!instance_exists(oBlackBox)) On(Make(oBlackBox)->id, iv::ShowLogCount) = 0;
+  if (!instance_exists(oBlackBox)) {
+    const Value box = Make(oBlackBox)->id;
+    On(box, iv::ShowLogCount) = 0;
+    On(box, iv::BlackBoxCount) = 0;
+  }
   On(oCamera, iv::Object) = id_;
   On(oCamera, iv::PanMode) = 0;
   On(oCamera, iv::SecondsToShowCollisionGrid) = 0;

@@ -243,6 +243,31 @@ TEST_F(InventoryRightColumnTest, TheGridTakesWithinReachAndTeleportsBeyondIt) {
   SetTutorialStep(host_, 0);
 }
 
+// The grid: six boxes a row, each a sixth of the panel (rounded down) apart and a pixel narrower,
+// rows a box's step apart from the list's top; the listing stops after the row whose next one
+// would not end above the screen's foot.
+TEST_F(InventoryRightColumnTest, TheGridPutsSixBoxesARowAndStopsAboveTheFoot) {
+  AtStation(false);
+  for (int i = 0; i < 80; ++i) Loose("Ball", 100 + i);
+  // Two slots after the bare hands, so the grid starts high enough for several rows.
+  On(id_, iv::InventorySlots) = 3;
+  OpenScreen();
+  ASSERT_EQ(Get(iv::NearbyItemsCount), 80);
+  Draw();
+  const double firstRow = GridRowY();
+  std::vector<std::pair<double, double>> corners;
+  for (const Painted& d : board_scene::Recording::Boxes(false))
+    if (d.x2 - d.x1 == 57) corners.push_back({d.x1, d.y1});
+  int rows = 1;
+  while (firstRow + 58 * rows + 58 < 720) ++rows;
+  ASSERT_GE(rows, 3) << firstRow;
+  ASSERT_EQ(corners.size(), 6u * rows) << firstRow;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    EXPECT_EQ(corners[k].first, 58 * (k % 6)) << k;
+    EXPECT_EQ(corners[k].second, std::nearbyint(firstRow + 58 * (k / 6) - 28.5)) << k;
+  }
+}
+
 TEST_F(InventoryRightColumnTest, AVanishedEntryStopsTheListingAndRebuildsOnce) {
   AtStation(false);
   Value a = Loose("A", 100), b = Loose("B", 200), c = Loose("C", 300);

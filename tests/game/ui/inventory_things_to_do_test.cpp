@@ -507,6 +507,51 @@ TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
   }
 }
 
+// A pod docked aboard a ship (state 1) is pushed off at 500 as the row hands it the controls,
+// straight back from where it points; one flying (state 0) is not pushed.
+TEST_F(ThingsToDoTest, TheRemoteControlRowUndocksADockedPodAt500) {
+  On(id_, iv::State) = "Free";
+  for (double state : {1.0, 0.0}) {
+    SCOPED_TRACE(state);
+    CInstance* made = Make(oPlayerShip);
+    Value pod = made->id;
+    On(pod, iv::SpecialPodType) = 0;
+    On(pod, iv::MaxFuel) = 100;
+    On(pod, iv::State) = state;
+    On(pod, iv::Parent) = ship_->id;
+    On(pod, iv::xSpeed) = 0;
+    On(pod, iv::ySpeed) = 0;
+    On(pod, iv::Leaving) = 0;
+    // Its outline on the ship's grids, cleared as it leaves.
+    On(pod, iv::AftMost) = -10;
+    On(pod, iv::PortMost) = -10;
+    On(pod, iv::ForeMost) = 10;
+    On(pod, iv::StarboardMost) = 10;
+    On(pod, iv::MyAirlock) = oNoone;
+    On(pod, iv::Name) = "Pod";
+    On(ship_->id, iv::xSpeed) = 0;
+    On(ship_->id, iv::ySpeed) = 0;
+    Do(qsl_Script_AddToParentsContents, {pod});
+    made->image_angle = 30;
+    Global(gv::PlayerShip) = pod;
+    On(oCamera, iv::Object) = id_;
+    Open();
+    PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+    Draw({}, {kAttack});
+    const double vx = Value(On(pod, iv::xSpeed)).Real(), vy = Value(On(pod, iv::ySpeed)).Real();
+    if (state == 1) {
+      EXPECT_NEAR(std::hypot(vx, vy), 500, 1e-3);
+      EXPECT_NEAR(vx, 500 * std::cos((30 + 180) * M_PI / 180), 1e-3);
+      EXPECT_EQ(Value(On(pod, iv::Leaving)).Real(), 1);
+    } else {
+      EXPECT_EQ(vx, 0);
+      EXPECT_EQ(vy, 0);
+    }
+    PointAtGui(-50, -50);
+    host_.Destroy(made);
+  }
+}
+
 // Every text with the filled box drawn last before it: the rating rows and the tip box are a box
 // and then their text.
 struct BoxedText {
