@@ -86,6 +86,9 @@ void InventoryPanelTest::Describe(const Value& item, const char* name) {
   On(item, iv::Type) = "Gadget";
   On(item, iv::SpriteSize) = 60;
   On(item, iv::Value) = 30;
+  // At rest: an item dropped from the panel bounces as loudly as it moves.
+  On(item, iv::ForeSpeed) = 0;
+  On(item, iv::StarboardSpeed) = 0;
   for (InstanceSlot s : {iv::Description, iv::Quote, iv::QuoteCredit, iv::OriginalCharacter}) On(item, s) = "";
   On(item, iv::OriginalOwner) = "";
   On(item, iv::UseHandle) = oNoone;

@@ -135,6 +135,7 @@ TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
 
 TEST_F(InventoryPanelTest, AnActionLineFiresOncePerPress) {
   OpenScreen();
+  Draw();  // the panel's layout, which the tips are sized by
   Key(kUse, true);
   Frame();
   const Value use = On(oControls, iv::Use);

@@ -268,6 +268,46 @@ TEST_F(InventoryRightColumnTest, TheGridPutsSixBoxesARowAndStopsAboveTheFoot) {
   }
 }
 
+// The browsed stash: its heading a margin below the column's top, its rows a heading below that,
+// a margin under the last row (none when it is empty), the line about sending items there, and
+// two rows of room after it. A hovered row's description stands beside the column, level with
+// the column's top (its middle half a row below it).
+TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
+  AtStation(true);
+  const std::string send = "You can send items to your stash from anywhere";
+  for (int stashed : {0, 2}) {
+    SCOPED_TRACE(stashed);
+    Value counter = oNoone;
+    On(id_, iv::StashCount) = 0;
+    for (int i = 0; i < stashed; ++i) counter = StashCounter(Good(i ? "Cup" : "Ball", 10));
+    if (stashed == 0) counter = Make(oStash)->id;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = counter;
+    Draw();
+    const double top = Get(iv::TopY);
+    const Painted* heading = board_scene::Recording::Text("Stash");
+    const Painted* line = board_scene::Recording::Text(send);
+    ASSERT_TRUE(heading && line);
+    EXPECT_EQ(heading->y1, top + 10);
+    const double rowsEnd = top + 10 + 37 + 50 * stashed;
+    EXPECT_EQ(line->y1, rowsEnd + (stashed > 0 ? 10 : 0));
+    // The tip box's row follows the two rows of room.
+    EXPECT_EQ(Get(iv::InteractiblesY), line->y1 + 2 * 50 + 50);
+    if (stashed > 0) {
+      const Painted* ball = board_scene::Recording::Text("Take Ball");
+      ASSERT_NE(ball, nullptr);
+      PointAtGui(Get(iv::RightPanelX) + 100, ball->y1);
+      Draw();
+      bool besideTheTop = false;
+      for (const Painted& b : board_scene::Recording::Boxes(false))
+        if (b.x1 == Get(iv::RightPanelX) - 350 - 10 && b.y1 == top) besideTheTop = true;
+      EXPECT_TRUE(besideTheTop);
+      PointAtGui(-50, -50);
+    }
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 TEST_F(InventoryRightColumnTest, AVanishedEntryStopsTheListingAndRebuildsOnce) {
   AtStation(false);
   Value a = Loose("A", 100), b = Loose("B", 200), c = Loose("C", 300);

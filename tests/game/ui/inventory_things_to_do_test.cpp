@@ -190,6 +190,26 @@ TEST_F(ThingsToDoTest, ThingsInReachAreListedDownToTheLimitAndBringTheHeader) {
   EXPECT_EQ(YOf(unprompted, tips[0]), kFirstRowY + kPitch);
 }
 
+// The lower limit itself: a row that would start exactly on it (the port's height less a row,
+// 670) is left out; one a pixel above it is listed. The column is scrolled to put the row there.
+TEST_F(ThingsToDoTest, ARowStartingOnTheLowerLimitIsLeftOut) {
+  std::vector<std::string> tips;
+  for (int i = 0; i < 13; ++i) {
+    tips.push_back("Thing " + std::to_string(i));
+    InReach(Thing(tips.back().c_str()));
+  }
+  // Unscrolled, the last of the thirteen would start at 77 + 12 rows = 677.
+  for (const auto& [scroll, listed] : {std::pair{-7.0, false}, {-8.0, true}}) {
+    SCOPED_TRACE(scroll);
+    OpenScreen();
+    On(id_, iv::InventoryScrollY) = scroll;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(YOf(drawn, tips[11]), kFirstRowY + 11 * kPitch + scroll);
+    EXPECT_EQ(Shows(drawn, tips[12]), listed);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 TEST_F(ThingsToDoTest, NothingListedLeavesNoHeaderButKeepsItsRoom) {
   const std::vector<Painted> drawn = Open();
   EXPECT_FALSE(Shows(drawn, "Things you can do here"));
@@ -378,6 +398,16 @@ TEST_F(ThingsToDoTest, TheRemoteGrenadesRowCountsAndDetonatesThem) {
   for (size_t i = 0; i < made.size(); ++i)
     EXPECT_EQ(Value(On(made[i], iv::RemoteTriggerSignal)).Real(), grenades[i].signalled ? 1 : 0) << i;
   EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
+}
+
+// One armed remote grenade is enough for the row.
+TEST_F(ThingsToDoTest, OneRemoteGrenadeBringsTheRow) {
+  Value grenade = Make(oGrenade)->id;
+  On(grenade, iv::Armed) = 1;
+  On(grenade, iv::Uses) = 1;
+  On(grenade, iv::Trigger) = "Remote";
+  On(grenade, iv::RemoteTriggerSignal) = 0;
+  EXPECT_EQ(YOf(Open(), "Detonate Remote Grenades (1)"), kFirstRowY);
 }
 
 // Resting on the collision sensor fades the ship's grid in, up to full; the row takes no click,
