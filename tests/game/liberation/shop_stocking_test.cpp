@@ -216,6 +216,7 @@ TEST_F(ShopStockingTest, TheRowSellsEachUnlockedTechnologyOnceThenTheSpecialGood
   // Each selling row's good stands next on the counter of its kind, in trait-number order; the
   // misc counter ends with the special good and the crate key.
   std::map<int32_t, size_t> cursor;
+  int plainGuns = 0, raised = 0;
   for (int i : rows) {
     SCOPED_TRACE(Value(Global(gv::Traits)[i]).Text());
     const Value object = Global(gv::ObjectForTrait)[i];
@@ -239,7 +240,17 @@ TEST_F(ShopStockingTest, TheRowSellsEachUnlockedTechnologyOnceThenTheSpecialGood
     if (!trait.empty()) EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {good, trait}).Real(), 1);
     if (object.Real() == oReplacementPod) EXPECT_EQ(On(good, iv::MyStation), Value(station_));
     else EXPECT_FALSE(On(good, iv::MyStation) == station_);
+    // A gun that neither recharges nor charges comes with twelve rounds.
+    if (Run(qsl_Script_IsInstanceOf, {good, oGun}).Real() > 0.5 && On(good, iv::Rechargeable).Real() == 0 &&
+        !(On(good, iv::ChargeRate).Real() > 1e-10)) {
+      EXPECT_EQ(On(good, iv::Ammo).Real(), 12);
+      ++plainGuns;
+    }
+    raised += On(good, iv::Rarity).Real() > 0;
   }
+  EXPECT_GT(plainGuns, 0);
+  // The roll raises goods of the lowest rarity: with this seed some of them.
+  EXPECT_GT(raised, 0);
   for (int32_t kind : kRow) {
     if (kind == oStash) continue;
     EXPECT_EQ(Goods(Counter(kind)).size(), cursor[kind] + (kind == oShopMisc ? 2 : 0)) << kind;

@@ -296,6 +296,11 @@ TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
     if (stashed > 0) {
       const Painted* ball = board_scene::Recording::Text("Take Ball");
       ASSERT_NE(ball, nullptr);
+      // The row's icon stands two margins and half a small icon into the column.
+      bool icon = false;
+      for (const Painted& p : board_scene::Recording::Sprites())
+        if (p.x1 == Get(iv::RightPanelX) + 2 * 10 + 20 / 2 && p.y1 == ball->y1) icon = true;
+      EXPECT_TRUE(icon);
       PointAtGui(Get(iv::RightPanelX) + 100, ball->y1);
       Draw();
       bool besideTheTop = false;

@@ -496,6 +496,23 @@ TEST_F(ThingsToDoTest, TheTipBoxFitsAboveTheFootAndStepsOnByAClick) {
   EXPECT_EQ(EndY(), withTip - kPitch);
 }
 
+// The tip box shows while the column ends no lower than the box's top: ending on it still shows
+// it, a pixel lower leaves it out. The column is scrolled to end there.
+TEST_F(ThingsToDoTest, TheTipBoxShowsWhileTheColumnEndsNoLowerThanItsTop) {
+  On(ship_->id, iv::Station) = 1;
+  Global(gv::TipIndex) = 3;
+  Open();
+  const double columnEnd = EndY() - kPitch;  // before the tip box's row of room
+  const std::string tip = Value(Global(gv::Tips)[Value(Global(gv::TipIndex)).Int()]).Text();
+  draw_set_font(fInventory);
+  const double boxTop = 720 - (string_height_ext(tip, 20, 330).Real() + 20) - 30;
+  for (const auto& [extra, shown] : {std::pair{0.0, true}, {1.0, false}}) {
+    SCOPED_TRACE(extra);
+    On(id_, iv::InventoryScrollY) = boxTop - columnEnd + extra;
+    EXPECT_EQ(Shows(Draw(), "Tip!"), shown);
+  }
+}
+
 // A column taller than the screen scrolls down to its foot and no further, and no higher than its
 // top; over it the zoom keys are the column's.
 TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
