@@ -337,4 +337,23 @@ TEST_F(ShopStockingTest, RestockingLeavesOnlyTheBoughtGoodsOfTheRowBefore) {
   }
 }
 
+// A good's rarity is its own or the roll, whichever is higher: a glitch trap (rarity 1 of its own)
+// is never made commoner and is sometimes raised, over a run of seeds; each comes for sale, with
+// only the traits already unlocked, on the building, where it stands on its spot.
+TEST_F(ShopStockingTest, AGoodsRollRaisesItsRarityAndNeverLowersIt) {
+  std::map<double, int> seen;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    Random_SetSeed(seed);
+    const Value good = Run(qsl_Script_CreateShopItemAt, {oGlitchTrap, building_});
+    seen[On(good, iv::Rarity).Real()] += 1;
+    EXPECT_EQ(On(good, iv::ForSale).Real(), 1);
+    EXPECT_EQ(On(good, iv::OnlyUseUnlockedTraits).Real(), 1);
+    EXPECT_EQ(On(good, iv::Parent), building_);
+  }
+  EXPECT_EQ(seen.count(0), 0u);
+  EXPECT_GT(seen[1], 0);
+  EXPECT_GT(seen[2] + seen[3], 0);
+  EXPECT_EQ(seen.size(), seen.count(1) + seen.count(2) + seen.count(3));
+}
+
 }  // namespace
