@@ -63,6 +63,8 @@ class LiberationScreenTest : public GalaxyTest {
     On(galaxy_->id, iv::StationCount) = 0;
     On(galaxy_->id, iv::StationConnectRange) = 500;
     On(galaxy_->id, iv::DefectorIconAlpha) = 0;
+    // The markers take their hue from the galaxy's first colour, which generation sets.
+    On(galaxy_->id, iv::ColourA) = 255;
     Run(game::qsl_Script_SetUpColours);
     Global(gv::ScreenWidth) = 1280;
     Global(gv::ScreenHeight) = 720;

@@ -216,6 +216,7 @@ TEST_F(ShopStockingTest, TheRowSellsEachUnlockedTechnologyOnceThenTheSpecialGood
   // Each selling row's good stands next on the counter of its kind, in trait-number order; the
   // misc counter ends with the special good and the crate key.
   std::map<int32_t, size_t> cursor;
+  int plainGuns = 0, raised = 0;
   for (int i : rows) {
     SCOPED_TRACE(Value(Global(gv::Traits)[i]).Text());
     const Value object = Global(gv::ObjectForTrait)[i];
@@ -239,7 +240,17 @@ TEST_F(ShopStockingTest, TheRowSellsEachUnlockedTechnologyOnceThenTheSpecialGood
     if (!trait.empty()) EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {good, trait}).Real(), 1);
     if (object.Real() == oReplacementPod) EXPECT_EQ(On(good, iv::MyStation), Value(station_));
     else EXPECT_FALSE(On(good, iv::MyStation) == station_);
+    // A gun that neither recharges nor charges comes with twelve rounds.
+    if (Run(qsl_Script_IsInstanceOf, {good, oGun}).Real() > 0.5 && On(good, iv::Rechargeable).Real() == 0 &&
+        !(On(good, iv::ChargeRate).Real() > 1e-10)) {
+      EXPECT_EQ(On(good, iv::Ammo).Real(), 12);
+      ++plainGuns;
+    }
+    raised += On(good, iv::Rarity).Real() > 0;
   }
+  EXPECT_GT(plainGuns, 0);
+  // The roll raises goods of the lowest rarity: with this seed some of them.
+  EXPECT_GT(raised, 0);
   for (int32_t kind : kRow) {
     if (kind == oStash) continue;
     EXPECT_EQ(Goods(Counter(kind)).size(), cursor[kind] + (kind == oShopMisc ? 2 : 0)) << kind;
@@ -324,6 +335,25 @@ TEST_F(ShopStockingTest, RestockingLeavesOnlyTheBoughtGoodsOfTheRowBefore) {
     EXPECT_EQ(On(Goods(Counter(oShopMisc)).back(), bv::object_index).Real(), oLootBoxKey);
     EXPECT_EQ(On(building_, iv::Stash), Counter(oStash));
   }
+}
+
+// A good's rarity is its own or the roll, whichever is higher: a glitch trap (rarity 1 of its own)
+// is never made commoner and is sometimes raised, over a run of seeds; each comes for sale, with
+// only the traits already unlocked, on the building, where it stands on its spot.
+TEST_F(ShopStockingTest, AGoodsRollRaisesItsRarityAndNeverLowersIt) {
+  std::map<double, int> seen;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    Random_SetSeed(seed);
+    const Value good = Run(qsl_Script_CreateShopItemAt, {oGlitchTrap, building_});
+    seen[On(good, iv::Rarity).Real()] += 1;
+    EXPECT_EQ(On(good, iv::ForSale).Real(), 1);
+    EXPECT_EQ(On(good, iv::OnlyUseUnlockedTraits).Real(), 1);
+    EXPECT_EQ(On(good, iv::Parent), building_);
+  }
+  EXPECT_EQ(seen.count(0), 0u);
+  EXPECT_GT(seen[1], 0);
+  EXPECT_GT(seen[2] + seen[3], 0);
+  EXPECT_EQ(seen.size(), seen.count(1) + seen.count(2) + seen.count(3));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ int CountStartingWith(const std::vector<std::string>& lines, size_t from, const 
 class StationTechnologiesTest : public GalaxyTest {
  protected:
   StationTechnologiesTest() {
+    // The unique items are listed afresh, as the game's start lists them.
+    Global(gv::UniqueItemCount) = 0;
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Global(gv::EconomyBoostPerStation) = 2;
     WatchLog();
@@ -130,6 +132,81 @@ TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFactionAndT
     EXPECT_LE(DisjointPairs(pairs), takenNextToOne)
         << pairs.size() << " connected pairs among " << chosen.size() << " chosen stations";
   }
+}
+
+// A hand-made galaxy: three technologies of one faction locked with statuses 3, 1 and 2, three of
+// its stations at 300, 100 and 200 from home and a stronghold of it nearer still, and twelve
+// stations of a faction with no technology. The lowest status goes home, the next to the
+// station nearest home, the highest to the next; the farthest and the stronghold get nothing;
+// ten of the other faction's stations get the boost, the other two none.
+TEST_F(StationTechnologiesTest, TheLowestStatusGoesHomeTheNextToTheNearestAndTenStationsAreBoosted) {
+  Run(qsl_Script_SetDefaultLockStatusForTechnologies);
+  const int traits = static_cast<int>(Global(gv::TraitCount).Int());
+  const int player = static_cast<int>(Run(qsl_Script_PlayerFaction).Int());
+  auto factionOf = [](int t) { return On(Value(Global(gv::TraitFactionObject)[t]), iv::FactionIndex).Real(); };
+  // The first enemy faction with three locked technologies, and another enemy faction.
+  std::map<double, std::vector<int>> byFaction;
+  for (int t = 0; t < traits; ++t)
+    if (Value(Global(gv::TraitDefaultLockStatus)[t]).Real() > 0) byFaction[factionOf(t)].push_back(t);
+  const int enemies = static_cast<int>(Global(gv::EnemyFactionCount).Int());
+  double f = -1;
+  for (const auto& [faction, rows] : byFaction)
+    if (faction >= 0 && faction < enemies && faction != player && rows.size() >= 3) {
+      f = faction;
+      break;
+    }
+  ASSERT_GE(f, 0);
+  double g = -1;
+  for (int k = 0; k < enemies; ++k)
+    if (k != f && k != player) g = k;
+  ASSERT_GE(g, 0);
+  const std::vector<int> rows(byFaction[f].begin(), byFaction[f].begin() + 3);
+  for (int t = 0; t < traits; ++t) Global(gv::TraitDefaultLockStatus)[t] = 0;
+  Global(gv::TraitDefaultLockStatus)[rows[0]] = 3;
+  Global(gv::TraitDefaultLockStatus)[rows[1]] = 1;
+  Global(gv::TraitDefaultLockStatus)[rows[2]] = 2;
+
+  On(galaxy_->id, iv::StationCount) = 0;
+  auto station = [&](double x, double faction) {
+    CInstance* s = MakeStation(x, 0, static_cast<int>(faction));
+    On(s->id, iv::Stronghold) = 0;
+    On(s->id, iv::AdjacentToTechnology) = 0;
+    On(s->id, iv::ConnectionCount) = 0;
+    On(s->id, iv::ObjectToUnlock) = oNoone;
+    On(s->id, iv::TraitToUnlock) = "";
+    On(s->id, iv::EconomyBoost) = 0;
+    return s;
+  };
+  CInstance* home = station(0, player);
+  Global(gv::HomeStation) = home->id;
+  CInstance* far = station(300, f);
+  CInstance* nearest = station(100, f);
+  CInstance* middle = station(200, f);
+  CInstance* stronghold = station(50, f);
+  On(stronghold->id, iv::Stronghold) = 1;
+  std::vector<CInstance*> others;
+  for (int k = 0; k < 12; ++k) others.push_back(station(1000 + 100 * k, g));
+  Run(qsl_Script_AssignLockedTechnologiesToStations);
+
+  auto holds = [](CInstance* s, int row) {
+    return On(s->id, iv::ObjectToUnlock).Real() == Value(Global(gv::ObjectForTrait)[row]).Real() &&
+           On(s->id, iv::TraitToUnlock).Text() == Value(Global(gv::Traits)[row]).Text();
+  };
+  EXPECT_TRUE(holds(home, rows[1]));
+  EXPECT_TRUE(holds(nearest, rows[2]));
+  EXPECT_TRUE(holds(middle, rows[0]));
+  for (CInstance* s : {far, stronghold}) {
+    EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
+    EXPECT_EQ(On(s->id, iv::EconomyBoost).Real(), 0);
+  }
+  int boosted = 0;
+  for (CInstance* s : others) {
+    const double boost = On(s->id, iv::EconomyBoost).Real();
+    EXPECT_TRUE(boost == 0 || boost == 2) << boost;
+    boosted += boost == 2;
+    EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
+  }
+  EXPECT_EQ(boosted, 10);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "galaxy_fixture.h"
 #include "game/generated/globals.h"
@@ -18,6 +20,8 @@ namespace {
 class TechnologyRewardsTest : public GalaxyTest {
  protected:
   TechnologyRewardsTest() {
+    // The unique items are listed afresh, as the game's start lists them.
+    Global(gv::UniqueItemCount) = 0;
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Run(qsl_Script_SetDefaultLockStatusForTechnologies);
     Global(gv::Economy) = 0;
@@ -98,6 +102,74 @@ TEST_F(TechnologyRewardsTest, UnlockingPaysTheBoostAndAWindfall) {
   // Given no station at all it pays nothing.
   Run(qsl_Script_UnlockTechnologyOfStation, {oNoone});
   EXPECT_EQ(Global(gv::Economy).Real(), 2);
+}
+
+// The icon table whole: each object's own icon (with a trait no override names), then each of its
+// overrides, row by row.
+TEST_F(TechnologyRewardsTest, TheIconTableRowByRow) {
+  struct Row {
+    int32_t object, icon;
+    std::vector<std::pair<const char*, int32_t>> overrides;
+  };
+  const std::vector<std::pair<const char*, int32_t>> grenades = {
+      {"Breach", sGrenadeCoreBreach}, {"Concussive", sGrenadeCoreConcussion}, {"Remote", sGrenadeRemote}};
+  const Row rows[] = {
+      {oStealthShield, sStealthShield, {}},
+      {oSubverter, sSubverter, {}},
+      {oKeyCloner, sKeyCloner, {}},
+      {oConcussionHammer, sConcussionHammer, {}},
+      {oGlitchTrap, sGlitchTrap, {}},
+      {oTimeGadget, sSlipstream, {}},
+      {oTeleporter, sSidewinder, {{"Visitor", sVisitor}, {"Swapper", sSwapper}}},
+      {oGun,
+       sPistol,
+       {{"Concussive", sConcussivePistol},
+        {"Ignores Armour", sPiercingRifle},
+        {"Extreme Rapid Fire", sAutomaticRifle},
+        {"Silenced", sSlenderRifle},
+        {"Super Shotgun", sShotgun}}},
+      {oDagger, sDagger, {}},
+      {oSword, sSword, {}},
+      {oGrenade, sGrenadeCoreExplosive, grenades},
+      {oGrenadeLauncher, sGrenadeCoreExplosive, grenades},
+      {oEmergencyShield, sEmergencyShield, {}},
+      {oReplacementPod,
+       sPlayerShip,
+       {{"Foundry Brick", sPlayerShipFoundry},
+        {"Sovereign Coldfire", sPlayerShipSovereign},
+        {"Glitchers Tick", sPlayerShipGlitchers},
+        {"Zadadedi Derud", sPlayerShipOffworld}}},
+      {oWrench, sCrashbeam, {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.object);
+    EXPECT_EQ(Run(qsl_Script_GetTechIconForObjectAndTrait, {r.object, "No Such Trait"}).Real(), r.icon);
+    EXPECT_EQ(Run(qsl_Script_GetTechIconForObjectAndTrait, {r.object, ""}).Real(), r.icon);
+    for (const auto& [trait, icon] : r.overrides)
+      EXPECT_EQ(Run(qsl_Script_GetTechIconForObjectAndTrait, {r.object, trait}).Real(), icon) << trait;
+  }
+}
+
+// The names' rules one a row: the plain "trait noun" with an "s", the shotguns by the trait alone,
+// the two renamed traits, and the pods' proper names with "The" and no "s".
+TEST_F(TechnologyRewardsTest, TheTechnologyNamesRules) {
+  const std::string gun = Run(qsl_Script_GetNameFromObjectIndex, {oGun}).Text();
+  const struct {
+    const char* trait;
+    std::string name;
+  } cases[] = {
+      {"Silenced", "Silenced " + gun + "s"},
+      {"Shotgun", "Shotguns"},
+      {"Super Shotgun", "Super Shotguns"},
+      {"Ignores Armour", "Armour-Piercing " + gun + "s"},
+      {"Extreme Rapid Fire", "Automatic " + gun + "s"},
+      {"Sovereign Coldfire", "The Sovereign Coldfire"},
+      {"Glitchers Tick", "The Glitchers Tick"},
+      {"Zadadedi Derud", "The Zadadedi Derud"},
+      {"Foundry Brick", "The Foundry Brick"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Run(qsl_Script_GetTechNameForObjectAndTrait, {oGun, c.trait}).Text(), c.name) << c.trait;
 }
 
 }  // namespace

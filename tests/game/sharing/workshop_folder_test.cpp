@@ -128,6 +128,79 @@ TEST_F(WorkshopFolderTest, TheReadersTakeWhatTheFileSaysAndDefaultsForTheRest) {
   ds_map_destroy(map);
 }
 
+// The folder's format as the manager's creation sets it, one row a variable.
+TEST_F(WorkshopFolderTest, TheManagerHoldsTheFolderAndItsSlotLimits) {
+  EXPECT_EQ(On(manager_->id, iv::WorkshopFolder).Text(), "Workshop\\");
+  EXPECT_EQ(On(manager_->id, iv::WorkshopDataFileName).Text(), "SharedData.dat");
+  EXPECT_EQ(On(manager_->id, iv::MaxCharacters).Real(), 10);
+  EXPECT_EQ(On(manager_->id, iv::MaxItems).Real(), 20);
+  EXPECT_EQ(On(manager_->id, iv::DefaultPersonaName).Text(), "[Requesting name from Steam]");
+}
+
+// The shared-data file: exactly three lines, each encoded, naming the publisher's id, persona
+// name and the time of writing, in that order; written afresh over an older one.
+TEST_F(WorkshopFolderTest, TheSharedDataFileNamesThePublisherInThreeLines) {
+  PutFile("Workshop/SharedData.dat", Encoded({"SteamID = 1", "PersonaName = Old", "PublishTime = then", "Extra = 1"}));
+  const std::string before = Run(qsl_Script_CurrentTimeString).Text();
+  Run(qsl_Script_WriteSharedDataFile, {}, manager_);
+  const std::string after = Run(qsl_Script_CurrentTimeString).Text();
+  const std::string written = ReadTestFile(SavePath("Workshop/SharedData.dat"));
+  const std::string id = "SteamID = " + std::to_string(kStandInAda);
+  const std::string persona = "PersonaName = " + Value(steam_get_persona_name()).Text();
+  EXPECT_TRUE(written == Encoded({id, persona, "PublishTime = " + before}) ||
+              written == Encoded({id, persona, "PublishTime = " + after}))
+      << written;
+  // It reads back through the reader, from the folder's root without its separator.
+  Value map = ds_map_create();
+  Run(qsl_Script_ReadSharedDataFile, {"Workshop", map}, manager_);
+  EXPECT_EQ(Value(ds_map_find_value(map, "SteamID")).Text(), std::to_string(kStandInAda));
+  EXPECT_TRUE(static_cast<bool>(ds_map_exists(map, "PublishTime")));
+  EXPECT_FALSE(static_cast<bool>(ds_map_exists(map, "Extra")));
+  ds_map_destroy(map);
+  EXPECT_TRUE(Logged("Reading workshop file ( Workshop\\SharedData.dat )"));
+}
+
+// The name reader wants both names, in either order, and stops at the first complete pair; the
+// time reader takes the first stamp; an item's record holds its five fields in order.
+TEST_F(WorkshopFolderTest, TheReadersStopAtTheirAnswer) {
+  struct Case {
+    std::vector<std::string> lines;
+    const char* name;
+  } cases[] = {
+      {{"Forename = Ada", "Surname = Vos", "Forename = Bo"}, "Ada Vos"},
+      {{"Surname = Vos", "Forename = Ada"}, "Ada Vos"},
+      {{"Forename = Ada"}, ""},
+      {{"Surname = Vos"}, ""},
+      {{"Forename = Ada", "Surname = "}, ""},
+  };
+  for (const Case& c : cases) {
+    PutFile("Workshop/Characters/Character0.dat", "<Header>\r\nTimeNumber = 1\r\n\r\n" + Encoded(c.lines));
+    EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character0.dat"}).Text(), c.name)
+        << c.lines.size() << " " << c.lines[0];
+  }
+  PutFile("Workshop/Items/Item0.dat", "<Header>\r\nTime = x\r\nTimeNumber = 7\r\nTimeNumber = 9\r\n");
+  EXPECT_EQ(Run(qsl_Script_GetTimeFromFile, {"Workshop\\Items\\Item0.dat"}).Text(), "7");
+  Value info = Run(qsl_Script_CreateItemInfo, {-1, "Workshop\\Items\\Item0.dat", "Spanner", oWrench, 3});
+  EXPECT_EQ(info[0].Real(), -1);
+  EXPECT_EQ(info[1].Text(), "Workshop\\Items\\Item0.dat");
+  EXPECT_EQ(info[2].Text(), "Spanner");
+  EXPECT_EQ(info[3].Real(), oWrench);
+  EXPECT_EQ(info[4].Real(), 3);
+}
+
+// Of two files with one stamp the one listed first is the oldest: a later one must be strictly
+// older to take its place.
+TEST_F(WorkshopFolderTest, AnEqualStampKeepsTheFileListedFirst) {
+  PutFile("Workshop/Items/Item3.dat", ItemFile("oWrench", "A", 0, 1, 500));
+  PutFile("Workshop/Items/Item8.dat", ItemFile("oWrench", "B", 0, 1, 500));
+  std::vector<std::string> listed;
+  for (Value name = file_find_first("Workshop\\Items\\Item*.dat", 0); !(name == ""); name = file_find_next())
+    listed.push_back(name.Text());
+  file_find_close();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\" + listed[0]);
+}
+
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
   CInstance* item = Wrench("W", 0, 0);
   for (const auto& [character, shared] : std::vector<std::pair<Value, bool>>{{"", false}, {"Ada Vos", true}, {0, true}}) {

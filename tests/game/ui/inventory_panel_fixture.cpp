@@ -30,7 +30,11 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   SetLoadingTips();
   Global(gv::TipIndex) = 0;
   if (!instance_exists(oCamera)) Make(oCamera);
-  if (!instance_exists(oBlackBox)) On(Make(oBlackBox)->id, iv::ShowLogCount) = 0;
+  if (!instance_exists(oBlackBox)) {
+    const Value box = Make(oBlackBox)->id;
+    On(box, iv::ShowLogCount) = 0;
+    On(box, iv::BlackBoxCount) = 0;
+  }
   On(oCamera, iv::Object) = id_;
   On(oCamera, iv::PanMode) = 0;
   On(oCamera, iv::SecondsToShowCollisionGrid) = 0;
@@ -82,6 +86,9 @@ void InventoryPanelTest::Describe(const Value& item, const char* name) {
   On(item, iv::Type) = "Gadget";
   On(item, iv::SpriteSize) = 60;
   On(item, iv::Value) = 30;
+  // At rest: an item dropped from the panel bounces as loudly as it moves.
+  On(item, iv::ForeSpeed) = 0;
+  On(item, iv::StarboardSpeed) = 0;
   for (InstanceSlot s : {iv::Description, iv::Quote, iv::QuoteCredit, iv::OriginalCharacter}) On(item, s) = "";
   On(item, iv::OriginalOwner) = "";
   On(item, iv::UseHandle) = oNoone;

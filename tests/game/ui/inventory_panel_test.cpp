@@ -135,6 +135,7 @@ TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
 
 TEST_F(InventoryPanelTest, AnActionLineFiresOncePerPress) {
   OpenScreen();
+  Draw();  // the panel's layout, which the tips are sized by
   Key(kUse, true);
   Frame();
   const Value use = On(oControls, iv::Use);
@@ -579,4 +580,50 @@ TEST_F(InventoryPanelTest, AGoodOrAStashedItemWhoseHandleSleepsKeepsItsRowText) 
     Do(qsl_Script_CloseInventoryMenu, {});
     On(id_, iv::StashCount) = 0;
   }
+}
+
+// The panel's layout, set afresh on the shown character at every draw whatever was left in it,
+// one row a variable: the sizes, the left column's indents and the right column's, these from the
+// right edge of view 0's port.
+TEST_F(InventoryPanelTest, TheLayoutIsSetOnTheShownCharacterAtEveryDraw) {
+  Carried("Frazzler");
+  OpenScreen();
+  const double w = 1280;  // the test host's view port
+  struct Row {
+    const char* name;
+    InstanceSlot slot;
+    double value;
+    bool fromRight = false;  // the value is an offset from the port's right edge
+  } rows[] = {
+      {"IconSize", iv::IconSize, 30},
+      {"Margin", iv::Margin, 10},
+      {"SmallIconSize", iv::SmallIconSize, 20},
+      {"TopY", iv::TopY, 20},
+      {"InventoryListItemSeparation", iv::InventoryListItemSeparation, 50},
+      {"PanelWidth", iv::PanelWidth, 350},
+      {"LeftPanelX", iv::LeftPanelX, 0},
+      {"RightPanelX", iv::RightPanelX, -350, true},
+      {"EquippedItemPanelExtension", iv::EquippedItemPanelExtension, 100},
+      {"CursorItemSpriteWidth", iv::CursorItemSpriteWidth, 0},
+      {"CursorItemTagWidth", iv::CursorItemTagWidth, 400},
+      {"CursorItemTagIndent", iv::CursorItemTagIndent, 40},
+      {"ControlIconIndent", iv::ControlIconIndent, 20},
+      {"ItemIconIndent", iv::ItemIconIndent, 40},
+      {"InventoryListTextIndent", iv::InventoryListTextIndent, 80},
+      {"ControlIconX", iv::ControlIconX, 20},
+      {"ItemIconX", iv::ItemIconX, 40},
+      {"InventoryListTextX", iv::InventoryListTextX, 80},
+      {"TextIndentFromIcon", iv::TextIndentFromIcon, 40},
+      {"InventoryTextWidth", iv::InventoryTextWidth, 260},
+      {"DescriptionPanelX", iv::DescriptionPanelX, 360},
+      {"DescriptionTextIndent", iv::DescriptionTextIndent, 10},
+      {"DescriptionTextWidth", iv::DescriptionTextWidth, 330},
+      {"AssignTipHeight", iv::AssignTipHeight, 40},
+      {"HeaderHeight", iv::HeaderHeight, 37},
+      {"RightPanelFullWidthTextX", iv::RightPanelFullWidthTextX, -340, true},
+      {"InteractiblesTextX", iv::InteractiblesTextX, -290, true},
+  };
+  for (const Row& r : rows) On(id_, r.slot) = -7;
+  Draw();
+  for (const Row& r : rows) EXPECT_EQ(Get(r.slot), (r.fromRight ? w : 0) + r.value) << r.name;
 }

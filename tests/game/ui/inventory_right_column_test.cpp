@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
@@ -242,6 +243,76 @@ TEST_F(InventoryRightColumnTest, TheGridTakesWithinReachAndTeleportsBeyondIt) {
   SetTutorialStep(host_, 0);
 }
 
+// The grid: six boxes a row, each a sixth of the panel (rounded down) apart and a pixel narrower,
+// rows a box's step apart from the list's top; the listing stops after the row whose next one
+// would not end above the screen's foot.
+TEST_F(InventoryRightColumnTest, TheGridPutsSixBoxesARowAndStopsAboveTheFoot) {
+  AtStation(false);
+  for (int i = 0; i < 80; ++i) Loose("Ball", 100 + i);
+  // Two slots after the bare hands, so the grid starts high enough for several rows.
+  On(id_, iv::InventorySlots) = 3;
+  OpenScreen();
+  ASSERT_EQ(Get(iv::NearbyItemsCount), 80);
+  Draw();
+  const double firstRow = GridRowY();
+  std::vector<std::pair<double, double>> corners;
+  for (const Painted& d : board_scene::Recording::Boxes(false))
+    if (d.x2 - d.x1 == 57) corners.push_back({d.x1, d.y1});
+  int rows = 1;
+  while (firstRow + 58 * rows + 58 < 720) ++rows;
+  ASSERT_GE(rows, 3) << firstRow;
+  ASSERT_EQ(corners.size(), 6u * rows) << firstRow;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    EXPECT_EQ(corners[k].first, 58 * (k % 6)) << k;
+    EXPECT_EQ(corners[k].second, std::nearbyint(firstRow + 58 * (k / 6) - 28.5)) << k;
+  }
+}
+
+// The browsed stash: its heading a margin below the column's top, its rows a heading below that,
+// a margin under the last row (none when it is empty), the line about sending items there, and
+// two rows of room after it. A hovered row's description stands beside the column, level with
+// the column's top (its middle half a row below it).
+TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
+  AtStation(true);
+  const std::string send = "You can send items to your stash from anywhere";
+  for (int stashed : {0, 2}) {
+    SCOPED_TRACE(stashed);
+    Value counter = oNoone;
+    On(id_, iv::StashCount) = 0;
+    for (int i = 0; i < stashed; ++i) counter = StashCounter(Good(i ? "Cup" : "Ball", 10));
+    if (stashed == 0) counter = Make(oStash)->id;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = counter;
+    Draw();
+    const double top = Get(iv::TopY);
+    const Painted* heading = board_scene::Recording::Text("Stash");
+    const Painted* line = board_scene::Recording::Text(send);
+    ASSERT_TRUE(heading && line);
+    EXPECT_EQ(heading->y1, top + 10);
+    const double rowsEnd = top + 10 + 37 + 50 * stashed;
+    EXPECT_EQ(line->y1, rowsEnd + (stashed > 0 ? 10 : 0));
+    // The tip box's row follows the two rows of room.
+    EXPECT_EQ(Get(iv::InteractiblesY), line->y1 + 2 * 50 + 50);
+    if (stashed > 0) {
+      const Painted* ball = board_scene::Recording::Text("Take Ball");
+      ASSERT_NE(ball, nullptr);
+      // The row's icon stands two margins and half a small icon into the column.
+      bool icon = false;
+      for (const Painted& p : board_scene::Recording::Sprites())
+        if (p.x1 == Get(iv::RightPanelX) + 2 * 10 + 20 / 2 && p.y1 == ball->y1) icon = true;
+      EXPECT_TRUE(icon);
+      PointAtGui(Get(iv::RightPanelX) + 100, ball->y1);
+      Draw();
+      bool besideTheTop = false;
+      for (const Painted& b : board_scene::Recording::Boxes(false))
+        if (b.x1 == Get(iv::RightPanelX) - 350 - 10 && b.y1 == top) besideTheTop = true;
+      EXPECT_TRUE(besideTheTop);
+      PointAtGui(-50, -50);
+    }
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 TEST_F(InventoryRightColumnTest, AVanishedEntryStopsTheListingAndRebuildsOnce) {
   AtStation(false);
   Value a = Loose("A", 100), b = Loose("B", 200), c = Loose("C", 300);
@@ -312,6 +383,112 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxShowsItsCostProgressOrPaid
   // A current mission takes the place of the box.
   Global(gv::Mission) = mission;
   EXPECT_FALSE(Shows(Draw(), "Personal mission"));
+}
+
+// The personal mission's box under its heading: the heading's strip 6 pixels lower than its text,
+// the box two rows high from half a heading below, the description a margin into it at the
+// panel's width less two margins, the cost and progress a line and a margin above the box's foot
+// (the progress right-aligned a margin from the screen's edge), and the bar 40 pixels below the
+// middle of the box, 2 high, filled by the percent.
+TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxIsLaidOutUnderItsHeading) {
+  Value mission = Make(oMission)->id;
+  On(mission, iv::Description) = "Find the defector";
+  Global(gv::Mission) = oNoone;
+  On(id_, iv::PersonalMission) = mission;
+  On(id_, iv::Money) = 50;
+  On(id_, iv::PersonalMissionCost) = 200;
+  On(id_, iv::PersonalMissionState) = 0;
+  OpenScreen();
+  Draw();
+  const double x = Get(iv::RightPanelX), top = Get(iv::TopY);
+  const Painted* heading = board_scene::Recording::Text("Personal mission");
+  const Painted* description = board_scene::Recording::Text("Find the defector");
+  const Painted* cost = board_scene::Recording::Text("Intel Cost: $200    ");
+  const Painted* progress = board_scene::Recording::Text("Progress: 25%");
+  ASSERT_TRUE(heading && description && cost && progress);
+  EXPECT_EQ(heading->y1, top);
+  std::vector<Painted> boxes = board_scene::Recording::Boxes(false);
+  auto hasBox = [&](double x1, double y1, double x2, double y2) {
+    for (const Painted& b : boxes)
+      if (b.x1 == x1 && b.y1 == y1 && b.x2 == x2 && b.y2 == y2) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasBox(x, top + 6 - 12, x + 350, top + 6 + 12));  // the heading's strip
+  const double boxTop = top + 37.0 / 2, boxBottom = boxTop + 100;
+  EXPECT_TRUE(hasBox(x, boxTop, std::round(x + 350), boxBottom));
+  EXPECT_NEAR(description->y1, boxTop + 10, 0.5);
+  EXPECT_EQ(description->x1, x + 10);
+  EXPECT_EQ(description->width, 330);
+  EXPECT_EQ(description->separation, 20);
+  draw_set_font(fInventory);
+  // The game rounds halves to the even neighbour.
+  const double foot = std::nearbyint(boxBottom - (string_height("Normal").Real() + 10));
+  EXPECT_EQ(cost->y1, foot);
+  EXPECT_EQ(cost->x1, x + 10);
+  EXPECT_EQ(progress->y1, foot);
+  EXPECT_EQ(progress->x1, 1280 - 10);
+  const double barY = description->y1 + 50 + 40;
+  EXPECT_TRUE(hasBox(x, barY, x + 350, barY + 2));
+  EXPECT_TRUE(hasBox(x, barY, x + 350 * 25 / 100.0, barY + 2));
+  // Paid: no bar.
+  On(id_, iv::PersonalMissionState) = 2;
+  Draw();
+  boxes = board_scene::Recording::Boxes(false);
+  EXPECT_FALSE(hasBox(x, barY, x + 350, barY + 2));
+}
+
+// Which clause governs which rating line, and what keeps it: one case a clause, the lines it does
+// not govern staying white; the lines come in their order.
+TEST_F(InventoryRightColumnTest, EachClauseColoursItsOwnRatingLine) {
+  Value mission = Make(oMission)->id;
+  Global(gv::Mission) = mission;
+  On(mission, iv::Ship) = oNoone;
+  On(mission, iv::Description) = "Steal it";
+  const InstanceSlot counts[] = {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::Alarms, iv::TimesInjured, iv::Pay,
+                                 iv::Bonus, iv::NonTargetKills, iv::NonTargetKnockouts};
+  const InstanceSlot clauses[] = {iv::NoKillsClause, iv::NoKnockoutsClause, iv::NoLivingWitnessesClause,
+                                  iv::NoAlarmsClause};
+  const double white = 16777215, green = Value(Global(gv::AppealingGreen)).Real(), red = 255;
+  struct Case {
+    int clause;              // index into clauses, -1 for none
+    InstanceSlot breaks;     // the count that breaks it
+    double killed, unconscious, witnesses, alarms;  // the four lines' colours, kept then broken
+    double killedBroken, unconsciousBroken, witnessesBroken, alarmsBroken;
+  } cases[] = {
+      {-1, iv::NonTargetKills, white, white, white, white, white, white, white, white},
+      {0, iv::NonTargetKills, green, white, white, white, red, white, white, white},
+      {1, iv::NonTargetKnockouts, green, green, white, white, green, red, white, white},
+      {2, iv::LivingWitnesses, white, white, green, white, white, white, red, white},
+      {3, iv::Alarms, white, white, white, green, white, white, white, red},
+  };
+  auto colourOf = [](const std::string& text) {
+    const Painted* p = board_scene::Recording::Text(text);
+    return p ? p->colour : -1.0;
+  };
+  for (InstanceSlot s : clauses) On(mission, s) = 0;
+  for (InstanceSlot s : counts) On(mission, s) = 0;
+  OpenScreen();  // the panel's layout, which the rating rows stand on
+  Draw();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clause);
+    for (InstanceSlot s : counts) On(mission, s) = 0;
+    for (InstanceSlot s : clauses) On(mission, s) = 0;
+    if (c.clause >= 0) On(mission, clauses[c.clause]) = 1;
+    for (bool broken : {false, true}) {
+      if (broken) On(mission, c.breaks) = 1;
+      board_scene::Recording::Clear();
+      Do(qsl_Script_DrawMissionRatingsText, {1000, 100});
+      const std::string n = broken && c.breaks == iv::LivingWitnesses ? "1" : "0";
+      const std::string a = broken && c.breaks == iv::Alarms ? "1" : "0";
+      EXPECT_EQ(colourOf("Crew killed: 0"), broken ? c.killedBroken : c.killed);
+      EXPECT_EQ(colourOf("Crew unconscious: 0"), broken ? c.unconsciousBroken : c.unconscious);
+      EXPECT_EQ(colourOf("Living witnesses: " + n), broken ? c.witnessesBroken : c.witnesses);
+      EXPECT_EQ(colourOf("Alarms: " + a), broken ? c.alarmsBroken : c.alarms);
+    }
+  }
+  EXPECT_EQ(board_scene::Recording::TextsInOrder(),
+            (std::vector<std::string>{"Steal it", "Crew killed: 0", "Crew unconscious: 0", "Living witnesses: 0",
+                                      "Alarms: 1", "Injuries suffered: 0", "Pay: $0"}));
 }
 
 TEST_F(InventoryRightColumnTest, TheRatingLinesSayTheAlarmTheWarzoneAndTheClauses) {

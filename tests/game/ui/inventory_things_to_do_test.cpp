@@ -5,10 +5,12 @@
 // scrolling and leaving the screen by a movement key.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -186,6 +188,26 @@ TEST_F(ThingsToDoTest, ThingsInReachAreListedDownToTheLimitAndBringTheHeader) {
   const std::vector<Painted> unprompted = Draw();
   EXPECT_EQ(YOf(unprompted, "Open door"), kFirstRowY);
   EXPECT_EQ(YOf(unprompted, tips[0]), kFirstRowY + kPitch);
+}
+
+// The lower limit itself: a row that would start exactly on it (the port's height less a row,
+// 670) is left out; one a pixel above it is listed. The column is scrolled to put the row there.
+TEST_F(ThingsToDoTest, ARowStartingOnTheLowerLimitIsLeftOut) {
+  std::vector<std::string> tips;
+  for (int i = 0; i < 13; ++i) {
+    tips.push_back("Thing " + std::to_string(i));
+    InReach(Thing(tips.back().c_str()));
+  }
+  // Unscrolled, the last of the thirteen would start at 77 + 12 rows = 677.
+  for (const auto& [scroll, listed] : {std::pair{-7.0, false}, {-8.0, true}}) {
+    SCOPED_TRACE(scroll);
+    OpenScreen();
+    On(id_, iv::InventoryScrollY) = scroll;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(YOf(drawn, tips[11]), kFirstRowY + 11 * kPitch + scroll);
+    EXPECT_EQ(Shows(drawn, tips[12]), listed);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
 }
 
 TEST_F(ThingsToDoTest, NothingListedLeavesNoHeaderButKeepsItsRoom) {
@@ -378,6 +400,16 @@ TEST_F(ThingsToDoTest, TheRemoteGrenadesRowCountsAndDetonatesThem) {
   EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), "Game");
 }
 
+// One armed remote grenade is enough for the row.
+TEST_F(ThingsToDoTest, OneRemoteGrenadeBringsTheRow) {
+  Value grenade = Make(oGrenade)->id;
+  On(grenade, iv::Armed) = 1;
+  On(grenade, iv::Uses) = 1;
+  On(grenade, iv::Trigger) = "Remote";
+  On(grenade, iv::RemoteTriggerSignal) = 0;
+  EXPECT_EQ(YOf(Open(), "Detonate Remote Grenades (1)"), kFirstRowY);
+}
+
 // Resting on the collision sensor fades the ship's grid in, up to full; the row takes no click,
 // keeps the cursor and brings no header. A station's building has none.
 TEST_F(ThingsToDoTest, TheCollisionSensorShowsTheGridWhileHovered) {
@@ -464,6 +496,23 @@ TEST_F(ThingsToDoTest, TheTipBoxFitsAboveTheFootAndStepsOnByAClick) {
   EXPECT_EQ(EndY(), withTip - kPitch);
 }
 
+// The tip box shows while the column ends no lower than the box's top: ending on it still shows
+// it, a pixel lower leaves it out. The column is scrolled to end there.
+TEST_F(ThingsToDoTest, TheTipBoxShowsWhileTheColumnEndsNoLowerThanItsTop) {
+  On(ship_->id, iv::Station) = 1;
+  Global(gv::TipIndex) = 3;
+  Open();
+  const double columnEnd = EndY() - kPitch;  // before the tip box's row of room
+  const std::string tip = Value(Global(gv::Tips)[Value(Global(gv::TipIndex)).Int()]).Text();
+  draw_set_font(fInventory);
+  const double boxTop = 720 - (string_height_ext(tip, 20, 330).Real() + 20) - 30;
+  for (const auto& [extra, shown] : {std::pair{0.0, true}, {1.0, false}}) {
+    SCOPED_TRACE(extra);
+    On(id_, iv::InventoryScrollY) = boxTop - columnEnd + extra;
+    EXPECT_EQ(Shows(Draw(), "Tip!"), shown);
+  }
+}
+
 // A column taller than the screen scrolls down to its foot and no further, and no higher than its
 // top; over it the zoom keys are the column's.
 TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
@@ -503,6 +552,123 @@ TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
     EXPECT_EQ(Value(On(oMenu, iv::InventoryScrollLock)).Real(), c.lock) << c.stashed << " " << c.pointX;
     Do(qsl_Script_CloseInventoryMenu);
   }
+}
+
+// A pod docked aboard a ship (state 1) is pushed off at 500 as the row hands it the controls,
+// straight back from where it points; one flying (state 0) is not pushed.
+TEST_F(ThingsToDoTest, TheRemoteControlRowUndocksADockedPodAt500) {
+  On(id_, iv::State) = "Free";
+  for (double state : {1.0, 0.0}) {
+    SCOPED_TRACE(state);
+    CInstance* made = Make(oPlayerShip);
+    Value pod = made->id;
+    On(pod, iv::SpecialPodType) = 0;
+    On(pod, iv::MaxFuel) = 100;
+    On(pod, iv::State) = state;
+    On(pod, iv::Parent) = ship_->id;
+    On(pod, iv::xSpeed) = 0;
+    On(pod, iv::ySpeed) = 0;
+    On(pod, iv::Leaving) = 0;
+    // Its outline on the ship's grids, cleared as it leaves.
+    On(pod, iv::AftMost) = -10;
+    On(pod, iv::PortMost) = -10;
+    On(pod, iv::ForeMost) = 10;
+    On(pod, iv::StarboardMost) = 10;
+    On(pod, iv::MyAirlock) = oNoone;
+    On(pod, iv::Name) = "Pod";
+    On(ship_->id, iv::xSpeed) = 0;
+    On(ship_->id, iv::ySpeed) = 0;
+    Do(qsl_Script_AddToParentsContents, {pod});
+    made->image_angle = 30;
+    Global(gv::PlayerShip) = pod;
+    On(oCamera, iv::Object) = id_;
+    Open();
+    PointAtGui(Get(iv::RightPanelX) + 100, kFirstRowY);
+    Draw({}, {kAttack});
+    const double vx = Value(On(pod, iv::xSpeed)).Real(), vy = Value(On(pod, iv::ySpeed)).Real();
+    if (state == 1) {
+      EXPECT_NEAR(std::hypot(vx, vy), 500, 1e-3);
+      EXPECT_NEAR(vx, 500 * std::cos((30 + 180) * M_PI / 180), 1e-3);
+      EXPECT_EQ(Value(On(pod, iv::Leaving)).Real(), 1);
+    } else {
+      EXPECT_EQ(vx, 0);
+      EXPECT_EQ(vy, 0);
+    }
+    PointAtGui(-50, -50);
+    host_.Destroy(made);
+  }
+}
+
+// Every text with the filled box drawn last before it: the rating rows and the tip box are a box
+// and then their text.
+struct BoxedText {
+  double top = -1, bottom = -1, left = -1, right = -1, y = -1, width = -1, separation = -1;
+};
+BoxedText BoxedTextOf(const std::string& text) {
+  BoxedText found, box;
+  for (const Painted& d : board_scene::Recording::Calls()) {
+    if (d.kind == Painted::kBox && !d.outline) box = {d.y1, d.y2, d.x1, d.x2};
+    if (d.kind == Painted::kText && d.text == text && found.y < 0) {
+      found = box;
+      found.y = d.y1;
+      found.width = d.width;
+      found.separation = d.separation;
+    }
+  }
+  return found;
+}
+
+// The statistics rows stand under their heading, half a row up: each row's box from the running
+// y, its text on the box's rounded middle, the next box one pixel short of this one's foot; a row
+// of room follows the block, and the tip box's row after it.
+TEST_F(ThingsToDoTest, TheLifetimeStatisticsRowsFollowOneAnother) {
+  On(ship_->id, iv::Station) = 1;
+  On(id_, iv::Kills) = 4;
+  On(id_, iv::Knockouts) = 0;
+  On(id_, iv::TimesInjured) = 2;
+  On(id_, iv::Alarms) = 1;
+  On(id_, iv::LivingWitnesses) = 3;
+  On(id_, iv::MissionsCompleted) = 3;
+  On(id_, iv::MissionsTaken) = 5;
+  On(id_, iv::ClausesCompleted) = 0;
+  On(id_, iv::ClausesTaken) = 0;
+  On(id_, iv::AveragePay) = 812.75;
+  Open();
+  const char* rows[] = {"Kills: 4",         "Knockouts: 0", "Injuries suffered: 2", "Alarms: 1", "Living Witnesses: 3",
+                        "Missions Completed: 3/5", "Clauses Completed: 0/0", "Average Pay: $812"};
+  double top = kFirstRowY + 37 - kPitch / 2;
+  for (const char* row : rows) {
+    SCOPED_TRACE(row);
+    const BoxedText b = BoxedTextOf(row);
+    const double half = std::round((b.bottom - b.top) / 2);
+    EXPECT_EQ(b.top, top);
+    EXPECT_EQ(b.left, Get(iv::RightPanelX));
+    EXPECT_EQ(b.right, Get(iv::RightPanelX) + 350);
+    EXPECT_EQ(b.y, top + half);
+    top += 2 * half - 1;
+  }
+  EXPECT_EQ(EndY(), top + kPitch + kPitch);
+}
+
+// The tip box rests its foot 30 pixels (three margins) above the screen's bottom and 10 below the
+// heading's line, as high as its text measured at the panel's width less two margins with lines
+// 20 apart, and two margins more; the text one margin below the box's top.
+TEST_F(ThingsToDoTest, TheTipBoxStandsThreeMarginsAboveTheFoot) {
+  On(ship_->id, iv::Station) = 1;
+  Global(gv::TipIndex) = 3;
+  Open();
+  const std::string tip = Value(Global(gv::Tips)[4]).Text();
+  const double heading = YOf(board_scene::Recording::Calls(), "Tip!");
+  const BoxedText text = BoxedTextOf(tip);
+  const double height = text.bottom - text.top;
+  EXPECT_EQ(text.width, 330);
+  EXPECT_EQ(text.separation, 20);
+  EXPECT_EQ(height, string_height_ext(tip, 20, 330).Real() + 20);
+  EXPECT_EQ(heading, 720 - height - 30);
+  EXPECT_EQ(text.top, heading + 10);
+  EXPECT_EQ(text.bottom, 720 - 30 + 10);
+  EXPECT_EQ(text.y, heading + 20);
+  EXPECT_EQ(text.left, Get(iv::RightPanelX));
 }
 
 TEST_F(ThingsToDoTest, AMovementKeyLeavesTheScreen) {
