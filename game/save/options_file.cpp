@@ -55,7 +55,9 @@ GAME_SCRIPT(LoadOptions) {
         On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
       }
     } else if (key == "TipsEnabled") {
-      On(oMenu, iv::TipsEnabled) = 0;
+      // The saver writes the switch as it stands, so it is read back as written: a player who
+      // turned the tips on keeps them on.
+      On(oMenu, iv::TipsEnabled) = NumberData(line);
     } else if (key == "AutoZoomEnabled") {
       Global(gv::AutoZoomEnabled) = NumberData(line);
     } else if (key == "ControlList") {

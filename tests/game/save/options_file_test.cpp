@@ -82,7 +82,7 @@ TEST_F(OptionsFileTest, KeysInVariablesOut) {
        "DeveloperShortcut = 1\r\nLogToDisk = 1\r\nGodMode = 1\r\nShadersEnabled = 0\r\nRealSeconds = 90.5\r\n"
        "EnableSharing = 0\r\nWindowedMode = 0\r\nroom_speed = 45\r\nUnknown = 3\r\n<Section>\r\nbroken line\r\n");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
-  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 0);  // never read back on
+  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 1);
   EXPECT_EQ(Global(gv::AutoZoomEnabled).Real(), 0);
   EXPECT_EQ(Global(gv::ControlList).Real(), 1);
   EXPECT_EQ(Global(gv::DeveloperShortcut).Real(), 1);
@@ -93,6 +93,31 @@ TEST_F(OptionsFileTest, KeysInVariablesOut) {
   EXPECT_EQ(Global(gv::EnableSharing).Real(), 0);
   EXPECT_EQ(Global(gv::WindowedMode).Real(), 0);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// The tips switch comes back as the player left it, either way, and survives a save and a load.
+TEST_F(OptionsFileTest, TheTipsSwitchIsReadByItsValue) {
+  struct Case {
+    double before;
+    const char* text;
+    double after;
+  } cases[] = {
+      {0, "TipsEnabled = 1\r\n", 1},
+      {1, "TipsEnabled = 0\r\n", 0},
+      {0, "TipsEnabled = 0\r\n", 0},
+      {1, "TipsEnabled = 1\r\n", 1},
+      {1, "MusicVolume = 20\r\n", 1},  // no line: the menu's own value stands
+  };
+  for (const Case& c : cases) {
+    On(menu_->id, iv::TipsEnabled) = c.before;
+    Load(c.text);
+    EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), c.after) << c.text;
+  }
+  On(menu_->id, iv::TipsEnabled) = 1;
+  Run(qsl_Script_SaveOptions);
+  On(menu_->id, iv::TipsEnabled) = 0;
+  Run(qsl_Script_LoadOptions);
+  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 1);
 }
 
 TEST_F(OptionsFileTest, AFolderThatIsNoSlotFallsBackToTheFirst) {
