@@ -48,7 +48,7 @@ void SaveNotice_CouldNotOpen(const Value& name);
 void SaveNotice_KeepUnread(const Value& name);
 bool SaveNotice_IsKept(const Value& name);
 // Whether the name holds something of the save area that is no file the game can read (a folder,
-// a pipe, a link to nothing): the readers ask when `file_exists` says no, as the writer would
+// a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would
 // otherwise put a new file in its place without a word.
 bool SaveNotice_TakenByNoFile(const Value& name);
 // A new run of a test host: no problem is on show and no file is kept.

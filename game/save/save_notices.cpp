@@ -73,11 +73,19 @@ void SaveNotice_KeepUnread(const Value& name) {
 
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
 
+// The folder is listed rather than the name looked up: a link leading out of the save area is
+// refused by every look-up of its own name, yet it stands there all the same.
 bool SaveNotice_TakenByNoFile(const Value& name) {
   if (file_exists(name)) return false;
   // The finder lists every entry of the folder by its name, folders too (16), whatever it is.
   constexpr double kFoldersToo = 16;
-  const bool listed = !(file_find_first(name, kFoldersToo) == "");
+  const std::string text = string(name).Text();
+  const std::size_t cut = text.find_last_of("\\/") + 1;
+  const Value wanted = string_lower(text.substr(cut));
+  bool listed = false;
+  for (Value entry = file_find_first(text.substr(0, cut) + "*", kFoldersToo); !(entry == "") && !listed;
+       entry = file_find_next())
+    listed = string_lower(entry) == wanted;
   file_find_close();
   return listed;
 }
