@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -335,12 +336,28 @@ TEST_F(GalaxyFileTest, AFileCutShortIsSetAsideAndTheGalaxyInMemoryStays) {
     if (lineEnd != std::string::npos) cuts.push_back(lineEnd + 2);
   }
   cuts.push_back(whole.size() - 2);  // the closing empty line lost
+  // Right after a whole group: the file then ends as a whole one does, with its empty line, after
+  // a station's section and after a blob's.
+  size_t afterStation = 0, afterBlob = 0;
+  for (size_t at = whole.find("\r\n\r\n"); at != std::string::npos && at + 4 < whole.size(); at = whole.find("\r\n\r\n", at + 4)) {
+    const size_t start = whole.rfind("\r\n<", at);
+    const std::string group = start == std::string::npos ? "" : whole.substr(start + 2, 9);
+    if (group.rfind("<Station>", 0) == 0) afterStation = at + 4;
+    if (group.rfind("<Blob>", 0) == 0) afterBlob = at + 4;
+  }
+  ASSERT_GT(afterStation, 0u);
+  ASSERT_GT(afterBlob, 0u);
+  cuts.push_back(afterStation);
+  cuts.push_back(afterBlob);
   int n = 0;
   for (size_t cut : cuts) {
     SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
     Put("Galaxy 2/Galaxy.txt", whole.substr(0, cut));
     Put("Galaxy 2/Characters/Di Aro.dat", "w");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("(its galaxy file is cut short)"), std::string::npos) << said;
     ++n;
     EXPECT_TRUE(There("Galaxy 2 (set aside " + std::to_string(n) + ")/Characters/Di Aro.dat"));
     EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 2 (set aside " + std::to_string(n) + ")/Galaxy.txt"), whole.substr(0, cut));
@@ -351,6 +368,69 @@ TEST_F(GalaxyFileTest, AFileCutShortIsSetAsideAndTheGalaxyInMemoryStays) {
   Put("Galaxy 2/Galaxy.txt", whole);
   EXPECT_EQ(Load("Galaxy 2\\"), 1);
   EXPECT_EQ(Contents(), before);
+}
+
+// The reason the player is given names what is wrong: a whole file with other contents is
+// damaged, not cut; a file written before the sections were counted may be either; a galaxy file
+// that is there but does not open is unreadable, not missing.
+TEST_F(GalaxyFileTest, TheReasonAGalaxyCannotBePlayedIsTheRealOne) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string whole = Saved();
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const size_t route = whole.find("Connection = ");
+  ASSERT_NE(route, std::string::npos);
+  const std::string routeLine = whole.substr(route, whole.find("\r\n", route) - route);
+  const size_t lastBlob = whole.rfind("<Blob>");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"a bit flipped in the galaxy section's line", replaced("<Galaxy>", "<Galaxz>"), "its galaxy file is damaged"},
+      {"a route to a station of no name there", replaced(routeLine, routeLine + "x"), "its galaxy file is damaged"},
+      {"a blob more than counted", whole + whole.substr(lastBlob), "its galaxy file is damaged"},
+      {"an old file with a route to no station", WholeFile("<Station>\r\nName = A\r\nConnection = B\r\n"),
+       "its galaxy file is cut short or damaged"},
+      {"an old file cut within a line", WholeFile("<Station>\r\nName = A\r\n").substr(0, 50), "its galaxy file is cut short"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("Galaxy 2/Galaxy.txt", c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(std::string("(") + c.why + ")"), std::string::npos) << said;
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 2 (set aside " + std::to_string(++n) + ")/Galaxy.txt"), c.text);
+  }
+  // A galaxy file that is there but cannot be opened: a folder in its place, and a file no one
+  // may read (which root reads all the same, so only another account tries it).
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 2/Galaxy.txt/inside");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load("Galaxy 2\\"), 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(its galaxy file cannot be read)"), std::string::npos) << said;
+  if (geteuid() != 0) {
+    Put("Galaxy 2/Galaxy.txt", whole);
+    std::filesystem::permissions(host_.SaveArea() + "/Galaxy 2/Galaxy.txt", std::filesystem::perms::none);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("(its galaxy file cannot be read)"), std::string::npos) << said;
+  }
+  // Nothing at all is still said as missing.
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 2");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load("Galaxy 2\\"), 0);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(it has no galaxy file)"), std::string::npos) << said;
 }
 
 // Numbers that place or size the galaxy are bounded as they are read: a blob's size or a position
