@@ -34,6 +34,8 @@ inline Value ReadBound(const Value& v, double low, double high, double fallback)
 
 // Tells the player something about their saves: in the game, on standard error and in the main log.
 void SaveNotice_Tell(const std::string& text);
+// The same, said only the first time in a run that this text is told.
+void SaveNotice_TellOnce(const std::string& text);
 // A save that could not be written: said the first time it fails this way, not at every retry.
 void SaveNotice_Failed(const std::string& text);
 // A save that worked: a save problem on show is taken back.

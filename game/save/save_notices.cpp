@@ -22,6 +22,11 @@ std::string& ShownSaveProblem() {
   return shown;
 }
 
+std::set<std::string>& ToldOnce() {
+  static std::set<std::string> told;
+  return told;
+}
+
 std::set<std::string>& KeptFiles() {
   static std::set<std::string> kept;
   return kept;
@@ -37,6 +42,10 @@ void Say(const std::string& text) {
 }  // namespace
 
 void SaveNotice_Tell(const std::string& text) { Say(text); }
+
+void SaveNotice_TellOnce(const std::string& text) {
+  if (ToldOnce().insert(text).second) Say(text);
+}
 
 void SaveNotice_Failed(const std::string& text) {
   if (ShownSaveProblem() == text) return;
@@ -93,6 +102,7 @@ bool SaveNotice_TakenByNoFile(const Value& name) {
 void SaveNotice_Forget() {
   ShownSaveProblem().clear();
   KeptFiles().clear();
+  ToldOnce().clear();
 }
 
 }  // namespace game
