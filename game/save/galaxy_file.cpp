@@ -91,7 +91,6 @@ GAME_SCRIPT(SaveGalaxy) {
     }
     Value file = file_text_open_write(filename);
     if (file < 0) {
-      Crash("Could not save " + filename + ": the previous galaxy file is kept.");
       SaveNotice_CouldNotOpen(filename);
       continue;
     }

@@ -18,11 +18,15 @@ namespace game {
 namespace options_file_local {
 
 // Only the slot folders may come from the file: any other text would become the path prefix of
-// every galaxy and character file.
-bool IsSlotFolder(const Value& folder) {
-  for (Value n = 1; n <= 3; n += 1)
-    if (folder == "Galaxy " + string(n) + "\\") return true;
-  return false;
+// every galaxy and character file. The file shows the folder with "/", as the player reads paths;
+// a file written before names it with "\\", the form the game joins its paths with. Either gives
+// that form; "" for a text that is no slot folder.
+Value SlotFolder(const Value& folder) {
+  for (Value n = 1; n <= 3; n += 1) {
+    const Value slot = "Galaxy " + string(n);
+    if (folder == slot + "\\" || folder == slot + "/") return slot + "\\";
+  }
+  return "";
 }
 
 // An option whose controller holds no value for it yet (the music director and the menu set
@@ -48,8 +52,8 @@ GAME_SCRIPT(LoadOptions) {
     Value key = Field(line);
     if (key == "GalaxyFolder") {
       Value folder = StringData(line);
-      if (options_file_local::IsSlotFolder(folder)) {
-        On(oGalaxy, iv::GalaxyFolder) = folder;
+      if (Value slot = options_file_local::SlotFolder(folder); !(slot == "")) {
+        On(oGalaxy, iv::GalaxyFolder) = slot;
       } else {
         DebugLog("Options.txt names no galaxy slot folder (" + folder + "), using Galaxy 1", "SaveSystem");
         On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
@@ -99,7 +103,6 @@ GAME_SCRIPT(SaveOptions) {
   Value musicVolume = round(OptionOr(On(oMusic, iv::Volume), kDefaultMusicVolume) * 200);
   Value file = file_text_open_write("Options.txt");
   if (file < 0) {
-    Crash("Could not save Options.txt: the previous options are kept.");
     SaveNotice_CouldNotOpen("Options.txt");
     return {};
   }
@@ -107,7 +110,7 @@ GAME_SCRIPT(SaveOptions) {
     file_text_write_string(file, Value(key) + string(value));
     file_text_writeln(file);
   };
-  write("GalaxyFolder = ", On(oGalaxy, iv::GalaxyFolder));
+  write("GalaxyFolder = ", SaveNotice_Shown(On(oGalaxy, iv::GalaxyFolder)));
   write("TipsEnabled = ", OptionOr(On(oMenu, iv::TipsEnabled), 0));
   write("AutoZoomEnabled = ", Global(gv::AutoZoomEnabled));
   write("ControlList = ", Global(gv::ControlList));

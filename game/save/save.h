@@ -36,8 +36,14 @@ inline Value ReadBound(const Value& v, double low, double high, double fallback)
 void SaveNotice_Tell(const std::string& text);
 // The same, said only the first time in a run that this text is told.
 void SaveNotice_TellOnce(const std::string& text);
-// A save that could not be written: said the first time it fails this way, not at every retry.
-void SaveNotice_Failed(const std::string& text);
+// A save that could not be written: said the first time it fails for this cause, not for every
+// file that fails so or at every retry.
+void SaveNotice_Failed(const std::string& cause, const std::string& text);
+// The same for a file by its name, the cause in a player's words: "Could not save "<name>":
+// <cause>", and that the previous file is kept when there is one.
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause);
+// A save file's name as the player is shown it: with "/" between folders.
+std::string SaveNotice_Shown(const Value& name);
 // A save that worked: a save problem on show is taken back.
 void SaveNotice_Succeeded();
 // Closes a text file the game wrote and says whether it was saved, as the two above do; `name`

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "io/load_save.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/ui_scripts.h"
@@ -15,10 +16,14 @@
 namespace game {
 namespace {
 
-// The save problem now on show (empty when none), so a failing save is said once, not at every
-// retry, and the next save that works takes it back.
-std::string& ShownSaveProblem() {
-  static std::string shown;
+// The save problem now on show: its cause (empty when none), so a failing save is said once per
+// cause, not for every file or at every retry, and the text on show, which the next save that
+// works takes back.
+struct ShownProblem {
+  std::string cause, text;
+};
+ShownProblem& ShownSaveProblem() {
+  static ShownProblem shown;
   return shown;
 }
 
@@ -47,37 +52,48 @@ void SaveNotice_TellOnce(const std::string& text) {
   if (ToldOnce().insert(text).second) Say(text);
 }
 
-void SaveNotice_Failed(const std::string& text) {
-  if (ShownSaveProblem() == text) return;
-  ShownSaveProblem() = text;
+void SaveNotice_Failed(const std::string& cause, const std::string& text) {
+  if (ShownSaveProblem().cause == cause) return;
+  ShownSaveProblem() = {cause, text};
   Say(text);
 }
 
 void SaveNotice_Succeeded() {
-  if (ShownSaveProblem().empty()) return;
-  if (Global(gv::PatchMessage) == Value(ShownSaveProblem())) Global(gv::PatchMessage) = "";
+  if (ShownSaveProblem().cause.empty()) return;
+  if (Global(gv::PatchMessage) == Value(ShownSaveProblem().text)) Global(gv::PatchMessage) = "";
   MainLog("Saving works again.\n");
-  ShownSaveProblem().clear();
+  ShownSaveProblem() = {};
+}
+
+std::string SaveNotice_Shown(const Value& name) {
+  std::string text = string(name).Text();
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause) {
+  // The writer replaces a file only once the new one is whole, so what was there is still there.
+  const std::string kept = file_exists(name) ? "; the previous one is kept." : ".";
+  SaveNotice_Failed(cause, "Could not save \"" + SaveNotice_Shown(name) + "\": " + cause + kept);
 }
 
 bool SaveNotice_Close(const Value& file, const Value& name) {
   Value closed = file_text_close(file);
   if (closed.IsNumber() && closed == 0) {
-    SaveNotice_Failed("Could not save \"" + string(name).Text() + "\" (is the disk full?): the previous one is kept.");
+    SaveNotice_CouldNotSave(name, LoadSave_LastWriteCause());
     return false;
   }
   SaveNotice_Succeeded();
   return true;
 }
 
-void SaveNotice_CouldNotOpen(const Value& name) {
-  SaveNotice_Failed("Could not save \"" + string(name).Text() + "\": it cannot be written there; the previous one is kept.");
-}
+void SaveNotice_CouldNotOpen(const Value& name) { SaveNotice_CouldNotSave(name, "it cannot be opened for writing there"); }
 
 void SaveNotice_KeepUnread(const Value& name) {
   const std::string file = string(name).Text();
   if (!KeptFiles().insert(file).second) return;
-  Say("\"" + file + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
+  Say("\"" + SaveNotice_Shown(name) + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
 }
 
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
@@ -100,7 +116,7 @@ bool SaveNotice_TakenByNoFile(const Value& name) {
 }
 
 void SaveNotice_Forget() {
-  ShownSaveProblem().clear();
+  ShownSaveProblem() = {};
   KeptFiles().clear();
   ToldOnce().clear();
 }

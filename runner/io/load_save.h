@@ -64,6 +64,9 @@ bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes);
 // Maps into the save area, creates the folders, writes atomically (a temporary file renamed
 // over the old one); false when refused or not written.
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);
+// Why the last write into the save area failed, in words a player reads ("the disk is full"); ""
+// when none has failed. A write that works leaves it as it was.
+std::string LoadSave_LastWriteCause();
 // Maps into the save area and deletes the file.
 bool LoadSave_DeleteSaveFile(const char* name);
 // Creates the folder part of a path (cut at its last backslash, else slash) with its parents;

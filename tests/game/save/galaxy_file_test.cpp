@@ -121,7 +121,7 @@ TEST_F(GalaxyFileTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
   ASSERT_EQ(said.size(), 2u);
   EXPECT_NE(said[0].find("Could not write"), std::string::npos) << said[0];
   EXPECT_NE(said[0].find("Galaxy.txt"), std::string::npos) << said[0];
-  EXPECT_NE(said[1].find("Could not save \"Galaxy 1\\Galaxy.txt\" (is the disk full?)"), std::string::npos) << said[1];
+  EXPECT_EQ(said[1], "Could not save \"Galaxy 1/Galaxy.txt\": the file is larger than this system lets the game write; the previous one is kept.\n");
   EXPECT_EQ(Global(gv::PatchMessage).Text() + "\n", said[1]);
   // With room again, the next save goes through, and the message goes.
   OnGalaxy(qsl_Script_SaveGalaxy);
@@ -217,7 +217,7 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   SoundRecorder sounds;
   OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
   EXPECT_TRUE(There("Galaxy 1/Galaxy.txt"));
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1/\r\n"), std::string::npos);
   // The new galaxy starts the tutorial, which first clears the run away, its sounds too.
   EXPECT_EQ(sounds.stops, 1);
   const std::string slot1 = Saved();
@@ -263,7 +263,7 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   // Switching back to slot 1 loads its galaxy, and the options follow.
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1/\r\n"), std::string::npos);
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
 }
 
@@ -290,7 +290,7 @@ TEST_F(GalaxyFileTest, ADamagedGalaxyThatCannotBeMovedIsNeverGeneratedOver) {
   EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"), "x");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
   EXPECT_EQ(Saved("Galaxy 2").rfind("VersionNumber = 20170822\r\n", 0), 0u);
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 2\\\r\n"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 2/\r\n"), std::string::npos);
 }
 
 // The writer replaces the file whole, so a save deletes nothing first (a save that cannot be

@@ -134,7 +134,7 @@ TEST_F(OptionsFileTest, SavedOptionsReadBackTheSame) {
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
   Run(qsl_Script_SaveOptions);
   EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"),
-            "GalaxyFolder = Galaxy 2\\\r\nTipsEnabled = 0\r\nAutoZoomEnabled = 1\r\nControlList = 0\r\nMusicVolume = 40\r\n"
+            "GalaxyFolder = Galaxy 2/\r\nTipsEnabled = 0\r\nAutoZoomEnabled = 1\r\nControlList = 0\r\nMusicVolume = 40\r\n"
             "room_speed = 60\r\nRealSeconds = 12.00\r\nShadersEnabled = 1\r\nEnableSharing = 1\r\nWindowedMode = 1\r\n");
   On(time_->id, iv::RealSeconds) = 90.5;
   Global(gv::GodMode) = 1;
