@@ -84,6 +84,13 @@ bool Fs_DeleteTree(const char* path);
 // Makes a file writable by its owner.
 bool Fs_MakeWritable(const char* path);
 
+// --- Advisory lock ---
+
+// An advisory lock (flock) on the file at `path`, made when missing, held until the process ends:
+// the kernel lets it go however the process ends, so a crash never leaves it held.
+enum class FsLock { kTaken, kHeldByAnother, kUnavailable };
+FsLock Fs_LockForProcess(const char* path);
+
 // --- Atomic writer ---
 
 // A file being written: the bytes go to a temporary file beside the target, which replaces

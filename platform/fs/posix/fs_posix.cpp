@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -511,6 +512,24 @@ bool Fs_DeleteTree(const char* path) {
   }
   closedir(dir);
   return ok && rmdir(path) == 0;
+}
+
+FsLock Fs_LockForProcess(const char* path) {
+  if (!path || !*path) return FsLock::kUnavailable;
+  // A lock is held by one open file, and a second open of the same file in this process would find
+  // it held: a process that starts its game again asks once more for what it holds already.
+  static std::vector<std::string> held;
+  if (std::find(held.begin(), held.end(), path) != held.end()) return FsLock::kTaken;
+  // Closed on exec, so no program the game starts holds the lock after the game has ended.
+  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) return FsLock::kUnavailable;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    held.push_back(path);  // the descriptor stays open
+    return FsLock::kTaken;
+  }
+  const int error = errno;
+  close(fd);
+  return error == EWOULDBLOCK ? FsLock::kHeldByAnother : FsLock::kUnavailable;
 }
 
 // --- Atomic writer ---
