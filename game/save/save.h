@@ -55,6 +55,11 @@ void SaveNotice_CouldNotOpen(const Value& name);
 // and from then on never writes over the file, so what the player had is still there to mend.
 void SaveNotice_KeepUnread(const Value& name);
 bool SaveNotice_IsKept(const Value& name);
+// A save file there at start that is damaged (it cannot be read whole): moved beside its name, as
+// "Options (set aside 1).txt", so the next save makes a new one and the player still has theirs;
+// the player is told where it went and that the game runs on `what` ("the default options"). A
+// file that cannot be moved is kept as SaveNotice_KeepUnread keeps it. Whether it was moved.
+bool SaveNotice_SetAside(const Value& name, const std::string& what);
 // Whether the name holds something of the save area that is no file the game can read (a folder,
 // a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would
 // otherwise put a new file in its place without a word.

@@ -96,6 +96,31 @@ void SaveNotice_KeepUnread(const Value& name) {
   Say("\"" + SaveNotice_Shown(name) + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
 }
 
+bool SaveNotice_SetAside(const Value& name, const std::string& what) {
+  // "Options.txt" goes to "Options (set aside 1).txt": the name keeps its extension, so the file
+  // still opens as what it is.
+  const std::string text = string(name).Text();
+  const std::size_t slash = text.find_last_of("\\/") + 1;
+  const std::size_t dot = text.find('.', slash);
+  const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : text.substr(dot);
+  Value aside;
+  for (int n = 1;; ++n) {
+    aside = stem + " (set aside " + std::to_string(n) + ")" + extension;
+    if (!file_exists(aside) && !SaveNotice_TakenByNoFile(aside)) break;
+  }
+  if (file_rename(name, aside) && file_exists(aside) && !file_exists(name)) {
+    SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged: it was moved to \"" + SaveNotice_Shown(aside) +
+                    "\" in the save folder, and the game runs on " + what + ".");
+    return true;
+  }
+  // Never written over, so what the player had is still there to mend.
+  KeptFiles().insert(text);
+  SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged and could not be moved aside: the game runs on " + what +
+                  " and leaves the file as it is.");
+  return false;
+}
+
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
 
 // The folder is listed rather than the name looked up: a link leading out of the save area is

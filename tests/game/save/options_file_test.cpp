@@ -15,6 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/save/save.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 
@@ -80,7 +81,7 @@ TEST_F(OptionsFileTest, TheMusicVolumeFromItsFileForm) {
 TEST_F(OptionsFileTest, KeysInVariablesOut) {
   Load("GalaxyFolder = Galaxy 3\\\r\nTipsEnabled = 1\r\nAutoZoomEnabled = 0\r\nControlList = 1\r\n"
        "DeveloperShortcut = 1\r\nLogToDisk = 1\r\nGodMode = 1\r\nShadersEnabled = 0\r\nRealSeconds = 90.5\r\n"
-       "EnableSharing = 0\r\nWindowedMode = 0\r\nroom_speed = 45\r\nUnknown = 3\r\n<Section>\r\nbroken line\r\n");
+       "EnableSharing = 0\r\nWindowedMode = 0\r\nroom_speed = 45\r\n\r\n");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
   EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 1);
   EXPECT_EQ(Global(gv::AutoZoomEnabled).Real(), 0);
@@ -93,6 +94,86 @@ TEST_F(OptionsFileTest, KeysInVariablesOut) {
   EXPECT_EQ(Global(gv::EnableSharing).Real(), 0);
   EXPECT_EQ(Global(gv::WindowedMode).Real(), 0);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A damaged options file (cut, bits flipped, emptied, random or NUL bytes, far too long, lines the
+// game never writes) is set aside whole beside its name, the player is told once, and the game
+// runs on the defaults a first start has: the next save writes them, the music at 20 as a first
+// start writes it.
+TEST_F(OptionsFileTest, ADamagedFileIsSetAsideToldOnceAndTheDefaultsSaved) {
+  Run(qsl_Script_SaveOptions);
+  const std::string firstStart = ReadTestFile(host_.SaveArea() + "/Options.txt");
+  ASSERT_NE(firstStart.find("MusicVolume = 20\r\n"), std::string::npos) << firstStart;
+  On(music_->id, iv::Volume) = 0.35;
+  Global(gv::AutoZoomEnabled) = 0;
+  Run(qsl_Script_SaveOptions);
+  const std::string good = ReadTestFile(host_.SaveArea() + "/Options.txt");
+  On(music_->id, iv::Volume) = 0.1;
+  Global(gv::AutoZoomEnabled) = 1;
+  auto flipped = [&](const std::string& in, const char* at, int bit) {
+    std::string out = in;
+    const size_t where = out.find(at);
+    EXPECT_NE(where, std::string::npos) << at;
+    out[where] = static_cast<char>(out[where] ^ (1 << bit));
+    return out;
+  };
+  std::string random;
+  for (uint32_t x = 12345, i = 0; i < 300; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  std::string withNul = good;
+  withNul[good.find("MusicVolume") + 3] = '\0';
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"cut within a line", good.substr(0, good.find("MusicVolume") + 8)},
+      {"cut within a line end", good.substr(0, good.size() - 1)},
+      {"a bit flipped in a key", flipped(good, "MusicVolume", 0)},
+      {"a bit flipped in a number", flipped(good, "= 70", 6)},
+      {"a bit flipped in a separator", flipped(good, " = 70", 0)},
+      {"a bit flipped in a line end", flipped(good, "\r\nRealSeconds", 1)},
+      {"empty", ""},
+      {"only line ends", "\r\n\r\n"},
+      {"random bytes", random},
+      {"a NUL byte", withNul},
+      {"only NUL bytes", std::string(64, '\0')},
+      {"one endless line", std::string(100000, 'x')},
+      {"lines past any the game writes", good + std::string(20000, '\n')},
+      {"a section line", good + "<Section>\r\n"},
+      {"a key the game never writes", good + "Unknown = 3\r\n"},
+      {"a number that is none", good + "room_speed = abc\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host_.SaveArea());
+    std::filesystem::create_directories(host_.SaveArea());
+    SaveNotice_Forget();
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", c.text));
+    testing::internal::CaptureStderr();
+    Run(qsl_Script_LoadOptions);
+    Run(qsl_Script_LoadOptions);
+    Run(qsl_Script_SaveOptions);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options (set aside 1).txt"), c.text);
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), firstStart);
+    EXPECT_DOUBLE_EQ(Volume(), 0.1);
+    EXPECT_EQ(Global(gv::AutoZoomEnabled).Real(), 1);
+    const std::string notice = "\"Options.txt\" is damaged: it was moved to \"Options (set aside 1).txt\" in the save folder, "
+                               "and the game runs on the default options.";
+    EXPECT_EQ(said, notice + "\n");
+    EXPECT_EQ(Global(gv::PatchMessage).Text(), notice);
+  }
+  // A second damaged file goes beside the first, which stays.
+  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", "cut"));
+  Run(qsl_Script_LoadOptions);
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options (set aside 2).txt"), "cut");
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options (set aside 1).txt"), cases[std::size(cases) - 1].text);
+  // The game's own files, of either galaxy folder form, are whole.
+  for (const std::string& whole : {good, firstStart, std::string("GalaxyFolder = Galaxy 3\\\r\n"), std::string("MusicEnabled = 0\n")}) {
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", whole));
+    Run(qsl_Script_LoadOptions);
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), whole);
+    EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Options (set aside 3).txt")) << whole;
+  }
 }
 
 // The tips switch comes back as the player left it, either way, and survives a save and a load.
