@@ -126,6 +126,7 @@ GAME_SCRIPT(LoadOptions) {
     SaveNotice_KeepUnread("Options.txt");
     return {};
   }
+  SaveNotice_KeepReadOnly("Options.txt", "your settings");
   Value musicVolume = 40;
   while (!file_text_eof(file)) {
     Value line = file_text_read_string(file);

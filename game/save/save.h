@@ -55,6 +55,9 @@ void SaveNotice_CouldNotOpen(const Value& name);
 // and from then on never writes over the file, so what the player had is still there to mend.
 void SaveNotice_KeepUnread(const Value& name);
 bool SaveNotice_IsKept(const Value& name);
+// A save file the player made read-only: read as ever, but never replaced; said once ("cannot keep
+// <what> there"). Whether the file is read-only.
+bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what);
 // A save file there at start that is damaged (it cannot be read whole): moved beside its name, as
 // "Options (set aside 1).txt", so the next save makes a new one and the player still has theirs;
 // the player is told where it went and that the game runs on `what` ("the default options"). A

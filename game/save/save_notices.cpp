@@ -121,6 +121,14 @@ bool SaveNotice_SetAside(const Value& name, const std::string& what) {
   return false;
 }
 
+bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what) {
+  if (!LoadSave_SaveFileIsReadOnly(string(name).Text().c_str())) return false;
+  if (KeptFiles().insert(string(name).Text()).second)
+    Say("\"" + SaveNotice_Shown(name) + "\" is read-only: the game reads it but cannot keep " + what +
+        " there, and leaves the file as it is.");
+  return true;
+}
+
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
 
 // The folder is listed rather than the name looked up: a link leading out of the save area is

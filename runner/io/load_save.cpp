@@ -329,6 +329,11 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
   LoadSave_MapToSave(path, sizeof path, name);
   if (!path[0]) g_LastWriteCause = "its name leads out of the save folder";
   if (!path[0] || size < 0 || (size > 0 && !bytes)) return false;
+  FsEntry entry;
+  if (Fs_Stat(path, &entry) && !entry.isDirectory && entry.isReadOnly) {
+    g_LastWriteCause = "the file is read-only";
+    return false;
+  }
   File_CreateDirectoryFor(path);
   if (Fs_WriteWhole(path, bytes, static_cast<std::size_t>(size))) return true;
   g_LastWriteCause = CauseOf(Fs_LastWriteError());
@@ -337,6 +342,13 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
 }
 
 std::string LoadSave_LastWriteCause() { return g_LastWriteCause; }
+
+bool LoadSave_SaveFileIsReadOnly(const char* name) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  FsEntry entry;
+  return path[0] && Fs_Stat(path, &entry) && !entry.isDirectory && entry.isReadOnly;
+}
 
 bool LoadSave_DeleteSaveFile(const char* name) {
   char path[2048];

@@ -62,8 +62,12 @@ bool LoadSave_FileExists(const char* name);
 // unreadable, or nothing was read though something is at either place.
 bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes);
 // Maps into the save area, creates the folders, writes atomically (a temporary file renamed
-// over the old one); false when refused or not written.
+// over the old one); false when refused or not written. A file made read-only is refused, as the
+// system refuses to open one for writing: the rename would replace it all the same.
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);
+// Whether the save-area file of the name is there and made read-only (its owner may not write it),
+// which a save never replaces.
+bool LoadSave_SaveFileIsReadOnly(const char* name);
 // Why the last write into the save area failed, in words a player reads ("the disk is full"); ""
 // when none has failed. A write that works leaves it as it was.
 std::string LoadSave_LastWriteCause();

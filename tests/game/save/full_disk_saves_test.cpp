@@ -234,6 +234,25 @@ TEST_F(SaveFolderProblemsTest, EachCauseIsToldOnceAndNoFileIsChanged) {
   EXPECT_TRUE(There("Progress.dat"));
 }
 
+// A save file the player made read-only is never replaced, whoever saves it: the runner refuses the
+// write, and the player is told why.
+TEST_F(SaveFolderProblemsTest, AReadOnlyFileIsNotReplaced) {
+  const std::string path = host_.SaveArea() + "/Galaxy 1/Galaxy.txt";
+  const std::string before = ReadTestFile(path);
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  On(galaxy_->id, iv::LiberationsAvailable) = 3;
+  testing::internal::CaptureStderr();
+  OnGalaxy(qsl_Script_SaveGalaxy);
+  const std::vector<std::string> told = SaveFailures(testing::internal::GetCapturedStderr());
+  EXPECT_EQ(ReadTestFile(path), before);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "Could not save \"Galaxy 1/Galaxy.txt\": the file is read-only; the previous one is kept.");
+  chmod(path.c_str(), 0644);
+}
+
 // The options file names the galaxy's folder with "/" and still reads the "\\" it was written with before.
 TEST_F(SaveFolderProblemsTest, TheOptionsNameTheGalaxyFolderWithASlash) {
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";

@@ -2,6 +2,8 @@
 // 100 form; only the half speed restored; only slot folders accepted.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -174,6 +176,37 @@ TEST_F(OptionsFileTest, ADamagedFileIsSetAsideToldOnceAndTheDefaultsSaved) {
     EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), whole);
     EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Options (set aside 3).txt")) << whole;
   }
+}
+
+// An options file the player made read-only is read, never replaced (the same file, its mode and
+// bytes), and the player is told once that the game cannot keep settings there, however often
+// the options are saved and whatever other save works between.
+TEST_F(OptionsFileTest, AReadOnlyFileIsReadAndNeverReplaced) {
+  const std::string path = host_.SaveArea() + "/Options.txt";
+  const std::string mine = "GalaxyFolder = Galaxy 3/\r\nMusicVolume = 80\r\n";
+  ASSERT_TRUE(WriteTestFile(path, mine));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  testing::internal::CaptureStderr();
+  Run(qsl_Script_LoadOptions);
+  On(music_->id, iv::Volume) = 0.25;
+  Run(qsl_Script_SaveOptions);
+  Global(gv::UniqueItemCount) = 0;
+  Global(gv::SaveFileExtension) = ".dat";
+  Run(qsl_Script_SaveProgress);  // a save that works
+  Run(qsl_Script_SaveOptions);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_DOUBLE_EQ(Volume(), 0.25);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(ReadTestFile(path), mine);
+  EXPECT_EQ(said, "\"Options.txt\" is read-only: the game reads it but cannot keep your settings there, and leaves the file as "
+                  "it is.\n");
+  chmod(path.c_str(), 0644);
 }
 
 // The tips switch comes back as the player left it, either way, and survives a save and a load.
