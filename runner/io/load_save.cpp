@@ -1,5 +1,6 @@
 #include "io/load_save.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -342,6 +343,15 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
 }
 
 std::string LoadSave_LastWriteCause() { return g_LastWriteCause; }
+
+int LoadSave_ClearUnfinishedFolder(const char* name) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  std::vector<FsEntry> entries;
+  // The listing leaves out the temporary files: anything it gives is something else.
+  if (!path[0] || !Fs_IsDirectory(path) || !Fs_List(path, &entries) || !entries.empty()) return -1;
+  return FsAtomic_RemoveStale(path, INT64_MAX);
+}
 
 bool LoadSave_SaveFileIsReadOnly(const char* name) {
   char path[2048];

@@ -68,6 +68,11 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);
 // Whether the save-area file of the name is there and made read-only (its owner may not write it),
 // which a save never replaces.
 bool LoadSave_SaveFileIsReadOnly(const char* name);
+// A folder of the save area that holds nothing but the temporary files of writes that never ended
+// (their process was killed): those files are removed and their count given, 0 for a folder that
+// holds nothing at all. -1, changing nothing, when the folder is not there or holds anything else.
+// Only for a save area no other process writes into (the game's start holds it alone).
+int LoadSave_ClearUnfinishedFolder(const char* name);
 // Why the last write into the save area failed, in words a player reads ("the disk is full"); ""
 // when none has failed. A write that works leaves it as it was.
 std::string LoadSave_LastWriteCause();

@@ -267,6 +267,52 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
 }
 
+// A first start stopped while it wrote the galaxy leaves the slot folder holding only the writer's
+// temporary file (or nothing, once a later start has swept it): that is a galaxy never finished,
+// not a lost one. The temporary goes, no folder is set aside, a new galaxy is made in the slot and
+// the player is told nothing is lost. A folder holding anything else is still set aside.
+TEST_F(GalaxyFileTest, AGalaxyNeverFinishedIsMadeAgainNotSetAside) {
+  SetEnemyFactions(1);
+  Make(oMenu);
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    const char* said;
+  } cases[] = {
+      {"only the writer's temporary file", {"Galaxy 1/.Galaxy.txt.dwtmp-a1B2c3"},
+       "The galaxy in \"Galaxy 1\" was never finished (the game was stopped while making it): a new one is made, and nothing is "
+       "lost."},
+      {"nothing", {}, "The galaxy folder \"Galaxy 1\" was empty: a new galaxy is made in it, and nothing is lost."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host_.SaveArea());
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
+    for (const std::string& f : c.files) Put(f, std::string(5000, 'V'));
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    Seed(3);
+    testing::internal::CaptureStderr();
+    OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be played"), std::string::npos) << said;
+    EXPECT_FALSE(There("Galaxy 1 (set aside 1)"));
+    EXPECT_EQ(Saved().rfind("VersionNumber = 20170822\r\n", 0), 0u);
+    for (const std::string& f : c.files) EXPECT_FALSE(There(f));
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+  }
+  // A character beside the temporary file is the player's: that folder is set aside whole.
+  std::filesystem::remove_all(host_.SaveArea());
+  Put("Galaxy 1/.Galaxy.txt.dwtmp-a1B2c3", "V");
+  Put("Galaxy 1/Characters/Ada Vos.dat", "x");
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  testing::internal::CaptureStderr();
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(it has no galaxy file)"), std::string::npos) << said;
+  EXPECT_TRUE(There("Galaxy 1 (set aside 1)/Characters/Ada Vos.dat"));
+}
+
 // A damaged galaxy whose folder cannot be renamed stays as it is, and the new galaxy goes to the
 // first slot without one, never over the old file or among its characters.
 BuiltinFunction g_FileRename = nullptr;
