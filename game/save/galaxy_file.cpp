@@ -91,7 +91,6 @@ GAME_SCRIPT(SaveGalaxy) {
     }
     Value file = file_text_open_write(filename);
     if (file < 0) {
-      Crash("Could not save " + filename + ": the previous galaxy file is kept.");
       SaveNotice_CouldNotOpen(filename);
       continue;
     }
@@ -102,14 +101,19 @@ GAME_SCRIPT(SaveGalaxy) {
     WriteLine(file, "Over = " + string(Self(iv::Over)));
     WriteLine(file, "ColourA = " + ColourToString(Self(iv::ColourA)));
     WriteLine(file, "ColourB = " + ColourToString(Self(iv::ColourB)));
+    const std::vector<Value> stations = InCreationOrder(oStation), blobs = InCreationOrder(oBlob);
+    // How many sections follow: a file cut right after a whole section ends as a whole file does,
+    // and only the counts tell the two apart. Readers that do not know the keys pass them over.
+    WriteLine(file, "StationCount = " + string(Value(static_cast<double>(stations.size()))));
+    WriteLine(file, "BlobCount = " + string(Value(static_cast<double>(blobs.size()))));
     file_text_writeln(file);
     WriteLine(file, "<Galaxy>");
     WriteLine(file, "BackgroundVapourCloud = " + string(sprite_get_name(Self(iv::BackgroundVapourCloud))));
     WriteLine(file, "BackgroundColour = " + ColourToString(Self(bv::background_colour)));
     file_text_writeln(file);
-    for (const Value& id : InCreationOrder(oStation))
+    for (const Value& id : stations)
       for (With station(id); station.Next();) WriteStation(file);
-    for (const Value& id : InCreationOrder(oBlob))
+    for (const Value& id : blobs)
       for (With blob(id); blob.Next();) WriteBlob(file);
     SaveNotice_Close(file, filename);
     SetAllFactionLabelPositions();

@@ -2,6 +2,8 @@
 // file, its picture and its characters. One is active and named in the options; at start its
 // galaxy is loaded, or a new one is generated into it and the tutorial starts.
 #include "game/generated/builtins.h"
+#include "game/save/save.h"
+#include "io/load_save.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -41,7 +43,19 @@ Value FolderForANewGalaxy(const Value& folder) {
 
 GAME_SCRIPT(LoadOrCreateGalaxy) {
   Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
-  if (LoadGalaxy(Self(iv::GalaxyFolder)) == 0) {
+  // A folder holding nothing but the temporary file of a galaxy being written when the game was
+  // stopped is a galaxy never finished, and an empty one holds nothing either: nothing of the
+  // player's is in it, so it is not set aside as a lost galaxy; the temporaries go and a new galaxy
+  // is made in its place.
+  const Value folder = Self(iv::GalaxyFolder);
+  const int unfinished = LoadSave_ClearUnfinishedFolder(string(folder).Text().c_str());
+  if (unfinished >= 0) {
+    const std::string name = SaveNotice_Shown(string_copy(folder, 1, string_length(folder) - 1));
+    SaveNotice_Tell(unfinished > 0 ? "The galaxy in \"" + name + "\" was never finished (the game was stopped while making it): "
+                                     "a new one is made, and nothing is lost."
+                                   : "The galaxy folder \"" + name + "\" was empty: a new galaxy is made in it, and nothing is lost.");
+  }
+  if (unfinished >= 0 || LoadGalaxy(Self(iv::GalaxyFolder)) == 0) {
     Self(iv::GalaxyFolder) = FolderForANewGalaxy(Self(iv::GalaxyFolder));
     Self(iv::GalaxyFilename) = Self(iv::GalaxyFolder) + "Galaxy.txt";
     On(oGalaxy, iv::WhitelistOption) = 1;

@@ -306,15 +306,20 @@ void FinishLoading() {
   StartANewLife();
 }
 
+// What a look through the file finds before anything is read into the galaxy.
+enum class Shape { kWhole, kCut, kDamaged, kCutOrDamaged, kUnreadable };
+
 // Whether the file is whole as the writer leaves it: every group ends with an empty line, so the
-// file's last line is empty; the galaxy section is there; and each route names a station of the
-// file (the writer lists every route under both of its stations). A file cut after any line
-// fails one of these, save a cut that falls exactly after a whole blob, which reads as a galaxy
-// with fewer nebulae and loses nothing the player made.
-bool WholeGalaxyFile(const Value& filename) {
+// file's last line is empty; the header counts the station and blob sections that follow, and
+// that many are there; the galaxy section is there; and each route names a station of the file
+// (the writer lists every route under both of its stations). A file that ends as a whole one does
+// but holds other contents is damaged, not cut. A file written before the counts were kept cannot
+// show a cut right after a whole section: a broken route there may be either.
+Shape ShapeOfGalaxyFile(const Value& filename) {
   Value file = file_text_open_read(filename);
-  if (file < 0) return false;
-  bool lastEmpty = false, galaxySection = false;
+  if (file < 0) return Shape::kUnreadable;
+  bool lastEmpty = false, galaxySection = false, anySection = false;
+  double countedStations = -1, countedBlobs = -1, stations = 0, blobs = 0;
   std::string mode;
   std::set<std::string> names;
   std::vector<std::string> routes;
@@ -325,19 +330,32 @@ bool WholeGalaxyFile(const Value& filename) {
     lastEmpty = text.empty();
     if (!text.empty() && text[0] == '<') {
       mode = text;
+      anySection = true;
       if (text == "<Galaxy>") galaxySection = true;
+      else if (text == "<Station>") stations += 1;
+      else if (text == "<Blob>") blobs += 1;
+      continue;
+    }
+    Value key = Field(line);
+    if (mode.empty()) {
+      if (TextIs(key, "StationCount")) countedStations = NumberData(line).Real();
+      else if (TextIs(key, "BlobCount")) countedBlobs = NumberData(line).Real();
       continue;
     }
     if (mode != "<Station>") continue;
-    Value key = Field(line);
     if (TextIs(key, "Name")) names.insert(string(StringData(line)).Text());
     else if (TextIs(key, "Connection")) routes.push_back(string(StringData(line)).Text());
   }
   file_text_close(file);
-  if (!lastEmpty || !galaxySection) return false;
+  if (!lastEmpty || !anySection) return Shape::kCut;
+  const bool counted = countedStations >= 0 && countedBlobs >= 0;
+  if (counted && (stations < countedStations || blobs < countedBlobs)) return Shape::kCut;
+  bool routesFound = true;
   for (const std::string& r : routes)
-    if (!names.count(r)) return false;
-  return true;
+    if (!names.count(r)) routesFound = false;
+  if (galaxySection && routesFound && (!counted || (stations == countedStations && blobs == countedBlobs)))
+    return Shape::kWhole;
+  return counted || !galaxySection ? Shape::kDamaged : Shape::kCutOrDamaged;
 }
 
 // Reads the galaxy file of the active folder into the galaxy.
@@ -348,7 +366,10 @@ Outcome ReadGalaxyFile(Value& result) {
   Self(bv::background_colour) = 0;
   Self(iv::Over) = 0;
   Value filename = Self(iv::GalaxyFilename);
-  if (!file_exists(filename)) return {false, "it has no galaxy file"};
+  // Something standing at the name that does not open for reading (no permission, a folder, a
+  // link to nothing or out of the save area) is no missing file.
+  if (!file_exists(filename))
+    return {false, SaveNotice_TakenByNoFile(filename) ? "its galaxy file cannot be read" : "it has no galaxy file"};
   Value file = file_text_open_read(filename);
   if (file < 0) return {false, "its galaxy file cannot be read"};
   Value first = file_text_read_string(file);
@@ -361,9 +382,12 @@ Outcome ReadGalaxyFile(Value& result) {
     file_text_close(file);
     return {false, "its galaxy file is of another version"};
   }
-  if (!WholeGalaxyFile(filename)) {
-    file_text_close(file);
-    return {false, "its galaxy file is cut short"};
+  switch (ShapeOfGalaxyFile(filename)) {
+    case Shape::kWhole: break;
+    case Shape::kCut: file_text_close(file); return {false, "its galaxy file is cut short"};
+    case Shape::kDamaged: file_text_close(file); return {false, "its galaxy file is damaged"};
+    case Shape::kCutOrDamaged: file_text_close(file); return {false, "its galaxy file is cut short or damaged"};
+    case Shape::kUnreadable: file_text_close(file); return {false, "its galaxy file cannot be read"};
   }
   result = 1;
   DestroyTheGalaxy();

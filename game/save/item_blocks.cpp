@@ -113,10 +113,12 @@ GAME_SCRIPT(LoadItemFromFile) {
       } else if (TextIs(key, "Rarity")) {
         On(item, iv::Rarity) = NumberData(line);
       } else if (TextIs(key, "Trait")) {
-        // The trait rules decide, as for any new trait; a name they do not know at all is said,
-        // since only a damaged or foreign file carries one.
+        // The trait rules decide, as for any new trait; a name they do not know at all is told to
+        // the player as a damaged save is (it is no fault of the game's, so no crash report).
         Value trait = StringData(line);
-        if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait)) Crash("Unknown trait in save file refused:", trait);
+        if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait))
+          SaveNotice_TellOnce("A saved item holds a trait the game does not know (\"" + string(trait).Text() +
+                              "\"): the item is kept without it.");
       }
     }
     if (!exists) continue;

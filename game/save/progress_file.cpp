@@ -18,7 +18,6 @@ GAME_SCRIPT(SaveProgress) {
   Global(gv::EncodeSaves) = true;
   Value file = file_text_open_write(name);
   if (file < 0) {
-    Crash("Could not save " + name + ": the previous progress is kept.");
     SaveNotice_CouldNotOpen(name);
     return {};
   }

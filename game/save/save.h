@@ -34,8 +34,16 @@ inline Value ReadBound(const Value& v, double low, double high, double fallback)
 
 // Tells the player something about their saves: in the game, on standard error and in the main log.
 void SaveNotice_Tell(const std::string& text);
-// A save that could not be written: said the first time it fails this way, not at every retry.
-void SaveNotice_Failed(const std::string& text);
+// The same, said only the first time in a run that this text is told.
+void SaveNotice_TellOnce(const std::string& text);
+// A save that could not be written: said the first time it fails for this cause, not for every
+// file that fails so or at every retry.
+void SaveNotice_Failed(const std::string& cause, const std::string& text);
+// The same for a file by its name, the cause in a player's words: "Could not save "<name>":
+// <cause>", and that the previous file is kept when there is one.
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause);
+// A save file's name as the player is shown it: with "/" between folders.
+std::string SaveNotice_Shown(const Value& name);
 // A save that worked: a save problem on show is taken back.
 void SaveNotice_Succeeded();
 // Closes a text file the game wrote and says whether it was saved, as the two above do; `name`
@@ -47,8 +55,16 @@ void SaveNotice_CouldNotOpen(const Value& name);
 // and from then on never writes over the file, so what the player had is still there to mend.
 void SaveNotice_KeepUnread(const Value& name);
 bool SaveNotice_IsKept(const Value& name);
+// A save file the player made read-only: read as ever, but never replaced; said once ("cannot keep
+// <what> there"). Whether the file is read-only.
+bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what);
+// A save file there at start that is damaged (it cannot be read whole): moved beside its name, as
+// "Options (set aside 1).txt", so the next save makes a new one and the player still has theirs;
+// the player is told where it went and that the game runs on `what` ("the default options"). A
+// file that cannot be moved is kept as SaveNotice_KeepUnread keeps it. Whether it was moved.
+bool SaveNotice_SetAside(const Value& name, const std::string& what);
 // Whether the name holds something of the save area that is no file the game can read (a folder,
-// a pipe, a link to nothing): the readers ask when `file_exists` says no, as the writer would
+// a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would
 // otherwise put a new file in its place without a word.
 bool SaveNotice_TakenByNoFile(const Value& name);
 // A new run of a test host: no problem is on show and no file is kept.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "io/load_save.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/ui_scripts.h"
@@ -15,11 +16,20 @@
 namespace game {
 namespace {
 
-// The save problem now on show (empty when none), so a failing save is said once, not at every
-// retry, and the next save that works takes it back.
-std::string& ShownSaveProblem() {
-  static std::string shown;
+// The save problem now on show: its cause (empty when none), so a failing save is said once per
+// cause, not for every file or at every retry, and the text on show, which the next save that
+// works takes back.
+struct ShownProblem {
+  std::string cause, text;
+};
+ShownProblem& ShownSaveProblem() {
+  static ShownProblem shown;
   return shown;
+}
+
+std::set<std::string>& ToldOnce() {
+  static std::set<std::string> told;
+  return told;
 }
 
 std::set<std::string>& KeptFiles() {
@@ -38,53 +48,110 @@ void Say(const std::string& text) {
 
 void SaveNotice_Tell(const std::string& text) { Say(text); }
 
-void SaveNotice_Failed(const std::string& text) {
-  if (ShownSaveProblem() == text) return;
-  ShownSaveProblem() = text;
+void SaveNotice_TellOnce(const std::string& text) {
+  if (ToldOnce().insert(text).second) Say(text);
+}
+
+void SaveNotice_Failed(const std::string& cause, const std::string& text) {
+  if (ShownSaveProblem().cause == cause) return;
+  ShownSaveProblem() = {cause, text};
   Say(text);
 }
 
 void SaveNotice_Succeeded() {
-  if (ShownSaveProblem().empty()) return;
-  if (Global(gv::PatchMessage) == Value(ShownSaveProblem())) Global(gv::PatchMessage) = "";
+  if (ShownSaveProblem().cause.empty()) return;
+  if (Global(gv::PatchMessage) == Value(ShownSaveProblem().text)) Global(gv::PatchMessage) = "";
   MainLog("Saving works again.\n");
-  ShownSaveProblem().clear();
+  ShownSaveProblem() = {};
+}
+
+std::string SaveNotice_Shown(const Value& name) {
+  std::string text = string(name).Text();
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  return text;
+}
+
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause) {
+  // The writer replaces a file only once the new one is whole, so what was there is still there.
+  const std::string kept = file_exists(name) ? "; the previous one is kept." : ".";
+  SaveNotice_Failed(cause, "Could not save \"" + SaveNotice_Shown(name) + "\": " + cause + kept);
 }
 
 bool SaveNotice_Close(const Value& file, const Value& name) {
   Value closed = file_text_close(file);
   if (closed.IsNumber() && closed == 0) {
-    SaveNotice_Failed("Could not save \"" + string(name).Text() + "\" (is the disk full?): the previous one is kept.");
+    SaveNotice_CouldNotSave(name, LoadSave_LastWriteCause());
     return false;
   }
   SaveNotice_Succeeded();
   return true;
 }
 
-void SaveNotice_CouldNotOpen(const Value& name) {
-  SaveNotice_Failed("Could not save \"" + string(name).Text() + "\": it cannot be written there; the previous one is kept.");
-}
+void SaveNotice_CouldNotOpen(const Value& name) { SaveNotice_CouldNotSave(name, "it cannot be opened for writing there"); }
 
 void SaveNotice_KeepUnread(const Value& name) {
   const std::string file = string(name).Text();
   if (!KeptFiles().insert(file).second) return;
-  Say("\"" + file + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
+  Say("\"" + SaveNotice_Shown(name) + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
+}
+
+bool SaveNotice_SetAside(const Value& name, const std::string& what) {
+  // "Options.txt" goes to "Options (set aside 1).txt": the name keeps its extension, so the file
+  // still opens as what it is.
+  const std::string text = string(name).Text();
+  const std::size_t slash = text.find_last_of("\\/") + 1;
+  const std::size_t dot = text.find('.', slash);
+  const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : text.substr(dot);
+  Value aside;
+  for (int n = 1;; ++n) {
+    aside = stem + " (set aside " + std::to_string(n) + ")" + extension;
+    if (!file_exists(aside) && !SaveNotice_TakenByNoFile(aside)) break;
+  }
+  if (file_rename(name, aside) && file_exists(aside) && !file_exists(name)) {
+    SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged: it was moved to \"" + SaveNotice_Shown(aside) +
+                    "\" in the save folder, and the game runs on " + what + ".");
+    return true;
+  }
+  // Never written over, so what the player had is still there to mend.
+  KeptFiles().insert(text);
+  SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged and could not be moved aside: the game runs on " + what +
+                  " and leaves the file as it is.");
+  return false;
+}
+
+bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what) {
+  if (!LoadSave_SaveFileIsReadOnly(string(name).Text().c_str())) return false;
+  if (KeptFiles().insert(string(name).Text()).second)
+    Say("\"" + SaveNotice_Shown(name) + "\" is read-only: the game reads it but cannot keep " + what +
+        " there, and leaves the file as it is.");
+  return true;
 }
 
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
 
+// The folder is listed rather than the name looked up: a link leading out of the save area is
+// refused by every look-up of its own name, yet it stands there all the same.
 bool SaveNotice_TakenByNoFile(const Value& name) {
   if (file_exists(name)) return false;
   // The finder lists every entry of the folder by its name, folders too (16), whatever it is.
   constexpr double kFoldersToo = 16;
-  const bool listed = !(file_find_first(name, kFoldersToo) == "");
+  const std::string text = string(name).Text();
+  const std::size_t cut = text.find_last_of("\\/") + 1;
+  const Value wanted = string_lower(text.substr(cut));
+  bool listed = false;
+  for (Value entry = file_find_first(text.substr(0, cut) + "*", kFoldersToo); !(entry == "") && !listed;
+       entry = file_find_next())
+    listed = string_lower(entry) == wanted;
   file_find_close();
   return listed;
 }
 
 void SaveNotice_Forget() {
-  ShownSaveProblem().clear();
+  ShownSaveProblem() = {};
   KeptFiles().clear();
+  ToldOnce().clear();
 }
 
 }  // namespace game

@@ -67,22 +67,10 @@ GAME_SCRIPT(ReadSharedDataFile) {
   return {};
 }
 
-// The folder is listed rather than the name looked up: a link leading out of the save area is
-// refused by every look-up of its own name, yet it stands there all the same.
 bool WorkshopPathTakenByNoFile(const Value& path) {
-  if (file_exists(path)) return false;
-  // The finder lists every entry of the folder by its name, folders too (16), whatever it is.
-  constexpr double kFoldersToo = 16;
-  const std::string text = string(path).Text();
-  const std::size_t cut = text.find_last_of("\\/") + 1;
-  const Value wanted = string_lower(text.substr(cut));
-  bool listed = false;
-  for (Value name = file_find_first(text.substr(0, cut) + "*", kFoldersToo); !(name == "") && !listed;
-       name = file_find_next())
-    listed = string_lower(name) == wanted;
-  file_find_close();
-  if (listed) SaveNotice_KeepUnread(path);
-  return listed;
+  const bool taken = SaveNotice_TakenByNoFile(path);
+  if (taken) SaveNotice_KeepUnread(path);
+  return taken;
 }
 
 // A friend's file may hold any number: times used is read within 0 to a million.

@@ -84,6 +84,13 @@ bool Fs_DeleteTree(const char* path);
 // Makes a file writable by its owner.
 bool Fs_MakeWritable(const char* path);
 
+// --- Advisory lock ---
+
+// An advisory lock (flock) on the file at `path`, made when missing, held until the process ends:
+// the kernel lets it go however the process ends, so a crash never leaves it held.
+enum class FsLock { kTaken, kHeldByAnother, kUnavailable };
+FsLock Fs_LockForProcess(const char* path);
+
 // --- Atomic writer ---
 
 // A file being written: the bytes go to a temporary file beside the target, which replaces
@@ -97,6 +104,17 @@ bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size);
 bool FsAtomic_Commit(FsAtomicFile* file);
 // Removes the temporary file and frees the writer; the target is untouched.
 void FsAtomic_Abort(FsAtomicFile* file);
+// The system's error number of this thread's last failed write (the atomic writer, an append, a
+// folder made), 0 when none has failed since the last atomic write or append began.
+int Fs_LastWriteError();
+// What kind of problem an error number of a failed write is, and the system's words for it.
+enum class FsWriteProblem { kNone, kFull, kTooLarge, kNoPermission, kReadOnly, kMissingFolder, kOther };
+FsWriteProblem Fs_WriteProblemOf(int error);
+std::string Fs_ErrorText(int error);
+// For tests: from now on every atomic write and append fails with the error number `error` before
+// it touches the disk, as a full, read-only or forbidden folder would fail it; 0 ends it.
+void Fs_InjectWriteFault(int error);
+
 // True for names of the temporary files the atomic writer makes.
 bool FsAtomic_IsTemporaryName(const char* name);
 // Removes the temporary files that writes which never ended (their process was killed) left

@@ -1,5 +1,6 @@
 #include "io/load_save.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,20 @@ std::string g_BundleRoot;
 std::string g_WorkingDirectory;
 PathListEntry* g_PathLists[2] = {nullptr, nullptr};
 bool g_SaveAreaReported = false;  // once per save area
+std::string g_LastWriteCause;
+
+std::string CauseOf(int error) {
+  switch (Fs_WriteProblemOf(error)) {
+    case FsWriteProblem::kNone: return "it could not be written";
+    case FsWriteProblem::kFull: return "the disk is full";
+    case FsWriteProblem::kTooLarge: return "the file is larger than this system lets the game write";
+    case FsWriteProblem::kNoPermission: return "the game has no permission to write in the save folder";
+    case FsWriteProblem::kReadOnly: return "the save folder is on a read-only file system";
+    case FsWriteProblem::kMissingFolder: return "the save folder is missing and cannot be made";
+    case FsWriteProblem::kOther: break;
+  }
+  return "the system says: " + Fs_ErrorText(error);
+}
 
 // A save area that takes no files would lose every save without a word; it is said once, on the
 // main log and on standard error, since the log itself may live in that folder.
@@ -313,11 +328,36 @@ bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes) {
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
   char path[2048];
   LoadSave_MapToSave(path, sizeof path, name);
+  if (!path[0]) g_LastWriteCause = "its name leads out of the save folder";
   if (!path[0] || size < 0 || (size > 0 && !bytes)) return false;
+  FsEntry entry;
+  if (Fs_Stat(path, &entry) && !entry.isDirectory && entry.isReadOnly) {
+    g_LastWriteCause = "the file is read-only";
+    return false;
+  }
   File_CreateDirectoryFor(path);
   if (Fs_WriteWhole(path, bytes, static_cast<std::size_t>(size))) return true;
+  g_LastWriteCause = CauseOf(Fs_LastWriteError());
   ReportSaveAreaProblem();
   return false;
+}
+
+std::string LoadSave_LastWriteCause() { return g_LastWriteCause; }
+
+int LoadSave_ClearUnfinishedFolder(const char* name) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  std::vector<FsEntry> entries;
+  // The listing leaves out the temporary files: anything it gives is something else.
+  if (!path[0] || !Fs_IsDirectory(path) || !Fs_List(path, &entries) || !entries.empty()) return -1;
+  return FsAtomic_RemoveStale(path, INT64_MAX);
+}
+
+bool LoadSave_SaveFileIsReadOnly(const char* name) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  FsEntry entry;
+  return path[0] && Fs_Stat(path, &entry) && !entry.isDirectory && entry.isReadOnly;
 }
 
 bool LoadSave_DeleteSaveFile(const char* name) {

@@ -62,8 +62,20 @@ bool LoadSave_FileExists(const char* name);
 // unreadable, or nothing was read though something is at either place.
 bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes);
 // Maps into the save area, creates the folders, writes atomically (a temporary file renamed
-// over the old one); false when refused or not written.
+// over the old one); false when refused or not written. A file made read-only is refused, as the
+// system refuses to open one for writing: the rename would replace it all the same.
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);
+// Whether the save-area file of the name is there and made read-only (its owner may not write it),
+// which a save never replaces.
+bool LoadSave_SaveFileIsReadOnly(const char* name);
+// A folder of the save area that holds nothing but the temporary files of writes that never ended
+// (their process was killed): those files are removed and their count given, 0 for a folder that
+// holds nothing at all. -1, changing nothing, when the folder is not there or holds anything else.
+// Only for a save area no other process writes into (the game's start holds it alone).
+int LoadSave_ClearUnfinishedFolder(const char* name);
+// Why the last write into the save area failed, in words a player reads ("the disk is full"); ""
+// when none has failed. A write that works leaves it as it was.
+std::string LoadSave_LastWriteCause();
 // Maps into the save area and deletes the file.
 bool LoadSave_DeleteSaveFile(const char* name);
 // Creates the folder part of a path (cut at its last backslash, else slash) with its parents;

@@ -161,6 +161,34 @@ void RemoveUnfinishedSaves() {
   if (removed > 0) MainLog("Removed %d unfinished save file(s) from %s\n", removed, Platform_GetSaveFolder());
 }
 
+// Two copies of the game on one save folder would each write over the other's saves, the last
+// writer winning. The first takes an advisory lock on a file in the save folder, held while it
+// runs (the kernel lets it go when the process ends, a crash included); a second one finds it held,
+// tells the player and ends before it writes anything, the main log among it. A save folder in
+// which no lock file can be made (read-only, missing) takes no saves either, so it is not refused.
+constexpr const char* kRunningLockName = ".running.lock";
+constexpr int kAnotherCopyExitCode = 3;
+
+bool AnotherCopyRuns() {
+  const std::string folder = FsPath_TrimSlash(Platform_GetSaveFolder());
+  Fs_CreateDirectories(folder.c_str());
+  const std::string lock = folder + "/" + kRunningLockName;
+  switch (Fs_LockForProcess(lock.c_str())) {
+    case FsLock::kTaken: return false;
+    case FsLock::kUnavailable:
+      MainLog("No lock could be taken on %s: another copy of the game on this save folder would not be noticed\n", lock.c_str());
+      return false;
+    case FsLock::kHeldByAnother: break;
+  }
+  const std::string text = "Another copy of " + g_GameData.displayName + " is already running on the save folder " + folder +
+                           ": this one ends without writing anything. Close the other copy first.";
+  MainTell("%s\n", text.c_str());
+  if (!g_Runner.headless) Dialog_ShowMessageBox(g_GameData.displayName.c_str(), text.c_str());
+  if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
+  else Run_RequestExit(kAnotherCopyExitCode);
+  return true;
+}
+
 // Script records as the code layer reads them: an empty slot has no name.
 const ScriptRecordSource kScriptRecords = {
     [] { return static_cast<int32_t>(ScriptTable_Count()); },
@@ -357,6 +385,7 @@ void Runner_Startup() {
                       FolderOf(g_Runner.gamePath).c_str());
   Console_TellVersion("%s, Lumo Games Runner v%d.%d(%d)[r%d]\n", g_GameData.displayName.c_str(), kRunnerMajor,
                      kRunnerMinor, kRunnerRelease, kRunnerRevision);
+  if (AnotherCopyRuns()) return;
   OpenMainLog();
   RemoveUnfinishedSaves();
   LoadSave_CheckSaveArea();

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -60,6 +61,8 @@ class Session {
       out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     host_.Run(game::qsl_Script_LoadOptions, galaxy_);
+    // A damaged file is set aside: the next input finds the name free again.
+    std::remove((host_.SaveArea() + "/Options (set aside 1).txt").c_str());
     Read read;
     const game::Value volume = game::On(music_->id, game::iv::Volume);
     read.volume = volume.IsNumber() ? volume.Real() : -1;

@@ -5,7 +5,13 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -21,6 +27,7 @@
 #include "platform/sys/sys.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
+#include "support/fresh_process.h"
 #include "support/temp_folder.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
@@ -146,6 +153,74 @@ TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
   EXPECT_FALSE(Fs_Exists(stale.c_str()));
   EXPECT_TRUE(Fs_Exists(fresh.c_str()));
   EXPECT_EQ("x", ReadTestFile(area + "/slots/slot1.sav"));
+}
+
+// A copy of the game whose save folder another copy holds: it says so and ends with its own code
+// before it writes anything, the main log among it; once the holder is killed outright, the next
+// copy starts at once. The other copy is a child process holding the lock as a running game does.
+TEST_F(StartupFromFile, ASecondCopyOnOneSaveFolderEndsWithoutWritingAnything) {
+  if (const char* given = FreshProcessArgument()) {
+    // The next copy, in a process of its own as a player's would be: its exit code and whether
+    // its game ran, as the exit status.
+    TempFolder own("startup_next_copy");
+    setenv("XDG_DATA_HOME", given, 1);
+    const int code = RunGameThatEndsAtOnce(own, {});
+    std::_Exit(code == 0 && g_RoomCodeRuns == 1 ? 0 : 10 + code);
+  }
+  TempFolder folder("startup_second_copy");
+  std::string savedXdg;
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg);
+  ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
+  const std::string area = folder / "data/Game";  // the container's game name
+  ASSERT_TRUE(Fs_CreateDirectories(area.c_str()));
+  ASSERT_TRUE(WriteTestFile(area + "/Options.txt", "mine"));
+  const std::string lock = area + "/.running.lock";
+  int ready[2];
+  ASSERT_EQ(0, pipe(ready));
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    const char taken = Fs_LockForProcess(lock.c_str()) == FsLock::kTaken ? 1 : 0;
+    (void)!write(ready[1], &taken, 1);
+    while (true) pause();
+  }
+  close(ready[1]);
+  char taken = 0;
+  ASSERT_EQ(1, read(ready[0], &taken, 1));
+  close(ready[0]);
+  ASSERT_EQ(1, taken);
+  auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder / "data"))
+      names.push_back(e.path().lexically_relative(folder / "data").string() + (e.is_regular_file() ? " " + ReadTestFile(e.path()) : ""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+
+  testing::internal::CaptureStderr();
+  const int second = RunGameThatEndsAtOnce(folder, {"-headless"});
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(3, second);
+  EXPECT_EQ(0, g_RoomCodeRuns);
+  EXPECT_NE(std::string::npos, said.find(" is already running on the save folder " + area +
+                                         ": this one ends without writing anything. Close the other copy first."))
+      << said;
+  EXPECT_EQ(listing(), before);
+
+  // The first copy killed outright: its lock goes with it, and the next copy starts at once.
+  kill(first, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(first, waitpid(first, &status, 0));
+  const pid_t next = StartTestInFreshProcess(folder / "data");
+  ASSERT_GT(next, 0);
+  ASSERT_EQ(next, waitpid(next, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_TRUE(Fs_Exists((area + "/Logs/Main.txt").c_str()));
+  EXPECT_EQ("mine", ReadTestFile(area + "/Options.txt"));
 }
 
 // A window shown before its first frame is drawn stands black while the start's first step runs

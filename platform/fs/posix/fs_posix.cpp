@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <pwd.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -127,6 +128,15 @@ bool ForEachName(const char* folder, Visit visit) {
   }
   close(fd);
   return ok;
+}
+
+thread_local int t_LastWriteError = 0;
+int g_InjectedWriteFault = 0;
+
+// Keeps the error of a failed write for whoever reports it; returns false for the caller to pass on.
+bool WriteFailed(int error) {
+  t_LastWriteError = error;
+  return false;
 }
 
 // Below a save area folders are seldom more than a few deep; this bounds the open folders.
@@ -411,10 +421,12 @@ bool Fs_WriteWhole(const char* path, const void* bytes, std::size_t size) {
 }
 
 bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
+  t_LastWriteError = 0;
   if (!path || !*path || (size > 0 && !bytes)) return false;
+  if (g_InjectedWriteFault) return WriteFailed(g_InjectedWriteFault);
   // Not blocking: a pipe put where the file was must fail the write, not hang the game.
   const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return WriteFailed(errno);
   struct stat entry;
   if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
     close(fd);
@@ -427,7 +439,7 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
     const ssize_t n = write(fd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
-      ok = false;
+      ok = WriteFailed(errno);
       break;
     }
     p += n;
@@ -442,7 +454,8 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
 bool Fs_CreateDirectory(const char* path) {
   if (!path || !*path) return false;
   if (mkdir(path, 0777) == 0) return true;
-  return Fs_IsDirectory(path);
+  const int error = errno;
+  return Fs_IsDirectory(path) || WriteFailed(error);
 }
 
 bool Fs_CreateDirectories(const char* path) {
@@ -501,6 +514,24 @@ bool Fs_DeleteTree(const char* path) {
   return ok && rmdir(path) == 0;
 }
 
+FsLock Fs_LockForProcess(const char* path) {
+  if (!path || !*path) return FsLock::kUnavailable;
+  // A lock is held by one open file, and a second open of the same file in this process would find
+  // it held: a process that starts its game again asks once more for what it holds already.
+  static std::vector<std::string> held;
+  if (std::find(held.begin(), held.end(), path) != held.end()) return FsLock::kTaken;
+  // Closed on exec, so no program the game starts holds the lock after the game has ended.
+  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) return FsLock::kUnavailable;
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    held.push_back(path);  // the descriptor stays open
+    return FsLock::kTaken;
+  }
+  const int error = errno;
+  close(fd);
+  return error == EWOULDBLOCK ? FsLock::kHeldByAnother : FsLock::kUnavailable;
+}
+
 // --- Atomic writer ---
 
 struct FsAtomicFile {
@@ -511,13 +542,21 @@ struct FsAtomicFile {
 };
 
 FsAtomicFile* FsAtomic_Open(const char* path) {
+  t_LastWriteError = 0;
   if (!path || !*path) return nullptr;
   std::string target = path;
   std::string temp = ParentOf(target) + "/." + BaseOf(target) + kTempMarker + "XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
+  if (g_InjectedWriteFault) {
+    WriteFailed(g_InjectedWriteFault);
+    return nullptr;
+  }
   int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    WriteFailed(errno);
+    return nullptr;
+  }
   // mkostemp makes 0600; files of the save area get the usual permissions.
   mode_t mask = umask(0);
   umask(mask);
@@ -533,7 +572,7 @@ bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size) {
     if (n < 0) {
       if (errno == EINTR) continue;
       file->failed = true;
-      return false;
+      return WriteFailed(errno);
     }
     p += n;
     size -= static_cast<std::size_t>(n);
@@ -543,9 +582,10 @@ bool FsAtomic_Write(FsAtomicFile* file, const void* bytes, std::size_t size) {
 
 bool FsAtomic_Commit(FsAtomicFile* file) {
   if (!file) return false;
-  bool ok = !file->failed && fsync(file->fd) == 0;
-  ok = close(file->fd) == 0 && ok;
-  if (ok) ok = rename(file->temp.c_str(), file->target.c_str()) == 0;
+  bool ok = !file->failed;
+  if (ok && fsync(file->fd) != 0) ok = WriteFailed(errno);
+  if (close(file->fd) != 0 && ok) ok = WriteFailed(errno);
+  if (ok && rename(file->temp.c_str(), file->target.c_str()) != 0) ok = WriteFailed(errno);
   if (!ok) {
     unlink(file->temp.c_str());
   } else {
@@ -566,6 +606,27 @@ void FsAtomic_Abort(FsAtomicFile* file) {
   unlink(file->temp.c_str());
   delete file;
 }
+
+int Fs_LastWriteError() { return t_LastWriteError; }
+
+void Fs_InjectWriteFault(int error) { g_InjectedWriteFault = error; }
+
+FsWriteProblem Fs_WriteProblemOf(int error) {
+  switch (error) {
+    case 0: return FsWriteProblem::kNone;
+    case ENOSPC:
+    case EDQUOT: return FsWriteProblem::kFull;
+    case EFBIG: return FsWriteProblem::kTooLarge;
+    case EACCES:
+    case EPERM: return FsWriteProblem::kNoPermission;
+    case EROFS: return FsWriteProblem::kReadOnly;
+    case ENOENT:
+    case ENOTDIR: return FsWriteProblem::kMissingFolder;
+    default: return FsWriteProblem::kOther;
+  }
+}
+
+std::string Fs_ErrorText(int error) { return std::strerror(error); }
 
 bool FsAtomic_IsTemporaryName(const char* name) {
   if (!name || name[0] != '.') return false;

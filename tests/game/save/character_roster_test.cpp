@@ -69,7 +69,7 @@ TEST_F(CharacterRosterTest, AnEmptyFolderLoadsNobody) {
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
-// Item records out of range: an unknown trait is refused and reported, rarity is clamped to the
+// Item records out of range: an unknown trait is refused and told as a damaged save, rarity is clamped to the
 // five levels, negative values, uses and counts read as 0; the rest of the character loads.
 TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   const std::string file =
@@ -100,7 +100,8 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   EXPECT_EQ(Real(gun, iv::Uses), 0);
   EXPECT_EQ(Real(gun, iv::TraitCount), 2);  // the "Lethal" every gun is made with, then the file's
   EXPECT_EQ(On(gun, iv::Traits)[1].Text(), "Rechargeable");
-  EXPECT_EQ(ReportsContaining("Laser Eyes"), reports + 1);
+  EXPECT_EQ(ReportsContaining("Laser Eyes"), reports);  // no crash report
+  EXPECT_NE(Global(gv::PatchMessage).Text().find("(\"Laser Eyes\")"), std::string::npos) << Global(gv::PatchMessage).Text();
   EXPECT_EQ(Real(sword, iv::Rarity), 0);
   // The stashed gun keeps no more uses than its traits give and takes no slot.
   ASSERT_EQ(Real(id, iv::StashCount), 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +121,7 @@ TEST_F(GalaxyFileTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
   ASSERT_EQ(said.size(), 2u);
   EXPECT_NE(said[0].find("Could not write"), std::string::npos) << said[0];
   EXPECT_NE(said[0].find("Galaxy.txt"), std::string::npos) << said[0];
-  EXPECT_NE(said[1].find("Could not save \"Galaxy 1\\Galaxy.txt\" (is the disk full?)"), std::string::npos) << said[1];
+  EXPECT_EQ(said[1], "Could not save \"Galaxy 1/Galaxy.txt\": the file is larger than this system lets the game write; the previous one is kept.\n");
   EXPECT_EQ(Global(gv::PatchMessage).Text() + "\n", said[1]);
   // With room again, the next save goes through, and the message goes.
   OnGalaxy(qsl_Script_SaveGalaxy);
@@ -216,7 +217,7 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   SoundRecorder sounds;
   OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
   EXPECT_TRUE(There("Galaxy 1/Galaxy.txt"));
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1/\r\n"), std::string::npos);
   // The new galaxy starts the tutorial, which first clears the run away, its sounds too.
   EXPECT_EQ(sounds.stops, 1);
   const std::string slot1 = Saved();
@@ -262,8 +263,54 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   // Switching back to slot 1 loads its galaxy, and the options follow.
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\\r\n"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1/\r\n"), std::string::npos);
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
+}
+
+// A first start stopped while it wrote the galaxy leaves the slot folder holding only the writer's
+// temporary file (or nothing, once a later start has swept it): that is a galaxy never finished,
+// not a lost one. The temporary goes, no folder is set aside, a new galaxy is made in the slot and
+// the player is told nothing is lost. A folder holding anything else is still set aside.
+TEST_F(GalaxyFileTest, AGalaxyNeverFinishedIsMadeAgainNotSetAside) {
+  SetEnemyFactions(1);
+  Make(oMenu);
+  const struct {
+    const char* what;
+    std::vector<std::string> files;
+    const char* said;
+  } cases[] = {
+      {"only the writer's temporary file", {"Galaxy 1/.Galaxy.txt.dwtmp-a1B2c3"},
+       "The galaxy in \"Galaxy 1\" was never finished (the game was stopped while making it): a new one is made, and nothing is "
+       "lost."},
+      {"nothing", {}, "The galaxy folder \"Galaxy 1\" was empty: a new galaxy is made in it, and nothing is lost."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host_.SaveArea());
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
+    for (const std::string& f : c.files) Put(f, std::string(5000, 'V'));
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    Seed(3);
+    testing::internal::CaptureStderr();
+    OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be played"), std::string::npos) << said;
+    EXPECT_FALSE(There("Galaxy 1 (set aside 1)"));
+    EXPECT_EQ(Saved().rfind("VersionNumber = 20170822\r\n", 0), 0u);
+    for (const std::string& f : c.files) EXPECT_FALSE(There(f));
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+  }
+  // A character beside the temporary file is the player's: that folder is set aside whole.
+  std::filesystem::remove_all(host_.SaveArea());
+  Put("Galaxy 1/.Galaxy.txt.dwtmp-a1B2c3", "V");
+  Put("Galaxy 1/Characters/Ada Vos.dat", "x");
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+  testing::internal::CaptureStderr();
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(it has no galaxy file)"), std::string::npos) << said;
+  EXPECT_TRUE(There("Galaxy 1 (set aside 1)/Characters/Ada Vos.dat"));
 }
 
 // A damaged galaxy whose folder cannot be renamed stays as it is, and the new galaxy goes to the
@@ -289,7 +336,7 @@ TEST_F(GalaxyFileTest, ADamagedGalaxyThatCannotBeMovedIsNeverGeneratedOver) {
   EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 1/Characters/Ada Vos.dat"), "x");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
   EXPECT_EQ(Saved("Galaxy 2").rfind("VersionNumber = 20170822\r\n", 0), 0u);
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 2\\\r\n"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 2/\r\n"), std::string::npos);
 }
 
 // The writer replaces the file whole, so a save deletes nothing first (a save that cannot be
@@ -335,12 +382,28 @@ TEST_F(GalaxyFileTest, AFileCutShortIsSetAsideAndTheGalaxyInMemoryStays) {
     if (lineEnd != std::string::npos) cuts.push_back(lineEnd + 2);
   }
   cuts.push_back(whole.size() - 2);  // the closing empty line lost
+  // Right after a whole group: the file then ends as a whole one does, with its empty line, after
+  // a station's section and after a blob's.
+  size_t afterStation = 0, afterBlob = 0;
+  for (size_t at = whole.find("\r\n\r\n"); at != std::string::npos && at + 4 < whole.size(); at = whole.find("\r\n\r\n", at + 4)) {
+    const size_t start = whole.rfind("\r\n<", at);
+    const std::string group = start == std::string::npos ? "" : whole.substr(start + 2, 9);
+    if (group.rfind("<Station>", 0) == 0) afterStation = at + 4;
+    if (group.rfind("<Blob>", 0) == 0) afterBlob = at + 4;
+  }
+  ASSERT_GT(afterStation, 0u);
+  ASSERT_GT(afterBlob, 0u);
+  cuts.push_back(afterStation);
+  cuts.push_back(afterBlob);
   int n = 0;
   for (size_t cut : cuts) {
     SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(whole.size()));
     Put("Galaxy 2/Galaxy.txt", whole.substr(0, cut));
     Put("Galaxy 2/Characters/Di Aro.dat", "w");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("(its galaxy file is cut short)"), std::string::npos) << said;
     ++n;
     EXPECT_TRUE(There("Galaxy 2 (set aside " + std::to_string(n) + ")/Characters/Di Aro.dat"));
     EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 2 (set aside " + std::to_string(n) + ")/Galaxy.txt"), whole.substr(0, cut));
@@ -351,6 +414,69 @@ TEST_F(GalaxyFileTest, AFileCutShortIsSetAsideAndTheGalaxyInMemoryStays) {
   Put("Galaxy 2/Galaxy.txt", whole);
   EXPECT_EQ(Load("Galaxy 2\\"), 1);
   EXPECT_EQ(Contents(), before);
+}
+
+// The reason the player is given names what is wrong: a whole file with other contents is
+// damaged, not cut; a file written before the sections were counted may be either; a galaxy file
+// that is there but does not open is unreadable, not missing.
+TEST_F(GalaxyFileTest, TheReasonAGalaxyCannotBePlayedIsTheRealOne) {
+  SetEnemyFactions(1);
+  Generate(5);
+  const std::string whole = Saved();
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = whole;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  const size_t route = whole.find("Connection = ");
+  ASSERT_NE(route, std::string::npos);
+  const std::string routeLine = whole.substr(route, whole.find("\r\n", route) - route);
+  const size_t lastBlob = whole.rfind("<Blob>");
+  const struct {
+    const char* what;
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"a bit flipped in the galaxy section's line", replaced("<Galaxy>", "<Galaxz>"), "its galaxy file is damaged"},
+      {"a route to a station of no name there", replaced(routeLine, routeLine + "x"), "its galaxy file is damaged"},
+      {"a blob more than counted", whole + whole.substr(lastBlob), "its galaxy file is damaged"},
+      {"an old file with a route to no station", WholeFile("<Station>\r\nName = A\r\nConnection = B\r\n"),
+       "its galaxy file is cut short or damaged"},
+      {"an old file cut within a line", WholeFile("<Station>\r\nName = A\r\n").substr(0, 50), "its galaxy file is cut short"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put("Galaxy 2/Galaxy.txt", c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(std::string("(") + c.why + ")"), std::string::npos) << said;
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Galaxy 2 (set aside " + std::to_string(++n) + ")/Galaxy.txt"), c.text);
+  }
+  // A galaxy file that is there but cannot be opened: a folder in its place, and a file no one
+  // may read (which root reads all the same, so only another account tries it).
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 2/Galaxy.txt/inside");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load("Galaxy 2\\"), 0);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(its galaxy file cannot be read)"), std::string::npos) << said;
+  if (geteuid() != 0) {
+    Put("Galaxy 2/Galaxy.txt", whole);
+    std::filesystem::permissions(host_.SaveArea() + "/Galaxy 2/Galaxy.txt", std::filesystem::perms::none);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load("Galaxy 2\\"), 0);
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("(its galaxy file cannot be read)"), std::string::npos) << said;
+  }
+  // Nothing at all is still said as missing.
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 2");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Load("Galaxy 2\\"), 0);
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("(it has no galaxy file)"), std::string::npos) << said;
 }
 
 // Numbers that place or size the galaxy are bounded as they are read: a blob's size or a position

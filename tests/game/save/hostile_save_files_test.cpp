@@ -98,12 +98,39 @@ TEST_F(HostileSaveFilesTest, NoSaveFileThatIsNoFileHangsLeaksOrIsLostUnsaid) {
       const std::string aside = *c.asidePath ? WhatIsAt(host_.SaveArea() + "/" + c.asidePath) : "nothing";
       EXPECT_TRUE(inPlace == planted || aside == planted) << "in its place: " << inPlace << ", set aside: " << aside;
       if (!name.empty()) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, name)) << "nothing said of " << name;
-      // What stands in the save area is known unread at the start, so no save even tries it; only
-      // a link leading out is refused by the save area itself, when a save tries it.
-      if (kind != Kind::kLinkOut) EXPECT_FALSE(Said(host_.MainLines(), linesBefore, "Could not save \"" + name));
+      // What stands in the save area, a link leading out of it too, is known unread at the start,
+      // so no save even tries it.
+      if (!name.empty()) EXPECT_FALSE(Said(host_.MainLines(), linesBefore, "Could not save \"" + name));
       EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
     }
   }
+}
+
+// The finder the readers ask when `file_exists` says no: whatever stands at the name, in the save
+// area's root or in a folder of it, and in another case than asked, is found; a real file and
+// nothing at all are not.
+TEST_F(HostileSaveFilesTest, WhatStandsWhereNoFileIsFoundWhateverItIs) {
+  for (const char* file : {"Options.txt", "Galaxy 1/Characters/Ada.dat"}) {
+    std::string asked = file;
+    std::replace(asked.begin(), asked.end(), '/', '\\');
+    std::string upper = asked;
+    upper.back() = 'T';
+    for (Kind kind : kKinds) {
+      SCOPED_TRACE(std::string(file) + " as a " + KindName(kind));
+      std::filesystem::remove_all(host_.SaveArea());
+      std::filesystem::create_directories(host_.SaveArea());
+      hostile_.Plant(host_.SaveArea() + "/" + file, kind);
+      EXPECT_TRUE(SaveNotice_TakenByNoFile(asked.c_str()));
+      EXPECT_TRUE(SaveNotice_TakenByNoFile(upper.c_str()));
+    }
+    std::filesystem::remove_all(host_.SaveArea());
+    std::filesystem::create_directories(host_.SaveArea());
+    EXPECT_FALSE(SaveNotice_TakenByNoFile(asked.c_str())) << file << ": nothing there";
+    std::filesystem::create_directories(std::filesystem::path(host_.SaveArea() + "/" + file).parent_path());
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/" + file, "x = 1\r\n"));
+    EXPECT_FALSE(SaveNotice_TakenByNoFile(asked.c_str())) << file << ": a file";
+  }
+  hostile_.ExpectOutsideUntouched();
 }
 
 // A character file of the galaxy's folder: the roster scan at start passes it by with a notice and

@@ -48,11 +48,19 @@ struct BadRecord {
 };
 
 const BadRecord kBadRecords[] = {
-    {"unknown trait", "Type = oGun\r\nName = Odd Gun\r\nTrait = Laser Eyes\r\nTrait = Quiet\r\n", "",
-     "Unknown trait in save file refused: Laser Eyes",
-     [](const Value&, const Value& bad) { EXPECT_EQ(TraitsOf(bad), (Traits{"Lethal", "Quiet"})); }},
-    {"empty trait", "Type = oGun\r\nName = Odd Gun\r\nTrait = \r\n", "", "Unknown trait in save file refused:",
-     [](const Value&, const Value& bad) { EXPECT_EQ(TraitsOf(bad), Traits{"Lethal"}); }},
+    // A name no trait has comes only from a damaged or foreign file: the player is told as of any
+    // other damaged save (no crash report, nothing put on the clipboard).
+    {"unknown trait", "Type = oGun\r\nName = Odd Gun\r\nTrait = Laser Eyes\r\nTrait = Quiet\r\n", "", nullptr,
+     [](const Value&, const Value& bad) {
+       EXPECT_EQ(TraitsOf(bad), (Traits{"Lethal", "Quiet"}));
+       EXPECT_EQ(Global(gv::PatchMessage).Text(),
+                 "A saved item holds a trait the game does not know (\"Laser Eyes\"): the item is kept without it.");
+     }},
+    {"empty trait", "Type = oGun\r\nName = Odd Gun\r\nTrait = \r\n", "", nullptr,
+     [](const Value&, const Value& bad) {
+       EXPECT_EQ(TraitsOf(bad), Traits{"Lethal"});
+       EXPECT_EQ(Global(gv::PatchMessage).Text(), "A saved item holds a trait the game does not know (\"\"): the item is kept without it.");
+     }},
     {"trait of another kind of item", "Type = oGun\r\nName = Odd Gun\r\nTrait = Sticky\r\nTrait = Visitor\r\n", "",
      nullptr, [](const Value&, const Value& bad) {
        EXPECT_EQ(TraitsOf(bad), Traits{"Lethal"});
@@ -126,7 +134,7 @@ TEST_F(ItemRecordsTest, EachBadRecordIsMendedAndTheGoodOnesBesideItLoad) {
     const std::string path = PathOf("Ada Record " + std::to_string(n++));
     Put(path, File(r));
     const size_t reportsBefore = Reports().size();
-    const int unknownBefore = ReportsContaining("Unknown trait");
+    const int traitReportsBefore = ReportsContaining("trait");
     CInstance* ada = Load(path);
     const Value id = ada->id;
 
@@ -166,8 +174,7 @@ TEST_F(ItemRecordsTest, EachBadRecordIsMendedAndTheGoodOnesBesideItLoad) {
     } else {
       EXPECT_EQ(Reports().size(), reportsBefore) << (Reports().empty() ? "" : Reports().back());
     }
-    const bool unknown = std::string(r.report ? r.report : "").find("Unknown trait") == 0;
-    EXPECT_EQ(ReportsContaining("Unknown trait"), unknownBefore + (unknown ? 1 : 0));
+    EXPECT_EQ(ReportsContaining("trait"), traitReportsBefore + (r.report && std::string(r.report).find("trait") != std::string::npos));
     EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
   }
 }

@@ -16,9 +16,10 @@ TEST(OptionsFileCorpus, SeedsGiveTheirVolumeAndSlot) {
     double volume;
     const char* folder;
   } cases[] = {
-      {"bom_lone_cr", 0.2, "Galaxy 1\\"},  // the line ends at the lone CR; the volume behind it is not read
-      {"cut", 0.3, "Galaxy 2\\"},          // a key cut short is no key
-      {"outside_slots", 0, "Galaxy 1\\"},  // a folder outside the slots falls back to the first
+      // Damaged files are set aside unread: the values start-up gave stand.
+      {"bom_lone_cr", 0.1, "Galaxy 2\\"},    // lone CRs end no line: the file is one cut line
+      {"cut", 0.1, "Galaxy 2\\"},            // cut within a key
+      {"outside_slots", 0.1, "Galaxy 2\\"},  // "room_speed = abc" is no number
       {"saved", 0.2, "Galaxy 3\\"},
   };
   const std::vector<CorpusSeed> seeds = FuzzCorpus_Read("options_file");

@@ -2,6 +2,8 @@
 // 100 form; only the half speed restored; only slot folders accepted.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/save/save.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 
@@ -80,9 +83,9 @@ TEST_F(OptionsFileTest, TheMusicVolumeFromItsFileForm) {
 TEST_F(OptionsFileTest, KeysInVariablesOut) {
   Load("GalaxyFolder = Galaxy 3\\\r\nTipsEnabled = 1\r\nAutoZoomEnabled = 0\r\nControlList = 1\r\n"
        "DeveloperShortcut = 1\r\nLogToDisk = 1\r\nGodMode = 1\r\nShadersEnabled = 0\r\nRealSeconds = 90.5\r\n"
-       "EnableSharing = 0\r\nWindowedMode = 0\r\nroom_speed = 45\r\nUnknown = 3\r\n<Section>\r\nbroken line\r\n");
+       "EnableSharing = 0\r\nWindowedMode = 0\r\nroom_speed = 45\r\n\r\n");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
-  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 0);  // never read back on
+  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 1);
   EXPECT_EQ(Global(gv::AutoZoomEnabled).Real(), 0);
   EXPECT_EQ(Global(gv::ControlList).Real(), 1);
   EXPECT_EQ(Global(gv::DeveloperShortcut).Real(), 1);
@@ -93,6 +96,142 @@ TEST_F(OptionsFileTest, KeysInVariablesOut) {
   EXPECT_EQ(Global(gv::EnableSharing).Real(), 0);
   EXPECT_EQ(Global(gv::WindowedMode).Real(), 0);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A damaged options file (cut, bits flipped, emptied, random or NUL bytes, far too long, lines the
+// game never writes) is set aside whole beside its name, the player is told once, and the game
+// runs on the defaults a first start has: the next save writes them, the music at 20 as a first
+// start writes it.
+TEST_F(OptionsFileTest, ADamagedFileIsSetAsideToldOnceAndTheDefaultsSaved) {
+  Run(qsl_Script_SaveOptions);
+  const std::string firstStart = ReadTestFile(host_.SaveArea() + "/Options.txt");
+  ASSERT_NE(firstStart.find("MusicVolume = 20\r\n"), std::string::npos) << firstStart;
+  On(music_->id, iv::Volume) = 0.35;
+  Global(gv::AutoZoomEnabled) = 0;
+  Run(qsl_Script_SaveOptions);
+  const std::string good = ReadTestFile(host_.SaveArea() + "/Options.txt");
+  On(music_->id, iv::Volume) = 0.1;
+  Global(gv::AutoZoomEnabled) = 1;
+  auto flipped = [&](const std::string& in, const char* at, int bit) {
+    std::string out = in;
+    const size_t where = out.find(at);
+    EXPECT_NE(where, std::string::npos) << at;
+    out[where] = static_cast<char>(out[where] ^ (1 << bit));
+    return out;
+  };
+  std::string random;
+  for (uint32_t x = 12345, i = 0; i < 300; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  std::string withNul = good;
+  withNul[good.find("MusicVolume") + 3] = '\0';
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"cut within a line", good.substr(0, good.find("MusicVolume") + 8)},
+      {"cut within a line end", good.substr(0, good.size() - 1)},
+      {"a bit flipped in a key", flipped(good, "MusicVolume", 0)},
+      {"a bit flipped in a number", flipped(good, "= 70", 6)},
+      {"a bit flipped in a separator", flipped(good, " = 70", 0)},
+      {"a bit flipped in a line end", flipped(good, "\r\nRealSeconds", 1)},
+      {"empty", ""},
+      {"only line ends", "\r\n\r\n"},
+      {"random bytes", random},
+      {"a NUL byte", withNul},
+      {"only NUL bytes", std::string(64, '\0')},
+      {"one endless line", std::string(100000, 'x')},
+      {"lines past any the game writes", good + std::string(20000, '\n')},
+      {"a section line", good + "<Section>\r\n"},
+      {"a key the game never writes", good + "Unknown = 3\r\n"},
+      {"a number that is none", good + "room_speed = abc\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host_.SaveArea());
+    std::filesystem::create_directories(host_.SaveArea());
+    SaveNotice_Forget();
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", c.text));
+    testing::internal::CaptureStderr();
+    Run(qsl_Script_LoadOptions);
+    Run(qsl_Script_LoadOptions);
+    Run(qsl_Script_SaveOptions);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options (set aside 1).txt"), c.text);
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), firstStart);
+    EXPECT_DOUBLE_EQ(Volume(), 0.1);
+    EXPECT_EQ(Global(gv::AutoZoomEnabled).Real(), 1);
+    const std::string notice = "\"Options.txt\" is damaged: it was moved to \"Options (set aside 1).txt\" in the save folder, "
+                               "and the game runs on the default options.";
+    EXPECT_EQ(said, notice + "\n");
+    EXPECT_EQ(Global(gv::PatchMessage).Text(), notice);
+  }
+  // A second damaged file goes beside the first, which stays.
+  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", "cut"));
+  Run(qsl_Script_LoadOptions);
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options (set aside 2).txt"), "cut");
+  EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options (set aside 1).txt"), cases[std::size(cases) - 1].text);
+  // The game's own files, of either galaxy folder form, are whole.
+  for (const std::string& whole : {good, firstStart, std::string("GalaxyFolder = Galaxy 3\\\r\n"), std::string("MusicEnabled = 0\n")}) {
+    ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", whole));
+    Run(qsl_Script_LoadOptions);
+    EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"), whole);
+    EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Options (set aside 3).txt")) << whole;
+  }
+}
+
+// An options file the player made read-only is read, never replaced (the same file, its mode and
+// bytes), and the player is told once that the game cannot keep settings there, however often
+// the options are saved and whatever other save works between.
+TEST_F(OptionsFileTest, AReadOnlyFileIsReadAndNeverReplaced) {
+  const std::string path = host_.SaveArea() + "/Options.txt";
+  const std::string mine = "GalaxyFolder = Galaxy 3/\r\nMusicVolume = 80\r\n";
+  ASSERT_TRUE(WriteTestFile(path, mine));
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  testing::internal::CaptureStderr();
+  Run(qsl_Script_LoadOptions);
+  On(music_->id, iv::Volume) = 0.25;
+  Run(qsl_Script_SaveOptions);
+  Global(gv::UniqueItemCount) = 0;
+  Global(gv::SaveFileExtension) = ".dat";
+  Run(qsl_Script_SaveProgress);  // a save that works
+  Run(qsl_Script_SaveOptions);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_DOUBLE_EQ(Volume(), 0.25);
+  EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(ReadTestFile(path), mine);
+  EXPECT_EQ(said, "\"Options.txt\" is read-only: the game reads it but cannot keep your settings there, and leaves the file as "
+                  "it is.\n");
+  chmod(path.c_str(), 0644);
+}
+
+// The tips switch comes back as the player left it, either way, and survives a save and a load.
+TEST_F(OptionsFileTest, TheTipsSwitchIsReadByItsValue) {
+  struct Case {
+    double before;
+    const char* text;
+    double after;
+  } cases[] = {
+      {0, "TipsEnabled = 1\r\n", 1},
+      {1, "TipsEnabled = 0\r\n", 0},
+      {0, "TipsEnabled = 0\r\n", 0},
+      {1, "TipsEnabled = 1\r\n", 1},
+      {1, "MusicVolume = 20\r\n", 1},  // no line: the menu's own value stands
+  };
+  for (const Case& c : cases) {
+    On(menu_->id, iv::TipsEnabled) = c.before;
+    Load(c.text);
+    EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), c.after) << c.text;
+  }
+  On(menu_->id, iv::TipsEnabled) = 1;
+  Run(qsl_Script_SaveOptions);
+  On(menu_->id, iv::TipsEnabled) = 0;
+  Run(qsl_Script_LoadOptions);
+  EXPECT_EQ(On(menu_->id, iv::TipsEnabled).Real(), 1);
 }
 
 TEST_F(OptionsFileTest, AFolderThatIsNoSlotFallsBackToTheFirst) {
@@ -109,7 +248,7 @@ TEST_F(OptionsFileTest, SavedOptionsReadBackTheSame) {
   On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 2\\";
   Run(qsl_Script_SaveOptions);
   EXPECT_EQ(ReadTestFile(host_.SaveArea() + "/Options.txt"),
-            "GalaxyFolder = Galaxy 2\\\r\nTipsEnabled = 0\r\nAutoZoomEnabled = 1\r\nControlList = 0\r\nMusicVolume = 40\r\n"
+            "GalaxyFolder = Galaxy 2/\r\nTipsEnabled = 0\r\nAutoZoomEnabled = 1\r\nControlList = 0\r\nMusicVolume = 40\r\n"
             "room_speed = 60\r\nRealSeconds = 12.00\r\nShadersEnabled = 1\r\nEnableSharing = 1\r\nWindowedMode = 1\r\n");
   On(time_->id, iv::RealSeconds) = 90.5;
   Global(gv::GodMode) = 1;

@@ -61,7 +61,7 @@ TEST_F(HostileWorkshopFilesTest, NoWorkshopFileThatIsNoFileHangsLeaksOrIsReplace
   Hostile hostile;
   const LocalCase cases[] = {
       {"Workshop/SharedData.dat", [this] { Run(qsl_Script_WriteSharedDataFile, {}, manager_); }, [] {},
-       "Workshop\\SharedData.dat"},
+       "Workshop/SharedData.dat"},
       {"Workshop/Characters/Character0.dat",
        [this] {
          CInstance* ada = Character("Ada", "Sent");
@@ -74,14 +74,14 @@ TEST_F(HostileWorkshopFilesTest, NoWorkshopFileThatIsNoFileHangsLeaksOrIsReplace
          EXPECT_TRUE(IsFile("Workshop/Characters/Character1.dat"));
          EXPECT_FALSE(IsFile("Galaxy 1/Characters/Ada Sent.dat"));
        },
-       "Workshop\\Characters\\Character0.dat"},
+       "Workshop/Characters/Character0.dat"},
       {"Workshop/Items/Item0.dat",
        [this] {
          Run(qsl_Script_LoadWorkshopData, {true});
          Run(qsl_Script_SendItemToWorkshop, {Wrench("Spanner")->id});
        },
        [this] { EXPECT_EQ(Run(qsl_Script_GetMetaDataFromItemFile, {"Workshop\\Items\\Item1.dat"})[1].Text(), "Spanner"); },
-       "Workshop\\Items\\Item0.dat"},
+       "Workshop/Items/Item0.dat"},
       {"SteamInfo.txt",
        [this] {
          Run(qsl_Script_LoadWorkshopInfo);

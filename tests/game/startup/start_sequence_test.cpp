@@ -196,7 +196,7 @@ TEST_F(StartSequenceTest, PersistentStateIsLoadedInItsOrderAndTheGalaxyOnTheGala
   EXPECT_EQ(Global(gv::SpriteIndexCount).Real(), 16);
   CInstance* galaxy = InstancesOf(oGalaxy).at(0);
   EXPECT_EQ(On(galaxy->id, iv::GalaxyFilename).Text(), "Galaxy 1\\Galaxy.txt");
-  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1\\"), std::string::npos);
+  EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1/"), std::string::npos);
 }
 
 TEST_F(StartSequenceTest, ShadersStayOnOnlyWhereTheyAreSupported) {

@@ -253,7 +253,7 @@ TEST_F(MenuPagesTest, TheGalaxySelectPageListsTheSlotsAndActsOnTheirOwnFolders) 
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 3\\");
   EXPECT_EQ(On(galaxy_->id, iv::NeedToGenerate).Real(), 1);
   EXPECT_EQ(On(galaxy_->id, iv::GenerateFile).Text(), "Galaxy 3\\Galaxy.txt");
-  EXPECT_NE(ReadSaveFile("Options.txt").find("GalaxyFolder = Galaxy 3\\"), std::string::npos);
+  EXPECT_NE(ReadSaveFile("Options.txt").find("GalaxyFolder = Galaxy 3/"), std::string::npos);
   EXPECT_TRUE(Fs_IsDirectory((host_.SaveArea() + "/Galaxy 2").c_str()));
 
   // Delete slot 2: only its folder goes; the save area and the options stay.
