@@ -399,6 +399,9 @@ void Runner_Startup() {
       return std::string(mapped);
     };
     g_FrameProfiler.Start(g_Runner.profileDumpFile.c_str(), g_Runner.profileDumpSeconds);
+    // The switch named the file: one that cannot be written is said now, not at the first dump.
+    if (!Fs_AppendWhole(g_FrameProfiler.DumpPath().c_str(), "", 0))
+      MainTell("-profiledump: cannot write \"%s\"; no profile is dumped\n", g_FrameProfiler.DumpPath().c_str());
   }
   PrepareGame();
 }

@@ -548,7 +548,7 @@ bool Debug_OpenServer(int port) {
   Debug_CloseServer();
   auto* server = new lmServer(false);
   if (server->Start(0, port, 1, true) != 0) {
-    MainLog("Debugger: cannot listen on 127.0.0.1 port %d\n", port);
+    MainTell("-debugger: cannot listen on 127.0.0.1 port %d; no debugger server is opened\n", port);
     delete server;
     return false;
   }
