@@ -360,6 +360,8 @@ void Runner_Startup() {
   OpenMainLog();
   RemoveUnfinishedSaves();
   LoadSave_CheckSaveArea();
+  // Before any GL library starts: a driver cache on a full disk would end the first shader compile.
+  if (std::string note; Sys_TurnOffUnusableShaderCache(&note)) MainLog("%s\n", note.c_str());
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);
