@@ -24,6 +24,10 @@
 #include "value/text_value.h"
 
 namespace game {
+
+bool g_DefaultControlsUnusable = false;
+bool Controls_DefaultsUnusable() { return g_DefaultControlsUnusable; }
+
 namespace {
 
 // Only the first lines of the player's file take part in matching.
@@ -249,8 +253,11 @@ GAME_SCRIPT(LoadDefaultControls) {
     Self(iv::ReadMode) = "";
     Value name = Self(iv::DefaultControlsFilename);
     Value file = file_exists(name) ? file_text_open_read(name) : Value(-1);
+    g_DefaultControlsUnusable = false;
     if (file == -1) {
-      Crash("Default controls file doesn't exist:", name);
+      // A folder or a pipe in its place is no file either.
+      Crash("Default controls file doesn't exist or is not a file:", name);
+      g_DefaultControlsUnusable = true;
     } else {
       Self(iv::ControlCount) = 0;
       std::string text;
@@ -271,6 +278,10 @@ GAME_SCRIPT(LoadDefaultControls) {
         }
       }
       file_text_close(file);
+      if (Self(iv::ControlCount) == 0) {
+        Crash("Default controls file holds no controls:", name);
+        g_DefaultControlsUnusable = true;
+      }
     }
     OrganiseControls();
   }

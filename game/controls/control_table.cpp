@@ -159,7 +159,8 @@ GAME_SCRIPT(FindControlByName) {
 GAME_SCRIPT(OrganiseControls) {
   Self(iv::CurrentGroup) = 0;
   Self(iv::CurrentControlIndex) = 0;
-  bool missing = false;
+  // An unusable file has been reported whole: no control of it is reported missing one by one.
+  bool missing = g_DefaultControlsUnusable;
   auto organise = [&](const Value& name) -> Value {
     if (!missing) {
       Value index = FindControlByName(name);

@@ -15,4 +15,10 @@ namespace game {
 // nothing, instead of reading past the table's arrays.
 bool IsControlIndex(const Value& control);
 
+// Whether the last load of "DefaultControls.txt" found no usable file (missing, not a file, or no
+// controls in it). That was reported in one line and the game ends: nothing can be played without
+// the controls, so the start goes no further.
+bool Controls_DefaultsUnusable();
+extern bool g_DefaultControlsUnusable;
+
 }  // namespace game

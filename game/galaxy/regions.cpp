@@ -3,6 +3,7 @@
 // nearest blob, from which the space around the camera takes its colour.
 #include "core/console.h"
 #include "game/galaxy/galaxy.h"
+#include "game/startup/startup.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -155,7 +156,8 @@ GAME_SCRIPT(CreateGalaxyColourMap) {
           Self(iv::MaxColourSectorX) = i;
           Self(iv::MaxColourSectorY) = j;
         }
-        DebugLog(i, j, Self(iv::ColourGrid)(i, j), "ColourSectors");
+        // A line a sector, up to a quarter of a million of them: built only when the channel is watched.
+        if (DebugLogWanted("ColourSectors")) DebugLog(i, j, Self(iv::ColourGrid)(i, j), "ColourSectors");
         j += 1;
       }
       i += 1;

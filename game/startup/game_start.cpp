@@ -12,6 +12,7 @@
 #include "game/generated/camera_scripts.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
+#include "game/controls/controls.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
@@ -116,6 +117,8 @@ GAME_SCRIPT(GameStart) {
   Global(gv::PlayerShip) = oNoone;
   Global(gv::Player) = oNoone;
   for (int32_t controller : game_start_local::kControllers) instance_create(Global(gv::CenterX), Global(gv::CenterY), controller);
+  // Without its controls the game has ended (said in one line): nothing is loaded or made for it.
+  if (Controls_DefaultsUnusable()) return {};
 
   // The world: the factions (with their art), the station seats, no mission, difficulty 0.
   Global(gv::FactionSpriteMap) = ds_map_create();

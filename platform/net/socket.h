@@ -33,10 +33,19 @@ int NetSock_Connect(NetHandle handle, const NetAddress& to);
 // 1 ready, 0 not within the wait, -1 failed (an error on the socket, or the peer gone: nothing
 // written to it could arrive).
 int NetSock_WaitWritable(NetHandle handle, int timeoutMs);
-// Whether the peer of a loopback TCP connection is a socket of the account this process runs as,
-// found in the kernel's table of TCP sockets by its address and port; false also when the table
-// cannot be read or holds no such socket. `peerUid` gets the owner found (or -1).
+// The accounts owning the peers of accepted loopback TCP connections, one per handle: the peer's
+// socket looked up by its address and port in the kernel's socket table (one exact query each
+// where the kernel answers them, else one read of the whole table for the lot). A peer socket
+// no process holds any more (closed, or only waiting out its end) has no account and reads -1,
+// as does one not found; loopback TCP carries no credentials of its own.
+void NetSock_PeerAccounts(const NetHandle* handles, int count, long* uids);
+// Whether the peer of a loopback TCP connection is held by the account this process runs as;
+// `peerUid` gets the owner found (or -1).
 bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid);
+// The account this process runs as, as the peers' accounts above are given.
+long NetSock_ProcessAccount();
+// Closes a connection with a reset, keeping no state behind (for a connection refused at once).
+void NetSock_Abort(NetHandle handle);
 // The pending error of a connect (0 none).
 int NetSock_PendingError(NetHandle handle);
 // Bytes sent, or -1.

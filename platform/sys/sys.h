@@ -50,6 +50,17 @@ bool Sys_GetEnv(const char* name, std::string* value);
 // The running program's absolute path; empty when the system cannot tell.
 std::string Sys_ProgramPath();
 
+// The GL driver keeps compiled shaders in a folder of its own, mapped into memory as files: on a
+// file system with no room left a page of that mapping cannot be written and the process ends
+// with a bus error during the first shader compile. Before any GL library starts, this finds the
+// folder the driver would use (its own folder variable, else the cache home, else the account's
+// home's ".cache") and, when it has too little room or cannot be written, turns the driver's disk
+// cache off for this process with the driver's own switch. True (and `note` set to say so) when
+// it turned it off; false when the cache is usable, or already off.
+bool Sys_TurnOffUnusableShaderCache(std::string* note);
+// The least room a shader cache folder is taken to need.
+constexpr unsigned long long SYS_SHADER_CACHE_ROOM = 16ull << 20;
+
 // --- The system and the network ---
 
 // The kernel's release as major and minor numbers; false when it cannot be read.

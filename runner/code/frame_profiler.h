@@ -60,6 +60,8 @@ class CFrameProfiler {
   // What the dump names: the game data's path and the save-area mapping of a bare file name.
   std::string gamePath;
   std::string (*mapPath)(const std::string& name) = nullptr;
+  // The file the dumps go to ("" none).
+  const std::string& DumpPath() const { return dumpPath_; }
 
  private:
   struct Entry {

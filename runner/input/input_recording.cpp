@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/console.h"
+#include "platform/fs/fs.h"
 #include "input/input_state.h"
 #include "io/load_save.h"
 
@@ -143,10 +144,13 @@ void InputRecording_Open() {
     MainLog("Input %s: no file named, nothing is %s\n", what, g_Recording.playback ? "played back" : "recorded");
     return;
   }
-  g_Recording.file = File_OpenUtf8(g_Recording.fileName.c_str(), g_Recording.playback ? "rb" : "w+b");
+  // A folder opens for reading too, and then reads nothing: only a file is played back.
+  const bool usable = !g_Recording.playback || Fs_IsFile(g_Recording.fileName.c_str());
+  g_Recording.file = usable ? File_OpenUtf8(g_Recording.fileName.c_str(), g_Recording.playback ? "rb" : "w+b") : nullptr;
   if (!g_Recording.file) {
-    MainLog("Input %s: cannot open \"%s\"; nothing is %s\n", what, g_Recording.fileName.c_str(),
-            g_Recording.playback ? "played back" : "recorded");
+    // The switch named the file: the player is told, not only the log.
+    MainTell("-%s: cannot open \"%s\"; nothing is %s\n", what, g_Recording.fileName.c_str(),
+             g_Recording.playback ? "played back" : "recorded");
     return;
   }
   std::setvbuf(g_Recording.file, nullptr, _IONBF, 0);

@@ -24,7 +24,6 @@ void AddressText(uint32_t ip, char* out) {
 }
 
 int64_t NowUs() { return Timing_GetMicroseconds(); }
-constexpr int64_t kDebuggerLoginMicroseconds = 5'000'000;
 
 // Whether the first `count` bytes (below 12) are the start of a packet header.
 bool HeaderPrefix(const unsigned char* bytes, int count) {
@@ -369,7 +368,54 @@ bool lmSocket::ReceivePackets(lmServer* server) {
     expected = received = 0;
     dispatch(receive.data(), size);
   }
+  if (debugger) {
+    if (received == 0 && expected == 0)
+      requestStart = 0;
+    else if (requestStart == 0)
+      requestStart = NowUs();
+  }
   return any;
+}
+
+bool lmSocket::QueueSend(const unsigned char* data, int size) {
+  if (handle == NET_INVALID || dropAfterRead) return false;
+  if (size <= 0) return true;
+  if (Waiting() + static_cast<std::size_t>(size) > NET_DEBUGGER_QUEUE_CAP) {
+    MainLog("Debugger: replies to %s waiting past %zu bytes; closing the connection\n", address, NET_DEBUGGER_QUEUE_CAP);
+    dropAfterRead = true;
+    return false;
+  }
+  sendQueue.insert(sendQueue.end(), data, data + size);
+  replyEnds.emplace_back(sendQueue.size(), NowUs());
+  FlushSendQueue();
+  return !dropAfterRead;
+}
+
+void lmSocket::FlushSendQueue() {
+  while (sendAt < sendQueue.size() && handle != NET_INVALID) {
+    const int64_t n = NetSock_Send(handle, sendQueue.data() + sendAt, sendQueue.size() - sendAt);
+    if (n > 0) {
+      sendAt += static_cast<std::size_t>(n);
+      continue;
+    }
+    // Full for now, or gone: only a socket that has failed or hung up fails the wait.
+    if (NetSock_WaitWritable(handle, 0) < 0) dropAfterRead = true;
+    break;
+  }
+  while (!replyEnds.empty() && replyEnds.front().first <= sendAt) replyEnds.pop_front();
+  if (sendAt == sendQueue.size()) {
+    sendQueue.clear();
+    sendAt = 0;
+  } else if (sendAt > (std::size_t{1} << 20) && sendAt * 2 > sendQueue.size()) {
+    // What has gone is let go of once it is the larger part, so the queue holds only what waits.
+    sendQueue.erase(sendQueue.begin(), sendQueue.begin() + static_cast<std::ptrdiff_t>(sendAt));
+    for (auto& end : replyEnds) end.first -= sendAt;
+    sendAt = 0;
+  }
+}
+
+bool lmSocket::ReplyOverdue(int64_t now) const {
+  return !replyEnds.empty() && now - replyEnds.front().second > NET_DEBUGGER_DEADLINE_US;
 }
 
 void lmSocket::ReceiveUDP() {
@@ -536,7 +582,9 @@ int lmServer::Start(int type_, int port, int maxClients_, bool debugger_) {
     main = nullptr;
     return -1;
   }
-  if (type == 0 && !NetSock_Listen(main->handle, 5)) {
+  // A debugger server's queue is long: a flood of connections it refuses must not fill it
+  // before the owner's own gets in.
+  if (type == 0 && !NetSock_Listen(main->handle, debugger ? 4096 : 5)) {
     MainLog("Error: Can't listen to socket\n");
     MainLog("cannot listen on selected port");
     delete main;
@@ -556,12 +604,60 @@ void lmServer::Tick() {
 }
 
 void lmServer::Accept() {
+  if (debugger) return AcceptAllDebuggers();
   NetAddress peer;
   const NetHandle accepted = NetSock_Accept(main->handle, &peer);
   if (accepted == NET_INVALID) {
     Net_ReportError();
     return;
   }
+  Admit(accepted, peer);
+}
+
+void lmServer::AcceptAllDebuggers() {
+  // Bounded: under a flood each accept may wait for the listening socket the flood keeps busy, and
+  // the frame must go on; what is left waits in the long queue for the next poll.
+  constexpr int kMostPerPoll = 256;
+  std::vector<NetHandle> handles;
+  std::vector<NetAddress> peers;
+  for (int i = 0; i < kMostPerPoll; ++i) {
+    NetAddress peer;
+    const NetHandle accepted = NetSock_Accept(main->handle, &peer);
+    if (accepted == NET_INVALID) break;
+    handles.push_back(accepted);
+    peers.push_back(peer);
+  }
+  if (handles.empty()) return;
+  // The link serves only the account that runs the game: on a shared machine any local account
+  // could otherwise read and change the game's memory through it.
+  std::vector<long> uids(handles.size(), -1);
+  NetSock_PeerAccounts(handles.data(), static_cast<int>(handles.size()), uids.data());
+  const long own = NetSock_ProcessAccount();
+  int refused = 0;
+  std::size_t firstRefused = 0;
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    if (uids[i] >= 0 && uids[i] == own && main && main->handle != NET_INVALID) {
+      Admit(handles[i], peers[i]);
+      continue;
+    }
+    // Refused with a reset, which leaves nothing of the connection behind.
+    NetSock_Abort(handles[i]);
+    if (refused++ == 0) firstRefused = i;
+  }
+  if (refused == 0) return;
+  // A flood of refusals is summed up in the log at most once a second.
+  refusedSinceLine += refused;
+  const int64_t now = NowUs();
+  if (now - refusedLineAt < 1'000'000) return;
+  char address[16];
+  AddressText(peers[firstRefused].ip, address);
+  MainLog("Debugger: refused %s, a connection of another account (uid %ld) or of none found\n", address, uids[firstRefused]);
+  if (refusedSinceLine > 1) MainLog("Debugger: %d connections of other accounts refused since the last such line\n", refusedSinceLine);
+  refusedSinceLine = 0;
+  refusedLineAt = now;
+}
+
+void lmServer::Admit(NetHandle accepted, const NetAddress& peer) {
   auto* client = new lmSocket(type);
   client->handle = accepted;
   client->AllocReceiveBuffer(4096);
@@ -576,15 +672,8 @@ void lmServer::Accept() {
     return;
   }
   if (debugger) {
-    // The link serves only the account that runs the game: on a shared machine any local account
-    // could otherwise read and change the game's memory through it.
-    long peerUid = -1;
-    if (!NetSock_PeerIsOwnAccount(accepted, &peerUid)) {
-      MainLog("Debugger: refused %s, a connection of another account (uid %ld) or of none found\n", client->address,
-              peerUid);
-      delete client;
-      return;
-    }
+    // Nothing the debugger does may hold the frame: its socket never blocks.
+    NetSock_SetNonBlocking(accepted, true);
     client->debugger = true;
     client->debugReply = std::make_unique<IBuffer>(DEBUG_REPLY_BUFFER_SIZE, BUFFER_GROW, 1);
   } else {
@@ -605,7 +694,9 @@ void lmServer::Accept() {
     return;
   }
   client->clientState = NET_CLIENT_GREETED;
-  if (!SendWhole(accepted, NET_GREETING, NET_GREETING_SIZE)) {
+  const bool sent = client->debugger ? client->QueueSend(reinterpret_cast<const unsigned char*>(NET_GREETING), NET_GREETING_SIZE)
+                                     : SendWhole(accepted, NET_GREETING, NET_GREETING_SIZE);
+  if (!sent) {
     MainLog("send error");
     Drop(client, false);
   }
@@ -647,14 +738,24 @@ void lmServer::Drop(lmSocket* client, bool disconnected) {
 void lmServer::TickTcp() {
   // A debugger client that has not logged in within its time, or whose reply could not be sent,
   // gives its slot up: the link has one, and a silent client would hold it for good.
+  // Every other state has its time too: a reply the debugger does not take, and a request it
+  // began and does not finish, end the connection once their time is up.
   if (debugger) {
     const int64_t now = NowUs();
     for (lmSocket* client : std::vector<lmSocket*>(clients)) {
+      const bool admitted = client->clientState == NET_CLIENT_ADMITTED;
+      if (!client->dropAfterRead && client->handle != NET_INVALID) client->FlushSendQueue();
       if (client->dropAfterRead || client->handle == NET_INVALID) {
-        Drop(client, client->clientState == NET_CLIENT_ADMITTED);
-      } else if (client->clientState == NET_CLIENT_GREETED && now - client->acceptedAt > kDebuggerLoginMicroseconds) {
+        Drop(client, admitted);
+      } else if (client->clientState == NET_CLIENT_GREETED && now - client->acceptedAt > NET_DEBUGGER_DEADLINE_US) {
         MainLog("Debugger: %s did not log in within 5 seconds; closing the connection\n", client->address);
         Drop(client, false);
+      } else if (client->ReplyOverdue(now)) {
+        MainLog("Debugger: a reply to %s was not taken within 5 seconds; closing the connection\n", client->address);
+        Drop(client, admitted);
+      } else if (admitted && client->requestStart != 0 && now - client->requestStart > NET_DEBUGGER_DEADLINE_US) {
+        MainLog("Debugger: a request from %s was not whole within 5 seconds; closing the connection\n", client->address);
+        Drop(client, admitted);
       }
     }
   }
@@ -710,7 +811,10 @@ void lmServer::OnClientData(lmSocket* client, const unsigned char* data, int siz
       ByteOrder_WriteLE32(confirm, NET_CONFIRM_WORD0);
       ByteOrder_WriteLE32(confirm + 4, NET_CONFIRM_WORD1);
       ByteOrder_WriteLE32(confirm + 8, NET_CONFIRM_SIZE);
-      SendWhole(client->handle, confirm, NET_CONFIRM_SIZE);
+      if (client->debugger)
+        client->QueueSend(confirm, NET_CONFIRM_SIZE);
+      else
+        SendWhole(client->handle, confirm, NET_CONFIRM_SIZE);
       client->clientState = NET_CLIENT_ADMITTED;
       if (client->debugger) {
         const DebugLinkCalls& link = DebugPacket_LinkCalls();

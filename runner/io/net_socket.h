@@ -3,9 +3,12 @@
 // read and drop their clients each step. Main thread only; the network table (network.h)
 // owns every socket and server.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/socket.h"
@@ -78,7 +81,28 @@ class lmSocket {
   // and every reply is assembled in its own buffer.
   bool debugger = false;
   std::unique_ptr<IBuffer> debugReply;
+  // A debugger client's socket never blocks: what it cannot take at once waits here, from
+  // `sendAt` on, and goes on at each poll; each reply's end and the time it was queued are kept,
+  // so one not taken whole within its time ends the connection.
+  std::vector<unsigned char> sendQueue;
+  std::size_t sendAt = 0;
+  std::deque<std::pair<std::size_t, int64_t>> replyEnds;
+  // When the first byte of a request not yet whole arrived (0 when none is under way).
+  int64_t requestStart = 0;
+  // Queues the bytes and sends what the socket takes now; false (and `dropAfterRead` set) when
+  // the connection has gone or too much is waiting already.
+  bool QueueSend(const unsigned char* data, int size);
+  // Sends what waits as far as the socket takes it; marks the connection to drop when it has gone.
+  void FlushSendQueue();
+  std::size_t Waiting() const { return sendQueue.size() - sendAt; }
+  // Whether the oldest reply still waiting was queued more than the reply time ago.
+  bool ReplyOverdue(int64_t now) const;
 };
+
+// A debugger's reply, and a request it has begun, must be whole within this time; so must its login.
+constexpr int64_t NET_DEBUGGER_DEADLINE_US = 5'000'000;
+// The most a debugger's replies may hold waiting for it.
+constexpr std::size_t NET_DEBUGGER_QUEUE_CAP = std::size_t{256} << 20;
 
 class lmServer {
  public:
@@ -106,9 +130,16 @@ class lmServer {
   int clientCount = 0;
 
  private:
+  // Refusals of other accounts' connections since the last log line, and when it was written.
+  int refusedSinceLine = 0;
+  int64_t refusedLineAt = INT64_MIN / 2;
   void TickTcp();
   void TickUdp();
   void Accept();
+  // Every connection waiting, its peers' accounts found in one go (a debugger server's refusals
+  // cost little, so a flood of them cannot keep its owner out).
+  void AcceptAllDebuggers();
+  void Admit(NetHandle accepted, const NetAddress& peer);
   void Drop(lmSocket* client, bool disconnected);
 };
 

@@ -4,6 +4,7 @@
 #include "core/console.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "core/run_error.h"
 #include "input/dialogs.h"
+#include "main/readme_switch_table.h"
 
 RunnerSettings g_Runner;
 QueuedGameChange g_QueuedGameChange;
@@ -21,6 +23,24 @@ namespace {
 std::vector<std::string> g_Parameters;
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// A whole decimal integer, optionally signed.
+bool IsWholeNumber(const std::string& text) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  std::strtol(text.c_str(), &end, 10);
+  return *end == '\0' && end != text.c_str();
+}
+
+// Switches are dashes followed by a letter (or a second dash); "-5" and plain words are parameters.
+bool LooksLikeSwitch(const std::string& token) {
+  return token.size() > 1 && token[0] == '-' && (std::isalpha(static_cast<unsigned char>(token[1])) || token[1] == '-');
+}
+
+// A switch left without its value says so; the switch is then ignored as it always was.
+void TellMissing(const std::string& name, const std::string& value, const char* what) {
+  if (value.empty()) MainTell("%s needs %s; it is ignored\n", name.c_str(), what);
+}
 
 void PlayerUrl(std::string token) {
   if (!token.empty() && token.back() == '/') token.pop_back();
@@ -87,17 +107,22 @@ void Runner_ParseCommandLine(const char* text) {
       g_Runner.inAWindow = true;
     } else if (token == "-game") {
       argument(&g_Runner.gamePath);
+      TellMissing(token, g_Runner.gamePath, "a game data file");
     } else if (token == "-exit") {
       argument(&g_Runner.returnGame);
+      TellMissing(token, g_Runner.returnGame, "a game data file");
     } else if (token == "-dir") {
       argument(&g_Runner.directory);
     } else if (token == "-record") {
       g_Runner.record = true;
       argument(&g_Runner.recordFile);
+      TellMissing(token, g_Runner.recordFile, "a file to record into");
     } else if (token == "-storeroot") {
       argument(&g_StoreSettings.root);
+      TellMissing(token, g_StoreSettings.root, "a folder");
     } else if (token == "-storeuser") {
       argument(&g_StoreSettings.user);
+      TellMissing(token, g_StoreSettings.user, "a user id");
     } else if (token == "-steam") {
       g_Runner.steam = true;
     } else if (token == "-software") {
@@ -113,10 +138,13 @@ void Runner_ParseCommandLine(const char* text) {
     } else if (token == "-playback") {
       g_Runner.playback = true;
       argument(&g_Runner.playbackFile);
+      TellMissing(token, g_Runner.playbackFile, "a recorded file to play back");
     } else if (token == "-output") {
       argument(&g_Runner.outputFile);
+      TellMissing(token, g_Runner.outputFile, "a file to write the script log to");
     } else if (token == "-debugoutput") {
       argument(&g_Runner.debugOutputFile);
+      TellMissing(token, g_Runner.debugOutputFile, "a file to write the main log to");
       g_Runner.terminalDetail = true;
     } else if (token == "-headless") {
       g_Runner.headless = true;
@@ -130,17 +158,22 @@ void Runner_ParseCommandLine(const char* text) {
       if (!port.empty() && *end == '\0' && value >= 1 && value <= 65535)
         g_Runner.debuggerPort = static_cast<int32_t>(value);
       else
-        MainLog("-debugger needs a port from 1 to 65535, not \"%s\"\n", port.c_str());
+        MainTell("-debugger needs a port from 1 to 65535, not \"%s\"; no debugger server is opened\n", port.c_str());
     } else if (token == "-profiledump") {
       std::string seconds;
       argument(&g_Runner.profileDumpFile);
       argument(&seconds);
       g_Runner.profileDumpSeconds = static_cast<int32_t>(std::strtol(seconds.c_str(), nullptr, 10));
+      TellMissing(token, g_Runner.profileDumpFile, "a file and a number of seconds");
+      if (!g_Runner.profileDumpFile.empty() && !IsWholeNumber(seconds))
+        MainTell("-profiledump needs a number of seconds after the file, not \"%s\"; it dumps once, at the end\n",
+                 seconds.c_str());
     } else if (StartsWith(token, "ziruroda:")) {
       PlayerUrl(token);
     } else if (token == "-sleepmargin") {
       std::string margin;
       argument(&margin);
+      if (!IsWholeNumber(margin)) MainTell("-sleepmargin needs a number of milliseconds, not \"%s\"; 0 is used\n", margin.c_str());
       // Saturated rather than wrapped: a huge margin stays huge (the sleep clamps it to one frame).
       const long value = std::strtol(margin.c_str(), nullptr, 10);
       g_Runner.sleepMargin = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
@@ -157,8 +190,21 @@ void Runner_ParseCommandLine(const char* text) {
       g_Runner.manualVsync = true;
     } else if (token == "-nodirectinput") {
       g_Runner.noDirectInput = true;
+    } else if (token == "--help") {
+      // Answered by the program's entry before any run.
+    } else if (LooksLikeSwitch(token)) {
+      // Kept as a parameter, as always; the game may read it.
+      MainTell("Unknown switch \"%s\": it is ignored (--help lists the switches)\n", token.c_str());
     }
   }
+}
+
+const char* Runner_SwitchTable() { return kReadmeSwitchTable; }
+
+bool Runner_HelpAsked(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] && std::strcmp(argv[i], "--help") == 0) return true;
+  return false;
 }
 
 int32_t Runner_ParameterCount() { return static_cast<int32_t>(g_Parameters.size()); }

@@ -56,11 +56,16 @@ constexpr int RUNNER_MAX_PARAMETERS = 100;
 // list. Returns the position of the character that ended it.
 size_t Runner_NextToken(size_t position, const std::string& text, std::string* token);
 // Applies every switch of the text (exact, case-sensitive); unknown tokens are kept as
-// parameters only. Resets the per-run switches first.
+// parameters only, and each unknown switch, and each switch left without a value it needs or
+// given one it cannot use, is told in one line on standard error. Resets the per-run switches first.
 void Runner_ParseCommandLine(const char* text);
 // The program parameters of the last parse (at most 100).
 int32_t Runner_ParameterCount();
 const char* Runner_Parameter(int32_t index);
+// The README's table of switches, which `--help` prints.
+const char* Runner_SwitchTable();
+// Whether the program was asked for `--help`.
+bool Runner_HelpAsked(int argc, char** argv);
 // A command-line text from a program's arguments: arguments with blanks or quotes are quoted.
 std::string Runner_JoinArguments(int argc, char** argv);
 // Prepares the next run for a queued game change or a return game; sets g_Runner.relaunch.

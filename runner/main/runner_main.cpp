@@ -1,7 +1,10 @@
 #include "main/runner_main.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "code/frame_profiler.h"
 #include "graphics/view_camera.h"
@@ -56,6 +59,17 @@ void InstallHeadlessHandlers() { Sys_InstallCrashHandlers("Exception detected du
 // The switches that other modules keep for themselves.
 void ApplySwitches() {
   Console_SetLogFiles(g_Runner.debugOutputFile.c_str(), g_Runner.outputFile.c_str());
+  // A log file that cannot be written is said at once; the main log in the save area still has every line.
+  const std::pair<const char*, const std::string*> logFiles[] = {{"-output", &g_Runner.outputFile},
+                                                                 {"-debugoutput", &g_Runner.debugOutputFile}};
+  for (const auto& [name, path] : logFiles) {
+    if (path->empty()) continue;
+    if (FILE* probe = std::fopen(path->c_str(), "a")) {
+      std::fclose(probe);
+    } else {
+      MainTell("%s: cannot write \"%s\" (%s); that log goes nowhere else\n", name, path->c_str(), std::strerror(errno));
+    }
+  }
   if (g_Runner.headless) Console_SetHeadless(true);
   Console_SetTerminalDetail(g_Runner.terminalDetail);
   g_ForceWindowed = g_Runner.inAWindow;
@@ -81,6 +95,10 @@ std::string Absolute(const std::string& path) {
 }
 
 int RunProcess(int argc, char** argv, CompiledGameLink* link) {
+  if (Runner_HelpAsked(argc, argv)) {
+    std::printf("Usage: %s [switch ...]\n\n%s", argc > 0 && argv[0] ? argv[0] : "driftwake", Runner_SwitchTable());
+    return 0;
+  }
   // A terminate or interrupt from the system ends the run through the normal end of the game.
   Sys_InstallStopHandlers();
   MemoryManager_Init(argc, argv);

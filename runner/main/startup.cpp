@@ -389,6 +389,8 @@ void Runner_Startup() {
   OpenMainLog();
   RemoveUnfinishedSaves();
   LoadSave_CheckSaveArea();
+  // Before any GL library starts: a driver cache on a full disk would end the first shader compile.
+  if (std::string note; Sys_TurnOffUnusableShaderCache(&note)) MainLog("%s\n", note.c_str());
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);
@@ -428,6 +430,9 @@ void Runner_Startup() {
       return std::string(mapped);
     };
     g_FrameProfiler.Start(g_Runner.profileDumpFile.c_str(), g_Runner.profileDumpSeconds);
+    // The switch named the file: one that cannot be written is said now, not at the first dump.
+    if (!Fs_AppendWhole(g_FrameProfiler.DumpPath().c_str(), "", 0))
+      MainTell("-profiledump: cannot write \"%s\"; no profile is dumped\n", g_FrameProfiler.DumpPath().c_str());
   }
   PrepareGame();
 }

@@ -31,29 +31,6 @@ std::unique_ptr<store::Service> g_Service;
 std::map<store::CallId, StoreAnswerHandler> g_Calls;
 store::Knobs g_StartKnobs;
 
-void WriteAppIdFile(int32_t appId) {
-  char path[1024];
-  const char* exe = Platform_GetExePath();
-  char* folder = Path_GetDirectory(exe ? exe : "");
-  std::snprintf(path, sizeof path, "%s/steam_appid.txt", folder ? folder : "");
-  MemoryManager_Free(folder);
-  MainLog("steamfile:%s\n", path);
-  // Other runs of programs in the same folder may write it at the same moment: each writes whole.
-  char text[16];
-  const int length = std::snprintf(text, sizeof text, "%d", appId);
-  FsAtomicFile* file = FsAtomic_Open(path);
-  if (!file) {
-    MainLog("Failed to open %s\n", path);
-    return;
-  }
-  if (!FsAtomic_Write(file, text, static_cast<std::size_t>(length))) {
-    FsAtomic_Abort(file);
-    MainLog("Failed to write %s\n", path);
-    return;
-  }
-  if (!FsAtomic_Commit(file)) MainLog("Failed to write %s\n", path);
-}
-
 std::string Setting(const std::string& fromSwitch, const char* variable) {
   if (!fromSwitch.empty()) return fromSwitch;
   std::string value;
@@ -137,10 +114,10 @@ void Steam_Init() {
   const int32_t appId = g_GameData.steamAppId;
   if (appId == 0) return;
   g_Wanted = true;
-  if (appId > 0)
-    WriteAppIdFile(appId);
-  else
-    MainLog("Steam being initialised with appId %d\n", appId);
+  // The store's own client reads the application's id from a file beside the program; the
+  // stand-in is handed the id, so nothing is written there (a folder that may well be read-only,
+  // and that is not the player's save area).
+  if (appId < 0) MainLog("Steam being initialised with appId %d\n", appId);
   g_ErrorText.clear();
   MainLog("Steam_Init\n");
   bool ok = false;

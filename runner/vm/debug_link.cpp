@@ -548,7 +548,7 @@ bool Debug_OpenServer(int port) {
   Debug_CloseServer();
   auto* server = new lmServer(false);
   if (server->Start(0, port, 1, true) != 0) {
-    MainLog("Debugger: cannot listen on 127.0.0.1 port %d\n", port);
+    MainTell("-debugger: cannot listen on 127.0.0.1 port %d; no debugger server is opened\n", port);
     delete server;
     return false;
   }
@@ -665,24 +665,9 @@ void Debug_ReadCommand(uint32_t command, IBuffer* reply, DebugRequestReader* req
 }
 
 bool DebugConnection_Send(lmSocket* client, const unsigned char* bytes, int length) {
-  // A reply not taken whole within five seconds, or whose debugger has gone, is dropped with the
-  // connection: the main thread waits here, and a client that stopped reading would hold it.
-  constexpr int64_t kReplyMicroseconds = 5'000'000;
-  const int64_t deadline = Timing_GetMicroseconds() + kReplyMicroseconds;
-  int sent = 0;
-  while (sent < length && client->handle != NET_INVALID) {
-    const int64_t n = NetSock_Send(client->handle, bytes + sent, static_cast<std::size_t>(length - sent));
-    if (n > 0) {
-      sent += static_cast<int>(n);
-      continue;
-    }
-    const int64_t left = deadline - Timing_GetMicroseconds();
-    if (left <= 0 || NetSock_WaitWritable(client->handle, static_cast<int>(left / 1000) + 1) <= 0) break;
-  }
-  if (sent == length) return true;
-  MainLog("Debugger: a reply to %s could not be sent within 5 seconds; closing the connection\n", client->address);
-  client->dropAfterRead = true;
-  return false;
+  // The reply waits in the connection's queue for what the socket cannot take now: the frame goes
+  // on, and the server's poll drops a connection whose reply is not taken within its time.
+  return client->QueueSend(bytes, length);
 }
 
 void TickDebugger() {

@@ -71,7 +71,7 @@ void Debug_WriteSurfaceList(IBuffer* reply, bool include);
 void Debug_SendGameStructure(lmSocket* client, IBuffer* reply);
 void Debug_SetPlatformType(uint32_t type);
 
-// Sends a reply whole through the connection; false when the connection could not take it.
+// Queues a reply whole on the connection; false when the connection has gone or holds too much.
 bool DebugConnection_Send(lmSocket* client, const unsigned char* bytes, int length);
 
 // What the debug loop of the interpreter asks before each instruction while a server is open:

@@ -6,12 +6,16 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -21,6 +25,7 @@
 #include "game/startup/compiled_game_link.h"
 #include "object/instance.h"
 #include "sprite/sprite_table.h"
+#include "value/script_value.h"
 #include "support/game_host.h"
 #include "tests/fuzz/fuzz_graphics.h"
 
@@ -77,8 +82,13 @@ class Session {
     firstSprite_ = SpriteTable_Count();
     faction_ = host_.Create(game::oFactionFoundry);
     game::On(faction_->id, game::iv::FactionFolder) = "Art\\";
+    realFileExists_ = BuiltinTable_Entry(BuiltinTable_Find("file_exists"))->body;
+    current_ = this;
+    BuiltinTable_ReplaceBody("file_exists", ArtFileExists);
   }
   ~Session() {
+    BuiltinTable_ReplaceBody("file_exists", realFileExists_);
+    current_ = nullptr;
     ForgetSprites();
     host_.Destroy(faction_);
   }
@@ -150,8 +160,32 @@ class Session {
       if (SpriteTable_Exists(i)) SpriteTable_Delete(i);
   }
 
+  // The art loader asks for some seventy files of the faction's folder by name, each looked for
+  // in the save area and the bundle: two thirds of an input went to asking the file system what
+  // it had said before. An input makes only files whose names begin with "Deco", so whether any
+  // other file of the folder is there cannot change from one input to the next: its answer is
+  // asked for once a session and kept. A decoration's file is asked for as the game asks.
+  static void ArtFileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+    Session* session = current_;
+    const char* path = argc >= 1 ? Arg_GetString(args, 0) : nullptr;
+    constexpr const char kFolder[] = "Art\\";
+    constexpr std::size_t kFolderLength = sizeof kFolder - 1;
+    if (!session || !path || std::strncmp(path, kFolder, kFolderLength) != 0 ||
+        std::strncmp(path + kFolderLength, "Deco", 4) == 0 || std::strpbrk(path + kFolderLength, "\\/"))
+      return realFileExists_(result, self, other, argc, args);
+    auto [at, added] = session->artFiles_.try_emplace(path, false);
+    if (added) {
+      realFileExists_(result, self, other, argc, args);
+      at->second = Arg_GetReal(result, 0) != 0;  // the answer as the game reads it
+    }
+    ScriptValue_SetReal(result, at->second ? 1 : 0);
+  }
+
   fuzz::Graphics graphics_;
   GameHost host_;
+  static inline Session* current_ = nullptr;  // the builtin's session: a builtin is a plain function
+  static inline BuiltinFunction realFileExists_ = nullptr;
+  std::unordered_map<std::string, bool> artFiles_;  // a named art file's path, and whether it is there
   CInstance* faction_ = nullptr;
   int firstSprite_ = 0;
 };

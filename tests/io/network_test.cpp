@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -834,8 +836,9 @@ TEST_F(DebugServerTest, AConnectionOfAnotherAccountIsRefused) {
     char byte = 0;
     timeval t{5, 0};
     setsockopt(peer.fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-    // Refused: the connection ends with no greeting.
-    _exit(recv(peer.fd, &byte, 1, 0) == 0 ? 0 : 4);
+    // Refused: the connection ends (reset) with no greeting.
+    const ssize_t got = recv(peer.fd, &byte, 1, 0);
+    _exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : 4);
   }
   ASSERT_GT(child, 0);
   EXPECT_TRUE(TickUntil([&] { return Logged("Debugger: refused 127.0.0.1, a connection of another account (uid 65534)"); }));
@@ -846,6 +849,49 @@ TEST_F(DebugServerTest, AConnectionOfAnotherAccountIsRefused) {
   EXPECT_TRUE(server_.clients.empty());
   EXPECT_TRUE(link_.calls.empty());
   // This account's own debugger still logs in.
+  auto mine = LogIn();
+  EXPECT_EQ(1u, server_.clients.size());
+}
+
+// A connection whose peer socket no process holds any more (it connected and closed before the
+// server looked) belongs to no account: it is refused, even for a server run as root, whose
+// account is the one the kernel's table gives such a socket.
+TEST_F(DebugServerTest, AConnectionWhosePeerHasAlreadyClosedIsRefused) {
+  {
+    Peer gone(port_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(TickUntil([&] { return Logged("a connection of another account (uid -1) or of none found"); }));
+  EXPECT_TRUE(server_.clients.empty());
+  EXPECT_TRUE(link_.calls.empty());
+}
+
+// A flood of other accounts' connections is refused with one line a second, not one each, and the
+// owner's own debugger still logs in.
+TEST_F(DebugServerTest, RefusalsOfAFloodAreSummedUpInTheLog) {
+  g_FakeNow = 1000000;
+  Timing_SetClock([] { return g_FakeNow; });
+  for (int round = 0; round < 2; ++round) {
+    {
+      std::vector<std::unique_ptr<Peer>> flood;
+      for (int i = 0; i < 20; ++i) flood.push_back(std::make_unique<Peer>(port_));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 50; ++i) server_.Tick();
+  }
+  const auto count = [&](const std::string& text) {
+    return std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(1, count("Debugger: refused 127.0.0.1"));
+  g_FakeNow += 1000000;
+  {
+    Peer last(port_);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  for (int i = 0; i < 50; ++i) server_.Tick();
+  EXPECT_EQ(2, count("Debugger: refused 127.0.0.1"));
+  EXPECT_TRUE(Logged("Debugger: 21 connections of other accounts refused since the last such line"));
   auto mine = LogIn();
   EXPECT_EQ(1u, server_.clients.size());
 }

@@ -22,6 +22,7 @@
 #include "io/net_socket.h"
 #include "platform/sys/sys.h"
 #include "support/free_port.h"
+#include "support/hostile_debugger.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
@@ -215,5 +216,68 @@ TEST(RunnerStopWithADebugger, AClientThatStopsReadingNeitherSpinsTheGameNorHolds
   EXPECT_EQ(0, WEXITSTATUS(status));
   close(fd);
 }
+
+// While a debugger misbehaves (never reads its replies, never finishes a request it began, or
+// floods the link with connections from another account), an interrupt still ends the run within
+// a second, normally.
+class RunnerStopWithAHostileDebugger : public ::testing::TestWithParam<HostileKind> {};
+
+TEST_P(RunnerStopWithAHostileDebugger, AnInterruptEndsTheRunWithinASecond) {
+  const HostileKind kind = GetParam();
+  if (kind == HostileKind::FloodFromAnotherAccount && geteuid() != 0)
+    GTEST_SKIP() << "a flood from another account needs a child that changes its user, which needs root";
+  TempFolder folder("runner_stop_hostile");
+  TestGame game;
+  game.AddRoom("rOnly", 60);
+  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  const std::string log = folder / "main.log";
+  const int port = FreePort();
+  const pid_t child =
+      Launch({RunnerProgram(), "-game", data, "-headless", "-debugoutput", log, "-debugger", std::to_string(port)});
+  ASSERT_GT(child, 0);
+  int status = 0;
+  const int64_t start = Sys_MonotonicNanoseconds();
+  while (ReadTestFile(log).find("Entering main loop.") == std::string::npos) {
+    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the runner ended by itself: " << status;
+    if (Sys_MonotonicNanoseconds() - start > kStartBoundNs) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the runner never reached its frame loop";
+    }
+    Sys_Wait(10000);
+  }
+  // Many reads of the game's state in one request: replies of megabytes, more than the sockets hold.
+  std::vector<uint32_t> body{100000};
+  for (int i = 0; i < 100000; ++i) body.insert(body.end(), {11u, 0x7Fu});
+  HostileDebugger hostile(kind, port, std::vector<std::vector<unsigned char>>(4, HostileDebugger_Request(19, body)));
+  hostile.Start();
+  while (!hostile.InPlace() && !hostile.Failed() && Sys_MonotonicNanoseconds() - start < kStartBoundNs) Sys_Wait(5000);
+  EXPECT_TRUE(hostile.InPlace());
+  EXPECT_FALSE(hostile.Failed());
+  Sys_Wait(500000);  // the replies backed up, the request left unfinished, the flood going on
+
+  ASSERT_EQ(0, kill(child, SIGINT));
+  const int64_t signalled = Sys_MonotonicNanoseconds();
+  const bool ended = WaitForExit(child, kStopBoundNs, &status);
+  const double seconds = static_cast<double>(Sys_MonotonicNanoseconds() - signalled) / 1e9;
+  hostile.Stop();
+  ASSERT_TRUE(ended) << "still running after the signal";
+  EXPECT_LT(seconds, 1.0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, RunnerStopWithAHostileDebugger,
+                         ::testing::Values(HostileKind::NeverReads, HostileKind::NeverFinishesARequest,
+                                           HostileKind::FloodFromAnotherAccount),
+                         [](const ::testing::TestParamInfo<HostileKind>& info) {
+                           switch (info.param) {
+                             case HostileKind::NeverReads: return std::string("AClientThatNeverReads");
+                             case HostileKind::NeverFinishesARequest: return std::string("AClientThatNeverFinishesARequest");
+                             default: return std::string("AFloodFromAnotherAccount");
+                           }
+                         });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The store service's start-up, its values while down, and statistics with their store step.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -108,12 +110,28 @@ TEST_F(StoreStart, AnUnreadableRootOrUserLeavesTheServiceDown) {
   EXPECT_FALSE(Steam_IsInitialised());
 }
 
-TEST_F(StoreStart, ARunningServiceWritesTheApplicationIdBesideTheProgram) {
+// The stand-in is handed the application's id: a start writes nothing beside the program (whose
+// folder may be read-only), and the file there, if an older build left one, stays as it was.
+TEST_F(StoreStart, ARunningServiceWritesNothingBesideTheProgram) {
+  const std::string exe = Platform_GetExePath();
+  const std::string folder = exe.substr(0, exe.rfind('/'));
+  const auto listing = [&] {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const auto written = std::filesystem::last_write_time(entry.path()).time_since_epoch().count();
+      names += entry.path().filename().string() + "@" + std::to_string(written) + "\n";
+    }
+    return names;
+  };
+  const std::string before = listing();
+  Steam_Shutdown();
+  Store_ForgetFailure();
+  Steam_Init();
   EXPECT_EQ(1, CallBuiltin("steam_initialised", {}).Real());
   EXPECT_TRUE(Logged("LoadSteamLib and _steamInit both ok"));
-  const std::string exe = Platform_GetExePath();
-  const std::string file = exe.substr(0, exe.rfind('/')) + "/steam_appid.txt";
-  EXPECT_EQ(std::to_string(kStoreAppId), ReadTestFile(file));
+  EXPECT_FALSE(Logged("steamfile:"));
+  EXPECT_EQ(kStoreAppId, static_cast<int>(CallBuiltin("steam_get_app_id", {}).Real()));
+  EXPECT_EQ(before, listing());
   Steam_Init();
   EXPECT_TRUE(Logged("Steam already initialised"));
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -28,7 +29,9 @@
 #include "io/net_socket.h"
 #include "core/console.h"
 #include "core/run_error.h"
+#include "core/timing.h"
 #include "support/free_port.h"
+#include "support/hostile_debugger.h"
 #include "support/test_host.h"
 #include "tools/bytecode/assembler.h"
 #include "tools/container/debug_info_writer.h"
@@ -544,9 +547,10 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
   Converse([&](Client& c) { EXPECT_EQ(0u, c.Paused()); });
 }
 
-// A debugger that stops reading cannot hold the game: a reply it does not take within five
-// seconds is dropped, its connection is marked to close, and one that has gone fails at once.
-TEST(DebugConnectionSend, AReplyNotTakenIsDroppedAndTheConnectionMarked) {
+// A debugger that stops reading cannot hold the game: its reply waits in the connection's queue
+// and the call returns at once; the reply is overdue once five seconds have passed, a queue past
+// its cap takes nothing more and marks the connection, and one whose peer has gone is marked at once.
+TEST(DebugConnectionSend, AReplyNotTakenWaitsInTheQueueUntilItsTimeIsUp) {
   const int port = FreePort();
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
@@ -564,24 +568,39 @@ TEST(DebugConnectionSend, AReplyNotTakenIsDroppedAndTheConnectionMarked) {
   ASSERT_GE(client.handle, 0);
   fcntl(client.handle, F_SETFL, fcntl(client.handle, F_GETFL) | O_NONBLOCK);
   std::strcpy(client.address, "127.0.0.1");
-  const std::vector<unsigned char> reply(64 << 20, 0x5A);
-  const auto start = std::chrono::steady_clock::now();
+  const std::vector<unsigned char> reply(NET_DEBUGGER_QUEUE_CAP / 2, 0x5A);
+  const int64_t queued = Timing_GetMicroseconds();
+  const int64_t wall = Thread_WallNanoseconds(), blocked = Thread_BlockedNanoseconds(wall);
+  EXPECT_TRUE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
+  const int64_t wallAfter = Thread_WallNanoseconds();
+  EXPECT_LT(Thread_BlockedNanoseconds(wallAfter) - blocked, 100000000);
+  EXPECT_FALSE(client.dropAfterRead);
+  EXPECT_GT(client.Waiting(), 0u);
+  EXPECT_LT(client.Waiting(), reply.size() + 1);
+  EXPECT_FALSE(client.ReplyOverdue(queued + NET_DEBUGGER_DEADLINE_US - 100000));
+  EXPECT_TRUE(client.ReplyOverdue(Timing_GetMicroseconds() + NET_DEBUGGER_DEADLINE_US + 1000));
+  // The queue's cap: a second reply as large still fits, a third does not.
+  EXPECT_TRUE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
+  EXPECT_FALSE(client.dropAfterRead);
+  const std::size_t waiting = client.Waiting();
   EXPECT_FALSE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(seconds, 4.0);
-  EXPECT_LT(seconds, 30.0);
   EXPECT_TRUE(client.dropAfterRead);
+  EXPECT_EQ(waiting, client.Waiting());
 
-  // Gone: the peer reset the connection, and the send stops without waiting.
-  client.dropAfterRead = false;
+  // Gone: the peer reset the connection, and the next send marks it without waiting.
+  lmSocket gone(0);
+  const int reader2 = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(0, connect(reader2, reinterpret_cast<sockaddr*>(&a), sizeof a));
+  gone.handle = accept(listener, nullptr, nullptr);
+  ASSERT_GE(gone.handle, 0);
+  fcntl(gone.handle, F_SETFL, fcntl(gone.handle, F_GETFL) | O_NONBLOCK);
   linger reset{1, 0};
-  setsockopt(reader, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-  close(reader);
+  setsockopt(reader2, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(reader2);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto again = std::chrono::steady_clock::now();
-  EXPECT_FALSE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - again).count(), 2.0);
-  EXPECT_TRUE(client.dropAfterRead);
+  EXPECT_FALSE(DebugConnection_Send(&gone, reply.data(), 4096));
+  EXPECT_TRUE(gone.dropAfterRead);
+  close(reader);
   close(listener);
 }
 
@@ -806,3 +825,83 @@ TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
 }
 
 }  // namespace
+
+// A debugger that misbehaves never holds the game: one that never reads its replies, one that
+// begins a request and never finishes it, and a flood of connections from another account. While
+// each acts, no frame sleeps in a call for more than a tenth of a second (time spent waiting for a
+// processor on a busy machine does not count); once the link's deadlines have passed on the
+// runner's clock, the owner's own debugger logs in within a second, the flood still going on.
+class DebugLinkHostileTest : public DebugLinkTest, public testing::WithParamInterface<HostileKind> {
+ protected:
+  // One frame; the worst time it slept in a call is kept.
+  void MeasuredStep() {
+    const int64_t wall = Thread_WallNanoseconds();
+    const int64_t blocked = Thread_BlockedNanoseconds(wall);
+    host_->Step(1);
+    const int64_t wallAfter = Thread_WallNanoseconds();
+    worstBlockedNs_ = std::max(worstBlockedNs_, Thread_BlockedNanoseconds(wallAfter) - blocked);
+  }
+  int64_t worstBlockedNs_ = 0;
+};
+
+TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
+  const HostileKind kind = GetParam();
+  if (kind == HostileKind::FloodFromAnotherAccount && geteuid() != 0)
+    GTEST_SKIP() << "a flood from another account needs a child that changes its user, which needs root";
+  // A buffer of 1 KiB, read a thousand times a request: replies of about 1 MB each.
+  const int buffer = Buffer_Create(1024, BUFFER_FIXED, 1);
+  std::vector<uint32_t> body{1000};
+  for (int i = 0; i < 1000; ++i) body.insert(body.end(), {static_cast<uint32_t>(buffer), 0});
+  std::vector<std::vector<unsigned char>> requests(12, HostileDebugger_Request(16, body));
+  HostileDebugger hostile(kind, port_, requests);
+  hostile.Start();
+  const int64_t start = Thread_WallNanoseconds();
+  while (!hostile.InPlace() && !hostile.Failed() && Thread_WallNanoseconds() - start < int64_t{15} * 1000000000) {
+    MeasuredStep();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(hostile.InPlace());
+  ASSERT_FALSE(hostile.Failed());
+  // Six seconds of frames on the runner's clock: past every deadline of the link.
+  for (int i = 0; i < 360; ++i) MeasuredStep();
+
+  std::atomic<bool> done{false};
+  bool loggedIn = false, answered = false;
+  double loginSeconds = -1;
+  std::thread owner([&] {
+    const int64_t t0 = Thread_WallNanoseconds();
+    const int fd = HostileDebugger_Connect(port_);
+    loggedIn = fd >= 0 && HostileDebugger_LogIn(fd);
+    loginSeconds = static_cast<double>(Thread_WallNanoseconds() - t0) / 1e9;
+    if (loggedIn) {
+      const auto status = HostileDebugger_Request(1, {0, 0});
+      std::vector<unsigned char> header(12);
+      answered = send(fd, status.data(), status.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(status.size()) &&
+                 recv(fd, header.data(), header.size(), MSG_WAITALL) == 12 && U32At(header, 8) == 1;
+    }
+    if (fd >= 0) close(fd);
+    done = true;
+  });
+  while (!done && Thread_WallNanoseconds() - start < int64_t{30} * 1000000000) {
+    MeasuredStep();
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  owner.join();
+  hostile.Stop();
+  Buffer_Delete(buffer);
+  EXPECT_TRUE(loggedIn);
+  EXPECT_TRUE(answered);
+  EXPECT_LT(loginSeconds, 1.0);
+  EXPECT_LT(worstBlockedNs_, 100000000) << "a frame slept " << worstBlockedNs_ / 1000000 << " ms in a call";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DebugLinkHostileTest,
+                         testing::Values(HostileKind::NeverReads, HostileKind::NeverFinishesARequest,
+                                         HostileKind::FloodFromAnotherAccount),
+                         [](const testing::TestParamInfo<HostileKind>& info) {
+                           switch (info.param) {
+                             case HostileKind::NeverReads: return std::string("AClientThatNeverReads");
+                             case HostileKind::NeverFinishesARequest: return std::string("AClientThatNeverFinishesARequest");
+                             default: return std::string("AFloodFromAnotherAccount");
+                           }
+                         });

@@ -5,6 +5,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/socket.h"
@@ -127,32 +132,121 @@ int NetSock_WaitWritable(NetHandle handle, int timeoutMs) {
   return result > 0 ? 1 : 0;
 }
 
-bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid) {
-  *peerUid = -1;
+namespace {
+
+struct PeerKey {
   sockaddr_in peer{}, local{};
-  socklen_t peerLength = sizeof peer, localLength = sizeof local;
-  if (getpeername(handle, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
-      getsockname(handle, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 || peer.sin_family != AF_INET)
-    return false;
-  // The table prints each address as the raw 32-bit word and the port, in hexadecimal; the peer's
-  // own socket has the peer's address as its local one and ours as its remote one.
-  char peerText[16], localText[16];
-  std::snprintf(peerText, sizeof peerText, "%08X:%04X", peer.sin_addr.s_addr, ntohs(peer.sin_port));
-  std::snprintf(localText, sizeof localText, "%08X:%04X", local.sin_addr.s_addr, ntohs(local.sin_port));
+  bool known = false;
+};
+
+PeerKey KeyOf(NetHandle handle) {
+  PeerKey key;
+  socklen_t peerLength = sizeof key.peer, localLength = sizeof key.local;
+  key.known = getpeername(handle, reinterpret_cast<sockaddr*>(&key.peer), &peerLength) == 0 &&
+              getsockname(handle, reinterpret_cast<sockaddr*>(&key.local), &localLength) == 0 &&
+              key.peer.sin_family == AF_INET;
+  return key;
+}
+
+// One exact query of the socket-diagnostics netlink service: the socket whose own end is the
+// peer's address and port and whose other end is ours. 1 found (uid set, -1 when no process holds
+// it), 0 no such socket, -1 the service did not answer.
+int QueryPeer(int netlink, const PeerKey& key, long* uid) {
+  struct {
+    nlmsghdr header;
+    inet_diag_req_v2 request;
+  } message{};
+  message.header.nlmsg_len = sizeof message;
+  message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+  message.header.nlmsg_flags = NLM_F_REQUEST;
+  message.request.sdiag_family = AF_INET;
+  message.request.sdiag_protocol = IPPROTO_TCP;
+  message.request.idiag_states = ~0u;
+  message.request.id.idiag_sport = key.peer.sin_port;
+  message.request.id.idiag_dport = key.local.sin_port;
+  message.request.id.idiag_src[0] = key.peer.sin_addr.s_addr;
+  message.request.id.idiag_dst[0] = key.local.sin_addr.s_addr;
+  message.request.id.idiag_cookie[0] = INET_DIAG_NOCOOKIE;
+  message.request.id.idiag_cookie[1] = INET_DIAG_NOCOOKIE;
+  sockaddr_nl kernel{};
+  kernel.nl_family = AF_NETLINK;
+  if (sendto(netlink, &message, sizeof message, 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel) < 0) return -1;
+  alignas(nlmsghdr) char answer[8192];
+  const ssize_t got = recv(netlink, answer, sizeof answer, 0);
+  if (got < static_cast<ssize_t>(sizeof(nlmsghdr))) return -1;
+  const auto* header = reinterpret_cast<const nlmsghdr*>(answer);
+  if (!NLMSG_OK(header, static_cast<unsigned>(got))) return -1;
+  if (header->nlmsg_type == NLMSG_ERROR) {
+    const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(header));
+    return header->nlmsg_len >= NLMSG_LENGTH(sizeof(nlmsgerr)) && error->error == -ENOENT ? 0 : -1;
+  }
+  if (header->nlmsg_type != SOCK_DIAG_BY_FAMILY || header->nlmsg_len < NLMSG_LENGTH(sizeof(inet_diag_msg))) return -1;
+  const auto* found = static_cast<const inet_diag_msg*>(NLMSG_DATA(header));
+  *uid = found->idiag_inode != 0 ? static_cast<long>(found->idiag_uid) : -1;
+  return 1;
+}
+
+// The whole table once, for the keys the service did not answer.
+void ReadPeersFromTable(const std::vector<PeerKey>& keys, const std::vector<bool>& wanted, long* uids) {
   FILE* table = std::fopen("/proc/net/tcp", "re");
-  if (!table) return false;
+  if (!table) return;
+  // The table prints each address as the raw 32-bit word and the port, in hexadecimal.
+  std::vector<std::pair<std::string, std::string>> texts(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (!wanted[i]) continue;
+    char peerText[16], localText[16];
+    std::snprintf(peerText, sizeof peerText, "%08X:%04X", keys[i].peer.sin_addr.s_addr, ntohs(keys[i].peer.sin_port));
+    std::snprintf(localText, sizeof localText, "%08X:%04X", keys[i].local.sin_addr.s_addr, ntohs(keys[i].local.sin_port));
+    texts[i] = {peerText, localText};
+  }
   char line[512];
-  bool found = false;
-  while (!found && std::fgets(line, sizeof line, table)) {
+  while (std::fgets(line, sizeof line, table)) {
     char own[64], remote[64];
-    unsigned long uid = 0;
-    if (std::sscanf(line, " %*s %63s %63s %*s %*s %*s %*s %lu", own, remote, &uid) != 3) continue;
-    if (std::strcmp(own, peerText) != 0 || std::strcmp(remote, localText) != 0) continue;
-    *peerUid = static_cast<long>(uid);
-    found = true;
+    unsigned long uid = 0, inode = 0;
+    if (std::sscanf(line, " %*s %63s %63s %*s %*s %*s %*s %lu %*s %lu", own, remote, &uid, &inode) != 4) continue;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (!wanted[i] || texts[i].first != own || texts[i].second != remote) continue;
+      uids[i] = inode != 0 ? static_cast<long>(uid) : -1;
+    }
   }
   std::fclose(table);
-  return found && *peerUid == static_cast<long>(geteuid());
+}
+
+}  // namespace
+
+void NetSock_PeerAccounts(const NetHandle* handles, int count, long* uids) {
+  if (count <= 0) return;
+  std::vector<PeerKey> keys(static_cast<std::size_t>(count));
+  std::vector<bool> unanswered(static_cast<std::size_t>(count), false);
+  bool anyUnanswered = false;
+  const int netlink = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+  if (netlink >= 0) {
+    timeval wait{1, 0};
+    setsockopt(netlink, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  }
+  for (int i = 0; i < count; ++i) {
+    uids[i] = -1;
+    keys[i] = KeyOf(handles[i]);
+    if (!keys[i].known) continue;
+    if (netlink >= 0 && QueryPeer(netlink, keys[i], &uids[i]) >= 0) continue;
+    unanswered[i] = anyUnanswered = true;
+  }
+  if (netlink >= 0) close(netlink);
+  if (anyUnanswered) ReadPeersFromTable(keys, unanswered, uids);
+}
+
+bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid) {
+  NetSock_PeerAccounts(&handle, 1, peerUid);
+  return *peerUid >= 0 && *peerUid == NetSock_ProcessAccount();
+}
+
+long NetSock_ProcessAccount() { return static_cast<long>(geteuid()); }
+
+void NetSock_Abort(NetHandle handle) {
+  if (handle == NET_INVALID) return;
+  linger reset{1, 0};
+  setsockopt(handle, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  close(handle);
 }
 
 int NetSock_PendingError(NetHandle handle) {

@@ -1,7 +1,10 @@
 // POSIX clocks, calendar, environment and signals.
 #include <errno.h>
 #include <locale.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <dirent.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -15,6 +18,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/sys/sys.h"
 
@@ -249,4 +254,65 @@ bool Sys_NetworkConnected(const char* interfacesFolder) {
   }
   closedir(dir);
   return connected;
+}
+
+namespace {
+
+// The folder Mesa's disk cache uses, as its own lookup finds it: the account's home comes from
+// the account database, not from HOME. Empty when there is none (the driver then keeps no cache).
+std::string ShaderCacheFolder() {
+  for (const char* name : {"MESA_SHADER_CACHE_DIR", "MESA_GLSL_CACHE_DIR"})
+    if (const char* set = getenv(name); set && *set) return set;
+  if (const char* cacheHome = getenv("XDG_CACHE_HOME"); cacheHome && *cacheHome)
+    return std::string(cacheHome) + "/mesa_shader_cache";
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir) return "";
+  return std::string(found->pw_dir) + "/.cache/mesa_shader_cache";
+}
+
+bool SwitchedOn(const char* name) {
+  const char* set = getenv(name);
+  if (!set) return false;
+  const std::string v = set;
+  return v == "1" || v == "true" || v == "TRUE" || v == "yes" || v == "y" || v == "on";
+}
+
+}  // namespace
+
+bool Sys_TurnOffUnusableShaderCache(std::string* note) {
+  if (SwitchedOn("MESA_SHADER_CACHE_DISABLE") || SwitchedOn("MESA_GLSL_CACHE_DISABLE")) return false;
+  const std::string folder = ShaderCacheFolder();
+  if (folder.empty()) return false;
+  // The driver makes the folders it lacks: what counts is the nearest one that is there.
+  std::string existing = folder;
+  struct stat entry {};
+  while (stat(existing.c_str(), &entry) != 0) {
+    const std::size_t slash = existing.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) {
+      existing = "/";
+      break;
+    }
+    existing.resize(slash);
+  }
+  std::string why;
+  struct statvfs room {};
+  if (stat(existing.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) {
+    why = "is not a folder";
+  } else if (access(existing.c_str(), W_OK) != 0) {
+    why = std::string("cannot be written (") + std::strerror(errno) + ")";
+  } else if (statvfs(existing.c_str(), &room) != 0) {
+    why = std::string("cannot be measured (") + std::strerror(errno) + ")";
+  } else if ((room.f_flag & ST_RDONLY) != 0) {
+    why = "is on a read-only file system";
+  } else if (static_cast<unsigned long long>(room.f_bavail) * room.f_frsize < SYS_SHADER_CACHE_ROOM) {
+    why = "has " + std::to_string(static_cast<unsigned long long>(room.f_bavail) * room.f_frsize / 1024) + " KiB free";
+  } else {
+    return false;
+  }
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+  if (note)
+    *note = "The GL driver's shader cache folder " + folder + " " + why + ": its disk cache is off for this run";
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "game/controls/controls.h"
 #include "game/generated/controls_scripts.h"
 #include "io/async_event.h"
 #include "io/load_save.h"
@@ -189,23 +190,31 @@ TEST_F(ControlTableTest, AMissingControlIsReportedOnceAndEndsTheGameWithEveryVar
   EXPECT_FALSE(Pressed(Controls(iv::Item, 1)));
 }
 
+// An unusable file is reported once, whole: not each control it lacks.
 TEST_F(ControlTableTest, AMissingDefaultFileIsReportedAndEndsTheGame) {
   std::remove((std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt").c_str());
   CreateControls();
-  EXPECT_EQ(CrashLines("Default controls file doesn't exist"), 1);
-  EXPECT_EQ(CrashLines("Control not found: Use"), 1);
+  EXPECT_EQ(CrashLines("Default controls file doesn't exist or is not a file"), 1);
+  EXPECT_EQ(CrashLines("Control not found"), 0);
+  EXPECT_TRUE(game::Controls_DefaultsUnusable());
   EXPECT_EQ(host_.Calls("game_end").size(), 1u);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
   ExpectOrganised();
   for (int i = 0; i < 37; ++i) EXPECT_EQ(Controls(iv::KeyboardButton, i).Real(), -1);
 }
 
-TEST_F(ControlTableTest, AnEmptyDefaultFileIsIncomplete) {
+TEST_F(ControlTableTest, AnEmptyDefaultFileIsReportedAsHoldingNoControls) {
   WriteDefaults("");
   CreateControls();
   EXPECT_EQ(CrashLines("Default controls file doesn't exist"), 0);
-  EXPECT_EQ(CrashLines("Control not found: Use"), 1);
+  EXPECT_EQ(CrashLines("Default controls file holds no controls"), 1);
+  EXPECT_EQ(CrashLines("Control not found"), 0);
   EXPECT_EQ(host_.Calls("game_end").size(), 1u);
+  EXPECT_TRUE(game::Controls_DefaultsUnusable());
+  // A file with its controls again is usable at the next load.
+  WriteDefaults(ShippedDefaults());
+  CreateControls();
+  EXPECT_FALSE(game::Controls_DefaultsUnusable());
 }
 
 TEST_F(ControlTableTest, RestoringTheDefaultsMidStepForgetsEveryCatch) {

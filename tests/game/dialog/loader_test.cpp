@@ -2,6 +2,10 @@
 // program for each case, read back through the queries.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +109,34 @@ TEST_F(DialogTest, AMissingFileGivesAConversationThatSaysSoWithoutValidating) {
   EXPECT_EQ(TextBlocks(), std::vector<std::string>{"Unable to load dialog: Dialog\\NoSuchDialog.txt"});
   EXPECT_TRUE(Responses().empty());
   EXPECT_TRUE(Reports().empty());
+}
+
+// A dialog file of the wrong kind, or with nothing in it, never hangs or ends the game: a folder
+// or a pipe in its place loads as a missing file does, its one page naming the file; an empty file
+// loads as no blocks, which the validation reports as missing its start.
+TEST_F(DialogTest, ADialogFileOfTheWrongKindLoadsAsOneThatCannotBeLoaded) {
+  const struct {
+    const char* name;
+    std::function<bool(const std::string&)> make;
+  } kinds[] = {
+      {"AFolder", [](const std::string& path) { return std::filesystem::create_directory(path); }},
+      {"APipe", [](const std::string& path) { return mkfifo(path.c_str(), 0644) == 0; }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = std::string("Dialog/") + kind.name + ".txt";
+    ASSERT_TRUE(kind.make(path));
+    Value map = Load(kind.name);
+    EXPECT_TRUE(DataExists(map, 1));
+    EXPECT_EQ(TextBlocks(), std::vector<std::string>{std::string("Unable to load dialog: Dialog\\") + kind.name + ".txt"});
+    EXPECT_TRUE(Reports().empty());
+    std::filesystem::remove(path);
+  }
+  WriteDialog("Empty", "");
+  Value map = Run(qsl_Script_LoadDialogFile, {"Empty"});
+  EXPECT_TRUE(DataExists(map, 1));
+  EXPECT_EQ(0, Run(qsl_Script_ValidateDialogData, {map}).Real());
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"[Start] missing from dialog data ", "Invalid dialog data "}));
 }
 
 }  // namespace

@@ -19,8 +19,10 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "io/load_save.h"
 #include "object/instance.h"
 #include "support/temp_folder.h"
+#include "tools/packgame/manifest.h"
 
 using game::Value;
 using namespace game;
@@ -63,6 +65,14 @@ class StartSequenceTest : public GalaxyWorldTest {
     BuiltinTable_ReplaceBody("shader_is_compiled", ShadersAreSupported);
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
     EXPECT_TRUE(WriteTestFile(host_.SaveArea() + "/Galaxy 1/Galaxy.txt", kSavedGalaxy));
+    // The shipped default controls beside the program, as an installed game has them: without
+    // them the start ends after making the controllers.
+    const std::string here = __FILE__;
+    manifest::Manifest shipped;
+    std::string error;
+    EXPECT_TRUE(manifest::Load(here.substr(0, here.rfind("/tests/")) + "/assets/manifest", &shipped, &error)) << error;
+    EXPECT_TRUE(WriteTestFile(std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt",
+                              manifest::DefaultControlsText(shipped)));
   }
   ~StartSequenceTest() override {
     BuiltinTable_ReplaceBody("shaders_are_supported", saved_);

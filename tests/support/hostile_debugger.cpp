@@ -1,0 +1,173 @@
+#include "support/hostile_debugger.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "io/byte_order.h"
+#include "io/debug_packet.h"
+#include "io/net_socket.h"
+
+namespace {
+
+void PutU32(std::vector<unsigned char>* b, uint32_t v) {
+  unsigned char w[4];
+  ByteOrder_WriteLE32(w, v);
+  b->insert(b->end(), w, w + 4);
+}
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  return a;
+}
+
+bool SendAll(int fd, const std::vector<unsigned char>& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+int64_t MonotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+}
+
+}  // namespace
+
+int HostileDebugger_Connect(int port, int receiveBuffer, int receiveTimeoutSeconds) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+  if (receiveTimeoutSeconds > 0) {
+    timeval t{receiveTimeoutSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+  }
+  const sockaddr_in a = Loopback(port);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool HostileDebugger_LogIn(int fd) {
+  std::vector<unsigned char> greeting(NET_GREETING_SIZE), confirm(NET_CONFIRM_SIZE);
+  if (recv(fd, greeting.data(), greeting.size(), MSG_WAITALL) != NET_GREETING_SIZE) return false;
+  std::vector<unsigned char> answer;
+  for (uint32_t w : {NET_ANSWER_WORD0, NET_ANSWER_WORD1, static_cast<uint32_t>(NET_ANSWER_SIZE), 0u}) PutU32(&answer, w);
+  if (!SendAll(fd, answer)) return false;
+  if (recv(fd, confirm.data(), confirm.size(), MSG_WAITALL) != NET_CONFIRM_SIZE) return false;
+  return ByteOrder_ReadLE32(confirm.data()) == NET_CONFIRM_WORD0;
+}
+
+std::vector<unsigned char> HostileDebugger_Request(uint32_t command, const std::vector<uint32_t>& body) {
+  std::vector<unsigned char> r;
+  for (uint32_t w : {NET_DEBUG_PACKET_TAG, DEBUG_PACKET_FORM, static_cast<uint32_t>(16 + 4 * body.size()), command}) PutU32(&r, w);
+  for (uint32_t w : body) PutU32(&r, w);
+  return r;
+}
+
+HostileDebugger::HostileDebugger(HostileKind kind, int port, std::vector<std::vector<unsigned char>> requests,
+                                 double lifetimeSeconds)
+    : kind_(kind), port_(port), requests_(std::move(requests)), lifetime_(lifetimeSeconds) {}
+
+HostileDebugger::~HostileDebugger() { Stop(); }
+
+void HostileDebugger::Start() {
+  if (kind_ != HostileKind::FloodFromAnotherAccount) {
+    thread_ = std::thread([this] { ActAsOwnAccount(); });
+    return;
+  }
+  std::fflush(nullptr);
+  child_ = fork();
+  if (child_ < 0) {
+    failed_ = true;
+    return;
+  }
+  if (child_ == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    const int64_t end = MonotonicNs() + static_cast<int64_t>(lifetime_ * 1e9);
+    const sockaddr_in a = Loopback(port_);
+    // As fast as connections can be made: each connects and closes at once.
+    while (MonotonicNs() < end) {
+      const int fd = socket(AF_INET, SOCK_STREAM, 0);
+      if (fd < 0) continue;
+      connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+      close(fd);
+    }
+    _exit(0);
+  }
+  started_ = MonotonicNs();
+}
+
+bool HostileDebugger::InPlace() const {
+  if (kind_ != HostileKind::FloodFromAnotherAccount) return inPlace_;
+  // The flood is under way once the child has had a moment to begin.
+  return child_ > 0 && MonotonicNs() - started_ > 300000000;
+}
+
+void HostileDebugger::ActAsOwnAccount() {
+  // A tiny receive buffer, so that replies back up at once.
+  const int fd = HostileDebugger_Connect(port_, kind_ == HostileKind::NeverReads ? 4096 : 0, 10);
+  if (fd < 0 || !HostileDebugger_LogIn(fd)) {
+    failed_ = true;
+    if (fd >= 0) close(fd);
+    return;
+  }
+  bool sent = true;
+  if (kind_ == HostileKind::NeverReads) {
+    for (const auto& request : requests_) sent = sent && SendAll(fd, request);
+  } else {
+    // A header announcing a body of 1000 bytes, and 4 of them.
+    std::vector<unsigned char> start = HostileDebugger_Request(1, {0});
+    ByteOrder_WriteLE32(start.data() + 8, 1016);
+    sent = SendAll(fd, start);
+  }
+  if (!sent) failed_ = true;
+  inPlace_ = true;
+  const int64_t end = MonotonicNs() + static_cast<int64_t>(lifetime_ * 1e9);
+  while (!stop_ && MonotonicNs() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  close(fd);
+}
+
+void HostileDebugger::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+  }
+}
+
+int64_t Thread_WallNanoseconds() { return MonotonicNs(); }
+
+int64_t Thread_BlockedNanoseconds(int64_t wallNanoseconds) {
+  // The scheduler's figures: time on a processor, then time waiting in its queue.
+  std::ifstream in("/proc/thread-self/schedstat");
+  long long running = 0, waiting = 0;
+  if (!(in >> running >> waiting)) {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    running = static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+    waiting = 0;
+  }
+  return wallNanoseconds - running - waiting;
+}
