@@ -114,7 +114,6 @@ const std::vector<HostObject>& ManifestObjects() {
 GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   game::Crash_ForgetReportedMessages();
   game::SaveNotice_Forget();
-  game::ForgetAwaitedScriptCalls();
   runner_ = host_.Create(game::oEverything);
   // The state the start script gives the game before anything can log or report.
   using namespace game;
