@@ -410,8 +410,6 @@ TEST_F(GalaxyFileTest, AFinishedGalaxyKeepsNoFile) {
   EXPECT_FALSE(There("Galaxy 1/Galaxy.txt"));
 }
 
-}  // namespace
-
 // Every other number of the file at the far ends a damaged file can hold, one field at a time in
 // a galaxy of one station and one blob: what counts, indexes or pays is held within what the game
 // uses, and nothing is left that is no finite number.
@@ -464,3 +462,5 @@ TEST_F(GalaxyFileTest, EveryOtherNumberAtItsExtremesIsBounded) {
     }
   }
 }
+
+}  // namespace
