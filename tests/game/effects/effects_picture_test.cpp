@@ -274,4 +274,23 @@ TEST(EffectsPictureTest, BurstsHeldMidLifeOverBloodAndAScorch) {
                        kPicture, kPicture, 16, kPicture * kPicture / 500);
 }
 
+// The runner's particle systems and types outlive the instances that made them: a game host starts
+// and ends without any, so that no test reads another's through a number it still holds (as the
+// picture once read a burst's, ended, through the number left in it).
+TEST(EffectsHostParticles, AHostStartsAndLeavesWithoutParticleSystemsOrTypes) {
+  const int32_t before = ParticleSystem_Create();  // left by something before the host
+  int32_t system = -1, type = -1;
+  {
+    EffectsRecorder host;
+    EXPECT_EQ(ParticleSystem_Get(before), nullptr) << "a system made before the host";
+    EXPECT_EQ(ParticleSystem_Count(), 0);
+    system = ParticleSystem_Create();
+    type = ParticleType_Create();
+    ASSERT_NE(ParticleSystem_Get(system), nullptr);
+    ASSERT_TRUE(ParticleType_Exists(type));
+  }
+  EXPECT_EQ(ParticleSystem_Get(system), nullptr) << "a system made in the host";
+  EXPECT_FALSE(ParticleType_Exists(type)) << "a type made in the host";
+}
+
 }  // namespace effects_picture_local

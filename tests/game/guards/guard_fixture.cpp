@@ -82,6 +82,8 @@ CInstance* GuardTest::Player(CInstance* ship, double fore, double starboard) {
   On(id, iv::Name) = "Ada";
   On(id, iv::SecondsSinceSeen) = 5;
   On(id, bv::image_angle) = 0;
+  // The tallies a guard's sighting adds to, as the player's creation starts them.
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::Alarms, iv::LivingWitnesses}) On(id, s) = 0;
   Global(gv::Player) = id;
   player_ = player;
   return player;

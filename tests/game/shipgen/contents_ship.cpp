@@ -78,6 +78,10 @@ ContentsShipTest::ContentsShipTest() {
     Set(f, iv::BrigRoom, 800 + i);
     Set(f, iv::BrigRoomCollision, 900 + i);
     Set(f, iv::SentryObject, oSentryGun);
+    // The looks a guard is dressed in, as the faction's creation gives them.
+    Set(f, iv::FemaleSkin, "Female_SkinC_1");
+    Set(f, iv::MaleSkin, "Male_SkinC_1");
+    Set(f, iv::Legs, "Legs01");
   }
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::IndependentFactionIndex) = 4;

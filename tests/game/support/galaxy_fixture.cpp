@@ -243,6 +243,7 @@ GalaxyTest::GalaxyTest() {
   On(g, iv::MinStations) = 100;
   On(g, iv::MaxStations) = 115;
   On(g, iv::ScreenshotStatus) = "Off";
+  On(g, iv::GalaxyFolder) = "Galaxy 1\\";
   host_.Run(qsl_Script_GalaxyCreationDefaults, galaxy_);
 
   camera_ = Make(oCamera);
