@@ -41,7 +41,6 @@ constexpr double kCell = 192, kMaskSize = 64;
 class PodBench : public PodTest {
  public:
   PodBench() {
-    recordCalls = false;  // nothing reads them, and the list would grow with every step
     ship_ = Make(oShip, 0, 0);
     Value id = ship_->id;
     On(id, iv::Generated) = 1;

@@ -78,8 +78,7 @@ class DamageBench : public DamageTest {
   // the object lists every sample walks. So are the explosions the batch left in space and its
   // screen shake, which in the game end with their effect: kept, the explosions made each batch
   // slower than the one before (the last twenty batches of a run took a fifth longer than the
-  // first twenty). The fixture's record of the calls to scripts not written yet (one an
-  // explosion) is emptied too: kept, it grew by fifty records a sample, and the batches during
+  // first twenty). The fixture's record of the explosions configured is emptied too: kept, it grew by fifty records a sample, and the batches during
   // which it outgrew its room (the 82nd and the 164th) took a third longer than the others while
   // it moved them, which made them the slowest samples of the run after the first.
   void Clear(int64_t first) {

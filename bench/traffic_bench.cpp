@@ -25,22 +25,15 @@ using namespace game;
 
 namespace {
 
-Value AnswerNo(const std::vector<Value>&) { return 0; }
-
 class TrafficBench : public TrafficTest {
  public:
   TrafficBench() {
     Global(gv::UniqueItemCount) = 0;
     Global(gv::RareShipmentType) = oNoone;
-    AnswerAwaitedScript("InTutorial", AnswerNo);
-    AnswerAwaitedScript("PlayerInPracticeMode", AnswerNo);
     Global(gv::EnemyFactionCount) = 4;
     Global(gv::PlayerFactionIndex) = 4;
     Run(PrepareStationInteriors);
     PrepareEmptyRoster(galaxy_, host_.SaveArea());
-  }
-  ~TrafficBench() override {
-    for (const char* name : {"InTutorial", "PlayerInPracticeMode"}) AnswerAwaitedScript(name, nullptr);
   }
   void TestBody() override {}
 

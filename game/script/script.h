@@ -285,25 +285,6 @@ Value CallQuickScript(ScriptFunction f, QuickScriptFunction quick, SourceLine at
   return CallScriptWith(f, static_cast<int>(sizeof...(V)), records);
 }
 
-// Calls a script of the game not written yet ("awaited" in code.txt): the call stands as
-// the game states it, does nothing else, and is recorded; the script console says so once per name.
-Value CallAwaitedScript(const char* name, SourceLine at, std::initializer_list<Value> args);
-// Every call of an awaited script so far, by name in call order; and forgetting them (and the
-// answers below).
-const std::vector<std::string>& AwaitedScriptCalls();
-void ForgetAwaitedScriptCalls();
-// Whether calls are kept for AwaitedScriptCalls (they are unless turned off): the game program
-// keeps none, since a long run would keep every call it made.
-void RecordAwaitedScriptCalls(bool record);
-// A test's answer for an awaited script, so that the code calling it can be tested against a known
-// answer: while set, a call of that name still is recorded and then returns what the answer gives
-// for its arguments (run with the caller's self and other). Only tests set answers; null clears one.
-using AwaitedScriptAnswer = std::function<Value(const std::vector<Value>& args)>;
-void AnswerAwaitedScript(const char* name, AwaitedScriptAnswer answer);
-// One answer for several awaited scripts, told which of them was called; null clears them all.
-using AwaitedScriptsAnswer = std::function<Value(const char* name, const std::vector<Value>& args)>;
-void AnswerAwaitedScripts(std::span<const char* const> names, const AwaitedScriptsAnswer& answer);
-
 // Runs a compiled script without arguments, leaving the running frame's line as it stands.
 Value RunScript(ScriptFunction f);
 

@@ -8,11 +8,8 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/shipgen_scripts.h"
 #include "game/script/runtime_constants.h"
-// The module objects' scripts (contents lists, use handles, window glass) that generation calls,
-// once the build holds them; until then they are awaited.
-#if __has_include("game/generated/modules_scripts.h")
+// The module objects' scripts (contents lists, use handles, window glass) that generation calls.
 #include "game/generated/modules_scripts.h"
-#endif
 
 namespace game {
 

@@ -16,8 +16,6 @@ int main(int argc, char** argv) {
   uint8_t* image = size ? static_cast<uint8_t*>(std::malloc(size)) : nullptr;
   if (image) std::memcpy(image, dw_embedded_container, size);
   game::CompiledGame_SetContainer(image, size);
-  // Only the tests read the awaited scripts' calls; the console still names each script once.
-  game::RecordAwaitedScriptCalls(false);
   int code = Runner_MainCompiled(argc, argv, CompiledGame_FillLink);
   std::free(image);
   return code;

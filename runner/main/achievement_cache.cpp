@@ -45,7 +45,13 @@ void CachePost(const AchievementCacheEntry& e) { g_Posts.push_back({e.type, e.na
 
 }  // namespace
 
-std::string AchievementCache_FileName() { return std::string(CacheUserName()) + "achievementcache.dat"; }
+// Appended to a named string: gcc 12 at -O2 takes the concatenation of a temporary with a literal
+// for a copy past the end of the temporary's inline buffer (-Warray-bounds) and warns.
+std::string AchievementCache_FileName() {
+  std::string name = CacheUserName();
+  name.append("achievementcache.dat");
+  return name;
+}
 
 void AchievementCache_Reset() {
   if (!g_Lock) g_Lock = CMutex::Create("comsachievementcache");

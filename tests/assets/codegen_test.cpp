@@ -142,11 +142,13 @@ TEST(PackgameCode, CodeRowsMustNameAGameFolder) {
       {"startup qsl_Script_Start extra\n", "code.txt:1: expected \"<folder> <name>\""},
       {"startup qsl_Script_Start quick extra\n", "code.txt:1: expected \"<folder> <name>\""},
       {"items qsl_Object_oThing_Create_0 quick\n", "code.txt:1: only a written script (qsl_Script_<Name>) can have a quick entry"},
-      {"awaited qsl_Script_Start quick\n", "code.txt:1: only a written script"},
       {"startup qsl_Script_Start\nitems qsl_Script_Start\n", "code.txt:2: duplicate name qsl_Script_Start"},
-      {"startup qsl_Script_Start\nawaited qsl_Script_Start\n", "code.txt:2: duplicate name qsl_Script_Start"},
-      {"awaited qsl_Object_oThing_Create_0\n", "code.txt:1: only a script (qsl_Script_<Name>) can be awaited"},
-      {"awaited qsl_Script_\n", "code.txt:1: only a script"},
+      // A script the game calls is written: a row that would leave it unwritten is refused by name.
+      {"startup qsl_Script_Start\nawaited qsl_Script_LoadGame\n",
+       "code.txt:2: \"awaited qsl_Script_LoadGame\": a script the game calls must be written; write it and "
+       "name its folder, \"<folder> qsl_Script_LoadGame\""},
+      {"awaited qsl_Script_Start quick\n", "code.txt:1: \"awaited qsl_Script_Start\": a script the game calls must be written"},
+      {"awaited qsl_Object_oThing_Create_0\n", "code.txt:1: \"awaited qsl_Object_oThing_Create_0\": a script the game"},
   };
   for (const Case& c : cases) {
     TempFolder in("codegen_bad");
@@ -180,36 +182,6 @@ TEST(PackgameCode, AQuickScriptsWrappersAskItsQuickEntryFirst) {
   EXPECT_TRUE(Has(tables, "{\"qsl_Script_Twice\", qsl_Script_Twice}"));
   EXPECT_FALSE(Has(tables, "qsl_Quick_"));
   EXPECT_TRUE(Has(tables, "kScriptTableSize = 5;"));
-}
-
-// A script called before it is written: its wrapper is in awaited_scripts.h, it takes no code index
-// and no declaration, so the game links without it.
-TEST(PackgameCode, AwaitedScriptsGetWrappersButNoCodeIndex) {
-  TempFolder in("codegen_manifest"), out("codegen_out");
-  WriteManifest(in, std::string(kCode) + "awaited qsl_Script_LoadGame\nawaited qsl_Script_StartTutorial\n");
-  manifest::Manifest m = LoadManifest(in);
-  ASSERT_EQ(m.code.size(), 5u);
-  std::string error;
-  ASSERT_TRUE(packgame::WriteGeneratedCode(m, out.Path(), &error)) << error;
-  std::vector<std::string> files = packgame::GeneratedCodeFiles(m);
-  EXPECT_NE(std::find(files.begin(), files.end(), "awaited_scripts.h"), files.end());
-
-  std::string awaited = ReadTestFile(out / "awaited_scripts.h");
-  for (const char* name : {"LoadGame", "StartTutorial"}) {
-    EXPECT_TRUE(Has(awaited, std::string("inline Value ") + name + "(")) << name;
-    EXPECT_TRUE(Has(awaited, std::string("CallAwaitedScript(\"") + name + "\"")) << name;
-  }
-  EXPECT_FALSE(Has(awaited, "ScriptValue* qsl_Script_LoadGame"));
-  std::string tables = ReadTestFile(out / "game_tables.cpp");
-  EXPECT_FALSE(Has(tables, "LoadGame"));
-  EXPECT_FALSE(Has(tables, "awaited_scripts.h"));
-  EXPECT_TRUE(Has(tables, "kScriptTableSize = 5;"));
-
-  // With none awaited there is no such header, as the build expects from code.txt.
-  TempFolder plain("codegen_manifest");
-  WriteManifest(plain, kCode);
-  files = packgame::GeneratedCodeFiles(LoadManifest(plain));
-  EXPECT_EQ(std::find(files.begin(), files.end(), "awaited_scripts.h"), files.end());
 }
 
 TEST(PackgameCode, OnlyFilesWhoseTextChangedAreWritten) {

@@ -142,7 +142,6 @@ inline void Session::StartInput(bool keepPlayerFile) {
   if (!keepPlayerFile) std::remove(PlayerFilePath().c_str());
   // The state the start script gives the game before anything can log or report.
   game::Crash_ForgetReportedMessages();
-  game::ForgetAwaitedScriptCalls();
   g_MathEpsilon = 1e-11;
   game::Global(game::gv::LogToDisk) = false;
   game::Global(game::gv::CrashedOnce) = false;

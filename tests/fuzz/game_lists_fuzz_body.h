@@ -85,7 +85,6 @@ class Session {
     host_.Errors().Clear();
     host_.ClearCalls();
     host_.ClearScriptLines();
-    game::ForgetAwaitedScriptCalls();
     std::ofstream out(std::string(LoadSave_GetWorkingDirectory()) + fileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }

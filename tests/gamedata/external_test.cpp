@@ -143,6 +143,7 @@ TEST_F(ExternalTest, AMissingLibrarySymbolOrNonLibraryFileGivesTheDefinitionLine
 }
 
 TEST_F(ExternalTest, ALibraryInTheSaveAreaIsNeverLoaded) {
+  ExpectRunErrors expected;  // raised on purpose
   std::FILE* in = std::fopen(kLibrary.c_str(), "rb");
   std::vector<char> bytes(1 << 20);
   const size_t n = std::fread(bytes.data(), 1, bytes.size(), in);

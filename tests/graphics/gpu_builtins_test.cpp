@@ -15,6 +15,7 @@
 #include "graphics/transform.h"
 #include "support/builtin_harness.h"
 #include "value/ref_array.h"
+#include "support/run_error_capture.h"
 
 namespace {
 
@@ -147,6 +148,7 @@ TEST_F(GpuBuiltins, StagesOutsideZeroToSevenChangeNothing) {
 }
 
 TEST_F(GpuBuiltins, ArgumentTextsAreKeptAsScriptsKnowThem) {
+  ExpectRunErrors expected;  // raised on purpose
   const struct {
     const char* name;
     std::vector<TestValue> args;

@@ -150,6 +150,7 @@ TEST_F(FileBuiltins, AppendToABundleFileCopiesItIntoTheSaveArea) {
 }
 
 TEST_F(FileBuiltins, AFailedOpenNeverLeavesAReadLoopSpinning) {
+  ExpectRunErrors expected;  // raised on purpose
   int f = Open("file_text_open_read", "missing.txt");
   EXPECT_EQ(-1, f);
   EXPECT_TRUE(Logged("ERROR!!! :: Failed to open file: missing.txt"));
@@ -327,6 +328,7 @@ TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {
 }
 
 TEST_F(FileBuiltins, FatalErrorFlushesFilesOpenForWriting) {
+  ExpectRunErrors expected;  // raised on purpose
   int f = Open("file_text_open_write", "crash.log");
   CallBuiltin("file_text_write_string", {f, "before the end"});
   RunError_Fatal("test fatal");

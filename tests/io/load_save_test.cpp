@@ -304,8 +304,12 @@ TEST(LoadSaveInit, WithoutHomeOrXdgTheSaveAreaIsTheAccountsHome) {
   unsetenv("XDG_DATA_HOME");
   unsetenv("HOME");
   const std::string home = Fs_AccountHome();
+  // Only named, never written: the save area goes back at once, so no later test of the program
+  // saves into the account's real folder.
+  const std::string savedArea = Platform_GetSaveFolder(), savedBundle = Platform_GetGameFolder();
   LoadSave_InitForGame("Driftwake");
   const std::string area = Platform_GetSaveFolder();
+  LoadSave_SetFolders(savedArea.c_str(), savedBundle.c_str());
   if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
   if (hadHome) setenv("HOME", savedHome.c_str(), 1);
   ASSERT_FALSE(home.empty());  // the test account has an entry in the password database

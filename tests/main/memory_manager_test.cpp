@@ -26,6 +26,7 @@
 #include <string>
 #include <cstdint>
 #include <cstdio>
+#include "support/run_error_capture.h"
 #endif
 
 namespace {
@@ -167,6 +168,7 @@ TEST(MemoryManager, ReallocInPlaceStoresTheResult) {
 // is refused with a run error, and the block is left as it was. Trusting the look-alike header
 // handed the C heap a pointer it never gave out.
 TEST(MemoryManager, FreeingOrResizingABlockItDoesNotOwnIsRefused) {
+  ExpectRunErrors expected;  // raised on purpose
   Console_SetHeadless(true);
   auto* plain = static_cast<unsigned char*>(std::malloc(300));
   auto* outer = static_cast<unsigned char*>(std::malloc(256));
@@ -196,6 +198,7 @@ TEST(MemoryManager, FreeingOrResizingABlockItDoesNotOwnIsRefused) {
 // A large block freed is no longer one of ours: freeing it again is refused rather than handed to
 // the C heap a second time.
 TEST(MemoryManager, ALargeBlockFreedTwiceIsRefusedTheSecondTime) {
+  ExpectRunErrors expected;  // raised on purpose
   Console_SetHeadless(true);
   void* p = MM_Alloc(500);
   EXPECT_TRUE(MemoryManager_IsRunnerBlock(p));

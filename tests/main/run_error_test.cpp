@@ -151,6 +151,7 @@ TEST_F(RunErrorTest, ShowRecordsLogsAndFlags) {
 }
 
 TEST_F(RunErrorTest, SecondFatalErrorShowsNothing) {
+  ExpectRunErrors expected;  // raised on purpose
   std::vector<int> exits;
   static std::vector<int>* s_Exits;
   s_Exits = &exits;
@@ -186,6 +187,7 @@ TEST_F(RunErrorTest, ReturnGameRunEndsTheGameInsteadOfTheProcess) {
 std::vector<std::string>* g_FlushOrder = nullptr;
 
 TEST_F(RunErrorTest, FlushHooksRunBeforeTheExit) {
+  ExpectRunErrors expected;  // raised on purpose
   std::vector<std::string> order;
   g_FlushOrder = &order;
   RunError_AddFlushHook([] {

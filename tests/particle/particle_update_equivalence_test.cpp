@@ -192,6 +192,7 @@ struct PueCase {
 const PueCase kPueCases[] = {{1, 1, 80}, {2, 3, 80}, {3, 6, 60}, {4, 12, 60}, {5, 4, 120}, {6, 8, 100}};
 
 TEST(ParticleUpdateEquivalence, EveryFieldMatchesThePlainUpdateOverRandomTypes) {
+  ExpectRunErrors expected;  // raised on purpose
   // Blocks taken one, two and four at a time, as far as the processor allows.
   const int most = ParticleMotion_UseWays(4);
   for (const int ways : {1, 2, 4}) {

@@ -8,6 +8,7 @@
 #include "core/frame_clock.h"
 #include "gamedata/game_data.h"
 #include "physics_scene.h"
+#include "support/run_error_capture.h"
 
 using namespace physics_test;
 
@@ -257,6 +258,7 @@ TEST(PhysicsBuiltins, NoCurrentRoomIsTheFirstComplaintOfTheWorldBuiltins) {
 }
 
 TEST(PhysicsBuiltins, BuiltinsWithoutAWorldNeverMakeOne) {
+  ExpectRunErrors expected;  // raised on purpose
   VariableScene s(false);
   const TestValue f = CallBuiltin(s.plain, s.plain, "physics_fixture_create", {});
   CallBuiltin(s.plain, s.plain, "physics_fixture_bind", {f, -3});

@@ -746,10 +746,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
                                              : std::max(lastMilestone, report.recordingSteps);
 
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  game::ForgetAwaitedScriptCalls();
   std::vector<uint8_t> image = GameContainer();
   game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
-  game::RecordAwaitedScriptCalls(false);
   CompiledGameLink link{};
   CompiledGame_FillLink(&link);
   {

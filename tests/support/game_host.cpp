@@ -23,6 +23,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "object/object_resource_fwd.h"
+#include "particle/particle.h"
 #include "platform/fs/fs.h"
 #include "value/random.h"
 #include "value/value_convert.h"
@@ -228,6 +229,9 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
     link_.scriptTableSize = scriptTableSize;
   }
   Random_SetSeed(1);
+  // The runner's particle systems and types outlive instances: a host starts and leaves without
+  // any, so no test reads another's (a burst's system number once named one a test before left).
+  if (!outer_) Particles_Init();
   Console_SetHeadless(true);
   Console_SetCaptureHook([](bool mainConsole, const char* line) {
     if (g_Host) (mainConsole ? g_Host->mainLines_ : g_Host->scriptLines_).push_back(line);
@@ -287,6 +291,7 @@ GameHost::~GameHost() {
   RestoreStandIns();
   Console_SetCaptureHook(nullptr);
   PathList_ClearAll();
+  if (!outer_) Particles_Init();
   (void)!chdir(savedCwd_.c_str());
   g_Host = outer_;
 }

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include "main/runner_hooks.h"
+#include "support/private_home.h"
+#include "support/run_error_capture.h"
 
 // A test that grows without end (a script looping on an input it cannot finish) stops at this
 // size instead of taking the machine's memory from everything else running; no test needs 1 GB.
@@ -22,7 +24,11 @@ int main(int argc, char** argv) {
   // those waits were a good part of the test run while the processor idled.
   if (!getenv("TEST_TMPDIR") && access("/dev/shm", W_OK | X_OK) == 0) setenv("TEST_TMPDIR", "/dev/shm/", 0);
   testing::InitGoogleTest(&argc, argv);
+  // Before anything can read HOME or the save area: the programs the tests start inherit it.
+  PrivateHome_Install();
+  PrivateHome_InstallTestCheck();
   // As the runner's start does: lower layers reach higher ones only through these.
   Runner_InstallHooks();
+  RunErrorCheck_Install();
   return RUN_ALL_TESTS();
 }

@@ -173,8 +173,8 @@ TestHost::TestHost(Options options)
 
 TestHost::~TestHost() {
   End();
-  if (HadFatal() && !options_.allowFatal) {
-    ADD_FAILURE() << "fatal run-time error: " << (errors_->Messages().empty() ? std::string() : errors_->Last());
+  if (errors_->AnyFatalQuietly() && !options_.allowFatal) {
+    ADD_FAILURE() << "fatal run-time error: " << errors_->LastQuietly();
   }
   Dialog_SetQueryPresenter(nullptr);
   Video_SetDevice(nullptr);

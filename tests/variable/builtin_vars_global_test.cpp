@@ -19,6 +19,7 @@
 #include "variable/builtin_variable_table.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
+#include "support/run_error_capture.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ TEST_F(GlobalVariables, HealthRaisesNoMoreHealthWhenItDropsToZero) {
 }
 
 TEST_F(GlobalVariables, RoomSpeedRefusesZeroAndTruncates) {
+  ExpectRunErrors expected;  // raised on purpose
   EXPECT_FALSE(Set("room_speed", 0));
   EXPECT_EQ("Trying to set the room speed to a value <= 0.", host.Errors().Last());
   EXPECT_FALSE(Set("room_speed", -3));

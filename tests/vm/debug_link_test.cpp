@@ -41,6 +41,7 @@
 #include "vm/debug_link.h"
 #include "vm/interpreter.h"
 #include "vm/vm_calls.h"
+#include "support/run_error_capture.h"
 
 namespace {
 
@@ -784,6 +785,7 @@ class DebugLinkErrorTest : public DebugLinkTest {
 };
 
 TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
+  ExpectRunErrors expected;  // raised on purpose
   const bool dialogs = g_ErrorDialogEnabled;
   Bytes state;
   std::atomic<int> phase{0};

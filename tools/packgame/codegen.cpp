@@ -134,24 +134,6 @@ std::string ScriptsHeader(const manifest::Manifest& m, const std::string& folder
   return o.str();
 }
 
-// The wrappers of the scripts the game calls before they are written: each call stands as stated
-// and is recorded by the facade, which does nothing else.
-std::string AwaitedHeader(const manifest::Manifest& m) {
-  std::ostringstream o;
-  o << kBanner
-    << "// Scripts the game calls that are not written yet (\"awaited\" in code.txt): a wrapper per\n"
-       "// script, which records the call and its line and returns undefined.\n"
-       "#pragma once\n\n#include \"game/script/script.h\"\n\nnamespace game {\n\n";
-  for (const std::string& name : m.awaited) {
-    std::string s = name.substr(11);
-    o << "inline Value " << s << "(SourceLine at = SourceLine::Here()) {\n  return CallAwaitedScript(\"" << s
-      << "\", at, {});\n}\ntemplate <class... A>\nValue " << s << "(const CallArg& first, const A&... rest) {\n"
-      << "  return CallAwaitedScript(\"" << s << "\", first.at, {first.value, Value(rest)...});\n}\n";
-  }
-  o << "\n}  // namespace game\n";
-  return o.str();
-}
-
 std::string Tables(const manifest::Manifest& m) {
   std::ostringstream o;
   o << kBanner
@@ -193,7 +175,6 @@ std::vector<std::pair<std::string, std::string>> Generate(const manifest::Manife
       {"builtins.h", BuiltinsHeader(m)},
   };
   for (const std::string& folder : Folders(m)) files.push_back({ScriptsHeaderName(folder), ScriptsHeader(m, folder)});
-  if (!m.awaited.empty()) files.push_back({ScriptsHeaderName("awaited"), AwaitedHeader(m)});
   files.push_back({"game_tables.cpp", Tables(m)});
   return files;
 }

@@ -69,7 +69,8 @@ bool ReadNames(const std::string& path, std::vector<std::string>* out, std::stri
   return true;
 }
 
-// The first column of a code.txt row naming a script that is called but not written yet.
+// A first column once used for a script called before it was written; every script the game
+// calls is written now, so such a row is refused by name rather than read as a folder.
 constexpr const char* kAwaited = "awaited";
 // The third column of a code.txt row naming a script with a quick entry.
 constexpr const char* kQuick = "quick";
@@ -83,11 +84,9 @@ bool IsGameFolder(const std::string& s) {
   return true;
 }
 
-// code.txt: "<folder> <name>" a row, names unique; "awaited qsl_Script_<Name>" for a script that is
-// called but written later, which takes no code index; "<folder> qsl_Script_<Name> quick" for a
+// code.txt: "<folder> <name>" a row, names unique; "<folder> qsl_Script_<Name> quick" for a
 // script whose folder also writes its quick entry.
-bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::vector<std::string>* awaited,
-              std::string* error) {
+bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::string* error) {
   std::vector<std::pair<int, std::vector<std::string>>> rows;
   if (!ReadRows(path, &rows, error)) return false;
   std::set<std::string> seen;
@@ -98,26 +97,20 @@ bool ReadCode(const std::string& path, std::vector<CodePiece>* out, std::vector<
                "\", the game/<folder>/ it is written in";
       return false;
     }
+    if (cells[0] == kAwaited) {
+      *error = at + "\"awaited " + cells[1] +
+               "\": a script the game calls must be written; write it and name its folder, "
+               "\"<folder> " + cells[1] + "\"";
+      return false;
+    }
     const bool quick = cells.size() == 3 && cells[2] == kQuick;
     if (cells.size() != 2 && !quick) {
       *error = at + "expected \"<folder> <name>\" or \"<folder> qsl_Script_<Name> quick\"";
       return false;
     }
-    if (quick && (cells[0] == kAwaited || cells[1].rfind("qsl_Script_", 0) != 0 || cells[1].size() == 11)) {
+    if (quick && (cells[1].rfind("qsl_Script_", 0) != 0 || cells[1].size() == 11)) {
       *error = at + "only a written script (qsl_Script_<Name>) can have a quick entry, not " + cells[1];
       return false;
-    }
-    if (cells[0] == kAwaited) {
-      if (cells[1].rfind("qsl_Script_", 0) != 0 || cells[1].size() == 11) {
-        *error = at + "only a script (qsl_Script_<Name>) can be awaited, not " + cells[1];
-        return false;
-      }
-      if (!seen.insert(cells[1]).second) {
-        *error = at + "duplicate name " + cells[1];
-        return false;
-      }
-      awaited->push_back(cells[1]);
-      continue;
     }
     if (!IsGameFolder(cells[0])) {
       *error = at + "folder \"" + cells[0] + "\" of " + cells[1] +
@@ -295,7 +288,7 @@ bool Load(const std::string& folder, Manifest* m, std::string* error) {
   if (!ReadNames(folder + "/instance_variables.txt", &m->instanceVariables, error)) return false;
   if (!ReadNames(folder + "/builtin_variables.txt", &m->builtinVariables, error)) return false;
   if (!ReadNames(folder + "/builtins.txt", &m->builtins, error)) return false;
-  if (!ReadCode(folder + "/code.txt", &m->code, &m->awaited, error)) return false;
+  if (!ReadCode(folder + "/code.txt", &m->code, error)) return false;
 
   rows.clear();
   path = folder + "/controls.txt";

@@ -75,7 +75,6 @@ struct Manifest {
   std::vector<std::string> builtinVariables;  // built-in variables the code reaches by name
   std::vector<std::string> builtins;          // builtin slots, in slot order
   std::vector<CodePiece> code;                // compiled pieces, in code-index order
-  std::vector<std::string> awaited;           // scripts the game calls that are not written yet
   std::vector<Control> controls;              // controls.txt: the default bindings, in table order
 
   // Index of the resource with that name, or -1.

@@ -36,7 +36,6 @@ class LegendsScreensTest : public UiTest {
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
     player_ = Character("Ada Vos", "Active", "Saved three stations.");
     Global(gv::Player) = player_->id;
-    ForgetAwaitedScriptCalls();
   }
   CInstance* Character(const char* name, const char* status, const char* accolades) {
     CInstance* c = Make(oPlayer);
@@ -49,10 +48,6 @@ class LegendsScreensTest : public UiTest {
     return c;
   }
   bool Alive(CInstance* c) { return Run(qsl_Script_Exists, {c->id}).Real() > 0.5; }
-  int Calls(const std::string& name) const {
-    const std::vector<std::string>& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
   CInstance* player_;
 };
 
@@ -124,7 +119,6 @@ TEST_F(LegendsScreensTest, ConfirmingNamesTheItemAndRetiresTheCharacter) {
     EXPECT_EQ(On(menu_->id, bv::keyboard_string).Text(), "Ada Vos's Wrench");
     DrawGUI();
     On(menu_->id, bv::keyboard_string) = c.typed;
-    ForgetAwaitedScriptCalls();
     achievements.Forget();
     ClickBox("Confirm");
     EXPECT_EQ(On(wrench->id, iv::Name).Text(), c.name) << c.typed;  // an empty name keeps the item's

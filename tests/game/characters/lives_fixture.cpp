@@ -138,11 +138,6 @@ std::vector<CInstance*> LivesTest::Chooseable() const {
   return out;
 }
 
-int LivesTest::Calls(const std::string& name) const {
-  const auto& calls = AwaitedScriptCalls();
-  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
-
 void LivesTest::Forget() { ForgetCalls(); }
 
 int LivesTest::SentToWorkshop() const {

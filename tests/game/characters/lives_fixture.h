@@ -31,8 +31,6 @@ class LivesTest : public CharacterFileTest {
   std::vector<double> SeatOfHome(int n) const;
   // Where the use handles ("Choose a New Character") stand aboard: fore and starboard, in order.
   std::vector<std::pair<double, double>> EmptySeatHandles() const;
-  // How many times an awaited script was called since the last Forget().
-  int Calls(const std::string& name) const;
   void Forget();
   // Gives each enemy faction a stronghold (at the first call); those of these faction indexes
   // become the player's, the others their factions' again.

@@ -13,6 +13,7 @@
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/characters_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -61,6 +62,8 @@ void PersonDrawSelf(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValu
 
 PersonTest::PersonTest() {
   g_PersonTest = this;
+  // As at the game's start, before any item is made: items take their text colour from these.
+  Run(qsl_Script_SetUpColours);
   savedSpeed_ = g_SkeletonGameSpeed;
   g_SkeletonGameSpeed = [] { return 60.0f; };
   // A fresh table with the sprites' instance services installed: an instance's pose follows its

@@ -46,7 +46,6 @@ class SaveWarningTest : public UiTest {
     On(pod_->id, iv::EmergencyFuel) = 0;
     Global(gv::PlayerShip) = pod_->id;
     EXPECT_TRUE(WriteTestFile(File(), "last save"));
-    ForgetAwaitedScriptCalls();
   }
   std::string Folder() const { return host_.SaveArea() + "/Galaxy 1/Characters"; }
   std::string File() const { return Folder() + "/Ada Vos.dat"; }

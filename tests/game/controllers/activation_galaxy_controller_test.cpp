@@ -74,18 +74,9 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     On(controls_->id, iv::Brake) = -1;
     On(camera_->id, iv::ViewSizePower) = 7;
     On(time_->id, iv::Step) = 12;  // five times a second at 60 steps
-    ForgetAwaitedCalls();
   }
   ~ActivationGalaxyControllerTest() override {
     for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
-  }
-  void ForgetAwaitedCalls() {
-    // Keep the answers: only the record of calls is cleared.
-    calls_ = AwaitedScriptCalls().size();
-  }
-  std::vector<std::string> NewAwaitedCalls() {
-    const std::vector<std::string>& all = AwaitedScriptCalls();
-    return std::vector<std::string>(all.begin() + static_cast<long>(std::min(calls_, all.size())), all.end());
   }
   void Step() { Run(qsl_Object_oGalaxy_Step_0, {}, galaxy); }
   CInstance* StationAt(double x, double y, double faction) {
@@ -114,7 +105,6 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
     host_.StartInputStep();
   }
   CInstance* galaxy = nullptr;
-  size_t calls_ = 0;
   std::vector<std::pair<std::string, BuiltinFunction>> saved_;
   Value player_;
 };

@@ -60,8 +60,6 @@ class PilotingTest : public PlayerControlsTest {
     // A friendly station far off, the nearest one.
     home_ = StationAt(On(ship, bv::x).Real() + 50000, On(ship, bv::y).Real(), 4);
     Global(gv::HomeStation) = home_;
-    Answer("StrongholdForFactionIndex", oNoone);
-    Answer("EnterLiberationMode", Value());
     On(ship, iv::MaxThrust) = 400;
     On(ship, iv::Secured) = 1;
     On(id_, iv::IsChallengeCharacter) = 0;

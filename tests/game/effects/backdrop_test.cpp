@@ -442,7 +442,7 @@ TEST(BackdropPictures, TheBackdropAndItsBlobsAtTwoZooms) {
     if (picture.empty()) continue;
     // The tiles reach every edge: no pixel is left the clear black of the surface.
     const auto black = std::count_if(picture.begin(), picture.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0; });
-    if (c.dustShown) EXPECT_EQ(black, 0);
+    if (c.dustShown) { EXPECT_EQ(black, 0); }
     const std::string out = WriteBuildPicture("backdrop_pictures", c.name, picture, kPicture, kPicture, false);
     EXPECT_FALSE(out.empty());
     CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / (std::string(c.name) + ".png"), out,

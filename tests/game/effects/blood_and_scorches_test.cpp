@@ -290,7 +290,7 @@ TEST_F(BloodAndScorchesTest, ATeleportAboardMakesTheEffectsItsFlagsAsk) {
     EXPECT_EQ(seen[0].scorch, c.wantScorch);
     EXPECT_EQ(seen[0].sparks, c.sparks);
     EXPECT_EQ(seen[0].toFore, 160);
-    if (c.wantTrail) EXPECT_EQ(seen[0].fromFore, 60);
+    if (c.wantTrail) { EXPECT_EQ(seen[0].fromFore, 60); }
   }
 }
 

@@ -131,11 +131,11 @@ class EffectsRecorder : public ShipgenTest {
     // Game time stops: the bursts hold their particles as they are.
     Global(gv::TimeScale) = 0;
     std::vector<CParticleSystem> before;
-    for (const SeenBurst& b : made) before.push_back(*System(b.burst));
+    for (const SeenBurst& b : made) before.push_back(Held(b.burst));
     for (int step = 0; step < 5; ++step) Step(made, blood, scorch, ship);
     scene.heldStill = true;
     for (size_t i = 0; i < made.size(); ++i) {
-      const CParticleSystem& now = *System(made[i].burst);
+      const CParticleSystem now = Held(made[i].burst);
       if (now.particles.size() != before[i].particles.size()) scene.heldStill = false;
       for (size_t k = 0; scene.heldStill && k < now.particles.size(); ++k)
         if (now.particles[k].x != before[i].particles[k].x || now.particles[k].age != before[i].particles[k].age)
@@ -158,8 +158,12 @@ class EffectsRecorder : public ShipgenTest {
 
  private:
   static CInstance* Instance(const Value& id) { return InstanceTable_Lookup(static_cast<int32_t>(id.Int())); }
-  static CParticleSystem* System(CInstance* burst) {
-    return ParticleSystem_Get(static_cast<int32_t>(On(burst->id, iv::ParticleSystem).Real()));
+  // The burst's particle system as it stands; one whose last particle died has ended with its
+  // system, and holds none (its number may name another system since).
+  static CParticleSystem Held(CInstance* burst) {
+    if (burst->marked) return CParticleSystem();
+    const CParticleSystem* s = ParticleSystem_Get(static_cast<int32_t>(On(burst->id, iv::ParticleSystem).Real()));
+    return s ? *s : CParticleSystem();
   }
   double GetX(double fore, double starboard, const Value& ship) {
     return Run(qsl_Script_GetX, {fore, starboard, ship}).Real();
@@ -268,6 +272,25 @@ TEST(EffectsPictureTest, BurstsHeldMidLifeOverBloodAndAScorch) {
   // another software renderer's rounding of a filtered edge.
   CompareGoldenPicture(TestSourcePath(__FILE__).parent_path() / "golden" / "bursts_blood_scorch.png", out, picture,
                        kPicture, kPicture, 16, kPicture * kPicture / 500);
+}
+
+// The runner's particle systems and types outlive the instances that made them: a game host starts
+// and ends without any, so that no test reads another's through a number it still holds (as the
+// picture once read a burst's, ended, through the number left in it).
+TEST(EffectsHostParticles, AHostStartsAndLeavesWithoutParticleSystemsOrTypes) {
+  const int32_t before = ParticleSystem_Create();  // left by something before the host
+  int32_t system = -1, type = -1;
+  {
+    EffectsRecorder host;
+    EXPECT_EQ(ParticleSystem_Get(before), nullptr) << "a system made before the host";
+    EXPECT_EQ(ParticleSystem_Count(), 0);
+    system = ParticleSystem_Create();
+    type = ParticleType_Create();
+    ASSERT_NE(ParticleSystem_Get(system), nullptr);
+    ASSERT_TRUE(ParticleType_Exists(type));
+  }
+  EXPECT_EQ(ParticleSystem_Get(system), nullptr) << "a system made in the host";
+  EXPECT_FALSE(ParticleType_Exists(type)) << "a type made in the host";
 }
 
 }  // namespace effects_picture_local

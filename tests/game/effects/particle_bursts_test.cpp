@@ -115,7 +115,7 @@ TEST_F(ParticleBurstTest, TheDirectionAddsTheShipsAngle) {
     EXPECT_FLOAT_EQ(TypeOf(b, 0)->directionMin, c.direction) << c.burst << " on " << c.ship;
     EXPECT_FLOAT_EQ(TypeOf(b, 0)->directionMax, c.direction) << c.burst << " on " << c.ship;
     for (const CParticle& p : SystemOf(b)->particles)
-      if (p.alive) EXPECT_FLOAT_EQ(p.direction, c.direction);
+      if (p.alive) { EXPECT_FLOAT_EQ(p.direction, c.direction); }
   }
   // In space: its own angle, even above a turn.
   CInstance* free = Create(oParticleBurst, 500, 500);

@@ -255,8 +255,6 @@ TEST_F(FactionArtTest, DecorationsAreTypedAndCountedByTheirNames) {
   EXPECT_EQ(Var(f, iv::BrigRoom).Real(), Var(f, iv::DecoSprites)[brig].Real());
   EXPECT_EQ(Var(f, iv::BrigRoomCollision).Real(), Var(f, iv::DecoCollisionMasks)[brig].Real());
   if (brig == cellB) { EXPECT_EQ(Var(f, iv::BrigRoomCollision).Real(), kNoSprite); }
-  const std::vector<std::string>& calls = AwaitedScriptCalls();
-  EXPECT_EQ(std::find(calls.begin(), calls.end(), "SetUpDecoSprites"), calls.end());
 }
 
 }  // namespace factions_art_test

@@ -27,7 +27,6 @@ namespace {
 class BodyScenarioTest : public PlayerControlsTest {
  protected:
   BodyScenarioTest() {
-    Answer("AlertBar", Value());
     Global(gv::GodMode) = 0;
     Global(gv::Mission) = oNoone;
     if (Value(instance_number(oTips)).Real() == 0) Make(oTips);

@@ -21,7 +21,6 @@ EngagedTest::EngagedTest() {
   blackBox_ = Make(oBlackBox);
   Run(qsl_Object_oBlackBox_Create_0, {}, blackBox_);
   On(blackBox_->id, iv::BlackBoxCount) = 0;  // without its own opening line
-  Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
 }
 
 CInstance* EngagedTest::OnDuty(double fore, double starboard, const char* state, double facing) {

@@ -166,7 +166,6 @@ TEST_F(GuardDutyTest, APanickingGuardLooksAroundAndWalksOnItsFirstClearTurn) {
 // counts the alarm.
 TEST_F(GuardDutyTest, ASightingLeadsToAChaseRecognitionAndTheShipsAlarm) {
   GiveShipABridge(open_);
-  Answer("IsObjective", [](const std::vector<Value>&) { return Value(0); });
   CInstance* guard = Starting(open_, 100, 112, "Sentry");
   On(guard->id, iv::MyImageAngle) = 0;
   int chasing = 0, recognised = 0, alarm = 0;

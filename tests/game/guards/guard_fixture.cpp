@@ -34,7 +34,6 @@ const std::vector<std::string>& GuardTest::OpenPicture() {
 GuardTest::GuardTest() {
   InstallPersonSkeletons();
   InstallPeopleNames();
-  ForgetAwaitedScriptCalls();
   // As at the game's start, before any item is made: items take their text colour and guns their
   // sprite sets from these.
   Run(qsl_Script_SetUpColours);
@@ -55,10 +54,7 @@ GuardTest::GuardTest() {
   for (CInstance* ship : {ship_, open_}) Run(qsl_Script_InitialiseContentsGrid, {}, ship);
 }
 
-GuardTest::~GuardTest() {
-  for (const char* name : answered_) AnswerAwaitedScript(name, nullptr);
-  ForgetAwaitedScriptCalls();
-}
+GuardTest::~GuardTest() = default;
 
 CInstance* GuardTest::Guard(CInstance* ship, double fore, double starboard, double facing) {
   CInstance* guard = Aboard(ship, oEnemy, fore, starboard, true);
@@ -86,6 +82,8 @@ CInstance* GuardTest::Player(CInstance* ship, double fore, double starboard) {
   On(id, iv::Name) = "Ada";
   On(id, iv::SecondsSinceSeen) = 5;
   On(id, bv::image_angle) = 0;
+  // The tallies a guard's sighting adds to, as the player's creation starts them.
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::Alarms, iv::LivingWitnesses}) On(id, s) = 0;
   Global(gv::Player) = id;
   player_ = player;
   return player;
@@ -122,14 +120,5 @@ void GuardTest::GiveShipABridge(CInstance* ship) {
   On(ship->id, iv::Dead) = 0;
 }
 
-int GuardTest::Calls(const std::string& name) {
-  const auto& calls = AwaitedScriptCalls();
-  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
-
 std::string GuardTest::State(CInstance* guard) const { return On(guard->id, iv::State).Text(); }
 
-void GuardTest::Answer(const char* name, AwaitedScriptAnswer answer) {
-  AnswerAwaitedScript(name, std::move(answer));
-  answered_.push_back(name);
-}

@@ -32,14 +32,9 @@ class GuardTest : public PeopleTest {
   void RefreshContentsGrid(CInstance* ship);
   // A bridge module for the ship, manned, so that the ship's alarm can go off.
   void GiveShipABridge(CInstance* ship);
-  // Calls of an awaited script since the test began.
-  static int Calls(const std::string& name);
   std::string State(CInstance* guard) const;
-  // Answers an awaited script for the rest of the test.
-  void Answer(const char* name, game::AwaitedScriptAnswer answer);
 
   CInstance* open_ = nullptr;
   std::vector<CInstance*> openModules_;
   CInstance* player_ = nullptr;
-  std::vector<const char*> answered_;
 };

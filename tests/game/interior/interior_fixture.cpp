@@ -100,5 +100,6 @@ int InteriorTest::ReportsNaming(const std::string& part) const {
 
 int InteriorTest::CallsOf(const std::string& name) const {
   if (name == "UnlockAchievement" && AchievementWatch()) return static_cast<int>(AchievementWatch()->Count());
-  return static_cast<int>(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), name));
+  ADD_FAILURE() << "only the achievements raised are counted, not calls of " << name;
+  return 0;
 }

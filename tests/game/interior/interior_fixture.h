@@ -31,7 +31,6 @@ class InteriorTest : public ContentsGeneratedTest {
   game::Value Mask(std::initializer_list<int> flags);
   // Crash reports whose text holds `part`, among those written since the test began.
   int ReportsNaming(const std::string& part) const;
-  // The calls of an awaited script recorded since the test began.
-  // Calls of an awaited script; the achievements raised once watched (WatchAchievements).
+  // "UnlockAchievement": the achievements raised once watched (WatchAchievements).
   int CallsOf(const std::string& name) const;
 };

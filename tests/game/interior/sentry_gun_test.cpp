@@ -30,11 +30,6 @@ namespace {
 
 class SentryGunTest : public InteriorTest {
  protected:
-  // Nobody here carries a stealth shield.
-  SentryGunTest() {
-    AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", [](const std::vector<Value>&) { return Value(0); });
-  }
-  ~SentryGunTest() override { AnswerAwaitedScript("PersonIsHiddenFromMeByStealthShield", nullptr); }
   static int Doorways(const Value& module) {
     int n = 0;
     for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway})

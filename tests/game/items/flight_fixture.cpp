@@ -92,6 +92,4 @@ std::vector<std::string> ItemFlightTest::BlackBox() const {
   return lines;
 }
 
-int ItemFlightTest::Calls(const std::string& name) const {
-  return static_cast<int>(std::count(AwaitedScriptCalls().begin(), AwaitedScriptCalls().end(), name));
-}
+

@@ -22,7 +22,6 @@ class ItemFlightTest : public ItemsTest {
   void Hold(CInstance* item, CInstance* person);
   // The black box's lines without their time stamps.
   std::vector<std::string> BlackBox() const;
-  int Calls(const std::string& name) const;
 
   CInstance* ship_;
   CInstance* box_;

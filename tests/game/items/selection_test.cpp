@@ -56,12 +56,10 @@ TEST_F(SelectionTest, UsingRaisesBothSignalsAndClosesTheInventory) {
   LogChannels({"UsedItemSignal", "GlitchTrap"});
   MakeInventoryScreenReachable(host_);
   On(oMenu, iv::Mode) = "Inventory";
-  ForgetAwaitedScriptCalls();
   Run(qsl_Script_UseInventoryItem, {trap->id}, player_);
   EXPECT_EQ(Get(trap, iv::Activate), 1);
   EXPECT_EQ(Get(player_, iv::UsedItemSignal), 1);
   EXPECT_FALSE(InventoryScreenOpen());
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_EQ(LinesOn("GlitchTrap"), 1);
 }
 

@@ -18,13 +18,6 @@
 
 using namespace game;
 
-namespace {
-
-// Awaited scripts whose calls the tests read; each answers nothing.
-const char* const kRecorded[] = {"SavePlayerIfOnStation"};
-
-}  // namespace
-
 TeleportTest::TeleportTest() {
   Global(gv::Debug) = 0;
   // The trait figures and money unit the start script sets.
@@ -33,11 +26,6 @@ TeleportTest::TeleportTest() {
   Global(gv::LongRange) = 1.5;
   Global(gv::ExtremeRange) = 2;
   Global(gv::CurrencyMultiplier) = 1;
-  for (const char* name : kRecorded)
-    AnswerAwaitedScript(name, [this, name](const std::vector<Value>& args) {
-      calls_.push_back({name, args});
-      return Value();
-    });
   WatchAchievements();
   cursor_ = Make(oCursor);
   menu_ = Make(oMenu);
@@ -46,18 +34,15 @@ TeleportTest::TeleportTest() {
   On(menu_->id, iv::UpdateText) = "";
 }
 
-TeleportTest::~TeleportTest() {
-  for (const char* name : kRecorded) AnswerAwaitedScript(name, nullptr);
-}
+TeleportTest::~TeleportTest() = default;
 
 std::vector<TeleportTest::Call> TeleportTest::CallsTo(const std::string& name) const {
   std::vector<Call> out;
-  if (name == "UnlockAchievement") {
-    for (const std::string& id : AchievementWatch()->Raised()) out.push_back({name, {Value(id)}});
+  if (name != "UnlockAchievement") {
+    ADD_FAILURE() << "only the achievements raised are recorded, not calls of " << name;
     return out;
   }
-  for (const Call& c : calls_)
-    if (c.name == name) out.push_back(c);
+  for (const std::string& id : AchievementWatch()->Raised()) out.push_back({name, {Value(id)}});
   return out;
 }
 

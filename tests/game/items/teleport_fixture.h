@@ -1,8 +1,7 @@
 // Teleporting aboard a generated mission ship: the player aboard with an empty inventory, the
 // cursor and the menu the gadgets read, gadgets given to the player through their creation, the
-// places of the ship the tests need (free floor, walls, open space beside the hull), and the calls
-// of the awaited sound and achievement scripts recorded with their arguments; the teleport effects
-// read back from what they leave aboard.
+// places of the ship the tests need (free floor, walls, open space beside the hull), and the
+// achievements raised; the teleport effects read back from what they leave aboard.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,7 +23,6 @@ class TeleportTest : public InteriorTest {
   };
   std::vector<Call> CallsTo(const std::string& name) const;
   void ForgetCalls() {
-    calls_.clear();
     teleports_.Mark();
   }
 
@@ -60,7 +58,6 @@ class TeleportTest : public InteriorTest {
   game::Value player_;
   CInstance* cursor_ = nullptr;
   CInstance* menu_ = nullptr;
-  std::vector<Call> calls_;
   TeleportWatch teleports_;
 };
 

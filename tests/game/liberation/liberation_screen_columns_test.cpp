@@ -111,7 +111,7 @@ TEST_F(LiberationColumnsTest, TheHoveredStationsText) {
       EXPECT_EQ(ColourOf("Foundry Brick"), Global(gv::ElectricYellow).Real());
       EXPECT_GE(ColourOf(Run(qsl_Script_DescriptionOfTrait, {"Foundry Brick"}).Text()), 0);
     }
-    if (c.boost == 2) EXPECT_EQ(ColourOf(economy), Global(gv::Gold).Real());
+    if (c.boost == 2) { EXPECT_EQ(ColourOf(economy), Global(gv::Gold).Real()); }
   }
 }
 

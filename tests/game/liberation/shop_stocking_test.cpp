@@ -237,7 +237,7 @@ TEST_F(ShopStockingTest, TheRowSellsEachUnlockedTechnologyOnceThenTheSpecialGood
     EXPECT_EQ(On(good, iv::Fore).Real(), 0);
     EXPECT_EQ(On(good, iv::Starboard).Real(), 0);
     const std::string trait = Value(Global(gv::Traits)[i]).Text();
-    if (!trait.empty()) EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {good, trait}).Real(), 1);
+    if (!trait.empty()) { EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {good, trait}).Real(), 1); }
     if (object.Real() == oReplacementPod) EXPECT_EQ(On(good, iv::MyStation), Value(station_));
     else EXPECT_FALSE(On(good, iv::MyStation) == station_);
     // A gun that neither recharges nor charges comes with twelve rounds.

@@ -109,8 +109,9 @@ TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFactionAndT
     ASSERT_TRUE(homeObject.IsNumber() && homeObject.Real() != oNoone) << "the home station holds one";
     EXPECT_EQ(Run(qsl_Script_ObjectIsUnlocked, {homeObject}).Real(), 1) << "home's object unlocked";
     const Value homeTrait = On(Value(home), iv::TraitToUnlock);
-    if (homeTrait.Text() != "")
+    if (homeTrait.Text() != "") {
       EXPECT_EQ(Run(qsl_Script_TraitIsUnlockedForObject, {homeTrait, homeObject}).Real(), 1) << "home's trait unlocked";
+    }
     for (const auto& [tech, n] : holders) EXPECT_EQ(n, 1) << tech.second;
     EXPECT_LE(boosts, 10);
     for (const auto& [faction, n] : elsewhere)

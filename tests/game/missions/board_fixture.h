@@ -1,8 +1,7 @@
 // The mission board as the seated player sees it: a mission computer in a station's building, the
 // player controlling it, the interface of the interface tests (controls, cursor, menu in "Game" on
 // a 1440 by 900 GUI layer), the enumerations' names, a faction for the ships, and offers built by
-// hand with their ships. The board's drawing is recorded (board_scene.h); the scripts of
-// liberation, looks and the side panel that are not written yet are answered here.
+// hand with their ships. The board's drawing is recorded (board_scene.h).
 #pragma once
 #include <string>
 #include <vector>

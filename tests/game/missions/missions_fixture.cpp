@@ -20,17 +20,6 @@
 
 using namespace game;
 
-namespace {
-
-const char* const kLiberationScripts[] = {"PlayerInPracticeMode"};
-
-Value AnswerLiberation(const char*, const std::vector<Value>&) {
-  // PlayerInPracticeMode
-  return 0;
-}
-
-}  // namespace
-
 MissionsTest::MissionsTest() {
   SetTuningConstants();
   Run(qsl_Script_InitialiseEnums);
@@ -46,7 +35,6 @@ MissionsTest::MissionsTest() {
     Global(gv::Forenames)[Global(gv::ForenameCount)] = name;
     Global(gv::ForenameCount) += 1;
   }
-  AnswerAwaitedScripts(kLiberationScripts, AnswerLiberation);
   // The menu shows the HUD updates.
   game::On(Make(oMenu)->id, iv::UpdateText) = "";
   MakePlayerAndComputer();
@@ -71,7 +59,7 @@ void MissionsTest::MakePlayerAndComputer() {
   game::On(computer_->id, iv::ResetListings) = 0;
 }
 
-MissionsTest::~MissionsTest() { AnswerAwaitedScripts(kLiberationScripts, nullptr); }
+MissionsTest::~MissionsTest() = default;
 
 void MissionsTest::MakeGalaxy(uint32_t seed) {
   // Generating a galaxy tears the old one down, characters and all: the player and the computer

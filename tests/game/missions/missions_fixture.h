@@ -1,7 +1,6 @@
 // A test of missions: a generated galaxy (the galaxy test host, where instance_create runs create
 // events), the tuning numbers, enumerations and kit tables the start script sets, a player
-// character standing at the home station, a mission computer, and answers for the scripts of
-// liberation not written yet (how many stations are liberated is the test's to say).
+// character standing at the home station and a mission computer.
 #pragma once
 #include <string>
 #include <vector>

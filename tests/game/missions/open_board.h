@@ -1,8 +1,7 @@
 // The open mission board of seed 11: the galaxy with six stations liberated and its board
 // generated, the interface's colours set, the cursor off the board, the player seated at the
 // computer with the board's last offer selected on its details tab and no guard previews made yet.
-// The liberation scripts not written yet, and the glint shader, are answered while it lives (the
-// player inspires half the normal progress; a pay gives 0.08). Shared by the board's golden
+// Shared by the board's golden
 // pictures and its benchmark, which add what each of them draws around it.
 #pragma once
 #include "missions_fixture.h"

@@ -99,8 +99,6 @@ TEST_F(ModulesAboardTest, PlaceAndRotationTakeTheShipsAngleOffset) {
   EXPECT_EQ(Real(person, iv::Parent), person->id);
 }
 
-int32_t g_AboardFaction = 0;
-Value AboardFaction(const std::vector<Value>&) { return g_AboardFaction; }
 
 TEST_F(ModulesAboardTest, CreatingAtARoomPointNeedsAShipAndFreeFloor) {
   // A wall from fore 512 on: the room point x 1600 lies in it.
@@ -191,8 +189,9 @@ TEST_F(ModulesAboardTest, WindowGlassCoversItsRectangleInBothGrids) {
   CInstance* faction = Make(oFactions);
   On(faction->id, iv::WindowWidth) = 192;
   On(ship_->id, iv::FactionIndex) = 0;
-  g_AboardFaction = faction->id;
-  AnswerAwaitedScript("FactionObjectFromIndex", AboardFaction);
+  // The faction table the window's faction is looked up in.
+  Global(gv::Factions)[0] = faction->id;
+  Global(gv::FactionCount) = 1;
   CInstance* glass = Aboard(ship_, oWindowGlass, 100, 50);
   On(glass->id, iv::HalfThickness) = 16;
   const struct {
@@ -222,7 +221,6 @@ TEST_F(ModulesAboardTest, WindowGlassCoversItsRectangleInBothGrids) {
   Run(qsl_Script_WindowChangesCollisionGrid, {glass->id, false});
   EXPECT_TRUE(Blocked(iv::CollisionGrid).empty());
   EXPECT_TRUE(Blocked(iv::PathfindingGrid).empty());
-  AnswerAwaitedScript("FactionObjectFromIndex", nullptr);
 }
 
 TEST_F(ModulesAboardTest, BlastRadiiAndTheRetiredHighlight) {

@@ -29,7 +29,7 @@ class ModulesShipTest : public ShipgenTest {
  protected:
   ModulesShipTest();
   ~ModulesShipTest() override;
-  // Forgets the awaited calls made so far; this fixture's answers stay.
+  // As the ship generator's fixture's: its surname list set again.
   void ForgetCalls();
 
   // A ship of the faction generated from the seed, with that chance of a sentry gun per segment

@@ -23,7 +23,6 @@ namespace {
 class AimDrawingTest : public PlayerControlsTest {
  protected:
   AimDrawingTest() {
-    Answer("ControllingExists", Value());
     On(id_, iv::AimDistance) = 0;
     On(id_, iv::AimDirection) = 0;
   }

@@ -26,26 +26,7 @@
 
 using namespace game;
 
-namespace {
-
-struct Recorded {
-  Value answer;
-  std::vector<std::vector<Value>> args;
-};
-std::map<std::string, std::shared_ptr<Recorded>> g_Recorded;
-
-void Install(const std::string& name) {
-  std::shared_ptr<Recorded> r = g_Recorded[name];
-  AnswerAwaitedScript(name.c_str(), [r](const std::vector<Value>& args) {
-    r->args.push_back(args);
-    return r->answer;
-  });
-}
-
-}  // namespace
-
 PlayerControlsTest::PlayerControlsTest() {
-  g_Recorded.clear();
   EXPECT_TRUE(WriteTestFile(std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt",
                             ControlsTest::ShippedDefaultsText()));
   // The aim and range sprites at their sizes, which the drawing scales its lines by.
@@ -99,10 +80,7 @@ PlayerControlsTest::PlayerControlsTest() {
   EXPECT_TRUE(host_.Errors().Empty()) << "the set-up raised: " << host_.Errors().Last();
 }
 
-PlayerControlsTest::~PlayerControlsTest() {
-  for (const auto& [name, r] : g_Recorded) AnswerAwaitedScript(name.c_str(), nullptr);
-  g_Recorded.clear();
-}
+PlayerControlsTest::~PlayerControlsTest() = default;
 
 void PlayerControlsTest::Frame() {
   host_.StartInputStep();
@@ -146,30 +124,9 @@ double PlayerControlsTest::Get(InstanceSlot slot) const { return On(id_, slot).R
 double PlayerControlsTest::Get(BuiltinVar slot) const { return On(id_, slot).Real(); }
 Value PlayerControlsTest::V(InstanceSlot slot) const { return On(id_, slot); }
 
-int PlayerControlsTest::Calls(const std::string& name) const {
-  const auto& calls = AwaitedScriptCalls();
-  return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
-
-void PlayerControlsTest::Answer(const char* name, const Value& answer) {
-  auto& r = g_Recorded[name];
-  if (!r) r = std::make_shared<Recorded>();
-  r->answer = answer;
-  Install(name);
-}
-
-std::vector<std::vector<Value>> PlayerControlsTest::Args(const std::string& name) const {
-  auto it = g_Recorded.find(name);
-  return it == g_Recorded.end() ? std::vector<std::vector<Value>>{} : it->second->args;
-}
-
 void PlayerControlsTest::Forget() {
   ModulesShipTest::ForgetCalls();
   sounds_.Clear();
-  for (auto& [name, r] : g_Recorded) {
-    r->args.clear();
-    Install(name);
-  }
 }
 
 Value PlayerControlsTest::GuardAt(double fore, double starboard, const char* state) {

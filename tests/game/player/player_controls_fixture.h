@@ -42,12 +42,6 @@ class PlayerControlsTest : public PersonTest {
   double Get(game::BuiltinVar slot) const;
   game::Value V(game::InstanceSlot slot) const;
 
-  // Calls of a script not written yet, and the arguments of each, as text.
-  int Calls(const std::string& name) const;
-  // Answers a script not written yet with a fixed value for the rest of the test (recorded calls
-  // keep their arguments: see Args).
-  void Answer(const char* name, const game::Value& answer);
-  std::vector<std::vector<game::Value>> Args(const std::string& name) const;
   void Forget();
   // The sounds started since the test began or the last Forget.
   SoundRecorder sounds_;

@@ -32,9 +32,6 @@ class PlayerDamageSignalTest : public PersonTest {
     ship_ = Make(oShip);
     On(ship_->id, iv::Parent) = ship_->id;
   }
-  ~PlayerDamageSignalTest() override {
-    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
-  }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
   std::string Update() const { return On(menu_->id, iv::UpdateText).Text(); }
   // One step's worth of game time.

@@ -33,7 +33,6 @@ class PlayerDeathTest : public PersonTest {
  public:
   PlayerDeathTest() {
     current = this;
-    Answer();
     Global(gv::GodMode) = 0;
     Global(gv::Mission) = oNoone;
     Global(gv::SaveFileExtension) = ".dat";
@@ -49,13 +48,7 @@ class PlayerDeathTest : public PersonTest {
     On(id_, iv::Save) = 1;
     Forget();
   }
-  void Answer() {
-  }
-  // Forgets the calls made so far; the answers stay.
-  void Forget() {
-    ForgetCalls();
-    Answer();
-  }
+  void Forget() { ForgetCalls(); }
   // A bare mission, as a file gives it: no ship, not started.
   Value NewMission() {
     CInstance* m = Make(oMission);
@@ -72,10 +65,6 @@ class PlayerDeathTest : public PersonTest {
   void SaveFileFor(const std::string& name) {
     Value handle = file_text_open_write(FileOf(name));
     file_text_close(handle);
-  }
-  int Calls(const std::string& name) const {
-    const auto& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
   }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
   CInstance* player_;
@@ -126,7 +115,6 @@ TEST_F(PlayerDeathTest, ADeathEndsTheLifeUnlessTheTutorialPracticeOrGodModeStepI
     EXPECT_EQ(On(oMenu, iv::Mode).Text(), c.dies ? "Death Zoom" : "Game") << c.what;
     EXPECT_EQ(On(running->id, iv::Over).Real(), c.dies ? 1 : 0) << c.what;
     EXPECT_EQ(Value(Global(gv::Mission)).Real(), c.dies ? Value(oNoone).Real() : Value(running->id).Real()) << c.what;
-    EXPECT_EQ(Calls("RestartPracticeMode"), c.restart ? 1 : 0) << c.what;
     if (c.dies) {
       EXPECT_EQ(On(id_, iv::CauseOfDeath).Text(), "Asphyxiated in space");
       EXPECT_EQ(Get(iv::Resting), 1);

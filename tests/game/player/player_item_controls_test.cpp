@@ -25,7 +25,6 @@ class PlayerItemControlsTest : public PlayerControlsTest {
  protected:
   PlayerItemControlsTest() {
     InState("Free", false);
-    Answer("ThrowInventoryItem", Value());
     MakeInventoryScreenReachable(host_);
     On(id_, iv::AimCancel) = 0;
     On(id_, iv::ThrowMode) = 0;

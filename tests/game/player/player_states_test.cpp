@@ -28,8 +28,6 @@ namespace {
 class PlayerStatesTest : public PlayerControlsTest {
  protected:
   PlayerStatesTest() {
-    for (const char* s : {"AlertBar", "GetSucked"})
-      Answer(s, Value());
     for (InstanceSlot s : {iv::Teleported, iv::Sucking, iv::Ejected, iv::Resting, iv::ScriptedSignal, iv::GettingUp,
                            iv::DamageSignal, iv::DamageMask, iv::HitWallLastStep, iv::Carried})
       On(id_, s) = 0;

@@ -30,10 +30,6 @@ class PlayerStepTest : public PersonTest {
     ForgetCalls();
   }
   void Step() { RunEvent(player_, 3, 0); }
-  int Calls(const std::string& name) const {
-    const auto& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
   double Get(InstanceSlot slot) const { return On(id_, slot).Real(); }
   CInstance* player_;
   Value id_;

@@ -26,7 +26,6 @@ class PlayerUseControlsTest : public PlayerControlsTest {
  protected:
   PlayerUseControlsTest() {
     InState("Free", false);
-    Answer("SavePlayerIfOnStation", Value());
     On(id_, iv::InventoryCount) = 0;
     On(id_, iv::InventorySlots) = 3;
     // The ship's own prompts stay out of these tests.

@@ -43,24 +43,11 @@ bool PodViewPortHeightGet(CInstance*, int32_t index, ScriptValue* out) {
   return true;
 }
 
-// The scripts not written yet that the pod calls, recorded; those whose answer matters answer as
-// the written scripts will.
-const char* const kPodRecorded[] = {
-    "CreateStationBuilding",
-};
-
-Value PodRecord(const char* called, const std::vector<Value>& a) {
-  if (!g_Pod) return Value();
-  if (g_Pod->recordCalls) g_Pod->calls.push_back({called, SelfId().Real(), a});
-  return Value();
-}
-
 }  // namespace
 
 PodTest* PodTest::Current() { return g_Pod; }
 
 void PodTest::ForgetCalls() {
-  calls.clear();
   if (AchievementWatch()) AchievementWatch()->Forget();
 }
 
@@ -71,12 +58,11 @@ void PodTest::Practising(bool on) {
 
 std::vector<PodTest::Call> PodTest::CallsOf(const std::string& name) const {
   std::vector<Call> found;
-  if (name == "UnlockAchievement" && AchievementWatch()) {
-    for (const std::string& id : AchievementWatch()->Raised()) found.push_back({name, -1, {Value(id)}});
+  if (name != "UnlockAchievement" || !AchievementWatch()) {
+    ADD_FAILURE() << "only the achievements raised are recorded, not calls of " << name;
     return found;
   }
-  for (const Call& c : calls)
-    if (c.name == name) found.push_back(c);
+  for (const std::string& id : AchievementWatch()->Raised()) found.push_back({name, -1, {Value(id)}});
   return found;
 }
 
@@ -95,7 +81,6 @@ PodTest::PodTest() {
     savedGetters_.push_back({id, reinterpret_cast<void*>(g_BuiltinVariables[id].getter)});
     g_BuiltinVariables[id].getter = getter;
   }
-  AnswerAwaitedScripts(kPodRecorded, PodRecord);
 
   // The globals the pod reads, as the game's start sets them.
   Global(gv::SpeedLimit) = 30000;

@@ -2,9 +2,7 @@
 // skeletons) with the pod skeletons of the five kinds loaded, the game's clock, the controls built from the shipped
 // binding file and read from the host's keys, mouse and gamepad, the cursor, the tips, the camera
 // following the pod, view 0 with a settable size, and the debug log kept for the channels the
-// tests read. The scripts not written yet that the pod calls are recorded with their
-// arguments; practice mode, the tips, the objective's whereabouts and the bay door answer what the
-// test sets.
+// tests read; the achievements raised are recorded.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -21,18 +19,15 @@ class PodTest : public PersonTest {
 
  public:
   static PodTest* Current();
-  // Calls of the awaited scripts: name, the self they ran on, their arguments.
+  // An achievement raised, as a call of "UnlockAchievement" (its self not known).
   struct Call {
     std::string name;
     double self;
     std::vector<game::Value> args;
   };
-  std::vector<Call> calls;
-  // Off for a host that reads no calls (a benchmark): the scripts answer the same, nothing is kept.
-  bool recordCalls = true;
-  // The achievements raised count as calls of "UnlockAchievement" (their self not known).
+  // The achievements raised, the one call recorded ("UnlockAchievement").
   std::vector<Call> CallsOf(const std::string& name) const;
-  // Forgets the calls and the achievements raised so far.
+  // Forgets the achievements raised so far.
   void ForgetCalls();
   // The player (made when the game has none) practising, as practice mode leaves it, or not.
   void Practising(bool on);

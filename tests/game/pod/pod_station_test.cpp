@@ -212,7 +212,6 @@ class PodStationDockedTest : public PodStationTest {
     Run(qsl_Script_PlayerShipDockAtStation, {sid_}, pod_);
     ForgetCalls();
   }
-  int Count(const char* name) const { return static_cast<int>(CallsOf(name).size()); }
   CInstance* station_;
   Value sid_;
 };

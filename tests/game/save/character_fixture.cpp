@@ -54,18 +54,10 @@ void CharacterSpriteGetName(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
   ScriptValue_SetString(r, it == ManifestSprites().byIndex.end() ? "<undefined>" : it->second.c_str());
 }
 
-// A new ship's difficulty draw takes each setting's normal value.
-Value NormalSetting(const std::vector<Value>& a) { return a.size() > 1 ? a[1] : Value(); }
-
-void InstallAnswers() {
-  AnswerAwaitedScript("ChooseValueFromModifier", NormalSetting);
-}
-
 }  // namespace character_fixture_local
 
 CharacterFileTest::CharacterFileTest() {
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
-  character_fixture_local::InstallAnswers();
   ReplaceBuiltin("sprite_get_name", character_fixture_local::CharacterSpriteGetName);
   // The start script's table of gun sprites by name, which the item reader restores guns from.
   Run(qsl_Script_ConfigureGunSprites);
@@ -128,14 +120,10 @@ CharacterFileTest::CharacterFileTest() {
 }
 
 CharacterFileTest::~CharacterFileTest() {
-  AnswerAwaitedScript("ChooseValueFromModifier", nullptr);
   for (const auto& [name, body] : replaced_) BuiltinTable_ReplaceBody(name.c_str(), body);
 }
 
-void CharacterFileTest::ForgetCalls() {
-  ModulesShipTest::ForgetCalls();
-  character_fixture_local::InstallAnswers();
-}
+void CharacterFileTest::ForgetCalls() { ModulesShipTest::ForgetCalls(); }
 
 void CharacterFileTest::ReplaceBuiltin(const char* name, BuiltinFunction body) {
   replaced_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});

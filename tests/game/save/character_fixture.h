@@ -1,7 +1,6 @@
 // Character files on the people's test host: the item registry and tables the start builds, a
 // galaxy controller whose slot folder holds the "Characters" folder, enemy factions with a station
-// each, a live pod, sprite names from the manifest, and answers for the scripts not written yet
-// that a save or a load calls (the gun's sprite found again by name).
+// each, a live pod, and sprite names from the manifest (a load finds the gun's sprite again by name).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -51,7 +50,7 @@ class CharacterFileTest : public PersonTest {
   std::vector<CInstance*> LiveOf(int32_t objectIndex) const;
   // Replaces a builtin's body until the test ends.
   void ReplaceBuiltin(const char* name, BuiltinFunction body);
-  // Forgets the awaited calls made so far; this fixture's answers stay.
+  // As the ship generator's fixture's: its surname list set again.
   void ForgetCalls();
 
   CInstance* galaxy_ = nullptr;

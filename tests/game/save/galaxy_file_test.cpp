@@ -536,8 +536,6 @@ TEST_F(GalaxyFileTest, AFinishedGalaxyKeepsNoFile) {
   EXPECT_FALSE(There("Galaxy 1/Galaxy.txt"));
 }
 
-}  // namespace
-
 // Every other number of the file at the far ends a damaged file can hold, one field at a time in
 // a galaxy of one station and one blob: what counts, indexes or pays is held within what the game
 // uses, and nothing is left that is no finite number.
@@ -590,3 +588,5 @@ TEST_F(GalaxyFileTest, EveryOtherNumberAtItsExtremesIsBounded) {
     }
   }
 }
+
+}  // namespace

@@ -97,10 +97,10 @@ TEST_F(HostileSaveFilesTest, NoSaveFileThatIsNoFileHangsLeaksOrIsLostUnsaid) {
       const std::string inPlace = WhatIsAt(host_.SaveArea() + "/" + c.file);
       const std::string aside = *c.asidePath ? WhatIsAt(host_.SaveArea() + "/" + c.asidePath) : "nothing";
       EXPECT_TRUE(inPlace == planted || aside == planted) << "in its place: " << inPlace << ", set aside: " << aside;
-      if (!name.empty()) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, name)) << "nothing said of " << name;
+      if (!name.empty()) { EXPECT_TRUE(Said(host_.MainLines(), linesBefore, name)) << "nothing said of " << name; }
       // What stands in the save area, a link leading out of it too, is known unread at the start,
       // so no save even tries it.
-      if (!name.empty()) EXPECT_FALSE(Said(host_.MainLines(), linesBefore, "Could not save \"" + name));
+      if (!name.empty()) { EXPECT_FALSE(Said(host_.MainLines(), linesBefore, "Could not save \"" + name)); }
       EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
     }
   }
@@ -160,7 +160,7 @@ TEST_F(HostileCharacterFileTest, TheRosterScanKeepsACharacterFileThatIsNoFile) {
     EXPECT_EQ(WhatIsAt(full), planted);
     EXPECT_EQ(WhatIsAt(host_.SaveArea() + "/Galaxy 1/Characters/Bob Keep.dat"), "file");
     // A folder is no file the scan lists: it is passed by unsaid, as any other folder is.
-    if (kind != Kind::kFolder) EXPECT_TRUE(Said(host_.MainLines(), linesBefore, "Ada Lovelace.dat")) << "nothing said of the file";
+    if (kind != Kind::kFolder) { EXPECT_TRUE(Said(host_.MainLines(), linesBefore, "Ada Lovelace.dat")) << "nothing said of the file"; }
     EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
     for (CInstance* c : LiveOf(oPlayer)) Run(qsl_Script_DestroyContents, {c->id});
   }

@@ -123,7 +123,7 @@ TEST_F(ReadmeFilesTest, TheSaveAreaIsWhereTheReadmeSaysAndHoldsTheFilesItNames) 
   // gives for one of them is its own.
   std::set<std::string> named(readme.paths.begin(), readme.paths.end());
   for (const std::string& path : written)
-    if (!path.ends_with("/")) EXPECT_TRUE(named.count(path)) << "the game writes " << path << ", the README does not name it";
+    if (!path.ends_with("/")) { EXPECT_TRUE(named.count(path)) << "the game writes " << path << ", the README does not name it"; }
   for (const char* kept : {"Options.txt", "Controls.txt", "Logs/Main.txt", "Logs/Log.txt", "Galaxy 1/Galaxy.txt"})
     EXPECT_TRUE(written.count(kept)) << kept << " was not written";
 }

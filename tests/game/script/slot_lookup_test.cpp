@@ -21,6 +21,7 @@
 #include "value/ref_array.h"
 #include "variable/slot_lookup.h"
 #include "variable/variable_access.h"
+#include "support/run_error_capture.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ TEST_F(SlotLookupTest, AnArrayWithoutItsOwnerIsTheVariablesOwnAfterARead) {
 // write give, whatever the variable holds: an element of a list and of a grid, an element past the
 // end, and an element of something that is no array (which the runtime reports the same way).
 TEST_F(SlotLookupTest, EveryElementReadAndWriteIsTheGeneralOne) {
+  ExpectRunErrors expected;  // an element of a number is an error, through either read
   const auto grid = [](CInstance* in, InstanceSlot s) {
     On(in->id, s)(0, 1) = 4;
     On(in->id, s)(1, 2) = "Aft";

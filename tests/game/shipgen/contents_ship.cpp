@@ -18,7 +18,6 @@ using namespace game;
 
 namespace {
 
-std::vector<int> g_Contents;
 std::vector<CInstance*> g_Doomed;
 
 // The host has no room: instances are made by the host and destroyed once the script has run. Their
@@ -52,42 +51,11 @@ double g_LastIdBeforeShip = 0;
 
 constexpr double kModuleSize = 256;
 
-Value AddToContents(const std::vector<Value>& a) {
-  g_Contents.push_back(static_cast<int>(a[0].Int()));
-  return Value();
-}
-Value CopyPlace(const std::vector<Value>& a) {
-  On(a[0], iv::Parent) = On(a[1], iv::Parent);
-  On(a[0], iv::Fore) = On(a[1], iv::Fore);
-  On(a[0], iv::Starboard) = On(a[1], iv::Starboard);
-  On(a[0], bv::x) = On(a[1], bv::x);
-  On(a[0], bv::y) = On(a[1], bv::y);
-  return Value();
-}
-Value MakeOnTopOf(const std::vector<Value>& a) {
-  Value made = instance_create(On(a[1], bv::x), On(a[1], bv::y), a[0]);
-  CopyPlace({made, a[1]});
-  AddToContents({made});
-  return made;
-}
-Value MakeGuard(const std::vector<Value>& a) {
-  Value guard = instance_create(0, 0, oEnemy);
-  On(guard, iv::Parent) = a[0];
-  On(guard, iv::OriginalShip) = a[0];
-  On(guard, iv::Fore) = a[1];
-  On(guard, iv::Starboard) = a[2];
-  On(guard, iv::Name) = "Ann Vale";
-  On(guard, iv::Role) = 3;
-  AddToContents({guard});
-  return guard;
-}
-Value Nothing(const std::vector<Value>&) { return Value(); }
 
 
 }  // namespace
 
 ContentsShipTest::ContentsShipTest() {
-  g_Contents.clear();
   g_Doomed.clear();
   for (auto [name, body] : {std::pair<const char*, BuiltinFunction>{"instance_create", ContentsInstanceCreate},
                             {"instance_destroy", ContentsInstanceDestroy}}) {
@@ -95,11 +63,6 @@ ContentsShipTest::ContentsShipTest() {
     BuiltinTable_ReplaceBody(name, body);
   }
   g_Keycards.clear();
-  AnswerAwaitedScript("AddToParentsContents", AddToContents);
-  AnswerAwaitedScript("CopyTheLattersParentAndPosition", CopyPlace);
-  AnswerAwaitedScript("CreateContentsOnTopOf", MakeOnTopOf);
-  AnswerAwaitedScript("CreateEnemyOnShip", MakeGuard);
-  AnswerAwaitedScript("UpdateKeycardUseHandle", Nothing);
   // No technology registered: a station module's shops hold only the crate key.
   if (!Value(Global(gv::TraitCount)).IsNumber()) Global(gv::TraitCount) = 0;
   // The factions by index, each with its own art numbers so a test can tell whose art was used.
@@ -115,6 +78,10 @@ ContentsShipTest::ContentsShipTest() {
     Set(f, iv::BrigRoom, 800 + i);
     Set(f, iv::BrigRoomCollision, 900 + i);
     Set(f, iv::SentryObject, oSentryGun);
+    // The looks a guard is dressed in, as the faction's creation gives them.
+    Set(f, iv::FemaleSkin, "Female_SkinC_1");
+    Set(f, iv::MaleSkin, "Male_SkinC_1");
+    Set(f, iv::Legs, "Legs01");
   }
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::IndependentFactionIndex) = 4;
@@ -127,7 +94,6 @@ ContentsShipTest::~ContentsShipTest() {
 void ContentsShipTest::MakeShip(int rows, int columns, int factionIndex) {
   modules_.clear();
   segments_.clear();
-  g_Contents.clear();
   g_Keycards.clear();
   ship_ = Make(oShip, 1000, 1000);
   g_LastIdBeforeShip = ship_->id;
@@ -255,10 +221,9 @@ std::vector<int> ContentsShipTest::Contents(int object) const {
   return out;
 }
 
-// What the ship's contents list holds (the list's own script keeps it), or what the stand-in kept
-// while that script was not part of the build.
+// What the ship's contents list holds (the list's own script keeps it).
 std::vector<int> ContentsShipTest::Aboard() const {
-  std::vector<int> out = g_Contents;
+  std::vector<int> out;
   Value count = On(ship_->id, iv::ContentsCount);
   for (int64_t i = 0; count.IsNumber() && i < count.Int(); i += 1)
     out.push_back(static_cast<int>(Value(On(ship_->id, iv::Contents)[static_cast<double>(i)]).Int()));

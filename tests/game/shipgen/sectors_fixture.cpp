@@ -147,117 +147,10 @@ void F_InstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* 
 }
 
 // Destroyed instances stay in memory, marked, until the test ends: loops over them may still run.
-void MarkDestroyed(const Value& id) {
-  if (CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id.Int()))) in->marked = 1;
-}
-
 void F_InstanceDestroy(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) self->marked = 1;
   ScriptValue_SetReal(r, 0);
 }
-
-// Test answers for the generator's scripts on the grid.
-Value AnswerReplaceModule(const std::vector<Value>& a) {
-  Value old = a[0];
-  Value ship = On(old, iv::Parent);
-  CInstance* made = g_SectorsTest->Spawn(static_cast<int32_t>(a[1].Int()));
-  Value fresh = made->id;
-  for (InstanceSlot s : {iv::Row, iv::Column, iv::Index, iv::Parent, iv::FactionIndex, iv::ForeDoorway,
-                         iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway, iv::ForeDoor, iv::PortDoor,
-                         iv::AftDoor, iv::StarboardDoor, iv::Security, iv::Sector, iv::Segment, iv::IndexInSegment,
-                         iv::MyAirlock})
-    On(fresh, s) = Value(On(old, s));
-  On(ship, iv::ModuleGrid)(On(old, iv::Row), On(old, iv::Column)) = fresh;
-  On(ship, iv::ModuleList)[On(old, iv::Index)] = fresh;
-  Value segment = On(old, iv::Segment);
-  if (!(segment == oNoone)) On(segment, iv::ModuleList)[On(old, iv::IndexInSegment)] = fresh;
-  MarkDestroyed(old);
-  return fresh;
-}
-const InstanceSlot kDoorways[4] = {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway};
-const InstanceSlot kDoors[4] = {iv::ForeDoor, iv::PortDoor, iv::AftDoor, iv::StarboardDoor};
-Value AnswerGiveModuleDoorwayInDirection(const std::vector<Value>& a) {
-  if (!SectorsTest::Live(a[0])) return {};
-  for (int d = 0; d < 4; ++d)
-    if (a[1] == d * 90) On(a[0], kDoorways[d]) = 1;
-  return {};
-}
-Value AnswerGiveModuleDoorInDirection(const std::vector<Value>& a) {
-  if (!SectorsTest::Live(a[0])) return oNoone;
-  const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
-  for (int d = 0; d < 4; ++d) {
-    if (!(a[1] == words[d])) continue;
-    Value door = On(a[0], kDoors[d]);
-    if (SectorsTest::Live(door)) return door;
-    door = g_SectorsTest->Spawn(oDoor)->id;
-    On(door, iv::Parent) = On(a[0], iv::Parent);
-    On(a[0], kDoors[d]) = door;
-    On(a[0], kDoorways[d]) = 1;
-    return door;
-  }
-  return oNoone;
-}
-Value LeadsOn(const std::vector<Value>& a);
-Value AnswerNumberOfExits(const std::vector<Value>& a) {
-  int exits = 0;
-  for (const char* word : {"Fore", "Port", "Aft", "Starboard"})
-    if (LeadsOn({a[0], word})) ++exits;
-  return exits;
-}
-// Whether the side of a module in that direction leads into a neighbouring module: a neighbour, a
-// doorway, and no door (the doors generation makes are closed).
-Value LeadsOn(const std::vector<Value>& a) {
-  Value module = a[0];
-  Value ship = On(module, iv::Parent);
-  const char* words[4] = {"Fore", "Port", "Aft", "Starboard"};
-  const int steps[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
-  for (int d = 0; d < 4; ++d) {
-    if (!(a[1] == words[d])) continue;
-    Value next = Value(On(ship, iv::ModuleGrid)(On(module, iv::Row) + steps[d][0], On(module, iv::Column) + steps[d][1]));
-    Value door = On(module, kDoors[d]);
-    return SectorsTest::Live(next) && On(module, kDoorways[d]) && !SectorsTest::Live(door);
-  }
-  return 0;
-}
-Value AnswerCreateAirlock(const std::vector<Value>& a) {
-  CInstance* airlock = g_SectorsTest->Spawn(oAirlock);
-  On(a[0], iv::MyAirlock) = airlock->id;
-  On(airlock->id, iv::MyImageAngle) = a[1];
-  return airlock->id;
-}
-Value AnswerNearbyWindowOrAirlock(const std::vector<Value>& a) {
-  Value module = a[0];
-  Value ship = On(module, iv::Parent);
-  const int64_t row = On(module, iv::Row).Int(), column = On(module, iv::Column).Int();
-  bool near = false;
-  for (int64_t r = std::max<int64_t>(0, row - 2); r <= std::min<int64_t>(On(ship, iv::ModulesLong).Int() - 1, row + 2); ++r)
-    for (int64_t c = std::max<int64_t>(0, column - 2); c <= std::min<int64_t>(On(ship, iv::ModulesWide).Int() - 1, column + 2); ++c) {
-      Value other = On(ship, iv::ModuleGrid)(r, c);
-      if (other == module || !SectorsTest::Live(other)) continue;
-      if (!(On(other, iv::MyAirlock) == oNoone) || On(other, bv::object_index) == oWindowModule) near = true;
-    }
-  return near;
-}
-Value AnswerCreateContentsOnTopOf(const std::vector<Value>& a) {
-  CInstance* made = g_SectorsTest->Spawn(static_cast<int32_t>(a[0].Int()));
-  for (InstanceSlot s : {iv::Parent, iv::Fore, iv::Starboard}) On(made->id, s) = Value(On(a[1], s));
-  return made->id;
-}
-Value AnswerDestroyInstance(const std::vector<Value>&) {
-  MarkDestroyed(SelfId());
-  return {};
-}
-
-const std::pair<const char*, AwaitedScriptAnswer> kAnswers[] = {
-    {"ReplaceModule", AnswerReplaceModule},
-    {"GiveModuleDoorwayInDirection", AnswerGiveModuleDoorwayInDirection},
-    {"GiveModuleDoorInDirection", AnswerGiveModuleDoorInDirection},
-    {"NumberOfExits", AnswerNumberOfExits},
-    {"CreateAirlock", AnswerCreateAirlock},
-    {"NearbyWindowOrAirlock", AnswerNearbyWindowOrAirlock},
-    {"CreateContentsOnTopOf", AnswerCreateContentsOnTopOf},
-    {"DestroyInstance", AnswerDestroyInstance},
-};
 
 struct Hook {
   const char* name;
@@ -287,9 +180,6 @@ SectorsTest::SectorsTest() {
     sectors_fixture_local::g_SavedBodies.push_back({h.name, BuiltinTable_Entry(index)->body});
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
-  // A script that is written answers for itself; only the awaited ones get the test's answers.
-  for (const auto& [name, answer] : sectors_fixture_local::kAnswers)
-    if (!sectors_fixture_local::GameHandler(std::string("qsl_Script_") + name)) AnswerAwaitedScript(name, answer);
 
   faction_ = Make(oFactionFoundry);
   const Value faction = faction_->id;
@@ -307,7 +197,6 @@ SectorsTest::SectorsTest() {
 }
 
 SectorsTest::~SectorsTest() {
-  ForgetAwaitedScriptCalls();
   for (const auto& [name, body] : sectors_fixture_local::g_SavedBodies) BuiltinTable_ReplaceBody(name.c_str(), body);
   sectors_fixture_local::g_SavedBodies.clear();
   sectors_fixture_local::g_SectorsTest = nullptr;

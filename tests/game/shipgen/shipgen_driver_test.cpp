@@ -31,12 +31,6 @@ GAME_CODE_(ShipgenSovereignHull) { return GenerateShipShapeForSovereign(); }
 
 namespace {
 
-int CallsOf(const std::string& name) {
-  const auto& calls = AwaitedScriptCalls();
-  return static_cast<int>(std::count(calls.begin(), calls.end(), "qsl_Script_" + name)) +
-         static_cast<int>(std::count(calls.begin(), calls.end(), name));
-}
-
 class ShipgenDriverTest : public ShipgenTest {
  protected:
   bool SawCrash(const std::string& text) const {
@@ -101,7 +95,6 @@ TEST_F(ShipgenDriverTest, AStepOutsideTheRangeOnlyCountsOn) {
   ForgetCalls();
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {7}, ship).Real(), 8);
   EXPECT_EQ(Get(ship, iv::ModuleCount).Real(), 0);
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
 }
 
 // Each faction's hull layout, run on its own outside the driver.
@@ -128,7 +121,6 @@ TEST_F(ShipgenDriverTest, APracticeShipIsLaidOutByThePracticeGeneratorAndGetsNoL
   GenerateAtOnce(ship);
   EXPECT_EQ(Get(ship, iv::ModuleCount).Real(), 10);
   EXPECT_EQ(Get(ship, iv::WidthDimension).Real(), 5);
-  EXPECT_EQ(CallsOf("GenerateShipShapeForSovereign"), 0);
   EXPECT_EQ(Picture(ship).find('$'), std::string::npos) << Picture(ship);
 
   CInstance* tutorial = NewShip(3);

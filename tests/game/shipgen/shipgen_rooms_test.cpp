@@ -103,7 +103,6 @@ TEST_F(ShipgenRoomsTest, TouchingSegmentsGetOneDoorAtTheirFirstTouchingPair) {
 
 TEST_F(ShipgenRoomsTest, ASingleModuleSegmentGetsNoDoorAndNoExtraDoorway) {
   Value segment = Segment(2, 2, 1, 1);
-  AnswerAwaitedScript("CreateSectorsStartingFrom", [](const std::vector<Value>&) { return Value(); });
   Run(qsl_Script_GenerateSegments, {}, ship_);
   Value m = On(segment, iv::ModuleList)[0];
   for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway}) EXPECT_FALSE(On(m, s) > 0.5);
@@ -111,7 +110,6 @@ TEST_F(ShipgenRoomsTest, ASingleModuleSegmentGetsNoDoorAndNoExtraDoorway) {
 }
 
 TEST_F(ShipgenRoomsTest, ExtraDoorwaysStayInsideTheirSegment) {
-  AnswerAwaitedScript("CreateSectorsStartingFrom", [](const std::vector<Value>&) { return Value(); });
   Value a = Segment(1, 1, 2, 2);
   Value b = Segment(1, 3, 2, 2);
   Run(qsl_Script_GenerateSegments, {}, ship_);
@@ -127,7 +125,6 @@ TEST_F(ShipgenRoomsTest, ExtraDoorwaysStayInsideTheirSegment) {
 }
 
 TEST_F(ShipgenRoomsTest, AListEntryThatIsNoModuleIsReportedAndJoinsNothing) {
-  AnswerAwaitedScript("CreateSectorsStartingFrom", [](const std::vector<Value>&) { return Value(); });
   Value segment = Segment(1, 1, 1, 2);
   Value lost = On(segment, iv::ModuleList)[1];
   On(segment, iv::ModuleList)[1] = oNoone;
@@ -139,12 +136,9 @@ TEST_F(ShipgenRoomsTest, AListEntryThatIsNoModuleIsReportedAndJoinsNothing) {
   EXPECT_EQ(Exists(lost).Real(), 1);
 }
 
-Value AcceptOddColumns(const std::vector<Value>& a) { return static_cast<int>(a[2].Real()) % 2 == 1; }
-
 // Three segments of the same shape: all that accept the sector take one when the count is large;
 // a count stops the placing once reached, and a count of 0 is only tested after a placement.
 TEST_F(ShipgenRoomsTest, OneModuleSectorsArePlacedUntilTheCountIsReached) {
-  AnswerAwaitedScript("ManuallyPlaceSector", AcceptOddColumns);
   Value all = Segment(1, 1, 1, 4), two = Segment(2, 1, 1, 4), none = Segment(3, 1, 1, 4);
   const double placedAll = Run(qsl_Script_RandomlyPlace1x1SectorsInSegment, {oSector1x1Turret, all, 99}, ship_).Real();
   EXPECT_GT(placedAll, 0);

@@ -180,10 +180,7 @@ TEST_F(ShipgenSidesTest, ARealAirlockHasAnInnerAndAnOuterDoorThatPeopleOpenByHan
       EXPECT_TRUE(On(door, iv::Manual) > 0.5);
     }
   }
-  // Use handles show as calls while their script is awaited, as handles once it is built.
-  int handles = static_cast<int>(LiveOf(oUseHandle).size());
-  for (const std::string& call : AwaitedScriptCalls()) handles += call.find("CreateUseHandle") != std::string::npos;
-  EXPECT_EQ(handles, 8);
+  EXPECT_EQ(LiveOf(oUseHandle).size(), 8u);
 }
 
 TEST_F(ShipgenSidesTest, AnAirlockTakesTheDoorAlreadyOnItsSideAndItsSectorsSecurity) {

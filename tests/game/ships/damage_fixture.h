@@ -4,7 +4,7 @@
 // ('|' or '-' between two characters would be walls: every neighbour is joined by a doorway here),
 // so the breach forcefields have openings to seal. The factions have the standard cell sizes (8
 // units of 32 pixels), so a ship's grids and pieces are built as generation builds them. Sounds
-// played and the calls of the parts of the game not built yet are recorded.
+// played and the explosions configured are recorded.
 #pragma once
 #include <set>
 #include <cstdint>
@@ -20,7 +20,7 @@ class DamageTest : public ShipsTest {
   static DamageTest* Current();
   // Sounds started through audio_play_sound, by sound index.
   std::vector<int32_t> sounds;
-  // Calls of the scripts not written yet, with the self they ran on and their arguments.
+  // The explosions configured ("ConfigureParticleBurst"), with the self they ran on and their arguments.
   struct Call {
     std::string name;
     double self;

@@ -42,21 +42,6 @@ void FlightGain(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a
   FlightSound("gain", r, argc, args, false);
 }
 
-// The scripts not written yet that flight, docking and selling call and whose answer
-// does not matter: each call is only recorded.
-const char* const kFlightRecorded[] = {
-    "LiberateStation",
-    "PlayerScriptedPosition", "UnlockAchievement",
-};
-
-void FlightRecord(const char* name, const std::vector<Value>& a) {
-  if (DamageTest* d = DamageTest::Current()) d->calls.push_back({name, SelfId().Real(), a});
-}
-Value FlightRecordOnly(const char* name, const std::vector<Value>& a) {
-  FlightRecord(name, a);
-  return Value();
-}
-
 
 struct FlightSoundHook {
   const char* name;
@@ -75,7 +60,6 @@ FlightTest::FlightTest() {
     savedSoundBodies_.push_back({h.name, reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find(h.name))->body)});
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
-  AnswerAwaitedScripts(kFlightRecorded, FlightRecordOnly);
   Global(gv::TimeScale) = 1;
   Global(gv::BigShipSpeedLimit) = 21000;
   Global(gv::BigShipCruiseSpeed) = 12000;
@@ -91,7 +75,6 @@ FlightTest::FlightTest() {
 }
 
 FlightTest::~FlightTest() {
-  AnswerAwaitedScripts(kFlightRecorded, nullptr);
   for (const auto& [name, body] : savedSoundBodies_)
     BuiltinTable_ReplaceBody(name.c_str(), reinterpret_cast<BuiltinFunction>(body));
   g_Flight = nullptr;

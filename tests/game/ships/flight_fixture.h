@@ -1,9 +1,5 @@
 // A test of ships in flight: the damage test's ships drawn as text (a bridge 'B', thrusters 'E',
-// a freight hold 'F', plain modules 'M'), with the sounds they start, stop and fade recorded, and
-// answers for the scripts not written yet that flight, docking and selling call: each
-// call is recorded with its self and arguments; the pod docked to a ship, practice mode, whether a
-// content is an item and an item's sale price (half its value, whole, at most 40) answer as the
-// test sets them.
+// a freight hold 'F', plain modules 'M'), with the sounds they start, stop and fade recorded.
 #pragma once
 #include <cstdint>
 #include <string>

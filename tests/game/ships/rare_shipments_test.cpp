@@ -28,7 +28,6 @@ namespace rare_shipments_local {
 
 int64_t g_Now = 0;
 int64_t Now() { return g_Now; }
-Value No(const std::vector<Value>&) { return 0; }
 
 // Seconds since 1970 of a UTC date and time (the proleptic Gregorian calendar).
 int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
@@ -54,14 +53,12 @@ class RareShipmentTest : public TrafficTest {
     // The registry of unique items as the game's start builds it, the shipment's item locked.
     Global(gv::UniqueItemCount) = 0;
     Run(qsl_Script_SetupItemIndexAndNameArrays);
-    AnswerAwaitedScript("PlayerInPracticeMode", No);
     Run(qsl_Script_ConfigureRareShipments);
     menu_ = Make(oMenu);
     On(menu_->id, iv::UpdateText) = "";
   }
   ~RareShipmentTest() override {
     Timing_SetWallClock(nullptr);
-    AnswerAwaitedScript("PlayerInPracticeMode", nullptr);
     date_set_timezone(0);
   }
   // Sets the lock of the shipment's unique item in the registry.

@@ -9,6 +9,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/support/person_skeletons.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 
@@ -18,6 +19,8 @@ ShipsTest::ShipsTest() {
   Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
   // The debug log, which the ships' scripts write to.
   Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  // The name lists the start reads, which a ship's crew and its captain draw from.
+  InstallPeopleNames();
   // The factions the ship's creation draws from, and the player's, which is the neutral one.
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::IndependentFactionIndex) = 4;

@@ -151,7 +151,6 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
 
 [[noreturn]] void GenerateInTheRealGame(const std::string& userData, RealCase which) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  game::ForgetAwaitedScriptCalls();
   std::vector<uint8_t> image = ObjectiveTestContainer();
   game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
   CompiledGameLink link{};

@@ -168,8 +168,6 @@ constexpr int kDisplayWidth = 320, kDisplayHeight = 240;
 // One start of the game, in this process, and then so many steps with drawing.
 GameRun StartHere(const std::string& userData, int steps) {
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  // Answers other tests gave in place of scripts still to be written go: the game runs as built.
-  game::ForgetAwaitedScriptCalls();
   GameRun run;
   std::vector<uint8_t> image = Container();
   game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));

@@ -1,8 +1,8 @@
 // A test of a station interior's fittings (shops, stash, lifts, bar, jukebox, agent drop, practice
 // terminal): the modules' test world, where creation, inheritance and destruction run as the runner
 // runs them, with a station building (a ship flagged as a station, its interior revealed) to stand
-// them on, the player character in the game mode with the HUD on, and the scripts not written yet
-// that the fittings call recorded in order, each answering what the test sets.
+// them on, the player character in the game mode with the HUD on, and what the fittings do that
+// the tests read (achievements, drawing) recorded in order.
 #pragma once
 #include <cstdint>
 #include <functional>

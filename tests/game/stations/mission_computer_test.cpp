@@ -51,9 +51,6 @@ class MissionComputerTest : public UiTest {
     SetMenu(iv::SecondsToShowUpdateFor, 0);
     SetMenu(iv::UpdateText, "");
   }
-  void Answer(const char* name, double v) {
-    AnswerAwaitedScript(name, [v](const std::vector<Value>&) { return Value(v); });
-  }
   void Use() {
     On(computer_->id, iv::Activate) = 1;
     Run(qsl_Object_oMissionComputer_Step_0, {}, computer_);

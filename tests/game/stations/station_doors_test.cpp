@@ -40,7 +40,6 @@ class StationDoorTest : public GalaxyTest {
     door_ = Spawn(oStationDoor, 100, 100);
     door_->sprite_index = sStationDoor;
     On(station_->id, iv::MyDoor) = door_->id;
-    ForgetAwaitedCalls();
     sounds_.Clear();
   }
   std::string State() const { return On(door_->id, iv::CurrentAnimation).Text(); }
@@ -80,7 +79,6 @@ TEST_F(StationDoorTest, RequestsMoveTheDoorOnlyFromTheirStates) {
   };
   for (const auto& c : cases) {
     Put(c.from, 7, true);
-    ForgetAwaitedCalls();
     sounds_.Clear();
     if (c.open) Run(qsl_Script_StationOpenDoor, {station_->id});
     else Run(qsl_Script_StationCloseDoor, {station_->id});
@@ -96,7 +94,6 @@ TEST_F(StationDoorTest, RequestsMoveTheDoorOnlyFromTheirStates) {
 TEST_F(StationDoorTest, AnInstantCloseSkipsTheMovementAndTheSound) {
   for (const char* from : {"Open", "Idle_Open", "Close", "Idle_Closed"}) {
     Put(from, 9, false);
-    ForgetAwaitedCalls();
     sounds_.Clear();
     Run(qsl_Script_StationCloseDoor, {station_->id, 1});
     EXPECT_EQ(State(), "Idle_Closed") << from;
@@ -140,7 +137,6 @@ TEST_F(StationDoorTest, AMissingStationOrDoorMovesNothingAndCountsAsFinished) {
   CInstance* bare = Spawn(oStation, 500, 500);
   On(bare->id, iv::MyDoor) = oNoone;
   for (const Value& station : {Value(bare->id), Value(oNoone), Value(123456)}) {
-    ForgetAwaitedCalls();
     sounds_.Clear();
     Run(qsl_Script_StationOpenDoor, {station});
     Run(qsl_Script_StationCloseDoor, {station});

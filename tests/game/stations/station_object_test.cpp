@@ -136,7 +136,6 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
   CInstance* otherRock = Make(oStationRock);
   On(otherRock->id, iv::MyStation) = other->id;
   const Value set = On(s->id, iv::TargetModuleSet);
-  ForgetAwaitedCalls();
   SetSurnames({"Ames"});
 
   Kill(s);
@@ -144,7 +143,6 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
   EXPECT_TRUE(rock->marked);
   EXPECT_FALSE(otherRock->marked);
   EXPECT_TRUE(building->marked);
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_EQ(Run(qsl_Script_SetExists, {set}).Real(), 0);
   EXPECT_FALSE(other->marked);
 }
@@ -155,10 +153,8 @@ TEST_F(StationObjectTest, DestroyingAStationWithNothingMadeYet) {
   CInstance* gone = Make(oAsteroidExterior);
   On(s->id, iv::MyExterior) = gone->id;
   host_.Destroy(gone);
-  ForgetAwaitedCalls();
   Kill(s);
   EXPECT_TRUE(StationList().empty());
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Empty() ? "" : host_.Errors().Reports()[0]);
 }
 

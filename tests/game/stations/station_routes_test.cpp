@@ -24,17 +24,11 @@ namespace {
 class StationRoutesTest : public GalaxyTest {
  protected:
   StationRoutesTest() {
-    ForgetAwaitedCalls();
     host_.Errors().Clear();  // the factions' set-up in the fixture reports what the test host lacks
     On(galaxy_->id, iv::StationConnectRange) = 50000;  // as generation sets it
   }
   void Link(CInstance* a, CInstance* b) { OnGalaxy(qsl_Script_CreateTradeRouteBetween, {a->id, b->id}); }
   double Routes() { return On(galaxy_->id, iv::RouteCount).Real(); }
-  size_t Calls(const std::string& name) {
-    size_t n = 0;
-    for (const std::string& c : AwaitedScriptCalls()) n += c == name;
-    return n;
-  }
 };
 
 // Three routes, three destructions; the neighbours keep their factions, even one left with none.
@@ -51,6 +45,8 @@ TEST_F(StationRoutesTest, RemovingThreeRoutesDestroysThreeAndCapturesNobody) {
   Link(c, far);
   ASSERT_EQ(Routes(), 5);
   const size_t shipsBefore = Live(oShip).size();
+  const std::string galaxyFile = host_.SaveArea() + "/Galaxy.txt";
+  ASSERT_FALSE(std::filesystem::exists(galaxyFile));
   Run(qsl_Script_RemoveAllTradeRoutesToStation, {hub->id});
   EXPECT_EQ(Routes(), 2);
   EXPECT_TRUE(ConnectionsOf(hub->id).empty());
@@ -59,7 +55,7 @@ TEST_F(StationRoutesTest, RemovingThreeRoutesDestroysThreeAndCapturesNobody) {
   EXPECT_EQ(ConnectionsOf(c->id).size(), 2u);
   for (CInstance* s : {hub, lone, b, c}) EXPECT_EQ(On(s->id, iv::FactionIndex).Real(), 1);
   EXPECT_EQ(Live(oShip).size(), shipsBefore);
-  EXPECT_EQ(Calls("SaveGalaxy"), 0u);
+  EXPECT_FALSE(std::filesystem::exists(galaxyFile));  // nobody captured: the galaxy is not saved
   // A station without routes: nothing happens.
   Run(qsl_Script_RemoveAllTradeRoutesToStation, {hub->id});
   EXPECT_EQ(Routes(), 2);
@@ -130,7 +126,6 @@ TEST_F(StationRoutesTest, ADisruptedRouteLeavesBothStationsToThePlayer) {
     for (size_t at = text.find(player); at != std::string::npos; at = text.find(player, at + 1)) ++n;
     return n;
   };
-  ForgetAwaitedCalls();
   Run(qsl_Script_DisruptTradeRoute, {a->id, b->id});
   EXPECT_EQ(Routes(), 1);
   EXPECT_EQ(On(a->id, iv::FactionIndex).Real(), Global(gv::PlayerFactionIndex).Real());

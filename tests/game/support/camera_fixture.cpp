@@ -246,8 +246,8 @@ CameraTest::CameraTest() {
   tips_ = Make(oTips);
   On(tips_->id, iv::ZoomTipIndex) = 0;
   On(tips_->id, iv::PanTipIndex) = 1;
-  On(tips_->id, iv::TipProgress)[0] = 0;
-  On(tips_->id, iv::TipProgress)[1] = 0;
+  // Every tip of the table unlearned, as the tips' table is built at the start.
+  for (int tip = 0; tip < 37; ++tip) On(tips_->id, iv::TipProgress)[tip] = 0;
   controls_ = Make(oControls);
   On(controls_->id, iv::GamepadMode) = 0;
   On(controls_->id, iv::LeftStickDistance) = 0;
@@ -260,6 +260,7 @@ CameraTest::CameraTest() {
                                      iv::GradualZoomOut, iv::FastMo, iv::TimeGroup})
     On(controls_->id, control) = -1;
   galaxy_ = Make(oGalaxy);
+  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";  // as its creation names the first slot
   On(galaxy_->id, iv::MaxColourSectorX) = 0;
   On(galaxy_->id, iv::MaxColourSectorY) = 0;
   On(galaxy_->id, iv::ColourGrid)(0, 0) = 0;

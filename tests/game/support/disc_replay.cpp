@@ -1,6 +1,7 @@
 #include "disc_replay.h"
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "core/memory_manager.h"
@@ -47,7 +48,8 @@ bool RunDiscReplay(const DiscReplay& replay) {
   const int side = replay.disc;
   TestGame game;
   game.desc.pages = {{0, container::EncodePng(side, side, DiscRgba(replay))}};
-  game.desc.pageEntries = {{0, 0, side, side, 0, 0, side, side, side, side, 0}};
+  const int16_t edge = static_cast<int16_t>(side);  // a page entry's fields are 16 bits
+  game.desc.pageEntries = {{0, 0, edge, edge, 0, 0, edge, edge, edge, edge, 0}};
   container::SpriteDesc s;
   s.name = "sDisc";
   s.width = s.height = side;

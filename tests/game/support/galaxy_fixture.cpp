@@ -207,7 +207,6 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
   SetSurnames(kGalaxyDefaultSurnames);
-  ForgetAwaitedCalls();
   // Where the game start points the challenge files a new galaxy's stations are handed (none
   // here: the save area holds no such folders).
   Global(gv::SaveFileExtension) = ".dat";
@@ -244,6 +243,7 @@ GalaxyTest::GalaxyTest() {
   On(g, iv::MinStations) = 100;
   On(g, iv::MaxStations) = 115;
   On(g, iv::ScreenshotStatus) = "Off";
+  On(g, iv::GalaxyFolder) = "Galaxy 1\\";
   host_.Run(qsl_Script_GalaxyCreationDefaults, galaxy_);
 
   camera_ = Make(oCamera);
@@ -426,9 +426,6 @@ void GalaxyTest::SetEnemyFactions(int count) {
   Global(gv::EnemyFactionCount) = count;
 }
 void GalaxyTest::SetSurfaceExists(bool exists) { g_GalaxySurfaceExists = exists; }
-void GalaxyTest::ForgetAwaitedCalls() {
-  ForgetAwaitedScriptCalls();
-}
 void GalaxyTest::SetSurnames(const std::vector<std::string>& surnames) {
   Global(gv::SurnameCount) = 0;
   for (const std::string& name : surnames) {

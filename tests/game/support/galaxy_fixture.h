@@ -66,8 +66,6 @@ class GalaxyTest : public GameTest {
   static void SetEnemyFactions(int count);
   // Whether the recording device says a surface exists.
   static void SetSurfaceExists(bool exists);
-  // Forgets the awaited-script calls recorded so far, keeping the fixture's answers.
-  static void ForgetAwaitedCalls();
   // The surnames the stations' founders are drawn from, in turn from the first.
   static void SetSurnames(const std::vector<std::string>& surnames);
 

@@ -12,6 +12,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/tutorial_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/save/save.h"
 #include "game/startup/crash.h"
@@ -114,7 +115,6 @@ const std::vector<HostObject>& ManifestObjects() {
 GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   game::Crash_ForgetReportedMessages();
   game::SaveNotice_Forget();
-  game::ForgetAwaitedScriptCalls();
   runner_ = host_.Create(game::oEverything);
   // The state the start script gives the game before anything can log or report.
   using namespace game;
@@ -127,6 +127,12 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   Global(gv::Debug) = false;
   Global(gv::TimeScale) = 1;
   Global(gv::LogToDisk) = false;
+  // The sets and the file extension the start script makes before any instance exists: sleeping
+  // instances, achievements unlocked, workshop items in use.
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  Global(gv::UnlockedAchievements) = Run(qsl_Script_CreateSet);
+  Global(gv::WorkshopItemsInUse) = Run(qsl_Script_CreateSet);
+  Global(gv::SaveFileExtension) = ".dat";
 }
 
 GameTest::~GameTest() = default;

@@ -46,41 +46,8 @@ int32_t ModulesParentOf(int32_t object) {
   return object >= 0 && static_cast<size_t>(object) < parents.size() ? parents[static_cast<size_t>(object)] : -1;
 }
 
-CInstance* ModulesLookup(const Value& v) {
-  if (!v.IsNumber()) return nullptr;
-  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(v.Int()));
-  return in && !in->marked ? in : nullptr;
-}
-
 void ModulesRecord(const char* name, const std::vector<Value>& args) {
   if (g_ModulesTest) g_ModulesTest->recorded.push_back({name, args});
-}
-
-// The instance registry's sleep and wake: a sleeping instance gets no events and is skipped by
-// with-loops and searches.
-Value ModulesDeactivate(const std::vector<Value>& a) {
-  if (CInstance* in = a.empty() ? nullptr : ModulesLookup(a[0])) in->deactivated = 1;
-  return Value();
-}
-Value ModulesReactivate(const std::vector<Value>& a) {
-  if (CInstance* in = a.empty() ? nullptr : ModulesLookup(a[0])) in->deactivated = 0;
-  return Value();
-}
-// Run as the instance to destroy: its Destroy event runs, then it is gone.
-Value ModulesDestroyInstance(const std::vector<Value>&) {
-  CInstance* self = g_RunningCode ? g_RunningCode->self : nullptr;
-  if (self && g_ModulesTest) g_ModulesTest->Destroy(self);
-  return Value();
-}
-
-// Answers that only record the call.
-const char* const kModulesRecordedScripts[] = {
-    "InitialiseFringes",
-    "InitialiseSector",
-};
-Value ModulesRecordOnly(const char* name, const std::vector<Value>& a) {
-  ModulesRecord(name, a);
-  return Value();
 }
 
 // Builtins: creation runs the Create event; inheritance runs the parent's handler of the running
@@ -160,10 +127,6 @@ ModulesTest::ModulesTest() {
     savedModuleBodies_.push_back({h.name, BuiltinTable_Entry(index)->body});
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
-  AnswerAwaitedScript("Deactivate", ModulesDeactivate);
-  AnswerAwaitedScript("Reactivate", ModulesReactivate);
-  AnswerAwaitedScript("DestroyInstance", ModulesDestroyInstance);
-  AnswerAwaitedScripts(kModulesRecordedScripts, ModulesRecordOnly);
 
   SetModuleCreationGlobals();
   Global(gv::ThrusterThrust) = 3600;
@@ -173,9 +136,6 @@ ModulesTest::ModulesTest() {
 
 ModulesTest::~ModulesTest() {
   for (const auto& [name, body] : savedModuleBodies_) BuiltinTable_ReplaceBody(name.c_str(), body);
-  AnswerAwaitedScripts(kModulesRecordedScripts, nullptr);
-  for (const char* name : {"Deactivate", "Reactivate", "DestroyInstance"})
-    AnswerAwaitedScript(name, nullptr);
   g_ModulesTest = nullptr;
 }
 

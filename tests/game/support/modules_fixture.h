@@ -1,9 +1,8 @@
 // A test of ship modules and what stands aboard: the camera's test world (view, camera, time and
 // menu controllers, recorded drawing) with small ships built by hand, events that run as the
 // runner runs them (instance_create runs the Create event, event_inherited the parent's handler,
-// instance_destroy the Destroy event), and answers for the parts of the game that are written
-// elsewhere: instance sleep and wake, doors, keycards, the tutorial. A ship's module grid is real:
-// each module made is entered in it, and the module under a point is looked up there.
+// instance_destroy the Destroy event), and the forcefield under a point the test's. A ship's module
+// grid is real: each module made is entered in it, and the module under a point is looked up there.
 #pragma once
 #include <cstdint>
 #include <map>

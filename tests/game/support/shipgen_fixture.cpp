@@ -271,10 +271,7 @@ void ShipgenTest::InstallAnswers() {
   Global(gv::SurnameCount) = 1;
 }
 
-void ShipgenTest::ForgetCalls() {
-  ForgetAwaitedScriptCalls();
-  InstallAnswers();
-}
+void ShipgenTest::ForgetCalls() { InstallAnswers(); }
 
 ShipgenTest::~ShipgenTest() {
   for (CInstance* in : doomed_) host_.Destroy(in);

@@ -32,8 +32,8 @@ class ShipgenTest : public GameTest {
   // A new ship of the faction (0 Glitchers, 1 Foundry, 2 Offworld Security, 3 Sovereign) as its
   // creator leaves it before generation.
   CInstance* NewShip(int faction);
-  // Forgets the awaited scripts' calls, and answers again as the fixture does (a test's own
-  // answers are to be given again after it).
+  // Sets the fixture's surname list again (a test that changed it gets the fixture's back); the
+  // fixtures built on this one also forget the calls they record.
   void ForgetCalls();
   // Generates at once, or in the spawner's steps 1, 2, 3 (one per frame).
   void GenerateAtOnce(CInstance* ship);

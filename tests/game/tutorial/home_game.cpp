@@ -128,7 +128,6 @@ TestHost::Options Options(const std::string& recording) {
 void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
   using namespace game;
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
-  ForgetAwaitedScriptCalls();
   image = Container();
   if (image.empty()) _exit(kNoContainer);
   CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));

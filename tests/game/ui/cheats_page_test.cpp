@@ -65,7 +65,7 @@ TEST_F(CheatsPageTest, EitherGodModeSwitchFlipsTheOneFlagAndTheSecondShowsItAtOn
     EXPECT_EQ(Value(Global(gv::GodMode)).Real(), 0);
     std::vector<std::string> texts = BoxTexts();
     // In the frame of a click on the first, the second already shows the new state.
-    if (std::string(row) == "first") EXPECT_EQ(texts.at(12), "God mode: off");
+    if (std::string(row) == "first") { EXPECT_EQ(texts.at(12), "God mode: off"); }
     DrawGUI();
     EXPECT_EQ(BoxTexts().at(0), "God mode: off");
     EXPECT_EQ(BoxTexts().at(12), "God mode: off");

@@ -117,10 +117,6 @@ class DeveloperKeysTest : public UiTest {
     Run(key, {}, menu_);
     host_.HoldKey(17, false);
   }
-  int AwaitedCalls(const std::string& name) const {
-    const std::vector<std::string>& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
   // Lines the log keeps of a channel, with the log and the channel switched on.
   void WatchChannels(std::initializer_list<const char*> channels) {
     Run(qsl_Script_LogFileInitialise);
@@ -171,7 +167,6 @@ struct KeyRow {
 
 class KeyGateTest : public DeveloperKeysTest {
  public:
-  using DeveloperKeysTest::AwaitedCalls;
   CInstance* Pod() { return pod_; }
   CInstance* Player() { return player_; }
   CInstance* Computer() { return computer_; }
@@ -235,7 +230,6 @@ TEST_F(KeyGateTest, EveryKeyActsOnlyWithItsFlags) {
       On(player_->id, iv::Parent) = ship_->id;
       On(cursor_->id, bv::x) = 430;
       On(cursor_->id, bv::y) = 310;
-      ForgetAwaitedScriptCalls();
       On(oTutorial, iv::State) = 5;
       Global(gv::DeveloperMode) = developer;
       Global(gv::Debug) = debug;

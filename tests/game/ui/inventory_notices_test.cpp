@@ -36,7 +36,6 @@ class PanelNoticesTest : public InventoryPanelTest {
     Global(gv::UniqueItemCount) = 0;
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Run(qsl_Script_ConfigureRareShipments);
-    Answer("InTutorial", 0);
   }
   ~PanelNoticesTest() override { Timing_SetWallClock(nullptr); }
   void SetUnlocked(bool unlocked) {

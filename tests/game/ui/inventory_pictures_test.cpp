@@ -96,7 +96,6 @@ class RightColumnRecorder : public InventoryPanelTest {
     return item;
   }
   std::vector<Painted> RecordStash(std::vector<std::string>* texts) {
-    Answer("InTutorial", 0);
     Value mission = Make(oMission)->id;
     On(mission, iv::Description) = "Find out who sold the station's codes";
     On(id_, iv::PersonalMission) = mission;

@@ -133,7 +133,7 @@ TEST_F(ThingsToDoTest, AGuardUnderThePromptIsOfferedToBeKilledUnlessTheMissionNe
     const double useY = YOf(drawn, "Search Bob");
     ASSERT_GT(useY, 0) << c.what;
     EXPECT_EQ(YOf(drawn, "Kill Bob") > 0, c.killRow) << c.what;
-    if (c.killRow) EXPECT_EQ(YOf(drawn, "Kill Bob"), useY + kPitch) << c.what;
+    if (c.killRow) { EXPECT_EQ(YOf(drawn, "Kill Bob"), useY + kPitch) << c.what; }
     // Neither row counts for the header.
     EXPECT_FALSE(Shows(drawn, "Things you can do here")) << c.what;
     Do(qsl_Script_CloseInventoryMenu);
@@ -276,7 +276,7 @@ TEST_F(ThingsToDoTest, OneClickRunsOnePracticeRowAndLeavesTheScreen) {
       EXPECT_TRUE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5) << c.what;
       EXPECT_EQ(On(now, iv::PracticeDifficulty).Real(), 8) << c.what;
     }
-    if (c.ends) EXPECT_FALSE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5) << c.what;
+    if (c.ends) { EXPECT_FALSE(Run(qsl_Script_PlayerInPracticeMode, {now}).Real() > 0.5) << c.what; }
     const bool closed = c.restarts || c.ends;
     EXPECT_EQ(Value(On(oMenu, iv::Mode)).Text(), closed ? "Game" : "Inventory") << c.what;
     // The frame of the click still draws both rows.

@@ -211,7 +211,6 @@ class LiberationWarningTest : public LiberationMessageTest {
     nobody_ = Make(oPlayer);
     On(nobody_->id, iv::PersonalMission) = oNoone;
     On(nobody_->id, iv::PersonalMissionState) = 0;
-    ForgetAwaitedScriptCalls();
     // One liberation to spend, and a station of the player's to send the ship from.
     HoldStations(1);
     On(galaxy_->id, iv::LiberationsAvailable) = 1;

@@ -23,10 +23,6 @@ namespace {
 
 class MenuModesTest : public UiTest {
  protected:
-  int Calls(const std::string& name) const {
-    const std::vector<std::string>& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
   // The Menu control (Escape) pressed in the next step.
   // A step with the key up comes first, so a press caught in an earlier step has let go.
   void PressMenu() {

@@ -26,10 +26,6 @@ class MenuPagesTest : public UiTest {
   // Without a tutorial controller no tutorial runs; one is made when a test puts the tutorial at a
   // step. The world a start clears away is the galaxy's register of parked instances.
   MenuPagesTest() { Global(gv::DeactivatedInstances) = ds_map_create(); }
-  int Calls(const std::string& name) const {
-    const std::vector<std::string>& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
   // The labels of the big buttons drawn this frame: the texts of fMenus boxes, in order.
   std::vector<std::string> Page(const char* mode) {
     SetMenu(iv::Mode, mode);
@@ -65,7 +61,6 @@ TEST_F(MenuPagesTest, PlayAndTheInventoryDrawNoPage) {
     SetMenu(iv::InventoryScrollLock, 1);
     EXPECT_TRUE(Page(mode).empty()) << mode;
     EXPECT_EQ(Menu(iv::InventoryScrollLock).Real(), 0) << mode;
-    ForgetAwaitedScriptCalls();
   }
 }
 
@@ -114,9 +109,10 @@ TEST_F(MenuPagesTest, ABigButtonConsumesItsClickSoNoLaterButtonFires) {
   Page("Menu");
   Click("Options");
   EXPECT_EQ(Menu(iv::Mode).Text(), "Options");
-  // The rest of the pause menu was still drawn in the frame of the click; nothing else acted.
-  EXPECT_EQ(Calls("Quit"), 0);            // neither "Quit" ...
-  EXPECT_EQ(Calls("EndPracticeMode"), 0); // ... nor "Change character" (a new life) acted
+  // The rest of the pause menu was still drawn in the frame of the click; nothing else acted:
+  // neither "Quit" nor "Change character" (a new life), which both save the options first.
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
+  EXPECT_TRUE(host_.Calls("game_end").empty());
 }
 
 TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMenu) {
@@ -125,7 +121,6 @@ TEST_F(MenuPagesTest, ReplayingTheTutorialAboardAShipShowsAMessageAndClosesTheMe
     bool starts;
   } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
   for (const auto& c : cases) {
-    ForgetAwaitedScriptCalls();
     Global(gv::Player) = oNoone;
     if (c.player) {
       // Aboard a station's interior, or aboard a ship.
@@ -370,12 +365,10 @@ TEST_F(MenuPagesTest, TheSameTextRestartsItsTimeWithoutReplayingItsEntrance) {
 TEST_F(MenuPagesTest, AClickOutsideEveryBoxDoesNothingAndABackPressInTheSameStepWinsOverABigButton) {
   SetMenu(iv::ResumeMode, "Game");
   Page("Menu");
-  ForgetAwaitedScriptCalls();
   ClickAt(5, 890);  // beside the back strip, below every button
   DrawGUI();
   EXPECT_EQ(Menu(iv::Mode).Text(), "Menu");
-  EXPECT_EQ(Calls("Quit"), 0);
-  EXPECT_EQ(Calls("EndPracticeMode"), 0);
+  EXPECT_TRUE(host_.Calls("game_end").empty());
   EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
   // A click on "Options" and the menu key in one step: the button acts first, then the back strip
   // drawn after it answers the key and returns to the mode the menu was opened from.

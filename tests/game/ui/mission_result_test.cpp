@@ -60,9 +60,8 @@ class MissionResultTest : public UiTest {
     Forget();
   }
 
-  // Forgets the calls and the achievements raised so far.
+  // Forgets the achievements raised so far.
   void Forget() {
-    ForgetAwaitedScriptCalls();
     achievements_.Forget();
   }
 
@@ -93,10 +92,6 @@ class MissionResultTest : public UiTest {
     StepScreen();
   }
   Value Screen(InstanceSlot s) { return On(screen_->id, s); }
-  int Calls(const std::string& name) const {
-    const auto& calls = AwaitedScriptCalls();
-    return static_cast<int>(std::count(calls.begin(), calls.end(), name));
-  }
 
   CInstance* player_ = nullptr;
   CInstance* station_ = nullptr;

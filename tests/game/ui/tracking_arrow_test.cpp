@@ -129,7 +129,6 @@ TEST_F(TrackingArrowTest, NothingIsDrawnWithoutTheHudOrForAGoneTarget) {
   Global(gv::Objective) = target->id;
   On(tips_->id, iv::CurrentTipIndex) = 12;
   SetMenu(iv::HUD, 0);
-  ForgetAwaitedScriptCalls();
   EXPECT_TRUE(Arrow(target->id).empty());
   EXPECT_EQ(Readout(), "(none)");
   SetMenu(iv::HUD, 1);
@@ -137,7 +136,6 @@ TEST_F(TrackingArrowTest, NothingIsDrawnWithoutTheHudOrForAGoneTarget) {
   host_.Destroy(target);
   EXPECT_TRUE(Arrow(id).empty());
   EXPECT_TRUE(Drawn("draw_set_font").empty());
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_TRUE(host_.Errors().Messages().empty());
 }
 

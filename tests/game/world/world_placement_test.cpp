@@ -45,15 +45,9 @@ bool PlacementOnModule(double fore, double starboard) {
          starboard < kPlacementFloorStarboard + kPlacementWall;
 }
 
-Value PlacementLeaveShip(const std::vector<Value>& a) {
-  On(a[0], iv::Parent) = a[0];
-  return Value();
-}
-
 class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
-    AnswerAwaitedScript("RemoveFromParentsContents", PlacementLeaveShip);
     g_PlacementModule = Make(oShipModule)->id;
     Global(gv::WindowBreakMomentum) = 12000;
     Global(gv::Mission) = oNoone;
@@ -124,11 +118,6 @@ class WorldPlacementTest : public GameTest {
     for (const std::string& line : host_.ScriptLines())
       if (line == "Crash: " + message + " \n") return true;
     return false;
-  }
-  int Calls(const std::string& name) const {
-    int n = 0;
-    for (const std::string& call : AwaitedScriptCalls()) n += call == name;
-    return n;
   }
   double Get(CInstance* in, InstanceSlot slot) { return On(in->id, slot).Real(); }
   double Get(CInstance* in, BuiltinVar var) { return On(in->id, var).Real(); }

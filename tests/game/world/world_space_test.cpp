@@ -222,7 +222,6 @@ TEST_F(WorldRecentreTest, TradeRoutesAndFactionLabelsAreRecomputed) {
   EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMaxY)[0].Real(), ay + 256);
   EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMinX)[1].Real(), On(a->id, bv::x).Real() - 512);
   EXPECT_EQ(On(galaxy_->id, iv::TradeRouteMaxY)[1].Real(), On(c->id, bv::y).Real() + 512);
-  EXPECT_TRUE(AwaitedScriptCalls().empty());
   EXPECT_EQ(Get(faction, bv::x), 0);
   EXPECT_EQ(Get(faction, bv::y), 0);
   EXPECT_EQ(Get(faction, iv::Stations), 0);
