@@ -86,10 +86,13 @@ bool Fs_MakeWritable(const char* path);
 
 // --- Advisory lock ---
 
-// An advisory lock (flock) on the file at `path`, made when missing, held until the process ends:
-// the kernel lets it go however the process ends, so a crash never leaves it held.
+// An advisory lock (flock) on the file at `path`, made when missing, held until the process ends
+// or lets go of its locks: the kernel lets it go however the process ends, so a crash never leaves
+// it held.
 enum class FsLock { kTaken, kHeldByAnother, kUnavailable };
 FsLock Fs_LockForProcess(const char* path);
+// Lets go of every lock this process took, for a run that has ended while the process goes on.
+void Fs_ReleaseProcessLocks();
 
 // --- Atomic writer ---
 

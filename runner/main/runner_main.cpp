@@ -178,6 +178,9 @@ void Runner_Shutdown() {
   g_Cameras.Clear();
   g_DefaultCamera = -1;
   Console_CloseMainLog();
+  // The save folder is this run's only while it runs: a host that runs the game in its own
+  // process, and a copy started after this one ended, find it free.
+  Fs_ReleaseProcessLocks();
 }
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }

@@ -223,6 +223,28 @@ TEST_F(StartupFromFile, ASecondCopyOnOneSaveFolderEndsWithoutWritingAnything) {
   EXPECT_EQ("mine", ReadTestFile(area + "/Options.txt"));
 }
 
+// The save folder is a run's while it runs: once a game run in this process has ended, a copy in
+// another process takes the folder (as a host that runs the game and then starts the program does).
+TEST_F(StartupFromFile, AnEndedRunLetsGoOfItsSaveFolder) {
+  TempFolder folder("startup_ended_run");
+  std::string savedXdg;
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg);
+  ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
+  const int code = RunGameThatEndsAtOnce(folder, {"-headless"});
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(0, code);
+  const std::string lock = folder / "data/Game/.running.lock";
+  ASSERT_TRUE(Fs_Exists(lock.c_str()));
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) std::_Exit(Fs_LockForProcess(lock.c_str()) == FsLock::kTaken ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(other, waitpid(other, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the ended run still holds its save folder";
+}
+
 // A window shown before its first frame is drawn stands black while the start's first step runs
 // (on the first start the better part of a second): the window shows with its first frame.
 int g_StepsBeforeTheEnd = 0;
