@@ -2,6 +2,7 @@
 // game program's entry with a link record, no game data at all, and game data that is broken.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -238,7 +239,11 @@ TEST_F(StartupFromFile, AnEndedRunLetsGoOfItsSaveFolder) {
   ASSERT_TRUE(Fs_Exists(lock.c_str()));
   const pid_t other = fork();
   ASSERT_GE(other, 0);
-  if (other == 0) std::_Exit(Fs_LockForProcess(lock.c_str()) == FsLock::kTaken ? 0 : 1);
+  if (other == 0) {
+    // A description of its own: the one this process may still hold came along with the fork.
+    const int fd = open(lock.c_str(), O_RDWR);
+    std::_Exit(fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+  }
   int status = 0;
   ASSERT_EQ(other, waitpid(other, &status, 0));
   ASSERT_TRUE(WIFEXITED(status));
