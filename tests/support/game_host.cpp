@@ -16,6 +16,7 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
+#include "gamedata/game_data.h"
 #include "main/builtin_registry.h"
 #include "io/load_save.h"
 #include "core/console.h"
@@ -243,6 +244,10 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
   LoadSave_SetFolders(saveArea_.c_str(), bundle_.c_str());
 
   Input_ResetKeyMap();  // keys as the window gives them, unmapped
+  // The game calls the builtins in the forms of its container's generation (sprite_add with six
+  // arguments); those forms are registered and read while a host lives.
+  savedGeneration_ = g_GameData.formatGeneration;
+  g_GameData.formatGeneration = 800;
   if (BuiltinTable_Count() == 0) InitQSLFunctions();
   if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
   InstallStandIns();
@@ -288,6 +293,7 @@ GameHost::~GameHost() {
   Console_SetCaptureHook(nullptr);
   PathList_ClearAll();
   (void)!chdir(savedCwd_.c_str());
+  g_GameData.formatGeneration = savedGeneration_;
   g_Host = outer_;
 }
 
