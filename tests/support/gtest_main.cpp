@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "main/runner_hooks.h"
+#include "support/temp_folder.h"
 
 // A test that grows without end (a script looping on an input it cannot finish) stops at this
 // size instead of taking the machine's memory from everything else running; no test needs 1 GB.
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
   // those waits were a good part of the test run while the processor idled.
   if (!getenv("TEST_TMPDIR") && access("/dev/shm", W_OK | X_OK) == 0) setenv("TEST_TMPDIR", "/dev/shm/", 0);
   testing::InitGoogleTest(&argc, argv);
+  // Whatever a test leaves there, even a killed run's, goes with the program.
+  ProcessTempRoot();
   // As the runner's start does: lower layers reach higher ones only through these.
   Runner_InstallHooks();
   return RUN_ALL_TESTS();

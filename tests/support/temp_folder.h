@@ -2,6 +2,11 @@
 #pragma once
 #include <string>
 
+// This process's own folder under the test temporary folder, made at the first call, which also
+// points the test temporary folder (TEST_TMPDIR) into it: it goes, with whatever is left in it,
+// when the process ends in any way, a kill included. Every TempFolder is made inside it.
+const std::string& ProcessTempRoot();
+
 class TempFolder {
  public:
   explicit TempFolder(const char* label);
