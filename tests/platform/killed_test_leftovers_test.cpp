@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -34,7 +35,12 @@ TEST(KilledTestLeftovers, AKilledProgramsTemporaryFoldersGo) {
   }
   TempFolder here("leftovers");
   const std::string told = here / "area";
+  // The program to kill is started as one that no test program started: a copy would work in
+  // this program's own folder, which goes only with this one.
+  const std::string ours = getenv("TEST_TMPDIR");
+  setenv("TEST_TMPDIR", here.Path().c_str(), 1);
   const pid_t child = StartTestInFreshProcess(told);
+  setenv("TEST_TMPDIR", ours.c_str(), 1);
   ASSERT_GT(child, 0);
   const bool started = WaitFor([&] { return Fs_IsFile(told.c_str()); });
   const std::string area = ReadTestFile(told);

@@ -13,11 +13,19 @@
 #include "platform/fs/fs.h"
 #include "support/remove_when_process_ends.h"
 
+namespace {
+constexpr char kRootPrefix[] = "dw_tests_";
+}  // namespace
+
 const std::string& ProcessTempRoot() {
   static const std::string* root = [] {
     std::string base = testing::TempDir();
     if (!base.empty() && base.back() == '/') base.pop_back();
-    std::string pattern = base + "/dw_tests_" + std::to_string(static_cast<long>(getpid())) + "_XXXXXX";
+    // A copy of a test program that a test started (a death test's, a fresh process's) works in
+    // the folder of the program that started it: what it writes there is for that one to read,
+    // and goes when that one ends.
+    if (base.substr(base.rfind('/') + 1).rfind(kRootPrefix, 0) == 0) return new std::string(base);
+    std::string pattern = base + "/" + kRootPrefix + std::to_string(static_cast<long>(getpid())) + "_XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) {
