@@ -76,9 +76,12 @@ GAME_SCRIPT(GenerateCharactersOnStation) {
     } else if (IsText(status, "PendingRescue")) {
       if (!SetContains(wanted, On(c, iv::Name))) {
         DebugLog("Unwanted rescue:", On(c, iv::Name), "local:", PlayerOrItemIsLocal(c), "SaveSystem");
-        DeleteFileByCharacterName(On(c, iv::Name));
+        // Nobody is sent for it any more, and its rescuer's going found it no longer loaded: its
+        // rescue is given up here, so the player's own reaches the friends through the workshop
+        // (its own file goes there), and a friend's goes with its file and instance.
+        SendCapturedCharacterToWorkshop(c);
       }
-      DestroyContents(c);
+      if (Exists(c)) DestroyContents(c);
     } else if (IsText(status, "Captured")) {
       if (rescuePending || enough) SendCapturedCharacterToWorkshop(c);
     }

@@ -63,8 +63,14 @@ void StartMission(bool fromScenario) {
   if (Self(iv::Type) == "Rescue") {
     ConfigureObjectiveEnemyFromPlayerSave(Global(gv::Objective));
   }
-  if (Global(gv::Objective) == oNoone)
+  // A ship generated without the objective gives a mission that nothing can complete or fail:
+  // after the report the mission ends as a cancelled one does (it goes at its next step, its
+  // generated ship stays in space) rather than running on half-started.
+  if (Global(gv::Objective) == oNoone) {
     Crash("Failed to create objective object for type ", Self(iv::Type), " while creating ship");
+    CancelMission();
+    return;
+  }
   DebugLog("Objective of type ", object_get_name(On(Global(gv::Objective), bv::object_index)),
            " found on ship and set to objective", "ObjectiveMissionMissing");
   On(Global(gv::Objective), iv::Mission) = SelfId();

@@ -54,14 +54,15 @@ bool qsl_Quick_Exists(int argc, ScriptValue* const* args, ScriptValue* result) {
 
 // An instance id (above zero) is answered by one look-up, as instance_exists answers it; an
 // object index of 1 or more (oNoone among them, asked all over the game) by the runner's own body
-// of instance_exists; anything else is asked of the builtin.
+// of instance_exists; anything else is asked of the builtin, and is above 0 only as a real: an
+// unset variable is 0 (and names object 0, which always has an instance), and is no instance.
 GAME_SCRIPT(Exists) {
   double answer = 0;
   if (instance_checks_local::InPlaceAnswer(ArgRecord(0), &answer)) return answer;
   Value v = Arg(0);
   const InstanceRef ref(v);
   if (ref.IsInstanceId()) return ref.Live() ? 1 : 0;
-  if (instance_exists(v.Int()) && v > 0) return 1;
+  if (instance_exists(v.Int()) && Value(v.Real()) > 0) return 1;
   return 0;
 }
 

@@ -42,6 +42,7 @@ struct PinnedSeeds {
 };
 constexpr uint32_t kFirstPinnedSeed = 2101988u;
 constinit PinnedSeeds g_Pinned = {false, kFirstPinnedSeed};
+constinit uint32_t g_PinnedSeriesStart = kFirstPinnedSeed;
 
 }  // namespace
 
@@ -101,8 +102,10 @@ uint32_t Random_Randomize() {
 
 void Random_PinRandomize(bool pinned) {
   g_Pinned.on = pinned;
-  g_Pinned.next = kFirstPinnedSeed;
+  g_Pinned.next = g_PinnedSeriesStart;
 }
+
+void Random_SetPinnedSeriesStart(uint32_t first) { g_PinnedSeriesStart = first; }
 
 void Random_GetState(uint32_t words[16], int32_t* index) {
   for (int k = 0; k < 16; ++k) words[k] = g_Random.words[k];

@@ -21,5 +21,8 @@ uint32_t Random_Randomize();
 // A run whose input is recorded or played back pins randomize: the clock would give the
 // replayed run other draws than the recorded one, and the recording would not replay it.
 void Random_PinRandomize(bool pinned);
+// The first seed of the fixed series each later pin restarts: a sweep over generated worlds pins
+// one series per run, each run starting its series elsewhere, and any one of them replays.
+void Random_SetPinnedSeriesStart(uint32_t first);
 // Copies of the state for tests: 16 words and the index.
 void Random_GetState(uint32_t words[16], int32_t* index);

@@ -23,6 +23,7 @@
 #include "game/script/value.h"
 #include "game/support/galaxy_save_fixture.h"
 #include "object/instance.h"
+#include "sprite/sprite_table.h"
 #include "tests/fuzz/game_fuzz_session.h"
 #include "value/script_value.h"
 
@@ -46,8 +47,15 @@ class Session : public GalaxySaveTest {
     current_ = this;
     ReplaceBuiltin("file_exists", ArtFileExists);
     ReplaceBuiltin("file_find_first", DecorationSearch);
+    firstSprite_ = SpriteTable_Count();
   }
-  ~Session() override { current_ = nullptr; }
+  // The decorations' sprites the factions' set-ups loaded go with the session: one kept to the
+  // program's exit would free its texture after the texture table is gone.
+  ~Session() override {
+    for (int32_t i = firstSprite_; i < SpriteTable_Count(); ++i)
+      if (SpriteTable_Exists(i)) SpriteTable_Delete(i);
+    current_ = nullptr;
+  }
   void TestBody() override {}
 
   // Takes down what the last input loaded, leaving the world a fresh host has. The fuzzer calls it
@@ -199,6 +207,7 @@ class Session : public GalaxySaveTest {
   game::Value patchMessage_;
   fuzz::InputTexts texts_;
   int32_t firstIdOfInput_ = 100001;  // before the first input, the first id of all
+  int32_t firstSprite_ = 0;
   static inline Session* current_ = nullptr;  // the builtin's session: a builtin is a plain function
   static inline BuiltinFunction realFileExists_ = nullptr;
   static inline BuiltinFunction realFileFindFirst_ = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/fs/fs.h"
 #include "platform/store/folder/folder_files.h"
 #include "platform/store/store.h"
+#include "tests/support/remove_when_process_ends.h"
 
 namespace store_files_fuzz {
 
@@ -27,6 +28,8 @@ inline const std::string& Root() {
     Fs_CreateDirectories((*folder + "/users/76561198000000001").c_str());
     Fs_WriteWhole((*folder + "/users/76561198000000001/user.txt").c_str(), "name = F\n", 9);
     Fs_CreateDirectories((*folder + "/items/9007199254740993").c_str());
+    // A run killed part-way leaves nothing in the shared folder either.
+    RemoveWhenTheProcessEnds(*folder);
     return folder;
   }();
   static const bool removed = [] {

@@ -16,6 +16,7 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
+#include "gamedata/game_data.h"
 #include "main/builtin_registry.h"
 #include "io/load_save.h"
 #include "core/console.h"
@@ -247,6 +248,10 @@ GameHost::GameHost(FillLink fill, const std::vector<HostObject>& objects, const 
   LoadSave_SetFolders(saveArea_.c_str(), bundle_.c_str());
 
   Input_ResetKeyMap();  // keys as the window gives them, unmapped
+  // The game calls the builtins in the forms of its container's generation (sprite_add with six
+  // arguments); those forms are registered and read while a host lives.
+  savedGeneration_ = g_GameData.formatGeneration;
+  g_GameData.formatGeneration = 800;
   if (BuiltinTable_Count() == 0) InitQSLFunctions();
   if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
   InstallStandIns();
@@ -293,6 +298,7 @@ GameHost::~GameHost() {
   PathList_ClearAll();
   if (!outer_) Particles_Init();
   (void)!chdir(savedCwd_.c_str());
+  g_GameData.formatGeneration = savedGeneration_;
   g_Host = outer_;
 }
 

@@ -4,7 +4,8 @@
 // captures both consoles and run-time errors, and stands in, while the runner lacks them, for
 // the few builtins and built-in variables whose subsystems are not built yet (instance and object
 // queries, input, the timer, the room and the view). Drawing, dialogs and the clipboard are
-// recorded instead of performed while a host lives: a headless test has no screen.
+// recorded instead of performed while a host lives: a headless test has no screen. The builtins
+// take the forms of the game data's generation the game's own container gives.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -107,6 +108,7 @@ class GameHost {
   std::vector<std::pair<int32_t, void*>> replacedGetters_;
   std::vector<std::pair<std::string, BuiltinFunction>> replacedBodies_;
   CallStackFrame** savedHead_;
+  int32_t savedGeneration_ = 0;
   int64_t timer_ = 0;
   double roomSpeed_ = 60.0;
   int clock_[6] = {2017, 9, 21, 8, 5, 3};

@@ -6,6 +6,7 @@
 #include "main/runner_hooks.h"
 #include "support/private_home.h"
 #include "support/run_error_capture.h"
+#include "support/temp_folder.h"
 
 // A test that grows without end (a script looping on an input it cannot finish) stops at this
 // size instead of taking the machine's memory from everything else running; no test needs 1 GB.
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   // those waits were a good part of the test run while the processor idled.
   if (!getenv("TEST_TMPDIR") && access("/dev/shm", W_OK | X_OK) == 0) setenv("TEST_TMPDIR", "/dev/shm/", 0);
   testing::InitGoogleTest(&argc, argv);
+  // Whatever a test leaves there, even a killed run's, goes with the program.
+  ProcessTempRoot();
   // Before anything can read HOME or the save area: the programs the tests start inherit it.
   PrivateHome_Install();
   PrivateHome_InstallTestCheck();

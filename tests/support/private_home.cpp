@@ -1,5 +1,7 @@
 #include "support/private_home.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -61,7 +63,8 @@ class PrivateHomeCheck : public testing::EmptyTestEventListener {
 
 void PrivateHome_Install() {
   if (!g_Home.empty()) return;
-  std::string base = !Env("TEST_TMPDIR").empty() ? Env("TEST_TMPDIR") : !Env("TMPDIR").empty() ? Env("TMPDIR") : "/tmp";
+  // Inside the program's own temporary folder, so a killed run's home goes with the rest.
+  std::string base = ProcessTempRoot();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
   std::string pattern = base + "/dw_home_XXXXXX";
   if (!mkdtemp(pattern.data())) {

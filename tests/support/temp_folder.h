@@ -2,6 +2,12 @@
 #pragma once
 #include <string>
 
+// This process's own folder under the test temporary folder, made at the first call, which also
+// points the test temporary folder (TEST_TMPDIR) into it: it goes, with whatever is left in it,
+// when the process ends in any way, a kill included. Every TempFolder is made inside it. A copy
+// of a test program that a test started works in its starter's folder instead.
+const std::string& ProcessTempRoot();
+
 class TempFolder {
  public:
   explicit TempFolder(const char* label);

@@ -116,6 +116,23 @@ TEST_F(StationCharactersTest, RetiredAndPendingRescueCharactersLeaveAndOnlyTheWa
   EXPECT_EQ(Chooseable().size(), 4u);
 }
 
+// A captive the chosen character was not sent for, whose rescuer is gone: nobody will rescue it
+// now, so the player's own reaches the friends through the workshop, and a friend's (come from the
+// workshop) goes with its file. Either way it leaves the roster and the station.
+TEST_F(StationCharactersTest, AnUnwantedCaptiveOfThePlayersOwnGoesToTheWorkshop) {
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own ? "the player's own" : "a friend's");
+    ClearRoster();
+    const int sent = SentToWorkshop();
+    CInstance* captive = Saved("Celi", "Vos", "PendingRescue");
+    if (!own) On(captive->id, iv::OriginalOwner) = "76561198000000002";
+    Generate();
+    EXPECT_EQ(SentToWorkshop() - sent, own ? 1 : 0);
+    EXPECT_FALSE(FileOf("Celi Vos"));
+    EXPECT_TRUE(Destroyed(captive->id));
+  }
+}
+
 TEST_F(StationCharactersTest, ACaptiveGoesToTheWorkshopWhenARescueIsPendingOrTheSeatsAreFull) {
   const struct {
     const char* what;

@@ -139,6 +139,8 @@ TEST_F(DetailsPanelTest, HazardsByTheirThresholdsInOrder) {
 TEST_F(DetailsPanelTest, IntelCaptureClauseAndInspirationNotes) {
   CInstance* personal = Make(oMission);
   On(personal->id, iv::Target) = "Old Harrow";
+  // Its ship is out there: a personal mission without one is loaded afresh from the file.
+  On(personal->id, iv::Ship) = ship_;
   On(player_->id, iv::PersonalMission) = personal->id;
   On(player_->id, iv::PersonalMissionState) = 1;
   On(ship_, iv::HasIntel) = 1;

@@ -1,6 +1,9 @@
 // A running mission's life: tallies against its clause, the bonus lost once, lost objectives, the
 // first result standing, cancelling, the war-zone countdown, parking for practice, and the set-up
 // that finds no station.
+#include <algorithm>
+#include <string>
+
 #include "missions_fixture.h"
 #include "value/random.h"
 
@@ -327,6 +330,37 @@ TEST_F(MissionLifeTest, AcceptingAnOfferBindsItsObjectiveAndClearsTheOtherOffers
   Run(qsl_Script_AcceptMission, {mission_});
   EXPECT_EQ(Global(gv::Objective).Real(), oNoone);
   EXPECT_EQ(Career(iv::MissionsTaken).Real(), 2);
+}
+
+// A generated ship that carries no objective: the report is made once and the mission does not
+// run on half-started: it ends as a cancelled one, both globals cleared, with no run-time error.
+TEST_F(MissionLifeTest, AcceptingAnOfferWhoseShipHasNoObjectiveReportsItAndEndsTheMission) {
+  for (const char* type : {"Assassinate", "Rescue"}) {
+    SCOPED_TRACE(type);
+    Global(gv::Mission) = oNoone;
+    Global(gv::Objective) = oNoone;
+    On(mission_, iv::Started) = 0;
+    On(mission_, iv::Over) = 0;
+    On(mission_, iv::Type) = type;
+    On(mission_, iv::Target) = "Cato Reyes";
+    On(mission_, iv::Station) = Make(oStation, 5000, 0)->id;
+    On(ship_, iv::Generated) = 1;
+    On(ship_, iv::TimeLimit) = -1;
+    On(ship_, iv::AngleOffset) = 0;
+    On(ship_, iv::Objective) = oNoone;
+    host_.ClearScriptLines();
+    const size_t errors = host_.Errors().Messages().size();
+    Run(qsl_Script_AcceptMission, {mission_});
+    EXPECT_EQ(host_.Errors().Messages().size(), errors) << host_.Errors().Last();
+    const std::string report = std::string("Crash: Failed to create objective object for type  ") + type;
+    EXPECT_EQ(std::count_if(host_.ScriptLines().begin(), host_.ScriptLines().end(),
+                            [&](const std::string& line) { return line.rfind(report, 0) == 0; }),
+              1);
+    EXPECT_EQ(Global(gv::Mission).Real(), oNoone);
+    EXPECT_EQ(Global(gv::Objective).Real(), oNoone);
+    EXPECT_EQ(Tally(iv::Over).Real(), 1);
+    EXPECT_TRUE(Exists(ship_)) << "the generated ship stays in space";
+  }
 }
 
 TEST_F(MissionLifeTest, ASetUpWithNoStationGivesNoMission) {

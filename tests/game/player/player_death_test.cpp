@@ -203,6 +203,9 @@ TEST_F(PlayerDeathTest, AChallengeCharacterRetiresOnceBackAboardAStationWithNoMi
   CInstance* challenge = Make(oStation);
   CInstance* building = Make(oShip);
   On(building->id, iv::Station) = 1;
+  // The interior is the challenge station's: the new life starts there.
+  On(building->id, iv::MyStation) = challenge->id;
+  On(challenge->id, iv::MyBuilding) = building->id;
   CInstance* lift = Make(oStationResidentialLift);
   On(lift->id, iv::Fore) = 640;
   On(lift->id, iv::Starboard) = 96;

@@ -69,15 +69,11 @@ TEST(GalaxyFileCorpus, AFactionsDecorationsAreFoundAtEverySetUp) {
   const auto small = std::find_if(seeds.begin(), seeds.end(), [](const CorpusSeed& s) { return s.name == "small"; });
   ASSERT_NE(small, seeds.end());
   galaxy_file_fuzz::Session session;
-  // The session's host runs in its bundle folder, where the game looks for a faction's art. The
-  // host makes no sprites from files: the decoration is found and counted, its sprite not made.
+  // The session's host runs in its bundle folder, where the game looks for a faction's art; the
+  // decoration's sprite is made by the runner's own sprite_add.
   std::filesystem::create_directories("Foundry");
   const Bytes png = TestPng_Rgba(TestTagged(2, 2), 2, 2);
   std::ofstream("Foundry/DecoLivingBunks2.png", std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
-  const BuiltinFunction spriteAdd = BuiltinTable_Entry(BuiltinTable_Find("sprite_add"))->body;
-  BuiltinTable_ReplaceBody("sprite_add", [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-    ScriptValue_SetReal(result, -1);
-  });
   for (int i = 0; i < 3; ++i) {
     const galaxy_file_fuzz::Read got = session.GalaxyFile(small->bytes.data(), small->bytes.size());
     EXPECT_EQ(got.broken, "");
@@ -88,7 +84,6 @@ TEST(GalaxyFileCorpus, AFactionsDecorationsAreFoundAtEverySetUp) {
     EXPECT_EQ(game::On(game::oFactionFoundry, game::iv::DecoTypes)[0].Text(), "Living");
     EXPECT_EQ(game::On(game::oFactionOffworld, game::iv::DecoSpriteCount).Real(), 0);
   }
-  BuiltinTable_ReplaceBody("sprite_add", spriteAdd);
 }
 
 }  // namespace

@@ -8,10 +8,14 @@
 #include <string>
 
 #include "code/arg_getters.h"
+#include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "galaxy_save_fixture.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_table.h"
+#include "support/image_encode.h"
 
 using namespace game;
 
@@ -88,6 +92,29 @@ TEST_F(GalaxyThumbnailsTest, AReplacedPictureIsFreedAndTheGamesOwnSpritesNever) 
   EXPECT_EQ(g_Deleted, (std::set<int32_t>{777, 900}));
   Expect(1, sNull, 1);
   Expect(2, 901, 512);
+}
+
+// The host's own sprite_add, as the game's container registers it: the file, the image count,
+// background removal and smoothing, then the origin. A real picture becomes a sprite of its size,
+// one image, its origin at the corner.
+class GalaxyThumbnailsRealSpriteTest : public GalaxySaveTest {};
+
+TEST_F(GalaxyThumbnailsRealSpriteTest, ASlotsPictureIsLoadedByTheRealSpriteAdd) {
+  const Bytes png = TestPng_Rgba(TestTagged(6, 4), 6, 4);
+  Put("Galaxy 2/Galaxy.png", std::string(png.begin(), png.end()));
+  On(galaxy_->id, iv::GalaxySlots) = 2;
+  Run(qsl_Script_LoadGalaxyThumbnails);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  const Value sprite = On(galaxy_->id, iv::GalaxySprites)[2];
+  ASSERT_TRUE(SpriteTable_Exists(static_cast<int32_t>(sprite.Int()))) << sprite.Real();
+  // (The galaxy host answers sprite_get_width from the manifest: the sprite itself is read.)
+  const CSprite* made = SpriteTable_Get(static_cast<int32_t>(sprite.Int()));
+  EXPECT_EQ(made->width, 6);
+  EXPECT_EQ(made->frameCount, 1);
+  EXPECT_EQ(made->height, 4);
+  EXPECT_EQ(made->originX, 0);
+  EXPECT_EQ(made->originY, 0);
+  sprite_delete(sprite);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/fresh_process.h"
+#include "support/soak.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
 #include "value/random.h"
@@ -144,6 +147,8 @@ std::vector<uint8_t>& ObjectiveTestContainer() {
 }
 
 constexpr int kNoStart = 200;
+// Beside the child's user data: the first seed of the series its galaxy is drawn from.
+constexpr const char* kSeriesFile = "galaxy_series";
 
 // In the child: starts the game and generates the ships; the exit status is the number of faults
 // found (plus 100 when the run reported errors), or kNoStart without an OpenGL context.
@@ -161,8 +166,11 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
   // A small display, as in the real game's start test: the frames drawn are not what is checked.
   options.displayWidth = 320;
   options.displayHeight = 240;
-  // A recorded run takes the fixed seeds, so every run checks the same galaxy and ships.
+  // A recorded run takes a fixed series of seeds, so a run checks the galaxy its series gives: the
+  // recorded run's own, or the one a sweep chose.
   options.arguments = {"-record", userData + "/input.rec"};
+  if (const std::string first = ReadTestFile(userData + "/" + kSeriesFile); first != "<missing>")
+    Random_SetPinnedSeriesStart(static_cast<uint32_t>(std::stoul(first)));
   TestHost host(options);
   if (!host.Start(link)) _exit(kNoStart);
   host.Step(2);
@@ -179,13 +187,15 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
     // Two factions' ships, far apart, each stepped for ten seconds in the running game; checked every
     // second.
     bool flew = true;
-    for (int wait = 0; wait < 600; ++wait) {
-      ScriptValue count{};  // zeroed: the script frees what its result slot held
-      game::qsl_Script_TestWakeStations(self, self, &count, 0, nullptr);
-      if (game::Value::Adopt(&count).Real() > 0) break;
-      host.Step(1);
-    }
     for (int faction = 0; faction < 2; ++faction) {
+      // Before each ship: while the first flies the galaxy parks the stations away from the
+      // camera again, in some galaxies every one of them, and the second would find none.
+      for (int wait = 0; wait < 600; ++wait) {
+        ScriptValue count{};  // zeroed: the script frees what its result slot held
+        game::qsl_Script_TestWakeStations(self, self, &count, 0, nullptr);
+        if (game::Value::Adopt(&count).Real() > 0) break;
+        host.Step(1);
+      }
       Random_SetSeed(faction + 7);
       // Zeroed (real 0): a script frees what its result slot held before writing it, and setting an
       // argument frees its old value too, so stack garbage there would be freed as a string.
@@ -239,10 +249,15 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
   _exit(lost + (host.Errors().Reports().empty() ? 0 : 100));
 }
 
-// The child's answer, or -1 when the test is skipped.
-int AnswerOfTheRealGame(RealCase which) {
-  if (const char* userData = FreshProcessArgument()) GenerateInTheRealGame(userData, which);
+// The child's answer, or -1 when the test is skipped; with a series, in the galaxy it gives. The
+// check is handed to the child beside its user data too: a test that runs several starts its
+// child at the test's beginning, not at the check the parent is on.
+int AnswerOfTheRealGame(RealCase which, std::optional<uint32_t> series = std::nullopt) {
+  if (const char* userData = FreshProcessArgument())
+    GenerateInTheRealGame(userData, static_cast<RealCase>(std::stoi(ReadTestFile(std::string(userData) + "/check"))));
   TempFolder userData("real_objective");
+  EXPECT_TRUE(WriteTestFile(userData / "check", std::to_string(static_cast<int>(which))));
+  if (series) EXPECT_TRUE(WriteTestFile(userData / kSeriesFile, std::to_string(*series)));
   const pid_t child = StartTestInFreshProcess(userData.Path());
   EXPECT_GT(child, 0) << "the game's process did not start";
   if (child <= 0) return kNoStart + 1;
@@ -271,17 +286,58 @@ TEST(RealGameObjective, TheWayInFromEveryAirlockOfATrafficShipIsFree) {
   EXPECT_EQ(answer % 100, 0) << "airlocks whose way in is blocked";
 }
 
-// The tracking arrow points at the accepted mission's target: it must travel aboard its ship, which
-// patrols at its cruise speed (fast: a pass through the view lasts a moment), every awake module
-// placed in the ship's frame, so the pod finds the ship where the arrow points.
-TEST(RealGameObjective, AMissionShipCarriesItsTrackedTargetAsItPatrols) {
+// The patrol of two mission ships, in the recorded run's galaxy or in the one a series gives.
+void ExpectTheShipsCarryTheirTargetsAsTheyPatrol(std::optional<uint32_t> series = std::nullopt) {
   ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
-  const int answer = AnswerOfTheRealGame(RealCase::kPatrol);
+  const int answer = AnswerOfTheRealGame(RealCase::kPatrol, series);
   if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_NE(answer, kNoStart + 1) << "no galaxy after the start";
   EXPECT_LT(answer, 100) << "the run reported errors";
   EXPECT_EQ(answer % 100, 0) << "faults of the patrol (50 or more: a ship that did not fly)";
 }
+
+// The tracking arrow points at the accepted mission's target: it must travel aboard its ship, which
+// patrols at its cruise speed (fast: a pass through the view lasts a moment), every awake module
+// placed in the ship's frame, so the pod finds the ship where the arrow points.
+TEST(RealGameObjective, AMissionShipCarriesItsTrackedTargetAsItPatrols) { ExpectTheShipsCarryTheirTargetsAsTheyPatrol(); }
+
+// A galaxy in which, while the first ship flew, the galaxy parked every station away from the
+// camera, all of them: the second ship's set-up found no station to patrol round, and the
+// direction from none raised a run-time error.
+TEST(RealGameObjective, ASecondMissionShipFindsItsStationInAGalaxyThatParkedThemAll) {
+  ExpectTheShipsCarryTheirTargetsAsTheyPatrol(4000019u);
+}
+
+// Every check again in fresh galaxies, each drawn from a series of seeds of its own: the soak goes
+// through 300 of them in batches the shards share (none in the short run). The series start from
+// the clock, so each soak looks at galaxies no run saw before; a failure names its series, which
+// replays the galaxy here as a case of its own.
+constexpr int kFreshBatches = 30, kGalaxiesPerBatch = 10;
+
+class RealGameFreshGalaxies : public testing::TestWithParam<int> {
+ protected:
+  static uint32_t SeriesOf(int galaxy) {
+    static const uint32_t base = static_cast<uint32_t>(std::time(nullptr)) * 2654435761u;
+    // Far apart: a start draws a few seeds of its series, and two series must not share them.
+    return base + static_cast<uint32_t>(galaxy) * 1000003u;
+  }
+};
+
+TEST_P(RealGameFreshGalaxies, EveryCheckHolds) {
+  if (GetParam() >= SweepCount(kFreshBatches, 0)) GTEST_SKIP() << "the fresh galaxies are swept in the soak";
+  ASSERT_FALSE(ObjectiveTestContainer().empty()) << DW_GAME_CONTAINER;
+  for (int g = 0; g < kGalaxiesPerBatch; ++g) {
+    const uint32_t series = SeriesOf(GetParam() * kGalaxiesPerBatch + g);
+    for (RealCase which : {RealCase::kAssassination, RealCase::kTraffic, RealCase::kPatrol}) {
+      const int answer = AnswerOfTheRealGame(which, series);
+      if (answer == kNoStart) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+      EXPECT_EQ(answer, 0) << "series " << series << ", check " << static_cast<int>(which)
+                           << " (100 or more: the run reported errors)";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, RealGameFreshGalaxies, testing::Range(0, kFreshBatches));
 
 }  // namespace
 

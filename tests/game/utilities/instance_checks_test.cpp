@@ -34,6 +34,8 @@ TEST_F(InstanceChecksTest, Exists) {
   EXPECT_EQ(Run(qsl_Script_Exists, {oNoone}).Real(), 0);
   Make(oFactions);  // object 0
   EXPECT_EQ(Run(qsl_Script_Exists, {0}).Real(), 0);
+  // An unset variable is 0 as a real: it names no instance, though object 0 has one.
+  EXPECT_EQ(Run(qsl_Script_Exists, {Value()}).Real(), 0);
   int32_t gone = a->id;
   host_.Destroy(a);
   EXPECT_EQ(Run(qsl_Script_Exists, {gone}).Real(), 0);
