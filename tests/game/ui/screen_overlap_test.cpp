@@ -1,0 +1,122 @@
+// The screens of the real game at the window sizes a player may have, drawn on the off-screen
+// OpenGL device with the game's own fonts and art, and the boxes of the texts each frame draws on
+// the GUI layer compared (support/drawn_boxes.h): the home station's seats, the panel of a seated
+// character, the chosen character's HUD with its use prompt slid in, and its inventory screen.
+// No text may lie over another text its own drawer laid out (a font that measures otherwise than
+// the layout's steps of 50 and 27 pixels assume shows so), none may run past the screen's left or
+// right edge, and at 768 pixels high or more none past its bottom. The panel's rows are placed
+// from the top at fixed steps whatever the height, so at 600 high the character select's money
+// row, under the pod entry, lies past the bottom; and the name tags of the seated characters,
+// placed at each character, may lie under the panel's texts: neither is checked.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../tutorial/home_game.h"
+#include "game/generated/builtin_variables.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
+#include "game/generated/resources.h"
+#include "game/script/script.h"
+#include "support/drawn_boxes.h"
+#include "support/fresh_process.h"
+
+#ifdef DW_GAME_CONTAINER
+
+namespace {
+
+int Report(const std::string& where, const std::vector<std::string>& faults) {
+  for (const std::string& f : faults) std::fprintf(stderr, "fault: %s: %s\n", where.c_str(), f.c_str());
+  return static_cast<int>(faults.size());
+}
+
+std::vector<DrawnBox> TextsOnly(const std::vector<DrawnBox>& boxes) {
+  std::vector<DrawnBox> texts;
+  for (const DrawnBox& b : boxes)
+    if (b.kind == DrawnBox::Kind::kText) texts.push_back(b);
+  return texts;
+}
+
+// Every text of one frame against every other and against the screen's edges, the boxes listed
+// on standard error too when DW_SHOW_BOXES is set.
+int LookAtAFrame(TestHost& host, const std::string& at, int width, int height,
+                 std::vector<DrawnBox>* drawn = nullptr) {
+  DrawnBoxes boxes;
+  host.Step(1);
+  if (std::getenv("DW_SHOW_BOXES"))
+    for (const DrawnBox& b : boxes.Boxes()) std::fprintf(stderr, "%s: %s\n", at.c_str(), b.Describe().c_str());
+  const std::vector<DrawnBox> texts = TextsOnly(boxes.Boxes());
+  int faults = 0;
+  if (texts.empty()) faults += Report(at, {"no text drawn"});
+  std::map<int, std::vector<DrawnBox>> byDrawer;
+  for (const DrawnBox& t : texts) byDrawer[t.object].push_back(t);
+  for (const auto& [object, own] : byDrawer) faults += Report(at, DrawnBoxes::Overlapping(own));
+  constexpr int kTallEnough = 768;
+  const float bottom = height >= kTallEnough ? float(height) : 1e9f;
+  faults += Report(at, DrawnBoxes::Outside(texts, float(width), bottom));
+  if (drawn) *drawn = texts;
+  return faults;
+}
+
+// The home station's seats, then one seated character under the cursor (the panel shows it),
+// then the chosen character in the station: its HUD with the use prompt fully in, and its
+// inventory screen.
+[[noreturn]] void LookAtTheScreens(const std::string& userData, int width, int height) {
+  using namespace game;
+  std::vector<uint8_t> image;
+  CompiledGameLink link{};
+  TestHost::Options options = home_game_host::Options();
+  options.displayWidth = width;
+  options.displayHeight = height;
+  TestHost host(options);
+  home_game_host::ShowTheHomeSeats(userData, host, link, image);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  int faults = 0;
+  // The camera settles over the seats before the name tags show.
+  host.Step(120);
+  std::vector<DrawnBox> tags;
+  faults += LookAtAFrame(host, size + ", the seats", width, height, &tags);
+  if (!tags.empty()) {
+    // A name tag's text starts 30 pixels right of its character, level with it.
+    host.MouseMove(static_cast<int>(tags[0].left - 30), static_cast<int>((tags[0].top + tags[0].bottom) / 2));
+    host.Step(30);
+    faults += LookAtAFrame(host, size + ", a seated character shown", width, height);
+  } else {
+    faults += Report(size, {"nobody seated"});
+  }
+  if (!(home_game_host::Call(qsl_Script_TestHomeGameChoose) == 1)) _exit(home_game_host::kNoSeats);
+  // The chosen character stands at the seats, whose use prompt ("Choose a New Character") has
+  // slid in by now.
+  host.Step(120);
+  faults += LookAtAFrame(host, size + ", the use prompt", width, height);
+  constexpr int kTab = 9;
+  host.KeyDown(kTab);
+  host.Step(1);
+  host.KeyUp(kTab);
+  host.Step(60);
+  if (!(On(oMenu, iv::Mode) == "Inventory")) faults += Report(size, {"the inventory did not open"});
+  faults += LookAtAFrame(host, size + ", the inventory", width, height);
+  home_game_host::Answer(host, faults);
+}
+
+}  // namespace
+
+TEST(ScreenOverlap, TheStationsScreensAt1440x900) {
+  if (const char* userData = FreshProcessArgument()) LookAtTheScreens(userData, 1440, 900);
+  home_game_host::RunInTheHomeGame("seats_1440");
+}
+
+TEST(ScreenOverlap, TheStationsScreensAt1024x768) {
+  if (const char* userData = FreshProcessArgument()) LookAtTheScreens(userData, 1024, 768);
+  home_game_host::RunInTheHomeGame("seats_1024");
+}
+
+TEST(ScreenOverlap, TheStationsScreensAt800x600) {
+  if (const char* userData = FreshProcessArgument()) LookAtTheScreens(userData, 800, 600);
+  home_game_host::RunInTheHomeGame("seats_800");
+}
+
+#endif
