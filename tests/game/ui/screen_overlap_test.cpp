@@ -1,13 +1,16 @@
 // The screens of the real game at the window sizes a player may have, drawn on the off-screen
 // OpenGL device with the game's own fonts and art, and the boxes of the texts each frame draws on
 // the GUI layer compared (support/drawn_boxes.h): the home station's seats, the panel of a seated
-// character, the chosen character's HUD with its use prompt slid in, and its inventory screen.
+// character, the chosen character's HUD with its use prompt slid in, its inventory screen and the
+// station's mission board.
 // No text may lie over another text its own drawer laid out (a font that measures otherwise than
 // the layout's steps of 50 and 27 pixels assume shows so), none may run past the screen's left or
 // right edge, and at 768 pixels high or more none past its bottom. The panel's rows are placed
 // from the top at fixed steps whatever the height, so at 600 high the character select's money
 // row, under the pod entry, lies past the bottom; and the name tags of the seated characters,
-// placed at each character, may lie under the panel's texts: neither is checked.
+// placed at each character, may lie under the panel's texts: neither is checked. (A window
+// narrower than 500 pixels puts the board's details column, placed 500 pixels left of the right
+// edge, partly off the screen: no size here is that narrow.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,9 +64,57 @@ int LookAtAFrame(TestHost& host, const std::string& at, int width, int height,
   return faults;
 }
 
-// The home station's seats, then one seated character under the cursor (the panel shows it),
-// then the chosen character in the station: its HUD with the use prompt fully in, and its
-// inventory screen.
+void Tap(TestHost& host, int key) {
+  host.KeyDown(key);
+  host.Step(1);
+  host.KeyUp(key);
+}
+
+// The seats as the camera settles over them, then with the cursor over one seated character,
+// whose panel shows.
+int LookAtTheSeats(TestHost& host, const std::string& size, int width, int height) {
+  host.Step(120);
+  std::vector<DrawnBox> tags;
+  int faults = LookAtAFrame(host, size + ", the seats", width, height, &tags);
+  if (tags.empty()) return faults + Report(size, {"no name tag at the seats"});
+  // A name tag's text starts 30 pixels right of its character, level with it.
+  host.MouseMove(static_cast<int>(tags[0].left - 30), static_cast<int>((tags[0].top + tags[0].bottom) / 2));
+  host.Step(30);
+  return faults + LookAtAFrame(host, size + ", a seated character shown", width, height);
+}
+
+// The chosen character at the seats, whose use prompt ("Choose a New Character") has slid in,
+// then its inventory screen, closed again.
+int LookAtTheStation(TestHost& host, const std::string& size, int width, int height) {
+  using namespace game;
+  constexpr int kTab = 9;
+  int faults = LookAtAFrame(host, size + ", the use prompt", width, height);
+  Tap(host, kTab);
+  host.Step(60);
+  if (!(On(oMenu, iv::Mode) == "Inventory")) faults += Report(size, {"the inventory did not open"});
+  faults += LookAtAFrame(host, size + ", the inventory", width, height);
+  Tap(host, kTab);
+  host.Step(60);
+  return faults;
+}
+
+// The station's mission computer used, its board shown: first the offers, with no mission taken,
+// then the details of the mission the character has.
+int LookAtTheBoard(TestHost& host, const std::string& size, int width, int height) {
+  using namespace game;
+  const Value mission = Global(gv::Mission);
+  Global(gv::Mission) = oNoone;
+  CInstance* computer = home_game_host::First(oMissionComputer);
+  if (computer == nullptr) return Report(size, {"no mission computer aboard"});
+  On(Value(computer->id), iv::Activate) = 1;
+  host.Step(90);
+  int faults = LookAtAFrame(host, size + ", the mission board's offers", width, height);
+  Global(gv::Mission) = mission;
+  host.Step(30);
+  return faults + LookAtAFrame(host, size + ", the mission board's mission", width, height);
+}
+
+// The home station's screens at one window size.
 [[noreturn]] void LookAtTheScreens(const std::string& userData, int width, int height) {
   using namespace game;
   std::vector<uint8_t> image;
@@ -75,30 +126,11 @@ int LookAtAFrame(TestHost& host, const std::string& at, int width, int height,
   home_game_host::ShowTheHomeSeats(userData, host, link, image);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   int faults = 0;
-  // The camera settles over the seats before the name tags show.
-  host.Step(120);
-  std::vector<DrawnBox> tags;
-  faults += LookAtAFrame(host, size + ", the seats", width, height, &tags);
-  if (!tags.empty()) {
-    // A name tag's text starts 30 pixels right of its character, level with it.
-    host.MouseMove(static_cast<int>(tags[0].left - 30), static_cast<int>((tags[0].top + tags[0].bottom) / 2));
-    host.Step(30);
-    faults += LookAtAFrame(host, size + ", a seated character shown", width, height);
-  } else {
-    faults += Report(size, {"nobody seated"});
-  }
+  faults += LookAtTheSeats(host, size, width, height);
   if (!(home_game_host::Call(qsl_Script_TestHomeGameChoose) == 1)) _exit(home_game_host::kNoSeats);
-  // The chosen character stands at the seats, whose use prompt ("Choose a New Character") has
-  // slid in by now.
   host.Step(120);
-  faults += LookAtAFrame(host, size + ", the use prompt", width, height);
-  constexpr int kTab = 9;
-  host.KeyDown(kTab);
-  host.Step(1);
-  host.KeyUp(kTab);
-  host.Step(60);
-  if (!(On(oMenu, iv::Mode) == "Inventory")) faults += Report(size, {"the inventory did not open"});
-  faults += LookAtAFrame(host, size + ", the inventory", width, height);
+  faults += LookAtTheStation(host, size, width, height);
+  faults += LookAtTheBoard(host, size, width, height);
   home_game_host::Answer(host, faults);
 }
 
@@ -120,3 +152,4 @@ TEST(ScreenOverlap, TheStationsScreensAt800x600) {
 }
 
 #endif
+
