@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/run_error.h"
 #include "font/text_layout.h"
@@ -113,6 +114,11 @@ std::string DrawnBox::Describe() const {
 }
 
 DrawnBoxes::DrawnBoxes() {
+  // A second recorder would take the first one's bodies for the drawing layer's own.
+  if (g_boxes != nullptr) {
+    std::fprintf(stderr, "DrawnBoxes: a recorder is already installed\n");
+    std::abort();
+  }
   static std::vector<DrawnBox> boxes;
   boxes.clear();
   g_boxes = &boxes;

@@ -23,6 +23,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 #include "support/drawn_boxes.h"
 #include "support/fresh_process.h"
@@ -89,6 +90,21 @@ int LookAtTheStation(TestHost& host, const std::string& size, int width, int hei
   using namespace game;
   constexpr int kTab = 9;
   int faults = LookAtAFrame(host, size + ", the use prompt", width, height);
+  // A save that could not be written is told on the HUD's status line; nothing else the HUD
+  // draws may lie over its text.
+  const std::string notice = "Could not save \"Galaxy 1/Galaxy.txt\" (is the disk full?): the previous one is kept.";
+  home_game_host::Call(qsl_Script_ShowUpdate, {notice, 10});
+  host.Step(60);
+  {
+    DrawnBoxes boxes;
+    host.Step(1);
+    const std::vector<DrawnBox> told = boxes.Texts("Could not save");
+    if (told.size() != 1) faults += Report(size, {"the save notice is not drawn once"});
+    for (const DrawnBox& b : boxes.Boxes())
+      if (!told.empty() && !(b.kind == DrawnBox::Kind::kText && b.text == notice) && b.Overlaps(told[0]))
+        faults += Report(size + ", the save notice", {b.Describe() + " lies over " + told[0].Describe()});
+    faults += Report(size + ", the save notice", DrawnBoxes::Outside(told, float(width), float(height)));
+  }
   Tap(host, kTab);
   host.Step(60);
   if (!(On(oMenu, iv::Mode) == "Inventory")) faults += Report(size, {"the inventory did not open"});
