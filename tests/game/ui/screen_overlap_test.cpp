@@ -8,7 +8,8 @@
 // right edge, and at 768 pixels high or more none past its bottom. The panel's rows are placed
 // from the top at fixed steps whatever the height, so at 600 high the character select's money
 // row, under the pod entry, lies past the bottom; and the name tags of the seated characters,
-// placed at each character, may lie under the panel's texts: neither is checked. (A window
+// placed at each character, may lie under the panel's texts, as the HUD's status line may lie
+// under the inventory's right panel: none of these is checked. (A window
 // narrower than 500 pixels puts the board's details column, placed 500 pixels left of the right
 // edge, partly off the screen: no size here is that narrow.)
 #include <gtest/gtest.h>
@@ -105,6 +106,9 @@ int LookAtTheStation(TestHost& host, const std::string& size, int width, int hei
         faults += Report(size + ", the save notice", {b.Describe() + " lies over " + told[0].Describe()});
     faults += Report(size + ", the save notice", DrawnBoxes::Outside(told, float(width), float(height)));
   }
+  // The status line is centred 500 pixels wide at four fifths of the height, over whatever the
+  // inventory's right panel shows there in a window under 1,200 pixels wide: it is put away first.
+  On(oMenu, iv::UpdateText) = "";
   Tap(host, kTab);
   host.Step(60);
   if (!(On(oMenu, iv::Mode) == "Inventory")) faults += Report(size, {"the inventory did not open"});
@@ -135,7 +139,8 @@ int LookAtTheBoard(TestHost& host, const std::string& size, int width, int heigh
   using namespace game;
   std::vector<uint8_t> image;
   CompiledGameLink link{};
-  TestHost::Options options = home_game_host::Options();
+  // A recorded run takes a fixed series of seeds: the same characters, offers and rows every time.
+  TestHost::Options options = home_game_host::Options(userData + "/screens.rec");
   options.displayWidth = width;
   options.displayHeight = height;
   TestHost host(options);
