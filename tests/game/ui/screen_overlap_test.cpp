@@ -1,8 +1,8 @@
 // The screens of the real game at the window sizes a player may have, drawn on the off-screen
 // OpenGL device with the game's own fonts and art, and the boxes of the texts each frame draws on
 // the GUI layer compared (support/drawn_boxes.h): the home station's seats, the panel of a seated
-// character, the chosen character's HUD with its use prompt slid in, its inventory screen and the
-// station's mission board.
+// character, the chosen character's HUD with its use prompt slid in, its inventory screen, the
+// station's mission board and the tutorial's opening line.
 // No text may lie over another text its own drawer laid out (a font that measures otherwise than
 // the layout's steps of 50 and 27 pixels assume shows so), none may run past the screen's left or
 // right edge, and at 768 pixels high or more none past its bottom. The panel's rows are placed
@@ -24,6 +24,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 #include "support/drawn_boxes.h"
@@ -134,6 +135,36 @@ int LookAtTheBoard(TestHost& host, const std::string& size, int width, int heigh
   return faults + LookAtAFrame(host, size + ", the mission board's mission", width, height);
 }
 
+// The tutorial begun again from the station, as the menu's "Replay tutorial" begins it, up to the
+// tutorial character's opening line: her portrait may lie over no text of the dialogue box.
+int LookAtTheTutorialsOpening(TestHost& host, const std::string& size, int width, int height) {
+  using namespace game;
+  home_game_host::Call(qsl_Script_StartTutorial);
+  for (int wait = 0; wait < 600 && !(On(oTutorial, iv::DialogueCount) > 0); ++wait) host.Step(1);
+  if (!(On(oTutorial, iv::DialogueCount) > 0)) return Report(size, {"the tutorial's dialogue did not begin"});
+  // The line is revealed letter by letter: it is whole well within two seconds.
+  host.Step(120);
+  const std::string at = size + ", the tutorial's opening line";
+  DrawnBoxes boxes;
+  host.Step(1);
+  if (std::getenv("DW_SHOW_BOXES"))
+    for (const DrawnBox& b : boxes.Boxes()) std::fprintf(stderr, "%s: %s\n", at.c_str(), b.Describe().c_str());
+  int faults = 0;
+  std::vector<DrawnBox> portraits, texts;
+  for (const DrawnBox& b : boxes.Boxes()) {
+    if (b.kind == DrawnBox::Kind::kSprite && b.sprite == sPortraitVevere) portraits.push_back(b);
+    if (b.kind == DrawnBox::Kind::kText) texts.push_back(b);
+  }
+  if (portraits.empty()) faults += Report(at, {"no portrait drawn"});
+  if (boxes.Texts("RURUV AVERUZ").empty()) faults += Report(at, {"no speaker's name drawn"});
+  for (const DrawnBox& p : portraits)
+    for (const DrawnBox& t : texts)
+      if (p.Overlaps(t)) faults += Report(at, {p.Describe() + " lies over " + t.Describe()});
+  faults += Report(at, DrawnBoxes::Outside(portraits, float(width), float(height)));
+  faults += Report(at, DrawnBoxes::Outside(texts, float(width), float(height)));
+  return faults;
+}
+
 // The home station's screens at one window size.
 [[noreturn]] void LookAtTheScreens(const std::string& userData, int width, int height) {
   using namespace game;
@@ -152,6 +183,7 @@ int LookAtTheBoard(TestHost& host, const std::string& size, int width, int heigh
   host.Step(120);
   faults += LookAtTheStation(host, size, width, height);
   faults += LookAtTheBoard(host, size, width, height);
+  faults += LookAtTheTutorialsOpening(host, size, width, height);
   home_game_host::Answer(host, faults);
 }
 
