@@ -125,7 +125,7 @@ TestHost::Options Options(const std::string& recording) {
   return options;
 }
 
-void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
+void ShowTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
   using namespace game;
   setenv("XDG_DATA_HOME", userData.c_str(), 1);
   image = Container();
@@ -135,7 +135,12 @@ void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGame
   if (!host.Start(link)) _exit(kNoStart);
   for (int wait = 0; wait < 900 && !(First(oGalaxy) && On(oMenu, iv::Mode) == "Character Select"); ++wait) host.Step(1);
   host.Step(30);
-  if (!First(oGalaxy) || !(Call(qsl_Script_TestHomeGameChoose) == 1)) _exit(kNoSeats);
+  if (!First(oGalaxy)) _exit(kNoSeats);
+}
+
+void ReachTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image) {
+  ShowTheHomeSeats(userData, host, link, image);
+  if (!(Call(game::qsl_Script_TestHomeGameChoose) == 1)) _exit(kNoSeats);
   host.Step(60);
 }
 

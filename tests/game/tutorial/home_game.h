@@ -53,6 +53,10 @@ game::Value Call(ScriptFunction f, std::initializer_list<game::Value> args = {})
 // seeds its randomize calls from a fixed series, as its replay will: the run draws the same every
 // time.
 TestHost::Options Options(const std::string& recording = "");
+// In the child: the game started on the save area up to the home station's seats, the menu in
+// its "Character Select" mode and nothing chosen. Ends the process, with the answers the parent
+// reads as "no start", when there is no display or no galaxy.
+void ShowTheHomeSeats(const std::string& userData, TestHost& host, CompiledGameLink& link, std::vector<uint8_t>& image);
 // In the child: the game started on the save area up to a character chosen at the seats (the
 // first seated one, as a click chooses it). Ends the process, with the answers the parent reads as
 // "no start", when there is no display or no seated character.
