@@ -104,6 +104,10 @@ TEST(PrivateHome, EveryFolderTheGameWritesUnderIsThePrivateHome) {
   EXPECT_EQ(std::string(std::getenv("XDG_DATA_HOME")), home + "/.local/share");
   EXPECT_EQ(Fs_UserDataFolder(), home + "/.local/share");
   EXPECT_EQ(PrivateHome_Check(), "");
+  // Run anew by the test below: the home is the one the parent made.
+  if (const char* parents = std::getenv("DW_TEST_PARENTS_HOME")) {
+    EXPECT_EQ(home, std::string(parents));
+  }
 }
 
 // A test that leaves the environment or the save area elsewhere is named, and the environment is
@@ -145,6 +149,36 @@ TEST(PrivateHome, AForkedChildThatExitsLeavesTheHome) {
   if (child == 0) std::exit(0);  // runs the exit handlers, as a child that returns would
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(std::filesystem::is_directory(home));
+}
+
+// A test program a test starts anew (a death test's child runs the program again) keeps the home its
+// parent made: it makes none of its own, so none is left behind when it ends without its exit
+// handlers, and the parent's is still there after it.
+TEST(PrivateHome, AProgramStartedAnewByATestKeepsTheParentsHome) {
+  const std::string home = PrivateHome_Folder();
+  const std::filesystem::path base = std::filesystem::path(home).parent_path();
+  auto homes = [&base] {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(base)) n += e.path().filename().string().rfind("dw_home_", 0) == 0;
+    return n;
+  };
+  const int before = homes();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The same program, one test that checks it runs in a private home, its exit handlers skipped.
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    setenv("DW_TEST_PARENTS_HOME", home.c_str(), 1);
+    execl(program.c_str(), program.c_str(), "--gtest_filter=PrivateHome.EveryFolderTheGameWritesUnderIsThePrivateHome",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the program started anew runs in the parent's home";
+  EXPECT_EQ(homes(), before) << "it made no home of its own";
   EXPECT_TRUE(std::filesystem::is_directory(home));
 }
 

@@ -21,6 +21,9 @@ namespace {
 std::string g_Home;    // the private home, resolved
 std::string g_RealData;  // the data folder of the environment the program was started with
 pid_t g_Maker = 0;     // the process that made the private home removes it
+// Passed on to the programs a test starts: the home made, and the real data folder it stands for.
+constexpr const char* kMadeBy = "DW_PRIVATE_HOME";
+constexpr const char* kRealData = "DW_PRIVATE_HOME_REAL_DATA";
 
 // The folders the private home holds, and the variables that name them.
 constexpr std::pair<const char*, const char*> kFolders[] = {{"HOME", ""},
@@ -63,6 +66,15 @@ class PrivateHomeCheck : public testing::EmptyTestEventListener {
 
 void PrivateHome_Install() {
   if (!g_Home.empty()) return;
+  // A test program that a test starts again (a death test's child runs the program anew) finds
+  // the home its parent made and keeps it: the parent removes it, once, when it ends.
+  const std::string inherited = Env(kMadeBy);
+  if (!inherited.empty() && std::filesystem::is_directory(inherited) && Within(Resolved(Env("HOME")), Resolved(inherited))) {
+    g_Home = Resolved(inherited);
+    const std::string xdg = Env(kRealData);
+    g_RealData = xdg;
+    return;
+  }
   // Inside the program's own temporary folder, so a killed run's home goes with the rest.
   std::string base = ProcessTempRoot();
   while (base.size() > 1 && base.back() == '/') base.pop_back();
@@ -77,6 +89,8 @@ void PrivateHome_Install() {
   const std::string xdg = Env("XDG_DATA_HOME");
   g_RealData = !xdg.empty() && xdg[0] == '/' ? xdg : Env("HOME").empty() ? "" : Env("HOME") + "/.local/share";
   if (!g_RealData.empty()) g_RealData = Resolved(g_RealData);
+  setenv(kMadeBy, g_Home.c_str(), 1);
+  setenv(kRealData, g_RealData.c_str(), 1);
   g_Maker = getpid();
   std::atexit(RemoveHome);
   for (const auto& [name, under] : kFolders) {
