@@ -190,7 +190,11 @@ TEST_F(StationTechnologiesTest, TheLowestStatusGoesHomeTheNextToTheNearestAndTen
     On(stronghold->id, iv::Stronghold) = 1;
     std::vector<CInstance*> others;
     for (int k = 0; k < otherCount; ++k) others.push_back(station(1000 + 100 * k, g));
+    // One next to a chosen station already: taken for the boost only while fewer than ten are spare.
+    CInstance* adjacent = station(9000, g);
+    On(adjacent->id, iv::AdjacentToTechnology) = 1;
     Run(qsl_Script_AssignLockedTechnologiesToStations);
+    EXPECT_EQ(On(adjacent->id, iv::EconomyBoost).Real(), 0);
 
     auto holds = [](CInstance* s, int row) {
       return On(s->id, iv::ObjectToUnlock).Real() == Value(Global(gv::ObjectForTrait)[row]).Real() &&
