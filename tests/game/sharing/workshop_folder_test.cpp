@@ -135,6 +135,12 @@ TEST_F(WorkshopFolderTest, TheManagerHoldsTheFolderAndItsSlotLimits) {
   EXPECT_EQ(On(manager_->id, iv::MaxCharacters).Real(), 10);
   EXPECT_EQ(On(manager_->id, iv::MaxItems).Real(), 20);
   EXPECT_EQ(On(manager_->id, iv::DefaultPersonaName).Text(), "[Requesting name from Steam]");
+  // The states' names, by state number, as the log lines print them.
+  const char* states[] = {"Done",           "FindActiveUserItem",     "FindInactiveUserItem", "CreateUserItem",
+                          "UpdateUserItem", "RemoveUserItems",        "FindFriendItems",      "SubscribeToFriendItems",
+                          "UnsubscribeFromItems", "GetPersonaName"};
+  const Value names = On(manager_->id, iv::StateNames);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(names[i].Text(), states[i]) << i;
 }
 
 // The shared-data file: exactly three lines, each encoded, naming the publisher's id, persona
