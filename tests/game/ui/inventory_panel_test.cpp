@@ -23,8 +23,7 @@
 #include "game/ui/ui.h"
 #include "object/instance_id_map.h"
 #include "code/builtin_table.h"
-#include "value/value_convert.h"
-#include "variable/builtin_variable_table.h"
+#include "support/variable_override.h"
 
 using namespace game;
 using Painted = board_scene::Drawn;
@@ -362,15 +361,6 @@ TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   EXPECT_TRUE(Texts(Draw()).empty());
 }
 
-namespace {
-// The view's height in the room while a test replaces the host's.
-double g_ViewHeight = 720;
-bool ViewHeightGet(CInstance*, int32_t, ScriptValue* out) {
-  ScriptValue_SetReal(out, g_ViewHeight);
-  return true;
-}
-}  // namespace
-
 // The character-select screen previews the highlighted character only while the view is less than
 // 1000 high: zoomed out to 1000 it shows nothing.
 TEST_F(InventoryPanelTest, ASeatedCharacterIsPreviewedOnlyWhileTheViewIsLessThan1000High) {
@@ -379,16 +369,12 @@ TEST_F(InventoryPanelTest, ASeatedCharacterIsPreviewedOnlyWhileTheViewIsLessThan
   On(id_, iv::Status) = "Available";
   On(id_, iv::SpecialPodType) = 0;
   On(id_, iv::PodSaveState) = 0;
-  const int32_t slot = Variable_BuiltIn_Find("view_hview");
-  ASSERT_GE(slot, 0);
-  const BuiltinVariableGetter was = g_BuiltinVariables[slot].getter;
-  g_BuiltinVariables[slot].getter = ViewHeightGet;
+  VariableOverride viewHeight("view_hview", 720);
   for (const auto& [height, previewed] : {std::pair{999.0, true}, {1000.0, false}}) {
-    g_ViewHeight = height;
+    viewHeight.Set(height);
     On(id_, iv::Highlighted) = 1;
     EXPECT_EQ(Shows(Draw(), "Character"), previewed) << height;
   }
-  g_BuiltinVariables[slot].getter = was;
 }
 
 // Item texts measured in the game's own fonts, laid out as the runner lays them out. (Outside the
