@@ -207,6 +207,25 @@ TEST_F(WorkshopFolderTest, AnEqualStampKeepsTheFileListedFirst) {
   EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\" + listed[0]);
 }
 
+// What a friend's folder may name: an owner's id is one to twenty digits (a 64-bit id at most); a
+// character's name is a plain text of one to two hundred characters with no path in it.
+TEST_F(WorkshopFolderTest, AFriendsIdsAndNamesAreCheckedAtTheirLimits) {
+  const struct {
+    Value id;
+    bool valid;
+  } ids[] = {{"1", true},  {std::string(20, '9'), true}, {std::string(21, '9'), false}, {"", false},
+             {"12a", false}, {"-5", false},              {5, false}};
+  for (const auto& c : ids) EXPECT_EQ(IsSteamIdText(c.id), c.valid) << (c.id.IsString() ? c.id.Text() : "a number");
+  const struct {
+    Value name;
+    bool valid;
+  } names[] = {{"Ada Vos", true}, {std::string(200, 'a'), true}, {std::string(201, 'a'), false},
+               {"", false},       {".", false},                  {"..", false},
+               {"Ada..Vos", false}, {"Ada/Vos", false},           {"Ada\\Vos", false},
+               {"Ada:Vos", false},  {"Ada\tVos", false},          {7, false}};
+  for (const auto& c : names) EXPECT_EQ(IsPlainSharedName(c.name), c.valid) << (c.name.IsString() ? c.name.Text() : "a number");
+}
+
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
   CInstance* item = Wrench("W", 0, 0);
   for (const auto& [character, shared] : std::vector<std::pair<Value, bool>>{{"", false}, {"Ada Vos", true}, {0, true}}) {
