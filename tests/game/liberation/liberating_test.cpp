@@ -31,6 +31,7 @@ class LiberatingTest : public GalaxySaveTest {
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Run(qsl_Script_SetDefaultLockStatusForTechnologies);
     Global(gv::Player) = oNoone;
+    Global(gv::SteamEnabled) = 0;  // a run without the store: no achievements to hand over
     computer_ = Make(oMissionComputer);
     On(computer_->id, iv::ResetListings) = 0;
   }
@@ -169,6 +170,36 @@ TEST_F(LiberatingTest, TheClientAnnouncedByTheCountOfThePlayersStations) {
     EXPECT_EQ(On(Live(oLiberationMessage)[0]->id, iv::UnlockText).Text().rfind(textStart, 0), 0u);
     EXPECT_EQ(Run(qsl_Script_StationsLiberated).Real(), count);
   }
+}
+
+// With the player aboard a station the liberation makes a special good due and restocks; aboard
+// anything else it does not. Either way the character's accolades tell of it, and the station is
+// named after the character's surname.
+TEST_F(LiberatingTest, ALiberationWithThePlayerAboardAStationMakesASpecialGoodDue) {
+  Generate(5);
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::Accolades) = "";
+  On(player->id, iv::Surname) = "Vos";
+  Global(gv::Player) = player->id;
+  for (bool aboardStation : {false, true}) {
+    SCOPED_TRACE(aboardStation);
+    CInstance* place = Make(oLootBox);
+    On(place->id, iv::Station) = aboardStation ? 1 : 0;
+    On(player->id, iv::Parent) = place->id;
+    Global(gv::SpecialItemDue) = 0;
+    const int32_t station = FirstHostile();
+    ASSERT_NE(station, oNoone);
+    const std::string name = On(station, iv::Name).Text();
+    const Value faction = Run(qsl_Script_FactionObjectFromIndex, {On(station, iv::FactionIndex)});
+    const std::string before = On(player->id, iv::Accolades).Text();
+    Run(qsl_Script_LiberateStation, {station});
+    EXPECT_EQ(Global(gv::SpecialItemDue).Real(), aboardStation ? 1 : 0);
+    EXPECT_EQ(On(player->id, iv::Accolades).Text(),
+              before + "Helped liberate " + name + " from " + On(faction, iv::DefiniteArticle).Text() +
+                  On(faction, iv::Name).Text() + ".##");
+    EXPECT_EQ(On(station, iv::Founder).Text(), "Vos");
+  }
+  Global(gv::Player) = oNoone;
 }
 
 }  // namespace

@@ -221,6 +221,17 @@ TEST_F(InventoryRightColumnTest, TheEquippedRowsShowChargeAndTheAimHint) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->x1, Get(iv::ItemIconX) + 60);
   EXPECT_EQ(label->y1, 57);
+  // Cooling down halfway: the bar from 20 left of the control icon, 30 high on the row, half of 200
+  // long.
+  On(gun, iv::SecondsUntilReady) = 1;
+  On(gun, iv::SecondsBetweenUses) = 2;
+  DrawInPlay();
+  bool bar = false;
+  const double x1 = Get(iv::ControlIconX) - 20;
+  for (const Painted& b : board_scene::Recording::Boxes(false))
+    if (b.x1 == x1 && b.x2 == x1 + 100 && b.y1 == 57 - 15 && b.y2 == 57 + 15) bar = true;
+  EXPECT_TRUE(bar);
+  On(gun, iv::SecondsUntilReady) = 0;
   // Not aiming: no hint.
   On(id_, iv::AimMode) = -1;
   EXPECT_FALSE(Shows(DrawInPlay(), "Cancel aim"));
