@@ -226,6 +226,33 @@ TEST_F(WorkshopFolderTest, AFriendsIdsAndNamesAreCheckedAtTheirLimits) {
   for (const auto& c : names) EXPECT_EQ(IsPlainSharedName(c.name), c.valid) << (c.name.IsString() ? c.name.Text() : "a number");
 }
 
+// The chance of a shared item of a rarity is the table's, scaled by how full the rarity's list is
+// against the count wanted, and never beyond the table's: a list fuller than wanted keeps the
+// table's chance (0.6 is sometimes refused); a list a quarter full of a sure table is a quarter.
+TEST_F(WorkshopFolderTest, AFullerListThanWantedKeepsTheTablesChance) {
+  const Value lists = On(manager_->id, iv::RarityItemLists);
+  const Value list = lists[2];
+  ds_list_clear(list);
+  for (int i = 0; i < 2; ++i) ds_list_add(list, Run(qsl_Script_CreateItemInfo, {-1, "Workshop\\Items\\Item0.dat", "A", oWrench, 0}));
+  Global(gv::DesiredWorkshopItemCount) = 1;
+  Global(gv::WorkshopChanceForRarity)[2] = 0.6;
+  auto yes = [this] {
+    int n = 0;
+    for (int k = 0; k < 60; ++k) n += Run(qsl_Script_GetRandomChanceOfWorkshopForRarity, {2}).Real() > 0.5;
+    return n;
+  };
+  const int full = yes();
+  EXPECT_GT(full, 0);
+  EXPECT_LT(full, 60);
+  Global(gv::DesiredWorkshopItemCount) = 8;
+  Global(gv::WorkshopChanceForRarity)[2] = 1;
+  const int quarter = yes();
+  EXPECT_GT(quarter, 0);
+  EXPECT_LT(quarter, 40);
+  ds_list_clear(list);
+  EXPECT_EQ(yes(), 0);
+}
+
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
   CInstance* item = Wrench("W", 0, 0);
   for (const auto& [character, shared] : std::vector<std::pair<Value, bool>>{{"", false}, {"Ada Vos", true}, {0, true}}) {
