@@ -17,6 +17,8 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/liberation_scripts.h"
+#include "game/generated/missions_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/generated/resources.h"
 
 using namespace game;
@@ -29,6 +31,7 @@ class LiberatingTest : public GalaxySaveTest {
     Run(qsl_Script_SetupItemIndexAndNameArrays);
     Run(qsl_Script_SetDefaultLockStatusForTechnologies);
     Global(gv::Player) = oNoone;
+    Global(gv::SteamEnabled) = 0;  // a run without the store: no achievements to hand over
     computer_ = Make(oMissionComputer);
     On(computer_->id, iv::ResetListings) = 0;
   }
@@ -121,11 +124,26 @@ TEST_F(LiberatingTest, ALiberatedStationJoinsThePlayerAndTheGalaxyIsSavedWithIt)
 // the home station counts, so the first liberation makes two.
 TEST_F(LiberatingTest, TheClientAnnouncedByTheCountOfThePlayersStations) {
   Generate(5);
-  const std::pair<int, const char*> cases[] = {
-      {2, "Bloodless Missions"}, {3, "Audacious Missions"}, {4, "The Enigma"}, {5, "Silent Missions"},
-      {6, "Mistake Missions"}, {7, ""}, {9, "The Pacifist"}, {11, "The Ghost"},
+  Run(qsl_Script_SetUpColours);
+  // Each client in its colour: the two difficulties in the warning orange and the bad red, the
+  // special mission types in their own; no client, white.
+  auto typeColour = [this](int type) { return Run(qsl_Script_GetColourForSpecialMissionType, {type}).Real(); };
+  const struct {
+    int count;
+    const char* header;
+    double colour;
+    const char* textStart;
+  } cases[] = {
+      {2, "Bloodless Missions", typeColour(2), "This client is looking for contractors who can avoid killing"},
+      {3, "Audacious Missions", Global(gv::WarningOrange).Real(), "Audacious missions are the kind"},
+      {4, "The Enigma", typeColour(4), "This client is so paranoid"},
+      {5, "Silent Missions", typeColour(1), "This client values stealth above all"},
+      {6, "Mistake Missions", Global(gv::BadRed).Real(), "This client offers missions so wildly difficult"},
+      {7, "", 16777215, ""},
+      {9, "The Pacifist", typeColour(3), "This client requires precision"},
+      {11, "The Ghost", typeColour(5), "This client is infamous for asking the apparently impossible"},
   };
-  for (const auto& [count, header] : cases) {
+  for (const auto& [count, header, colour, textStart] : cases) {
     SCOPED_TRACE(count);
     // The player holds count - 1 stations; the liberation makes it count.
     std::vector<int32_t> stations = StationList();
@@ -148,8 +166,40 @@ TEST_F(LiberatingTest, TheClientAnnouncedByTheCountOfThePlayersStations) {
     Run(qsl_Script_LiberateStation, {station});
     ASSERT_EQ(Live(oLiberationMessage).size(), 1u);
     EXPECT_EQ(On(Live(oLiberationMessage)[0]->id, iv::UnlockHeader).Text(), header);
+    EXPECT_EQ(On(Live(oLiberationMessage)[0]->id, iv::UnlockColour).Real(), colour);
+    EXPECT_EQ(On(Live(oLiberationMessage)[0]->id, iv::UnlockText).Text().rfind(textStart, 0), 0u);
     EXPECT_EQ(Run(qsl_Script_StationsLiberated).Real(), count);
   }
+}
+
+// With the player aboard a station the liberation makes a special good due and restocks; aboard
+// anything else it does not. Either way the character's accolades tell of it, and the station is
+// named after the character's surname.
+TEST_F(LiberatingTest, ALiberationWithThePlayerAboardAStationMakesASpecialGoodDue) {
+  Generate(5);
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::Accolades) = "";
+  On(player->id, iv::Surname) = "Vos";
+  Global(gv::Player) = player->id;
+  for (bool aboardStation : {false, true}) {
+    SCOPED_TRACE(aboardStation);
+    CInstance* place = Make(oLootBox);
+    On(place->id, iv::Station) = aboardStation ? 1 : 0;
+    On(player->id, iv::Parent) = place->id;
+    Global(gv::SpecialItemDue) = 0;
+    const int32_t station = FirstHostile();
+    ASSERT_NE(station, oNoone);
+    const std::string name = On(station, iv::Name).Text();
+    const Value faction = Run(qsl_Script_FactionObjectFromIndex, {On(station, iv::FactionIndex)});
+    const std::string before = On(player->id, iv::Accolades).Text();
+    Run(qsl_Script_LiberateStation, {station});
+    EXPECT_EQ(Global(gv::SpecialItemDue).Real(), aboardStation ? 1 : 0);
+    EXPECT_EQ(On(player->id, iv::Accolades).Text(),
+              before + "Helped liberate " + name + " from " + On(faction, iv::DefiniteArticle).Text() +
+                  On(faction, iv::Name).Text() + ".##");
+    EXPECT_EQ(On(station, iv::Founder).Text(), "Vos");
+  }
+  Global(gv::Player) = oNoone;
 }
 
 }  // namespace

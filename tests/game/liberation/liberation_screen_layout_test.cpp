@@ -9,17 +9,9 @@
 #include "game/generated/builtins.h"
 #include "game/generated/items_scripts.h"
 #include "liberation_screen_fixture.h"
-#include "value/value_convert.h"
-#include "variable/builtin_variable_table.h"
+#include "support/variable_override.h"
 
 namespace {
-
-// The height of the view's port the screen is laid out for, while a test replaces the host's.
-double g_PortHeight = 720;
-bool PortHeightGet(CInstance*, int32_t, ScriptValue* out) {
-  ScriptValue_SetReal(out, g_PortHeight);
-  return true;
-}
 
 // A box: where its text was written and the rectangle filled behind it.
 struct Box {
@@ -50,18 +42,20 @@ class LiberationLayoutTest : public LiberationScreenTest {
     }
     return boxes;
   }
-  Box BoxOf(const std::string& start) const {
+  // The first box whose text begins so (or reads so exactly, when `whole`).
+  Box BoxOf(const std::string& text, bool whole = false) const {
     for (const Box& b : Boxes())
-      if (b.text.rfind(start, 0) == 0) return b;
-    ADD_FAILURE() << "no box " << start;
+      if (whole ? b.text == text : b.text.rfind(text, 0) == 0) return b;
+    ADD_FAILURE() << "no box " << text;
     return {};
   }
   static double Height(const Box& b) { return b.bottom - b.top; }
-  Box ExactBox(const std::string& text) const {
-    for (const Box& b : Boxes())
-      if (b.text == text) return b;
-    ADD_FAILURE() << "no box " << text;
-    return {};
+  // A defector of the station's, Ada, whose mission is against faction 2.
+  static void WithDefector(CInstance* station, const char* id) {
+    On(station->id, iv::ChallengeDescription) = "Steal the core.";
+    On(station->id, iv::ChallengeName) = "Ada";
+    On(station->id, iv::ChallengeFactionIndex) = 2;
+    On(station->id, iv::DefectorID) = id;
   }
   // The test host's view port.
   static constexpr double kPortWidth = 1280, kPortHeight = 720;
@@ -73,13 +67,10 @@ class LiberationLayoutTest : public LiberationScreenTest {
 // pixels wider than the text on each side; then each box 20 pixels below the last, except the line
 // under the defector count, which overlaps by the padding.
 TEST_F(LiberationLayoutTest, TheLeftColumnStacksItsBoxes) {
-  const int32_t slot = Variable_BuiltIn_Find("view_hport");
-  ASSERT_GE(slot, 0);
-  const BuiltinVariableGetter was = g_BuiltinVariables[slot].getter;
-  g_BuiltinVariables[slot].getter = PortHeightGet;
+  VariableOverride port("view_hport", 720);
   for (double portHeight : {720.0, 540.0, 542.0, 538.0, 400.0}) {
     SCOPED_TRACE(portHeight);
-    g_PortHeight = portHeight;
+    port.Set(portHeight);
     On(menu_->id, iv::Mode) = "Game";
     Enter(home_->id);
     FreshFrame();
@@ -101,7 +92,6 @@ TEST_F(LiberationLayoutTest, TheLeftColumnStacksItsBoxes) {
     const Box click = BoxOf("Click on a friendly station");
     EXPECT_DOUBLE_EQ(click.y, count.y + Height(count) - 15);
   }
-  g_BuiltinVariables[slot].getter = was;
   // The bar spans the box: from its left edge to its right one, on the middle line.
   bool bar = false;
   for (const HostCall& c : host_.Calls("draw_rectangle"))
@@ -119,10 +109,7 @@ TEST_F(LiberationLayoutTest, TheRightColumnStacksItsBoxes) {
   On(stronghold->id, iv::Stronghold) = 1;
   On(stronghold->id, iv::ObjectToUnlock) = oReplacementPod;
   On(stronghold->id, iv::TraitToUnlock) = "Foundry Brick";
-  On(stronghold->id, iv::ChallengeDescription) = "Steal the core.";
-  On(stronghold->id, iv::ChallengeName) = "Ada";
-  On(stronghold->id, iv::ChallengeFactionIndex) = 2;
-  On(stronghold->id, iv::DefectorID) = " \\#12";
+  WithDefector(stronghold, " \\#12");
   Enter(home_->id);
   PointerBeside(stronghold, 0);
   FreshFrame();
@@ -150,9 +137,7 @@ TEST_F(LiberationLayoutTest, TheRightColumnStacksItsBoxes) {
   // An economy boost's box, and on the player's own station the defector prompt.
   CInstance* boosted = AtColumn(5, 1);
   On(boosted->id, iv::EconomyBoost) = 2;
-  On(boosted->id, iv::ChallengeDescription) = "Steal the core.";
-  On(boosted->id, iv::ChallengeFactionIndex) = 2;
-  On(boosted->id, iv::DefectorID) = " \\#13";
+  WithDefector(boosted, " \\#13");
   PointerBeside(boosted, 0);
   FreshFrame();
   const Box economy = BoxOf("Liberating this station will give you");
@@ -160,16 +145,13 @@ TEST_F(LiberationLayoutTest, TheRightColumnStacksItsBoxes) {
   EXPECT_DOUBLE_EQ(BoxOf("Unlocks Defector").y, economy.y + Height(economy) + 20);
 
   CInstance* own = AtColumn(7, player_);
-  On(own->id, iv::ChallengeDescription) = "Steal the core.";
-  On(own->id, iv::ChallengeName) = "Ada";
-  On(own->id, iv::ChallengeFactionIndex) = 2;
-  On(own->id, iv::DefectorID) = " \\#14";
+  WithDefector(own, " \\#14");
   PointerBeside(own, 0);
   FreshFrame();
   const Box available = BoxOf("Defector \\#14 Available");
   EXPECT_EQ(available.y, top);
   const Box ownText = BoxOf("Play as Ada");
-  const Box prompt = ExactBox("Play");
+  const Box prompt = BoxOf("Play", true);
   EXPECT_DOUBLE_EQ((prompt.left + prompt.right) / 2, x + 125);
   EXPECT_DOUBLE_EQ((prompt.top + prompt.bottom) / 2, ownText.y + Height(ownText) + 20);
 }
@@ -202,7 +184,7 @@ TEST_F(LiberationLayoutTest, TheBackStripLiesAlongTheBottom) {
   EXPECT_EQ(On(galaxy_->id, iv::ContainerMargin).Real(), 10);
   EXPECT_EQ(On(galaxy_->id, iv::ContainerMinimumVerticalSeparation).Real(), 10);
   // The button is centred on the strip, 8 percent of its width wide, from the strip's top.
-  const Box back = ExactBox("Back");
+  const Box back = BoxOf("Back", true);
   EXPECT_EQ(back.left, std::round(640 - 1280 * 0.08 / 2));
   EXPECT_EQ(back.right, std::round(back.left + 1280 * 0.08));
   EXPECT_EQ(back.top, 570);

@@ -137,6 +137,10 @@ TEST_F(LiberationChoicesTest, TheChoicesOfSmallGalaxies) {
         {10300, 0, false}},
        50, {2, 4, 3, 5}},
       {"two hostile stations make a target of two", {{0, 0, true}, {1000, 0, false}, {2000, 0, false}}, 50, {1, 2}},
+      {"one friendly station tops up to four and no more",
+       {{0, 0, true}, {1000, 0, false}, {2000, 0, false}, {3000, 0, false}, {4000, 0, false}, {5000, 0, false},
+        {6000, 0, false}},
+       50, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     std::vector<CInstance*> made = Build(c.stations, c.range);

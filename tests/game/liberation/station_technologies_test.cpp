@@ -136,10 +136,10 @@ TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFactionAndT
 }
 
 // A hand-made galaxy: three technologies of one faction locked with statuses 3, 1 and 2, three of
-// its stations at 300, 100 and 200 from home and a stronghold of it nearer still, and twelve
+// its stations at 300, 100 and 200 from home and a stronghold of it nearer still, and ten or twelve
 // stations of a faction with no technology. The lowest status goes home, the next to the
 // station nearest home, the highest to the next; the farthest and the stronghold get nothing;
-// ten of the other faction's stations get the boost, the other two none.
+// ten of the other faction's stations get the boost, any more none.
 TEST_F(StationTechnologiesTest, TheLowestStatusGoesHomeTheNextToTheNearestAndTenStationsAreBoosted) {
   Run(qsl_Script_SetDefaultLockStatusForTechnologies);
   const int traits = static_cast<int>(Global(gv::TraitCount).Int());
@@ -167,47 +167,56 @@ TEST_F(StationTechnologiesTest, TheLowestStatusGoesHomeTheNextToTheNearestAndTen
   Global(gv::TraitDefaultLockStatus)[rows[1]] = 1;
   Global(gv::TraitDefaultLockStatus)[rows[2]] = 2;
 
-  On(galaxy_->id, iv::StationCount) = 0;
-  auto station = [&](double x, double faction) {
-    CInstance* s = MakeStation(x, 0, static_cast<int>(faction));
-    On(s->id, iv::Stronghold) = 0;
-    On(s->id, iv::AdjacentToTechnology) = 0;
-    On(s->id, iv::ConnectionCount) = 0;
-    On(s->id, iv::ObjectToUnlock) = oNoone;
-    On(s->id, iv::TraitToUnlock) = "";
-    On(s->id, iv::EconomyBoost) = 0;
-    return s;
-  };
-  CInstance* home = station(0, player);
-  Global(gv::HomeStation) = home->id;
-  CInstance* far = station(300, f);
-  CInstance* nearest = station(100, f);
-  CInstance* middle = station(200, f);
-  CInstance* stronghold = station(50, f);
-  On(stronghold->id, iv::Stronghold) = 1;
-  std::vector<CInstance*> others;
-  for (int k = 0; k < 12; ++k) others.push_back(station(1000 + 100 * k, g));
-  Run(qsl_Script_AssignLockedTechnologiesToStations);
+  // Ten stations of the other faction, all boosted; twelve, ten of them. A faction with no
+  // technology sends every station of its own to the boost.
+  for (int otherCount : {10, 12}) {
+    SCOPED_TRACE(otherCount);
+    On(galaxy_->id, iv::StationCount) = 0;
+    auto station = [&](double x, double faction) {
+      CInstance* s = MakeStation(x, 0, static_cast<int>(faction));
+      On(s->id, iv::Stronghold) = 0;
+      On(s->id, iv::AdjacentToTechnology) = 0;
+      On(s->id, iv::ConnectionCount) = 0;
+      On(s->id, iv::ObjectToUnlock) = oNoone;
+      On(s->id, iv::TraitToUnlock) = "";
+      On(s->id, iv::EconomyBoost) = 0;
+      return s;
+    };
+    CInstance* home = station(0, player);
+    Global(gv::HomeStation) = home->id;
+    CInstance* far = station(300, f);
+    CInstance* nearest = station(100, f);
+    CInstance* middle = station(200, f);
+    CInstance* stronghold = station(50, f);
+    On(stronghold->id, iv::Stronghold) = 1;
+    std::vector<CInstance*> others;
+    for (int k = 0; k < otherCount; ++k) others.push_back(station(1000 + 100 * k, g));
+    // One next to a chosen station already: taken for the boost only while fewer than ten are spare.
+    CInstance* adjacent = station(9000, g);
+    On(adjacent->id, iv::AdjacentToTechnology) = 1;
+    Run(qsl_Script_AssignLockedTechnologiesToStations);
+    EXPECT_EQ(On(adjacent->id, iv::EconomyBoost).Real(), 0);
 
-  auto holds = [](CInstance* s, int row) {
-    return On(s->id, iv::ObjectToUnlock).Real() == Value(Global(gv::ObjectForTrait)[row]).Real() &&
-           On(s->id, iv::TraitToUnlock).Text() == Value(Global(gv::Traits)[row]).Text();
-  };
-  EXPECT_TRUE(holds(home, rows[1]));
-  EXPECT_TRUE(holds(nearest, rows[2]));
-  EXPECT_TRUE(holds(middle, rows[0]));
-  for (CInstance* s : {far, stronghold}) {
-    EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
-    EXPECT_EQ(On(s->id, iv::EconomyBoost).Real(), 0);
+    auto holds = [](CInstance* s, int row) {
+      return On(s->id, iv::ObjectToUnlock).Real() == Value(Global(gv::ObjectForTrait)[row]).Real() &&
+             On(s->id, iv::TraitToUnlock).Text() == Value(Global(gv::Traits)[row]).Text();
+    };
+    EXPECT_TRUE(holds(home, rows[1]));
+    EXPECT_TRUE(holds(nearest, rows[2]));
+    EXPECT_TRUE(holds(middle, rows[0]));
+    for (CInstance* s : {far, stronghold}) {
+      EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
+      EXPECT_EQ(On(s->id, iv::EconomyBoost).Real(), 0);
+    }
+    int boosted = 0;
+    for (CInstance* s : others) {
+      const double boost = On(s->id, iv::EconomyBoost).Real();
+      EXPECT_TRUE(boost == 0 || boost == 2) << boost;
+      boosted += boost == 2;
+      EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
+    }
+    EXPECT_EQ(boosted, 10);
   }
-  int boosted = 0;
-  for (CInstance* s : others) {
-    const double boost = On(s->id, iv::EconomyBoost).Real();
-    EXPECT_TRUE(boost == 0 || boost == 2) << boost;
-    boosted += boost == 2;
-    EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
-  }
-  EXPECT_EQ(boosted, 10);
 }
 
 }  // namespace

@@ -135,6 +135,12 @@ TEST_F(WorkshopFolderTest, TheManagerHoldsTheFolderAndItsSlotLimits) {
   EXPECT_EQ(On(manager_->id, iv::MaxCharacters).Real(), 10);
   EXPECT_EQ(On(manager_->id, iv::MaxItems).Real(), 20);
   EXPECT_EQ(On(manager_->id, iv::DefaultPersonaName).Text(), "[Requesting name from Steam]");
+  // The states' names, by state number, as the log lines print them.
+  const char* states[] = {"Done",           "FindActiveUserItem",     "FindInactiveUserItem", "CreateUserItem",
+                          "UpdateUserItem", "RemoveUserItems",        "FindFriendItems",      "SubscribeToFriendItems",
+                          "UnsubscribeFromItems", "GetPersonaName"};
+  const Value names = On(manager_->id, iv::StateNames);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(names[i].Text(), states[i]) << i;
 }
 
 // The shared-data file: exactly three lines, each encoded, naming the publisher's id, persona
@@ -199,6 +205,52 @@ TEST_F(WorkshopFolderTest, AnEqualStampKeepsTheFileListedFirst) {
   file_find_close();
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(Run(qsl_Script_FindOldestFileInFolder, {"Workshop\\Items\\", "Item*.dat"}).Text(), "Workshop\\Items\\" + listed[0]);
+}
+
+// What a friend's folder may name: an owner's id is one to twenty digits (a 64-bit id at most); a
+// character's name is a plain text of one to two hundred characters with no path in it.
+TEST_F(WorkshopFolderTest, AFriendsIdsAndNamesAreCheckedAtTheirLimits) {
+  const struct {
+    Value id;
+    bool valid;
+  } ids[] = {{"1", true},  {std::string(20, '9'), true}, {std::string(21, '9'), false}, {"", false},
+             {"12a", false}, {"-5", false},              {5, false}};
+  for (const auto& c : ids) EXPECT_EQ(IsSteamIdText(c.id), c.valid) << (c.id.IsString() ? c.id.Text() : "a number");
+  const struct {
+    Value name;
+    bool valid;
+  } names[] = {{"Ada Vos", true}, {std::string(200, 'a'), true}, {std::string(201, 'a'), false},
+               {"", false},       {".", false},                  {"..", false},
+               {"Ada..Vos", false}, {"Ada/Vos", false},           {"Ada\\Vos", false},
+               {"Ada:Vos", false},  {"Ada\tVos", false},          {7, false}};
+  for (const auto& c : names) EXPECT_EQ(IsPlainSharedName(c.name), c.valid) << (c.name.IsString() ? c.name.Text() : "a number");
+}
+
+// The chance of a shared item of a rarity is the table's, scaled by how full the rarity's list is
+// against the count wanted, and never beyond the table's: a list fuller than wanted keeps the
+// table's chance (0.6 is sometimes refused); a list a quarter full of a sure table is a quarter.
+TEST_F(WorkshopFolderTest, AFullerListThanWantedKeepsTheTablesChance) {
+  const Value lists = On(manager_->id, iv::RarityItemLists);
+  const Value list = lists[2];
+  ds_list_clear(list);
+  for (int i = 0; i < 2; ++i) ds_list_add(list, Run(qsl_Script_CreateItemInfo, {-1, "Workshop\\Items\\Item0.dat", "A", oWrench, 0}));
+  Global(gv::DesiredWorkshopItemCount) = 1;
+  Global(gv::WorkshopChanceForRarity)[2] = 0.6;
+  auto yes = [this] {
+    int n = 0;
+    for (int k = 0; k < 60; ++k) n += Run(qsl_Script_GetRandomChanceOfWorkshopForRarity, {2}).Real() > 0.5;
+    return n;
+  };
+  const int full = yes();
+  EXPECT_GT(full, 0);
+  EXPECT_LT(full, 60);
+  Global(gv::DesiredWorkshopItemCount) = 8;
+  Global(gv::WorkshopChanceForRarity)[2] = 1;
+  const int quarter = yes();
+  EXPECT_GT(quarter, 0);
+  EXPECT_LT(quarter, 40);
+  ds_list_clear(list);
+  EXPECT_EQ(yes(), 0);
 }
 
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {

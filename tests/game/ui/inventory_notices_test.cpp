@@ -100,7 +100,13 @@ TEST_F(PanelNoticesTest, TheCharacterSelectScreenTellsOfTheUniqueShipment) {
     if (explanation) {
       EXPECT_EQ(explanation->text.rfind(explanationHead, 0), 0u) << explanation->text;
       EXPECT_EQ(explanation->x1, 440);
-      EXPECT_GT(explanation->y1, heading->y1);
+      // The explanation's box reaches 15 pixels up into the heading's.
+      double headingBox = -1;
+      for (const Painted& d : drawn) {
+        if (&d == heading) break;
+        if (d.kind == Painted::kBox && !d.outline) headingBox = d.y2 - d.y1;
+      }
+      EXPECT_EQ(explanation->y1, heading->y1 + headingBox - 15);
     }
   }
 }

@@ -47,8 +47,11 @@ InventoryPanelTest::InventoryPanelTest(board_scene::Measures measures) : recordi
   On(id_, iv::BrowsingShop) = oNoone;
   On(id_, iv::InventoryCount) = 1;
   On(id_, iv::Inventory)[0] = Make(oHands)->id;
-  // As the game's start leaves it: no mission taken.
+  // As the game's start leaves it: no mission taken, and no unique shipment on its way.
   Global(gv::Mission) = oNoone;
+  Global(gv::RareShipmentType) = oNoone;
+  Global(gv::RareShipmentStartDate) = 0;
+  Global(gv::RareShipmentEndDate) = 0;
   Global(gv::AmmoTypeCount) = 2;
   Global(gv::AmmoSprites)[0] = sAmmo3;
   Global(gv::AmmoSprites)[1] = sAmmo1;

@@ -23,6 +23,7 @@
 #include "game/ui/ui.h"
 #include "object/instance_id_map.h"
 #include "code/builtin_table.h"
+#include "support/variable_override.h"
 
 using namespace game;
 using Painted = board_scene::Drawn;
@@ -358,6 +359,22 @@ TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   }
   // Nobody highlighted: nothing is drawn.
   EXPECT_TRUE(Texts(Draw()).empty());
+}
+
+// The character-select screen previews the highlighted character only while the view is less than
+// 1000 high: zoomed out to 1000 it shows nothing.
+TEST_F(InventoryPanelTest, ASeatedCharacterIsPreviewedOnlyWhileTheViewIsLessThan1000High) {
+  On(oMenu, iv::Mode) = "Character Select";
+  On(oCamera, iv::Object) = oNoone;
+  On(id_, iv::Status) = "Available";
+  On(id_, iv::SpecialPodType) = 0;
+  On(id_, iv::PodSaveState) = 0;
+  VariableOverride viewHeight("view_hview", 720);
+  for (const auto& [height, previewed] : {std::pair{999.0, true}, {1000.0, false}}) {
+    viewHeight.Set(height);
+    On(id_, iv::Highlighted) = 1;
+    EXPECT_EQ(Shows(Draw(), "Character"), previewed) << height;
+  }
 }
 
 // Item texts measured in the game's own fonts, laid out as the runner lays them out. (Outside the

@@ -187,6 +187,16 @@ TEST_F(InventoryRightColumnTest, TheLootPromptSlidesInOverEightFramesAndKeepsIts
   EXPECT_EQ(V(iv::LootTipText).Text(), "Take Credits");
   for (int i = 0; i < 7; ++i) DrawInPlay();
   EXPECT_DOUBLE_EQ(Get(iv::LootPromptShownFor), 0.125);
+  // Slid in whole, on the line half a row above the screen's middle; its box 30 high (a small icon
+  // and a margin) at 0.8 opacity.
+  DrawInPlay();
+  const Painted* prompt = board_scene::Recording::Text("Take Credits");
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->y1, 720 / 2 - 50 / 2);
+  bool box = false;
+  for (const Painted& b : board_scene::Recording::Boxes(false))
+    if (b.y1 == prompt->y1 - 15 && b.y2 == prompt->y1 + 15 && std::abs(b.alpha - 0.8) < 1e-9) box = true;
+  EXPECT_TRUE(box);
   loot_ = oNoone;
   for (int i = 0; i < 7; ++i) EXPECT_TRUE(Shows(DrawInPlay(), "Take Credits")) << i;
   EXPECT_FALSE(Shows(DrawInPlay(), "Take Credits"));
@@ -206,6 +216,26 @@ TEST_F(InventoryRightColumnTest, TheEquippedRowsShowChargeAndTheAimHint) {
   ASSERT_NE(hint, nullptr);
   EXPECT_EQ(hint->x1, 100);
   EXPECT_EQ(hint->y1, 157);
+  // The throw label 60 to the right of the item's icon, on the primary row.
+  const Painted* label = board_scene::Recording::Text("Throw Frazzler");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x1, Get(iv::ItemIconX) + 60);
+  EXPECT_EQ(label->y1, 57);
+  // Cooling down halfway: the bar from 20 left of the control icon, 30 high on the row, half of 200
+  // long.
+  On(gun, iv::SecondsUntilReady) = 1;
+  On(gun, iv::SecondsBetweenUses) = 2;
+  DrawInPlay();
+  bool bar = false;
+  const double x1 = Get(iv::ControlIconX) - 20;
+  for (const Painted& b : board_scene::Recording::Boxes(false))
+    if (b.x1 == x1 && b.x2 == x1 + 100 && b.y1 == 57 - 15 && b.y2 == 57 + 15) bar = true;
+  EXPECT_TRUE(bar);
+  On(gun, iv::SecondsUntilReady) = 0;
+  // Not aiming: no hint.
+  On(id_, iv::AimMode) = -1;
+  EXPECT_FALSE(Shows(DrawInPlay(), "Cancel aim"));
+  On(id_, iv::AimMode) = 0;
   // Controlling something: no rows at all.
   On(id_, iv::Controlling) = ship_->id;
   EXPECT_FALSE(Shows(DrawInPlay(), "Cancel aim"));

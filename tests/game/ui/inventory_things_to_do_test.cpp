@@ -599,6 +599,18 @@ TEST_F(ThingsToDoTest, TheRemoteControlRowUndocksADockedPodAt500) {
   }
 }
 
+// A practice scenario's mission has no heading: the column leaves 300 pixels of room in its place.
+TEST_F(ThingsToDoTest, APracticeScenariosMissionLeavesRoomInsteadOfItsHeading) {
+  Practising(true);
+  Global(gv::Mission) = Mission("Steal");
+  On(id_, iv::PracticeScenarioName) = "Drill";
+  const std::vector<Painted> drawn = Open();
+  EXPECT_FALSE(Shows(drawn, "Mission"));
+  EXPECT_EQ(YOf(drawn, "Restart practice mode"), kFirstRowY + 300);
+  EXPECT_EQ(YOf(drawn, "Things you can do here"), kHeaderY + 300);
+  Global(gv::Mission) = oNoone;
+}
+
 // Every text with the filled box drawn last before it: the rating rows and the tip box are a box
 // and then their text.
 struct BoxedText {
