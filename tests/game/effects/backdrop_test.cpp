@@ -298,13 +298,15 @@ TEST_F(BackdropTest, AFadedLayerGoesOnlyWithOnePartner) {
 // drawn additively and the blend put back.
 TEST_F(BackdropTest, ATilingDrawnFromTheLayersPlaceByWholeTiles) {
   CInstance* in = Layers(sStarLayer4).at(0);
-  for (const auto& [xFlip, yFlip] : std::vector<std::pair<double, double>>{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
-    SCOPED_TRACE(testing::Message() << "flips " << xFlip << " " << yFlip);
+  for (const auto& [xFlip, yFlip, side] :
+       std::vector<std::tuple<double, double, double>>{{1, 1, 1}, {-1, 1, -1}, {1, -1, 1}, {-1, -1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "flips " << xFlip << " " << yFlip << " from " << side);
     Run(qsl_Script_SetScale, {0.5}, in);
     On(in->id, iv::xFlip) = xFlip;
     On(in->id, iv::yFlip) = yFlip;
-    in->x = static_cast<float>(View().x + 10 * 960 + 7);
-    in->y = static_cast<float>(View().y - 10 * 600 - 3);
+    // From far right and above, or far left and below: moved back by whole tiles either way.
+    in->x = static_cast<float>(View().x + side * (10 * 960 + 7));
+    in->y = static_cast<float>(View().y - side * (10 * 600 + 3));
     DrawCalls().clear();
     Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
     const double half = std::hypot(View().W(), View().H()) / 2;
@@ -313,7 +315,7 @@ TEST_F(BackdropTest, ATilingDrawnFromTheLayersPlaceByWholeTiles) {
     EXPECT_GE(in->x, left - 960);
     EXPECT_LE(in->y, top);
     EXPECT_GE(in->y, top - 600);
-    EXPECT_NEAR(std::fmod(in->x - (View().x + 7), 960), 0, 0.01);
+    EXPECT_NEAR(std::fmod(std::fabs(in->x - (View().x + side * 7)), 960), 0, 0.01);
     const std::vector<GalaxyDrawCall> tiles = DrawCalls("draw_sprite_ext");
     ASSERT_FALSE(tiles.empty());
     const double xEnd = View().x - View().W() / 2 + 2 * half, yEnd = View().y - View().H() / 2 + 2 * half;

@@ -820,4 +820,14 @@ TEST_F(TutorialDirectorTest, TheFramesRangesAtTheirEdges) {
   }
 }
 
+// Step 41 is the last block: it ends the tutorial. A step past it runs none.
+TEST_F(TutorialDirectorTest, StepFortyOneEndsTheTutorial) {
+  SetState(41);
+  Step();
+  EXPECT_EQ(TR(iv::State), 0);
+  SetState(42);
+  Step();
+  EXPECT_EQ(TR(iv::State), 42);
+}
+
 }  // namespace
