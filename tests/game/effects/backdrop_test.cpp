@@ -376,6 +376,43 @@ TEST_F(BackdropTest, LayersMirrorAtRandom) {
   EXPECT_EQ(ys, (std::set<double>{-1, 1}));
 }
 
+// In debug mode the region nearest the mouse prints its two colour pairs, right-aligned 300 in
+// from the port's right edge, at 20 and 40; another region prints nothing; without debug, none.
+TEST_F(BackdropTest, TheRegionNearestTheMouseShowsItsColoursInDebug) {
+  for (CInstance* r : Live(oRegion)) Kill(r);
+  CInstance* probe = Spawn(oRegion, 0, 0);
+  const double mx = Value(On(probe->id, bv::mouse_x)).Real(), my = Value(On(probe->id, bv::mouse_y)).Real();
+  Kill(probe);
+  CInstance* near = Spawn(oRegion, mx + 10, my);
+  CInstance* far = Spawn(oRegion, mx + 100000, my);
+  for (CInstance* r : {near, far}) {
+    On(r->id, iv::Hue) = 12;
+    On(r->id, iv::Saturation) = 34;
+    On(r->id, iv::Hue2) = 56;
+    On(r->id, iv::Saturation2) = 78;
+  }
+  const double port = Value(On(near->id, bv::view_wport)[0]).Real();
+  for (const auto& [debug, region, shown] :
+       std::vector<std::tuple<double, CInstance*, bool>>{{1, near, true}, {1, far, false}, {0, near, false}}) {
+    Global(gv::Debug) = debug;
+    host_.ClearCalls();
+    Run(qsl_Object_oRegion_Draw_64, {}, region);
+    const std::vector<HostCall> texts = host_.Calls("draw_text");
+    ASSERT_EQ(texts.size(), shown ? 2u : 0u) << debug << " " << (region == near);
+    if (!shown) continue;
+    EXPECT_EQ(std::stod(texts[0].args.at(0)), port - 300);
+    EXPECT_EQ(std::stod(texts[0].args.at(1)), 20);
+    EXPECT_EQ(texts[0].args.at(2), "Hue: 12 Sat: 34");
+    EXPECT_EQ(std::stod(texts[1].args.at(0)), port - 300);
+    EXPECT_EQ(std::stod(texts[1].args.at(1)), 40);
+    EXPECT_EQ(texts[1].args.at(2), "Hue: 56 Sat: 78");
+    const std::vector<HostCall> align = host_.Calls("draw_set_halign");
+    ASSERT_FALSE(align.empty());
+    EXPECT_EQ(std::stod(align.back().args.at(0)), 2);
+  }
+  Global(gv::Debug) = 0;
+}
+
 // Steps and draws the backdrop of the fixture's galaxy, recording the drawing.
 class BackdropPictureRecorder : public BackdropTest {
  public:
