@@ -901,4 +901,23 @@ TEST_F(TutorialDirectorTest, StepTwentySixSetsTheCameraOnItsWayHome) {
   }
 }
 
+// Step 26 ends once the credits are over and the focus is within 50000 of its end.
+TEST_F(TutorialDirectorTest, StepTwentySixEndsWhenTheFocusArrives) {
+  CInstance* home = Make(oStation, 0, -9000000);
+  Global(gv::HomeStation) = home->id;
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  On(player_->id, iv::xSpeed) = 0;
+  On(player_->id, iv::ySpeed) = 0;
+  CInstance* focus = Make(oMovingCameraFocus);
+  for (const auto& [left, state] : std::vector<std::pair<double, double>>{{50001, 26}, {50000, 27}, {10, 27}}) {
+    SetState(26);
+    On(tutorial_->id, iv::MovingFocus) = focus->id;
+    On(tutorial_->id, iv::Progress) = 6;
+    On(focus->id, iv::Distance) = left;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << left;
+  }
+}
+
 }  // namespace
