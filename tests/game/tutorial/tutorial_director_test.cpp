@@ -920,4 +920,22 @@ TEST_F(TutorialDirectorTest, StepTwentySixEndsWhenTheFocusArrives) {
   }
 }
 
+// Step 30 ends once the camera is back on the character and the view is under 10000 high.
+TEST_F(TutorialDirectorTest, StepThirtyEndsBackOnTheCharacterCloseIn) {
+  const struct {
+    bool onPlayer;
+    double height, state;
+  } cases[] = {{true, 9999, 31}, {true, 10000, 30}, {true, 20000, 30}, {false, 500, 30}};
+  for (const auto& c : cases) {
+    SetState(30);
+    On(tutorial_->id, iv::Progress) = 1;
+    On(tutorial_->id, iv::MovingFocus) = oNoone;
+    On(camera_->id, iv::Object) = c.onPlayer ? Value(player_->id) : Value(oNoone);
+    View().hview = c.height;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.onPlayer << " " << c.height;
+  }
+  View().hview = 1080;
+}
+
 }  // namespace
