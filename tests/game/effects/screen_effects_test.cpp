@@ -322,6 +322,15 @@ TEST_F(ScreenEffectsTest, TheGlintSweepsEveryFourSecondsOnlyWithShaders) {
   for (int i = 0; i < 180; ++i) Run(qsl_Object_oGlintEffect_Step_1, {}, glint);
   EXPECT_NEAR(Real(glint, iv::TimeRemaining), 1, 1e-9);
   EXPECT_EQ(Real(glint, iv::PixelOffset), 1000);
+  {
+    // On to the cycle's end: at 0 the band stands at 0, and only below it does a cycle begin.
+    CInstance* later = Singleton(oGlintEffect, qsl_Object_oGlintEffect_Create_0);
+    for (int i = 0; i < 241; ++i) Run(qsl_Object_oGlintEffect_Step_1, {}, later);
+    EXPECT_NEAR(Real(later, iv::TimeRemaining), 0, 1e-9);
+    EXPECT_EQ(Real(later, iv::PixelOffset), 0);
+    Run(qsl_Object_oGlintEffect_Step_1, {}, later);
+    EXPECT_EQ(Real(later, iv::TimeRemaining), 4);
+  }
   for (const bool coloured : {false, true}) {
     g_ScreenCalls.clear();
     if (coloured) Run(qsl_Script_SetGlintShader, {1.5, 0x0080FF});
