@@ -298,13 +298,15 @@ TEST_F(BackdropTest, AFadedLayerGoesOnlyWithOnePartner) {
 // drawn additively and the blend put back.
 TEST_F(BackdropTest, ATilingDrawnFromTheLayersPlaceByWholeTiles) {
   CInstance* in = Layers(sStarLayer4).at(0);
-  for (const auto& [xFlip, yFlip] : std::vector<std::pair<double, double>>{{1, 1}, {-1, 1}, {1, -1}, {-1, -1}}) {
-    SCOPED_TRACE(testing::Message() << "flips " << xFlip << " " << yFlip);
+  for (const auto& [xFlip, yFlip, side] :
+       std::vector<std::tuple<double, double, double>>{{1, 1, 1}, {-1, 1, -1}, {1, -1, 1}, {-1, -1, -1}}) {
+    SCOPED_TRACE(testing::Message() << "flips " << xFlip << " " << yFlip << " from " << side);
     Run(qsl_Script_SetScale, {0.5}, in);
     On(in->id, iv::xFlip) = xFlip;
     On(in->id, iv::yFlip) = yFlip;
-    in->x = static_cast<float>(View().x + 10 * 960 + 7);
-    in->y = static_cast<float>(View().y - 10 * 600 - 3);
+    // From far right and above, or far left and below: moved back by whole tiles either way.
+    in->x = static_cast<float>(View().x + side * (10 * 960 + 7));
+    in->y = static_cast<float>(View().y - side * (10 * 600 + 3));
     DrawCalls().clear();
     Run(qsl_Object_oScalingBackgroundLayer_Draw_0, {}, in);
     const double half = std::hypot(View().W(), View().H()) / 2;
@@ -313,7 +315,7 @@ TEST_F(BackdropTest, ATilingDrawnFromTheLayersPlaceByWholeTiles) {
     EXPECT_GE(in->x, left - 960);
     EXPECT_LE(in->y, top);
     EXPECT_GE(in->y, top - 600);
-    EXPECT_NEAR(std::fmod(in->x - (View().x + 7), 960), 0, 0.01);
+    EXPECT_NEAR(std::fmod(std::fabs(in->x - (View().x + side * 7)), 960), 0, 0.01);
     const std::vector<GalaxyDrawCall> tiles = DrawCalls("draw_sprite_ext");
     ASSERT_FALSE(tiles.empty());
     const double xEnd = View().x - View().W() / 2 + 2 * half, yEnd = View().y - View().H() / 2 + 2 * half;
@@ -372,6 +374,43 @@ TEST_F(BackdropTest, LayersMirrorAtRandom) {
   }
   EXPECT_EQ(xs, (std::set<double>{-1, 1}));
   EXPECT_EQ(ys, (std::set<double>{-1, 1}));
+}
+
+// In debug mode the region nearest the mouse prints its two colour pairs, right-aligned 300 in
+// from the port's right edge, at 20 and 40; another region prints nothing; without debug, none.
+TEST_F(BackdropTest, TheRegionNearestTheMouseShowsItsColoursInDebug) {
+  for (CInstance* r : Live(oRegion)) Kill(r);
+  CInstance* probe = Spawn(oRegion, 0, 0);
+  const double mx = Value(On(probe->id, bv::mouse_x)).Real(), my = Value(On(probe->id, bv::mouse_y)).Real();
+  Kill(probe);
+  CInstance* near = Spawn(oRegion, mx + 10, my);
+  CInstance* far = Spawn(oRegion, mx + 100000, my);
+  for (CInstance* r : {near, far}) {
+    On(r->id, iv::Hue) = 12;
+    On(r->id, iv::Saturation) = 34;
+    On(r->id, iv::Hue2) = 56;
+    On(r->id, iv::Saturation2) = 78;
+  }
+  const double port = Value(On(near->id, bv::view_wport)[0]).Real();
+  for (const auto& [debug, region, shown] :
+       std::vector<std::tuple<double, CInstance*, bool>>{{1, near, true}, {1, far, false}, {0, near, false}}) {
+    Global(gv::Debug) = debug;
+    host_.ClearCalls();
+    Run(qsl_Object_oRegion_Draw_64, {}, region);
+    const std::vector<HostCall> texts = host_.Calls("draw_text");
+    ASSERT_EQ(texts.size(), shown ? 2u : 0u) << debug << " " << (region == near);
+    if (!shown) continue;
+    EXPECT_EQ(std::stod(texts[0].args.at(0)), port - 300);
+    EXPECT_EQ(std::stod(texts[0].args.at(1)), 20);
+    EXPECT_EQ(texts[0].args.at(2), "Hue: 12 Sat: 34");
+    EXPECT_EQ(std::stod(texts[1].args.at(0)), port - 300);
+    EXPECT_EQ(std::stod(texts[1].args.at(1)), 40);
+    EXPECT_EQ(texts[1].args.at(2), "Hue: 56 Sat: 78");
+    const std::vector<HostCall> align = host_.Calls("draw_set_halign");
+    ASSERT_FALSE(align.empty());
+    EXPECT_EQ(std::stod(align.back().args.at(0)), 2);
+  }
+  Global(gv::Debug) = 0;
 }
 
 // Steps and draws the backdrop of the fixture's galaxy, recording the drawing.

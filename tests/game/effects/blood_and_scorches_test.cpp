@@ -307,6 +307,10 @@ TEST_F(BloodAndScorchesTest, TheTeleportTrailStretchesDriftsApartAndEndsAfterOne
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_EQ(std::stod(copies[0].args[2]), std::stod(copies[1].args[2]));
   EXPECT_EQ(std::stod(copies[0].args[8]), 1);
+  // Red in place, blue and green either side.
+  EXPECT_EQ(std::stod(copies[0].args[7]), 0x0000FF);
+  EXPECT_EQ(std::stod(copies[1].args[7]), 0xFF0000);
+  EXPECT_EQ(std::stod(copies[2].args[7]), 0x008000);
   On(trail, iv::TimeRemaining) = 0.5;
   DeviceCalls().clear();
   Run(qsl_Object_oTeleportTrail_Draw_0, {}, in);
@@ -324,6 +328,19 @@ TEST_F(BloodAndScorchesTest, TheTeleportTrailStretchesDriftsApartAndEndsAfterOne
     steps += 1;
   }
   EXPECT_EQ(steps, 61);
+}
+
+// The screen's split runs along the teleport's way turned from the ship's frame into the world's:
+// aboard a ship turned by 30 degrees, a jump straight along its fore axis splits toward -30.
+TEST_F(BloodAndScorchesTest, ATeleportAboardSplitsTheScreenAlongItsWayInTheWorld) {
+  CInstance* split = Make(oTeleportationEffect);
+  Run(qsl_Object_oTeleportationEffect_Create_0, {}, split);
+  On(room_->id, iv::MyImageAngle) = 30;
+  Run(qsl_Script_PlayTeleportEffectOnShip, {60, 256, 160, 256, room_->id, 1, 0, 0, 0});
+  EXPECT_NEAR(Value(On(split->id, iv::DirectionX)).Real(), std::cos(-30 * M_PI / 180), 1e-6);
+  EXPECT_NEAR(Value(On(split->id, iv::DirectionY)).Real(), -std::sin(-30 * M_PI / 180), 1e-6);
+  EXPECT_EQ(Value(On(split->id, iv::EffectTimeRemaining)).Real(), 0.5);
+  On(room_->id, iv::MyImageAngle) = 0;
 }
 
 }  // namespace

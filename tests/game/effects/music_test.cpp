@@ -4,6 +4,8 @@
 // the music off stops the moods but not the intro.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <string>
 
@@ -266,6 +268,21 @@ TEST_F(MusicTest, TheIntroSilencesTheMoods) {
   EXPECT_TRUE(Playing(mIntroMusic));
   EXPECT_NEAR(Level(kTension), 0, 1e-10);
   EXPECT_FALSE(Playing(Voice(kTension)));
+}
+
+// The moods start at random among their tracks: peace at any of its eight, tension any of its
+// five, each one a start index of the list's own range.
+TEST_F(MusicTest, TheMoodsStartAnywhereInTheirLists) {
+  std::set<double> peace, tension;
+  for (int i = 0; i < 400; ++i) {
+    Run(qsl_Object_oMusic_Create_0, {}, music_);
+    peace.insert(On(music_->id, iv::PeaceIndex).Real());
+    tension.insert(On(music_->id, iv::TensionIndex).Real());
+  }
+  EXPECT_EQ(peace, (std::set<double>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(tension, (std::set<double>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(On(music_->id, iv::PeaceCount).Real(), 8);
+  EXPECT_EQ(On(music_->id, iv::TensionCount).Real(), 5);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game_fixture.h"
 #include "value/value_convert.h"
+#include "variable/builtin_variable_table.h"
 
 using namespace game;
 
@@ -321,6 +322,15 @@ TEST_F(ScreenEffectsTest, TheGlintSweepsEveryFourSecondsOnlyWithShaders) {
   for (int i = 0; i < 180; ++i) Run(qsl_Object_oGlintEffect_Step_1, {}, glint);
   EXPECT_NEAR(Real(glint, iv::TimeRemaining), 1, 1e-9);
   EXPECT_EQ(Real(glint, iv::PixelOffset), 1000);
+  {
+    // On to the cycle's end: at 0 the band stands at 0, and only below it does a cycle begin.
+    CInstance* later = Singleton(oGlintEffect, qsl_Object_oGlintEffect_Create_0);
+    for (int i = 0; i < 241; ++i) Run(qsl_Object_oGlintEffect_Step_1, {}, later);
+    EXPECT_NEAR(Real(later, iv::TimeRemaining), 0, 1e-9);
+    EXPECT_EQ(Real(later, iv::PixelOffset), 0);
+    Run(qsl_Object_oGlintEffect_Step_1, {}, later);
+    EXPECT_EQ(Real(later, iv::TimeRemaining), 4);
+  }
   for (const bool coloured : {false, true}) {
     g_ScreenCalls.clear();
     if (coloured) Run(qsl_Script_SetGlintShader, {1.5, 0x0080FF});
@@ -434,6 +444,39 @@ TEST_F(ScreenEffectsTest, TheDormantBlackoutFollowsItsWishAndSubtractsAGreyMask)
     EXPECT_EQ(blends[0].args[0], 3) << "subtract";
     EXPECT_EQ(blends[1].args[0], 0);
   }
+}
+
+// A new split is idle: its first step gives no strength and its draw end draws nothing. Aimed
+// along a world angle, the split turns with the view: on a view turned by 30 degrees, a split
+// toward 90 runs toward 60 on the screen.
+TEST_F(ScreenEffectsTest, ANewSplitIsIdleAndAnAimedOneTurnsWithTheView) {
+  CInstance* split = Singleton(oTeleportationEffect, qsl_Object_oTeleportationEffect_Create_0);
+  EXPECT_EQ(Real(split, iv::EffectTimeRemaining), 0);
+  EXPECT_EQ(Real(split, iv::EffectTime), 0.5);
+  EXPECT_EQ(Real(split, iv::MaxStrength), 0.5);
+  EXPECT_EQ(Real(split, iv::DirectionX), 0.5);
+  EXPECT_EQ(Real(split, iv::DirectionY), 0.5);
+  Run(qsl_Object_oTeleportationEffect_Step_0, {}, split);
+  EXPECT_EQ(Real(split, iv::Strength), 0);
+  g_ScreenCalls.clear();
+  Run(qsl_Object_oTeleportationEffect_Draw_73, {}, split);
+  EXPECT_TRUE(g_ScreenCalls.empty());
+  // View 0 turned by 30 degrees, as the camera turns it.
+  const int32_t angleVar = Variable_BuiltIn_Find("view_angle");
+  ASSERT_GE(angleVar, 0);
+  const BuiltinVariableGetter saved = g_BuiltinVariables[angleVar].getter;
+  g_BuiltinVariables[angleVar].getter = [](CInstance*, int32_t index, ScriptValue* out) {
+    ScriptValue_SetReal(out, index <= 0 ? 30.0 : 0.0);
+    return true;
+  };
+  const double turned = Value(On(split->id, bv::view_angle)[0]).Real();
+  EXPECT_EQ(turned, 30);
+  Run(qsl_Script_PlayTeleportScreenEffect, {90});
+  // (The view's angle is kept as a float.)
+  EXPECT_NEAR(Real(split, iv::DirectionX), std::cos((90 - turned) * M_PI / 180), 1e-6);
+  EXPECT_NEAR(Real(split, iv::DirectionY), -std::sin((90 - turned) * M_PI / 180), 1e-6);
+  EXPECT_NEAR(Real(split, iv::DirectionX), 0.5, 1e-6);
+  g_BuiltinVariables[angleVar].getter = saved;
 }
 
 }  // namespace

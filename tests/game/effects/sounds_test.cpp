@@ -182,4 +182,19 @@ TEST_F(LoopingSoundsTest, LoopsThatFailedToStartStartLater) {
   EXPECT_GT(Listen(aThrustSoft).level, 0.05);
 }
 
+// A plain one-shot plays at priority 2, above the loops' 1.
+TEST_F(LoopingSoundsTest, APlainOneShotPlaysAtPriorityTwo) {
+  Run(qsl_Script_PlaySound, {aDoorOpen});
+  const CAudioVoice* voice = nullptr;
+  for (int32_t id = Thrust().Real() + 1; id < Thrust().Real() + 10 && voice == nullptr; ++id) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    if (v != nullptr && v->soundId == aDoorOpen) voice = v;
+  }
+  ASSERT_NE(voice, nullptr);
+  EXPECT_EQ(voice->priority, 2);
+  const CAudioVoice* loop = Audio_FindVoice(static_cast<int32_t>(Thrust().Real()));
+  ASSERT_NE(loop, nullptr);
+  EXPECT_EQ(loop->priority, 1);
+}
+
 }  // namespace

@@ -12,6 +12,9 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/tutorial_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "game/generated/world_scripts.h"
+#include "game/generated/builtins.h"
 #include "game/script/script.h"
 #include "game/support/camera_fixture.h"
 
@@ -818,6 +821,121 @@ TEST_F(TutorialDirectorTest, TheFramesRangesAtTheirEdges) {
     EXPECT_EQ(TR(iv::CanFastMo), c.fastMo) << c.state;
     EXPECT_EQ(Value(On(music_->id, iv::PeaceSignal)).Real(), c.peace) << c.state;
   }
+}
+
+// Step 41 is the last block: it ends the tutorial. A step past it runs none.
+TEST_F(TutorialDirectorTest, StepFortyOneEndsTheTutorial) {
+  SetState(41);
+  Step();
+  EXPECT_EQ(TR(iv::State), 0);
+  SetState(42);
+  Step();
+  EXPECT_EQ(TR(iv::State), 42);
+}
+
+// A step's label sits where the game's own annotation with an offset of 10 puts it, moved right
+// with the tips while they slide in; the logo is 80 % of the port wide.
+TEST_F(TutorialDirectorTest, ALabelSitsTenBelowItsThingAndTheLogoIsFourFifthsWide) {
+  CInstance* marker = Make(oTutorialMarker, 40, 30);
+  On(tutorial_->id, iv::Keycard) = marker->id;
+  auto textY = [&](const std::string& text) {
+    for (const HostCall& c : host_.Calls("draw_text"))
+      if (c.args.at(2) == text) return std::stod(c.args.at(1));
+    return -1e9;
+  };
+  host_.ClearCalls();
+  Run(qsl_Script_SetGUIxGUIyOf, {marker->id});
+  Run(qsl_Script_AnnotateObject, {marker->id, "Reference", 255, 10});
+  const double reference = textY("Reference");
+  ASSERT_GT(reference, -1e9);
+  SetState(7);
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  host_.ClearCalls();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  EXPECT_EQ(textY("You need this keycard"), reference);
+  // The logo.
+  SetState(0);
+  On(tutorial_->id, iv::LogoAlpha) = 1;
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  const double logoWidth = sprite_get_width(On(oMenu, iv::LogoSprite)).Real();
+  ASSERT_GT(logoWidth, 0);
+  bool logo = false;
+  for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+    if (std::stod(c.args.at(3)) == View().hport - 100) {
+      logo = true;
+      EXPECT_NEAR(std::stod(c.args.at(4)), 0.8 * View().wport / logoWidth, 1e-6);
+    }
+  EXPECT_TRUE(logo);
+}
+
+// Step 26, its first frame: the camera's moving focus starts at the character and is to travel
+// the way home, at least 7500000; its pull and top speed grow with the share of the 31 seconds
+// gone, from the character's own speed to 500000, and the pull to 80000.
+TEST_F(TutorialDirectorTest, StepTwentySixSetsTheCameraOnItsWayHome) {
+  for (const auto& [homeY, distance] : std::vector<std::pair<double, double>>{{-1000000, 7500000}, {-9000000, 9000000}}) {
+    CInstance* home = Make(oStation, 0, static_cast<float>(homeY));
+    Global(gv::HomeStation) = home->id;
+    player_->x = 0;
+    player_->y = 0;
+    On(player_->id, iv::xSpeed) = 300;
+    On(player_->id, iv::ySpeed) = 400;
+    On(player_->id, iv::Parent) = player_->id;
+    SetState(26);
+    On(tutorial_->id, iv::Progress) = 0;
+    Step();
+    const std::vector<CInstance*> foci = InstancesOf(oMovingCameraFocus);
+    ASSERT_FALSE(foci.empty());
+    CInstance* focus = foci.back();
+    EXPECT_EQ(Value(On(camera_->id, iv::Object)).Real(), focus->id);
+    EXPECT_EQ(focus->x, 0);
+    EXPECT_NEAR(Value(On(focus->id, iv::Distance)).Real(), distance, 1) << homeY;
+    const double p = (1.0 / 60) / 31;
+    EXPECT_NEAR(TR(iv::MovingFocusProgress), p, 1e-12);
+    EXPECT_NEAR(Value(On(focus->id, iv::Acceleration)).Real(), 80000 * p, 1e-6);
+    EXPECT_NEAR(Value(On(focus->id, iv::MaxSpeed)).Real(), 500 + (500000 - 500) * p, 1e-6);
+    EXPECT_EQ(TR(iv::CanPause), 0);
+    EXPECT_TRUE(InstancesOf(oCreditsIntro).empty());
+    host_.Destroy(focus);
+    host_.Destroy(home);
+  }
+}
+
+// Step 26 ends once the credits are over and the focus is within 50000 of its end.
+TEST_F(TutorialDirectorTest, StepTwentySixEndsWhenTheFocusArrives) {
+  CInstance* home = Make(oStation, 0, -9000000);
+  Global(gv::HomeStation) = home->id;
+  CInstance* ship = Make(oShip);
+  On(tutorial_->id, iv::TutorialShip) = ship->id;
+  On(player_->id, iv::xSpeed) = 0;
+  On(player_->id, iv::ySpeed) = 0;
+  CInstance* focus = Make(oMovingCameraFocus);
+  for (const auto& [left, state] : std::vector<std::pair<double, double>>{{50001, 26}, {50000, 27}, {10, 27}}) {
+    SetState(26);
+    On(tutorial_->id, iv::MovingFocus) = focus->id;
+    On(tutorial_->id, iv::Progress) = 6;
+    On(focus->id, iv::Distance) = left;
+    Step();
+    EXPECT_EQ(TR(iv::State), state) << left;
+  }
+}
+
+// Step 30 ends once the camera is back on the character and the view is under 10000 high.
+TEST_F(TutorialDirectorTest, StepThirtyEndsBackOnTheCharacterCloseIn) {
+  const struct {
+    bool onPlayer;
+    double height, state;
+  } cases[] = {{true, 9999, 31}, {true, 10000, 30}, {true, 20000, 30}, {false, 500, 30}};
+  for (const auto& c : cases) {
+    SetState(30);
+    On(tutorial_->id, iv::Progress) = 1;
+    On(tutorial_->id, iv::MovingFocus) = oNoone;
+    On(camera_->id, iv::Object) = c.onPlayer ? Value(player_->id) : Value(oNoone);
+    View().hview = c.height;
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << c.onPlayer << " " << c.height;
+  }
+  View().hview = 1080;
 }
 
 }  // namespace
