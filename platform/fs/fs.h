@@ -90,6 +90,8 @@ bool Fs_MakeWritable(const char* path);
 // the kernel lets it go however the process ends, so a crash never leaves it held.
 enum class FsLock { kTaken, kHeldByAnother, kUnavailable };
 FsLock Fs_LockForProcess(const char* path);
+// Lets go of every lock this process took (a run that ends before its process does).
+void Fs_ReleaseProcessLocks();
 
 // --- Atomic writer ---
 

@@ -160,6 +160,8 @@ void Runner_Shutdown() {
   g_Cameras.Clear();
   g_DefaultCamera = -1;
   Console_CloseMainLog();
+  // The save folder is this run's no longer (a run in a process that goes on: a test, a relaunch).
+  Fs_ReleaseProcessLocks();
 }
 
 int Runner_Main(int argc, char** argv) { return RunProcess(argc, argv, nullptr); }
