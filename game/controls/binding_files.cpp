@@ -288,6 +288,29 @@ GAME_SCRIPT(LoadDefaultControls) {
   return {};
 }
 
+// Whether a line file_text_readln gave (with its line end) is one the writer writes: ended, free
+// of control bytes, and empty, a section line, a name or a binding with a number.
+bool WrittenLine(const Value& wholeLine) {
+  const char* text = TextOf(wholeLine);
+  if (!text) return false;
+  std::string_view line(text);  // a NUL ends the text before its line end, which is then missing
+  if (line.empty() || line.back() != '\n') return false;
+  line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (char c : line)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  if (line.empty() || line == "<Control>") return true;
+  const LineStart start = ReadLineStart(line);
+  if (!start.decided || start.key < 0) return false;
+  const std::string_view value = line.substr(start.valueAt);
+  if (start.key == kNameKey) return !value.empty();
+  std::size_t i = value.size() > 0 && value[0] == '-' ? 1 : 0;
+  if (i == value.size()) return false;
+  for (; i < value.size(); ++i)
+    if (value[i] < '0' || value[i] > '9') return false;
+  return true;
+}
+
 GAME_SCRIPT(LoadUserControls) {
   for (With w(oControls); w.Next();) {
     Value name = Self(iv::ControlsFilename);
@@ -308,10 +331,18 @@ GAME_SCRIPT(LoadUserControls) {
     std::vector<Value> lines;
     lines.reserve(64);
     std::string text;
+    bool whole = true;
     while (static_cast<int>(lines.size()) < kUserLinesExamined && !file_text_eof(file)) {
-      lines.push_back(LineValue(file_text_readln(file), &text));
+      Value line = file_text_readln(file);
+      if (whole) whole = WrittenLine(line);
+      lines.push_back(LineValue(std::move(line), &text));
     }
+    if (lines.empty() || !file_text_eof(file)) whole = false;
     file_text_close(file);
+    // A file not whole as the writer leaves it is read all the same as far as its lines go, the
+    // defaults standing for the rest; the player is told, and keeps a copy the next rebinding
+    // does not replace.
+    if (!whole) SaveNotice_CopyAside(name, "the controls it does not bind whole are on their defaults");
     // Kept in `Lines` last line first, so that its array grows once to the count read rather
     // than block by block as the lines come (what it ends holding is the same either way; the
     // entries past the count are left as they were).

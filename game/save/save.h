@@ -63,6 +63,10 @@ bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what);
 // the player is told where it went and that the game runs on `what` ("the default options"). A
 // file that cannot be moved is kept as SaveNotice_KeepUnread keeps it. Whether it was moved.
 bool SaveNotice_SetAside(const Value& name, const std::string& what);
+// A save file there at start that is damaged but read as far as it goes: a copy is put beside it
+// (as SaveNotice_SetAside names it), which the next save of the file does not replace, and the
+// player is told "<name> is damaged: <what>" and where the copy is; once a run for each file.
+void SaveNotice_CopyAside(const Value& name, const std::string& what);
 // Whether the name holds something of the save area that is no file the game can read (a folder,
 // a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would
 // otherwise put a new file in its place without a word.

@@ -32,6 +32,11 @@ std::set<std::string>& ToldOnce() {
   return told;
 }
 
+std::set<std::string>& CopiedFiles() {
+  static std::set<std::string> copied;
+  return copied;
+}
+
 std::set<std::string>& KeptFiles() {
   static std::set<std::string> kept;
   return kept;
@@ -96,19 +101,36 @@ void SaveNotice_KeepUnread(const Value& name) {
   Say("\"" + SaveNotice_Shown(name) + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
 }
 
-bool SaveNotice_SetAside(const Value& name, const std::string& what) {
-  // "Options.txt" goes to "Options (set aside 1).txt": the name keeps its extension, so the file
-  // still opens as what it is.
+namespace {
+// "Options.txt" goes to "Options (set aside 1).txt" (the first free number): the name keeps its
+// extension, so the file still opens as what it is.
+Value AsideName(const Value& name) {
   const std::string text = string(name).Text();
   const std::size_t slash = text.find_last_of("\\/") + 1;
   const std::size_t dot = text.find('.', slash);
   const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : text.substr(dot);
-  Value aside;
   for (int n = 1;; ++n) {
-    aside = stem + " (set aside " + std::to_string(n) + ")" + extension;
-    if (!file_exists(aside) && !SaveNotice_TakenByNoFile(aside)) break;
+    Value aside = stem + " (set aside " + std::to_string(n) + ")" + extension;
+    if (!file_exists(aside) && !SaveNotice_TakenByNoFile(aside)) return aside;
   }
+}
+}  // namespace
+
+void SaveNotice_CopyAside(const Value& name, const std::string& what) {
+  if (!CopiedFiles().insert(string(name).Text()).second) return;
+  const Value aside = AsideName(name);
+  file_copy(name, aside);  // gives no result: what is there afterwards tells
+  if (file_exists(aside))
+    Say("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ", and a copy of it is kept as \"" + SaveNotice_Shown(aside) +
+        "\" in the save folder.");
+  else
+    Say("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
+}
+
+bool SaveNotice_SetAside(const Value& name, const std::string& what) {
+  const std::string text = string(name).Text();
+  const Value aside = AsideName(name);
   if (file_rename(name, aside) && file_exists(aside) && !file_exists(name)) {
     SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged: it was moved to \"" + SaveNotice_Shown(aside) +
                     "\" in the save folder, and the game runs on " + what + ".");
@@ -152,6 +174,7 @@ void SaveNotice_Forget() {
   ShownSaveProblem() = {};
   KeptFiles().clear();
   ToldOnce().clear();
+  CopiedFiles().clear();
 }
 
 }  // namespace game

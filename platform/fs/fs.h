@@ -91,7 +91,7 @@ bool Fs_MakeWritable(const char* path);
 // it held.
 enum class FsLock { kTaken, kHeldByAnother, kUnavailable };
 FsLock Fs_LockForProcess(const char* path);
-// Lets go of every lock this process took, for a run that has ended while the process goes on.
+// Lets go of every lock this process took (a run that ends before its process does).
 void Fs_ReleaseProcessLocks();
 
 // --- Atomic writer ---

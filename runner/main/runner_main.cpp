@@ -178,8 +178,7 @@ void Runner_Shutdown() {
   g_Cameras.Clear();
   g_DefaultCamera = -1;
   Console_CloseMainLog();
-  // The save folder is this run's only while it runs: a host that runs the game in its own
-  // process, and a copy started after this one ended, find it free.
+  // The save folder is this run's no longer (a run in a process that goes on: a test, a relaunch).
   Fs_ReleaseProcessLocks();
 }
 

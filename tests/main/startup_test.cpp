@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "code/builtin_table.h"
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
 #include "main/command_line.h"
@@ -49,6 +50,9 @@ ScriptValue* EndAtOnce(CInstance* self, CInstance*, ScriptValue* r, int, ScriptV
 class StartupFromFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The header pass registers the builtins only into an empty table: one that an earlier test of
+    // this program left holding its own few would leave the run without the rest.
+    BuiltinTable_Free();
     Video_SetDevice(&device_);
     GR_D3D_SetExitHook([](int) {});
     g_RoomCodeRuns = 0;

@@ -515,7 +515,7 @@ bool Fs_DeleteTree(const char* path) {
 }
 
 namespace {
-// The locks this process holds, by path, with the descriptor that holds each.
+// The locks this process holds, by path, with the open file each is held by.
 std::vector<std::pair<std::string, int>>& HeldLocks() {
   static std::vector<std::pair<std::string, int>> held;
   return held;
@@ -526,14 +526,13 @@ FsLock Fs_LockForProcess(const char* path) {
   if (!path || !*path) return FsLock::kUnavailable;
   // A lock is held by one open file, and a second open of the same file in this process would find
   // it held: a process that starts its game again asks once more for what it holds already.
-  auto& held = HeldLocks();
-  for (const auto& [name, fd] : held)
-    if (name == path) return FsLock::kTaken;
+  for (const auto& [held, fd] : HeldLocks())
+    if (held == path) return FsLock::kTaken;
   // Closed on exec, so no program the game starts holds the lock after the game has ended.
   const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) return FsLock::kUnavailable;
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    held.emplace_back(path, fd);  // the descriptor stays open
+    HeldLocks().emplace_back(path, fd);  // the file stays open while the lock is held
     return FsLock::kTaken;
   }
   const int error = errno;
@@ -542,7 +541,7 @@ FsLock Fs_LockForProcess(const char* path) {
 }
 
 void Fs_ReleaseProcessLocks() {
-  for (const auto& [name, fd] : HeldLocks()) close(fd);
+  for (const auto& [held, fd] : HeldLocks()) close(fd);
   HeldLocks().clear();
 }
 

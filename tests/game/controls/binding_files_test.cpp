@@ -13,6 +13,7 @@
 #include "controls_fixture.h"
 #include "game/generated/globals.h"
 #include "game/generated/controls_scripts.h"
+#include "game/save/save.h"
 #include "io/text_file.h"
 
 using game::Value;
@@ -293,6 +294,71 @@ TEST_F(BindingFilesTest, TheReadModeIsLeftByTheSectionEndingTheLastMatchedContro
     EXPECT_EQ(Controls(iv::ReadMode).Text(), c.readMode ? c.readMode : "Before") << c.what;
   }
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A player's file that is not whole as the game writes it (cut, bits flipped, NUL or random bytes,
+// empty, past the lines examined) is read as far as it goes, and the player is told once that the
+// controls it does not bind are on their defaults, with a copy of the file kept beside it that the
+// next rebinding does not replace. A file the game wrote, or one with line feeds alone, is whole.
+TEST_F(BindingFilesTest, ADamagedPlayersFileIsToldOnceAndACopyKept) {
+  CreateControls();
+  SetControls(iv::KeyboardButton, 0, 70);
+  Run(game::qsl_Script_SaveControls);
+  const std::string good = ReadSaveFile("Controls.txt");
+  ASSERT_NE(good.find("\r\n"), std::string::npos);
+  std::string lineFeeds;  // the same file with line feeds alone, as an editor may leave it
+  for (char c : good)
+    if (c != '\r') lineFeeds += c;
+  auto flipped = [&](const char* at, int bit) {
+    std::string out = good;
+    out[out.find(at)] = static_cast<char>(out[out.find(at)] ^ (1 << bit));
+    return out;
+  };
+  std::string random;
+  for (uint32_t x = 777, i = 0; i < 400; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  std::string withNul = good;
+  withNul[good.find("KeyboardButton = 70") + 17] = '\0';
+  std::string tooLong;
+  for (int i = 0; i < 1001; ++i) tooLong += "\n";
+  const struct {
+    const char* what;
+    std::string text;
+  } damaged[] = {
+      {"cut within a line", good.substr(0, good.size() / 2 + 3)},
+      {"a bit flipped in a key", flipped("KeyboardButton", 1)},
+      {"a bit flipped in a number", flipped("= 70", 6)},
+      {"a bit flipped in a section line", flipped("<Control>", 2)},
+      {"a NUL byte", withNul},
+      {"random bytes", random},
+      {"empty", ""},
+      {"past the lines examined", good + tooLong},
+  };
+  for (const auto& c : damaged) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(host_.SaveArea() + "/Controls (set aside 1).txt");
+    game::SaveNotice_Forget();
+    WriteSaveFile("Controls.txt", c.text);
+    testing::internal::CaptureStderr();
+    Run(game::qsl_Script_LoadDefaultControls);
+    Run(game::qsl_Script_LoadUserControls);
+    Run(game::qsl_Script_LoadUserControls);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "\"Controls.txt\" is damaged: the controls it does not bind whole are on their defaults, and a copy of it "
+                    "is kept as \"Controls (set aside 1).txt\" in the save folder.\n");
+    EXPECT_EQ(ReadSaveFile("Controls.txt"), c.text);
+    EXPECT_EQ(ReadSaveFile("Controls (set aside 1).txt"), c.text);
+  }
+  for (const std::string& whole : {good, lineFeeds}) {
+    std::filesystem::remove(host_.SaveArea() + "/Controls (set aside 1).txt");
+    game::SaveNotice_Forget();
+    WriteSaveFile("Controls.txt", whole);
+    testing::internal::CaptureStderr();
+    Run(game::qsl_Script_LoadDefaultControls);
+    Run(game::qsl_Script_LoadUserControls);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(UseKey(), 70);
+    EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Controls (set aside 1).txt"));
+  }
 }
 
 TEST_F(BindingFilesTest, APlayersFileThatCannotBeOpenedLeavesTheDefaults) {
