@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -19,7 +20,8 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
 }
 }  // namespace
 
-LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown) : inner_(inner), presentsShown_(presentsShown) {
+LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames)
+    : inner_(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames) {
   backEpoch_ = NewEpoch();
 }
 
@@ -57,12 +59,20 @@ bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
          viewport_[1] + viewport_[3] >= height;
 }
 
-void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run) {
+void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, bool touchesDepth) {
   Call call{Kind::kPixels, std::move(run), {}, {}};
+  touchesDepth = touchesDepth || depthTest_ || stencilTest_;
   for (int slot = 0; slot < 4; ++slot) {
     // Slot 0 unbound is the back buffer; the other slots draw only when bound.
     if (slot > 0 && !targets_[slot]) continue;
-    call.writes.push_back(CurrentEpoch(targets_[slot]));
+    const int64_t epoch = CurrentEpoch(targets_[slot]);
+    call.writes.push_back(epoch);
+    if (touchesDepth) EpochOf(epoch).depthTouched = true;
+    // Whatever is drawn into a texture makes its upload's opacity stale.
+    if (targets_[slot]) {
+      auto it = textures_.find(targets_[slot]);
+      if (it != textures_.end()) it->second.opacity.reset();
+    }
   }
   for (const auto& [stage, texture] : stageTextures_) {
     if (!texture) continue;
@@ -127,6 +137,9 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   // nothing whole and depth and stencil count as tested.
   viewportKnown_ = false;
   depthTest_ = stencilTest_ = true;
+  renderStates_.clear();
+  stage0Samplers_.clear();
+  transforms_.clear();
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
   return ok;
@@ -147,7 +160,7 @@ bool LazyDevice::Present() {
   size_t previous = calls_.size();
   while (previous > 0 && calls_[previous - 1].kind != Kind::kPresent) --previous;
   calls_.push_back(Call{Kind::kPresent, [](VideoDevice* d) { d->Present(); }, {}, {}});
-  HandOn(previous);
+  HandOn(wholeFrames_ ? calls_.size() : previous);
   return true;
 }
 
@@ -188,12 +201,142 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
     for (int slot = 0; slot < 4; ++slot) {
       if (slot > 0 && !targets_[slot]) continue;
       if (!ViewportCoversWhole(targets_[slot])) continue;
-      int64_t& epoch = CurrentEpoch(targets_[slot]);
-      EpochOf(epoch).closed = true;
-      epoch = NewEpoch();
+      StartEpoch(targets_[slot]);
     }
   }
-  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); });
+  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); },
+             (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) != 0);
+}
+
+void LazyDevice::StartEpoch(VideoTexture* target) {
+  int64_t& epoch = CurrentEpoch(target);
+  EpochOf(epoch).closed = true;
+  epoch = NewEpoch();
+}
+
+bool LazyDevice::RenderState(uint32_t state, uint32_t* value) const {
+  auto it = renderStates_.find(state);
+  if (it == renderStates_.end()) return false;
+  *value = it->second;
+  return true;
+}
+
+namespace {
+bool AlphaTestPassesOpaque(uint32_t func, uint32_t ref) {
+  switch (func) {
+    case VCMP_NEVER: return false;
+    case VCMP_LESS: return 255 < ref;
+    case VCMP_EQUAL: return ref == 255;
+    case VCMP_LESSEQUAL: return 255 <= ref;
+    case VCMP_GREATER: return 255 > ref;
+    case VCMP_NOTEQUAL: return ref != 255;
+    default: return true;
+  }
+}
+// A source factor that reads nothing of the target.
+bool SourceFactorOwn(uint32_t f) {
+  return f == VBLEND_ZERO || f == VBLEND_ONE || f == VBLEND_SRCCOLOR || f == VBLEND_INVSRCCOLOR ||
+         f == VBLEND_SRCALPHA || f == VBLEND_INVSRCALPHA;
+}
+}  // namespace
+
+bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, int count,
+                                  const VideoVertexLayout& layout) {
+  if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
+  if (depthTest_ || stencilTest_ || !ViewportCoversWhole(targets_[0])) return false;
+  if (EpochOf(CurrentEpoch(targets_[0])).depthTouched) return false;
+  uint32_t v = 0;
+  auto is = [&](uint32_t state, uint32_t want) { return RenderState(state, &v) && v == want; };
+  if (!is(VRS_FILLMODE, VFILL_SOLID) || !is(VRS_CULLMODE, VCULL_NONE) || !is(VRS_COLORWRITEENABLE, 15)) return false;
+  uint32_t blend = 0, test = 0;
+  if (!RenderState(VRS_ALPHABLENDENABLE, &blend) || !RenderState(VRS_ALPHATESTENABLE, &test)) return false;
+  bool opaqueAlpha = false;  // the result holds only where the source's alpha is one
+  if (blend) {
+    uint32_t src = 0, dest = 0;
+    if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest) || !SourceFactorOwn(src)) return false;
+    if (dest == VBLEND_INVSRCALPHA) opaqueAlpha = true;
+    else if (dest != VBLEND_ZERO) return false;
+  }
+  if (test) {
+    uint32_t func = 0, ref = 0;
+    if (!RenderState(VRS_ALPHAFUNC, &func) || !RenderState(VRS_ALPHAREF, &ref)) return false;
+    if (func != VCMP_ALWAYS) {
+      if (!AlphaTestPassesOpaque(func, ref)) return false;
+      opaqueAlpha = true;
+    }
+  }
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_POSITION && !position) position = &e;
+    else if (e.usage == VVU_POSITIONT) return false;
+    else if (e.usage == VVU_COLOUR && !colour) colour = &e;
+    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !uv) uv = &e;
+  }
+  if (!position || position->type != VVT_FLOAT3) return false;
+  if (colour && colour->type != VVT_COLOUR) return false;
+  VideoTexture* texture = nullptr;
+  if (auto it = stageTextures_.find(0); it != stageTextures_.end()) texture = it->second;
+  if (texture && (!uv || uv->type != VVT_FLOAT2)) return false;
+  float m[16];
+  {
+    auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
+    if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return false;
+    float wv[16];
+    auto multiply = [](float* out, const float* a, const float* b) {
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+          float sum = 0;
+          for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
+          out[r * 4 + c] = sum;
+        }
+    };
+    multiply(wv, world->second.data(), view->second.data());
+    multiply(m, wv, projection->second.data());
+  }
+  std::vector<CoverPoint> points;
+  points.reserve(count);
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* vertex = vertices + static_cast<size_t>(layout.stride) * i;
+    float p[3];
+    std::memcpy(p, vertex + position->offset, sizeof p);
+    const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
+    const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
+    const double cz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
+    const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    // In front of the eye and within the depth range, so no clip plane cuts it.
+    if (!(cw > 0) || cz < 0 || cz > cw) return false;
+    points.push_back(CoverPoint{static_cast<float>(vx + (cx / cw + 1) * 0.5 * vw),
+                                static_cast<float>(vy + (1 - cy / cw) * 0.5 * vh)});
+    if (opaqueAlpha && colour && vertex[colour->offset + 3] != 0xFF) return false;
+    if (texture) {
+      float t[2];
+      std::memcpy(t, vertex + uv->offset, sizeof t);
+      u0 = std::min(u0, t[0]), u1 = std::max(u1, t[0]), v0 = std::min(v0, t[1]), v1 = std::max(v1, t[1]);
+    }
+  }
+  if (opaqueAlpha && texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.opacity) return false;
+    const TextureFacts& facts = it->second;
+    // Every texel a sample within the coordinates' range may take, a filter's neighbour included;
+    // past an edge only a clamped address stays within the texture.
+    const int x0 = static_cast<int>(std::floor(u0 * facts.width - 0.5)), x1 = static_cast<int>(std::floor(u1 * facts.width + 0.5)) + 1;
+    const int y0 = static_cast<int>(std::floor(v0 * facts.height - 0.5)), y1 = static_cast<int>(std::floor(v1 * facts.height + 0.5)) + 1;
+    auto clamped = [&](uint32_t sampler) {
+      auto s = stage0Samplers_.find(sampler);
+      return s != stage0Samplers_.end() && s->second == VTADDRESS_CLAMP;
+    };
+    if ((x0 < 0 || x1 > facts.width) && !clamped(VSS_ADDRESSU)) return false;
+    if ((y0 < 0 || y1 > facts.height) && !clamped(VSS_ADDRESSV)) return false;
+    if (!facts.opacity->AllOpaque(std::max(x0, 0), std::max(y0, 0), std::min(x1, facts.width), std::min(y1, facts.height)))
+      return false;
+  }
+  const float margin = 1;
+  return Cover_Holds(points, primitiveType, static_cast<float>(vx - margin), static_cast<float>(vy - margin),
+                     static_cast<float>(vx + vw + margin), static_cast<float>(vy + vh + margin));
 }
 
 VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -203,6 +346,8 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
     facts.width = width, facts.height = height, facts.renderTarget = renderTarget;
     facts.format = format;
     facts.epoch = NewEpoch();
+    if (!renderTarget && (format == VFMT_A8R8G8B8 || format == VFMT_A4R4G4B4))
+      facts.opacity = std::make_shared<OpacityMask>(width, height);
     textures_[texture] = facts;
   }
   return texture;
@@ -229,6 +374,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const TextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
+  if (facts.opacity) facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts.format);
   std::vector<uint8_t> packed(row * height);
   for (int r = 0; r < height; ++r)
@@ -253,6 +399,7 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, from.begin());
   if (destRect) std::copy(destRect, destRect + 4, to.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
+  if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
   Call call{Kind::kPixels,
             [=](VideoDevice* d) { d->StretchRect(source, hasFrom ? from.data() : nullptr, dest, hasTo ? to.data() : nullptr, linear); },
             {CurrentEpoch(dest)}, {CurrentEpoch(source)}};
@@ -268,10 +415,12 @@ void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
   if (state == VRS_ZENABLE) depthTest_ = value != 0;
   if (state == VRS_STENCILENABLE) stencilTest_ = value != 0;
+  renderStates_[state] = value;
   Keep([state, value](VideoDevice* d) { d->SetRenderState(state, value); });
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+  if (stage == 0) stage0Samplers_[type] = value;
   Keep([=](VideoDevice* d) { d->SetSamplerState(stage, type, value); });
 }
 
@@ -282,6 +431,7 @@ void LazyDevice::SetStageModulate(bool on) {
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
+  transforms_[kind] = m;
   Keep([kind, m](VideoDevice* d) { d->SetTransform(kind, m.data()); });
 }
 
@@ -303,6 +453,10 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   std::vector<uint8_t> copy = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
   keptBytes_ += copy.size();
+  if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
+    StartEpoch(targets_[0]);
+    ++covers_;
+  }
   KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
   return true;
 }
@@ -347,6 +501,7 @@ void LazyDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShader
 }
 
 void LazyDevice::SetShader(VideoShader* shader) {
+  shader_ = shader;
   Keep([shader](VideoDevice* d) { d->SetShader(shader); });
 }
 

@@ -1,0 +1,100 @@
+#include "platform/video/lazy/cover.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+OpacityMask::OpacityMask(int width, int height)
+    : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0) {}
+
+void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
+  for (int r = 0; r < height; ++r) {
+    const uint8_t* row = pixels + static_cast<size_t>(pitch) * r;
+    uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * (y + r);
+    for (int c = 0; c < width; ++c) {
+      const bool opaque = format == VFMT_A4R4G4B4 ? (row[c * 2 + 1] & 0xF0) == 0xF0 : row[c * 4 + 3] == 0xFF;
+      const int at = x + c;
+      const uint64_t bit = uint64_t(1) << (at & 63);
+      if (opaque) bits[at >> 6] |= bit;
+      else bits[at >> 6] &= ~bit;
+    }
+  }
+}
+
+bool OpacityMask::AllOpaque(int x0, int y0, int x1, int y1) const {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  for (int y = y0; y < y1; ++y) {
+    const uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * y;
+    for (int w = first; w <= last; ++w) {
+      uint64_t want = ~uint64_t(0);
+      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
+      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      if ((bits[w] & want) != want) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {
+  return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
+}
+
+bool Inside(const std::array<CoverPoint, 3>& t, double x, double y) {
+  const double d0 = Orient(t[0], t[1], x, y), d1 = Orient(t[1], t[2], x, y), d2 = Orient(t[2], t[0], x, y);
+  return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+}
+
+bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace
+
+bool Cover_Holds(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0, float x1, float y1) {
+  std::vector<std::array<CoverPoint, 3>> tris;
+  const size_t n = p.size();
+  if (primitiveType == VPT_TRIANGLELIST)
+    for (size_t i = 0; i + 2 < n; i += 3) tris.push_back({p[i], p[i + 1], p[i + 2]});
+  else if (primitiveType == VPT_TRIANGLESTRIP)
+    for (size_t i = 0; i + 2 < n; ++i) tris.push_back({p[i], p[i + 1], p[i + 2]});
+  else if (primitiveType == VPT_TRIANGLEFAN)
+    for (size_t i = 1; i + 1 < n; ++i) tris.push_back({p[0], p[i], p[i + 1]});
+  const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+  auto holds = [&](auto&& inside) {
+    for (const auto& c : corners)
+      if (!inside(c[0], c[1])) return false;
+    return true;
+  };
+  for (size_t i = 0; i < tris.size(); ++i) {
+    const auto& t = tris[i];
+    if (holds([&](double x, double y) { return Inside(t, x, y); })) return true;
+    if (i + 1 == tris.size()) continue;
+    // Two triangles on either side of a shared edge, whose far corners' line crosses that edge,
+    // make a convex quad: it holds the rectangle when each corner lies in one of them.
+    const auto& u = tris[i + 1];
+    int shared = 0, apexT = -1, apexU = -1;
+    for (int a = 0; a < 3; ++a) {
+      bool found = false;
+      for (int b = 0; b < 3; ++b) found = found || Same(t[a], u[b]);
+      if (found) ++shared;
+      else apexT = a;
+    }
+    for (int b = 0; b < 3; ++b) {
+      bool found = false;
+      for (int a = 0; a < 3; ++a) found = found || Same(t[a], u[b]);
+      if (!found) apexU = b;
+    }
+    if (shared != 2 || apexT < 0 || apexU < 0) continue;
+    const CoverPoint& a = t[(apexT + 1) % 3];
+    const CoverPoint& b = t[(apexT + 2) % 3];
+    const CoverPoint& c = t[apexT];
+    const CoverPoint& d = u[apexU];
+    const double sc = Orient(a, b, c.x, c.y), sd = Orient(a, b, d.x, d.y);
+    const double sa = Orient(c, d, a.x, a.y), sb = Orient(c, d, b.x, b.y);
+    if (!(sc * sd < 0 && sa * sb < 0)) continue;
+    if (holds([&](double x, double y) { return Inside(t, x, y) || Inside(u, x, y); })) return true;
+  }
+  return false;
+}
