@@ -336,14 +336,26 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
       {"a cover whose vertices are a little transparent", [](CoverFixture& f) { f.SetAlpha(0xFE); }, nullptr, false},
       {"a cover sampling the one transparent texel",
        [](CoverFixture& f) {
-         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.705f : v.u;
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.75f : v.u;
        },
        nullptr, false},
       {"a cover whose linear filter reaches the transparent texel from beside it",
        [](CoverFixture& f) {
-         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.695f : v.u;
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.7254f : v.u;
        },
        nullptr, false},
+      {"a cover whose part past the surface's edge samples the transparent texel",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.705f : v.u;
+       },
+       nullptr, true},
+      {"a cover whose draw also holds a translucent sprite",
+       [](CoverFixture& f) {
+         for (int i = 0; i < 3; ++i) f.cover.push_back(f.cover[i]), f.cover.back().colour = 0x80FFFFFFu;
+       },
+       nullptr, true},
+      {"a translucent sprite, then a cover of one opaque triangle and one translucent",
+       [](CoverFixture& f) { f.cover[3].colour = 0xFEFFFFFFu; }, nullptr, false},
       {"a cover sampling past the page's edge, clamped",
        [](CoverFixture& f) {
          for (auto& v : f.cover) v.v = v.v > 0.5f ? 1.0f : 0.0f;
@@ -434,6 +446,22 @@ TEST(LazyDevice, AWindowsFrameReachesTheInnerDeviceAtItsPresent) {
   const int calls = static_cast<int>(f.inner.calls.size());
   f.lazy.Flush();
   EXPECT_EQ(calls, static_cast<int>(f.inner.calls.size()));
+}
+
+// A clear of colour, depth and stencil under a cover still clears depth and stencil, which draws
+// after the cover may test.
+TEST(LazyDevice, AClearLeftOutUnderACoverStillClearsDepthAndStencil) {
+  CoverFixture f;
+  f.lazy.SetRenderTarget(0, f.surface);
+  f.lazy.SetViewport(0, 0, kSize, kSize, 0, 1);
+  f.lazy.Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL, 0, 0.25f, 7);
+  f.lazy.SetTexture(0, f.page);
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, f.cover.data(), f.layout);
+  f.lazy.Present();
+  ASSERT_EQ(1, f.inner.Count("Clear"));
+  for (const RecordedCall& c : f.inner.calls)
+    if (c.op == "Clear") EXPECT_EQ(int64_t(VCLEAR_ZBUFFER | VCLEAR_STENCIL), c.args.at(0));
+  EXPECT_EQ(1, f.lazy.LeftOut());
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {
   return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
 }
 
-bool Inside(const std::array<CoverPoint, 3>& t, double x, double y) {
-  const double d0 = Orient(t[0], t[1], x, y), d1 = Orient(t[1], t[2], x, y), d2 = Orient(t[2], t[0], x, y);
+bool Inside(const CoverPoint& p0, const CoverPoint& p1, const CoverPoint& p2, double x, double y) {
+  const double d0 = Orient(p0, p1, x, y), d1 = Orient(p1, p2, x, y), d2 = Orient(p2, p0, x, y);
   return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
 }
 
@@ -52,24 +52,23 @@ bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y =
 
 }  // namespace
 
-bool Cover_Holds(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0, float x1, float y1) {
-  std::vector<std::array<CoverPoint, 3>> tris;
-  const size_t n = p.size();
+std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0,
+                                           float x1, float y1) {
+  std::vector<std::array<int, 3>> tris;
+  const int n = static_cast<int>(p.size());
   if (primitiveType == VPT_TRIANGLELIST)
-    for (size_t i = 0; i + 2 < n; i += 3) tris.push_back({p[i], p[i + 1], p[i + 2]});
+    for (int i = 0; i + 2 < n; i += 3) tris.push_back({i, i + 1, i + 2});
   else if (primitiveType == VPT_TRIANGLESTRIP)
-    for (size_t i = 0; i + 2 < n; ++i) tris.push_back({p[i], p[i + 1], p[i + 2]});
+    for (int i = 0; i + 2 < n; ++i) tris.push_back({i, i + 1, i + 2});
   else if (primitiveType == VPT_TRIANGLEFAN)
-    for (size_t i = 1; i + 1 < n; ++i) tris.push_back({p[0], p[i], p[i + 1]});
+    for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
-  auto holds = [&](auto&& inside) {
-    for (const auto& c : corners)
-      if (!inside(c[0], c[1])) return false;
-    return true;
-  };
+  auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
   for (size_t i = 0; i < tris.size(); ++i) {
     const auto& t = tris[i];
-    if (holds([&](double x, double y) { return Inside(t, x, y); })) return true;
+    bool all = true;
+    for (const auto& c : corners) all = all && in(t, c[0], c[1]);
+    if (all) return {t};
     if (i + 1 == tris.size()) continue;
     // Two triangles on either side of a shared edge, whose far corners' line crosses that edge,
     // make a convex quad: it holds the rectangle when each corner lies in one of them.
@@ -77,24 +76,26 @@ bool Cover_Holds(const std::vector<CoverPoint>& p, int primitiveType, float x0, 
     int shared = 0, apexT = -1, apexU = -1;
     for (int a = 0; a < 3; ++a) {
       bool found = false;
-      for (int b = 0; b < 3; ++b) found = found || Same(t[a], u[b]);
+      for (int b = 0; b < 3; ++b) found = found || Same(p[t[a]], p[u[b]]);
       if (found) ++shared;
       else apexT = a;
     }
     for (int b = 0; b < 3; ++b) {
       bool found = false;
-      for (int a = 0; a < 3; ++a) found = found || Same(t[a], u[b]);
+      for (int a = 0; a < 3; ++a) found = found || Same(p[t[a]], p[u[b]]);
       if (!found) apexU = b;
     }
     if (shared != 2 || apexT < 0 || apexU < 0) continue;
-    const CoverPoint& a = t[(apexT + 1) % 3];
-    const CoverPoint& b = t[(apexT + 2) % 3];
-    const CoverPoint& c = t[apexT];
-    const CoverPoint& d = u[apexU];
+    const CoverPoint& a = p[t[(apexT + 1) % 3]];
+    const CoverPoint& b = p[t[(apexT + 2) % 3]];
+    const CoverPoint& c = p[t[apexT]];
+    const CoverPoint& d = p[u[apexU]];
     const double sc = Orient(a, b, c.x, c.y), sd = Orient(a, b, d.x, d.y);
     const double sa = Orient(c, d, a.x, a.y), sb = Orient(c, d, b.x, b.y);
     if (!(sc * sd < 0 && sa * sb < 0)) continue;
-    if (holds([&](double x, double y) { return Inside(t, x, y) || Inside(u, x, y); })) return true;
+    all = true;
+    for (const auto& k : corners) all = all && (in(t, k[0], k[1]) || in(u, k[0], k[1]));
+    if (all) return {t, u};
   }
-  return false;
+  return {};
 }

@@ -2,6 +2,7 @@
 // uploaded texture are fully opaque, and whether a draw's triangles, in target pixels, cover a
 // rectangle whole.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 #include "platform/video/video_device.h"
@@ -24,6 +25,8 @@ class OpacityMask {
 struct CoverPoint {
   float x, y;
 };
-// Some triangle of the list, or two triangles after each other that share an edge and make a
-// convex quad, holds the rectangle [x0, x1] x [y0, y1] whole.
-bool Cover_Holds(const std::vector<CoverPoint>& points, int primitiveType, float x0, float y0, float x1, float y1);
+// The triangles of a list that hold the rectangle [x0, x1] x [y0, y1] whole, as indices of their
+// vertices: one triangle that does, or two after each other that share an edge and make a convex
+// quad that does; empty when none does.
+std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& points, int primitiveType, float x0,
+                                           float y0, float x1, float y1);

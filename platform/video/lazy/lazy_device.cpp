@@ -59,9 +59,9 @@ bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
          viewport_[1] + viewport_[3] >= height;
 }
 
-void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, bool touchesDepth) {
-  Call call{Kind::kPixels, std::move(run), {}, {}};
-  touchesDepth = touchesDepth || depthTest_ || stencilTest_;
+void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen) {
+  Call call{Kind::kPixels, std::move(run), {}, {}, std::move(unseen)};
+  const bool touchesDepth = depthTest_ || stencilTest_;
   for (int slot = 0; slot < 4; ++slot) {
     // Slot 0 unbound is the back buffer; the other slots draw only when bound.
     if (slot > 0 && !targets_[slot]) continue;
@@ -111,6 +111,7 @@ void LazyDevice::HandOn(size_t end) {
       ++(run ? drawn_ : leftOut_);
     }
     if (run) call.run(inner_);
+    else if (call.unseen) call.unseen(inner_);
   }
   calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
   keptBytes_ = 0;
@@ -204,8 +205,13 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
       StartEpoch(targets_[slot]);
     }
   }
-  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); },
-             (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) != 0);
+  // Left out, a clear still clears depth and stencil, which later draws may test.
+  std::function<void(VideoDevice*)> unseen;
+  if (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) {
+    const uint32_t rest = flags & ~uint32_t(VCLEAR_TARGET);
+    unseen = [=](VideoDevice* d) { d->Clear(rest, colour, z, stencil); };
+  }
+  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }, std::move(unseen));
 }
 
 void LazyDevice::StartEpoch(VideoTexture* target) {
@@ -295,13 +301,14 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
     multiply(m, wv, projection->second.data());
   }
   std::vector<CoverPoint> points;
+  std::vector<double> ws;
   points.reserve(count);
-  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  ws.reserve(count);
   const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
   for (int i = 0; i < count; ++i) {
-    const uint8_t* vertex = vertices + static_cast<size_t>(layout.stride) * i;
     float p[3];
-    std::memcpy(p, vertex + position->offset, sizeof p);
+    std::memcpy(p, vertex(i) + position->offset, sizeof p);
     const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
     const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
     const double cz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
@@ -310,33 +317,58 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
     if (!(cw > 0) || cz < 0 || cz > cw) return false;
     points.push_back(CoverPoint{static_cast<float>(vx + (cx / cw + 1) * 0.5 * vw),
                                 static_cast<float>(vy + (1 - cy / cw) * 0.5 * vh)});
-    if (opaqueAlpha && colour && vertex[colour->offset + 3] != 0xFF) return false;
-    if (texture) {
-      float t[2];
-      std::memcpy(t, vertex + uv->offset, sizeof t);
-      u0 = std::min(u0, t[0]), u1 = std::max(u1, t[0]), v0 = std::min(v0, t[1]), v1 = std::max(v1, t[1]);
+    ws.push_back(cw);
+  }
+  // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
+  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
+                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+  if (holding.empty()) return false;
+  if (!opaqueAlpha) return true;
+  // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
+  // or under them, within the draw.
+  for (const auto& t : holding)
+    for (int i : t)
+      if (colour && vertex(i)[colour->offset + 3] != 0xFF) return false;
+  if (!texture) return true;
+  auto it = textures_.find(texture);
+  if (it == textures_.end() || !it->second.opacity) return false;
+  const TextureFacts& facts = it->second;
+  // The coordinates the target's pixels sample: under a flat projection each triangle's are an
+  // affine function of the pixel position, so those at the viewport's corners bound them; else the
+  // triangles' own vertices do.
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  auto take = [&](double u, double v) {
+    u0 = std::min(u0, float(u)), u1 = std::max(u1, float(u)), v0 = std::min(v0, float(v)), v1 = std::max(v1, float(v));
+  };
+  for (const auto& t : holding) {
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertex(t[k]) + uv->offset, sizeof tc[k]);
+    const CoverPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    const bool flat = ws[t[0]] == ws[t[1]] && ws[t[1]] == ws[t[2]];
+    if (!flat || std::abs(area) < 1e-6) {
+      for (auto& q : tc) take(q[0], q[1]);
+      continue;
     }
+    for (double x : {vx, vx + vw})
+      for (double y : {vy, vy + vh}) {
+        const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
+        const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
+        const double la = 1 - lb - lc;
+        take(la * tc[0][0] + lb * tc[1][0] + lc * tc[2][0], la * tc[0][1] + lb * tc[1][1] + lc * tc[2][1]);
+      }
   }
-  if (opaqueAlpha && texture) {
-    auto it = textures_.find(texture);
-    if (it == textures_.end() || !it->second.opacity) return false;
-    const TextureFacts& facts = it->second;
-    // Every texel a sample within the coordinates' range may take, a filter's neighbour included;
-    // past an edge only a clamped address stays within the texture.
-    const int x0 = static_cast<int>(std::floor(u0 * facts.width - 0.5)), x1 = static_cast<int>(std::floor(u1 * facts.width + 0.5)) + 1;
-    const int y0 = static_cast<int>(std::floor(v0 * facts.height - 0.5)), y1 = static_cast<int>(std::floor(v1 * facts.height + 0.5)) + 1;
-    auto clamped = [&](uint32_t sampler) {
-      auto s = stage0Samplers_.find(sampler);
-      return s != stage0Samplers_.end() && s->second == VTADDRESS_CLAMP;
-    };
-    if ((x0 < 0 || x1 > facts.width) && !clamped(VSS_ADDRESSU)) return false;
-    if ((y0 < 0 || y1 > facts.height) && !clamped(VSS_ADDRESSV)) return false;
-    if (!facts.opacity->AllOpaque(std::max(x0, 0), std::max(y0, 0), std::min(x1, facts.width), std::min(y1, facts.height)))
-      return false;
-  }
-  const float margin = 1;
-  return Cover_Holds(points, primitiveType, static_cast<float>(vx - margin), static_cast<float>(vy - margin),
-                     static_cast<float>(vx + vw + margin), static_cast<float>(vy + vh + margin));
+  // Every texel a sample within that range may take, a filter's neighbour included; past an edge
+  // only a clamped address stays within the texture.
+  const int x0 = static_cast<int>(std::floor(u0 * facts.width - 0.5)), x1 = static_cast<int>(std::floor(u1 * facts.width + 0.5)) + 1;
+  const int y0 = static_cast<int>(std::floor(v0 * facts.height - 0.5)), y1 = static_cast<int>(std::floor(v1 * facts.height + 0.5)) + 1;
+  auto clamped = [&](uint32_t sampler) {
+    auto s = stage0Samplers_.find(sampler);
+    return s != stage0Samplers_.end() && s->second == VTADDRESS_CLAMP;
+  };
+  if ((x0 < 0 || x1 > facts.width) && !clamped(VSS_ADDRESSU)) return false;
+  if ((y0 < 0 || y1 > facts.height) && !clamped(VSS_ADDRESSV)) return false;
+  return facts.opacity->AllOpaque(std::max(x0, 0), std::max(y0, 0), std::min(x1, facts.width), std::min(y1, facts.height));
 }
 
 VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {

@@ -93,7 +93,7 @@ class LazyDevice : public VideoDevice {
     bool closed = false;
     bool seen = false;
     bool live = false;  // worked out when calls are handed on
-    bool depthTouched = false;  // a draw into it tested or wrote depth or stencil, or a clear cleared them
+    bool depthTouched = false;  // a draw into it tested or wrote depth or stencil
   };
   enum class Kind { kAlways, kPixels, kPresent };
   struct Call {
@@ -101,6 +101,7 @@ class LazyDevice : public VideoDevice {
     std::function<void(VideoDevice*)> run;
     std::vector<int64_t> writes;  // the epochs a pixel call draws into
     std::vector<int64_t> reads;   // and those it reads (not its own)
+    std::function<void(VideoDevice*)> unseen;  // what is still done when its pixels are left out
   };
   struct TextureFacts {
     int width = 0, height = 0;
@@ -113,7 +114,8 @@ class LazyDevice : public VideoDevice {
 
   void Keep(std::function<void(VideoDevice*)> run) { calls_.push_back(Call{Kind::kAlways, std::move(run), {}, {}}); }
   // A call that draws into the bound targets, reading the bound textures.
-  void KeepPixels(std::function<void(VideoDevice*)> run, bool touchesDepth = false);
+  // `unseen`: what is still done when its pixels are left out.
+  void KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen = {});
   // Ends the epoch of the target bound to slot 0, as a whole clear of its colour does.
   void StartEpoch(VideoTexture* target);
   // The draw about to be kept leaves nothing of what its one target held visible: the built-in
