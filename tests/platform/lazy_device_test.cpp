@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/recording/recording_device.h"
 
@@ -346,7 +347,8 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
        nullptr, false},
       {"a cover whose part past the surface's edge samples the transparent texel",
        [](CoverFixture& f) {
-         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.705f : v.u;
+         // Three times the surface's width: what the surface shows samples texels 31 to 54.
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.75f : v.u, v.x = v.x > 0 ? 3.0f : -3.0f;
        },
        nullptr, true},
       {"a cover whose draw also holds a translucent sprite",
@@ -415,6 +417,18 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
          f.cover[3].x -= 0.01f;  // the second triangle no longer shares the first one's edge
        },
        nullptr, false},
+      {"two triangles either side of a shared edge making a dart, its notch within the surface",
+       [](CoverFixture& f) {
+         // In pixels: the shared edge from (32, 20) down to (32, 400), the far corners up and out.
+         auto at = [&](float x, float y) {
+           CoverFixture::Vertex v = f.cover[0];
+           v.x = x / (kSize / 2) - 1, v.y = 1 - y / (kSize / 2);
+           return v;
+         };
+         const auto a = at(32, 400), b = at(32, 20), c = at(-300, -300), d = at(364, -300);
+         f.cover = {a, b, c, a, b, d};
+       },
+       nullptr, false},
       {"the surface copied away between the backdrop and the cover", nullptr,
        [](CoverFixture& f) {
          VideoTexture* kept = f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
@@ -462,6 +476,38 @@ TEST(LazyDevice, AClearLeftOutUnderACoverStillClearsDepthAndStencil) {
   for (const RecordedCall& c : f.inner.calls)
     if (c.op == "Clear") EXPECT_EQ(int64_t(VCLEAR_ZBUFFER | VCLEAR_STENCIL), c.args.at(0));
   EXPECT_EQ(1, f.lazy.LeftOut());
+}
+
+// The mask's rows are 64-texel words: a rectangle is opaque only when every texel in it is,
+// whichever words its edges fall in.
+TEST(OpacityMask, ARectangleIsOpaqueWhenEveryTexelInItIs) {
+  const int width = 200, height = 3;
+  std::vector<uint32_t> texels(width * height, 0xFF000000u);
+  for (int x : {63, 64, 130}) texels[width + x] = 0xFE000000u;  // row 1: a word's last texel, the next's first
+  OpacityMask mask(width, height);
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, width, height, reinterpret_cast<const uint8_t*>(texels.data()), width * 4);
+  const struct {
+    int x0, y0, x1, y1;
+    bool opaque;
+  } cases[] = {
+      {0, 0, 200, 1, true},    {0, 0, 200, 2, false},  {0, 1, 63, 2, true},    {0, 1, 64, 2, false},
+      {65, 1, 130, 2, true},   {65, 1, 131, 2, false}, {64, 1, 65, 2, false},  {131, 1, 200, 3, true},
+      {-5, -5, 63, 300, true}, {60, 2, 70, 3, true},   {100, 1, 100, 2, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.opaque, mask.AllOpaque(c.x0, c.y0, c.x1, c.y1)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  // A later upload of part of the texture makes what it holds the opacity there.
+  const uint32_t clear[2] = {0, 0}, solid[2] = {0xFF000000u, 0xFF000000u};
+  mask.Upload(VFMT_A8R8G8B8, 10, 0, 2, 1, reinterpret_cast<const uint8_t*>(clear), 8);
+  EXPECT_FALSE(mask.AllOpaque(0, 0, 200, 1));
+  mask.Upload(VFMT_A8R8G8B8, 63, 1, 2, 1, reinterpret_cast<const uint8_t*>(solid), 8);
+  EXPECT_TRUE(mask.AllOpaque(0, 1, 130, 2));
+  // Four bits of alpha: opaque at 0xF only.
+  const uint16_t four[2] = {0xF000, 0xE000};
+  OpacityMask small(2, 1);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(four), 4);
+  EXPECT_TRUE(small.AllOpaque(0, 0, 1, 1));
+  EXPECT_FALSE(small.AllOpaque(0, 0, 2, 1));
 }
 
 }  // namespace
