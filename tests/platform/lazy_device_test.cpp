@@ -510,4 +510,24 @@ TEST(OpacityMask, ARectangleIsOpaqueWhenEveryTexelInItIs) {
   EXPECT_FALSE(small.AllOpaque(0, 0, 2, 1));
 }
 
+// An upload waits behind the kept draws that sample the texture, and goes on at once otherwise.
+TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
+  Fixture f;
+  VideoTexture* sampled = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+  VideoTexture* apart = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+  f.lazy.Flush();
+  f.inner.ClearCalls();
+  uint32_t px[16] = {};
+  f.Draw(sampled);
+  f.lazy.UpdateTexture(apart, 0, 0, 0, 4, 4, px, 16);
+  EXPECT_EQ(1, f.inner.Count("UpdateTexture"));
+  f.lazy.UpdateTexture(sampled, 0, 0, 0, 4, 4, px, 16);
+  EXPECT_EQ(1, f.inner.Count("UpdateTexture"));
+  f.lazy.Flush();
+  std::vector<std::string> order;
+  for (const RecordedCall& c : f.inner.calls)
+    if (c.op == "DrawUser" || c.op == "UpdateTexture") order.push_back(c.op);
+  EXPECT_EQ((std::vector<std::string>{"UpdateTexture", "DrawUser", "UpdateTexture"}), order);
+}
+
 }  // namespace

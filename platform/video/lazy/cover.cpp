@@ -2,21 +2,35 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 
 OpacityMask::OpacityMask(int width, int height)
     : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0) {}
 
 void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
+  const bool four = format == VFMT_A4R4G4B4;
+  const int bytes = four ? 2 : 4;
+  auto opaque = [&](const uint8_t* texel) -> uint64_t {
+    return four ? (texel[1] & 0xF0) == 0xF0 : texel[3] == 0xFF;
+  };
   for (int r = 0; r < height; ++r) {
     const uint8_t* row = pixels + static_cast<size_t>(pitch) * r;
     uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * (y + r);
-    for (int c = 0; c < width; ++c) {
-      const bool opaque = format == VFMT_A4R4G4B4 ? (row[c * 2 + 1] & 0xF0) == 0xF0 : row[c * 4 + 3] == 0xFF;
+    int c = 0;
+    // Texel by texel up to a word's start, whole words, then texel by texel to the end: a page is
+    // uploaded whole at start-up, and its mask is made then.
+    for (; c < width && ((x + c) & 63); ++c) {
       const int at = x + c;
-      const uint64_t bit = uint64_t(1) << (at & 63);
-      if (opaque) bits[at >> 6] |= bit;
-      else bits[at >> 6] &= ~bit;
+      bits[at >> 6] = (bits[at >> 6] & ~(uint64_t(1) << (at & 63))) | opaque(row + c * bytes) << (at & 63);
+    }
+    for (; c + 64 <= width; c += 64) {
+      uint64_t word = 0;
+      const uint8_t* texel = row + c * bytes;
+      for (int k = 0; k < 64; ++k) word |= opaque(texel + k * bytes) << k;
+      bits[(x + c) >> 6] = word;
+    }
+    for (; c < width; ++c) {
+      const int at = x + c;
+      bits[at >> 6] = (bits[at >> 6] & ~(uint64_t(1) << (at & 63))) | opaque(row + c * bytes) << (at & 63);
     }
   }
 }

@@ -407,6 +407,16 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   const TextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
   if (facts.opacity) facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+  // What no kept call reads or draws into can take its pixels now, with no copy kept (the pages
+  // uploaded at start-up).
+  bool named = false;
+  for (const Call& call : calls_) {
+    if (call.kind != Kind::kPixels) continue;
+    named = named || std::find(call.reads.begin(), call.reads.end(), facts.epoch) != call.reads.end() ||
+            std::find(call.writes.begin(), call.writes.end(), facts.epoch) != call.writes.end();
+    if (named) break;
+  }
+  if (!named) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts.format);
   std::vector<uint8_t> packed(row * height);
   for (int r = 0; r < height; ++r)
