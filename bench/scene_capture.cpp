@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "graphics/png_pixels.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace fs = std::filesystem;
 
@@ -16,15 +17,18 @@ const VideoBackend* g_underBackend = nullptr;
 VideoBackend g_captureBackend;
 SceneCaptureDevice* g_last = nullptr;
 
+// Under the device a window draws through, so what is recorded is what reaches the renderer.
 VideoDevice* CreateCaptured(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
   VideoDevice* inner = g_underBackend->createDevice(params, capsOut);
   if (!inner) return nullptr;
   g_last = new SceneCaptureDevice(inner);
-  return g_last;
+  return new LazyDevice(g_last, true, true);
 }
 
 void DestroyCaptured(VideoDevice* device) {
-  auto* captured = static_cast<SceneCaptureDevice*>(device);
+  auto* lazy = static_cast<LazyDevice*>(device);
+  auto* captured = static_cast<SceneCaptureDevice*>(lazy->Inner());
+  delete lazy;
   if (g_last == captured) g_last = nullptr;
   VideoDevice* inner = captured->Inner();
   delete captured;

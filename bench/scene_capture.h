@@ -28,7 +28,8 @@ class SceneCaptureDevice : public VideoDevice {
   const std::string& Failure() const { return failure_; }
 
   // The backend whose devices are captured: the installed one with its device made through this
-  // class. The last device it made is `Last()`.
+  // class, under the lazy device a window draws through (platform/video/sdl), so a recording holds
+  // what reaches the renderer. The last capturing device it made is `Last()`.
   static void InstallOver(const VideoBackend* backend);
   static void Uninstall();
   static SceneCaptureDevice* Last();

@@ -17,10 +17,11 @@
 #   MODES="offscreen window" ROUNDS=1 CORES=0,1 WARMUP=120 FRAMES=600
 #   RECORD=1                        record the scenes again even when the build folder has them
 # prints, per scene, what its frame asks of the device (draws, triangles, state changes, target
-# changes, clears, copies, the pixels its triangles and copies cover), the CPU side of the game's
+# changes, clears, copies, the pixels its triangles and copies cover, and those as screens: the
+# recording holds what reaches the renderer, after what a window's device leaves out), the CPU side of the game's
 # frames before it (the main thread's processor time a frame, split by the game's systems, each in
 # milliseconds and as a share of a 16.7 ms frame: scenes.cpp CpuSplit) and, per mode and scene:
-#   scene=<name> ours_ms= love_ms= ratio=<ours/love> ours_median= love_median= rounds=<r> load=<min>-<max>
+#   scene=<name> screens=<shaded screens> ours_ms= love_ms= ratio=<ours/love> ours_median= love_median= rounds=<r> load=<min>-<max>
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -97,9 +98,11 @@ rss() { grep -o 'rss_kb=[0-9]*' | tail -n1 | cut -d= -f2; }
 # Each scene converted for LÖVE, what it asks of the device, and the first frame of each compared
 # with the game's own picture of it.
 same=1
+declare -A screens
 for s in "${names[@]}"; do
   made=$("$python" "$here/peers/scene_replay/convert.py" "$recorded/$s" "$work/$s")
   echo "scene=$s $made"
+  screens[$s]=$(grep -o 'screens=[0-9.]*' <<<"$made" | cut -d= -f2)
   [ ! -f "$recorded/$s/cpu.txt" ] || echo "  cpu: $(cat "$recorded/$s/cpu.txt")"
   ours_rss=$(ours_run "$s" window 0 2 "$work/$s-ours.png" | rss)
   love_rss=$(love_run "$s" window 0 2 "$work/$s-love.png" | rss)
@@ -134,7 +137,7 @@ for mode in "${modes[@]}"; do
     {
       o=$(median $(part 1 ${got[$mode,$s,ours]})) l=$(median $(part 1 ${got[$mode,$s,love]}))
       om=$(median $(part 2 ${got[$mode,$s,ours]})) lm=$(median $(part 2 ${got[$mode,$s,love]}))
-      echo "scene=$s ours_ms=$o love_ms=$l ratio=$(ratio "$o" "$l") ours_median=$om love_median=$lm rounds=$rounds" \
+      echo "scene=$s screens=${screens[$s]:-?} ours_ms=$o love_ms=$l ratio=$(ratio "$o" "$l") ours_median=$om love_median=$lm rounds=$rounds" \
         "load=$(span ${got[$mode,$s,load]})"
     }
   done

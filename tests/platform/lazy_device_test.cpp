@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/recording/recording_device.h"
 
@@ -251,6 +252,282 @@ TEST(LazyDevice, CallsTheInnerDeviceWouldRefuseAreRefused) {
   f.lazy.Flush();
   EXPECT_EQ(1, f.inner.Count("UpdateTexture"));
   EXPECT_EQ(0, f.inner.Count("UploadVertexBuffer"));
+}
+
+// A frame of a backdrop drawn under a cover over the whole of a surface, with the states a room's
+// drawing sets: blending by source alpha, no depth, stencil or culling, identity transforms (so
+// positions are clip space).
+struct CoverFixture {
+  struct Vertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  RecordingDevice inner;
+  LazyDevice lazy{&inner, true, true};
+  VideoVertexLayout layout;
+  VideoTexture* surface = nullptr;
+  VideoTexture* page = nullptr;
+  std::vector<Vertex> cover;
+  int primitive = VPT_TRIANGLELIST;
+
+  CoverFixture() {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (uint32_t kind : {uint32_t(VTS_WORLD), uint32_t(VTS_VIEW), uint32_t(VTS_PROJECTION)}) lazy.SetTransform(kind, identity);
+    const std::pair<uint32_t, uint32_t> states[] = {
+        {VRS_ZENABLE, 0}, {VRS_STENCILENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID}, {VRS_CULLMODE, VCULL_NONE},
+        {VRS_COLORWRITEENABLE, 15}, {VRS_ALPHATESTENABLE, 0}, {VRS_ALPHABLENDENABLE, 1},
+        {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+    for (auto [state, value] : states) lazy.SetRenderState(state, value);
+    lazy.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
+    lazy.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    // A page of 100 x 10 texels, opaque but for the one at (70, 5).
+    page = lazy.CreateTexture(100, 10, VFMT_A8R8G8B8, false);
+    std::vector<uint32_t> texels(100 * 10, 0xFF808080u);
+    texels[5 * 100 + 70] = 0x80808080u;
+    lazy.UpdateTexture(page, 0, 0, 0, 100, 10, texels.data(), 400);
+    // Two triangles over the whole surface and past it, sampling the page's opaque texels 10 to 60.
+    const float e = 1.1f;
+    const Vertex a{-e, -e, 0.5f, 0xFFFFFFFFu, 0.1f, 0.1f}, b{e, -e, 0.5f, 0xFFFFFFFFu, 0.6f, 0.1f};
+    const Vertex c{e, e, 0.5f, 0xFFFFFFFFu, 0.6f, 0.9f}, d{-e, e, 0.5f, 0xFFFFFFFFu, 0.1f, 0.9f};
+    cover = {a, b, c, a, c, d};
+  }
+  void SetAlpha(uint8_t alpha) {
+    for (Vertex& v : cover) v.colour = (v.colour & 0x00FFFFFFu) | uint32_t(alpha) << 24;
+  }
+  // The frame: a clear and a backdrop into the surface, `between` (after the backdrop), the cover,
+  // and the surface onto the back buffer. How many of the surface's draws reach the inner device.
+  int SurfaceDrawsDrawn(const std::function<void(CoverFixture&)>& between) {
+    lazy.SetRenderTarget(0, surface);
+    lazy.SetViewport(0, 0, kSize, kSize, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    const Vertex backdrop[3] = {{-1, -1, 0.5f, 0x80FFFFFFu, 0, 0}, {1, -1, 0.5f, 0x80FFFFFFu, 1, 0}, {0, 1, 0.5f, 0x80FFFFFFu, 0, 1}};
+    lazy.SetTexture(0, nullptr);
+    lazy.DrawUser(VPT_TRIANGLELIST, 1, backdrop, layout);
+    if (between) between(*this);
+    lazy.SetTexture(0, page);
+    const int primitives = Video_PrimitiveCount(primitive, static_cast<int>(cover.size()));
+    lazy.DrawUser(primitive, primitives, cover.data(), layout);
+    lazy.SetTexture(0, surface);
+    lazy.SetRenderTarget(0, nullptr);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.DrawUser(VPT_TRIANGLELIST, 1, backdrop, layout);
+    lazy.Present();
+    return inner.Count("DrawUser") - 1;
+  }
+};
+
+struct CoverCase {
+  const char* what;
+  std::function<void(CoverFixture&)> before;   // before the frame
+  std::function<void(CoverFixture&)> between;  // between the backdrop and the cover
+  bool backdropLeftOut;
+};
+
+TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
+  const auto state = [](uint32_t s, uint32_t v) { return [=](CoverFixture& f) { f.lazy.SetRenderState(s, v); }; };
+  const std::vector<CoverCase> cases = {
+      {"an opaque cover over opaque texels", nullptr, nullptr, true},
+      {"a cover whose vertices are a little transparent", [](CoverFixture& f) { f.SetAlpha(0xFE); }, nullptr, false},
+      {"a cover sampling the one transparent texel",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.75f : v.u;
+       },
+       nullptr, false},
+      {"a cover whose linear filter reaches the transparent texel from beside it",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.7254f : v.u;
+       },
+       nullptr, false},
+      {"a cover whose part past the surface's edge samples the transparent texel",
+       [](CoverFixture& f) {
+         // Three times the surface's width: what the surface shows samples texels 31 to 54.
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.75f : v.u, v.x = v.x > 0 ? 3.0f : -3.0f;
+       },
+       nullptr, true},
+      {"a cover whose draw also holds a translucent sprite",
+       [](CoverFixture& f) {
+         for (int i = 0; i < 3; ++i) f.cover.push_back(f.cover[i]), f.cover.back().colour = 0x80FFFFFFu;
+       },
+       nullptr, true},
+      {"a translucent sprite, then a cover of one opaque triangle and one translucent",
+       [](CoverFixture& f) { f.cover[3].colour = 0xFEFFFFFFu; }, nullptr, false},
+      {"a cover sampling past the page's edge, clamped",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.v = v.v > 0.5f ? 1.0f : 0.0f;
+       },
+       nullptr, true},
+      {"the same, wrapped round to the other edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.v = v.v > 0.5f ? 1.0f : 0.0f;
+         f.lazy.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
+       },
+       nullptr, false},
+      {"a transparent cover drawn with blending off", [](CoverFixture& f) { f.SetAlpha(0); },
+       state(VRS_ALPHABLENDENABLE, 0), true},
+      {"a cover added to what lies under it", nullptr, state(VRS_DESTBLEND, VBLEND_ONE), false},
+      {"a cover blended by the target's own alpha", nullptr, state(VRS_SRCBLEND, VBLEND_DESTALPHA), false},
+      {"a cover that writes no alpha", nullptr, state(VRS_COLORWRITEENABLE, 7), false},
+      {"a cover tested against depth", nullptr, state(VRS_ZENABLE, 1), false},
+      {"a backdrop that wrote depth", [](CoverFixture& f) { f.lazy.SetRenderState(VRS_ZENABLE, 1); },
+       state(VRS_ZENABLE, 0), false},
+      {"a cover culled by its winding", nullptr, state(VRS_CULLMODE, VCULL_CCW), false},
+      {"a cover drawn as wire", nullptr, state(VRS_FILLMODE, VFILL_WIREFRAME), false},
+      {"a cover alpha tested at a reference it passes", nullptr,
+       [](CoverFixture& f) {
+         f.lazy.SetRenderState(VRS_ALPHATESTENABLE, 1);
+         f.lazy.SetRenderState(VRS_ALPHAFUNC, VCMP_GREATER);
+         f.lazy.SetRenderState(VRS_ALPHAREF, 254);
+       },
+       true},
+      {"a cover alpha tested at a reference it fails", nullptr,
+       [](CoverFixture& f) {
+         f.lazy.SetRenderState(VRS_ALPHATESTENABLE, 1);
+         f.lazy.SetRenderState(VRS_ALPHAFUNC, VCMP_GREATER);
+         f.lazy.SetRenderState(VRS_ALPHAREF, 255);
+       },
+       false},
+      {"a cover a pixel short of the surface's edge",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.x = v.x > 0 ? 1.0f - 2.0f / kSize : v.x;
+       },
+       nullptr, false},
+      {"a cover behind the far plane",
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.z = 1.5f;
+       },
+       nullptr, false},
+      {"a cover over part of the surface's viewport",
+       nullptr, [](CoverFixture& f) { f.lazy.SetViewport(0, 0, kSize / 2, kSize, 0, 1); }, false},
+      {"a cover as a strip of two triangles", [](CoverFixture& f) {
+         f.cover = {f.cover[0], f.cover[1], f.cover[5], f.cover[2]};
+         f.primitive = VPT_TRIANGLESTRIP;
+       },
+       nullptr, true},
+      {"two triangles meeting at one corner only, each over half the surface",
+       [](CoverFixture& f) {
+         const auto a = f.cover[0], b = f.cover[1], c = f.cover[2], d = f.cover[5];
+         f.cover = {a, b, c, c, d, a};
+         f.cover[3].x -= 0.01f;  // the second triangle no longer shares the first one's edge
+       },
+       nullptr, false},
+      {"two triangles either side of a shared edge making a dart, its notch within the surface",
+       [](CoverFixture& f) {
+         // In pixels: the shared edge from (32, 20) down to (32, 400), the far corners up and out.
+         auto at = [&](float x, float y) {
+           CoverFixture::Vertex v = f.cover[0];
+           v.x = x / (kSize / 2) - 1, v.y = 1 - y / (kSize / 2);
+           return v;
+         };
+         const auto a = at(32, 400), b = at(32, 20), c = at(-300, -300), d = at(364, -300);
+         f.cover = {a, b, c, a, b, d};
+       },
+       nullptr, false},
+      {"the surface copied away between the backdrop and the cover", nullptr,
+       [](CoverFixture& f) {
+         VideoTexture* kept = f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+         const int rect[4] = {0, 0, kSize, kSize};
+         f.lazy.StretchRect(f.surface, rect, kept, rect, false);
+       },
+       false},
+      {"the page written over by a copy, its texels no longer known", nullptr,
+       [](CoverFixture& f) {
+         const int rect[4] = {0, 0, 10, 10};
+         f.lazy.StretchRect(f.surface, rect, f.page, rect, false);
+       },
+       false},
+  };
+  for (const CoverCase& c : cases) {
+    CoverFixture f;
+    if (c.before) c.before(f);
+    const int drawn = f.SurfaceDrawsDrawn(c.between);
+    EXPECT_EQ(c.backdropLeftOut ? 1 : 2, drawn) << c.what;
+  }
+}
+
+// A window's device hands each frame on whole at its present, nothing left for the next.
+TEST(LazyDevice, AWindowsFrameReachesTheInnerDeviceAtItsPresent) {
+  CoverFixture f;
+  f.SurfaceDrawsDrawn(nullptr);
+  EXPECT_EQ(1, f.inner.Count("Present"));
+  EXPECT_EQ(1, f.lazy.Covers());
+  const int calls = static_cast<int>(f.inner.calls.size());
+  f.lazy.Flush();
+  EXPECT_EQ(calls, static_cast<int>(f.inner.calls.size()));
+}
+
+// A clear of colour, depth and stencil under a cover still clears depth and stencil, which draws
+// after the cover may test.
+TEST(LazyDevice, AClearLeftOutUnderACoverStillClearsDepthAndStencil) {
+  CoverFixture f;
+  f.lazy.SetRenderTarget(0, f.surface);
+  f.lazy.SetViewport(0, 0, kSize, kSize, 0, 1);
+  f.lazy.Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL, 0, 0.25f, 7);
+  f.lazy.SetTexture(0, f.page);
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, f.cover.data(), f.layout);
+  f.lazy.Present();
+  ASSERT_EQ(1, f.inner.Count("Clear"));
+  for (const RecordedCall& c : f.inner.calls)
+    if (c.op == "Clear") EXPECT_EQ(int64_t(VCLEAR_ZBUFFER | VCLEAR_STENCIL), c.args.at(0));
+  EXPECT_EQ(1, f.lazy.LeftOut());
+}
+
+// The mask's rows are 64-texel words: a rectangle is opaque only when every texel in it is,
+// whichever words its edges fall in.
+TEST(OpacityMask, ARectangleIsOpaqueWhenEveryTexelInItIs) {
+  const int width = 200, height = 3;
+  std::vector<uint32_t> texels(width * height, 0xFF000000u);
+  for (int x : {63, 64, 130}) texels[width + x] = 0xFE000000u;  // row 1: a word's last texel, the next's first
+  OpacityMask mask(width, height);
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, width, height, reinterpret_cast<const uint8_t*>(texels.data()), width * 4);
+  const struct {
+    int x0, y0, x1, y1;
+    bool opaque;
+  } cases[] = {
+      {0, 0, 200, 1, true},    {0, 0, 200, 2, false},  {0, 1, 63, 2, true},    {0, 1, 64, 2, false},
+      {65, 1, 130, 2, true},   {65, 1, 131, 2, false}, {64, 1, 65, 2, false},  {131, 1, 200, 3, true},
+      {-5, -5, 63, 300, true}, {60, 2, 70, 3, true},   {100, 1, 100, 2, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.opaque, mask.AllOpaque(c.x0, c.y0, c.x1, c.y1)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  // A later upload of part of the texture makes what it holds the opacity there.
+  const uint32_t clear[2] = {0, 0}, solid[2] = {0xFF000000u, 0xFF000000u};
+  mask.Upload(VFMT_A8R8G8B8, 10, 0, 2, 1, reinterpret_cast<const uint8_t*>(clear), 8);
+  EXPECT_FALSE(mask.AllOpaque(0, 0, 200, 1));
+  mask.Upload(VFMT_A8R8G8B8, 63, 1, 2, 1, reinterpret_cast<const uint8_t*>(solid), 8);
+  EXPECT_TRUE(mask.AllOpaque(0, 1, 130, 2));
+  // Four bits of alpha: opaque at 0xF only.
+  const uint16_t four[2] = {0xF000, 0xE000};
+  OpacityMask small(2, 1);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(four), 4);
+  EXPECT_TRUE(small.AllOpaque(0, 0, 1, 1));
+  EXPECT_FALSE(small.AllOpaque(0, 0, 2, 1));
+}
+
+// An upload waits behind the kept draws that sample the texture, and goes on at once otherwise.
+TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
+  Fixture f;
+  VideoTexture* sampled = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+  VideoTexture* apart = f.lazy.CreateTexture(4, 4, VFMT_A8R8G8B8, false);
+  f.lazy.Flush();
+  f.inner.ClearCalls();
+  uint32_t px[16] = {};
+  f.Draw(sampled);
+  f.lazy.UpdateTexture(apart, 0, 0, 0, 4, 4, px, 16);
+  EXPECT_EQ(1, f.inner.Count("UpdateTexture"));
+  f.lazy.UpdateTexture(sampled, 0, 0, 0, 4, 4, px, 16);
+  EXPECT_EQ(1, f.inner.Count("UpdateTexture"));
+  f.lazy.Flush();
+  std::vector<std::string> order;
+  for (const RecordedCall& c : f.inner.calls)
+    if (c.op == "DrawUser" || c.op == "UpdateTexture") order.push_back(c.op);
+  EXPECT_EQ((std::vector<std::string>{"UpdateTexture", "DrawUser", "UpdateTexture"}), order);
 }
 
 }  // namespace

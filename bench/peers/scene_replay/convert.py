@@ -7,7 +7,8 @@ blend, colour, alpha and sampling, in the same order.
 
 Writes <out>/frame.txt (main.lua reads it; its lines are described there) and <out>/size.txt
 (the window's size, read by conf.lua), and copies the texture pages. Prints what it made of the
-frame: quads, meshes, lines, points, copies, and the draws it could only approximate.
+frame: quads, meshes, lines, points, copies, the draws it could only approximate, and the pixels
+the draws and copies cover, also as screens of the back buffer's size.
 
 Each recorded draw's vertices are taken through the world, view and projection matrices and the
 viewport to the target's pixels, as the device takes them. A textured quad of one colour whose
@@ -325,7 +326,9 @@ def main():
         o.write("\n".join(made) + "\n")
     with open(os.path.join(out, "size.txt"), "w") as o:
         o.write("%d %d\n" % (width, height))
-    print(" ".join("%s=%d" % kv for kv in counts.items()))
+    # The frame's cost as a count the machine's load does not move: the screens of pixels its draws
+    # and copies shade.
+    print(" ".join("%s=%d" % kv for kv in counts.items()) + " screens=%.2f" % (counts["pixels"] / (width * height)))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -19,7 +20,8 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
 }
 }  // namespace
 
-LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown) : inner_(inner), presentsShown_(presentsShown) {
+LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames)
+    : inner_(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames) {
   backEpoch_ = NewEpoch();
 }
 
@@ -57,12 +59,20 @@ bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
          viewport_[1] + viewport_[3] >= height;
 }
 
-void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run) {
-  Call call{Kind::kPixels, std::move(run), {}, {}};
+void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen) {
+  Call call{Kind::kPixels, std::move(run), {}, {}, std::move(unseen)};
+  const bool touchesDepth = depthTest_ || stencilTest_;
   for (int slot = 0; slot < 4; ++slot) {
     // Slot 0 unbound is the back buffer; the other slots draw only when bound.
     if (slot > 0 && !targets_[slot]) continue;
-    call.writes.push_back(CurrentEpoch(targets_[slot]));
+    const int64_t epoch = CurrentEpoch(targets_[slot]);
+    call.writes.push_back(epoch);
+    if (touchesDepth) EpochOf(epoch).depthTouched = true;
+    // Whatever is drawn into a texture makes its upload's opacity stale.
+    if (targets_[slot]) {
+      auto it = textures_.find(targets_[slot]);
+      if (it != textures_.end()) it->second.opacity.reset();
+    }
   }
   for (const auto& [stage, texture] : stageTextures_) {
     if (!texture) continue;
@@ -101,6 +111,7 @@ void LazyDevice::HandOn(size_t end) {
       ++(run ? drawn_ : leftOut_);
     }
     if (run) call.run(inner_);
+    else if (call.unseen) call.unseen(inner_);
   }
   calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
   keptBytes_ = 0;
@@ -127,6 +138,9 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   // nothing whole and depth and stencil count as tested.
   viewportKnown_ = false;
   depthTest_ = stencilTest_ = true;
+  renderStates_.clear();
+  stage0Samplers_.clear();
+  transforms_.clear();
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
   return ok;
@@ -147,7 +161,7 @@ bool LazyDevice::Present() {
   size_t previous = calls_.size();
   while (previous > 0 && calls_[previous - 1].kind != Kind::kPresent) --previous;
   calls_.push_back(Call{Kind::kPresent, [](VideoDevice* d) { d->Present(); }, {}, {}});
-  HandOn(previous);
+  HandOn(wholeFrames_ ? calls_.size() : previous);
   return true;
 }
 
@@ -188,12 +202,173 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
     for (int slot = 0; slot < 4; ++slot) {
       if (slot > 0 && !targets_[slot]) continue;
       if (!ViewportCoversWhole(targets_[slot])) continue;
-      int64_t& epoch = CurrentEpoch(targets_[slot]);
-      EpochOf(epoch).closed = true;
-      epoch = NewEpoch();
+      StartEpoch(targets_[slot]);
     }
   }
-  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); });
+  // Left out, a clear still clears depth and stencil, which later draws may test.
+  std::function<void(VideoDevice*)> unseen;
+  if (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) {
+    const uint32_t rest = flags & ~uint32_t(VCLEAR_TARGET);
+    unseen = [=](VideoDevice* d) { d->Clear(rest, colour, z, stencil); };
+  }
+  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }, std::move(unseen));
+}
+
+void LazyDevice::StartEpoch(VideoTexture* target) {
+  int64_t& epoch = CurrentEpoch(target);
+  EpochOf(epoch).closed = true;
+  epoch = NewEpoch();
+}
+
+bool LazyDevice::RenderState(uint32_t state, uint32_t* value) const {
+  auto it = renderStates_.find(state);
+  if (it == renderStates_.end()) return false;
+  *value = it->second;
+  return true;
+}
+
+namespace {
+bool AlphaTestPassesOpaque(uint32_t func, uint32_t ref) {
+  switch (func) {
+    case VCMP_NEVER: return false;
+    case VCMP_LESS: return 255 < ref;
+    case VCMP_EQUAL: return ref == 255;
+    case VCMP_LESSEQUAL: return 255 <= ref;
+    case VCMP_GREATER: return 255 > ref;
+    case VCMP_NOTEQUAL: return ref != 255;
+    default: return true;
+  }
+}
+// A source factor that reads nothing of the target.
+bool SourceFactorOwn(uint32_t f) {
+  return f == VBLEND_ZERO || f == VBLEND_ONE || f == VBLEND_SRCCOLOR || f == VBLEND_INVSRCCOLOR ||
+         f == VBLEND_SRCALPHA || f == VBLEND_INVSRCALPHA;
+}
+}  // namespace
+
+bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, int count,
+                                  const VideoVertexLayout& layout) {
+  if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
+  if (depthTest_ || stencilTest_ || !ViewportCoversWhole(targets_[0])) return false;
+  if (EpochOf(CurrentEpoch(targets_[0])).depthTouched) return false;
+  uint32_t v = 0;
+  auto is = [&](uint32_t state, uint32_t want) { return RenderState(state, &v) && v == want; };
+  if (!is(VRS_FILLMODE, VFILL_SOLID) || !is(VRS_CULLMODE, VCULL_NONE) || !is(VRS_COLORWRITEENABLE, 15)) return false;
+  uint32_t blend = 0, test = 0;
+  if (!RenderState(VRS_ALPHABLENDENABLE, &blend) || !RenderState(VRS_ALPHATESTENABLE, &test)) return false;
+  bool opaqueAlpha = false;  // the result holds only where the source's alpha is one
+  if (blend) {
+    uint32_t src = 0, dest = 0;
+    if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest) || !SourceFactorOwn(src)) return false;
+    if (dest == VBLEND_INVSRCALPHA) opaqueAlpha = true;
+    else if (dest != VBLEND_ZERO) return false;
+  }
+  if (test) {
+    uint32_t func = 0, ref = 0;
+    if (!RenderState(VRS_ALPHAFUNC, &func) || !RenderState(VRS_ALPHAREF, &ref)) return false;
+    if (func != VCMP_ALWAYS) {
+      if (!AlphaTestPassesOpaque(func, ref)) return false;
+      opaqueAlpha = true;
+    }
+  }
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_POSITION && !position) position = &e;
+    else if (e.usage == VVU_POSITIONT) return false;
+    else if (e.usage == VVU_COLOUR && !colour) colour = &e;
+    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !uv) uv = &e;
+  }
+  if (!position || position->type != VVT_FLOAT3) return false;
+  if (colour && colour->type != VVT_COLOUR) return false;
+  VideoTexture* texture = nullptr;
+  if (auto it = stageTextures_.find(0); it != stageTextures_.end()) texture = it->second;
+  if (texture && (!uv || uv->type != VVT_FLOAT2)) return false;
+  float m[16];
+  {
+    auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
+    if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return false;
+    float wv[16];
+    auto multiply = [](float* out, const float* a, const float* b) {
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+          float sum = 0;
+          for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
+          out[r * 4 + c] = sum;
+        }
+    };
+    multiply(wv, world->second.data(), view->second.data());
+    multiply(m, wv, projection->second.data());
+  }
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  points.reserve(count);
+  ws.reserve(count);
+  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
+  for (int i = 0; i < count; ++i) {
+    float p[3];
+    std::memcpy(p, vertex(i) + position->offset, sizeof p);
+    const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
+    const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
+    const double cz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
+    const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    // In front of the eye and within the depth range, so no clip plane cuts it.
+    if (!(cw > 0) || cz < 0 || cz > cw) return false;
+    points.push_back(CoverPoint{static_cast<float>(vx + (cx / cw + 1) * 0.5 * vw),
+                                static_cast<float>(vy + (1 - cy / cw) * 0.5 * vh)});
+    ws.push_back(cw);
+  }
+  // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
+  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
+                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+  if (holding.empty()) return false;
+  if (!opaqueAlpha) return true;
+  // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
+  // or under them, within the draw.
+  for (const auto& t : holding)
+    for (int i : t)
+      if (colour && vertex(i)[colour->offset + 3] != 0xFF) return false;
+  if (!texture) return true;
+  auto it = textures_.find(texture);
+  if (it == textures_.end() || !it->second.opacity) return false;
+  const TextureFacts& facts = it->second;
+  // The coordinates the target's pixels sample: under a flat projection each triangle's are an
+  // affine function of the pixel position, so those at the viewport's corners bound them; else the
+  // triangles' own vertices do.
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  auto take = [&](double u, double v) {
+    u0 = std::min(u0, float(u)), u1 = std::max(u1, float(u)), v0 = std::min(v0, float(v)), v1 = std::max(v1, float(v));
+  };
+  for (const auto& t : holding) {
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertex(t[k]) + uv->offset, sizeof tc[k]);
+    const CoverPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    const bool flat = ws[t[0]] == ws[t[1]] && ws[t[1]] == ws[t[2]];
+    if (!flat || std::abs(area) < 1e-6) {
+      for (auto& q : tc) take(q[0], q[1]);
+      continue;
+    }
+    for (double x : {vx, vx + vw})
+      for (double y : {vy, vy + vh}) {
+        const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
+        const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
+        const double la = 1 - lb - lc;
+        take(la * tc[0][0] + lb * tc[1][0] + lc * tc[2][0], la * tc[0][1] + lb * tc[1][1] + lc * tc[2][1]);
+      }
+  }
+  // Every texel a sample within that range may take, a filter's neighbour included; past an edge
+  // only a clamped address stays within the texture.
+  const int x0 = static_cast<int>(std::floor(u0 * facts.width - 0.5)), x1 = static_cast<int>(std::floor(u1 * facts.width + 0.5)) + 1;
+  const int y0 = static_cast<int>(std::floor(v0 * facts.height - 0.5)), y1 = static_cast<int>(std::floor(v1 * facts.height + 0.5)) + 1;
+  auto clamped = [&](uint32_t sampler) {
+    auto s = stage0Samplers_.find(sampler);
+    return s != stage0Samplers_.end() && s->second == VTADDRESS_CLAMP;
+  };
+  if ((x0 < 0 || x1 > facts.width) && !clamped(VSS_ADDRESSU)) return false;
+  if ((y0 < 0 || y1 > facts.height) && !clamped(VSS_ADDRESSV)) return false;
+  return facts.opacity->AllOpaque(std::max(x0, 0), std::max(y0, 0), std::min(x1, facts.width), std::min(y1, facts.height));
 }
 
 VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -203,6 +378,8 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
     facts.width = width, facts.height = height, facts.renderTarget = renderTarget;
     facts.format = format;
     facts.epoch = NewEpoch();
+    if (!renderTarget && (format == VFMT_A8R8G8B8 || format == VFMT_A4R4G4B4))
+      facts.opacity = std::make_shared<OpacityMask>(width, height);
     textures_[texture] = facts;
   }
   return texture;
@@ -229,6 +406,17 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const TextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
+  if (facts.opacity) facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+  // What no kept call reads or draws into can take its pixels now, with no copy kept (the pages
+  // uploaded at start-up).
+  bool named = false;
+  for (const Call& call : calls_) {
+    if (call.kind != Kind::kPixels) continue;
+    named = named || std::find(call.reads.begin(), call.reads.end(), facts.epoch) != call.reads.end() ||
+            std::find(call.writes.begin(), call.writes.end(), facts.epoch) != call.writes.end();
+    if (named) break;
+  }
+  if (!named) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts.format);
   std::vector<uint8_t> packed(row * height);
   for (int r = 0; r < height; ++r)
@@ -253,6 +441,7 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, from.begin());
   if (destRect) std::copy(destRect, destRect + 4, to.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
+  if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
   Call call{Kind::kPixels,
             [=](VideoDevice* d) { d->StretchRect(source, hasFrom ? from.data() : nullptr, dest, hasTo ? to.data() : nullptr, linear); },
             {CurrentEpoch(dest)}, {CurrentEpoch(source)}};
@@ -268,10 +457,12 @@ void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
   if (state == VRS_ZENABLE) depthTest_ = value != 0;
   if (state == VRS_STENCILENABLE) stencilTest_ = value != 0;
+  renderStates_[state] = value;
   Keep([state, value](VideoDevice* d) { d->SetRenderState(state, value); });
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+  if (stage == 0) stage0Samplers_[type] = value;
   Keep([=](VideoDevice* d) { d->SetSamplerState(stage, type, value); });
 }
 
@@ -282,6 +473,7 @@ void LazyDevice::SetStageModulate(bool on) {
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
+  transforms_[kind] = m;
   Keep([kind, m](VideoDevice* d) { d->SetTransform(kind, m.data()); });
 }
 
@@ -303,6 +495,10 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   std::vector<uint8_t> copy = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
   keptBytes_ += copy.size();
+  if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
+    StartEpoch(targets_[0]);
+    ++covers_;
+  }
   KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
   return true;
 }
@@ -347,6 +543,7 @@ void LazyDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShader
 }
 
 void LazyDevice::SetShader(VideoShader* shader) {
+  shader_ = shader;
   Keep([shader](VideoDevice* d) { d->SetShader(shader); });
 }
 

@@ -8,9 +8,16 @@
 // destroys is always handed on, so what the inner device holds when it is read is what it would
 // hold had it drawn everything.
 //
-// It is meant for hosts that run whole frames nobody watches (a replayed life checked at a few of
-// its steps, on a software renderer); a window a person looks at is drawn directly.
+// A draw that hides the whole of its target ends what the target held as a whole clear does: an
+// opaque cover (see HidesWholeTarget) drawn over a backdrop leaves the backdrop's draws out, unless
+// something read the target between them.
+//
+// Hosts that run whole frames nobody watches (a replayed life checked at a few of its steps, on a
+// software renderer) hand each frame on a frame late, when its targets' next clears are known; a
+// window a person looks at hands each frame on whole at its own present (`wholeFrames`), so it
+// shows no later than it would drawn directly.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,12 +25,13 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include "platform/video/lazy/cover.h"
 #include "platform/video/video_device.h"
 
 class LazyDevice : public VideoDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
-  LazyDevice(VideoDevice* inner, bool presentsShown);
+  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false);
   ~LazyDevice() override;
   VideoDevice* Inner() const { return inner_; }
 
@@ -32,6 +40,8 @@ class LazyDevice : public VideoDevice {
   // Draw, clear and copy calls handed on, and left out, since the device was made.
   int64_t Drawn() const { return drawn_; }
   int64_t LeftOut() const { return leftOut_; }
+  // Draws taken as hiding the whole of their target.
+  int64_t Covers() const { return covers_; }
 
   const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
   bool Reset(const VideoPresentParams& params) override;
@@ -83,6 +93,7 @@ class LazyDevice : public VideoDevice {
     bool closed = false;
     bool seen = false;
     bool live = false;  // worked out when calls are handed on
+    bool depthTouched = false;  // a draw into it tested or wrote depth or stencil
   };
   enum class Kind { kAlways, kPixels, kPresent };
   struct Call {
@@ -90,17 +101,31 @@ class LazyDevice : public VideoDevice {
     std::function<void(VideoDevice*)> run;
     std::vector<int64_t> writes;  // the epochs a pixel call draws into
     std::vector<int64_t> reads;   // and those it reads (not its own)
+    std::function<void(VideoDevice*)> unseen;  // what is still done when its pixels are left out
   };
   struct TextureFacts {
     int width = 0, height = 0;
     bool renderTarget = false;
     VideoFormat format = VFMT_A8R8G8B8;
     int64_t epoch = 0;
+    // Uploaded textures only: which texels are opaque.
+    std::shared_ptr<OpacityMask> opacity;
   };
 
   void Keep(std::function<void(VideoDevice*)> run) { calls_.push_back(Call{Kind::kAlways, std::move(run), {}, {}}); }
   // A call that draws into the bound targets, reading the bound textures.
-  void KeepPixels(std::function<void(VideoDevice*)> run);
+  // `unseen`: what is still done when its pixels are left out.
+  void KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen = {});
+  // Ends the epoch of the target bound to slot 0, as a whole clear of its colour does.
+  void StartEpoch(VideoTexture* target);
+  // The draw about to be kept leaves nothing of what its one target held visible: the built-in
+  // program, solid filled triangles and no culling, depth and stencil off, every colour channel
+  // written, a result that takes nothing from the target (no blending, or a destination factor
+  // that is zero, or one minus a source alpha known to be one: every vertex opaque and every texel
+  // it may sample opaque), one triangle or a convex quad of two covering the whole target (a pixel
+  // to spare) within the depth range, and no earlier draw into the target touching depth.
+  bool HidesWholeTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  bool RenderState(uint32_t state, uint32_t* value) const;
   int64_t NewEpoch();
   Epoch& EpochOf(int64_t id) { return epochs_[id]; }
   int64_t& CurrentEpoch(const VideoTexture* target);  // null: the back buffer
@@ -110,7 +135,7 @@ class LazyDevice : public VideoDevice {
   void ForgetOldEpochs();
 
   VideoDevice* inner_;
-  bool presentsShown_;
+  bool presentsShown_, wholeFrames_;
   std::deque<Call> calls_;
   std::unordered_map<int64_t, Epoch> epochs_;
   int64_t nextEpoch_ = 1;
@@ -124,6 +149,11 @@ class LazyDevice : public VideoDevice {
   // Depth and stencil are kept across a colour-only clear, so once a draw tests them a clear opens
   // a new epoch only when it clears them too. Unknown states count as on.
   bool depthTest_ = true, stencilTest_ = true, depthUsed_ = false;
+  // What a cover needs known; a state never set since the device was made or reset is not known.
+  std::unordered_map<uint32_t, uint32_t> renderStates_;
+  std::unordered_map<uint32_t, uint32_t> stage0Samplers_;
+  std::unordered_map<uint32_t, std::array<float, 16>> transforms_;
+  VideoShader* shader_ = nullptr;
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0;
 };

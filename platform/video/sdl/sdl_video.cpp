@@ -10,6 +10,7 @@
 #include "platform/dialog/dialog.h"
 #include "platform/process/process.h"
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/lazy/lazy_device.h"
 #include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
@@ -386,9 +387,20 @@ VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
   GLDeviceHost host{Swap, DrawableSize, SwapInterval, g_headless};
   host.pictureBuffer = PictureBuffer;
   host.showPicture = ShowPicture;
-  return GLDevice_Create(host, params);
+  VideoDevice* device = GLDevice_Create(host, params);
+  // A window a person looks at keeps each frame until its present, so a draw the frame covers
+  // whole later on (a backdrop under an opaque floor) never reaches the renderer.
+  if (!device || g_headless) return device;
+  return new LazyDevice(device, true, true);
 }
-void DestroyDevice(VideoDevice* device) { delete device; }
+void DestroyDevice(VideoDevice* device) {
+  if (auto* lazy = dynamic_cast<LazyDevice*>(device)) {
+    VideoDevice* inner = lazy->Inner();
+    delete lazy;  // hands on what it still keeps
+    device = inner;
+  }
+  delete device;
+}
 bool IsHeadless() { return g_headless; }
 
 const VideoBackend kBackend = {

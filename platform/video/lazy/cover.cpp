@@ -1,0 +1,115 @@
+#include "platform/video/lazy/cover.h"
+
+#include <algorithm>
+#include <array>
+
+OpacityMask::OpacityMask(int width, int height)
+    : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0) {}
+
+void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
+  const bool four = format == VFMT_A4R4G4B4;
+  const int bytes = four ? 2 : 4;
+  auto opaque = [&](const uint8_t* texel) -> uint64_t {
+    return four ? (texel[1] & 0xF0) == 0xF0 : texel[3] == 0xFF;
+  };
+  for (int r = 0; r < height; ++r) {
+    const uint8_t* row = pixels + static_cast<size_t>(pitch) * r;
+    uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * (y + r);
+    int c = 0;
+    // Texel by texel up to a word's start, whole words, then texel by texel to the end: a page is
+    // uploaded whole at start-up, and its mask is made then.
+    for (; c < width && ((x + c) & 63); ++c) {
+      const int at = x + c;
+      bits[at >> 6] = (bits[at >> 6] & ~(uint64_t(1) << (at & 63))) | opaque(row + c * bytes) << (at & 63);
+    }
+    for (; c + 64 <= width; c += 64) {
+      uint64_t word = 0;
+      const uint8_t* texel = row + c * bytes;
+      for (int k = 0; k < 64; ++k) word |= opaque(texel + k * bytes) << k;
+      bits[(x + c) >> 6] = word;
+    }
+    for (; c < width; ++c) {
+      const int at = x + c;
+      bits[at >> 6] = (bits[at >> 6] & ~(uint64_t(1) << (at & 63))) | opaque(row + c * bytes) << (at & 63);
+    }
+  }
+}
+
+bool OpacityMask::AllOpaque(int x0, int y0, int x1, int y1) const {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  for (int y = y0; y < y1; ++y) {
+    const uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * y;
+    for (int w = first; w <= last; ++w) {
+      uint64_t want = ~uint64_t(0);
+      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
+      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      if ((bits[w] & want) != want) return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {
+  return (double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x);
+}
+
+bool Inside(const CoverPoint& p0, const CoverPoint& p1, const CoverPoint& p2, double x, double y) {
+  const double d0 = Orient(p0, p1, x, y), d1 = Orient(p1, p2, x, y), d2 = Orient(p2, p0, x, y);
+  return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+}
+
+bool Same(const CoverPoint& a, const CoverPoint& b) { return a.x == b.x && a.y == b.y; }
+
+}  // namespace
+
+std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0,
+                                           float x1, float y1) {
+  std::vector<std::array<int, 3>> tris;
+  const int n = static_cast<int>(p.size());
+  if (primitiveType == VPT_TRIANGLELIST)
+    for (int i = 0; i + 2 < n; i += 3) tris.push_back({i, i + 1, i + 2});
+  else if (primitiveType == VPT_TRIANGLESTRIP)
+    for (int i = 0; i + 2 < n; ++i) tris.push_back({i, i + 1, i + 2});
+  else if (primitiveType == VPT_TRIANGLEFAN)
+    for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
+  const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
+  auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
+  for (size_t i = 0; i < tris.size(); ++i) {
+    const auto& t = tris[i];
+    bool all = true;
+    for (const auto& c : corners) all = all && in(t, c[0], c[1]);
+    if (all) return {t};
+    if (i + 1 == tris.size()) continue;
+    // Two triangles on either side of a shared edge, whose far corners' line crosses that edge,
+    // make a convex quad: it holds the rectangle when each corner lies in one of them.
+    const auto& u = tris[i + 1];
+    int shared = 0, apexT = -1, apexU = -1;
+    for (int a = 0; a < 3; ++a) {
+      bool found = false;
+      for (int b = 0; b < 3; ++b) found = found || Same(p[t[a]], p[u[b]]);
+      if (found) ++shared;
+      else apexT = a;
+    }
+    for (int b = 0; b < 3; ++b) {
+      bool found = false;
+      for (int a = 0; a < 3; ++a) found = found || Same(p[t[a]], p[u[b]]);
+      if (!found) apexU = b;
+    }
+    if (shared != 2 || apexT < 0 || apexU < 0) continue;
+    const CoverPoint& a = p[t[(apexT + 1) % 3]];
+    const CoverPoint& b = p[t[(apexT + 2) % 3]];
+    const CoverPoint& c = p[t[apexT]];
+    const CoverPoint& d = p[u[apexU]];
+    const double sc = Orient(a, b, c.x, c.y), sd = Orient(a, b, d.x, d.y);
+    const double sa = Orient(c, d, a.x, a.y), sb = Orient(c, d, b.x, b.y);
+    if (!(sc * sd < 0 && sa * sb < 0)) continue;
+    all = true;
+    for (const auto& k : corners) all = all && (in(t, k[0], k[1]) || in(u, k[0], k[1]));
+    if (all) return {t, u};
+  }
+  return {};
+}
