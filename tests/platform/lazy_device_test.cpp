@@ -474,7 +474,9 @@ TEST(LazyDevice, AClearLeftOutUnderACoverStillClearsDepthAndStencil) {
   f.lazy.Present();
   ASSERT_EQ(1, f.inner.Count("Clear"));
   for (const RecordedCall& c : f.inner.calls)
-    if (c.op == "Clear") EXPECT_EQ(int64_t(VCLEAR_ZBUFFER | VCLEAR_STENCIL), c.args.at(0));
+    if (c.op == "Clear") {
+      EXPECT_EQ(int64_t(VCLEAR_ZBUFFER | VCLEAR_STENCIL), c.args.at(0));
+    }
   EXPECT_EQ(1, f.lazy.LeftOut());
 }
 

@@ -92,7 +92,9 @@ TEST_P(ShaderCache, AFolderWithoutRoomOrWritingTurnsTheDriversCacheOff) {
     if (!small->Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     base = folder / "small";
   }
-  if (under == "file") ASSERT_TRUE(WriteTestFile(folder / "a file", "x"));
+  if (under == "file") {
+    ASSERT_TRUE(WriteTestFile(folder / "a file", "x"));
+  }
   const std::string named = under == "file" ? std::string(folder / "a file") + "/cache" : base + "/cache";
   setenv(c.variable, named.c_str(), 1);
   if (c.disabledBy) setenv(c.disabledBy, "1", 1);

@@ -8,7 +8,8 @@ Each shot (all of them when none is named) is a playthrough of tests/playthrough
 script, a scale and a PNG under docs/:
 
     galaxy_map   strategy_map at step 890, 3 times its display: the liberation screen over the galaxy
-    aboard       mission at step 2870, at its display: the character inside the ship it docked with
+    aboard       tutorial at step 2950, at its display (960 x 720): aboard the first ship, a guard near
+    approach     tutorial_by_eye at step 2540, at its display: the pod nearing the ship's "Dock here" marker
 
 For each, the game starts under Xvfb from a copy of the save area the playthrough's milestones
 name (`save`), on a screen of the playthrough's display size (`display`) times the scale (the
@@ -17,8 +18,8 @@ one step record at a time: the game waits on the empty pipe, so it stops exactly
 asked for, and the screen is saved with screen_grab. Under playback the game takes fixed seeds,
 so the same build gives the same picture: at scale 1 the frame the playthrough's own replay
 (tools/screengrab/playthrough.py <playthrough> --to <step>) writes. A larger scale suits a script
-whose mouse only points at things: the mission's pod flight, steered by the cursor, missed its ship
-when scaled, so it stays at its display. Needs build-bench/ or build/ with driftwake,
+whose mouse only points at things: a pod flight, steered by the cursor, misses its ship when
+scaled, so the flying shots stay at their display. Needs build-bench/ or build/ with driftwake,
 input_script and screen_grab (`cmake --build build-bench --target driftwake input_script
 screen_grab`) and Xvfb.
 """
@@ -31,7 +32,8 @@ from realgame import Game, here
 
 SHOTS = {
     "galaxy_map": ("strategy_map", 890, 3),
-    "aboard": ("mission", 2870, 1),
+    "aboard": ("tutorial", 2950, 1),
+    "approach": ("tutorial_by_eye", 2540, 1),
 }
 
 
