@@ -826,8 +826,6 @@ TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
   EXPECT_FALSE(host_->Running());
 }
 
-}  // namespace
-
 // A debugger that misbehaves never holds the game: one that never reads its replies, one that
 // begins a request and never finishes it, and a flood of connections from another account. While
 // each acts, no frame sleeps in a call for more than a tenth of a second (time spent waiting for a
@@ -907,3 +905,5 @@ INSTANTIATE_TEST_SUITE_P(Hostile, DebugLinkHostileTest,
                              default: return std::string("AFloodFromAnotherAccount");
                            }
                          });
+
+}  // namespace

@@ -240,7 +240,9 @@ TEST_F(LiberationMarkersTest, AClickOnAStationOnOffer) {
     EXPECT_EQ(On(menu_->id, iv::UpdateText).Text() ==
                   "We'll need one of their own siege ships to get close to their stronghold - see the missions board.",
               c.refused);
-    if (c.refused) EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 5);
+    if (c.refused) {
+      EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 5);
+    }
     // A press taken is gone for the rest of the step.
     EXPECT_EQ(Run(qsl_Script_ControlPressed, {On(controls_->id, iv::MenuClick), 1}).Real() > 0.5, !c.taken);
     if (c.ships == 1) {

@@ -67,7 +67,9 @@ TEST_F(LiberationScreenTest, ALiberationCanBeChosenWithOneAvailableAndNoMission)
     Frame();
     EXPECT_EQ(On(menu_->id, iv::UpdateText).Text() == "Finish or abort your mission before liberating a station.",
               c.message);
-    if (c.message) EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 1);
+    if (c.message) {
+      EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 1);
+    }
     EXPECT_EQ(On(camera_->id, iv::AutoPan).Real(), 1);
     EXPECT_EQ(On(oMusic, iv::PeaceSignal).Real(), 1);
     EXPECT_EQ(Alpha() > 0.5, c.friendlyHovered);

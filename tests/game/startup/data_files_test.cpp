@@ -61,9 +61,15 @@ TEST_P(DataFilesBesideTheProgram, AFileMissingOrOfTheWrongKindIsToldInOneLineAnd
   const fs::path file = bin / c.file;
   fs::remove_all(file);
   const std::string kind = c.kind;
-  if (kind == "folder") ASSERT_TRUE(fs::create_directory(file));
-  if (kind == "empty") ASSERT_TRUE(WriteTestFile(file.string(), ""));
-  if (kind == "pipe") ASSERT_EQ(0, mkfifo(file.c_str(), 0644));
+  if (kind == "folder") {
+    ASSERT_TRUE(fs::create_directory(file));
+  }
+  if (kind == "empty") {
+    ASSERT_TRUE(WriteTestFile(file.string(), ""));
+  }
+  if (kind == "pipe") {
+    ASSERT_EQ(0, mkfifo(file.c_str(), 0644));
+  }
   const std::string home = folder / "home", err = folder / "err.txt";
   fs::create_directories(home);
 
@@ -103,7 +109,9 @@ TEST_P(DataFilesBesideTheProgram, AFileMissingOrOfTheWrongKindIsToldInOneLineAnd
     if (line.find("Lumo Games Runner") == std::string::npos) lines.push_back(line);
   ASSERT_EQ(1u, lines.size()) << ReadTestFile(err);
   EXPECT_NE(std::string::npos, lines[0].find(c.told)) << lines[0];
-  if (c.namesPath) EXPECT_NE(std::string::npos, lines[0].find(file.string())) << lines[0];
+  if (c.namesPath) {
+    EXPECT_NE(std::string::npos, lines[0].find(file.string())) << lines[0];
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

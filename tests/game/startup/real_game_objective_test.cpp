@@ -257,7 +257,9 @@ int AnswerOfTheRealGame(RealCase which, std::optional<uint32_t> series = std::nu
     GenerateInTheRealGame(userData, static_cast<RealCase>(std::stoi(ReadTestFile(std::string(userData) + "/check"))));
   TempFolder userData("real_objective");
   EXPECT_TRUE(WriteTestFile(userData / "check", std::to_string(static_cast<int>(which))));
-  if (series) EXPECT_TRUE(WriteTestFile(userData / kSeriesFile, std::to_string(*series)));
+  if (series) {
+    EXPECT_TRUE(WriteTestFile(userData / kSeriesFile, std::to_string(*series)));
+  }
   const pid_t child = StartTestInFreshProcess(userData.Path());
   EXPECT_GT(child, 0) << "the game's process did not start";
   if (child <= 0) return kNoStart + 1;
