@@ -8,8 +8,7 @@ Each shot (all of them when none is named) is a playthrough of tests/playthrough
 script, a scale and a PNG under docs/:
 
     galaxy_map   strategy_map at step 890, 3 times its display: the liberation screen over the galaxy
-    aboard       tutorial at step 2950, at its display (960 x 720): aboard the first ship, a guard near
-    approach     tutorial_by_eye at step 2540, at its display: the pod nearing the ship's "Dock here" marker
+    aboard       mission at step 2870, at its display: the character inside the ship it docked with
 
 For each, the game starts under Xvfb from a copy of the save area the playthrough's milestones
 name (`save`), on a screen of the playthrough's display size (`display`) times the scale (the
@@ -32,8 +31,7 @@ from realgame import Game, here
 
 SHOTS = {
     "galaxy_map": ("strategy_map", 890, 3),
-    "aboard": ("tutorial", 2950, 1),
-    "approach": ("tutorial_by_eye", 2540, 1),
+    "aboard": ("mission", 2870, 1),
 }
 
 
