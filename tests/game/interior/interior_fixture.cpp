@@ -23,6 +23,7 @@ InteriorTest::InteriorTest() {
   // rarity colours and a gun its sprite sets, and without them kitting a guard stops its step.
   Run(qsl_Script_SetUpColours);
   Run(qsl_Script_ConfigureGunSprites);
+  MakeTipsController(host_);
 }
 
 Value InteriorTest::RunOn(ScriptFunction f, const Value& id, std::initializer_list<Value> args) {

@@ -36,6 +36,7 @@ class PlayerStatesTest : public PlayerControlsTest {
     On(id_, iv::MySaviour) = oNoone;
     On(id_, iv::RunningSpeed) = 300;
     On(id_, iv::MeasuredSpeed) = 0;
+    MakeTipsController(host_);
   }
   void Step(ScriptFunction state) {
     Frame();

@@ -5,7 +5,9 @@
 // when each removal cleared every vacuum mark, the fringes asked each direction word, the
 // pathfinding grid was copied cell by cell and the contact test read every position for every
 // pair. Each case's digest was taken from those scripts and is kept here (taken again when
-// thrusters came to own an exhaust-trail instance, which takes ids, with every count unchanged);
+// thrusters came to own an exhaust-trail instance, which takes ids, with every count unchanged,
+// and for the generated ships again when their ship started at rest as its creation starts it: the
+// pieces a split makes had taken no speed from a ship that had none, with every count unchanged);
 // the counts beside it say in words what it covers.
 #include <gtest/gtest.h>
 
@@ -263,10 +265,10 @@ TEST_F(DamageSameResultsTest, ContactsLeaveTheSameResults) {
 }
 
 const char* const kGenerated[] = {
-    "ships 2 5 12 5; forcefields 20, airlocks 21, joiners 13; 3e5aea12bb555683",
-    "ships 38 1; forcefields 19, airlocks 20, joiners 4; d395495517a46300",
-    "ships 16 2 1; forcefields 19, airlocks 19, joiners 0; 171490f0caf83bc6",
-    "ships 44 1; forcefields 23, airlocks 23, joiners 8; 47e34f331949a5f4",
+    "ships 2 5 12 5; forcefields 20, airlocks 21, joiners 13; 7d100b7c215f54f7",
+    "ships 38 1; forcefields 19, airlocks 20, joiners 4; 3466706e5298f1a7",
+    "ships 16 2 1; forcefields 19, airlocks 19, joiners 0; 6f1b34bc22b55c50",
+    "ships 44 1; forcefields 23, airlocks 23, joiners 8; 270d7a8973b4c6fb",
 };
 
 class DamageSameResultsGeneratedTest : public ContentsGeneratedTest {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/camera_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -13,6 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/ui_scripts.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/save/save.h"
 #include "game/startup/crash.h"
@@ -61,6 +63,16 @@ void MakeInventoryScreenReachable(GameHost& host) {
     Global(gv::TipCount) = 13;
     Global(gv::TipIndex) = 0;
   }
+}
+
+void MakeTipsController(GameHost& host) {
+  using namespace game;
+  if (!instance_exists(oTips)) host.Run(qsl_Object_oTips_Create_0, host.Create(oTips));
+}
+
+void MakeCameraController(GameHost& host) {
+  using namespace game;
+  if (!instance_exists(oCamera)) host.Run(qsl_Object_oCamera_Create_0, host.Create(oCamera));
 }
 
 void SetTutorialStep(GameHost& host, double step) {

@@ -54,6 +54,13 @@ void GivePlayerKeycard(double ship, double level);
 void MakeInventoryScreenReachable(GameHost& host);
 bool InventoryScreenOpen();
 
+// The tips controller as the start makes it (its creation builds the tip table), when the host has
+// none: whatever the player does advances a tip's progress on it.
+void MakeTipsController(GameHost& host);
+// The camera as the start makes it (its creation sets what it follows, its zoom and its view), when
+// the host has none: what happens aboard asks whether the camera follows something there.
+void MakeCameraController(GameHost& host);
+
 // The tutorial at a step (0: none runs), on the host's controller, made as its creation leaves it
 // when the host has none. Steps 1 to 36 are played as the tutorial character.
 constexpr double kTutorialAboardStep = 12;   // aboard the first ship, as the tutorial character

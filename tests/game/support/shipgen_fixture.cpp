@@ -23,6 +23,7 @@
 #include "game/generated/shipgen_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/world_scripts.h"
 #include "game/startup/startup.h"
 #include "main/frame_loop.h"
 #include "object/instance.h"
@@ -350,6 +351,10 @@ void ShipgenTest::Doom(CInstance* instance) {
 CInstance* ShipgenTest::NewShip(int faction) {
   CInstance* ship = Make(oShip, 5000, 5000);
   Value id = ship->id;
+  // The ship's creation starts it at rest where it was made, as every moving thing starts.
+  Run(qsl_Script_InitialiseVelocities, {}, ship);
+  // Nor has it an icon yet: one is drawn for it only once it is seen from afar.
+  On(id, iv::Icon) = kRunnerNoInstance;
   On(id, iv::ShipGenerationStep) = 4;
   for (InstanceSlot s : {iv::Generated, iv::Station, iv::Practice, iv::PracticeTutorialShip, iv::Tutorial})
     On(id, s) = false;
