@@ -3,6 +3,8 @@
 // following it over many seeds; a stale contents entry and a big-room sealer are reported once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -284,7 +286,14 @@ TEST_F(DoorTest, TheDoorsOwnPassAnswersAsTheStatedCheckOverSeededContents) {
     Run(qsl_Script_OpenDoor, {door});
     ASSERT_EQ(On(door, iv::Open).Real(), 1);
     const StatedCheck expected = CheckAsStated(door);
+    // An entry past the list's end has a number for its name, and the report cannot join a number
+    // to its text: the runtime says so, and the check goes on.
+    const bool unnamed = std::any_of(expected.missing.begin(), expected.missing.end(),
+                                     [](const Value& name) { return !name.IsString(); });
     StepDoor(door);
+    if (unnamed) {
+      EXPECT_EQ(host_.Errors().Last(), "unable to add a number to string");
+    }
     EXPECT_EQ(On(door, iv::Open).Real(), expected.blocked ? 1 : 0);
     (expected.blocked ? held : closed) += 1;
     if (!expected.missing.empty()) {

@@ -46,6 +46,9 @@ Value InteriorTest::PutAboard(CInstance* ship, int32_t object, double fore, doub
 Value InteriorTest::PutPlayer(CInstance* ship, double fore, double starboard) {
   CInstance* in = Make(oPlayer);
   Value id = in->id;
+  // The inventory empty, as the character's creation starts it (the rest of that creation reads
+  // the galaxy's files, which this host has not).
+  Run(qsl_Script_InitialiseInventory, {}, in);
   On(id, iv::Parent) = ship->id;
   On(id, iv::Fore) = fore;
   On(id, iv::Starboard) = starboard;

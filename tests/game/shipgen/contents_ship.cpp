@@ -6,6 +6,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
@@ -21,8 +22,8 @@ namespace {
 std::vector<CInstance*> g_Doomed;
 
 // The host has no room: instances are made by the host and destroyed once the script has run. Their
-// Create events are not part of this build; a terminal gets the values its Create event gives it,
-// a guard the name its Create event draws.
+// Create events are not run; a terminal gets the values its Create event gives it, a guard the name
+// its Create event draws and the empty inventory it starts with.
 void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   CInstance* made = GameHost::Current()->Create(Arg_GetInt32(args, 2), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
   if (made && made->object_index == oTerminal) {
@@ -32,7 +33,10 @@ void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
     On(made->id, iv::UseHandle) = oNoone;
     On(made->id, iv::OriginalShip) = oNoone;
   }
-  if (made && made->object_index == oEnemy) On(made->id, iv::Name) = "Ann Vale";
+  if (made && made->object_index == oEnemy) {
+    On(made->id, iv::Name) = "Ann Vale";
+    GameHost::Current()->Run(qsl_Script_InitialiseInventory, made);
+  }
   // A keycard as its creation leaves it: a passive item of no one, without a use handle here.
   if (made && made->object_index == oKeycard) {
     On(made->id, iv::Passive) = 1;
