@@ -32,8 +32,6 @@ inline constexpr Suite kSuites[] = {
     {"DamageSplitTest", "trying to index a variable which is not an array (in KillEnemy)"},
     {"DeathZoomTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"DefectionTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
-    {"DoorwayPassTest", "invalid type for *= lhs=undefined (type=5), rhs=1.50 (type=0) (in CreateAirlock)"},
-    {"ExtraAirlockTest", "invalid type for *= lhs=undefined (type=5), rhs=1.50 (type=0) (in CreateAirlock)"},
     {"GalaxyDestroyTest", "invalid type for -= lhs=undefined (type=5), rhs=1 (type=0) (in RandomForename)"},
     {"GalaxyFileTest", "colour_get_hue argument 1 incorrect type (5) expecting a Number (LMGI32) (in ColourToString)"},
     {"GalaxyLookTest", "max argument 1 incorrect type (5) expecting a Number (LMGR) (in CreateRegion)"},

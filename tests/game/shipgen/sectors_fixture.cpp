@@ -184,6 +184,9 @@ SectorsTest::SectorsTest() {
   faction_ = Make(oFactionFoundry);
   const Value faction = faction_->id;
   On(faction, iv::FactionIndex) = 0;
+  // The unit every faction's creation gives it, of which its modules are eight.
+  On(faction, iv::UnitSize) = 32;
+  On(faction, iv::HalfUnit) = 16;
   // Sprite indexes the big rooms and doors can be told apart by.
   On(faction, iv::BigRoomSprite1) = 1001;
   On(faction, iv::BigRoomSprite2) = 1002;
@@ -230,6 +233,10 @@ void SectorsTest::BuildShip(const std::vector<std::string>& picture) {
   On(ship, iv::ModuleWidth) = 256;
   On(ship, iv::FactionIndex) = 0;
   On(ship, iv::FactionObject) = faction_->id;
+  // As the generator's preparation takes them from the faction.
+  On(ship, iv::MyFaction) = faction_->id;
+  On(ship, iv::UnitSize) = On(faction_->id, iv::UnitSize);
+  On(ship, iv::HalfUnit) = On(faction_->id, iv::HalfUnit);
   for (InstanceSlot s : {iv::SectorCount, iv::CurrentRevealTime, iv::DoorCount, iv::ModuleCount, iv::SegmentCount,
                          iv::Practice, iv::Station, iv::ThrusterCount, iv::Security})
     On(ship, s) = 0;
