@@ -203,7 +203,8 @@ TEST_F(CameraFramesTest, ACloseViewKeepsItsTurn) {
 
 TEST_F(CameraFramesTest, FollowingThePodStraightensTheViewByTheTurnLeft) {
   SettleViewAt(1000);
-  Make(oPlayerShip, 0, 0);
+  SetStartTuning();  // the sensor range the pod's creation takes
+  Spawn(oPlayerShip, 0, 0);  // made by its creation, as the pod always is
   Cam(iv::Object) = oPlayerShip;
   View().angle = 90;
   Frame();

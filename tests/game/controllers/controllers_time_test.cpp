@@ -7,6 +7,7 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/effects_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -160,6 +161,10 @@ TEST_F(ControllersTimeTest, ASecurityPulseRunsOutBeforeANewOneStarts) {
 }
 
 TEST_F(ControllersTimeTest, TheFastMotionLabelAndTheSlowMotionEffect) {
+  // The slow-motion effect the start makes, which the label's draw asks for its strength.
+  SetStartDepths();
+  CInstance* effect = Make(oSlowMotionEffect);
+  Run(qsl_Object_oSlowMotionEffect_Create_0, {}, effect);
   Global(gv::TimeScale) = 6;
   Run(qsl_Object_oTime_Draw_64, {}, time_);
   auto texts = host_.Calls("draw_text");
@@ -176,6 +181,7 @@ TEST_F(ControllersTimeTest, TheFastMotionLabelAndTheSlowMotionEffect) {
   EXPECT_NEAR(Get(iv::SlowMoVisualsStrength), 0.5, 1e-9);
   for (int i = 0; i < 30; ++i) Run(qsl_Object_oTime_Draw_64, {}, time_);
   EXPECT_EQ(Get(iv::SlowMoVisualsStrength), 1);
+  EXPECT_EQ(On(effect->id, iv::Strength).Real(), 1);  // asked of the effect
   Global(gv::TimeScale) = 0;  // stopped time is not slow motion
   Run(qsl_Object_oTime_Draw_64, {}, time_);
   EXPECT_NEAR(Get(iv::SlowMoVisualsStrength), 1 - 2.0 / 60, 1e-9);

@@ -54,7 +54,7 @@ class BloodAndScorchesTest : public PeopleTest {
             "################",  //
         },
         2, 2);
-    Global(gv::BloodSplatterDepth) = -3;
+    SetStartDepths();
   }
   static std::vector<Splat> Splats(const Value& splatter) {
     std::vector<Splat> out;

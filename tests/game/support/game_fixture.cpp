@@ -18,6 +18,7 @@
 #include "game/startup/compiled_game_link.h"
 #include "game/save/save.h"
 #include "game/startup/crash.h"
+#include "game/startup/startup.h"
 #include "support/fuzz_corpus.h"
 #include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
@@ -159,6 +160,20 @@ game::Value GameTest::Run(ScriptFunction f, std::initializer_list<game::Value> a
   ScriptValue result = host_.Run(f, self ? self : runner_, raw);
   return game::Value::Adopt(&result);
 }
+
+namespace {
+GAME_CODE_(StartDepthsForTest) {
+  game::SetDepthConstants();
+  return {};
+}
+GAME_CODE_(StartTuningForTest) {
+  game::SetTuningConstants();
+  return {};
+}
+}  // namespace
+
+void GameTest::SetStartDepths() { Run(StartDepthsForTest); }
+void GameTest::SetStartTuning() { Run(StartTuningForTest); }
 
 std::string GameTest::LastScriptLine() const {
   return host_.ScriptLines().empty() ? std::string() : host_.ScriptLines().back();

@@ -26,6 +26,11 @@ class GameTest : public testing::Test {
   CInstance* Make(int32_t objectIndex, float x = 0, float y = 0) { return host_.Create(objectIndex, x, y); }
   // The last line written to the script console, or "".
   std::string LastScriptLine() const;
+  // The draw-order scale the start script sets before any controller exists (every depth constant).
+  void SetStartDepths();
+  // The tuning numbers the start script sets before any controller exists (speed limits, thrust,
+  // sensor range, momentum thresholds, the economy).
+  void SetStartTuning();
 
   // From now on the achievements raised are read from the game's log (which this switches on).
   void WatchAchievements() { achievements_ = std::make_unique<AchievementLog>(host_); }
