@@ -57,8 +57,8 @@ GAME_SCRIPT(IncreaseMissionLivingWitnesses) {
   using namespace tallies_local;
   Value mission = Global(gv::Mission);
   if (Exists(mission) && AboardMissionShip(mission)) On(mission, iv::LivingWitnesses) += 1;
-  // Practice mode included.
-  On(Global(gv::Player), iv::LivingWitnesses) += 1;
+  // Practice mode included; with no character played there is nobody's career to count on.
+  if (PlayerExists()) On(Global(gv::Player), iv::LivingWitnesses) += 1;
   return {};
 }
 

@@ -16,7 +16,6 @@ inline constexpr Suite kSuites[] = {
     {"AimDrawingTest", "invalid type for *= lhs=undefined (type=5), rhs=4 (type=0) (in DrawKitUnderEnemy)"},
     {"BoardPictures", "ds_map_exists argument 1 incorrect type (5) expecting a Number (LMGI32) (in SetContains)"},
     {"BoardWidgetsTest", "invalid type for *= lhs=undefined (type=5), rhs=-5 (type=0) (in DrawKitUnderEnemy)"},
-    {"BodyHandlingTest", "invalid type for += lhs=undefined (type=5), rhs=1 (type=0) (in IncreaseMissionLivingWitnesses)"},
     {"CaptureTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"ChallengeGeneratorTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"ChallengesTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},

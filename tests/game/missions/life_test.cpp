@@ -76,6 +76,17 @@ TEST_F(MissionLifeTest, TalliesCountAboardTheMissionShipOnlyAndAlwaysOnTheCharac
   EXPECT_EQ(Tally(iv::LivingWitnesses).Real(), 0);
 }
 
+// With no character played (one died, none chosen yet) a witness still counts on the mission, and
+// on no character: there is none to write to.
+TEST_F(MissionLifeTest, AWitnessWithNoCharacterPlayedCountsOnTheMissionOnly) {
+  Value ours = Guard(ship_);
+  Global(gv::Player) = oNoone;
+  RunOn(ours, qsl_Script_IncreaseMissionLivingWitnesses);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  EXPECT_EQ(Tally(iv::LivingWitnesses).Real(), 1);
+  EXPECT_EQ(Career(iv::LivingWitnesses).Real(), 0);
+}
+
 TEST_F(MissionLifeTest, AlarmsOnAnotherShipCountOnTheCharacterOnlyAndOnlyWithAMission) {
   RunOn(otherShip_, qsl_Script_ShipIncreasesMissionAlarms);
   EXPECT_EQ(Tally(iv::Alarms).Real(), 0);
