@@ -36,6 +36,12 @@ CInstance* EngagedTest::Arm(CInstance* guard) {
   On(gun->id, iv::Type) = "Gun";
   On(gun->id, iv::Activate) = 0;
   On(gun->id, iv::Owner) = guard->id;
+  // Held as a rifle, as a gun's creation gives it.
+  On(gun->id, iv::TorsoIdleAnim) = "RifleIdle";
+  On(gun->id, iv::TorsoRunAnim) = "RifleIdle";
+  On(gun->id, iv::TorsoAimAnim) = "RifleIdle";
+  On(gun->id, iv::TorsoAttackAnim) = "RifleShoot";
+  On(gun->id, iv::TorsoRecoveryAnim) = "";
   On(guard->id, iv::Inventory)[0] = gun->id;
   On(guard->id, iv::InventoryCount) = 1;
   On(guard->id, iv::InventorySelection) = 0;

@@ -5,6 +5,7 @@
 
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
@@ -20,6 +21,10 @@ OpenBoardTest::~OpenBoardTest() = default;
 void OpenBoardTest::OpenBoard() {
   MakeGalaxy(11);
   SetLiberated(6);
+  // The start's table of gun sprites, which the guards' guns drawn for the listings are given from.
+  Run(qsl_Script_ConfigureGunSprites);
+  // The clock the listings' guards are drawn in step with.
+  MakeTimeController(host_);
   Random_SetSeed(11);
   OnComputer(qsl_Script_GenerateMissions);
   Run(qsl_Script_SetUpColours);

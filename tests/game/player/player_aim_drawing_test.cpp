@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
@@ -25,6 +26,7 @@ class AimDrawingTest : public PlayerControlsTest {
   AimDrawingTest() {
     On(id_, iv::AimDistance) = 0;
     On(id_, iv::AimDirection) = 0;
+    MakeTimeController(host_);
   }
   std::vector<std::vector<double>> Sprites(int32_t sprite) const {
     std::vector<std::vector<double>> out;
@@ -170,6 +172,8 @@ TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
 
 TEST_F(AimDrawingTest, APersonIsDrawnElsewhereAndPutBack) {
   Value guard = GuardAt(fore0_, starboard0_);
+  // Dressed, with its legs, as a guard's creation dresses it.
+  Run(qsl_Script_InitialiseSpineAnimation, {"Male_SkinC_1", "HeadMale_HairA_1"}, InstanceTable_Lookup(static_cast<int32_t>(guard.Int())));
   // A shielded guard: its kit is drawn with it, the bubble where the person is drawn.
   for (int k = 0; k < 14; ++k) On(guard, iv::Kit)[k] = 0;
   On(guard, iv::Kit)[4.0] = 1;

@@ -143,6 +143,10 @@ Value PlayerControlsTest::GuardAt(double fore, double starboard, const char* sta
   On(id, iv::Hacked) = 0;
   On(id, iv::DamageSignal) = 0;
   On(id, iv::DamageMask) = 0;
+  // The heat sensor's ring as the creation sizes it, drawn only when the guard has the kit.
+  On(id, iv::HeatSensorRange) = 130;
+  On(id, iv::HeatSensorSpriteScale) = 130.0 * 2 / 509;
+  On(id, iv::HeatSensorOn) = 0;
   Run(qsl_Script_AddToParentsContents, {id});
   return id;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -379,8 +380,12 @@ TEST_F(DamageCollisionTest, ModulesPlacedARunAtATimeStandAndComeOutAsPlacedOneBy
         if (oddity == "named twice") On(ship->id, iv::ModuleList)[at] = On(ship->id, iv::ModuleList)[at == 0 ? 1 : at - 1];
         if (oddity == "destroyed") On(ship->id, iv::ModuleList)[at] = gone;
         CInstance* thing = oddity == "thing" ? odd : enemy;
+        // Placing a destroyed entry reads a gone instance, an error each time, both ways alike.
+        std::optional<ExpectRunErrors> readsGone;
+        if (oddity == "destroyed") readsGone.emplace();
         const std::string runs = search(thing, bound, false, at, oddity);
         const std::string oneByOne = search(thing, bound, true, at, oddity);
+        readsGone.reset();
         EXPECT_EQ(runs, oneByOne) << oddity << " at " << at << ", bound " << bound.Text();
         // Bound past the list's length, every entry is listed, however odd (each goes to the queue).
         if (bound.Int() > count) {

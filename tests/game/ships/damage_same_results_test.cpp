@@ -100,12 +100,16 @@ std::string Results(const std::vector<CInstance*>& ships, int32_t forcefields, i
                                 iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway, iv::ForeDoor,
                                 iv::PortDoor, iv::AftDoor, iv::StarboardDoor, iv::TurretIndex, iv::BreakChecked})
         d.Add(On(m, slot));
+      // A module whose neighbours or fringes were never worked out holds no table there: it is
+      // entered as nothing, without asking a value that is no array for an element.
+      const Value neighbour = On(m, iv::HasNeighbour), diagonal = On(m, iv::HasDiagonalNeighbour);
+      const Value fringe = On(m, iv::FringeFixed), corner = On(m, iv::CornerFixed);
       for (int k = 0; k < 4; ++k) {
-        d.Add(On(m, iv::HasNeighbour)[k]);
-        d.Add(On(m, iv::HasDiagonalNeighbour)[k]);
+        d.Add(neighbour.IsArray() ? neighbour[k] : Value());
+        d.Add(diagonal.IsArray() ? diagonal[k] : Value());
         for (int v = 0; v < 2; ++v) {
-          d.Add(On(m, iv::FringeFixed)(k, v));
-          d.Add(On(m, iv::CornerFixed)(k, v));
+          d.Add(fringe.IsArray() ? fringe.At(k, v) : Value());
+          d.Add(corner.IsArray() ? corner.At(k, v) : Value());
         }
       }
     }

@@ -196,6 +196,7 @@ TEST_F(DamageSplitTest, ContentsTheDockedPodAndAnAirlocksDoorFollowTheirPiece) {
   Global(gv::PlayerShip) = pod->id;
   Global(gv::Objective) = item->id;
   CInstance* mission = Make(oMission);
+  RunEvent(mission, 0, 0);  // its tallies start at nothing, as its creation starts them
   Global(gv::Mission) = mission->id;
   On(mission->id, iv::ObjectiveShip) = id;
   CInstance* box = Make(oBlackBox);

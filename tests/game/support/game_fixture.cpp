@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -76,6 +77,11 @@ void MakeCameraController(GameHost& host) {
   if (!instance_exists(oCamera)) host.Run(qsl_Object_oCamera_Create_0, host.Create(oCamera));
 }
 
+void MakeTimeController(GameHost& host) {
+  using namespace game;
+  if (!instance_exists(oTime)) host.Run(qsl_Object_oTime_Create_0, host.Create(oTime));
+}
+
 void SetTutorialStep(GameHost& host, double step) {
   using namespace game;
   if (!instance_exists(oTutorial)) host.Run(qsl_Object_oTutorial_Create_0, host.Create(oTutorial));
@@ -103,6 +109,8 @@ void GivePlayerKeycard(double ship, double level) {
   On(card, iv::Security) = level;
   On(card, iv::Passive) = 1;
   On(card, iv::Owner) = player;
+  // Held, so no handle to pick it up by.
+  On(card, iv::UseHandle) = oNoone;
   On(player, iv::PassiveInventory)[On(player, iv::PassiveInventoryCount)] = card;
   On(player, iv::PassiveInventoryCount) += 1;
 }

@@ -65,6 +65,9 @@ void MakeTipsController(GameHost& host);
 // The camera as the start makes it (its creation sets what it follows, its zoom and its view), when
 // the host has none: what happens aboard asks whether the camera follows something there.
 void MakeCameraController(GameHost& host);
+// The time controller as the start makes it (no game or real seconds yet), when the host has none:
+// what is drawn in step with the game's clock reads it.
+void MakeTimeController(GameHost& host);
 
 // The tutorial at a step (0: none runs), on the host's controller, made as its creation leaves it
 // when the host has none. Steps 1 to 36 are played as the tutorial character.

@@ -257,12 +257,13 @@ CInstance* ModulesTest::Aboard(CInstance* ship, int32_t objectIndex, double fore
   On(in->id, iv::Fore) = fore;
   On(in->id, iv::Starboard) = starboard;
   if (!create) On(in->id, iv::UseHandle) = oNoone;
-  // A person made without its creation still holds no legs and carries nothing, as every person
-  // does from its creation on: its destroy event reads those.
+  // A person made without its creation still holds no legs, carries nothing and has no kit, as
+  // every person does from its creation on: its destroy event and its death read those.
   if (!create && Run(qsl_Script_IsInstanceOf, {in->id, oPerson}).Real() == 1) {
     On(in->id, iv::MyLegs) = oNoone;
     On(in->id, iv::InventoryCount) = 0;
     On(in->id, iv::PassiveInventoryCount) = 0;
+    for (int k = 0; k < 14; ++k) On(in->id, iv::Kit)[k] = 0;
   }
   Run(qsl_Script_AddToParentsContents, {in->id});
   return in;

@@ -170,6 +170,8 @@ void MakeShipgenFactions() {
   // The factions as the start script leaves them: standard sizes, named art.
   const int32_t objects[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   const char* names[5] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Drift"};
+  // The article the faction's name is said with ("the Foundry"), as its creation gives it.
+  const char* articles[5] = {"the ", "the ", "", "", ""};
   const int32_t sentries[5] = {oSentryGlitchers, oSentryFoundry, oSentryOffworld, oSentrySovereign, oSentryGun};
   Value factions, factionNames;
   // The look each faction's people are dressed in, as the faction's creation gives it: legs, the
@@ -195,6 +197,7 @@ void MakeShipgenFactions() {
     On(id, iv::ArmourLegs) = looks[f].armourLegs;
     On(id, iv::FactionIndex) = f;
     On(id, iv::Name) = names[f];
+    On(id, iv::DefiniteArticle) = articles[f];
     On(id, iv::UnitSize) = 32;
     On(id, iv::HalfUnit) = 16;
     On(id, iv::ModuleWidthGrid) = 8;

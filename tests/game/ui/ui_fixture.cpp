@@ -10,6 +10,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
@@ -220,6 +221,7 @@ UiTest::UiTest() {
   On(music_->id, iv::Volume) = 0.25;
   On(music_->id, iv::Enabled) = 1;
   time_ = Make(oTime);
+  Run(qsl_Object_oTime_Create_0, {}, time_);  // the clock as the start makes it, an hour played
   On(time_->id, iv::RealSeconds) = 3725;
   blackBox_ = Make(oBlackBox);
   On(blackBox_->id, iv::ShowFullLog) = 0;
