@@ -37,6 +37,23 @@ void ContentsInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptV
     On(made->id, iv::Name) = "Ann Vale";
     GameHost::Current()->Run(qsl_Script_InitialiseInventory, made);
   }
+  // A counter as its creation leaves it: no goods, no special stock.
+  for (int32_t counter : {oShopMisc, oShopGadgets, oShopGuns, oShopGrenades, oShopPods})
+    if (made && made->object_index == counter) {
+      On(made->id, iv::Name) = "Shop";
+      On(made->id, iv::ItemCount) = 0;
+      On(made->id, iv::SpecialStock) = 0;
+    }
+  // The crate key as its creation leaves it: an item of the first rarity, sold at the counter of
+  // odds and ends, passive, without a use handle here.
+  if (made && made->object_index == oLootBoxKey) {
+    On(made->id, iv::Name) = "Overpriced Mystery Crate";
+    On(made->id, iv::Rarity) = 1;
+    On(made->id, iv::Shop) = oShopMisc;
+    On(made->id, iv::Passive) = 1;
+    On(made->id, iv::Owner) = oNoone;
+    On(made->id, iv::UseHandle) = oNoone;
+  }
   // A keycard as its creation leaves it: a passive item of no one, without a use handle here.
   if (made && made->object_index == oKeycard) {
     On(made->id, iv::Passive) = 1;
