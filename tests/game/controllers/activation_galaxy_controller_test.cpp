@@ -256,6 +256,7 @@ TEST_F(ActivationGalaxyControllerTest, RoutesInViewAreDrawnFaintlyUnlessTheirFac
 }
 
 TEST_F(ActivationGalaxyControllerTest, AMissingSurfaceIsDrawnAgain) {
+  On(galaxy->id, iv::LargestSide) = 1200;  // as the galaxy's generation measures it; the cloud is scaled by it
   On(galaxy->id, iv::RouteCount) = 0;
   Device().surfaceExists = false;
   Run(qsl_Object_oGalaxy_Draw_0, {}, galaxy);
