@@ -286,13 +286,15 @@ TEST_F(DoorTest, TheDoorsOwnPassAnswersAsTheStatedCheckOverSeededContents) {
     Run(qsl_Script_OpenDoor, {door});
     ASSERT_EQ(On(door, iv::Open).Real(), 1);
     const StatedCheck expected = CheckAsStated(door);
-    // An entry past the list's end has a number for its name, and the report cannot join a number
-    // to its text: the runtime says so, and the check goes on.
+    // An entry past the list's end has a number or nothing for its name, and the report cannot join
+    // either to its text: the runtime says so, and the check goes on.
     const bool unnamed = std::any_of(expected.missing.begin(), expected.missing.end(),
                                      [](const Value& name) { return !name.IsString(); });
     StepDoor(door);
     if (unnamed) {
-      EXPECT_EQ(host_.Errors().Last(), "unable to add a number to string");
+      const std::string joined = host_.Errors().Last();
+      EXPECT_TRUE(joined == "unable to add a number to string" || joined.rfind("invalid type for +=", 0) == 0)
+          << joined;
     }
     EXPECT_EQ(On(door, iv::Open).Real(), expected.blocked ? 1 : 0);
     (expected.blocked ? held : closed) += 1;
