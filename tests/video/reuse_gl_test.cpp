@@ -40,7 +40,8 @@ struct Scene {
     d->UpdateTexture(pages, 0, 0, 0, 8, 8, px.data(), 32);
   }
   // The map's frame, every state it needs set in it, read back from the back buffer.
-  std::vector<uint32_t> Frame(VideoDevice* d, const Look& look, int frame) {
+  // The map's surface reaches the back buffer drawn as a quad, or copied whole as a room's frame is.
+  std::vector<uint32_t> Frame(VideoDevice* d, const Look& look, int frame, bool copied) {
     d->SetRenderState(VRS_ZENABLE, 0);
     d->SetRenderState(VRS_STENCILENABLE, 0);
     d->SetRenderState(VRS_CULLMODE, VCULL_NONE);
@@ -75,9 +76,14 @@ struct Scene {
     d->SetRenderTarget(0, nullptr);
     GLTest_SetPixelProjection(d, kSize, kSize);
     d->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
-    d->SetTexture(0, map);
-    Quad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
-    d->SetTexture(0, nullptr);
+    if (copied) {
+      const int rect[4] = {0, 0, kSize, kSize};
+      d->StretchRect(map, rect, nullptr, rect, false);
+    } else {
+      d->SetTexture(0, map);
+      Quad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+      d->SetTexture(0, nullptr);
+    }
     return GLTest_Read(d, nullptr, 0, 0, kSize, kSize);
   }
 };
@@ -109,17 +115,20 @@ TEST(ReuseDevice, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
       {"new pages", {}, 4, 7},
   };
   int frame = 0;
-  for (const Step& step : steps) {
-    if (step.pages) scene.Pages(&reuse, step.pages);
-    for (int i = 0; i < step.frames; ++i, ++frame) {
-      SCOPED_TRACE(std::string(step.what) + " frame " + std::to_string(i));
-      const std::vector<uint32_t> reused = scene.Frame(&reuse, step.look, frame);
-      const std::vector<uint32_t> direct = scene.Frame(dev, step.look, frame);
-      EXPECT_EQ(reused, direct);
+  for (bool copied : {false, true}) {
+    const int64_t reusedBefore = reuse.Reused();
+    for (const Step& step : steps) {
+      if (step.pages) scene.Pages(&reuse, step.pages);
+      for (int i = 0; i < step.frames; ++i, ++frame) {
+        SCOPED_TRACE(std::string(step.what) + " frame " + std::to_string(i) + (copied ? ", copied" : ", drawn"));
+        const std::vector<uint32_t> reused = scene.Frame(&reuse, step.look, frame, copied);
+        const std::vector<uint32_t> direct = scene.Frame(dev, step.look, frame, copied);
+        EXPECT_EQ(reused, direct);
+      }
     }
+    // The still frames were drawn from the cache.
+    EXPECT_GE(reuse.Reused() - reusedBefore, 6);
   }
-  // The still frames were drawn from the cache.
-  EXPECT_GE(reuse.Reused(), 6);
   reuse.DestroyTexture(scene.pages);
   reuse.DestroyTexture(scene.galaxy);
   reuse.DestroyTexture(scene.map);
