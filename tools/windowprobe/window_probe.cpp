@@ -156,7 +156,7 @@ int main() {
   // A window's device is the reusing one in front of the lazy one in front of the OpenGL device.
   VideoDevice* gl = device;
   if (auto* reuse = dynamic_cast<ReuseDevice*>(gl)) gl = reuse->Inner();
-  if (auto* lazy = dynamic_cast<LazyDevice*>(device)) gl = lazy->Inner();
+  if (auto* lazy = dynamic_cast<LazyDevice*>(gl)) gl = lazy->Inner();
   static_cast<GLDevice*>(gl)->SetHost(viaOpenGL);
   Fill(device, true);
   Report(x, "marked-gl", kMark);
