@@ -210,6 +210,68 @@ TEST(ReuseDevice, HeldCallsThatStopMatchingAreSentOnAsMade) {
   EXPECT_EQ(got.size(), size_t(kWhole));
 }
 
+// Two surfaces drawn in turns, each on its way to its own cache at once: both reach theirs, or, when
+// one changes, everything held of both is sent on in the order it was made.
+TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
+  struct Turns {
+    RecordingDevice inner;
+    ReuseDevice device{&inner};
+    VideoDevice& reuse;  // the reusing device, or the recording one with nothing in front
+    VideoVertexLayout layout;
+    VideoTexture *a = nullptr, *b = nullptr;
+    explicit Turns(bool direct = false) : reuse(direct ? static_cast<VideoDevice&>(inner) : device) {
+      layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+      layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+      a = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+      b = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    }
+    void Whole(uint32_t colour) {
+      struct V {
+        float x, y, z, w;
+        uint32_t c;
+      };
+      const V q[4] = {{0, 0, 0, 1, colour}, {kSize, 0, 0, 1, colour}, {0, kSize, 0, 1, colour}, {kSize, kSize, 0, 1, colour}};
+      reuse.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
+    }
+    void Bind(VideoTexture* t) {
+      reuse.SetRenderTarget(0, t);
+      reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    }
+    void Frame(uint32_t bColour) {
+      reuse.SetRenderState(VRS_ZENABLE, 0);
+      reuse.SetRenderState(VRS_STENCILENABLE, 0);
+      Bind(a), reuse.Clear(VCLEAR_TARGET, 0, 1, 0), Whole(0xFF000001u);
+      Bind(b), reuse.Clear(VCLEAR_TARGET, 0, 1, 0), Whole(0xFF000002u), Whole(bColour);
+      Bind(a), Whole(0xFF000003u);
+      Bind(nullptr);
+      reuse.SetTexture(0, a), Whole(0xFFFFFFFFu);
+      reuse.SetTexture(0, b), Whole(0xFFFFFFFFu);
+      reuse.SetTexture(0, nullptr);
+      reuse.Present();
+    }
+    std::vector<std::vector<uint8_t>> Draws() const {
+      std::vector<std::vector<uint8_t>> out;
+      for (const RecordedCall* c : inner.Find("DrawUser")) out.push_back(c->data);
+      return out;
+    }
+  };
+  Turns t;
+  for (int i = 0; i < 3; ++i) t.Frame(0xFF000004u);
+  t.inner.ClearCalls();
+  t.Frame(0xFF000004u);
+  // Only the back buffer's two draws, and a copy from each cache.
+  EXPECT_EQ(t.inner.Count("DrawUser"), 2);
+  EXPECT_EQ(t.inner.Count("StretchRect"), 2);
+  t.inner.ClearCalls();
+  t.Frame(0xFF000005u);
+  Turns plain(true);
+  for (int i = 0; i < 3; ++i) plain.Frame(0xFF000004u);
+  plain.inner.ClearCalls();
+  plain.Frame(0xFF000005u);
+  EXPECT_EQ(t.Draws(), plain.Draws());
+  EXPECT_EQ(t.Draws().size(), size_t(6));
+}
+
 TEST(ReuseDevice, TheCacheGoesWithItsSurfaceAndWithTheDevice) {
   {
     Fixture f;
