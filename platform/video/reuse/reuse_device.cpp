@@ -322,7 +322,8 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
 
 void ReuseDevice::Fill(TextureFacts* facts, size_t length) {
   Course& c = facts->course;
-  if (length == 0) return;
+  // Only colour targets of the common format: a copy between float targets is not one every device makes.
+  if (length == 0 || facts->format != VFMT_A8R8G8B8) return;
   const double screen = double(facts->width) * facts->height;
   const double drawn = c.covered[length - 1] - (c.reachedCache ? c.cache.pixels : 0);
   if (drawn < (c.reachedCache ? kWorthFurtherScreens : kWorthScreens) * screen) return;
