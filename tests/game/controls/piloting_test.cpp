@@ -34,8 +34,6 @@ GAME_SCRIPT(TestPilotingCount) { return instance_number(Arg(0)); }
 class PilotingTest : public PlayerControlsTest {
  protected:
   PilotingTest() {
-    tips_ = Make(oTips);
-    Run(qsl_Script_SetUpAllTips, {}, tips_);
     // Several of the seats' tips are retired and share the no-tip entry: here each has an entry of
     // its own, so that what each gains can be told apart.
     const InstanceSlot keys[] = {iv::BridgeSeatTipIndex,   iv::BridgeControlTipIndex, iv::BridgeTurretsTipIndex,
@@ -119,7 +117,6 @@ class PilotingTest : public PlayerControlsTest {
 
   Value ship;
   Value home_;
-  CInstance* tips_ = nullptr;
   SoundRecorder sounds_;
   CInstance* alertBars_ = nullptr;
   int64_t seen_ = 0;

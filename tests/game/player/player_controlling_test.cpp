@@ -26,7 +26,6 @@ class PlayerControllingTest : public PersonTest {
  protected:
   PlayerControllingTest() {
     Global(gv::AutoZoomEnabled) = 0;
-    Make(oTime);
     // The controls with the four moves and use, worked out for this step: none held.
     controls_ = Make(oControls);
     On(controls_->id, iv::ControlCount) = 5;

@@ -56,7 +56,7 @@ TEST_F(PlayerStatesTest, CarriedFollowsTheGuardAndThePodLeavesOnceWhenClose) {
   On(guard, iv::StarboardSpeed) = -3;
   On(guard, iv::MyImageAngle) = 77;
   On(id_, iv::MySaviour) = guard;
-  CInstance* pod = Make(oPlayerShip);
+  CInstance* pod = Spawn(oPlayerShip);  // the pod as its creation leaves it
   Global(gv::PlayerShip) = pod->id;
   On(pod->id, iv::Parent) = ship_->id;
   const struct {
