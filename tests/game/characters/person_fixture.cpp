@@ -18,6 +18,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/startup/startup.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "sprite/sprite.h"
@@ -29,6 +30,12 @@
 #include "value/value_convert.h"
 
 using namespace game;
+
+// The word lists the start sets, which a station's name is drawn from.
+GAME_CODE_(PersonFixtureWordLists) {
+  SetWordLists();
+  return {};
+}
 
 namespace {
 
@@ -107,6 +114,7 @@ void PersonTest::MakeStartControllers() {
   Global(gv::DialogHistory) = -1;
   Global(gv::DialogName) = "";
   Global(gv::DialogHeader) = "";
+  Run(PersonFixtureWordLists);
   // The galaxy controller as the start makes it, by its creation: a character's file is named
   // from its galaxy's folder.
   galaxy_ = Spawn(oGalaxy, Global(gv::CenterX).Real(), Global(gv::CenterY).Real());

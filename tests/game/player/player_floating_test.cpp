@@ -21,16 +21,9 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "game/support/station_interior_fixture.h"
-#include "game/startup/startup.h"
 #include "object/instance.h"
 
 using namespace game;
-
-// The word lists the start sets, which a station's name is drawn from.
-GAME_CODE_(FloatingWordLists) {
-  SetWordLists();
-  return {};
-}
 
 namespace {
 
@@ -43,9 +36,7 @@ class PlayerFloatingTest : public PersonTest {
     Global(gv::Mission) = oNoone;
     Global(gv::SpeedLimit) = 2000;
     ship_ = GeneratedShip(1, 11);
-    // The station the ship came from, as its creation leaves it (its size is what pulls a body in;
-    // its name is drawn from the start's word lists).
-    Run(FloatingWordLists);
+    // The station the ship came from, as its creation leaves it (its size is what pulls a body in).
     RunEvent(Lookup(On(ship_->id, iv::SourceStation)), 0, 0);
     PlaceAboard(ship_);
     for (CInstance* a : LiveOf(oAirlock))
