@@ -85,7 +85,6 @@ inline constexpr Suite kSuites[] = {
     {"ModulesObjectsTest", "invalid type for += lhs=undefined (type=5), rhs=-0.02 (type=0) (in TurretBehaviour)"},
     {"ModulesWindowTest", "part_system_depth argument 2 incorrect type (5) expecting a Number (LMGF) (in ConfigureParticleBurst)"},
     {"MysteryCrateTest", "invalid type for += lhs=undefined (type=5), rhs=1 (type=0) (in AddItemToItsShop)"},
-    {"PlayerControllingTest", "invalid type for += lhs=undefined (type=5), rhs=undefined (type=5) (in CopyTheLattersPositionAndRotation): the suite\'s ship and consoles are bare instances made without their creation, not a generated ship and its modules"},
     {"PlayerFloatingTest", "invalid type for += lhs=undefined (type=5), rhs=undefined (type=5) (in SetUpMissionFor, from CreateStationBuilding): the friendly station that takes the body builds its interior, whose characters\' personal missions need the mission tables the start makes"},
     {"PodHullTest", "invalid type for += lhs=undefined (type=5), rhs=1 (type=0) (in DestroyModule): the hull fixture\'s ships are made by hand without their generation defaults; another test\'s ship is of a faction with no hull algorithm (in AssignShipSecurityLevels)"},
     {"PodStationDockedTest", "invalid type for += lhs=undefined (type=5), rhs=80 (type=0) (in PlayerArrivesOnStation): the station\'s interior is a marker, not a built interior"},
