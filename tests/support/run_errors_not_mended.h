@@ -117,7 +117,6 @@ inline constexpr Suite kSuites[] = {
     {"ShipsDockingTest", "invalid type for += lhs=Helped liberate Haven from  (type=1), rhs=undefined (type=5) (in LiberateStation)"},
     {"StationCharactersTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"StationPeopleTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
-    {"StationRoutesTest", "colour_get_hue argument 1 incorrect type (5) expecting a Number (LMGI32) (in ColourToString)"},
     {"TutorialDirectorTest", "Trying to draw non-existing sprite (in DrawAnnotationBoxWithAlpha, DrawDialogTextBox): the tutorial's host has no sUpArrow15 or portrait"},
     {"TutorialRulesTest", "Trying to draw non-existing sprite. (in DrawAnnotationBoxWithAlpha)"},
     {"WorldRecentreTest", "invalid type for -= lhs=undefined (type=5), rhs=-500000.50 (type=0) (in SubtractCoordinates)"},
