@@ -119,7 +119,6 @@ inline constexpr Suite kSuites[] = {
     {"StationPeopleTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"TutorialDirectorTest", "Trying to draw non-existing sprite (in DrawAnnotationBoxWithAlpha, DrawDialogTextBox): the tutorial's host has no sUpArrow15 or portrait"},
     {"TutorialRulesTest", "Trying to draw non-existing sprite. (in DrawAnnotationBoxWithAlpha)"},
-    {"WorldRecentreTest", "invalid type for -= lhs=undefined (type=5), rhs=-500000.50 (type=0) (in SubtractCoordinates)"},
     {nullptr, nullptr},
 };
 
