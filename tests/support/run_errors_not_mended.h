@@ -117,8 +117,6 @@ inline constexpr Suite kSuites[] = {
     {"ShipsDockingTest", "invalid type for += lhs=Helped liberate Haven from  (type=1), rhs=undefined (type=5) (in LiberateStation)"},
     {"StationCharactersTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"StationPeopleTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
-    {"TutorialDirectorTest", "Trying to draw non-existing sprite (in DrawAnnotationBoxWithAlpha, DrawDialogTextBox): the tutorial's host has no sUpArrow15 or portrait"},
-    {"TutorialRulesTest", "Trying to draw non-existing sprite. (in DrawAnnotationBoxWithAlpha)"},
     {nullptr, nullptr},
 };
 
