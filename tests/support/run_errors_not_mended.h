@@ -112,11 +112,11 @@ inline constexpr Suite kSuites[] = {
     {"RandomCharactersTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
     {"RescueCaptiveTest", "invalid type for += lhs=undefined (type=5), rhs=1 (type=0) (in AcceptMission)"},
     {"RetirementTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
-    {"SaveWarningTest", "trying to index a variable which is not an array (in SaveCharacter)"},
-    {"SelectScreenTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
+    {"SaveWarningTest", "trying to index a variable which is not an array (in SaveCharacter): the character is made without its creation; given it (with the name lists, the skeletons, the shipgen factions and its reticule made by its creation), saving it reads the factions' articles their own creation gives (GetFactionName in LoadMissionFromFile), which the UI host, running no inherited creation, does not make"},
+    {"SelectScreenTest", "No generation algorithm for factionindex: 4, then trying to index a variable which is not an array (in AssignShipSecurityLevels): the lives fixture generates the station interior for the player's faction, which has no generation; a founder's generation cannot run either, as the character files' fixture makes a second set of faction instances, without the start's sizes and in another order than the shipgen factions the table names"},
     {"ShipsDockingTest", "invalid type for += lhs=Helped liberate Haven from  (type=1), rhs=undefined (type=5) (in LiberateStation)"},
-    {"StationCharactersTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
-    {"StationPeopleTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
+    {"StationCharactersTest", "No generation algorithm for factionindex: 4, then trying to index a variable which is not an array (in AssignShipSecurityLevels): the lives fixture generates the station interior for the player's faction, which has no generation; a founder's generation cannot run either, as the character files' fixture makes a second set of faction instances, without the start's sizes and in another order than the shipgen factions the table names"},
+    {"StationPeopleTest", "No generation algorithm for factionindex: 4, then trying to index a variable which is not an array (in AssignShipSecurityLevels): the lives fixture generates the station interior for the player's faction, which has no generation; a founder's generation cannot run either, as the character files' fixture makes a second set of faction instances, without the start's sizes and in another order than the shipgen factions the table names"},
     {nullptr, nullptr},
 };
 
