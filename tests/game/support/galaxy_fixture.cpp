@@ -146,6 +146,14 @@ void GalaxyRecording(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
   GalaxyAnswer(result, answer);
 }
 
+// An instance drawn as itself: recorded with its sprite and frame, as there is no sprite to draw.
+void GalaxyDrawSelf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  GalaxyDrawCall call{"draw_self", {}};
+  if (self) call.args = {static_cast<double>(self->sprite_index), static_cast<double>(self->image_index)};
+  g_GalaxyDrawCalls.push_back(call);
+  GalaxyAnswer(result, 0);
+}
+
 struct GalaxyBuiltinHook {
   const char* name;
   BuiltinFunction body;
@@ -167,6 +175,7 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"surface_reset_target", GalaxyRecording<6>},
     {"surface_free", GalaxyRecording<7>},
     {"draw_set_colour_write_enable", GalaxyRecording<8>},
+    {"draw_self", GalaxyDrawSelf},
 };
 
 // Surnames for the station names: few enough that founders repeat over a galaxy. The game draws

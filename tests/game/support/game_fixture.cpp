@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -61,6 +62,12 @@ void MakeInventoryScreenReachable(GameHost& host) {
     Global(gv::TipCount) = 13;
     Global(gv::TipIndex) = 0;
   }
+}
+
+CInstance* MakeTimeController(GameHost& host) {
+  using namespace game;
+  if (!instance_exists(oTime)) host.Run(qsl_Object_oTime_Create_0, host.Create(oTime));
+  return InstanceTable_Lookup(static_cast<int32_t>(instance_find(oTime, 0).Real()));
 }
 
 void SetTutorialStep(GameHost& host, double step) {

@@ -54,6 +54,10 @@ void GivePlayerKeycard(double ship, double level);
 void MakeInventoryScreenReachable(GameHost& host);
 bool InventoryScreenOpen();
 
+// The time controller as the start makes it, its creation run (step 0, the clocks the timers read,
+// the time scales); made only when the host has none. Returns it.
+CInstance* MakeTimeController(GameHost& host);
+
 // The tutorial at a step (0: none runs), on the host's controller, made as its creation leaves it
 // when the host has none. Steps 1 to 36 are played as the tutorial character.
 constexpr double kTutorialAboardStep = 12;   // aboard the first ship, as the tutorial character
