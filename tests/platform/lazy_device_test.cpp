@@ -659,6 +659,12 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
        false},
       {"a viewport over part of the surface", nullptr, [](FlatFixture& f) { f.lazy.SetViewport(0, 0, kSize / 2, kSize, 0, 1); },
        false},
+      {"a quad so large that one of its triangles holds the whole surface", nullptr,
+       [](FlatFixture& f) {
+         // The diagonal passes above the surface: the first triangle holds it, the second misses it.
+         for (auto& v : f.layer) v.x = v.x > 0 ? 9.0f : -9.0f, v.y = v.y > 0 ? 9.0f : -3.0f;
+       },
+       true},
       {"a third triangle in the same draw", nullptr, [](FlatFixture& f) { f.layer.insert(f.layer.end(), f.layer.begin(), f.layer.begin() + 3); },
        false},
       {"samples that reach the one texel of another colour", nullptr,

@@ -147,7 +147,7 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   renderStates_.clear();
   stage0Samplers_.clear();
   transforms_.clear();
-  modulate_ = -1;
+  // The stage's modulation is no render state: a reset keeps it, as the devices behind this one do.
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
   return ok;
@@ -509,9 +509,30 @@ bool LazyDevice::FoldsIntoClear(int primitiveType, const uint8_t* vertices, int 
   const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
   const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
                                   static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
-  // Nothing but the triangles that hold the target: each pixel is drawn once.
+  // Each pixel drawn once: by the triangles that hold the target, and by nothing else of the draw.
+  if (holding.empty()) return false;
+  const double x0 = vx - 1, y0 = vy - 1, x1 = vx + vw + 1, y1 = vy + vh + 1;
+  auto misses = [&](int a, int b, int c) {
+    // An edge whose line has the target on the side away from the triangle's third corner.
+    const int corner[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
+    for (const auto& k : corner) {
+      const CoverPoint &p = points[k[0]], &q = points[k[1]], &r = points[k[2]];
+      auto side = [&](double x, double y) { return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x); };
+      const double apex = side(r.x, r.y);
+      bool away = apex != 0;
+      for (double x : {x0, x1})
+        for (double y : {y0, y1}) away = away && side(x, y) * apex < 0;
+      if (away) return true;
+    }
+    return false;
+  };
   const int triangles = primitiveType == VPT_TRIANGLELIST ? count / 3 : count - 2;
-  if (holding.empty() || static_cast<int>(holding.size()) != triangles) return false;
+  for (int i = 0; i < triangles; ++i) {
+    std::array<int, 3> t = primitiveType == VPT_TRIANGLELIST ? std::array<int, 3>{3 * i, 3 * i + 1, 3 * i + 2}
+                           : primitiveType == VPT_TRIANGLEFAN ? std::array<int, 3>{0, i + 1, i + 2}
+                                                              : std::array<int, 3>{i, i + 1, i + 2};
+    if (std::find(holding.begin(), holding.end(), t) == holding.end() && !misses(t[0], t[1], t[2])) return false;
+  }
   // The texels' lowest and highest values in each channel (blue, green, red, alpha).
   int low[4] = {255, 255, 255, 255}, high[4] = {255, 255, 255, 255};
   bool modulate = true;
