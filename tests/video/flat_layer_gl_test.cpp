@@ -65,6 +65,14 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
   EXPECT_TRUE(d->ReadPixels(target, 0, 0, kSize, kSize, pixels.data(), kSize * 4));
   d->SetTexture(0, nullptr);
   d->SetRenderTarget(0, nullptr);
+  // The device is shared with the other tests: what they take as its starting state is put back.
+  for (auto [state, value] : {std::pair{VRS_ALPHABLENDENABLE, 0u}, {VRS_SRCBLEND, uint32_t(VBLEND_ONE)},
+                              {VRS_DESTBLEND, uint32_t(VBLEND_ZERO)}, {VRS_CULLMODE, uint32_t(VCULL_CCW)}})
+    d->SetRenderState(state, value);
+  for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_WRAP}, {VSS_ADDRESSV, VTADDRESS_WRAP},
+                             {VSS_MAGFILTER, VTEXF_POINT}, {VSS_MINFILTER, VTEXF_POINT}})
+    d->SetSamplerState(0, type, value);
+  d->SetStageModulate(true);
   d->DestroyTexture(page);
   d->DestroyTexture(target);
   return pixels;
