@@ -13,6 +13,9 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/items_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "game/startup/startup.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/save/save.h"
 #include "game/startup/crash.h"
@@ -41,6 +44,28 @@ void SetModuleCreationGlobals() {
   Global(gv::AmmoSprites)[1] = sAmmo1;
   const double chances[] = {1, 1, 0.5, 0.02, 0.002};
   for (int r = 0; r < 5; ++r) Global(gv::ChanceOfRarity)[r] = chances[r];
+}
+
+namespace {
+ScriptValue* StartTables(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+  using namespace game;
+  Frame frame("RunStartTables", self, other, 0, nullptr, __LINE__);
+  SetTuningConstants();
+  SetDepthConstants();
+  InitialiseEnums();
+  SetWordLists();
+  ConfigureGunSprites();
+  SetUpColours();
+  SetItemTables();
+  ReadNameList("Forenames.txt", gv::Forenames, gv::ForenameCount);
+  ReadNameList("Surnames.txt", gv::Surnames, gv::SurnameCount);
+  return result;
+}
+}  // namespace
+
+void GameTest::RunStartTables() {
+  ScriptValue result = host_.Run(StartTables, runner_, {});
+  ScriptValue_Free(&result);
 }
 
 void SetPractising(double character, bool on) {

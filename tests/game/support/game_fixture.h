@@ -32,6 +32,11 @@ class GameTest : public testing::Test {
   // The achievements raised since watching began (null before).
   AchievementLog* AchievementWatch() const { return achievements_.get(); }
 
+  // The constant tables the start script fills before any controller exists, by its own steps and
+  // in its order: the tuning numbers, the depth scale, the enumerations, the word lists, the gun
+  // sprites, the interface colours, the item tables and the name lists read from the game's folder.
+  void RunStartTables();
+
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
 
