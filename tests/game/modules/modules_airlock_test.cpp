@@ -14,6 +14,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "modules_fixture.h"
+#include "room/motion_grid.h"
 
 using namespace game;
 
@@ -27,6 +28,9 @@ class ModulesAirlockTest : public ModulesTest {
     ship_ = Ship(1000, 1000);
     On(ship_->id, iv::xSpeed) = 0;
     On(ship_->id, iv::ySpeed) = 0;
+    // The ship's collision grid, which generation makes and a door marks when it shuts: all open
+    // here, over fore 0 to 512 and starboard 0 to 256.
+    On(ship_->id, iv::CollisionGrid) = MotionGrid_Create(0, 0, 16, 8, 32, 32);
     faction_ = Make(oFactions);
     On(faction_->id, iv::Airlock) = sAirlockEntranceMarker;
     On(faction_->id, iv::AirlockRoof) = sBreachEntranceMarker;
@@ -41,6 +45,7 @@ class ModulesAirlockTest : public ModulesTest {
     On(player_->id, iv::SeenAsThreat) = 1;
     Global(gv::Player) = player_->id;
   }
+  ~ModulesAirlockTest() override { MotionGrid_FreeAll(); }
   CInstance* Door(double fore, bool open) {
     CInstance* door = Aboard(ship_, oDoor, fore, 50);
     On(door->id, iv::Open) = open ? 1 : 0;
