@@ -46,6 +46,7 @@ CInstance* ItemsTest::Person(int32_t objectIndex) {
   On(person->id, iv::CurrentlySelectedItem) = oNoone;
   On(person->id, iv::StashCount) = 0;
   On(person->id, iv::Status) = "Available";
+  StartPersonKit(person->id);
   Run(qsl_Script_InitialiseInventory, {}, person);
   return person;
 }

@@ -7,6 +7,7 @@
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -86,6 +87,16 @@ void MakeInventoryScreenReachable(GameHost& host) {
     Global(gv::TipCount) = 13;
     Global(gv::TipIndex) = 0;
   }
+}
+
+void MakeTimeController(GameHost& host) {
+  using namespace game;
+  if (!instance_exists(oTime)) host.Run(qsl_Object_oTime_Create_0, host.Create(oTime));
+}
+
+void StartPersonKit(const game::Value& person) {
+  constexpr int kKitKinds = 14;
+  for (int k = 0; k < kKitKinds; ++k) game::On(person, game::iv::Kit)[k] = 0;
 }
 
 void SetTutorialStep(GameHost& host, double step) {

@@ -48,6 +48,13 @@ class GameTest : public testing::Test {
 // no objective, the ship depths and the speed limit, and the tables the loot put aboard reads.
 void SetModuleCreationGlobals();
 
+// The time controller as its creation leaves it (its step count at 0), made only when the host
+// has none: the timers of things aboard count its steps.
+void MakeTimeController(GameHost& host);
+
+// A person made without its creation carries the kit that creation starts it with: none of any kind.
+void StartPersonKit(const game::Value& person);
+
 // Gives the player's character (the global Player) a keycard of the level for the ship, or sets the
 // level of the one it has for that ship. A ship instance that has no original id yet gets its own,
 // as a ship in play has.

@@ -34,12 +34,6 @@ using game::Value;
 using namespace game;
 
 // The tuning and depth constants the start script sets, which the module objects read.
-GAME_CODE_(ShipgenFixtureConstants) {
-  SetTuningConstants();
-  SetDepthConstants();
-  return {};
-}
-
 namespace {
 
 ShipgenTest* g_Shipgen = nullptr;
@@ -237,6 +231,7 @@ ShipgenTest* ShipgenTest::Current() { return g_Shipgen; }
 
 ShipgenTest::ShipgenTest() {
   g_Shipgen = this;
+  RunStartTables();
   // Guards are made by their creation, which dresses them from the people's skeletons.
   InstallPersonSkeletons();
   InstallPeopleNames();
@@ -258,7 +253,6 @@ ShipgenTest::ShipgenTest() {
   Make(oCollisionMask);
 
   MakeShipgenFactions();
-  Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
   SetModuleCreationGlobals();
   Global(gv::GodMode) = 0;
