@@ -15,6 +15,7 @@
 using namespace game;
 
 ItemsTest::ItemsTest() {
+  RunStartTables();
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
   Global(gv::LootDepth) = -5;
   Global(gv::FloatingObjectsDepth) = -30;

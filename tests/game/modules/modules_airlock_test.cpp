@@ -24,6 +24,7 @@ class ModulesAirlockTest : public ModulesTest {
  protected:
   // An airlock facing fore (0) at fore 132: the inner door at fore 100, the outer at fore 164.
   ModulesAirlockTest() {
+    RunStartTables();
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
     On(ship_->id, iv::xSpeed) = 0;
@@ -268,7 +269,8 @@ TEST_F(ModulesAirlockTest, TheLookFollowsTheHull) {
   EXPECT_NEAR(Real(airlock_, bv::image_speed), 2.0 / 60, 1e-6);
   On(ship_->id, iv::ExteriorAlpha) = 1;
   Step();
-  EXPECT_EQ(Real(airlock_, bv::depth), -40);
+  // The start's depth scale puts the airlock's outside at -42, above the hull's -39.
+  EXPECT_EQ(Real(airlock_, bv::depth), -42);
   EXPECT_EQ(Real(airlock_, bv::sprite_index), sBreachEntranceMarker);
 }
 

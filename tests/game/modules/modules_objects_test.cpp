@@ -25,6 +25,7 @@ namespace {
 class ModulesObjectsTest : public ModulesTest {
  protected:
   ModulesObjectsTest() {
+    RunStartTables();  // the depths and tuning numbers the modules' effects and drives read
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
   }

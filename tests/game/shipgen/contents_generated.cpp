@@ -43,7 +43,6 @@ ContentsGeneratedTest::ContentsGeneratedTest() {
   using namespace contents_generated_local;
   g_Holders.clear();
   Run(qsl_Script_InitialiseEnums);  // the kit table the guard kits are bought from
-  MakeTimeController(host_);
   // As the faction table leaves it: the four factions ships are drawn from come before the player's.
   Global(gv::PlayerFactionIndex) = 4;
   const int sentries[4] = {oSentryGlitchers, oSentryFoundry, oSentryOffworld, oSentrySovereign};

@@ -128,7 +128,6 @@ ModulesTest::ModulesTest() {
     BuiltinTable_ReplaceBody(h.name, h.body);
   }
 
-  RunStartTables();
   SetModuleCreationGlobals();
   Global(gv::ThrusterThrust) = 3600;
   Global(gv::GodMode) = 0;

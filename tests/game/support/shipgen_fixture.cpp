@@ -34,6 +34,12 @@ using game::Value;
 using namespace game;
 
 // The tuning and depth constants the start script sets, which the module objects read.
+GAME_CODE_(ShipgenFixtureConstants) {
+  SetTuningConstants();
+  SetDepthConstants();
+  return {};
+}
+
 namespace {
 
 ShipgenTest* g_Shipgen = nullptr;
@@ -231,7 +237,6 @@ ShipgenTest* ShipgenTest::Current() { return g_Shipgen; }
 
 ShipgenTest::ShipgenTest() {
   g_Shipgen = this;
-  RunStartTables();
   // Guards are made by their creation, which dresses them from the people's skeletons.
   InstallPersonSkeletons();
   InstallPeopleNames();
@@ -253,6 +258,7 @@ ShipgenTest::ShipgenTest() {
   Make(oCollisionMask);
 
   MakeShipgenFactions();
+  Run(ShipgenFixtureConstants);
   Global(gv::ThrusterThrust) = 100;
   SetModuleCreationGlobals();
   Global(gv::GodMode) = 0;
