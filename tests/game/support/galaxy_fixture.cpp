@@ -128,7 +128,8 @@ bool GalaxyBackgroundSet(CInstance*, int32_t, ScriptValue* value) {
 // Drawing and surfaces without a device: recorded, with the answers a device would give.
 const char* const kGalaxyRecorded[] = {"draw_sprite_ext",      "draw_clear",   "draw_set_blend_mode",
                                        "surface_create",       "surface_exists", "surface_set_target",
-                                       "surface_reset_target", "surface_free", "draw_set_colour_write_enable"};
+                                       "surface_reset_target", "surface_free", "draw_set_colour_write_enable",
+                                       "draw_sprite"};
 template <int N>
 void GalaxyRecording(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   GalaxyDrawCall call{kGalaxyRecorded[N], {}};
@@ -176,6 +177,7 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"surface_free", GalaxyRecording<7>},
     {"draw_set_colour_write_enable", GalaxyRecording<8>},
     {"draw_self", GalaxyDrawSelf},
+    {"draw_sprite", GalaxyRecording<9>},
 };
 
 // Surnames for the station names: few enough that founders repeat over a galaxy. The game draws
@@ -215,6 +217,7 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
+  RunStartTables();
   SetSurnames(kGalaxyDefaultSurnames);
   // Where the game start points the challenge files a new galaxy's stations are handed (none
   // here: the save area holds no such folders).

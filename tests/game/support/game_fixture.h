@@ -32,6 +32,11 @@ class GameTest : public testing::Test {
   // The achievements raised since watching began (null before).
   AchievementLog* AchievementWatch() const { return achievements_.get(); }
 
+  // The constant tables the start script fills before any controller exists, by its own steps and
+  // in its order: the tuning numbers, the depth scale, the enumerations, the word lists, the gun
+  // sprites, the interface colours, the item tables and the name lists read from the game's folder.
+  void RunStartTables();
+
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
 
@@ -42,6 +47,9 @@ class GameTest : public testing::Test {
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,
 // no objective, the ship depths and the speed limit, and the tables the loot put aboard reads.
 void SetModuleCreationGlobals();
+
+// A person made without its creation carries the kit that creation starts it with: none of any kind.
+void StartPersonKit(const game::Value& person);
 
 // Gives the player's character (the global Player) a keycard of the level for the ship, or sets the
 // level of the one it has for that ship. A ship instance that has no original id yet gets its own,
