@@ -8,6 +8,7 @@
 
 #include "graphics/png_pixels.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/reuse/reuse_device.h"
 
 namespace fs = std::filesystem;
 
@@ -22,11 +23,13 @@ VideoDevice* CreateCaptured(const VideoPresentParams& params, VideoDeviceCaps* c
   VideoDevice* inner = g_underBackend->createDevice(params, capsOut);
   if (!inner) return nullptr;
   g_last = new SceneCaptureDevice(inner);
-  return new LazyDevice(g_last, true, true);
+  return new ReuseDevice(new LazyDevice(g_last, true, true));
 }
 
 void DestroyCaptured(VideoDevice* device) {
-  auto* lazy = static_cast<LazyDevice*>(device);
+  auto* reuse = static_cast<ReuseDevice*>(device);
+  auto* lazy = static_cast<LazyDevice*>(reuse->Inner());
+  delete reuse;
   auto* captured = static_cast<SceneCaptureDevice*>(lazy->Inner());
   delete lazy;
   if (g_last == captured) g_last = nullptr;

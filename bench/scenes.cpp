@@ -28,6 +28,7 @@
 #include "code/frame_profiler.h"
 #include "graphics/png_pixels.h"
 #include "main/runner_hooks.h"
+#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/video.h"
 #include "playthrough_file.h"
 #include "playthrough_run.h"
@@ -304,6 +305,9 @@ int Replay(int argc, char** argv) {
     std::fprintf(stderr, "no OpenGL 3.3 device\n");
     return 1;
   }
+  // The recording is what reached the renderer: it is drawn as it is, nothing of it reused.
+  VideoDevice* window = device;
+  if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) device = reuse->Inner();
   int code = 0;
   {
     SceneReplay replay(device, scene);
@@ -347,7 +351,7 @@ int Replay(int argc, char** argv) {
                   fs::path(folder).filename().c_str(), mean, median, frames, residentKb);
     }
   }
-  backend->destroyDevice(device);
+  backend->destroyDevice(window);
   backend->destroyWindow();
   backend->shutdown();
   return code;

@@ -14,14 +14,20 @@ Each round, in turn:
   love window     the same in a window of the virtual display;
   love textures   the same in a window with the PNGs of --textures loaded first (default: the
                   texture pages the recorded station scene holds, build-bench/scenes/station/),
-                  printing its resident memory at the first frame.
+                  printing its resident memory at the first frame;
+  first pictures  launch to the first picture on the virtual display's screen, for the game program
+                  (its first frame that shows the game) and for LÖVE loading the same textures
+                  and drawing them: the display keeps its screen in a file (Xvfb -fbdir), read
+                  every few milliseconds until a pixel is no longer black.
 Prints the median of each over the rounds with the load range, the ratios ours/LÖVE, and where
 our memory at the first frame goes (/proc/<pid>/smaps_rollup and the largest mappings).
 """
 import argparse
+import mmap
 import os
 import re
 import shutil
+import struct
 import statistics
 import subprocess
 import sys
@@ -106,6 +112,62 @@ def ours_window(program, pin, display):
         return seconds, kb, kinds
 
 
+class Screen:
+    """The virtual display's screen as the file Xvfb keeps it in (XWD: a header of big-endian words
+    whose first is its length, its colour map's entries, then the pixels)."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "Xvfb_screen0")
+        self.map = None
+
+    def pixels(self):
+        if self.map is None:
+            with open(self.path, "rb") as f:
+                self.map = mmap.mmap(f.fileno(), 0, access=mmap.ACCESS_READ)
+            header = struct.unpack(">25I", self.map[:100])
+            self.start = header[0] + header[19] * 12
+            self.end = self.start + header[12] * header[5]
+        return self.map[self.start:self.end]
+
+    def black(self):
+        data = self.pixels()
+        return data.count(0) == len(data)
+
+
+def first_picture(command, env, screen, cwd=None, timeout=300):
+    """Seconds from launch until the screen shows a pixel that is not black; None when none came."""
+    for _ in range(500):  # what the last program showed is gone once its window is
+        if screen.black():
+            break
+        time.sleep(0.01)
+    t = time.monotonic()
+    p = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=cwd)
+    seconds = None
+    while time.monotonic() - t < timeout:
+        if not screen.black():
+            seconds = time.monotonic() - t
+            break
+        if p.poll() is not None:
+            break
+        time.sleep(0.004)
+    if p.poll() is None:
+        p.kill()
+    p.wait()
+    return seconds
+
+
+def ours_first_picture(program, pin, display, screen):
+    with tempfile.TemporaryDirectory() as save:
+        env = dict(os.environ, XDG_DATA_HOME=save, DISPLAY=display, SDL_VIDEODRIVER="x11")
+        return first_picture(pin + [program], env, screen, cwd=os.path.dirname(program))
+
+
+def love_first_picture(pin, display, screen, textures):
+    # HOLD keeps LÖVE's picture up until it is seen; it draws the textures at full size.
+    env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER="x11", TEXTURES=textures, HOLD="1")
+    return first_picture(pin + ["love", os.path.join(here, "peers", "start")], env, screen)
+
+
 def love(pin, display, driver, textures=None):
     env = dict(os.environ, DISPLAY=display, SDL_VIDEODRIVER=driver, TEXTURES=textures or "")
     t = time.monotonic()
@@ -133,15 +195,18 @@ def main():
     while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
         number += 1
     display = ":%d" % number
-    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A black root window, and the screen kept in a file the first pictures are read from.
+    fbdir = tempfile.mkdtemp()
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-br", "-fbdir",
+                             fbdir], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    screen = Screen(fbdir)
     try:
         for _ in range(50):
             if os.path.exists("/tmp/.X11-unix/X%d" % number):
                 break
             time.sleep(0.1)
         got = {k: [] for k in ("ours_headless", "ours_window", "ours_kb", "love_offscreen", "love_window",
-                               "love_textures", "love_kb", "love_plain_kb")}
+                               "love_textures", "love_kb", "love_plain_kb", "ours_picture", "love_picture")}
         loads, kinds = [], {}
         for r in range(args.rounds):
             loads.append(load())
@@ -158,6 +223,12 @@ def main():
             seconds, kb = love(pin, display, "x11", args.textures)
             got["love_textures"].append(seconds)
             got["love_kb"].append(kb)
+            seconds = ours_first_picture(program, pin, display, screen)
+            if seconds is not None:
+                got["ours_picture"].append(seconds)
+            seconds = love_first_picture(pin, display, screen, args.textures)
+            if seconds is not None:
+                got["love_picture"].append(seconds)
             print("round=%d %s" % (r + 1, " ".join("%s=%s" % (k, v[-1] if v else "?") for k, v in got.items())),
                   file=sys.stderr)
         med = {k: statistics.median(v) if v else 0 for k, v in got.items()}
@@ -167,6 +238,8 @@ def main():
                                              med["love_window"], med["love_textures"]))
         print("ratio headless/love_offscreen=%s window/love_window=%s" % (ratio("ours_headless", "love_offscreen"),
                                                                           ratio("ours_window", "love_window")))
+        print("first_picture_s ours=%.3f love_with_textures=%.3f ratio=%s" % (
+            med["ours_picture"], med["love_picture"], ratio("ours_picture", "love_picture")))
         print("resident_kb ours_window_first_frame=%d love_one_line=%d love_with_textures=%d ratio=%s rounds=%d "
               "load=%.1f-%.1f" % (med["ours_kb"], med["love_plain_kb"], med["love_kb"], ratio("ours_kb", "love_kb"),
                                   args.rounds, min(loads), max(loads)))
@@ -175,6 +248,7 @@ def main():
     finally:
         xvfb.kill()
         xvfb.wait()
+        shutil.rmtree(fbdir, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -80,23 +80,23 @@ GAME_SCRIPT(InitialiseContentsGrid) {
 }
 
 // Most cells never had anyone and hold -1, which names no list: the existence test would only
-// write -1 over it again, so such a cell is passed over. Not so while the grid is no array yet (a
-// ship whose grid was never made reads -1 at every index): there the writes make the array.
+// write -1 over it again, so such a cell is passed over. A ship whose grid was never made has no
+// cells to read: the grid is made, every cell -1, as the cells no list stands in become.
 // A cell holding any other real is seen in the grid's own record too, and the list it names is
 // found and emptied as the two builtins would find and empty it, without their calls (this runs
 // in every step while the contents are awake). Anything else is asked through the builtins.
 GAME_SCRIPT(ClearContentsGrid) {
+  if (!Value(Self(iv::ContentsGrid)).IsArray()) return InitialiseContentsGrid();
   Value last = contents_grid_local::LastCell();
-  const bool made = Value(Self(iv::ContentsGrid)).IsArray();
   const InstanceRef self(SelfId());
   const RefArray* cells = nullptr;
   bool looked = false;  // whether `cells` is the grid's array now: found again after a cell is used
   for (Value i = 0; i <= last; i += 1) {
-    if (made && !looked) {
+    if (!looked) {
       cells = contents_grid_local::CellsOf(contents_grid_local::GridRecord(self));
       looked = true;
     }
-    if (const ScriptValue* held = made ? contents_grid_local::RealCell(cells, i) : nullptr) {
+    if (const ScriptValue* held = contents_grid_local::RealCell(cells, i)) {
       if (held->real == -1) continue;
       looked = false;
       if (CDS_List* list = contents_grid_local::ListNamedByReal(held->real)) list->Clear();
@@ -105,7 +105,7 @@ GAME_SCRIPT(ClearContentsGrid) {
     }
     looked = false;
     Value list = Self(iv::ContentsGrid)[i];
-    if (made && list.IsReal() && list.Real() == -1) continue;
+    if (list.IsReal() && list.Real() == -1) continue;
     if (Truth(ds_exists(list, ds_type_list))) ds_list_clear(list);
     else Self(iv::ContentsGrid)[i] = -1;
   }

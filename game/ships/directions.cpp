@@ -29,20 +29,23 @@ bool IsSide(const Value& index, int side) { return index.IsNumber() && std::fabs
 GAME_SCRIPT(AdjacentModuleInDirection) {
   using directions_local::Is;
   Value module = Arg(0), word = Arg(1);
-  Value row = On(module, iv::Row), column = On(module, iv::Column);
-  Value result = oNoone;
-  if (Is(word, "Fore")) row += 1;
-  else if (Is(word, "Aft")) row -= 1;
-  else if (Is(word, "Starboard")) column += 1;
-  else if (Is(word, "Port")) column -= 1;
+  int rowStep = 0, columnStep = 0;
+  if (Is(word, "Fore")) rowStep = 1;
+  else if (Is(word, "Aft")) rowStep = -1;
+  else if (Is(word, "Starboard")) columnStep = 1;
+  else if (Is(word, "Port")) columnStep = -1;
   else Crash("No valid direction supplied to AdjacentModuleInDirection");
-  if (Truth(Exists(module))) {
-    if (Truth(IsInShipBounds(row, column))) result = On(On(module, iv::Parent), iv::ModuleGrid)(row, column);
-  } else {
+  // A module that is gone has no row or column to step from.
+  if (!Truth(Exists(module))) {
     Crash("Warning: AdjacentModuleInDirection called on a module that doesn't exist. Is it oNoone?",
           module == oNoone);
+    return oNoone;
   }
-  return result;
+  Value row = On(module, iv::Row), column = On(module, iv::Column);
+  row += rowStep;
+  column += columnStep;
+  if (Truth(IsInShipBounds(row, column))) return On(On(module, iv::Parent), iv::ModuleGrid)(row, column);
+  return oNoone;
 }
 
 GAME_SCRIPT(DoorInDirection) {

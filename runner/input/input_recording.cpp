@@ -144,8 +144,9 @@ void InputRecording_Open() {
     MainLog("Input %s: no file named, nothing is %s\n", what, g_Recording.playback ? "played back" : "recorded");
     return;
   }
-  // A folder opens for reading too, and then reads nothing: only a file is played back.
-  const bool usable = !g_Recording.playback || Fs_IsFile(g_Recording.fileName.c_str());
+  // A folder opens for reading too, and then reads nothing, so it is refused; a pipe is played
+  // back as a file is (the tools feed the game a step at a time through one).
+  const bool usable = !g_Recording.playback || !Fs_IsDirectory(g_Recording.fileName.c_str());
   g_Recording.file = usable ? File_OpenUtf8(g_Recording.fileName.c_str(), g_Recording.playback ? "rb" : "w+b") : nullptr;
   if (!g_Recording.file) {
     // The switch named the file: the player is told, not only the log.

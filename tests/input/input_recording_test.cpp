@@ -1,13 +1,19 @@
 // Recording every step's input and playing it back: the record layout, files cut inside a
 // record, files that cannot be opened, and a whole run replayed step for step.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/console.h"
@@ -221,6 +227,43 @@ TEST(InputPlayback, APlayedBackRunRepeatsTheRecordedLogAndFrames) {
   const RunResult live = RunGame({}, 11, frames);
   EXPECT_NE(recorded.lines, live.lines);  // the pattern does change what the game sees
   std::filesystem::remove(path);
+}
+
+// The screenshot and measuring tools feed a running game its recording through a pipe, a step at
+// a time: a pipe plays back as the file would.
+TEST(InputPlayback, ARecordingFedThroughAPipeRepeatsTheRecordedLog) {
+  const std::string path = TempPath("piped_source.rec"), pipe = TempPath("piped.fifo");
+  std::filesystem::remove(path);
+  std::filesystem::remove(pipe);
+  const int frames = 24;
+  const RunResult recorded = RunGame({"-record", path}, 0, frames);
+  ASSERT_FALSE(recorded.lines.empty());
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  // More than a pipe holds: the writer waits on the game's reads, as the tools' writer does. It
+  // opens its end once the game has opened the other, and gives up after a while if the game
+  // never does, so a refused pipe fails the test rather than hanging it.
+  std::thread writer([&] {
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 500; ++tries) {
+      fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    for (size_t at = 0; at < bytes.size();) {
+      const ssize_t n = write(fd, bytes.data() + at, bytes.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(fd);
+  });
+  const RunResult replayed = RunGame({"-playback", pipe}, 11, frames);
+  writer.join();
+  EXPECT_EQ(recorded.lines, replayed.lines);
+  std::filesystem::remove(path);
+  std::filesystem::remove(pipe);
 }
 
 TEST(InputPlayback, NamedTogetherPlaybackWinsAndNothingIsRecorded) {

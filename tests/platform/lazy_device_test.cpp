@@ -532,4 +532,252 @@ TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
   EXPECT_EQ((std::vector<std::string>{"UpdateTexture", "DrawUser", "UpdateTexture"}), order);
 }
 
+
+// A surface cleared and a layer drawn over the whole of it, magnified from one texel of a page
+// (blending by source alpha, the states a room's drawing sets), the surface then read back.
+struct FlatFixture {
+  struct Vertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  RecordingDevice inner;
+  LazyDevice lazy;
+  VideoVertexLayout layout;
+  VideoTexture* surface = nullptr;
+  VideoTexture* page = nullptr;
+  std::vector<Vertex> layer;
+  bool textured = true;
+
+  explicit FlatFixture(bool wholeFrames = true) : lazy(&inner, true, wholeFrames) {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (uint32_t kind : {uint32_t(VTS_WORLD), uint32_t(VTS_VIEW), uint32_t(VTS_PROJECTION)}) lazy.SetTransform(kind, identity);
+    const std::pair<uint32_t, uint32_t> states[] = {
+        {VRS_ZENABLE, 0}, {VRS_STENCILENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID}, {VRS_CULLMODE, VCULL_NONE},
+        {VRS_COLORWRITEENABLE, 15}, {VRS_ALPHATESTENABLE, 0}, {VRS_ALPHABLENDENABLE, 1}, {VRS_LIGHTING, 0},
+        {VRS_FOGENABLE, 0}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+    for (auto [state, value] : states) lazy.SetRenderState(state, value);
+    lazy.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
+    lazy.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    lazy.SetStageModulate(true);
+    surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    // A page of 16 x 16 texels of one colour but for the one at (12, 12).
+    page = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+    std::vector<uint32_t> texels(16 * 16, 0xFF406080u);
+    texels[12 * 16 + 12] = 0xFF406081u;
+    lazy.UpdateTexture(page, 0, 0, 0, 16, 16, texels.data(), 64);
+    // Past the surface all round, sampling within texel (8, 8): its neighbours share its colour.
+    const float e = 1.1f, t0 = 8.4f / 16, t1 = 8.6f / 16;
+    const Vertex a{-e, -e, 0.5f, 0x80FFFFFFu, t0, t0}, b{e, -e, 0.5f, 0x80FFFFFFu, t1, t0};
+    const Vertex c{e, e, 0.5f, 0x80FFFFFFu, t1, t1}, d{-e, e, 0.5f, 0x80FFFFFFu, t0, t1};
+    layer = {a, b, c, a, c, d};
+  }
+  void Bind(VideoTexture* target) {
+    lazy.SetRenderTarget(0, target);
+    int w = kSize, h = kSize;
+    if (!target) lazy.GetBackBufferSize(&w, &h);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+  }
+  void DrawLayer() {
+    lazy.SetTexture(0, textured ? page : nullptr);
+    lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(layer.size() / 3), layer.data(), layout);
+    lazy.SetTexture(0, nullptr);
+  }
+  // The surface cleared to opaque black, `between`, the layer, and the surface read back: whether
+  // the layer reached the inner device, and the colour its last clear gave.
+  std::pair<bool, uint32_t> Frame(const std::function<void(FlatFixture&)>& between, int layers = 1) {
+    Bind(surface);
+    lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    if (between) between(*this);
+    for (int i = 0; i < layers; ++i) DrawLayer();
+    uint32_t px[4];
+    lazy.ReadPixels(surface, 0, 0, 2, 2, px, 8);
+    uint32_t colour = 0;
+    bool reached = false;
+    for (const RecordedCall& c : inner.calls) {
+      if (c.op == "Clear") colour = static_cast<uint32_t>(c.args.at(1));
+      // The layer's draw is the one of more than a triangle.
+      reached = reached || (c.op == "DrawUser" && c.args.at(3) > 3);
+    }
+    return {reached, colour};
+  }
+};
+
+struct FlatCase {
+  const char* what;
+  std::function<void(FlatFixture&)> before, between;
+  bool folded;
+};
+
+// The texel 0xFF406080 at half alpha over opaque black, rounded: its alpha is half of half, and
+// half of what was there.
+constexpr uint32_t kHalfOverBlack = 0xBF203040u;
+
+TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
+  const auto state = [](uint32_t s, uint32_t v) { return [=](FlatFixture& f) { f.lazy.SetRenderState(s, v); }; };
+  const std::vector<FlatCase> cases = {
+      {"a texel magnified over the whole surface", nullptr, nullptr, true},
+      {"without a texture, one colour at every vertex", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.colour = 0x80406080u;
+         f.textured = false;
+       },
+       true},
+      {"vertices of two colours", nullptr, [](FlatFixture& f) { f.layer[4].colour = 0x81FFFFFFu; }, false},
+      {"the clear already handed on", nullptr, [](FlatFixture& f) { f.lazy.Flush(); }, false},
+      {"the surface drawn into before the layer", nullptr,
+       [](FlatFixture& f) {
+         const FlatFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+       },
+       false},
+      {"the cleared surface sampled into another before the layer", nullptr,
+       [](FlatFixture& f) {
+         VideoTexture* other = f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+         f.Bind(other);
+         f.lazy.SetTexture(0, f.surface);
+         const FlatFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+         f.lazy.SetTexture(0, nullptr);
+         f.Bind(f.surface);
+       },
+       false},
+      {"the cleared surface copied away before the layer", nullptr,
+       [](FlatFixture& f) {
+         VideoTexture* other = f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+         const int rect[4] = {0, 0, kSize, kSize};
+         f.lazy.StretchRect(f.surface, rect, other, rect, false);
+       },
+       false},
+      {"a layer over part of the viewport", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.x = v.x > 0 ? 0.5f : v.x;
+       },
+       false},
+      {"a viewport over part of the surface", nullptr, [](FlatFixture& f) { f.lazy.SetViewport(0, 0, kSize / 2, kSize, 0, 1); },
+       false},
+      {"a quad so large that one of its triangles holds the whole surface", nullptr,
+       [](FlatFixture& f) {
+         // The diagonal passes above the surface: the first triangle holds it, the second misses it.
+         for (auto& v : f.layer) v.x = v.x > 0 ? 9.0f : -9.0f, v.y = v.y > 0 ? 9.0f : -3.0f;
+       },
+       true},
+      {"a third triangle in the same draw", nullptr, [](FlatFixture& f) { f.layer.insert(f.layer.end(), f.layer.begin(), f.layer.begin() + 3); },
+       false},
+      {"samples that reach the one texel of another colour", nullptr,
+       [](FlatFixture& f) {
+         for (auto& v : f.layer) v.u = v.u > 0.53f ? 12.6f / 16 : v.u, v.v = v.v > 0.53f ? 12.6f / 16 : v.v;
+       },
+       false},
+      {"a minified layer sampling more texels than are read", nullptr,
+       [](FlatFixture& f) {
+         // Texels 0 to 10 each way, all of one colour.
+         for (auto& v : f.layer) v.u = v.u > 0.53f ? 10.0f / 16 : 0.0f, v.v = v.v > 0.53f ? 10.0f / 16 : 0.0f;
+       },
+       false},
+      {"the page's newest upload still kept behind a draw that samples it",
+       [](FlatFixture& f) {
+         f.lazy.SetTexture(0, f.page);
+         const FlatFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+         std::vector<uint32_t> texels(16 * 16, 0xFF102030u);
+         f.lazy.UpdateTexture(f.page, 0, 0, 0, 16, 16, texels.data(), 64);
+       },
+       nullptr, false},
+      {"depth tested", nullptr, state(VRS_ZENABLE, 1), false},
+      {"culled by its winding", nullptr, state(VRS_CULLMODE, VCULL_CCW), false},
+      {"fogged", nullptr, state(VRS_FOGENABLE, 1), false},
+      {"lit", nullptr, state(VRS_LIGHTING, 1), false},
+      {"blended by the target's colour", nullptr, state(VRS_DESTBLEND, VBLEND_DESTCOLOR), false},
+      {"alpha tested", nullptr, state(VRS_ALPHATESTENABLE, 1), false},
+  };
+  for (const FlatCase& c : cases) {
+    FlatFixture f;
+    if (c.before) c.before(f);
+    const auto [reached, colour] = f.Frame(c.between);
+    EXPECT_EQ(c.folded ? 1 : 0, f.lazy.Folds()) << c.what;
+    EXPECT_EQ(!c.folded, reached) << c.what;
+    EXPECT_EQ(c.folded ? kHalfOverBlack : 0xFF000000u, colour) << c.what;
+  }
+}
+
+// Layers in a row over one clear each take their turn at its colour; a present between the back
+// buffer's clear and a layer keeps the colour it showed.
+TEST(LazyDevice, FlatLayersInARowFoldOneAfterAnotherButNotPastAPresent) {
+  FlatFixture twice;
+  const auto [reached, colour] = twice.Frame(nullptr, 2);
+  EXPECT_FALSE(reached);
+  EXPECT_EQ(2, twice.lazy.Folds());
+  EXPECT_EQ(0x9F304860u, colour);  // half of the texel again over the first layer's colour
+
+  // Frames handed on a frame late: the first frame's clear is still kept when the layer comes.
+  FlatFixture shown(false);
+  shown.Bind(nullptr);
+  shown.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  shown.lazy.Present();
+  shown.DrawLayer();
+  shown.lazy.Present();
+  shown.lazy.Flush();
+  EXPECT_EQ(0, shown.lazy.Folds());
+  EXPECT_EQ(1, shown.inner.Count("DrawUser"));
+}
+
+struct QuietCase {
+  const char* what;
+  std::function<void(FlatFixture&)> set;
+  uint32_t colour;  // every vertex's
+  bool leftOut;
+};
+
+// A small sprite drawn onto the back buffer whose blend can or cannot change an 8-bit value.
+TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
+  const auto state = [](uint32_t s, uint32_t v) { return [=](FlatFixture& f) { f.lazy.SetRenderState(s, v); }; };
+  const auto blend = [](uint32_t src, uint32_t dest) {
+    return [=](FlatFixture& f) {
+      f.lazy.SetRenderState(VRS_SRCBLEND, src);
+      f.lazy.SetRenderState(VRS_DESTBLEND, dest);
+    };
+  };
+  const auto adding = blend(VBLEND_SRCALPHA, VBLEND_ONE);
+  const std::vector<QuietCase> cases = {
+      {"alpha-over at alpha zero", nullptr, 0x00FFFFFFu, true},
+      {"alpha-over at alpha one step", nullptr, 0x01FFFFFFu, false},
+      {"both-source-alpha at alpha zero", blend(VBLEND_BOTHSRCALPHA, VBLEND_ZERO), 0x00FFFFFFu, true},
+      {"added, colour times alpha at 127 steps", adding, 0x017F7F7Fu, true},
+      {"added, colour times alpha at 128 steps", adding, 0x01807F7Fu, false},
+      {"added, alpha times itself at 121 steps", adding, 0x0B000000u, true},
+      {"added, alpha times itself at 144 steps", adding, 0x0C000000u, false},
+      {"one plus one of transparent black", blend(VBLEND_ONE, VBLEND_ONE), 0x00000000u, true},
+      {"one plus one of the faintest blue", blend(VBLEND_ONE, VBLEND_ONE), 0x00000001u, false},
+      {"blending off", state(VRS_ALPHABLENDENABLE, 0), 0x00FFFFFFu, false},
+      {"writing depth", [](FlatFixture& f) { f.lazy.SetRenderState(VRS_ZENABLE, 1), f.lazy.SetRenderState(VRS_ZWRITEENABLE, 1); },
+       0x00FFFFFFu, false},
+      {"depth tested but not written", [](FlatFixture& f) { f.lazy.SetRenderState(VRS_ZENABLE, 1), f.lazy.SetRenderState(VRS_ZWRITEENABLE, 0); },
+       0x00FFFFFFu, true},
+      {"stencil on", state(VRS_STENCILENABLE, 1), 0x00FFFFFFu, false},
+      {"fogged", state(VRS_FOGENABLE, 1), 0x00FFFFFFu, false},
+      {"lit", state(VRS_LIGHTING, 1), 0x00FFFFFFu, false},
+      {"textured, modulated", [](FlatFixture& f) { f.lazy.SetTexture(0, f.page); }, 0x00FFFFFFu, true},
+      {"textured, the texture alone",
+       [](FlatFixture& f) {
+         f.lazy.SetTexture(0, f.page);
+         f.lazy.SetStageModulate(false);
+       },
+       0x00FFFFFFu, false},
+  };
+  for (const QuietCase& c : cases) {
+    FlatFixture f;
+    f.Bind(nullptr);
+    f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    if (c.set) c.set(f);
+    const FlatFixture::Vertex sprite[3] = {{0, 0, 0.5f, c.colour, 0, 0}, {0.1f, 0, 0.5f, c.colour, 0, 0}, {0, 0.1f, 0.5f, c.colour, 0, 0}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 1, sprite, f.layout);
+    f.lazy.Present();
+    EXPECT_EQ(c.leftOut ? 0 : 1, f.inner.Count("DrawUser")) << c.what;
+  }
+}
+
 }  // namespace

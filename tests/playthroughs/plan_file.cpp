@@ -86,6 +86,19 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     }
     return true;
   }
+  if (StartsWith(rest, "again unless ")) {
+    goal->kind = GoalKind::kAgainUnless;
+    rest = Trim(rest.substr(13));
+    if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
+    for (const std::string& part : SplitAnd(rest)) {
+      Check c;
+      if (!ParseGoalCheck(part, &c, why)) return false;
+      if (c.kind == CheckKind::kPicture) return *why = "again unless waits for no picture", false;
+      goal->until.push_back(c);
+    }
+    return true;
+  }
+  if (rest == "again" || StartsWith(rest, "again ")) return *why = "again is written \"again unless <check>\"", false;
   if (rest == "dock by eye" || StartsWith(rest, "dock by eye ")) {
     goal->kind = GoalKind::kDockByEye;
     rest = rest.substr(11);
@@ -189,6 +202,15 @@ bool ParsePlanLine(const std::string& text, int number, const std::string& folde
   } else if (word == "now:") {
     if (!ParseCheck(rest, &l.check, why)) return false;
     l.kind = PlanKind::kMilestone;
+  } else if (word == "repeat") {
+    l.kind = PlanKind::kRepeat;
+    l.passes = 8;
+    if (!rest.empty()) {
+      long passes = 0;
+      if (!StartsWith(rest, "at most ") || !WholeNumber(Trim(rest.substr(8)), &passes) || passes < 1)
+        return *why = "repeat is written \"repeat\" or \"repeat at most K\" (K passes, 1 or more)", false;
+      l.passes = static_cast<int>(passes);
+    }
   } else if (word == "step") {
     return *why = "a plan's milestone is written \"now: <check>\": its step is the one the plan has reached", false;
   } else if (StartsWith(body, "click offer ") || body == "click accept" ||
@@ -214,6 +236,7 @@ bool ParsePlan(const std::string& text, const std::string& name, const std::stri
   int number = 0;
   bool anyMilestone = false;
   std::vector<std::string> kept;  // the words kept so far
+  long openRepeat = -1;           // the index of a repeat line not yet closed by its again
   while (std::getline(lines, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -227,8 +250,23 @@ bool ParsePlan(const std::string& text, const std::string& name, const std::stri
       *error = name + "/plan.txt line " + std::to_string(number) + ": " + why;
       return false;
     }
+    if (follows && l.kind == PlanKind::kRepeat && openRepeat >= 0)
+      follows = false, why = "a repeat inside a repeat: close the first with again unless";
+    if (follows && l.kind == PlanKind::kGoal && l.goal.kind == GoalKind::kAgainUnless) {
+      if (openRepeat < 0) follows = false, why = "again unless without a repeat before it";
+      else l.loopStart = static_cast<size_t>(openRepeat), openRepeat = -1;
+    }
+    if (!follows) {
+      *error = name + "/plan.txt line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    if (l.kind == PlanKind::kRepeat) openRepeat = static_cast<long>(plan.lines.size());
     anyMilestone = anyMilestone || l.kind == PlanKind::kMilestone;
     plan.lines.push_back(l);
+  }
+  if (openRepeat >= 0) {
+    *error = name + "/plan.txt line " + std::to_string(plan.lines[openRepeat].line) + ": repeat without an again unless after it";
+    return false;
   }
   if (!anyMilestone) {
     *error = name + "/plan.txt line " + std::to_string(number) + ": no milestone";

@@ -30,6 +30,14 @@
 //   click accept                    the selected offer's ACCEPT button, scrolled to and clicked
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
+//   repeat [at most K]              the lines up to the next "again unless" are played again
+//                                   while it does not hold, K passes in all at most (default 8)
+//   again unless <check> [and <check>]... [within N]
+//                                   wait until the checks hold (at most N steps, default 600);
+//                                   if they do not, back to the line after "repeat"; after its
+//                                   K-th pass the steering fails here. For what the steering
+//                                   cannot choose (a draw of the random source): the plan goes
+//                                   round until the game gives what it needs
 // and a target is one of
 //   global.<Name>                   the instance a global holds (global.Objective)
 //   global.<Name>.<Variable>        the instance held by a variable of that one (global.Mission.Ship)
@@ -57,18 +65,18 @@ struct Target {
   std::string text;      // as written
 };
 
-enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept };
+enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kAgainUnless };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
-  std::vector<Check> until;  // kUntil; kApproach, kWalkTo: where it ends ("": at the target)
+  std::vector<Check> until;  // kUntil, kAgainUnless; kApproach, kWalkTo: where it ends ("": at the target)
   Target target;             // kDock, kApproach, kAim, kWalkTo
   std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere)
   std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
   long within = 0;           // steps allowed
 };
 
-enum class PlanKind { kSetUp, kCommand, kGoal, kMilestone, kComment, kBlank };
+enum class PlanKind { kSetUp, kCommand, kGoal, kMilestone, kComment, kBlank, kRepeat };
 
 struct PlanLine {
   PlanKind kind = PlanKind::kBlank;
@@ -78,6 +86,8 @@ struct PlanLine {
   std::string comment;   // the comment after it, with its '#' ("": none)
   Goal goal;             // kGoal
   Check check;           // kMilestone
+  int passes = 0;        // kRepeat: the passes allowed
+  size_t loopStart = 0;  // an again goal: the index in Plan::lines of its repeat line (set by ParsePlan)
 };
 
 struct Plan {

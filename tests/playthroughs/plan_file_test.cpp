@@ -31,6 +31,9 @@ TEST(PlanFile, EachLineIsReadAsWhatItSays) {
       {"dock global.Mission.Ship", PlanKind::kGoal},
       {"click offer Difficulty == 0", PlanKind::kGoal},
       {"click accept", PlanKind::kGoal},
+      {"repeat", PlanKind::kRepeat},
+      {"repeat at most 3  # the seating's draw", PlanKind::kRepeat},
+      {"again unless pod.State == 2", PlanKind::kGoal},
   };
   for (const Case& c : cases) {
     Playthrough setUp;
@@ -116,6 +119,15 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
       {"now: player.Money > {money}\n", "p/plan.txt line 1: {money} is kept by no line before this one"},
       {"until player.Money > {money}\nnow: keep player.Money as money\n", "p/plan.txt line 1: {money} is kept by no line before this one"},
       {"until keep player.Money as money\n", "p/plan.txt line 1: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
+      {"repeat at most 0\n", "p/plan.txt line 1: repeat is written \"repeat\" or \"repeat at most K\" (K passes, 1 or more)"},
+      {"repeat twice\n", "p/plan.txt line 1: repeat is written \"repeat\" or \"repeat at most K\" (K passes, 1 or more)"},
+      {"wait 3\nagain unless pod.State == 2\n", "p/plan.txt line 2: again unless without a repeat before it"},
+      {"repeat\nwait 3\nrepeat\n", "p/plan.txt line 3: a repeat inside a repeat: close the first with again unless"},
+      {"wait 1\nrepeat at most 2\nwait 3\nnow: pod.State == 2\n", "p/plan.txt line 2: repeat without an again unless after it"},
+      {"repeat\nagain pod.State == 2\n", "p/plan.txt line 2: again is written \"again unless <check>\""},
+      {"repeat\nagain unless picture \"a.png\"\n", "p/plan.txt line 2: again unless waits for no picture"},
+      {"repeat\nagain unless keep pod.State as s\n", "p/plan.txt line 2: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
+      {"repeat\nagain unless pod.State > {s}\nnow: keep pod.State as s\n", "p/plan.txt line 2: {s} is kept by no line before this one"},
       {"walk to oKeycard until keep player.Money as money\n", "p/plan.txt line 1: a goal keeps no value: keep is written as a milestone (now: keep ...)"},
   };
   for (const Case& c : cases) {
@@ -139,6 +151,29 @@ TEST(PlanFile, APlanKeepsItsLinesInOrder) {
   EXPECT_EQ(plan.lines[4].line, 5);
   EXPECT_EQ(plan.lines[4].check.text, "menu == \"Game\"");
   EXPECT_EQ(plan.lines[4].comment, "# seated");
+}
+
+// A repeat's passes and where its again sends the steering back: the line after the repeat, with
+// the passes it allows.
+TEST(PlanFile, AnAgainGoesBackToItsRepeat) {
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan("wait 3\nrepeat at most 5\ntap e\nagain unless some oPlayer.Status == \"Captured\" and pod.State == 2 within 60\n"
+                        "repeat\nwait 1\nagain unless pod.State == 0\nnow: pod.State == 0\n",
+                        "p", "/p", &plan, &error))
+      << error;
+  ASSERT_EQ(plan.lines.size(), 8u);
+  EXPECT_EQ(plan.lines[1].passes, 5);
+  const Goal& first = plan.lines[3].goal;
+  EXPECT_EQ(first.kind, GoalKind::kAgainUnless);
+  EXPECT_EQ(plan.lines[3].loopStart, 1u);
+  EXPECT_EQ(first.within, 60);
+  ASSERT_EQ(first.until.size(), 2u);
+  EXPECT_EQ(first.until[0].value.quantifier, Quantifier::kSome);
+  EXPECT_EQ(first.until[1].number, 2);
+  EXPECT_EQ(plan.lines[4].passes, 8);
+  EXPECT_EQ(plan.lines[6].loopStart, 4u);
+  EXPECT_EQ(plan.lines[6].goal.within, 600);
 }
 
 // The steering tool records a script as it grows: command by command it must make the bytes the

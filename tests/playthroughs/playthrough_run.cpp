@@ -35,6 +35,7 @@
 #include "platform/audio/audio.h"
 #include "platform/fs/fs.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/video.h"
 #include "room/run_state.h"
 #include "core/memory_manager.h"
@@ -891,7 +892,9 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       else
         report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
-    if (auto* lazy = dynamic_cast<LazyDevice*>(Video_Device())) report.drawsLeftOut = lazy->LeftOut();
+    VideoDevice* device = Video_Device();
+    if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) device = reuse->Inner();
+    if (auto* lazy = dynamic_cast<LazyDevice*>(device)) report.drawsLeftOut = lazy->LeftOut();
     g_host = nullptr;
     g_playing = nullptr;
     // A steering that failed keeps what it gave too, to be replayed up to where it failed.

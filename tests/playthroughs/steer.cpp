@@ -340,6 +340,12 @@ bool Steerer::Next(long step, std::string* command, std::string* error) {
         pending_.push_back(l.comment);
         ++at_;
         continue;
+      case PlanKind::kRepeat:
+        FlushComments(&script_);
+        script_.push_back({true, "# " + Trim(WithoutComment(l.text)) + (l.comment.empty() ? "" : "  " + l.comment.substr(1))});
+        passes_ = 1;
+        ++at_;
+        continue;
       case PlanKind::kSetUp:
         FlushComments(&milestones_);
         milestones_.push_back({false, l.command + (l.comment.empty() ? "" : "  " + l.comment)});
@@ -378,6 +384,16 @@ bool Steerer::Next(long step, std::string* command, std::string* error) {
           ++at_;
           continue;
         }
+        if (step - goalStart_ > l.goal.within && l.goal.kind == GoalKind::kAgainUnless) {
+          const PlanLine& repeat = plan_.lines[l.loopStart];
+          if (passes_ >= repeat.passes)
+            return refuse(Trim(WithoutComment(l.text)) + ": still not after " + std::to_string(passes_) + " passes" + Where(step));
+          ++passes_;
+          script_.push_back({true, "# again, pass " + std::to_string(passes_) + " (plan.txt line " + std::to_string(repeat.line) + ")"});
+          goalStart_ = -1;
+          at_ = l.loopStart + 1;
+          continue;
+        }
         if (step - goalStart_ > l.goal.within)
           return refuse(Trim(WithoutComment(l.text)) + ": not done within " + std::to_string(l.goal.within) + " steps" + Where(step));
         if (queue_.empty()) queue_.push_back("wait 1");
@@ -397,6 +413,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
   const Goal& g = l.goal;
   switch (g.kind) {
     case GoalKind::kUntil:
+    case GoalKind::kAgainUnless:
       for (const Check& c : g.until) {
         std::string value, why;
         if (!live::CheckNow(c, &value, &why)) return false;

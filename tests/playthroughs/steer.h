@@ -88,6 +88,7 @@ class Steerer {
   const Plan& plan_;
   int windowWidth_, windowHeight_;
   size_t at_ = 0;             // the plan line being played
+  int passes_ = 1;            // the pass of the repeat being played
   long goalStart_ = -1;       // the step its goal began, -1 before it has
   int goalPhase_ = 0;         // where the goal's own sequence is
   long phaseStart_ = 0;       // the step that phase began

@@ -20,6 +20,7 @@
 #include "core/timing.h"
 #include "core/wall_clock.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "tools/container/container_writer.h"
@@ -54,15 +55,22 @@ bool SizedDisplayCreateWindow(const VideoWindowDesc& desc) {
 
 // The device in front of the platform's while a run draws only what it reads back.
 LazyDevice* g_lazyDevice = nullptr;
+ReuseDevice* g_reuseDevice = nullptr;
 
 VideoDevice* LazyCreateDevice(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
   VideoDevice* inner = g_platformBackend->createDevice(params, capsOut);
   if (!inner) return nullptr;
   g_lazyDevice = new LazyDevice(inner, false);
-  return g_lazyDevice;
+  g_reuseDevice = new ReuseDevice(g_lazyDevice);
+  return g_reuseDevice;
 }
 
 void LazyDestroyDevice(VideoDevice* device) {
+  if (device && device == g_reuseDevice) {
+    delete g_reuseDevice;  // sends on what it holds and lets its caches go
+    g_reuseDevice = nullptr;
+    device = g_lazyDevice;
+  }
   if (device && device == g_lazyDevice) {
     VideoDevice* inner = g_lazyDevice->Inner();
     delete g_lazyDevice;  // hands on what it still keeps

@@ -55,7 +55,8 @@ class TestHost {
     // covers (0, 0: the platform's own display). A game whose resolution follows its window then
     // draws every frame at this size.
     int displayWidth = 0, displayHeight = 0;
-    // With the real device: draws whose pixels nothing reads back are left out (see LazyDevice);
+    // With the real device: draws whose pixels nothing reads back are left out (see LazyDevice) and a
+    // still picture is drawn once and copied (see ReuseDevice);
     // what the run reads back is what it would be had everything been drawn.
     bool drawOnlyWhatIsRead = false;
   };

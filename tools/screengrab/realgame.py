@@ -39,30 +39,46 @@ def setup(playthrough):
     return save, width, height
 
 
-def scaled_script(playthrough, scale):
-    """The playthrough's script with its mouse pixels scaled to the larger screen."""
+def scaled_script(playthrough, mouse, text=None):
+    """The playthrough's script (or `text`) with its mouse pixels moved by `mouse(x, y)` to the
+    screen the game runs on."""
+    if text is None:
+        with open(os.path.join(playthroughs, playthrough, "script.txt")) as f:
+            text = f.read()
     lines = []
-    with open(os.path.join(playthroughs, playthrough, "script.txt")) as f:
-        for line in f:
-            words = line.split()
-            if len(words) == 3 and words[0] == "move":
-                line = "move %d %d\n" % (int(words[1]) * scale, int(words[2]) * scale)
-            lines.append(line)
+    for line in text.splitlines(True):
+        words = line.split()
+        if len(words) == 3 and words[0] == "move":
+            x, y = mouse(int(words[1]), int(words[2]))
+            line = "move %d %d\n" % (round(x), round(y))
+        lines.append(line)
     return "".join(lines)
 
 
 class Game:
     """One run: `with Game(playthrough, scale, steps) as g:` then `g.feed(step)` as far as wanted.
 
+    `scale` multiplies the playthrough's display size (it may be a fraction: 1.5 makes a 960x720
+    display 1440x1080); `size`, a (width, height), sets the screen instead, the mouse scaled by
+    its width, or (`mouse` a function of x, y and the two sizes giving the new x, y) as it says.
+    `script` plays that text in place of the playthrough's script; `taskset` pins the game to
+    those cores; `bin_dir` takes the game and its tools from that folder.
+
     `extra_env` and `args` add to the game's environment and command line (by default it runs
     with -noaudio); `g.work` is the run's temporary folder, removed at the end."""
 
-    def __init__(self, playthrough, scale=1, steps=None, args=("-noaudio",), extra_env=None):
-        self.playthrough, self.scale, self.args = playthrough, scale, list(args)
+    def __init__(self, playthrough, scale=1, steps=None, args=("-noaudio",), extra_env=None, size=None,
+                 bin_dir=None, taskset=None, script=None, mouse=None):
+        self.playthrough, self.args = playthrough, list(args)
         self.extra_env = extra_env or {}
-        self.bin_dir = binaries()
+        self.bin_dir = bin_dir or binaries()
+        self.taskset, self.script, self.mouse = taskset, script, mouse
         self.save, width, height = setup(playthrough)
-        self.size = (width * scale, height * scale)
+        self.display = (width, height)
+        if size:
+            self.size, self.scale = tuple(size), size[0] / width
+        else:
+            self.size, self.scale = (round(width * scale), round(height * scale)), scale
         self.steps = steps
         self.work = tempfile.mkdtemp(prefix="real_game_")
         self.xvfb = self.game = self.pipe = None
@@ -72,7 +88,7 @@ class Game:
     def __enter__(self):
         script = os.path.join(self.work, "script.txt")
         with open(script, "w") as f:
-            f.write(scaled_script(self.playthrough, self.scale))
+            f.write(self.scaled_script())
         rec = os.path.join(self.work, "script.rec")
         subprocess.run([os.path.join(self.bin_dir, "input_script"), script, rec], check=True,
                        stdout=subprocess.DEVNULL)
@@ -93,10 +109,16 @@ class Game:
         self.log_path = os.path.join(self.work, "game.log")
         log = open(self.log_path, "w")
         self.started = time.time()
-        self.game = subprocess.Popen([os.path.join(self.bin_dir, "driftwake")] + self.args + ["-playback", fifo],
+        pin = ["taskset", "-c", self.taskset] if self.taskset else []
+        self.game = subprocess.Popen(pin + [os.path.join(self.bin_dir, "driftwake")] + self.args + ["-playback", fifo],
                                      cwd=here, env=self.env, stdout=log, stderr=subprocess.STDOUT)
         self.pipe = open(fifo, "wb", buffering=0)  # opens once the game opens its end
         return self
+
+    def scaled_script(self):
+        if self.mouse:
+            return scaled_script(self.playthrough, lambda x, y: self.mouse(x, y, self.display, self.size), self.script)
+        return scaled_script(self.playthrough, lambda x, y: (x * self.scale, y * self.scale), self.script)
 
     def feed(self, step):
         """Feeds records until the game has been given `step` steps."""

@@ -29,6 +29,7 @@
 
 #include "platform/video/gl/gl_device.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
@@ -152,9 +153,10 @@ int main() {
   viaOpenGL.swap = [] { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); };
   viaOpenGL.drawableSize = [](int* w, int* h) { SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), w, h); };
   viaOpenGL.setSwapInterval = [](int interval) { SDL_GL_SetSwapInterval(interval); };
-  // A window's device is the lazy one in front of the OpenGL device.
+  // A window's device is the reusing one in front of the lazy one in front of the OpenGL device.
   VideoDevice* gl = device;
-  if (auto* lazy = dynamic_cast<LazyDevice*>(device)) gl = lazy->Inner();
+  if (auto* reuse = dynamic_cast<ReuseDevice*>(gl)) gl = reuse->Inner();
+  if (auto* lazy = dynamic_cast<LazyDevice*>(gl)) gl = lazy->Inner();
   static_cast<GLDevice*>(gl)->SetHost(viaOpenGL);
   Fill(device, true);
   Report(x, "marked-gl", kMark);

@@ -1,6 +1,7 @@
 -- LÖVE's start of a one-line game: the first frame drawn ends it. With TEXTURES=<folder> every PNG
 -- in it is loaded as an image first (the game's texture pages, as a recorded scene holds them), and
--- the resident memory at the first frame is printed.
+-- the resident memory at the first frame is printed. With HOLD set the textures are drawn at full
+-- size and the window stays until the program is ended, so the picture can be seen on the screen.
 local folder = os.getenv("TEXTURES")
 local images = {}
 if folder and folder ~= "" then
@@ -16,8 +17,11 @@ if folder and folder ~= "" then
   end
   list:close()
 end
+local hold = os.getenv("HOLD")
 function love.draw()
-  for i = 1, #images do love.graphics.draw(images[i], 0, 0, 0, 0.01, 0.01) end
+  local scale = hold and 1 or 0.01
+  for i = 1, #images do love.graphics.draw(images[i], 0, 0, 0, scale, scale) end
+  if hold then return end
   collectgarbage()
   local status = io.open("/proc/self/status")
   local kb = status and status:read("*a"):match("VmRSS:%s*(%d+)") or "0"

@@ -11,6 +11,8 @@ namespace {
 // a host that never presents cannot grow without bound.
 constexpr size_t kMaxKeptBytes = size_t(64) << 20;
 constexpr size_t kMaxKeptCalls = 400000;
+// The most texels a flat layer's samples may take, read back to tell whether they give one colour.
+constexpr int kMostFlatTexels = 64;
 
 int BytesPerPixel(VideoFormat format) { return format == VFMT_A4R4G4B4 || format == VFMT_R16F ? 2 : 4; }
 
@@ -68,6 +70,7 @@ void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function
     const int64_t epoch = CurrentEpoch(targets_[slot]);
     call.writes.push_back(epoch);
     if (touchesDepth) EpochOf(epoch).depthTouched = true;
+    EpochOf(epoch).clearSerial = -1;
     // Whatever is drawn into a texture makes its upload's opacity stale.
     if (targets_[slot]) {
       auto it = textures_.find(targets_[slot]);
@@ -77,6 +80,8 @@ void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function
   for (const auto& [stage, texture] : stageTextures_) {
     if (!texture) continue;
     const int64_t epoch = CurrentEpoch(texture);
+    // What read the clear's colour must keep reading it.
+    EpochOf(epoch).clearSerial = -1;
     if (std::find(call.writes.begin(), call.writes.end(), epoch) == call.writes.end()) call.reads.push_back(epoch);
   }
   if (depthTest_ || stencilTest_) depthUsed_ = true;
@@ -114,6 +119,7 @@ void LazyDevice::HandOn(size_t end) {
     else if (call.unseen) call.unseen(inner_);
   }
   calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
+  firstSerial_ += static_cast<int64_t>(end);
   keptBytes_ = 0;
   ForgetOldEpochs();
 }
@@ -141,6 +147,7 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   renderStates_.clear();
   stage0Samplers_.clear();
   transforms_.clear();
+  // The stage's modulation is no render state: a reset keeps it, as the devices behind this one do.
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
   return ok;
@@ -157,6 +164,8 @@ void LazyDevice::EndScene() {
 
 bool LazyDevice::Present() {
   if (presentsShown_) EpochOf(backEpoch_).seen = true;
+  // What was shown keeps the colour it was cleared to.
+  EpochOf(backEpoch_).clearSerial = -1;
   // The frame before this one is handed on: by now its targets' next clears, if any, are known.
   size_t previous = calls_.size();
   while (previous > 0 && calls_[previous - 1].kind != Kind::kPresent) --previous;
@@ -198,11 +207,13 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   // A clear of every pixel starts a new epoch of each bound target; what the old one held is seen
   // only if something read it before now.
   const bool keepsDepth = depthUsed_ && (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) != (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
+  bool whole = false;
   if ((flags & VCLEAR_TARGET) && !keepsDepth) {
     for (int slot = 0; slot < 4; ++slot) {
       if (slot > 0 && !targets_[slot]) continue;
       if (!ViewportCoversWhole(targets_[slot])) continue;
       StartEpoch(targets_[slot]);
+      whole = whole || slot == 0;
     }
   }
   // Left out, a clear still clears depth and stencil, which later draws may test.
@@ -211,7 +222,12 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
     const uint32_t rest = flags & ~uint32_t(VCLEAR_TARGET);
     unseen = [=](VideoDevice* d) { d->Clear(rest, colour, z, stencil); };
   }
+  const int64_t serial = NextSerial();
   KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }, std::move(unseen));
+  if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
+    Epoch& e = EpochOf(CurrentEpoch(targets_[0]));
+    e.clearSerial = serial, e.clearFlags = flags, e.clearColour = colour, e.clearZ = z, e.clearStencil = stencil;
+  }
 }
 
 void LazyDevice::StartEpoch(VideoTexture* target) {
@@ -284,6 +300,33 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
   VideoTexture* texture = nullptr;
   if (auto it = stageTextures_.find(0); it != stageTextures_.end()) texture = it->second;
   if (texture && (!uv || uv->type != VVT_FLOAT2)) return false;
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  if (!Project(vertices, count, layout, *position, &points, &ws)) return false;
+  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
+  // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
+  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
+                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+  if (holding.empty()) return false;
+  if (!opaqueAlpha) return true;
+  // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
+  // or under them, within the draw.
+  for (const auto& t : holding)
+    for (int i : t)
+      if (colour && vertex(i)[colour->offset + 3] != 0xFF) return false;
+  if (!texture) return true;
+  auto it = textures_.find(texture);
+  if (it == textures_.end() || !it->second.opacity) return false;
+  const TextureFacts& facts = it->second;
+  int box[4];
+  if (!SampledTexels(holding, points, ws, vertices, layout, *uv, facts.width, facts.height, box)) return false;
+  return facts.opacity->AllOpaque(box[0], box[1], box[2], box[3]);
+}
+
+bool LazyDevice::Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                         const VideoVertexElement& position, std::vector<CoverPoint>* points,
+                         std::vector<double>* ws) const {
   float m[16];
   {
     auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
@@ -300,39 +343,30 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
     multiply(wv, world->second.data(), view->second.data());
     multiply(m, wv, projection->second.data());
   }
-  std::vector<CoverPoint> points;
-  std::vector<double> ws;
-  points.reserve(count);
-  ws.reserve(count);
+  points->clear(), ws->clear();
+  points->reserve(count);
+  ws->reserve(count);
   const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
-  auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
   for (int i = 0; i < count; ++i) {
     float p[3];
-    std::memcpy(p, vertex(i) + position->offset, sizeof p);
+    std::memcpy(p, vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
     const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
     const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
     const double cz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
     const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
     // In front of the eye and within the depth range, so no clip plane cuts it.
     if (!(cw > 0) || cz < 0 || cz > cw) return false;
-    points.push_back(CoverPoint{static_cast<float>(vx + (cx / cw + 1) * 0.5 * vw),
-                                static_cast<float>(vy + (1 - cy / cw) * 0.5 * vh)});
-    ws.push_back(cw);
+    points->push_back(CoverPoint{static_cast<float>(vx + (cx / cw + 1) * 0.5 * vw),
+                                 static_cast<float>(vy + (1 - cy / cw) * 0.5 * vh)});
+    ws->push_back(cw);
   }
-  // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
-  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
-                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
-  if (holding.empty()) return false;
-  if (!opaqueAlpha) return true;
-  // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
-  // or under them, within the draw.
-  for (const auto& t : holding)
-    for (int i : t)
-      if (colour && vertex(i)[colour->offset + 3] != 0xFF) return false;
-  if (!texture) return true;
-  auto it = textures_.find(texture);
-  if (it == textures_.end() || !it->second.opacity) return false;
-  const TextureFacts& facts = it->second;
+  return true;
+}
+
+bool LazyDevice::SampledTexels(const std::vector<std::array<int, 3>>& holding, const std::vector<CoverPoint>& points,
+                               const std::vector<double>& ws, const uint8_t* vertices, const VideoVertexLayout& layout,
+                               const VideoVertexElement& uv, int width, int height, int box[4]) const {
+  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
   // The coordinates the target's pixels sample: under a flat projection each triangle's are an
   // affine function of the pixel position, so those at the viewport's corners bound them; else the
   // triangles' own vertices do.
@@ -342,7 +376,8 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
   };
   for (const auto& t : holding) {
     float tc[3][2];
-    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertex(t[k]) + uv->offset, sizeof tc[k]);
+    for (int k = 0; k < 3; ++k)
+      std::memcpy(tc[k], vertices + static_cast<size_t>(layout.stride) * t[k] + uv.offset, sizeof tc[k]);
     const CoverPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
     const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
     const bool flat = ws[t[0]] == ws[t[1]] && ws[t[1]] == ws[t[2]];
@@ -360,15 +395,200 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
   }
   // Every texel a sample within that range may take, a filter's neighbour included; past an edge
   // only a clamped address stays within the texture.
-  const int x0 = static_cast<int>(std::floor(u0 * facts.width - 0.5)), x1 = static_cast<int>(std::floor(u1 * facts.width + 0.5)) + 1;
-  const int y0 = static_cast<int>(std::floor(v0 * facts.height - 0.5)), y1 = static_cast<int>(std::floor(v1 * facts.height + 0.5)) + 1;
+  const int x0 = static_cast<int>(std::floor(u0 * width - 0.5)), x1 = static_cast<int>(std::floor(u1 * width + 0.5)) + 1;
+  const int y0 = static_cast<int>(std::floor(v0 * height - 0.5)), y1 = static_cast<int>(std::floor(v1 * height + 0.5)) + 1;
   auto clamped = [&](uint32_t sampler) {
     auto s = stage0Samplers_.find(sampler);
     return s != stage0Samplers_.end() && s->second == VTADDRESS_CLAMP;
   };
-  if ((x0 < 0 || x1 > facts.width) && !clamped(VSS_ADDRESSU)) return false;
-  if ((y0 < 0 || y1 > facts.height) && !clamped(VSS_ADDRESSV)) return false;
-  return facts.opacity->AllOpaque(std::max(x0, 0), std::max(y0, 0), std::min(x1, facts.width), std::min(y1, facts.height));
+  if ((x0 < 0 || x1 > width) && !clamped(VSS_ADDRESSU)) return false;
+  if ((y0 < 0 || y1 > height) && !clamped(VSS_ADDRESSV)) return false;
+  box[0] = std::clamp(x0, 0, width - 1), box[1] = std::clamp(y0, 0, height - 1);
+  box[2] = std::clamp(x1, box[0] + 1, width), box[3] = std::clamp(y1, box[1] + 1, height);
+  return true;
+}
+
+namespace {
+// A blend factor of those a flat layer may use, in steps of 1/255, from the source's alpha.
+bool FlatFactor(uint32_t f) { return f == VBLEND_ZERO || f == VBLEND_ONE || f == VBLEND_SRCALPHA || f == VBLEND_INVSRCALPHA; }
+double Factor(uint32_t f, double sourceAlpha) {
+  switch (f) {
+    case VBLEND_ZERO: return 0;
+    case VBLEND_ONE: return 255;
+    case VBLEND_SRCALPHA: return sourceAlpha;
+    default: return 255 - sourceAlpha;
+  }
+}
+int Round8(double v) { return static_cast<int>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5)); }
+// One channel of the blend of texel `t` times vertex colour `c` (alpha `ta` times `ca`) onto `d`,
+// all in steps of 1/255. Renderers differ in where they round: `stages` rounds the modulated
+// source and each product to a step, else only the sum is.
+int BlendChannel(bool stages, bool modulate, int t, int c, int ta, int ca, int d, uint32_t fs, uint32_t fd) {
+  double s = modulate ? t * c / 255.0 : t, sa = modulate ? ta * ca / 255.0 : ta;
+  if (!stages) return Round8(s * Factor(fs, sa) / 255 + d * Factor(fd, sa) / 255);
+  s = Round8(s), sa = Round8(sa);
+  return std::min(255, Round8(s * Factor(fs, sa) / 255) + Round8(d * Factor(fd, sa) / 255));
+}
+}  // namespace
+
+bool LazyDevice::ChangesNoPixel(const uint8_t* vertices, int count, const VideoVertexLayout& layout) const {
+  // Depth and stencil stay as they were only with depth writes and stencil off; fog and lighting
+  // would change the source's colour.
+  if (shader_ || stencilTest_ || (depthTest_ && !StateIs(VRS_ZWRITEENABLE, 0))) return false;
+  if (!StateIs(VRS_LIGHTING, 0) || !StateIs(VRS_FOGENABLE, 0) || !StateIs(VRS_ALPHABLENDENABLE, 1)) return false;
+  uint32_t src = 0, dest = 0;
+  if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
+  if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  auto texture = stageTextures_.find(0);
+  // A texel is at most one, so the vertices' colours bound the source only when they modulate it.
+  if (texture != stageTextures_.end() && texture->second && modulate_ != 1) return false;
+  int most[4] = {255, 255, 255, 255};  // blue, green, red, alpha; no colour is white
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage != VVU_COLOUR) continue;
+    if (e.type != VVT_COLOUR) return false;
+    std::fill(most, most + 4, 0);
+    for (int v = 0; v < count; ++v)
+      for (int ch = 0; ch < 4; ++ch)
+        most[ch] = std::max<int>(most[ch], vertices[static_cast<size_t>(layout.stride) * v + e.offset + ch]);
+    break;
+  }
+  if (src == VBLEND_SRCALPHA && dest == VBLEND_INVSRCALPHA) return most[3] == 0;
+  if (src == VBLEND_SRCALPHA && dest == VBLEND_ONE) {
+    // Each channel, alpha too, adds colour times alpha: under half a step, it rounds away.
+    for (int ch = 0; ch < 4; ++ch)
+      if (most[ch] * most[3] > 127) return false;
+    return true;
+  }
+  if (src == VBLEND_ONE && dest == VBLEND_ONE) return std::max({most[0], most[1], most[2], most[3]}) == 0;
+  return false;
+}
+
+bool LazyDevice::FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) {
+  if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
+  Epoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
+  if (epoch.clearSerial < firstSerial_ || depthTest_ || stencilTest_ || !ViewportCoversWhole(targets_[0])) return false;
+  if (targets_[0]) {
+    auto it = textures_.find(targets_[0]);
+    if (it == textures_.end() || it->second.format != VFMT_A8R8G8B8) return false;
+  }
+  if (!StateIs(VRS_FILLMODE, VFILL_SOLID) || !StateIs(VRS_CULLMODE, VCULL_NONE) || !StateIs(VRS_COLORWRITEENABLE, 15) ||
+      !StateIs(VRS_LIGHTING, 0) || !StateIs(VRS_FOGENABLE, 0))
+    return false;
+  uint32_t test = 0, blend = 0, src = VBLEND_ONE, dest = VBLEND_ZERO;
+  if (!RenderState(VRS_ALPHATESTENABLE, &test) || (test && !StateIs(VRS_ALPHAFUNC, VCMP_ALWAYS))) return false;
+  if (!RenderState(VRS_ALPHABLENDENABLE, &blend)) return false;
+  if (blend) {
+    if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
+    if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+    else if (src == VBLEND_BOTHINVSRCALPHA) src = VBLEND_INVSRCALPHA, dest = VBLEND_SRCALPHA;
+    if (!FlatFactor(src) || !FlatFactor(dest)) return false;
+  }
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_POSITION && !position) position = &e;
+    else if (e.usage == VVU_POSITIONT) return false;
+    else if (e.usage == VVU_COLOUR && !colour) colour = &e;
+    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !uv) uv = &e;
+  }
+  if (!position || position->type != VVT_FLOAT3 || (colour && colour->type != VVT_COLOUR)) return false;
+  // One colour at every vertex, so every pixel takes it whatever the shading.
+  uint32_t vertexColour = 0xFFFFFFFFu;
+  if (colour) {
+    std::memcpy(&vertexColour, vertices + colour->offset, 4);
+    for (int i = 1; i < count; ++i) {
+      uint32_t c = 0;
+      std::memcpy(&c, vertices + static_cast<size_t>(layout.stride) * i + colour->offset, 4);
+      if (c != vertexColour) return false;
+    }
+  }
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  if (!Project(vertices, count, layout, *position, &points, &ws)) return false;
+  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
+                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+  // Each pixel drawn once: by the triangles that hold the target, and by nothing else of the draw.
+  if (holding.empty()) return false;
+  const double x0 = vx - 1, y0 = vy - 1, x1 = vx + vw + 1, y1 = vy + vh + 1;
+  auto misses = [&](int a, int b, int c) {
+    // An edge whose line has the target on the side away from the triangle's third corner.
+    const int corner[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
+    for (const auto& k : corner) {
+      const CoverPoint &p = points[k[0]], &q = points[k[1]], &r = points[k[2]];
+      auto side = [&](double x, double y) { return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x); };
+      const double apex = side(r.x, r.y);
+      bool away = apex != 0;
+      for (double x : {x0, x1})
+        for (double y : {y0, y1}) away = away && side(x, y) * apex < 0;
+      if (away) return true;
+    }
+    return false;
+  };
+  const int triangles = primitiveType == VPT_TRIANGLELIST ? count / 3 : count - 2;
+  for (int i = 0; i < triangles; ++i) {
+    std::array<int, 3> t = primitiveType == VPT_TRIANGLELIST ? std::array<int, 3>{3 * i, 3 * i + 1, 3 * i + 2}
+                           : primitiveType == VPT_TRIANGLEFAN ? std::array<int, 3>{0, i + 1, i + 2}
+                                                              : std::array<int, 3>{i, i + 1, i + 2};
+    if (std::find(holding.begin(), holding.end(), t) == holding.end() && !misses(t[0], t[1], t[2])) return false;
+  }
+  // The texels' lowest and highest values in each channel (blue, green, red, alpha).
+  int low[4] = {255, 255, 255, 255}, high[4] = {255, 255, 255, 255};
+  bool modulate = true;
+  VideoTexture* texture = nullptr;
+  if (auto it = stageTextures_.find(0); it != stageTextures_.end()) texture = it->second;
+  if (texture) {
+    auto it = textures_.find(texture);
+    // Only texels known from their upload, all of it handed on, can be read from the inner device.
+    if (it == textures_.end() || it->second.renderTarget || it->second.format != VFMT_A8R8G8B8 || !it->second.opacity ||
+        it->second.uploadSerial >= firstSerial_ || modulate_ < 0 || !uv || uv->type != VVT_FLOAT2)
+      return false;
+    modulate = modulate_ == 1;
+    int box[4];
+    if (!SampledTexels(holding, points, ws, vertices, layout, *uv, it->second.width, it->second.height, box)) return false;
+    const int w = box[2] - box[0], h = box[3] - box[1];
+    if (w * h > kMostFlatTexels) return false;
+    uint8_t texels[kMostFlatTexels * 4];
+    // Only pages uploaded and not drawn into are read, so the read waits for no drawing.
+    if (!inner_->ReadPixels(texture, box[0], box[1], w, h, texels, w * 4)) return false;
+    std::fill(low, low + 4, 255), std::fill(high, high + 4, 0);
+    for (int i = 0; i < w * h; ++i)
+      for (int ch = 0; ch < 4; ++ch)
+        low[ch] = std::min<int>(low[ch], texels[i * 4 + ch]), high[ch] = std::max<int>(high[ch], texels[i * 4 + ch]);
+  }
+  // A filtered texel lies between the lowest and highest in each channel; a colour channel's blend
+  // is linear in the texel's colour and in its alpha, so the corners of that range bound it, and the
+  // alpha channel's is tried at each alpha.
+  const uint32_t d = epoch.clearColour;
+  const int dest8[4] = {int(d & 0xFF), int(d >> 8 & 0xFF), int(d >> 16 & 0xFF), int(d >> 24)};
+  const int c8[4] = {int(vertexColour & 0xFF), int(vertexColour >> 8 & 0xFF), int(vertexColour >> 16 & 0xFF),
+                     int(vertexColour >> 24)};
+  uint32_t result = 0;
+  for (int ch = 0; ch < 4; ++ch) {
+    int value = -1;
+    auto same = [&](int v) {
+      if (value < 0) value = v;
+      return v == value;
+    };
+    for (bool stages : {false, true}) {
+      if (ch < 3) {
+        for (int t : {low[ch], high[ch]})
+          for (int ta : {low[3], high[3]})
+            if (!same(BlendChannel(stages, modulate, t, c8[ch], ta, c8[3], dest8[ch], src, dest))) return false;
+      } else {
+        for (int ta = low[3]; ta <= high[3]; ++ta)
+          if (!same(BlendChannel(stages, modulate, ta, c8[3], ta, c8[3], dest8[3], src, dest))) return false;
+      }
+    }
+    result |= uint32_t(value) << (8 * ch);
+  }
+  Call& clear = calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)];
+  const uint32_t flags = epoch.clearFlags, stencil = epoch.clearStencil;
+  const float z = epoch.clearZ;
+  clear.run = [=](VideoDevice* dev) { dev->Clear(flags, result, z, stencil); };
+  epoch.clearColour = result;
+  return true;
 }
 
 VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -422,6 +642,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   for (int r = 0; r < height; ++r)
     std::memcpy(packed.data() + row * r, static_cast<const uint8_t*>(pixels) + static_cast<size_t>(pitch) * r, row);
   keptBytes_ += packed.size();
+  it->second.uploadSerial = NextSerial();
   Keep([=, packed = std::move(packed)](VideoDevice* d) {
     d->UpdateTexture(texture, level, x, y, width, height, packed.data(), static_cast<int>(row));
   });
@@ -442,6 +663,8 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   if (destRect) std::copy(destRect, destRect + 4, to.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
   if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
+  EpochOf(CurrentEpoch(dest)).clearSerial = -1;
+  EpochOf(CurrentEpoch(source)).clearSerial = -1;
   Call call{Kind::kPixels,
             [=](VideoDevice* d) { d->StretchRect(source, hasFrom ? from.data() : nullptr, dest, hasTo ? to.data() : nullptr, linear); },
             {CurrentEpoch(dest)}, {CurrentEpoch(source)}};
@@ -467,6 +690,7 @@ void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
 }
 
 void LazyDevice::SetStageModulate(bool on) {
+  modulate_ = on ? 1 : 0;
   Keep([on](VideoDevice* d) { d->SetStageModulate(on); });
 }
 
@@ -494,6 +718,14 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   std::vector<uint8_t> copy = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
+  if (ChangesNoPixel(copy.data(), n, layout)) {
+    ++leftOut_;
+    return true;
+  }
+  if (FoldsIntoClear(primitiveType, copy.data(), n, layout)) {
+    ++leftOut_, ++folds_;
+    return true;
+  }
   keptBytes_ += copy.size();
   if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
     StartEpoch(targets_[0]);

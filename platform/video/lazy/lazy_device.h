@@ -42,6 +42,8 @@ class LazyDevice : public VideoDevice {
   int64_t LeftOut() const { return leftOut_; }
   // Draws taken as hiding the whole of their target.
   int64_t Covers() const { return covers_; }
+  // Draws of one flat colour over a whole target just cleared, made part of the clear's colour.
+  int64_t Folds() const { return folds_; }
 
   const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
   bool Reset(const VideoPresentParams& params) override;
@@ -94,6 +96,11 @@ class LazyDevice : public VideoDevice {
     bool seen = false;
     bool live = false;  // worked out when calls are handed on
     bool depthTouched = false;  // a draw into it tested or wrote depth or stencil
+    // The kept whole clear that began it, while nothing else has drawn into it or read it: a
+    // flat layer drawn next can change its colour instead. -1: none.
+    int64_t clearSerial = -1;
+    uint32_t clearFlags = 0, clearColour = 0, clearStencil = 0;
+    float clearZ = 1;
   };
   enum class Kind { kAlways, kPixels, kPresent };
   struct Call {
@@ -110,6 +117,8 @@ class LazyDevice : public VideoDevice {
     int64_t epoch = 0;
     // Uploaded textures only: which texels are opaque.
     std::shared_ptr<OpacityMask> opacity;
+    // The last upload kept rather than handed on: until it is, the inner device holds older texels.
+    int64_t uploadSerial = -1;
   };
 
   void Keep(std::function<void(VideoDevice*)> run) { calls_.push_back(Call{Kind::kAlways, std::move(run), {}, {}}); }
@@ -125,7 +134,29 @@ class LazyDevice : public VideoDevice {
   // it may sample opaque), one triangle or a convex quad of two covering the whole target (a pixel
   // to spare) within the depth range, and no earlier draw into the target touching depth.
   bool HidesWholeTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  // The draw about to be made can change no 8-bit value of its target: alpha-over at a source alpha
+  // of zero, or additive where every channel of colour times alpha stays under half a step.
+  bool ChangesNoPixel(const uint8_t* vertices, int count, const VideoVertexLayout& layout) const;
+  // The draw about to be made is one flat colour over the whole of a target that holds only a kept
+  // clear, and the clear takes the colour the draw would leave instead: what every texel the draw
+  // samples gives through the blend is one 8-bit colour, however a renderer rounds.
+  bool FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  // Where the draw's vertices land on the bound target, in pixels, and their clip w; false when one
+  // lies behind the eye or past the depth range.
+  bool Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout, const VideoVertexElement& position,
+               std::vector<CoverPoint>* points, std::vector<double>* ws) const;
+  // The texels [x0, x1) x [y0, y1) of a texture of the given size that the viewport's pixels may
+  // sample through the holding triangles, a linear filter's neighbour included; false when a sample
+  // may wrap past an edge.
+  bool SampledTexels(const std::vector<std::array<int, 3>>& holding, const std::vector<CoverPoint>& points,
+                     const std::vector<double>& ws, const uint8_t* vertices, const VideoVertexLayout& layout,
+                     const VideoVertexElement& uv, int width, int height, int box[4]) const;
   bool RenderState(uint32_t state, uint32_t* value) const;
+  bool StateIs(uint32_t state, uint32_t want) const {
+    uint32_t v = 0;
+    return RenderState(state, &v) && v == want;
+  }
+  int64_t NextSerial() const { return firstSerial_ + static_cast<int64_t>(calls_.size()); }
   int64_t NewEpoch();
   Epoch& EpochOf(int64_t id) { return epochs_[id]; }
   int64_t& CurrentEpoch(const VideoTexture* target);  // null: the back buffer
@@ -137,6 +168,7 @@ class LazyDevice : public VideoDevice {
   VideoDevice* inner_;
   bool presentsShown_, wholeFrames_;
   std::deque<Call> calls_;
+  int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept
   std::unordered_map<int64_t, Epoch> epochs_;
   int64_t nextEpoch_ = 1;
   int64_t backEpoch_ = 0;
@@ -154,6 +186,7 @@ class LazyDevice : public VideoDevice {
   std::unordered_map<uint32_t, uint32_t> stage0Samplers_;
   std::unordered_map<uint32_t, std::array<float, 16>> transforms_;
   VideoShader* shader_ = nullptr;
+  int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0;
 };

@@ -11,6 +11,7 @@
 #include "platform/process/process.h"
 #include "platform/video/gl/gl_device.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
@@ -389,11 +390,17 @@ VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
   host.showPicture = ShowPicture;
   VideoDevice* device = GLDevice_Create(host, params);
   // A window a person looks at keeps each frame until its present, so a draw the frame covers
-  // whole later on (a backdrop under an opaque floor) never reaches the renderer.
+  // whole later on (a backdrop under an opaque floor) never reaches the renderer; in front of that,
+  // a still picture is drawn once and copied while it stays still.
   if (!device || g_headless) return device;
-  return new LazyDevice(device, true, true);
+  return new ReuseDevice(new LazyDevice(device, true, true));
 }
 void DestroyDevice(VideoDevice* device) {
+  if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) {
+    VideoDevice* inner = reuse->Inner();
+    delete reuse;  // sends on what it holds and lets its caches go
+    device = inner;
+  }
   if (auto* lazy = dynamic_cast<LazyDevice*>(device)) {
     VideoDevice* inner = lazy->Inner();
     delete lazy;  // hands on what it still keeps

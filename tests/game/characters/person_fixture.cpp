@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/startup/startup.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "sprite/sprite.h"
@@ -28,6 +30,12 @@
 #include "value/value_convert.h"
 
 using namespace game;
+
+// The word lists the start sets, which a station's name is drawn from.
+GAME_CODE_(PersonFixtureWordLists) {
+  SetWordLists();
+  return {};
+}
 
 namespace {
 
@@ -64,6 +72,7 @@ PersonTest::PersonTest() {
   g_PersonTest = this;
   // As at the game's start, before any item is made: items take their text colour from these.
   Run(qsl_Script_SetUpColours);
+  MakeStartControllers();
   savedSpeed_ = g_SkeletonGameSpeed;
   g_SkeletonGameSpeed = [] { return 60.0f; };
   // A fresh table with the sprites' instance services installed: an instance's pose follows its
@@ -91,6 +100,28 @@ PersonTest::~PersonTest() {
   SpriteTable_Shutdown();
   g_SkeletonGameSpeed = savedSpeed_;
   g_PersonTest = nullptr;
+}
+
+void PersonTest::MakeStartControllers() {
+  // The room's middle, where the start makes its controllers (the galaxy's backdrop layers stand
+  // there), set inline by the start from the room's size.
+  Global(gv::CenterX) = std::round(Value(On(menu_->id, bv::room_width)).Real() / 2);
+  Global(gv::CenterY) = std::round(Value(On(menu_->id, bv::room_height)).Real() / 2);
+  // Set inline by the start: the extension of every saved character's file, and no conversation
+  // open.
+  Global(gv::SaveFileExtension) = ".dat";
+  Global(gv::DialogData) = -1;
+  Global(gv::DialogHistory) = -1;
+  Global(gv::DialogName) = "";
+  Global(gv::DialogHeader) = "";
+  Run(PersonFixtureWordLists);
+  // The galaxy controller as the start makes it, by its creation: a character's file is named
+  // from its galaxy's folder.
+  galaxy_ = Spawn(oGalaxy, Global(gv::CenterX).Real(), Global(gv::CenterY).Real());
+  // The tips, whose progress a character's moves and seats count, and the time controller, whose
+  // step count paces a character's timers, as the start makes them.
+  tips_ = Spawn(oTips, Global(gv::CenterX).Real(), Global(gv::CenterY).Real());
+  time_ = Spawn(oTime, Global(gv::CenterX).Real(), Global(gv::CenterY).Real());
 }
 
 CInstance* PersonTest::NewPerson(int32_t objectIndex, double x, double y) { return Spawn(objectIndex, x, y); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/resources.h"
 #include "game/modules/modules_ship_fixture.h"
 
 class PersonTest : public ModulesShipTest {
@@ -24,6 +25,7 @@ class PersonTest : public ModulesShipTest {
 
   // A new instance as instance_create makes it (its create event runs).
   CInstance* NewPerson(int32_t objectIndex, double x = 0, double y = 0);
+  CInstance* NewPlayer(double x, double y) override { return NewPerson(game::oPlayer, x, y); }
   // A person with its looks set up: skin, head and the default legs.
   CInstance* DressedPerson(int32_t objectIndex = 0, const char* skin = "Male_SkinA_1",
                            const char* head = "HeadMale_HairA_1");
@@ -44,7 +46,13 @@ class PersonTest : public ModulesShipTest {
   // at the sprite's index, with the manifest's size and origin.
   void LoadGameSkeleton(const char* name);
 
+  // The start's controllers the people read, made by their creation.
+  CInstance* galaxy_ = nullptr;
+  CInstance* tips_ = nullptr;
+  CInstance* time_ = nullptr;
+
  private:
+  void MakeStartControllers();
   float (*savedSpeed_)() = nullptr;
   int32_t framesSprite_ = -1, otherFramesSprite_ = -1;
   std::vector<int32_t> madeSprites_;

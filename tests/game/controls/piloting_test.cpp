@@ -34,8 +34,6 @@ GAME_SCRIPT(TestPilotingCount) { return instance_number(Arg(0)); }
 class PilotingTest : public PlayerControlsTest {
  protected:
   PilotingTest() {
-    tips_ = Make(oTips);
-    Run(qsl_Script_SetUpAllTips, {}, tips_);
     // Several of the seats' tips are retired and share the no-tip entry: here each has an entry of
     // its own, so that what each gains can be told apart.
     const InstanceSlot keys[] = {iv::BridgeSeatTipIndex,   iv::BridgeControlTipIndex, iv::BridgeTurretsTipIndex,
@@ -71,7 +69,7 @@ class PilotingTest : public PlayerControlsTest {
 
   // A station of the faction at a room point, listed in the galaxy.
   Value StationAt(double x, double y, int faction) {
-    CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
+    CInstance* station = Spawn(oStation, x, y);
     On(station->id, iv::FactionIndex) = faction;
     On(station->id, iv::Radius) = 3000;
     Value count = On(oGalaxy, iv::StationCount);
@@ -119,7 +117,6 @@ class PilotingTest : public PlayerControlsTest {
 
   Value ship;
   Value home_;
-  CInstance* tips_ = nullptr;
   SoundRecorder sounds_;
   CInstance* alertBars_ = nullptr;
   int64_t seen_ = 0;
@@ -501,7 +498,7 @@ TEST_F(PilotingTest, ATurretAimsAtTheCursorWithASignedHeadingAndFiresWhenReady) 
 // ---- A door computer ----
 
 TEST_F(PilotingTest, ADoorComputerSpendsHacksOnDoorsWithinReachOfTheMouse) {
-  CInstance* c0 = Make(oComputerModule);
+  CInstance* c0 = Spawn(oComputerModule);
   const Value computer = c0->id;
   On(computer, iv::Parent) = ship;
   // The ship's own doors far off; the door hacked here stands where the mouse can reach it.
@@ -562,7 +559,7 @@ TEST_F(PilotingTest, ADoorComputerSpendsHacksOnDoorsWithinReachOfTheMouse) {
 // ---- The navigation computer ----
 
 TEST_F(PilotingTest, TheNavigationComputerDeliversASecuredShipAndUnseatsOtherwise) {
-  CInstance* n0 = Make(oNavComputer);
+  CInstance* n0 = Spawn(oNavComputer);
   const Value nav = n0->id;
   On(nav, iv::Parent) = ship;
   On(nav, bv::x) = On(id_, bv::x).Real() + 10;

@@ -30,6 +30,8 @@ class GalaxyLookTest : public GalaxyTest {
     On(galaxy_->id, iv::BlobSaturation)[1] = 120;
     On(galaxy_->id, iv::RegionSeparation) = 2400000;
     On(galaxy_->id, iv::CurrentBlobFaction) = 2;
+    // Generation starts the galaxy's extent at nothing before its first region.
+    On(galaxy_->id, iv::GalaxyRadius) = 0;
   }
   Value Region(double x, double y, double direction = 0) {
     return OnGalaxy(qsl_Script_CreateRegion, {x, y, direction, 3, 0, 1});

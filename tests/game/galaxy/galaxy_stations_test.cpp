@@ -55,6 +55,8 @@ TEST_F(GalaxyStationsTest, PlacementFillsEveryRegionAndEnds) {
   On(galaxy_->id, iv::BlobSaturation)[1] = 200;
   On(galaxy_->id, iv::RegionSeparation) = 2400000;
   On(galaxy_->id, iv::CurrentBlobFaction) = 0;
+  // Generation starts the galaxy's extent at nothing before its first region.
+  On(galaxy_->id, iv::GalaxyRadius) = 0;
   Value first = OnGalaxy(qsl_Script_CreateRegion, {0, 0, 0, 3, 0, 1});
   On(galaxy_->id, iv::CurrentBlobFaction) = 1;
   OnGalaxy(qsl_Script_CreateRegion, {20000000, 0, 90, 3, 1, 0});

@@ -65,7 +65,9 @@ TEST_F(GuardAlertsTest, AQuietNoiseDistractsTheGuardsStrictlyWithinItsRadius) {
   CInstance* adrift = At(140, 112);
   RefreshContentsGrid(open_);
   On(adrift->id, iv::Parent) = adrift->id;
-  Run(qsl_Script_DistractAllGuardsInRadius, {100, 112, 100, open_->id, 0});
+  // Made by something aboard where the noise is: its ring is drawn there.
+  CInstance* noisy = Put(open_, oInventoryItems, 100, 112);
+  Run(qsl_Script_DistractAllGuardsInRadius, {100, 112, 100, open_->id, 0}, noisy);
   EXPECT_EQ(Get(near, iv::DistractionSignal), 1);
   EXPECT_EQ(Get(near, iv::DistractionFore), 100);
   EXPECT_EQ(Get(near, iv::DistractionItem), oNoone);

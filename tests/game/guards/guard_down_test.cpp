@@ -373,6 +373,9 @@ TEST_F(GuardDownTest, ASuckedGuardFloatsOffAtTheAirlockOrPatrolsWhenThePathEndsS
   On(arrived->id, iv::Sucking) = 1;
   On(arrived->id, iv::Arrived) = 1;
   On(arrived->id, iv::MyPath) = -4;
+  // Where its route last took it, as following a route leaves it.
+  On(arrived->id, iv::PathFore) = 280;
+  On(arrived->id, iv::PathStarboard) = 128;
   Run(qsl_Script_EnemyStateSucking, {}, arrived);
   EXPECT_EQ(On(arrived->id, iv::NewState).Text(), "Floating");
   EXPECT_EQ(Get(arrived, iv::Sucking), 0);  // cleared on the way out
@@ -387,6 +390,11 @@ TEST_F(GuardDownTest, ASuckedGuardFloatsOffAtTheAirlockOrPatrolsWhenThePathEndsS
 TEST_F(GuardDownTest, ThePodScoopsUpTheTargetAdriftOnlyAndKnocksItOutOnce) {
   CInstance* pod = Make(oPlayerShip, 5000, 5000);
   Global(gv::PlayerShip) = pod->id;
+  // The pod's frame, as its step keeps it: what it scoops up is placed aboard by it.
+  On(pod->id, iv::MyImageAngle) = 0;
+  On(pod->id, iv::AverageFore) = 0;
+  On(pod->id, iv::AverageStarboard) = 0;
+  Run(qsl_Script_UpdateAnchor, {}, pod);
   // The point test of the test world answers what lies under any point.
   forcefieldUnderPoint = oNoone;
   {

@@ -84,8 +84,7 @@ CInstance* GuardTest::Player(CInstance* ship, double fore, double starboard) {
   On(id, bv::image_angle) = 0;
   // The tallies a guard's sighting adds to, as the player's creation starts them.
   for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::Alarms, iv::LivingWitnesses}) On(id, s) = 0;
-  // No kit, as every person's creation starts one.
-  for (int k = 0; k < 14; ++k) On(id, iv::Kit)[k] = 0;
+  StartPersonKit(id);
   Global(gv::Player) = id;
   player_ = player;
   return player;

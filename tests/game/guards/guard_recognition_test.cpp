@@ -18,6 +18,8 @@ class GuardRecognitionTest : public GuardTest {
  protected:
   void SetUp() override {
     guard_ = Guard(open_, 100, 112);
+    // The one it recognises: a witness is counted on him.
+    Player(open_, 400, 112);
   }
   // Updates the countdown for `steps` steps with the guard seeing or not; returns the first step
   // (from 1) after which it has recognised the player, or 0.

@@ -75,6 +75,8 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
   for (const Value& other : {Value(""), Value("sentry"), Value("Sentry "), Value("Unconscious"), Value(3), Value()})
     EXPECT_FALSE(IsGuardStateName(other)) << other.Text();
   CInstance* guard = Guard(open_, 300, 128);
+  // A guard that finds a body becomes a witness, counted on the player.
+  Player(open_, 700, 128);
   // Each runs its own entering block: each leaves a mark only it makes.
   const struct {
     const char* name;
@@ -115,6 +117,9 @@ TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing
   On(guard->id, iv::State) = "Distracted";
   On(guard->id, iv::NewState) = "Distracted";
   On(guard->id, iv::SecondsDistracted) = -1;
+  // Where the noise that distracted it came from, as a distraction leaves it.
+  On(guard->id, iv::DistractionFore) = 200;
+  On(guard->id, iv::DistractionStarboard) = 128;
   Step({guard});
   EXPECT_GE(On(guard->id, iv::SecondsDistracted).Real(), 0);
   EXPECT_LE(On(guard->id, iv::SecondsDistracted).Real(), 0.75 + 1.0 / 60);

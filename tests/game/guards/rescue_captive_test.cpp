@@ -65,6 +65,8 @@ TEST_F(RescueCaptiveTest, TheCaptiveTakesTheSavedCharactersLooksOrStaysAsGenerat
 // Accepting the rescue names the objective after the captured character and loads its file.
 TEST_F(RescueCaptiveTest, AcceptingARescueTurnsItsObjectiveIntoTheCapturedCharacter) {
   SaveCaptive("Marn");
+  // The played character, who takes the missions.
+  Global(gv::Player) = Character("Bo", "Tamm")->id;
   for (const char* type : {"Rescue", "Assassinate"}) {
     const Value captive = GeneratedCaptive("Guard 7");
     CInstance* mission = Make(oMission);

@@ -25,6 +25,8 @@ namespace {
 
 class GuardsRoutesGeneratedTest : public ContentsGeneratedTest {
  protected:
+  // A walking guard's ten-a-second checks count the time controller's steps.
+  GuardsRoutesGeneratedTest() { MakeTimeController(host_); }
   struct Cell {
     int h, v;
   };

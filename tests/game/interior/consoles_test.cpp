@@ -152,6 +152,9 @@ TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
   Global(gv::Mission) = mission->id;
   const Value player = PutPlayer(ship, 0, 0);
   CInstance* me = InstanceTable_Lookup(static_cast<int32_t>(player.Int()));
+  // The character's creation starts its career tallies at 0 (its naming reads the galaxy's save
+  // folder, which this host has no galaxy for).
+  On(player, iv::Alarms) = 0;
   struct Case {
     const char* where;
     double x, y;
@@ -165,9 +168,11 @@ TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
     me->x = static_cast<float>(c.x);
     me->y = static_cast<float>(c.y);
     const double before = Value(On(mission->id, iv::Alarms)).Real();
+    const double career = Value(On(player, iv::Alarms)).Real();
     On(ship->id, iv::Alarm) = 0;
     RunOn(qsl_Object_oSecurityCamera_Step_0, camera);
     EXPECT_EQ(Value(On(mission->id, iv::Alarms)).Real() - before, c.raises);
+    EXPECT_EQ(Value(On(player, iv::Alarms)).Real() - career, c.raises);
   }
   // Aboard another ship, the same place is not seen.
   On(camera, iv::Sounded) = 0;

@@ -17,6 +17,7 @@
 using namespace game;
 
 InteriorTest::InteriorTest() {
+  MakeTimeController(host_);
   Global(gv::TimeScale) = 1;
   Global(gv::Debug) = 0;
   // The game sets its colours at start, before any item is made: an item's create event reads the

@@ -15,6 +15,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/crash.h"
 #include "interior_fixture.h"
@@ -29,6 +30,8 @@ class LootTest : public InteriorTest {
     Global(gv::CurrencyMultiplier) = 3;
     Global(gv::MaxAmmo) = 10;
     Global(gv::Objective) = oNoone;
+    // The tips controller by its creation: what is picked up counts towards its tips.
+    RunOn(qsl_Object_oTips_Create_0, Make(oTips)->id);
   }
 };
 
@@ -71,6 +74,7 @@ TEST_F(LootTest, CoolantReportsItsGainBeforeTheChange) {
   Global(gv::PlayerShip) = pod;
   On(pod, iv::HeatLoss) = 1.5;
   const Value blackBox = Make(oBlackBox)->id;
+  RunOn(qsl_Object_oBlackBox_Create_0, blackBox);
   On(blackBox, iv::BlackBoxCount) = 0;
   for (const char* gain : {"20", "17"}) {
     const Value coolant = PutAboard(ship, oLootCoolant, 50, 50);

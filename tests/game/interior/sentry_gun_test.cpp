@@ -30,6 +30,8 @@ namespace {
 
 class SentryGunTest : public InteriorTest {
  protected:
+  // The gun's turning and firing timers count the time controller's steps.
+  SentryGunTest() { MakeTimeController(host_); }
   static int Doorways(const Value& module) {
     int n = 0;
     for (InstanceSlot s : {iv::ForeDoorway, iv::PortDoorway, iv::AftDoorway, iv::StarboardDoorway})

@@ -66,6 +66,7 @@ CInstance* ItemFlightTest::PersonAt(int32_t objectIndex, CInstance* ship, double
   On(person->id, iv::UsedItemSignal) = 0;
   On(person->id, iv::Ammo)[0] = 0;
   On(person->id, iv::Ammo)[1] = 0;
+  StartPersonKit(person->id);
   Run(qsl_Script_InitialiseInventory, {}, person);
   return person;
 }

@@ -38,6 +38,7 @@ class ItemStepTest : public ItemsTest {
     On(person->id, iv::MeasuredSpeed) = 0;
     On(person->id, iv::Hacked) = 0;
     On(person->id, iv::PanicSignal) = 0;
+    StartPersonKit(person->id);
     return person;
   }
   void Step(CInstance* item) { Run(qsl_Script_InventoryItemStep, {}, item); }

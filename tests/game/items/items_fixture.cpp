@@ -15,6 +15,7 @@
 using namespace game;
 
 ItemsTest::ItemsTest() {
+  RunStartTables();
   Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
   Global(gv::LootDepth) = -5;
   Global(gv::FloatingObjectsDepth) = -30;
@@ -46,6 +47,7 @@ CInstance* ItemsTest::Person(int32_t objectIndex) {
   On(person->id, iv::CurrentlySelectedItem) = oNoone;
   On(person->id, iv::StashCount) = 0;
   On(person->id, iv::Status) = "Available";
+  StartPersonKit(person->id);
   Run(qsl_Script_InitialiseInventory, {}, person);
   return person;
 }

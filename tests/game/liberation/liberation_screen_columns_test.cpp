@@ -236,6 +236,8 @@ TEST_F(LiberationColumnsTest, TextsThatAreNoTextsDropOutAndLongOnesWrap) {
   On(station->id, iv::ChallengeDescription) = 3;
   On(station->id, iv::SpecialChallenge) = 0;
   On(station->id, iv::ChallengeCompleted) = 0;
+  // Naming a faction that does not exist is a run-time error of its own; the text goes on without it.
+  ExpectRunErrors missingFaction;
   HoverFrame(station);
   EXPECT_EQ(ColourOf("Unlocks Defector"), 255);
   const std::string invitation = "Play as , who's planning an audacious mission against " +
@@ -281,6 +283,7 @@ TEST_F(LiberationColumnsTest, ThePromptStartsTheDefectorsChallenge) {
     Enter(home_->id);
     On(station->id, iv::ChallengeDescription) = "Steal the core.";
     On(station->id, iv::ChallengeName) = "Ada";
+    On(station->id, iv::ChallengeFactionIndex) = 1;  // the faction the defector's mission is against
     if (c.press) host_.MouseDown(1);
     InputStep();
     PointerBeside(station, 0);

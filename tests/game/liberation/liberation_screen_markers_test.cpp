@@ -4,9 +4,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "code/builtin_table.h"
+#include "core/run_error.h"
 #include "liberation_screen_fixture.h"
 
 namespace {
+
+// The annotation's arrow drawn where its sprite is missing, as the runner's draw_sprite reports it.
+void DrawSpriteMissing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+  RunError_Report("Trying to draw non-existing sprite.", false);
+}
 
 // The colour word of red, green and blue.
 double MarkerRgb(int r, int g, int b) { return r + 256.0 * g + 65536.0 * b; }
@@ -176,6 +183,8 @@ TEST_F(LiberationMarkersTest, ARunTimeErrorNamesTheLineOfTheStatement) {
   CInstance* hostile = AtColumn(1, 1);
   Enter(home_->id);
   PointerBeside(hostile, 0);
+  // The fixture records draw_sprite (and puts the original back at its end).
+  BuiltinTable_ReplaceBody("draw_sprite", DrawSpriteMissing);
   host_.Errors().Clear();
   Frame();
   char wanted[128];

@@ -14,6 +14,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "modules_fixture.h"
+#include "room/motion_grid.h"
 
 using namespace game;
 
@@ -23,10 +24,14 @@ class ModulesAirlockTest : public ModulesTest {
  protected:
   // An airlock facing fore (0) at fore 132: the inner door at fore 100, the outer at fore 164.
   ModulesAirlockTest() {
+    RunStartTables();
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
     On(ship_->id, iv::xSpeed) = 0;
     On(ship_->id, iv::ySpeed) = 0;
+    // The ship's collision grid, which generation makes and a door marks when it shuts: all open
+    // here, over fore 0 to 512 and starboard 0 to 256.
+    On(ship_->id, iv::CollisionGrid) = MotionGrid_Create(0, 0, 16, 8, 32, 32);
     faction_ = Make(oFactions);
     On(faction_->id, iv::Airlock) = sAirlockEntranceMarker;
     On(faction_->id, iv::AirlockRoof) = sBreachEntranceMarker;
@@ -41,6 +46,7 @@ class ModulesAirlockTest : public ModulesTest {
     On(player_->id, iv::SeenAsThreat) = 1;
     Global(gv::Player) = player_->id;
   }
+  ~ModulesAirlockTest() override { MotionGrid_FreeAll(); }
   CInstance* Door(double fore, bool open) {
     CInstance* door = Aboard(ship_, oDoor, fore, 50);
     On(door->id, iv::Open) = open ? 1 : 0;
@@ -263,7 +269,8 @@ TEST_F(ModulesAirlockTest, TheLookFollowsTheHull) {
   EXPECT_NEAR(Real(airlock_, bv::image_speed), 2.0 / 60, 1e-6);
   On(ship_->id, iv::ExteriorAlpha) = 1;
   Step();
-  EXPECT_EQ(Real(airlock_, bv::depth), -40);
+  // The start's depth scale puts the airlock's outside at -42, above the hull's -39.
+  EXPECT_EQ(Real(airlock_, bv::depth), -42);
   EXPECT_EQ(Real(airlock_, bv::sprite_index), sBreachEntranceMarker);
 }
 

@@ -10,6 +10,7 @@
 #include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
+#include "game/generated/shipgen_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
@@ -24,6 +25,7 @@ namespace {
 class ModulesObjectsTest : public ModulesTest {
  protected:
   ModulesObjectsTest() {
+    RunStartTables();  // the depths and tuning numbers the modules' effects and drives read
     Global(gv::TimeScale) = 1;
     ship_ = Ship(1000, 1000);
   }
@@ -195,6 +197,9 @@ class ModulesBridgeTest : public ModulesObjectsTest {
     On(ship_->id, iv::Bridge) = bridge_->id;
     On(ship_->id, iv::ThrusterCount) = 2;
     On(ship_->id, iv::TurretCount) = 1;
+    // Its speeds and turning rate from its thrusters, as generation finishes the ship.
+    Run(qsl_Script_SetShipSpeedLimit, {}, ship_);
+    On(ship_->id, iv::Name) = "Sovereign ship Vos";  // generation names it after its faction
     On(ship_->id, iv::MoveFreely) = 1;
     On(ship_->id, iv::Intent) = "Patrol";
     On(ship_->id, iv::DestinationObject) = oNoone;
@@ -260,6 +265,7 @@ TEST_F(ModulesBridgeTest, WithoutATargetTheShipCirclesItsStation) {
 TEST_F(ModulesBridgeTest, APodTargetIsShadowedWithinRangeAndChasedBeyondIt) {
   CInstance* pod = Make(oPlayerShip, 1000 + 5000, 1000);
   Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::Name) = "Player's Ship";  // as its creation names it
   On(pod->id, iv::State) = 0;
   On(pod->id, iv::Parent) = pod->id;
   On(pod->id, iv::xSpeed) = 50;
@@ -631,6 +637,7 @@ TEST_F(ModulesObjectsTest, ADestroyedTurretFreesTheModuleItClaimed) {
 
 TEST_F(ModulesObjectsTest, ATurretHandsItsShipsTargetToTheTurretBehaviour) {
   CInstance* turret = Module(ship_, oTurretModule, 0, 0);
+  On(turret->id, iv::AimingTime) = 6;  // generation hands each turret its ship's aiming time
   // A target that is gone: the turret sweeps around the ship's turret rest heading.
   On(ship_->id, iv::Target) = 77;
   On(ship_->id, iv::MyImageAngle) = 30;

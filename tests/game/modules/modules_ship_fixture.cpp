@@ -362,8 +362,7 @@ std::string ModulesShipTest::ContentsFaults(CInstance* ship) {
 }
 
 CInstance* ModulesShipTest::PlayerAboard(CInstance* ship, double fore, double starboard) {
-  CInstance* player = Make(oPlayer, static_cast<float>(RoomX(ship, fore, starboard)),
-                           static_cast<float>(RoomY(ship, fore, starboard)));
+  CInstance* player = NewPlayer(RoomX(ship, fore, starboard), RoomY(ship, fore, starboard));
   Value id = player->id;
   On(id, iv::Parent) = ship->id;
   On(id, iv::Fore) = fore;
@@ -375,6 +374,10 @@ CInstance* ModulesShipTest::PlayerAboard(CInstance* ship, double fore, double st
   Run(qsl_Script_AddToParentsContents, {id});
   Global(gv::Player) = id;
   return player;
+}
+
+CInstance* ModulesShipTest::NewPlayer(double x, double y) {
+  return Make(oPlayer, static_cast<float>(x), static_cast<float>(y));
 }
 
 Value ModulesShipTest::PutOnTopOf(int32_t objectIndex, const Value& where) {

@@ -62,6 +62,10 @@ class ModulesShipTest : public ShipgenTest {
   // The player character aboard the ship at (fore, starboard), listed in its contents and named
   // in the global Player.
   CInstance* PlayerAboard(CInstance* ship, double fore, double starboard);
+  // The player character PlayerAboard puts aboard, new at a room point: here without its creation
+  // (which names the character after its galaxy's saved ones); a fixture with a galaxy makes it by
+  // its creation.
+  virtual CInstance* NewPlayer(double x, double y);
   // A new instance of the object aboard the ship on top of `where`, listed through the game's
   // own placement.
   game::Value PutOnTopOf(int32_t objectIndex, const game::Value& where);

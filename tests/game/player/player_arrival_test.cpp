@@ -145,8 +145,6 @@ TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotes
   On(station->id, iv::CenterFore) = 256;
   On(station->id, iv::CenterStarboard) = 128;
   CInstance* pod = Make(oPlayerShip);
-  Global(gv::SaveFileExtension) = ".dat";
-  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
   const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
   std::filesystem::create_directories(folder);
   On(id_, iv::Name) = "Ada Lovelace";

@@ -26,7 +26,8 @@ class PlayerControllingTest : public PersonTest {
  protected:
   PlayerControllingTest() {
     Global(gv::AutoZoomEnabled) = 0;
-    Make(oTime);
+    // The camera as its creation leaves it: leaving a seat gives back the manual zoom it holds.
+    RunEvent(camera_, 0, 0);
     // The controls with the four moves and use, worked out for this step: none held.
     controls_ = Make(oControls);
     On(controls_->id, iv::ControlCount) = 5;
@@ -36,13 +37,13 @@ class PlayerControllingTest : public PersonTest {
       On(controls_->id, moves[i]) = i;
       On(controls_->id, iv::ControlsDown)[double(i)] = 0;
     }
-    ship_ = Make(oShip);
+    ship_ = GeneratedShip(2, 41);  // a whole ship, whose turn its seats and their riders follow
     On(ship_->id, iv::Parent) = ship_->id;
     On(ship_->id, iv::Station) = 0;
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;
     Global(gv::Player) = id_;
-    pod_ = Make(oPlayerShip);
+    pod_ = Spawn(oPlayerShip);  // the pod as its creation leaves it
     Global(gv::PlayerShip) = pod_->id;
   }
   // Forgets the calls made so far; the answers stay.
@@ -83,7 +84,7 @@ class PlayerControllingTest : public PersonTest {
 
 TEST_F(PlayerControllingTest, SignalsUnseatTheCharacterInTheirOrderAndAKnockOutWinsOverAll) {
   // A door computer away from the character: operated, it keeps the character on its seat.
-  CInstance* console = Make(oComputerModule, 777, 555);
+  CInstance* console = Spawn(oComputerModule, 777, 555);
   On(console->id, iv::Parent) = ship_->id;
   On(console->id, iv::Hacks) = 1;
   On(console->id, iv::Security) = 1;
@@ -141,7 +142,7 @@ TEST_F(PlayerControllingTest, AMovementKeyUnseatsAtAConsoleButSteersInThePod) {
       {"bridge, not held", oBridgeModule, false, "Controlling"},
   };
   for (const auto& c : cases) {
-    CInstance* console = c.object == oPlayerShip ? pod_ : Make(c.object);
+    CInstance* console = c.object == oPlayerShip ? pod_ : Spawn(c.object);
     On(console->id, iv::Parent) = ship_->id;
     Seated(console->id, false);
     Hold(c.held);
@@ -165,7 +166,7 @@ TEST_F(PlayerControllingTest, EnteringPosesTheBodyAndABridgeZoomsFarOutOutsideTh
   };
   for (const auto& c : cases) {
     SetTutorialStep(host_, c.tutorial ? kTutorialAboardStep : 0);
-    CInstance* console = Make(c.object);
+    CInstance* console = Spawn(c.object);
     On(console->id, iv::Parent) = ship_->id;
     Run(qsl_Script_SetTorsoAnim, {"Casual_Idle1"}, player_);
     Seated(console->id, true);
@@ -188,7 +189,7 @@ TEST_F(PlayerControllingTest, EnteringPosesTheBodyAndABridgeZoomsFarOutOutsideTh
 }
 
 TEST_F(PlayerControllingTest, TheSeatedBodyIsHeldStillUnlessHitOrThrownOut) {
-  CInstance* console = Make(oComputerModule);
+  CInstance* console = Spawn(oComputerModule);
   const struct {
     const char* what;
     InstanceSlot signal;
@@ -217,8 +218,8 @@ TEST_F(PlayerControllingTest, AnEmptyPodUsesTheOxygen) {
 }
 
 TEST_F(PlayerControllingTest, LeavingZoomsToTheInteriorOfWhereTheCharacterIs) {
-  CInstance* board = Make(oMissionComputer);
-  CInstance* computer = Make(oComputerModule);
+  CInstance* board = Spawn(oMissionComputer);
+  CInstance* computer = Spawn(oComputerModule);
   const struct {
     const char* what;
     bool aboard;
@@ -253,7 +254,7 @@ TEST_F(PlayerControllingTest, LeavingZoomsToTheInteriorOfWhereTheCharacterIs) {
 }
 
 TEST_F(PlayerControllingTest, TheStepRunsTheStateWhileSeated) {
-  CInstance* console = Make(oComputerModule);
+  CInstance* console = Spawn(oComputerModule);
   Seated(console->id, true);
   On(id_, iv::ControllingType) = oNoone;
   RunEvent(player_, 3, 0);

@@ -42,8 +42,6 @@ PlayerControlsTest::PlayerControlsTest() {
   }
   Global(gv::NormalItemPickUpRange) = 64;
   Global(gv::TrailerMode) = 0;
-  time_ = Make(oTime);
-  Run(qsl_Object_oTime_Create_0, {}, time_);
   Global(gv::TimeScale) = 1;
   controls_ = Make(oControls);
   Run(qsl_Object_oControls_Create_0, {}, controls_);
@@ -62,10 +60,6 @@ PlayerControlsTest::PlayerControlsTest() {
   const Value first = Modules(ship_)[0];
   fore0_ = On(first, iv::Fore).Real();
   starboard0_ = On(first, iv::Starboard).Real();
-  // The galaxy slot and extension of the player's saved characters: his creation draws a name no
-  // saved character has, and without them its file name is no text (a run-time error in the set-up).
-  On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
-  Global(gv::SaveFileExtension) = ".dat";
   player_ = NewPerson(oPlayer, X(fore0_, starboard0_), Y(fore0_, starboard0_));
   id_ = player_->id;
   On(id_, iv::Parent) = ship_->id;
@@ -152,7 +146,7 @@ Value PlayerControlsTest::GuardAt(double fore, double starboard, const char* sta
 }
 
 Value PlayerControlsTest::ItemInSlot(int32_t objectIndex, int slot) {
-  CInstance* item = Make(objectIndex);
+  CInstance* item = Spawn(objectIndex);  // made by its creation, as the game makes items
   Value id = item->id;
   On(id, iv::Owner) = id_;
   On(id, iv::SecondsUntilReady) = 0;

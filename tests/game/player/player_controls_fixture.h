@@ -63,7 +63,6 @@ class PlayerControlsTest : public PersonTest {
   CInstance* ship_ = nullptr;
   CInstance* player_ = nullptr;
   CInstance* controls_ = nullptr;
-  CInstance* time_ = nullptr;
   CInstance* cursor_ = nullptr;
   game::Value id_;
   double fore0_ = 0, starboard0_ = 0;

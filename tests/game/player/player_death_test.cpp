@@ -35,10 +35,14 @@ class PlayerDeathTest : public PersonTest {
     current = this;
     Global(gv::GodMode) = 0;
     Global(gv::Mission) = oNoone;
-    Global(gv::SaveFileExtension) = ".dat";
-    CInstance* galaxy = Make(oGalaxy);
-    On(galaxy->id, iv::GalaxyFolder) = "Galaxy 1\\";
-    On(galaxy->id, iv::DeactivatedObjectCount) = 0;
+    // The faction table's indexes beside the factions, the player's own last, as the start leaves
+    // them; and the item tables a new ship (a personal mission's, loaded from the file) kits its
+    // guards from.
+    Global(gv::EnemyFactionCount) = 4;
+    Global(gv::FactionCount) = 5;
+    Global(gv::PlayerFactionIndex) = 4;
+    Global(gv::IndependentFactionIndex) = 4;
+    Run(PrepareNewLives);
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
     player_ = NewPerson(oPlayer, 500, 500);
     id_ = player_->id;

@@ -36,6 +36,8 @@ class PlayerFloatingTest : public PersonTest {
     Global(gv::Mission) = oNoone;
     Global(gv::SpeedLimit) = 2000;
     ship_ = GeneratedShip(1, 11);
+    // The station the ship came from, as its creation leaves it (its size is what pulls a body in).
+    RunEvent(Lookup(On(ship_->id, iv::SourceStation)), 0, 0);
     PlaceAboard(ship_);
     for (CInstance* a : LiveOf(oAirlock))
       if (On(a->id, iv::Parent) == ship_->id && !(On(a->id, iv::Breach) > 0.5)) airlock_ = a;
@@ -52,6 +54,9 @@ class PlayerFloatingTest : public PersonTest {
     On(id_, iv::Resting) = 0;
     On(id_, iv::Controlling) = oNoone;
     On(id_, iv::AimDirection) = -1;
+    // Adrift since an earlier step, whose entry into the state forgot the nearest station: the
+    // body looks for one again only now and then.
+    if (!entering) On(id_, iv::NearestStation) = oNoone;
     return id_;
   }
   // One run of the state script, then the state machine moved on as the step does.

@@ -43,7 +43,7 @@ class PlayerInteractionTest : public PlayerControlsTest {
   std::string Update() const { return On(menu_->id, iv::UpdateText).Text(); }
   // An item aboard the ship at a distance fore of the player, with its use handle.
   Value ItemAboard(double distance) {
-    CInstance* item = Make(oFrazzler);
+    CInstance* item = Spawn(oFrazzler);  // made by its creation, as the game makes items
     Value id = item->id;
     On(id, iv::Parent) = ship_->id;
     On(id, iv::Fore) = Get(iv::Fore) + distance;
@@ -128,8 +128,6 @@ TEST_F(PlayerInteractionTest, AnItemBeyondReachIsFetchedByTeleport) {
   } cases[] = {{30, false}, {64, false}, {65, true}, {300, true}};
   // Aboard a station, whatever was taken is saved with the character at once.
   On(ship_->id, iv::Station) = 1;
-  Global(gv::SaveFileExtension) = ".dat";
-  On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
   const std::string folder = host_.SaveArea() + "/Galaxy 1/Characters";
   std::filesystem::create_directories(folder);
   On(id_, iv::Name) = "Ada Lovelace";

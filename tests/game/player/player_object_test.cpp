@@ -33,8 +33,6 @@ class PlayerObjectTest : public PersonTest {
     Global(gv::ForenameCount) = 1;
     Global(gv::PlayerDepth) = -55;
     Global(gv::PlayerFactionIndex) = 2;
-    // The galaxy slot the characters' files live in.
-    On(Make(oGalaxy)->id, iv::GalaxyFolder) = "Galaxy 1\\";
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
   }
   void Surnames(const std::vector<std::string>& names) {

@@ -31,6 +31,14 @@ class PlayerScenesTest : public PlayerControlsTest {
     On(id_, iv::Controlling) = oNoone;
     On(id_, iv::WalkingSpeed) = 90;
   }
+  // A scene begun where the character stands, as the game begins one (facing fore, sitting and
+  // removal as given, no delay), and the state entered: the character is in it from then on.
+  void InScene(double sit, double destroy) {
+    Do(qsl_Script_PlayerScriptedPosition, {V(iv::Fore), V(iv::Starboard), 0, sit, 0, destroy});
+    InState("Scripted", true);
+    Do(qsl_Script_PlayerStateScripted);
+    InState("Scripted", false);
+  }
   void Scripted() {
     Frame();
     Do(qsl_Script_PlayerStateScripted);
@@ -154,8 +162,7 @@ TEST_F(PlayerScenesTest, AtTheTargetTheCharacterSitsUntilAMoveKeyOrIsRemoved) {
   };
   for (const auto& c : cases) {
     ReleaseAll();
-    On(id_, iv::ScriptedSitAtPosition) = c.sit;
-    On(id_, iv::ScriptedDestroy) = c.destroy;
+    InScene(c.sit, c.destroy);
     On(id_, iv::ScriptedDelayRemaining) = 0;
     On(id_, iv::EndScriptedSignal) = 0;
     On(id_, iv::DestroyMe) = 0;
@@ -177,6 +184,7 @@ TEST_F(PlayerScenesTest, AtTheTargetTheCharacterSitsUntilAMoveKeyOrIsRemoved) {
 }
 
 TEST_F(PlayerScenesTest, EndingASceneCarriesOnWithALiveBodyAndABreachPullsEvenWhileSeated) {
+  InScene(0, 0);
   Value body = GuardAt(fore0_, starboard0_, "Carried");
   On(id_, iv::CarriedObject) = body;
   On(id_, iv::EndScriptedSignal) = 1;

@@ -95,11 +95,12 @@ TEST_F(PlayerSpeedGadgetTest, TheGadgetsSignalMakesTheMovementKeysRunByTheTimeCo
   EXPECT_NEAR(Global(gv::TimeScale).Real(), scale_ / 2, 1e-9);
   EXPECT_NEAR(Get(iv::ForeSpeedDesired), fast, 1e-6);
   EXPECT_NEAR(Get(iv::StarboardSpeedDesired), 0, 1e-9);
-  // The gadget's game second runs out; two steps later the controls are back at the running
-  // speed, and the key asks for it in the step after.
+  // The gadget's game second runs out (its one charge spent, it is used up and gone in that
+  // step); two steps later the controls are back at the running speed, and the key asks for it in
+  // the step after.
   const double left = 1 - On(gadget_, iv::SecondsOn).Real();
   int frames = 0;
-  while (On(gadget_, iv::SecondsOn).Real() != -1 && frames < 5000) {
+  while (!Destroyed(gadget_) && On(gadget_, iv::SecondsOn).Real() != -1 && frames < 5000) {
     GameFrame();
     ++frames;
   }

@@ -15,7 +15,9 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/player_scripts.h"
+#include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -57,9 +59,10 @@ TEST_F(PlayerStatesTest, CarriedFollowsTheGuardAndThePodLeavesOnceWhenClose) {
   On(guard, iv::StarboardSpeed) = -3;
   On(guard, iv::MyImageAngle) = 77;
   On(id_, iv::MySaviour) = guard;
-  CInstance* pod = Make(oPlayerShip);
-  Global(gv::PlayerShip) = pod->id;
-  On(pod->id, iv::Parent) = ship_->id;
+  CInstance* airlock = nullptr;
+  for (CInstance* a : LiveOf(oAirlock))
+    if (On(a->id, iv::Parent) == ship_->id && !(On(a->id, iv::Breach) > 0.5)) airlock = a;
+  ASSERT_NE(airlock, nullptr);
   const struct {
     const char* what;
     double podState, podDistance;
@@ -71,8 +74,15 @@ TEST_F(PlayerStatesTest, CarriedFollowsTheGuardAndThePodLeavesOnceWhenClose) {
   };
   for (const auto& c : cases) {
     InState("Carried", false);
-    On(pod->id, iv::Parent) = ship_->id;
-    On(pod->id, iv::State) = c.podState;
+    // The pod as its creation leaves it, flying, or docked at the ship's airlock by the game's
+    // docking and its state machine moved on.
+    CInstance* pod = Spawn(oPlayerShip);
+    Global(gv::PlayerShip) = pod->id;
+    if (c.podState == 1) {
+      Run(qsl_Script_DockWithAirlock, {airlock->id}, pod);
+      Run(qsl_Script_UpdateState, {}, pod);
+    }
+    ASSERT_EQ(On(pod->id, iv::State).Real(), c.podState) << c.what;
     On(pod->id, iv::Leaving) = 0;
     // Whole room positions, so that the distance is exactly the one of the case.
     On(id_, bv::x) = 1000;

@@ -155,7 +155,7 @@ class PlayerFreeTest : public PlayerStepTest {
 };
 
 TEST_F(PlayerFreeTest, TheChecksHandOverInTheirOrder) {
-  CInstance* ship = Make(oEverything);
+  CInstance* ship = GeneratedShip(2, 41);  // a whole ship, which its people read (its spin turns their legs)
   On(ship->id, iv::Parent) = ship->id;
   CInstance* console = Make(oEverything);
   CInstance* body = Make(oEverything);
@@ -205,7 +205,7 @@ TEST_F(PlayerFreeTest, TheChecksHandOverInTheirOrder) {
 }
 
 TEST_F(PlayerFreeTest, EnteringClearsTheVacuumSignalsAndTheConsole) {
-  CInstance* ship = Make(oEverything);
+  CInstance* ship = GeneratedShip(2, 41);
   On(ship->id, iv::Parent) = ship->id;
   InFree(ship->id);
   On(id_, iv::PreviousState) = "Floating";

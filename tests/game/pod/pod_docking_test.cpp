@@ -279,7 +279,7 @@ TEST_F(PodDockedTest, ThePlayerComingWithinReachIsHealedAndDropsWhatItCarriesOnc
     player_->y = pod_->y;
   };
   // A body in the player's arms before every step; a drop lets go of it.
-  CInstance* body = Make(oEnemy);
+  CInstance* body = Spawn(oEnemy);  // a guard made by its creation
   const double path[] = {150, 100, 90, 150, 112};
   const size_t drops[] = {0, 1, 1, 1, 2};
   size_t dropped = 0;

@@ -52,7 +52,7 @@ void PodTest::ForgetCalls() {
 }
 
 void PodTest::Practising(bool on) {
-  if (!game::Exists(game::Global(gv::Player))) game::Global(gv::Player) = Make(oPlayer)->id;
+  if (!game::Exists(game::Global(gv::Player))) game::Global(gv::Player) = NewPerson(oPlayer)->id;
   SetPractising(game::Value(game::Global(gv::Player)).Real(), on);
 }
 
@@ -105,19 +105,13 @@ PodTest::PodTest() {
   CInstance* debug = Make(oDebug);
   Run(qsl_Object_oDebug_Create_0, {}, debug);
 
-  // The game's clock, made before anything that steps: the pod's scans ask it for their turns.
-  time_ = Make(oTime);
-  Run(qsl_Object_oTime_Create_0, {}, time_);
-
-  // The controls from the shipped binding file, the cursor and the tips.
+  // The controls from the shipped binding file and the cursor.
   EXPECT_TRUE(WriteTestFile(std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt",
                             ControlsTest::ShippedDefaultsText()));
   On(menu_->id, iv::HUD) = 1;
   controls_ = Make(oControls);
   Run(qsl_Object_oControls_Create_0, {}, controls_);
   cursor_ = Make(oCursor);
-  tips_ = Make(oTips);
-  Run(qsl_Object_oTips_Create_0, {}, tips_);
   On(camera_->id, iv::Object) = oPlayerShip;
   On(camera_->id, iv::CurrentZoom) = 1;
   On(camera_->id, iv::MinimumNormalZoom) = 0.001;
@@ -142,7 +136,7 @@ CInstance* PodTest::Ship(int faction, int32_t seed) {
 CInstance* PodTest::NewPod(double x, double y) { return Spawn(oPlayerShip, x, y); }
 
 CInstance* PodTest::Pilot(CInstance* pod) {
-  CInstance* player = Make(oPlayer, pod->x, pod->y);
+  CInstance* player = NewPerson(oPlayer, pod->x, pod->y);
   const Value id = player->id;
   On(id, iv::Parent) = id;
   On(id, iv::State) = "Controlling";

@@ -59,8 +59,6 @@ class PodTest : public PersonTest {
 
   CInstance* controls_ = nullptr;
   CInstance* cursor_ = nullptr;
-  CInstance* tips_ = nullptr;
-  CInstance* time_ = nullptr;
 
  private:
   std::vector<std::pair<int32_t, void*>> savedGetters_;

@@ -86,9 +86,6 @@ CharacterFileTest::CharacterFileTest() {
   Global(gv::BigShipSpeedLimit) = 200;
   Global(gv::BigShipCruiseSpeed) = 100;
   Global(gv::Player) = oNoone;
-  galaxy_ = Make(oGalaxy);
-  On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
-  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
   On(galaxy_->id, iv::DeactivatedObjects)[0] = oNoone;
   std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
   // Three enemy factions (the faction objects 1 to 3), each with one station far out.

@@ -53,7 +53,6 @@ class CharacterFileTest : public PersonTest {
   // As the ship generator's fixture's: its surname list set again.
   void ForgetCalls();
 
-  CInstance* galaxy_ = nullptr;
   CInstance* pod_ = nullptr;
   std::vector<CInstance*> stations_;
 

@@ -349,6 +349,9 @@ void SaveRecordDelete(ScriptValue* result, CInstance* self, CInstance* other, in
 }
 
 TEST_F(GalaxyFileTest, ASaveDeletesNothingFirstAndOnlyAFinishedCampaignDeletes) {
+  // A galaxy is saved once it has been made: its colours and backdrop are what the file writes.
+  SetEnemyFactions(1);
+  Generate(5);
   g_SaveFileDelete = BuiltinTable_Entry(BuiltinTable_Find("file_delete"))->body;
   ReplaceBuiltin("file_delete", SaveRecordDelete);
   g_SaveDeleted.clear();

@@ -32,8 +32,6 @@ SharingTest::SharingTest() {
   Global(gv::LogToDisk) = 1;
   Global(gv::LogFilename) = "Logs\\Log.txt";
   Run(qsl_Script_LogFileInitialise);
-  time_ = Make(oTime);
-  On(time_->id, iv::Step) = 0;
   host_.SetTimerMicroseconds(1000000);
   store_.StartAs(kStandInAda);
 }

@@ -38,6 +38,5 @@ class SharingTest : public CharacterFileTest {
 
   StoreStandIn store_;
   CInstance* manager_ = nullptr;
-  CInstance* time_ = nullptr;
   size_t logRead_ = 0;
 };

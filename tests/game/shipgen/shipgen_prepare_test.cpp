@@ -124,6 +124,8 @@ TEST_F(ShipgenPrepareTest, GridSizesComeFromTheFactionAndStationModulesAre26Cell
   EXPECT_EQ(Get(ship, iv::CorridorWidthGrid).Real(), 4);
   CInstance* station = NewShip(1);
   On(Value(station->id), iv::Station) = true;
+  // A station's building is one cell, sized before its grid as the building's creation sizes it.
+  Run(qsl_Script_SetShipDimensions, {1, 1}, station);
   Run(qsl_Script_SetGridSizes, {}, station);
   EXPECT_EQ(Get(station, iv::ModuleWidth).Real(), 26 * 24);
   EXPECT_EQ(Get(station, iv::ModuleLength).Real(), 26 * 24);

@@ -260,6 +260,14 @@ TEST_F(ShipsLookupTest, AnUnknownWordOrAMissingModuleIsReported) {
   EXPECT_TRUE(Reported("No valid direction supplied to AdjacentModuleInDirection"));
   EXPECT_EQ(Run(qsl_Script_AdjacentModuleInDirection, {oNoone, "Fore"}, ship_).Real(), oNoone);
   EXPECT_TRUE(Reported("Warning: AdjacentModuleInDirection called on a module that doesn't exist. Is it oNoone? 1"));
+  // A module destroyed since: it has no row left to step from, whichever way is asked.
+  const double gone = Id(1, 1);
+  Doom(modules_[1][1]);
+  for (const char* word : {"Fore", "Aft", "Port", "Starboard"}) {
+    SCOPED_TRACE(word);
+    EXPECT_EQ(Run(qsl_Script_AdjacentModuleInDirection, {gone, word}, ship_).Real(), oNoone);
+  }
+  EXPECT_TRUE(Reported("Warning: AdjacentModuleInDirection called on a module that doesn't exist. Is it oNoone? 0"));
 }
 
 TEST_F(ShipsLookupTest, DoorsDoorwaysAndWallsBySide) {

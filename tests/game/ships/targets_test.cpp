@@ -146,7 +146,7 @@ TEST_F(ShipsTargetsTest, AWreckedTargetIsDroppedAndTheShipFlees) {
 
 TEST_F(ShipsTargetsTest, APodDockedAtAStationIsNoTarget) {
   CInstance* me = ShipOf(1, {"BE"}, 1000, 1000);
-  CInstance* pod = Make(oPlayerShip, 2000, 1000);
+  CInstance* pod = Create(oPlayerShip, 2000, 1000);  // its creation gives it its size
   Global(gv::PlayerShip) = pod->id;
   On(pod->id, iv::State) = kPodFlying;
   On(me->id, iv::Target) = pod->id;

@@ -1,6 +1,8 @@
 #include "game/stations/fittings_fixture.h"
 
+#include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
@@ -23,9 +25,14 @@ void FittingsDrawSelf(ScriptValue* r, CInstance* self, CInstance*, int, ScriptVa
 
 FittingsTest::FittingsTest() {
   g_Fittings = this;
+  RunStartTables();
   Crash_ForgetReportedMessages();
   savedDrawSelf_ = reinterpret_cast<void*>(BuiltinTable_Entry(BuiltinTable_Find("draw_self"))->body);
   BuiltinTable_ReplaceBody("draw_self", FittingsDrawSelf);
+  // The factions the start sets up, with the map of their art: a character made here takes its
+  // look from the player's faction.
+  Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
+  Run(qsl_Script_SetUpFactions);
   station_ = Make(oStation, 1000, 1000);
   building_ = Ship();
   On(building_->id, iv::Station) = 1;

@@ -34,6 +34,8 @@ class PracticeTerminalTest : public FittingsTest {
  protected:
   PracticeTerminalTest() {
     Global(gv::LootDepth) = -12;
+    // Set inline by the start: no mission is paused.
+    Global(gv::PausedMission) = oNoone;
     tutorial_ = Make(oTutorial);
     On(tutorial_->id, iv::State) = 0;
     On(tutorial_->id, iv::PracticeCompleteSignal) = 0;

@@ -136,6 +136,14 @@ TEST_F(StationBuildingTest, ANeutralFounderIsReportedAndBuiltWithItsOwnArt) {
   for (const std::string& line : host_.ScriptLines())
     if (line.find("Originalfactionindex is neutral, whne creating station building.") != std::string::npos) ++reports;
   EXPECT_EQ(reports, 1);
+  // The neutral faction has no seat layout: each seat read for it (the Rerodo's, the characters')
+  // fails, and nothing else does.
+  const std::vector<std::string>& errors = host_.Errors().Reports();
+  EXPECT_FALSE(errors.empty());
+  for (const std::string& e : errors) {
+    EXPECT_NE(e.find("trying to index a variable which is not an array"), std::string::npos) << e;
+    EXPECT_NE(e.find("called from - qsl_Script_GetSeat"), std::string::npos) << e;
+  }
   EXPECT_EQ(On(On(building, iv::CenterModule), iv::StationSprite).Real(), 930 + oFactionDrift);
   EXPECT_EQ(Offset(building, oStrategyMap), std::make_pair(0.0, 0.0));
   EXPECT_EQ(Offset(building, oPracticeTerminal), std::make_pair(0.0, 0.0));

@@ -12,6 +12,8 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 
 using namespace game;
 
@@ -58,6 +60,10 @@ TEST_F(StationExteriorTest, WhatIsDrawnFollowsTheStationsAlphas) {
   DrawAt(0.1, 1, 0, 1);
   ASSERT_EQ(Sprites(sStationAsteroidExterior).size(), 1u);
   EXPECT_TRUE(Run(qsl_Script_Exists, {On(station_->id, iv::MyDoor)}).Real() > 0.5);
+  // The door made is drawn as itself with the rock.
+  const CInstance* door = InstanceTable_Lookup(static_cast<int32_t>(Value(On(station_->id, iv::MyDoor)).Int()));
+  ASSERT_EQ(DrawCalls("draw_self").size(), 1u);
+  EXPECT_EQ(DrawCalls("draw_self")[0].args[0], door->sprite_index);
   DrawAt(0.1, 1, 1, 1);
   EXPECT_TRUE(Sprites(sStationAsteroidExterior).empty());
   EXPECT_TRUE(Sprites(sStationGreenLight).empty());

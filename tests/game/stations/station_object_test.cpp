@@ -12,6 +12,8 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/startup/startup.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "object/instance_id_map.h"
@@ -24,6 +26,10 @@ class StationObjectTest : public GalaxyTest {
  protected:
   StationObjectTest() {
     Global(gv::StationDepth) = 25;
+    // A station's building is a ship, whose creation reads the speed limits the start sets and
+    // the kit table its guards are bought from.
+    SetTuningConstants();
+    Run(qsl_Script_InitialiseEnums);
     host_.Errors().Clear();  // the factions' set-up in the fixture reports what the test host lacks
   }
   std::vector<GalaxyDrawCall> Sprites(int sprite) {
@@ -125,7 +131,9 @@ TEST_F(StationObjectTest, DestroyingAStationTakesDownWhatItMade) {
                                                     {iv::MyTurret, oStationTurret},
                                                     {iv::MyDoor, oStationDoor}};
   for (const auto& [slot, object] : parts) {
-    own[slot] = Make(object);
+    // Made as the station's step makes them: created, and owned by the station.
+    own[slot] = Spawn(object);
+    On(own[slot]->id, iv::MyOwner) = s->id;
     On(s->id, slot) = own[slot]->id;
   }
   // The building is an empty ship: nothing aboard, so its destruction is the ship's own.

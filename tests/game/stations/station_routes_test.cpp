@@ -118,6 +118,11 @@ TEST_F(StationRoutesTest, ADisruptedRouteLeavesBothStationsToThePlayer) {
   MakeStation(0, -2 * r, 3);  // exactly twice the range from a: no ship
   On(galaxy_->id, iv::GalaxyFilename) = "Galaxy.txt";
   On(galaxy_->id, iv::Over) = 0;
+  // What the file keeps of the galaxy itself (its colours, its vapour cloud) as the galaxy's
+  // creation leaves it.
+  On(galaxy_->id, iv::ColourA) = Run(qsl_Script_RandomGalaxyColour);
+  On(galaxy_->id, iv::ColourB) = Run(qsl_Script_RandomGalaxyColour);
+  On(galaxy_->id, iv::BackgroundVapourCloud) = sNull;
   const std::string file = host_.SaveArea() + "/Galaxy.txt";
   const std::string player = "FactionIndex = " + Value(Global(gv::PlayerFactionIndex)).Text() + "\r\n";
   auto playerStations = [&] {

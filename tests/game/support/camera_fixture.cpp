@@ -120,7 +120,7 @@ const char* const kCameraRecorded[] = {
     "draw_sprite_ext", "draw_line",        "draw_surface",   "draw_set_blend_mode", "surface_create",
     "surface_exists",  "surface_set_target", "surface_reset_target", "surface_resize", "surface_get_width",
     "surface_get_height", "shader_set",    "shader_reset",   "shader_get_uniform", "shader_set_uniform_f",
-    "display_set_gui_size", "sprite_get_width", "draw_surface_ext",
+    "display_set_gui_size", "sprite_get_width", "draw_sprite", "draw_surface_ext",
 };
 std::vector<CameraCall> g_CameraCalls;
 CameraDevice g_CameraDevice;
@@ -177,7 +177,8 @@ const CameraBuiltinHook kCameraBuiltinHooks[] = {
     {"shader_set_uniform_f", CameraRecording<14>},
     {"display_set_gui_size", CameraRecording<15>},
     {"sprite_get_width", CameraRecording<16>},
-    {"draw_surface_ext", CameraRecording<17>},
+    {"draw_sprite", CameraRecording<17>},
+    {"draw_surface_ext", CameraRecording<18>},
     {"instance_create", CameraInstanceCreate},
     {"instance_destroy", CameraInstanceDestroy},
     {"event_inherited", CameraEventInherited},

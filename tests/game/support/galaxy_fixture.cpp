@@ -128,7 +128,8 @@ bool GalaxyBackgroundSet(CInstance*, int32_t, ScriptValue* value) {
 // Drawing and surfaces without a device: recorded, with the answers a device would give.
 const char* const kGalaxyRecorded[] = {"draw_sprite_ext",      "draw_clear",   "draw_set_blend_mode",
                                        "surface_create",       "surface_exists", "surface_set_target",
-                                       "surface_reset_target", "surface_free", "draw_set_colour_write_enable"};
+                                       "surface_reset_target", "surface_free", "draw_set_colour_write_enable",
+                                       "draw_sprite"};
 template <int N>
 void GalaxyRecording(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   GalaxyDrawCall call{kGalaxyRecorded[N], {}};
@@ -144,6 +145,14 @@ void GalaxyRecording(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
     g_GalaxySurfaceExists = false;
   }
   GalaxyAnswer(result, answer);
+}
+
+// An instance drawn as itself: recorded with its sprite and frame, as there is no sprite to draw.
+void GalaxyDrawSelf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+  GalaxyDrawCall call{"draw_self", {}};
+  if (self) call.args = {static_cast<double>(self->sprite_index), static_cast<double>(self->image_index)};
+  g_GalaxyDrawCalls.push_back(call);
+  GalaxyAnswer(result, 0);
 }
 
 struct GalaxyBuiltinHook {
@@ -167,6 +176,8 @@ const GalaxyBuiltinHook kGalaxyBuiltinHooks[] = {
     {"surface_reset_target", GalaxyRecording<6>},
     {"surface_free", GalaxyRecording<7>},
     {"draw_set_colour_write_enable", GalaxyRecording<8>},
+    {"draw_self", GalaxyDrawSelf},
+    {"draw_sprite", GalaxyRecording<9>},
 };
 
 // Surnames for the station names: few enough that founders repeat over a galaxy. The game draws
@@ -206,6 +217,7 @@ GalaxyTest::GalaxyTest() {
     g_BuiltinVariables[id].getter = GalaxyBackgroundGet;
     g_BuiltinVariables[id].setter = GalaxyBackgroundSet;
   }
+  RunStartTables();
   SetSurnames(kGalaxyDefaultSurnames);
   // Where the game start points the challenge files a new galaxy's stations are handed (none
   // here: the save area holds no such folders).

@@ -15,11 +15,12 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/ui_scripts.h"
+#include "game/startup/startup.h"
 #include "game/startup/compiled_game_link.h"
 #include "game/save/save.h"
 #include "game/startup/crash.h"
-#include "game/startup/startup.h"
 #include "support/fuzz_corpus.h"
 #include "object/instance_id_map.h"
 #include "tools/packgame/manifest.h"
@@ -45,6 +46,28 @@ void SetModuleCreationGlobals() {
   Global(gv::AmmoSprites)[1] = sAmmo1;
   const double chances[] = {1, 1, 0.5, 0.02, 0.002};
   for (int r = 0; r < 5; ++r) Global(gv::ChanceOfRarity)[r] = chances[r];
+}
+
+namespace {
+ScriptValue* StartTables(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+  using namespace game;
+  Frame frame("RunStartTables", self, other, 0, nullptr, __LINE__);
+  SetTuningConstants();
+  SetDepthConstants();
+  InitialiseEnums();
+  SetWordLists();
+  ConfigureGunSprites();
+  SetUpColours();
+  SetItemTables();
+  ReadNameList("Forenames.txt", gv::Forenames, gv::ForenameCount);
+  ReadNameList("Surnames.txt", gv::Surnames, gv::SurnameCount);
+  return result;
+}
+}  // namespace
+
+void GameTest::RunStartTables() {
+  ScriptValue result = host_.Run(StartTables, runner_, {});
+  ScriptValue_Free(&result);
 }
 
 void SetPractising(double character, bool on) {
@@ -77,9 +100,15 @@ void MakeCameraController(GameHost& host) {
   if (!instance_exists(oCamera)) host.Run(qsl_Object_oCamera_Create_0, host.Create(oCamera));
 }
 
-void MakeTimeController(GameHost& host) {
+CInstance* MakeTimeController(GameHost& host) {
   using namespace game;
   if (!instance_exists(oTime)) host.Run(qsl_Object_oTime_Create_0, host.Create(oTime));
+  return InstanceTable_Lookup(static_cast<int32_t>(instance_find(oTime, 0).Real()));
+}
+
+void StartPersonKit(const game::Value& person) {
+  constexpr int kKitKinds = 14;
+  for (int k = 0; k < kKitKinds; ++k) game::On(person, game::iv::Kit)[k] = 0;
 }
 
 void SetTutorialStep(GameHost& host, double step) {

@@ -37,6 +37,11 @@ class GameTest : public testing::Test {
   // The achievements raised since watching began (null before).
   AchievementLog* AchievementWatch() const { return achievements_.get(); }
 
+  // The constant tables the start script fills before any controller exists, by its own steps and
+  // in its order: the tuning numbers, the depth scale, the enumerations, the word lists, the gun
+  // sprites, the interface colours, the item tables and the name lists read from the game's folder.
+  void RunStartTables();
+
   GameHost host_;
   CInstance* runner_;  // the instance scripts run on unless a test names another
 
@@ -47,6 +52,9 @@ class GameTest : public testing::Test {
 // The globals the module objects' creation reads, as the start script leaves them: nobody aboard,
 // no objective, the ship depths and the speed limit, and the tables the loot put aboard reads.
 void SetModuleCreationGlobals();
+
+// A person made without its creation carries the kit that creation starts it with: none of any kind.
+void StartPersonKit(const game::Value& person);
 
 // Gives the player's character (the global Player) a keycard of the level for the ship, or sets the
 // level of the one it has for that ship. A ship instance that has no original id yet gets its own,
@@ -65,9 +73,9 @@ void MakeTipsController(GameHost& host);
 // The camera as the start makes it (its creation sets what it follows, its zoom and its view), when
 // the host has none: what happens aboard asks whether the camera follows something there.
 void MakeCameraController(GameHost& host);
-// The time controller as the start makes it (no game or real seconds yet), when the host has none:
-// what is drawn in step with the game's clock reads it.
-void MakeTimeController(GameHost& host);
+// The time controller as the start makes it, its creation run (step 0, the clocks the timers read,
+// the time scales); made only when the host has none. Returns it.
+CInstance* MakeTimeController(GameHost& host);
 
 // The tutorial at a step (0: none runs), on the host's controller, made as its creation leaves it
 // when the host has none. Steps 1 to 36 are played as the tutorial character.

@@ -115,8 +115,13 @@ TEST_F(TutorialRulesTest, AMarkerShowsForOneGuiFrame) {
   Run(qsl_Object_oTutorialMarker_Draw_64, {}, marker);
   EXPECT_TRUE(DrawnTexts().empty());
   On(marker->id, iv::On) = 1;
+  DeviceCalls().clear();
   Run(qsl_Object_oTutorialMarker_Draw_64, {}, marker);
   EXPECT_EQ(DrawnTexts(), std::vector<std::string>{"Stand about here"});
+  // The label's arrow points up at the marker.
+  const std::vector<CameraCall> arrows = DeviceCalls("draw_sprite");
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_EQ(arrows[0].args.at(0), Value(sUpArrow15).Text());
   EXPECT_EQ(On(marker->id, iv::On).Real(), 0);
   host_.ClearCalls();
   Run(qsl_Object_oTutorialMarker_Draw_64, {}, marker);

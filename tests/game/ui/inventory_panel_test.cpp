@@ -448,8 +448,7 @@ TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheR
            {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}})
     On(self, slot) = v;
   On(self, iv::CursorItem) = oNoone;
-  Run(qsl_Script_SetUpColours);
-  Run(qsl_Script_InitialiseEnums);
+  RunStartTables();  // the colours, the kit table and the rarity names the box is drawn with
   const Value item = Make(oFrazzler)->id;
   On(item, iv::Name) = "Frazzler";
   On(item, iv::Description) = "First line#Second line";

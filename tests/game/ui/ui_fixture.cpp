@@ -200,6 +200,11 @@ UiTest::UiTest() {
   Global(gv::PatchNotes) = "Version: 2017.09.21.3##Notes";
   Global(gv::Player) = oNoone;
   Global(gv::PlayerShip) = oNoone;
+  // No conversation is open, as the start leaves it.
+  Global(gv::DialogData) = -1;
+  Global(gv::DialogHistory) = -1;
+  Global(gv::DialogName) = "";
+  Global(gv::DialogHeader) = "";
   Run(qsl_Script_SetUpColours);
 
   tips_ = Make(oTips);

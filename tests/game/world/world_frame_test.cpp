@@ -66,6 +66,18 @@ class WorldFrameTest : public GameTest {
   }
   double Get(CInstance* in, InstanceSlot slot) { return On(in->id, slot).Real(); }
   double Get(CInstance* in, BuiltinVar var) { return On(in->id, var).Real(); }
+  // The run-time errors raised since the last call: the odd places these tests feed are worked
+  // through the values' arithmetic, whose errors both ways of placing must raise alike.
+  std::vector<std::string> NewErrors() {
+    const std::vector<std::string>& all = host_.Errors().Messages();
+    if (errorsSeen_ > all.size()) errorsSeen_ = 0;
+    std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(errorsSeen_), all.end());
+    errorsSeen_ = all.size();
+    return fresh;
+  }
+
+ private:
+  size_t errorsSeen_ = 0;
 };
 
 TEST_F(WorldFrameTest, AtHeadingZeroForeRunsRightAndStarboardDown) {
@@ -332,8 +344,12 @@ TEST_F(WorldFrameTest, TheFrameReadOnceLeavesTheShipAndOddPlacesToTheScript) {
       On(in->id, iv::Fore) = c.fore;
       On(in->id, iv::Starboard) = c.starboard;
     }
+    NewErrors();
     EXPECT_FALSE(frame.Place(odd->id, x, y));
+    const std::vector<std::string> byFrameErrors = NewErrors();
     Run(qsl_Script_SetXYFromForeStarboard, {byScript->id});
+    EXPECT_FALSE(byFrameErrors.empty());
+    EXPECT_EQ(byFrameErrors, NewErrors());
     EXPECT_EQ(Value(On(odd->id, iv::xReal)).Text(), Value(On(byScript->id, iv::xReal)).Text());
     EXPECT_EQ(Value(On(odd->id, iv::yReal)).Text(), Value(On(byScript->id, iv::yReal)).Text());
     EXPECT_EQ(odd->x, byScript->x);
@@ -384,6 +400,7 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
     int64_t xBits, yBits;
     float roomX, roomY;
     std::vector<std::string> lines;
+    std::vector<std::string> errors;
   };
   // Each way reports afresh; the ids its reports name are its own things' ids.
   auto masked = [](std::vector<std::string> lines) {
@@ -395,6 +412,7 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
   auto place = [&](const Case& c, bool asRecord) {
     host_.ClearScriptLines();
     Crash_ForgetReportedMessages();
+    NewErrors();
     CInstance* ship = Ship(1000, 500, 30, 4, 2);
     CInstance* other = Ship(-200, 40, 30, 8, 3);
     const Value thing = c.make(ship, other);
@@ -411,6 +429,7 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
     out.roomX = ref.Found() ? ref.Instance()->x : 0;
     out.roomY = ref.Found() ? ref.Instance()->y : 0;
     out.lines = masked(host_.ScriptLines());
+    out.errors = masked(NewErrors());
     return out;
   };
   for (const Case& c : kCases) {
@@ -426,6 +445,7 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
     EXPECT_EQ(byRecord.roomX, byValue.roomX);
     EXPECT_EQ(byRecord.roomY, byValue.roomY);
     EXPECT_EQ(byRecord.lines, byValue.lines);
+    EXPECT_EQ(byRecord.errors, byValue.errors);
   }
   // The cases reach both ways: things placed by the frame and things left to the script.
   EXPECT_TRUE(place(kCases[0], true).placed);
@@ -684,8 +704,10 @@ TEST_F(WorldFrameTest, ForeAndStarboardOnRealsAreTheBuiltinsArithmetic) {
     }
     for (const Value& target : {Value(ship->id), Value(oShip)}) {
       SCOPED_TRACE(target.Real());
+      NewErrors();
       const Value fore = Run(qsl_Script_GetFore, {x, y, target});
       const Value starboard = Run(qsl_Script_GetStarboard, {x, y, target});
+      const std::vector<std::string> errors = NewErrors();
       const std::vector<std::string> lines = host_.ScriptLines();
       host_.ClearScriptLines();
       Value byFore, byStarboard;
@@ -697,6 +719,11 @@ TEST_F(WorldFrameTest, ForeAndStarboardOnRealsAreTheBuiltinsArithmetic) {
         byFore = lengthdir_x(distance, turned);
         byStarboard = lengthdir_y(distance, turned);
       }
+      // GetFore and GetStarboard each work the distance and the direction.
+      const std::vector<std::string> once = NewErrors();
+      std::vector<std::string> twice = once;
+      twice.insert(twice.end(), once.begin(), once.end());
+      EXPECT_EQ(errors, twice);
       EXPECT_EQ(fore.Raw()->Kind(), byFore.Raw()->Kind());
       EXPECT_EQ(bits(fore), bits(byFore));
       EXPECT_EQ(bits(starboard), bits(byStarboard));

@@ -49,6 +49,8 @@ class WorldPlacementTest : public GameTest {
  protected:
   WorldPlacementTest() {
     g_PlacementModule = Make(oShipModule)->id;
+    // The timers of the walls' checks count the time controller's steps.
+    MakeTimeController(host_);
     Global(gv::WindowBreakMomentum) = 12000;
     Global(gv::Mission) = oNoone;
     Global(gv::Objective) = oNoone;
@@ -441,7 +443,7 @@ TEST_F(WorldWallLogTest, ForcefieldsAreCheckedEveryStepWhileMovingAndSixTimesASe
     for (const std::string& line : Lines()) n += line == "[ForcefieldCollision] Passed speed check ";
     return n;
   };
-  CInstance* time = Make(oTime);
+  CInstance* time = MakeTimeController(host_);
   CInstance* guard = Aboard(oEnemy, 114, 94);
   for (int step = 0; step < 60; ++step) {
     On(time->id, iv::Step) = step;

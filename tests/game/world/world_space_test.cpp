@@ -99,6 +99,12 @@ class WorldRecentreTest : public WorldSpaceTest {
     On(galaxy_->id, iv::RouteCount) = 0;
     On(galaxy_->id, iv::StationCount) = 0;  // as the galaxy controller's create event leaves it
     Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+    // The focus and the galaxy are placed objects: their creation inherits the placed objects'
+    // own, which gives them their true position and speeds.
+    Run(qsl_Script_InitialiseVelocities, {}, focus_);
+    Run(qsl_Script_InitialiseVelocities, {}, galaxy_);
+    // So is the instance the tests run scripts on, one of the family every re-centring moves.
+    Run(qsl_Script_InitialiseVelocities, {}, runner_);
   }
   void PutCamera(double x, double y) {
     On(camera_->id, bv::x) = x;
@@ -156,6 +162,7 @@ TEST_F(WorldRecentreTest, DeactivatedObjectsMoveOnceAndNothingJumps) {
   CInstance* loner = Flying(oNotShips, -505000, 77);
   CInstance* pooled = Make(oShipSurface, 300, 400);  // a parked drawing surface: not in the world
   CInstance* mission = Make(oMission);
+  Run(qsl_Script_InitialiseVelocities, {}, mission);  // a placed object too, by its creation
   On(mission->id, iv::PausedShipCount) = 1;
   On(mission->id, iv::PausedShips)[0] = parked->id;
   Global(gv::PausedMission) = mission->id;

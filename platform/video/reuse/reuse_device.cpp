@@ -1,0 +1,701 @@
+#include "platform/video/reuse/reuse_device.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+// A cache is first filled only where it stands for this many screens of the target's pixels: its
+// copy costs one, and one more the frame it is filled. Taken further along a course that has stayed
+// still past it, it costs one copy once and saves what it then stands for every frame.
+constexpr double kWorthScreens = 1.5;
+constexpr double kWorthFurtherScreens = 0.5;
+constexpr size_t kMaxCacheBytes = size_t(64) << 20;
+// Past this much held vertex and pixel data everything held is sent on.
+constexpr size_t kMaxHeldBytes = size_t(64) << 20;
+
+int BytesPerPixel(VideoFormat format) { return format == VFMT_A4R4G4B4 || format == VFMT_R16F ? 2 : 4; }
+
+// Two independent 64-bit lanes, so that two different calls share a name only by a chance too
+// small to matter.
+class Namer {
+ public:
+  void Add(const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      Word(w);
+    }
+    uint64_t tail = 0;
+    if (bytes > i) std::memcpy(&tail, p + i, bytes - i);
+    Word(tail ^ (uint64_t(bytes - i) << 56));
+    Word(bytes);
+  }
+  void Add(uint64_t v) { Word(v); }
+  void Add(const ReuseDevice::Name& n) { Word(n.a), Word(n.b); }
+  ReuseDevice::Name Done() const { return {Mix(a_ ^ 0x9E3779B97F4A7C15ull), Mix(b_ + 0xC2B2AE3D27D4EB4Full)}; }
+
+ private:
+  static uint64_t Mix(uint64_t x) {
+    x ^= x >> 30, x *= 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 27, x *= 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+  }
+  void Word(uint64_t w) {
+    a_ = (a_ ^ w) * 0x100000001B3ull, a_ ^= a_ >> 29;
+    b_ = ((b_ + w) ^ (b_ >> 23)) * 0x9FB21C651E98DF25ull, b_ = (b_ << 31) | (b_ >> 33);
+  }
+  uint64_t a_ = 0xCBF29CE484222325ull, b_ = 0x84222325CBF29CE4ull;
+};
+
+template <typename T>
+void AddValue(Namer& n, const T& v) { n.Add(&v, sizeof v); }
+
+// The area of a triangle's part inside [x0, x1] x [y0, y1].
+double ClippedArea(const double (*tri)[2], double x0, double y0, double x1, double y1) {
+  std::vector<std::array<double, 2>> poly = {{tri[0][0], tri[0][1]}, {tri[1][0], tri[1][1]}, {tri[2][0], tri[2][1]}};
+  auto clip = [&](int axis, double edge, bool keepBelow) {
+    std::vector<std::array<double, 2>> out;
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const auto& a = poly[i];
+      const auto& b = poly[(i + 1) % poly.size()];
+      const bool ina = keepBelow ? a[axis] <= edge : a[axis] >= edge;
+      const bool inb = keepBelow ? b[axis] <= edge : b[axis] >= edge;
+      if (ina) out.push_back(a);
+      if (ina != inb) {
+        const double t = (edge - a[axis]) / (b[axis] - a[axis]);
+        out.push_back({a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t});
+      }
+    }
+    poly = std::move(out);
+  };
+  clip(0, x0, false), clip(0, x1, true), clip(1, y0, false), clip(1, y1, true);
+  double area = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const auto& a = poly[i];
+    const auto& b = poly[(i + 1) % poly.size()];
+    area += a[0] * b[1] - a[1] * b[0];
+  }
+  return std::abs(area) / 2;
+}
+}  // namespace
+
+ReuseDevice::ReuseDevice(VideoDevice* inner) : inner_(inner) {}
+
+ReuseDevice::~ReuseDevice() {
+  ReleaseAll();
+  for (auto& [texture, facts] : textures_) DropCache(&facts);
+}
+
+ReuseDevice::Name ReuseDevice::Fresh() {
+  Namer n;
+  n.Add(serial_++);
+  n.Add(reinterpret_cast<uintptr_t>(this));
+  return n.Done();
+}
+
+ReuseDevice::TextureFacts* ReuseDevice::FactsOf(const VideoTexture* texture) {
+  if (!texture) return nullptr;
+  auto it = textures_.find(texture);
+  return it == textures_.end() ? nullptr : &it->second;
+}
+
+void ReuseDevice::Emit(std::function<void(VideoDevice*)> run) {
+  if (Holding()) held_.push_back(Held{std::move(run), nullptr, false});
+  else run(inner_);
+}
+
+void ReuseDevice::ReleaseAll() {
+  for (auto& [texture, facts] : textures_) {
+    Course& c = facts.course;
+    if (c.hold) c.hold->pending = false, c.hold.reset();
+  }
+  holding_ = 0;
+  RunHeld();
+}
+
+void ReuseDevice::RunHeld() {
+  while (!held_.empty()) {
+    Held h = std::move(held_.front());
+    held_.pop_front();
+    if (!h.hold || !h.hold->reached) h.run(inner_);
+    else if (h.first) h.hold->instead(inner_);
+  }
+  heldBytes_ = 0;
+}
+
+ReuseDevice::Name ReuseDevice::StateName() {
+  if (!stateDirty_) return stateName_;
+  Namer n;
+  for (const auto& [state, value] : renderStates_) n.Add(uint64_t(state) << 32 | value);
+  n.Add(0x51);
+  for (const auto& [key, value] : samplers_) n.Add(uint64_t(key.first) << 48 | uint64_t(key.second) << 32 | value);
+  n.Add(0x52);
+  n.Add(uint64_t(int64_t(modulate_)));
+  for (const auto& [kind, m] : transforms_) n.Add(kind), n.Add(m.data(), sizeof m);
+  n.Add(0x53);
+  for (const auto& [index, light] : lights_) n.Add(uint64_t(index)), AddValue(n, light);
+  for (const auto& [index, on] : lightsOn_) n.Add(uint64_t(index) << 1 | on);
+  n.Add(0x54);
+  if (materialSet_) AddValue(n, material_);
+  n.Add(viewportKnown_);
+  n.Add(viewport_, sizeof viewport_), n.Add(depthRange_, sizeof depthRange_);
+  if (shader_) {
+    n.Add(shaderIds_[shader_]);
+    for (const auto& [handle, bytes] : constants_[shader_]) n.Add(uint64_t(handle)), n.Add(bytes.data(), bytes.size());
+  }
+  stateName_ = n.Done();
+  stateDirty_ = false;
+  return stateName_;
+}
+
+bool ReuseDevice::DepthTested() const {
+  for (uint32_t state : {uint32_t(VRS_ZENABLE), uint32_t(VRS_STENCILENABLE)}) {
+    auto it = renderStates_.find(state);
+    if (it == renderStates_.end() || it->second) return true;
+  }
+  return false;
+}
+
+void ReuseDevice::ReadSampled() {
+  for (const auto& [stage, t] : stageTextures_)
+    if (TextureFacts* facts = FactsOf(t)) Read(facts);
+}
+
+ReuseDevice::Name ReuseDevice::DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices,
+                                        size_t bytes, const VideoVertexLayout& layout) {
+  Namer n;
+  n.Add(StateName());
+  n.Add(uint64_t(kind) << 40 | uint64_t(uint32_t(primitiveType)) << 32 | uint32_t(primitiveCount));
+  n.Add(uint64_t(uint32_t(layout.stride)) << 32 | uint32_t(layout.count));
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    n.Add(uint64_t(e.usage) << 40 | uint64_t(e.type) << 32 | uint64_t(e.usageIndex) << 16 | e.offset);
+  }
+  n.Add(vertices, bytes);
+  for (const auto& [stage, t] : stageTextures_) {
+    if (!t) continue;
+    n.Add(uint64_t(stage));
+    const TextureFacts* facts = FactsOf(t);
+    n.Add(facts ? facts->contents : Fresh());
+  }
+  return n.Done();
+}
+
+double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int count,
+                            const VideoVertexLayout& layout) const {
+  if (primitiveType < VPT_TRIANGLELIST || !viewportKnown_) return 0;
+  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  const double whole = std::max(0.0, vw) * std::max(0.0, vh);
+  const VideoVertexElement* position = nullptr;
+  for (int i = 0; i < layout.count && !position; ++i)
+    if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT) position = &layout.elements[i];
+  if (!position || position->type < VVT_FLOAT2 || position->type > VVT_FLOAT4) return whole;
+  const bool pretransformed = position->usage == VVU_POSITIONT;
+  float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  if (!pretransformed) {
+    auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
+    if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return whole;
+    float wv[16];
+    auto multiply = [](float* out, const float* a, const float* b) {
+      for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+          float sum = 0;
+          for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
+          out[r * 4 + c] = sum;
+        }
+    };
+    multiply(wv, world->second.data(), view->second.data());
+    multiply(m, wv, projection->second.data());
+  }
+  const int components = position->type == VVT_FLOAT2 ? 2 : position->type == VVT_FLOAT3 ? 3 : 4;
+  std::vector<std::array<double, 2>> points(static_cast<size_t>(count));
+  std::vector<bool> behind(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    float p[4] = {0, 0, 0, 1};
+    std::memcpy(p, vertices + static_cast<size_t>(layout.stride) * i + position->offset, sizeof(float) * components);
+    if (pretransformed) {
+      points[i] = {p[0], p[1]};
+      continue;
+    }
+    const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
+    const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
+    const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    behind[i] = !(cw > 0);
+    if (!behind[i]) points[i] = {vx + (cx / cw + 1) * 0.5 * vw, vy + (1 - cy / cw) * 0.5 * vh};
+  }
+  double total = 0;
+  auto triangle = [&](int a, int b, int c) {
+    if (behind[a] || behind[b] || behind[c]) {
+      total += whole;
+      return;
+    }
+    const double tri[3][2] = {{points[a][0], points[a][1]}, {points[b][0], points[b][1]}, {points[c][0], points[c][1]}};
+    total += ClippedArea(tri, vx, vy, vx + vw, vy + vh);
+  };
+  for (int i = 0; i + 2 < count;) {
+    if (primitiveType == VPT_TRIANGLELIST) triangle(i, i + 1, i + 2), i += 3;
+    else if (primitiveType == VPT_TRIANGLESTRIP) triangle(i, i + 1, i + 2), ++i;
+    else triangle(0, i + 1, i + 2), ++i;
+  }
+  return total;
+}
+
+void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
+                            std::function<void(VideoDevice*)> run) {
+  if (!target || !target->renderTarget) {
+    if (target) target->contents = Fresh();
+    Emit(std::move(run));
+    return;
+  }
+  Course& c = target->course;
+  if (wholeClear) {
+    EndCourse(target);
+    Namer seed;
+    seed.Add(uint64_t(uint32_t(target->width)) << 32 | uint32_t(target->height));
+    seed.Add(uint64_t(target->format));
+    seed.Add(call);
+    target->contents = seed.Done();
+    c.open = true;
+    c.matchesLast = true;
+    c.reachedCache = false;
+    c.calls.clear();
+    c.covered.clear();
+  } else {
+    Namer next;
+    next.Add(target->contents);
+    next.Add(call);
+    target->contents = next.Done();
+  }
+  if (c.open && tested) Read(target);
+  if (!c.open) {
+    Emit(std::move(run));
+    return;
+  }
+  const size_t i = c.calls.size();
+  c.calls.push_back(call);
+  c.covered.push_back((i ? c.covered[i - 1] : 0) + pixels);
+  const bool matchesLast = c.matchesLast && i < c.last.size() && c.last[i] == call;
+  const std::vector<Name>& cached = c.cache.calls;
+  if (c.hold) {
+    if (i < cached.size() && cached[i] == call && heldBytes_ < kMaxHeldBytes) {
+      held_.push_back(Held{std::move(run), c.hold, false});
+      c.matchesLast = matchesLast;
+      if (i + 1 == cached.size()) {
+        // Reached: what the course drew to here is what the cache holds.
+        c.hold->reached = true, c.hold->pending = false;
+        c.hold.reset();
+        c.reachedCache = true;
+        ++reused_;
+        if (--holding_ == 0) RunHeld();
+      }
+      return;
+    }
+    ReleaseAll();
+  } else if (wholeClear && c.cache.texture && !cached.empty() && cached[0] == call) {
+    c.hold = std::make_shared<Hold>();
+    VideoTexture *from = c.cache.texture, *to = target->self;
+    const int rect[4] = {0, 0, target->width, target->height};
+    // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
+    c.hold->instead = [run, from, to, rect](VideoDevice* d) {
+      run(d);
+      d->StretchRect(from, rect, to, rect, false);
+    };
+    ++holding_;
+    held_.push_back(Held{std::move(run), c.hold, true});
+    c.matchesLast = matchesLast;
+    if (cached.size() == 1) {
+      c.hold->reached = true, c.hold->pending = false;
+      c.hold.reset();
+      c.reachedCache = true;
+      ++reused_;
+      if (--holding_ == 0) RunHeld();
+    }
+    return;
+  }
+  if (c.matchesLast && !matchesLast) Fill(target, i);
+  c.matchesLast = matchesLast;
+  Emit(std::move(run));
+}
+
+void ReuseDevice::Fill(TextureFacts* facts, size_t length) {
+  Course& c = facts->course;
+  // Only colour targets of the common format: a copy between float targets is not one every device makes.
+  if (length == 0 || facts->format != VFMT_A8R8G8B8) return;
+  const double screen = double(facts->width) * facts->height;
+  const double drawn = c.covered[length - 1] - (c.reachedCache ? c.cache.pixels : 0);
+  if (drawn < (c.reachedCache ? kWorthFurtherScreens : kWorthScreens) * screen) return;
+  const size_t bytes = size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
+  if (!c.cache.texture) {
+    if (cacheBytes_ + bytes > kMaxCacheBytes) return;
+    // Made below whatever is held: a texture has no order to keep until it is used.
+    c.cache.texture = inner_->CreateTexture(facts->width, facts->height, facts->format, true);
+    if (!c.cache.texture) return;
+    cacheBytes_ += bytes;
+  }
+  VideoTexture* to = c.cache.texture;
+  VideoTexture* from = facts->self;
+  const int rect[4] = {0, 0, facts->width, facts->height};
+  Emit([from, to, rect](VideoDevice* d) { d->StretchRect(from, rect, to, rect, false); });
+  c.cache.calls.assign(c.calls.begin(), c.calls.begin() + static_cast<std::ptrdiff_t>(length));
+  c.cache.pixels = c.covered[length - 1];
+  // What the course drew before is now what the cache holds: later courses are matched from here.
+  c.reachedCache = true;
+  ++filled_;
+}
+
+void ReuseDevice::Read(TextureFacts* facts) {
+  Course& c = facts->course;
+  if (c.hold) ReleaseAll();
+  if (!c.open) return;
+  if (c.matchesLast) Fill(facts, c.calls.size());
+  c.open = false;
+  c.last = c.calls;
+}
+
+void ReuseDevice::EndCourse(TextureFacts* facts) {
+  Course& c = facts->course;
+  if (c.hold) ReleaseAll();
+  if (c.open) c.last = c.calls;
+  c.open = false;
+}
+
+void ReuseDevice::DropCache(TextureFacts* facts) {
+  Cache& cache = facts->course.cache;
+  if (!cache.texture) return;
+  VideoTexture* texture = cache.texture;
+  Emit([texture](VideoDevice* d) { d->DestroyTexture(texture); });
+  cacheBytes_ -= size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
+  cache = Cache{};
+}
+
+bool ReuseDevice::Reset(const VideoPresentParams& params) {
+  ReleaseAll();
+  for (auto& [texture, facts] : textures_) {
+    DropCache(&facts);
+    facts.course = Course{};
+    facts.contents = Fresh();
+  }
+  renderStates_.clear(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
+  modulate_ = -1, materialSet_ = false, viewportKnown_ = false;
+  Changed();
+  return inner_->Reset(params);
+}
+
+bool ReuseDevice::BeginScene() {
+  Emit([](VideoDevice* d) { d->BeginScene(); });
+  return true;
+}
+
+void ReuseDevice::EndScene() {
+  Emit([](VideoDevice* d) { d->EndScene(); });
+}
+
+bool ReuseDevice::Present() {
+  ReleaseAll();
+  return inner_->Present();
+}
+
+bool ReuseDevice::SetRenderTarget(int slot, VideoTexture* target) {
+  if (slot < 0 || slot >= 4 || slot >= Caps().maxRenderTargets) return false;
+  if (target) {
+    const TextureFacts* facts = FactsOf(target);
+    if (!facts || !facts->renderTarget) return false;
+  }
+  targets_[slot] = target;
+  if (!Holding()) return inner_->SetRenderTarget(slot, target);
+  Emit([slot, target](VideoDevice* d) { d->SetRenderTarget(slot, target); });
+  return true;
+}
+
+VideoTexture* ReuseDevice::GetRenderTarget(int slot) { return slot >= 0 && slot < 4 ? targets_[slot] : nullptr; }
+
+bool ReuseDevice::SetDepthStencil(VideoTexture* owner) {
+  if (owner) {
+    const TextureFacts* facts = FactsOf(owner);
+    if (!facts || !facts->renderTarget) return false;
+  }
+  depthOwner_ = owner;
+  if (!Holding()) return inner_->SetDepthStencil(owner);
+  Emit([owner](VideoDevice* d) { d->SetDepthStencil(owner); });
+  return true;
+}
+
+void ReuseDevice::SetViewport(int x, int y, int width, int height, float minZ, float maxZ) {
+  viewport_[0] = x, viewport_[1] = y, viewport_[2] = width, viewport_[3] = height;
+  depthRange_[0] = minZ, depthRange_[1] = maxZ;
+  viewportKnown_ = true;
+  Changed();
+  Emit([=](VideoDevice* d) { d->SetViewport(x, y, width, height, minZ, maxZ); });
+}
+
+void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  auto run = [=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); };
+  if (targets_[1] || targets_[2] || targets_[3]) {
+    for (VideoTexture* t : targets_)
+      if (TextureFacts* facts = FactsOf(t)) Read(facts), facts->contents = Fresh();
+    Emit(run);
+    return;
+  }
+  TextureFacts* target = FactsOf(targets_[0]);
+  if (!target || !(flags & VCLEAR_TARGET)) {
+    // Depth and stencil alone: no colour changes, and what tests them ends what can be cached.
+    Emit(run);
+    return;
+  }
+  Namer n;
+  n.Add(StateName());
+  n.Add(uint64_t(flags) << 32 | colour);
+  AddValue(n, z);
+  n.Add(stencil);
+  const bool whole = viewportKnown_ && viewport_[0] <= 0 && viewport_[1] <= 0 &&
+                     viewport_[0] + viewport_[2] >= target->width && viewport_[1] + viewport_[3] >= target->height;
+  auto mask = renderStates_.find(VRS_COLORWRITEENABLE);
+  const bool allChannels = mask == renderStates_.end() || (mask->second & 15) == 15;
+  // A clear is sent on even when the cache stands for it, so it saves nothing.
+  PixelCall(target, n.Done(), 0, whole && allChannels, false, run);
+}
+
+VideoTexture* ReuseDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
+  VideoTexture* texture = inner_->CreateTexture(width, height, format, renderTarget);
+  if (texture) {
+    TextureFacts facts;
+    facts.self = texture;
+    facts.width = width, facts.height = height, facts.format = format, facts.renderTarget = renderTarget;
+    facts.contents = Fresh();
+    textures_[texture] = std::move(facts);
+  }
+  return texture;
+}
+
+void ReuseDevice::DestroyTexture(VideoTexture* texture) {
+  if (!texture) return;
+  if (TextureFacts* facts = FactsOf(texture)) {
+    if (facts->course.hold) ReleaseAll();
+    DropCache(facts);
+    textures_.erase(texture);
+  }
+  for (VideoTexture*& t : targets_)
+    if (t == texture) t = nullptr;
+  if (depthOwner_ == texture) depthOwner_ = nullptr;
+  for (auto& [stage, t] : stageTextures_)
+    if (t == texture) t = nullptr;
+  Emit([texture](VideoDevice* d) { d->DestroyTexture(texture); });
+}
+
+bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
+                                const void* pixels, int pitch) {
+  TextureFacts* facts = FactsOf(texture);
+  if (!facts || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
+  if (x < 0 || y < 0 || x + width > facts->width || y + height > facts->height) return false;
+  if (facts->renderTarget) Read(facts);
+  facts->contents = Fresh();
+  if (!Holding()) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+  const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
+  std::vector<uint8_t> packed(row * height);
+  for (int r = 0; r < height; ++r)
+    std::memcpy(packed.data() + row * r, static_cast<const uint8_t*>(pixels) + static_cast<size_t>(pitch) * r, row);
+  heldBytes_ += packed.size();
+  Emit([=, packed = std::move(packed)](VideoDevice* d) {
+    d->UpdateTexture(texture, level, x, y, width, height, packed.data(), static_cast<int>(row));
+  });
+  return true;
+}
+
+bool ReuseDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
+  ReleaseAll();
+  if (TextureFacts* facts = FactsOf(source)) Read(facts);
+  return inner_->ReadPixels(source, x, y, width, height, out, pitch);
+}
+
+bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
+                              const int destRect[4], bool linear) {
+  if (source == dest) return false;
+  TextureFacts* from = FactsOf(source);
+  if (from) Read(from);
+  std::array<int, 4> s{}, t{};
+  if (sourceRect) std::copy(sourceRect, sourceRect + 4, s.begin());
+  if (destRect) std::copy(destRect, destRect + 4, t.begin());
+  const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
+  auto run = [=](VideoDevice* d) {
+    d->StretchRect(source, hasFrom ? s.data() : nullptr, dest, hasTo ? t.data() : nullptr, linear);
+  };
+  TextureFacts* to = FactsOf(dest);
+  if (!to) {
+    if (!Holding()) return inner_->StretchRect(source, sourceRect, dest, destRect, linear);
+    Emit(run);
+    return true;
+  }
+  Namer n;
+  n.Add(0x43);
+  n.Add(from ? from->contents : Fresh());
+  n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
+  const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
+  PixelCall(to, n.Done(), pixels, false, false, run);
+  return true;
+}
+
+void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
+  stageTextures_[stage] = texture;
+  Emit([stage, texture](VideoDevice* d) { d->SetTexture(stage, texture); });
+}
+
+void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
+  renderStates_[state] = value;
+  Changed();
+  Emit([state, value](VideoDevice* d) { d->SetRenderState(state, value); });
+}
+
+void ReuseDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
+  samplers_[{stage, type}] = value;
+  Changed();
+  Emit([=](VideoDevice* d) { d->SetSamplerState(stage, type, value); });
+}
+
+void ReuseDevice::SetStageModulate(bool on) {
+  modulate_ = on;
+  Changed();
+  Emit([on](VideoDevice* d) { d->SetStageModulate(on); });
+}
+
+void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
+  std::array<float, 16> m{};
+  std::copy(matrix, matrix + 16, m.begin());
+  transforms_[kind] = m;
+  Changed();
+  Emit([kind, m](VideoDevice* d) { d->SetTransform(kind, m.data()); });
+}
+
+void ReuseDevice::SetLight(int index, const VideoLight& light) {
+  lights_[index] = light;
+  Changed();
+  Emit([index, light](VideoDevice* d) { d->SetLight(index, light); });
+}
+
+void ReuseDevice::EnableLight(int index, bool on) {
+  lightsOn_[index] = on;
+  Changed();
+  Emit([index, on](VideoDevice* d) { d->EnableLight(index, on); });
+}
+
+void ReuseDevice::SetMaterial(const VideoMaterial& material) {
+  material_ = material;
+  materialSet_ = true;
+  Changed();
+  Emit([material](VideoDevice* d) { d->SetMaterial(material); });
+}
+
+bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
+                           const VideoVertexLayout& layout) {
+  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  if (n <= 0 || !vertices || layout.stride <= 0) return false;
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  const size_t size = static_cast<size_t>(n) * layout.stride;
+  if (targets_[1] || targets_[2] || targets_[3]) {
+    ReleaseAll();
+    for (VideoTexture* t : targets_)
+      if (TextureFacts* facts = FactsOf(t)) Read(facts), facts->contents = Fresh();
+    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+  }
+  ReadSampled();
+  TextureFacts* target = FactsOf(targets_[0]);
+  if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+  const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
+  const double pixels = target ? Covered(primitiveType, bytes, n, layout) : 0;
+  std::vector<uint8_t> copy(bytes, bytes + size);
+  if (Holding()) heldBytes_ += size;
+  PixelCall(target, name, pixels, false, DepthTested(), [=, copy = std::move(copy)](VideoDevice* d) {
+    d->DrawUser(primitiveType, primitiveCount, copy.data(), layout);
+  });
+  return true;
+}
+
+VideoVertexBuffer* ReuseDevice::CreateVertexBuffer(int bytes, bool dynamic) {
+  VideoVertexBuffer* buffer = inner_->CreateVertexBuffer(bytes, dynamic);
+  if (buffer) buffers_[buffer].assign(static_cast<size_t>(std::max(bytes, 0)), 0);
+  return buffer;
+}
+
+void ReuseDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
+  buffers_.erase(buffer);
+  Emit([buffer](VideoDevice* d) { d->DestroyVertexBuffer(buffer); });
+}
+
+bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
+  if (!buffer || offset < 0 || bytes < 0 || offset + static_cast<int64_t>(bytes) > buffer->bytes || (bytes && !data))
+    return false;
+  auto found = buffers_.find(buffer);
+  if (found != buffers_.end() && size_t(offset) + size_t(bytes) <= found->second.size() && bytes)
+    std::memcpy(found->second.data() + offset, data, static_cast<size_t>(bytes));
+  if (!Holding()) return inner_->UploadVertexBuffer(buffer, offset, data, bytes);
+  std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
+  heldBytes_ += copy.size();
+  Emit([=, copy = std::move(copy)](VideoDevice* d) { d->UploadVertexBuffer(buffer, offset, copy.data(), bytes); });
+  return true;
+}
+
+bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
+                                   const VideoVertexLayout& layout) {
+  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
+  const size_t size = static_cast<size_t>(n) * layout.stride;
+  if (byteOffset + static_cast<int64_t>(size) > buffer->bytes) return false;
+  auto run = [=](VideoDevice* d) { d->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); };
+  auto found = buffers_.find(buffer);
+  if (targets_[1] || targets_[2] || targets_[3] || found == buffers_.end() ||
+      size_t(byteOffset) + size > found->second.size()) {
+    ReleaseAll();
+    for (VideoTexture* t : targets_)
+      if (TextureFacts* facts = FactsOf(t)) Read(facts), facts->contents = Fresh();
+    return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
+  }
+  ReadSampled();
+  TextureFacts* target = FactsOf(targets_[0]);
+  if (!target && !Holding()) return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
+  const uint8_t* bytes = found->second.data() + byteOffset;
+  const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
+  const double pixels = target ? Covered(primitiveType, bytes, n, layout) : 0;
+  PixelCall(target, name, pixels, false, DepthTested(), run);
+  return true;
+}
+
+VideoShader* ReuseDevice::CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                                       int* failedStage) {
+  VideoShader* shader = inner_->CreateShader(vertexSource, fragmentSource, messages, failedStage);
+  if (shader) shaderIds_[shader] = serial_++;
+  return shader;
+}
+
+void ReuseDevice::DestroyShader(VideoShader* shader) {
+  shaderIds_.erase(shader);
+  constants_.erase(shader);
+  if (shader_ == shader) shader_ = nullptr, Changed();
+  Emit([shader](VideoDevice* d) { d->DestroyShader(shader); });
+}
+
+void ReuseDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) {
+  inner_->GetShaderConstants(shader, out);
+}
+
+void ReuseDevice::SetShader(VideoShader* shader) {
+  shader_ = shader;
+  Changed();
+  Emit([shader](VideoDevice* d) { d->SetShader(shader); });
+}
+
+bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
+                                    int registerCount) {
+  if (!shader || !registers || constant.sampler || registerCount <= 0) return false;
+  if (constant.handle < 0 || constant.handle >= static_cast<int>(shader->uniforms.size())) return false;
+  const auto* p = static_cast<const uint8_t*>(registers);
+  std::vector<uint8_t> copy(p, p + static_cast<size_t>(registerCount) * 16);
+  constants_[shader][constant.handle] = copy;
+  if (shader == shader_) Changed();
+  if (!Holding()) return inner_->SetShaderConstant(shader, constant, registers, registerCount);
+  Emit([shader, constant, registerCount, copy = std::move(copy)](VideoDevice* d) {
+    d->SetShaderConstant(shader, constant, copy.data(), registerCount);
+  });
+  return true;
+}

@@ -1,0 +1,178 @@
+// A device in front of another that draws a still picture once.
+//
+// What is drawn into a render target from a whole clear of it is its course. Each call of a course
+// is known by what it depends on: every state it is drawn with, its vertices, and the contents of
+// the textures it samples (a texture's contents are named by what made them: an upload names new
+// contents; a target's are named by its course, so a surface drawn the same way from a clear as the
+// frame before holds the same contents). Where a course stops matching the course its target was
+// drawn with before, and what it drew up to there covered enough pixels to be worth a copy, the
+// target is copied into a cache texture at that point. A later course that reaches that point
+// unchanged is held until it does, then sends on only its state changes and a copy from the cache;
+// whatever it draws after that point is drawn over the copy. Held calls that stop matching are sent
+// on as they were made, so what the inner device draws is always what it would have drawn.
+//
+// A pan, a zoom, a fade or new contents of any texture a draw samples is a changed call, so it
+// redraws by construction. A draw that tests depth or stencil, a draw into several targets at once,
+// or a read of the target ends what its course can cache. Caches stay under 64 MB and go with
+// their target or the device.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+#include "platform/video/video_device.h"
+
+class ReuseDevice : public VideoDevice {
+ public:
+  // The inner device is not owned.
+  explicit ReuseDevice(VideoDevice* inner);
+  ~ReuseDevice() override;
+  VideoDevice* Inner() const { return inner_; }
+
+  // Courses that reached a cache and drew from it, caches filled, and the bytes caches hold now.
+  int64_t Reused() const { return reused_; }
+  int64_t Filled() const { return filled_; }
+  size_t CacheBytes() const { return cacheBytes_; }
+
+  const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
+  bool Reset(const VideoPresentParams& params) override;
+  VideoDeviceStatus TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
+  bool BeginScene() override;
+  void EndScene() override;
+  bool Present() override;
+  bool InVerticalBlank() override { return inner_->InVerticalBlank(); }
+  void GetBackBufferSize(int* width, int* height) override { inner_->GetBackBufferSize(width, height); }
+  bool SetRenderTarget(int slot, VideoTexture* target) override;
+  VideoTexture* GetRenderTarget(int slot) override;
+  bool SetDepthStencil(VideoTexture* owner) override;
+  VideoTexture* GetDepthStencil() override { return depthOwner_; }
+  void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) override;
+  void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
+  void DestroyTexture(VideoTexture* texture) override;
+  bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
+                     int pitch) override;
+  bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
+  bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest, const int destRect[4],
+                   bool linear) override;
+  void SetTexture(int stage, VideoTexture* texture) override;
+  void SetRenderState(uint32_t state, uint32_t value) override;
+  void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
+  void SetStageModulate(bool on) override;
+  void SetTransform(uint32_t kind, const float matrix[16]) override;
+  void SetLight(int index, const VideoLight& light) override;
+  void EnableLight(int index, bool on) override;
+  void SetMaterial(const VideoMaterial& material) override;
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
+  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
+  void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
+  bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
+  bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
+                        const VideoVertexLayout& layout) override;
+  VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
+                            int* failedStage) override;
+  void DestroyShader(VideoShader* shader) override;
+  void GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) override;
+  void SetShader(VideoShader* shader) override;
+  bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
+                         int registerCount) override;
+
+  struct Name {
+    uint64_t a = 0, b = 0;
+    bool operator==(const Name&) const = default;
+  };
+
+ private:
+  // One attempt of a course to reach its cache: its held calls run as made unless it reaches it.
+  struct Hold {
+    bool pending = true, reached = false;
+    std::function<void(VideoDevice*)> instead;  // what stands for the held calls once reached
+  };
+  struct Held {
+    std::function<void(VideoDevice*)> run;
+    std::shared_ptr<Hold> hold;  // set for a course's own held pixel call
+    bool first = false;          // where `instead` runs
+  };
+  struct Cache {
+    VideoTexture* texture = nullptr;
+    std::vector<Name> calls;  // the course up to the copy
+    double pixels = 0;        // what those calls covered
+  };
+  struct Course {
+    bool open = false;  // from a whole clear, and nothing has ended what it can cache
+    std::vector<Name> calls;
+    std::vector<double> covered;  // pixels covered by the calls up to each one, summed
+    std::vector<Name> last;       // the course drawn before, as far as it could be cached
+    bool matchesLast = false;
+    std::shared_ptr<Hold> hold;  // while held on the way to the cache
+    bool reachedCache = false;
+    Cache cache;
+  };
+  struct TextureFacts {
+    VideoTexture* self = nullptr;
+    int width = 0, height = 0;
+    VideoFormat format = VFMT_A8R8G8B8;
+    bool renderTarget = false;
+    Name contents;
+    Course course;
+  };
+
+  // Runs a call now, or after what is held.
+  void Emit(std::function<void(VideoDevice*)> run);
+  bool Holding() const { return holding_ > 0; }
+  // Every hold still pending is given up, and what is held runs in order.
+  void ReleaseAll();
+  void RunHeld();
+  Name Fresh();
+  Name StateName();
+  void Changed() { stateDirty_ = true; }
+  // A call that writes pixels into the target bound at slot 0 (or `dest` for a copy).
+  void PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
+                 std::function<void(VideoDevice*)> run);
+  // Something reads what the target holds: its course can cache no further.
+  void Read(TextureFacts* facts);
+  void EndCourse(TextureFacts* facts);
+  void Fill(TextureFacts* facts, size_t length);
+  void DropCache(TextureFacts* facts);
+  // Pixels covered by triangles of the draw in the bound target, as far as they can be told.
+  double Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) const;
+  void ReadSampled();
+  Name DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices, size_t bytes,
+                const VideoVertexLayout& layout);
+  TextureFacts* FactsOf(const VideoTexture* texture);
+  bool DepthTested() const;
+
+  VideoDevice* inner_;
+  std::deque<Held> held_;
+  int holding_ = 0;
+  size_t heldBytes_ = 0;
+  uint64_t serial_ = 1;
+  std::unordered_map<const VideoTexture*, TextureFacts> textures_;
+  std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
+  // The state every draw depends on, kept in order so that its name is the same for the same state.
+  std::map<uint32_t, uint32_t> renderStates_;
+  std::map<std::pair<int, uint32_t>, uint32_t> samplers_;
+  int modulate_ = -1;
+  std::map<uint32_t, std::array<float, 16>> transforms_;
+  std::map<int, VideoLight> lights_;
+  std::map<int, bool> lightsOn_;
+  VideoMaterial material_;
+  bool materialSet_ = false;
+  int viewport_[4] = {};
+  float depthRange_[2] = {};
+  bool viewportKnown_ = false;
+  VideoTexture* targets_[4] = {};
+  VideoTexture* depthOwner_ = nullptr;
+  std::map<int, VideoTexture*> stageTextures_;
+  VideoShader* shader_ = nullptr;
+  std::unordered_map<const VideoShader*, uint64_t> shaderIds_;
+  std::unordered_map<const VideoShader*, std::map<int, std::vector<uint8_t>>> constants_;
+  bool stateDirty_ = true;
+  Name stateName_;
+  size_t cacheBytes_ = 0;
+  int64_t reused_ = 0, filled_ = 0;
+};

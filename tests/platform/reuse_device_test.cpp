@@ -1,0 +1,320 @@
+// The device that draws a still picture once, in front of a recording device: which calls reach the
+// inner device while a map stays still, and when it changes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video/recording/recording_device.h"
+#include "platform/video/reuse/reuse_device.h"
+
+namespace reuse_test {
+
+constexpr int kSize = 64;
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// What a frame of the map depends on; each case changes one of them.
+struct Look {
+  float panX = 0;        // the view
+  float zoom = 1;        // the projection
+  uint32_t fade = 0xFF;  // the backdrop's alpha
+  uint32_t galaxy = 0xFF00FF00u;  // what the galaxy surface is drawn with
+  bool galaxyOverdrawn = false;   // drawn over what it held, without a clear
+  bool depthTested = false;       // the backdrop tests depth
+};
+
+struct Fixture {
+  RecordingDevice inner;
+  std::unique_ptr<ReuseDevice> reuse = std::make_unique<ReuseDevice>(&inner);
+  VideoVertexLayout layout;
+  VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
+  int frame = 0;
+
+  Fixture() {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+    map = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    galaxy = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    pages = reuse->CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+    Upload(0xFF808080u);
+  }
+  void Upload(uint32_t texel) {
+    std::vector<uint32_t> px(64, texel);
+    reuse->UpdateTexture(pages, 0, 0, 0, 8, 8, px.data(), 32);
+  }
+  void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
+    const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x0, y1, 0, colour, 0, 1},
+                         {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}};
+    reuse->DrawUser(VPT_TRIANGLELIST, 2, q, layout);
+  }
+  void Target(VideoTexture* t) {
+    reuse->SetRenderTarget(0, t);
+    reuse->SetViewport(0, 0, kSize, kSize, 0, 1);
+  }
+  void Transforms(float panX, float zoom) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -panX, 0, 0, 1};
+    const float proj[16] = {2.0f * zoom / kSize, 0, 0, 0, 0, -2.0f * zoom / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    reuse->SetTransform(VTS_WORLD, identity);
+    reuse->SetTransform(VTS_VIEW, view);
+    reuse->SetTransform(VTS_PROJECTION, proj);
+  }
+  // A frame as the map draws it: the galaxy surface, then the application surface from a whole clear
+  // (backdrop, map pages, the galaxy surface, then a ship that moves every frame), then the
+  // application surface onto the back buffer and a present.
+  void Frame(const Look& look = {}) {
+    ++frame;
+    reuse->SetRenderState(VRS_ZENABLE, 0);
+    reuse->SetRenderState(VRS_STENCILENABLE, 0);
+    Target(galaxy);
+    Transforms(0, 1);
+    if (!look.galaxyOverdrawn) reuse->Clear(VCLEAR_TARGET, 0, 1, 0);
+    Quad(8, 8, 40, 40, look.galaxy);
+    Target(map);
+    reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
+    Transforms(look.panX, look.zoom);
+    reuse->SetRenderState(VRS_ZENABLE, look.depthTested ? 1 : 0);
+    Quad(0, 0, kSize, kSize, look.fade << 24 | 0x202020);
+    reuse->SetRenderState(VRS_ZENABLE, 0);
+    reuse->SetTexture(0, pages);
+    Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    reuse->SetTexture(0, galaxy);
+    Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    reuse->SetTexture(0, nullptr);
+    Transforms(0, 1);
+    Quad(float(frame % 50), 4, float(frame % 50) + 4, 8, 0xFFFF0000u);
+    Target(nullptr);
+    reuse->SetTexture(0, map);
+    Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    reuse->SetTexture(0, nullptr);
+    reuse->Present();
+  }
+  // The inner device's draws and copies in the frame it is given.
+  struct Counts {
+    int draws, copies, transforms;
+  };
+  Counts Drawn(const std::function<void()>& frames) {
+    inner.ClearCalls();
+    frames();
+    return {inner.Count("DrawUser"), inner.Count("StretchRect"), inner.Count("SetTransform")};
+  }
+};
+
+// A frame drawn whole: the galaxy surface's quad, the map's four, the back buffer's one.
+constexpr int kWhole = 6;
+// Reused: the galaxy surface's quad, the ship and the back buffer's one, and the copy from the cache.
+constexpr int kReused = 3;
+
+struct Case {
+  const char* change;
+  Look look;
+  // Draws reaching the inner device in the three frames of the change and the still frame after it.
+  // A change at the backdrop leaves too little in front of it to cache; a change further along
+  // keeps the cache up to the change and, once the change holds still, takes the cache past it.
+  int changed[3], back;
+};
+
+TEST(ReuseDevice, AStillMapIsDrawnOnceAndAgainOnEachChange) {
+  const Case cases[] = {
+      {"a pan", {.panX = 3}, {kWhole, kWhole, kReused}, kWhole},
+      {"a zoom", {.zoom = 1.25f}, {kWhole, kWhole, kReused}, kWhole},
+      {"a fade", {.fade = 0x80}, {kWhole, kWhole, kReused}, kWhole},
+      {"the galaxy surface redrawn after a clear, differently", {.galaxy = 0xFF0000FFu}, {kWhole, 4, kReused}, kWhole},
+      // Its contents are new every frame: what samples it is drawn every frame.
+      {"the galaxy surface drawn over without a clear", {.galaxyOverdrawn = true}, {kWhole, 4, 4}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Fixture f;
+    EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kWhole);
+    // Seen the same twice, the still part is copied into the cache once.
+    auto second = f.Drawn([&] { f.Frame(); });
+    EXPECT_EQ(second.draws, kWhole);
+    EXPECT_EQ(second.copies, 1);
+    for (int still = 0; still < 3; ++still) {
+      auto reused = f.Drawn([&] { f.Frame(); });
+      EXPECT_EQ(reused.draws, kReused);
+      EXPECT_EQ(reused.copies, 1);
+    }
+    for (int draws : c.changed) EXPECT_EQ(f.Drawn([&] { f.Frame(c.look); }).draws, draws);
+    EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, c.back);
+  }
+}
+
+TEST(ReuseDevice, NewContentsOfASampledTextureRedraw) {
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.Frame();
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+  f.Upload(0xFF404040u);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kWhole);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kWhole);
+  EXPECT_EQ(f.Drawn([&] { f.Frame(); }).draws, kReused);
+}
+
+TEST(ReuseDevice, ADepthTestedLayerIsNeverCached) {
+  Fixture f;
+  Look tested;
+  tested.depthTested = true;
+  for (int i = 0; i < 6; ++i) {
+    auto frame = f.Drawn([&] { f.Frame(tested); });
+    EXPECT_EQ(frame.draws, kWhole);
+    EXPECT_EQ(frame.copies, 0);
+  }
+}
+
+TEST(ReuseDevice, AReusedFrameStillSendsItsStateChanges) {
+  Fixture f;
+  const auto first = f.Drawn([&] { f.Frame(); });
+  f.Frame();
+  const auto reused = f.Drawn([&] { f.Frame(); });
+  ASSERT_EQ(reused.draws, kReused);
+  EXPECT_EQ(reused.transforms, first.transforms);
+  // Whatever the frame set last is what the inner device holds after it.
+  EXPECT_EQ(f.inner.RenderState(VRS_ZENABLE), 0u);
+}
+
+// Calls held on the way to a cache and then sent on because the course changed reach the inner
+// device as they were made: the same draws, in the same order, with the same vertices.
+TEST(ReuseDevice, HeldCallsThatStopMatchingAreSentOnAsMade) {
+  Fixture direct;
+  RecordingDevice plain;
+  // The frame the cached course changes in, drawn on a device with nothing in front.
+  Look fade;
+  fade.fade = 0x40;
+  auto draws = [](const RecordingDevice& d) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const RecordedCall* c : d.Find("DrawUser")) out.push_back(c->data);
+    return out;
+  };
+  Fixture f;
+  for (int i = 0; i < 3; ++i) f.Frame();
+  f.inner.ClearCalls();
+  f.Frame(fade);
+  const auto got = draws(f.inner);
+  // The same frames drawn through a device that reuses nothing (each one changes), the last the
+  // faded one.
+  Fixture g;
+  for (int i = 0; i < 3; ++i) g.Frame(Look{.panX = float(i + 1)});
+  g.inner.ClearCalls();
+  g.Frame(fade);
+  EXPECT_EQ(got, draws(g.inner));
+  EXPECT_EQ(got.size(), size_t(kWhole));
+}
+
+// Two surfaces drawn in turns, each on its way to its own cache at once: both reach theirs, or, when
+// one changes, everything held of both is sent on in the order it was made.
+TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
+  struct Turns {
+    RecordingDevice inner;
+    ReuseDevice device{&inner};
+    VideoDevice& reuse;  // the reusing device, or the recording one with nothing in front
+    VideoVertexLayout layout;
+    VideoTexture *a = nullptr, *b = nullptr;
+    explicit Turns(bool direct = false) : reuse(direct ? static_cast<VideoDevice&>(inner) : device) {
+      layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+      layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+      a = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+      b = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    }
+    void Whole(uint32_t colour) {
+      struct V {
+        float x, y, z, w;
+        uint32_t c;
+      };
+      const V q[4] = {{0, 0, 0, 1, colour}, {kSize, 0, 0, 1, colour}, {0, kSize, 0, 1, colour}, {kSize, kSize, 0, 1, colour}};
+      reuse.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
+    }
+    void Bind(VideoTexture* t) {
+      reuse.SetRenderTarget(0, t);
+      reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    }
+    void Frame(uint32_t bColour) {
+      reuse.SetRenderState(VRS_ZENABLE, 0);
+      reuse.SetRenderState(VRS_STENCILENABLE, 0);
+      Bind(a), reuse.Clear(VCLEAR_TARGET, 0, 1, 0), Whole(0xFF000001u);
+      Bind(b), reuse.Clear(VCLEAR_TARGET, 0, 1, 0), Whole(0xFF000002u), Whole(bColour);
+      Bind(a), Whole(0xFF000003u);
+      Bind(nullptr);
+      reuse.SetTexture(0, a), Whole(0xFFFFFFFFu);
+      reuse.SetTexture(0, b), Whole(0xFFFFFFFFu);
+      reuse.SetTexture(0, nullptr);
+      reuse.Present();
+    }
+    std::vector<std::vector<uint8_t>> Draws() const {
+      std::vector<std::vector<uint8_t>> out;
+      for (const RecordedCall* c : inner.Find("DrawUser")) out.push_back(c->data);
+      return out;
+    }
+  };
+  Turns t;
+  for (int i = 0; i < 3; ++i) t.Frame(0xFF000004u);
+  t.inner.ClearCalls();
+  t.Frame(0xFF000004u);
+  // Only the back buffer's two draws, and a copy from each cache.
+  EXPECT_EQ(t.inner.Count("DrawUser"), 2);
+  EXPECT_EQ(t.inner.Count("StretchRect"), 2);
+  t.inner.ClearCalls();
+  t.Frame(0xFF000005u);
+  Turns plain(true);
+  for (int i = 0; i < 3; ++i) plain.Frame(0xFF000004u);
+  plain.inner.ClearCalls();
+  plain.Frame(0xFF000005u);
+  EXPECT_EQ(t.Draws(), plain.Draws());
+  EXPECT_EQ(t.Draws().size(), size_t(6));
+}
+
+TEST(ReuseDevice, TheCacheGoesWithItsSurfaceAndWithTheDevice) {
+  {
+    Fixture f;
+    const int before = f.inner.LiveTextures();
+    for (int i = 0; i < 3; ++i) f.Frame();
+    EXPECT_EQ(f.inner.LiveTextures(), before + 1);
+    EXPECT_GT(f.reuse->CacheBytes(), 0u);
+    f.reuse->DestroyTexture(f.map);
+    EXPECT_EQ(f.inner.LiveTextures(), before - 1);
+    EXPECT_EQ(f.reuse->CacheBytes(), 0u);
+  }
+  {
+    Fixture f;
+    const int before = f.inner.LiveTextures();
+    for (int i = 0; i < 3; ++i) f.Frame();
+    EXPECT_EQ(f.inner.LiveTextures(), before + 1);
+    f.reuse.reset();
+    EXPECT_EQ(f.inner.LiveTextures(), before);
+  }
+}
+
+// A surface that covers too little to be worth a copy draws every frame.
+TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
+  RecordingDevice inner;
+  ReuseDevice reuse(&inner);
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+  VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  reuse.SetRenderState(VRS_ZENABLE, 0);
+  reuse.SetRenderState(VRS_STENCILENABLE, 0);
+  const float tri[3][4] = {{0, 0, 0, 1}, {kSize, 0, 0, 1}, {0, kSize, 0, 1}};  // half the target
+  for (int frame = 0; frame < 5; ++frame) {
+    reuse.SetRenderTarget(0, t);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    reuse.DrawUser(VPT_TRIANGLELIST, 1, tri, layout);
+    reuse.DrawUser(VPT_TRIANGLELIST, 1, tri, layout);
+    uint32_t px = 0;
+    reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+  }
+  EXPECT_EQ(inner.Count("DrawUser"), 10);
+  EXPECT_EQ(inner.Count("StretchRect"), 0);
+  EXPECT_EQ(reuse.Filled(), 0);
+}
+
+}  // namespace reuse_test

@@ -1,0 +1,139 @@
+// The device that draws a still picture once, in front of the real OpenGL device: every frame of a
+// sequence of still and changing frames is, to the bit, what the same frame drawn directly is.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "platform/video/reuse/reuse_device.h"
+
+namespace reuse_gl_test {
+
+constexpr int kSize = 64;
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+struct Look {
+  float panX = 0;
+  uint32_t fade = 0xFF;
+  uint32_t galaxy = 0xC000FF00u;
+};
+
+struct Scene {
+  VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
+  VideoVertexLayout layout;
+
+  void Quad(VideoDevice* d, float x0, float y0, float x1, float y1, uint32_t colour) {
+    const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x0, y1, 0, colour, 0, 1},
+                         {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}};
+    d->DrawUser(VPT_TRIANGLELIST, 2, q, layout);
+  }
+  void Pages(VideoDevice* d, uint32_t seed) {
+    std::vector<uint32_t> px(64);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 0x030507u + seed);
+    d->UpdateTexture(pages, 0, 0, 0, 8, 8, px.data(), 32);
+  }
+  // The map's frame, every state it needs set in it, read back from the back buffer.
+  // The map's surface reaches the back buffer drawn as a quad, or copied whole as a room's frame is.
+  std::vector<uint32_t> Frame(VideoDevice* d, const Look& look, int frame, bool copied) {
+    d->SetRenderState(VRS_ZENABLE, 0);
+    d->SetRenderState(VRS_STENCILENABLE, 0);
+    d->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    d->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
+    d->SetRenderState(VRS_ALPHATESTENABLE, 0);
+    d->SetRenderState(VRS_LIGHTING, 0);
+    d->SetRenderState(VRS_COLORWRITEENABLE, 15);
+    d->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    d->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    d->SetStageModulate(true);
+    d->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    d->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+    d->SetTexture(0, nullptr);
+    d->SetRenderTarget(0, galaxy);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    d->Clear(VCLEAR_TARGET, 0, 1, 0);
+    Quad(d, 8, 8, 40, 40, look.galaxy);
+    d->SetRenderTarget(0, map);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    d->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -look.panX, 0, 0, 1};
+    d->SetTransform(VTS_VIEW, view);
+    Quad(d, 0, 0, kSize, kSize, look.fade << 24 | 0x402010);
+    d->SetTexture(0, pages);
+    Quad(d, 4, 4, kSize - 4, kSize - 4, 0xC0FFFFFFu);
+    d->SetTexture(0, galaxy);
+    Quad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d->SetTexture(0, nullptr);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    Quad(d, float(frame % 40), 20, float(frame % 40) + 6, 26, 0xFFFF0000u);
+    d->SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    d->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    if (copied) {
+      const int rect[4] = {0, 0, kSize, kSize};
+      d->StretchRect(map, rect, nullptr, rect, false);
+    } else {
+      d->SetTexture(0, map);
+      Quad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+      d->SetTexture(0, nullptr);
+    }
+    return GLTest_Read(d, nullptr, 0, 0, kSize, kSize);
+  }
+};
+
+TEST(ReuseDevice, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  ReuseDevice reuse(dev);
+  Scene scene;
+  scene.layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  scene.layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  scene.layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  scene.galaxy = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  scene.pages = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+  ASSERT_TRUE(scene.map && scene.galaxy && scene.pages);
+  scene.Pages(&reuse, 1);
+  struct Step {
+    const char* what;
+    Look look;
+    int frames;
+    uint32_t pages = 0;  // new page contents before the frames
+  };
+  const Step steps[] = {
+      {"still", {}, 4},
+      {"panned", {.panX = 5}, 3},
+      {"still", {}, 3},
+      {"faded", {.fade = 0x60}, 3},
+      {"galaxy surface changed", {.galaxy = 0x8000FFFFu}, 3},
+      {"new pages", {}, 4, 7},
+  };
+  int frame = 0;
+  for (bool copied : {false, true}) {
+    const int64_t reusedBefore = reuse.Reused();
+    for (const Step& step : steps) {
+      if (step.pages) scene.Pages(&reuse, step.pages);
+      for (int i = 0; i < step.frames; ++i, ++frame) {
+        SCOPED_TRACE(std::string(step.what) + " frame " + std::to_string(i) + (copied ? ", copied" : ", drawn"));
+        const std::vector<uint32_t> reused = scene.Frame(&reuse, step.look, frame, copied);
+        const std::vector<uint32_t> direct = scene.Frame(dev, step.look, frame, copied);
+        EXPECT_EQ(reused, direct);
+      }
+    }
+    // The still frames were drawn from the cache.
+    EXPECT_GE(reuse.Reused() - reusedBefore, 6);
+  }
+  reuse.DestroyTexture(scene.pages);
+  reuse.DestroyTexture(scene.galaxy);
+  reuse.DestroyTexture(scene.map);
+  EXPECT_EQ(reuse.CacheBytes(), 0u);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+}  // namespace reuse_gl_test
