@@ -12,7 +12,6 @@ struct Suite {
 };
 
 inline constexpr Suite kSuites[] = {
-    {"ActivationGalaxyControllerTest", "Trying to draw non-existing sprite. (in DrawAnnotationBoxWithAlpha): the camera host's sprite table has no sUpArrow15 for the home station's annotation on the map"},
     {"CaptureTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels): the lives fixture generates the home's interior for faction 4, which has no layout (No generation algorithm for factionindex: 4); given the founder's faction, the character files' fixture's own five faction objects, made without their creation and in another order than the faction table, have no unit size"},
     {"ChallengeGeneratorTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels): the lives fixture generates the home's interior for faction 4, which has no layout (No generation algorithm for factionindex: 4); given the founder's faction, the character files' fixture's own five faction objects, made without their creation and in another order than the faction table, have no unit size"},
     {"ChallengesTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels): the lives fixture generates the home's interior for faction 4, which has no layout (No generation algorithm for factionindex: 4); given the founder's faction, the character files' fixture's own five faction objects, made without their creation and in another order than the faction table, have no unit size"},
