@@ -217,7 +217,7 @@ GAME_EVENT(oSentryGun, Draw, 0) {
     Value count = Count(Self(iv::TargetModuleCount));
     for (Value i = 0; i < count; i += 1) {
       Value module = Self(iv::TargetModules)[i];
-      Reactivate(module);
+      WakeModule(module);
       if (Truth(Exists(module))) draw_sprite(sRedCross, 0, On(module, bv::x), On(module, bv::y));
     }
   }

@@ -22,6 +22,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/startup/startup.h"
 #include "game/ships/hull_faces.h"
+#include "game/ships/ships.h"
 #include "game/world/ship_frame.h"
 
 namespace game {
@@ -245,7 +246,7 @@ GAME_SCRIPT(PlayerShipTouchingModule) {
     }
     Value mx = placed ? Value(placedX) : On(module, bv::x), my = placed ? Value(placedY) : On(module, bv::y);
     if (!(placed && inReals) && (AbsOf(mx - podX) > reach || AbsOf(my - podY) > reach)) continue;
-    Reactivate(module);
+    WakeModule(module);
     if (!(DistanceSquared(mx, my, podX, podY) <= SqrOf(reach))) continue;
     if (CellMeetsPod(module, pod)) return module;
   }

@@ -84,7 +84,7 @@ GAME_SCRIPT(ReactivateShip) {
     for (Value i = 0; i < Self(iv::ContentsCount); i += 1) Reactivate(Self(iv::Contents)[i]);
     for (Value i = 0; i < Self(iv::ModuleCount); i += 1) {
       Value module = Self(iv::ModuleList)[i];
-      if (On(module, iv::Deactivatable) == 0) Reactivate(module);
+      if (On(module, iv::Deactivatable) == 0) WakeModule(module);
     }
     Self(iv::ContentsActive) = 1;
   }
@@ -92,8 +92,22 @@ GAME_SCRIPT(ReactivateShip) {
 }
 
 GAME_SCRIPT(ActivateMyModules) {
-  for (Value i = 0; i < Self(iv::ModuleCount); i += 1) Reactivate(Self(iv::ModuleList)[i]);
+  for (Value i = 0; i < Self(iv::ModuleCount); i += 1) WakeModule(Self(iv::ModuleList)[i]);
   return {};
+}
+
+void WakeModule(const Value& module) {
+  const bool asleep = !Truth(Exists(module));
+  Reactivate(module);
+  if (!asleep || !Truth(Exists(module)) || !Truth(Exists(On(module, iv::Parent)))) return;
+  for (With w(module); w.Next();) {
+    Value ship = Self(iv::Parent);
+    Self(iv::xReal) = GetX(Self(iv::Fore), Self(iv::Starboard), ship);
+    Self(iv::yReal) = GetY(Self(iv::Fore), Self(iv::Starboard), ship);
+    Self(bv::x) = Self(iv::xReal);
+    Self(bv::y) = Self(iv::yReal);
+    SetImageAngle();
+  }
 }
 
 // The pass over the modules runs only in a step in which a reason to wake arises or ends, or in
@@ -125,7 +139,7 @@ void ShipModuleActivationStage(const Value& close) {
     for (Value i = 0; i < Count(Self(iv::ModuleCount)); i += 1) {
       Value module = Self(iv::ModuleList)[i];
       if (!(On(module, iv::Deactivatable) > 0.5)) continue;
-      if (awake) Reactivate(module);
+      if (awake) WakeModule(module);
       else Deactivate(module);
     }
   }

@@ -45,7 +45,7 @@ GAME_SCRIPT(DestroyShip) {
     Value modules = CountOf(iv::ModuleCount);
     for (Value i = 0; i < modules; i += 1) {
       Value module = Self(iv::ModuleList)[i];
-      Reactivate(module);
+      WakeModule(module);
       for (With m(module); m.Next();) DestroyInstance();
     }
     Self(iv::ModuleCount) = 0;

@@ -54,7 +54,7 @@ void PassThroughShips() {
     Self(iv::TargetedByOtherShip) = 1;
     Value module = ModuleAt(GetFore(x, y, ship), GetStarboard(x, y, ship), ship);
     if (module == oNoone) continue;
-    Reactivate(module);
+    WakeModule(module);
     DestroyModule(module, "missile");
     On(missile, iv::Target) = oNoone;
     On(missile, iv::Destroy) = 1;

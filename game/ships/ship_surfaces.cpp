@@ -22,7 +22,7 @@ void RestartModules(const Value& ship) {
   On(ship, iv::ModulesOnSurface) = -1;
   for (Value k = 0; k < Count(On(ship, iv::ModuleCount)); k += 1) {
     Value module = On(ship, iv::ModuleList)[k];
-    Reactivate(module);
+    WakeModule(module);
     On(module, iv::AlreadyDrawnToSurface) = 0;
   }
 }

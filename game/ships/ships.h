@@ -36,6 +36,11 @@ Value CreateShipAheadOfPod(Value& destination);
 
 namespace game {
 
+// Wakes a module of a ship; one that was asleep stands in its ship's frame at once. It kept the
+// place it fell asleep at while the ship flew on, and what reads it before the next end step
+// (drawing, a missile or the pod meeting the hull, the damage that woke it) would find it there.
+void WakeModule(const Value& module);
+
 // Stages of the ship's step event, run from it in their fixed order with the ship as self; they
 // are steps of that event, not scripts of their own.
 Value ShipProximityStage();                          // targets.cpp: 1 when another ship overlaps

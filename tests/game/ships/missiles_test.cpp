@@ -3,6 +3,7 @@
 // left at empty clicks, and the beams that only show a hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/pod/pod.h"
 #include "game/ships/damage_fixture.h"
+#include "bursts_seen.h"
 #include "object/instance_id_map.h"
 #include "support/game_host.h"
 
@@ -201,6 +203,44 @@ TEST_F(MissilesTest, AThirdShipCrossedLosesTheModuleUnderItButNeverTheFiresOwn) 
       Doom(player);
     }
   }
+}
+
+// The crossed ship's rooms slept while it flew on, keeping a place far to its side: the room the
+// missile strikes is woken where its ship has it, so what the blast leaves flies away from that
+// room, not from where the room had fallen asleep.
+TEST_F(MissilesTest, APieceFliesFromWhereTheStruckRoomIsAboard) {
+  CInstance* firer = ShipAt({"MMTMM"}, 0, 0, 700, "Firer");
+  CInstance* third = ShipAt({"M", "M", "M"}, 6000, 0, 500, "Third");
+  CInstance* victim = ShipAt({"M", "M"}, 14000, 0, 0, "Victim");
+  for (const Value& m : Modules(third)) {
+    On(m, bv::y) += 62000;
+    InstanceTable_Lookup(static_cast<int32_t>(m.Int()))->deactivated = 1;
+  }
+  const std::vector<Value> rooms = Modules(third);
+  std::vector<std::pair<double, double>> aboard;  // where each room stands in the ship's frame
+  for (const Value& m : rooms)
+    aboard.emplace_back(Run(qsl_Script_GetX, {On(m, iv::Fore), On(m, iv::Starboard), third->id}).Real(),
+                        Run(qsl_Script_GetY, {On(m, iv::Fore), On(m, iv::Starboard), third->id}).Real());
+  std::vector<CInstance*> before = LiveInstancesOf(oShip);
+  CInstance* missile = Fire(ModuleNo(firer, 2), Modules(victim)[0], firer);
+  ASSERT_NE(missile, nullptr);
+  Fly(missile);
+  const auto struckAt = std::find_if(rooms.begin(), rooms.end(), [](const Value& m) { return !(Exists(m) > 0.5); });
+  ASSERT_NE(struckAt, rooms.end());
+  const auto [roomX, roomY] = aboard[static_cast<size_t>(struckAt - rooms.begin())];
+  // The ship keeps what is left of it, and any piece broken off is a ship of its own.
+  int pieces = 0;
+  for (CInstance* ship : LiveInstancesOf(oShip)) {
+    if (ship != third && std::find(before.begin(), before.end(), ship) != before.end()) continue;
+    ++pieces;
+    CInstance* first = InstanceTable_Lookup(static_cast<int32_t>(On(ship->id, iv::ModuleList)[0].Int()));
+    const double awayX = Real(first, bv::x) - roomX, awayY = Real(first, bv::y) - roomY;
+    const double vx = Var(ship, iv::xSpeed), vy = Var(ship, iv::ySpeed);
+    // Each axis of the push takes its own random share, which turns it by less than 20 degrees.
+    EXPECT_GT((vx * awayX + vy * awayY) / std::hypot(vx, vy) / std::hypot(awayX, awayY), std::cos(M_PI / 6))
+        << "piece " << pieces;
+  }
+  EXPECT_GE(pieces, 1);
 }
 
 TEST_F(MissilesTest, AShipStillBeingGeneratedOrAnEmptyCellIsPassedUnharmed) {

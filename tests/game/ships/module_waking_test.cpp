@@ -1,7 +1,11 @@
 // A ship's sleepable modules wake by need and sleep again when the need ends: the pod close enough
 // to collide (not when docked), a missile near, another ship targeting it, modules still to draw;
-// the ship fades with its distance from the camera; and the breach check counts down.
+// the ship fades with its distance from the camera; and the breach check counts down. A room that
+// wakes, whichever way, stands in its ship's frame at once.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -135,6 +139,76 @@ TEST_F(ShipsWakingTest, TheBreachCountdown) {
   On(ship->id, iv::FramesUntilBreachCheck) = 3;
   StepShip(ship);
   EXPECT_EQ(Real(ship, iv::FramesUntilBreachCheck), 2);
+}
+
+// A room keeps the place it fell asleep at while its ship flies on. Each way of waking it puts it
+// back aboard in that step, before any end step: drawing, a missile's blast or the pod meeting the
+// hull read it there. Whole-ship sleep puts the bridge to sleep too, and only ReactivateShip wakes it.
+TEST_F(ShipsWakingTest, ARoomWokenAnyWayStandsInItsShipsFrameAtOnce) {
+  enum class Way { kPod, kMissile, kTargeted, kToDraw, kDamage, kSurfacesGivenBack, kSurfacesRedrawn, kShip, kShipThenDamage };
+  struct Case {
+    const char* way;
+    Way how;
+    bool wholeShip;  // the ship slept whole (DeactivateShip), not just its rooms
+    std::vector<int> columns;
+  } cases[] = {
+      {"the pod close enough to collide", Way::kPod, false, {1, 2, 3, 4}},
+      {"a missile near", Way::kMissile, false, {1, 2, 3, 4}},
+      {"another ship targeting it", Way::kTargeted, false, {1, 2, 3, 4}},
+      {"modules still to draw", Way::kToDraw, false, {1, 2, 3, 4}},
+      {"damage waking every module", Way::kDamage, false, {1, 2, 3, 4}},
+      {"the ship giving back its surfaces", Way::kSurfacesGivenBack, false, {1, 2, 3, 4}},
+      {"the ship drawing its surfaces again", Way::kSurfacesRedrawn, false, {1, 2, 3, 4}},
+      {"the whole ship waking", Way::kShip, true, {0}},
+      {"damage to a whole ship that slept", Way::kShipThenDamage, true, {0, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    CInstance* ship = SettledShip();
+    StepShip(ship);
+    ASSERT_EQ(Sleeping(), 4);
+    if (c.wholeShip) {
+      Run(qsl_Script_InitialiseContentsGrid, {}, ship);
+      Run(qsl_Script_DeactivateShip, {ship->id});
+    }
+    // Far off and turned, as a ship is after flying a while with its rooms asleep.
+    On(ship->id, bv::x) = 162000;
+    On(ship->id, bv::y) = 140000;
+    On(ship->id, iv::xReal) = 162000;
+    On(ship->id, iv::yReal) = 140000;
+    On(ship->id, iv::MyImageAngle) = 30;
+    On(ship->id, bv::image_angle) = 30;
+    Run(qsl_Script_UpdateAnchor, {}, ship);
+    switch (c.how) {
+      case Way::kPod: PodAt(162000, 140000); break;
+      case Way::kMissile: On(ship->id, iv::MissileClose) = 1; break;
+      case Way::kTargeted: On(ship->id, iv::TargetedByOtherShip) = 1; break;
+      case Way::kToDraw: On(ship->id, iv::ModulesOnSurface) = 2; break;
+      case Way::kDamage: Run(qsl_Script_ActivateMyModules, {}, ship); break;
+      case Way::kSurfacesGivenBack: Run(qsl_Script_ShipFreeAllSurfaces, {ship->id}); break;
+      case Way::kSurfacesRedrawn: Run(qsl_Script_ShipRedrawAllSurfaces, {ship->id}); break;
+      case Way::kShip: Run(qsl_Script_ReactivateShip, {ship->id}); break;
+      case Way::kShipThenDamage:
+        Run(qsl_Script_ReactivateShip, {ship->id});
+        Run(qsl_Script_ActivateMyModules, {}, ship);
+        break;
+    }
+    // The needs are the ship's step's to act on.
+    if (c.how <= Way::kToDraw) StepShip(ship);
+    for (int column : c.columns) {
+      CInstance* room = Cell(0, column);
+      ASSERT_FALSE(Asleep(room)) << column;
+      const Value fore = On(room->id, iv::Fore), starboard = On(room->id, iv::Starboard);
+      const double x = Run(qsl_Script_GetX, {fore, starboard, ship->id}).Real();
+      const double y = Run(qsl_Script_GetY, {fore, starboard, ship->id}).Real();
+      EXPECT_NEAR(Real(room, bv::x), x, 0.01) << column;
+      EXPECT_NEAR(Real(room, bv::y), y, 0.01) << column;
+      EXPECT_NEAR(Real(room, iv::xReal), x, 0.01) << column;
+      EXPECT_NEAR(Real(room, iv::yReal), y, 0.01) << column;
+      EXPECT_NEAR(Real(room, bv::image_angle), std::fmod(30 + Real(room, iv::MyImageAngle), 360), 1e-6) << column;
+    }
+    Run(qsl_Script_DestroyShip, {ship->id});
+  }
 }
 
 }  // namespace ships_waking_local

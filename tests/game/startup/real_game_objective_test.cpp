@@ -129,7 +129,9 @@ GAME_SCRIPT(TestMissionShipFaults) {
     Value x = GetX(On(m, iv::Fore), On(m, iv::Starboard), ship), y = GetY(On(m, iv::Fore), On(m, iv::Starboard), ship);
     if (point_distance(x, y, On(m, bv::x), On(m, bv::y)) > 1) faults += 1;
   }
-  if (point_distance(0, 0, On(ship, iv::xSpeed), On(ship, iv::ySpeed)) > On(ship, iv::PatrolSpeed) + 1) faults += 1;
+  // A ship whose target was wrecked flees at its speed limit; patrolling, it keeps to its patrol speed.
+  Value limit = On(ship, iv::Intent) == "Flee" ? On(ship, iv::SpeedLimit) : On(ship, iv::PatrolSpeed);
+  if (point_distance(0, 0, On(ship, iv::xSpeed), On(ship, iv::ySpeed)) > limit + 1) faults += 1;
   return faults;
 }
 
@@ -308,6 +310,22 @@ TEST(RealGameObjective, AMissionShipCarriesItsTrackedTargetAsItPatrols) { Expect
 // direction from none raised a run-time error.
 TEST(RealGameObjective, ASecondMissionShipFindsItsStationInAGalaxyThatParkedThemAll) {
   ExpectTheShipsCarryTheirTargetsAsTheyPatrol(4000019u);
+}
+
+// Galaxies in which a ship flew out of the camera's surface range and gave back its surfaces, which
+// wakes every room to be drawn again: a room kept the place it had when it fell asleep, tens of
+// thousands of units off its ship, until the next end step moved it.
+TEST(RealGameObjective, RoomsWokenAsTheirShipLeavesTheSurfaceRangeStandAboard) {
+  for (uint32_t series : {113000346u, 142000433u}) {
+    SCOPED_TRACE(series);
+    ExpectTheShipsCarryTheirTargetsAsTheyPatrol(series);
+  }
+}
+
+// A galaxy in which a ship's target was shot down to a wreck: the ship gives it up and flees to
+// its station at its speed limit, faster than it patrols.
+TEST(RealGameObjective, AShipWhoseTargetIsWreckedFleesAtItsSpeedLimit) {
+  ExpectTheShipsCarryTheirTargetsAsTheyPatrol(3880393664u);
 }
 
 // Every check again in fresh galaxies, each drawn from a series of seeds of its own: the soak goes
