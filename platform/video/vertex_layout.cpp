@@ -7,6 +7,15 @@ void VideoVertexLayout::Add(uint8_t usage, uint8_t type, uint8_t usageIndex) {
   stride += kBytes[type];
 }
 
+void Video_MultiplyMatrices(float* out, const float* a, const float* b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
+      out[r * 4 + c] = sum;
+    }
+}
+
 int Video_PrimitiveCount(int primitiveType, int vertexCount) {
   switch (primitiveType) {
     case VPT_LINELIST: return vertexCount / 2;

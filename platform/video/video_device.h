@@ -47,6 +47,9 @@ enum VideoPrimitive : int { VPT_POINTLIST = 1, VPT_LINELIST, VPT_LINESTRIP, VPT_
 int Video_PrimitiveCount(int primitiveType, int vertexCount);
 // Vertices that primitiveCount primitives of that type take.
 int Video_VertexCountFor(int primitiveType, int primitiveCount);
+// out = a * b, 4x4 matrices in rows (a row vector times a, then b), as the transforms compose: the
+// devices that follow a vertex through them must round as the one that draws it does.
+void Video_MultiplyMatrices(float* out, const float* a, const float* b);
 
 // Texture pixel formats (Direct3D 9 numbering). Pixels in memory: BGRA8 is blue, green,
 // red, alpha bytes; BGRA4 is a 16-bit word with alpha in the top nibble.

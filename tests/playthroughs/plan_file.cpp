@@ -74,26 +74,16 @@ bool TakeUntil(std::string* text, std::vector<Check>* until, std::string* why) {
 
 bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
   std::string rest = text;
-  if (StartsWith(rest, "until ")) {
-    goal->kind = GoalKind::kUntil;
-    rest = Trim(rest.substr(6));
+  for (const auto& [word, kind] : {std::pair{std::string("until"), GoalKind::kUntil},
+                                   std::pair{std::string("again unless"), GoalKind::kAgainUnless}}) {
+    if (!StartsWith(rest, word + " ")) continue;
+    goal->kind = kind;
+    rest = Trim(rest.substr(word.size() + 1));
     if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
     for (const std::string& part : SplitAnd(rest)) {
       Check c;
       if (!ParseGoalCheck(part, &c, why)) return false;
-      if (c.kind == CheckKind::kPicture) return *why = "until waits for no picture", false;
-      goal->until.push_back(c);
-    }
-    return true;
-  }
-  if (StartsWith(rest, "again unless ")) {
-    goal->kind = GoalKind::kAgainUnless;
-    rest = Trim(rest.substr(13));
-    if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
-    for (const std::string& part : SplitAnd(rest)) {
-      Check c;
-      if (!ParseGoalCheck(part, &c, why)) return false;
-      if (c.kind == CheckKind::kPicture) return *why = "again unless waits for no picture", false;
+      if (c.kind == CheckKind::kPicture) return *why = word + " waits for no picture", false;
       goal->until.push_back(c);
     }
     return true;

@@ -8,15 +8,6 @@
 namespace {
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-void Multiply(float* out, const float* a, const float* b) {
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
-      out[r * 4 + c] = sum;
-    }
-}
-
 struct GLFormat {
   GLint internal;
   GLenum format, type;
@@ -934,8 +925,8 @@ const float* GLDevice::FlatProjection() {
 }
 
 void GLDevice::RecomputeMatrices() {
-  Multiply(worldView_, world_, view_);
-  Multiply(worldViewProj_, worldView_, proj_);
+  Video_MultiplyMatrices(worldView_, world_, view_);
+  Video_MultiplyMatrices(worldViewProj_, worldView_, proj_);
   matricesDirty_ = false;
 }
 

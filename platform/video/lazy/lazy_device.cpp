@@ -332,16 +332,8 @@ bool LazyDevice::Project(const uint8_t* vertices, int count, const VideoVertexLa
     auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
     if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return false;
     float wv[16];
-    auto multiply = [](float* out, const float* a, const float* b) {
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-          float sum = 0;
-          for (int k = 0; k < 4; ++k) sum += a[r * 4 + k] * b[k * 4 + c];
-          out[r * 4 + c] = sum;
-        }
-    };
-    multiply(wv, world->second.data(), view->second.data());
-    multiply(m, wv, projection->second.data());
+    Video_MultiplyMatrices(wv, world->second.data(), view->second.data());
+    Video_MultiplyMatrices(m, wv, projection->second.data());
   }
   points->clear(), ws->clear();
   points->reserve(count);
