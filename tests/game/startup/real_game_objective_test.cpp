@@ -314,17 +314,21 @@ TEST(RealGameObjective, ASecondMissionShipFindsItsStationInAGalaxyThatParkedThem
 
 // Galaxies in which a ship flew out of the camera's surface range and gave back its surfaces, which
 // wakes every room to be drawn again: a room kept the place it had when it fell asleep, tens of
-// thousands of units off its ship, until the next end step moved it.
+// thousands of units off its ship, until the next end step moved it. The short run plays the first
+// (each galaxy is about 20 s of a real game), the soak every one.
 TEST(RealGameObjective, RoomsWokenAsTheirShipLeavesTheSurfaceRangeStandAboard) {
-  for (uint32_t series : {113000346u, 142000433u}) {
-    SCOPED_TRACE(series);
-    ExpectTheShipsCarryTheirTargetsAsTheyPatrol(series);
+  const uint32_t series[] = {113000346u, 142000433u, 3023537059u};
+  for (int i = 0; i < SweepCount(3, 1); ++i) {
+    SCOPED_TRACE(series[i]);
+    ExpectTheShipsCarryTheirTargetsAsTheyPatrol(series[i]);
   }
 }
 
 // A galaxy in which a ship's target was shot down to a wreck: the ship gives it up and flees to
-// its station at its speed limit, faster than it patrols.
+// its station at its speed limit, faster than it patrols. A fault of the check's, not the game's,
+// so the soak plays it.
 TEST(RealGameObjective, AShipWhoseTargetIsWreckedFleesAtItsSpeedLimit) {
+  if (!SoakRun()) GTEST_SKIP() << "played in the soak";
   ExpectTheShipsCarryTheirTargetsAsTheyPatrol(3880393664u);
 }
 
