@@ -276,12 +276,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
       held_.push_back(Held{std::move(run), c.hold, false});
       c.matchesLast = matchesLast;
       if (i + 1 == cached.size()) {
-        // Reached: what the course drew to here is what the cache holds.
-        c.hold->reached = true, c.hold->pending = false;
-        c.hold.reset();
-        c.reachedCache = true;
-        ++reused_;
-        if (--holding_ == 0) RunHeld();
+        ReachCache(&c);
       }
       return;
     }
@@ -299,17 +294,23 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
     held_.push_back(Held{std::move(run), c.hold, true});
     c.matchesLast = matchesLast;
     if (cached.size() == 1) {
-      c.hold->reached = true, c.hold->pending = false;
-      c.hold.reset();
-      c.reachedCache = true;
-      ++reused_;
-      if (--holding_ == 0) RunHeld();
+      ReachCache(&c);
     }
     return;
   }
   if (c.matchesLast && !matchesLast) Fill(target, i);
   c.matchesLast = matchesLast;
   Emit(std::move(run));
+}
+
+// A held course that has come to the end of its cache: what it drew to here is what the cache
+// holds, so the copy stands for it.
+void ReuseDevice::ReachCache(Course* c) {
+  c->hold->reached = true, c->hold->pending = false;
+  c->hold.reset();
+  c->reachedCache = true;
+  ++reused_;
+  if (--holding_ == 0) RunHeld();
 }
 
 void ReuseDevice::Fill(TextureFacts* facts, size_t length) {

@@ -136,6 +136,7 @@ class ReuseDevice : public VideoDevice {
   // Something reads what the target holds: its course can cache no further.
   void Read(TextureFacts* facts);
   void EndCourse(TextureFacts* facts);
+  void ReachCache(Course* c);
   void Fill(TextureFacts* facts, size_t length);
   void DropCache(TextureFacts* facts);
   // Pixels covered by triangles of the draw in the bound target, as far as they can be told.
