@@ -7,6 +7,20 @@
 #include <string>
 
 namespace {
+
+// The first position, colour and first texture coordinate a layout holds; false for a layout of
+// vertices already transformed, which the cover and flat checks cannot follow.
+bool UntransformedElements(const VideoVertexLayout& layout, const VideoVertexElement** position,
+                           const VideoVertexElement** colour, const VideoVertexElement** uv) {
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_POSITION && !*position) *position = &e;
+    else if (e.usage == VVU_POSITIONT) return false;
+    else if (e.usage == VVU_COLOUR && !*colour) *colour = &e;
+    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !*uv) *uv = &e;
+  }
+  return true;
+}
 // Past this much kept vertex and pixel data, or this many calls, everything is handed on at once, so
 // a host that never presents cannot grow without bound.
 constexpr size_t kMaxKeptBytes = size_t(64) << 20;
@@ -288,13 +302,7 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
     }
   }
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
-  for (int i = 0; i < layout.count; ++i) {
-    const VideoVertexElement& e = layout.elements[i];
-    if (e.usage == VVU_POSITION && !position) position = &e;
-    else if (e.usage == VVU_POSITIONT) return false;
-    else if (e.usage == VVU_COLOUR && !colour) colour = &e;
-    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !uv) uv = &e;
-  }
+  if (!UntransformedElements(layout, &position, &colour, &uv)) return false;
   if (!position || position->type != VVT_FLOAT3) return false;
   if (colour && colour->type != VVT_COLOUR) return false;
   VideoTexture* texture = nullptr;
@@ -477,13 +485,7 @@ bool LazyDevice::FoldsIntoClear(int primitiveType, const uint8_t* vertices, int 
     if (!FlatFactor(src) || !FlatFactor(dest)) return false;
   }
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
-  for (int i = 0; i < layout.count; ++i) {
-    const VideoVertexElement& e = layout.elements[i];
-    if (e.usage == VVU_POSITION && !position) position = &e;
-    else if (e.usage == VVU_POSITIONT) return false;
-    else if (e.usage == VVU_COLOUR && !colour) colour = &e;
-    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !uv) uv = &e;
-  }
+  if (!UntransformedElements(layout, &position, &colour, &uv)) return false;
   if (!position || position->type != VVT_FLOAT3 || (colour && colour->type != VVT_COLOUR)) return false;
   // One colour at every vertex, so every pixel takes it whatever the shading.
   uint32_t vertexColour = 0xFFFFFFFFu;
