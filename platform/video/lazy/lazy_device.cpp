@@ -276,8 +276,9 @@ bool LazyDevice::PlanStraight(size_t end, Straight* plan) {
     box[2] = std::max(box[2], k.box[2]), box[3] = std::max(box[3], k.box[3]);
   }
   const bool over = plan->firstOver != SIZE_MAX;
-  // Past half the back buffer, keeping the area aside costs about what the copy did.
-  if (over && int64_t(box[2] - box[0]) * (box[3] - box[1]) * 2 > int64_t(bw) * bh) return false;
+  // Keeping the area aside costs its pixels where the copy cost the whole back buffer's; past three
+  // quarters of it, what is saved is too little for the copies the owed pixels may yet take.
+  if (over && int64_t(box[2] - box[0]) * (box[3] - box[1]) * 4 > int64_t(bw) * bh * 3) return false;
   if (over) {
     if (scratch_ && (scratchSize_[0] != bw || scratchSize_[1] != bh)) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
     if (!scratch_) {

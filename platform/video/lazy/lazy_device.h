@@ -206,7 +206,7 @@ class LazyDevice : public VideoDevice {
   // surface the back buffer's size and format onto the back buffer, from a whole clear of the surface
   // with the surface bound alone, where nothing else reads the surface from that clear on, nothing
   // reads the back buffer between them, nothing has ever tested depth or stencil, and what is drawn
-  // into the back buffer after the copy lies within a known area of at most half of it. The
+  // into the back buffer after the copy lies within a known area of at most three quarters of it. The
   // surface's binds and copies into it are then handed on onto the back buffer, the copy and the
   // back buffer's own draws between them left out. False, with the calls unmarked, otherwise.
   bool PlanStraight(size_t end, Straight* plan);
