@@ -80,6 +80,7 @@ struct StraightCase {
   std::function<void(StraightFixture&, VideoTexture* world)> frames;
   int straights;  // frames drawn straight into the back buffer
   int owedMade;   // times the world's own pixels were made from it
+  int presentsWithoutCopy = 0;
 };
 
 TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingElseReadsIt) {
@@ -128,6 +129,14 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
          f.Target(w), f.ClearWhole(), f.lazy.Flush();
        },
        1, 0},
+      {"a present between the world's clear and its copy",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Target(w), f.ClearWhole(), f.Large();
+         f.Target(nullptr), f.ClearWhole(), f.Small(), f.lazy.Present();
+         f.Target(w), f.Small(), f.Target(nullptr), f.ClearWhole(), f.CopyOntoBack(w), f.lazy.Present();
+         f.Target(w), f.ClearWhole(), f.lazy.Flush();
+       },
+       0, 0, 1},
       {"the world sampled over its copy",
        [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(w); }), f.lazy.Flush(); }, 0, 0},
       {"a draw over the copy whose pixels cannot be told",
@@ -156,7 +165,7 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
     // A frame drawn straight never binds the world nor copies it onto the back buffer; one that is
     // not does both.
     const int frames = static_cast<int>(f.inner.Count("Present"));
-    EXPECT_EQ(frames - c.straights, f.Copies(world, nullptr)) << c.what;
+    EXPECT_EQ(frames - c.presentsWithoutCopy - c.straights, f.Copies(world, nullptr)) << c.what;
     EXPECT_EQ(c.owedMade, f.Copies(nullptr, world)) << c.what;
   }
 }

@@ -236,6 +236,7 @@ bool LazyDevice::PlanStraight(size_t end, Straight* plan) {
   for (size_t i = bind + 1; i < copyAt; ++i) {
     const Call& k = calls_[i];
     if ((k.op == Op::kUpdate || k.op == Op::kDestroy) && k.texture == surface) return false;
+    if (k.kind == Kind::kPresent) return false;  // what it showed of the back buffer must stay shown
     if (k.op == Op::kBindTarget0) {
       bound = k.texture;
       if (k.texture == surface) straight.push_back(i);
