@@ -14,11 +14,11 @@ namespace {
 
 struct StraightFixture {
   RecordingDevice inner;
-  LazyDevice lazy{&inner, true, true};
+  LazyDevice lazy;
   VideoVertexLayout layout;
   int width = 0, height = 0;
 
-  StraightFixture() {
+  explicit StraightFixture(bool wholeFrames = true) : lazy(&inner, true, wholeFrames) {
     layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     lazy.SetRenderState(VRS_ZENABLE, 0);
@@ -80,7 +80,6 @@ struct StraightCase {
   std::function<void(StraightFixture&, VideoTexture* world)> frames;
   int straights;  // frames drawn straight into the back buffer
   int owedMade;   // times the world's own pixels were made from it
-  int presentsWithoutCopy = 0;
 };
 
 TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingElseReadsIt) {
@@ -129,14 +128,6 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
          f.Target(w), f.ClearWhole(), f.lazy.Flush();
        },
        1, 0},
-      {"a present between the world's clear and its copy",
-       [](StraightFixture& f, VideoTexture* w) {
-         f.Target(w), f.ClearWhole(), f.Large();
-         f.Target(nullptr), f.ClearWhole(), f.Small(), f.lazy.Present();
-         f.Target(w), f.Small(), f.Target(nullptr), f.ClearWhole(), f.CopyOntoBack(w), f.lazy.Present();
-         f.Target(w), f.ClearWhole(), f.lazy.Flush();
-       },
-       0, 0, 1},
       {"the world sampled over its copy",
        [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(w); }), f.lazy.Flush(); }, 0, 0},
       {"a draw over the copy whose pixels cannot be told",
@@ -165,9 +156,23 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
     // A frame drawn straight never binds the world nor copies it onto the back buffer; one that is
     // not does both.
     const int frames = static_cast<int>(f.inner.Count("Present"));
-    EXPECT_EQ(frames - c.presentsWithoutCopy - c.straights, f.Copies(world, nullptr)) << c.what;
+    EXPECT_EQ(frames - c.straights, f.Copies(world, nullptr)) << c.what;
     EXPECT_EQ(c.owedMade, f.Copies(nullptr, world)) << c.what;
   }
+}
+
+// Handed on a frame late, a read of the back buffer hands on two frames at once: the one shown
+// between the world's clear and its copy keeps what it showed.
+TEST(LazyStraight, APresentBetweenTheWorldsClearAndItsCopyKeepsTheCopy) {
+  StraightFixture f(false);
+  VideoTexture* world = f.Surface();
+  f.Target(world), f.ClearWhole(), f.Large();
+  f.Target(nullptr), f.ClearWhole(), f.Small(), f.lazy.Present();
+  f.Target(world), f.Small(), f.Target(nullptr), f.ClearWhole(), f.CopyOntoBack(world), f.Small();
+  uint32_t px[4];
+  f.lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+  EXPECT_EQ(0, f.lazy.Straights());
+  EXPECT_EQ(1, f.Copies(world, nullptr));
 }
 
 TEST(LazyStraight, AWorldNotTheBackBuffersSizeIsCopiedAsBefore) {
