@@ -140,6 +140,19 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
          f.lazy.Flush();
        },
        0, 0},
+      {"a draw over the copy through a game's program",
+       [](StraightFixture& f, VideoTexture* w) {
+         std::string messages;
+         int stage = 0;
+         VideoShader* shader = f.lazy.CreateShader("void main() {}", "void main() {}", &messages, &stage);
+         f.Frame(w, [&] {
+           f.lazy.SetShader(shader);
+           f.Small();
+           f.lazy.SetShader(nullptr);
+         });
+         f.lazy.Flush();
+       },
+       0, 0},
       {"depth tested on the way", [](StraightFixture& f, VideoTexture* w) {
          f.lazy.SetRenderState(VRS_ZENABLE, 1);
          f.Frame(w, [&] { f.Small(); });

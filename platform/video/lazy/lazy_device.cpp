@@ -937,7 +937,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ++covers_;
   }
   std::array<int, 4> box{};
-  const bool boxKnown = !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(copy.data(), n, layout, &box);
+  // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
+  const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
+                        BackBox(copy.data(), n, layout, &box);
   KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
   // (A kept call past the bound hands everything on at once, this draw with it.)
   if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
