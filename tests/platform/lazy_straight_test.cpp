@@ -150,6 +150,7 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
            f.Small();
            f.lazy.SetShader(nullptr);
          });
+         f.lazy.DestroyShader(shader);
          f.lazy.Flush();
        },
        0, 0},
