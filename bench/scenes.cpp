@@ -53,7 +53,7 @@ struct SceneSpec {
 const SceneSpec kScenes[] = {
     {"station", "home_station", 600, "the home station's interior with its people, a life just begun (1440 x 900)"},
     {"inventory", "home_station", 640, "the inventory screen over the station (1440 x 900)"},
-    {"galaxy_zoomed", "strategy_view", 690, "the liberation screen over the galaxy, zooming out (1440 x 900)"},
+    {"galaxy_zoomed", "strategy_view", 1350, "the liberation screen over the galaxy, zoomed in and still (1440 x 900)"},
     {"galaxy_full", "strategy_view", 890, "the liberation screen over the whole galaxy (1440 x 900)"},
     {"pod_traffic", "later_start_dock", 1077, "the pod in space braking beside a traffic ship (640 x 480)"},
 };

@@ -31,6 +31,8 @@ ZERO, ONE, SRCCOLOR, INVSRCCOLOR, SRCALPHA, INVSRCALPHA, DESTALPHA, INVDESTALPHA
 # of it (Direct3D's rule); LÖVE fills the pixel whose centre its line or point covers.
 LINE_SHIFT = -0.5
 EDGE_NUDGE = 1 / 512
+# The id of the canvas standing in for the back buffer as a copy's source.
+BACK_STAND_IN = 999999
 POINTLIST, LINELIST, LINESTRIP, TRIANGLELIST, TRIANGLESTRIP, TRIANGLEFAN = range(1, 7)
 
 # (source, destination) factors as LÖVE's (mode, alpha mode).
@@ -306,6 +308,15 @@ def main():
         elif op == "copy":
             src, sx0, sy0, sx1, sy1, dst, dx0, dy0, dx1, dy1, linear = f[1:12]
             sw, sh = sizes.get(int(src), (width, height))
+            if src == "0":
+                # LÖVE draws the frame into the window, which it cannot sample: a copy out of the
+                # back buffer (an area kept aside before what is drawn over it) is made from a
+                # canvas of the back buffer's size, the same pixels shaded. The frame itself does
+                # not draw from the area kept aside; were one to, the comparison of LÖVE's picture
+                # with the game's would show it.
+                src = str(BACK_STAND_IN)
+                textures.setdefault(BACK_STAND_IN, [width, height, 1, "-"])
+                sizes[BACK_STAND_IN] = (width, height)
             dw, dh = sizes.get(int(dst), (width, height))
             s = (0, 0, sw, sh) if sx0 == "-" else tuple(map(int, (sx0, sy0, sx1, sy1)))
             d = (0, 0, dw, dh) if dx0 == "-" else tuple(map(int, (dx0, dy0, dx1, dy1)))

@@ -39,9 +39,15 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
 LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames)
     : inner_(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames) {
   backEpoch_ = NewEpoch();
+  EpochOf(backEpoch_).back = true;
 }
 
-LazyDevice::~LazyDevice() { Flush(); }
+LazyDevice::~LazyDevice() {
+  Flush();
+  // Whatever still holds the inner device's surfaces may read them.
+  if (owed_) MakeOwed();
+  if (scratch_) inner_->DestroyTexture(scratch_);
+}
 
 int64_t LazyDevice::NewEpoch() {
   epochs_.emplace(nextEpoch_, Epoch{});
@@ -122,15 +128,60 @@ void LazyDevice::HandOn(size_t end) {
       }
     }
   }
+  Straight plan;
+  const bool straight = PlanStraight(end, &plan);
+  // Owed pixels stop being owed once their epoch is closed and no call left names it.
+  size_t lastNaming = 0;
+  bool named = false;
+  if (owed_) {
+    for (size_t i = 0; i < calls_.size(); ++i) {
+      const Call& c = calls_[i];
+      if (std::find(c.reads.begin(), c.reads.end(), owed_->epoch) != c.reads.end() ||
+          std::find(c.writes.begin(), c.writes.end(), owed_->epoch) != c.writes.end())
+        lastNaming = i, named = true;
+    }
+  }
   for (size_t i = 0; i < end; ++i) {
     Call& call = calls_[i];
     bool run = call.kind != Kind::kPixels;
     if (!run) {
       for (int64_t epoch : call.writes) run = run || EpochOf(epoch).live;
+      run = run && !call.skip;
       ++(run ? drawn_ : leftOut_);
     }
-    if (run) call.run(inner_);
-    else if (call.unseen) call.unseen(inner_);
+    if (owed_) {
+      bool touches = call.op == Op::kUpdate && call.texture == owed_->surface;
+      if (run && call.kind == Kind::kPixels) {
+        touches = touches || call.straight;
+        for (int64_t epoch : call.writes) touches = touches || epoch == owed_->epoch || BackEpoch(epoch);
+        for (int64_t epoch : call.reads) touches = touches || epoch == owed_->epoch;
+      }
+      if ((call.op == Op::kDestroy && call.texture == owed_->surface) ||
+          (EpochOf(owed_->epoch).closed && (!named || i > lastNaming)))
+        owed_.reset();
+      else if (touches)
+        MakeOwed();
+    }
+    // What the draws over the copy will touch, kept aside first.
+    if (straight && i == plan.firstOver) inner_->StretchRect(nullptr, plan.owed.box.data(), scratch_, plan.owed.box.data(), false);
+    if (!run) {
+      if (call.unseen && !call.skip) call.unseen(inner_);
+    } else if (!call.straight) {
+      call.run(inner_);
+    } else if (call.op == Op::kBindTarget0) {
+      inner_->SetRenderTarget(0, nullptr);
+    } else if (call.op == Op::kBindDepth) {
+      inner_->SetDepthStencil(nullptr);
+    } else if (call.op == Op::kCopy) {
+      inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
+                          call.hasTo ? call.to.data() : nullptr, call.linear);
+    } else {
+      call.run(inner_);  // draws into what the binds above made the back buffer
+    }
+  }
+  if (straight) {
+    owed_ = plan.owed;
+    ++straights_;
   }
   calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
   firstSerial_ += static_cast<int64_t>(end);
@@ -138,9 +189,147 @@ void LazyDevice::HandOn(size_t end) {
   ForgetOldEpochs();
 }
 
+bool LazyDevice::PlanStraight(size_t end, Straight* plan) {
+  if (depthUsed_) return false;
+  int bw = 0, bh = 0;
+  inner_->GetBackBufferSize(&bw, &bh);
+  size_t copyAt = end;
+  for (size_t i = end; i-- > 0;) {
+    const Call& k = calls_[i];
+    if (k.kind == Kind::kPixels && k.op == Op::kCopy && !k.dest && k.texture) {
+      copyAt = i;
+      break;
+    }
+  }
+  if (copyAt == end) return false;
+  const Call& copy = calls_[copyAt];
+  VideoTexture* surface = copy.texture;
+  auto facts = textures_.find(surface);
+  if (facts == textures_.end() || !facts->second.renderTarget || facts->second.format != VFMT_A8R8G8B8) return false;
+  if (facts->second.width != bw || facts->second.height != bh) return false;
+  const auto whole = [&](bool given, const std::array<int, 4>& r) {
+    return !given || (r[0] == 0 && r[1] == 0 && r[2] == bw && r[3] == bh);
+  };
+  if (!whole(copy.hasFrom, copy.from) || !whole(copy.hasTo, copy.to)) return false;
+  if (copy.reads.size() != 1 || copy.writes.size() != 1 || !EpochOf(copy.writes[0]).live) return false;
+  const int64_t epoch = copy.reads[0];
+  const int64_t startSerial = EpochOf(epoch).startSerial;
+  if (startSerial < firstSerial_ || static_cast<size_t>(startSerial - firstSerial_) >= copyAt) return false;
+  const size_t start = static_cast<size_t>(startSerial - firstSerial_);
+  size_t bind = SIZE_MAX;
+  for (size_t i = start; i-- > 0;)
+    if (calls_[i].op == Op::kBindTarget0) {
+      bind = i;
+      break;
+    }
+  if (bind == SIZE_MAX || calls_[bind].texture != surface) return false;
+  const auto names = [](const std::vector<int64_t>& epochs, int64_t e) {
+    return std::find(epochs.begin(), epochs.end(), e) != epochs.end();
+  };
+  const auto live = [&](const Call& k) {
+    for (int64_t e : k.writes)
+      if (EpochOf(e).live) return true;
+    return false;
+  };
+  std::vector<size_t> straight{bind}, skip{copyAt};
+  VideoTexture* bound = surface;
+  for (size_t i = bind + 1; i < copyAt; ++i) {
+    const Call& k = calls_[i];
+    if ((k.op == Op::kUpdate || k.op == Op::kDestroy) && k.texture == surface) return false;
+    if (k.kind == Kind::kPresent) return false;  // what it showed of the back buffer must stay shown
+    if (k.op == Op::kBindTarget0) {
+      bound = k.texture;
+      if (k.texture == surface) straight.push_back(i);
+    } else if (k.op == Op::kBindOther && k.texture) {
+      return false;
+    } else if (k.op == Op::kBindDepth && k.texture == surface) {
+      straight.push_back(i);
+    }
+    if (k.kind != Kind::kPixels) continue;
+    for (int64_t e : k.reads)
+      if (e == epoch || BackEpoch(e)) return false;
+    bool back = false;
+    for (int64_t e : k.writes) back = back || BackEpoch(e);
+    if (names(k.writes, epoch)) {
+      if (k.writes.size() != 1) return false;
+      straight.push_back(i);
+    } else if (i < start) {
+      if (live(k)) return false;  // into the surface before its clear, and seen
+    } else if (back) {
+      if (k.writes.size() != 1) return false;
+      skip.push_back(i);  // the copy covers it
+    }
+  }
+  // The inner device must be left bound as this device believes.
+  if (bound == surface) return false;
+  std::array<int, 4> box = {bw, bh, 0, 0};
+  for (size_t i = copyAt + 1; i < end; ++i) {
+    const Call& k = calls_[i];
+    if ((k.op == Op::kBindTarget0 || k.op == Op::kUpdate || k.op == Op::kDestroy) && k.texture == surface) return false;
+    if (k.kind != Kind::kPixels) continue;
+    if (names(k.reads, epoch) || names(k.writes, epoch)) return false;
+    bool back = false;
+    for (int64_t e : k.writes) back = back || BackEpoch(e);
+    if (!back || !live(k)) continue;
+    if (k.writes.size() != 1 || !k.boxKnown) return false;
+    if (plan->firstOver == SIZE_MAX) plan->firstOver = i;
+    box[0] = std::min(box[0], k.box[0]), box[1] = std::min(box[1], k.box[1]);
+    box[2] = std::max(box[2], k.box[2]), box[3] = std::max(box[3], k.box[3]);
+  }
+  const bool over = plan->firstOver != SIZE_MAX;
+  // Keeping the area aside costs its pixels where the copy cost the whole back buffer's; past three
+  // quarters of it, what is saved is too little for the copies the owed pixels may yet take.
+  if (over && int64_t(box[2] - box[0]) * (box[3] - box[1]) * 4 > int64_t(bw) * bh * 3) return false;
+  if (over) {
+    if (scratch_ && (scratchSize_[0] != bw || scratchSize_[1] != bh)) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
+    if (!scratch_) {
+      scratch_ = inner_->CreateTexture(bw, bh, VFMT_A8R8G8B8, true);
+      scratchSize_[0] = bw, scratchSize_[1] = bh;
+    }
+    if (!scratch_) return false;
+  }
+  for (size_t i : straight) calls_[i].straight = true;
+  for (size_t i : skip) calls_[i].skip = true;
+  plan->copy = copyAt;
+  plan->owed = Owed{surface, epoch, bw, bh, over, over ? box : std::array<int, 4>{0, 0, 0, 0}};
+  return true;
+}
+
+void LazyDevice::MakeOwed() {
+  const Owed o = *owed_;
+  owed_.reset();
+  const int whole[4] = {0, 0, o.width, o.height};
+  inner_->StretchRect(nullptr, whole, o.surface, whole, false);
+  if (o.aside) inner_->StretchRect(scratch_, o.box.data(), o.surface, o.box.data(), false);
+  ++owedMade_;
+}
+
+bool LazyDevice::BackBox(const uint8_t* vertices, int count, const VideoVertexLayout& layout, std::array<int, 4>* box) const {
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  if (!UntransformedElements(layout, &position, &colour, &uv) || !position || position->type != VVT_FLOAT3) return false;
+  if (!viewportKnown_) return false;
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  if (!Project(vertices, count, layout, *position, &points, &ws)) return false;
+  int bw = 0, bh = 0;
+  inner_->GetBackBufferSize(&bw, &bh);
+  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+  for (const CoverPoint& p : points) x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y)), x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
+  // Two pixels to spare, for a point's or a line's width and any rule for pixels on an edge; no
+  // further than the viewport and the back buffer.
+  const auto clamp = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
+  const int lx = std::max(0, viewport_[0]), ly = std::max(0, viewport_[1]);
+  const int hx = std::min(bw, viewport_[0] + viewport_[2]), hy = std::min(bh, viewport_[1] + viewport_[3]);
+  if (hx <= lx || hy <= ly) return false;
+  *box = {clamp(std::floor(x0) - 2, lx, hx), clamp(std::floor(y0) - 2, ly, hy), clamp(std::ceil(x1) + 2, lx, hx),
+          clamp(std::ceil(y1) + 2, ly, hy)};
+  return true;
+}
+
 void LazyDevice::ForgetOldEpochs() {
   // Only epochs a kept call or a texture still names have anything left to decide.
   std::unordered_set<int64_t> named{backEpoch_};
+  if (owed_) named.insert(owed_->epoch);
   for (const auto& [texture, facts] : textures_) named.insert(facts.epoch);
   for (const Call& call : calls_) {
     named.insert(call.writes.begin(), call.writes.end());
@@ -153,6 +342,9 @@ void LazyDevice::Flush() { HandOn(calls_.size()); }
 
 bool LazyDevice::Reset(const VideoPresentParams& params) {
   Flush();
+  // The back buffer goes with the reset: what a surface is owed from it is made first.
+  if (owed_) MakeOwed();
+  if (scratch_) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
   const bool ok = inner_->Reset(params);
   // What the inner device's reset put back is not known here: until set again, the viewport covers
   // nothing whole and depth and stencil count as tested.
@@ -164,6 +356,7 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   // The stage's modulation is no render state: a reset keeps it, as the devices behind this one do.
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
+  EpochOf(backEpoch_).back = true;
   return ok;
 }
 
@@ -196,6 +389,8 @@ bool LazyDevice::SetRenderTarget(int slot, VideoTexture* target) {
   }
   targets_[slot] = target;
   Keep([slot, target](VideoDevice* d) { d->SetRenderTarget(slot, target); });
+  calls_.back().op = slot == 0 ? Op::kBindTarget0 : Op::kBindOther;
+  calls_.back().texture = target;
   return true;
 }
 
@@ -208,6 +403,8 @@ bool LazyDevice::SetDepthStencil(VideoTexture* owner) {
   }
   depthOwner_ = owner;
   Keep([owner](VideoDevice* d) { d->SetDepthStencil(owner); });
+  calls_.back().op = Op::kBindDepth;
+  calls_.back().texture = owner;
   return true;
 }
 
@@ -248,6 +445,9 @@ void LazyDevice::StartEpoch(VideoTexture* target) {
   int64_t& epoch = CurrentEpoch(target);
   EpochOf(epoch).closed = true;
   epoch = NewEpoch();
+  Epoch& e = EpochOf(epoch);
+  e.back = !target;
+  e.startSerial = NextSerial();
 }
 
 bool LazyDevice::RenderState(uint32_t state, uint32_t* value) const {
@@ -612,6 +812,8 @@ void LazyDevice::DestroyTexture(VideoTexture* texture) {
   for (auto& [stage, t] : stageTextures_)
     if (t == texture) t = nullptr;
   Keep([texture](VideoDevice* d) { d->DestroyTexture(texture); });
+  calls_.back().op = Op::kDestroy;
+  calls_.back().texture = texture;
 }
 
 bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
@@ -630,7 +832,10 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
             std::find(call.writes.begin(), call.writes.end(), facts.epoch) != call.writes.end();
     if (named) break;
   }
-  if (!named) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+  if (!named) {
+    if (owed_ && owed_->surface == texture) MakeOwed();
+    return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+  }
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts.format);
   std::vector<uint8_t> packed(row * height);
   for (int r = 0; r < height; ++r)
@@ -640,12 +845,15 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   Keep([=, packed = std::move(packed)](VideoDevice* d) {
     d->UpdateTexture(texture, level, x, y, width, height, packed.data(), static_cast<int>(row));
   });
+  calls_.back().op = Op::kUpdate;
+  calls_.back().texture = texture;
   return true;
 }
 
 bool LazyDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
   EpochOf(CurrentEpoch(source)).seen = true;
   Flush();
+  if (owed_ && source && owed_->surface == source) MakeOwed();
   return inner_->ReadPixels(source, x, y, width, height, out, pitch);
 }
 
@@ -662,6 +870,9 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   Call call{Kind::kPixels,
             [=](VideoDevice* d) { d->StretchRect(source, hasFrom ? from.data() : nullptr, dest, hasTo ? to.data() : nullptr, linear); },
             {CurrentEpoch(dest)}, {CurrentEpoch(source)}};
+  call.op = Op::kCopy;
+  call.texture = source, call.dest = dest;
+  call.from = from, call.to = to, call.hasFrom = hasFrom, call.hasTo = hasTo, call.linear = linear;
   calls_.push_back(std::move(call));
   return true;
 }
@@ -725,7 +936,13 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     StartEpoch(targets_[0]);
     ++covers_;
   }
+  std::array<int, 4> box{};
+  // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
+  const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
+                        BackBox(copy.data(), n, layout, &box);
   KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
+  // (A kept call past the bound hands everything on at once, this draw with it.)
+  if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
   return true;
 }
 

@@ -12,6 +12,14 @@
 // opaque cover (see HidesWholeTarget) drawn over a backdrop leaves the backdrop's draws out, unless
 // something read the target between them.
 //
+// A world drawn into a surface the size of the back buffer and copied whole onto it, with nothing
+// but that copy reading it, is drawn into the back buffer itself and the copy left out (see
+// PlanStraight). The surface's own pixels are then owed: what the back buffer held where the copy
+// landed, the area the draws after it touch kept aside first. They are made the moment anything
+// could tell them apart (a read of the surface or a draw into it short of a whole clear, or a draw
+// into the back buffer), and not at all when the surface is cleared whole first, as the next frame
+// of a room usually does.
+//
 // Hosts that run whole frames nobody watches (a replayed life checked at a few of its steps, on a
 // software renderer) hand each frame on a frame late, when its targets' next clears are known; a
 // window a person looks at hands each frame on whole at its own present (`wholeFrames`), so it
@@ -22,6 +30,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,6 +53,10 @@ class LazyDevice : public VideoDevice {
   int64_t Covers() const { return covers_; }
   // Draws of one flat colour over a whole target just cleared, made part of the clear's colour.
   int64_t Folds() const { return folds_; }
+  // Surfaces drawn straight into the back buffer instead of copied onto it, and the owed pixels
+  // made since.
+  int64_t Straights() const { return straights_; }
+  int64_t OwedMade() const { return owedMade_; }
 
   const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
   bool Reset(const VideoPresentParams& params) override;
@@ -101,14 +114,40 @@ class LazyDevice : public VideoDevice {
     int64_t clearSerial = -1;
     uint32_t clearFlags = 0, clearColour = 0, clearStencil = 0;
     float clearZ = 1;
+    bool back = false;         // an epoch of the back buffer
+    int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
   };
   enum class Kind { kAlways, kPixels, kPresent };
+  // What drawing a surface straight into the back buffer needs told of a call.
+  enum class Op { kOther, kBindTarget0, kBindOther, kBindDepth, kCopy, kUpdate, kDestroy };
   struct Call {
     Kind kind;
     std::function<void(VideoDevice*)> run;
     std::vector<int64_t> writes;  // the epochs a pixel call draws into
     std::vector<int64_t> reads;   // and those it reads (not its own)
     std::function<void(VideoDevice*)> unseen;  // what is still done when its pixels are left out
+    Op op = Op::kOther;
+    VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
+    VideoTexture* dest = nullptr;     // a copy's destination
+    std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
+    bool hasFrom = false, hasTo = false, linear = false;
+    bool boxKnown = false;            // a draw into the back buffer: the pixels it may touch
+    std::array<int, 4> box{};
+    bool straight = false;            // handed on with the surface's place taken by the back buffer
+    bool skip = false;                // left out: the back buffer's pixels it drew are drawn over unseen
+  };
+  // The surface whose pixels are owed, where they are, and the epoch they belong to.
+  struct Owed {
+    VideoTexture* surface = nullptr;
+    int64_t epoch = 0;
+    int width = 0, height = 0;
+    bool aside = false;  // part of them kept aside in scratch_, at `box`
+    std::array<int, 4> box{};
+  };
+  struct Straight {
+    size_t copy = 0;
+    size_t firstOver = SIZE_MAX;  // the first draw into the back buffer after the copy
+    Owed owed;
   };
   struct TextureFacts {
     int width = 0, height = 0;
@@ -163,6 +202,19 @@ class LazyDevice : public VideoDevice {
   bool ViewportCoversWhole(const VideoTexture* target) const;
   // Hands on the kept calls before index `end`, working out first which epochs are seen.
   void HandOn(size_t end);
+  // Among the calls about to be handed on (their epochs' liveness worked out): a live whole copy of a
+  // surface the back buffer's size and format onto the back buffer, from a whole clear of the surface
+  // with the surface bound alone, where nothing else reads the surface from that clear on, nothing
+  // reads the back buffer between them, nothing has ever tested depth or stencil, and what is drawn
+  // into the back buffer after the copy lies within a known area of at most three quarters of it. The
+  // surface's binds and copies into it are then handed on onto the back buffer, the copy and the
+  // back buffer's own draws between them left out. False, with the calls unmarked, otherwise.
+  bool PlanStraight(size_t end, Straight* plan);
+  // Makes the owed pixels of a surface drawn straight, from the back buffer and what was kept aside.
+  void MakeOwed();
+  bool BackEpoch(int64_t epoch) { return EpochOf(epoch).back; }
+  // The pixels of the back buffer a draw about to be kept may touch, from its vertices.
+  bool BackBox(const uint8_t* vertices, int count, const VideoVertexLayout& layout, std::array<int, 4>* box) const;
   void ForgetOldEpochs();
 
   VideoDevice* inner_;
@@ -188,5 +240,8 @@ class LazyDevice : public VideoDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0;
+  std::optional<Owed> owed_;
+  VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
+  int scratchSize_[2] = {0, 0};
 };

@@ -1,0 +1,246 @@
+// A world surface the back buffer's size, copied whole onto it with small draws over the copy: the
+// lazy device draws it into the back buffer itself, and makes the surface's own pixels only when
+// something could tell. Which calls reach the inner device, for each way a frame may go on.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/video/lazy/lazy_device.h"
+#include "platform/video/recording/recording_device.h"
+
+namespace {
+
+struct StraightFixture {
+  RecordingDevice inner;
+  LazyDevice lazy;
+  VideoVertexLayout layout;
+  int width = 0, height = 0;
+
+  explicit StraightFixture(bool wholeFrames = true) : lazy(&inner, true, wholeFrames) {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    lazy.SetRenderState(VRS_ZENABLE, 0);
+    lazy.SetRenderState(VRS_STENCILENABLE, 0);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (uint32_t kind : {uint32_t(VTS_WORLD), uint32_t(VTS_VIEW), uint32_t(VTS_PROJECTION)})
+      lazy.SetTransform(kind, identity);
+    lazy.GetBackBufferSize(&width, &height);
+  }
+  VideoTexture* Surface(int w = 0, int h = 0) {
+    return lazy.CreateTexture(w ? w : width, h ? h : height, VFMT_A8R8G8B8, true);
+  }
+  void Target(VideoTexture* t) {
+    lazy.SetRenderTarget(0, t);
+    lazy.SetViewport(0, 0, width, height, 0, 1);
+  }
+  // A triangle with corners at these clip-space points.
+  void Draw(float x0, float y0, float x1, float y1, VideoTexture* sampled = nullptr) {
+    struct V {
+      float x, y, z;
+      uint32_t colour;
+    };
+    const V v[3] = {{x0, y0, 0, 0x80FFFFFFu}, {x1, y0, 0, 0x80FFFFFFu}, {x0, y1, 0, 0x80FFFFFFu}};
+    lazy.SetTexture(0, sampled);
+    lazy.DrawUser(VPT_TRIANGLELIST, 1, v, layout);
+    lazy.SetTexture(0, nullptr);
+  }
+  void Small(VideoTexture* sampled = nullptr) { Draw(-1, 1, -0.9f, 0.9f, sampled); }
+  void Large() { Draw(-1, 1, 1, -1); }
+  void ClearWhole() { lazy.Clear(VCLEAR_TARGET, 0, 1, 0); }
+  void CopyOntoBack(VideoTexture* world) {
+    const int whole[4] = {0, 0, width, height};
+    lazy.StretchRect(world, whole, nullptr, whole, false);
+  }
+  // A room's frame: the world drawn on its surface, the back buffer cleared, the surface copied
+  // onto it, then whatever the frame draws over it.
+  void Frame(VideoTexture* world, const std::function<void()>& over = {}) {
+    Target(world), ClearWhole(), Large(), Small();
+    Target(nullptr), ClearWhole();
+    CopyOntoBack(world);
+    if (over) over();
+    lazy.Present();
+  }
+  int Copies(VideoTexture* from, VideoTexture* to) const {
+    int n = 0;
+    for (const RecordedCall* c : inner.Find("StretchRect"))
+      n += c->args[0] == inner.IdOf(from) && c->args[5] == inner.IdOf(to);
+    return n;
+  }
+  int Binds(VideoTexture* t) const {
+    int n = 0;
+    for (const RecordedCall* c : inner.Find("SetRenderTarget")) n += c->args[0] == 0 && c->args[1] == inner.IdOf(t);
+    return n;
+  }
+};
+
+struct StraightCase {
+  const char* what;
+  std::function<void(StraightFixture&, VideoTexture* world)> frames;
+  int straights;  // frames drawn straight into the back buffer
+  int owedMade;   // times the world's own pixels were made from it
+};
+
+TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingElseReadsIt) {
+  const std::vector<StraightCase> cases = {
+      {"two frames, each with a small draw over the copy, the next frame clearing the world first",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(); });
+         f.Frame(w, [&] { f.Small(); });
+         f.Target(w), f.ClearWhole(), f.lazy.Flush();
+       },
+       2, 0},
+      {"nothing drawn over the copy", [](StraightFixture& f, VideoTexture* w) { f.Frame(w), f.Target(w), f.ClearWhole(), f.lazy.Flush(); },
+       1, 0},
+      {"the world read back after its frame",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(); });
+         uint32_t px[4];
+         f.lazy.ReadPixels(w, 0, 0, 2, 2, px, 8);
+       },
+       1, 1},
+      {"the world sampled by the next frame before its clear",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(); });
+         VideoTexture* other = f.Surface();
+         f.Target(other), f.ClearWhole(), f.Small(w), f.Target(nullptr), f.lazy.Flush();
+       },
+       1, 1},
+      {"the world drawn over, not cleared, by the next frame",
+       [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(); }), f.Target(w), f.Small(), f.Target(nullptr), f.lazy.Flush(); },
+       1, 1},
+      {"the back buffer drawn into by the next frame before the world's clear",
+       [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(); }), f.Target(nullptr), f.Small(), f.lazy.Flush(); },
+       1, 1},
+      {"the world destroyed after its frame",
+       [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(); }), f.lazy.DestroyTexture(w), f.Target(nullptr), f.Small(), f.lazy.Flush(); },
+       1, 0},
+      {"a draw over the copy covering most of the back buffer",
+       [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Large(); }), f.lazy.Flush(); }, 0, 0},
+      {"the world sampled before its copy",
+       [](StraightFixture& f, VideoTexture* w) {
+         VideoTexture* other = f.Surface();
+         f.Frame(w, [&] {});
+         f.Target(w), f.ClearWhole(), f.Large();
+         f.Target(other), f.ClearWhole(), f.Small(w);
+         f.Target(nullptr), f.ClearWhole(), f.CopyOntoBack(w), f.lazy.Present();
+         f.Target(w), f.ClearWhole(), f.lazy.Flush();
+       },
+       1, 0},
+      {"the world sampled over its copy",
+       [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(w); }), f.lazy.Flush(); }, 0, 0},
+      {"a draw over the copy whose pixels cannot be told",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] {
+           const float far[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1};  // past the depth range
+           f.lazy.SetTransform(VTS_WORLD, far);
+           f.Small();
+         });
+         f.lazy.Flush();
+       },
+       0, 0},
+      {"a draw over the copy through a game's program",
+       [](StraightFixture& f, VideoTexture* w) {
+         std::string messages;
+         int stage = 0;
+         VideoShader* shader = f.lazy.CreateShader("void main() {}", "void main() {}", &messages, &stage);
+         f.Frame(w, [&] {
+           f.lazy.SetShader(shader);
+           f.Small();
+           f.lazy.SetShader(nullptr);
+         });
+         f.lazy.DestroyShader(shader);
+         f.lazy.Flush();
+       },
+       0, 0},
+      {"depth tested on the way", [](StraightFixture& f, VideoTexture* w) {
+         f.lazy.SetRenderState(VRS_ZENABLE, 1);
+         f.Frame(w, [&] { f.Small(); });
+         f.lazy.Flush();
+       },
+       0, 0},
+  };
+  for (const StraightCase& c : cases) {
+    StraightFixture f;
+    VideoTexture* world = f.Surface();
+    c.frames(f, world);
+    EXPECT_EQ(c.straights, f.lazy.Straights()) << c.what;
+    EXPECT_EQ(c.owedMade, f.lazy.OwedMade()) << c.what;
+    // A frame drawn straight never binds the world nor copies it onto the back buffer; one that is
+    // not does both.
+    const int frames = static_cast<int>(f.inner.Count("Present"));
+    EXPECT_EQ(frames - c.straights, f.Copies(world, nullptr)) << c.what;
+    EXPECT_EQ(c.owedMade, f.Copies(nullptr, world)) << c.what;
+  }
+}
+
+// Handed on a frame late, a read of the back buffer hands on two frames at once: the one shown
+// between the world's clear and its copy keeps what it showed.
+TEST(LazyStraight, APresentBetweenTheWorldsClearAndItsCopyKeepsTheCopy) {
+  StraightFixture f(false);
+  VideoTexture* world = f.Surface();
+  f.Target(world), f.ClearWhole(), f.Large();
+  f.Target(nullptr), f.ClearWhole(), f.Small(), f.lazy.Present();
+  f.Target(world), f.Small(), f.Target(nullptr), f.ClearWhole(), f.CopyOntoBack(world), f.Small();
+  uint32_t px[4];
+  f.lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+  EXPECT_EQ(0, f.lazy.Straights());
+  EXPECT_EQ(1, f.Copies(world, nullptr));
+}
+
+TEST(LazyStraight, AWorldNotTheBackBuffersSizeIsCopiedAsBefore) {
+  StraightFixture f;
+  VideoTexture* world = f.Surface(f.width / 2, f.height);
+  f.Target(world), f.ClearWhole(), f.Small();
+  f.Target(nullptr), f.ClearWhole();
+  const int from[4] = {0, 0, f.width / 2, f.height}, to[4] = {0, 0, f.width, f.height};
+  f.lazy.StretchRect(world, from, nullptr, to, false);
+  f.lazy.Present();
+  EXPECT_EQ(0, f.lazy.Straights());
+  EXPECT_EQ(1, f.Copies(world, nullptr));
+}
+
+// What a straight frame hands on: the world's draws with the back buffer bound, the area the draws
+// over the copy touch kept aside before them, and, when the world is read, the back buffer and that
+// area copied into it before the read.
+TEST(LazyStraight, TheOwedPixelsAreMadeFromTheBackBufferAndTheAreaKeptAsideBeforeTheRead) {
+  StraightFixture f;
+  VideoTexture* world = f.Surface();
+  f.Frame(world, [&] { f.Small(); });
+  ASSERT_EQ(1, f.lazy.Straights());
+  EXPECT_EQ(0, f.Binds(world));
+  const auto copies = f.inner.Find("StretchRect");
+  ASSERT_EQ(1u, copies.size());  // the area kept aside
+  const RecordedCall& aside = *copies[0];
+  EXPECT_EQ(0, aside.args[0]);
+  // The small draw's corner, with its pixels to spare, and no more.
+  EXPECT_EQ(0, aside.args[1]);
+  EXPECT_EQ(0, aside.args[2]);
+  EXPECT_LE(aside.args[3], f.width / 20 + 3);
+  EXPECT_LE(aside.args[4], f.height / 20 + 3);
+  EXPECT_GE(aside.args[3], f.width / 20);
+  // It comes after the world's draws and before the draw over the copy.
+  int drawsBefore = 0;
+  for (const RecordedCall& c : f.inner.calls) {
+    if (&c == &aside) break;
+    drawsBefore += c.op == "DrawUser";
+  }
+  EXPECT_EQ(2, drawsBefore);
+
+  const size_t before = f.inner.calls.size();
+  uint32_t px[4];
+  f.lazy.ReadPixels(world, 0, 0, 2, 2, px, 8);
+  std::vector<std::string> ops;
+  for (size_t i = before; i < f.inner.calls.size(); ++i) ops.push_back(f.inner.calls[i].op);
+  ASSERT_EQ((std::vector<std::string>{"StretchRect", "StretchRect", "ReadPixels"}), ops);
+  const RecordedCall& whole = f.inner.calls[before];
+  const RecordedCall& back = f.inner.calls[before + 1];
+  EXPECT_EQ((std::vector<int64_t>{0, 0, 0, f.width, f.height, f.inner.IdOf(world), 0, 0, f.width, f.height, 0}), whole.args);
+  EXPECT_EQ(aside.args[5], back.args[0]);  // from where the area was kept
+  EXPECT_EQ(f.inner.IdOf(world), back.args[5]);
+  EXPECT_EQ(std::vector<int64_t>(aside.args.begin() + 1, aside.args.begin() + 5),
+            std::vector<int64_t>(back.args.begin() + 6, back.args.begin() + 10));
+}
+
+}  // namespace
