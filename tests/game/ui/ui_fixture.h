@@ -1,8 +1,9 @@
 // Tests of the interface: the controls of the shipped default bindings, the menu controller made
 // by its create event, the cursor, camera, galaxy, music, time and black box as the menu pages
-// read them, on a 1440 by 900 GUI layer. The host's text and sprite measures stand in for a font
-// and the art (8 pixels a character, 20 a line; sprites by the manifest's sizes), and the drawing,
-// window and opener calls are recorded.
+// read them, on a 1440 by 900 GUI layer; instance_create makes the instance and runs its creation
+// (event_inherited reaching the parent's), as the runner does. The host's text and sprite measures
+// stand in for a font and the art (8 pixels a character, 20 a line; sprites by the manifest's
+// sizes), and the drawing, window and opener calls are recorded.
 #pragma once
 #include <string>
 #include <vector>
