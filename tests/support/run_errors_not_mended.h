@@ -20,7 +20,6 @@ inline constexpr Suite kSuites[] = {
     {"LegendsScreensTest", "trying to index a variable which is not an array (in SaveCharacter, from RetireCharacter)"},
     {"LiberationShipsTest", "file_exists argument 1 incorrect type (5) expecting a String (LMGS) (in SaveGalaxy, from LiberateStation): the galaxy's file name is not set"},
     {"LifeTest", "trying to index a variable which is not an array (in AssignShipSecurityLevels)"},
-    {"MenuModesTest", "object_get_name argument 1 incorrect type (5) expecting a Number (LMGI32) (in CharacterSelect, from oMenu's step)"},
     {"MissionLifeTest", "instance_exists argument 1 incorrect type (5) expecting a Number (LMGI32) (in oShip's destroy, from oMission's destroy)"},
     {"MissionResultTest", "file_text_open_write argument 1 incorrect type (5) expecting a String (LMGS) (in SaveGalaxy, from oMissionEndScreen's step): the galaxy's file name is not set"},
     {"MissionScenarioTest", "invalid type for *= lhs=undefined (type=5), rhs=undefined (type=5) (in oMissionEndScreen's step)"},
