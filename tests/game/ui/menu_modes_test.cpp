@@ -31,6 +31,8 @@ class MenuModesTest : public UiTest {
     Run(qsl_Object_oCameraFocus_Create_0, {}, Make(oCameraFocus));
     Run(qsl_Object_oCamera_Create_0, {}, camera_);
   }
+  // The end of the game starts the credits, made by their creation.
+  UiCreation creation_;
   // The Menu control (Escape) pressed in the next step.
   // A step with the key up comes first, so a press caught in an earlier step has let go.
   void PressMenu() {

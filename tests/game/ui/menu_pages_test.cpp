@@ -27,6 +27,8 @@ class MenuPagesTest : public UiTest {
   // Without a tutorial controller no tutorial runs; one is made when a test puts the tutorial at a
   // step. The world a start clears away is the galaxy's register of parked instances.
   MenuPagesTest() { Global(gv::DeactivatedInstances) = ds_map_create(); }
+  // Destroying the galaxy makes the factions again, by their creation.
+  UiCreation creation_;
   // The labels of the big buttons drawn this frame: the texts of fMenus boxes, in order.
   std::vector<std::string> Page(const char* mode) {
     SetMenu(iv::Mode, mode);

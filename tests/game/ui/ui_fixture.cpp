@@ -104,7 +104,7 @@ void UiSetFullScreen(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptVal
   ScriptValue_SetReal(r, 0);
 }
 
-// Creation as the runner does it: the instance is made and its object's create event runs (its
+// Creation as the runner does it, while a UiCreation lives: the instance is made and its object's create event runs (its
 // own handler or its nearest ancestor's), event_inherited reaching the parent's handler.
 int32_t g_UiEventObject = -1;
 int g_UiEventType = -1, g_UiEventSubtype = -1;
@@ -147,8 +147,6 @@ struct UiBuiltin {
   BuiltinFunction body;
 };
 const UiBuiltin kUiBuiltins[] = {
-    {"instance_create", UiInstanceCreate},
-    {"event_inherited", UiEventInherited},
     {"string_width", UiStringWidth},
     {"string_height", UiStringHeight},
     {"string_width_ext", UiStringWidthExt},
@@ -197,6 +195,18 @@ std::vector<std::tuple<int32_t, BuiltinVariableGetter, BuiltinVariableSetter>> g
 }  // namespace
 
 UiWorld& TheUiWorld() { return g_UiWorld; }
+
+UiCreation::UiCreation()
+    : savedCreate_(BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body),
+      savedInherited_(BuiltinTable_Entry(BuiltinTable_Find("event_inherited"))->body) {
+  BuiltinTable_ReplaceBody("instance_create", UiInstanceCreate);
+  BuiltinTable_ReplaceBody("event_inherited", UiEventInherited);
+}
+
+UiCreation::~UiCreation() {
+  BuiltinTable_ReplaceBody("instance_create", savedCreate_);
+  BuiltinTable_ReplaceBody("event_inherited", savedInherited_);
+}
 
 void UiTest::ReadManifest() {
   UiSprites();

@@ -1,13 +1,13 @@
 // Tests of the interface: the controls of the shipped default bindings, the menu controller made
 // by its create event, the cursor, camera, galaxy, music, time and black box as the menu pages
-// read them, on a 1440 by 900 GUI layer; instance_create makes the instance and runs its creation
-// (event_inherited reaching the parent's), as the runner does. The host's text and sprite measures
-// stand in for a font and the art (8 pixels a character, 20 a line; sprites by the manifest's
-// sizes), and the drawing, window and opener calls are recorded.
+// read them, on a 1440 by 900 GUI layer. The host's text and sprite measures stand in for a font
+// and the art (8 pixels a character, 20 a line; sprites by the manifest's sizes), and the drawing,
+// window and opener calls are recorded.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/controls/controls_fixture.h"
 #include "game/script/value.h"
 #include "support/game_host.h"
@@ -52,6 +52,19 @@ class UiTest : public ControlsTest {
   CInstance* time_ = nullptr;
   CInstance* blackBox_ = nullptr;
   CInstance* tips_ = nullptr;
+};
+
+// While alive, instance_create makes the instance and runs its creation (event_inherited reaching
+// the parent's handler), as the runner does; the interface host alone runs no creation.
+class UiCreation {
+ public:
+  UiCreation();
+  ~UiCreation();
+  UiCreation(const UiCreation&) = delete;
+  UiCreation& operator=(const UiCreation&) = delete;
+
+ private:
+  BuiltinFunction savedCreate_, savedInherited_;
 };
 
 // What the stand-ins answer: the window's full-screen flag, shader support and the room speed.
