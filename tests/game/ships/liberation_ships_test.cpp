@@ -9,12 +9,14 @@
 
 #include "sound_record.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/ships/ships_fixture.h"
 #include "object/instance_id_map.h"
+#include "platform/fs/fs.h"
 #include "value/random.h"
 
 using namespace game;
@@ -25,12 +27,24 @@ class LiberationShipsTest : public ShipsTest {
  protected:
   LiberationShipsTest() {
     sounds_.Clear();
+    // The word lists the start sets, which a station's creation names it from.
+    SetStartWordLists();
     // The galaxy's station list and the little of the galaxy a liberation rebuilds.
     On(oGalaxy, iv::StationCount) = 0;
     On(oGalaxy, iv::Stations)[0] = oNoone;
     On(oGalaxy, iv::DeactivatedObjectCount) = 0;
     On(oGalaxy, iv::RouteCount) = 0;
     On(oGalaxy, iv::StationConnectRange) = 0;
+    // A liberation saves the galaxy: a galaxy in play is one generated or loaded, whose generation
+    // names its file in its slot's folder, leaves it not over, and gives it its two colours, its
+    // background and the vapour cloud over it.
+    On(oGalaxy, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+    On(oGalaxy, iv::Over) = 0;
+    On(oGalaxy, iv::ColourA) = make_colour_rgb(40, 120, 200);
+    On(oGalaxy, iv::ColourB) = make_colour_rgb(200, 60, 90);
+    On(oGalaxy, bv::background_colour) = make_colour_hsv(150, 255, 30);
+    On(oGalaxy, iv::BackgroundVapourCloud) = sBlob1;
+    Fs_CreateDirectories((host_.SaveArea() + "/Galaxy 1").c_str());
     Global(gv::Player) = oNoone;
     On(oCamera, iv::CurrentZoom) = 1;
     On(time_->id, iv::RealSeconds) = 10;
@@ -38,7 +52,7 @@ class LiberationShipsTest : public ShipsTest {
   }
   SoundRecorder sounds_;
   CInstance* Station(double x, double y) {
-    CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
+    CInstance* station = Create(oStation, x, y);
     On(station->id, iv::ConnectionCount) = 0;
     On(station->id, iv::FactionIndex) = 1;
     On(station->id, iv::Name) = "Haven";

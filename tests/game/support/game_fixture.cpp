@@ -210,10 +210,15 @@ GAME_CODE_(StartTuningForTest) {
   game::SetTuningConstants();
   return {};
 }
+GAME_CODE_(StartWordListsForTest) {
+  game::SetWordLists();
+  return {};
+}
 }  // namespace
 
 void GameTest::SetStartDepths() { Run(StartDepthsForTest); }
 void GameTest::SetStartTuning() { Run(StartTuningForTest); }
+void GameTest::SetStartWordLists() { Run(StartWordListsForTest); }
 
 std::string GameTest::LastScriptLine() const {
   return host_.ScriptLines().empty() ? std::string() : host_.ScriptLines().back();
