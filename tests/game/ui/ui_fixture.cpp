@@ -104,8 +104,9 @@ void UiSetFullScreen(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptVal
   ScriptValue_SetReal(r, 0);
 }
 
-// Creation as the runner does it, while a UiCreation lives: the instance is made and its object's create event runs (its
-// own handler or its nearest ancestor's), event_inherited reaching the parent's handler.
+// Creation as the runner does it, while a UiCreation lives: the instance is made and its object's
+// create event runs (its own handler or its nearest ancestor's), event_inherited reaching the
+// parent's handler.
 int32_t g_UiEventObject = -1;
 int g_UiEventType = -1, g_UiEventSubtype = -1;
 int32_t UiParentOf(int32_t object) {
@@ -131,7 +132,7 @@ void UiRunHandler(CInstance* in, int32_t object, int type, int subtype) {
 void UiInstanceCreate(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t object = Arg_GetInt32(args, 2);
   CInstance* made = GameHost::Current()->Create(object, static_cast<float>(ScriptValue_ToReal(&args[0])),
-                                               static_cast<float>(ScriptValue_ToReal(&args[1])));
+                                                static_cast<float>(ScriptValue_ToReal(&args[1])));
   UiRunHandler(made, object, 0, 0);
   ScriptValue_SetReal(r, made->id);
 }
