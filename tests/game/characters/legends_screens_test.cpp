@@ -18,6 +18,11 @@
 #include "game/script/script.h"
 #include "game/ui/ui_fixture.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "person_skeletons.h"
+#include "game/generated/builtins.h"
+#include "game/generated/factions_scripts.h"
+#include "game/generated/items_scripts.h"
 
 using namespace game;
 
@@ -26,6 +31,13 @@ namespace {
 class LegendsScreensTest : public UiTest {
  protected:
   LegendsScreensTest() {
+    // What a character's creation reads, as the start leaves it: its tables and name lists, the
+    // people's skeletons, and the factions with the map of their art.
+    RunStartTables();
+    InstallPeopleNames();
+    InstallPersonSkeletons();
+    Global(gv::FactionSpriteMap) = ds_map_create();
+    Run(qsl_Script_SetUpFactions);
     Global(gv::SaveFileExtension) = ".dat";
     Global(gv::DeveloperMode) = 0;
     Global(gv::SteamEnabled) = 0;
@@ -33,20 +45,23 @@ class LegendsScreensTest : public UiTest {
     Global(gv::PersonalItemColour) = 987654;
     On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
     On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+    // The galaxy's station list, which saving a character reads for its personal mission: empty.
+    On(galaxy_->id, iv::StationCount) = 0;
     std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
     player_ = Character("Ada Vos", "Active", "Saved three stations.");
     Global(gv::Player) = player_->id;
   }
+  // A character made by its creation and given its hands, as a new character is, then named.
   CInstance* Character(const char* name, const char* status, const char* accolades) {
-    CInstance* c = Make(oPlayer);
+    CInstance* c = InstanceTable_Lookup(static_cast<int32_t>(instance_create(0, 0, oPlayer).Real()));
+    Run(qsl_Script_AddToInventory, {instance_create(0, 0, oHands), c->id});
     On(c->id, iv::Name) = name;
     On(c->id, iv::Status) = status;
     On(c->id, iv::Accolades) = accolades;
     On(c->id, iv::Parent) = c->id;
-    On(c->id, iv::PrimaryItem) = oNoone;
-    On(c->id, iv::InventoryCount) = 1;
     return c;
   }
+  UiCreation creation_;
   bool Alive(CInstance* c) { return Run(qsl_Script_Exists, {c->id}).Real() > 0.5; }
   CInstance* player_;
 };

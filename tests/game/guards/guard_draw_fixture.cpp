@@ -134,9 +134,14 @@ std::array<int32_t, 4> GuardDrawingTest::SetUpFactionLooks() {
   const std::array<int32_t, 4> factions = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign};
   Global(gv::FactionSpriteMap) = ds_map_create();
   Global(gv::PlayerFactionIndex) = 4;
+  // The looks are read from the first instance of each faction object, which the ships fixture
+  // made without its creation: their creation runs on those, in the start's order, each index
+  // written after it as the start writes it.
   for (int f = 0; f < 4; ++f) {
+    CInstance* faction = InstanceTable_Lookup(static_cast<int32_t>(instance_find(factions[f], 0).Real()));
+    RunEvent(faction, 0, 0);
+    On(faction->id, iv::FactionIndex) = f;
     Global(gv::Factions)[f] = factions[f];
-    On(Create(factions[f])->id, iv::FactionIndex) = f;
   }
   Global(gv::Factions)[4] = oFactionDrift;
   return factions;

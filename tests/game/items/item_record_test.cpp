@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
@@ -77,6 +78,9 @@ TEST_F(ItemRecordTest, AForgottenItemInSpaceIsCulledOnTheThirdCheck) {
   View().wview = 1920;
   View().hview = 1080;
   CInstance* ship = Ship();
+  // A ship in play has the collision grid its generation makes, which an item aboard is kept out
+  // of the walls of: here an open floor of 32-pixel cells.
+  On(ship->id, iv::CollisionGrid) = mp_grid_create(0, 0, 8, 8, 32, 32);
   struct Case {
     const char* what;
     bool aboard, carried, objective, onScreen;
@@ -117,6 +121,7 @@ TEST_F(ItemRecordTest, AForgottenItemInSpaceIsCulledOnTheThirdCheck) {
     RunEvent(tiny, 3, 2);
   }
   EXPECT_TRUE(tiny->marked);
+  mp_grid_destroy(On(ship->id, iv::CollisionGrid));
 }
 
 TEST_F(ItemRecordTest, ASlidingItemAboardDrawsATrailThatGrowsAndStopsAtOnce) {

@@ -8,37 +8,51 @@
 #include <vector>
 
 #include "sound_record.h"
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/ships/ships_fixture.h"
 #include "object/instance_id_map.h"
+#include "platform/fs/fs.h"
 #include "value/random.h"
 
 using namespace game;
 
 namespace liberation_ships_local {
 
+// A ship in flight draws itself, with its object's sprite, which the host's sprite table does not
+// hold: the stand-in draws nothing, and the flashes are read from the device's calls.
+void DrawSelfUnseen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
+
 class LiberationShipsTest : public ShipsTest {
  protected:
-  LiberationShipsTest() {
+  LiberationShipsTest() : savedDrawSelf_(BuiltinTable_Entry(BuiltinTable_Find("draw_self"))->body) {
+    BuiltinTable_ReplaceBody("draw_self", DrawSelfUnseen);
     sounds_.Clear();
-    // The galaxy's station list and the little of the galaxy a liberation rebuilds.
-    On(oGalaxy, iv::StationCount) = 0;
-    On(oGalaxy, iv::Stations)[0] = oNoone;
-    On(oGalaxy, iv::DeactivatedObjectCount) = 0;
-    On(oGalaxy, iv::RouteCount) = 0;
+    // The word lists the start sets, which a station's creation names it from.
+    SetStartWordLists();
+    // The galaxy controller as its creation leaves it (no stations, no routes, not over, its
+    // colours), with the file a generation names: a liberation saves the galaxy and redraws its map.
+    RunEvent(galaxy_, 0, 0);
+    On(oGalaxy, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+    // No routes are made between the test's stations.
     On(oGalaxy, iv::StationConnectRange) = 0;
+    Fs_CreateDirectories((host_.SaveArea() + "/Galaxy 1").c_str());
     Global(gv::Player) = oNoone;
     On(oCamera, iv::CurrentZoom) = 1;
     On(time_->id, iv::RealSeconds) = 10;
     On(time_->id, iv::SoundLastPlayed) = 0;
   }
+  ~LiberationShipsTest() override { BuiltinTable_ReplaceBody("draw_self", savedDrawSelf_); }
+  BuiltinFunction savedDrawSelf_;
   SoundRecorder sounds_;
   CInstance* Station(double x, double y) {
-    CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
+    CInstance* station = Create(oStation, x, y);
     On(station->id, iv::ConnectionCount) = 0;
     On(station->id, iv::FactionIndex) = 1;
     On(station->id, iv::Name) = "Haven";
@@ -47,6 +61,8 @@ class LiberationShipsTest : public ShipsTest {
     const Value n = On(oGalaxy, iv::StationCount);
     On(oGalaxy, iv::Stations)[n] = station->id;
     On(oGalaxy, iv::StationCount) = n + 1;
+    // Placed, as a generation places its stations: in the galaxy's frame.
+    Run(qsl_Script_FixGalaxyCoordinates);
     return station;
   }
   // The stations liberated so far, in order, each told by the message its liberation raises.

@@ -1,6 +1,7 @@
 #include "game_fixture.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include <vector>
 #include <initializer_list>
@@ -172,6 +173,8 @@ GameTest::GameTest() : host_(CompiledGame_FillLink, ManifestObjects()) {
   Global(gv::PatchVersion) = "2017.09.21.3";
   Run(qsl_Script_LogFileInitialise);
   g_MathEpsilon = 1e-11;  // what math_set_epsilon(0) leaves
+  // Set inline by the start, before any controller: the diagonal step of the push out of walls.
+  Global(gv::Root2Over2) = std::sqrt(2.0) / 2;
   Global(gv::CrashedOnce) = false;
   Global(gv::DeveloperMode) = false;
   Global(gv::Debug) = false;
@@ -207,10 +210,15 @@ GAME_CODE_(StartTuningForTest) {
   game::SetTuningConstants();
   return {};
 }
+GAME_CODE_(StartWordListsForTest) {
+  game::SetWordLists();
+  return {};
+}
 }  // namespace
 
 void GameTest::SetStartDepths() { Run(StartDepthsForTest); }
 void GameTest::SetStartTuning() { Run(StartTuningForTest); }
+void GameTest::SetStartWordLists() { Run(StartWordListsForTest); }
 
 std::string GameTest::LastScriptLine() const {
   return host_.ScriptLines().empty() ? std::string() : host_.ScriptLines().back();

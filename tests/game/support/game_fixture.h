@@ -31,6 +31,8 @@ class GameTest : public testing::Test {
   // The tuning numbers the start script sets before any controller exists (speed limits, thrust,
   // sensor range, momentum thresholds, the economy).
   void SetStartTuning();
+  // The word lists the start sets before any controller exists (the stations' names among them).
+  void SetStartWordLists();
 
   // From now on the achievements raised are read from the game's log (which this switches on).
   void WatchAchievements() { achievements_ = std::make_unique<AchievementLog>(host_); }

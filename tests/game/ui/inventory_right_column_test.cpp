@@ -73,6 +73,12 @@ class InventoryRightColumnTest : public InventoryPanelTest {
     return handle;
   }
   Value use_ = oNoone, loot_ = oNoone;
+  // A mission as its creation leaves it: no ship, no tallies, no pay yet.
+  Value NewMission() {
+    CInstance* mission = Make(oMission);
+    RunEvent(mission, 0, 0);
+    return mission->id;
+  }
   // The first grid box's centre, below the teleporter's header.
   double GridRowY() { return Value(Get(iv::ItemTopY)).Real(); }
   // An item with a handle of its own, so its row has a text to show.
@@ -266,7 +272,7 @@ TEST_F(InventoryRightColumnTest, TheGridTakesWithinReachAndTeleportsBeyondIt) {
     EXPECT_EQ(Value(On(item, iv::SecondsSinceTeleported)).Real(), 0) << c.distance;
     EXPECT_NEAR(Get(iv::SecondsUntilGlitchGrabberReady), c.recharge, 1e-9) << c.distance;
     PointAtGui(-50, -50);
-    Do(qsl_Script_RemoveFromParentsContents, {item});
+    Do(qsl_Script_RemoveFromOwnersInventory, {item});
     host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(item.Real())));
     Do(qsl_Script_CloseInventoryMenu);
   }
@@ -386,7 +392,7 @@ TEST_F(InventoryRightColumnTest, APersonalMissionsPercentIsOfTheMoneyAgainstTheC
 }
 
 TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxShowsItsCostProgressOrPaid) {
-  Value mission = Make(oMission)->id;
+  Value mission = NewMission();
   On(mission, iv::Description) = "Find the defector";
   Global(gv::Mission) = oNoone;
   On(id_, iv::PersonalMission) = mission;
@@ -421,7 +427,7 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxShowsItsCostProgressOrPaid
 // (the progress right-aligned a margin from the screen's edge), and the bar 40 pixels below the
 // middle of the box, 2 high, filled by the percent.
 TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxIsLaidOutUnderItsHeading) {
-  Value mission = Make(oMission)->id;
+  Value mission = NewMission();
   On(mission, iv::Description) = "Find the defector";
   Global(gv::Mission) = oNoone;
   On(id_, iv::PersonalMission) = mission;
@@ -470,7 +476,7 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxIsLaidOutUnderItsHeading) 
 // Which clause governs which rating line, and what keeps it: one case a clause, the lines it does
 // not govern staying white; the lines come in their order.
 TEST_F(InventoryRightColumnTest, EachClauseColoursItsOwnRatingLine) {
-  Value mission = Make(oMission)->id;
+  Value mission = NewMission();
   Global(gv::Mission) = mission;
   On(mission, iv::Ship) = oNoone;
   On(mission, iv::Description) = "Steal it";
@@ -522,7 +528,7 @@ TEST_F(InventoryRightColumnTest, EachClauseColoursItsOwnRatingLine) {
 }
 
 TEST_F(InventoryRightColumnTest, TheRatingLinesSayTheAlarmTheWarzoneAndTheClauses) {
-  Value mission = Make(oMission)->id;
+  Value mission = NewMission();
   Global(gv::Mission) = mission;
   On(mission, iv::Ship) = ship_->id;
   On(mission, iv::Description) = "Steal it";
@@ -531,6 +537,9 @@ TEST_F(InventoryRightColumnTest, TheRatingLinesSayTheAlarmTheWarzoneAndTheClause
                          iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
     On(mission, s) = 0;
   On(mission, iv::SecondsUntilAttack) = 2.5;
+  // The lines are laid out in the panel a frame of the open screen lays out.
+  OpenScreen();
+  Draw();
   struct Case {
     double alarm;
     const char* text;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/camera_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -23,6 +24,15 @@ namespace {
 
 class MenuModesTest : public UiTest {
  protected:
+  // The camera and the focus it follows as the start makes them, their creation run: the menu's
+  // step asks the camera what it follows and asks it to zoom.
+  MenuModesTest() {
+    SetStartDepths();
+    Run(qsl_Object_oCameraFocus_Create_0, {}, Make(oCameraFocus));
+    Run(qsl_Object_oCamera_Create_0, {}, camera_);
+  }
+  // The end of the game starts the credits, made by their creation.
+  UiCreation creation_;
   // The Menu control (Escape) pressed in the next step.
   // A step with the key up comes first, so a press caught in an earlier step has let go.
   void PressMenu() {

@@ -8,6 +8,7 @@
 
 #include "sound_record.h"
 #include "game/generated/builtins.h"
+#include "game/generated/dialog_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -26,6 +27,8 @@ class MenuPagesTest : public UiTest {
   // Without a tutorial controller no tutorial runs; one is made when a test puts the tutorial at a
   // step. The world a start clears away is the galaxy's register of parked instances.
   MenuPagesTest() { Global(gv::DeactivatedInstances) = ds_map_create(); }
+  // Destroying the galaxy makes the factions again, by their creation.
+  UiCreation creation_;
   // The labels of the big buttons drawn this frame: the texts of fMenus boxes, in order.
   std::vector<std::string> Page(const char* mode) {
     SetMenu(iv::Mode, mode);
@@ -338,6 +341,12 @@ TEST_F(MenuPagesTest, AStatusMessageSlidesInStaysItsTimeAndHidesBehindThePauseMe
   EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5);
   EXPECT_EQ(Menu(iv::SecondsSinceUpdateAppeared).Real(), 0);
   for (const char* mode : {"Dialog", "Mission End Screen"}) {
+    // The menu is in the dialog mode only while a conversation is open: starting one enters it.
+    if (std::string(mode) == "Dialog") {
+      Fs_CreateDirectories("Dialog");
+      ASSERT_TRUE(WriteTestFile("Dialog/Talk.txt", "[Start]\nHello there.\n#Bye {End}\n"));
+      Run(qsl_Script_StartDialog, {"Talk"});
+    }
     SetMenu(iv::Mode, mode);
     DrawGUI();
     EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5) << mode;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/controls/controls_fixture.h"
 #include "game/script/value.h"
 #include "support/game_host.h"
@@ -51,6 +52,19 @@ class UiTest : public ControlsTest {
   CInstance* time_ = nullptr;
   CInstance* blackBox_ = nullptr;
   CInstance* tips_ = nullptr;
+};
+
+// While alive, instance_create makes the instance and runs its creation (event_inherited reaching
+// the parent's handler), as the runner does; the interface host alone runs no creation.
+class UiCreation {
+ public:
+  UiCreation();
+  ~UiCreation();
+  UiCreation(const UiCreation&) = delete;
+  UiCreation& operator=(const UiCreation&) = delete;
+
+ private:
+  BuiltinFunction savedCreate_, savedInherited_;
 };
 
 // What the stand-ins answer: the window's full-screen flag, shader support and the room speed.
