@@ -28,7 +28,6 @@ inline constexpr Suite kSuites[] = {
     {"MenuModesTest", "object_get_name argument 1 incorrect type (5) expecting a Number (LMGI32) (in CharacterSelect, from oMenu's step)"},
     {"MenuPagesTest", "Creating instance for non-existing object: 3 (in SetUpFactions, from DestroyTheGalaxy)"},
     {"MissionResultTest", "file_text_open_write argument 1 incorrect type (5) expecting a String (LMGS) (in SaveGalaxy, from oMissionEndScreen's step): the galaxy's file name is not set"},
-    {"MysteryCrateTest", "invalid type for += lhs=undefined (type=5), rhs=1 (type=0) (in AddItemToItsShop, from oLootBoxKey's step)"},
     {"PlayerFloatingTest", "invalid type for += lhs=undefined (type=5), rhs=undefined (type=5) (in SetUpMissionFor, from CreateStationBuilding): the friendly station that takes the body builds its interior, whose characters\' personal missions need the mission tables the start makes"},
     {"PodHullTest", "invalid type for += lhs=undefined (type=5), rhs=1 (type=0) (in DestroyModule): the hull fixture\'s ships are made by hand without their generation defaults; another test\'s ship is of a faction with no hull algorithm (in AssignShipSecurityLevels)"},
     {"PodStationDockedTest", "invalid type for += lhs=undefined (type=5), rhs=80 (type=0) (in PlayerArrivesOnStation): the station\'s interior is a marker, not a built interior"},
