@@ -338,6 +338,8 @@ TEST_F(MysteryCrateTest, TheBoxRarityIsTwoThreeTimesOutOfFour) {
   CInstance* ship = Ship();
   CInstance* buyer = Aboard(ship, oPlayer, 200, 96);
   Run(qsl_Script_InitialiseInventory, {}, buyer);
+  // The counter the crates are bought at: each purchase puts a new crate on its shelf.
+  Create(oShopMisc);
   int threes = 0;
   const int buys = 400;
   for (int i = 0; i < buys; ++i) {

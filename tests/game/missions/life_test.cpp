@@ -24,16 +24,9 @@ class MissionLifeTest : public MissionsTest {
  protected:
   MissionLifeTest() {
     mission_ = Spawn(oMission)->id;
-    ship_ = Make(oShip)->id;
-    otherShip_ = Make(oShip)->id;
-    for (const Value& s : {ship_, otherShip_}) {
-      On(s, iv::Generated) = 0;
-      On(s, iv::Station) = 0;
-      On(s, iv::Warzone) = 0;
-      On(s, iv::ModuleCount) = 0;
-      On(s, iv::ContentsCount) = 0;
-      On(s, iv::Bridge) = oNoone;
-    }
+    // Ships as instance_create makes them: not generated, no station, no war zone, no modules.
+    ship_ = Spawn(oShip)->id;
+    otherShip_ = Spawn(oShip)->id;
     On(mission_, iv::Ship) = ship_;
     On(mission_, iv::Started) = 1;
     On(mission_, iv::Type) = "Steal";
@@ -244,11 +237,9 @@ TEST_F(MissionLifeTest, ADestroyMissionCompletesWhenItsTargetLosesItsLastThruste
 
 TEST_F(MissionLifeTest, PausingParksTheMissionAndGeneratedShipsAndUnpausingBringsThemBack) {
   On(ship_, iv::Generated) = 1;
-  Value building = Make(oShip)->id;
+  Value building = Spawn(oShip)->id;
   On(building, iv::Generated) = 1;
   On(building, iv::Station) = 1;
-  On(building, iv::ContentsCount) = 0;
-  On(building, iv::ModuleCount) = 0;
   Value objective = Make(oEnemy)->id;
   Global(gv::Objective) = objective;
 

@@ -41,7 +41,8 @@ MissionsTest::MissionsTest() {
 }
 
 void MissionsTest::MakePlayerAndComputer() {
-  player_ = Make(oPlayer);
+  // Made by its creation, as a new character is (its name, kit and state), then given no career.
+  player_ = Spawn(oPlayer);
   const Value p = player_->id;
   for (InstanceSlot v : {iv::EasyMissionsCompleted, iv::MediumMissionsCompleted, iv::PersonalMissionState,
                          iv::PersonalMissionIntel, iv::Kills, iv::Knockouts, iv::Alarms, iv::LivingWitnesses,

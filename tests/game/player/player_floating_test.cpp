@@ -31,6 +31,11 @@ class PlayerFloatingTest : public PersonTest {
  protected:
   AchievementLog achievements_{host_};  // the achievements raised
   PlayerFloatingTest() {
+    // As the start's faction table leaves them: the player's faction is the last, and stands for
+    // the independent stations too. The station's interior seats characters whose personal
+    // missions are given at a station of another faction.
+    Global(gv::PlayerFactionIndex) = 4;
+    Global(gv::IndependentFactionIndex) = 4;
     Global(gv::GodMode) = 0;
     Global(gv::PlayerShip) = oNoone;
     Global(gv::Mission) = oNoone;

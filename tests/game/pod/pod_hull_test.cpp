@@ -52,6 +52,9 @@ constexpr double kMaskSize = 64;
 class PodHullTest : public PodTest {
  protected:
   PodHullTest() {
+    // The ships here are made by their creation, whose generation defaults read the kit tables
+    // the start fills before any controller exists.
+    RunStartTables();
     g_Heard.clear();
     const std::pair<const char*, BuiltinFunction> sounds[] = {
         {"audio_play_sound", PlaySound}, {"audio_sound_gain", SoundGain}, {"audio_stop_sound", StopSound}};
@@ -72,7 +75,10 @@ class PodHullTest : public PodTest {
   // A finished ship of rows (fore) by columns (starboard) cells at (x, y), heading 0: fore along x,
   // starboard along y, the grid's corner at the ship's position.
   CInstance* HullShip(int rows, int columns, double cell, double x, double y, double radius = 5000) {
+    // Made by its creation, as instance_create makes a ship (its generation defaults among it),
+    // then finished by hand to the shape asked for.
     CInstance* ship = Make(oShip, static_cast<float>(x), static_cast<float>(y));
+    RunEvent(ship, 0, 0);
     made_.push_back(ship->id);
     Value id = ship->id;
     On(id, iv::Generated) = 1;
@@ -100,6 +106,8 @@ class PodHullTest : public PodTest {
     CInstance* module = Make(oStandardModule, static_cast<float>(ship->x + fore), static_cast<float>(ship->y + starboard));
     made_.push_back(module->id);
     Value m = module->id;
+    On(m, iv::Parent) = id;
+    RunEvent(module, 0, 0);
     On(m, bv::sprite_index) = sModuleBackground;
     On(m, bv::image_xscale) = cell / kMaskSize;
     On(m, bv::image_yscale) = cell / kMaskSize;
@@ -107,7 +115,11 @@ class PodHullTest : public PodTest {
     On(m, iv::Parent) = id;
     On(m, iv::Fore) = fore;
     On(m, iv::Starboard) = starboard;
+    // Its cell, as the generation places a module in the ship's grid, and its place in the list.
+    On(m, iv::Row) = row;
+    On(m, iv::Column) = column;
     const Value count = On(id, iv::ModuleCount);
+    On(m, iv::Index) = count;
     On(id, iv::ModuleList)[count] = m;
     On(id, iv::ModuleCount) = count + 1;
     On(id, iv::ModuleGrid)(row, column) = m;
@@ -485,7 +497,8 @@ TEST_F(PodHullTest, TheSearchPlacesEachModuleItVisitsWhereTheShipNowHasIt) {
 // the pod overlaps no module, unless it was stuck and so passes through.
 TEST_F(PodHullTest, AfterTheStepAFreedPodOverlapsNoModule) {
   int bounced = 0;
-  for (int faction = 0; faction < 5; ++faction) {
+  // The four factions whose ships are generated (the player's own has stations only).
+  for (int faction = 0; faction < 4; ++faction) {
     for (int32_t seed : {3, 17}) {
       CInstance* ship = Ship(faction, seed);
       On(ship->id, iv::xSpeed) = 0;

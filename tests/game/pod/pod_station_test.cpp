@@ -16,6 +16,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
+#include "station_interior_fixture.h"
 
 using namespace game;
 
@@ -34,6 +35,7 @@ class PodStationTest : public PodTest {
   // A station of a faction at a distance due east, of radius 1000, with its interior built.
   CInstance* StationAt(double distance, double faction) {
     CInstance* station = Make(oStation, static_cast<float>(distance), 0);
+    RunEvent(station, 0, 0);
     const Value id = station->id;
     On(id, iv::Parent) = id;
     On(id, iv::FactionIndex) = faction;
@@ -206,8 +208,18 @@ TEST_F(PodStationTest, APodDockedAtAnAirlockLeavesItForTheStation) {
 class PodStationDockedTest : public PodStationTest {
  protected:
   PodStationDockedTest() {
-    station_ = StationAt(100000, 5);
+    // Docking builds the station's interior: a ship made by its creation, whose generation
+    // defaults read the kit tables the start fills before any controller exists, seated and
+    // furnished from what the start gives the stations.
+    RunStartTables();
+    Run(PrepareStationInteriors);
+    // Set with the start's faction table: a faction's character may visit a new interior.
+    Global(gv::EnemyFactionCount) = 4;
+    // A station of the player's faction whose interior is not built yet: docking builds it, as it
+    // does in the game for a station whose building has not been made.
+    station_ = StationAt(100000, 4);
     sid_ = station_->id;
+    On(sid_, iv::MyBuilding) = oNoone;
     At(100000 - 20);
     Run(qsl_Script_PlayerShipDockAtStation, {sid_}, pod_);
     ForgetCalls();

@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/stations_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "achievement_log.h"
+#include "instance_create_stand_in.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -25,6 +32,25 @@ class MissionResultTest : public UiTest {
   decltype(auto) Mission(InstanceSlot s) { return On(mission_->id, s); }
 
   MissionResultTest() {
+    // Settling saves the galaxy, which writes its stations and places the factions' labels among
+    // them: the tables the start fills before any controller exists (the stations' founders are
+    // named from its lists), the factions of the start's table, each made with the defaults of
+    // its kind (the host reads no faction art), and the controller as its creation leaves it (its
+    // colours, its backdrop layers at the room's middle, which the start sets inline from the
+    // room's size).
+    RunStartTables();
+    {
+      InstanceCreateStandIn making([this](int32_t object, double x, double y) {
+        CInstance* made = Make(object, static_cast<float>(x), static_cast<float>(y));
+        if (Run(qsl_Script_IsInstanceOf, {made->id, oFactions}).Real() > 0.5) Run(qsl_Object_oFactions_Create_0, {}, made);
+        return made->id;
+      });
+      Global(gv::FactionSpriteMap) = ds_map_create();
+      Run(qsl_Script_SetUpFactions);
+      Global(gv::CenterX) = std::round(Value(On(menu_->id, bv::room_width)).Real() / 2);
+      Global(gv::CenterY) = std::round(Value(On(menu_->id, bv::room_height)).Real() / 2);
+      Run(qsl_Object_oGalaxy_Create_0, {}, galaxy_);
+    }
     SetMenu(iv::Mode, "Game");
     player_ = Make(oPlayer);
     Global(gv::Player) = player_->id;
@@ -33,11 +59,16 @@ class MissionResultTest : public UiTest {
                            iv::ChallengeCompleted, iv::PersonalMissionState, iv::PersonalMissionIntel})
       On(player_->id, s) = 0;
     On(player_->id, iv::PersonalMissionCost) = 4000;
+    On(player_->id, iv::Accolades) = "";  // none yet, as a character's creation starts it
     // A new character earns at the full rate, one liberation for every 10000 paid here.
     On(player_->id, iv::TotalLiberationProgress) = 0;
     Global(gv::PayForOneLiberation) = 10000;
+    // Its file as the start's loading of the galaxy slot names it, in the slot's folder.
+    On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
     On(galaxy_->id, iv::LiberationsAvailable) = 0;
     station_ = Make(oStation);
+    Run(qsl_Object_oStation_Create_0, {}, station_);
     On(station_->id, iv::ChallengeCompleted) = 0;
     On(player_->id, iv::ChallengeStation) = station_->id;
     computer_ = Make(oMissionComputer);
@@ -52,6 +83,7 @@ class MissionResultTest : public UiTest {
     Mission(iv::Bonus) = 300;
     Mission(iv::Pay) = 1000;
     Mission(iv::Type) = "Steal";
+    Mission(iv::Target) = "The Okafor Device";  // what the offer's set-up names
     for (InstanceSlot s : {iv::NonTargetKills, iv::NonTargetKnockouts, iv::LivingWitnesses, iv::Alarms,
                            iv::WarzoneMission, iv::Over})
       Mission(s) = 0;
