@@ -79,6 +79,10 @@ TEST_F(SelectScreenTest, TheCursorPicksByVerticalDistanceStrictlyWithinSixtyPixe
 }
 
 TEST_F(SelectScreenTest, OneRandomCharacterIsAddedAtTheCentreEachStepUntilTheSeatsAreFull) {
+  // The building puts the centre where its centre module stands, fore and starboard alike; moved
+  // apart here so that the one cannot pass for the other.
+  On(home_->id, iv::CenterFore) = 300;
+  On(home_->id, iv::CenterStarboard) = 120;
   Seated("Ada", 100, 0);
   Seated("Bram", 200, 0);
   Seated("Celi", 300, 0);

@@ -44,11 +44,6 @@ LivesTest::LivesTest() {
   Global(gv::SurnameCount) = 3;
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::StationCharacterSeats) = 4;
-  const int32_t factionObjects[] = {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign, oFactionDrift};
-  for (int f = 0; f < 5; ++f) {
-    On(factionObjects[f], iv::FactionIndex) = f;  // every instance of the faction's object
-    On(factionObjects[f], iv::DecoSpriteCount) = 0;  // no decoration art is loaded here
-  }
   // The seat table and the factions' interior art, as the game start leaves them.
   Run(PrepareStationInteriors);
   Global(gv::CapturedAgent) = oNoone;
@@ -59,30 +54,41 @@ LivesTest::LivesTest() {
   Global(gv::DeactivatedInstances) = CreateSet();
   On(galaxy_->id, iv::StationSeparation) = 8000;
 
-  home_ = Make(oStation, 20000, 20000);
+  home_ = Spawn(oStation, 20000, 20000);
   On(home_->id, iv::FactionIndex) = 4;
-  On(home_->id, iv::OriginalFactionIndex) = 0;  // founded by the Foundry: its seat layout
+  On(home_->id, iv::OriginalFactionIndex) = 1;  // founded by the Foundry: its seat layout
   On(home_->id, iv::Name) = "Home";
-  On(home_->id, iv::MyBuilding) = oNoone;
-  On(home_->id, iv::CenterFore) = 300;
-  On(home_->id, iv::CenterStarboard) = 120;
   On(home_->id, iv::InRange) = 0;
   On(home_->id, iv::Spin) = 2;
   On(home_->id, iv::MyImageAngle) = 45;
   On(galaxy_->id, iv::Stations)[3] = home_->id;
   On(galaxy_->id, iv::StationCount) = 4;
-  interior_ = GeneratedShip(4, 21);
-  On(interior_->id, iv::Station) = 1;
-  On(interior_->id, iv::MyStation) = home_->id;
-  On(interior_->id, iv::Generated) = 1;
-  On(interior_->id, iv::ContentsCount) = 0;
-  lift_ = Make(oStationResidentialLift);
+  // Its interior as the game builds one for the player who comes aboard, the roster empty; the
+  // characters it seated are gone again, so that each test seats its own.
+  interior_ = Lookup(Run(qsl_Script_CreateStationBuilding, {home_->id}));
+  Run(qsl_Script_SetInteriorVisibilityTo, {1}, interior_);  // what is aboard awake, as for the player
+  EndFrame();
+  for (CInstance* seated : LiveOf(oPlayer)) {
+    const Value mission = On(seated->id, iv::PersonalMission);
+    if (Run(qsl_Script_Exists, {mission}).Real() < 0.5) continue;
+    const Value ship = On(mission, iv::Ship);
+    if (Run(qsl_Script_Exists, {ship}).Real() > 0.5) Run(qsl_Script_DestroyShip, {ship});
+    Run(qsl_Script_DestroyContents, {mission});
+  }
+  ClearRoster();
+  // The station holds it only once a test puts somebody aboard (each links it); a new life on a
+  // station without it builds another.
+  On(home_->id, iv::MyBuilding) = oNoone;
+  // Its residential lift moved where fore and starboard differ, so that a character put on it
+  // shows which it took.
+  for (const Value& m : Members(interior_))
+    if (ObjectOf(m) == oStationResidentialLift) lift_ = Lookup(m);
   On(lift_->id, iv::Fore) = 640;
   On(lift_->id, iv::Starboard) = 96;
   cursor_ = Make(oCursor);
+  // The camera's focus, which the start makes beside the camera: the choosing pans the view with it.
+  Spawn(oCameraFocus, Global(gv::CenterX).Real(), Global(gv::CenterY).Real());
   On(cursor_->id, iv::GUIy) = -1000;
-  CInstance* computer = Make(oMissionComputer);
-  On(computer->id, iv::ResetListings) = 0;
   On(menu_->id, iv::DeathZoomTime) = 1;
   On(menu_->id, iv::ExtraCharacters) = 0;
   On(menu_->id, iv::SecondsToShowUpdateFor) = 5;
@@ -161,7 +167,7 @@ std::vector<std::pair<double, double>> LivesTest::EmptySeatHandles() const {
 void LivesTest::Beat(const std::set<double>& factions) {
   // Each enemy faction's stronghold, far from home, made at the first call.
   for (int f = static_cast<int>(strongholds_.size()); f < 4; ++f) {
-    CInstance* stronghold = Make(oStation, 400000.0f + 50000.0f * static_cast<float>(f), 400000.0f);
+    CInstance* stronghold = Spawn(oStation, 400000.0 + 50000.0 * f, 400000.0);
     On(stronghold->id, iv::OriginalFactionIndex) = f;
     On(stronghold->id, iv::Stronghold) = 1;
     On(stronghold->id, iv::Name) = "Stronghold";

@@ -1,10 +1,11 @@
 // Lives on a friendly station: the character files' host (the "Characters" folder, items, pods,
 // enemy factions) with a friendly station of the player's faction, founded by the Foundry, whose
-// interior is a generated ship, its residential lift, a galaxy of activated stations, the menu
-// controller and the cursor; the seat table and the factions' interior art as the game start
-// leaves them, so the seats and a station interior built for a new life are the real ones; and
-// answers for what is built elsewhere: strongholds, the workshop and the inventory's primary and
-// secondary slots.
+// interior the game builds as it does for a player coming aboard (its residential lift moved to a
+// place whose fore and starboard differ, the characters it seated gone), a galaxy of activated
+// stations, the menu controller, the camera's focus and the cursor; the seat table and the
+// factions' interior art as the game start leaves them, so the seats and a station interior built
+// for a new life are the real ones; and answers for what is built elsewhere: strongholds, the
+// workshop and the inventory's primary and secondary slots.
 #pragma once
 #include <cstdint>
 #include <set>

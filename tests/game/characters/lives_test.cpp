@@ -25,9 +25,9 @@ class LifeTest : public LivesTest {
   double Get(CInstance* c, InstanceSlot s) const { return On(c->id, s).Real(); }
   // A second station of the player's faction, with no interior yet.
   CInstance* OtherFriendly(double x, double y) {
-    CInstance* s = Make(oStation, x, y);
+    CInstance* s = Spawn(oStation, x, y);
     On(s->id, iv::FactionIndex) = 4;
-    On(s->id, iv::OriginalFactionIndex) = 0;
+    On(s->id, iv::OriginalFactionIndex) = 1;
     On(s->id, iv::MyBuilding) = oNoone;
     On(galaxy_->id, iv::Stations)[4] = s->id;
     On(galaxy_->id, iv::StationCount) = 5;
@@ -55,7 +55,6 @@ TEST_F(LifeTest, ANewLifeStartsAboardThenAtHomeThenAtTheFriendlyStationNearestTh
       On(s->id, iv::MyBuilding) = oNoone;
       On(s->id, iv::InRange) = 0;
     }
-    On(interior_->id, iv::ContentsCount) = 0;
     Global(gv::HomeStation) = c.home ? Value(other->id) : Value(oNoone);
     camera_->x = float(c.cameraX);
     camera_->y = float(c.cameraX);
@@ -142,7 +141,7 @@ TEST_F(LifeTest, ThePodComesBackAsItWasSaved) {
         On(ch->id, iv::ChallengeFilename) = "Galaxy 1\\Characters\\Challenge.dat";
       }
       On(ch->id, iv::SpecialPodType) = 0;
-      On(ch->id, iv::PodSkin) = 0;
+      On(ch->id, iv::PodSkin) = "";  // none chosen yet, as its creation leaves it
       On(ch->id, iv::PodThrustColour) = c.thrust;
       On(ch->id, iv::PodMaxFuel) = 140;
       On(ch->id, iv::FactionIndex) = 4;

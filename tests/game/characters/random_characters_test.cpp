@@ -61,7 +61,7 @@ TEST_F(RandomCharactersTest, EveryCharacterHasHandsFirstAPrimaryItemAndMoneyInIt
     EXPECT_TRUE(angle >= 0 && angle < 360) << angle;
     EXPECT_EQ(On(c, iv::Status).Text(), "Available");
     EXPECT_EQ(On(c, bv::x).Real(), 120);
-    EXPECT_FALSE(Value(On(c, iv::SpecialPods)[0]).IsNumber()) << seed;  // no faction beaten
+    EXPECT_FALSE(Value(On(c, iv::SpecialPods)).IsArray()) << seed;  // no faction beaten: no pod listed
   }
   EXPECT_GT(guns, 0);         // the gun draws happen
   EXPECT_GT(secondaries, 30); // most characters carry a third item
@@ -69,11 +69,11 @@ TEST_F(RandomCharactersTest, EveryCharacterHasHandsFirstAPrimaryItemAndMoneyInIt
 
 TEST_F(RandomCharactersTest, BeatenFactionsUnlockTheirPodsInTheirOrder) {
   const struct {
-    std::set<double> beaten;  // faction indexes: 0 Foundry, 1 Offworld, 2 Glitchers, 3 Sovereign
+    std::set<double> beaten;  // faction indexes: 0 Glitchers, 1 Foundry, 2 Offworld, 3 Sovereign
     std::vector<double> pods;
   } cases[] = {
       {{}, {}},
-      {{2, 1}, {2, 3}},
+      {{0, 2}, {2, 3}},
       {{0, 1, 2, 3}, {4, 1, 2, 3}},
       {{3}, {1}},
   };
@@ -85,7 +85,7 @@ TEST_F(RandomCharactersTest, BeatenFactionsUnlockTheirPodsInTheirOrder) {
       const Value p = Run(qsl_Script_CreateRandomCharacter, {0, 0});
       for (size_t i = 0; i < c.pods.size(); ++i) EXPECT_EQ(On(p, iv::SpecialPods)[double(i)].Real(), c.pods[i]);
       if (c.pods.empty()) {
-        EXPECT_FALSE(Value(On(p, iv::SpecialPods)[0]).IsNumber());
+        EXPECT_FALSE(Value(On(p, iv::SpecialPods)).IsArray());
       }
       const double type = On(p, iv::SpecialPodType).Real();
       const bool special = std::find(c.pods.begin(), c.pods.end(), type) != c.pods.end();

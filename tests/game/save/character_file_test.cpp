@@ -137,7 +137,7 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
   EXPECT_EQ(Text(mission, iv::Type), "Rescue");
   EXPECT_EQ(Text(mission, iv::Context), "Home");
   EXPECT_EQ(Real(mission, iv::EnemyFactionIndex), 1);
-  EXPECT_EQ(Text(mission, iv::EnemyFactionName), "The Offworld");
+  EXPECT_EQ(Text(mission, iv::EnemyFactionName), "the Foundry");  // faction 1 of the start's table, with its article
   EXPECT_EQ(Real(mission, iv::Pay), 400);
   EXPECT_EQ(Real(mission, iv::Bonus), 50);
   EXPECT_EQ(Text(mission, iv::Target), "Bob");

@@ -88,21 +88,14 @@ CharacterFileTest::CharacterFileTest() {
   Global(gv::Player) = oNoone;
   On(galaxy_->id, iv::DeactivatedObjects)[0] = oNoone;
   std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
-  // Three enemy factions (the faction objects 1 to 3), each with one station far out.
-  const int32_t factions[] = {oFactionFoundry, oFactionOffworld, oFactionGlitchers, oFactionSovereign, oFactionDrift};
-  const char* names[] = {"Foundry", "Offworld", "Glitchers", "Sovereign", "Drift"};
-  for (int f = 0; f < 5; ++f) {
-    CInstance* faction = Make(factions[f]);
-    On(faction->id, iv::Name) = names[f];
-    On(faction->id, iv::DefiniteArticle) = "The ";
-    Global(gv::Factions)[f] = faction->id;
-  }
+  // The factions are the ship host's, in the start's table; three of the enemies have a station
+  // each, far out.
   Global(gv::FactionCount) = 5;
   Global(gv::EnemyFactionCount) = 3;
   for (int f = 0; f < 3; ++f) {
     CInstance* station = Make(oStation, 10000.0f * float(f + 1), 5000);
     On(station->id, iv::FactionIndex) = f;
-    On(station->id, iv::Name) = std::string("Station ") + names[f];
+    On(station->id, iv::Name) = "Station " + Value(Global(gv::FactionNames)[f]).Text();
     On(galaxy_->id, iv::Stations)[f] = station->id;
     stations_.push_back(station);
   }
