@@ -63,6 +63,12 @@ bool Decode(const uint8_t* data, uint32_t size, int* width, int* height, RowsOf 
     return false;
   }
   png_set_read_fn(png, &source, ReadMemory);
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+  // The image data's own checksum is left unchecked: each of its chunks carries a CRC over the
+  // same compressed bytes, which is still checked, so damage fails the decode as before. The
+  // checksum was the largest single item of the start, paid again for every page and sprite.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (w == 0 || h == 0 || w > 16384 || h > 16384) png_error(png, "size");

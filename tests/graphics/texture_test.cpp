@@ -202,4 +202,43 @@ TEST(Png, WrittenFilesDecodeToTheSamePixels) {
   EXPECT_FALSE(Png_DecodeBGRA(bytes.data(), 20, &px, &w, &h));  // truncated
   EXPECT_FALSE(write_png_file("/nonexistent-folder/x.png", rgba, 2, 2));
 }
+
+// Image data damaged anywhere in its chunk, the compressed pixels or the stream's closing checksum,
+// fails the decode: the chunk's CRC covers every byte of it.
+TEST(Png, DamagedImageDataFailsToDecode) {
+  std::vector<uint8_t> rgba(8 * 8 * 4);
+  for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>(i * 37 + 11);
+  const std::string path = ::testing::TempDir() + "png_damaged.png";
+  ASSERT_TRUE(write_png_file(path.c_str(), rgba.data(), 8, 8));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> good(8192);
+  good.resize(std::fread(good.data(), 1, good.size(), f));
+  std::fclose(f);
+  std::remove(path.c_str());
+  size_t data = 0, length = 0;  // the first image data chunk's bytes
+  for (size_t at = 8; at + 12 <= good.size();) {
+    const size_t n = size_t{good[at]} << 24 | size_t{good[at + 1]} << 16 | size_t{good[at + 2]} << 8 | good[at + 3];
+    if (std::memcmp(&good[at + 4], "IDAT", 4) == 0) {
+      data = at + 8, length = n;
+      break;
+    }
+    at += 12 + n;
+  }
+  ASSERT_GT(length, 8u);
+  std::vector<uint32_t> px;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_DecodeBGRA(good.data(), static_cast<uint32_t>(good.size()), &px, &w, &h));
+  const struct {
+    const char* name;
+    size_t at;
+  } cases[] = {{"the stream's header", data}, {"the compressed pixels", data + length / 2},
+               {"the stream's checksum", data + length - 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bad = good;
+    bad[c.at] ^= 0x10;
+    EXPECT_FALSE(Png_DecodeBGRA(bad.data(), static_cast<uint32_t>(bad.size()), &px, &w, &h));
+  }
+}
 }  // namespace
