@@ -145,6 +145,12 @@ class ReuseDevice : public VideoDevice {
   Name DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices, size_t bytes,
                 const VideoVertexLayout& layout);
   TextureFacts* FactsOf(const VideoTexture* texture);
+  // The back buffer's facts, its size as the inner device has it now.
+  TextureFacts* BackFacts();
+  // A texture's facts, or the back buffer's for null.
+  TextureFacts* TargetFacts(VideoTexture* texture);
+  // A draw or clear into several targets at once: none of them can be cached past it.
+  void DrawnIntoSeveral();
   bool DepthTested() const;
 
   VideoDevice* inner_;
@@ -153,6 +159,7 @@ class ReuseDevice : public VideoDevice {
   size_t heldBytes_ = 0;
   uint64_t serial_ = 1;
   std::unordered_map<const VideoTexture*, TextureFacts> textures_;
+  TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
   std::map<uint32_t, uint32_t> renderStates_;
