@@ -1,10 +1,11 @@
 // A device in front of another that draws a still picture once.
 //
-// What is drawn into a render target from a whole clear of it is its course. Each call of a course
-// is known by what it depends on: every state it is drawn with, its vertices, and the contents of
-// the textures it samples (a texture's contents are named by what made them: an upload names new
-// contents; a target's are named by its course, so a surface drawn the same way from a clear as the
-// frame before holds the same contents). Where a course stops matching the course its target was
+// What is drawn into a render target, or the back buffer, from a whole clear of it is its course
+// (the back buffer's ends at a present, which shows it). Each call of a course is known by what it
+// depends on: every state it is drawn with, its vertices, and the contents of the textures it
+// samples (a texture's contents are named by what made them: an upload names new contents; a
+// target's are named by its course, so a surface drawn the same way from a clear as the frame
+// before holds the same contents). Where a course stops matching the course its target was
 // drawn with before, and what it drew up to there covered enough pixels to be worth a copy, the
 // target is copied into a cache texture at that point. A later course that reaches that point
 // unchanged is held until it does, then sends on only its state changes and a copy from the cache;
