@@ -103,6 +103,10 @@ ReuseDevice::TextureFacts* ReuseDevice::FactsOf(const VideoTexture* texture) {
   return it == textures_.end() ? nullptr : &it->second;
 }
 
+bool ReuseDevice::Weighed(const TextureFacts* target) {
+  return target && target->course.open && target->course.matchesLast;
+}
+
 ReuseDevice::TextureFacts* ReuseDevice::BackFacts() {
   int width = 0, height = 0;
   inner_->GetBackBufferSize(&width, &height);
@@ -626,8 +630,7 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   TextureFacts* target = TargetFacts(targets_[0]);
   if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
-  // Only a course from a whole clear weighs what it covers.
-  const double pixels = target && target->course.open ? Covered(primitiveType, bytes, n, layout) : 0;
+  const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
   std::vector<uint8_t> copy(bytes, bytes + size);
   if (Holding()) heldBytes_ += size;
   PixelCall(target, name, pixels, false, DepthTested(), [=, copy = std::move(copy)](VideoDevice* d) {
@@ -679,8 +682,7 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   if (!target && !Holding()) return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
-  // Only a course from a whole clear weighs what it covers.
-  const double pixels = target && target->course.open ? Covered(primitiveType, bytes, n, layout) : 0;
+  const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
   PixelCall(target, name, pixels, false, DepthTested(), run);
   return true;
 }

@@ -140,6 +140,9 @@ class ReuseDevice : public VideoDevice {
   void ReachCache(Course* c);
   void Fill(TextureFacts* facts, size_t length);
   void DropCache(TextureFacts* facts);
+  // What a draw into the target covers is wanted only while its course matches the one before:
+  // a cache is filled and weighed up to where a course stops matching, never past it.
+  static bool Weighed(const TextureFacts* target);
   // Pixels covered by triangles of the draw in the bound target, as far as they can be told.
   double Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) const;
   void ReadSampled();
