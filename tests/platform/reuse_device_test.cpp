@@ -426,4 +426,20 @@ TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache)
   }
 }
 
+// A reset leaves the back buffer holding nothing known: its cache goes, and the frame after it is
+// drawn whole.
+TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
+  Menu m;
+  const int before = m.inner.LiveTextures();
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  EXPECT_EQ(m.inner.LiveTextures(), before + 2);  // the surface's cache and the back buffer's
+  VideoPresentParams params;
+  params.width = params.height = kSize;
+  m.reuse.Reset(params);
+  EXPECT_EQ(m.inner.LiveTextures(), before);
+  EXPECT_EQ(m.reuse.CacheBytes(), 0u);
+  EXPECT_EQ(m.Drawn({}), (Menu::Back{2, 1, 0}));
+}
+
 }  // namespace reuse_test
