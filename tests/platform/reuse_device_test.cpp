@@ -317,4 +317,129 @@ TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
   EXPECT_EQ(reuse.Filled(), 0);
 }
 
+// A room's frame under a still menu: the application surface from a whole clear, then the back
+// buffer from a whole clear, the surface copied onto it, a dimming layer over all of it and a panel.
+struct Menu {
+  RecordingDevice inner;
+  ReuseDevice reuse{&inner};
+  VideoVertexLayout layout;
+  VideoTexture* surface = nullptr;
+
+  Menu() {
+    VideoPresentParams params;
+    params.width = params.height = kSize;
+    reuse.Reset(params);
+    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  }
+  void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
+    struct V {
+      float x, y, z, w;
+      uint32_t c;
+    };
+    const V q[4] = {{x0, y0, 0, 1, colour}, {x1, y0, 0, 1, colour}, {x0, y1, 0, 1, colour}, {x1, y1, 0, 1, colour}};
+    reuse.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
+  }
+  struct Look {
+    uint32_t world = 0xFF102030u;  // what the surface is drawn with
+    uint32_t panel = 0xFFC0C0C0u;
+    bool cleared = true;           // the back buffer is cleared before the copy
+    int copied = kSize;            // the width of the back buffer the copy lands on
+    bool readBetween = false;      // the back buffer read back between the dimming layer and the panel
+  };
+  void Frame(const Look& look) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    reuse.SetRenderTarget(0, surface);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    Quad(0, 0, kSize, kSize, look.world);
+    Quad(0, 0, kSize, kSize, 0x80FFFFFFu);
+    reuse.SetRenderTarget(0, nullptr);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    if (look.cleared) reuse.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+    const int from[4] = {0, 0, kSize, kSize}, to[4] = {0, 0, look.copied, kSize};
+    reuse.StretchRect(surface, from, nullptr, to, false);
+    Quad(0, 0, kSize, kSize, 0x80000000u);
+    if (look.readBetween) {
+      uint32_t px = 0;
+      reuse.ReadPixels(nullptr, 0, 0, 1, 1, &px, 4);
+    }
+    Quad(8, 8, 40, 40, look.panel);
+    reuse.Present();
+  }
+  // What reaches the inner device of the back buffer in a frame: the dimming layer and the panel
+  // drawn, and the surface copied onto it, or a copy from the back buffer's cache instead.
+  struct Back {
+    int draws = 0, surfaceCopies = 0, cacheCopies = 0;
+    bool operator==(const Back&) const = default;
+  };
+  Back Drawn(const Look& look) {
+    inner.ClearCalls();
+    bool intoBack = false;
+    Frame(look);
+    Back b;
+    for (const RecordedCall& c : inner.calls) {
+      if (c.op == "SetRenderTarget" && c.args[0] == 0) intoBack = c.args[1] == 0;
+      if (c.op == "DrawUser" && intoBack) ++b.draws;
+      if (c.op == "StretchRect" && c.args[5] == 0) {
+        if (c.args[0] == inner.IdOf(surface)) ++b.surfaceCopies;
+        else ++b.cacheCopies;
+      }
+    }
+    return b;
+  }
+};
+
+TEST(ReuseDevice, ABackBufferDrawnTheSameWayFromAWholeClearIsCopiedFromItsCache) {
+  const Menu::Back whole{2, 1, 0}, cached{0, 0, 1};
+  struct MenuCase {
+    const char* what;
+    Menu::Look still, changed;
+    // The back buffer in the still frames once its cache is filled, in the frame the look changes
+    // and in the one after it.
+    Menu::Back reused, onChange, after;
+  };
+  const MenuCase cases[] = {
+      {"the surface copied whole, unchanged", {}, {}, cached, cached, cached},
+      {"the surface drawn differently", {}, {.world = 0xFF302010u}, cached, whole, whole},
+            // Held up to the panel, everything is sent on as made; the cache then stops before the panel.
+      {"the panel drawn differently", {}, {.panel = 0xFF00C000u}, cached, whole, {1, 0, 1}},
+      // With no clear the back buffer keeps what it held where nothing lands: never cached.
+      {"the surface copied onto part of an uncleared back buffer", {.cleared = false, .copied = kSize / 2},
+       {.cleared = false, .copied = kSize / 2}, whole, whole, whole},
+      {"the surface copied onto part of a cleared back buffer", {.copied = kSize / 2}, {.copied = kSize / 2}, cached,
+       cached, cached},
+      // A read ends the course: the panel after it is drawn every frame.
+      {"the back buffer read between the layer and the panel", {.readBetween = true}, {.readBetween = true},
+       {1, 0, 1}, {1, 0, 1}, {1, 0, 1}},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Menu m;
+    EXPECT_EQ(m.Drawn(c.still), whole);
+    EXPECT_EQ(m.Drawn(c.still), whole);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(m.Drawn(c.still), c.reused);
+    EXPECT_EQ(m.Drawn(c.changed), c.onChange);
+    EXPECT_EQ(m.Drawn(c.changed), c.after);
+  }
+}
+
+// A reset leaves the back buffer holding nothing known: its cache goes, and the frame after it is
+// drawn whole.
+TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
+  Menu m;
+  const int before = m.inner.LiveTextures();
+  for (int i = 0; i < 3; ++i) m.Frame({});
+  ASSERT_EQ(m.Drawn({}), (Menu::Back{0, 0, 1}));
+  EXPECT_EQ(m.inner.LiveTextures(), before + 2);  // the surface's cache and the back buffer's
+  VideoPresentParams params;
+  params.width = params.height = kSize;
+  m.reuse.Reset(params);
+  EXPECT_EQ(m.inner.LiveTextures(), before);
+  EXPECT_EQ(m.reuse.CacheBytes(), 0u);
+  EXPECT_EQ(m.Drawn({}), (Menu::Back{2, 1, 0}));
+}
+
 }  // namespace reuse_test

@@ -39,9 +39,7 @@ struct Scene {
     for (size_t i = 0; i < px.size(); ++i) px[i] = 0xFF000000u | uint32_t(i * 0x030507u + seed);
     d->UpdateTexture(pages, 0, 0, 0, 8, 8, px.data(), 32);
   }
-  // The map's frame, every state it needs set in it, read back from the back buffer.
-  // The map's surface reaches the back buffer drawn as a quad, or copied whole as a room's frame is.
-  std::vector<uint32_t> Frame(VideoDevice* d, const Look& look, int frame, bool copied) {
+  void States(VideoDevice* d) {
     d->SetRenderState(VRS_ZENABLE, 0);
     d->SetRenderState(VRS_STENCILENABLE, 0);
     d->SetRenderState(VRS_CULLMODE, VCULL_NONE);
@@ -55,6 +53,11 @@ struct Scene {
     d->SetStageModulate(true);
     d->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
     d->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+  }
+  // The map's frame, every state it needs set in it, read back from the back buffer.
+  // The map's surface reaches the back buffer drawn as a quad, or copied whole as a room's frame is.
+  std::vector<uint32_t> Frame(VideoDevice* d, const Look& look, int frame, bool copied) {
+    States(d);
     d->SetTexture(0, nullptr);
     d->SetRenderTarget(0, galaxy);
     GLTest_SetPixelProjection(d, kSize, kSize);
@@ -85,6 +88,32 @@ struct Scene {
       d->SetTexture(0, nullptr);
     }
     return GLTest_Read(d, nullptr, 0, 0, kSize, kSize);
+  }
+  // A room under a still menu: the map's surface drawn from a whole clear, then the back buffer
+  // cleared, the surface copied whole onto it, dimmed all over and a panel drawn; the back buffer
+  // read at the end, and between the dimming and the panel when asked.
+  std::vector<uint32_t> Menu(VideoDevice* d, uint32_t world, uint32_t panel, bool readBetween) {
+    States(d);
+    d->SetTexture(0, nullptr);
+    d->SetRenderTarget(0, map);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    d->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    Quad(d, 0, 0, kSize, kSize, world);
+    d->SetTexture(0, pages);
+    Quad(d, 4, 4, kSize - 4, kSize - 4, 0xC0FFFFFFu);
+    d->SetTexture(0, nullptr);
+    d->SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    d->Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+    const int rect[4] = {0, 0, kSize, kSize};
+    d->StretchRect(map, rect, nullptr, rect, false);
+    Quad(d, 0, 0, kSize, kSize, 0x90000000u);
+    std::vector<uint32_t> seen;
+    if (readBetween) seen = GLTest_Read(d, nullptr, 0, 0, kSize, kSize);
+    Quad(d, 10, 12, 50, 40, panel);
+    const std::vector<uint32_t> last = GLTest_Read(d, nullptr, 0, 0, kSize, kSize);
+    seen.insert(seen.end(), last.begin(), last.end());
+    return seen;
   }
 };
 
@@ -133,6 +162,47 @@ TEST(ReuseDevice, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
   reuse.DestroyTexture(scene.galaxy);
   reuse.DestroyTexture(scene.map);
   EXPECT_EQ(reuse.CacheBytes(), 0u);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+TEST(ReuseDevice, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  ReuseDevice reuse(dev);
+  Scene scene;
+  scene.layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  scene.layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  scene.layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  scene.pages = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+  ASSERT_TRUE(scene.map && scene.pages);
+  scene.Pages(&reuse, 3);
+  struct Step {
+    const char* what;
+    uint32_t world = 0xFF204060u, panel = 0xE0C08040u;
+    bool readBetween = false;
+    int frames = 3;
+  };
+  const Step steps[] = {
+      {.what = "still", .frames = 5},
+      {.what = "the world changed", .world = 0xFF604020u},
+      {.what = "still"},
+      {.what = "the panel changed", .panel = 0xF040A0C0u},
+      {.what = "read between the dimming and the panel", .readBetween = true},
+      {.what = "still"},
+  };
+  for (const Step& step : steps) {
+    for (int i = 0; i < step.frames; ++i) {
+      SCOPED_TRACE(std::string(step.what) + " frame " + std::to_string(i));
+      const std::vector<uint32_t> reused = scene.Menu(&reuse, step.world, step.panel, step.readBetween);
+      const std::vector<uint32_t> direct = scene.Menu(dev, step.world, step.panel, step.readBetween);
+      EXPECT_EQ(reused, direct);
+    }
+  }
+  // The surface reaches its cache in 14 of the frames; the back buffer, from the third frame that
+  // draws it the same way (the one before fills it), in 13 more.
+  EXPECT_EQ(reuse.Reused(), 14 + 13);
+  reuse.DestroyTexture(scene.pages);
+  reuse.DestroyTexture(scene.map);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -82,11 +82,12 @@ double ClippedArea(const double (*tri)[2], double x0, double y0, double x1, doub
 }
 }  // namespace
 
-ReuseDevice::ReuseDevice(VideoDevice* inner) : inner_(inner) {}
+ReuseDevice::ReuseDevice(VideoDevice* inner) : inner_(inner) { back_.contents = Fresh(); }
 
 ReuseDevice::~ReuseDevice() {
   ReleaseAll();
   for (auto& [texture, facts] : textures_) DropCache(&facts);
+  DropCache(&back_);
 }
 
 ReuseDevice::Name ReuseDevice::Fresh() {
@@ -102,6 +103,35 @@ ReuseDevice::TextureFacts* ReuseDevice::FactsOf(const VideoTexture* texture) {
   return it == textures_.end() ? nullptr : &it->second;
 }
 
+bool ReuseDevice::Weighed(const TextureFacts* target) {
+  return target && target->course.open && target->course.matchesLast;
+}
+
+ReuseDevice::TextureFacts* ReuseDevice::BackFacts() {
+  int width = 0, height = 0;
+  inner_->GetBackBufferSize(&width, &height);
+  if (width != back_.width || height != back_.height) {
+    // A cache of another size stands for nothing the back buffer can now hold.
+    if (back_.course.hold) ReleaseAll();
+    DropCache(&back_);
+    back_.course = Course{};
+    back_.contents = Fresh();
+    back_.width = width, back_.height = height;
+  }
+  return &back_;
+}
+
+ReuseDevice::TextureFacts* ReuseDevice::TargetFacts(VideoTexture* texture) {
+  return texture ? FactsOf(texture) : BackFacts();
+}
+
+void ReuseDevice::DrawnIntoSeveral() {
+  for (int slot = 0; slot < 4; ++slot) {
+    TextureFacts* facts = slot == 0 ? TargetFacts(targets_[0]) : FactsOf(targets_[slot]);
+    if (facts) Read(facts), facts->contents = Fresh();
+  }
+}
+
 void ReuseDevice::Emit(std::function<void(VideoDevice*)> run) {
   if (Holding()) held_.push_back(Held{std::move(run), nullptr, false});
   else run(inner_);
@@ -112,6 +142,7 @@ void ReuseDevice::ReleaseAll() {
     Course& c = facts.course;
     if (c.hold) c.hold->pending = false, c.hold.reset();
   }
+  if (back_.course.hold) back_.course.hold->pending = false, back_.course.hold.reset();
   holding_ = 0;
   RunHeld();
 }
@@ -371,6 +402,9 @@ bool ReuseDevice::Reset(const VideoPresentParams& params) {
     facts.course = Course{};
     facts.contents = Fresh();
   }
+  DropCache(&back_);
+  back_.course = Course{};
+  back_.contents = Fresh();
   renderStates_.clear(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
   modulate_ = -1, materialSet_ = false, viewportKnown_ = false;
   Changed();
@@ -387,6 +421,8 @@ void ReuseDevice::EndScene() {
 }
 
 bool ReuseDevice::Present() {
+  // A present shows the back buffer: its course ends there, kept whole when it matched the last.
+  Read(BackFacts());
   ReleaseAll();
   return inner_->Present();
 }
@@ -427,12 +463,11 @@ void ReuseDevice::SetViewport(int x, int y, int width, int height, float minZ, f
 void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   auto run = [=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); };
   if (targets_[1] || targets_[2] || targets_[3]) {
-    for (VideoTexture* t : targets_)
-      if (TextureFacts* facts = FactsOf(t)) Read(facts), facts->contents = Fresh();
+    DrawnIntoSeveral();
     Emit(run);
     return;
   }
-  TextureFacts* target = FactsOf(targets_[0]);
+  TextureFacts* target = TargetFacts(targets_[0]);
   if (!target || !(flags & VCLEAR_TARGET)) {
     // Depth and stencil alone: no colour changes, and what tests them ends what can be cached.
     Emit(run);
@@ -499,14 +534,14 @@ bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, 
 
 bool ReuseDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) {
   ReleaseAll();
-  if (TextureFacts* facts = FactsOf(source)) Read(facts);
+  if (TextureFacts* facts = TargetFacts(source)) Read(facts);
   return inner_->ReadPixels(source, x, y, width, height, out, pitch);
 }
 
 bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                               const int destRect[4], bool linear) {
   if (source == dest) return false;
-  TextureFacts* from = FactsOf(source);
+  TextureFacts* from = TargetFacts(source);
   if (from) Read(from);
   std::array<int, 4> s{}, t{};
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, s.begin());
@@ -515,7 +550,7 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   auto run = [=](VideoDevice* d) {
     d->StretchRect(source, hasFrom ? s.data() : nullptr, dest, hasTo ? t.data() : nullptr, linear);
   };
-  TextureFacts* to = FactsOf(dest);
+  TextureFacts* to = TargetFacts(dest);
   if (!to) {
     if (!Holding()) return inner_->StretchRect(source, sourceRect, dest, destRect, linear);
     Emit(run);
@@ -588,15 +623,14 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   const size_t size = static_cast<size_t>(n) * layout.stride;
   if (targets_[1] || targets_[2] || targets_[3]) {
     ReleaseAll();
-    for (VideoTexture* t : targets_)
-      if (TextureFacts* facts = FactsOf(t)) Read(facts), facts->contents = Fresh();
+    DrawnIntoSeveral();
     return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
   }
   ReadSampled();
-  TextureFacts* target = FactsOf(targets_[0]);
+  TextureFacts* target = TargetFacts(targets_[0]);
   if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
-  const double pixels = target ? Covered(primitiveType, bytes, n, layout) : 0;
+  const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
   std::vector<uint8_t> copy(bytes, bytes + size);
   if (Holding()) heldBytes_ += size;
   PixelCall(target, name, pixels, false, DepthTested(), [=, copy = std::move(copy)](VideoDevice* d) {
@@ -640,16 +674,15 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   if (targets_[1] || targets_[2] || targets_[3] || found == buffers_.end() ||
       size_t(byteOffset) + size > found->second.size()) {
     ReleaseAll();
-    for (VideoTexture* t : targets_)
-      if (TextureFacts* facts = FactsOf(t)) Read(facts), facts->contents = Fresh();
+    DrawnIntoSeveral();
     return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   }
   ReadSampled();
-  TextureFacts* target = FactsOf(targets_[0]);
+  TextureFacts* target = TargetFacts(targets_[0]);
   if (!target && !Holding()) return inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
-  const double pixels = target ? Covered(primitiveType, bytes, n, layout) : 0;
+  const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
   PixelCall(target, name, pixels, false, DepthTested(), run);
   return true;
 }

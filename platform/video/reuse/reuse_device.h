@@ -1,10 +1,11 @@
 // A device in front of another that draws a still picture once.
 //
-// What is drawn into a render target from a whole clear of it is its course. Each call of a course
-// is known by what it depends on: every state it is drawn with, its vertices, and the contents of
-// the textures it samples (a texture's contents are named by what made them: an upload names new
-// contents; a target's are named by its course, so a surface drawn the same way from a clear as the
-// frame before holds the same contents). Where a course stops matching the course its target was
+// What is drawn into a render target, or the back buffer, from a whole clear of it is its course
+// (the back buffer's ends at a present, which shows it). Each call of a course is known by what it
+// depends on: every state it is drawn with, its vertices, and the contents of the textures it
+// samples (a texture's contents are named by what made them: an upload names new contents; a
+// target's are named by its course, so a surface drawn the same way from a clear as the frame
+// before holds the same contents). Where a course stops matching the course its target was
 // drawn with before, and what it drew up to there covered enough pixels to be worth a copy, the
 // target is copied into a cache texture at that point. A later course that reaches that point
 // unchanged is held until it does, then sends on only its state changes and a copy from the cache;
@@ -139,12 +140,21 @@ class ReuseDevice : public VideoDevice {
   void ReachCache(Course* c);
   void Fill(TextureFacts* facts, size_t length);
   void DropCache(TextureFacts* facts);
+  // What a draw into the target covers is wanted only while its course matches the one before:
+  // a cache is filled and weighed up to where a course stops matching, never past it.
+  static bool Weighed(const TextureFacts* target);
   // Pixels covered by triangles of the draw in the bound target, as far as they can be told.
   double Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) const;
   void ReadSampled();
   Name DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices, size_t bytes,
                 const VideoVertexLayout& layout);
   TextureFacts* FactsOf(const VideoTexture* texture);
+  // The back buffer's facts, its size as the inner device has it now.
+  TextureFacts* BackFacts();
+  // A texture's facts, or the back buffer's for null.
+  TextureFacts* TargetFacts(VideoTexture* texture);
+  // A draw or clear into several targets at once: none of them can be cached past it.
+  void DrawnIntoSeveral();
   bool DepthTested() const;
 
   VideoDevice* inner_;
@@ -153,6 +163,7 @@ class ReuseDevice : public VideoDevice {
   size_t heldBytes_ = 0;
   uint64_t serial_ = 1;
   std::unordered_map<const VideoTexture*, TextureFacts> textures_;
+  TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
   std::map<uint32_t, uint32_t> renderStates_;
