@@ -53,6 +53,37 @@ TEST_F(InventoryPanelTest, TheLeftColumnShowsTheCharacterTheSlotsTheMoneyAndTheT
   EXPECT_EQ(Get(iv::DescriptionTextWidth), 330);
 }
 
+// An item just taken flies from where it lay on the screen to its row: at sixty frames a second
+// its name stands three quarters of the way after twelve frames (eased from halfway in time), and
+// in its row on the twenty-fourth, when the flight ends.
+TEST_F(InventoryPanelTest, ATakenItemFliesToItsRowInFourTenthsOfASecond) {
+  const Value item = Carried("Frazzler");
+  OpenScreen();
+  Draw();
+  const Painted* settled = board_scene::Recording::Text("Frazzler");
+  ASSERT_NE(settled, nullptr);
+  const double rowX = settled->x1, rowY = settled->y1;
+  On(item, iv::GUIx) = Get(iv::ItemIconX) - 400;
+  On(item, iv::GUIy) = rowY + 200;
+  On(item, iv::SecondsSinceTeleported) = 0;
+  int frames = 0;
+  while (frames < 60 && Value(On(item, iv::SecondsSinceTeleported)).Real() != -1) {
+    Draw();
+    ++frames;
+    if (frames == 12) {
+      const Painted* flying = board_scene::Recording::Text("Frazzler");
+      ASSERT_NE(flying, nullptr);
+      EXPECT_NEAR(flying->x1, rowX - 400 * 0.25, 1e-6);
+      EXPECT_NEAR(flying->y1, rowY + 200 * 0.25, 1e-6);
+    }
+  }
+  EXPECT_EQ(frames, 24);
+  const Painted* landed = board_scene::Recording::Text("Frazzler");
+  ASSERT_NE(landed, nullptr);
+  EXPECT_NEAR(landed->x1, rowX, 1e-6);
+  EXPECT_NEAR(landed->y1, rowY, 1e-6);
+}
+
 TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
   Carried("Frazzler");
   OpenScreen();

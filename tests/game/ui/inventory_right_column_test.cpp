@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -295,6 +296,45 @@ TEST_F(InventoryRightColumnTest, TheGridPutsSixBoxesARowAndStopsAboveTheFoot) {
   for (size_t k = 0; k < corners.size(); ++k) {
     EXPECT_EQ(corners[k].first, 58 * (k % 6)) << k;
     EXPECT_EQ(corners[k].second, std::nearbyint(firstRow + 58 * (k / 6) - 28.5)) << k;
+  }
+}
+
+// Every box of the grid underlines its item's rarity ten pixels above the box's bottom and ten in
+// from each side, the seventh in the second row.
+std::vector<std::vector<double>> g_GridLines;
+void RecordGridLine(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
+  std::vector<double> line;
+  for (int i = 0; i < argc && i < 4; ++i) line.push_back(ScriptValue_ToReal(&a[i]));
+  g_GridLines.push_back(line);
+  ScriptValue_InitReal(r, 0);
+}
+
+TEST_F(InventoryRightColumnTest, EachGridBoxUnderlinesItsRarityTenPixelsIn) {
+  AtStation(false);
+  Global(gv::Mission) = oNoone;
+  const double rarities[] = {1, 2, 3, 4, 1, 2, 3};
+  for (size_t k = 0; k < 7; ++k) On(Loose("Ball", 100 + k), iv::Rarity) = rarities[k];
+  // Two slots after the bare hands, so the grid starts high enough for its second row.
+  On(id_, iv::InventorySlots) = 3;
+  OpenScreen();
+  ASSERT_EQ(Get(iv::NearbyItemsCount), 7);
+  const int32_t index = BuiltinTable_Find("draw_line");
+  ASSERT_GE(index, 0);
+  const BuiltinFunction saved = BuiltinTable_Entry(index)->body;
+  BuiltinTable_ReplaceBody("draw_line", RecordGridLine);
+  g_GridLines.clear();
+  Draw();
+  BuiltinTable_ReplaceBody("draw_line", saved);
+  const double firstRow = GridRowY();
+  ASSERT_EQ(g_GridLines.size(), 7u);
+  for (size_t k = 0; k < 7; ++k) {
+    const double left = 58 * (k % 6), rowY = firstRow + 58 * (k / 6);
+    const double bottom = rowY + 57 / 2.0;
+    ASSERT_GE(g_GridLines[k].size(), 4u);
+    EXPECT_EQ(g_GridLines[k][0], left + 10) << k;
+    EXPECT_EQ(g_GridLines[k][1], bottom - 10) << k;
+    EXPECT_EQ(g_GridLines[k][2], left + 57 - 10) << k;
+    EXPECT_EQ(g_GridLines[k][3], bottom - 10) << k;
   }
 }
 
@@ -614,6 +654,75 @@ TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndSta
   }
   SetTutorialStep(host_, 0);
   EXPECT_EQ(RunErrors(), fatalsBefore);
+}
+
+// The browsed shop: its name a margin below the column's top, its goods a heading below that, a
+// row apart, then a margin and a row of room before the tip box's row.
+TEST_F(InventoryRightColumnTest, TheShopListsItsGoodsUnderItsNameAndLeavesAMarginAndARowAfter) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  const char* names[] = {"Ball", "Cup", "Dish"};
+  for (int goods : {1, 3}) {
+    SCOPED_TRACE(goods);
+    Value shop = Shop(Good(names[0], 30));
+    for (int k = 1; k < goods; ++k) {
+      Value good = Good(names[k], 30);
+      On(shop, iv::Items)[k] = good;
+      On(good, iv::ForSale) = 1;
+      On(good, iv::MyShop) = shop;
+    }
+    On(shop, iv::ItemCount) = goods;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = shop;
+    Draw();
+    const double top = Get(iv::TopY);
+    const Painted* heading = board_scene::Recording::Text("Gadget Shop");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->y1, top + 10);
+    for (int k = 0; k < goods; ++k) {
+      const Painted* row = board_scene::Recording::Text(std::string(names[k]) + " $30");
+      ASSERT_NE(row, nullptr) << names[k];
+      EXPECT_EQ(row->y1, top + 10 + 37 + 50 * k) << names[k];
+    }
+    EXPECT_EQ(Get(iv::InteractiblesY), top + 10 + 37 + 50 * goods + 10 + 50 + 50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+// Taking a stashed item closes the stash over it with its last entry; when more than one item is
+// left the stash is sorted again, dearer first among items alike, and one left is left alone.
+TEST_F(InventoryRightColumnTest, TakingAStashedItemResortsTheStashWhenMoreThanOneIsLeft) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  struct Case {
+    std::vector<double> values;  // in the stash's order; the first is taken
+    std::vector<double> after;   // the values left, in order
+  };
+  const Case cases[] = {{{10, 30, 20}, {30, 20}}, {{10, 20}, {20}}};
+  const char* names[] = {"Ball", "Cup", "Dish"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.size());
+    On(id_, iv::StashCount) = 0;
+    Value counter = oNoone, first = oNoone;
+    for (size_t k = 0; k < c.values.size(); ++k) {
+      Value item = Good(names[k], c.values[k]);
+      // Aboard, as a stashed item lies in the station it was stashed at.
+      On(item, iv::Parent) = ship_->id;
+      Do(qsl_Script_AddToParentsContents, {item});
+      if (k == 0) first = item;
+      counter = StashCounter(item);
+    }
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = counter;
+    PointAtRow("Take Ball");
+    Draw({}, {kLeftButton});
+    ASSERT_TRUE(Carries(first));
+    std::vector<double> left;
+    for (double id : Stash()) left.push_back(Value(On(Value(id), iv::Value)).Real());
+    EXPECT_EQ(left, c.after);
+    PointAtGui(-50, -50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
 }
 
 TEST_F(InventoryRightColumnTest, ABrowsedCounterThatIsGoneCountsAsNothingBrowsed) {
