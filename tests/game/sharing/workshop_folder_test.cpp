@@ -306,6 +306,29 @@ TEST_F(WorkshopFolderTest, SendingACharacterDependsOnItsStatusAndOwner) {
   EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character2.dat"}).Text(), "");
 }
 
+// Only in developer mode does sending a captured character say so, for five seconds.
+TEST_F(WorkshopFolderTest, ADeveloperIsToldOfASentCharacterForFiveSeconds) {
+  CInstance* menu = Make(oMenu);
+  const struct {
+    double developer;
+    const char* text;
+    double seconds;
+  } cases[] = {{1, "Ada Told added to Steam Workshop characters.", 5}, {0, "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.developer);
+    Global(gv::DeveloperMode) = c.developer;
+    On(menu->id, iv::UpdateText) = "";
+    On(menu->id, iv::SecondsToShowUpdateFor) = 0;
+    CInstance* character = Character("Ada", "Told");
+    On(character->id, iv::Status) = "Captured";
+    Save(character);
+    EXPECT_EQ(Run(qsl_Script_SendCapturedCharacterToWorkshop, {character->id}).Real(), 1);
+    EXPECT_EQ(On(menu->id, iv::UpdateText).Text(), c.text);
+    EXPECT_EQ(On(menu->id, iv::SecondsToShowUpdateFor).Real(), c.seconds);
+  }
+  Global(gv::DeveloperMode) = 0;
+}
+
 // The slot copy must exist and read back before the character's own file goes: with every slot
 // held by something the copy cannot replace (here folders stand where the files would go), the
 // character stays.

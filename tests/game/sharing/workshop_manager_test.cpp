@@ -273,7 +273,8 @@ TEST_F(WorkshopManagerTest, TheBlockListAndPersonaNamesRoundTrip) {
   EXPECT_EQ(ReadTestFile(SavePath("BlockList.txt")), "7 = Sam\r\n\r\n5 = Eve\r\n");
 }
 
-// A request the store never answers holds the manager a minute, then is given up.
+// A request the store never answers holds the manager a minute, then is given up: still held at
+// 59 seconds, given up at exactly 60.
 TEST_F(WorkshopManagerTest, ARequestWithoutAnAnswerIsGivenUpAfterAMinute) {
   store::Knobs drop;
   drop.fault = store::Fault::Drop;
@@ -287,7 +288,7 @@ TEST_F(WorkshopManagerTest, ARequestWithoutAnAnswerIsGivenUpAfterAMinute) {
   host_.SetTimerMicroseconds(1000000 + 59 * 1000000);
   Step(3);
   EXPECT_EQ(M(iv::CurrentEvent).Real(), request);
-  host_.SetTimerMicroseconds(1000000 + 61 * 1000000);
+  host_.SetTimerMicroseconds(1000000 + 60 * 1000000);
   Step();
   EXPECT_TRUE(Logged("Gave up request ("));
   EXPECT_EQ(M(iv::CurrentEvent).Real(), -1);
