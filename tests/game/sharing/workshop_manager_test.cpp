@@ -178,6 +178,44 @@ TEST_F(WorkshopManagerTest, EachAnswerOfTheRunningRequestMovesTheStatesOn) {
   EXPECT_TRUE(Logged("Async call for unknown event: "));
 }
 
+// An idle manager chooses its next work in this order: the friends' search once per run (with
+// sharing off it skips to the subscriptions and counts the search done), then the persona names
+// asked for, then an upload when the shared content changed after the last one (the same second
+// is not after it); the upload is weighed once.
+TEST_F(WorkshopManagerTest, AnIdleManagerChoosesTheSearchThenNamesThenAnUpload) {
+  struct Case {
+    const char* name;
+    double completed, sharing;
+    bool nameAsked;
+    double needToSend, uploaded, modified;
+    double next, completedAfter, needAfter;
+  } cases[] = {
+      {"search", 0, 1, true, 1, 100, 200, 6, 0, 1},
+      {"search, sharing off", 0, 0, true, 1, 100, 200, 7, 1, 1},
+      {"names", 1, 1, true, 1, 100, 200, 9, 1, 1},
+      {"upload", 1, 1, false, 1, 100, 200, 1, 1, 0},
+      {"uploaded that second", 1, 1, false, 1, 200, 200, 0, 1, 0},
+      {"uploaded since", 1, 1, false, 1, 300, 200, 0, 1, 0},
+      {"weighed already", 1, 1, false, 0, 100, 200, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, 0);
+    SetM(iv::CompletedFindFriendItems, c.completed);
+    Global(gv::EnableSharing) = c.sharing;
+    ds_queue_clear(M(iv::PersonaNameQueue));
+    if (c.nameAsked) ds_queue_enqueue(M(iv::PersonaNameQueue), "76561198000000005");
+    SetM(iv::NeedToSendData, c.needToSend);
+    SetM(iv::UploadTime, c.uploaded);
+    SetM(iv::ModifiedTime, c.modified);
+    Step();
+    EXPECT_EQ(M(iv::NextState).Real(), c.next) << c.name;
+    EXPECT_EQ(M(iv::CompletedFindFriendItems).Real(), c.completedAfter) << c.name;
+    EXPECT_EQ(M(iv::NeedToSendData).Real(), c.needAfter) << c.name;
+  }
+}
+
 TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {
   const int64_t kA = 76561198000000011, kB = 76561198000000012, kC = 76561198000000013;
   Run(qsl_Script_AddToBlockList, {"76561198000000012"});
