@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include "game/sharing/sharing.h"
 #include "game/generated/utilities_scripts.h"
 #include "sharing_fixture.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -251,6 +253,46 @@ TEST_F(WorkshopFolderTest, AFullerListThanWantedKeepsTheTablesChance) {
   EXPECT_LT(quarter, 40);
   ds_list_clear(list);
   EXPECT_EQ(yes(), 0);
+}
+
+// A shared unique stands in for a fresh one of its type: of the uniques of that type, one of those
+// used most often, whichever the rotation meets first; never one of another type, and never a
+// rarer-listed good of rarity 3 however much it was used. The owner comes with it.
+TEST_F(WorkshopFolderTest, TheMostUsedSharedUniqueOfTheTypeStandsInForAFreshOne) {
+  const Value lists = On(manager_->id, iv::RarityItemLists);
+  ds_list_clear(lists[4]);
+  ds_list_clear(lists[3]);
+  struct Record {
+    int slot;
+    const char* name;
+    int32_t type;
+    double timesUsed;
+    int rarity;
+  } records[] = {{0, "Three", oWrench, 3, 4}, {1, "SevenA", oWrench, 7, 4}, {2, "SevenB", oWrench, 7, 4},
+                 {3, "Nine", oDagger, 9, 4},  {4, "Listed", oWrench, 20, 3}};
+  for (const Record& r : records) {
+    const std::string file = "Workshop/Items/Item" + std::to_string(r.slot) + ".dat";
+    PutFile(file, ItemFile(r.type == oWrench ? "oWrench" : "oDagger", r.name, r.timesUsed, r.rarity));
+    ds_list_add(lists[r.rarity], Run(qsl_Script_CreateItemInfo, {"7656119800000000" + std::to_string(r.slot),
+                                                                   "Workshop\\Items\\Item" + std::to_string(r.slot) + ".dat",
+                                                                   r.name, r.type, r.timesUsed}));
+  }
+  std::set<std::string> seen;
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    // The rotation's start is the draw's first number: from the third record (SevenB) on, SevenB
+    // is met first of the two, from any other SevenA.
+    Random_SetSeed(seed);
+    const int64_t start = Value(irandom_range(0, 3)).Int();
+    Random_SetSeed(seed);
+    const Value item = Run(qsl_Script_GetUniqueWorkshopItem, {oWrench});
+    ASSERT_TRUE(instance_exists(item)) << seed;
+    const std::string name = On(item, iv::Name).Text();
+    seen.insert(name);
+    EXPECT_EQ(name, start == 2 ? "SevenB" : "SevenA") << "rotation from " << start;
+    EXPECT_EQ(string(On(item, iv::OriginalOwner)).Text(), name == "SevenA" ? "76561198000000001" : "76561198000000002");
+  }
+  EXPECT_EQ(seen.size(), 2u) << "the rotation starts anywhere";
+  EXPECT_EQ(Run(qsl_Script_GetUniqueWorkshopItem, {oSword}).Real(), oNoone);
 }
 
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
