@@ -20,6 +20,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/sharing/sharing.h"
 #include "game/generated/utilities_scripts.h"
+#include "object/instance_id_map.h"
 #include "sharing_fixture.h"
 #include "value/random.h"
 
@@ -293,6 +294,32 @@ TEST_F(WorkshopFolderTest, TheMostUsedSharedUniqueOfTheTypeStandsInForAFreshOne)
   }
   EXPECT_EQ(seen.size(), 2u) << "the rotation starts anywhere";
   EXPECT_EQ(Run(qsl_Script_GetUniqueWorkshopItem, {oSword}).Real(), oNoone);
+}
+
+// A friend's character keeps the faction that captured it, the first faction as much as any other.
+TEST_F(WorkshopFolderTest, AFriendsCharacterKeepsTheFactionThatCapturedIt) {
+  for (double faction : {0.0, 2.0}) {
+    SCOPED_TRACE(faction);
+    CInstance* made = Character("Ada", "Held");
+    On(made->id, iv::CapturedByFactionIndex) = faction;
+    Save(made);
+    std::filesystem::create_directories(SavePath("Workshop/Characters"));
+    std::filesystem::copy_file(SavePath("Galaxy 1/Characters/Ada Held.dat"), SavePath("Workshop/Characters/Character0.dat"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(SavePath("Galaxy 1/Characters/Ada Held.dat"));
+    host_.Destroy(made);
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      Random_SetSeed(seed);
+      On(manager_->id, iv::WorkshopCharacters)(0, 0) = "76561198000000003";
+      On(manager_->id, iv::WorkshopCharacters)(0, 1) = "Ada Held";
+      On(manager_->id, iv::WorkshopCharacters)(0, 2) = "Workshop\\Characters\\Character0.dat";
+      On(manager_->id, iv::WorkshopCharacterCount) = 1;
+      const Value met = Run(qsl_Script_GetRandomWorkshopCharacter);
+      ASSERT_TRUE(instance_exists(met)) << seed;
+      EXPECT_EQ(On(met, iv::CapturedByFactionIndex).Real(), faction) << seed;
+      host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(met.Real())));
+    }
+  }
 }
 
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
