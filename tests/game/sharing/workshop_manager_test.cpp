@@ -216,6 +216,68 @@ TEST_F(WorkshopManagerTest, AnIdleManagerChoosesTheSearchThenNamesThenAnUpload) 
   }
 }
 
+// Hiding surplus items: with an item of its own the player keeps that one and hides another only
+// while the list holds more than one; with sharing off every listed item goes, down to none.
+TEST_F(WorkshopManagerTest, SurplusItemsAreHiddenOneByOneDownToTheOneKept) {
+  struct Case {
+    const char* name;
+    double userItem, sharing;
+    std::vector<double> list;
+    double hidden;  // -1: nothing sent, the work is done
+  } cases[] = {
+      {"own and another", 11, 1, {11, 12}, 12},
+      {"own only", 11, 1, {11}, -1},
+      {"another before own", 11, 1, {12, 11}, 12},
+      {"none of its own, sharing on", -1, 1, {11, 12}, -1},
+      {"sharing off, one", -1, 0, {11}, 11},
+      {"sharing off, none", -1, 0, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, 5);
+    SetM(iv::UserItemID, c.userItem);
+    SetM(iv::RequestItemID, -1);
+    SetList(M(iv::UserItemList), c.list);
+    Global(gv::EnableSharing) = c.sharing;
+    NewLog();
+    Step();
+    std::string request;
+    for (const std::string& line : NewLog())
+      if (line.find("Remove (hide) Request | Item: ") != std::string::npos) request = line;
+    if (c.hidden < 0) {
+      EXPECT_EQ(request, "") << c.name;
+    } else {
+      const std::string id = std::to_string(static_cast<int>(c.hidden));
+      EXPECT_NE(request.find("Remove (hide) Request | Item:  " + id + " "), std::string::npos) << c.name << ": " << request;
+    }
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, 0);
+  }
+}
+
+// A queue found empty moves the work on without a request: the subscriptions to the
+// unsubscriptions, those and the names to nothing.
+TEST_F(WorkshopManagerTest, AnEmptyQueueHandsOnToTheNextStateWithoutARequest) {
+  const struct {
+    double state, next;
+  } cases[] = {{7, 8}, {8, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    ds_queue_clear(M(iv::SubscriptionQueue));
+    ds_queue_clear(M(iv::UnsubscribeQueue));
+    ds_queue_clear(M(iv::PersonaNameQueue));
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, c.state);
+    SetM(iv::CompletedFindFriendItems, 1);
+    SetM(iv::NeedToSendData, 0);
+    Step();
+    EXPECT_EQ(M(iv::CurrentEvent).Real(), -1) << c.state;
+    EXPECT_EQ(M(iv::NextState).Real(), c.next) << c.state;
+  }
+}
+
 TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {
   const int64_t kA = 76561198000000011, kB = 76561198000000012, kC = 76561198000000013;
   Run(qsl_Script_AddToBlockList, {"76561198000000012"});

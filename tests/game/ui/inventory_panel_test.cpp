@@ -367,6 +367,53 @@ TEST_F(InventoryPanelTest, ABoxIsHoveredPastItsLeftAndTopEdgesUpToItsRightAndBot
   EXPECT_EQ(board_scene::Recording::Boxes(true).at(0).x2, 120);
 }
 
+// Each style's fill, alpha and reach, pointed at and not: the box from 10 to 110 across, a margin
+// of 10.
+TEST_F(InventoryPanelTest, EachBoxStyleFillsItsOwnColourAtItsOwnAlpha) {
+  const double grey = 20 + 20 * 256 + 20 * 65536, black = 0;
+  const double highlighted = Value(Global(gv::InventoryBackgroundHighlighted)).Real();
+  ASSERT_EQ(highlighted, 35 + 53 * 256 + 82 * 65536);
+  struct Case {
+    const char* style;
+    bool hovered;
+    double fill, alpha, fillLeft, fillRight, outlineRight;
+  };
+  const Case cases[] = {
+      {"", false, grey, 0.7, 10, 110, 110},
+      {"", true, black, 1, 10, 110, 110},
+      {"Info", false, grey, 0.7, 10, 110, 110},
+      {"Info", true, grey, 0.7, 10, 110, 110},
+      {"Center Button", false, highlighted, 0.7, 10, 110, 110},
+      {"Center Button", true, black, 0.7, 10, 110, 110},
+      {"Inventory", false, grey, 0.7, 10, 110, 110},
+      {"Inventory", true, black, 1, 10, 120, 120},
+      {"Item On Ground", false, grey, 0.7, 10, 110, 110},
+      {"Item On Ground", true, black, 1, 0, 110, 110},
+      {"Black", false, black, 1, 10, 110, 110},
+      {"Black", true, black, 1, 10, 110, 110},
+      {"Cursor Tag", false, highlighted, 0.7, 10, 110, 110},
+      {"Cursor Tag", true, highlighted, 1, 10, 110, 110},
+      {"info", true, black, 1, 10, 110, 110},
+  };
+  On(id_, iv::Margin) = 10;
+  for (const Case& c : cases) {
+    PointAtGui(c.hovered ? 50 : 500, 100);
+    board_scene::Recording::Clear();
+    EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, c.style}).Real(), c.hovered ? 1 : 0) << c.style;
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false), outlines = board_scene::Recording::Boxes(true);
+    ASSERT_EQ(fills.size(), 1u) << c.style;
+    ASSERT_EQ(outlines.size(), 1u) << c.style;
+    EXPECT_EQ(fills[0].colour, c.fill) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].alpha, c.alpha) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].x1, c.fillLeft) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].x2, c.fillRight) << c.style << " " << c.hovered;
+    EXPECT_EQ(outlines[0].x1, 10) << c.style;
+    EXPECT_EQ(outlines[0].x2, c.outlineRight) << c.style << " " << c.hovered;
+    EXPECT_EQ(outlines[0].colour, black) << c.style;
+    EXPECT_EQ(outlines[0].alpha, 1) << c.style;
+  }
+}
+
 TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   On(oMenu, iv::Mode) = "Character Select";
   On(oCamera, iv::Object) = oNoone;

@@ -689,6 +689,27 @@ TEST_F(InventoryRightColumnTest, TheShopListsItsGoodsUnderItsNameAndLeavesAMargi
   }
 }
 
+// A good the player can just pay for reads in its own colour; a dollar short, in the colour of
+// what cannot be afforded.
+TEST_F(InventoryRightColumnTest, AGoodReadsUnaffordableOnlyWhenTheMoneyFallsShort) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  const double own = 0x00FF00;
+  for (double money : {30.0, 29.0}) {
+    Value good = Good("Ball", 30);
+    On(good, iv::TextColour) = own;
+    Value shop = Shop(good);
+    On(id_, iv::Money) = money;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = shop;
+    Draw();
+    const Painted* row = board_scene::Recording::Text("Ball $30");
+    ASSERT_NE(row, nullptr) << money;
+    EXPECT_EQ(row->colour, money >= 30 ? own : Value(Global(gv::UnaffordableColour)).Real()) << money;
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 // Taking a stashed item closes the stash over it with its last entry; when more than one item is
 // left the stash is sorted again, dearer first among items alike, and one left is left alone.
 TEST_F(InventoryRightColumnTest, TakingAStashedItemResortsTheStashWhenMoreThanOneIsLeft) {
