@@ -148,6 +148,36 @@ TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
   EXPECT_EQ(InventoryIds(), std::vector<double>{});
 }
 
+// Sending an item to the stash while the stash counter is browsed sorts the stash again once it
+// holds more than one item, dearer first among items alike; with nothing browsed it stays as sent.
+TEST_F(InventoryPanelTest, SendingToABrowsedStashSortsItOnceItHoldsMoreThanOne) {
+  AtStation(true);
+  const struct {
+    bool browsingStash;
+    std::vector<double> after;
+  } cases[] = {{true, {30, 10}}, {false, {10, 30}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.browsingStash);
+    Value stashed = Make(oFrazzler)->id;
+    Describe(stashed, "Cheap");
+    On(stashed, iv::Value) = 10;
+    On(stashed, iv::Owner) = id_;
+    On(id_, iv::Stash)[0] = stashed;
+    On(id_, iv::StashCount) = 1;
+    const Value sent = Carried("Dear");
+    On(sent, iv::Value) = 30;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = c.browsingStash ? Value(Make(oStash)->id) : Value(oNoone);
+    PointAtGui(100, kSlotRowY);
+    Draw({kUse});
+    ASSERT_EQ(Get(iv::StashCount), 2);
+    EXPECT_EQ(Value(On(Value(On(id_, iv::Stash)[0]), iv::Value)).Real(), c.after[0]);
+    EXPECT_EQ(Value(On(Value(On(id_, iv::Stash)[1]), iv::Value)).Real(), c.after[1]);
+    PointAtGui(-50, -50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
   AtStation(true);
   const Value a = Carried("Frazzler");
@@ -411,6 +441,27 @@ TEST_F(InventoryPanelTest, EachBoxStyleFillsItsOwnColourAtItsOwnAlpha) {
     EXPECT_EQ(outlines[0].x2, c.outlineRight) << c.style << " " << c.hovered;
     EXPECT_EQ(outlines[0].colour, black) << c.style;
     EXPECT_EQ(outlines[0].alpha, 1) << c.style;
+  }
+}
+
+// A box with progress lays a red bar over its fill, at three tenths, from its unrounded left over
+// its share of the width; none without progress.
+TEST_F(InventoryPanelTest, ABoxsProgressBarIsRedAtThreeTenths) {
+  PointAtGui(500, 500);
+  const struct {
+    double progress;
+    bool bar;
+  } cases[] = {{0.25, true}, {1, true}, {0, false}};
+  for (const auto& c : cases) {
+    board_scene::Recording::Clear();
+    Do(qsl_Script_DrawInventoryListBox, {10.4, 100, 100, 50, "", 1, c.progress});
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), c.bar ? 2u : 1u) << c.progress;
+    if (!c.bar) continue;
+    EXPECT_EQ(fills[1].colour, 255);
+    EXPECT_EQ(fills[1].alpha, 0.3);
+    EXPECT_DOUBLE_EQ(fills[1].x1, 10.4);
+    EXPECT_DOUBLE_EQ(fills[1].x2, 10.4 + 100 * c.progress);
   }
 }
 
