@@ -212,6 +212,30 @@ TEST_F(InventoryPanelTest, AnActionLineFiresOncePerPress) {
   EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100, 1}).Real(), 1);  // greyed too
 }
 
+// An action line: an "Info" box the panel's width across, the control's icon centred a margin and
+// half an icon in, at six tenths, and the label a margin past the icon, white or greyed.
+TEST_F(InventoryPanelTest, AnActionLinePlacesItsIconAndLabelByTheMarginAndIcon) {
+  OpenScreen();
+  Draw();
+  const Value use = On(oControls, iv::Use);
+  for (double greyed : {0.0, 1.0}) {
+    board_scene::Recording::Clear();
+    Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100, greyed});
+    const std::vector<Painted> sprites = board_scene::Recording::Sprites();
+    ASSERT_FALSE(sprites.empty());
+    EXPECT_EQ(sprites[0].x1, 360 + 10 + 30 / 2);
+    EXPECT_EQ(sprites[0].y1, 100);
+    EXPECT_EQ(sprites[0].xscale, 0.6);
+    const Painted* label = board_scene::Recording::Text("Take");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x1, 360 + 10 + 30 + 10);
+    EXPECT_EQ(label->colour, greyed > 0.5 ? 8421504 : c_white);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].x2 - fills[0].x1, 350);
+  }
+}
+
 TEST_F(InventoryPanelTest, AHeldItemIsKeptInTheFirstFreeSlotFromAnyEmptyRow) {
   Carried("Frazzler");
   OpenScreen();

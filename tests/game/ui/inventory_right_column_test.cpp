@@ -455,6 +455,42 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxShowsItsCostProgressOrPaid
   EXPECT_FALSE(Shows(Draw(), "Personal mission"));
 }
 
+// The progress turns green only at a full 100 percent, and the bar under the box shows until the
+// intel is paid (state 2), in states 0 and 1 alike.
+TEST_F(InventoryRightColumnTest, TheProgressIsGreenOnlyWhenFullAndTheBarGoesOnceItIsPaid) {
+  Value mission = Make(oMission)->id;
+  On(mission, iv::Description) = "Find the defector";
+  Global(gv::Mission) = oNoone;
+  On(id_, iv::PersonalMission) = mission;
+  struct Case {
+    double money, state;
+    const char* progress;
+    bool green, bar;
+  };
+  const Case cases[] = {{99, 0, "Progress: 99%", false, true},
+                        {100, 0, "Progress: 100%", true, true},
+                        {100, 1, "Progress: 100%", true, true},
+                        {100, 2, "", false, false}};
+  OpenScreen();
+  for (const Case& c : cases) {
+    On(id_, iv::Money) = c.money;
+    On(id_, iv::PersonalMissionCost) = 100;
+    On(id_, iv::PersonalMissionState) = c.state;
+    Draw();
+    if (*c.progress) {
+      const Painted* text = board_scene::Recording::Text(c.progress);
+      ASSERT_NE(text, nullptr) << c.progress;
+      EXPECT_EQ(text->colour == Value(Global(gv::ExcitingGreen)).Real(), c.green) << c.money << " " << c.state;
+      EXPECT_EQ(text->colour == c_white, !c.green) << c.money << " " << c.state;
+    }
+    // The bar: two pixels high, the panel's width across.
+    int bars = 0;
+    for (const Painted& b : board_scene::Recording::Boxes(false))
+      if (b.y2 - b.y1 == 2 && b.x1 == Get(iv::RightPanelX) && b.x2 == Get(iv::RightPanelX) + Get(iv::PanelWidth)) ++bars;
+    EXPECT_EQ(bars > 0, c.bar) << c.state;
+  }
+}
+
 // The personal mission's box under its heading: the heading's strip 6 pixels lower than its text,
 // the box two rows high from half a heading below, the description a margin into it at the
 // panel's width less two margins, the cost and progress a line and a margin above the box's foot
