@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
 #include "game/generated/builtin_variables.h"
@@ -276,6 +277,55 @@ TEST_F(WorkshopManagerTest, AnEmptyQueueHandsOnToTheNextStateWithoutARequest) {
     EXPECT_EQ(M(iv::CurrentEvent).Real(), -1) << c.state;
     EXPECT_EQ(M(iv::NextState).Real(), c.next) << c.state;
   }
+}
+
+// The store calls a request is made with, recorded on their way to the store.
+std::vector<std::vector<double>> g_StoreArguments;
+BuiltinFunction g_CreateItem = nullptr, g_QueryAll = nullptr, g_QueryUser = nullptr;
+void RecordStoreCall(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a, const char* name, BuiltinFunction f) {
+  std::vector<double> call{static_cast<double>(name[0])};
+  for (int i = 0; i < argc; ++i) call.push_back(ScriptValue_ToReal(&a[i]));
+  g_StoreArguments.push_back(call);
+  f(r, s, o, argc, a);
+}
+void RecordCreateItem(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "c", g_CreateItem);
+}
+void RecordQueryAll(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "a", g_QueryAll);
+}
+void RecordQueryUser(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "u", g_QueryUser);
+}
+
+// Each request asks the store in its own terms: the player's own items (the active ones with the
+// two tags), a new item of file type 15, and the friends' items by query kind 5.
+TEST_F(WorkshopManagerTest, EachRequestAsksTheStoreInItsOwnTerms) {
+  auto swap = [](const char* name, BuiltinFunction with) {
+    const BuiltinFunction was = BuiltinTable_Entry(BuiltinTable_Find(name))->body;
+    BuiltinTable_ReplaceBody(name, with);
+    return was;
+  };
+  g_CreateItem = swap("steam_ugc_create_item", RecordCreateItem);
+  g_QueryAll = swap("steam_ugc_create_query_all", RecordQueryAll);
+  g_QueryUser = swap("steam_ugc_create_query_user", RecordQueryUser);
+  const double app = Value(steam_get_app_id()).Real();
+  const struct {
+    double state;
+    std::vector<double> call;
+  } cases[] = {{1, {'u', 0, 12, 0, 1}}, {2, {'u', 0, 12, 0, 1}}, {3, {'c', app, 15}}, {6, {'a', 5, 12, 1}}};
+  for (const auto& c : cases) {
+    g_StoreArguments.clear();
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, c.state);
+    Step();
+    ASSERT_FALSE(g_StoreArguments.empty()) << c.state;
+    EXPECT_EQ(g_StoreArguments.front(), c.call) << c.state;
+  }
+  BuiltinTable_ReplaceBody("steam_ugc_create_item", g_CreateItem);
+  BuiltinTable_ReplaceBody("steam_ugc_create_query_all", g_QueryAll);
+  BuiltinTable_ReplaceBody("steam_ugc_create_query_user", g_QueryUser);
 }
 
 TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {
