@@ -123,6 +123,22 @@ TEST_F(TechnologyRewardsTest, ABoostOfOnePaysAndNoneDoesNot) {
   }
 }
 
+// Finding a unique item for the first time unlocks its entry of the unique list, and only its own;
+// one found again stays as it is.
+TEST_F(TechnologyRewardsTest, AUniqueItemFoundIsUnlockedInItsOwnEntryOnce) {
+  ASSERT_GE(Global(gv::UniqueItemCount).Real(), 2);
+  const Value first = Global(gv::UniqueItems)[0], second = Global(gv::UniqueItems)[1];
+  Global(gv::UniqueItemsUnlocked)[0] = 0;
+  Global(gv::UniqueItemsUnlocked)[1] = 0;
+  Run(qsl_Script_UnlockUniqueItem, {second});
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 0);
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
+  Run(qsl_Script_UnlockUniqueItem, {second});
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
+  Run(qsl_Script_UnlockUniqueItem, {first});
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 1);
+}
+
 // The icon table whole: each object's own icon (with a trait no override names), then each of its
 // overrides, row by row.
 TEST_F(TechnologyRewardsTest, TheIconTableRowByRow) {
