@@ -281,7 +281,7 @@ TEST_F(WorkshopManagerTest, AnEmptyQueueHandsOnToTheNextStateWithoutARequest) {
 
 // The store calls a request is made with, recorded on their way to the store.
 std::vector<std::vector<double>> g_StoreArguments;
-BuiltinFunction g_CreateItem = nullptr, g_QueryAll = nullptr, g_QueryUser = nullptr;
+BuiltinFunction g_CreateItem = nullptr, g_QueryAll = nullptr, g_QueryUser = nullptr, g_Visibility = nullptr;
 void RecordStoreCall(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a, const char* name, BuiltinFunction f) {
   std::vector<double> call{static_cast<double>(name[0])};
   for (int i = 0; i < argc; ++i) call.push_back(ScriptValue_ToReal(&a[i]));
@@ -297,9 +297,13 @@ void RecordQueryAll(ScriptValue* r, CInstance* s, CInstance* o, int argc, Script
 void RecordQueryUser(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
   RecordStoreCall(r, s, o, argc, a, "u", g_QueryUser);
 }
+void RecordVisibility(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "v", g_Visibility);
+}
 
 // Each request asks the store in its own terms: the player's own items (the active ones with the
-// two tags), a new item of file type 15, and the friends' items by query kind 5.
+// two tags), a new item of file type 15, the friends' items by query kind 5, the player's item
+// published and a surplus one hidden.
 TEST_F(WorkshopManagerTest, EachRequestAsksTheStoreInItsOwnTerms) {
   auto swap = [](const char* name, BuiltinFunction with) {
     const BuiltinFunction was = BuiltinTable_Entry(BuiltinTable_Find(name))->body;
@@ -309,6 +313,7 @@ TEST_F(WorkshopManagerTest, EachRequestAsksTheStoreInItsOwnTerms) {
   g_CreateItem = swap("steam_ugc_create_item", RecordCreateItem);
   g_QueryAll = swap("steam_ugc_create_query_all", RecordQueryAll);
   g_QueryUser = swap("steam_ugc_create_query_user", RecordQueryUser);
+  g_Visibility = swap("steam_ugc_set_item_visibility", RecordVisibility);
   const double app = Value(steam_get_app_id()).Real();
   const struct {
     double state;
@@ -325,7 +330,27 @@ TEST_F(WorkshopManagerTest, EachRequestAsksTheStoreInItsOwnTerms) {
   }
   BuiltinTable_ReplaceBody("steam_ugc_create_item", g_CreateItem);
   BuiltinTable_ReplaceBody("steam_ugc_create_query_all", g_QueryAll);
+  // The player's item is published public (visibility 1) and a surplus one hidden (2).
+  const struct {
+    double state, userItem;
+    double visibility;
+  } updates[] = {{4, 11, 1}, {5, 11, 2}};
+  for (const auto& u : updates) {
+    g_StoreArguments.clear();
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, u.state);
+    SetM(iv::UserItemID, u.userItem);
+    SetList(M(iv::UserItemList), {11, 12});
+    Global(gv::EnableSharing) = 1;
+    Step();
+    double seen = -1;
+    for (const std::vector<double>& call : g_StoreArguments)
+      if (call[0] == 'v' && call.size() == 3) seen = call[2];
+    EXPECT_EQ(seen, u.visibility) << u.state;
+  }
   BuiltinTable_ReplaceBody("steam_ugc_create_query_user", g_QueryUser);
+  BuiltinTable_ReplaceBody("steam_ugc_set_item_visibility", g_Visibility);
 }
 
 TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {
