@@ -296,13 +296,26 @@ TEST_F(BloodAndScorchesTest, ATeleportAboardMakesTheEffectsItsFlagsAsk) {
 
 // A trail of twice the line sprite's width (the camera fixture measures every sprite 512 wide)
 // has the scale 2; halfway through its second the coloured copies
-// stand 2.5 pixels either side; it ends after 60 steps.
+// stand 2.5 pixels either side, the blue one to starboard; it ends after 60 steps.
 TEST_F(BloodAndScorchesTest, TheTeleportTrailStretchesDriftsApartAndEndsAfterOneRealSecond) {
   const Value trail = Run(qsl_Script_CreateTeleportTrail, {0, 256, 1024, 256, room_->id});
   CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(trail.Int()));
+  {
+    // One across the ship, drawn back toward 90 degrees: its copies drift along 180.
+    const Value across = Run(qsl_Script_CreateTeleportTrail, {0, 0, 0, 1024, room_->id});
+    Run(qsl_Object_oTeleportTrail_Draw_0, {}, InstanceTable_Lookup(static_cast<int32_t>(across.Int())));
+    EXPECT_NEAR(On(across, iv::Direction).Real(), 90, 1e-9);
+    EXPECT_NEAR(On(across, iv::OffsetFore).Real(), -1, 1e-9);
+    EXPECT_NEAR(On(across, iv::OffsetStarboard).Real(), 0, 1e-9);
+  }
   DeviceCalls().clear();
   Run(qsl_Object_oTeleportTrail_Draw_0, {}, in);
   EXPECT_NEAR(On(trail, iv::Scale).Real(), 2, 1e-12);
+  // Drawn back toward the origin (180 degrees); the copies drift along the angle turned by +90,
+  // the blue one to starboard.
+  EXPECT_NEAR(On(trail, iv::Direction).Real(), 180, 1e-9);
+  EXPECT_NEAR(On(trail, iv::OffsetFore).Real(), 0, 1e-9);
+  EXPECT_NEAR(On(trail, iv::OffsetStarboard).Real(), 1, 1e-9);
   auto copies = DeviceCalls("draw_sprite_ext");
   ASSERT_EQ(copies.size(), 3u);
   EXPECT_EQ(std::stod(copies[0].args[2]), std::stod(copies[1].args[2]));

@@ -19,6 +19,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/pod/pod_fixture.h"
 #include "game/support/bursts_seen.h"
@@ -72,6 +73,27 @@ TEST_F(WakeAndExhaustTest, AWakeSegmentAtFullStrengthWidensAndFades) {
     EXPECT_NEAR(Real(segment, bv::image_yscale), c.yscale, 1e-9) << c.steps;
     EXPECT_GE(Real(segment, bv::image_xscale), Real(segment, bv::image_yscale));
     if (c.blend >= 0) { EXPECT_EQ(Real(segment, bv::image_blend), c.blend); }
+  }
+}
+
+// A segment's last step: the trail's goes while its life is below 0, the wake's once it reaches 0.
+// Each is given exactly one step of life, or two, and stepped once.
+TEST_F(WakeAndExhaustTest, ATrailSegmentOutlivesALifeOfZeroAndAWakeSegmentDoesNot) {
+  const double step = Run(qsl_Script_GameSecondsPassed).Real();
+  ASSERT_GT(step, 0);
+  const struct {
+    int32_t object;
+    double steps;
+    bool gone;
+  } cases[] = {{oVapourWake, 1, true}, {oVapourWake, 2, false}, {oVapourTrail, 1, false}, {oVapourTrail, 2, false}};
+  for (const auto& c : cases) {
+    CInstance* in = Make(c.object);
+    Run(c.object == oVapourWake ? qsl_Object_oVapourWake_Create_0 : qsl_Object_oVapourTrail_Create_0, {}, in);
+    On(in->id, iv::LifeInSeconds) = c.steps * step;
+    On(in->id, iv::InitialLife) = c.steps * step;
+    Run(c.object == oVapourWake ? qsl_Object_oVapourWake_Step_0 : qsl_Object_oVapourTrail_Step_0, {}, in);
+    EXPECT_EQ(Real(in->id, iv::LifeInSeconds), (c.steps - 1) * step) << c.object << " " << c.steps;
+    EXPECT_EQ(in->marked, c.gone) << c.object << " " << c.steps;
   }
 }
 

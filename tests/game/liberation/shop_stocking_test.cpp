@@ -356,4 +356,25 @@ TEST_F(ShopStockingTest, AGoodsRollRaisesItsRarityAndNeverLowersIt) {
   EXPECT_EQ(seen.size(), seen.count(1) + seen.count(2) + seen.count(3));
 }
 
+// The roll's nine entries in their shares: a good of rarity 1 keeps it two times in three, becomes 2
+// two times in nine and 3 one time in nine. 180 seeds give each share with room to spare on either
+// side (about three spreads of the draw), and a table that lost its single 3 or turned one of its
+// four 1s into a 2 falls outside.
+TEST_F(ShopStockingTest, TheRollKeepsRarityOneTwoTimesInThreeAndRaisesToThreeOneTimeInNine) {
+  std::map<double, int> seen;
+  for (uint32_t seed = 1; seed <= 180; ++seed) {
+    Random_SetSeed(seed);
+    seen[On(Run(qsl_Script_CreateShopItemAt, {oGlitchTrap, building_}), iv::Rarity).Real()] += 1;
+  }
+  const struct {
+    double rarity;
+    int least, most;  // of 180; expected 120, 40 and 20
+  } shares[] = {{1, 108, 132}, {2, 28, 52}, {3, 9, 31}};
+  for (const auto& s : shares) {
+    EXPECT_GE(seen[s.rarity], s.least) << "rarity " << s.rarity;
+    EXPECT_LE(seen[s.rarity], s.most) << "rarity " << s.rarity;
+  }
+  EXPECT_EQ(seen[1] + seen[2] + seen[3], 180);
+}
+
 }  // namespace

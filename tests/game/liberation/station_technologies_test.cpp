@@ -21,6 +21,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "support/soak.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -216,6 +217,93 @@ TEST_F(StationTechnologiesTest, TheLowestStatusGoesHomeTheNextToTheNearestAndTen
       EXPECT_EQ(On(s->id, iv::ObjectToUnlock).Real(), oNoone);
     }
     EXPECT_EQ(boosted, 10);
+  }
+}
+
+// With nothing locked and no spare station of the plain kind, the boosts come from the stations
+// already next to a chosen one, taken in turn from every enemy faction once per turn for ten turns
+// per faction: one faction holding twelve of them gives exactly ten (a budget of nine turns per
+// faction would give nine), and a faction holding three gives three, the turns of the others
+// finding nothing.
+TEST_F(StationTechnologiesTest, TheBoostPassVisitsEachFactionTenTimesAndStopsAtTenStations) {
+  Run(qsl_Script_SetDefaultLockStatusForTechnologies);
+  for (int t = 0; t < Global(gv::TraitCount).Int(); ++t) Global(gv::TraitDefaultLockStatus)[t] = 0;
+  const int player = static_cast<int>(Run(qsl_Script_PlayerFaction).Int());
+  const int enemies = static_cast<int>(Global(gv::EnemyFactionCount).Int());
+  int f = -1;
+  for (int k = 0; k < enemies && f < 0; ++k)
+    if (k != player) f = k;
+  ASSERT_GE(f, 0);
+  const struct {
+    int adjacent, boosted;
+  } cases[] = {{12, 10}, {10, 10}, {3, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.adjacent);
+    On(galaxy_->id, iv::StationCount) = 0;
+    auto station = [&](double x, int faction, double adjacent) {
+      CInstance* s = MakeStation(x, 0, faction);
+      On(s->id, iv::Stronghold) = 0;
+      On(s->id, iv::AdjacentToTechnology) = adjacent;
+      On(s->id, iv::ConnectionCount) = 0;
+      On(s->id, iv::ObjectToUnlock) = oNoone;
+      On(s->id, iv::TraitToUnlock) = "";
+      On(s->id, iv::EconomyBoost) = 0;
+      return s;
+    };
+    Global(gv::HomeStation) = station(0, player, 0)->id;
+    std::vector<CInstance*> marked;
+    for (int k = 0; k < c.adjacent; ++k) marked.push_back(station(100 + 100 * k, f, 1));
+    Run(qsl_Script_AssignLockedTechnologiesToStations);
+    int boosted = 0;
+    for (CInstance* s : marked) boosted += On(s->id, iv::EconomyBoost).Real() == 2;
+    EXPECT_EQ(boosted, c.boosted);
+  }
+}
+
+// The station pass passes over the home station even where it stands in a faction that has
+// technologies to place: home takes the lowest status and keeps it, and the faction's other
+// station, not home as the nearest, takes the next.
+TEST_F(StationTechnologiesTest, TheHomeStationIsNeverChosenByTheStationPass) {
+  Run(qsl_Script_SetDefaultLockStatusForTechnologies);
+  const int traits = static_cast<int>(Global(gv::TraitCount).Int());
+  const int enemies = static_cast<int>(Global(gv::EnemyFactionCount).Int());
+  const int player = static_cast<int>(Run(qsl_Script_PlayerFaction).Int());
+  std::map<double, std::vector<int>> byFaction;
+  for (int t = 0; t < traits; ++t)
+    if (Value(Global(gv::TraitDefaultLockStatus)[t]).Real() > 0)
+      byFaction[On(Value(Global(gv::TraitFactionObject)[t]), iv::FactionIndex).Real()].push_back(t);
+  int f = -1;
+  for (const auto& [faction, rows] : byFaction)
+    if (faction >= 0 && faction < enemies && faction != player && rows.size() >= 2 && f < 0) f = static_cast<int>(faction);
+  ASSERT_GE(f, 0);
+  const std::vector<int> rows(byFaction[f].begin(), byFaction[f].begin() + 2);
+  for (int t = 0; t < traits; ++t) Global(gv::TraitDefaultLockStatus)[t] = 0;
+  Global(gv::TraitDefaultLockStatus)[rows[0]] = 1;
+  Global(gv::TraitDefaultLockStatus)[rows[1]] = 2;
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    Random_SetSeed(seed);
+    On(galaxy_->id, iv::StationCount) = 0;
+    auto station = [&](double x) {
+      CInstance* s = MakeStation(x, 0, f);
+      On(s->id, iv::Stronghold) = 0;
+      On(s->id, iv::AdjacentToTechnology) = 0;
+      On(s->id, iv::ConnectionCount) = 0;
+      On(s->id, iv::ObjectToUnlock) = oNoone;
+      On(s->id, iv::TraitToUnlock) = "";
+      On(s->id, iv::EconomyBoost) = 0;
+      return s;
+    };
+    CInstance* home = station(0);
+    CInstance* other = station(500);
+    Global(gv::HomeStation) = home->id;
+    Run(qsl_Script_AssignLockedTechnologiesToStations);
+    auto holds = [](CInstance* s, int row) {
+      return On(s->id, iv::ObjectToUnlock).Real() == Value(Global(gv::ObjectForTrait)[row]).Real() &&
+             On(s->id, iv::TraitToUnlock).Text() == Value(Global(gv::Traits)[row]).Text();
+    };
+    EXPECT_TRUE(holds(home, rows[0]));
+    EXPECT_TRUE(holds(other, rows[1]));
   }
 }
 

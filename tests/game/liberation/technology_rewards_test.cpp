@@ -104,6 +104,41 @@ TEST_F(TechnologyRewardsTest, UnlockingPaysTheBoostAndAWindfall) {
   EXPECT_EQ(Global(gv::Economy).Real(), 2);
 }
 
+// Any boost above nothing pays, the smallest included: the economy rises by it and the player gets
+// it times the windfall multiplier.
+TEST_F(TechnologyRewardsTest, ABoostOfOnePaysAndNoneDoesNot) {
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
+  On(station_->id, iv::ObjectToUnlock) = oNoone;
+  const struct {
+    double boost, economy, money;
+  } cases[] = {{1, 1, 60}, {0, 0, 10}};
+  for (const auto& c : cases) {
+    Global(gv::Economy) = 0;
+    On(player->id, iv::Money) = 10;
+    On(station_->id, iv::EconomyBoost) = c.boost;
+    Run(qsl_Script_UnlockTechnologyOfStation, {station_->id});
+    EXPECT_EQ(Global(gv::Economy).Real(), c.economy) << c.boost;
+    EXPECT_EQ(On(player->id, iv::Money).Real(), c.money) << c.boost;
+  }
+}
+
+// Finding a unique item for the first time unlocks its entry of the unique list, and only its own;
+// one found again stays as it is.
+TEST_F(TechnologyRewardsTest, AUniqueItemFoundIsUnlockedInItsOwnEntryOnce) {
+  ASSERT_GE(Global(gv::UniqueItemCount).Real(), 2);
+  const Value first = Global(gv::UniqueItems)[0], second = Global(gv::UniqueItems)[1];
+  Global(gv::UniqueItemsUnlocked)[0] = 0;
+  Global(gv::UniqueItemsUnlocked)[1] = 0;
+  Run(qsl_Script_UnlockUniqueItem, {second});
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 0);
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
+  Run(qsl_Script_UnlockUniqueItem, {second});
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
+  Run(qsl_Script_UnlockUniqueItem, {first});
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 1);
+}
+
 // The icon table whole: each object's own icon (with a trait no override names), then each of its
 // overrides, row by row.
 TEST_F(TechnologyRewardsTest, TheIconTableRowByRow) {

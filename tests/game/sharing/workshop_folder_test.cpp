@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -19,7 +20,9 @@
 #include "game/generated/startup_scripts.h"
 #include "game/sharing/sharing.h"
 #include "game/generated/utilities_scripts.h"
+#include "object/instance_id_map.h"
 #include "sharing_fixture.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -253,6 +256,72 @@ TEST_F(WorkshopFolderTest, AFullerListThanWantedKeepsTheTablesChance) {
   EXPECT_EQ(yes(), 0);
 }
 
+// A shared unique stands in for a fresh one of its type: of the uniques of that type, one of those
+// used most often, whichever the rotation meets first; never one of another type, and never a
+// rarer-listed good of rarity 3 however much it was used. The owner comes with it.
+TEST_F(WorkshopFolderTest, TheMostUsedSharedUniqueOfTheTypeStandsInForAFreshOne) {
+  const Value lists = On(manager_->id, iv::RarityItemLists);
+  ds_list_clear(lists[4]);
+  ds_list_clear(lists[3]);
+  struct Record {
+    int slot;
+    const char* name;
+    int32_t type;
+    double timesUsed;
+    int rarity;
+  } records[] = {{0, "Three", oWrench, 3, 4}, {1, "SevenA", oWrench, 7, 4}, {2, "SevenB", oWrench, 7, 4},
+                 {3, "Nine", oDagger, 9, 4},  {4, "Listed", oWrench, 20, 3}};
+  for (const Record& r : records) {
+    const std::string file = "Workshop/Items/Item" + std::to_string(r.slot) + ".dat";
+    PutFile(file, ItemFile(r.type == oWrench ? "oWrench" : "oDagger", r.name, r.timesUsed, r.rarity));
+    ds_list_add(lists[r.rarity], Run(qsl_Script_CreateItemInfo, {"7656119800000000" + std::to_string(r.slot),
+                                                                   "Workshop\\Items\\Item" + std::to_string(r.slot) + ".dat",
+                                                                   r.name, r.type, r.timesUsed}));
+  }
+  std::set<std::string> seen;
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    // The rotation's start is the draw's first number: from the third record (SevenB) on, SevenB
+    // is met first of the two, from any other SevenA.
+    Random_SetSeed(seed);
+    const int64_t start = Value(irandom_range(0, 3)).Int();
+    Random_SetSeed(seed);
+    const Value item = Run(qsl_Script_GetUniqueWorkshopItem, {oWrench});
+    ASSERT_TRUE(instance_exists(item)) << seed;
+    const std::string name = On(item, iv::Name).Text();
+    seen.insert(name);
+    EXPECT_EQ(name, start == 2 ? "SevenB" : "SevenA") << "rotation from " << start;
+    EXPECT_EQ(string(On(item, iv::OriginalOwner)).Text(), name == "SevenA" ? "76561198000000001" : "76561198000000002");
+  }
+  EXPECT_EQ(seen.size(), 2u) << "the rotation starts anywhere";
+  EXPECT_EQ(Run(qsl_Script_GetUniqueWorkshopItem, {oSword}).Real(), oNoone);
+}
+
+// A friend's character keeps the faction that captured it, the first faction as much as any other.
+TEST_F(WorkshopFolderTest, AFriendsCharacterKeepsTheFactionThatCapturedIt) {
+  for (double faction : {0.0, 2.0}) {
+    SCOPED_TRACE(faction);
+    CInstance* made = Character("Ada", "Held");
+    On(made->id, iv::CapturedByFactionIndex) = faction;
+    Save(made);
+    std::filesystem::create_directories(SavePath("Workshop/Characters"));
+    std::filesystem::copy_file(SavePath("Galaxy 1/Characters/Ada Held.dat"), SavePath("Workshop/Characters/Character0.dat"),
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(SavePath("Galaxy 1/Characters/Ada Held.dat"));
+    host_.Destroy(made);
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+      Random_SetSeed(seed);
+      On(manager_->id, iv::WorkshopCharacters)(0, 0) = "76561198000000003";
+      On(manager_->id, iv::WorkshopCharacters)(0, 1) = "Ada Held";
+      On(manager_->id, iv::WorkshopCharacters)(0, 2) = "Workshop\\Characters\\Character0.dat";
+      On(manager_->id, iv::WorkshopCharacterCount) = 1;
+      const Value met = Run(qsl_Script_GetRandomWorkshopCharacter);
+      ASSERT_TRUE(instance_exists(met)) << seed;
+      EXPECT_EQ(On(met, iv::CapturedByFactionIndex).Real(), faction) << seed;
+      host_.Destroy(InstanceTable_Lookup(static_cast<int32_t>(met.Real())));
+    }
+  }
+}
+
 TEST_F(WorkshopFolderTest, AnItemIsAWorkshopItemWhenItNamesTheCharacterItCameFrom) {
   CInstance* item = Wrench("W", 0, 0);
   for (const auto& [character, shared] : std::vector<std::pair<Value, bool>>{{"", false}, {"Ada Vos", true}, {0, true}}) {
@@ -304,6 +373,29 @@ TEST_F(WorkshopFolderTest, SendingACharacterDependsOnItsStatusAndOwner) {
     }
   }
   EXPECT_EQ(Run(qsl_Script_GetNameFromCharacterFile, {"Workshop\\Characters\\Character2.dat"}).Text(), "");
+}
+
+// Only in developer mode does sending a captured character say so, for five seconds.
+TEST_F(WorkshopFolderTest, ADeveloperIsToldOfASentCharacterForFiveSeconds) {
+  CInstance* menu = Make(oMenu);
+  const struct {
+    double developer;
+    const char* text;
+    double seconds;
+  } cases[] = {{1, "Ada Told added to Steam Workshop characters.", 5}, {0, "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.developer);
+    Global(gv::DeveloperMode) = c.developer;
+    On(menu->id, iv::UpdateText) = "";
+    On(menu->id, iv::SecondsToShowUpdateFor) = 0;
+    CInstance* character = Character("Ada", "Told");
+    On(character->id, iv::Status) = "Captured";
+    Save(character);
+    EXPECT_EQ(Run(qsl_Script_SendCapturedCharacterToWorkshop, {character->id}).Real(), 1);
+    EXPECT_EQ(On(menu->id, iv::UpdateText).Text(), c.text);
+    EXPECT_EQ(On(menu->id, iv::SecondsToShowUpdateFor).Real(), c.seconds);
+  }
+  Global(gv::DeveloperMode) = 0;
 }
 
 // The slot copy must exist and read back before the character's own file goes: with every slot

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
 #include "game/generated/builtin_variables.h"
@@ -178,6 +179,180 @@ TEST_F(WorkshopManagerTest, EachAnswerOfTheRunningRequestMovesTheStatesOn) {
   EXPECT_TRUE(Logged("Async call for unknown event: "));
 }
 
+// An idle manager chooses its next work in this order: the friends' search once per run (with
+// sharing off it skips to the subscriptions and counts the search done), then the persona names
+// asked for, then an upload when the shared content changed after the last one (the same second
+// is not after it); the upload is weighed once.
+TEST_F(WorkshopManagerTest, AnIdleManagerChoosesTheSearchThenNamesThenAnUpload) {
+  struct Case {
+    const char* name;
+    double completed, sharing;
+    bool nameAsked;
+    double needToSend, uploaded, modified;
+    double next, completedAfter, needAfter;
+  } cases[] = {
+      {"search", 0, 1, true, 1, 100, 200, 6, 0, 1},
+      {"search, sharing off", 0, 0, true, 1, 100, 200, 7, 1, 1},
+      {"names", 1, 1, true, 1, 100, 200, 9, 1, 1},
+      {"upload", 1, 1, false, 1, 100, 200, 1, 1, 0},
+      {"uploaded that second", 1, 1, false, 1, 200, 200, 0, 1, 0},
+      {"uploaded since", 1, 1, false, 1, 300, 200, 0, 1, 0},
+      {"weighed already", 1, 1, false, 0, 100, 200, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, 0);
+    SetM(iv::CompletedFindFriendItems, c.completed);
+    Global(gv::EnableSharing) = c.sharing;
+    ds_queue_clear(M(iv::PersonaNameQueue));
+    if (c.nameAsked) ds_queue_enqueue(M(iv::PersonaNameQueue), "76561198000000005");
+    SetM(iv::NeedToSendData, c.needToSend);
+    SetM(iv::UploadTime, c.uploaded);
+    SetM(iv::ModifiedTime, c.modified);
+    Step();
+    EXPECT_EQ(M(iv::NextState).Real(), c.next) << c.name;
+    EXPECT_EQ(M(iv::CompletedFindFriendItems).Real(), c.completedAfter) << c.name;
+    EXPECT_EQ(M(iv::NeedToSendData).Real(), c.needAfter) << c.name;
+  }
+}
+
+// Hiding surplus items: with an item of its own the player keeps that one and hides another only
+// while the list holds more than one; with sharing off every listed item goes, down to none.
+TEST_F(WorkshopManagerTest, SurplusItemsAreHiddenOneByOneDownToTheOneKept) {
+  struct Case {
+    const char* name;
+    double userItem, sharing;
+    std::vector<double> list;
+    double hidden;  // -1: nothing sent, the work is done
+  } cases[] = {
+      {"own and another", 11, 1, {11, 12}, 12},
+      {"own only", 11, 1, {11}, -1},
+      {"another before own", 11, 1, {12, 11}, 12},
+      {"none of its own, sharing on", -1, 1, {11, 12}, -1},
+      {"sharing off, one", -1, 0, {11}, 11},
+      {"sharing off, none", -1, 0, {}, -1},
+  };
+  for (const Case& c : cases) {
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, 5);
+    SetM(iv::UserItemID, c.userItem);
+    SetM(iv::RequestItemID, -1);
+    SetList(M(iv::UserItemList), c.list);
+    Global(gv::EnableSharing) = c.sharing;
+    NewLog();
+    Step();
+    std::string request;
+    for (const std::string& line : NewLog())
+      if (line.find("Remove (hide) Request | Item: ") != std::string::npos) request = line;
+    if (c.hidden < 0) {
+      EXPECT_EQ(request, "") << c.name;
+    } else {
+      const std::string id = std::to_string(static_cast<int>(c.hidden));
+      EXPECT_NE(request.find("Remove (hide) Request | Item:  " + id + " "), std::string::npos) << c.name << ": " << request;
+    }
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, 0);
+  }
+}
+
+// A queue found empty moves the work on without a request: the subscriptions to the
+// unsubscriptions, those and the names to nothing.
+TEST_F(WorkshopManagerTest, AnEmptyQueueHandsOnToTheNextStateWithoutARequest) {
+  const struct {
+    double state, next;
+  } cases[] = {{7, 8}, {8, 0}, {9, 0}};
+  for (const auto& c : cases) {
+    ds_queue_clear(M(iv::SubscriptionQueue));
+    ds_queue_clear(M(iv::UnsubscribeQueue));
+    ds_queue_clear(M(iv::PersonaNameQueue));
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, c.state);
+    SetM(iv::CompletedFindFriendItems, 1);
+    SetM(iv::NeedToSendData, 0);
+    Step();
+    EXPECT_EQ(M(iv::CurrentEvent).Real(), -1) << c.state;
+    EXPECT_EQ(M(iv::NextState).Real(), c.next) << c.state;
+  }
+}
+
+// The store calls a request is made with, recorded on their way to the store.
+std::vector<std::vector<double>> g_StoreArguments;
+BuiltinFunction g_CreateItem = nullptr, g_QueryAll = nullptr, g_QueryUser = nullptr, g_Visibility = nullptr;
+void RecordStoreCall(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a, const char* name, BuiltinFunction f) {
+  std::vector<double> call{static_cast<double>(name[0])};
+  for (int i = 0; i < argc; ++i) call.push_back(ScriptValue_ToReal(&a[i]));
+  g_StoreArguments.push_back(call);
+  f(r, s, o, argc, a);
+}
+void RecordCreateItem(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "c", g_CreateItem);
+}
+void RecordQueryAll(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "a", g_QueryAll);
+}
+void RecordQueryUser(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "u", g_QueryUser);
+}
+void RecordVisibility(ScriptValue* r, CInstance* s, CInstance* o, int argc, ScriptValue* a) {
+  RecordStoreCall(r, s, o, argc, a, "v", g_Visibility);
+}
+
+// Each request asks the store in its own terms: the player's own items (the active ones with the
+// two tags), a new item of file type 15, the friends' items by query kind 5, the player's item
+// published and a surplus one hidden.
+TEST_F(WorkshopManagerTest, EachRequestAsksTheStoreInItsOwnTerms) {
+  auto swap = [](const char* name, BuiltinFunction with) {
+    const BuiltinFunction was = BuiltinTable_Entry(BuiltinTable_Find(name))->body;
+    BuiltinTable_ReplaceBody(name, with);
+    return was;
+  };
+  g_CreateItem = swap("steam_ugc_create_item", RecordCreateItem);
+  g_QueryAll = swap("steam_ugc_create_query_all", RecordQueryAll);
+  g_QueryUser = swap("steam_ugc_create_query_user", RecordQueryUser);
+  g_Visibility = swap("steam_ugc_set_item_visibility", RecordVisibility);
+  const double app = Value(steam_get_app_id()).Real();
+  const struct {
+    double state;
+    std::vector<double> call;
+  } cases[] = {{1, {'u', 0, 12, 0, 1}}, {2, {'u', 0, 12, 0, 1}}, {3, {'c', app, 15}}, {6, {'a', 5, 12, 1}}};
+  for (const auto& c : cases) {
+    g_StoreArguments.clear();
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, c.state);
+    Step();
+    ASSERT_FALSE(g_StoreArguments.empty()) << c.state;
+    EXPECT_EQ(g_StoreArguments.front(), c.call) << c.state;
+  }
+  BuiltinTable_ReplaceBody("steam_ugc_create_item", g_CreateItem);
+  BuiltinTable_ReplaceBody("steam_ugc_create_query_all", g_QueryAll);
+  // The player's item is published public (visibility 1) and a surplus one hidden (2).
+  const struct {
+    double state, userItem;
+    double visibility;
+  } updates[] = {{4, 11, 1}, {5, 11, 2}};
+  for (const auto& u : updates) {
+    g_StoreArguments.clear();
+    SetM(iv::CurrentEvent, -1);
+    SetM(iv::CurrentState, 0);
+    SetM(iv::NextState, u.state);
+    SetM(iv::UserItemID, u.userItem);
+    SetList(M(iv::UserItemList), {11, 12});
+    Global(gv::EnableSharing) = 1;
+    Step();
+    double seen = -1;
+    for (const std::vector<double>& call : g_StoreArguments)
+      if (call[0] == 'v' && call.size() == 3) seen = call[2];
+    EXPECT_EQ(seen, u.visibility) << u.state;
+  }
+  BuiltinTable_ReplaceBody("steam_ugc_create_query_user", g_QueryUser);
+  BuiltinTable_ReplaceBody("steam_ugc_set_item_visibility", g_Visibility);
+}
+
 TEST_F(WorkshopManagerTest, FriendsItemsTakeOnePerOwnerAndLeaveBlockedOwnersOut) {
   const int64_t kA = 76561198000000011, kB = 76561198000000012, kC = 76561198000000013;
   Run(qsl_Script_AddToBlockList, {"76561198000000012"});
@@ -273,7 +448,8 @@ TEST_F(WorkshopManagerTest, TheBlockListAndPersonaNamesRoundTrip) {
   EXPECT_EQ(ReadTestFile(SavePath("BlockList.txt")), "7 = Sam\r\n\r\n5 = Eve\r\n");
 }
 
-// A request the store never answers holds the manager a minute, then is given up.
+// A request the store never answers holds the manager a minute, then is given up: still held at
+// 59 seconds, given up at exactly 60.
 TEST_F(WorkshopManagerTest, ARequestWithoutAnAnswerIsGivenUpAfterAMinute) {
   store::Knobs drop;
   drop.fault = store::Fault::Drop;
@@ -287,7 +463,7 @@ TEST_F(WorkshopManagerTest, ARequestWithoutAnAnswerIsGivenUpAfterAMinute) {
   host_.SetTimerMicroseconds(1000000 + 59 * 1000000);
   Step(3);
   EXPECT_EQ(M(iv::CurrentEvent).Real(), request);
-  host_.SetTimerMicroseconds(1000000 + 61 * 1000000);
+  host_.SetTimerMicroseconds(1000000 + 60 * 1000000);
   Step();
   EXPECT_TRUE(Logged("Gave up request ("));
   EXPECT_EQ(M(iv::CurrentEvent).Real(), -1);

@@ -161,10 +161,11 @@ TEST_F(PanelNoticesTest, TheCursorsTipIsDrawnLastOnTheScreenOrAboardAStation) {
 TEST_F(PanelNoticesTest, TheLeftColumnsNoticeBoxStacksDownTheColumn) {
   struct Case {
     const char* text;
+    double height;  // the box's: 20 a line and ten more; -1 where the host's wrap decides
   };
-  const Case cases[] = {{"One line"},
-                        {"A notice long enough to wrap onto a second line of the left column's box, and a third"},
-                        {"Three#short#lines"}};
+  const Case cases[] = {{"One line", 30},
+                        {"A notice long enough to wrap onto a second line of the left column's box, and a third", -1},
+                        {"Three#short#lines", 70}};
   for (const Case& c : cases) {
     On(id_, iv::LeftPanelX) = 0;
     On(id_, iv::Margin) = 10;
@@ -175,6 +176,9 @@ TEST_F(PanelNoticesTest, TheLeftColumnsNoticeBoxStacksDownTheColumn) {
     const std::vector<Painted> boxes = board_scene::Recording::Boxes(false);
     ASSERT_FALSE(boxes.empty()) << c.text;
     const double height = boxes.front().y2 - boxes.front().y1;
+    if (c.height > 0) {
+      EXPECT_EQ(height, c.height) << c.text;
+    }
     EXPECT_EQ(boxes.front().y1, 100) << c.text;
     const double half = std::nearbyint(height / 2);
     EXPECT_EQ(Get(iv::InventoryY), 100 + 2 * half - 1) << c.text;

@@ -53,6 +53,37 @@ TEST_F(InventoryPanelTest, TheLeftColumnShowsTheCharacterTheSlotsTheMoneyAndTheT
   EXPECT_EQ(Get(iv::DescriptionTextWidth), 330);
 }
 
+// An item just taken flies from where it lay on the screen to its row: at sixty frames a second
+// its name stands three quarters of the way after twelve frames (eased from halfway in time), and
+// in its row on the twenty-fourth, when the flight ends.
+TEST_F(InventoryPanelTest, ATakenItemFliesToItsRowInFourTenthsOfASecond) {
+  const Value item = Carried("Frazzler");
+  OpenScreen();
+  Draw();
+  const Painted* settled = board_scene::Recording::Text("Frazzler");
+  ASSERT_NE(settled, nullptr);
+  const double rowX = settled->x1, rowY = settled->y1;
+  On(item, iv::GUIx) = Get(iv::ItemIconX) - 400;
+  On(item, iv::GUIy) = rowY + 200;
+  On(item, iv::SecondsSinceTeleported) = 0;
+  int frames = 0;
+  while (frames < 60 && Value(On(item, iv::SecondsSinceTeleported)).Real() != -1) {
+    Draw();
+    ++frames;
+    if (frames == 12) {
+      const Painted* flying = board_scene::Recording::Text("Frazzler");
+      ASSERT_NE(flying, nullptr);
+      EXPECT_NEAR(flying->x1, rowX - 400 * 0.25, 1e-6);
+      EXPECT_NEAR(flying->y1, rowY + 200 * 0.25, 1e-6);
+    }
+  }
+  EXPECT_EQ(frames, 24);
+  const Painted* landed = board_scene::Recording::Text("Frazzler");
+  ASSERT_NE(landed, nullptr);
+  EXPECT_NEAR(landed->x1, rowX, 1e-6);
+  EXPECT_NEAR(landed->y1, rowY, 1e-6);
+}
+
 TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
   Carried("Frazzler");
   OpenScreen();
@@ -117,6 +148,36 @@ TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
   EXPECT_EQ(InventoryIds(), std::vector<double>{});
 }
 
+// Sending an item to the stash while the stash counter is browsed sorts the stash again once it
+// holds more than one item, dearer first among items alike; with nothing browsed it stays as sent.
+TEST_F(InventoryPanelTest, SendingToABrowsedStashSortsItOnceItHoldsMoreThanOne) {
+  AtStation(true);
+  const struct {
+    bool browsingStash;
+    std::vector<double> after;
+  } cases[] = {{true, {30, 10}}, {false, {10, 30}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.browsingStash);
+    Value stashed = Make(oFrazzler)->id;
+    Describe(stashed, "Cheap");
+    On(stashed, iv::Value) = 10;
+    On(stashed, iv::Owner) = id_;
+    On(id_, iv::Stash)[0] = stashed;
+    On(id_, iv::StashCount) = 1;
+    const Value sent = Carried("Dear");
+    On(sent, iv::Value) = 30;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = c.browsingStash ? Value(Make(oStash)->id) : Value(oNoone);
+    PointAtGui(100, kSlotRowY);
+    Draw({kUse});
+    ASSERT_EQ(Get(iv::StashCount), 2);
+    EXPECT_EQ(Value(On(Value(On(id_, iv::Stash)[0]), iv::Value)).Real(), c.after[0]);
+    EXPECT_EQ(Value(On(Value(On(id_, iv::Stash)[1]), iv::Value)).Real(), c.after[1]);
+    PointAtGui(-50, -50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 TEST_F(InventoryPanelTest, ARefusedStashOrSaleKeepsTheItemInHand) {
   AtStation(true);
   const Value a = Carried("Frazzler");
@@ -149,6 +210,30 @@ TEST_F(InventoryPanelTest, AnActionLineFiresOncePerPress) {
   Key(kUse, true);
   Frame();
   EXPECT_EQ(Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100, 1}).Real(), 1);  // greyed too
+}
+
+// An action line: an "Info" box the panel's width across, the control's icon centred a margin and
+// half an icon in, at six tenths, and the label a margin past the icon, white or greyed.
+TEST_F(InventoryPanelTest, AnActionLinePlacesItsIconAndLabelByTheMarginAndIcon) {
+  OpenScreen();
+  Draw();
+  const Value use = On(oControls, iv::Use);
+  for (double greyed : {0.0, 1.0}) {
+    board_scene::Recording::Clear();
+    Do(qsl_Script_InventoryControlTipPressed, {"Take", use, 360, 100, greyed});
+    const std::vector<Painted> sprites = board_scene::Recording::Sprites();
+    ASSERT_FALSE(sprites.empty());
+    EXPECT_EQ(sprites[0].x1, 360 + 10 + 30 / 2);
+    EXPECT_EQ(sprites[0].y1, 100);
+    EXPECT_EQ(sprites[0].xscale, 0.6);
+    const Painted* label = board_scene::Recording::Text("Take");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x1, 360 + 10 + 30 + 10);
+    EXPECT_EQ(label->colour, greyed > 0.5 ? 8421504 : c_white);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_FALSE(fills.empty());
+    EXPECT_EQ(fills[0].x2 - fills[0].x1, 350);
+  }
 }
 
 TEST_F(InventoryPanelTest, AHeldItemIsKeptInTheFirstFreeSlotFromAnyEmptyRow) {
@@ -334,6 +419,74 @@ TEST_F(InventoryPanelTest, ABoxIsHoveredPastItsLeftAndTopEdgesUpToItsRightAndBot
   Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, "Inventory"});
   EXPECT_EQ(board_scene::Recording::Boxes(false).at(0).x2, 120);
   EXPECT_EQ(board_scene::Recording::Boxes(true).at(0).x2, 120);
+}
+
+// Each style's fill, alpha and reach, pointed at and not: the box from 10 to 110 across, a margin
+// of 10.
+TEST_F(InventoryPanelTest, EachBoxStyleFillsItsOwnColourAtItsOwnAlpha) {
+  const double grey = 20 + 20 * 256 + 20 * 65536, black = 0;
+  const double highlighted = Value(Global(gv::InventoryBackgroundHighlighted)).Real();
+  ASSERT_EQ(highlighted, 35 + 53 * 256 + 82 * 65536);
+  struct Case {
+    const char* style;
+    bool hovered;
+    double fill, alpha, fillLeft, fillRight, outlineRight;
+  };
+  const Case cases[] = {
+      {"", false, grey, 0.7, 10, 110, 110},
+      {"", true, black, 1, 10, 110, 110},
+      {"Info", false, grey, 0.7, 10, 110, 110},
+      {"Info", true, grey, 0.7, 10, 110, 110},
+      {"Center Button", false, highlighted, 0.7, 10, 110, 110},
+      {"Center Button", true, black, 0.7, 10, 110, 110},
+      {"Inventory", false, grey, 0.7, 10, 110, 110},
+      {"Inventory", true, black, 1, 10, 120, 120},
+      {"Item On Ground", false, grey, 0.7, 10, 110, 110},
+      {"Item On Ground", true, black, 1, 0, 110, 110},
+      {"Black", false, black, 1, 10, 110, 110},
+      {"Black", true, black, 1, 10, 110, 110},
+      {"Cursor Tag", false, highlighted, 0.7, 10, 110, 110},
+      {"Cursor Tag", true, highlighted, 1, 10, 110, 110},
+      {"info", true, black, 1, 10, 110, 110},
+  };
+  On(id_, iv::Margin) = 10;
+  for (const Case& c : cases) {
+    PointAtGui(c.hovered ? 50 : 500, 100);
+    board_scene::Recording::Clear();
+    EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, c.style}).Real(), c.hovered ? 1 : 0) << c.style;
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false), outlines = board_scene::Recording::Boxes(true);
+    ASSERT_EQ(fills.size(), 1u) << c.style;
+    ASSERT_EQ(outlines.size(), 1u) << c.style;
+    EXPECT_EQ(fills[0].colour, c.fill) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].alpha, c.alpha) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].x1, c.fillLeft) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].x2, c.fillRight) << c.style << " " << c.hovered;
+    EXPECT_EQ(outlines[0].x1, 10) << c.style;
+    EXPECT_EQ(outlines[0].x2, c.outlineRight) << c.style << " " << c.hovered;
+    EXPECT_EQ(outlines[0].colour, black) << c.style;
+    EXPECT_EQ(outlines[0].alpha, 1) << c.style;
+  }
+}
+
+// A box with progress lays a red bar over its fill, at three tenths, from its unrounded left over
+// its share of the width; none without progress.
+TEST_F(InventoryPanelTest, ABoxsProgressBarIsRedAtThreeTenths) {
+  PointAtGui(500, 500);
+  const struct {
+    double progress;
+    bool bar;
+  } cases[] = {{0.25, true}, {1, true}, {0, false}};
+  for (const auto& c : cases) {
+    board_scene::Recording::Clear();
+    Do(qsl_Script_DrawInventoryListBox, {10.4, 100, 100, 50, "", 1, c.progress});
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), c.bar ? 2u : 1u) << c.progress;
+    if (!c.bar) continue;
+    EXPECT_EQ(fills[1].colour, 255);
+    EXPECT_EQ(fills[1].alpha, 0.3);
+    EXPECT_DOUBLE_EQ(fills[1].x1, 10.4);
+    EXPECT_DOUBLE_EQ(fills[1].x2, 10.4 + 100 * c.progress);
+  }
 }
 
 TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {

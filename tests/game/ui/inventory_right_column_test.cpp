@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -304,6 +305,45 @@ TEST_F(InventoryRightColumnTest, TheGridPutsSixBoxesARowAndStopsAboveTheFoot) {
   }
 }
 
+// Every box of the grid underlines its item's rarity ten pixels above the box's bottom and ten in
+// from each side, the seventh in the second row.
+std::vector<std::vector<double>> g_GridLines;
+void RecordGridLine(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
+  std::vector<double> line;
+  for (int i = 0; i < argc && i < 4; ++i) line.push_back(ScriptValue_ToReal(&a[i]));
+  g_GridLines.push_back(line);
+  ScriptValue_InitReal(r, 0);
+}
+
+TEST_F(InventoryRightColumnTest, EachGridBoxUnderlinesItsRarityTenPixelsIn) {
+  AtStation(false);
+  Global(gv::Mission) = oNoone;
+  const double rarities[] = {1, 2, 3, 4, 1, 2, 3};
+  for (size_t k = 0; k < 7; ++k) On(Loose("Ball", 100 + k), iv::Rarity) = rarities[k];
+  // Two slots after the bare hands, so the grid starts high enough for its second row.
+  On(id_, iv::InventorySlots) = 3;
+  OpenScreen();
+  ASSERT_EQ(Get(iv::NearbyItemsCount), 7);
+  const int32_t index = BuiltinTable_Find("draw_line");
+  ASSERT_GE(index, 0);
+  const BuiltinFunction saved = BuiltinTable_Entry(index)->body;
+  BuiltinTable_ReplaceBody("draw_line", RecordGridLine);
+  g_GridLines.clear();
+  Draw();
+  BuiltinTable_ReplaceBody("draw_line", saved);
+  const double firstRow = GridRowY();
+  ASSERT_EQ(g_GridLines.size(), 7u);
+  for (size_t k = 0; k < 7; ++k) {
+    const double left = 58 * (k % 6), rowY = firstRow + 58 * (k / 6);
+    const double bottom = rowY + 57 / 2.0;
+    ASSERT_GE(g_GridLines[k].size(), 4u);
+    EXPECT_EQ(g_GridLines[k][0], left + 10) << k;
+    EXPECT_EQ(g_GridLines[k][1], bottom - 10) << k;
+    EXPECT_EQ(g_GridLines[k][2], left + 57 - 10) << k;
+    EXPECT_EQ(g_GridLines[k][3], bottom - 10) << k;
+  }
+}
+
 // The browsed stash: its heading a margin below the column's top, its rows a heading below that,
 // a margin under the last row (none when it is empty), the line about sending items there, and
 // two rows of room after it. A hovered row's description stands beside the column, level with
@@ -419,6 +459,42 @@ TEST_F(InventoryRightColumnTest, ThePersonalMissionBoxShowsItsCostProgressOrPaid
   // A current mission takes the place of the box.
   Global(gv::Mission) = mission;
   EXPECT_FALSE(Shows(Draw(), "Personal mission"));
+}
+
+// The progress turns green only at a full 100 percent, and the bar under the box shows until the
+// intel is paid (state 2), in states 0 and 1 alike.
+TEST_F(InventoryRightColumnTest, TheProgressIsGreenOnlyWhenFullAndTheBarGoesOnceItIsPaid) {
+  Value mission = Make(oMission)->id;
+  On(mission, iv::Description) = "Find the defector";
+  Global(gv::Mission) = oNoone;
+  On(id_, iv::PersonalMission) = mission;
+  struct Case {
+    double money, state;
+    const char* progress;
+    bool green, bar;
+  };
+  const Case cases[] = {{99, 0, "Progress: 99%", false, true},
+                        {100, 0, "Progress: 100%", true, true},
+                        {100, 1, "Progress: 100%", true, true},
+                        {100, 2, "", false, false}};
+  OpenScreen();
+  for (const Case& c : cases) {
+    On(id_, iv::Money) = c.money;
+    On(id_, iv::PersonalMissionCost) = 100;
+    On(id_, iv::PersonalMissionState) = c.state;
+    Draw();
+    if (*c.progress) {
+      const Painted* text = board_scene::Recording::Text(c.progress);
+      ASSERT_NE(text, nullptr) << c.progress;
+      EXPECT_EQ(text->colour == Value(Global(gv::ExcitingGreen)).Real(), c.green) << c.money << " " << c.state;
+      EXPECT_EQ(text->colour == c_white, !c.green) << c.money << " " << c.state;
+    }
+    // The bar: two pixels high, the panel's width across.
+    int bars = 0;
+    for (const Painted& b : board_scene::Recording::Boxes(false))
+      if (b.y2 - b.y1 == 2 && b.x1 == Get(iv::RightPanelX) && b.x2 == Get(iv::RightPanelX) + Get(iv::PanelWidth)) ++bars;
+    EXPECT_EQ(bars > 0, c.bar) << c.state;
+  }
 }
 
 // The personal mission's box under its heading: the heading's strip 6 pixels lower than its text,
@@ -623,6 +699,96 @@ TEST_F(InventoryRightColumnTest, EachBrowsedRowActsOnceOnTheMoneyInventoryAndSta
   }
   SetTutorialStep(host_, 0);
   EXPECT_EQ(RunErrors(), fatalsBefore);
+}
+
+// The browsed shop: its name a margin below the column's top, its goods a heading below that, a
+// row apart, then a margin and a row of room before the tip box's row.
+TEST_F(InventoryRightColumnTest, TheShopListsItsGoodsUnderItsNameAndLeavesAMarginAndARowAfter) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  const char* names[] = {"Ball", "Cup", "Dish"};
+  for (int goods : {1, 3}) {
+    SCOPED_TRACE(goods);
+    Value shop = Shop(Good(names[0], 30));
+    for (int k = 1; k < goods; ++k) {
+      Value good = Good(names[k], 30);
+      On(shop, iv::Items)[k] = good;
+      On(good, iv::ForSale) = 1;
+      On(good, iv::MyShop) = shop;
+    }
+    On(shop, iv::ItemCount) = goods;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = shop;
+    Draw();
+    const double top = Get(iv::TopY);
+    const Painted* heading = board_scene::Recording::Text("Gadget Shop");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->y1, top + 10);
+    for (int k = 0; k < goods; ++k) {
+      const Painted* row = board_scene::Recording::Text(std::string(names[k]) + " $30");
+      ASSERT_NE(row, nullptr) << names[k];
+      EXPECT_EQ(row->y1, top + 10 + 37 + 50 * k) << names[k];
+    }
+    EXPECT_EQ(Get(iv::InteractiblesY), top + 10 + 37 + 50 * goods + 10 + 50 + 50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+// A good the player can just pay for reads in its own colour; a dollar short, in the colour of
+// what cannot be afforded.
+TEST_F(InventoryRightColumnTest, AGoodReadsUnaffordableOnlyWhenTheMoneyFallsShort) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  const double own = 0x00FF00;
+  for (double money : {30.0, 29.0}) {
+    Value good = Good("Ball", 30);
+    On(good, iv::TextColour) = own;
+    Value shop = Shop(good);
+    On(id_, iv::Money) = money;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = shop;
+    Draw();
+    const Painted* row = board_scene::Recording::Text("Ball $30");
+    ASSERT_NE(row, nullptr) << money;
+    EXPECT_EQ(row->colour, money >= 30 ? own : Value(Global(gv::UnaffordableColour)).Real()) << money;
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+// Taking a stashed item closes the stash over it with its last entry; when more than one item is
+// left the stash is sorted again, dearer first among items alike, and one left is left alone.
+TEST_F(InventoryRightColumnTest, TakingAStashedItemResortsTheStashWhenMoreThanOneIsLeft) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  struct Case {
+    std::vector<double> values;  // in the stash's order; the first is taken
+    std::vector<double> after;   // the values left, in order
+  };
+  const Case cases[] = {{{10, 30, 20}, {30, 20}}, {{10, 20}, {20}}};
+  const char* names[] = {"Ball", "Cup", "Dish"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.size());
+    On(id_, iv::StashCount) = 0;
+    Value counter = oNoone, first = oNoone;
+    for (size_t k = 0; k < c.values.size(); ++k) {
+      Value item = Good(names[k], c.values[k]);
+      // Aboard, as a stashed item lies in the station it was stashed at.
+      On(item, iv::Parent) = ship_->id;
+      Do(qsl_Script_AddToParentsContents, {item});
+      if (k == 0) first = item;
+      counter = StashCounter(item);
+    }
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = counter;
+    PointAtRow("Take Ball");
+    Draw({}, {kLeftButton});
+    ASSERT_TRUE(Carries(first));
+    std::vector<double> left;
+    for (double id : Stash()) left.push_back(Value(On(Value(id), iv::Value)).Real());
+    EXPECT_EQ(left, c.after);
+    PointAtGui(-50, -50);
+    Do(qsl_Script_CloseInventoryMenu);
+  }
 }
 
 TEST_F(InventoryRightColumnTest, ABrowsedCounterThatIsGoneCountsAsNothingBrowsed) {

@@ -22,6 +22,7 @@
 #include "game/support/game_fixture.h"
 #include "game/ui/inventory/inventory_panel.h"
 #include "inventory_panel_fixture.h"
+#include "support/variable_override.h"
 
 using namespace game;
 using Painted = board_scene::Drawn;
@@ -551,6 +552,36 @@ TEST_F(ThingsToDoTest, TheColumnScrollsWithinItsLimitsAndLocksTheZoomOverIt) {
     EXPECT_EQ(Get(iv::InventoryScrollY), expected) << c.stashed << " " << c.scrollBefore;
     EXPECT_EQ(Value(On(oMenu, iv::InventoryScrollLock)).Real(), c.lock) << c.stashed << " " << c.pointX;
     Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
+// A column exactly as tall as the screen, or shorter, has nothing to scroll and leaves the zoom
+// keys alone under the pointer; one pixel taller takes them.
+TEST_F(ThingsToDoTest, AColumnAsTallAsTheScreenLeavesTheZoomKeysAlone) {
+  On(ship_->id, iv::Station) = 1;
+  Value stash = Make(oStash)->id;
+  On(id_, iv::StashCount) = 0;
+  for (int i = 0; i < 20; ++i) {
+    Value item = Make(oFrazzler)->id;
+    Describe(item, "Ball");
+    On(id_, iv::Stash)[i] = item;
+    On(id_, iv::StashCount) = i + 1;
+  }
+  OpenScreen();
+  On(id_, iv::BrowsingShop) = stash;
+  PointAtGui(1100, 10);
+  On(id_, iv::InventoryScrollY) = 0;
+  Draw();
+  const double end = EndY();
+  const struct {
+    double port, lock;
+  } cases[] = {{end, 0}, {end + 1, 0}, {end - 1, 1}};
+  for (const auto& c : cases) {
+    VariableOverride port("view_hport", c.port);
+    On(id_, iv::InventoryScrollY) = 0;
+    Draw();
+    ASSERT_EQ(EndY(), end) << c.port;
+    EXPECT_EQ(Value(On(oMenu, iv::InventoryScrollLock)).Real(), c.lock) << c.port - end;
   }
 }
 
