@@ -1224,6 +1224,19 @@ TEST_F(TutorialDirectorTest, StepThirtyEightShowsEachPracticeLessonsPromptsByIts
   On(ship->id, iv::GuardCount) = 2;
   Step();
   EXPECT_EQ(Value(T(iv::TipControl)[1]).Real(), 12);
+  // A gun on the right click that is gone no longer counts as one: the lesson asks to equip one.
+  CInstance* lost = Make(oGun);
+  const double lostId = lost->id;
+  host_.Destroy(lost);
+  On(ship->id, iv::GuardCount) = 1;
+  On(menu_->id, iv::Mode) = "Inventory";
+  On(player_->id, iv::Inventory)[1] = gun->id;
+  On(player_->id, iv::SecondaryItem) = lostId;
+  SetState(38);
+  Step();
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Equip it"});
+  On(player_->id, iv::SecondaryItem) = oNoone;
+  On(menu_->id, iv::Mode) = "Game";
   // Any other scenario, a name that is no text, or no practice at all shows nothing.
   for (const Value& name : {Value("Other"), Value(0)}) {
     SetState(38);
