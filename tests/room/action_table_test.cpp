@@ -1013,7 +1013,8 @@ TEST(ActionRules, SleepWaitsItsMillisecondsUpToThreeSeconds) {
   const struct {
     double milliseconds;
     int64_t waited;
-  } cases[] = {{1, 1000}, {1000, 1000000}, {2999, 2999000}, {3000, 3000000}, {3001, 3000000}, {5000, 3000000}};
+  } cases[] = {{1, 1000},          {1000, 1000000},    {2500, 2500000},
+               {2999, 2999000},    {3000, 3000000},    {3001, 3000000}, {5000, 3000000}};
   for (const auto& c : cases) {
     Timing_SetClock(TickingClock);
     Timing_SetTimerWait(JumpingWait);

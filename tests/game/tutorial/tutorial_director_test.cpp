@@ -624,6 +624,86 @@ TEST_F(TutorialAboardTest, StepEighteenPausesForThePlayerWhenTheReactionIsDue) {
   }
 }
 
+// Steps 8 and 10 in the inventory: the tip beside the list, 8 above its top, at 200 and at 120,
+// hidden while the mouse is over one of the list's buttons.
+TEST_F(TutorialAboardTest, TheInventoryListTipsSitEightAboveTheList) {
+  On(menu_->id, iv::Mode) = "Inventory";
+  On(player_->id, iv::ItemTopY) = 300;
+  const struct {
+    double state;
+    bool overButton;
+    const char* text;
+    double x;
+  } cases[] = {{8, false, "< You can click items in this list to teleport them to you", 200},
+               {8, true, nullptr, 0},
+               {10, false, "< Teleport your Facebreaker to you", 120},
+               {10, true, nullptr, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(player_->id, iv::CursorIsOverAnyInventoryButtonsState) = c.overButton ? 1 : 0;
+    Step();
+    EXPECT_EQ(TR(iv::TopTipY), 300 - 8) << c.state << " " << c.overButton;
+    if (c.text) {
+      EXPECT_EQ(TipTexts(), std::vector<std::string>{c.text}) << c.state;
+      EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), c.x) << c.state;
+    } else {
+      EXPECT_TRUE(TipTexts().empty()) << c.state;
+    }
+    EXPECT_EQ(TR(iv::State), c.state);
+  }
+}
+
+// Step 20 stops game time at priority 1, at once; a request of a higher priority already standing
+// keeps its own.
+TEST_F(TutorialAboardTest, StepTwentyStopsTimeAtPriorityOne) {
+  On(time_->id, iv::CurrentTimeScalePriority) = 0;
+  On(time_->id, iv::TargetTimeScale) = 1;
+  SetState(20);
+  Step();
+  EXPECT_EQ(Value(On(time_->id, iv::TargetTimeScale)).Real(), 0);
+  EXPECT_EQ(Value(On(time_->id, iv::CurrentTimeScalePriority)).Real(), 1);
+  EXPECT_EQ(Value(On(time_->id, iv::TimeScaleChangePerSecond)).Real(), 100);
+  On(time_->id, iv::CurrentTimeScalePriority) = 2;
+  On(time_->id, iv::TargetTimeScale) = 0.5;
+  SetState(20);
+  Step();
+  EXPECT_EQ(Value(On(time_->id, iv::TargetTimeScale)).Real(), 0.5);
+}
+
+// Step 17 at the ambush spot: the shot is aimed with the main attack when the gun is on it too,
+// else with the right click; holding that control turns the prompt into the one to release.
+TEST_F(TutorialAboardTest, StepSeventeenAimsWithTheAttackTheGunIsOn) {
+  CInstance* marker = Thing(iv::AmbushMarker);
+  marker->x = 0;
+  player_->x = 10;
+  On(player_->id, iv::SecondaryItem) = T(iv::FirstGuardsGun);
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::ControlCount) = 3;
+  On(controls_->id, iv::Attack) = 1;
+  On(controls_->id, iv::SecondaryAttack) = 2;
+  const struct {
+    bool gunOnMain;
+    int held;
+    const char* text;
+    double control;
+  } cases[] = {{true, 0, "Hold to aim shot (anywhere)", 1},  {true, 1, "Release to fire (anywhere)", 1},
+               {true, 2, "Hold to aim shot (anywhere)", 1},  {false, 0, "Hold to aim shot (anywhere)", 2},
+               {false, 2, "Release to fire (anywhere)", 2},  {false, 1, "Hold to aim shot (anywhere)", 2}};
+  for (const auto& c : cases) {
+    SetState(17);
+    On(player_->id, iv::PrimaryItem) = c.gunOnMain ? T(iv::FirstGuardsGun) : Value(oNoone);
+    for (int control = 0; control < 3; ++control) {
+      On(controls_->id, iv::ControlsDown)[control] = control == c.held ? 1 : 0;
+      On(controls_->id, iv::ControlsPressed)[control] = 0;
+      On(controls_->id, iv::ControlsReleased)[control] = 0;
+    }
+    Step();
+    EXPECT_EQ(TipTexts(), std::vector<std::string>{c.text}) << c.gunOnMain << " " << c.held;
+    EXPECT_EQ(Value(T(iv::TipControl)[0]).Real(), c.control) << c.gunOnMain << " " << c.held;
+    EXPECT_EQ(TR(iv::State), 17);
+  }
+}
+
 // Step 19: the pause lesson's tips 120 below the middle and 20 more after the first; on once past
 // the locked door after a second with the second guard down.
 TEST_F(TutorialAboardTest, StepNineteenTeachesPausingAndWaitsAtTheDoor) {
@@ -744,7 +824,7 @@ TEST_F(TutorialDirectorTest, TheViewSizesTheStepsAskFor) {
     double state, progressBefore;
     bool aboard;
     double size;
-  } cases[] = {{1, 0, false, 2100}, {1, 1.5 - 2.0 / 60, false, 2100}, {1, 1.5, false, 500}, {2, 0, false, 500},
+  } cases[] = {{1, 0, false, 2100}, {1, 1.5 - 2.0 / 60, false, 2100}, {1, 1.5 - 1.0 / 60, false, 500}, {1, 1.5, false, 500}, {2, 0, false, 500},
                {3, 0, false, 500},  {5, 0, true, 980},                 {31, 0, false, 500}};
   for (const auto& c : cases) {
     SetState(c.state);
@@ -1250,6 +1330,61 @@ TEST_F(TutorialDirectorTest, StepThirtyEightShowsEachPracticeLessonsPromptsByIts
   Step();
   EXPECT_TRUE(TipTexts().empty());
   EXPECT_EQ(TR(iv::State), 38);
+}
+
+// A tip's icon is the key bound to its control, drawn at six tenths of its size, opaque and white,
+// at the middle of its black box: 30 left of the tip and 8 below its top.
+TEST_F(TutorialDirectorTest, ATipsIconIsItsKeyAtSixTenthsInTheMiddleOfItsBox) {
+  On(controls_->id, iv::ControlCount) = 1;
+  On(controls_->id, iv::GamepadMode) = 0;
+  On(controls_->id, iv::KeyboardButton)[0] = 65;
+  On(controls_->id, iv::MouseButton)[0] = -1;
+  On(controls_->id, iv::GamepadButton)[0] = -1;
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  On(tutorial_->id, iv::TopTipY) = 300;
+  On(tutorial_->id, iv::TipHeight) = 45;
+  On(tutorial_->id, iv::TipCount) = 0;
+  Run(qsl_Script_ShowTutorialTip, {"Go", 400, 0}, tutorial_);
+  host_.ClearCalls();
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  std::vector<CameraCall> icons;
+  for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+    if (c.args.at(0) == Value(sKeyControls).Text()) icons.push_back(c);
+  ASSERT_EQ(icons.size(), 1u);
+  const std::vector<std::string>& a = icons[0].args;
+  EXPECT_EQ(std::stod(a.at(2)), 370);
+  EXPECT_EQ(std::stod(a.at(3)), 308);
+  EXPECT_EQ(std::stod(a.at(4)), 0.6);
+  EXPECT_EQ(std::stod(a.at(5)), 0.6);
+  EXPECT_EQ(std::stod(a.at(6)), 0);
+  EXPECT_EQ(std::stod(a.at(7)), 16777215);
+  EXPECT_EQ(std::stod(a.at(8)), 1);
+}
+
+// The home station is labelled at steps 28, 30 and 33 even while it lies deactivated far off (those
+// labels are forced); an unforced label, like step 32's on the character, needs its thing there.
+TEST_F(TutorialDirectorTest, TheHomeStationsLabelsShowWhileItIsDeactivated) {
+  CInstance* home = Make(oStation, 300, 200);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::HomeStationName) = "Haven";
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  home->deactivated = 1;
+  using Labels = std::vector<std::string>;
+  const struct {
+    double state;
+    Labels texts;
+  } cases[] = {{28, {"Haven"}}, {30, {"Home"}}, {33, {"Dock here"}}, {32, {}}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    Global(gv::Player) = c.state == 32 ? Value(home->id) : Value(player_->id);
+    host_.ClearCalls();
+    DeviceCalls().clear();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    EXPECT_EQ(Texts(), c.texts) << c.state;
+  }
+  home->deactivated = 0;
+  Global(gv::Player) = player_->id;
 }
 
 }  // namespace
