@@ -31,6 +31,7 @@
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/sample_games.h"
+#include "value/random.h"
 #include "variable/builtin_vars_argument.h"
 
 namespace {
@@ -775,6 +776,33 @@ TEST(ActionRules, WrapAtEachEdge) {
   }
 }
 
+// action_move_random makes at most 99 attempts, one fewer than move_random: in a room with no free
+// place left it gives up after drawing 99 places (two random numbers each) and stays where it was.
+TEST(ActionRules, MoveRandomGivesUpAfterNinetyNineAttempts) {
+  ActionWorld w;
+  ASSERT_TRUE(w.Start());
+  CInstance* wall = InstanceTable_Lookup(kWall);
+  ASSERT_NE(wall, nullptr);
+  wall->SetPosition(-100, -100);
+  wall->SetImageXScale(1000);
+  wall->SetImageYScale(1000);
+  const float x = w.self->x, y = w.self->y;
+  const struct {
+    const char* name;
+    int attempts;
+  } cases[] = {{"action_move_random", 99}, {"move_random", 100}};
+  for (const auto& c : cases) {
+    Random_SetSeed(5);
+    CallBuiltin(w.self, w.self, c.name, {0, 0});
+    const uint32_t after = Random_Next();
+    Random_SetSeed(5);
+    for (int i = 0; i < 2 * c.attempts; ++i) Random_Next();
+    EXPECT_EQ(Random_Next(), after) << c.name;
+    EXPECT_EQ(x, w.self->x) << c.name;
+    EXPECT_EQ(y, w.self->y) << c.name;
+  }
+}
+
 // The comparisons of the tests, at and on either side of the value: operation 1 less, 2 greater,
 // anything else equal (score 10, lives 3, health 100, one oWall).
 TEST(ActionRules, ComparisonsAtTheirBoundaries) {
@@ -1013,7 +1041,8 @@ TEST(ActionRules, SleepWaitsItsMillisecondsUpToThreeSeconds) {
   const struct {
     double milliseconds;
     int64_t waited;
-  } cases[] = {{1, 1000}, {1000, 1000000}, {2999, 2999000}, {3000, 3000000}, {3001, 3000000}, {5000, 3000000}};
+  } cases[] = {{1, 1000},          {1000, 1000000},    {2500, 2500000},
+               {2999, 2999000},    {3000, 3000000},    {3001, 3000000}, {5000, 3000000}};
   for (const auto& c : cases) {
     Timing_SetClock(TickingClock);
     Timing_SetTimerWait(JumpingWait);

@@ -147,6 +147,24 @@ TEST_F(PodApproachTest, APilotFloatingInSpaceCannotHaveThePodDock) {
   PodAt(250);
   Step();
   EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), "Can't dock when your pilot is aboard a different ship.");
+  EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 3);
+}
+
+// The refusal is said only within 300 of the docking point; farther off the pod just turns away.
+TEST_F(PodApproachTest, ThePodRefusesAloudOnlyWithin300OfTheDockingPoint) {
+  On(pilot_->id, iv::Controlling) = oNoone;
+  On(pilot_->id, iv::State) = "Floating";
+  On(pilot_->id, iv::NewState) = "Floating";
+  for (const auto& [out, said] : std::vector<std::pair<double, bool>>{{299.5, true}, {300.5, false}, {600, false}}) {
+    On(menu_->id, iv::UpdateText) = "";
+    On(menu_->id, iv::SecondsToShowUpdateFor) = 0;
+    On(id_, iv::Leaving) = 0;
+    PodAt(out);
+    Step();
+    EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), said ? "Can't dock when your pilot is floating in space." : "") << out;
+    EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), said ? 3 : 0) << out;
+    EXPECT_EQ(Get(iv::Leaving), 1) << out;
+  }
 }
 
 TEST_F(PodApproachTest, ThePilotsCursorSwitchesToAnotherAirlockOnlyWhenClearlyNearer) {
@@ -164,7 +182,7 @@ TEST_F(PodApproachTest, ThePilotsCursorSwitchesToAnotherAirlockOnlyWhenClearlyNe
     double currentFromCursor;
     double previousAutodocking;
     bool switched;
-  } cases[] = {{500, 0, true}, {350, 0, false}, {500, 1, false}};
+  } cases[] = {{500, 0, true}, {350, 0, false}, {500, 1, false}, {364, 0, false}, {365, 0, true}};
   On(camera_->id, iv::CurrentZoom) = 0.052;
   for (const auto& c : cases) {
     // Near enough that the docking points lie within 2000 of the pod.

@@ -131,6 +131,7 @@ TEST_F(PodDamageTest, WithEveryMalfunctionGoneThePodFliesOn) {
   Step(2);
   EXPECT_EQ(Get(iv::State), 0);
   EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), "Pod damage stabilised!#Fly to a friendly station for repairs.");
+  EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 10);
   EXPECT_EQ(Get(iv::EmergencyFuel), 1);
 }
 

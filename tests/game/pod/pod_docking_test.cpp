@@ -351,4 +351,34 @@ TEST_F(PodDockedTest, UndockingLaunchesBackwardsRelativeToTheShip) {
   EXPECT_EQ(On(id_, iv::Leaving).Real(), 0);
 }
 
+
+// Leaving a breach closes the door of its module on the side it faces: aft at 180, starboard at
+// 270, fore at 0, port at 90; no other door, and a built airlock closes none.
+TEST_F(PodDockedTest, LeavingABreachClosesTheDoorOnTheSideItFaces) {
+  std::vector<CInstance*> doors;
+  for (const Value& id : Members(ship_)) {
+    CInstance* d = Lookup(id);
+    if (d && d->object_index == oDoor && doors.size() < 4) doors.push_back(d);
+  }
+  ASSERT_EQ(doors.size(), 4u) << "the ship has too few doors";
+  const InstanceSlot sides[] = {iv::AftDoor, iv::StarboardDoor, iv::ForeDoor, iv::PortDoor};
+  for (int i = 0; i < 4; ++i) On(airlock_->id, sides[i]) = doors[i]->id;
+  const struct {
+    double breach, angle;
+    int closed;  // index into doors, -1 for none
+  } cases[] = {{1, 180, 0}, {1, 270, 1}, {1, 0, 2}, {1, 90, 3}, {1, 45, -1}, {0, 180, -1}};
+  for (const auto& c : cases) {
+    Dock();
+    for (CInstance* d : doors)
+      if (!(On(d->id, iv::Open).Real() > 0.5)) Run(qsl_Script_ToggleDoor, {d->id});
+    On(airlock_->id, iv::Breach) = c.breach;
+    On(airlock_->id, iv::MyImageAngle) = c.angle;
+    Run(qsl_Script_UndockAtSpeedAndAngle, {500, 0}, pod_);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(On(doors[i]->id, iv::Open).Real() > 0.5, i != c.closed) << c.breach << " " << c.angle << " door " << i;
+    On(airlock_->id, iv::Breach) = 0;
+    PodStep(pod_, 70);
+  }
+}
+
 }  // namespace

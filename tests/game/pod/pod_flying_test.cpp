@@ -60,6 +60,28 @@ TEST_F(PodFlyingTest, ACoastingPodTurnsItsNoseToItsCourseADegreeAStep) {
   EXPECT_NEAR(Get(iv::MyImageAngle), 88, 1e-9);
 }
 
+// The pod's autopilot counts itself arrived within 128 of its marker; every flying step also sets
+// the reach and speed at which the pod may dock.
+TEST_F(PodFlyingTest, TheAutopilotArrivesWithin128AndTheDockingReachIs80000) {
+  for (const auto& [away, arrived] : std::vector<std::pair<float, bool>>{{127.5f, true}, {128, true}, {128.5f, false}}) {
+    CInstance* marker = Make(oTutorialMarker, static_cast<float>(pod_->x + away), pod_->y);
+    On(marker->id, iv::TrackingObject) = oNoone;
+    On(id_, iv::xSpeed) = 0;
+    On(id_, iv::ySpeed) = 0;
+    On(id_, iv::Autopilot) = 1;
+    On(id_, iv::Arrived) = 0;
+    On(id_, iv::MyDestination) = marker->id;
+    On(id_, iv::DockingRange) = 0;
+    Step();
+    EXPECT_EQ(Get(iv::Arrived), arrived ? 1 : 0) << away;
+    EXPECT_EQ(Get(iv::Autopilot), arrived ? 0 : 1) << away;
+    EXPECT_EQ(Get(iv::DockingRange), 80000) << away;
+    EXPECT_EQ(Get(iv::DockingSpeed), Value(Global(gv::SpeedLimit)).Real()) << away;
+    On(id_, iv::Autopilot) = 0;
+    if (!arrived) host_.Destroy(marker);
+  }
+}
+
 TEST_F(PodFlyingTest, TheAutopilotTurnsThePodTowardItsThrustSixDegreesAStep) {
   // Bound for a place far due east: the autopilot thrusts that way and the nose follows quickly.
   Run(qsl_Script_AutopilotTo, {100000, 0}, pod_);

@@ -61,6 +61,30 @@ TEST_F(PodSpecialTest, EachKindHasItsLayoutSkinAndName) {
     else EXPECT_EQ(skin, "default");
     EXPECT_EQ(Animation(pod_), "Idle");
   }
+  // The rest of each kind's row, in the sprite's own pixels scaled to the world, and its trail.
+  const struct {
+    int type;
+    int32_t sprite, interior;
+    double thruster, seatFore, seatStarboard, trail;
+  } layouts[] = {
+      {2, sPlayerShipGlitchers, sPlayerShipGlitchersInterior, 300, -42, 0, 32768},
+      {4, sPlayerShipFoundry, sPlayerShipFoundryInterior, 300, -145, 94, 4235519},
+      {3, sPlayerShipOffworld, sPlayerShipOffworldInterior, 240, -55, 0, 16777215},
+      {1, sPlayerShipSovereign, sPlayerShipSovereignInterior, 200, 65, 0, 255},
+      {0, sPlayerShipSpine, sPlayerShipSpineInterior, 300, -46, 0, -7},
+      {9, sPlayerShipSpine, sPlayerShipSpineInterior, 300, -46, 0, -7},
+  };
+  const double scale = Get(iv::Scale);
+  for (const auto& l : layouts) {
+    On(id_, iv::ThrustColour) = -7;
+    Kind(l.type);
+    EXPECT_EQ(pod_->sprite_index, l.sprite) << l.type;
+    EXPECT_EQ(Get(iv::InteriorSprite), l.interior) << l.type;
+    EXPECT_NEAR(Get(iv::ThrusterOffset), l.thruster * scale, 1e-9) << l.type;
+    EXPECT_NEAR(Get(iv::SeatForeOffset), l.seatFore * scale, 1e-9) << l.type;
+    EXPECT_NEAR(Get(iv::SeatStarboardOffset), l.seatStarboard * scale, 1e-9) << l.type;
+    EXPECT_EQ(Get(iv::ThrustColour), l.trail) << l.type;
+  }
   Run(qsl_Script_PlayerShipSetTypeAndSkin, {0, "Skin3"}, pod_);
   EXPECT_EQ(SkinOf(id_), "Skin3");
   EXPECT_TRUE(Run(qsl_Script_SpecialPodName, {7}).IsUndefined());

@@ -81,7 +81,8 @@ TEST_F(PodStationTest, AFriendlyStationPullsThePodInAndDocksItDeeperIn) {
   const struct {
     double distance;
     bool pulled, docked;
-  } cases[] = {{1600, false, false}, {900, true, false}, {700, true, true}};
+  } cases[] = {{1600, false, false}, {1510, false, false}, {1490, true, false}, {900, true, false},
+               {760, true, false},   {740, true, true},    {700, true, true}};
   for (const auto& c : cases) {
     At(100000 - c.distance);
     RunEvent(pod_, 3, 0);

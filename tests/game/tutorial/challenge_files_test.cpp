@@ -52,6 +52,7 @@ TEST_F(ChallengeFilesTest, EachReaderTakesItsKeyFromItsSectionOrReportsAndGivesI
       {"missing file", nullptr, " ", "", -1, true, true, true},
       {"no keys", "<Character>\nMoney = 3\n\n<Mission>\nPay = 9\n", " ", "", -1, true, true, true},
       {"forename only", "<Character>\nForename = Ada\n", "Ada ", "", -1, true, true, true},
+      {"surname only", "<Character>\nSurname = Vos\n", " Vos", "", -1, true, true, true},
       {"keys outside their sections", "<Mission>\nForename = Ada\nSurname = Vos\n<Character>\nDescription = X\nFactionIndex = 3\n",
        " ", "", -1, true, true, true},
       {"the later line wins", "<Character>\nForename = Bo\nForename = Ada\nSurname = Vos\n<Mission>\nFactionIndex = 1\nFactionIndex = 0\nDescription = A\nDescription = B\n",

@@ -198,7 +198,10 @@ int RealCharacters() {
 
 GAME_SCRIPT(TestScenarioBegin) {
   practice_real::g_encoding = Global(gv::EncodeSaves);
+  On(oCamera, iv::ZoomPriority) = On(oCamera, iv::InteriorZoomPriority);
   BeginPracticeModeScenario(practice_real::g_terminal, Arg(0));
+  practice_real::Expect(abs(power(10, On(oCamera, iv::TargetViewSizePower)) - 800) < 0.001,
+                        Arg(0).Text() + ": the view is not asked to close in to 800 at the start");
   practice_real::g_bytes = practice_real::Bytes();
   return {};
 }

@@ -573,6 +573,137 @@ TEST_F(TutorialAboardTest, StepSeventeenLightsTheAmbushSpotUntilThere) {
   EXPECT_EQ(TR(iv::State), 16);
 }
 
+// Step 18, the second guard confronting and the menu closed: the game pauses itself when his
+// reaction is due within two frames' worth of game seconds, and asks for the pause otherwise; in
+// the next frame the open menu moves the lesson on. Before he confronts, the tip says when.
+TEST_F(TutorialAboardTest, StepEighteenPausesForThePlayerWhenTheReactionIsDue) {
+  CInstance* guard = InstancesOf(oPerson)[1];
+  ASSERT_EQ(guard->id, static_cast<int32_t>(TR(iv::SecondGuard)));
+  Global(gv::TimeScale) = 1;
+  MakeInventoryScreenReachable(host_);
+  On(ship_->id, iv::ContentsCount) = 0;
+  const double frame = 1.0 / 60;
+  On(guard->id, iv::PreviousState) = "Confronting";
+  const struct {
+    double reaction;
+    bool paused;
+  } cases[] = {{0, true}, {frame, true}, {1.5 * frame, true}, {2 * frame - 0.001, true},
+               {2 * frame, false}, {2 * frame + 0.001, false}, {1, false}};
+  for (const auto& c : cases) {
+    SetState(18);
+    On(menu_->id, iv::Mode) = "Game";
+    On(guard->id, iv::SecondsUntilReaction) = c.reaction;
+    Step();
+    EXPECT_EQ(Value(On(menu_->id, iv::Mode)).Text(), c.paused ? "Inventory" : "Game") << c.reaction;
+    EXPECT_EQ(TipTexts(), c.paused ? std::vector<std::string>{} : std::vector<std::string>{"Pause now!"}) << c.reaction;
+    EXPECT_EQ(TR(iv::State), 18) << c.reaction;
+  }
+  // Twice the frame's game seconds: at half speed the same wait is not yet due.
+  Global(gv::TimeScale) = 0.5;
+  SetState(18);
+  On(menu_->id, iv::Mode) = "Game";
+  On(guard->id, iv::SecondsUntilReaction) = 1.5 * frame;
+  Step();
+  EXPECT_EQ(Value(On(menu_->id, iv::Mode)).Text(), "Game");
+  Global(gv::TimeScale) = 1;
+  On(menu_->id, iv::Mode) = "Inventory";
+  SetState(18);
+  Step();
+  EXPECT_EQ(TR(iv::State), 19);
+  // Not yet confronting: the tip only while the menu is closed, and the step waits.
+  On(guard->id, iv::PreviousState) = "Patrolling";
+  for (const auto& [mode, tips] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"Game", {"Pause when he reaches you"}}, {"Inventory", {}}}) {
+    SetState(18);
+    On(menu_->id, iv::Mode) = mode;
+    On(guard->id, iv::SecondsUntilReaction) = 0;
+    Step();
+    EXPECT_EQ(TipTexts(), tips) << mode;
+    EXPECT_EQ(Value(On(menu_->id, iv::Mode)).Text(), mode);
+    EXPECT_EQ(TR(iv::State), 18) << mode;
+  }
+}
+
+// Steps 8 and 10 in the inventory: the tip beside the list, 8 above its top, at 200 and at 120,
+// hidden while the mouse is over one of the list's buttons.
+TEST_F(TutorialAboardTest, TheInventoryListTipsSitEightAboveTheList) {
+  On(menu_->id, iv::Mode) = "Inventory";
+  On(player_->id, iv::ItemTopY) = 300;
+  const struct {
+    double state;
+    bool overButton;
+    const char* text;
+    double x;
+  } cases[] = {{8, false, "< You can click items in this list to teleport them to you", 200},
+               {8, true, nullptr, 0},
+               {10, false, "< Teleport your Facebreaker to you", 120},
+               {10, true, nullptr, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(player_->id, iv::CursorIsOverAnyInventoryButtonsState) = c.overButton ? 1 : 0;
+    Step();
+    EXPECT_EQ(TR(iv::TopTipY), 300 - 8) << c.state << " " << c.overButton;
+    if (c.text) {
+      EXPECT_EQ(TipTexts(), std::vector<std::string>{c.text}) << c.state;
+      EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), c.x) << c.state;
+    } else {
+      EXPECT_TRUE(TipTexts().empty()) << c.state;
+    }
+    EXPECT_EQ(TR(iv::State), c.state);
+  }
+}
+
+// Step 20 stops game time at priority 1, at once; a request of a higher priority already standing
+// keeps its own.
+TEST_F(TutorialAboardTest, StepTwentyStopsTimeAtPriorityOne) {
+  On(time_->id, iv::CurrentTimeScalePriority) = 0;
+  On(time_->id, iv::TargetTimeScale) = 1;
+  SetState(20);
+  Step();
+  EXPECT_EQ(Value(On(time_->id, iv::TargetTimeScale)).Real(), 0);
+  EXPECT_EQ(Value(On(time_->id, iv::CurrentTimeScalePriority)).Real(), 1);
+  EXPECT_EQ(Value(On(time_->id, iv::TimeScaleChangePerSecond)).Real(), 100);
+  On(time_->id, iv::CurrentTimeScalePriority) = 2;
+  On(time_->id, iv::TargetTimeScale) = 0.5;
+  SetState(20);
+  Step();
+  EXPECT_EQ(Value(On(time_->id, iv::TargetTimeScale)).Real(), 0.5);
+}
+
+// Step 17 at the ambush spot: the shot is aimed with the main attack when the gun is on it too,
+// else with the right click; holding that control turns the prompt into the one to release.
+TEST_F(TutorialAboardTest, StepSeventeenAimsWithTheAttackTheGunIsOn) {
+  CInstance* marker = Thing(iv::AmbushMarker);
+  marker->x = 0;
+  player_->x = 10;
+  On(player_->id, iv::SecondaryItem) = T(iv::FirstGuardsGun);
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::ControlCount) = 3;
+  On(controls_->id, iv::Attack) = 1;
+  On(controls_->id, iv::SecondaryAttack) = 2;
+  const struct {
+    bool gunOnMain;
+    int held;
+    const char* text;
+    double control;
+  } cases[] = {{true, 0, "Hold to aim shot (anywhere)", 1},  {true, 1, "Release to fire (anywhere)", 1},
+               {true, 2, "Hold to aim shot (anywhere)", 1},  {false, 0, "Hold to aim shot (anywhere)", 2},
+               {false, 2, "Release to fire (anywhere)", 2},  {false, 1, "Hold to aim shot (anywhere)", 2}};
+  for (const auto& c : cases) {
+    SetState(17);
+    On(player_->id, iv::PrimaryItem) = c.gunOnMain ? T(iv::FirstGuardsGun) : Value(oNoone);
+    for (int control = 0; control < 3; ++control) {
+      On(controls_->id, iv::ControlsDown)[control] = control == c.held ? 1 : 0;
+      On(controls_->id, iv::ControlsPressed)[control] = 0;
+      On(controls_->id, iv::ControlsReleased)[control] = 0;
+    }
+    Step();
+    EXPECT_EQ(TipTexts(), std::vector<std::string>{c.text}) << c.gunOnMain << " " << c.held;
+    EXPECT_EQ(Value(T(iv::TipControl)[0]).Real(), c.control) << c.gunOnMain << " " << c.held;
+    EXPECT_EQ(TR(iv::State), 17);
+  }
+}
+
 // Step 19: the pause lesson's tips 120 below the middle and 20 more after the first; on once past
 // the locked door after a second with the second guard down.
 TEST_F(TutorialAboardTest, StepNineteenTeachesPausingAndWaitsAtTheDoor) {
@@ -693,7 +824,7 @@ TEST_F(TutorialDirectorTest, TheViewSizesTheStepsAskFor) {
     double state, progressBefore;
     bool aboard;
     double size;
-  } cases[] = {{1, 0, false, 2100}, {1, 1.5 - 2.0 / 60, false, 2100}, {1, 1.5, false, 500}, {2, 0, false, 500},
+  } cases[] = {{1, 0, false, 2100}, {1, 1.5 - 2.0 / 60, false, 2100}, {1, 1.5 - 1.0 / 60, false, 500}, {1, 1.5, false, 500}, {2, 0, false, 500},
                {3, 0, false, 500},  {5, 0, true, 980},                 {31, 0, false, 500}};
   for (const auto& c : cases) {
     SetState(c.state);
@@ -889,7 +1020,7 @@ TEST_F(TutorialDirectorTest, StepTwentySixSetsTheCameraOnItsWayHome) {
     CInstance* focus = foci.back();
     EXPECT_EQ(Value(On(camera_->id, iv::Object)).Real(), focus->id);
     EXPECT_EQ(focus->x, 0);
-    EXPECT_NEAR(Value(On(focus->id, iv::Distance)).Real(), distance, 1) << homeY;
+    EXPECT_NEAR(Value(On(focus->id, iv::Distance)).Real(), distance, 1e-6) << homeY;
     const double p = (1.0 / 60) / 31;
     EXPECT_NEAR(TR(iv::MovingFocusProgress), p, 1e-12);
     EXPECT_NEAR(Value(On(focus->id, iv::Acceleration)).Real(), 80000 * p, 1e-6);
@@ -936,6 +1067,324 @@ TEST_F(TutorialDirectorTest, StepThirtyEndsBackOnTheCharacterCloseIn) {
     EXPECT_EQ(TR(iv::State), c.state) << c.onPlayer << " " << c.height;
   }
   View().hview = 1080;
+}
+
+// Steps 26 and 27 keep the drifting character in sight: at once the view grows to 2.3 times the
+// camera's distance from him when that is more than the view's height; it never shrinks.
+TEST_F(TutorialDirectorTest, TheWayHomeGrowsTheViewToKeepTheCharacterInSight) {
+  CInstance* home = Make(oStation, 0, -9000000);
+  Global(gv::HomeStation) = home->id;
+  CInstance* focus = Make(oMovingCameraFocus);
+  On(focus->id, iv::Distance) = 9000000;
+  On(player_->id, iv::xSpeed) = 0;
+  On(player_->id, iv::ySpeed) = 0;
+  View().hview = 2300;
+  const struct {
+    double state, distance;
+    bool grows;
+  } cases[] = {{27, 2000, true}, {27, 1000 + 1, true}, {27, 1000, false}, {27, 500, false},
+               {26, 2000, true}, {26, 1000 + 1, true}, {26, 1000, false}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::Progress) = 0.5;
+    On(tutorial_->id, iv::MovingFocus) = focus->id;
+    camera_->x = 0;
+    camera_->y = 0;
+    player_->x = static_cast<float>(c.distance);
+    player_->y = 0;
+    On(camera_->id, iv::ZoomPriority) = -1e9;
+    On(camera_->id, iv::TargetViewSizePower) = 0;
+    Step();
+    const double asked = std::pow(10, Value(On(camera_->id, iv::TargetViewSizePower)).Real());
+    if (c.grows) EXPECT_NEAR(asked, 2.3 * c.distance, 1e-6) << c.state << " " << c.distance;
+    else EXPECT_EQ(Value(On(camera_->id, iv::TargetViewSizePower)).Real(), 0) << c.state << " " << c.distance;
+    EXPECT_EQ(TR(iv::State), c.state);
+  }
+  View().hview = 1080;
+}
+
+// The dialogue steps go to their next line on a press once their wait is over: step 2 after half
+// a second, on Menu Click or Inventory; step 24 after half a second and step 28 after one and a
+// half, on Menu Click alone.
+TEST_F(TutorialDirectorTest, DialogueLinesGoOnByTheirKeysAfterTheirWait) {
+  Global(gv::HomeStationName) = "Haven";
+  Global(gv::TimeScale) = 1;
+  CInstance* bridge = Make(oTutorialMarker);
+  On(tutorial_->id, iv::BridgeModule) = bridge->id;
+  On(player_->id, iv::Controlling) = bridge->id;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::ControlCount) = 3;
+  On(controls_->id, iv::MenuClick) = 1;
+  On(controls_->id, iv::Inventory) = 2;
+  const double dt = 1.0 / 60;
+  const struct {
+    double state, progressBefore;
+    int pressed;
+    double index;
+  } cases[] = {{2, 0.5 - dt, 1, 0},   {2, 0.5, 1, 1},   {2, 0.5, 2, 1},   {2, 3, 0, 0},
+               {24, 0.5 - dt, 1, 0},  {24, 0.5, 1, 1},  {24, 0.5, 2, 0},  {24, 3, 0, 0},
+               {28, 1.5 - dt, 1, 0},  {28, 1.5, 1, 1},  {28, 1.5, 2, 0},  {28, 3, 0, 0}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(tutorial_->id, iv::DialogueIndex) = 0;
+    for (int control = 0; control < 3; ++control) {
+      On(controls_->id, iv::ControlsPressed)[control] = control == c.pressed ? 1 : 0;
+      On(controls_->id, iv::ControlsDown)[control] = 0;
+      On(controls_->id, iv::ControlsReleased)[control] = 0;
+    }
+    Step();
+    EXPECT_EQ(TR(iv::DialogueIndex), c.index) << c.state << " " << c.progressBefore << " " << c.pressed;
+    EXPECT_EQ(TR(iv::State), c.state) << c.state << " " << c.progressBefore << " " << c.pressed;
+  }
+}
+
+// Step 30, its first frame: the camera glides from the moving focus back to the character over
+// five seconds; later frames start no new glide.
+TEST_F(TutorialDirectorTest, StepThirtyGlidesBackToTheCharacterInFiveSeconds) {
+  CInstance* focus = Make(oMovingCameraFocus);
+  focus->x = 700;
+  focus->y = 900;
+  View().hview = 50000;
+  SetState(30);
+  On(tutorial_->id, iv::MovingFocus) = focus->id;
+  Step();
+  std::vector<CInstance*> lerps = InstancesOf(oCameraLerp);
+  ASSERT_EQ(lerps.size(), 1u);
+  CInstance* lerp = lerps[0];
+  EXPECT_EQ(Value(On(lerp->id, iv::SecondsToLerp)).Real(), 5);
+  EXPECT_EQ(Value(On(lerp->id, iv::SourceObject)).Real(), focus->id);
+  EXPECT_EQ(Value(On(lerp->id, iv::DestinationObject)).Real(), player_->id);
+  EXPECT_EQ(Value(On(camera_->id, iv::Object)).Real(), lerp->id);
+  EXPECT_GT(TR(iv::Progress), 0);
+  On(lerp->id, iv::SecondsToLerp) = 99;
+  Step();
+  lerps = InstancesOf(oCameraLerp);
+  ASSERT_EQ(lerps.size(), 1u);
+  EXPECT_EQ(Value(On(lerps[0]->id, iv::SecondsToLerp)).Real(), 99) << "the glide is started once";
+  EXPECT_EQ(TR(iv::State), 30);
+  View().hview = 1080;
+}
+
+// Step 33, the trip home: its first frame keeps the distance home; the fast-forward tip shows
+// after five seconds, while under a second has been fast-forwarded, once a tenth of the way is
+// behind.
+TEST_F(TutorialDirectorTest, StepThirtyThreeOffersFastForwardOnceATenthOfTheWayIsBehind) {
+  CInstance* home = Make(oStation, 0, -10000);
+  Global(gv::HomeStation) = home->id;
+  player_->x = 0;
+  player_->y = 0;
+  On(player_->id, iv::Parent) = player_->id;
+  SetState(33);
+  Step();
+  EXPECT_EQ(TR(iv::InitialDistanceToHome), 10000);
+  const double dt = 1.0 / 60;
+  const struct {
+    double progressBefore, fastForwarded, left;
+    bool tipped;
+  } cases[] = {{5, 0, 8000, false},   {5 + dt, 0, 8000, true}, {6, 0, 9000, false}, {6, 0, 8999, true},
+               {6, 0, 8500, true},    {6, 0, 100, true},       {6, 1, 8000, false}, {6, 0.99, 8000, true},
+               {0.5, 0, 100, false}};
+  for (const auto& c : cases) {
+    SetState(33);
+    On(tutorial_->id, iv::Progress) = c.progressBefore;
+    On(tutorial_->id, iv::InitialDistanceToHome) = 10000;
+    On(tutorial_->id, iv::SecondsFastForwarding) = c.fastForwarded;
+    home->y = static_cast<float>(-c.left);
+    Step();
+    EXPECT_EQ(TipTexts(), c.tipped ? std::vector<std::string>{"(Hold) Fast-forward"} : std::vector<std::string>{})
+        << c.progressBefore << " " << c.fastForwarded << " " << c.left;
+    EXPECT_EQ(TR(iv::InitialDistanceToHome), 10000) << "kept from the first frame";
+    EXPECT_EQ(TR(iv::State), 33);
+  }
+}
+
+// Step 36 at the station: the character sits down to retire only closer than 16 to his seat's
+// marker; at 16 or farther the step waits with him still in play.
+TEST_F(TutorialDirectorTest, StepThirtySixWaitsUntilTheCharacterIsAtHisSeat) {
+  CInstance* seat = Make(oTutorialMarker);
+  seat->x = 100;
+  seat->y = 50;
+  On(tutorial_->id, iv::VevereSeatMarker) = seat->id;
+  for (const auto& [x, y] : std::vector<std::pair<float, float>>{{116, 50}, {84, 50}, {100, 66}, {100, 34}, {0, 50}}) {
+    SetState(36);
+    player_->x = x;
+    player_->y = y;
+    Step();
+    EXPECT_EQ(TR(iv::State), 36) << x << " " << y;
+    EXPECT_EQ(Value(Global(gv::Player)).Real(), player_->id) << x << " " << y;
+    EXPECT_EQ(InstancesOf(oPlayer).size(), 1u) << x << " " << y;
+  }
+}
+
+// Step 38's practice lessons, row by row: what the guards left standing, the pause, the gun and
+// throw mode show, at which place and with which control, and which phase each row is; a new
+// phase slides its prompts in again, save the second, and a phase already shown changes nothing.
+TEST_F(TutorialDirectorTest, StepThirtyEightShowsEachPracticeLessonsPromptsByItsPhase) {
+  CInstance* ship = Make(oShip);
+  On(player_->id, iv::Parent) = ship->id;
+  SetPractising(player_->id, true);
+  CInstance* gun = Make(oGun);
+  CInstance* wrench = Make(oTutorialMarker);
+  On(player_->id, iv::ItemTopY) = 300;
+  On(player_->id, iv::SecondItemSlotY) = 380;
+  const struct {
+    InstanceSlot control;
+    double number;
+  } controls[] = {{iv::Attack, 11}, {iv::Inventory, 12}, {iv::MenuClick, 13}, {iv::SecondaryAttack, 14}, {iv::Throw, 15}};
+  for (const auto& c : controls) On(controls_->id, c.control) = c.number;
+  const double w = View().wport;
+  using Tips = std::vector<std::string>;
+  const struct {
+    const char* scenario;
+    double guards;
+    bool paused, carriesGun, secondaryGun, throwing, overButton;
+    Tips tips;
+    double x, top, control, phase;
+  } cases[] = {
+      {"PauseTutorial", 2, false, false, false, false, false,
+       {"(Hold) Hit a guard with your wrench", "Then pause immediately!"}, w - 400, 40, 11, 1},
+      {"PauseTutorial", 2, true, true, true, false, false,
+       {"(Hold) Hit a guard with your wrench", "Then pause immediately!"}, w - 400, 40, 11, 1},
+      {"PauseTutorial", 1, false, true, true, false, false, {"Pause now!"}, w - 400, 40, 12, 2},
+      {"PauseTutorial", 1, true, false, false, false, false, {"< Take his gun"}, 180, 300 - 8, 13, 3},
+      {"PauseTutorial", 1, true, false, false, false, true, {}, 0, 40, 0, 3},
+      {"PauseTutorial", 1, true, true, false, false, false, {"Equip it"}, 410, 380, 14, 4},
+      {"PauseTutorial", 1, true, true, true, false, false,
+       {"(Hold) Aim at the other guard", "(Release) Shoot them"}, w / 2, 50, 14, 5},
+      {"PauseTutorial", 0, true, true, true, false, false, {}, 0, 40, 0, 9},
+      {"PauseTutorial", 3, false, false, false, false, false, {}, 0, 40, 0, 9},
+      {"ThrowTutorial", 2, false, false, false, false, false,
+       {"(Hold) Hit a guard with your wrench again", "Then pause immediately!"}, w - 400, 40, 11, 1},
+      {"ThrowTutorial", 1, false, false, false, false, false, {"Pause now!"}, w - 400, 40, 12, 2},
+      {"ThrowTutorial", 1, true, false, false, false, false, {"Enter throw mode"}, w - 400, 40, 15, 3},
+      {"ThrowTutorial", 1, true, false, false, true, false, {"You see where we're going with this"}, 410, 40, -1, 4},
+      {"ThrowTutorial", 1, false, false, false, true, false, {"You see where we're going with this"}, 410, 40, -1, 4},
+      {"ThrowTutorial", 0, false, false, false, false, false, {}, 0, 40, 0, 9},
+      {"FreeformTutorial", 1, false, false, false, false, false,
+       {"Handle this one however you like", "Remember: everything cool requires pausing"}, w - 600, 40, -1, 9},
+  };
+  for (const auto& c : cases) {
+    for (const double before : {9.0, c.phase}) {
+      SetState(38);
+      On(tutorial_->id, iv::Progress) = before;
+      On(tutorial_->id, iv::SlideProgress) = 0.3;
+      On(tutorial_->id, iv::UseMaxWidth) = 0;
+      On(player_->id, iv::PracticeScenarioName) = c.scenario;
+      On(ship->id, iv::GuardCount) = c.guards;
+      On(menu_->id, iv::Mode) = c.paused ? "Inventory" : "Game";
+      On(player_->id, iv::InventoryCount) = 2;
+      On(player_->id, iv::Inventory)[0] = wrench->id;
+      On(player_->id, iv::Inventory)[1] = c.carriesGun ? Value(gun->id) : Value(wrench->id);
+      On(player_->id, iv::SecondaryItem) = c.secondaryGun ? Value(gun->id) : Value(oNoone);
+      On(player_->id, iv::ThrowMode) = c.throwing ? 1 : 0;
+      On(player_->id, iv::CursorIsOverAnyInventoryButtonsState) = c.overButton ? 1 : 0;
+      Step();
+      const std::string at = std::string(c.scenario) + " " + std::to_string(c.guards) + " " +
+                             std::to_string(c.paused) + std::to_string(c.carriesGun) + std::to_string(c.secondaryGun) +
+                             std::to_string(c.throwing) + std::to_string(c.overButton) + " from " + std::to_string(before);
+      EXPECT_EQ(TipTexts(), c.tips) << at;
+      EXPECT_EQ(TR(iv::TopTipY), c.top) << at;
+      for (int i = 0; i < static_cast<int>(c.tips.size()); ++i) {
+        EXPECT_EQ(Value(T(iv::TipX)[i]).Real(), c.x) << at << " tip " << i;
+      }
+      if (!c.tips.empty()) {
+        EXPECT_EQ(Value(T(iv::TipControl)[0]).Real(), c.control) << at;
+      }
+      EXPECT_EQ(TR(iv::UseMaxWidth), 1) << at;
+      EXPECT_EQ(TR(iv::Progress), c.phase) << at;
+      const bool slidAgain = before != c.phase && c.phase != 2;
+      EXPECT_EQ(TR(iv::SlideProgress), slidAgain ? 0 : 0.3) << at;
+      EXPECT_EQ(TR(iv::State), 38) << at;
+    }
+  }
+  // The second prompt of each two-prompt row shows the control after the first's.
+  SetState(38);
+  On(player_->id, iv::PracticeScenarioName) = "PauseTutorial";
+  On(ship->id, iv::GuardCount) = 2;
+  Step();
+  EXPECT_EQ(Value(T(iv::TipControl)[1]).Real(), 12);
+  // A gun on the right click that is gone no longer counts as one: the lesson asks to equip one.
+  CInstance* lost = Make(oGun);
+  const double lostId = lost->id;
+  host_.Destroy(lost);
+  On(ship->id, iv::GuardCount) = 1;
+  On(menu_->id, iv::Mode) = "Inventory";
+  On(player_->id, iv::Inventory)[1] = gun->id;
+  On(player_->id, iv::SecondaryItem) = lostId;
+  SetState(38);
+  Step();
+  EXPECT_EQ(TipTexts(), std::vector<std::string>{"Equip it"});
+  On(player_->id, iv::SecondaryItem) = oNoone;
+  On(menu_->id, iv::Mode) = "Game";
+  // Any other scenario, a name that is no text, or no practice at all shows nothing.
+  for (const Value& name : {Value("Other"), Value(0)}) {
+    SetState(38);
+    On(player_->id, iv::PracticeScenarioName) = name;
+    Step();
+    EXPECT_TRUE(TipTexts().empty());
+  }
+  SetPractising(player_->id, false);
+  On(player_->id, iv::PracticeScenarioName) = "PauseTutorial";
+  SetState(38);
+  Step();
+  EXPECT_TRUE(TipTexts().empty());
+  EXPECT_EQ(TR(iv::State), 38);
+}
+
+// A tip's icon is the key bound to its control, drawn at six tenths of its size, opaque and white,
+// at the middle of its black box: 30 left of the tip and 8 below its top.
+TEST_F(TutorialDirectorTest, ATipsIconIsItsKeyAtSixTenthsInTheMiddleOfItsBox) {
+  On(controls_->id, iv::ControlCount) = 1;
+  On(controls_->id, iv::GamepadMode) = 0;
+  On(controls_->id, iv::KeyboardButton)[0] = 65;
+  On(controls_->id, iv::MouseButton)[0] = -1;
+  On(controls_->id, iv::GamepadButton)[0] = -1;
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  On(tutorial_->id, iv::TopTipY) = 300;
+  On(tutorial_->id, iv::TipHeight) = 45;
+  On(tutorial_->id, iv::TipCount) = 0;
+  Run(qsl_Script_ShowTutorialTip, {"Go", 400, 0}, tutorial_);
+  host_.ClearCalls();
+  DeviceCalls().clear();
+  Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+  std::vector<CameraCall> icons;
+  for (const CameraCall& c : DeviceCalls("draw_sprite_ext"))
+    if (c.args.at(0) == Value(sKeyControls).Text()) icons.push_back(c);
+  ASSERT_EQ(icons.size(), 1u);
+  const std::vector<std::string>& a = icons[0].args;
+  EXPECT_EQ(std::stod(a.at(2)), 370);
+  EXPECT_EQ(std::stod(a.at(3)), 308);
+  EXPECT_EQ(std::stod(a.at(4)), 0.6);
+  EXPECT_EQ(std::stod(a.at(5)), 0.6);
+  EXPECT_EQ(std::stod(a.at(6)), 0);
+  EXPECT_EQ(std::stod(a.at(7)), 16777215);
+  EXPECT_EQ(std::stod(a.at(8)), 1);
+}
+
+// The home station is labelled at steps 28, 30 and 33 even while it lies deactivated far off (those
+// labels are forced); an unforced label, like step 32's on the character, needs its thing there.
+TEST_F(TutorialDirectorTest, TheHomeStationsLabelsShowWhileItIsDeactivated) {
+  CInstance* home = Make(oStation, 300, 200);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::HomeStationName) = "Haven";
+  On(tutorial_->id, iv::SlideProgress) = 1;
+  home->deactivated = 1;
+  using Labels = std::vector<std::string>;
+  const struct {
+    double state;
+    Labels texts;
+  } cases[] = {{28, {"Haven"}}, {30, {"Home"}}, {33, {"Dock here"}}, {32, {}}};
+  for (const auto& c : cases) {
+    SetState(c.state);
+    Global(gv::Player) = c.state == 32 ? Value(home->id) : Value(player_->id);
+    host_.ClearCalls();
+    DeviceCalls().clear();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    EXPECT_EQ(Texts(), c.texts) << c.state;
+  }
+  home->deactivated = 0;
+  Global(gv::Player) = player_->id;
 }
 
 }  // namespace

@@ -100,6 +100,30 @@ GAME_SCRIPT(TestTutorialPictureStepOneShows) {
   return {};
 }
 
+// A frame of the tutorial in which its character is gone, up to step 36, starts the tutorial again
+// from its first step with a new character; from past step 36 on the frame goes on without one.
+GAME_SCRIPT(TestTutorialRestartsWithoutItsCharacter) {
+  using home_game::Expect;
+  constexpr int kStepEvent = 3, kNormalStep = 0;
+  const Value character = Global(gv::Player);
+  for (With w(oTutorial); w.Next();) {
+    Self(iv::State) = 36.5;
+    Self(iv::RemoteControlY) = 300;
+    Global(gv::Player) = oNoone;
+    event_perform(kStepEvent, kNormalStep);
+    Expect(Self(iv::State) == 36.5, "past step 36 the tutorial went to step " + string(Self(iv::State)).Text());
+    Expect(Self(iv::RemoteControlY) == -1, "past step 36 the frame did not run on");
+    Self(iv::State) = 36;
+    Global(gv::Player) = oNoone;
+    event_perform(kStepEvent, kNormalStep);
+    Expect(Self(iv::State) == 1, "at step 36 the tutorial went to step " + string(Self(iv::State)).Text());
+    const Value player = Global(gv::Player);
+    Expect(Exists(player) && !(player == character), "at step 36 no new character was made");
+    Expect(Exists(player) && On(player, iv::Name) == "Devov Rerodo", "the new character is not the tutorial's");
+  }
+  return {};
+}
+
 }  // namespace game
 
 namespace {
@@ -121,6 +145,7 @@ std::string PicturePath() { return TestBuildFolder() + "/tutorial_pictures/tutor
   const std::vector<uint32_t> picture = ReadBackWindowFrame(kWidth, kHeight);
   if (WriteBuildPicture("tutorial_pictures", "tutorial_step_one", picture, kWidth, kHeight, false).empty())
     home_game::Fault("the picture could not be written");
+  home_game_host::Call(qsl_Script_TestTutorialRestartsWithoutItsCharacter);
   home_game_host::Answer(host, home_game::Faults());
 }
 
