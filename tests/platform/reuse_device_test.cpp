@@ -442,4 +442,41 @@ TEST(ReuseDevice, AResetLetsTheBackBuffersCacheGo) {
   EXPECT_EQ(m.Drawn({}), (Menu::Back{2, 1, 0}));
 }
 
+// A draw counts only the part of it inside the viewport: a triangle of four and a half screens that
+// reaches a tenth of a screen over one edge covers little, whichever edge it crosses.
+TEST(ReuseDevice, ADrawCountsOnlyWhatLiesInsideTheViewport) {
+  constexpr float k = kSize;
+  const struct {
+    const char* edge;
+    float tri[3][4];
+  } slivers[] = {
+      {"left", {{0.1f * k, 0, 0, 1}, {0.1f * k, k, 0, 1}, {-9 * k, 0, 0, 1}}},
+      {"right", {{0.9f * k, 0, 0, 1}, {0.9f * k, k, 0, 1}, {10 * k, 0, 0, 1}}},
+      {"top", {{0, 0.1f * k, 0, 1}, {k, 0.1f * k, 0, 1}, {0, -9 * k, 0, 1}}},
+      {"bottom", {{0, 0.9f * k, 0, 1}, {k, 0.9f * k, 0, 1}, {0, 10 * k, 0, 1}}},
+  };
+  for (const auto& sliver : slivers) {
+    SCOPED_TRACE(sliver.edge);
+    RecordingDevice inner;
+    ReuseDevice reuse(&inner);
+    VideoVertexLayout layout;
+    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    for (int frame = 0; frame < 5; ++frame) {
+      reuse.SetRenderTarget(0, t);
+      reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+      reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+      reuse.DrawUser(VPT_TRIANGLELIST, 1, sliver.tri, layout);
+      reuse.DrawUser(VPT_TRIANGLELIST, 1, sliver.tri, layout);
+      uint32_t px = 0;
+      reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+    }
+    EXPECT_EQ(inner.Count("DrawUser"), 10);
+    EXPECT_EQ(inner.Count("StretchRect"), 0);
+    EXPECT_EQ(reuse.Filled(), 0);
+  }
+}
+
 }  // namespace reuse_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 // A cache is first filled only where it stands for this many screens of the target's pixels: its
@@ -53,29 +54,38 @@ class Namer {
 template <typename T>
 void AddValue(Namer& n, const T& v) { n.Add(&v, sizeof v); }
 
-// The area of a triangle's part inside [x0, x1] x [y0, y1].
+// The area of a triangle's part inside [x0, x1] x [y0, y1]. An edge at most doubles the corners
+// (one more for a convex polygon, but rounding may bend one), so four edges leave no more than 48:
+// the polygon lives on the stack, as this runs for every triangle drawn.
 double ClippedArea(const double (*tri)[2], double x0, double y0, double x1, double y1) {
-  std::vector<std::array<double, 2>> poly = {{tri[0][0], tri[0][1]}, {tri[1][0], tri[1][1]}, {tri[2][0], tri[2][1]}};
+  using Point = std::array<double, 2>;
+  constexpr size_t kMost = 48;
+  std::array<Point, kMost> first, second;
+  first[0] = {tri[0][0], tri[0][1]}, first[1] = {tri[1][0], tri[1][1]}, first[2] = {tri[2][0], tri[2][1]};
+  Point* poly = first.data();
+  Point* out = second.data();
+  size_t corners = 3;
   auto clip = [&](int axis, double edge, bool keepBelow) {
-    std::vector<std::array<double, 2>> out;
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const auto& a = poly[i];
-      const auto& b = poly[(i + 1) % poly.size()];
+    size_t kept = 0;
+    for (size_t i = 0; i < corners; ++i) {
+      const Point& a = poly[i];
+      const Point& b = poly[(i + 1) % corners];
       const bool ina = keepBelow ? a[axis] <= edge : a[axis] >= edge;
       const bool inb = keepBelow ? b[axis] <= edge : b[axis] >= edge;
-      if (ina) out.push_back(a);
+      if (ina) out[kept++] = a;
       if (ina != inb) {
         const double t = (edge - a[axis]) / (b[axis] - a[axis]);
-        out.push_back({a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t});
+        out[kept++] = {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t};
       }
     }
-    poly = std::move(out);
+    std::swap(poly, out);
+    corners = kept;
   };
   clip(0, x0, false), clip(0, x1, true), clip(1, y0, false), clip(1, y1, true);
   double area = 0;
-  for (size_t i = 0; i < poly.size(); ++i) {
-    const auto& a = poly[i];
-    const auto& b = poly[(i + 1) % poly.size()];
+  for (size_t i = 0; i < corners; ++i) {
+    const Point& a = poly[i];
+    const Point& b = poly[(i + 1) % corners];
     area += a[0] * b[1] - a[1] * b[0];
   }
   return std::abs(area) / 2;
@@ -235,7 +245,7 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
   }
   const int components = position->type == VVT_FLOAT2 ? 2 : position->type == VVT_FLOAT3 ? 3 : 4;
   std::vector<std::array<double, 2>> points(static_cast<size_t>(count));
-  std::vector<bool> behind(static_cast<size_t>(count));
+  std::vector<unsigned char> behind(static_cast<size_t>(count));  // a byte a corner: packed bits cost more to read
   for (int i = 0; i < count; ++i) {
     float p[4] = {0, 0, 0, 1};
     std::memcpy(p, vertices + static_cast<size_t>(layout.stride) * i + position->offset, sizeof(float) * components);

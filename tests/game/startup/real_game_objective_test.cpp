@@ -165,9 +165,11 @@ enum class RealCase { kAssassination, kTraffic, kPatrol };
   TestHost::Options options;
   options.realDevice = true;
   options.allowFatal = true;
-  // A small display, as in the real game's start test: the frames drawn are not what is checked.
+  // A small display, as in the real game's start test: the frames drawn are not what is checked,
+  // so the draws whose pixels nothing reads back are left out too.
   options.displayWidth = 320;
   options.displayHeight = 240;
+  options.drawOnlyWhatIsRead = true;
   // A recorded run takes a fixed series of seeds, so a run checks the galaxy its series gives: the
   // recorded run's own, or the one a sweep chose.
   options.arguments = {"-record", userData + "/input.rec"};

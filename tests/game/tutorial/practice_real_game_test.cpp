@@ -302,11 +302,19 @@ namespace {
 
 using home_game_host::Call;
 
+// Practice is checked in the game's state and files, never in a pixel: the draws nothing reads back
+// are left out.
+TestHost::Options PracticeOptions() {
+  TestHost::Options options = home_game_host::Options();
+  options.drawOnlyWhatIsRead = true;
+  return options;
+}
+
 [[noreturn]] void PractiseInTheRealGame(const std::string& userData) {
   using namespace game;
   std::vector<uint8_t> image;
   CompiledGameLink link{};
-  TestHost host(home_game_host::Options());
+  TestHost host(PracticeOptions());
   home_game_host::ReachTheHomeSeats(userData, host, link, image);
   int restartFaults = 0;
   Call(qsl_Script_TestPracticeBegin, {8});
@@ -350,7 +358,7 @@ using home_game_host::Call;
   using namespace game;
   std::vector<uint8_t> image;
   CompiledGameLink link{};
-  TestHost host(home_game_host::Options());
+  TestHost host(PracticeOptions());
   home_game_host::ReachTheHomeSeats(userData, host, link, image);
   auto crashes = [&] { return home_game_host::Reports(host); };
   Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
@@ -426,7 +434,7 @@ std::vector<FaultyScenario> FaultyScenarios() {
   using namespace game;
   std::vector<uint8_t> image;
   CompiledGameLink link{};
-  TestHost host(home_game_host::Options());
+  TestHost host(PracticeOptions());
   home_game_host::ReachTheHomeSeats(userData, host, link, image);
   auto crashes = [&] { return home_game_host::Reports(host); };
   int faults = 0;

@@ -174,6 +174,9 @@ int LookAtTheTutorialsOpening(TestHost& host, const std::string& size, int width
   TestHost::Options options = home_game_host::Options(userData + "/screens.rec");
   options.displayWidth = width;
   options.displayHeight = height;
+  // What is checked are the boxes the drawing layer measured, never a pixel: the software
+  // rasteriser's fill of every frame at these sizes was nearly all of the run.
+  options.drawOnlyWhatIsRead = true;
   TestHost host(options);
   home_game_host::ShowTheHomeSeats(userData, host, link, image);
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
