@@ -65,28 +65,11 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
   EXPECT_TRUE(d->ReadPixels(target, 0, 0, kSize, kSize, pixels.data(), kSize * 4));
   d->SetTexture(0, nullptr);
   d->SetRenderTarget(0, nullptr);
-  // The device is shared with the other tests: what they take as its starting state is put back.
-  for (auto [state, value] : {std::pair{VRS_ALPHABLENDENABLE, 0u}, {VRS_SRCBLEND, uint32_t(VBLEND_ONE)},
-                              {VRS_DESTBLEND, uint32_t(VBLEND_ZERO)}, {VRS_CULLMODE, uint32_t(VCULL_CCW)}})
-    d->SetRenderState(state, value);
-  for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_WRAP}, {VSS_ADDRESSV, VTADDRESS_WRAP},
-                             {VSS_MAGFILTER, VTEXF_POINT}, {VSS_MINFILTER, VTEXF_POINT}})
-    d->SetSamplerState(0, type, value);
+  GLTest_PutBackStartingStates(d);
   d->SetStageModulate(true);
   d->DestroyTexture(page);
   d->DestroyTexture(target);
   return pixels;
-}
-
-// The first pixel that differs, as text, or empty.
-std::string FirstDifference(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got) {
-  for (size_t i = 0; i < want.size(); ++i)
-    if (want[i] != got[i]) {
-      char text[96];
-      std::snprintf(text, sizeof text, "pixel %zu: drawn %08X, folded %08X", i, want[i], got[i]);
-      return text;
-    }
-  return {};
 }
 
 struct LayerCase {
@@ -120,7 +103,7 @@ TEST(FlatLayer, AFoldedLayerGivesTheRenderersOwnPixels) {
     LazyDevice lazy(dev, false);
     const std::vector<uint32_t> folded = Draw(&lazy, c.layer);
     EXPECT_EQ(c.folds ? 1 : 0, lazy.Folds()) << c.what;
-    EXPECT_EQ("", FirstDifference(drawn, folded)) << c.what;
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, folded, "drawn", "folded")) << c.what;
   }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
@@ -142,7 +125,7 @@ TEST(FlatLayer, EveryFoldOverASpreadOfColoursMatchesTheRenderer) {
     LazyDevice lazy(dev, false);
     const std::vector<uint32_t> folded = Draw(&lazy, l);
     folds += static_cast<int>(lazy.Folds());
-    EXPECT_EQ("", FirstDifference(drawn, folded)) << "case " << i;
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, folded, "drawn", "folded")) << "case " << i;
   }
   // Most layers are folded: what rounds differently under some renderer is a small part of them.
   EXPECT_GT(folds, 60);

@@ -5,6 +5,8 @@
 #include <vector>
 #include <cstdint>
 #include <cstddef>
+#include <cstdio>
+#include <utility>
 
 #include "platform/video/gl/gl_device.h"
 
@@ -47,4 +49,25 @@ void GLTest_SetPixelProjection(VideoDevice* dev, int w, int h) {
   dev->SetTransform(VTS_VIEW, identity);
   dev->SetTransform(VTS_PROJECTION, proj);
   dev->SetViewport(0, 0, w, h, 0, 1);
+}
+
+void GLTest_PutBackStartingStates(VideoDevice* dev) {
+  for (auto [state, value] : {std::pair{VRS_ALPHABLENDENABLE, 0u}, {VRS_SRCBLEND, uint32_t(VBLEND_ONE)},
+                              {VRS_DESTBLEND, uint32_t(VBLEND_ZERO)}, {VRS_CULLMODE, uint32_t(VCULL_CCW)}})
+    dev->SetRenderState(state, value);
+  for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_WRAP}, {VSS_ADDRESSV, VTADDRESS_WRAP},
+                             {VSS_MAGFILTER, VTEXF_POINT}, {VSS_MINFILTER, VTEXF_POINT}})
+    dev->SetSamplerState(0, type, value);
+}
+
+std::string GLTest_FirstDifference(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got, const char* wantName,
+                                   const char* gotName) {
+  if (want.size() != got.size()) return "sizes differ";
+  for (size_t i = 0; i < want.size(); ++i)
+    if (want[i] != got[i]) {
+      char text[128];
+      std::snprintf(text, sizeof text, "pixel %zu: %s %08X, %s %08X", i, wantName, want[i], gotName, got[i]);
+      return text;
+    }
+  return {};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/video/video.h"
@@ -23,3 +24,11 @@ void GLTest_SetPixelProjection(VideoDevice* dev, int w, int h);
 
 // Reads a width × height block of BGRA pixels of a target (null: back buffer).
 std::vector<uint32_t> GLTest_Read(VideoDevice* dev, VideoTexture* target, int x, int y, int w, int h);
+
+// The device is shared by every test of the program: puts back the blend, cull and sampler states
+// the others take as its starting state.
+void GLTest_PutBackStartingStates(VideoDevice* dev);
+
+// The first pixel that differs between two equal-sized pictures, as text naming both sides, or empty.
+std::string GLTest_FirstDifference(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got, const char* wantName,
+                                   const char* gotName);

@@ -91,28 +91,12 @@ struct Frames {
     Quad(d, 30, 30, 50, 50, 0xFF00FF00u);
     got.push_back(GLTest_Read(d, world, 0, 0, kSize, kSize));
     got.push_back(GLTest_Read(d, nullptr, 0, 0, kSize, kSize));
-    // The device is shared with the other tests: what they take as its starting state is put back.
-    for (auto [state, value] : {std::pair{VRS_ALPHABLENDENABLE, 0u}, {VRS_SRCBLEND, uint32_t(VBLEND_ONE)},
-                                {VRS_DESTBLEND, uint32_t(VBLEND_ZERO)}, {VRS_CULLMODE, uint32_t(VCULL_CCW)}})
-      d->SetRenderState(state, value);
-    for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_WRAP}, {VSS_ADDRESSV, VTADDRESS_WRAP},
-                               {VSS_MAGFILTER, VTEXF_POINT}, {VSS_MINFILTER, VTEXF_POINT}})
-      d->SetSamplerState(0, type, value);
+    GLTest_PutBackStartingStates(d);
     d->DestroyTexture(page);
     d->DestroyTexture(world);
     return got;
   }
 };
-
-std::string FirstDifference(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got) {
-  for (size_t i = 0; i < want.size(); ++i)
-    if (want[i] != got[i]) {
-      char text[96];
-      std::snprintf(text, sizeof text, "pixel %zu: copied %08X, straight %08X", i, want[i], got[i]);
-      return text;
-    }
-  return {};
-}
 
 TEST(StraightGL, AWorldDrawnStraightIntoTheBackBufferShowsAndReadsBackAsTheCopiedOne) {
   GLTEST_REQUIRE_DEVICE(dev);
@@ -129,7 +113,7 @@ TEST(StraightGL, AWorldDrawnStraightIntoTheBackBufferShowsAndReadsBackAsTheCopie
   const char* what[] = {"the first frame shown", "the second frame shown", "the world after it", "the third frame shown",
                         "the world after a draw into the back buffer", "the back buffer after that draw"};
   ASSERT_EQ(copied.size(), straight.size());
-  for (size_t i = 0; i < copied.size(); ++i) EXPECT_EQ("", FirstDifference(copied[i], straight[i])) << what[i];
+  for (size_t i = 0; i < copied.size(); ++i) EXPECT_EQ("", GLTest_FirstDifference(copied[i], straight[i], "copied", "straight")) << what[i];
   // Not a frame of one colour: the frames are worth comparing.
   EXPECT_NE(copied[0][0], copied[0][kSize * kSize - 1]);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
