@@ -57,6 +57,18 @@ class StationTechnologiesTest : public GalaxyTest {
     Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
     Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TechSpawning"});
   }
+
+  // A station of the faction on the x axis that holds no technology yet and links to none.
+  CInstance* BareStation(double x, int faction, double adjacent = 0) {
+    CInstance* s = MakeStation(x, 0, faction);
+    On(s->id, iv::Stronghold) = 0;
+    On(s->id, iv::AdjacentToTechnology) = adjacent;
+    On(s->id, iv::ConnectionCount) = 0;
+    On(s->id, iv::ObjectToUnlock) = oNoone;
+    On(s->id, iv::TraitToUnlock) = "";
+    On(s->id, iv::EconomyBoost) = 0;
+    return s;
+  }
 };
 
 TEST_F(StationTechnologiesTest, EachLockedTechnologyOnOneStationOfItsFactionAndTheChosenStationsApart) {
@@ -173,16 +185,7 @@ TEST_F(StationTechnologiesTest, TheLowestStatusGoesHomeTheNextToTheNearestAndTen
   for (int otherCount : {10, 12}) {
     SCOPED_TRACE(otherCount);
     On(galaxy_->id, iv::StationCount) = 0;
-    auto station = [&](double x, double faction) {
-      CInstance* s = MakeStation(x, 0, static_cast<int>(faction));
-      On(s->id, iv::Stronghold) = 0;
-      On(s->id, iv::AdjacentToTechnology) = 0;
-      On(s->id, iv::ConnectionCount) = 0;
-      On(s->id, iv::ObjectToUnlock) = oNoone;
-      On(s->id, iv::TraitToUnlock) = "";
-      On(s->id, iv::EconomyBoost) = 0;
-      return s;
-    };
+    auto station = [&](double x, double faction) { return BareStation(x, static_cast<int>(faction)); };
     CInstance* home = station(0, player);
     Global(gv::HomeStation) = home->id;
     CInstance* far = station(300, f);
@@ -240,16 +243,7 @@ TEST_F(StationTechnologiesTest, TheBoostPassVisitsEachFactionTenTimesAndStopsAtT
   for (const auto& c : cases) {
     SCOPED_TRACE(c.adjacent);
     On(galaxy_->id, iv::StationCount) = 0;
-    auto station = [&](double x, int faction, double adjacent) {
-      CInstance* s = MakeStation(x, 0, faction);
-      On(s->id, iv::Stronghold) = 0;
-      On(s->id, iv::AdjacentToTechnology) = adjacent;
-      On(s->id, iv::ConnectionCount) = 0;
-      On(s->id, iv::ObjectToUnlock) = oNoone;
-      On(s->id, iv::TraitToUnlock) = "";
-      On(s->id, iv::EconomyBoost) = 0;
-      return s;
-    };
+    auto station = [&](double x, int faction, double adjacent) { return BareStation(x, faction, adjacent); };
     Global(gv::HomeStation) = station(0, player, 0)->id;
     std::vector<CInstance*> marked;
     for (int k = 0; k < c.adjacent; ++k) marked.push_back(station(100 + 100 * k, f, 1));
@@ -284,16 +278,7 @@ TEST_F(StationTechnologiesTest, TheHomeStationIsNeverChosenByTheStationPass) {
     SCOPED_TRACE(seed);
     Random_SetSeed(seed);
     On(galaxy_->id, iv::StationCount) = 0;
-    auto station = [&](double x) {
-      CInstance* s = MakeStation(x, 0, f);
-      On(s->id, iv::Stronghold) = 0;
-      On(s->id, iv::AdjacentToTechnology) = 0;
-      On(s->id, iv::ConnectionCount) = 0;
-      On(s->id, iv::ObjectToUnlock) = oNoone;
-      On(s->id, iv::TraitToUnlock) = "";
-      On(s->id, iv::EconomyBoost) = 0;
-      return s;
-    };
+    auto station = [&](double x) { return BareStation(x, f); };
     CInstance* home = station(0);
     CInstance* other = station(500);
     Global(gv::HomeStation) = home->id;
