@@ -267,6 +267,24 @@ TEST_F(PodProblemTest, ADontPressMalfunctionIsFixedWhenTheLastHoldOneIs) {
   EXPECT_EQ(Lookup(leave->id), nullptr);
 }
 
+// One malfunction in four names a Primary, Backup or Auxiliary part, each of the three as often.
+// Over 2,000 draws one in four falls within ±0.03 (three standard errors); one in five would not.
+TEST_F(PodProblemTest, OneMalfunctionInFourNamesWhichOfItsPartsFails) {
+  Random_SetSeed(20261231);
+  constexpr int kDraws = 2000;
+  const char* prefixes[] = {"PRIMARY ", "BACKUP ", "AUXILIARY "};
+  int named[3] = {0, 0, 0};
+  for (int i = 0; i < kDraws; ++i) {
+    CInstance* p = Problem(i % 4);
+    const std::string text = On(p->id, iv::ProblemText).Text();
+    for (int k = 0; k < 3; ++k) named[k] += text.rfind(prefixes[k], 0) == 0;
+    host_.Destroy(p);
+  }
+  const int all = named[0] + named[1] + named[2];
+  EXPECT_NEAR(all / double(kDraws), 0.25, 0.03);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(named[k] / double(all), 1.0 / 3, 0.08) << prefixes[k];
+}
+
 TEST_F(PodProblemTest, AMalfunctionWaitingToStartGathersNoTroubleAndItsLineIsInCapitals) {
   CInstance* p = Problem(3);
   On(p->id, iv::SecondsUntilOn) = 1;
