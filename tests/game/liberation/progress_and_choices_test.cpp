@@ -3,6 +3,7 @@
 // player's to send them from.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,34 @@ TEST_F(LiberationChoicesTest, TheChoicesOfSmallGalaxies) {
     std::vector<CInstance*> made = Build(c.stations, c.range);
     EXPECT_EQ(Choices(made), c.choices) << c.what;
     EXPECT_EQ(Choices(made), c.choices) << c.what << " (a second search)";
+  }
+}
+
+// A hostile station's defector is read from its challenge file: an id that is a number, "000"
+// among them, is shown numbered ("\\#" and the id); any other id is a named, special defector.
+TEST_F(LiberationChoicesTest, ADefectorsIdTellsANumberedOneFromANamedOne) {
+  Global(gv::NormalChallengeFolder) = "Challenge-";
+  Global(gv::SpecialChallengeFolder) = "Special-";
+  Global(gv::SaveFileExtension) = ".dat";
+  const struct {
+    const char* file;
+    const char* shown;
+    double special;
+  } cases[] = {
+      {"Challenge-000.dat", " \\#000", 0},
+      {"Challenge-042.dat", " \\#042", 0},
+      {"Challenge-7.dat", " \\#7", 0},
+      {"Special-Vex.dat", " Vex", 1},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(host_.SaveArea() + "/" + c.file, std::ios::binary)
+        << "<Character>\nForename = Ada\nSurname = Vos\n\n<Mission>\nDescription = Defect\nFactionIndex = 2\n";
+    std::vector<CInstance*> made = Build({{0, 0, true}, {300, 0, false}}, 500);
+    On(made[1]->id, iv::ChallengeFilename) = c.file;
+    Choices(made);
+    EXPECT_EQ(On(made[1]->id, iv::DefectorID).Text(), c.shown) << c.file;
+    EXPECT_EQ(On(made[1]->id, iv::SpecialChallenge).Real(), c.special) << c.file;
+    EXPECT_EQ(On(made[1]->id, iv::ChallengeName).Text(), "Ada Vos") << c.file;
   }
 }
 
