@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "game/support/game_fixture.h"
+#include "game/support/person_skeletons.h"
+#include "game/support/shipgen_fixture.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
@@ -24,6 +27,22 @@ namespace {
 class SaveWarningTest : public UiTest {
  protected:
   SaveWarningTest() {
+    // Leaving for a new life ends practice, which loads the character back (its mission, its
+    // ship, its looks) and makes people by their creation: the start's tables, factions, the
+    // people's skeletons and name lists, and no mission yet, as the start leaves them.
+    RunStartTables();
+    MakeShipgenFactions();
+    Global(gv::EnemyFactionCount) = 4;
+    Global(gv::PlayerFactionIndex) = 4;
+    Global(gv::IndependentFactionIndex) = 4;
+    Global(gv::FactionCount) = 5;
+    InstallPersonSkeletons();
+    InstallPeopleNames();
+    Global(gv::Objective) = oNoone;
+    Global(gv::Mission) = oNoone;
+    Global(gv::PausedMission) = oNoone;
+    Global(gv::PausedObjective) = oNoone;
+    Global(gv::PausedObjectiveInInventory) = 0;
     Global(gv::SaveFileExtension) = ".dat";
     Global(gv::DeveloperMode) = 0;
     On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
@@ -31,10 +50,12 @@ class SaveWarningTest : public UiTest {
     // Quitting saves the galaxy: this one is over, so its save only removes its file.
     On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
     On(galaxy_->id, iv::Over) = 1;
+    On(galaxy_->id, iv::StationCount) = 0;  // a galaxy with no station to start a new life on
     std::filesystem::create_directories(Folder());
     ship_ = Make(oShip);
     On(ship_->id, iv::Station) = 0;
     player_ = Make(oPlayer);
+    Run(qsl_Object_oPlayer_Create_0, {}, player_);  // its kit and looks, as its creation gives them
     On(player_->id, iv::Name) = "Ada Vos";
     On(player_->id, iv::Status) = "Active";
     On(player_->id, iv::State) = "Free";
@@ -57,6 +78,7 @@ class SaveWarningTest : public UiTest {
   int NewLives() const { return Value(Global(gv::Player)).Real() == player_->id ? 0 : 1; }
   void Forget() { host_.ClearCalls(); }
   void Leave(bool quit, const char* resume) { Run(qsl_Script_QuitOrStartANewLife, {quit, resume}, menu_); }
+  UiCreation creation_;  // the people and ships a new life loads are made by their creation
   CInstance* ship_;
   CInstance* player_;
   CInstance* pod_;
