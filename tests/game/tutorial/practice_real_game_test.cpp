@@ -187,10 +187,13 @@ namespace practice_real_game_test {
 
 Value g_encoding = 0;  // the save-line encoding as the real game had it before a scenario
 
+// The real character is the one written to its file: a seated character drawn before that file
+// existed may bear the same name by chance, but is never saved. Two saved of the name would write
+// one file, so the real character loaded twice still counts twice.
 int RealCharacters() {
   int n = 0;
   for (const Value& player : All(oPlayer))
-    if (!On(player, iv::DestroyMe) && On(player, iv::Name) == g_name) ++n;
+    if (!On(player, iv::DestroyMe) && On(player, iv::Save) && On(player, iv::Name) == g_name) ++n;
   return n;
 }
 
@@ -242,6 +245,17 @@ GAME_SCRIPT(TestScenarioEndedEncoded) {
   const std::string bytes = practice_real::Bytes();
   practice_real::Expect(bytes.find("Encoded = 1") != std::string::npos, "after the scenarios the real character's file is not encoded");
   practice_real::g_bytes = bytes;
+  return {};
+}
+
+// A seated character given the real character's name, as a draw at the first seats can give it
+// (a name is kept from only the saved characters' files, and the real one had none yet).
+GAME_SCRIPT(TestScenarioNamesakeSeated) {
+  Value namesake = oNoone;
+  for (const Value& p : practice_real::All(oPlayer))
+    if (namesake == oNoone && !On(p, iv::DestroyMe) && !(p == Global(gv::Player)) && On(p, iv::Save) == 0 && CharacterIsChooseable(p)) namesake = p;
+  practice_real::Expect(Exists(namesake) == 1, "no unsaved seated character to bear the real name");
+  if (Exists(namesake)) On(namesake, iv::Name) = practice_real::g_name;
   return {};
 }
 
@@ -379,6 +393,7 @@ TestHost::Options PracticeOptions() {
     ++faults;
   }
   const size_t before = crashes().size();
+  Call(qsl_Script_TestScenarioNamesakeSeated);
   Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
   host.Step(10);
   Call(qsl_Script_TestScenarioSwitch, {"NoSuchScenario"});
