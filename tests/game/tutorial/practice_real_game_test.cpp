@@ -265,7 +265,8 @@ GAME_SCRIPT(TestScenarioMissingLeft) {
   practice_real::Expect(On(oMenu, iv::Mode) == "Character Select", at + ": no new life began");
   practice_real::Expect(practice_real::PractisingPlayers() == 0 && practice_real::PracticeShips() == 0, at + ": practice is left");
   std::string seated;
-  for (const Value& p : practice_real::All(oPlayer)) seated += " " + On(p, iv::Name).Text() + ",";
+  for (const Value& p : practice_real::All(oPlayer))
+    seated += " " + On(p, iv::Name).Text() + (On(p, iv::Save) ? " (saved)," : ",");
   practice_real::Expect(practice_real::RealCharacters() == 1, at + ": " + std::to_string(practice_real::RealCharacters()) +
                                                                   " real characters named " + practice_real::g_name.Text() + " among" + seated);
   practice_real::Expect(Global(gv::PausedMission) == oNoone, at + ": the real mission is left parked");
