@@ -187,10 +187,14 @@ namespace practice_real_game_test {
 
 Value g_encoding = 0;  // the save-line encoding as the real game had it before a scenario
 
+// The real character is the one played and read back from its file, "Active" whatever saving
+// did to its save flag since: a seated character drawn before that file existed may bear the same
+// name by chance, but stays "Available" until it is chosen. The real character read twice from
+// its file counts twice.
 int RealCharacters() {
   int n = 0;
   for (const Value& player : All(oPlayer))
-    if (!On(player, iv::DestroyMe) && On(player, iv::Name) == g_name) ++n;
+    if (!On(player, iv::DestroyMe) && On(player, iv::Status) == "Active" && On(player, iv::Name) == g_name) ++n;
   return n;
 }
 
@@ -245,13 +249,25 @@ GAME_SCRIPT(TestScenarioEndedEncoded) {
   return {};
 }
 
+// A seated character given the real character's name, as a draw at the first seats can give it
+// (a name is kept from only the saved characters' files, and the real one had none yet).
+GAME_SCRIPT(TestScenarioNamesakeSeated) {
+  Value namesake = oNoone;
+  for (const Value& p : practice_real::All(oPlayer))
+    if (namesake == oNoone && !On(p, iv::DestroyMe) && !(p == Global(gv::Player)) && On(p, iv::Status) == "Available") namesake = p;
+  practice_real::Expect(Exists(namesake) == 1, "no unchosen seated character to bear the real name");
+  if (Exists(namesake)) On(namesake, iv::Name) = practice_real::g_name;
+  return {};
+}
+
 // A scenario that is not there: its report, one new life at the seats, no practice left.
 GAME_SCRIPT(TestScenarioMissingLeft) {
   const std::string at = ArgCount() > 0 ? Arg(0).Text() : "missing scenario";
   practice_real::Expect(On(oMenu, iv::Mode) == "Character Select", at + ": no new life began");
   practice_real::Expect(practice_real::PractisingPlayers() == 0 && practice_real::PracticeShips() == 0, at + ": practice is left");
   std::string seated;
-  for (const Value& p : practice_real::All(oPlayer)) seated += " " + On(p, iv::Name).Text() + ",";
+  for (const Value& p : practice_real::All(oPlayer))
+    seated += " " + On(p, iv::Name).Text() + " (" + On(p, iv::Status).Text() + "),";
   practice_real::Expect(practice_real::RealCharacters() == 1, at + ": " + std::to_string(practice_real::RealCharacters()) +
                                                                   " real characters named " + practice_real::g_name.Text() + " among" + seated);
   practice_real::Expect(Global(gv::PausedMission) == oNoone, at + ": the real mission is left parked");
@@ -379,6 +395,7 @@ TestHost::Options PracticeOptions() {
     ++faults;
   }
   const size_t before = crashes().size();
+  Call(qsl_Script_TestScenarioNamesakeSeated);
   Call(qsl_Script_TestScenarioBegin, {"PauseTutorial"});
   host.Step(10);
   Call(qsl_Script_TestScenarioSwitch, {"NoSuchScenario"});
