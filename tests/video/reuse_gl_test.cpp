@@ -29,6 +29,13 @@ struct Scene {
   VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
   VideoVertexLayout layout;
 
+  // The layout of Vertex: position, colour, texture coordinate.
+  Scene() {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  }
+
   void Quad(VideoDevice* d, float x0, float y0, float x1, float y1, uint32_t colour) {
     const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x0, y1, 0, colour, 0, 1},
                          {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}};
@@ -121,9 +128,6 @@ TEST(ReuseDevice, OnOpenGLEveryFrameIsTheSameToTheBitWithAndWithoutTheCache) {
   GLTEST_REQUIRE_DEVICE(dev);
   ReuseDevice reuse(dev);
   Scene scene;
-  scene.layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
-  scene.layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
-  scene.layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
   scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   scene.galaxy = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   scene.pages = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
@@ -169,9 +173,6 @@ TEST(ReuseDevice, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
   GLTEST_REQUIRE_DEVICE(dev);
   ReuseDevice reuse(dev);
   Scene scene;
-  scene.layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
-  scene.layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
-  scene.layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
   scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   scene.pages = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
   ASSERT_TRUE(scene.map && scene.pages);
