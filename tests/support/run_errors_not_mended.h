@@ -12,7 +12,7 @@ struct Suite {
 };
 
 inline constexpr Suite kSuites[] = {
-    {"ShipsDockingTest", "invalid type for += lhs=Helped liberate Haven from  (type=1), rhs=undefined (type=5) (in LiberateStation): the ships fixture's factions are made without their creation (no article, no name), and made by it they load their art through the start's map of faction art, which the ships host has not; past that, the liberation reaches the galaxy (its routes, its technologies, its surface) and the undocking the stations' collision grids, neither of which the flight host makes"},
+    {"ShipsDockingTest", "file_exists argument 1 incorrect type (in SaveGalaxy, from LiberateStation): the liberation saves the galaxy, whose file name, routes, technologies and surface the flight host does not make (MissionOutcomes and DyingInAStrongholdsLiberationSavesNothingAfterTheFileIsDeleted)"},
     {nullptr, nullptr},
 };
 

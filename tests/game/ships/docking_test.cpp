@@ -300,11 +300,16 @@ TEST_F(ShipsDockingTest, ThePodDockedToTheShip) {
   for (const Case& c : cases) {
     calls.clear();
     ship_ = FlyingShip({"BEM"}, 1000, 1000);
-    CInstance* pod = Make(oPlayerShip);
+    CInstance* pod = Create(oPlayerShip);
     Global(gv::PlayerShip) = pod->id;
     On(pod->id, iv::Parent) = ship_->id;
     On(pod->id, iv::State) = kPodDocked;
     On(pod->id, iv::NewState) = kPodDocked;
+    // Its outline on the ship, which its docking left blocked in the ship's grids.
+    On(pod->id, iv::AftMost) = 0;
+    On(pod->id, iv::PortMost) = 0;
+    On(pod->id, iv::ForeMost) = 64;
+    On(pod->id, iv::StarboardMost) = 64;
     CInstance* building = Make(oShip);
     On(home_->id, iv::MyBuilding) = building->id;
     CInstance* player = PlayerAboard(home_);

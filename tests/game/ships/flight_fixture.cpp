@@ -66,6 +66,8 @@ FlightTest::FlightTest() {
   Global(gv::MaxThrustVolume) = 0.5;
   Global(gv::TrailerMode) = 0;
   Global(gv::CapturedAgent) = oNoone;
+  // The stations' names, which their creation and their liberation draw from the start's words.
+  SetStartWordLists();
   // The galaxy's station list, which the station queries read; Station() adds to it.
   On(oGalaxy, iv::StationCount) = 0;
   On(oGalaxy, iv::Stations)[0] = oNoone;
@@ -118,6 +120,7 @@ void FlightTest::ChecksDue(CInstance* ship, bool due) {
 
 CInstance* FlightTest::Station(double faction, double x, double y) {
   CInstance* station = Make(oStation, static_cast<float>(x), static_cast<float>(y));
+  RunEvent(station, 0, 0);
   On(station->id, iv::FactionIndex) = faction;
   On(station->id, iv::Name) = "Haven";
   On(station->id, iv::Stronghold) = 0;

@@ -25,9 +25,14 @@ ShipsTest::ShipsTest() {
   Global(gv::PlayerFactionIndex) = 4;
   Global(gv::IndependentFactionIndex) = 4;
   const int32_t factions[5] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
+  // Their names and the article each is said with ("the Foundry"), as their creation gives them.
+  const char* names[5] = {"Glitchers", "Foundry", "Offworld Security", "Sovereign", "Drift"};
+  const char* articles[5] = {"the ", "the ", "", "", ""};
   for (int f = 0; f < 5; ++f) {
     CInstance* faction = Make(factions[f]);
     On(faction->id, iv::FactionIndex) = f;
+    On(faction->id, iv::Name) = names[f];
+    On(faction->id, iv::DefiniteArticle) = articles[f];
     Global(gv::Factions)[f] = faction->id;
   }
   Global(gv::PlayerShip) = oNoone;
