@@ -133,12 +133,17 @@ class lmServer {
   // Refusals of other accounts' connections since the last log line, and when it was written.
   int refusedSinceLine = 0;
   int64_t refusedLineAt = INT64_MIN / 2;
+  // The first refusal of the current poll, which its log line names.
+  NetAddress firstRefused;
+  long firstRefusedUid = -1;
   void TickTcp();
   void TickUdp();
   void Accept();
-  // Every connection waiting, its peers' accounts found in one go (a debugger server's refusals
-  // cost little, so a flood of them cannot keep its owner out).
+  // Every connection waiting, its peers' accounts found a batch at a time (a debugger server's
+  // refusals cost little, so a flood of them cannot keep its owner out).
   void AcceptAllDebuggers();
+  // One batch accepted, admitted or refused; how many were taken.
+  int AcceptDebuggerBatch(int* refused);
   void Admit(NetHandle accepted, const NetAddress& peer);
   void Drop(lmSocket* client, bool disconnected);
 };
