@@ -146,6 +146,12 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     // A liberated stronghold is the player's under the name of the character who took it.
     const bool liberated = c.outcome.find("LiberateStation") != std::string::npos;
     EXPECT_EQ(On(enemy_->id, iv::FactionIndex).Real() == kPlayers, liberated) << c.type << " " << c.intent;
+    // The liberation saved the galaxy in its slot, the stronghold under its new name.
+    if (liberated) {
+      const std::string saved = ReadTestFile(host_.SaveArea() + "/Galaxy 1/Galaxy.txt");
+      EXPECT_NE(saved.find("\r\nName = " + On(enemy_->id, iv::Name).Text() + "\r\n"), std::string::npos) << saved;
+      std::filesystem::remove(host_.SaveArea() + "/Galaxy 1/Galaxy.txt");
+    }
     if (c.killed) {
       EXPECT_EQ(On(player->id, iv::CauseOfDeath).Text(), "Heroically obliterated liberating " + On(enemy_->id, iv::Name).Text());
       EXPECT_NE(On(enemy_->id, iv::Name).Text(), "Haven");
