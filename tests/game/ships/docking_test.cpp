@@ -1,9 +1,9 @@
 // Docking at a station: each mission outcome, the sale at a station of the player's faction, the
 // player stepping onto a friendly station or captured at a hostile one, the pod docked to the
-// ship, the tutorial's and practice mode's restart, and the ship destroyed last. The parts not
-// written yet (stations' buildings, the liberation itself, the pod's docking) answer in the test;
-// the liberation flash is seen as the explosion it makes; a mission's outcome is read from the
-// result screen it opens and from the mission itself.
+// ship, the tutorial's and practice mode's restart, and the ship destroyed last. Stations, their
+// buildings, the liberation and the pod's docking are the game's own; the liberation flash is seen
+// as the explosion it makes; a mission's outcome is read from the result screen it opens, from the
+// mission itself and from the galaxy file the liberation saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
