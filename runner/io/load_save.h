@@ -2,6 +2,8 @@
 // the game writes): how a script's file name becomes a path in either, and the whole-file
 // operations every loader uses. This is the one place the game's Windows-style names
 // ("Logs\\Log.txt") are mapped to host paths.
+// A file of a folder picked for reading (a friend's installed content) is read only when it
+// resolves within that folder through its links.
 #pragma once
 #include <cstdint>
 #include <cstdio>
