@@ -4,6 +4,11 @@
 // ("Logs\\Log.txt") are mapped to host paths.
 // A file of a folder picked for reading (a friend's installed content) is read only when it
 // resolves within that folder through its links.
+// LoadSave_InitForGame and LoadSave_SetFolders pick the save area and bundle;
+// LoadSave_CheckSaveArea (at start-up, and again after a failed save-area write) says once when the
+// save area cannot take files. A file that is there but cannot be read is never opened for
+// appending or updating, and an ini document read from nothing in its place is never written back
+// (LoadSave_WouldReplaceUnread).
 #pragma once
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,5 @@
 // The game's assets: art drawn by recipe, baked fonts, synthesised sounds and music, the
 // texture pages and the container, written with the container writer.
-// The driftwake program carries the container (.incbin).
 #pragma once
 #include <string>
 
