@@ -1,6 +1,8 @@
 // IPv4 TCP and UDP sockets for the runner's network layer. Handles are plain integers;
 // NET_INVALID is none. Every send is made so that a peer that went away cannot end the
 // process with a signal.
+// The POSIX back end polls for readiness at any descriptor number, sends with MSG_NOSIGNAL, looks
+// names up, and binds to any address or to loopback only.
 #pragma once
 #include <cstddef>
 #include <cstdint>

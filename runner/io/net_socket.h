@@ -2,6 +2,16 @@
 // handshake, UDP datagrams with an optional header, and listening servers that admit, greet,
 // read and drop their clients each step. Main thread only; the network table (network.h)
 // owns every socket and server.
+// TCP framing caps the payload and keeps a header split across reads; the greeting's login answer
+// is read whole however its segments cut it; -networkdebug hex-dumps what is written and read. The
+// debugger server mode binds to 127.0.0.1 only, accepts every connection waiting at each poll (at
+// most 256) and admits only those of the account the game runs as (the peer socket's owner, by one
+// exact socket-diagnostics query each or one read of the kernel's TCP table for the batch,
+// NetSock_PeerAccounts; a peer no process holds is no account; refusals are resets, summed up in
+// the log once a second); it never blocks on a client (replies wait in a bounded queue, QueueSend),
+// drops a client that has not logged in, taken a reply or finished a request it began within 5 s,
+// keeps its clients out of the network table and, on those clients alone, frames 0xBE11C0DE
+// requests and hands them to the debugger link through the calls the link installs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
