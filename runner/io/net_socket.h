@@ -5,8 +5,10 @@
 // TCP framing caps the payload and keeps a header split across reads; the greeting's login answer
 // is read whole however its segments cut it; -networkdebug hex-dumps what is written and read. The
 // debugger server mode binds to 127.0.0.1 only, accepts every connection waiting at each poll (at
-// most 256) and admits only those of the account the game runs as (the peer socket's owner, by one
-// exact socket-diagnostics query each or one read of the kernel's TCP table for the batch,
+// most 256, 16 at a time within descriptor room reserved when it opens, so that a flood never grows
+// the descriptor table during a frame) and admits only those of the account the game runs as (the
+// peer socket's owner, by one exact socket-diagnostics query each or one read of the kernel's TCP
+// table for a batch,
 // NetSock_PeerAccounts; a peer no process holds is no account; refusals are resets, summed up in
 // the log once a second); it never blocks on a client (replies wait in a bounded queue, QueueSend),
 // drops a client that has not logged in, taken a reply or finished a request it began within 5 s,
