@@ -12,7 +12,7 @@
 static bool NewAudio() { return g_Options.newAudio; }
 
 static void F_SoundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, NewAudio() && Audio_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, NewAudio() && Audio_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_SoundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -33,7 +33,7 @@ static void F_DsListSize(ScriptValue* result, CInstance* self, CInstance* other,
 }
 
 static void F_DsListEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_List* l = DSArg_List(args, 0)) ScriptValue_SetReal(result, l->IsEmpty() ? 1.0 : 0.0);
+  if (CDS_List* l = DSArg_List(args, 0)) ScriptValue_SetBool(result, l->IsEmpty());
 }
 
 // A call with the index alone is reported even for a good index.

@@ -39,12 +39,12 @@ static void F_DsMapSize(ScriptValue* result, CInstance* self, CInstance* other, 
 }
 
 static void F_DsMapEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->IsEmpty() ? 1.0 : 0.0);
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->IsEmpty());
 }
 
 static void F_DsMapAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->Add(&args[1], &args[2]));
 }
 
 static void F_DsMapSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -63,7 +63,7 @@ static void F_DsMapSetPost(ScriptValue* result, CInstance* self, CInstance* othe
 static void AddNested(ScriptValue* result, ScriptValue* args, int32_t kind, bool replace) {
   ScriptValue_SetReal(result, 0.0);
   CDS_KeyMap* m = DSArg_Map(args, 0);
-  if (m != nullptr) ScriptValue_SetReal(result, DS_Map_AddNested(m, &args[1], &args[2], kind, replace) ? 1.0 : 0.0);
+  if (m != nullptr) ScriptValue_SetBool(result, DS_Map_AddNested(m, &args[1], &args[2], kind, replace));
 }
 
 static void F_DsMapAddList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -76,7 +76,7 @@ static void F_DsMapAddMap(ScriptValue* result, CInstance* self, CInstance* other
 
 static void F_DsMapReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->Replace(&args[1], &args[2]));
 }
 
 static void F_DsMapReplaceList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -92,7 +92,7 @@ static void F_DsMapDelete(ScriptValue* result, CInstance* self, CInstance* other
 }
 
 static void F_DsMapExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->Exists(&args[1]) ? 1.0 : 0.0);
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->Exists(&args[1]));
 }
 
 // Value and key finders hand a nested mark back as a plain real.

@@ -32,7 +32,7 @@ static void F_DsPrioritySize(ScriptValue* result, CInstance* self, CInstance* ot
 }
 
 static void F_DsPriorityEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetReal(result, p->IsEmpty() ? 1.0 : 0.0);
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetBool(result, p->IsEmpty());
 }
 
 static void F_DsPriorityAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

@@ -31,7 +31,7 @@ static void F_DsQueueSize(ScriptValue* result, CInstance* self, CInstance* other
 }
 
 static void F_DsQueueEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_Queue* q = DSArg_Queue(args, 0)) ScriptValue_SetReal(result, q->IsEmpty() ? 1.0 : 0.0);
+  if (CDS_Queue* q = DSArg_Queue(args, 0)) ScriptValue_SetBool(result, q->IsEmpty());
 }
 
 // With the index alone nothing happens and nothing is reported.

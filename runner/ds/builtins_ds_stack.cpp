@@ -31,7 +31,7 @@ static void F_DsStackSize(ScriptValue* result, CInstance* self, CInstance* other
 }
 
 static void F_DsStackEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetReal(result, s->IsEmpty() ? 1.0 : 0.0);
+  if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetBool(result, s->IsEmpty());
 }
 
 // The last value ends on top; a call with the index alone is reported even for a good index.

@@ -33,7 +33,7 @@ std::vector<uint16_t> PlainCharacters(const CSprite* s, int32_t first) {
 }  // namespace
 
 static void F_FontExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, FontTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_FontGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -52,12 +52,12 @@ static void F_FontGetSize(ScriptValue* result, CInstance*, CInstance*, int, Scri
 
 static void F_FontGetBold(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
-  ScriptValue_SetReal(result, f && f->GetBold() ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, f && f->GetBold());
 }
 
 static void F_FontGetItalic(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
-  ScriptValue_SetReal(result, f && f->GetItalic() ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, f && f->GetItalic());
 }
 
 static void F_FontGetFirst(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -87,7 +87,7 @@ static void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, Scri
   auto font = std::make_unique<CFontQF>();
   font->InitFromFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4),
                      Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
-  ScriptValue_SetReal(result, FontTable_Replace(index, std::move(font)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Replace(index, std::move(font)));
 }
 
 static void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -133,14 +133,14 @@ static void F_FontReplaceSprite(ScriptValue* result, CInstance*, CInstance*, int
   auto font = std::make_unique<CFontQF>();
   font->InitFromSprite(Arg_GetInt32(args, 1), PlainCharacters(s, Arg_GetInt32(args, 2)), Arg_GetBool(args, 3),
                        Arg_GetInt32(args, 4));
-  ScriptValue_SetReal(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)));
 }
 
 static void F_FontReplaceSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   if (!ReplaceSpriteChecks(result, args)) return;
   auto font = std::make_unique<CFontQF>();
   font->InitFromSprite(Arg_GetInt32(args, 1), Arg_GetString(args, 2), Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
-  ScriptValue_SetReal(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)));
 }
 
 static void F_FontDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -13,7 +13,7 @@ CGamePath* PathArg(ScriptValue* args) { return PathTable_Get(Arg_GetInt32(args, 
 }  // namespace
 
 static void F_PathExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, PathTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, PathTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_PathGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -37,7 +37,7 @@ static void F_PathGetKind(ScriptValue* result, CInstance*, CInstance*, int, Scri
 
 static void F_PathGetClosed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CGamePath* p = PathArg(args);
-  ScriptValue_SetReal(result, p && p->GetClosed() ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, p && p->GetClosed());
 }
 
 static void F_PathGetPrecision(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -132,7 +132,7 @@ static void F_PathDelete(ScriptValue* result, CInstance*, CInstance*, int, Scrip
     ScriptValue_SetReal(result, 0.0);
     return;
   }
-  ScriptValue_SetReal(result, PathTable_Delete(index) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, PathTable_Delete(index));
 }
 
 static void F_PathAddPoint(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {

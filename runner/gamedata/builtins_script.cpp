@@ -11,7 +11,7 @@
 constexpr int kScriptExecuteMaxArgs = 16;
 
 static void F_ScriptExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, ScriptTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, ScriptTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_ScriptGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -22,7 +22,7 @@ static CGameBackground* BackgroundArg(ScriptValue* args, int i) { return Backgro
 static bool PreloadArg(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetBool(args, i) : true; }
 
 static void F_BackgroundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, BackgroundTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, BackgroundTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_BackgroundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -106,7 +106,7 @@ static void F_BackgroundReplace(ScriptValue* result, CInstance*, CInstance*, int
   }
   const bool done = BackgroundTable_Replace(index, Arg_GetString(args, 1), Arg_GetBool(args, 2),
                                             Arg_GetBool(args, 3), PreloadArg(argc, args, 4));
-  ScriptValue_SetReal(result, done ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, done);
 }
 
 static void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -115,8 +115,7 @@ static void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance*, CInstance*
     RunError_Report("Trying to replace non-existing background.", false);
     return;
   }
-  ScriptValue_SetReal(result,
-                      BackgroundTable_ReplaceAlpha(index, Arg_GetString(args, 1), Arg_GetBool(args, 2)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, BackgroundTable_ReplaceAlpha(index, Arg_GetString(args, 1), Arg_GetBool(args, 2)));
 }
 
 static void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
@@ -131,7 +130,7 @@ static void F_BackgroundDelete(ScriptValue* result, CInstance*, CInstance*, int,
     ScriptValue_SetReal(result, 0.0);
     return;
   }
-  ScriptValue_SetReal(result, BackgroundTable_DeleteWithTexture(index) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, BackgroundTable_DeleteWithTexture(index));
 }
 
 static void F_BackgroundDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -275,7 +275,7 @@ static void F_CameraGetViewAngle(ScriptValue* result, CInstance* self, CInstance
 }
 
 static void F_ViewGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, ViewOf(args).visible ? 1 : 0);
+  ScriptValue_SetBool(result, ViewOf(args).visible);
 }
 static void F_ViewGetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).portX);

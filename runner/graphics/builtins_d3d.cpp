@@ -23,8 +23,8 @@ void Three(ScriptValue* args, int first, float out[3]) {
 }
 }  // namespace
 
-BUILTIN(F_D3DStart) { Real(result, GR_Set3DMode(true) ? 1 : 0); }
-BUILTIN(F_D3DEnd) { Real(result, GR_Set3DMode(false) ? 1 : 0); }
+BUILTIN(F_D3DStart) { ScriptValue_SetBool(result, GR_Set3DMode(true)); }
+BUILTIN(F_D3DEnd) { ScriptValue_SetBool(result, GR_Set3DMode(false)); }
 BUILTIN(F_D3DSetPerspective) { GR_SetPerspective(Arg_GetBool(args, 0)); }
 BUILTIN(F_D3DSetHidden) { GR_SetHidden(Arg_GetBool(args, 0)); }
 BUILTIN(F_D3DSetDepth) { GR_SetDepth(F(args, 0)); }
@@ -118,11 +118,11 @@ BUILTIN(F_D3DTransformAddRotationY) { GR_World_AddRotationY(F(args, 0)); }
 BUILTIN(F_D3DTransformAddRotationZ) { GR_World_AddRotationZ(F(args, 0)); }
 BUILTIN(F_D3DTransformAddRotationAxis) { GR_World_AddRotationAxis(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_D3DTransformStackClear) { GR_TransformStack_Clear(); }
-BUILTIN(F_D3DTransformStackEmpty) { Real(result, GR_TransformStack_IsEmpty() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackPush) { Real(result, GR_TransformStack_Push() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackPop) { Real(result, GR_TransformStack_Pop() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackTop) { Real(result, GR_TransformStack_Top() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackDiscard) { Real(result, GR_TransformStack_Discard() ? 1 : 0); }
+BUILTIN(F_D3DTransformStackEmpty) { ScriptValue_SetBool(result, GR_TransformStack_IsEmpty()); }
+BUILTIN(F_D3DTransformStackPush) { ScriptValue_SetBool(result, GR_TransformStack_Push()); }
+BUILTIN(F_D3DTransformStackPop) { ScriptValue_SetBool(result, GR_TransformStack_Pop()); }
+BUILTIN(F_D3DTransformStackTop) { ScriptValue_SetBool(result, GR_TransformStack_Top()); }
+BUILTIN(F_D3DTransformStackDiscard) { ScriptValue_SetBool(result, GR_TransformStack_Discard()); }
 BUILTIN(F_D3DTransformVertex) {
   float x = F(args, 0), y = F(args, 1), z = F(args, 2);
   GR_World_TransformVertex(&x, &y, &z);

@@ -35,31 +35,27 @@ static void F_DisplayGetOrientation(ScriptValue* result, CInstance* self, CInsta
   Real(result, 0);
 }
 static void F_DisplaySetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+  ScriptValue_SetBool(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
   GR_D3D_ResetDevice();
 }
 static void F_DisplaySetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args) {
-  Real(result, Display_SetColourDepth(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, Display_SetColourDepth(Arg_GetInt32(args, 0)));
   GR_D3D_ResetDevice();
 }
 static void F_DisplaySetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args) {
-  Real(result, Display_SetFrequency(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, Display_SetFrequency(Arg_GetInt32(args, 0)));
   GR_D3D_ResetDevice();
 }
 static void F_DisplaySetAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                               Arg_GetInt32(args, 3))
-                   ? 1
-                   : 0);
+  ScriptValue_SetBool(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                              Arg_GetInt32(args, 3)));
   GR_D3D_ResetDevice();
 }
 static void F_DisplayTestAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                Arg_GetInt32(args, 3))
-                   ? 1
-                   : 0);
+  ScriptValue_SetBool(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3)));
 }
 static void F_DisplayReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_D3D_SetMultisampleLevel(Arg_GetInt32(args, 0) & 0xFF);
@@ -87,7 +83,7 @@ static void F_DisplayGetVertexBufferMethod(ScriptValue* result, CInstance* self,
 }
 static void F_DisplayGetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                       ScriptValue* args) {
-  Real(result, g_Display.alternateSync ? 1 : 0);
+  ScriptValue_SetBool(result, g_Display.alternateSync);
 }
 static void F_DisplaySetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                            ScriptValue* args) {

@@ -73,7 +73,7 @@ static void F_DrawSetAlphaTestRef(ScriptValue* result, CInstance* self, CInstanc
   GR_SetAlphaTestRef(U(args, 0));
 }
 static void F_DrawGetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, GR_GetAlphaTest() ? 1 : 0);
+  ScriptValue_SetBool(result, GR_GetAlphaTest());
 }
 static void F_DrawGetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args) {

@@ -31,7 +31,7 @@ BUILTIN(F_LightGet) {
   }
   ScriptValue_SetRealArray(result, 7, out);
 }
-BUILTIN(F_GetLighting) { Real(result, GR_Light_GetLighting() ? 1 : 0); }
+BUILTIN(F_GetLighting) { ScriptValue_SetBool(result, GR_Light_GetLighting()); }
 
 void Register3DLightOldFunctions() {
   BuiltinTable_Add("d3d_light_define_ambient", F_LightDefineAmbient, 1, true);

@@ -141,7 +141,9 @@ BUILTIN(F_FrustumBuild) {
   Real(result, 0);
 }
 
-BUILTIN(F_FrustumTestSphere) { Real(result, Frustum_TestSphere(F(args, 0), F(args, 1), F(args, 2), F(args, 3)) ? 1 : 0); }
+BUILTIN(F_FrustumTestSphere) {
+  ScriptValue_SetBool(result, Frustum_TestSphere(F(args, 0), F(args, 1), F(args, 2), F(args, 3)));
+}
 
 BUILTIN(F_DrawTextureFlush) {
   GraphicsFlush();
@@ -194,7 +196,7 @@ BUILTIN(F_MatrixStackSet) {
 
 BUILTIN(F_MatrixStackClear) { MatrixStack_Clear(); }
 BUILTIN(F_MatrixStackTop) { Graphics_SetMatrixResult(result, MatrixStack_Top()); }
-BUILTIN(F_MatrixStackIsEmpty) { Real(result, MatrixStack_TopIndex() == 0 ? 1 : 0); }
+BUILTIN(F_MatrixStackIsEmpty) { ScriptValue_SetBool(result, MatrixStack_TopIndex() == 0); }
 
 void Register3DMatrixFunctions() {
   BuiltinTable_Add("matrix_get", F_MatrixGet, 1, true);

@@ -34,7 +34,7 @@ BUILTIN(F_ModelLoad) {
   C3DModel* m = ModelArg(args);
   const char* name = Arg_GetString(args, 1);
   if (!m || !name) return;
-  Real(result, Model_Load(m, name) ? 1 : 0);
+  ScriptValue_SetBool(result, Model_Load(m, name));
 }
 BUILTIN(F_ModelSave) {
   C3DModel* m = ModelArg(args);

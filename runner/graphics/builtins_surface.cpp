@@ -83,7 +83,7 @@ static void F_SurfaceFree(ScriptValue* result, CInstance* self, CInstance* other
   GR_Surface_Free(Arg_GetInt32(args, 0), false);
 }
 static void F_SurfaceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Surface_Exists(Arg_GetInt32(args, 0)));
 }
 static void F_SurfaceGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Surface_GetWidth(Arg_GetInt32(args, 0)));
@@ -101,16 +101,16 @@ static void F_SurfaceGetTexture(ScriptValue* result, CInstance* self, CInstance*
 static void F_SurfaceSetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (!Known(args, 0, &id)) return;
-  ScriptValue_SetReal(result, GR_Surface_SetTarget(0, id) ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Surface_SetTarget(0, id));
 }
 static void F_SurfaceSetTargetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args) {
   int32_t id;
   if (!Known(args, 1, &id)) return;
-  ScriptValue_SetReal(result, GR_Surface_SetTarget(Arg_GetInt32(args, 0), id) ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Surface_SetTarget(Arg_GetInt32(args, 0), id));
 }
 static void F_SurfaceResetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Surface_ResetTarget());
 }
 static void F_DrawSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;

@@ -111,7 +111,7 @@ static void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* oth
   EntryUVs(result, e, 8);
 }
 static void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Texture_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Texture_Exists(Arg_GetInt32(args, 0)));
 }
 static void F_TextureGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Texture_GetWidthFraction(Arg_GetInt32(args, 0)));

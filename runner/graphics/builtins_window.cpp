@@ -32,7 +32,7 @@ static void F_WindowZero(ScriptValue* result, CInstance* self, CInstance* other,
   Real(result, 0);
 }
 static void F_WindowGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Video_HasWindow() ? 1 : 0);
+  ScriptValue_SetBool(result, Video_HasWindow());
 }
 static void F_WindowSetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args) {
@@ -40,7 +40,7 @@ static void F_WindowSetFullscreen(ScriptValue* result, CInstance* self, CInstanc
 }
 static void F_WindowGetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                   ScriptValue* args) {
-  Real(result, Window_GetFullScreen() ? 1 : 0);
+  ScriptValue_SetBool(result, Window_GetFullScreen());
 }
 static void F_WindowSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);

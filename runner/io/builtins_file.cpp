@@ -140,7 +140,7 @@ static void F_FileTextClose(ScriptValue* result, CInstance* self, CInstance* oth
     return RunError_Report("Trying to close text file that has not been opened.", false);
   }
   // 0 tells a script that its file could not be written (the previous one is kept), 1 that it was.
-  ScriptValue_SetReal(result, TextFile_Close(slot) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, TextFile_Close(slot));
 }
 
 static void F_FileTextReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc,
@@ -168,13 +168,13 @@ static void F_FileTextReadln(ScriptValue* result, CInstance* self, CInstance* ot
 static void F_FileTextEof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
-  if (slot >= 0) ScriptValue_SetReal(result, TextFile_AtEnd(slot) ? 1.0 : 0.0);
+  if (slot >= 0) ScriptValue_SetBool(result, TextFile_AtEnd(slot));
 }
 
 static void F_FileTextEoln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
-  if (slot >= 0) ScriptValue_SetReal(result, TextFile_AtLineEnd(slot) ? 1.0 : 0.0);
+  if (slot >= 0) ScriptValue_SetBool(result, TextFile_AtLineEnd(slot));
 }
 
 static void F_FileTextWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc,
@@ -230,7 +230,7 @@ static void F_FileReadln(ScriptValue* result, CInstance* self, CInstance* other,
 
 static void F_FileEof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);  // no file open for reading: at its end
-  if (LegacyIn(TEXT_READING, kNotReading)) ScriptValue_SetReal(result, LegacyFile_AtEnd() ? 1.0 : 0.0);
+  if (LegacyIn(TEXT_READING, kNotReading)) ScriptValue_SetBool(result, LegacyFile_AtEnd());
 }
 
 static void F_FileWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

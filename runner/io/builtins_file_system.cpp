@@ -32,20 +32,21 @@ void SetText(ScriptValue* result, const std::string& text) { ScriptValue_SetStri
 }  // namespace
 
 static void F_FileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, FileSystem_Exists(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FileSystem_Exists(Arg_GetString(args, 0)));
 }
 
 // A file that is not in the save area is never deleted, and gives no result.
 static void F_FileDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
-  if (LoadSave_SaveFileExists(name)) ScriptValue_SetReal(result, LoadSave_DeleteSaveFile(name) ? 1.0 : 0.0);
+  if (LoadSave_SaveFileExists(name)) ScriptValue_SetBool(result, LoadSave_DeleteSaveFile(name));
 }
 
 // A folder of the save area moves as a file does (games set a folder aside whole this way).
 static void F_FileRename(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* from = Arg_GetString(args, 0);
   const char* to = Arg_GetString(args, 1);
-  if (LoadSave_SaveFileExists(from) || FileSystem_DirectoryExists(from)) ScriptValue_SetReal(result, FileSystem_Rename(from, to) ? 1.0 : 0.0);
+  if (LoadSave_SaveFileExists(from) || FileSystem_DirectoryExists(from))
+    ScriptValue_SetBool(result, FileSystem_Rename(from, to));
 }
 
 static void F_FileCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -55,11 +56,11 @@ static void F_FileCopy(ScriptValue* result, CInstance* self, CInstance* other, i
 }
 
 static void F_DirectoryExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, FileSystem_DirectoryExists(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FileSystem_DirectoryExists(Arg_GetString(args, 0)));
 }
 
 static void F_DirectoryCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, FileSystem_DirectoryCreate(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FileSystem_DirectoryCreate(Arg_GetString(args, 0)));
 }
 
 static void F_DirectoryDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

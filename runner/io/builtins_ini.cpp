@@ -74,13 +74,13 @@ static void F_IniWriteReal(ScriptValue* result, CInstance* self, CInstance* othe
 
 static void F_IniKeyExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
-  if (ini) ScriptValue_SetReal(result, ini->FindKey(Arg_GetString(args, 0), Arg_GetString(args, 1)) ? 1.0 : 0.0);
+  if (ini) ScriptValue_SetBool(result, ini->FindKey(Arg_GetString(args, 0), Arg_GetString(args, 1)));
 }
 
 static void F_IniSectionExists(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
-  if (ini) ScriptValue_SetReal(result, ini->FindSection(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+  if (ini) ScriptValue_SetBool(result, ini->FindSection(Arg_GetString(args, 0)));
 }
 
 static void F_IniKeyDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

@@ -116,21 +116,21 @@ static void F_DateValidDatetime(ScriptValue* result, CInstance* self, CInstance*
   int hour = Arg_GetInt32(args, 3);
   int minute = Arg_GetInt32(args, 4);
   int second = Arg_GetInt32(args, 5);
-  Real(result, Date_IsValid(day, month, year) && ValidTime(hour, minute, second) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Date_IsValid(day, month, year) && ValidTime(hour, minute, second));
 }
 
 static void F_DateValidDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int year = Arg_GetInt32(args, 0);
   int month = Arg_GetInt32(args, 1);
   int day = Arg_GetInt32(args, 2);
-  Real(result, Date_IsValid(day, month, year) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Date_IsValid(day, month, year));
 }
 
 static void F_DateValidTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int hour = Arg_GetInt32(args, 0);
   int minute = Arg_GetInt32(args, 1);
   int second = Arg_GetInt32(args, 2);
-  Real(result, ValidTime(hour, minute, second) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, ValidTime(hour, minute, second));
 }
 
 static void F_DateIncYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -287,7 +287,7 @@ static void F_DateDaysInYear(ScriptValue* result, CInstance* self, CInstance* ot
 
 static void F_DateLeapYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
-  Real(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Split(args, &f) && Date_IsLeapYear(f.year));
 }
 
 static void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -298,7 +298,7 @@ static void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other
   }
   SysCalendarTime now = Date_GetNowStruct();
   bool today = f.year == now.year && f.month == now.month && f.dayOfYear == now.dayOfYear;
-  Real(result, today ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, today);
 }
 
 static void F_DateSetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -307,7 +307,7 @@ static void F_DateSetTimezone(ScriptValue* result, CInstance* self, CInstance* o
 }
 
 static void F_DateGetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Date_IsUtc() ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Date_IsUtc());
 }
 
 void RegisterDateBuiltins() {

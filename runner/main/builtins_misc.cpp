@@ -124,7 +124,7 @@ static void F_VariableGlobalExists(ScriptValue* result, CInstance* self, CInstan
   // A name that was never written reads as unset: it does not exist.
   const bool ok = ReadGlobal(self, NameId(args), ARRAY_INDEX_NONE, &value) && value.Kind() != KIND_UNSET;
   ScriptValue_Release(&value);
-  ScriptValue_SetReal(result, ok ? 1 : 0);
+  ScriptValue_SetBool(result, ok);
 }
 
 static void F_VariableGlobalGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
@@ -160,7 +160,7 @@ static void F_VariableLocalExists(ScriptValue* result, CInstance* self, CInstanc
   ScriptValue_InitUndefined(&value);
   const bool ok = ReadLocal(self, NameId(args), ARRAY_INDEX_NONE, &value) && value.Kind() != KIND_UNSET;
   ScriptValue_Release(&value);
-  ScriptValue_SetReal(result, ok ? 1 : 0);
+  ScriptValue_SetBool(result, ok);
 }
 
 static void F_VariableLocalGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {

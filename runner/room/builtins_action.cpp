@@ -54,8 +54,6 @@ bool Relative() { return g_ArgumentRelative; }
 float RelX(CInstance* self, float x) { return Relative() && self ? x + self->x : x; }
 float RelY(CInstance* self, float y) { return Relative() && self ? y + self->y : y; }
 
-void Result(ScriptValue* result, bool yes) { ScriptValue_SetReal(result, yes ? 1 : 0); }
-
 // Operation 1: less, 2: greater, otherwise equal.
 bool Compare(double value, double against, int32_t operation) {
   if (operation == 1) return value < against;
@@ -270,11 +268,11 @@ static void F_ActionPreviousRoom(ScriptValue*, CInstance*, CInstance*, int, Scri
 static void F_ActionNextRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
 
 static void F_ActionIfPreviousRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, g_Run.currentRoomIndex != RoomOrder_First());
+  ScriptValue_SetBool(result, g_Run.currentRoomIndex != RoomOrder_First());
 }
 
 static void F_ActionIfNextRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, g_Run.currentRoomIndex != RoomOrder_Last());
+  ScriptValue_SetBool(result, g_Run.currentRoomIndex != RoomOrder_Last());
 }
 
 static void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
@@ -350,25 +348,26 @@ static void F_ActionIf(ScriptValue* result, CInstance*, CInstance*, int, ScriptV
 
 static void F_ActionIfNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
   const int32_t n = F_InstanceNumber(self, other, Arg_GetInt32(args, 0));
-  Result(result, Compare(n, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
+  ScriptValue_SetBool(result, Compare(n, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
 }
 
 static void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const double sides = Arg_GetReal(args, 0);
   if (sides <= 1) {
-    Result(result, true);
+    ScriptValue_SetBool(result, true);
     return;
   }
-  Result(result, Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
+  ScriptValue_SetBool(result, Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
 }
 
 static void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t button = Arg_GetInt32(args, 0);
   if (button == 0) {
-    Result(result, !Input_MouseButtonDown(1, 0) && !Input_MouseButtonDown(2, 0) && !Input_MouseButtonDown(3, 0));
+    ScriptValue_SetBool(result,
+                        !Input_MouseButtonDown(1, 0) && !Input_MouseButtonDown(2, 0) && !Input_MouseButtonDown(3, 0));
     return;
   }
-  Result(result, Input_MouseButtonDown(button, 0) || Input_MouseButtonReleased(button, 0));
+  ScriptValue_SetBool(result, Input_MouseButtonDown(button, 0) || Input_MouseButtonReleased(button, 0));
 }
 
 static void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
@@ -391,7 +390,7 @@ static void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int,
   ScriptValue* b = &args[1];
   if (a->Kind() != b->Kind()) {
     RunError_Report("Cannot compare arguments.", false);
-    Result(result, false);
+    ScriptValue_SetBool(result, false);
     return;
   }
   double d;
@@ -415,7 +414,7 @@ static void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int,
     case 4: yes = d >= 0; break;
     default: yes = d == 0; break;
   }
-  Result(result, yes);
+  ScriptValue_SetBool(result, yes);
 }
 
 static void F_ActionSetScore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -424,7 +423,7 @@ static void F_ActionSetScore(ScriptValue*, CInstance*, CInstance*, int, ScriptVa
 }
 
 static void F_ActionIfScore(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  Result(result, Compare(g_Run.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+  ScriptValue_SetBool(result, Compare(g_Run.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
 static void F_ActionSetLife(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -433,7 +432,7 @@ static void F_ActionSetLife(ScriptValue*, CInstance*, CInstance*, int, ScriptVal
 }
 
 static void F_ActionIfLife(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  Result(result, Compare(g_Run.lives, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+  ScriptValue_SetBool(result, Compare(g_Run.lives, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
 static void F_ActionSetHealth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -442,7 +441,7 @@ static void F_ActionSetHealth(ScriptValue*, CInstance*, CInstance*, int, ScriptV
 }
 
 static void F_ActionIfHealth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  Result(result, Compare(g_Run.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+  ScriptValue_SetBool(result, Compare(g_Run.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
 static void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -541,11 +540,11 @@ static void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptVa
 static void F_ActionIfSound(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   if (g_Options.newAudio) {
-    Result(result, Audio_IsPlaying(sound));
+    ScriptValue_SetBool(result, Audio_IsPlaying(sound));
     return;
   }
   CLegacySound* s = Sound_Get(sound);
-  Result(result, s && !g_Audio.off && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
+  ScriptValue_SetBool(result, s && !g_Audio.off && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
 }
 
 static void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
@@ -610,17 +609,17 @@ static void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int,
 
 static void F_ActionIfEmpty(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
-  Result(result, Arg_GetReal(args, 2) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y));
+  ScriptValue_SetBool(result, Arg_GetReal(args, 2) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y));
 }
 
 static void F_ActionIfCollision(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
-  Result(result, Arg_GetReal(args, 2) != 0 ? !Place_Free(self, x, y) : !Place_Empty(self, x, y));
+  ScriptValue_SetBool(result, Arg_GetReal(args, 2) != 0 ? !Place_Free(self, x, y) : !Place_Empty(self, x, y));
 }
 
 static void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 1)), y = RelY(self, Arg_GetFloat(args, 2));
-  Result(result, self && !Place_FreeOf(self, x, y, Arg_GetInt32(args, 0)));
+  ScriptValue_SetBool(result, self && !Place_FreeOf(self, x, y, Arg_GetInt32(args, 0)));
 }
 
 static void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -630,12 +629,12 @@ static void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int,
   Text_HashToNewline(buffer.start);
   const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), buffer.start);
   PrintBuffer_FreeBlock(&buffer);
-  Result(result, yes);
+  ScriptValue_SetBool(result, yes);
   Input_Clear();
 }
 
 static void F_ActionIfAligned(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
-  Result(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
+  ScriptValue_SetBool(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
 }
 
 static void F_ActionHighscoreClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { HighScore_Clear(); }
@@ -647,10 +646,10 @@ static void F_ActionCdStop(ScriptValue*, CInstance*, CInstance*, int, ScriptValu
 static void F_ActionCdPause(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Pause(); }
 static void F_ActionCdResume(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Resume(); }
 static void F_ActionCdPresent(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, CD_IsPresent());
+  ScriptValue_SetBool(result, CD_IsPresent());
 }
 static void F_ActionCdPlaying(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, CD_IsPlaying());
+  ScriptValue_SetBool(result, CD_IsPlaying());
 }
 
 // Name, body, argument count and pure flag of every action, in the order that fixes their indexes.

@@ -131,7 +131,7 @@ static void F_InstanceFind(ScriptValue* result, CInstance* self, CInstance* othe
 }
 
 static void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, F_InstanceExists(self, other, Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, F_InstanceExists(self, other, Arg_GetInt32(args, 0)));
 }
 
 static void F_InstanceNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {

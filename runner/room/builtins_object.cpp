@@ -15,7 +15,7 @@ using Body = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 static CGameObject* ObjectArg(ScriptValue* args, int i) { return ObjectTable_Get(Arg_GetInt32(args, i)); }
 
 static void F_ObjectExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, ObjectTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, ObjectTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

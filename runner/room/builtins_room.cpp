@@ -17,7 +17,7 @@ CGameRoom* RoomArg(ScriptValue* args) { return RoomTable_Get(Arg_GetInt32(args, 
 }  // namespace
 
 static void F_RoomExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, RoomTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, RoomTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_RoomGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -8,7 +8,7 @@
 #include "core/run_error.h"
 
 static void F_TimelineExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, TimeLine_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, TimeLine_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_TimelineGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -29,7 +29,7 @@ static void SetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result,
 static bool IsOld() { return g_GameData.formatGeneration < 800; }
 
 static void F_SpriteExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  SetReal(result, SpriteTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, SpriteTable_Exists(Arg_GetInt32(args, 0)));
 }
 
 static void F_SpriteGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -165,7 +165,7 @@ static void F_SpriteReplace(ScriptValue* result, CInstance*, CInstance*, int, Sc
                                 Switch(args, 6), Arg_GetInt32(args, 7), Arg_GetInt32(args, 8))
               : SpriteLoad_Long(file, Arg_GetInt32(args, 2), true, Switch(args, 3), Switch(args, 4), true,
                                 Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
-  SetReal(result, SpriteTable_ReplaceFromFile(index, r) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, SpriteTable_ReplaceFromFile(index, r));
 }
 
 static void F_SpriteAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
@@ -263,7 +263,7 @@ static void F_SpriteDelete(ScriptValue* result, CInstance*, CInstance*, int, Scr
     SetReal(result, -1.0);
     return;
   }
-  SetReal(result, SpriteTable_Delete(index) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, SpriteTable_Delete(index));
 }
 
 static void F_SpriteDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -6,7 +6,7 @@
 namespace {
 
 void KindResult(ScriptValue* result, ScriptValue* args, uint32_t kind) {
-  ScriptValue_SetReal(result, args[0].kind == kind ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, args[0].kind == kind);
 }
 
 }  // namespace
