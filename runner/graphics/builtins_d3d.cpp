@@ -13,15 +13,15 @@
 
 #include <cmath>
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
+
 int64_t Tex(ScriptValue* args, int i) { return Arg_GetNumberOrPointer(args, i); }
 int I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
 void Three(ScriptValue* args, int first, float out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = F(args, first + k);
 }
-}  // namespace
 
 BUILTIN(F_D3DStart) { ScriptValue_SetBool(result, GR_Set3DMode(true)); }
 BUILTIN(F_D3DEnd) { ScriptValue_SetBool(result, GR_Set3DMode(false)); }
@@ -131,6 +131,8 @@ BUILTIN(F_D3DTransformVertex) {
 }
 
 BUILTIN(F_EnableAlphaBlend) { g_GPUState.SetRenderState(GS_ALPHABLENDENABLE, Arg_GetBool(args, 0) ? 1 : 0); }
+
+}  // namespace
 
 void Register3DOldFunctions() {
   struct Row {

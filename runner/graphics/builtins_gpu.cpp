@@ -18,9 +18,10 @@
 #include "graphics/draw_state.h"
 #include "graphics/gpu_state.h"
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
+
 struct StateKey {
   int id;
   const char* key;
@@ -90,7 +91,6 @@ bool NoArgs(int argc, const char* name, ScriptValue* result, double fallback) {
   Real(result, fallback);
   return false;
 }
-}  // namespace
 
 BUILTIN(F_GpuSetBlendEnable) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_blendenable"));
@@ -349,6 +349,8 @@ BUILTIN(F_GpuSetState) {
     }
   }
 }
+
+}  // namespace
 
 void Register3DGPUFunctions() {
   struct Row {
