@@ -182,8 +182,6 @@ void ScriptValue_SetReal(ScriptValue* v, double d) {
   v->kind = KIND_REAL;
 }
 
-void ScriptValue_SetBool(ScriptValue* v, bool b) { ScriptValue_SetReal(v, b ? 1.0 : 0.0); }
-
 const char* ScriptValue_GetText(const ScriptValue* v) {
   if (v->Kind() != KIND_STRING || v->str == nullptr) return nullptr;
   return v->str->text;
