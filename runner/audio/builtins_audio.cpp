@@ -100,7 +100,7 @@ AUDIO_BUILTIN(F_EmitterFree) {
   (void)result;
   Audio_EmitterFree(I(args, 0));
 }
-AUDIO_BUILTIN(F_EmitterExists) { Set(result, Audio_EmitterExists(I(args, 0)) ? 1 : 0); }
+AUDIO_BUILTIN(F_EmitterExists) { ScriptValue_SetBool(result, Audio_EmitterExists(I(args, 0))); }
 AUDIO_BUILTIN(F_EmitterPosition) {
   (void)result;
   Audio_EmitterPosition(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
@@ -170,9 +170,9 @@ AUDIO_BUILTIN(F_ResumeAll) {
   (void)args;
   Audio_PauseAll(false);
 }
-AUDIO_BUILTIN(F_IsPlaying) { Set(result, Audio_IsPlaying(I(args, 0)) ? 1 : 0); }
-AUDIO_BUILTIN(F_IsPaused) { Set(result, Audio_IsPaused(I(args, 0)) ? 1 : 0); }
-AUDIO_BUILTIN(F_Exists) { Set(result, Audio_Exists(I(args, 0)) ? 1 : 0); }
+AUDIO_BUILTIN(F_IsPlaying) { ScriptValue_SetBool(result, Audio_IsPlaying(I(args, 0))); }
+AUDIO_BUILTIN(F_IsPaused) { ScriptValue_SetBool(result, Audio_IsPaused(I(args, 0))); }
+AUDIO_BUILTIN(F_Exists) { ScriptValue_SetBool(result, Audio_Exists(I(args, 0))); }
 AUDIO_BUILTIN(F_GetType) { Set(result, Audio_GetType(I(args, 0))); }
 AUDIO_BUILTIN(F_ChannelNum) {
   (void)result;

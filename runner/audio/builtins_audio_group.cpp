@@ -10,15 +10,15 @@
 
 GROUP_BUILTIN(F_AudioGroupLoad) {
   if (g_Audio.off) return;
-  ScriptValue_SetReal(result, AudioGroup_LoadGroup(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, AudioGroup_LoadGroup(Arg_GetInt32(args, 0)));
 }
 GROUP_BUILTIN(F_AudioGroupUnload) {
   if (g_Audio.off) return;
-  ScriptValue_SetReal(result, AudioGroup_Unload(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, AudioGroup_Unload(Arg_GetInt32(args, 0)));
 }
 GROUP_BUILTIN(F_AudioGroupIsLoaded) {
   if (g_Audio.off) return;
-  ScriptValue_SetReal(result, AudioGroup_IsLoaded(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, AudioGroup_IsLoaded(Arg_GetInt32(args, 0)));
 }
 GROUP_BUILTIN(F_AudioGroupLoadProgress) {
   if (g_Audio.off) return;

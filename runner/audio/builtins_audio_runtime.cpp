@@ -12,7 +12,7 @@ int32_t I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
 void Set(ScriptValue* result, double v) { ScriptValue_SetReal(result, v); }
 }  // namespace
 
-AUDIO_BODY(F_AudioSystem) { Set(result, g_Audio.inUse ? 1 : 0); }
+AUDIO_BODY(F_AudioSystem) { ScriptValue_SetBool(result, g_Audio.inUse); }
 
 AUDIO_BODY(F_PlayMusic) { MainLog("audio_play_music :: deprecated function\n"); }
 AUDIO_BODY(F_StopMusic) { MainLog("audio_stop_music :: deprecated function\n"); }
@@ -27,9 +27,9 @@ AUDIO_BODY(F_MusicGain) { MainLog("audio_music_gain :: deprecated function\n"); 
 AUDIO_BODY(F_CreateBufferSound) {
   Set(result, Audio_CreateBufferSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5)));
 }
-AUDIO_BODY(F_FreeBufferSound) { Set(result, Audio_FreeBufferSound(I(args, 0)) ? 1 : 0); }
+AUDIO_BODY(F_FreeBufferSound) { ScriptValue_SetBool(result, Audio_FreeBufferSound(I(args, 0))); }
 AUDIO_BODY(F_CreatePlayQueue) { Set(result, Audio_CreatePlayQueue(I(args, 0), I(args, 1), I(args, 2))); }
-AUDIO_BODY(F_FreePlayQueue) { Set(result, Audio_FreePlayQueue(I(args, 0)) ? 1 : 0); }
+AUDIO_BODY(F_FreePlayQueue) { ScriptValue_SetBool(result, Audio_FreePlayQueue(I(args, 0))); }
 AUDIO_BODY(F_QueueSound) { Set(result, Audio_QueueSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3))); }
 AUDIO_BODY(F_StartRecording) { Set(result, Audio_StartRecording(I(args, 0))); }
 AUDIO_BODY(F_StopRecording) { Set(result, Audio_StopRecording(I(args, 0))); }

@@ -21,8 +21,6 @@ CLegacySound* SoundArg(ScriptValue* args) {
   return s;
 }
 
-void SetBool(ScriptValue* result, bool b) { ScriptValue_SetReal(result, b ? 1.0 : 0.0); }
-
 void Play(ScriptValue* args, bool loop) {
   if (!LegacyActs()) return;
   CLegacySound* s = SoundArg(args);
@@ -48,7 +46,7 @@ AUDIO_BODY(F_SoundStopAll) {
 AUDIO_BODY(F_SoundIsPlaying) {
   if (!LegacyActs()) return;
   CLegacySound* s = Sound_Get(Arg_GetInt32(args, 0));
-  SetBool(result, s != nullptr && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
+  ScriptValue_SetBool(result, s != nullptr && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
 }
 
 AUDIO_BODY(F_SoundVolume) {
@@ -72,10 +70,10 @@ AUDIO_BODY(F_SoundNoEffect) {}
 AUDIO_BODY(F_Sound3dNoEffect) {}
 
 AUDIO_BODY(F_CdInit) { CD_Init(); }
-AUDIO_BODY(F_CdPresent) { SetBool(result, CD_IsPresent()); }
+AUDIO_BODY(F_CdPresent) { ScriptValue_SetBool(result, CD_IsPresent()); }
 AUDIO_BODY(F_CdNumber) { ScriptValue_SetReal(result, CD_TrackCount()); }
-AUDIO_BODY(F_CdPlaying) { SetBool(result, CD_IsPlaying()); }
-AUDIO_BODY(F_CdPaused) { SetBool(result, CD_IsPaused()); }
+AUDIO_BODY(F_CdPlaying) { ScriptValue_SetBool(result, CD_IsPlaying()); }
+AUDIO_BODY(F_CdPaused) { ScriptValue_SetBool(result, CD_IsPaused()); }
 AUDIO_BODY(F_CdTrack) { ScriptValue_SetReal(result, CD_CurrentTrack()); }
 AUDIO_BODY(F_CdLength) { ScriptValue_SetReal(result, CD_Length()); }
 AUDIO_BODY(F_CdTrackLength) { ScriptValue_SetReal(result, CD_TrackLength(Arg_GetInt32(args, 0))); }

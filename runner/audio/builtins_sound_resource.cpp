@@ -9,41 +9,45 @@
 #include "core/run_error.h"
 #include "gamedata/game_options.h"
 
-static bool NewAudio() { return g_Options.newAudio; }
+namespace {
 
-static void F_SoundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, NewAudio() && Audio_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+bool NewAudio() { return g_Options.newAudio; }
+
+void F_SoundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, NewAudio() && Audio_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_SoundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SoundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, NewAudio() ? Audio_GetName(Arg_GetInt32(args, 0)) : "<undefined>");
 }
 
-static void F_SoundGetKind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundGetKind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, -1.0);
 }
 
-static void F_SoundGetPreload(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundGetPreload(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, 0.0);
 }
 
 // No device voice belongs to a sound of the older table.
-static void F_SoundNoVoice(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundNoVoice(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // Under the audio engine these leave the result as the caller set it.
-static void F_SoundAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   if (!NewAudio()) ScriptValue_SetReal(result, -1.0);
 }
 
-static void F_SoundReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   if (!NewAudio()) ScriptValue_SetReal(result, 0.0);
 }
 
-static void F_SoundDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   if (NewAudio()) return;
   RunError_Report("Trying to delete non-existing sound.", false);
   ScriptValue_SetReal(result, 0.0);
 }
+
+}  // namespace
 
 void RegisterSoundResourceBuiltins() {
   BuiltinTable_Add("sound_name", F_SoundGetName, 1, false);

@@ -54,5 +54,5 @@ SYNC_BUILTIN(F_SyncDebug) {
 }
 SYNC_BUILTIN(F_SyncIsPlaying) {
   if (g_Audio.off) return;
-  ScriptValue_SetReal(result, SyncGroup_IsPlaying(Arg_GetInt32(args, 0)) ? 1 : 0);
+  ScriptValue_SetBool(result, SyncGroup_IsPlaying(Arg_GetInt32(args, 0)));
 }

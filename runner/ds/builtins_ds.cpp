@@ -4,17 +4,21 @@
 #include "ds/ds_calls.h"
 #include "ds/ds_tables.h"
 
-static void F_DsSetPrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DsSetPrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_SetPrecision(Arg_GetReal(args, 0));
 }
 
 // Never reports: a bad type code, index or free slot is simply 0.
-static void F_DsExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);
   int32_t index = Arg_GetInt32(args, 0);
   int32_t kind = Arg_GetInt32(args, 1);
   if (!DSTable_Exists(kind, index)) ScriptValue_SetReal(result, 0.0);
 }
+
+}  // namespace
 
 void RegisterDSCommonBuiltins() {
   BuiltinTable_Add("ds_set_precision", F_DsSetPrecision, 1, true);

@@ -10,11 +10,13 @@
 #include "core/run_error.h"
 #include "value/random.h"
 
-static void ReportTooLarge(int32_t width, int32_t height) {
+namespace {
+
+void ReportTooLarge(int32_t width, int32_t height) {
   ScriptLog("%s: a grid of %d x %d cells is too large; it is left 0 x 0\n", Builtin_CurrentName(), width, height);
 }
 
-static void F_DsGridCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t width = Arg_GetInt32(args, 0);
   int32_t height = Arg_GetInt32(args, 1);
   int32_t index = DS_Grid_Create(width, height);
@@ -23,18 +25,18 @@ static void F_DsGridCreate(ScriptValue* result, CInstance* self, CInstance* othe
   ScriptValue_SetReal(result, index);
 }
 
-static void F_DsGridDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_DestroyByArg(DS_TYPE_GRID, args, false);
 }
 
-static void F_DsGridCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Grid2D* dst = DS_Grid_Get(Arg_GetInt32(args, 0));
   CDS_Grid2D* src = DS_Grid_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
   dst->CopyFrom(src);
 }
 
-static void F_DsGridResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index = Arg_GetInt32(args, 0);
   int32_t width = Arg_GetInt32(args, 1);
   int32_t height = Arg_GetInt32(args, 2);
@@ -45,22 +47,22 @@ static void F_DsGridResize(ScriptValue* result, CInstance* self, CInstance* othe
   if (!g->Resize(width, height)) ReportTooLarge(width, height);
 }
 
-static void F_DsGridWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) ScriptValue_SetReal(result, g->Width());
 }
 
-static void F_DsGridHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) ScriptValue_SetReal(result, g->Height());
 }
 
-static void F_DsGridClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) g->Clear(&args[1]);
 }
 
 // The cell (x, y) of argument 0's grid, or null after the bounds line (and for a bad index, the report).
-static ScriptValue* CellArg(ScriptValue* args) {
+ScriptValue* CellArg(ScriptValue* args) {
   int32_t index = Arg_GetInt32(args, 0);
   CDS_Grid2D* g = DSArg_Grid(args, 0);
   if (g == nullptr) return nullptr;
@@ -73,75 +75,74 @@ static ScriptValue* CellArg(ScriptValue* args) {
   return g->Cell(x, y);
 }
 
-static void F_DsGridSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (ScriptValue* cell = CellArg(args)) DSRecord_Store(cell, &args[3]);
 }
 
-static void F_DsGridSetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridSetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue* cell = CellArg(args);
   if (cell == nullptr) return;
   DSRecord_Store(cell, &args[3]);
   DSValue_CopyOut(result, &args[3], false);
 }
 
-static void F_DsGridSetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridSetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue* cell = CellArg(args);
   if (cell == nullptr) return;
   DSValue_CopyOut(result, cell, false);
   DSRecord_Store(cell, &args[3]);
 }
 
-static void ApplyOne(ScriptValue* args, int op) {
+void ApplyOne(ScriptValue* args, int op) {
   CDS_Grid2D* g = DSArg_Grid(args, 0);
   if (g != nullptr) g->ApplyAt(Arg_GetInt32(args, 0), op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
 }
 
-static void F_DsGridAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyOne(args, GRID_OP_ADD);
 }
 
-static void F_DsGridMultiply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridMultiply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyOne(args, GRID_OP_MULTIPLY);
 }
 
-static void ApplyRegion(ScriptValue* args, int op) {
+void ApplyRegion(ScriptValue* args, int op) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0))
     g->ApplyToRegion(op, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
                      &args[5]);
 }
 
-static void F_DsGridSetRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridSetRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyRegion(args, GRID_OP_SET);
 }
 
-static void F_DsGridAddRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridAddRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyRegion(args, GRID_OP_ADD);
 }
 
-static void F_DsGridMultiplyRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_DsGridMultiplyRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyRegion(args, GRID_OP_MULTIPLY);
 }
 
-static void ApplyDisk(ScriptValue* args, int op) {
+void ApplyDisk(ScriptValue* args, int op) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0))
     g->ApplyToDisk(op, Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), &args[4]);
 }
 
-static void F_DsGridSetDisk(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridSetDisk(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyDisk(args, GRID_OP_SET);
 }
 
-static void F_DsGridAddDisk(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridAddDisk(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyDisk(args, GRID_OP_ADD);
 }
 
-static void F_DsGridMultiplyDisk(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridMultiplyDisk(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyDisk(args, GRID_OP_MULTIPLY);
 }
 
 // Both grids must exist; one report when either is missing.
-static void ApplyGridRegion(ScriptValue* args, int op) {
+void ApplyGridRegion(ScriptValue* args, int op) {
   CDS_Grid2D* dst = DS_Grid_Get(Arg_GetInt32(args, 0));
   CDS_Grid2D* src = DS_Grid_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
@@ -149,77 +150,74 @@ static void ApplyGridRegion(ScriptValue* args, int op) {
                        Arg_GetInt32(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
 }
 
-static void F_DsGridSetGridRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DsGridSetGridRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyGridRegion(args, GRID_OP_SET);
 }
 
-static void F_DsGridAddGridRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DsGridAddGridRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyGridRegion(args, GRID_OP_ADD);
 }
 
-static void F_DsGridMultiplyGridRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                       ScriptValue* args) {
+void F_DsGridMultiplyGridRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ApplyGridRegion(args, GRID_OP_MULTIPLY);
 }
 
-static void F_DsGridGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (ScriptValue* cell = CellArg(args)) DSValue_CopyOut(result, cell, false);
 }
 
 using RectStat = void (CDS_Grid2D::*)(int32_t, int32_t, int32_t, int32_t, ScriptValue*) const;
 using DiskStat = void (CDS_Grid2D::*)(double, double, double, ScriptValue*) const;
 
-static void Rect(ScriptValue* result, ScriptValue* args, RectStat stat) {
+void Rect(ScriptValue* result, ScriptValue* args, RectStat stat) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0))
     (g->*stat)(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), result);
 }
 
-static void Disk(ScriptValue* result, ScriptValue* args, DiskStat stat) {
+void Disk(ScriptValue* result, ScriptValue* args, DiskStat stat) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0))
     (g->*stat)(Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3), result);
 }
 
-static void F_DsGridGetSum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetSum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Rect(result, args, &CDS_Grid2D::GetSum);
 }
 
-static void F_DsGridGetMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Rect(result, args, &CDS_Grid2D::GetMax);
 }
 
-static void F_DsGridGetMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Rect(result, args, &CDS_Grid2D::GetMin);
 }
 
-static void F_DsGridGetMean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetMean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Rect(result, args, &CDS_Grid2D::GetMean);
 }
 
-static void F_DsGridGetDiskSum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetDiskSum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Disk(result, args, &CDS_Grid2D::GetDiskSum);
 }
 
-static void F_DsGridGetDiskMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetDiskMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Disk(result, args, &CDS_Grid2D::GetDiskMax);
 }
 
-static void F_DsGridGetDiskMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetDiskMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Disk(result, args, &CDS_Grid2D::GetDiskMin);
 }
 
-static void F_DsGridGetDiskMean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridGetDiskMean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Disk(result, args, &CDS_Grid2D::GetDiskMean);
 }
 
 // What a value search answers: 0 found flag, 1 x, 2 y.
-static void SearchResult(ScriptValue* result, bool found, int32_t x, int32_t y, int what) {
+void SearchResult(ScriptValue* result, bool found, int32_t x, int32_t y, int what) {
   double answer = what == 0 ? (found ? 1.0 : 0.0) : what == 1 ? x : y;
   ScriptValue_SetReal(result, answer);
 }
 
-static void SearchRect(ScriptValue* result, ScriptValue* args, int what) {
+void SearchRect(ScriptValue* result, ScriptValue* args, int what) {
   CDS_Grid2D* g = DSArg_Grid(args, 0);
   if (g == nullptr) return;
   int32_t x, y;
@@ -228,7 +226,7 @@ static void SearchRect(ScriptValue* result, ScriptValue* args, int what) {
   SearchResult(result, found, x, y, what);
 }
 
-static void SearchDisk(ScriptValue* result, ScriptValue* args, int what) {
+void SearchDisk(ScriptValue* result, ScriptValue* args, int what) {
   CDS_Grid2D* g = DSArg_Grid(args, 0);
   if (g == nullptr) return;
   int32_t x, y;
@@ -236,40 +234,39 @@ static void SearchDisk(ScriptValue* result, ScriptValue* args, int what) {
   SearchResult(result, found, x, y, what);
 }
 
-static void F_DsGridValueExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridValueExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchRect(result, args, 0);
 }
 
-static void F_DsGridValueX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridValueX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchRect(result, args, 1);
 }
 
-static void F_DsGridValueY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridValueY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchRect(result, args, 2);
 }
 
-static void F_DsGridValueDiskExists(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DsGridValueDiskExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchDisk(result, args, 0);
 }
 
-static void F_DsGridValueDiskX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridValueDiskX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchDisk(result, args, 1);
 }
 
-static void F_DsGridValueDiskY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridValueDiskY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchDisk(result, args, 2);
 }
 
-static void F_DsGridShuffle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridShuffle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) g->Shuffle(Random_Int);
 }
 
-static void F_DsGridWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) DS_SetTextResult(result, g->WriteText());
 }
 
-static void F_DsGridRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Grid2D* g = DSArg_Grid(args, 0);
   if (g == nullptr) return;
   const char* text = Arg_GetString(args, 1);
@@ -277,9 +274,11 @@ static void F_DsGridRead(ScriptValue* result, CInstance* self, CInstance* other,
   if (text != nullptr) DS_ReportReadResult(g->ReadText(text, legacy));
 }
 
-static void F_DsGridSort(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsGridSort(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Grid2D* g = DSArg_Grid(args, 0)) g->SortByColumn(Arg_GetInt32(args, 1), Arg_GetBool(args, 2) ? 1 : -1);
 }
+
+}  // namespace
 
 void RegisterDSGridBuiltins() {
   BuiltinTable_Add("ds_grid_create", F_DsGridCreate, 2, true);

@@ -8,66 +8,68 @@
 #include "ds/ds_tables.h"
 #include "value/random.h"
 
-static void F_DsListCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DsListCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, DS_List_Create());
 }
 
 // A slot inside the table that is already free is destroyed silently.
-static void F_DsListDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_DestroyByArg(DS_TYPE_LIST, args, true);
 }
 
-static void F_DsListClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Clear();
 }
 
-static void F_DsListCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_List* dst = DS_List_Get(Arg_GetInt32(args, 0));
   CDS_List* src = DS_List_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
   dst->CopyFrom(src);
 }
 
-static void F_DsListSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) ScriptValue_SetReal(result, l->GetSize());
 }
 
-static void F_DsListEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_List* l = DSArg_List(args, 0)) ScriptValue_SetReal(result, l->IsEmpty() ? 1.0 : 0.0);
+void F_DsListEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_List* l = DSArg_List(args, 0)) ScriptValue_SetBool(result, l->IsEmpty());
 }
 
 // A call with the index alone is reported even for a good index.
-static void F_DsListAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 2) return DS_ReportBadIndex();
   CDS_List* l = DSArg_List(args, 0);
   if (l == nullptr) return;
   for (int i = 1; i < argc; ++i) l->Add(&args[i]);
 }
 
-static void F_DsListInsert(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListInsert(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Insert(Arg_GetInt32(args, 1), &args[2]);
 }
 
-static void F_DsListReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Replace(Arg_GetInt32(args, 1), &args[2]);
 }
 
-static void F_DsListDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Delete(Arg_GetInt32(args, 1));
 }
 
-static void F_DsListFindIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListFindIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) ScriptValue_SetReal(result, l->FindIndex(&args[1]));
 }
 
 // Element readers hand a nested mark back as a plain real.
-static void F_DsListFindValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListFindValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_List* l = DSArg_List(args, 0);
   if (l == nullptr) return;
   if (ScriptValue* v = l->GetItem(Arg_GetInt32(args, 1))) DSValue_CopyOut(result, v, true);
 }
 
-static void MarkElement(ScriptValue* result, ScriptValue* args, uint32_t markBit) {
+void MarkElement(ScriptValue* result, ScriptValue* args, uint32_t markBit) {
   CDS_List* l = DSArg_List(args, 0);
   if (l == nullptr) return;
   ScriptValue* v = l->GetItem(Arg_GetInt32(args, 1));
@@ -76,27 +78,27 @@ static void MarkElement(ScriptValue* result, ScriptValue* args, uint32_t markBit
   DSValue_CopyOut(result, v, true);
 }
 
-static void F_DsListMarkAsList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListMarkAsList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MarkElement(result, args, DS_MARK_LIST);
 }
 
-static void F_DsListMarkAsMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListMarkAsMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MarkElement(result, args, DS_MARK_MAP);
 }
 
-static void F_DsListSort(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListSort(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Sort(Arg_GetBool(args, 1));
 }
 
-static void F_DsListShuffle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListShuffle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Shuffle(Random_Int);
 }
 
-static void F_DsListWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) DS_SetTextResult(result, l->WriteText());
 }
 
-static void F_DsListRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_List* l = DSArg_List(args, 0);
   if (l == nullptr) return;
   const char* text = Arg_GetString(args, 1);
@@ -104,21 +106,23 @@ static void F_DsListRead(ScriptValue* result, CInstance* self, CInstance* other,
   if (text != nullptr) DS_ReportReadResult(l->ReadText(text, legacy));
 }
 
-static void F_DsListSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Set(Arg_GetInt32(args, 1), &args[2]);
 }
 
 // The result is the element before the store, mark included.
-static void F_DsListSetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListSetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_List* l = DSArg_List(args, 0)) l->Set(Arg_GetInt32(args, 1), &args[2], result);
 }
 
-static void F_DsListSetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsListSetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_List* l = DSArg_List(args, 0);
   if (l == nullptr) return;
   l->Set(Arg_GetInt32(args, 1), &args[2]);
   DSValue_CopyOut(result, &args[2], false);
 }
+
+}  // namespace
 
 void RegisterDSListBuiltins() {
   BuiltinTable_Add("ds_list_create", F_DsListCreate, 0, true);

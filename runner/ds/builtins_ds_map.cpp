@@ -13,120 +13,122 @@
 #include "core/memory_manager.h"
 #include "core/run_error.h"
 
-static void F_DsMapCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DsMapCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index = argc == 1 ? DS_Map_CreateWithBuckets(Arg_GetInt32(args, 0)) : DS_Map_Create();
   ScriptValue_SetReal(result, index);
 }
 
 // A slot inside the table that is already free is destroyed silently.
-static void F_DsMapDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_DestroyByArg(DS_TYPE_MAP, args, true);
 }
 
-static void F_DsMapClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) m->Clear();
 }
 
-static void F_DsMapCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_KeyMap* dst = DS_Map_Get(Arg_GetInt32(args, 0));
   CDS_KeyMap* src = DS_Map_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
   dst->CopyFrom(src);
 }
 
-static void F_DsMapSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->GetSize());
 }
 
-static void F_DsMapEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->IsEmpty() ? 1.0 : 0.0);
+void F_DsMapEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->IsEmpty());
 }
 
-static void F_DsMapAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->Add(&args[1], &args[2]) ? 1.0 : 0.0);
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->Add(&args[1], &args[2]));
 }
 
-static void F_DsMapSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) m->Set(&args[1], &args[2]);
 }
 
-static void F_DsMapSetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapSetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DSValue_CopyOut(result, &args[2], false);
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) m->Set(&args[1], &args[2]);
 }
 
-static void F_DsMapSetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapSetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) m->Set(&args[1], &args[2], result);
 }
 
-static void AddNested(ScriptValue* result, ScriptValue* args, int32_t kind, bool replace) {
+void AddNested(ScriptValue* result, ScriptValue* args, int32_t kind, bool replace) {
   ScriptValue_SetReal(result, 0.0);
   CDS_KeyMap* m = DSArg_Map(args, 0);
-  if (m != nullptr) ScriptValue_SetReal(result, DS_Map_AddNested(m, &args[1], &args[2], kind, replace) ? 1.0 : 0.0);
+  if (m != nullptr) ScriptValue_SetBool(result, DS_Map_AddNested(m, &args[1], &args[2], kind, replace));
 }
 
-static void F_DsMapAddList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapAddList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   AddNested(result, args, DS_TYPE_LIST, false);
 }
 
-static void F_DsMapAddMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapAddMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   AddNested(result, args, DS_TYPE_MAP, false);
 }
 
-static void F_DsMapReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->Replace(&args[1], &args[2]));
 }
 
-static void F_DsMapReplaceList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapReplaceList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   AddNested(result, args, DS_TYPE_LIST, true);
 }
 
-static void F_DsMapReplaceMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapReplaceMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   AddNested(result, args, DS_TYPE_MAP, true);
 }
 
-static void F_DsMapDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) m->Delete(&args[1]);
 }
 
-static void F_DsMapExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetReal(result, m->Exists(&args[1]) ? 1.0 : 0.0);
+void F_DsMapExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_KeyMap* m = DSArg_Map(args, 0)) ScriptValue_SetBool(result, m->Exists(&args[1]));
 }
 
 // Value and key finders hand a nested mark back as a plain real.
-static void F_DsMapFindValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapFindValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_KeyMap* m = DSArg_Map(args, 0);
   if (m == nullptr) return;
   if (CDS_KeyMapEntry* e = m->Find(&args[1])) DSValue_CopyOut(result, &e->value, true);
 }
 
-static void KeyResult(ScriptValue* result, const CDS_KeyMapEntry* e) {
+void KeyResult(ScriptValue* result, const CDS_KeyMapEntry* e) {
   if (e != nullptr) DSValue_CopyOut(result, &e->key, true);
 }
 
-static void F_DsMapFindPrevious(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapFindPrevious(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) KeyResult(result, m->FindPrevious(&args[1]));
 }
 
-static void F_DsMapFindNext(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapFindNext(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) KeyResult(result, m->FindNext(&args[1]));
 }
 
-static void F_DsMapFindFirst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapFindFirst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) KeyResult(result, m->FindFirst());
 }
 
-static void F_DsMapFindLast(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapFindLast(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) KeyResult(result, m->FindLast());
 }
 
-static void F_DsMapWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_KeyMap* m = DSArg_Map(args, 0)) DS_SetTextResult(result, m->WriteText());
 }
 
-static void F_DsMapRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_KeyMap* m = DSArg_Map(args, 0);
   if (m == nullptr) return;
   const char* text = Arg_GetString(args, 1);
@@ -135,29 +137,29 @@ static void F_DsMapRead(ScriptValue* result, CInstance* self, CInstance* other, 
 }
 
 // Always 0: a file that cannot be written is not reported.
-static void F_DsMapSecureSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapSecureSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   const int32_t index = Arg_GetInt32(args, 0);
   SecureMap_SaveFile(index, Arg_GetString(args, 1));
 }
 
-static void F_DsMapSecureLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsMapSecureLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, SecureMap_LoadFile(Arg_GetString(args, 0)));
 }
 
-static void F_DsMapSecureLoadBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DsMapSecureLoadBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0))) ScriptValue_SetReal(result, SecureMap_LoadBuffer(buffer));
 }
 
-static void F_DsMapSecureSaveBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DsMapSecureSaveBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   const int32_t index = Arg_GetInt32(args, 0);
   if (IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 1)))
     ScriptValue_SetReal(result, SecureMap_SaveBuffer(index, buffer));
 }
+
+}  // namespace
 
 void RegisterDSMapBuiltins() {
   BuiltinTable_Add("ds_map_create", F_DsMapCreate, 0, true);

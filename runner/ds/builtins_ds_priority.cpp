@@ -8,87 +8,88 @@
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
 
-static void F_DsPriorityCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DsPriorityCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, DS_Priority_Create());
 }
 
-static void F_DsPriorityDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_DestroyByArg(DS_TYPE_PRIORITY, args, false);
 }
 
-static void F_DsPriorityClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) p->Clear();
 }
 
-static void F_DsPriorityCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Priority* dst = DS_Priority_Get(Arg_GetInt32(args, 0));
   CDS_Priority* src = DS_Priority_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
   dst->CopyFrom(src);
 }
 
-static void F_DsPrioritySize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPrioritySize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetReal(result, p->GetSize());
 }
 
-static void F_DsPriorityEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetReal(result, p->IsEmpty() ? 1.0 : 0.0);
+void F_DsPriorityEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Priority* p = DSArg_Priority(args, 0)) ScriptValue_SetBool(result, p->IsEmpty());
 }
 
-static void F_DsPriorityAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) p->Add(&args[1], &args[2]);
 }
 
-static void F_DsPriorityChangePriority(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                       ScriptValue* args) {
+void F_DsPriorityChangePriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) p->ChangePriority(&args[1], &args[2]);
 }
 
-static void F_DsPriorityFindPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DsPriorityFindPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Priority* p = DSArg_Priority(args, 0);
   if (p == nullptr) return;
   if (ScriptValue* v = p->FindPriority(&args[1])) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsPriorityDeleteValue(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DsPriorityDeleteValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) p->DeleteValue(&args[1]);
 }
 
 // The delete builtins give the real 0 on an empty queue, the find builtins undefined.
-static void F_DsPriorityDeleteMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityDeleteMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) p->DeleteMin(result);
 }
 
-static void F_DsPriorityFindMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityFindMin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Priority* p = DSArg_Priority(args, 0);
   if (p == nullptr) return;
   if (ScriptValue* v = p->FindMin()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsPriorityDeleteMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityDeleteMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) p->DeleteMax(result);
 }
 
-static void F_DsPriorityFindMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityFindMax(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Priority* p = DSArg_Priority(args, 0);
   if (p == nullptr) return;
   if (ScriptValue* v = p->FindMax()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsPriorityWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Priority* p = DSArg_Priority(args, 0)) DS_SetTextResult(result, p->WriteText());
 }
 
 // The legacy flag of priority queues is read with the bool getter.
-static void F_DsPriorityRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsPriorityRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Priority* p = DSArg_Priority(args, 0);
   if (p == nullptr) return;
   const char* text = Arg_GetString(args, 1);
   bool legacy = DS_ReadLegacyFlag(argc, args, true);
   if (text != nullptr) DS_ReportReadResult(p->ReadText(text, legacy));
 }
+
+}  // namespace
 
 void RegisterDSPriorityBuiltins() {
   BuiltinTable_Add("ds_priority_create", F_DsPriorityCreate, 0, true);

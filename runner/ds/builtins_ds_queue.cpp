@@ -7,70 +7,74 @@
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
 
-static void F_DsQueueCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DsQueueCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, DS_Queue_Create());
 }
 
-static void F_DsQueueDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_DestroyByArg(DS_TYPE_QUEUE, args, false);
 }
 
-static void F_DsQueueClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Queue* q = DSArg_Queue(args, 0)) q->Clear();
 }
 
-static void F_DsQueueCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Queue* dst = DS_Queue_Get(Arg_GetInt32(args, 0));
   CDS_Queue* src = DS_Queue_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
   dst->CopyFrom(src);
 }
 
-static void F_DsQueueSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Queue* q = DSArg_Queue(args, 0)) ScriptValue_SetReal(result, q->GetSize());
 }
 
-static void F_DsQueueEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_Queue* q = DSArg_Queue(args, 0)) ScriptValue_SetReal(result, q->IsEmpty() ? 1.0 : 0.0);
+void F_DsQueueEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Queue* q = DSArg_Queue(args, 0)) ScriptValue_SetBool(result, q->IsEmpty());
 }
 
 // With the index alone nothing happens and nothing is reported.
-static void F_DsQueueEnqueue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueEnqueue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 2) return;
   CDS_Queue* q = DSArg_Queue(args, 0);
   if (q == nullptr) return;
   for (int i = 1; i < argc; ++i) q->Enqueue(&args[i]);
 }
 
-static void F_DsQueueDequeue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueDequeue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Queue* q = DSArg_Queue(args, 0);
   if (q == nullptr) return;
   if (ScriptValue* v = q->Dequeue()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsQueueHead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueHead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Queue* q = DSArg_Queue(args, 0);
   if (q == nullptr) return;
   if (ScriptValue* v = q->Head()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsQueueTail(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueTail(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Queue* q = DSArg_Queue(args, 0);
   if (q == nullptr) return;
   if (ScriptValue* v = q->Tail()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsQueueWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Queue* q = DSArg_Queue(args, 0)) DS_SetTextResult(result, q->WriteText());
 }
 
-static void F_DsQueueRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsQueueRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Queue* q = DSArg_Queue(args, 0);
   if (q == nullptr) return;
   const char* text = Arg_GetString(args, 1);
   bool legacy = DS_ReadLegacyFlag(argc, args, false);
   if (text != nullptr) DS_ReportReadResult(q->ReadText(text, legacy));
 }
+
+}  // namespace
 
 void RegisterDSQueueBuiltins() {
   BuiltinTable_Add("ds_queue_create", F_DsQueueCreate, 0, true);

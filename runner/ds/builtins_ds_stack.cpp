@@ -7,64 +7,68 @@
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
 
-static void F_DsStackCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DsStackCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, DS_Stack_Create());
 }
 
-static void F_DsStackDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   DS_DestroyByArg(DS_TYPE_STACK, args, false);
 }
 
-static void F_DsStackClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Stack* s = DSArg_Stack(args, 0)) s->Clear();
 }
 
-static void F_DsStackCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Stack* dst = DS_Stack_Get(Arg_GetInt32(args, 0));
   CDS_Stack* src = DS_Stack_Get(Arg_GetInt32(args, 1));
   if (dst == nullptr || src == nullptr) return DS_ReportBadIndex();
   dst->CopyFrom(src);
 }
 
-static void F_DsStackSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetReal(result, s->GetSize());
 }
 
-static void F_DsStackEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetReal(result, s->IsEmpty() ? 1.0 : 0.0);
+void F_DsStackEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CDS_Stack* s = DSArg_Stack(args, 0)) ScriptValue_SetBool(result, s->IsEmpty());
 }
 
 // The last value ends on top; a call with the index alone is reported even for a good index.
-static void F_DsStackPush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackPush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 2) return DS_ReportBadIndex();
   CDS_Stack* s = DSArg_Stack(args, 0);
   if (s == nullptr) return;
   for (int i = 1; i < argc; ++i) s->Push(&args[i]);
 }
 
-static void F_DsStackPop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackPop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Stack* s = DSArg_Stack(args, 0);
   if (s == nullptr) return;
   if (ScriptValue* v = s->Pop()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsStackTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Stack* s = DSArg_Stack(args, 0);
   if (s == nullptr) return;
   if (ScriptValue* v = s->Top()) DSValue_CopyOut(result, v, false);
 }
 
-static void F_DsStackWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CDS_Stack* s = DSArg_Stack(args, 0)) DS_SetTextResult(result, s->WriteText());
 }
 
-static void F_DsStackRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DsStackRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CDS_Stack* s = DSArg_Stack(args, 0);
   if (s == nullptr) return;
   const char* text = Arg_GetString(args, 1);
   bool legacy = DS_ReadLegacyFlag(argc, args, false);
   if (text != nullptr) DS_ReportReadResult(s->ReadText(text, legacy));
 }
+
+}  // namespace
 
 void RegisterDSStackBuiltins() {
   BuiltinTable_Add("ds_stack_create", F_DsStackCreate, 0, true);

@@ -23,25 +23,23 @@ bool IsHttpUrl(const char* url) {
   return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
 
-}  // namespace
-
-static void F_JsonEncode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_JsonEncode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   std::string text;
   Json_EncodeMap(Arg_GetInt32(args, 0), &text);
   ScriptValue_SetString(result, text.c_str());
 }
 
-static void F_JsonDecode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_JsonDecode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, Json_Decode(&args[0]));
 }
 
-static void F_LoadCsv(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_LoadCsv(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (args[0].Kind() != KIND_STRING) return RunError_Report("load_csv - parameter should be a filename", false);
   ScriptValue_SetReal(result, CSV_LoadGrid(ScriptValue_GetText(&args[0])));
 }
 
-static void F_ZipUnzip(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ZipUnzip(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const char* archive = Arg_GetString(args, 0);
   const char* destination = Arg_GetString(args, 1);
   char archivePath[1024];
@@ -56,14 +54,14 @@ static void F_ZipUnzip(ScriptValue* result, CInstance*, CInstance*, int, ScriptV
   ScriptValue_SetReal(result, entries);
 }
 
-static void F_HttpGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   if (!IsHttpUrl(url)) return;
   ScriptValue_SetReal(result, Http_Get(url, HttpResult_Text, nullptr, nullptr));
 }
 
-static void F_HttpPostString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpPostString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   const char* body = Arg_GetString(args, 1);
@@ -71,7 +69,7 @@ static void F_HttpPostString(ScriptValue* result, CInstance*, CInstance*, int, S
   ScriptValue_SetReal(result, Http_PostString(url, body, HttpResult_Text, nullptr, nullptr));
 }
 
-static void F_HttpGetFile(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpGetFile(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   const char* destination = Arg_GetString(args, 1);
@@ -81,7 +79,7 @@ static void F_HttpGetFile(ScriptValue* result, CInstance*, CInstance*, int, Scri
   ScriptValue_SetReal(result, Http_Get(url, HttpResult_File, Http_FileTargetFree, target));
 }
 
-static void F_HttpRequest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpRequest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   const char* method = Arg_GetString(args, 1);
@@ -109,6 +107,8 @@ static void F_HttpRequest(ScriptValue* result, CInstance*, CInstance*, int, Scri
   ScriptValue_SetReal(result, Http_Request(url, method, headerText, nullptr, HttpResult_Buffer, nullptr,
                                            Http_BufferTarget(buffer ? bufferId : -1), 0));
 }
+
+}  // namespace
 
 void RegisterJsonHttpBuiltins() {
   BuiltinTable_Add("json_encode", F_JsonEncode, 1, false);

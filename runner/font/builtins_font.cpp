@@ -30,54 +30,52 @@ std::vector<uint16_t> PlainCharacters(const CSprite* s, int32_t first) {
   return out;
 }
 
-}  // namespace
-
-static void F_FontExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, FontTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+void F_FontExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, FontTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_FontGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, FontTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-static void F_FontGetFontname(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetFontname(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetString(result, f ? f->GetFontName() : "");
 }
 
-static void F_FontGetSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetReal(result, f ? f->GetSize() : 0.0);
 }
 
-static void F_FontGetBold(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetBold(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
-  ScriptValue_SetReal(result, f && f->GetBold() ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, f && f->GetBold());
 }
 
-static void F_FontGetItalic(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetItalic(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
-  ScriptValue_SetReal(result, f && f->GetItalic() ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, f && f->GetItalic());
 }
 
-static void F_FontGetFirst(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetFirst(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetReal(result, f ? f->GetFirst() : -1.0);
 }
 
-static void F_FontGetLast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetLast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetReal(result, f ? f->GetLast() : -1.0);
 }
 
-static void F_FontAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   auto font = std::make_unique<CFontQF>();
   font->InitFromFile(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
                      Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
   ScriptValue_SetReal(result, FontTable_Add(std::move(font)));
 }
 
-static void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!FontTable_Exists(index)) {
     RunError_Report("Trying to replace non-existing font.", false);
@@ -87,10 +85,10 @@ static void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, Scri
   auto font = std::make_unique<CFontQF>();
   font->InitFromFile(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3), Arg_GetBool(args, 4),
                      Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
-  ScriptValue_SetReal(result, FontTable_Replace(index, std::move(font)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Replace(index, std::move(font)));
 }
 
-static void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   int32_t spriteIndex = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(spriteIndex);
   if (!s) {
@@ -104,7 +102,7 @@ static void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, Sc
   ScriptValue_SetReal(result, FontTable_Add(std::move(font)));
 }
 
-static void F_FontAddSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontAddSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   int32_t spriteIndex = Arg_GetInt32(args, 0);
   if (!SpriteTable_Exists(spriteIndex)) {
     RunError_Report("Trying to create font from non-existing sprite.", false);
@@ -117,7 +115,7 @@ static void F_FontAddSpriteExt(ScriptValue* result, CInstance*, CInstance*, int,
 }
 
 // The checks both sprite replacements share; null when the call stops.
-static const CSprite* ReplaceSpriteChecks(ScriptValue* result, ScriptValue* args) {
+const CSprite* ReplaceSpriteChecks(ScriptValue* result, ScriptValue* args) {
   if (!FontTable_Exists(Arg_GetInt32(args, 0))) RunError_Report("Trying to replace non-existing font.", false);
   const CSprite* s = SpriteTable_Get(Arg_GetInt32(args, 1));
   if (!s) {
@@ -127,23 +125,23 @@ static const CSprite* ReplaceSpriteChecks(ScriptValue* result, ScriptValue* args
   return s;
 }
 
-static void F_FontReplaceSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontReplaceSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const CSprite* s = ReplaceSpriteChecks(result, args);
   if (!s) return;
   auto font = std::make_unique<CFontQF>();
   font->InitFromSprite(Arg_GetInt32(args, 1), PlainCharacters(s, Arg_GetInt32(args, 2)), Arg_GetBool(args, 3),
                        Arg_GetInt32(args, 4));
-  ScriptValue_SetReal(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)));
 }
 
-static void F_FontReplaceSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontReplaceSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   if (!ReplaceSpriteChecks(result, args)) return;
   auto font = std::make_unique<CFontQF>();
   font->InitFromSprite(Arg_GetInt32(args, 1), Arg_GetString(args, 2), Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
-  ScriptValue_SetReal(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)));
 }
 
-static void F_FontDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   int32_t index = Arg_GetInt32(args, 0);
   if (!FontTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing font.", false);
@@ -154,9 +152,11 @@ static void F_FontDelete(ScriptValue* result, CInstance*, CInstance*, int, Scrip
   ScriptValue_SetReal(result, 1.0);
 }
 
-static void F_FontSetCacheSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_FontSetCacheSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, 0.0);
 }
+
+}  // namespace
 
 void RegisterFontCacheBuiltin() { BuiltinTable_Add("font_set_cache_size", F_FontSetCacheSize, 2, false); }
 

@@ -33,9 +33,7 @@ void CallN(ScriptValue* result, ScriptValue* args, int count) {
   DLL_Call(Arg_GetInt32(args, 0), count, args + 1, result);
 }
 
-}  // namespace
-
-static void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (argc <= 4) return RunError_Report("Wrong number of arguments to external_define()", false);
   const int count = Arg_GetInt32(args, 4);
@@ -57,7 +55,7 @@ static void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int ar
   if (id == -1) RunError_Report(kDefineFailed, false);
 }
 
-static void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const int id = Arg_GetInt32(args, 0);
   if (id < 0) return ScriptValue_SetReal(result, -1.0);
   ScriptValue_SetReal(result, 0.0);
@@ -65,18 +63,20 @@ static void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc
   DLL_Call(id, argc - 1, args + 1, result);
 }
 
-static void F_ExternalFree(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ExternalFree(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (const char* path = ScriptValue_GetText(&args[0])) DLL_Free(path);
 }
 
 #define DW_DEFINE(n) \
-  static void F_ExternalDefine##n(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { DefineN(r, a, n); }
+  void F_ExternalDefine##n(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { DefineN(r, a, n); }
 #define DW_CALL(n) \
-  static void F_ExternalCall##n(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { CallN(r, a, n); }
+  void F_ExternalCall##n(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { CallN(r, a, n); }
 DW_DEFINE(0) DW_DEFINE(1) DW_DEFINE(2) DW_DEFINE(3) DW_DEFINE(4) DW_DEFINE(5) DW_DEFINE(6) DW_DEFINE(7) DW_DEFINE(8)
 DW_CALL(0) DW_CALL(1) DW_CALL(2) DW_CALL(3) DW_CALL(4) DW_CALL(5) DW_CALL(6) DW_CALL(7) DW_CALL(8)
 #undef DW_DEFINE
 #undef DW_CALL
+
+}  // namespace
 
 void RegisterExternalBuiltins(bool steamEnabled) {
   if (steamEnabled) return;

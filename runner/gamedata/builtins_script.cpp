@@ -10,20 +10,22 @@
 // At most this many values go to the script: the index and fifteen arguments.
 constexpr int kScriptExecuteMaxArgs = 16;
 
-static void F_ScriptExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, ScriptTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+namespace {
+
+void F_ScriptExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, ScriptTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_ScriptGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ScriptGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, ScriptTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-static void F_ScriptGetText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ScriptGetText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const CScript* s = ScriptTable_Get(Arg_GetInt32(args, 0));
   ScriptValue_SetString(result, s ? s->sourceText.c_str() : "");
 }
 
-static void F_ScriptExecute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ScriptExecute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = argc > 0 ? Arg_GetInt32(args, 0) : -1;
   if (!ScriptTable_Exists(index)) {
     RunError_Report("Trying to execute non-existing script.", false);
@@ -39,6 +41,8 @@ static void F_ScriptExecute(ScriptValue* result, CInstance* self, CInstance* oth
   ScriptValue_Assign(result, &local);
   ScriptValue_Release(&local);
 }
+
+}  // namespace
 
 void RegisterScriptBuiltins() {
   BuiltinTable_Add("script_name", F_ScriptGetName, 1, false);

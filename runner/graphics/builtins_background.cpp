@@ -17,22 +17,24 @@
 
 using Body = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 
-static CGameBackground* BackgroundArg(ScriptValue* args, int i) { return BackgroundTable_Get(Arg_GetInt32(args, i)); }
-// A trailing preload switch: on unless the older form passes it.
-static bool PreloadArg(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetBool(args, i) : true; }
+namespace {
 
-static void F_BackgroundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, BackgroundTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+CGameBackground* BackgroundArg(ScriptValue* args, int i) { return BackgroundTable_Get(Arg_GetInt32(args, i)); }
+// A trailing preload switch: on unless the older form passes it.
+bool PreloadArg(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetBool(args, i) : true; }
+
+void F_BackgroundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, BackgroundTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_BackgroundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, BackgroundTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-#define BACKGROUND_QUERY(fn, expr)                                                      \
-  static void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    const CGameBackground* b = BackgroundArg(args, 0);                                  \
-    ScriptValue_SetReal(result, b ? double(expr) : -1.0);                               \
+#define BACKGROUND_QUERY(fn, expr)                                               \
+  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
+    const CGameBackground* b = BackgroundArg(args, 0);                           \
+    ScriptValue_SetReal(result, b ? double(expr) : -1.0);                        \
   }
 BACKGROUND_QUERY(F_BackgroundGetWidth, b->GetWidth())
 BACKGROUND_QUERY(F_BackgroundGetHeight, b->GetHeight())
@@ -41,20 +43,20 @@ BACKGROUND_QUERY(F_BackgroundGetSmooth, b->GetSmooth() ? 1 : 0)
 BACKGROUND_QUERY(F_BackgroundGetPreload, b->GetPreload() ? 1 : 0)
 #undef BACKGROUND_QUERY
 
-static void F_BackgroundSetAlphaFromBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundSetAlphaFromBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   CGameBackground* b = BackgroundArg(args, 0);
   const CGameBackground* other = BackgroundArg(args, 1);
   if (b && other) Background_SetAlphaFrom(b, *other);
 }
 
-static void F_BackgroundCreateColour(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateColour(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   Background_CreateColour(BackgroundTable_Get(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                           Arg_GetUInt32(args, 2), PreloadArg(argc, args, 3));
   ScriptValue_SetReal(result, index);
 }
 
-static void F_BackgroundCreateGradient(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateGradient(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   Background_CreateGradient(BackgroundTable_Get(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                             Arg_GetUInt32(args, 2), Arg_GetUInt32(args, 3), Arg_GetInt32(args, 4),
@@ -62,7 +64,7 @@ static void F_BackgroundCreateGradient(ScriptValue* result, CInstance*, CInstanc
   ScriptValue_SetReal(result, index);
 }
 
-static void F_BackgroundCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   ScriptValue_SetReal(result, index);
   std::unique_ptr<TBitmap> image =
@@ -76,7 +78,7 @@ static void F_BackgroundCreateFromScreen(ScriptValue* result, CInstance*, CInsta
     Background_CreateFromImage(BackgroundTable_Get(index), *image, transparent, smooth, false, !transparent);
 }
 
-static void F_BackgroundCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   ScriptValue_SetReal(result, index);
   std::unique_ptr<TBitmap> image = GR_Surface_ToBitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
@@ -88,16 +90,16 @@ static void F_BackgroundCreateFromSurface(ScriptValue* result, CInstance*, CInst
                              PreloadArg(argc, args, 7), !transparent);
 }
 
-static void F_BackgroundAdd(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundAdd(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, BackgroundTable_AddFromFile(Arg_GetString(args, 0), Arg_GetBool(args, 1),
                                                           Arg_GetBool(args, 2), PreloadArg(argc, args, 3)));
 }
 
-static void F_BackgroundAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, BackgroundTable_AddAlpha(Arg_GetString(args, 0), Arg_GetBool(args, 1)));
 }
 
-static void F_BackgroundReplace(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundReplace(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to replace non-existing background.", false);
@@ -106,35 +108,34 @@ static void F_BackgroundReplace(ScriptValue* result, CInstance*, CInstance*, int
   }
   const bool done = BackgroundTable_Replace(index, Arg_GetString(args, 1), Arg_GetBool(args, 2),
                                             Arg_GetBool(args, 3), PreloadArg(argc, args, 4));
-  ScriptValue_SetReal(result, done ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, done);
 }
 
-static void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to replace non-existing background.", false);
     return;
   }
-  ScriptValue_SetReal(result,
-                      BackgroundTable_ReplaceAlpha(index, Arg_GetString(args, 1), Arg_GetBool(args, 2)) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, BackgroundTable_ReplaceAlpha(index, Arg_GetString(args, 1), Arg_GetBool(args, 2)));
 }
 
-static void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   MainLog("unsupported function");
   ScriptValue_SetReal(result, -1.0);
 }
 
-static void F_BackgroundDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing background.", false);
     ScriptValue_SetReal(result, 0.0);
     return;
   }
-  ScriptValue_SetReal(result, BackgroundTable_DeleteWithTexture(index) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, BackgroundTable_DeleteWithTexture(index));
 }
 
-static void F_BackgroundDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to duplicate non-existing background.", false);
@@ -144,12 +145,12 @@ static void F_BackgroundDuplicate(ScriptValue* result, CInstance*, CInstance*, i
   ScriptValue_SetReal(result, BackgroundTable_Duplicate(index));
 }
 
-static void F_BackgroundAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (!BackgroundTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
     RunError_Report("Error assigning a background.", false);
 }
 
-static void F_BackgroundSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const CGameBackground* b = BackgroundArg(args, 0);
   const char* name = Arg_GetString(args, 1);
   if (!b || !name || !name[0]) {
@@ -159,12 +160,12 @@ static void F_BackgroundSave(ScriptValue*, CInstance*, CInstance*, int, ScriptVa
   Background_Save(*b, name);
 }
 
-static void Prefetch(const CGameBackground& b) {
+void Prefetch(const CGameBackground& b) {
   if (CTexture* t = GR_Texture_Get(Background_TextureSlot(b))) GR_D3D_PrefetchTexture(t);
 }
 
 // background_flush shares this body, so it loads the texture too.
-static void F_BackgroundPrefetch(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundPrefetch(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (const CGameBackground* b = BackgroundTable_Get(index))
     Prefetch(*b);
@@ -173,7 +174,7 @@ static void F_BackgroundPrefetch(ScriptValue* result, CInstance*, CInstance*, in
   ScriptValue_SetReal(result, 0.0);
 }
 
-static void F_BackgroundPrefetchMulti(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundPrefetchMulti(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (args[0].Kind() != KIND_ARRAY || !args[0].arr) {
     MainLog("background_prefetch_multi: parameter should be array of sprite indices\n");
@@ -201,7 +202,9 @@ static void F_BackgroundPrefetchMulti(ScriptValue* result, CInstance*, CInstance
 }
 
 // Queries register with the flag cleared; every other name sets it.
-static void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }
+void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }
+
+}  // namespace
 
 void RegisterBackgroundBuiltins() {
   Add("background_name", F_BackgroundGetName, 1, false);

@@ -7,6 +7,7 @@
 #include "core/run_error.h"
 
 namespace {
+
 // The background of argument 0, or false after reporting that it does not exist.
 bool Background(ScriptValue* args, int* index) {
   *index = Arg_GetInt32(args, 0);
@@ -14,54 +15,48 @@ bool Background(ScriptValue* args, int* index) {
   RunError_Report("Trying to draw non-existing background.", false);
   return false;
 }
-}  // namespace
 
-static void F_DrawBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDraw) g_DrawAssets.backgroundDraw(b, F(args, 1), F(args, 2));
 }
-static void F_DrawBackgroundExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawBackgroundExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDrawExt)
     g_DrawAssets.backgroundDrawExt(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                                    F(args, 7));
 }
-static void F_DrawBackgroundStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
+void F_DrawBackgroundStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDrawStretched)
     g_DrawAssets.backgroundDrawStretched(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), 0xFFFFFF,
                                          Graphics_DrawAlpha());
 }
-static void F_DrawBackgroundStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                         ScriptValue* args) {
+void F_DrawBackgroundStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDrawStretched)
     g_DrawAssets.backgroundDrawStretched(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-static void F_DrawBackgroundPart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawBackgroundPart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDrawPart)
     g_DrawAssets.backgroundDrawPart(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), 1, 1,
                                     0xFFFFFF, Graphics_DrawAlpha());
 }
-static void F_DrawBackgroundPartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DrawBackgroundPartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDrawPart)
     g_DrawAssets.backgroundDrawPart(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
                                     F(args, 7), F(args, 8), U(args, 9), F(args, 10));
 }
-static void F_DrawBackgroundGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DrawBackgroundGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   if (Background(args, &b) && g_DrawAssets.backgroundDrawGeneral)
     g_DrawAssets.backgroundDrawGeneral(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
                                        F(args, 7), F(args, 8), F(args, 9), U(args, 10), U(args, 11), U(args, 12),
                                        U(args, 13), F(args, 14));
 }
-static void F_DrawBackgroundTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawBackgroundTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   float w, h;
   Graphics_RoomArea(&w, &h);
@@ -69,8 +64,7 @@ static void F_DrawBackgroundTiled(ScriptValue* result, CInstance* self, CInstanc
     g_DrawAssets.backgroundDrawTiled(b, F(args, 1), F(args, 2), 1, 1, true, true, 0, 0, w, h, 0xFFFFFF,
                                      Graphics_DrawAlpha());
 }
-static void F_DrawBackgroundTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DrawBackgroundTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int b;
   float w, h;
   Graphics_RoomArea(&w, &h);
@@ -78,6 +72,8 @@ static void F_DrawBackgroundTiledExt(ScriptValue* result, CInstance* self, CInst
     g_DrawAssets.backgroundDrawTiled(b, F(args, 1), F(args, 2), F(args, 3), F(args, 4), true, true, 0, 0, w, h,
                                      U(args, 5), F(args, 6));
 }
+
+}  // namespace
 
 void RegisterBackgroundDrawBuiltins() {
   BuiltinTable_Add("draw_background", F_DrawBackground, 3, false);

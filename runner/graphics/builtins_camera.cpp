@@ -12,6 +12,7 @@
 #include "value/ref_array.h"
 
 namespace {
+
 bool IsNumber(const ScriptValue& v) {
   const uint32_t k = v.Kind();
   return k == KIND_REAL || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL;
@@ -128,9 +129,8 @@ void StoreView(ScriptValue* args, void (*change)(RoomViewState*, ScriptValue*)) 
   change(&v, args);
   s->SetView(i, v);
 }
-}  // namespace
 
-static void F_CameraCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (argc != 0) {
     Say("camera_create", "() - doesn't take any arguments");
@@ -138,7 +138,7 @@ static void F_CameraCreate(ScriptValue* result, CInstance* self, CInstance* othe
   }
   ScriptValue_SetReal(result, g_Cameras.Create()->id);
 }
-static void F_CameraCreateView(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraCreateView(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (argc < 4) {
     Say("camera_create_view", "() - must have at least 4 arguments");
@@ -163,80 +163,76 @@ static void F_CameraCreateView(ScriptValue* result, CInstance* self, CInstance* 
   c->Build2D(c->viewX + c->viewWidth / 2, c->viewY + c->viewHeight / 2);
   ScriptValue_SetReal(result, c->id);
 }
-static void F_CameraDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (Check("camera_destroy", argc, args, 1, false)) g_Cameras.Destroy(Arg_GetInt32(args, 0));
 }
-static void F_CameraApply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraApply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!Check("camera_apply", argc, args, 1, false)) return;
   if (CViewCamera* c = Camera(args)) c->Apply();
 }
-static void F_CameraGetActive(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetActive(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CViewCamera* c = g_Cameras.GetActiveCamera();
   ScriptValue_SetReal(result, c ? c->id : -1);
 }
-static void F_CameraGetDefault(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetDefault(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, g_DefaultCamera);
 }
-static void F_CameraSetDefault(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetDefault(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!Check("camera_set_default", argc, args, 1, false)) return;
   if (CViewCamera* c = Camera(args)) g_DefaultCamera = c->id;
 }
-static void F_CameraSetViewMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetMatrixFrom("camera_set_view_mat", result, argc, args, true);
 }
-static void F_CameraSetProjMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetProjMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetMatrixFrom("camera_set_proj_mat", result, argc, args, false);
 }
-static void F_CameraGetViewMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetMatrix("camera_get_view_mat", result, argc, args, true);
 }
-static void F_CameraGetProjMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetProjMat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetMatrix("camera_get_proj_mat", result, argc, args, false);
 }
-static void F_CameraSetUpdateScript(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_CameraSetUpdateScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetInt("camera_set_update_script", result, argc, args, 0);
 }
-static void F_CameraSetBeginScript(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_CameraSetBeginScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetInt("camera_set_begin_script", result, argc, args, 1);
 }
-static void F_CameraSetEndScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetEndScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetInt("camera_set_end_script", result, argc, args, 2);
 }
-static void F_CameraSetViewTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetInt("camera_set_view_target", result, argc, args, 3);
 }
-static void F_CameraGetUpdateScript(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_CameraGetUpdateScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetInt("camera_get_update_script", result, argc, args, 0);
 }
-static void F_CameraGetBeginScript(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_CameraGetBeginScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetInt("camera_get_begin_script", result, argc, args, 1);
 }
-static void F_CameraGetEndScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetEndScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetInt("camera_get_end_script", result, argc, args, 2);
 }
-static void F_CameraGetViewTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetInt("camera_get_view_target", result, argc, args, 3);
 }
-static void F_CameraSetViewPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_pos", result, argc, args, &CViewCamera::viewX, &CViewCamera::viewY, true);
 }
-static void F_CameraSetViewSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_size", result, argc, args, &CViewCamera::viewWidth, &CViewCamera::viewHeight, true);
 }
-static void F_CameraSetViewSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_speed", result, argc, args, &CViewCamera::speedX, &CViewCamera::speedY, false);
 }
-static void F_CameraSetViewBorder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewBorder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetPair("camera_set_view_border", result, argc, args, &CViewCamera::borderX, &CViewCamera::borderY, false);
 }
-static void F_CameraSetViewAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraSetViewAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!Check("camera_set_view_angle", argc, args, 2, true)) return;
   if (CViewCamera* c = Camera(args)) {
@@ -244,78 +240,78 @@ static void F_CameraSetViewAngle(ScriptValue* result, CInstance* self, CInstance
     c->rectangleChanged = true;
   }
 }
-static void F_CameraGetViewX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_x", result, argc, args, &CViewCamera::viewX);
 }
-static void F_CameraGetViewY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_y", result, argc, args, &CViewCamera::viewY);
 }
-static void F_CameraGetViewWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_width", result, argc, args, &CViewCamera::viewWidth);
 }
-static void F_CameraGetViewHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_height", result, argc, args, &CViewCamera::viewHeight);
 }
-static void F_CameraGetViewSpeedX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewSpeedX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_speed_x", result, argc, args, &CViewCamera::speedX);
 }
-static void F_CameraGetViewSpeedY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewSpeedY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_speed_y", result, argc, args, &CViewCamera::speedY);
 }
-static void F_CameraGetViewBorderX(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_CameraGetViewBorderX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_border_x", result, argc, args, &CViewCamera::borderX);
 }
-static void F_CameraGetViewBorderY(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_CameraGetViewBorderY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_border_y", result, argc, args, &CViewCamera::borderY);
 }
-static void F_CameraGetViewAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_CameraGetViewAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GetField("camera_get_view_angle", result, argc, args, &CViewCamera::angle);
 }
 
-static void F_ViewGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, ViewOf(args).visible ? 1 : 0);
+void F_ViewGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ViewOf(args).visible);
 }
-static void F_ViewGetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewGetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).portX);
 }
-static void F_ViewGetYport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewGetYport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).portY);
 }
-static void F_ViewGetWport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewGetWport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).portWidth);
 }
-static void F_ViewGetHport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewGetHport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).portHeight);
 }
-static void F_ViewGetSurfaceId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewGetSurfaceId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).surface);
 }
-static void F_ViewGetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewGetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ViewOf(args).camera);
 }
-static void F_ViewSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->visible = Arg_GetBool(a, 1); });
 }
-static void F_ViewSetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetXport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portX = Arg_GetInt32(a, 1); });
 }
-static void F_ViewSetYport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetYport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portY = Arg_GetInt32(a, 1); });
 }
-static void F_ViewSetWport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetWport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portWidth = Arg_GetInt32(a, 1); });
 }
-static void F_ViewSetHport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetHport(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->portHeight = Arg_GetInt32(a, 1); });
 }
-static void F_ViewSetSurfaceId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetSurfaceId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->surface = Arg_GetInt32(a, 1); });
 }
-static void F_ViewSetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ViewSetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StoreView(args, [](RoomViewState* v, ScriptValue* a) { v->camera = Arg_GetInt32(a, 1); });
 }
+
+}  // namespace
 
 void InitCameraFunctions() {
   BuiltinTable_Add("camera_create", F_CameraCreate, -1, true);

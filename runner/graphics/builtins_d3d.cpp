@@ -13,18 +13,18 @@
 
 #include <cmath>
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
+
 int64_t Tex(ScriptValue* args, int i) { return Arg_GetNumberOrPointer(args, i); }
 int I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
 void Three(ScriptValue* args, int first, float out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = F(args, first + k);
 }
-}  // namespace
 
-BUILTIN(F_D3DStart) { Real(result, GR_Set3DMode(true) ? 1 : 0); }
-BUILTIN(F_D3DEnd) { Real(result, GR_Set3DMode(false) ? 1 : 0); }
+BUILTIN(F_D3DStart) { ScriptValue_SetBool(result, GR_Set3DMode(true)); }
+BUILTIN(F_D3DEnd) { ScriptValue_SetBool(result, GR_Set3DMode(false)); }
 BUILTIN(F_D3DSetPerspective) { GR_SetPerspective(Arg_GetBool(args, 0)); }
 BUILTIN(F_D3DSetHidden) { GR_SetHidden(Arg_GetBool(args, 0)); }
 BUILTIN(F_D3DSetDepth) { GR_SetDepth(F(args, 0)); }
@@ -118,11 +118,11 @@ BUILTIN(F_D3DTransformAddRotationY) { GR_World_AddRotationY(F(args, 0)); }
 BUILTIN(F_D3DTransformAddRotationZ) { GR_World_AddRotationZ(F(args, 0)); }
 BUILTIN(F_D3DTransformAddRotationAxis) { GR_World_AddRotationAxis(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
 BUILTIN(F_D3DTransformStackClear) { GR_TransformStack_Clear(); }
-BUILTIN(F_D3DTransformStackEmpty) { Real(result, GR_TransformStack_IsEmpty() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackPush) { Real(result, GR_TransformStack_Push() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackPop) { Real(result, GR_TransformStack_Pop() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackTop) { Real(result, GR_TransformStack_Top() ? 1 : 0); }
-BUILTIN(F_D3DTransformStackDiscard) { Real(result, GR_TransformStack_Discard() ? 1 : 0); }
+BUILTIN(F_D3DTransformStackEmpty) { ScriptValue_SetBool(result, GR_TransformStack_IsEmpty()); }
+BUILTIN(F_D3DTransformStackPush) { ScriptValue_SetBool(result, GR_TransformStack_Push()); }
+BUILTIN(F_D3DTransformStackPop) { ScriptValue_SetBool(result, GR_TransformStack_Pop()); }
+BUILTIN(F_D3DTransformStackTop) { ScriptValue_SetBool(result, GR_TransformStack_Top()); }
+BUILTIN(F_D3DTransformStackDiscard) { ScriptValue_SetBool(result, GR_TransformStack_Discard()); }
 BUILTIN(F_D3DTransformVertex) {
   float x = F(args, 0), y = F(args, 1), z = F(args, 2);
   GR_World_TransformVertex(&x, &y, &z);
@@ -131,6 +131,8 @@ BUILTIN(F_D3DTransformVertex) {
 }
 
 BUILTIN(F_EnableAlphaBlend) { g_GPUState.SetRenderState(GS_ALPHABLENDENABLE, Arg_GetBool(args, 0) ? 1 : 0); }
+
+}  // namespace
 
 void Register3DOldFunctions() {
   struct Row {

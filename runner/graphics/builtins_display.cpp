@@ -16,96 +16,87 @@
 
 bool g_DisplayUpdateRequested = false;
 
-static void F_DisplayGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DisplayGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Display_GetWidth());
 }
-static void F_DisplayGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DisplayGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Display_GetHeight());
 }
-static void F_DisplayGetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DisplayGetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Display_GetColourDepth());
 }
-static void F_DisplayGetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DisplayGetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Display_GetFrequency());
 }
-static void F_DisplayGetOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_DisplayGetOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, 0);
 }
-static void F_DisplaySetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+void F_DisplaySetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Display_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
   GR_D3D_ResetDevice();
 }
-static void F_DisplaySetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
-  Real(result, Display_SetColourDepth(Arg_GetInt32(args, 0)) ? 1 : 0);
+void F_DisplaySetColourDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Display_SetColourDepth(Arg_GetInt32(args, 0)));
   GR_D3D_ResetDevice();
 }
-static void F_DisplaySetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
-  Real(result, Display_SetFrequency(Arg_GetInt32(args, 0)) ? 1 : 0);
+void F_DisplaySetFrequency(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Display_SetFrequency(Arg_GetInt32(args, 0)));
   GR_D3D_ResetDevice();
 }
-static void F_DisplaySetAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                               Arg_GetInt32(args, 3))
-                   ? 1
-                   : 0);
+void F_DisplaySetAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Display_SetMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                              Arg_GetInt32(args, 3)));
   GR_D3D_ResetDevice();
 }
-static void F_DisplayTestAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                Arg_GetInt32(args, 3))
-                   ? 1
-                   : 0);
+void F_DisplayTestAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Display_TestMode(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3)));
 }
-static void F_DisplayReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DisplayReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_D3D_SetMultisampleLevel(Arg_GetInt32(args, 0) & 0xFF);
   GR_D3D_SetVsync(Arg_GetBool(args, 1));
   g_DisplayUpdateRequested = true;
 }
-static void F_DisplayMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DisplayMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, g_WindowMouse.screenX);
 }
-static void F_DisplayMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DisplayMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, g_WindowMouse.screenY);
 }
-static void F_DisplayMouseSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DisplayMouseSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int cx = 0, cy = 0;
   Video_GetClientPosition(&cx, &cy);
   Window_SetMousePosition(Arg_GetInt32(args, 0) - cx, Arg_GetInt32(args, 1) - cy);
 }
-static void F_DrawEnableDrawEvent(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawEnableDrawEvent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_RoomDraw.drawEnabled = Arg_GetBool(args, 0);
 }
-static void F_DisplayGetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                           ScriptValue* args) {
+void F_DisplayGetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   Real(result, g_VertexBufferMethod);
 }
-static void F_DisplayGetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
-  Real(result, g_Display.alternateSync ? 1 : 0);
+void F_DisplayGetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Display.alternateSync);
 }
-static void F_DisplaySetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                           ScriptValue* args) {
+void F_DisplaySetVertexBufferMethod(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   GraphicsFlush();
   const int method = Arg_GetInt32(args, 0);
   if (method >= 0 && method <= 2) g_VertexBufferMethod = method;
   Real(result, 0);
 }
-static void F_DisplaySetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
+void F_DisplaySetAlternateSync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Display.alternateSync = Arg_GetBool(args, 0);
   g_DisplayUpdateRequested = true;
   Real(result, 0);
 }
-static void F_DisplaySetUiVisibility(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DisplaySetUiVisibility(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, 0);
 }
+
+}  // namespace
 
 void RegisterDisplayBuiltins() {
   BuiltinTable_Add("display_get_width", F_DisplayGetWidth, 0, false);

@@ -9,82 +9,76 @@
 #include "graphics/draw_state.h"
 #include "graphics/shapes.h"
 
-static void F_DrawSetColourBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+namespace {
+
+void F_DrawSetColourBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   F_DrawSetColour(U(args, 0));
 }
-static void F_DrawSetAlphaBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawSetAlphaBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   F_DrawSetAlpha(Arg_GetFloat(args, 0));
 }
-static void F_DrawGetColourBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_DrawGetColourBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, F_DrawGetColour() & 0xFFFFFFu);
 }
-static void F_DrawGetAlphaBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawGetAlphaBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, F_DrawGetAlpha());
 }
-static void F_MakeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MakeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, F_MakeColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
-static void F_MakeColourHSV(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MakeColourHSV(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Colour_FromHSV(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
-static void F_ColourGetRed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ColourGetRed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Arg_GetInt32(args, 0) % 256);
 }
-static void F_ColourGetGreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ColourGetGreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, (Arg_GetInt32(args, 0) / 256) % 256);
 }
-static void F_ColourGetBlue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ColourGetBlue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, (Arg_GetInt32(args, 0) / 65536) % 256);
 }
-static void F_ColourGetHue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ColourGetHue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Colour_GetHSV(U(args, 0)).hue);
 }
-static void F_ColourGetSaturation(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_ColourGetSaturation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Colour_GetHSV(U(args, 0)).saturation);
 }
-static void F_ColourGetValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ColourGetValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Colour_GetHSV(U(args, 0)).value);
 }
-static void F_MergeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MergeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Colour_Merge(U(args, 0), U(args, 1), Arg_GetReal(args, 2)));
 }
-static void F_DrawSetBlendModeBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
+void F_DrawSetBlendModeBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   F_DrawSetBlendMode(Arg_GetInt32(args, 0));
 }
-static void F_DrawSetBlendModeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawSetBlendModeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetBlendFactors(U(args, 0), U(args, 1));
 }
-static void F_DrawSetColourWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                       ScriptValue* args) {
+void F_DrawSetColourWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetColourWriteEnable(Arg_GetBool(args, 0), Arg_GetBool(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3));
 }
-static void F_DrawSetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetAlphaTest(Arg_GetBool(args, 0));
 }
-static void F_DrawSetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawSetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetAlphaTestRef(U(args, 0));
 }
-static void F_DrawGetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, GR_GetAlphaTest() ? 1 : 0);
+void F_DrawGetAlphaTest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_GetAlphaTest());
 }
-static void F_DrawGetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawGetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, GR_GetAlphaTestRef());
 }
-static void F_DrawClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Clear((U(args, 0) & 0xFFFFFFu) | 0xFF000000u);
 }
-static void F_DrawClearAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawClearAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_ClearAlpha(U(args, 0), Arg_GetFloat(args, 1));
 }
+
+}  // namespace
 
 void RegisterDrawColourBuiltins() {
   BuiltinTable_Add("draw_set_color", F_DrawSetColourBuiltin, 1, false);

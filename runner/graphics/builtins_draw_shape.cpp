@@ -12,119 +12,118 @@
 #include "core/run_error.h"
 
 namespace {
+
 bool Above0(ScriptValue* args, int i) { return Arg_GetReal(args, i) > 0; }
+
 }  // namespace
 
 bool (*g_DrawPathHook)(int path, float x, float y, bool absolute) = nullptr;
 
-static void F_DrawPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DrawPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Point(F(args, 0), F(args, 1));
 }
-static void F_DrawLine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawLine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-static void F_DrawLineWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawLineWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-static void F_DrawRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4));
 }
-static void F_DrawRoundrect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawRoundrect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, Arg_GetBool(args, 4));
 }
-static void F_DrawRoundrectExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawRoundrectExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Above0(args, 6));
 }
-static void F_DrawTriangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawTriangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Above0(args, 6));
 }
-static void F_DrawCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), Arg_GetBool(args, 3));
 }
-static void F_DrawEllipse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawEllipse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4));
 }
-static void F_DrawArrow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawArrow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-static void F_DrawButton(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawButton(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetBool(args, 4));
 }
-static void F_DrawHealthbar(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawHealthbar(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const uint32_t minColour = U(args, 6), maxColour = U(args, 7);
   GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetReal(args, 4), U(args, 5), minColour,
                     Colour_Merge(minColour, maxColour, 0.5), maxColour, Arg_GetInt32(args, 8), Arg_GetBool(args, 9),
                     Arg_GetBool(args, 10));
 }
-static void F_DrawPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // Paths and their drawing come with the path resources; without them every index is unknown.
   if (!g_DrawPathHook || !g_DrawPathHook(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), Arg_GetBool(args, 3)))
     RunError_Report("Trying to drawn non-existing path.", false);
 }
 
-static void F_DrawPointColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawPointColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_PointColour(F(args, 0), F(args, 1), U(args, 2));
 }
-static void F_DrawLineColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawLineColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5));
 }
-static void F_DrawLineWidthColour(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawLineWidthColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), U(args, 6));
 }
-static void F_DrawRectangleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawRectangleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5), U(args, 6),
                           U(args, 7), Arg_GetBool(args, 8));
 }
-static void F_DrawRoundrectColour(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawRoundrectColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10, 10, U(args, 4), U(args, 5),
                           Arg_GetBool(args, 6));
 }
-static void F_DrawRoundrectColourExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DrawRoundrectColourExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                           U(args, 7), Arg_GetBool(args, 8));
 }
-static void F_DrawTriangleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawTriangleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                          U(args, 7), U(args, 8), Arg_GetBool(args, 9));
 }
-static void F_DrawCircleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawCircleColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), U(args, 3), U(args, 4), Arg_GetBool(args, 5));
 }
-static void F_DrawEllipseColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawEllipseColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), U(args, 5), Arg_GetBool(args, 6));
 }
-static void F_DrawSetCirclePrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DrawSetCirclePrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetCirclePrecision(Arg_GetInt32(args, 0));
 }
 
-static void F_DrawPrimitiveBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawPrimitiveBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_Begin(Arg_GetInt32(args, 0), -1);
 }
-static void F_DrawPrimitiveBeginTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                        ScriptValue* args) {
+void F_DrawPrimitiveBeginTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_Begin(Arg_GetInt32(args, 0), Arg_GetNumberOrPointer(args, 1));
 }
-static void F_DrawVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_Vertex(F(args, 0), F(args, 1));
 }
-static void F_DrawVertexColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawVertexColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_VertexColour(F(args, 0), F(args, 1), U(args, 2), F(args, 3));
 }
-static void F_DrawVertexTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawVertexTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-static void F_DrawVertexTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
+void F_DrawVertexTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), U(args, 4), F(args, 5));
 }
-static void F_DrawPrimitiveEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawPrimitiveEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Primitive_End();
 }
+
+}  // namespace
 
 void RegisterDrawShapeBuiltins() {
   BuiltinTable_Add("draw_point", F_DrawPoint, 2, false);

@@ -18,9 +18,10 @@
 #include "graphics/draw_state.h"
 #include "graphics/gpu_state.h"
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
+
 struct StateKey {
   int id;
   const char* key;
@@ -90,7 +91,6 @@ bool NoArgs(int argc, const char* name, ScriptValue* result, double fallback) {
   Real(result, fallback);
   return false;
 }
-}  // namespace
 
 BUILTIN(F_GpuSetBlendEnable) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_blendenable"));
@@ -198,16 +198,16 @@ BUILTIN(F_GpuSetTexRepeatExt) {
 }
 
 BUILTIN(F_GpuGetBlendEnable) {
-  if (NoArgs(argc, "gpu_get_blendenable", result, 0)) Real(result, State(GS_ALPHABLENDENABLE) ? 1 : 0);
+  if (NoArgs(argc, "gpu_get_blendenable", result, 0)) ScriptValue_SetBool(result, State(GS_ALPHABLENDENABLE));
 }
 BUILTIN(F_GpuGetZTestEnable) {
-  if (NoArgs(argc, "gpu_get_ztestenable", result, 0)) Real(result, State(GS_ZENABLE) ? 1 : 0);
+  if (NoArgs(argc, "gpu_get_ztestenable", result, 0)) ScriptValue_SetBool(result, State(GS_ZENABLE));
 }
 BUILTIN(F_GpuGetZFunc) {
   if (NoArgs(argc, "gpu_get_zfunc", result, 0)) Real(result, State(GS_ZFUNC));
 }
 BUILTIN(F_GpuGetZWriteEnable) {
-  if (NoArgs(argc, "gpu_get_zwriteenable", result, 0)) Real(result, State(GS_ZWRITEENABLE) ? 1 : 0);
+  if (NoArgs(argc, "gpu_get_zwriteenable", result, 0)) ScriptValue_SetBool(result, State(GS_ZWRITEENABLE));
 }
 BUILTIN(F_GpuGetFog) {
   const double v[4] = {State(GS_FOGENABLE) ? 1.0 : 0.0, static_cast<double>(State(GS_FOGCOLOR)),
@@ -259,7 +259,7 @@ BUILTIN(F_GpuGetColourWriteEnable) {
   ScriptValue_SetRealArray(result, 4, v);
 }
 BUILTIN(F_GpuGetAlphaTestEnable) {
-  if (NoArgs(argc, "gpu_get_alphatestenable", result, 0)) Real(result, State(GS_ALPHATESTENABLE) ? 1 : 0);
+  if (NoArgs(argc, "gpu_get_alphatestenable", result, 0)) ScriptValue_SetBool(result, State(GS_ALPHATESTENABLE));
 }
 BUILTIN(F_GpuGetAlphaTestRef) {
   if (NoArgs(argc, "gpu_get_alphatestref", result, 0)) Real(result, State(GS_ALPHAREF));
@@ -269,7 +269,7 @@ BUILTIN(F_GpuGetAlphaTestFunc) {
 }
 BUILTIN(F_GpuGetTexFilter) {
   if (NoArgs(argc, "gpu_get_texfilter", result, 0))
-    Real(result, g_GPUState.GetSamplerState(0, GS_MAGFILTER) == 0 ? 1 : 0);
+    ScriptValue_SetBool(result, g_GPUState.GetSamplerState(0, GS_MAGFILTER) == 0);
 }
 BUILTIN(F_GpuGetTexFilterExt) {
   if (argc != 1) {
@@ -277,11 +277,11 @@ BUILTIN(F_GpuGetTexFilterExt) {
     return Real(result, 0);
   }
   const int stage = Arg_GetInt32(args, 0);
-  Real(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_MAGFILTER) == 0 ? 1 : 0);
+  ScriptValue_SetBool(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_MAGFILTER) == 0);
 }
 BUILTIN(F_GpuGetTexRepeat) {
   if (NoArgs(argc, "gpu_get_texrepeat", result, 0))
-    Real(result, g_GPUState.GetSamplerState(0, GS_ADDRESSU) == 0 ? 1 : 0);
+    ScriptValue_SetBool(result, g_GPUState.GetSamplerState(0, GS_ADDRESSU) == 0);
 }
 BUILTIN(F_GpuGetTexRepeatExt) {
   if (argc != 1) {
@@ -289,7 +289,7 @@ BUILTIN(F_GpuGetTexRepeatExt) {
     return Real(result, 0);
   }
   const int stage = Arg_GetInt32(args, 0);
-  Real(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_ADDRESSU) == 0 ? 1 : 0);
+  ScriptValue_SetBool(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_ADDRESSU) == 0);
 }
 
 BUILTIN(F_GpuPushState) { g_GPUState.Push(); }
@@ -349,6 +349,8 @@ BUILTIN(F_GpuSetState) {
     }
   }
 }
+
+}  // namespace
 
 void Register3DGPUFunctions() {
   struct Row {

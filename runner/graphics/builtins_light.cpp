@@ -7,7 +7,9 @@
 #include "graphics/builtins_support.h"
 #include "graphics/lights.h"
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+
+namespace {
 
 BUILTIN(F_LightDefineAmbient) { GR_Light_DefineAmbient(Arg_GetUInt32(args, 0)); }
 BUILTIN(F_LightDefineDirection) {
@@ -31,7 +33,9 @@ BUILTIN(F_LightGet) {
   }
   ScriptValue_SetRealArray(result, 7, out);
 }
-BUILTIN(F_GetLighting) { Real(result, GR_Light_GetLighting() ? 1 : 0); }
+BUILTIN(F_GetLighting) { ScriptValue_SetBool(result, GR_Light_GetLighting()); }
+
+}  // namespace
 
 void Register3DLightOldFunctions() {
   BuiltinTable_Add("d3d_light_define_ambient", F_LightDefineAmbient, 1, true);

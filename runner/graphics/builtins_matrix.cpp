@@ -10,7 +10,7 @@
 #include "graphics/script_matrix.h"
 #include "graphics/texture_slots.h"
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
 
@@ -22,7 +22,6 @@ bool MatrixType(ScriptValue* args, int* type) {
 }
 
 Vec3 V(ScriptValue* args, int first) { return Vec3{F(args, first), F(args, first + 1), F(args, first + 2)}; }
-}  // namespace
 
 BUILTIN(F_MatrixGet) {
   int type;
@@ -141,7 +140,9 @@ BUILTIN(F_FrustumBuild) {
   Real(result, 0);
 }
 
-BUILTIN(F_FrustumTestSphere) { Real(result, Frustum_TestSphere(F(args, 0), F(args, 1), F(args, 2), F(args, 3)) ? 1 : 0); }
+BUILTIN(F_FrustumTestSphere) {
+  ScriptValue_SetBool(result, Frustum_TestSphere(F(args, 0), F(args, 1), F(args, 2), F(args, 3)));
+}
 
 BUILTIN(F_DrawTextureFlush) {
   GraphicsFlush();
@@ -194,7 +195,9 @@ BUILTIN(F_MatrixStackSet) {
 
 BUILTIN(F_MatrixStackClear) { MatrixStack_Clear(); }
 BUILTIN(F_MatrixStackTop) { Graphics_SetMatrixResult(result, MatrixStack_Top()); }
-BUILTIN(F_MatrixStackIsEmpty) { Real(result, MatrixStack_TopIndex() == 0 ? 1 : 0); }
+BUILTIN(F_MatrixStackIsEmpty) { ScriptValue_SetBool(result, MatrixStack_TopIndex() == 0); }
+
+}  // namespace
 
 void Register3DMatrixFunctions() {
   BuiltinTable_Add("matrix_get", F_MatrixGet, 1, true);

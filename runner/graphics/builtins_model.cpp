@@ -5,9 +5,10 @@
 #include "graphics/builtins_support.h"
 #include "graphics/model3d.h"
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
+
 C3DModel* ModelArg(ScriptValue* args) { return Model_Get(Arg_GetInt32(args, 0)); }
 
 // Appends a command of `kind` whose values are the arguments after the model, in order.
@@ -23,7 +24,6 @@ void Append(ScriptValue* args, int kind, int values) {
   }
   Model_Add(model, c);
 }
-}  // namespace
 
 BUILTIN(F_ModelCreate) { Real(result, Model_Create()); }
 BUILTIN(F_ModelDestroy) { Model_Destroy(Arg_GetInt32(args, 0)); }
@@ -34,7 +34,7 @@ BUILTIN(F_ModelLoad) {
   C3DModel* m = ModelArg(args);
   const char* name = Arg_GetString(args, 1);
   if (!m || !name) return;
-  Real(result, Model_Load(m, name) ? 1 : 0);
+  ScriptValue_SetBool(result, Model_Load(m, name));
 }
 BUILTIN(F_ModelSave) {
   C3DModel* m = ModelArg(args);
@@ -67,6 +67,8 @@ BUILTIN(F_ModelCone) { Append(args, MODEL_CONE, 10); }
 BUILTIN(F_ModelEllipsoid) { Append(args, MODEL_ELLIPSOID, 9); }
 BUILTIN(F_ModelWall) { Append(args, MODEL_WALL, 8); }
 BUILTIN(F_ModelFloor) { Append(args, MODEL_FLOOR, 8); }
+
+}  // namespace
 
 void Register3DModelFunctions() {
   struct Row {

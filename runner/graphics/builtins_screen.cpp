@@ -14,6 +14,7 @@
 #include "core/memory_manager.h"
 
 namespace {
+
 void SaveScreen(const char* file, int x, int y, int width, int height) {
   if (!file) return;
   int w = width, h = height;
@@ -36,12 +37,11 @@ uint32_t PixelAtRoom(float x, float y) {
   }
   return GR_GetPixel(static_cast<int>(std::floor(wx)), static_cast<int>(std::floor(wy)));
 }
-}  // namespace
 
-static void F_ScreenSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ScreenSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SaveScreen(Arg_GetString(args, 0), 0, 0, g_Display.backBufferWidth, g_Display.backBufferHeight);
 }
-static void F_ScreenSavePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ScreenSavePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2), w = Arg_GetInt32(args, 3), h = Arg_GetInt32(args, 4);
   const int W = g_Display.backBufferWidth, H = g_Display.backBufferHeight;
   if (x < 0) w += x, x = 0;
@@ -51,12 +51,14 @@ static void F_ScreenSavePart(ScriptValue* result, CInstance* self, CInstance* ot
   if (w <= 0 || h <= 0) return;
   SaveScreen(Arg_GetString(args, 0), x, y, w, h);
 }
-static void F_DrawGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, PixelAtRoom(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)) & 0xFFFFFFu);
 }
-static void F_DrawGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, PixelAtRoom(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
 }
+
+}  // namespace
 
 void RegisterScreenBuiltins() {
   BuiltinTable_Add("screen_save", F_ScreenSave, 1, false);

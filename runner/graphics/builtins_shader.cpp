@@ -17,6 +17,7 @@
 #include "value/ref_array.h"
 
 namespace {
+
 ShaderRecord* ShaderArg(ScriptValue* args, int i) {
   ShaderRecord* r = Shader_Get(Arg_GetInt32(args, i));
   if (!r) RunError_Report("Illegal shader handle", false);
@@ -45,9 +46,8 @@ bool ArrayValues(ScriptValue* args, int i, std::vector<double>* out) {
 void FourValues(int argc, ScriptValue* args, float v[4]) {
   for (int k = 0; k < 4; ++k) v[k] = k + 1 < argc ? static_cast<float>(Arg_GetReal(args, k + 1)) : 0.0f;
 }
-}  // namespace
 
-static void F_ShaderSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ShaderSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (index == -1) {
     Shader_SetPending(nullptr);
@@ -58,7 +58,7 @@ static void F_ShaderSet(ScriptValue* result, CInstance* self, CInstance* other, 
   }
   Shader_ApplyIfDirty();
 }
-static void F_ShaderReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ShaderReset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 0) {
     RunError_Report("shader_set: Illegal argument count", false);
     return;
@@ -67,54 +67,50 @@ static void F_ShaderReset(ScriptValue* result, CInstance* self, CInstance* other
   Shader_SetPending(nullptr);
   Shader_ApplyIfDirty();
 }
-static void F_ShaderGetUniform(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ShaderGetUniform(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   ShaderRecord* r = ShaderArg(args, 0);
   if (r) ScriptValue_SetReal(result, Shader_FindConstant(&r->shader, Arg_GetString(args, 1)));
 }
-static void F_ShaderGetSamplerIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_ShaderGetSamplerIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   ShaderRecord* r = ShaderArg(args, 0);
   if (r) ScriptValue_SetReal(result, Shader_FindSampler(&r->shader, Arg_GetString(args, 1)));
 }
-static void F_ShaderSetUniformI(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ShaderSetUniformI(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   BeforeUniform();
   float v[4];
   FourValues(argc, args, v);
   Shader_SetUniformI(Arg_GetInt32(args, 0), argc - 1, v[0], v[1], v[2], v[3]);
 }
-static void F_ShaderSetUniformF(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ShaderSetUniformF(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   BeforeUniform();
   float v[4];
   FourValues(argc, args, v);
   Shader_SetUniformF(Arg_GetInt32(args, 0), argc - 1, v[0], v[1], v[2], v[3]);
 }
-static void F_ShaderSetUniformIArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_ShaderSetUniformIArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   BeforeUniform();
   std::vector<double> values;
   if (!ArrayValues(args, 1, &values)) return;
   std::vector<int32_t> ints(values.begin(), values.end());
   Shader_SetUniformIArray(Arg_GetInt32(args, 0), static_cast<int>(ints.size()), ints.data());
 }
-static void F_ShaderSetUniformFArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_ShaderSetUniformFArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   BeforeUniform();
   std::vector<double> values;
   if (!ArrayValues(args, 1, &values)) return;
   std::vector<float> floats(values.begin(), values.end());
   Shader_SetUniformFArray(Arg_GetInt32(args, 0), static_cast<int>(floats.size()), floats.data());
 }
-static void F_ShaderSetUniformMatrix(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_ShaderSetUniformMatrix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   BeforeUniform();
   float world[16];
   GR_D3D_GetMatrix(MATRIX_WORLD, world);
   Shader_SetUniformMatrix(Arg_GetInt32(args, 0), 1, world);
 }
-static void F_ShaderSetUniformMatrixArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                          ScriptValue* args) {
+void F_ShaderSetUniformMatrixArray(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   BeforeUniform();
   std::vector<double> values;
   if (!ArrayValues(args, 1, &values)) return;
@@ -126,35 +122,33 @@ static void F_ShaderSetUniformMatrixArray(ScriptValue* result, CInstance* self, 
   std::vector<float> floats(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
   Shader_SetUniformMatrix(Arg_GetInt32(args, 0), static_cast<int>(n / 16), floats.data());
 }
-static void F_ShaderIsCompiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ShaderIsCompiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_InitBool(result, false);
   ShaderRecord* r = ShaderArg(args, 0);
   if (r) ScriptValue_InitBool(result, r->shader.compileError == nullptr);
 }
-static void F_ShadersAreSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_ShadersAreSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_InitBool(result, GR_D3D_ShadersSupported());
 }
-static void F_TextureSetStage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureSetStage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GraphicsFlush();
   const int stage = Arg_GetInt32(args, 0);
   if (stage < 0 || stage > 7) return;
   GR_D3D_SetTexture(stage, Texture_FromArgument(Arg_GetNumberOrPointer(args, 1)));
 }
-static void F_TextureGetTexelWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_TextureGetTexelWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CTexture* t = Texture_FromArgument(Arg_GetNumberOrPointer(args, 0));
   ScriptValue_SetReal(result, t ? 1.0 / t->Width() : 1.0);
 }
-static void F_TextureGetTexelHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_TextureGetTexelHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CTexture* t = Texture_FromArgument(Arg_GetNumberOrPointer(args, 0));
   ScriptValue_SetReal(result, t ? 1.0 / t->Height() : 1.0);
 }
-static void F_ShaderEnableCornerId(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_ShaderEnableCornerId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_CornerIdEnabled = Arg_GetBool(args, 0);
 }
+
+}  // namespace
 
 void InitShaderFunctions() {
   BuiltinTable_Add("shader_set", F_ShaderSet, 1, false);

@@ -12,6 +12,7 @@
 #include "core/run_error.h"
 
 namespace {
+
 // Sprite and frame of arguments 0 and 1 (a negative frame: the instance's, rounded down).
 bool SpriteArgs(CInstance* self, ScriptValue* args, int* sprite, int* frame) {
   *frame = Arg_GetInt32(args, 1);
@@ -30,58 +31,54 @@ bool BitmapOnly(int sprite, const char* name) {
   RunError_Report(message.c_str(), false);
   return false;
 }
-}  // namespace
 
-static void F_DrawSelfBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSelfBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   F_DrawSelf(self);
 }
-static void F_DrawSpriteBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpriteBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && g_DrawAssets.spriteDrawSimple)
     g_DrawAssets.spriteDrawSimple(sprite, frame, F(args, 2), F(args, 3));
 }
-static void F_DrawSpriteExtBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_DrawSpriteExtBuiltin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && g_DrawAssets.spriteDraw)
     g_DrawAssets.spriteDraw(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), U(args, 7),
                             F(args, 8));
 }
-static void F_DrawSpritePos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpritePos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int sprite = Arg_GetInt32(args, 0);
   if (!Sprite_CheckDrawable(sprite) || !BitmapOnly(sprite, "draw_sprite_pos") || !g_DrawAssets.spriteDrawPos) return;
   const float corners[8] = {F(args, 2), F(args, 3), F(args, 4), F(args, 5),
                             F(args, 6), F(args, 7), F(args, 8), F(args, 9)};
   g_DrawAssets.spriteDrawPos(sprite, Arg_GetInt32(args, 1), corners, 0xFFFFFF, F(args, 10));
 }
-static void F_DrawSpriteStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawSpriteStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && g_DrawAssets.spriteDrawStretched)
     g_DrawAssets.spriteDrawStretched(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), 0xFFFFFF,
                                      Graphics_DrawAlpha());
 }
-static void F_DrawSpriteStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DrawSpriteStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && g_DrawAssets.spriteDrawStretched)
     g_DrawAssets.spriteDrawStretched(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                                      F(args, 7));
 }
-static void F_DrawSpritePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpritePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && BitmapOnly(sprite, "draw_sprite_part") && g_DrawAssets.spriteDrawPart)
     g_DrawAssets.spriteDrawPart(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
                                 1, 1, 0xFFFFFF, Graphics_DrawAlpha());
 }
-static void F_DrawSpritePartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpritePartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && BitmapOnly(sprite, "draw_sprite_part_ext") &&
       g_DrawAssets.spriteDrawPart)
     g_DrawAssets.spriteDrawPart(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
                                 F(args, 8), F(args, 9), U(args, 10), F(args, 11));
 }
-static void F_DrawSpriteGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpriteGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   if (SpriteArgs(self, args, &sprite, &frame) && BitmapOnly(sprite, "draw_sprite_general") &&
       g_DrawAssets.spriteDrawGeneral)
@@ -89,7 +86,7 @@ static void F_DrawSpriteGeneral(ScriptValue* result, CInstance* self, CInstance*
                                    F(args, 7), F(args, 8), F(args, 9), F(args, 10), U(args, 11), U(args, 12),
                                    U(args, 13), U(args, 14), F(args, 15));
 }
-static void F_DrawSpriteTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpriteTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   float w, h;
   Graphics_RoomArea(&w, &h);
@@ -97,7 +94,7 @@ static void F_DrawSpriteTiled(ScriptValue* result, CInstance* self, CInstance* o
     g_DrawAssets.spriteDrawTiled(sprite, frame, F(args, 2), F(args, 3), 1, 1, true, true, 0, 0, w, h, 0xFFFFFF,
                                  Graphics_DrawAlpha());
 }
-static void F_DrawSpriteTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSpriteTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int sprite, frame;
   float w, h;
   Graphics_RoomArea(&w, &h);
@@ -105,6 +102,8 @@ static void F_DrawSpriteTiledExt(ScriptValue* result, CInstance* self, CInstance
     g_DrawAssets.spriteDrawTiled(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), true, true, 0, 0, w, h,
                                  U(args, 6), F(args, 7));
 }
+
+}  // namespace
 
 void RegisterSpriteDrawBuiltins() {
   BuiltinTable_Add("draw_self", F_DrawSelfBuiltin, 0, false);

@@ -15,6 +15,7 @@
 #include "core/run_error.h"
 
 namespace {
+
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";
 
 // The surface named by argument i, or -1 after reporting.
@@ -44,21 +45,19 @@ uint32_t PixelAt(int32_t id, int x, int y) {
 }
 
 uint32_t WhiteAlpha() { return 0xFFFFFFu; }
-}  // namespace
 
-static void F_SurfaceCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Surface_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1));
 }
-static void F_SurfaceCreateSpecial(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_SurfaceCreateSpecial(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(
       result, GR_Surface_CreateSpecial(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), -1, Arg_GetInt32(args, 2)));
 }
-static void F_SurfaceCreateExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceCreateExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   RunError_Report("surface_create_ext() not supported", false);
   ScriptValue_SetReal(result, -1);
 }
-static void F_SurfaceResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t id = Arg_GetInt32(args, 0), w = Arg_GetInt32(args, 1), h = Arg_GetInt32(args, 2);
   if (w < 1 || h < 1 || w > 8192 || h > 8192) {
     RunError_Report("Invalid surface dimensions", false);
@@ -79,75 +78,72 @@ static void F_SurfaceResize(ScriptValue* result, CInstance* self, CInstance* oth
   }
   if (GR_Surface_Resize(id, w, h)) ScriptValue_SetReal(result, 1);
 }
-static void F_SurfaceFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Surface_Free(Arg_GetInt32(args, 0), false);
 }
-static void F_SurfaceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Surface_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+void F_SurfaceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_Surface_Exists(Arg_GetInt32(args, 0)));
 }
-static void F_SurfaceGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Surface_GetWidth(Arg_GetInt32(args, 0)));
 }
-static void F_SurfaceGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Surface_GetHeight(Arg_GetInt32(args, 0)));
 }
-static void F_SurfaceGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = GR_Surface_GetTextureSlot(Arg_GetInt32(args, 0));
   if (slot < 0)
     ScriptValue_SetReal(result, -1);
   else
     ScriptValue_SetHandle(result, slot);
 }
-static void F_SurfaceSetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceSetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (!Known(args, 0, &id)) return;
-  ScriptValue_SetReal(result, GR_Surface_SetTarget(0, id) ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Surface_SetTarget(0, id));
 }
-static void F_SurfaceSetTargetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_SurfaceSetTargetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (!Known(args, 1, &id)) return;
-  ScriptValue_SetReal(result, GR_Surface_SetTarget(Arg_GetInt32(args, 0), id) ? 1 : 0);
+  ScriptValue_SetBool(result, GR_Surface_SetTarget(Arg_GetInt32(args, 0), id));
 }
-static void F_SurfaceResetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Surface_ResetTarget() ? 1 : 0);
+void F_SurfaceResetTarget(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_Surface_ResetTarget());
 }
-static void F_DrawSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id)) GR_Surface_Draw(id, F(args, 1), F(args, 2));
 }
-static void F_DrawSurfaceExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSurfaceExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawExt(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6), F(args, 7));
 }
-static void F_DrawSurfaceStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_DrawSurfaceStretched(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), WhiteAlpha(), F_DrawGetAlpha());
 }
-static void F_DrawSurfaceStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
+void F_DrawSurfaceStretchedExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-static void F_DrawSurfacePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSurfacePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawPart(id, static_cast<float>(Arg_GetInt32(args, 1)), static_cast<float>(Arg_GetInt32(args, 2)),
                         static_cast<float>(Arg_GetInt32(args, 3)), static_cast<float>(Arg_GetInt32(args, 4)),
                         F(args, 5), F(args, 6), 1, 1, WhiteAlpha(), F_DrawGetAlpha());
 }
-static void F_DrawSurfacePartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSurfacePartExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawPart(id, static_cast<float>(Arg_GetInt32(args, 1)), static_cast<float>(Arg_GetInt32(args, 2)),
                         static_cast<float>(Arg_GetInt32(args, 3)), static_cast<float>(Arg_GetInt32(args, 4)),
                         F(args, 5), F(args, 6), F(args, 7), F(args, 8), U(args, 9), F(args, 10));
 }
-static void F_DrawSurfaceGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSurfaceGeneral(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawGeneral(id, static_cast<float>(Arg_GetInt32(args, 1)), static_cast<float>(Arg_GetInt32(args, 2)),
@@ -155,39 +151,38 @@ static void F_DrawSurfaceGeneral(ScriptValue* result, CInstance* self, CInstance
                            F(args, 5), F(args, 6), F(args, 7), F(args, 8), F(args, 9), U(args, 10), U(args, 11),
                            U(args, 12), U(args, 13), F(args, 14));
 }
-static void F_DrawSurfaceTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSurfaceTiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id)) GR_Surface_DrawTiled(id, F(args, 1), F(args, 2), 1, 1, WhiteAlpha(), F_DrawGetAlpha());
 }
-static void F_DrawSurfaceTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_DrawSurfaceTiledExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     GR_Surface_DrawTiled(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-static void F_SurfaceSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     SavePart(id, Arg_GetString(args, 1), 0, 0, GR_Surface_GetWidth(id), GR_Surface_GetHeight(id));
 }
-static void F_SurfaceSavePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceSavePart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   if (Known(args, 0, &id))
     SavePart(id, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4),
              Arg_GetInt32(args, 5));
 }
-static void F_SurfaceGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceGetPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   ScriptValue_SetReal(result, 0);
   if (Known(args, 0, &id))
     ScriptValue_SetReal(result, PixelAt(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) & 0xFFFFFFu);
 }
-static void F_SurfaceGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceGetPixelExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t id;
   ScriptValue_SetReal(result, 0);
   if (Known(args, 0, &id)) ScriptValue_SetReal(result, PixelAt(id, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
-static void F_SurfaceCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t dest, source;
   if (!Known(args, 0, &dest) || !Known(args, 3, &source)) return;
   GraphicsFlush();
@@ -195,7 +190,7 @@ static void F_SurfaceCopy(ScriptValue* result, CInstance* self, CInstance* other
                       GR_Texture_Get(GR_Surface_GetTextureSlot(source)), 0, 0, GR_Surface_GetWidth(source),
                       GR_Surface_GetHeight(source));
 }
-static void F_SurfaceCopyPart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SurfaceCopyPart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t dest, source;
   if (!Known(args, 0, &dest) || !Known(args, 3, &source)) return;
   GraphicsFlush();
@@ -203,6 +198,8 @@ static void F_SurfaceCopyPart(ScriptValue* result, CInstance* self, CInstance* o
                       GR_Texture_Get(GR_Surface_GetTextureSlot(source)), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5),
                       Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
 }
+
+}  // namespace
 
 void RegisterSurfaceBuiltins() {
   BuiltinTable_Add("surface_create", F_SurfaceCreate, 2, true);

@@ -14,6 +14,7 @@
 #include "core/run_error.h"
 
 namespace {
+
 // Eight values for an entry on its page; the whole texture for none.
 void EntryUVs(ScriptValue* result, const TexturePageEntry* e, int count) {
   double v[8] = {0, 0, 1, 1, 0, 0, 1, 1};
@@ -54,13 +55,12 @@ bool SpriteEntry(CInstance* self, ScriptValue* args, const char* vectorMessage, 
   *entry = a.spriteEntry ? a.spriteEntry(sprite, frame) : nullptr;
   return true;
 }
-}  // namespace
 
-static void F_SpriteGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SpriteGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   TexturePageEntry* e = nullptr;
   if (SpriteEntry(self, args, "sprite_get_uvs: not supported for vector sprites", nullptr, &e)) EntryUVs(result, e, 8);
 }
-static void F_BackgroundGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BackgroundGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.backgroundExists || !g_DrawAssets.backgroundExists(index)) {
     RunError_Report("Trying to get texture from non-existing background.", false);
@@ -68,7 +68,7 @@ static void F_BackgroundGetUVs(ScriptValue* result, CInstance* self, CInstance* 
   }
   EntryUVs(result, g_DrawAssets.backgroundEntry ? g_DrawAssets.backgroundEntry(index) : nullptr, 4);
 }
-static void F_FontGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FontGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.fontExists || !g_DrawAssets.fontExists(index)) {
     RunError_Report("trying to get texture from non-existing font", false);
@@ -76,7 +76,7 @@ static void F_FontGetUVs(ScriptValue* result, CInstance* self, CInstance* other,
   }
   EntryUVs(result, g_DrawAssets.fontEntry ? g_DrawAssets.fontEntry(index) : nullptr, 4);
 }
-static void F_SpriteGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SpriteGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   TexturePageEntry* e = nullptr;
   if (!SpriteEntry(self, args, "sprite_get_texture: not supported for vector sprites",
                    "sprite_get_texture: not supported for skeleton based sprites", &e)) {
@@ -85,8 +85,7 @@ static void F_SpriteGetTexture(ScriptValue* result, CInstance* self, CInstance* 
   }
   ScriptValue_SetHandle(result, TexturePageEntry_Handle(e));
 }
-static void F_BackgroundGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_BackgroundGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.backgroundExists || !g_DrawAssets.backgroundExists(index)) {
     RunError_Report("Trying to get texture from non-existing background.", false);
@@ -95,7 +94,7 @@ static void F_BackgroundGetTexture(ScriptValue* result, CInstance* self, CInstan
   ScriptValue_SetHandle(
       result, TexturePageEntry_Handle(g_DrawAssets.backgroundEntry ? g_DrawAssets.backgroundEntry(index) : nullptr));
 }
-static void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Arg_GetInt32(args, 0);
   if (!g_DrawAssets.fontExists || !g_DrawAssets.fontExists(index)) {
     RunError_Report("trying to get texture from non-existing font", false);
@@ -104,28 +103,28 @@ static void F_FontGetTexture(ScriptValue* result, CInstance* self, CInstance* ot
   ScriptValue_SetHandle(result,
                         TexturePageEntry_Handle(g_DrawAssets.fontEntry ? g_DrawAssets.fontEntry(index) : nullptr));
 }
-static void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureGetUVs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int64_t value = Arg_GetNumberOrPointer(args, 0);
   // Slot indexes have no page placement; entry handles lie above every slot index.
   const TexturePageEntry* e = value > GR_Texture_Count() ? TexturePageEntry_FromHandle(value) : nullptr;
   EntryUVs(result, e, 8);
 }
-static void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, GR_Texture_Exists(Arg_GetInt32(args, 0)) ? 1 : 0);
+void F_TextureExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_Texture_Exists(Arg_GetInt32(args, 0)));
 }
-static void F_TextureGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Texture_GetWidthFraction(Arg_GetInt32(args, 0)));
 }
-static void F_TextureGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, GR_Texture_GetHeightFraction(Arg_GetInt32(args, 0)));
 }
-static void F_TexturePreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TexturePreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Texture_Preload(Arg_GetInt32(args, 0));
 }
-static void F_TextureSetPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureSetPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Texture_SetPriority(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-static void F_TextureGlobalScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureGlobalScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t scale = Arg_GetInt32(args, 0);
   if (scale <= 0 || (scale & (scale - 1)) != 0) {
     RunError_Fatal("texture global scale needs to be a positive power of 2 integer (i.e. 1, 2, 4, 8....)");
@@ -133,24 +132,23 @@ static void F_TextureGlobalScale(ScriptValue* result, CInstance* self, CInstance
   }
   g_TextureScale = scale;
 }
-static void F_TextureSetInterpolation(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                      ScriptValue* args) {
+void F_TextureSetInterpolation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetInterpolation(Arg_GetBool(args, 0));
 }
-static void F_TextureSetInterpolationExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                         ScriptValue* args) {
+void F_TextureSetInterpolationExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
-static void F_TextureSetBlending(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureSetBlending(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetTextureBlending(Arg_GetBool(args, 0));
 }
-static void F_TextureSetRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_TextureSetRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetRepeat(Arg_GetBool(args, 0));
 }
-static void F_TextureSetRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_TextureSetRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
+
+}  // namespace
 
 void RegisterTextureBuiltins() {
   BuiltinTable_Add("sprite_get_uvs", F_SpriteGetUVs, 2, true);

@@ -5,16 +5,20 @@
 #include "graphics/builtins_support.h"
 #include "graphics/draw_state.h"
 
-static void F_DrawEnableSwfAA(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_DrawEnableSwfAA(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_VectorSprites.antialias = Arg_GetBool(args, 0);
 }
-static void F_DrawSetSwfAALevel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawSetSwfAALevel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double level = Arg_GetReal(args, 0);
   g_VectorSprites.level = static_cast<float>(level < 0 ? 0 : level > 1 ? 1 : level);
 }
-static void F_DrawGetSwfAALevel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DrawGetSwfAALevel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, g_VectorSprites.level);
 }
+
+}  // namespace
 
 void RegisterVectorSpriteBuiltins() {
   BuiltinTable_Add("draw_enable_swf_aa", F_DrawEnableSwfAA, 1, true);

@@ -19,9 +19,10 @@
 #include "io/byte_order.h"
 #include "value/value_convert.h"
 
-#define BUILTIN(name) static void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
+#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
+
 void Fatal(const char* text) { RunError_Report(text, true); }
 void Warn(const char* text) { RunError_Report(text, false); }
 
@@ -178,7 +179,6 @@ CVertexBuffer* FreezableBuffer(ScriptValue* args) {
   }
   return b;
 }
-}  // namespace
 
 BUILTIN(F_VertexSubmitValidating) {
   Real(result, -1);
@@ -235,7 +235,6 @@ BUILTIN(F_VertexFormatAddCustom) {
   if (!VertexFormat_Add(type, usage)) Warn("vertex_format_add_custom(): Too many elements");
 }
 
-namespace {
 template <int Type, int Usage>
 void FixedAdder(const char* name, ScriptValue* result, int argc) {
   Real(result, -1);
@@ -248,7 +247,6 @@ void FixedAdder(const char* name, ScriptValue* result, int argc) {
   std::snprintf(text, sizeof text, "%s(): %s", name, problem);
   Warn(text);
 }
-}  // namespace
 
 BUILTIN(F_VertexFormatAddPosition) { FixedAdder<VF_FLOAT2, VU_POSITION>("vertex_format_add_position", result, argc); }
 BUILTIN(F_VertexFormatAddPosition3D) {
@@ -321,7 +319,7 @@ BUILTIN(F_VertexGetBufferSize) {
 }
 
 // Bytes that came from a byte buffer are in the data's order, which only another machine swaps.
-static void SwapLoadedVertices(int index) {
+void SwapLoadedVertices(int index) {
   if (!Platform_NeedsByteSwap()) return;
   if (CVertexBuffer* b = VertexBuffer_Get(index))
     if (b->data && b->format) VertexFormat_SwapEndian(*b->format, b->data, b->vertexCount, 0, -1, false);
@@ -356,7 +354,6 @@ BUILTIN(F_VertexCreateBufferFromBufferExt) {
   Real(result, index);
 }
 
-namespace {
 struct Rebindable {
   const char* name;
   BuiltinFunction validating, fast;
@@ -376,6 +373,7 @@ const Rebindable kRebindable[] = {
     {"vertex_submit", F_VertexSubmitValidating, F_VertexSubmitFast},
     {"vertex_freeze", F_VertexFreezeValidating, F_VertexFreezeFast},
 };
+
 }  // namespace
 
 void Function_Vertex_Rebind(bool validating) {
@@ -412,7 +410,9 @@ void InitVertexBufferFunctions() {
 }
 
 // Copies of vertex buffers into byte buffers (registered with the buffer builtins).
+
 namespace {
+
 // A vertex buffer that can be copied from, or null after the message `prefix` + the reason.
 const CVertexBuffer* CopySource(ScriptValue* args, const char* prefix, const char* missing, const char* frozen,
                                 const char* empty) {
@@ -462,7 +462,6 @@ int NewBufferOf(const CVertexBuffer* b, int offset, int bytes, int type, int ali
     VertexFormat_SwapEndian(*b->format, out->data, bytes / b->format->stride, 0, out->size, false);
   return id;
 }
-}  // namespace
 
 BUILTIN(F_BufferCreateFromVertexBuffer) {
   Real(result, -1);
@@ -515,6 +514,8 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
     VertexFormat_SwapEndian(*b->format, dest->data, bytes / b->format->stride, Arg_GetInt32(args, 4), dest->size,
                             dest->type == BUFFER_WRAP);
 }
+
+}  // namespace
 
 void RegisterVertexBufferCopyBuiltins() {
   BuiltinTable_Add("buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3, false);

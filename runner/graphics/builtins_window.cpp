@@ -15,6 +15,7 @@
 WindowMouseState g_WindowMouse;
 
 namespace {
+
 // The mouse in a view's room coordinates, through its port.
 bool ViewMouse(int view, float* x, float* y) {
   RoomDrawSource* source = RoomDraw_Source();
@@ -25,65 +26,62 @@ bool ViewMouse(int view, float* x, float* y) {
   *y = v.y + (g_WindowMouse.y - v.portY) * v.height / v.portHeight;
   return true;
 }
-}  // namespace
 
-static void F_WindowNothing(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
-static void F_WindowZero(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowNothing(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
+void F_WindowZero(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, 0);
 }
-static void F_WindowGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Video_HasWindow() ? 1 : 0);
+void F_WindowGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Video_HasWindow());
 }
-static void F_WindowSetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_WindowSetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetFullScreen(Arg_GetBool(args, 0));
 }
-static void F_WindowGetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
-  Real(result, Window_GetFullScreen() ? 1 : 0);
+void F_WindowGetFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Window_GetFullScreen());
 }
-static void F_WindowSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   Window_SetCaption(text ? text : "");
 }
-static void F_WindowGetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* caption = Window_GetCaption();
   ScriptValue_SetString(result, caption ? caption : "");
 }
-static void F_WindowSetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetCursor(Arg_GetInt32(args, 0));
 }
-static void F_WindowGetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Window_GetCursor());
 }
-static void F_WindowSetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetColour(static_cast<uint32_t>(Arg_GetInt32(args, 0)));
 }
-static void F_WindowGetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Window_GetColour());
 }
-static void F_WindowSetMinWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetMinWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetMinWidth(Arg_GetInt32(args, 0));
 }
-static void F_WindowSetMaxWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetMaxWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetMaxWidth(Arg_GetInt32(args, 0));
 }
-static void F_WindowSetMinHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetMinHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetMinHeight(Arg_GetInt32(args, 0));
 }
-static void F_WindowSetMaxHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetMaxHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetMaxHeight(Arg_GetInt32(args, 0));
 }
-static void F_WindowSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetPosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-static void F_WindowSetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetSize(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-static void F_WindowSetRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowSetRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetRectangle(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
-static void F_WindowCenter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowCenter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const AdapterRecord* a = GR_D3D_PrimaryAdapter();
   if (!a) return;
   int l = 0, t = 0, r = 0, b = 0;
@@ -91,20 +89,19 @@ static void F_WindowCenter(ScriptValue* result, CInstance* self, CInstance* othe
   const int outerW = Window_GetClientWidth() + l + r, outerH = Window_GetClientHeight() + t + b;
   Window_SetPosition((a->desktopWidth - outerW) / 2 + l, (a->desktopHeight - outerH) / 2 + t);
 }
-static void F_WindowGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Window_GetX());
 }
-static void F_WindowGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Window_GetY());
 }
-static void F_WindowGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Window_GetClientWidth());
 }
-static void F_WindowGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Window_GetClientHeight());
 }
-static void F_WindowGetVisibleRects(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_WindowGetVisibleRects(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // One rectangle: the part of the asked area the window covers, then that window's own.
   const double x1 = Arg_GetReal(args, 0), y1 = Arg_GetReal(args, 1), x2 = Arg_GetReal(args, 2),
                y2 = Arg_GetReal(args, 3);
@@ -117,39 +114,37 @@ static void F_WindowGetVisibleRects(ScriptValue* result, CInstance* self, CInsta
   const double values[8] = {l, t, r, b, wx, wy, wx + ww, wy + wh};
   ScriptValue_SetRealArray(result, 8, values);
 }
-static void F_WindowMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, g_WindowMouse.x);
 }
-static void F_WindowMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, g_WindowMouse.y);
 }
-static void F_WindowMouseSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_WindowMouseSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetMousePosition(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-static void F_WindowViewMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_WindowViewMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = 0, y = 0;
   ViewMouse(Arg_GetInt32(args, 0), &x, &y);
   Real(result, x);
 }
-static void F_WindowViewMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_WindowViewMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = 0, y = 0;
   ViewMouse(Arg_GetInt32(args, 0), &x, &y);
   Real(result, y);
 }
-static void F_WindowViewsMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_WindowViewsMouseGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = static_cast<float>(g_WindowMouse.x), y = 0;
   ViewMouse(0, &x, &y);
   Real(result, x);
 }
-static void F_WindowViewsMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_WindowViewsMouseGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = 0, y = static_cast<float>(g_WindowMouse.y);
   ViewMouse(0, &x, &y);
   Real(result, y);
 }
+
+}  // namespace
 
 void RegisterWindowBuiltins() {
   // mouse_x and mouse_y read the mouse through the room's views from now on.

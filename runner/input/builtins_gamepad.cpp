@@ -109,14 +109,14 @@ void ButtonBuiltin(ScriptValue* result, ScriptValue* args, Check check) {
 
 void F_IsSupported(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
   const GamepadBackend* b = Gamepad_Backend();
-  ScriptValue_SetReal(r, b && b->available() ? 1.0 : 0.0);
+  ScriptValue_SetBool(r, b && b->available());
 }
 void F_GetDeviceCount(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(r, static_cast<double>(g_Gamepads.size()));
 }
 void F_IsConnected(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetReal(r, pad && pad->connected ? 1.0 : 0.0);
+  ScriptValue_SetBool(r, pad && pad->connected);
 }
 void F_GetDescription(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   CGamepadDevice* pad = Pad(a);

@@ -14,7 +14,6 @@
 namespace {
 
 void Real(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
-void Flag(ScriptValue* result, bool value) { ScriptValue_SetReal(result, value ? 1.0 : 0.0); }
 
 // 0: no key of 0..255 has the flag, 1: some key has it, 2..255: that key's flag.
 template <bool (*Check)(int32_t)>
@@ -38,18 +37,20 @@ bool ButtonCheck(int32_t button) {
 }
 
 void F_KeyboardCheck(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, KeyCheck<Input_KeyDown>(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, KeyCheck<Input_KeyDown>(Arg_GetInt32(a, 0)));
 }
 void F_KeyboardCheckPressed(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, KeyCheck<Input_KeyPressed>(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, KeyCheck<Input_KeyPressed>(Arg_GetInt32(a, 0)));
 }
 void F_KeyboardCheckReleased(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, KeyCheck<Input_KeyReleased>(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, KeyCheck<Input_KeyReleased>(Arg_GetInt32(a, 0)));
 }
 void F_KeyboardCheckDirect(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, Input_KeyDownNow(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, Input_KeyDownNow(Arg_GetInt32(a, 0)));
 }
-void F_KeyboardGetNumlock(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Flag(r, Input_NumLockOn()); }
+void F_KeyboardGetNumlock(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(r, Input_NumLockOn());
+}
 void F_KeyboardSetNumlock(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
   const bool on = Arg_GetBool(a, 0);
   if (on != Input_NumLockOn()) Input_SetNumLock(on);
@@ -87,16 +88,20 @@ void F_KeyboardWait(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
 }
 
 void F_MouseCheckButton(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, ButtonCheck<Input_MouseButtonDown>(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, ButtonCheck<Input_MouseButtonDown>(Arg_GetInt32(a, 0)));
 }
 void F_MouseCheckButtonPressed(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, ButtonCheck<Input_MouseButtonPressed>(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, ButtonCheck<Input_MouseButtonPressed>(Arg_GetInt32(a, 0)));
 }
 void F_MouseCheckButtonReleased(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Flag(r, ButtonCheck<Input_MouseButtonReleased>(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, ButtonCheck<Input_MouseButtonReleased>(Arg_GetInt32(a, 0)));
 }
-void F_MouseWheelUp(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Flag(r, Input_MouseWheelUp(0)); }
-void F_MouseWheelDown(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Flag(r, Input_MouseWheelDown(0)); }
+void F_MouseWheelUp(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(r, Input_MouseWheelUp(0));
+}
+void F_MouseWheelDown(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(r, Input_MouseWheelDown(0));
+}
 void F_MouseClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
   Input_PumpMessages();
   const int32_t button = Arg_GetInt32(a, 0);
@@ -123,7 +128,7 @@ void F_DeviceMouseDbclickEnable(ScriptValue*, CInstance*, CInstance*, int, Scrip
 // Joysticks of the old interface.
 void F_JoystickExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   LegacyJoystickState s;
-  Flag(r, Joystick_GetState(Arg_GetInt32(a, 0), &s));
+  ScriptValue_SetBool(r, Joystick_GetState(Arg_GetInt32(a, 0), &s));
 }
 void F_JoystickName(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   LegacyJoystickCaps caps;
@@ -139,12 +144,12 @@ void F_JoystickButtons(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*
 }
 void F_JoystickHasPov(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   LegacyJoystickCaps caps;
-  Flag(r, Joystick_GetCaps(Arg_GetInt32(a, 0), &caps) && caps.hasPov);
+  ScriptValue_SetBool(r, Joystick_GetCaps(Arg_GetInt32(a, 0), &caps) && caps.hasPov);
 }
 void F_JoystickCheckButton(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   LegacyJoystickState s;
   const int32_t n = Arg_GetInt32(a, 1);
-  Flag(r, n >= 1 && n <= 32 && Joystick_GetState(Arg_GetInt32(a, 0), &s) && (s.buttons >> (n - 1)) & 1);
+  ScriptValue_SetBool(r, n >= 1 && n <= 32 && Joystick_GetState(Arg_GetInt32(a, 0), &s) && (s.buttons >> (n - 1)) & 1);
 }
 
 template <uint32_t LegacyJoystickState::*Axis>

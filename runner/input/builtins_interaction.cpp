@@ -93,7 +93,7 @@ void F_ShowMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
 
 void F_ShowQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), PlayerText(&args[0]).c_str());
-  ScriptValue_SetReal(result, yes ? 1 : 0);
+  ScriptValue_SetBool(result, yes);
   Input_Clear();
 }
 
@@ -294,7 +294,7 @@ void F_DrawHighscore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* arg
 // --- Clipboard and priority ---
 
 void F_ClipboardHasText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(result, Clipboard_HasText() ? 1 : 0);
+  ScriptValue_SetBool(result, Clipboard_HasText());
 }
 void F_ClipboardGetText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   SetText(result, Clipboard_GetText());

@@ -25,9 +25,7 @@ BufferDataType TypeArg(ScriptValue* args, int i) { return static_cast<BufferData
 
 constexpr const char* kMixedGroup = "mixing async save and loads in the same group";
 
-}  // namespace
-
-static void F_BufferCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   int size = Arg_GetInt32(args, 0);
   int type = Arg_GetInt32(args, 1);
@@ -43,7 +41,7 @@ static void F_BufferCreate(ScriptValue* result, CInstance* self, CInstance* othe
   ScriptValue_SetReal(result, Buffer_Create(size, type, alignment));
 }
 
-static void F_BufferDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int id = Arg_GetInt32(args, 0);
   IBuffer* buffer = Buffer_Get(id);
   if (!buffer) return;
@@ -54,11 +52,11 @@ static void F_BufferDelete(ScriptValue* result, CInstance* self, CInstance* othe
   Buffer_Delete(id);
 }
 
-static void F_BufferWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Buffer_WriteValue(Arg_GetInt32(args, 0), TypeArg(args, 1), &args[2]));
 }
 
-static void F_BufferRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   IBuffer* buffer = BufferArg(args, 0);
   if (!buffer) return;
@@ -69,49 +67,49 @@ static void F_BufferRead(ScriptValue* result, CInstance* self, CInstance* other,
   }
 }
 
-static void F_BufferPoke(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferPoke(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->Poke(Arg_GetInt32(args, 1), TypeArg(args, 2), &args[3]);
 }
 
-static void F_BufferPeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferPeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->Peek(Arg_GetInt32(args, 1), TypeArg(args, 2), result);
 }
 
-static void F_BufferSeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (IBuffer* buffer = BufferArg(args, 0)) {
     ScriptValue_SetReal(result, buffer->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
   }
 }
 
-static void F_BufferSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->Save(Arg_GetString(args, 1), 0, -1);
 }
 
-static void F_BufferSaveExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSaveExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) {
     buffer->Save(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
   }
 }
 
-static void F_BufferLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int id = Buffer_CreateFromFile(Arg_GetString(args, 0));
   ScriptValue_SetReal(result, id);
   if (id < 0) RunError_Report("Cannot load buffer file", false);
 }
 
-static void F_BufferLoadExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferLoadExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->Load(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
 }
 
-static void F_BufferLoadPartial(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferLoadPartial(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) {
     buffer->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
   }
 }
 
-static void F_BufferSaveAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSaveAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   IBuffer* buffer = BufferArg(args, 0);
   if (!buffer) return;
@@ -121,7 +119,7 @@ static void F_BufferSaveAsync(ScriptValue* result, CInstance* self, CInstance* o
   ScriptValue_SetReal(result, AsyncGroup_QueueSave(buffer, Arg_GetString(args, 1), offset, size));
 }
 
-static void F_BufferLoadAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferLoadAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const int id = Arg_GetInt32(args, 0);
   if (!BufferArg(args, 0)) return;
@@ -132,8 +130,7 @@ static void F_BufferLoadAsync(ScriptValue* result, CInstance* self, CInstance* o
   ScriptValue_SetReal(result, AsyncGroup_QueueLoad(id, name, offset, size));
 }
 
-static void F_BufferAsyncGroupBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_BufferAsyncGroupBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (AsyncGroup_Name()) return RunError_Fatal("only one buffer group at a time");
   if (!name || std::strpbrk(name, " \t\r\n\\/")) {
@@ -142,20 +139,18 @@ static void F_BufferAsyncGroupBegin(ScriptValue* result, CInstance* self, CInsta
   AsyncGroup_Open(name);
 }
 
-static void F_BufferAsyncGroupEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_BufferAsyncGroupEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (!AsyncGroup_Name()) return RunError_Fatal("no matching buffer_group_begin");
   if (!AsyncGroup_HasPendingLoads() && !AsyncGroup_HasPendingSaves()) RunError_Fatal("no content in group to save");
   ScriptValue_SetReal(result, AsyncGroup_End());
 }
 
-static void F_BufferAsyncGroupOption(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_BufferAsyncGroupOption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, AsyncGroup_SetOption(Arg_GetString(args, 0), &args[1]));
 }
 
-static void F_BufferCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int source = Arg_GetInt32(args, 0);
   int destination = Arg_GetInt32(args, 3);
   IBuffer* from = Buffer_Get(source);
@@ -171,65 +166,63 @@ static void F_BufferCopy(ScriptValue* result, CInstance* self, CInstance* other,
   from->CopyTo(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), to, Arg_GetInt32(args, 4));
 }
 
-static void F_BufferExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_Release(result);
   ScriptValue_InitBool(result, Buffer_Get(Arg_GetInt32(args, 0)) != nullptr);
 }
 
-static void F_BufferFill(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferFill(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) {
     buffer->Fill(Arg_GetInt32(args, 1), Arg_GetInt32(args, 4), TypeArg(args, 2), &args[3], -1, true);
   }
 }
 
-static void F_BufferGetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferGetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (IBuffer* buffer = BufferArg(args, 0)) ScriptValue_SetReal(result, buffer->size);
 }
 
-static void F_BufferTell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferTell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (IBuffer* buffer = BufferArg(args, 0)) ScriptValue_SetReal(result, buffer->position);
 }
 
-static void F_BufferResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferResize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->Resize(Arg_GetInt32(args, 1));
 }
 
-static void F_BufferMd5(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferMd5(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->MD5(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
-static void F_BufferSha1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSha1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) buffer->SHA1(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
-static void F_BufferBase64Encode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferBase64Encode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) {
     buffer->Base64Encode(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
   }
 }
 
-static void F_BufferBase64Decode(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                 ScriptValue* args) {
+void F_BufferBase64Decode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* text = Arg_GetString(args, 0);
   if (!text) return RunError_Report("Cannot load buffer file", false);
   ScriptValue_SetReal(result, Buffer_CreateFromBase64(text));
 }
 
-static void F_BufferBase64DecodeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                    ScriptValue* args) {
+void F_BufferBase64DecodeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (IBuffer* buffer = BufferArg(args, 0)) {
     buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
   }
 }
 
-static void F_BufferSizeof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSizeof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Buffer_TypeSize(TypeArg(args, 0)));
 }
 
-static void F_BufferGetAddress(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferGetAddress(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   IBuffer* buffer = BufferArg(args, 0, "buffer_get_address: Illegal Buffer Index");
   if (!buffer) return;
   ScriptValue_Release(result);
@@ -237,7 +230,7 @@ static void F_BufferGetAddress(ScriptValue* result, CInstance* self, CInstance* 
   result->kind = KIND_PTR;
 }
 
-static void F_BufferGetSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferGetSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   IBuffer* buffer = BufferArg(args, 0, "Error in buffer_get_surface(): Illegal Buffer Index");
   if (!buffer) return;
   int surface = Arg_GetInt32(args, 1);
@@ -248,7 +241,7 @@ static void F_BufferGetSurface(ScriptValue* result, CInstance* self, CInstance* 
   buffer->GetSurface(surface, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
 }
 
-static void F_BufferSetSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_BufferSetSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   IBuffer* buffer = BufferArg(args, 0, "Error in buffer_set_surface(): Illegal Buffer Index");
   if (!buffer) return;
   int surface = Arg_GetInt32(args, 1);
@@ -258,6 +251,8 @@ static void F_BufferSetSurface(ScriptValue* result, CInstance* self, CInstance* 
   }
   buffer->SetSurface(surface, Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
 }
+
+}  // namespace
 
 void RegisterBufferBuiltins() {
   BuiltinTable_Add("buffer_create", F_BufferCreate, 3, false);

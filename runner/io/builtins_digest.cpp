@@ -19,9 +19,7 @@ const char* Text(ScriptValue* args, int i) {
 
 void SetText(ScriptValue* result, const std::string& text) { ScriptValue_SetString(result, text.c_str()); }
 
-}  // namespace
-
-static void F_Base64Encode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Base64Encode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   size_t length = std::strlen(text);
   // Room for every group of four, the padding and the NUL.
@@ -30,7 +28,7 @@ static void F_Base64Encode(ScriptValue* result, CInstance* self, CInstance* othe
   ScriptValue_SetString(result, encoded.data());
 }
 
-static void F_Base64Decode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Base64Decode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   size_t capacity = std::strlen(text) * 3 / 4 + 4;
   std::vector<unsigned char> bytes(capacity, 0);
@@ -39,18 +37,18 @@ static void F_Base64Decode(ScriptValue* result, CInstance* self, CInstance* othe
   ScriptValue_SetString(result, reinterpret_cast<const char*>(bytes.data()));
 }
 
-static void F_MD5StringUnicode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MD5StringUnicode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::string units = Digest_TextAsUTF16(Text(args, 0));
   SetText(result, Digest_MD5Hex(units.data(), units.size()));
 }
 
-static void F_MD5StringUTF8(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MD5StringUTF8(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   SetText(result, Digest_MD5Hex(text, std::strlen(text)));
 }
 
 // Digest of a file found in the save area, then the bundle; "" when it is in neither.
-static void FileDigest(ScriptValue* result, ScriptValue* args, bool (*digest)(const char*, std::string*)) {
+void FileDigest(ScriptValue* result, ScriptValue* args, bool (*digest)(const char*, std::string*)) {
   const char* name = Text(args, 0);
   char path[4096];
   std::string hex;
@@ -58,23 +56,25 @@ static void FileDigest(ScriptValue* result, ScriptValue* args, bool (*digest)(co
   SetText(result, hex);
 }
 
-static void F_MD5File(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MD5File(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   FileDigest(result, args, Digest_FileMD5Hex);
 }
 
-static void F_SHA1StringUnicode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SHA1StringUnicode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::string units = Digest_TextAsUTF16(Text(args, 0));
   SetText(result, Digest_SHA1Hex(units.data(), units.size()));
 }
 
-static void F_SHA1StringUTF8(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SHA1StringUTF8(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   SetText(result, Digest_SHA1Hex(text, std::strlen(text)));
 }
 
-static void F_SHA1File(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_SHA1File(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   FileDigest(result, args, Digest_FileSHA1Hex);
 }
+
+}  // namespace
 
 void RegisterDigestBuiltins() {
   BuiltinTable_Add("base64_encode", F_Base64Encode, 1, false);

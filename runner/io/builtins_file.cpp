@@ -50,11 +50,9 @@ bool LegacyIn(int state, const char* message) {
 
 void SetText(ScriptValue* result, const std::string& text) { ScriptValue_SetString(result, text.c_str()); }
 
-}  // namespace
-
 // --- Binary files ---
 
-static void F_FileBinOpen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinOpen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (File_FreeBinarySlot() < 0) return RunError_Report(kNoFreeSlot, false);
   const char* name = Arg_GetString(args, 0);
@@ -62,32 +60,32 @@ static void F_FileBinOpen(ScriptValue* result, CInstance* self, CInstance* other
   ScriptValue_SetReal(result, BinaryFile_Open(name, mode));
 }
 
-static void F_FileBinRewrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinRewrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, "Trying to rewrite unopened file.");
   if (slot >= 0) BinaryFile_Rewrite(slot);
 }
 
-static void F_FileBinClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, "Trying to close unopened file.");
   if (slot >= 0) BinaryFile_Close(slot);
 }
 
-static void F_FileBinPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, kNotOpen);
   if (slot >= 0) ScriptValue_SetReal(result, BinaryFile_Position(slot));
 }
 
-static void F_FileBinSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, kNotOpen);
   if (slot >= 0) ScriptValue_SetReal(result, BinaryFile_Size(slot));
 }
 
-static void F_FileBinSeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinSeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, kNotOpen);
   if (slot >= 0) BinaryFile_Seek(slot, Arg_GetInt32(args, 1));
 }
 
-static void F_FileBinReadByte(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinReadByte(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, kNotOpen);
   if (slot < 0) return;
   ScriptValue_SetReal(result, 0.0);
@@ -97,15 +95,14 @@ static void F_FileBinReadByte(ScriptValue* result, CInstance* self, CInstance* o
 }
 
 // A file open for reading only takes no byte, and its byte argument is not read.
-static void F_FileBinWriteByte(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileBinWriteByte(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = BinarySlotArg(args, kNotOpen);
   if (slot >= 0 && BinaryFile_Writable(slot)) BinaryFile_WriteByte(slot, Arg_GetInt32(args, 1));
 }
 
 // --- Text files ---
 
-static void F_FileTextOpenFromString(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_FileTextOpenFromString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (File_FreeTextSlot() < 0) return RunError_Report(kNoFreeSlot, false);
   if (args[0].Kind() != KIND_STRING) {
@@ -115,46 +112,44 @@ static void F_FileTextOpenFromString(ScriptValue* result, CInstance* self, CInst
   ScriptValue_SetReal(result, TextFile_OpenFromText(ScriptValue_GetText(&args[0])));
 }
 
-static void F_FileTextOpenRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextOpenRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (File_FreeTextSlot() < 0) return RunError_Report(kNoFreeSlot, false);
   ScriptValue_SetReal(result, TextFile_OpenRead(Arg_GetString(args, 0)));
 }
 
-static void F_FileTextOpenWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextOpenWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (File_FreeTextSlot() < 0) return RunError_Report(kNoFreeSlot, false);
   ScriptValue_SetReal(result, TextFile_OpenWrite(Arg_GetString(args, 0), false));
 }
 
-static void F_FileTextOpenAppend(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                 ScriptValue* args) {
+void F_FileTextOpenAppend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (File_FreeTextSlot() < 0) return RunError_Report(kNoFreeSlot, false);
   ScriptValue_SetReal(result, TextFile_OpenWrite(Arg_GetString(args, 0), true));
 }
 
-static void F_FileTextClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = Arg_GetInt32(args, 0);
   if (slot < 1 || slot >= FILE_SLOT_COUNT) {
     return RunError_Report("Trying to close text file that has not been opened.", false);
   }
   // 0 tells a script that its file could not be written (the previous one is kept), 1 that it was.
-  ScriptValue_SetReal(result, TextFile_Close(slot) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, TextFile_Close(slot));
 }
 
-static void F_FileTextReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                 ScriptValue* args) {
+void F_FileTextReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
   if (slot >= 0) SetText(result, TextFile_ReadString(slot));
 }
 
-static void F_FileTextReadReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextReadReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
   if (slot >= 0) ScriptValue_SetReal(result, TextFile_ReadReal(slot));
 }
 
-static void F_FileTextReadln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextReadln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
   if (slot < 0) return;
   // The value is made from the bytes where they lie, without a copy of the line on the way.
@@ -165,85 +160,85 @@ static void F_FileTextReadln(ScriptValue* result, CInstance* self, CInstance* ot
 
 // A file that is not open for reading (its open failed) is at its end, so that no
 // read loop waiting for the end can spin forever.
-static void F_FileTextEof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextEof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
-  if (slot >= 0) ScriptValue_SetReal(result, TextFile_AtEnd(slot) ? 1.0 : 0.0);
+  if (slot >= 0) ScriptValue_SetBool(result, TextFile_AtEnd(slot));
 }
 
-static void F_FileTextEoln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextEoln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);
   const int slot = TextSlotArg(args, TEXT_READING, kNotReading);
-  if (slot >= 0) ScriptValue_SetReal(result, TextFile_AtLineEnd(slot) ? 1.0 : 0.0);
+  if (slot >= 0) ScriptValue_SetBool(result, TextFile_AtLineEnd(slot));
 }
 
-static void F_FileTextWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                  ScriptValue* args) {
+void F_FileTextWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_WRITING, kNotWriting);
   if (slot >= 0) TextFile_Write(slot, Arg_GetString(args, 1));
 }
 
-static void F_FileTextWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                ScriptValue* args) {
+void F_FileTextWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_WRITING, kNotWriting);
   if (slot >= 0) TextFile_WriteReal(slot, Arg_GetReal(args, 1));
 }
 
-static void F_FileTextWriteln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileTextWriteln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = TextSlotArg(args, TEXT_WRITING, kNotWriting);
   if (slot >= 0) TextFile_Write(slot, "\n");
 }
 
 // --- The older single-file family ---
 
-static void F_FileOpenRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileOpenRead(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyFile_OpenRead(Arg_GetString(args, 0));
 }
 
-static void F_FileOpenWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileOpenWrite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name) return RunError_Report("Error opening file for writing.", false);
   LegacyFile_OpenWrite(name, false);
 }
 
-static void F_FileOpenAppend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileOpenAppend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name) return RunError_Report("Error opening file for appending.", false);
   LegacyFile_OpenWrite(name, true);
 }
 
-static void F_FileClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyFile_Close();
 }
 
-static void F_FileReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyIn(TEXT_READING, "File not opened for reading.")) SetText(result, LegacyFile_ReadString());
 }
 
-static void F_FileReadReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileReadReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyIn(TEXT_READING, "File not opened for reading.")) ScriptValue_SetReal(result, LegacyFile_ReadReal());
 }
 
-static void F_FileReadln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileReadln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyIn(TEXT_READING, "File not opened for reading.")) SetText(result, LegacyFile_ReadLine());
 }
 
-static void F_FileEof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileEof(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 1.0);  // no file open for reading: at its end
-  if (LegacyIn(TEXT_READING, kNotReading)) ScriptValue_SetReal(result, LegacyFile_AtEnd() ? 1.0 : 0.0);
+  if (LegacyIn(TEXT_READING, kNotReading)) ScriptValue_SetBool(result, LegacyFile_AtEnd());
 }
 
-static void F_FileWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyIn(TEXT_WRITING, kNotWriting)) LegacyFile_Write(Arg_GetString(args, 0));
 }
 
-static void F_FileWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyIn(TEXT_WRITING, kNotWriting)) LegacyFile_WriteReal(Arg_GetReal(args, 0));
 }
 
-static void F_FileWriteln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileWriteln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyIn(TEXT_WRITING, kNotWriting)) LegacyFile_Write("\n");
 }
+
+}  // namespace
 
 void RegisterFileBuiltins() {
   File_ResetSlots();

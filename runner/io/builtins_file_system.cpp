@@ -29,40 +29,39 @@ void SetOwnedText(ScriptValue* result, char* text) {
 
 void SetText(ScriptValue* result, const std::string& text) { ScriptValue_SetString(result, text.c_str()); }
 
-}  // namespace
-
-static void F_FileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, FileSystem_Exists(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+void F_FileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, FileSystem_Exists(Arg_GetString(args, 0)));
 }
 
 // A file that is not in the save area is never deleted, and gives no result.
-static void F_FileDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
-  if (LoadSave_SaveFileExists(name)) ScriptValue_SetReal(result, LoadSave_DeleteSaveFile(name) ? 1.0 : 0.0);
+  if (LoadSave_SaveFileExists(name)) ScriptValue_SetBool(result, LoadSave_DeleteSaveFile(name));
 }
 
 // A folder of the save area moves as a file does (games set a folder aside whole this way).
-static void F_FileRename(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileRename(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* from = Arg_GetString(args, 0);
   const char* to = Arg_GetString(args, 1);
-  if (LoadSave_SaveFileExists(from) || FileSystem_DirectoryExists(from)) ScriptValue_SetReal(result, FileSystem_Rename(from, to) ? 1.0 : 0.0);
+  if (LoadSave_SaveFileExists(from) || FileSystem_DirectoryExists(from))
+    ScriptValue_SetBool(result, FileSystem_Rename(from, to));
 }
 
-static void F_FileCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* source = Arg_GetString(args, 0);
   const char* destination = Arg_GetString(args, 1);
   ScriptValue_SetReal(result, FileSystem_Copy(source, destination) ? 0.0 : -1.0);
 }
 
-static void F_DirectoryExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, FileSystem_DirectoryExists(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+void F_DirectoryExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, FileSystem_DirectoryExists(Arg_GetString(args, 0)));
 }
 
-static void F_DirectoryCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(result, FileSystem_DirectoryCreate(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+void F_DirectoryCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, FileSystem_DirectoryCreate(Arg_GetString(args, 0)));
 }
 
-static void F_DirectoryDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DirectoryDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name) return;
   switch (FileSystem_DirectoryDestroy(name)) {
@@ -80,59 +79,58 @@ static void F_DirectoryDestroy(ScriptValue* result, CInstance* self, CInstance* 
   }
 }
 
-static void F_FileFindFirst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileFindFirst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* pattern = Arg_GetString(args, 0);
   const int mask = static_cast<int>(Arg_GetReal(args, 1));
   ScriptValue_SetString(result, File_FindFirst(pattern, mask));
 }
 
-static void F_FileFindNext(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileFindNext(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, File_FindNext());
 }
 
-static void F_FileFindClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileFindClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   File_FindClose();
 }
 
-static void F_FileAttributes(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FileAttributes(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, File_GetAttributesByName(Arg_GetString(args, 0)));
 }
 
-static void F_FilenameName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FilenameName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   SetOwnedText(result, name ? Path_GetFileName(name) : nullptr);
 }
 
-static void F_FilenamePath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FilenamePath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name) return RunError_Report("null string passed to filename_path", true);
   SetText(result, FileSystem_NamePath(name));
 }
 
-static void F_FilenameDir(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FilenameDir(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name) return RunError_Report("null string passed to filename_dir", true);
   SetText(result, FileSystem_NameFolder(name));
 }
 
-static void F_FilenameDrive(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FilenameDrive(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   SetOwnedText(result, name ? Path_GetDrive(name) : nullptr);
 }
 
-static void F_FilenameExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_FilenameExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   SetOwnedText(result, name ? Path_GetExtension(name) : nullptr);
 }
 
-static void F_FilenameChangeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                ScriptValue* args) {
+void F_FilenameChangeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   const char* extension = Arg_GetString(args, 1);
   SetText(result, FileSystem_ChangeExtension(name, extension));
 }
 
-static void F_ExecuteProgram(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ExecuteProgram(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* program = Arg_GetString(args, 0);
   const char* parameters = Arg_GetString(args, 1);
@@ -144,7 +142,7 @@ static void F_ExecuteProgram(ScriptValue* result, CInstance* self, CInstance* ot
   ScriptValue_SetReal(result, 0.0);
 }
 
-static void F_ExecuteShell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ExecuteShell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
   const char* file = Arg_GetString(args, 0);
   if (!file) return;
@@ -154,20 +152,21 @@ static void F_ExecuteShell(ScriptValue* result, CInstance* self, CInstance* othe
   }
 }
 
-static void F_ParameterCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ParameterCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, FileSystem_ParameterCount());
 }
 
-static void F_ParameterString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ParameterString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = FileSystem_Parameter(Arg_GetInt32(args, 0));
   ScriptValue_SetString(result, text ? text : "");
 }
 
-static void F_EnvironmentGetVariable(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_EnvironmentGetVariable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   SetOwnedText(result, name ? Platform_GetEnvUTF8(name) : nullptr);
 }
+
+}  // namespace
 
 void RegisterFileSystemBuiltins() {
   BuiltinTable_Add("file_exists", F_FileExists, 1, false);

@@ -22,25 +22,22 @@ CIniFile* OpenDocument(const char* message) {
   return ini;
 }
 
-}  // namespace
-
-static void F_IniOpen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniOpen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (const char* name = Arg_GetString(args, 0)) Ini_OpenDocument(name);
 }
 
-static void F_IniOpenFromString(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                ScriptValue* args) {
+void F_IniOpenFromString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Ini_OpenDocumentFromText(ScriptValue_GetText(&args[0]));
 }
 
-static void F_IniClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   char* text = Ini_TakeDocumentText();
   ScriptValue_SetString(result, text ? text : "");
   MemoryManager_Free(text);
 }
 
 // A missing key gives the default argument as text.
-static void F_IniReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniReadString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
   if (!ini) return;
   if (const IniKey* key = ini->FindKey(Arg_GetString(args, 0), Arg_GetString(args, 1))) {
@@ -51,48 +48,48 @@ static void F_IniReadString(ScriptValue* result, CInstance* self, CInstance* oth
   ScriptValue_SetString(result, fallback.c_str());
 }
 
-static void F_IniReadReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniReadReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const double fallback = Arg_GetReal(args, 2);
   ScriptValue_SetReal(result, fallback);
   CIniFile* ini = OpenDocument(kUndefinedRead);
   if (ini) ScriptValue_SetReal(result, ini->ReadReal(Arg_GetString(args, 0), Arg_GetString(args, 1), fallback));
 }
 
-static void F_IniWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
   if (!ini) return;
   const char* value = Arg_GetString(args, 2);
   ini->WriteValue(Arg_GetString(args, 0), Arg_GetString(args, 1), value ? value : "");
 }
 
-static void F_IniWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
   if (!ini) return;
   const double value = Arg_GetReal(args, 2);
   ini->WriteReal(Arg_GetString(args, 0), Arg_GetString(args, 1), value);
 }
 
-static void F_IniKeyExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniKeyExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
-  if (ini) ScriptValue_SetReal(result, ini->FindKey(Arg_GetString(args, 0), Arg_GetString(args, 1)) ? 1.0 : 0.0);
+  if (ini) ScriptValue_SetBool(result, ini->FindKey(Arg_GetString(args, 0), Arg_GetString(args, 1)));
 }
 
-static void F_IniSectionExists(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                               ScriptValue* args) {
+void F_IniSectionExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedRead);
-  if (ini) ScriptValue_SetReal(result, ini->FindSection(Arg_GetString(args, 0)) ? 1.0 : 0.0);
+  if (ini) ScriptValue_SetBool(result, ini->FindSection(Arg_GetString(args, 0)));
 }
 
-static void F_IniKeyDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IniKeyDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedChange);
   if (ini) ini->DeleteKey(Arg_GetString(args, 0), Arg_GetString(args, 1));
 }
 
-static void F_IniSectionDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                               ScriptValue* args) {
+void F_IniSectionDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CIniFile* ini = OpenDocument(kUndefinedChange);
   if (ini) ini->DeleteSection(Arg_GetString(args, 0));
 }
+
+}  // namespace
 
 void RegisterIniBuiltins() {
   BuiltinTable_Add("ini_open", F_IniOpen, 1, false);

@@ -24,25 +24,23 @@ bool SendBytes(ScriptValue* args, int bufferArg, int sizeArg, const unsigned cha
   return true;
 }
 
-}  // namespace
-
-static void F_NetworkCreateSocket(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkCreateSocket(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, Network_CreateSocket(Arg_GetInt32(args, 0)));
 }
 
-static void F_NetworkCreateSocketExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkCreateSocketExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, Network_CreateSocketExt(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 
-static void F_NetworkCreateServer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkCreateServer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, Network_CreateServer(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), false));
 }
 
-static void F_NetworkCreateServerRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkCreateServerRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, Network_CreateServer(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), true));
 }
 
-static void F_NetworkConnect(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_NetworkConnect(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   Real(result, 0);
   if (argc != 3) return RunError_Report("Illegal argument count", false);
   if (args[0].Kind() != KIND_REAL || args[2].Kind() != KIND_REAL || args[1].Kind() != KIND_STRING)
@@ -52,14 +50,14 @@ static void F_NetworkConnect(ScriptValue* result, CInstance*, CInstance*, int ar
   Real(result, entry->socket->ConnectWithHandshake(Arg_GetString(args, 1), Arg_GetInt32(args, 2)) == 0 ? 0 : -1);
 }
 
-static void F_NetworkConnectRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkConnectRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, 0);
   NetSocketEntry* entry = Network_Entry(Arg_GetInt32(args, 0));
   if (!entry || !entry->inUse || !entry->socket) return RunError_Report("Illegal socket index", false);
   Real(result, entry->socket->Connect(Arg_GetString(args, 1), Arg_GetInt32(args, 2)));
 }
 
-static void F_NetworkSendPacket(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkSendPacket(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, -1);
   lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
   const unsigned char* data;
@@ -67,7 +65,7 @@ static void F_NetworkSendPacket(ScriptValue* result, CInstance*, CInstance*, int
   if (socket && SendBytes(args, 1, 2, &data, &size)) Real(result, socket->SendPacket(data, size));
 }
 
-static void F_NetworkSendRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkSendRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, -1);
   lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
   const unsigned char* data;
@@ -75,7 +73,7 @@ static void F_NetworkSendRaw(ScriptValue* result, CInstance*, CInstance*, int, S
   if (socket && SendBytes(args, 1, 2, &data, &size)) Real(result, socket->Send(data, size));
 }
 
-static void F_NetworkSendBroadcast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkSendBroadcast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, -1);
   lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0));
   if (!Buffer_Get(Arg_GetInt32(args, 2))) RunError_Report("Illegal Buffer ID", false);
@@ -86,7 +84,7 @@ static void F_NetworkSendBroadcast(ScriptValue* result, CInstance*, CInstance*, 
   Real(result, sent < 0 ? sent : size);
 }
 
-static void SendUdp(ScriptValue* result, ScriptValue* args, bool raw) {
+void SendUdp(ScriptValue* result, ScriptValue* args, bool raw) {
   Real(result, -1);
   const int id = Arg_GetInt32(args, 0);
   lmSocket* socket = Network_SocketOf(id);
@@ -101,27 +99,33 @@ static void SendUdp(ScriptValue* result, ScriptValue* args, bool raw) {
     Real(result, socket->SendTo(host, port, data, size, !raw));
 }
 
-static void F_NetworkSendUdp(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { SendUdp(result, args, false); }
-static void F_NetworkSendUdpRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { SendUdp(result, args, true); }
+void F_NetworkSendUdp(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  SendUdp(result, args, false);
+}
+void F_NetworkSendUdpRaw(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  SendUdp(result, args, true);
+}
 
-static void F_NetworkResolve(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkResolve(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   std::string text;
   ScriptValue_SetString(result, Net_ResolveText(Arg_GetString(args, 0), &text) ? text.c_str() : "");
 }
 
-static void F_NetworkDestroy(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkDestroy(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   Network_Destroy(Arg_GetInt32(args, 0));
 }
 
-static void F_NetworkSetTimeout(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkSetTimeout(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, 0);
   if (lmSocket* socket = Network_SocketOf(Arg_GetInt32(args, 0)))
     Real(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 
-static void F_NetworkSetConfig(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_NetworkSetConfig(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Real(result, Network_SetConfig(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
+
+}  // namespace
 
 void InitNetworkingFunctions() {
   Network_DestroyAll();

@@ -5,13 +5,15 @@
 #include "code/builtin_table.h"
 #include "variable/constants.h"
 
-static void F_AssetGetIndex(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+namespace {
+
+void F_AssetGetIndex(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   Code_Constant_ValueOfName(name ? name : "", result);
 }
 
 // Objects come before sprites here (unlike the index search), so a name shared by both is an object.
-static void F_AssetGetType(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_AssetGetType(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   static const struct {
     AssetLookupKind kind;
     int32_t type;
@@ -28,6 +30,8 @@ static void F_AssetGetType(ScriptValue* result, CInstance*, CInstance*, int, Scr
   }
   ScriptValue_SetReal(result, -1.0);
 }
+
+}  // namespace
 
 void RegisterAssetBuiltins() {
   BuiltinTable_Add("asset_get_index", F_AssetGetIndex, 1, true);

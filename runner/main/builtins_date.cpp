@@ -78,13 +78,11 @@ void Print(ScriptValue* result, ScriptValue* args, const char* format) {
   ScriptValue_SetString(result, Date_Format(Arg_GetReal(args, 0), format).c_str());
 }
 
-}  // namespace
-
-static void F_DateCurrentDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCurrentDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Date_Now());
 }
 
-static void F_DateCreateDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCreateDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int year = Arg_GetInt32(args, 0);
   int month = Arg_GetInt32(args, 1);
   int day = Arg_GetInt32(args, 2);
@@ -94,14 +92,14 @@ static void F_DateCreateDatetime(ScriptValue* result, CInstance* self, CInstance
   Create(result, Fields(year, month, day, hour, minute, second));
 }
 
-static void F_DateCreateDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCreateDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int year = Arg_GetInt32(args, 0);
   int month = Arg_GetInt32(args, 1);
   int day = Arg_GetInt32(args, 2);
   Create(result, Fields(year, month, day, 0, 0, 0));
 }
 
-static void F_DateCreateTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCreateTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int64_t hour = Arg_GetInt32(args, 0);
   int64_t minute = Arg_GetInt32(args, 1);
   int64_t second = Arg_GetInt32(args, 2);
@@ -109,188 +107,188 @@ static void F_DateCreateTime(ScriptValue* result, CInstance* self, CInstance* ot
   Real(result, (static_cast<double>(hour * 3600 + minute * 60 + second) + 0.5) / 86400.0);
 }
 
-static void F_DateValidDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateValidDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int year = Arg_GetInt32(args, 0);
   int month = Arg_GetInt32(args, 1);
   int day = Arg_GetInt32(args, 2);
   int hour = Arg_GetInt32(args, 3);
   int minute = Arg_GetInt32(args, 4);
   int second = Arg_GetInt32(args, 5);
-  Real(result, Date_IsValid(day, month, year) && ValidTime(hour, minute, second) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Date_IsValid(day, month, year) && ValidTime(hour, minute, second));
 }
 
-static void F_DateValidDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateValidDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int year = Arg_GetInt32(args, 0);
   int month = Arg_GetInt32(args, 1);
   int day = Arg_GetInt32(args, 2);
-  Real(result, Date_IsValid(day, month, year) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Date_IsValid(day, month, year));
 }
 
-static void F_DateValidTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateValidTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int hour = Arg_GetInt32(args, 0);
   int minute = Arg_GetInt32(args, 1);
   int second = Arg_GetInt32(args, 2);
-  Real(result, ValidTime(hour, minute, second) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, ValidTime(hour, minute, second));
 }
 
-static void F_DateIncYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_YEAR, 1);
 }
 
-static void F_DateIncMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_MONTH, 1);
 }
 
-static void F_DateIncWeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncWeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_DAY, 7);
 }
 
-static void F_DateIncDay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncDay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_DAY, 1);
 }
 
-static void F_DateIncHour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncHour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_HOUR, 1);
 }
 
-static void F_DateIncMinute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncMinute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_MINUTE, 1);
 }
 
-static void F_DateIncSecond(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIncSecond(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Increase(result, args, DATE_SECOND, 1);
 }
 
-static void F_DateGetYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.year; });
 }
 
-static void F_DateGetMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.month; });
 }
 
-static void F_DateGetWeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetWeek(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.dayOfYear / 7; });
 }
 
-static void F_DateGetDay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetDay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.day; });
 }
 
-static void F_DateGetHour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetHour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.hour; });
 }
 
-static void F_DateGetMinute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetMinute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.minute; });
 }
 
-static void F_DateGetSecond(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetSecond(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.second; });
 }
 
-static void F_DateGetWeekday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetWeekday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Part(result, args, [](const SysCalendarTime& f) { return f.weekday; });
 }
 
-static void F_DateGetDayOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetDayOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   YearPosition(result, args, [](int64_t s) { return (s + 86400) / 86400; });
 }
 
-static void F_DateGetHourOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetHourOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   YearPosition(result, args, [](int64_t s) { return s / 3600; });
 }
 
-static void F_DateGetMinuteOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetMinuteOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   YearPosition(result, args, [](int64_t s) { return s / 60; });
 }
 
-static void F_DateGetSecondOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateGetSecondOfYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   YearPosition(result, args, [](int64_t s) { return s; });
 }
 
-static void F_DateYearSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateYearSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 0.0027378507871321013);
 }
 
-static void F_DateMonthSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateMonthSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 0.03285420944558522);
 }
 
-static void F_DateWeekSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateWeekSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 0.14285714285714285);
 }
 
-static void F_DateDaySpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateDaySpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 1.0);
 }
 
-static void F_DateHourSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateHourSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 24.0);
 }
 
-static void F_DateMinuteSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateMinuteSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 1440.0);
 }
 
-static void F_DateSecondSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateSecondSpan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Span(result, args, 86400.0);
 }
 
-static void F_DateCompareDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCompareDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
   Real(result, Order(a, b));
 }
 
-static void F_DateCompareDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCompareDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t a = Arg_GetInt32(args, 0);
   int32_t b = Arg_GetInt32(args, 1);
   Real(result, Order(a, b));
 }
 
-static void F_DateCompareTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateCompareTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = TimeOfDay(Arg_GetReal(args, 0));
   double b = TimeOfDay(Arg_GetReal(args, 1));
   Real(result, Order(a, b));
 }
 
-static void F_DateDateOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateDateOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Arg_GetInt32(args, 0));
 }
 
-static void F_DateTimeOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateTimeOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, TimeOfDay(Arg_GetReal(args, 0)));
 }
 
-static void F_DateDatetimeString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateDatetimeString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Print(result, args, "%c");
 }
 
-static void F_DateDateString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateDateString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Print(result, args, "%x");
 }
 
-static void F_DateTimeString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateTimeString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Print(result, args, "%X");
 }
 
-static void F_DateDaysInMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateDaysInMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
   Real(result, Split(args, &f) ? Date_DaysInMonth(f.month, f.year) : 0.0);
 }
 
-static void F_DateDaysInYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateDaysInYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
   Real(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 366.0 : 365.0);
 }
 
-static void F_DateLeapYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateLeapYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
-  Real(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, Split(args, &f) && Date_IsLeapYear(f.year));
 }
 
-static void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
   if (!Split(args, &f)) {
     Real(result, 0.0);
@@ -298,17 +296,19 @@ static void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other
   }
   SysCalendarTime now = Date_GetNowStruct();
   bool today = f.year == now.year && f.month == now.month && f.dayOfYear == now.dayOfYear;
-  Real(result, today ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, today);
 }
 
-static void F_DateSetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DateSetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Date_SetUtc(Arg_GetInt32(args, 0) != 0);
   Real(result, 0.0);
 }
 
-static void F_DateGetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Date_IsUtc() ? 1.0 : 0.0);
+void F_DateGetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Date_IsUtc());
 }
+
+}  // namespace
 
 void RegisterDateBuiltins() {
   BuiltinTable_Add("date_current_datetime", F_DateCurrentDatetime, 0, false);

@@ -111,7 +111,7 @@ void F_ApplicationSurfaceEnable(ScriptValue*, CInstance*, CInstance*, int, Scrip
 }
 
 void F_ApplicationSurfaceIsEnabled(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_RoomDraw.appSurfaceEnabled ? 1 : 0);
+  ScriptValue_SetBool(r, g_RoomDraw.appSurfaceEnabled);
 }
 
 // Release mode drops the argument checks of the builtins that have a faster variant.
@@ -127,7 +127,7 @@ void F_LmgPlayerLaunchArgs(ScriptValue* r, CInstance*, CInstance*, int, ScriptVa
 }
 
 void F_LmgPlayerRestarted(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Runner.changedGame ? 1 : 0);
+  ScriptValue_SetBool(r, g_Runner.changedGame);
 }
 
 void F_LmgPlayerRun(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {

@@ -99,7 +99,7 @@ void F_AchievementPost(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptV
   Real(r, 0);
 }
 void F_AchievementAvailable(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  Real(r, g_Platform.achievementsAvailable ? 1 : 0);
+  ScriptValue_SetBool(r, g_Platform.achievementsAvailable);
 }
 void F_AchievementEvent(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
   Arg_GetString(a, 0);
@@ -189,7 +189,7 @@ void F_CodeIsCompiled(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
 void F_DisplayGetDpiX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Display_GetDpiX()); }
 void F_DisplayGetDpiY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Display_GetDpiY()); }
 void F_OsIsNetworkConnected(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  Real(r, OS_IsNetworkConnected() ? 1 : 0);
+  ScriptValue_SetBool(r, OS_IsNetworkConnected());
 }
 
 // --- Social services ---
@@ -213,7 +213,7 @@ void F_DeviceMouseCheck(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue
   } else {
     result = Check(button, device);
   }
-  Real(r, result ? 1 : 0);
+  ScriptValue_SetBool(r, result);
 }
 // The room position of a device's pointer. Device 0 goes through the view layer's mapping;
 // the other devices have no view of their own and read their window position.
@@ -228,12 +228,18 @@ void F_DeviceMouseY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a)
 void F_TiltX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltX); }
 void F_TiltY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltY); }
 void F_TiltZ(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltZ); }
-void F_KeypadOpen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.keypadOpen ? 1 : 0); }
+void F_KeypadOpen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(r, g_Platform.keypadOpen);
+}
 
 // --- Window state ---
 
-void F_OsIsPaused(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.paused ? 1 : 0); }
-void F_WindowHasFocus(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Window_HasFocus() ? 1 : 0); }
+void F_OsIsPaused(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(r, g_Platform.paused);
+}
+void F_WindowHasFocus(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(r, Window_HasFocus());
+}
 
 // --- More device services ---
 

@@ -5,7 +5,9 @@
 #include "core/frame_clock.h"
 #include "core/run_error.h"
 
-static void F_GameSetSpeed(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+namespace {
+
+void F_GameSetSpeed(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const double value = Arg_GetReal(args, 0);
   const int32_t type = Arg_GetInt32(args, 1);
   if (value < 0) {
@@ -17,12 +19,14 @@ static void F_GameSetSpeed(ScriptValue*, CInstance*, CInstance*, int, ScriptValu
   else if (type == 1) g_GameClock.SetFps(1000000.0 / value);
 }
 
-static void F_GameGetSpeed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GameGetSpeed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t type = Arg_GetInt32(args, 0);
   const double fps = g_GameClock.fps;
   if (!(fps > 0)) ScriptValue_SetReal(result, 0);
   else ScriptValue_SetReal(result, type == 0 ? fps : 1000000.0 / fps);
 }
+
+}  // namespace
 
 void RegisterGameSpeedBuiltins() {
   BuiltinTable_Add("game_set_speed", F_GameSetSpeed, 2, true);

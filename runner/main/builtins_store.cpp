@@ -46,7 +46,7 @@ const Registration kOrder[] = {
 };
 
 void F_Initialised(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, Steam_IsInitialised() ? 1 : 0);
+  ScriptValue_SetBool(r, Steam_IsInitialised());
 }
 
 BuiltinFunction BodyOf(const char* name) {

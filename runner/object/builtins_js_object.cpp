@@ -413,5 +413,5 @@ void F_JS_PropertyIsEnumerable(ScriptValue* result, CInstance* self, CInstance*,
   ScriptValue own;
   JS_GetOwnProperty(JS_AsObject(self), &own, name.c_str());
   bool enumerable = own.Kind() != KIND_UNSET && own.Kind() != KIND_UNDEFINED && (own.flags & JS_ATTR_ENUMERABLE);
-  ScriptValue_SetReal(result, enumerable ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, enumerable);
 }

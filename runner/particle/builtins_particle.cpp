@@ -23,7 +23,7 @@ PART_BUILTIN(F_TypeDestroy) {
   (void)result;
   ParticleType_Destroy(I(args, 0));
 }
-PART_BUILTIN(F_TypeExists) { Real(result, ParticleType_Exists(I(args, 0)) ? 1 : 0); }
+PART_BUILTIN(F_TypeExists) { ScriptValue_SetBool(result, ParticleType_Exists(I(args, 0))); }
 PART_BUILTIN(F_TypeClear) {
   (void)result;
   ParticleType_Clear(I(args, 0));
@@ -121,7 +121,7 @@ PART_BUILTIN(F_SystemDestroy) {
   (void)result;
   ParticleSystem_Destroy(I(args, 0));
 }
-PART_BUILTIN(F_SystemExists) { Real(result, ParticleSystem_Exists(I(args, 0)) ? 1 : 0); }
+PART_BUILTIN(F_SystemExists) { ScriptValue_SetBool(result, ParticleSystem_Exists(I(args, 0))); }
 PART_BUILTIN(F_SystemClear) {
   (void)result;
   ParticleSystem_Clear(I(args, 0));
@@ -178,7 +178,7 @@ PART_BUILTIN(F_EmitterDestroyAll) {
   (void)result;
   ParticleEmitters_DestroyAll(I(args, 0));
 }
-PART_BUILTIN(F_EmitterExists) { Real(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1 : 0); }
+PART_BUILTIN(F_EmitterExists) { ScriptValue_SetBool(result, ParticleEmitter_Exists(I(args, 0), I(args, 1))); }
 PART_BUILTIN(F_EmitterClear) {
   (void)result;
   ParticleEmitter_Clear(I(args, 0), I(args, 1));

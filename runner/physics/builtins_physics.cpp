@@ -313,7 +313,7 @@ void F_RemoveFixture(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
   std::vector<CInstance*> list = Targets(self, I(a, 0), &absent);
   if (absent) return Complain(M8);
   for (CInstance* in : list)
-    if (in->physics_body && in->physics_body->body) SetResult(r, in->physics_body->RemoveFixture(I(a, 1)) ? 1 : 0);
+    if (in->physics_body && in->physics_body->body) ScriptValue_SetBool(r, in->physics_body->RemoveFixture(I(a, 1)));
 }
 
 template <float (CPhysicsBody::*Get)(int32_t) const>

@@ -56,8 +56,6 @@ bool Relative() { return g_ArgumentRelative; }
 float RelX(CInstance* self, float x) { return Relative() && self ? x + self->x : x; }
 float RelY(CInstance* self, float y) { return Relative() && self ? y + self->y : y; }
 
-void Result(ScriptValue* result, bool yes) { ScriptValue_SetReal(result, yes ? 1 : 0); }
-
 // Operation 1: less, 2: greater, otherwise equal.
 bool Compare(double value, double against, int32_t operation) {
   if (operation == 1) return value < against;
@@ -97,15 +95,13 @@ void ReplaceCaption(RefString** slot, const char* text) {
   *slot = new RefString(text ? text : "");
 }
 
-}  // namespace
+void F_ActionNothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
-static void F_ActionNothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
-
-static void F_ActionSetRelative(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetRelative(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   g_ArgumentRelative = Arg_GetBool(args, 0);
 }
 
-static void F_ActionMove(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMove(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   const char* directions = Arg_GetString(args, 0);
   if (!directions || std::strlen(directions) != 9) {
     RunError_Report("Wrong argument to action_move().", false);
@@ -122,7 +118,7 @@ static void F_ActionMove(ScriptValue*, CInstance* self, CInstance*, int, ScriptV
   if (pick == 4) self->SetSpeed(0);
 }
 
-static void F_ActionSetMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   const float direction = Arg_GetFloat(args, 0), speed = Arg_GetFloat(args, 1);
   if (Relative()) {
@@ -133,34 +129,34 @@ static void F_ActionSetMotion(ScriptValue*, CInstance* self, CInstance*, int, Sc
   self->SetSpeed(speed);
 }
 
-static void F_ActionSetHSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetHSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->SetHSpeed(Relative() ? self->hspeed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-static void F_ActionSetVSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetVSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->SetVSpeed(Relative() ? self->vspeed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-static void F_ActionSetGravity(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetGravity(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   const float direction = Arg_GetFloat(args, 0), amount = Arg_GetFloat(args, 1);
   self->gravity_direction = Relative() ? self->gravity_direction + direction : direction;
   self->gravity = Relative() ? self->gravity + amount : amount;
 }
 
-static void F_ActionSetFriction(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetFriction(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->friction = Relative() ? self->friction + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
-static void F_ActionMoveTo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMoveTo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->SetPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
-static void F_ActionMoveStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionMoveStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) self->SetPosition(self->xstart, self->ystart);
 }
 
-static void F_ActionWrap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionWrap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   CGameRoom* room = Run_CurrentRoom();
   if (!self || !room) return;
   const int32_t direction = Arg_GetInt32(args, 0);
@@ -183,31 +179,29 @@ static void F_ActionWrap(ScriptValue*, CInstance* self, CInstance*, int, ScriptV
   self->SetPosition(x, y);
 }
 
-static void F_ActionReverseXDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionReverseXDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) self->SetHSpeed(-self->hspeed);
 }
 
-static void F_ActionReverseYDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionReverseYDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) self->SetVSpeed(-self->vspeed);
 }
 
-static void F_ActionPathPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPathPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->SetPathPosition(Relative() ? self->path_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-static void F_ActionPathSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPathSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->SetPathSpeed(Relative() ? self->path_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-static void F_ActionKillObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
-  Instance_Destroy(self);
-}
+void F_ActionKillObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
 
-static void F_ActionCreateObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionCreateObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2))) Created(in);
 }
 
-static void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
   if (!in) return;
   in->SetSpeed(Arg_GetFloat(args, 3));
@@ -215,7 +209,7 @@ static void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*
   Created(in);
 }
 
-static void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   const int32_t objects[4] = {Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                               Arg_GetInt32(args, 3)};
   bool any = false;
@@ -227,11 +221,11 @@ static void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*
   if (CInstance* in = CreateAt(self, objects[pick], Arg_GetFloat(args, 4), Arg_GetFloat(args, 5))) Created(in);
 }
 
-static void F_ActionChangeObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionChangeObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
-static void F_ActionSetSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   Instance_SetSprite(self, Arg_GetInt32(args, 0));
   const float scale = Arg_GetFloat(args, 1);
@@ -241,7 +235,7 @@ static void F_ActionSetSprite(ScriptValue*, CInstance* self, CInstance*, int, Sc
   }
 }
 
-static void F_ActionSpriteSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSpriteSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   Instance_SetSprite(self, Arg_GetInt32(args, 0));
   const float subimage = Arg_GetFloat(args, 1);
@@ -249,7 +243,7 @@ static void F_ActionSpriteSet(ScriptValue*, CInstance* self, CInstance*, int, Sc
   self->image_speed = Arg_GetFloat(args, 2);
 }
 
-static void F_ActionSpriteTransform(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSpriteTransform(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   const float xscale = Arg_GetFloat(args, 0), yscale = Arg_GetFloat(args, 1);
   const int32_t mirror = Arg_GetInt32(args, 3);
@@ -258,28 +252,28 @@ static void F_ActionSpriteTransform(ScriptValue*, CInstance* self, CInstance*, i
   self->SetImageAngle(Arg_GetFloat(args, 2));
 }
 
-static void F_ActionSpriteColour(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSpriteColour(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   self->image_blend = static_cast<uint32_t>(Arg_GetInt32(args, 0));
   self->image_alpha = Arg_GetFloat(args, 1);
 }
 
-static void F_ActionAnotherRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionAnotherRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   Room_Goto(Arg_GetInt32(args, 0));
 }
-static void F_ActionCurrentRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
-static void F_ActionPreviousRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
-static void F_ActionNextRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
+void F_ActionCurrentRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
+void F_ActionPreviousRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
+void F_ActionNextRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
 
-static void F_ActionIfPreviousRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, g_Run.currentRoomIndex != RoomOrder_First());
+void F_ActionIfPreviousRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(result, g_Run.currentRoomIndex != RoomOrder_First());
 }
 
-static void F_ActionIfNextRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, g_Run.currentRoomIndex != RoomOrder_Last());
+void F_ActionIfNextRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(result, g_Run.currentRoomIndex != RoomOrder_Last());
 }
 
-static void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   const int32_t alarm = Arg_GetInt32(args, 1);
   int32_t steps = Arg_GetInt32(args, 0);
@@ -287,7 +281,7 @@ static void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, Scr
   self->SetAlarm(alarm, steps);
 }
 
-static void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (Arg_GetBool(args, 1)) {
     DrawRoom();
     End_Frame(true);
@@ -297,23 +291,23 @@ static void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue
   Timing_SleepMicroseconds(us < 3000000 ? us : 3000000);
 }
 
-static void F_ActionSetTimeline(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetTimeline(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   self->timeline_index = Arg_GetInt32(args, 0);
   self->timeline_position = Arg_GetFloat(args, 1);
   self->timeline_running = 1;
 }
 
-static void F_ActionSetTimelinePosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetTimelinePosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self)
     self->timeline_position = Relative() ? self->timeline_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
-static void F_ActionSetTimelineSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetTimelineSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) self->timeline_speed = Relative() ? self->timeline_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
-static void F_ActionTimelineSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionTimelineSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (!self) return;
   self->timeline_index = Arg_GetInt32(args, 0);
   self->timeline_position = Arg_GetFloat(args, 1);
@@ -321,59 +315,60 @@ static void F_ActionTimelineSet(ScriptValue*, CInstance* self, CInstance*, int, 
   self->timeline_loop = Arg_GetInt32(args, 3) == 1 ? 1 : 0;
 }
 
-static void F_ActionTimelineStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionTimelineStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) self->timeline_running = 1;
 }
 
-static void F_ActionTimelinePause(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionTimelinePause(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) self->timeline_running = 0;
 }
 
-static void F_ActionTimelineStop(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionTimelineStop(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (!self) return;
   self->timeline_position = 0;
   self->timeline_running = 0;
 }
 
-static void F_ActionMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   Platform_ShowMessageBox(text ? text : "");
   Input_Clear();
 }
 
-static void F_ActionShowInfo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Input_Clear(); }
-static void F_ActionEndGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
-static void F_ActionRestartGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
+void F_ActionShowInfo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Input_Clear(); }
+void F_ActionEndGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
+void F_ActionRestartGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
 
-static void F_ActionIf(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIf(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_Release(result);
   ScriptValue_CopyFresh(result, &args[0]);
 }
 
-static void F_ActionIfNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_ActionIfNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
   const int32_t n = F_InstanceNumber(self, other, Arg_GetInt32(args, 0));
-  Result(result, Compare(n, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
+  ScriptValue_SetBool(result, Compare(n, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
 }
 
-static void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const double sides = Arg_GetReal(args, 0);
   if (sides <= 1) {
-    Result(result, true);
+    ScriptValue_SetBool(result, true);
     return;
   }
-  Result(result, Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
+  ScriptValue_SetBool(result, Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
 }
 
-static void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t button = Arg_GetInt32(args, 0);
   if (button == 0) {
-    Result(result, !Input_MouseButtonDown(1, 0) && !Input_MouseButtonDown(2, 0) && !Input_MouseButtonDown(3, 0));
+    ScriptValue_SetBool(result,
+                        !Input_MouseButtonDown(1, 0) && !Input_MouseButtonDown(2, 0) && !Input_MouseButtonDown(3, 0));
     return;
   }
-  Result(result, Input_MouseButtonDown(button, 0) || Input_MouseButtonReleased(button, 0));
+  ScriptValue_SetBool(result, Input_MouseButtonDown(button, 0) || Input_MouseButtonReleased(button, 0));
 }
 
-static void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
   ScriptValue copies[5];
   for (int i = 0; i < 5; ++i) {
     ScriptValue_InitUndefined(&copies[i]);
@@ -384,16 +379,16 @@ static void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstanc
   if (g_CodeRunError && *Code_PendingError()) RunError_Report(Code_PendingError(), false);
 }
 
-static void F_ActionInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
+void F_ActionInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
   Event_PerformInherited(self, other);
 }
 
-static void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue* a = &args[0];
   ScriptValue* b = &args[1];
   if (a->Kind() != b->Kind()) {
     RunError_Report("Cannot compare arguments.", false);
-    Result(result, false);
+    ScriptValue_SetBool(result, false);
     return;
   }
   double d;
@@ -417,37 +412,37 @@ static void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int,
     case 4: yes = d >= 0; break;
     default: yes = d == 0; break;
   }
-  Result(result, yes);
+  ScriptValue_SetBool(result, yes);
 }
 
-static void F_ActionSetScore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetScore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t value = Arg_GetInt32(args, 0);
   g_Run.score = Relative() ? g_Run.score + value : value;
 }
 
-static void F_ActionIfScore(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  Result(result, Compare(g_Run.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+void F_ActionIfScore(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, Compare(g_Run.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
-static void F_ActionSetLife(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetLife(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t value = Arg_GetInt32(args, 0);
   SetLives(Relative() ? g_Run.lives + value : value);
 }
 
-static void F_ActionIfLife(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  Result(result, Compare(g_Run.lives, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+void F_ActionIfLife(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, Compare(g_Run.lives, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
-static void F_ActionSetHealth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetHealth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const double value = Arg_GetReal(args, 0);
   SetHealth(Relative() ? g_Run.health + value : value);
 }
 
-static void F_ActionIfHealth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  Result(result, Compare(g_Run.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+void F_ActionIfHealth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, Compare(g_Run.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
-static void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   g_Run.showScore = Arg_GetBool(args, 0);
   ReplaceCaption(&g_Run.captionScore, Arg_GetString(args, 1));
   g_Run.showLives = Arg_GetBool(args, 2);
@@ -457,59 +452,59 @@ static void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, Script
   g_Run.captionChanged = true;
 }
 
-static void F_ActionSetCursor(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetCursor(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   g_Run.cursorSprite = Arg_GetInt32(args, 0);
   Video_SetCursor(Arg_GetReal(args, 1) > 0 ? 0 : 1);
 }
 
-static void F_ActionMovePoint(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMovePoint(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) Motion_MoveTowardsPoint(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                                     Arg_GetFloat(args, 2));
 }
 
-static void F_ActionMoveRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMoveRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   Motion_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), 99);
 }
 
-static void F_ActionSnap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSnap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) Motion_MoveSnap(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1));
 }
 
-static void F_ActionMoveContact(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMoveContact(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) Motion_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetBool(args, 2));
 }
 
-static void F_ActionBounce(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionBounce(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self) Motion_MoveBounce(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1));
 }
 
-static void F_ActionPath(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPath(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self)
     Instance_StartPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), 1.0f, 0.0f, !Arg_GetBool(args, 3),
                        Arg_GetInt32(args, 2));
 }
 
-static void F_ActionPathEnd(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionPathEnd(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
   if (self) Instance_StartPath(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
 }
 
-static void F_ActionLinearStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionLinearStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self)
     Motion_LinearStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                       Arg_GetFloat(args, 2), PlanAvoid{-3, Arg_GetBool(args, 3)});
 }
 
-static void F_ActionPotentialStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPotentialStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   if (self)
     Motion_PotentialStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                          Arg_GetFloat(args, 2), PlanAvoid{-3, Arg_GetInt32(args, 3) > 0});
 }
 
-static void F_ActionKillPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionKillPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   Position_Destroy(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
-static void F_ActionSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   const bool loop = Arg_GetBool(args, 1);
   if (g_Options.newAudio) {
@@ -526,7 +521,7 @@ static void F_ActionSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue
   LegacySound_SetVolume(s->voice, s->volume, 1);
 }
 
-static void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   if (g_Options.newAudio) {
     Audio_StopSound(sound);
@@ -540,17 +535,17 @@ static void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptVa
   if (!g_Audio.off) LegacySound_Stop(s->fileName.c_str(), s->voice);
 }
 
-static void F_ActionIfSound(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfSound(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   if (g_Options.newAudio) {
-    Result(result, Audio_IsPlaying(sound));
+    ScriptValue_SetBool(result, Audio_IsPlaying(sound));
     return;
   }
   CLegacySound* s = Sound_Get(sound);
-  Result(result, s && !g_Audio.off && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
+  ScriptValue_SetBool(result, s && !g_Audio.off && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
 }
 
-static void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   ScriptValue forwarded[3];
   for (int i = 0; i < 3; ++i) {
     ScriptValue_InitUndefined(&forwarded[i]);
@@ -562,16 +557,16 @@ static void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, Sc
   for (ScriptValue& v : forwarded) ScriptValue_Release(&v);
 }
 
-static void F_ActionSaveGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSaveGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   GameSave_ToFile(Arg_GetString(args, 0));
 }
 
-static void F_ActionLoadGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionLoadGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   Game_Load(Arg_GetString(args, 0));
 }
 
 // The reports shared by the three replace actions; the file's name when the replacement may go on.
-static const char* ReplaceFile(bool exists, ScriptValue* args) {
+const char* ReplaceFile(bool exists, ScriptValue* args) {
   if (!exists) {
     RunError_Report("Trying to replace non-existing resource.", false);
     return nullptr;
@@ -584,7 +579,7 @@ static const char* ReplaceFile(bool exists, ScriptValue* args) {
   return file;
 }
 
-static void F_ActionReplaceSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionReplaceSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* sprite = SpriteTable_Get(index);
   const char* file = ReplaceFile(sprite != nullptr, args);
@@ -594,14 +589,14 @@ static void F_ActionReplaceSprite(ScriptValue*, CInstance*, CInstance*, int, Scr
   SpriteTable_ReplaceFromFile(index, record);
 }
 
-static void F_ActionReplaceSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionReplaceSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CLegacySound* sound = Sound_Get(index);
   const char* file = ReplaceFile(sound != nullptr, args);
   if (file) Sound_Replace(index, file, sound->kind, sound->preload);
 }
 
-static void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CGameBackground* background = BackgroundTable_Get(index);
   const char* file = ReplaceFile(background != nullptr, args);
@@ -610,49 +605,49 @@ static void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int,
                             background->GetPreload());
 }
 
-static void F_ActionIfEmpty(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfEmpty(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
-  Result(result, Arg_GetReal(args, 2) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y));
+  ScriptValue_SetBool(result, Arg_GetReal(args, 2) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y));
 }
 
-static void F_ActionIfCollision(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfCollision(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
-  Result(result, Arg_GetReal(args, 2) != 0 ? !Place_Free(self, x, y) : !Place_Empty(self, x, y));
+  ScriptValue_SetBool(result, Arg_GetReal(args, 2) != 0 ? !Place_Free(self, x, y) : !Place_Empty(self, x, y));
 }
 
-static void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 1)), y = RelY(self, Arg_GetFloat(args, 2));
-  Result(result, self && !Place_FreeOf(self, x, y, Arg_GetInt32(args, 0)));
+  ScriptValue_SetBool(result, self && !Place_FreeOf(self, x, y, Arg_GetInt32(args, 0)));
 }
 
-static void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   PrintBuffer buffer;
   PrintBuffer_Init(&buffer, 64);
   ScriptValue_ToText(&buffer, &args[0]);
   Text_HashToNewline(buffer.start);
   const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), buffer.start);
   PrintBuffer_FreeBlock(&buffer);
-  Result(result, yes);
+  ScriptValue_SetBool(result, yes);
   Input_Clear();
 }
 
-static void F_ActionIfAligned(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
-  Result(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
+void F_ActionIfAligned(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
 }
 
-static void F_ActionHighscoreClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { HighScore_Clear(); }
+void F_ActionHighscoreClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { HighScore_Clear(); }
 
-static void F_ActionCdPlay(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionCdPlay(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   CD_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-static void F_ActionCdStop(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Stop(); }
-static void F_ActionCdPause(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Pause(); }
-static void F_ActionCdResume(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Resume(); }
-static void F_ActionCdPresent(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, CD_IsPresent());
+void F_ActionCdStop(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Stop(); }
+void F_ActionCdPause(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Pause(); }
+void F_ActionCdResume(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Resume(); }
+void F_ActionCdPresent(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(result, CD_IsPresent());
 }
-static void F_ActionCdPlaying(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
-  Result(result, CD_IsPlaying());
+void F_ActionCdPlaying(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  ScriptValue_SetBool(result, CD_IsPlaying());
 }
 
 // Name, body, argument count and pure flag of every action, in the order that fixes their indexes.
@@ -663,7 +658,7 @@ struct ActionEntry {
   bool pure;
 };
 
-static const ActionEntry kActions[] = {
+const ActionEntry kActions[] = {
     {"action_path_old", F_ActionNothing, 3, false},
     {"action_set_sprite", F_ActionSetSprite, 2, false},
     {"action_draw_font", F_ActionNothing, 1, false},
@@ -801,6 +796,8 @@ static const ActionEntry kActions[] = {
     {"action_snapshot", F_ActionSnapshot, 1, true},
     {"action_effect", F_ActionEffect, 6, true},
 };
+
+}  // namespace
 
 void RegisterActionBuiltins() {
   ActionParticles_Reset();

@@ -242,7 +242,9 @@ ACTION_BODY(F_ActionPartemitDestroy) {
   CallNamed("part_emitter_destroy", self, {double(ActionSystem()), double(g_ActionParticles.emitters[slot])});
 }
 
-static void ActionEmitFromSlot(CInstance* self, ScriptValue* args, const char* how) {
+namespace {
+
+void ActionEmitFromSlot(CInstance* self, ScriptValue* args, const char* how) {
   const int32_t slot = Arg_GetInt32(args, 0);
   if (!SlotNumber(slot)) return;
   const int32_t system = ActionSystem();
@@ -254,6 +256,8 @@ static void ActionEmitFromSlot(CInstance* self, ScriptValue* args, const char* h
             {double(system), double(g_ActionParticles.emitters[slot]), double(TypeSlot(Arg_GetInt32(args, 1))),
              double(Arg_GetInt32(args, 2))});
 }
+
+}  // namespace
 
 ACTION_BODY(F_ActionPartemitBurst) { ActionEmitFromSlot(self, args, "part_emitter_burst"); }
 ACTION_BODY(F_ActionPartemitStream) { ActionEmitFromSlot(self, args, "part_emitter_stream"); }

@@ -63,16 +63,14 @@ Region ReadRegion(ScriptValue* args) {
   return Region{left, top, left + Arg_GetFloat(args, 2), top + Arg_GetFloat(args, 3)};
 }
 
-}  // namespace
-
-static void F_InstanceDeactivateAll(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceDeactivateAll(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   const bool notMe = Arg_GetBool(args, 0);
   for (CInstance* in : Gather(false))
     if (!in->marked && !in->deactivated) Deactivate(in);
   if (self && notMe && !self->marked) Activate(self);
 }
 
-static void F_InstanceDeactivateObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceDeactivateObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
   const int32_t target = Arg_GetInt32(args, 0);
   if (target == -1) {
     if (self) Deactivate(self);
@@ -89,7 +87,7 @@ static void F_InstanceDeactivateObject(ScriptValue*, CInstance* self, CInstance*
   }
 }
 
-static void F_InstanceDeactivateRegion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceDeactivateRegion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   const Region region = ReadRegion(args);
   const bool inside = Arg_GetBool(args, 4), notMe = Arg_GetBool(args, 5);
   for (CInstance* in : Gather(false))
@@ -97,11 +95,11 @@ static void F_InstanceDeactivateRegion(ScriptValue*, CInstance* self, CInstance*
   if (self && notMe && !self->marked && self->deactivated) Activate(self);
 }
 
-static void F_InstanceActivateAll(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_InstanceActivateAll(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   for (CInstance* in : Gather(true)) Activate(in);
 }
 
-static void F_InstanceActivateObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceActivateObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
   const int32_t target = Arg_GetInt32(args, 0);
   if (target == -1) {
     if (self && !self->marked) Activate(self);
@@ -118,12 +116,14 @@ static void F_InstanceActivateObject(ScriptValue*, CInstance* self, CInstance* o
   }
 }
 
-static void F_InstanceActivateRegion(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceActivateRegion(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const Region region = ReadRegion(args);
   const bool inside = Arg_GetBool(args, 4);
   for (CInstance* in : Gather(true))
     if (Outside(in, region) != inside) Activate(in);
 }
+
+}  // namespace
 
 void RegisterActivationBuiltins() {
   BuiltinTable_Add("instance_deactivate_all", F_InstanceDeactivateAll, 1, false);

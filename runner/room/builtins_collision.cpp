@@ -42,16 +42,16 @@ void F_InstancePlace(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
   Id(r, Instance_Place(self, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
 }
 void F_PlaceMeeting(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
-  ScriptValue_SetReal(r, Place_Meeting(self, other, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)) ? 1 : 0);
+  ScriptValue_SetBool(r, Place_Meeting(self, other, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
 }
 void F_PlaceFree(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, Place_Free(self, F(a, 0), F(a, 1)) ? 1 : 0);
+  ScriptValue_SetBool(r, Place_Free(self, F(a, 0), F(a, 1)));
 }
 void F_PlaceEmpty(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, Place_Empty(self, F(a, 0), F(a, 1)) ? 1 : 0);
+  ScriptValue_SetBool(r, Place_Empty(self, F(a, 0), F(a, 1)));
 }
 void F_PositionEmpty(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, Position_Empty(self, F(a, 0), F(a, 1)) ? 1 : 0);
+  ScriptValue_SetBool(r, Position_Empty(self, F(a, 0), F(a, 1)));
 }
 void F_PositionMeeting(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
   ScriptValue_InitBool(r, Position_Meeting(self, other, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
@@ -82,14 +82,14 @@ bool InTriangle(float px, float py, float x1, float y1, float x2, float y2, floa
 
 void F_PointInRectangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
   const float px = F(a, 0), py = F(a, 1);
-  ScriptValue_SetReal(r, F(a, 2) <= px && px <= F(a, 4) && F(a, 3) <= py && py <= F(a, 5) ? 1 : 0);
+  ScriptValue_SetBool(r, F(a, 2) <= px && px <= F(a, 4) && F(a, 3) <= py && py <= F(a, 5));
 }
 void F_PointInTriangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, InTriangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), F(a, 7)) ? 1 : 0);
+  ScriptValue_SetBool(r, InTriangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), F(a, 7)));
 }
 void F_PointInCircle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
   const float dx = F(a, 0) - F(a, 2), dy = F(a, 1) - F(a, 3);
-  ScriptValue_SetReal(r, std::sqrt(dx * dx + dy * dy) <= F(a, 4) ? 1 : 0);
+  ScriptValue_SetBool(r, std::sqrt(dx * dx + dy * dy) <= F(a, 4));
 }
 void F_RectangleInRectangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
   const float sx1 = std::fmin(F(a, 0), F(a, 2)), sx2 = std::fmax(F(a, 0), F(a, 2));

@@ -15,21 +15,25 @@ void Event_PerformInherited(CInstance* self, CInstance* other) {
   PerformEventObject(self, other, owner->parentIndex, g_CurrentEvent.type, g_CurrentEvent.subtype);
 }
 
-static void F_EventInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
+namespace {
+
+void F_EventInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
   Event_PerformInherited(self, other);
 }
 
-static void F_EventPerform(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_EventPerform(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
   PerformEventInstance(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
-static void F_EventUser(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_EventUser(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
   PerformEventInstance(self, other, EV_OTHER, Arg_GetInt32(args, 0) + EV_OTHER_USER0);
 }
 
-static void F_EventPerformObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_EventPerformObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
   PerformEventObject(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
+
+}  // namespace
 
 void RegisterEventBuiltins() {
   BuiltinTable_Add("event_inherited", F_EventInherited, 0, false);

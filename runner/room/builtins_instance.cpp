@@ -126,37 +126,39 @@ double F_InstanceCreate(float x, float y, int32_t objectIndex) {
 
 void F_InstanceDestroy(CInstance* self) { Instance_Destroy(self); }
 
-static void F_InstanceFind(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+namespace {
+
+void F_InstanceFind(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
   Id(result, Instance_Find(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 
-static void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, F_InstanceExists(self, other, Arg_GetInt32(args, 0)) ? 1 : 0);
+void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, ::F_InstanceExists(self, other, Arg_GetInt32(args, 0)));
 }
 
-static void F_InstanceNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, F_InstanceNumber(self, other, Arg_GetInt32(args, 0)));
+void F_InstanceNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, ::F_InstanceNumber(self, other, Arg_GetInt32(args, 0)));
 }
 
-static void F_InstanceNearest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceNearest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Id(result, Extreme(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), true));
 }
 
-static void F_InstanceFurthest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceFurthest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   Id(result, Extreme(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), false));
 }
 
-static void F_InstanceCreate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, F_InstanceCreate(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
+void F_InstanceCreate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(result, ::F_InstanceCreate(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
 
-static void F_InstanceCreateDepth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceCreateDepth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CInstance* in = Instance_CreateDepth(Arg_GetInt32(args, 3), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
                                        static_cast<float>(Arg_GetInt32(args, 2)));
   ScriptValue_SetReal(result, in ? in->id : -1);
 }
 
-static void F_InstanceCreateLayer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceCreateLayer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t object = Arg_GetInt32(args, 3);
   const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
   CInstance* in = args[2].Kind() == KIND_STRING ? Instance_CreateLayerByName(object, x, y, Arg_GetString(args, 2))
@@ -164,7 +166,7 @@ static void F_InstanceCreateLayer(ScriptValue* result, CInstance*, CInstance*, i
   ScriptValue_SetReal(result, in ? in->id : -1);
 }
 
-static void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
   const bool performEvent = Arg_GetBool(args, 0);
   CGameRoom* room = Run_CurrentRoom();
   if (!self || !room) {
@@ -183,17 +185,17 @@ static void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int
   ScriptValue_SetReal(result, id);
 }
 
-static void F_InstanceChange(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceChange(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
-static void F_InstanceDestroy(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
+void F_InstanceDestroy(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
 
-static void F_InstanceSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
   Instance_SetSprite(self, Arg_GetInt32(args, 0));
 }
 
-static void F_InstanceIdGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceIdGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t n = Arg_GetInt32(args, 0);
   CGameRoom* room = Run_CurrentRoom();
   int32_t i = 0;
@@ -205,6 +207,8 @@ static void F_InstanceIdGet(ScriptValue* result, CInstance*, CInstance*, int, Sc
       }
   ScriptValue_SetReal(result, kNoone);
 }
+
+}  // namespace
 
 void RegisterInstanceBuiltins() {
   BuiltinTable_Add("instance_find", F_InstanceFind, 2, false);

@@ -215,7 +215,7 @@ void F_LayerSetVisible(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptV
 void F_LayerGetVisible(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
   if (CRoomLayer* l = LayerOf(r, 0, argc, args, 1, "layer_get_visible",
                               "layer_get_visible() - could not find specified layer in current room\n"))
-    ScriptValue_SetReal(r, l->visible ? 1 : 0);
+    ScriptValue_SetBool(r, l->visible);
 }
 
 void F_LayerExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -403,7 +403,7 @@ void F_LayerForceDrawDepth(ScriptValue*, CInstance*, CInstance*, int argc, Scrip
 }
 
 void F_LayerIsDrawDepthForced(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Layers.forceDrawDepth ? 1 : 0);
+  ScriptValue_SetBool(r, g_Layers.forceDrawDepth);
 }
 
 void F_LayerGetForcedDepth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {

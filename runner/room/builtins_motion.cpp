@@ -14,11 +14,10 @@ using A = ScriptValue*;
 
 float F(A args, int i) { return Arg_GetFloat(args, i); }
 int32_t I(A args, int i) { return Arg_GetInt32(args, i); }
-void Flag(ScriptValue* r, bool b) { ScriptValue_SetReal(r, b ? 1 : 0); }
 
 void F_MoveRandom(ScriptValue*, CInstance* self, CInstance*, int, A a) { Motion_MoveRandom(self, I(a, 0), I(a, 1)); }
 void F_PlaceSnapped(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Flag(r, self && Motion_PlaceSnapped(self, Arg_GetReal(a, 0), Arg_GetReal(a, 1)));
+  ScriptValue_SetBool(r, self && Motion_PlaceSnapped(self, Arg_GetReal(a, 0), Arg_GetReal(a, 1)));
 }
 void F_MoveSnap(ScriptValue*, CInstance* self, CInstance*, int, A a) {
   if (self) Motion_MoveSnap(self, Arg_GetReal(a, 0), Arg_GetReal(a, 1));
@@ -75,16 +74,16 @@ PlanAvoid All(A a, int i) { return {-3, Arg_GetBool(a, i)}; }
 PlanAvoid Target(A a, int i) { return {I(a, i), false}; }
 
 void F_LinearStep(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) Flag(r, Motion_LinearStep(self, F(a, 0), F(a, 1), F(a, 2), All(a, 3)));
+  if (self) ScriptValue_SetBool(r, Motion_LinearStep(self, F(a, 0), F(a, 1), F(a, 2), All(a, 3)));
 }
 void F_LinearStepObject(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) Flag(r, Motion_LinearStep(self, F(a, 0), F(a, 1), F(a, 2), Target(a, 3)));
+  if (self) ScriptValue_SetBool(r, Motion_LinearStep(self, F(a, 0), F(a, 1), F(a, 2), Target(a, 3)));
 }
 void F_PotentialStep(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) Flag(r, Motion_PotentialStep(self, F(a, 0), F(a, 1), F(a, 2), All(a, 3)));
+  if (self) ScriptValue_SetBool(r, Motion_PotentialStep(self, F(a, 0), F(a, 1), F(a, 2), All(a, 3)));
 }
 void F_PotentialStepObject(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) Flag(r, Motion_PotentialStep(self, F(a, 0), F(a, 1), F(a, 2), Target(a, 3)));
+  if (self) ScriptValue_SetBool(r, Motion_PotentialStep(self, F(a, 0), F(a, 1), F(a, 2), Target(a, 3)));
 }
 void F_PotentialSettings(ScriptValue*, CInstance*, CInstance*, int, A a) {
   Motion_SetPotentialSettings(F(a, 0), F(a, 1), F(a, 2), Arg_GetBool(a, 3));
@@ -136,7 +135,7 @@ void F_GridAddInstances(ScriptValue*, CInstance* self, CInstance* other, int, A 
 void F_GridPath(ScriptValue* r, CInstance*, CInstance*, int, A a) {
   ScriptValue_SetReal(r, 0);
   if (CGrid* g = MotionGrid_Get(I(a, 0)))
-    Flag(r, MotionGrid_Path(g, I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), Arg_GetBool(a, 6)));
+    ScriptValue_SetBool(r, MotionGrid_Path(g, I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), Arg_GetBool(a, 6)));
 }
 void F_GridDraw(ScriptValue*, CInstance*, CInstance*, int, A a) {
   if (const CGrid* g = MotionGrid_Get(I(a, 0))) MotionGrid_Draw(g);

@@ -12,20 +12,22 @@
 
 using Body = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 
-static CGameObject* ObjectArg(ScriptValue* args, int i) { return ObjectTable_Get(Arg_GetInt32(args, i)); }
+namespace {
 
-static void F_ObjectExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, ObjectTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+CGameObject* ObjectArg(ScriptValue* args, int i) { return ObjectTable_Get(Arg_GetInt32(args, i)); }
+
+void F_ObjectExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, ObjectTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, ObjectTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-#define OBJECT_GET(fn, expr, missing)                                                    \
-  static void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    const CGameObject* o = ObjectArg(args, 0);                                          \
-    ScriptValue_SetReal(result, o ? double(expr) : (missing));                          \
+#define OBJECT_GET(fn, expr, missing)                                            \
+  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
+    const CGameObject* o = ObjectArg(args, 0);                                   \
+    ScriptValue_SetReal(result, o ? double(expr) : (missing));                   \
   }
 OBJECT_GET(F_ObjectGetSprite, o->spriteIndex, -1.0)
 OBJECT_GET(F_ObjectGetSolid, (o->flags & OBJECT_FLAG_SOLID) ? 1 : 0, 0.0)
@@ -37,16 +39,16 @@ OBJECT_GET(F_ObjectGetParent, o->parentIndex, -1.0)
 OBJECT_GET(F_ObjectGetPhysics, o->usesPhysics ? 1 : 0, 0.0)
 #undef OBJECT_GET
 
-#define OBJECT_SET(fn, statement)                                                 \
-  static void fn(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { \
-    if (CGameObject* o = ObjectArg(args, 0)) statement;                          \
+#define OBJECT_SET(fn, statement)                                         \
+  void fn(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { \
+    if (CGameObject* o = ObjectArg(args, 0)) statement;                   \
   }
 OBJECT_SET(F_ObjectSetSprite, o->spriteIndex = Arg_GetInt32(args, 1))
 OBJECT_SET(F_ObjectSetDepth, o->depth = Arg_GetInt32(args, 1))
 OBJECT_SET(F_ObjectSetMask, o->maskIndex = Arg_GetInt32(args, 1))
 #undef OBJECT_SET
 
-static void SetFlag(ScriptValue* args, uint32_t bit) {
+void SetFlag(ScriptValue* args, uint32_t bit) {
   CGameObject* o = ObjectArg(args, 0);
   if (!o) return;
   if (Arg_GetBool(args, 1))
@@ -54,21 +56,15 @@ static void SetFlag(ScriptValue* args, uint32_t bit) {
   else
     o->flags &= ~bit;
 }
-static void F_ObjectSetSolid(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  SetFlag(a, OBJECT_FLAG_SOLID);
-}
-static void F_ObjectSetVisible(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  SetFlag(a, OBJECT_FLAG_VISIBLE);
-}
-static void F_ObjectSetPersistent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_ObjectSetSolid(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_SOLID); }
+void F_ObjectSetVisible(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_VISIBLE); }
+void F_ObjectSetPersistent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
   SetFlag(a, OBJECT_FLAG_PERSISTENT);
 }
-static void F_ObjectSetCollisions(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  SetFlag(a, OBJECT_FLAG_TREE);
-}
+void F_ObjectSetCollisions(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_TREE); }
 
 // The walk stops after as many steps as there are objects, so a cycle left by bad data ends it.
-static void F_ObjectIsAncestor(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectIsAncestor(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t candidate = Arg_GetInt32(args, 1);
   const CGameObject* o = ObjectArg(args, 0);
   int32_t parent = o ? o->parentIndex : -1;
@@ -84,7 +80,7 @@ static void F_ObjectIsAncestor(ScriptValue* result, CInstance*, CInstance*, int,
   ScriptValue_SetReal(result, 0.0);
 }
 
-static void Object_SetParent(int32_t object, int32_t parent) {
+void Object_SetParent(int32_t object, int32_t parent) {
   if (object == parent) return;
   CGameObject* o = ObjectTable_Get(object);
   if (!o) return;
@@ -106,15 +102,15 @@ static void Object_SetParent(int32_t object, int32_t parent) {
   Object_RebuildEventLists();
 }
 
-static void F_ObjectSetParent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectSetParent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   Object_SetParent(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
-static void F_ObjectAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ObjectAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, ObjectTable_AddNew());
 }
 
-static void F_ObjectDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!ObjectTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing object.", false);
@@ -126,17 +122,19 @@ static void F_ObjectDelete(ScriptValue* result, CInstance*, CInstance*, int, Scr
 }
 
 // A handler cannot be emptied at run time: the object keeps it, and only the event lists are made again.
-static void F_ObjectEventClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectEventClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
   if (o && o->GetEvent(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))) Object_RebuildEventLists();
 }
 
-static void F_ObjectEventAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ObjectEventAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   MainLog("object_event_add :: deprecated function\n");
 }
 
 // Queries register with the flag cleared; every other name sets it.
-static void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }
+void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }
+
+}  // namespace
 
 void RegisterObjectBuiltins() {
   Add("object_name", F_ObjectGetName, 1, false);

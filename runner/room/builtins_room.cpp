@@ -14,51 +14,49 @@ namespace {
 
 CGameRoom* RoomArg(ScriptValue* args) { return RoomTable_Get(Arg_GetInt32(args, 0)); }
 
-}  // namespace
-
-static void F_RoomExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, RoomTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+void F_RoomExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, RoomTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_RoomGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, RoomTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-static void F_RoomSetWidth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetWidth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->width = Arg_GetInt32(args, 1);
 }
 
-static void F_RoomSetHeight(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetHeight(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->height = Arg_GetInt32(args, 1);
 }
 
-static void F_RoomSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) {
     const char* text = Arg_GetString(args, 1);
     r->caption = text ? text : "";
   }
 }
 
-static void F_RoomSetPersistent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetPersistent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->persistent = Arg_GetBool(args, 1);
 }
 
 // Only the text is kept: the room's compiled creation code stays as it is.
-static void F_RoomSetCode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetCode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) {
     const char* text = Arg_GetString(args, 1);
     r->creationCodeName = text ? text : "";
   }
 }
 
-static void F_RoomSetBackgroundColour(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetBackgroundColour(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) {
     r->colour = Arg_GetInt32(args, 1);
     r->showColour = Arg_GetBool(args, 2);
   }
 }
 
-static void F_RoomSetBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   int32_t slot = Arg_GetInt32(args, 1);
   if (!r || slot < 0 || slot > 7) return;
@@ -76,7 +74,7 @@ static void F_RoomSetBackground(ScriptValue*, CInstance*, CInstance*, int, Scrip
   b.scaleX = b.scaleY = 1.0f;
 }
 
-static void F_RoomSetView(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetView(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   int32_t slot = Arg_GetInt32(args, 1);
   if (!r || slot < 0 || slot > 7) return;
@@ -97,30 +95,30 @@ static void F_RoomSetView(ScriptValue*, CInstance*, CInstance*, int, ScriptValue
   v.followObject = Arg_GetInt32(args, 15);
 }
 
-static void F_RoomSetViewEnabled(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetViewEnabled(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->viewsEnabled = Arg_GetBool(args, 1);
 }
 
-static void F_RoomGetCamera(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomGetCamera(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   int32_t slot = Arg_GetInt32(args, 1);
   ScriptValue_SetReal(result, r && slot >= 0 && slot <= 7 ? r->views[slot].camera : -1.0);
 }
 
-static void F_RoomAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_RoomAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, RoomTable_Add());
 }
 
-static void F_RoomDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetReal(result, RoomTable_Duplicate(Arg_GetInt32(args, 0)));
 }
 
-static void F_RoomAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (!RoomTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
     RunError_Report("Error assigning a room.", false);
 }
 
-static void F_RoomInstanceAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomInstanceAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   if (!r) {
     ScriptValue_SetReal(result, -1.0);
@@ -130,9 +128,9 @@ static void F_RoomInstanceAdd(ScriptValue* result, CInstance*, CInstance*, int, 
 }
 
 // Placed instances stay as they are: the room keeps what room_instance_add gave it.
-static void F_RoomInstanceClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_RoomInstanceClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
-static void AddTile(ScriptValue* result, ScriptValue* args, float scaleX, float scaleY, uint32_t blend) {
+void AddTile(ScriptValue* result, ScriptValue* args, float scaleX, float scaleY, uint32_t blend) {
   CGameRoom* r = RoomArg(args);
   if (!r) {
     ScriptValue_SetReal(result, -1.0);
@@ -150,19 +148,21 @@ static void AddTile(ScriptValue* result, ScriptValue* args, float scaleX, float 
   ScriptValue_SetReal(result, id);
 }
 
-static void F_RoomTileAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomTileAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   AddTile(result, args, 1.0f, 1.0f, 0xFFFFFFFFu);
 }
 
-static void F_RoomTileAddExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomTileAddExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   float alpha = std::clamp(Arg_GetFloat(args, 11), 0.0f, 1.0f);
   uint32_t blend = (static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFFFFFFu;
   AddTile(result, args, Arg_GetFloat(args, 9), Arg_GetFloat(args, 10), blend);
 }
 
-static void F_RoomTileClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomTileClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->ClearTileData();
 }
+
+}  // namespace
 
 void RegisterRoomBuiltins() {
   BuiltinTable_Add("room_name", F_RoomGetName, 1, false);

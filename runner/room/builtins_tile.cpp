@@ -147,7 +147,7 @@ void F_TileAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* ar
 
 void F_TileExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CGameRoom* room = Run_CurrentRoom();
-  ScriptValue_SetReal(result, room && room->FindTile(Arg_GetInt32(args, 0)) >= 0 ? 1 : 0);
+  ScriptValue_SetBool(result, room && room->FindTile(Arg_GetInt32(args, 0)) >= 0);
 }
 
 void F_TileDelete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {

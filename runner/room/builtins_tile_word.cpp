@@ -31,7 +31,7 @@ void SetBit(ScriptValue* result, int argc, ScriptValue* args, uint32_t bit, cons
 
 void GetBit(ScriptValue* result, int argc, ScriptValue* args, uint32_t bit, const char* name) {
   ScriptValue_SetReal(result, -1);
-  if (CountIs(argc, 1, name)) ScriptValue_SetReal(result, (Word(args) & bit) != 0 ? 1 : 0);
+  if (CountIs(argc, 1, name)) ScriptValue_SetBool(result, (Word(args) & bit) != 0);
 }
 
 void F_TileSetEmpty(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
@@ -58,7 +58,7 @@ void F_TileSetRotate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptVal
 
 void F_TileGetEmpty(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
-  if (CountIs(argc, 1, "tilemap_tile_get_empty")) ScriptValue_SetReal(result, (Word(args) & TILE_INDEX_MASK) == 0);
+  if (CountIs(argc, 1, "tilemap_tile_get_empty")) ScriptValue_SetBool(result, (Word(args) & TILE_INDEX_MASK) == 0);
 }
 
 void F_TileGetIndex(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {

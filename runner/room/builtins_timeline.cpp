@@ -7,19 +7,21 @@
 #include "core/console.h"
 #include "core/run_error.h"
 
-static void F_TimelineExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, TimeLine_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+namespace {
+
+void F_TimelineExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, TimeLine_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_TimelineGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, TimeLine_GetName(Arg_GetInt32(args, 0)));
 }
 
-static void F_TimelineAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TimelineAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   ScriptValue_SetReal(result, TimeLine_Add());
 }
 
-static void F_TimelineDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   int index = Arg_GetInt32(args, 0);
   if (!TimeLine_Exists(index)) {
     RunError_Report("Trying to delete non-existing timeline.", false);
@@ -30,30 +32,30 @@ static void F_TimelineDelete(ScriptValue* result, CInstance*, CInstance*, int, S
   ScriptValue_SetReal(result, 1.0);
 }
 
-static void F_TimelineMomentClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineMomentClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->DeleteMoment(Arg_GetInt32(args, 1));
 }
 
-static void F_TimelineClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->Clear();
 }
 
-static void F_TimelineMomentAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TimelineMomentAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   MainLog("timeline_moment_add :: deprecated function\n");
 }
 
 // A moment that already exists keeps its action: only new times receive the script.
-static void F_TimelineMomentAddScript(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineMomentAddScript(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0)))
     t->AddMomentScript(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
-static void F_TimelineSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0));
   ScriptValue_SetReal(result, t ? t->GetMomentCount() : -1.0);
 }
 
-static void F_TimelineMaxMoment(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineMaxMoment(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0));
   if (!t) {
     ScriptValue_SetReal(result, -1.0);
@@ -62,6 +64,8 @@ static void F_TimelineMaxMoment(ScriptValue* result, CInstance*, CInstance*, int
   int32_t n = t->GetMomentCount();
   ScriptValue_SetReal(result, n > 0 ? t->GetMomentTime(n - 1) : 0.0);
 }
+
+}  // namespace
 
 void RegisterTimelineBuiltins() {
   BuiltinTable_Add("timeline_name", F_TimelineGetName, 1, false);

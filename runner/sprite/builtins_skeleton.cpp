@@ -138,7 +138,7 @@ void BoneCall(ScriptValue* result, CInstance* self, ScriptValue* args) {
     SetReal(result, -1);
     return;
   }
-  SetReal(result, (pose->*Op)(Text(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+  ScriptValue_SetBool(result, (pose->*Op)(Text(args, 0), Arg_GetInt32(args, 1)));
 }
 
 template <bool (CSpinePose::*Op)(const std::string&, int32_t) const>
@@ -148,7 +148,7 @@ void BoneRead(ScriptValue* result, CInstance* self, ScriptValue* args) {
     SetReal(result, -1);
     return;
   }
-  SetReal(result, (pose->*Op)(Text(args, 0), Arg_GetInt32(args, 1)) ? 1 : 0);
+  ScriptValue_SetBool(result, (pose->*Op)(Text(args, 0), Arg_GetInt32(args, 1)));
 }
 
 void F_BoneDataGet(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue* a) {

@@ -22,30 +22,32 @@
 
 using Body = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 
-static CSprite* SpriteArg(ScriptValue* args, int i) { return SpriteTable_Get(Arg_GetInt32(args, i)); }
-static bool Switch(ScriptValue* args, int i) { return Arg_GetInt32(args, i) > 0; }
-static void SetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
+namespace {
 
-static bool IsOld() { return g_GameData.formatGeneration < 800; }
+CSprite* SpriteArg(ScriptValue* args, int i) { return SpriteTable_Get(Arg_GetInt32(args, i)); }
+bool Switch(ScriptValue* args, int i) { return Arg_GetInt32(args, i) > 0; }
+void SetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 
-static void F_SpriteExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  SetReal(result, SpriteTable_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
+bool IsOld() { return g_GameData.formatGeneration < 800; }
+
+void F_SpriteExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetBool(result, SpriteTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-static void F_SpriteGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   ScriptValue_SetString(result, SpriteTable_GetName(Arg_GetInt32(args, 0)));
 }
 
 // The numeric queries: a missing sprite answers -1.
 template <class Read>
-static void Query(ScriptValue* result, ScriptValue* args, Read read) {
+void Query(ScriptValue* result, ScriptValue* args, Read read) {
   const CSprite* s = SpriteArg(args, 0);
   SetReal(result, s ? double(read(*s)) : -1.0);
 }
 
-#define SPRITE_QUERY(fn, expr)                                                      \
-  static void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    Query(result, args, [](const CSprite& s) { return (expr); });                    \
+#define SPRITE_QUERY(fn, expr)                                                   \
+  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
+    Query(result, args, [](const CSprite& s) { return (expr); });                \
   }
 SPRITE_QUERY(F_SpriteGetNumber, s.frameCount)
 SPRITE_QUERY(F_SpriteGetWidth, s.width)
@@ -63,9 +65,9 @@ SPRITE_QUERY(F_SpriteGetBBoxTop, s.bboxTop)
 SPRITE_QUERY(F_SpriteGetBBoxBottom, s.bboxBottom)
 #undef SPRITE_QUERY
 
-static bool HasMasks(const CSprite& s) { return !s.masks.empty() || s.storedMaskCount > 0; }
+bool HasMasks(const CSprite& s) { return !s.masks.empty() || s.storedMaskCount > 0; }
 
-static void F_SpriteCollisionMask(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteCollisionMask(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s || s->frameCount <= 0) return;
@@ -80,9 +82,9 @@ static void F_SpriteCollisionMask(ScriptValue*, CInstance*, CInstance*, int, Scr
   Sprite_MarkInstancesDirty(index);
 }
 
-static void F_AnswerZero(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { SetReal(result, 0.0); }
+void F_AnswerZero(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { SetReal(result, 0.0); }
 
-static void F_SpriteSetOffset(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetOffset(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -92,7 +94,7 @@ static void F_SpriteSetOffset(ScriptValue*, CInstance*, CInstance*, int, ScriptV
   Sprite_MarkInstancesDirty(index);
 }
 
-static void F_SpriteSetBBoxMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetBBoxMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -100,7 +102,7 @@ static void F_SpriteSetBBoxMode(ScriptValue*, CInstance*, CInstance*, int, Scrip
   Sprite_MarkInstancesDirty(index);
 }
 
-static void F_SpriteSetBBox(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetBBox(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -108,7 +110,7 @@ static void F_SpriteSetBBox(ScriptValue*, CInstance*, CInstance*, int, ScriptVal
   Sprite_MarkInstancesDirty(index);
 }
 
-static void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -124,7 +126,7 @@ static void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, Script
   Sprite_MarkInstancesDirty(index);
 }
 
-static void F_SpriteSetAlphaFromSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetAlphaFromSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   CSprite* s = SpriteArg(args, 0);
   const CSprite* source = SpriteArg(args, 1);
   if (!s || !source) return;
@@ -143,7 +145,7 @@ static void F_SpriteSetAlphaFromSprite(ScriptValue*, CInstance*, CInstance*, int
   Sprite_SetAlphaFromSprite(s, *source);
 }
 
-static void F_SpriteAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const char* file = Arg_GetString(args, 0);
   const SpriteLoadRecord r =
       IsOld() ? SpriteLoad_Long(file, Arg_GetInt32(args, 1), Switch(args, 2), Switch(args, 3), Switch(args, 4),
@@ -153,7 +155,7 @@ static void F_SpriteAdd(ScriptValue* result, CInstance*, CInstance*, int, Script
   SetReal(result, SpriteTable_AddFromFile(r));
 }
 
-static void F_SpriteReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!SpriteTable_Exists(index)) {
     SetReal(result, -1.0);
@@ -165,17 +167,17 @@ static void F_SpriteReplace(ScriptValue* result, CInstance*, CInstance*, int, Sc
                                 Switch(args, 6), Arg_GetInt32(args, 7), Arg_GetInt32(args, 8))
               : SpriteLoad_Long(file, Arg_GetInt32(args, 2), true, Switch(args, 3), Switch(args, 4), true,
                                 Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
-  SetReal(result, SpriteTable_ReplaceFromFile(index, r) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, SpriteTable_ReplaceFromFile(index, r));
 }
 
-static void F_SpriteAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   SpriteLoadRecord r = SpriteLoad_Long(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Switch(args, 2), true, false,
                                        Switch(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
   r.keepAlpha = true;
   SetReal(result, SpriteTable_AddFromFile(r));
 }
 
-static void F_SpriteReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (SpriteTable_Exists(index)) {
     SpriteLoadRecord r = SpriteLoad_Long(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Switch(args, 3), true, false,
@@ -187,8 +189,8 @@ static void F_SpriteReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, in
 }
 
 // The new sprite is made first, so a grab that gives nothing still answers an (empty) sprite.
-static void CreateFromGrab(ScriptValue* result, std::unique_ptr<TBitmap> image, bool precise, bool removeBackground,
-                           bool smooth, bool preload, int32_t originX, int32_t originY, bool keepAlpha, int index) {
+void CreateFromGrab(ScriptValue* result, std::unique_ptr<TBitmap> image, bool precise, bool removeBackground,
+                    bool smooth, bool preload, int32_t originX, int32_t originY, bool keepAlpha, int index) {
   if (image) {
     if (CSprite* s = SpriteTable_Get(index))
       Sprite_CreateFromBitmap(s, *image, precise, removeBackground, smooth, preload, originX, originY, keepAlpha);
@@ -196,7 +198,7 @@ static void CreateFromGrab(ScriptValue* result, std::unique_ptr<TBitmap> image, 
   SetReal(result, index);
 }
 
-static void F_SpriteCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int index = Sprite_CreateEmpty();
   std::unique_ptr<TBitmap> image =
       GR_ScreenGrab(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
@@ -208,7 +210,7 @@ static void F_SpriteCreateFromScreen(ScriptValue* result, CInstance*, CInstance*
                    Arg_GetInt32(args, 7), !Switch(args, 4), index);
 }
 
-static void F_SpriteCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int index = Sprite_CreateEmpty();
   std::unique_ptr<TBitmap> image = GR_Surface_ToBitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                                                        Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
@@ -223,9 +225,9 @@ static void F_SpriteCreateFromSurface(ScriptValue* result, CInstance*, CInstance
 
 // The older registration passes fewer arguments than the body reads; the switches it lacks
 // read as off rather than past the end of the caller's arguments.
-static bool SwitchIfGiven(int argc, ScriptValue* args, int i) { return i < argc && Switch(args, i); }
+bool SwitchIfGiven(int argc, ScriptValue* args, int i) { return i < argc && Switch(args, i); }
 
-static void F_SpriteAddFromScreen(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_SpriteAddFromScreen(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
   CSprite* s = SpriteArg(args, 0);
   if (!s) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -238,7 +240,7 @@ static void F_SpriteAddFromScreen(ScriptValue*, CInstance*, CInstance*, int argc
   if (image) Sprite_AddFrameFromBitmap(s, *image, removeBackground, smooth, !removeBackground);
 }
 
-static void F_SpriteAddFromSurface(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_SpriteAddFromSurface(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
   CSprite* s = SpriteArg(args, 0);
   if (!s) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -252,21 +254,21 @@ static void F_SpriteAddFromSurface(ScriptValue*, CInstance*, CInstance*, int arg
   if (image) Sprite_AddFrameFromBitmap(s, *image, removeBackground, smooth, !removeBackground);
 }
 
-static void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
   MainLog("unsupported function");
   SetReal(result, -1.0);
 }
 
-static void F_SpriteDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!SpriteTable_Exists(index)) {
     SetReal(result, -1.0);
     return;
   }
-  SetReal(result, SpriteTable_Delete(index) ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, SpriteTable_Delete(index));
 }
 
-static void F_SpriteDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(index);
   if (!s) {
@@ -285,7 +287,7 @@ static void F_SpriteDuplicate(ScriptValue* result, CInstance*, CInstance*, int, 
 }
 
 // The checks sprite_assign and sprite_merge share; true when both sprites may take part.
-static bool CheckPair(const char* verb, const char* missing, CSprite* destination, CSprite* source) {
+bool CheckPair(const char* verb, const char* missing, CSprite* destination, CSprite* source) {
   if (!destination || !source) {
     RunError_Report(missing, false);
     return false;
@@ -311,7 +313,7 @@ static bool CheckPair(const char* verb, const char* missing, CSprite* destinatio
   return true;
 }
 
-static void F_SpriteAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const int32_t destination = Arg_GetInt32(args, 0), source = Arg_GetInt32(args, 1);
   CSprite* d = SpriteTable_Get(destination);
   CSprite* s = SpriteTable_Get(source);
@@ -321,14 +323,14 @@ static void F_SpriteAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValu
   if (d->frameCount > 0 && !d->runtime && d->entries.empty()) RunError_Report("Error assigning a sprite.", false);
 }
 
-static void F_SpriteMerge(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteMerge(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   CSprite* d = SpriteArg(args, 0);
   CSprite* s = SpriteArg(args, 1);
   if (!CheckPair("sprite_merge", "Cannot merge to or from non-existing sprite", d, s)) return;
   Sprite_Merge(d, *s);
 }
 
-static void F_SpriteSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const CSprite* s = SpriteArg(args, 0);
   if (!s) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -338,7 +340,7 @@ static void F_SpriteSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*
   Sprite_SaveFrame(*s, Arg_GetInt32(args, 1), Arg_GetString(args, 2));
 }
 
-static void F_SpriteSaveStrip(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSaveStrip(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
   const CSprite* s = SpriteArg(args, 0);
   const char* name = Arg_GetString(args, 1);
   if (!s || !name || !name[0]) return;
@@ -350,7 +352,7 @@ static void F_SpriteSaveStrip(ScriptValue*, CInstance*, CInstance*, int, ScriptV
 }
 
 // A frame's texture: the entry's texture field names the slot; a slot without a texture is skipped.
-static void ForEachFrameTexture(const CSprite& s, void (*act)(CTexture*)) {
+void ForEachFrameTexture(const CSprite& s, void (*act)(CTexture*)) {
   for (int32_t f = 0; f < s.frameCount; ++f) {
     const TexturePageEntry* e = s.GetTexturePageEntry(f);
     if (!e) continue;
@@ -362,10 +364,10 @@ struct TextureAction {
   const char* name;
   void (*act)(CTexture*);
 };
-static const TextureAction kPrefetch{"sprite_prefetch", GR_D3D_PrefetchTexture};
-static const TextureAction kFlush{"sprite_flush", GR_D3D_ReleaseTexture};
+const TextureAction kPrefetch{"sprite_prefetch", GR_D3D_PrefetchTexture};
+const TextureAction kFlush{"sprite_flush", GR_D3D_ReleaseTexture};
 
-static void OnSprite(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
+void OnSprite(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
   SetReal(result, -1.0);
   const int32_t index = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(index);
@@ -382,7 +384,7 @@ static void OnSprite(ScriptValue* result, ScriptValue* args, const TextureAction
   SetReal(result, 0.0);
 }
 
-static void OnSprites(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
+void OnSprites(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
   SetReal(result, -1.0);
   if (args[0].Kind() != KIND_ARRAY || !args[0].arr) {
     MainLog("%s_multi: parameter should be array of sprite indices\n", a.name);
@@ -415,15 +417,15 @@ static void OnSprites(ScriptValue* result, ScriptValue* args, const TextureActio
   SetReal(result, 0.0);
 }
 
-static void F_SpritePrefetch(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprite(r, a, kPrefetch); }
-static void F_SpriteFlush(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprite(r, a, kFlush); }
-static void F_SpritePrefetchMulti(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  OnSprites(r, a, kPrefetch);
-}
-static void F_SpriteFlushMulti(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprites(r, a, kFlush); }
+void F_SpritePrefetch(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprite(r, a, kPrefetch); }
+void F_SpriteFlush(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprite(r, a, kFlush); }
+void F_SpritePrefetchMulti(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprites(r, a, kPrefetch); }
+void F_SpriteFlushMulti(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprites(r, a, kFlush); }
 
 // Queries and cache settings register with the flag cleared; every other name sets it.
-static void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }
+void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }
+
+}  // namespace
 
 void RegisterSpriteBuiltins() {
   Add("sprite_name", F_SpriteGetName, 1, false);

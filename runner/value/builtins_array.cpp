@@ -54,15 +54,13 @@ void Store2D(ScriptValue* result, int argc, ScriptValue* args, StoreForm form) {
   Store(result, &args[0], &args[3], PackIndex(row, column), form);
 }
 
-}  // namespace
-
-static void F_ArrayLength1D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArrayLength1D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double length = 0.0;
   if (IsArrayValue(&args[0]) && args[0].arr->rowCount > 0 && args[0].arr->rows) length = args[0].arr->rows[0].length;
   ScriptValue_SetReal(result, length);
 }
 
-static void F_ArrayLength2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArrayLength2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double length = 0.0;
   if (IsArrayValue(&args[0])) {
     int32_t row = Arg_GetInt32(args, 1);
@@ -72,11 +70,11 @@ static void F_ArrayLength2D(ScriptValue* result, CInstance* self, CInstance* oth
   ScriptValue_SetReal(result, length);
 }
 
-static void F_ArrayHeight2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArrayHeight2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, argc == 1 && IsArrayValue(&args[0]) ? args[0].arr->rowCount : 0.0);
 }
 
-static void F_ArrayGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArrayGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!IsArrayValue(&args[0])) {
     ScriptValue_Release(result);
     return;
@@ -88,19 +86,19 @@ static void F_ArrayGet(ScriptValue* result, CInstance* self, CInstance* other, i
   }
 }
 
-static void F_ArraySet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArraySet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Store1D(result, argc, args, StoreForm::Plain);
 }
 
-static void F_ArraySetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArraySetPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Store1D(result, argc, args, StoreForm::Pre);
 }
 
-static void F_ArraySetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArraySetPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Store1D(result, argc, args, StoreForm::Post);
 }
 
-static void F_ArrayGet2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArrayGet2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 3 || !IsArrayValue(&args[0])) {
     ScriptValue_Release(result);
     return;
@@ -111,17 +109,19 @@ static void F_ArrayGet2D(ScriptValue* result, CInstance* self, CInstance* other,
   ScriptValue_ReadElement(result, &args[0], PackIndex(row, column));
 }
 
-static void F_ArraySet2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArraySet2D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Store2D(result, argc, args, StoreForm::Plain);
 }
 
-static void F_ArraySet2DPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArraySet2DPre(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Store2D(result, argc, args, StoreForm::Pre);
 }
 
-static void F_ArraySet2DPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArraySet2DPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Store2D(result, argc, args, StoreForm::Post);
 }
+
+}  // namespace
 
 void RegisterArrayBuiltins() {
   BuiltinTable_Add("array_length_1d", F_ArrayLength1D, 1, false);

@@ -5,11 +5,13 @@
 #include "value/text_format.h"
 #include "value/value_convert.h"
 
-static void F_Real(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_Real(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ScriptValue_ToReal(&args[0]));
 }
 
-static void F_String(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_String(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // Printed straight into the result's holder: a copy of the printed text in between only cost
   // a block per call.
   PrintBuffer buffer;
@@ -19,13 +21,13 @@ static void F_String(ScriptValue* result, CInstance* self, CInstance* other, int
   PrintBuffer_FreeBlock(&buffer);
 }
 
-static void F_Int64(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Int64(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int64_t value = ScriptValue_ToInt64(&args[0]);
   ScriptValue_Release(result);
   ScriptValue_InitInt64(result, value);
 }
 
-static void F_Ptr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Ptr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   uintptr_t pointer = ScriptValue_ToPointer(&args[0]);
   ScriptValue_Release(result);
   result->i64 = 0;
@@ -33,6 +35,8 @@ static void F_Ptr(ScriptValue* result, CInstance* self, CInstance* other, int ar
   result->flags = 0;
   result->kind = KIND_PTR;
 }
+
+}  // namespace
 
 void RegisterConvertBuiltins() {
   BuiltinTable_Add("real", F_Real, 1, false);

@@ -17,77 +17,75 @@ void Reals(ScriptValue* args, double* out, int n) {
   for (int i = 0; i < n; ++i) out[i] = Arg_GetReal(args, i);
 }
 
-}  // namespace
-
-static void F_PointDistance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_PointDistance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[4];
   Floats(args, v, 4);
   ScriptValue_SetReal(result, Math_PointDistance(v[0], v[1], v[2], v[3]));
 }
 
-static void F_PointDirection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_PointDirection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[4];
   Floats(args, v, 4);
   ScriptValue_SetReal(result, Math_PointDirection(v[0], v[1], v[2], v[3]));
 }
 
-static void F_LengthdirX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_LengthdirX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[2];
   Floats(args, v, 2);
   ScriptValue_SetReal(result, Math_LengthdirX(v[0], v[1]));
 }
 
-static void F_LengthdirY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_LengthdirY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[2];
   Floats(args, v, 2);
   ScriptValue_SetReal(result, Math_LengthdirY(v[0], v[1]));
 }
 
-static void F_PointDistance3D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_PointDistance3D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[6];
   Floats(args, v, 6);
   ScriptValue_SetReal(result, Math_PointDistance3D(v[0], v[1], v[2], v[3], v[4], v[5]));
 }
 
-static void F_DotProduct(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DotProduct(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double v[4];
   Reals(args, v, 4);
   ScriptValue_SetReal(result, v[0] * v[2] + v[1] * v[3]);
 }
 
-static void F_DotProductNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                   ScriptValue* args) {
+void F_DotProductNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[4];
   Floats(args, v, 4);
   ScriptValue_SetReal(result, Math_DotProductNormalised(v[0], v[1], v[2], v[3]));
 }
 
-static void F_DotProduct3D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DotProduct3D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double v[6];
   Reals(args, v, 6);
   ScriptValue_SetReal(result, v[0] * v[3] + v[1] * v[4] + v[2] * v[5]);
 }
 
-static void F_DotProduct3DNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc,
-                                     ScriptValue* args) {
+void F_DotProduct3DNormalised(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[6];
   Floats(args, v, 6);
   ScriptValue_SetReal(result, Math_DotProductNormalised3D(v[0], v[1], v[2], v[3], v[4], v[5]));
 }
 
-static void F_MathSetEpsilon(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MathSetEpsilon(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Math_SetEpsilon(Arg_GetReal(args, 0));
 }
 
-static void F_MathGetEpsilon(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_MathGetEpsilon(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, g_MathEpsilon);
 }
 
-static void F_AngleDifference(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_AngleDifference(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float v[2];
   Floats(args, v, 2);
   ScriptValue_SetReal(result, Math_AngleDifference(v[0], v[1]));
 }
+
+}  // namespace
 
 void RegisterGeometryBuiltins() {
   BuiltinTable_Add("point_distance", F_PointDistance, 4, false);

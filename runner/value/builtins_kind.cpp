@@ -6,54 +6,54 @@
 namespace {
 
 void KindResult(ScriptValue* result, ScriptValue* args, uint32_t kind) {
-  ScriptValue_SetReal(result, args[0].kind == kind ? 1.0 : 0.0);
+  ScriptValue_SetBool(result, args[0].kind == kind);
 }
 
-}  // namespace
-
-static void F_IsBool(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsBool(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_BOOL);
 }
 
-static void F_IsReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_REAL);
 }
 
-static void F_IsString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_STRING);
 }
 
-static void F_IsArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_ARRAY);
 }
 
-static void F_IsUndefined(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsUndefined(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_UNDEFINED);
 }
 
-static void F_IsInt32(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsInt32(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_INT32);
 }
 
-static void F_IsInt64(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsInt64(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_INT64);
 }
 
-static void F_IsPtr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsPtr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_PTR);
 }
 
-static void F_IsVec3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsVec3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_VEC3);
 }
 
-static void F_IsVec4(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsVec4(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_VEC4);
 }
 
-static void F_IsMatrix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IsMatrix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   KindResult(result, args, KIND_MATRIX);
 }
+
+}  // namespace
 
 void RegisterKindBuiltins() {
   BuiltinTable_Add("is_bool", F_IsBool, 1, false);

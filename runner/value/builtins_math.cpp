@@ -21,168 +21,166 @@ void InverseResult(ScriptValue* result, bool ok, double value, const char* messa
   Real(result, value);
 }
 
-}  // namespace
-
-static void F_Abs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Abs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Abs(Arg_GetReal(args, 0)));
 }
 
-static void F_Round(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Round(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Round(Arg_GetReal(args, 0)));
 }
 
-static void F_Floor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Floor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, std::floor(Arg_GetReal(args, 0)));
 }
 
-static void F_Ceil(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Ceil(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, std::ceil(Arg_GetReal(args, 0)));
 }
 
-static void F_Sign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Sign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Sign(Arg_GetReal(args, 0)));
 }
 
-static void F_Frac(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Frac(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Frac(Arg_GetReal(args, 0)));
 }
 
-static void F_Sqrt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Sqrt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = Arg_GetReal(args, 0);
   bool ok = x >= 0.0;  // NaN fails too
   InverseResult(result, ok, ok ? std::sqrt(x) : 0.0, "Cannot apply sqrt to negative number.");
 }
 
-static void F_Sqr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Sqr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = Arg_GetReal(args, 0);
   Real(result, x * x);
 }
 
-static void F_Exp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Exp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, std::exp(Arg_GetReal(args, 0)));
 }
 
-static void F_Ln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Ln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, std::log(Arg_GetReal(args, 0)));
 }
 
-static void F_Log2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Log2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Log2(Arg_GetReal(args, 0)));
 }
 
-static void F_Log10(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Log10(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, std::log10(Arg_GetReal(args, 0)));
 }
 
-static void F_Sin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Sin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Sin(Arg_GetFloat(args, 0)));
 }
 
-static void F_Cos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Cos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Cos(Arg_GetFloat(args, 0)));
 }
 
-static void F_Tan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Tan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_Tan(Arg_GetFloat(args, 0)));
 }
 
-static void F_ArcSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArcSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double value = 0.0;
   bool ok = Math_ArcSin(Arg_GetFloat(args, 0), &value);
   InverseResult(result, ok, value, "Error in function arcsin().");
 }
 
-static void F_ArcCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArcCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double value = 0.0;
   bool ok = Math_ArcCos(Arg_GetFloat(args, 0), &value);
   InverseResult(result, ok, value, "Error in function arccos().");
 }
 
-static void F_ArcTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArcTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_ArcTan(Arg_GetFloat(args, 0)));
 }
 
-static void F_ArcTan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_ArcTan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float y = Arg_GetFloat(args, 0);
   float x = Arg_GetFloat(args, 1);
   Real(result, Math_ArcTan2(y, x));
 }
 
-static void F_DSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_DSin(Arg_GetFloat(args, 0)));
 }
 
-static void F_DCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_DCos(Arg_GetFloat(args, 0)));
 }
 
-static void F_DTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_DTan(Arg_GetFloat(args, 0)));
 }
 
-static void F_DArcSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DArcSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double value = 0.0;
   bool ok = Math_DArcSin(Arg_GetFloat(args, 0), &value);
   InverseResult(result, ok, value, "Error in function arcsin().");
 }
 
-static void F_DArcCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DArcCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double value = 0.0;
   bool ok = Math_DArcCos(Arg_GetFloat(args, 0), &value);
   InverseResult(result, ok, value, "Error in function arccos().");
 }
 
-static void F_DArcTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DArcTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_DArcTan(Arg_GetFloat(args, 0)));
 }
 
-static void F_DArcTan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DArcTan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float y = Arg_GetFloat(args, 0);
   float x = Arg_GetFloat(args, 1);
   Real(result, Math_DArcTan2(y, x));
 }
 
-static void F_DegToRad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_DegToRad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_DegToRad(Arg_GetReal(args, 0)));
 }
 
-static void F_RadToDeg(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_RadToDeg(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_RadToDeg(Arg_GetReal(args, 0)));
 }
 
-static void F_Power(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Power(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = Arg_GetReal(args, 0);
   double y = Arg_GetReal(args, 1);
   Real(result, std::pow(x, y));
 }
 
-static void F_LogN(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_LogN(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double base = Arg_GetReal(args, 0);
   double y = Arg_GetReal(args, 1);
   Real(result, Math_LogN(base, y));
 }
 
-static void F_Min(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Min(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Math_MinOfArgs(result, argc, args);
 }
 
-static void F_Max(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Max(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Math_MaxOfArgs(result, argc, args);
 }
 
-static void F_Mean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Mean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_MeanOfArgs(argc, args));
 }
 
-static void F_Median(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Median(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, Math_MedianOfArgs(argc, args));
 }
 
-static void F_Choose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Choose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Math_ChooseArg(result, argc, args);
 }
 
-static void F_Clamp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Clamp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = Arg_GetReal(args, 0);
   double lo = Arg_GetReal(args, 1);
   double hi = Arg_GetReal(args, 2);
@@ -190,12 +188,14 @@ static void F_Clamp(ScriptValue* result, CInstance* self, CInstance* other, int 
   Real(result, hi < m ? hi : m);
 }
 
-static void F_Lerp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Lerp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
   double t = Arg_GetReal(args, 2);
   Real(result, a + t * (b - a));
 }
+
+}  // namespace
 
 void RegisterMathBuiltins() {
   BuiltinTable_Add("abs", F_Abs, 1, false);

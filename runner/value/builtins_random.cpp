@@ -6,43 +6,47 @@
 #include "value/math_random.h"
 #include "value/random.h"
 
-static void F_Random(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+namespace {
+
+void F_Random(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Math_Random(Arg_GetReal(args, 0)));
 }
 
-static void F_RandomRange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_RandomRange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
   ScriptValue_SetReal(result, Math_RandomRange(a, b));
 }
 
-static void F_IRandom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IRandom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, static_cast<double>(Math_IRandom64(Arg_GetInt64(args, 0))));
 }
 
-static void F_IRandomRange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_IRandomRange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int64_t a = Arg_GetInt64(args, 0);
   int64_t b = Arg_GetInt64(args, 1);
   ScriptValue_SetReal(result, static_cast<double>(Math_IRandomRange64(a, b)));
 }
 
-static void F_RandomUseOldVersion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_RandomUseOldVersion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Random_UseOldVersion(Arg_GetInt32(args, 0) > 0);
   ScriptValue_SetReal(result, 0.0);
 }
 
-static void F_RandomSetSeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_RandomSetSeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Random_SetSeed(static_cast<int32_t>(Arg_GetUInt32(args, 0)));
   ScriptValue_SetReal(result, 0.0);
 }
 
-static void F_RandomGetSeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_RandomGetSeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, static_cast<uint32_t>(Random_GetSeed()));
 }
 
-static void F_Randomize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Randomize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Random_Randomize());
 }
+
+}  // namespace
 
 void RegisterRandomBuiltins() {
   BuiltinTable_Add("random", F_Random, 1, false);

@@ -23,9 +23,7 @@ void SetText(ScriptValue* result, const std::string& text) { ScriptValue_SetStri
 
 int ClampToInt(int64_t v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int>(v); }
 
-}  // namespace
-
-static void F_StringFormat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringFormat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (args[0].kind == KIND_STRING) {
     ScriptValue_Assign(result, &args[0]);
     return;
@@ -37,55 +35,55 @@ static void F_StringFormat(ScriptValue* result, CInstance* self, CInstance* othe
   SetText(result, Format_FixedPoint(value, width, decimals));
 }
 
-static void F_Chr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Chr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_Chr(Arg_GetInt32(args, 0)));
 }
 
-static void F_AnsiChar(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_AnsiChar(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_AnsiChar(Arg_GetInt32(args, 0)));
 }
 
-static void F_Ord(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_Ord(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, String_Ord(Text(args, 0)));
 }
 
-static void F_StringLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, UTF8_Length(Text(args, 0)));
 }
 
-static void F_StringPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* needle = Text(args, 0);
   const char* text = Text(args, 1);
   ScriptValue_SetReal(result, UTF8_StringPos(needle, text) + 1);
 }
 
-static void F_StringCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   int32_t index = Arg_GetInt32(args, 1);
   int32_t count = Arg_GetInt32(args, 2);
   SetText(result, String_Copy(text, index, count));
 }
 
-static void F_StringCharAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringCharAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   SetText(result, String_CharAt(text, Arg_GetInt32(args, 1)));
 }
 
-static void F_StringOrdAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringOrdAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   ScriptValue_SetReal(result, String_OrdAt(text, Arg_GetInt32(args, 1)));
 }
 
-static void F_StringByteLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringByteLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, static_cast<double>(std::strlen(Text(args, 0))));
 }
 
-static void F_StringByteAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringByteAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   ScriptValue_SetReal(result, String_ByteAt(text, Arg_GetInt32(args, 1)));
 }
 
-static void F_StringSetByteAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringSetByteAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   int32_t index = Arg_GetInt32(args, 1);
   int32_t byte = Arg_GetInt32(args, 2);
@@ -95,63 +93,65 @@ static void F_StringSetByteAt(ScriptValue* result, CInstance* self, CInstance* o
   SetText(result, out);
 }
 
-static void F_StringDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   int32_t index = Arg_GetInt32(args, 1);
   int32_t count = Arg_GetInt32(args, 2);
   SetText(result, String_Delete(text, index, count));
 }
 
-static void F_StringInsert(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringInsert(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* substring = Text(args, 0);
   const char* text = Text(args, 1);
   SetText(result, String_Insert(substring, text, Arg_GetInt32(args, 2)));
 }
 
-static void F_StringLower(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringLower(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_ToLower(Text(args, 0)));
 }
 
-static void F_StringUpper(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringUpper(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_ToUpper(Text(args, 0)));
 }
 
-static void F_StringRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   SetText(result, String_Repeat(text, Arg_GetInt32(args, 1)));
 }
 
-static void F_StringLetters(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringLetters(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_Filter(Text(args, 0), true, false));
 }
 
-static void F_StringDigits(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringDigits(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_Filter(Text(args, 0), false, true));
 }
 
-static void F_StringLettersDigits(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringLettersDigits(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, String_Filter(Text(args, 0), true, true));
 }
 
-static void F_StringReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   const char* needle = Text(args, 1);
   const char* replacement = Text(args, 2);
   SetText(result, String_Replace(text, needle, replacement, false));
 }
 
-static void F_StringReplaceAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringReplaceAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Text(args, 0);
   const char* needle = Text(args, 1);
   const char* replacement = Text(args, 2);
   SetText(result, String_Replace(text, needle, replacement, true));
 }
 
-static void F_StringCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+void F_StringCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* needle = Text(args, 0);
   const char* text = Text(args, 1);
   ScriptValue_SetReal(result, String_Count(needle, text));
 }
+
+}  // namespace
 
 void RegisterStringBuiltins() {
   BuiltinTable_Add("string_format", F_StringFormat, 3, false);

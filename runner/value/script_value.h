@@ -132,6 +132,9 @@ int ScriptValue_SetStringBytes(ScriptValue* v, const char* bytes, int32_t n);
 ScriptValue* ScriptValue_InitString(ScriptValue* v, const char* text);
 // Releases the value and makes it a real.
 void ScriptValue_SetReal(ScriptValue* v, double d);
+// Releases the value and makes it the real 1.0 or 0.0: a builtin's truth result, which scripts read
+// as a number. A KIND_BOOL record is made by ScriptValue_InitBool.
+inline void ScriptValue_SetBool(ScriptValue* v, bool b) { ScriptValue_SetReal(v, b ? 1.0 : 0.0); }
 // Kind object with a new script object of the game's instance-variable count.
 void ScriptValue_SetNewObject(ScriptValue* v);
 // Text of a string value whose holder is not null, else null.
