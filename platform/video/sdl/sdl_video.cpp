@@ -1,6 +1,8 @@
 // The SDL2 window with its OpenGL 3.3 core context. Headless runs, and machines with no
 // display, use SDL's off-screen driver, which gives the same context on Mesa's software
-// renderer.
+// renderer. The list of back ends (platform/sdl_backends.cpp) installs it.
+#include "platform/video/sdl/sdl_video.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -417,7 +419,6 @@ const VideoBackend kBackend = {
     SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, ShowErrorDialog, CreateDevice,
     DestroyDevice, IsHeadless,    SetDisplayMode,
 };
-
-// Linking this back end into a program is what installs it.
-const bool g_installed = (Video_InstallBackend(&kBackend), true);
 }  // namespace
+
+const VideoBackend* SdlVideo_Backend() { return &kBackend; }
