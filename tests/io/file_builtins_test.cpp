@@ -11,7 +11,7 @@
 
 #include "io/buffer.h"
 #include "io/file_slots.h"
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 #include "io/text_file.h"
 #include "core/run_error.h"
 #include "platform/fs/fs.h"

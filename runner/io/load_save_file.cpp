@@ -1,4 +1,4 @@
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 
 #include <cstdlib>
 #include <cstring>
