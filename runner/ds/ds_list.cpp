@@ -122,6 +122,8 @@ void CDS_List::ClearValues() {
   count_ = 0;
 }
 
+template class DSRecordArray<CDS_List, DSCountMarks>;
+
 void CDS_List::ResetTo(int32_t n) {
   ClearValues();
   DSRecords_Grow(&items_, &allocated_, 0);

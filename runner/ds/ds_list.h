@@ -51,3 +51,5 @@ class CDS_List : public DSRecordArray<CDS_List, DSCountMarks> {
  private:
   void Reserve(int32_t records);
 };
+
+extern template class DSRecordArray<CDS_List, DSCountMarks>;

@@ -45,6 +45,8 @@ void CDS_Queue::Clear() {
   capacity_ = 0;
 }
 
+template class DSRecordArray<CDS_Queue, DSQueueMarks>;
+
 void CDS_Queue::ResetTo(int32_t tail, int32_t head, int32_t capacity) {
   Clear();
   DSRecords_Grow(&items_, &allocated_, 0);

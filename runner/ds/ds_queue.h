@@ -35,3 +35,5 @@ class CDS_Queue : public DSRecordArray<CDS_Queue, DSQueueMarks> {
   // Rebuilds from a text; on any result but DS_TEXT_OK the structure is unchanged.
   DSTextResult ReadText(const char* text, bool legacy);
 };
+
+extern template class DSRecordArray<CDS_Queue, DSQueueMarks>;

@@ -27,22 +27,9 @@ class DSRecordArray : protected Marks {
 
   // Takes the other's marks, capacity and every record (nested marks included); null clears, as
   // the container's Clear does. Copying onto itself does nothing.
-  void CopyFrom(const Self* other) {
-    if (other == static_cast<const Self*>(this)) return;
-    if (other == nullptr) {
-      static_cast<Self*>(this)->Clear();
-      return;
-    }
-    DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
-    static_cast<Marks&>(*this) = static_cast<const Marks&>(*other);
-  }
+  void CopyFrom(const Self* other);
   // Exchanges contents with another container of the kind (the text reader's fresh one).
-  void Swap(Self* other) {
-    std::swap(static_cast<Marks&>(*this), static_cast<Marks&>(*other));
-    std::swap(capacity_, other->capacity_);
-    std::swap(items_, other->items_);
-    std::swap(allocated_, other->allocated_);
-  }
+  void Swap(Self* other);
 
  protected:
   DSRecordArray() = default;
@@ -52,3 +39,24 @@ class DSRecordArray : protected Marks {
   ScriptValue* items_ = nullptr;
   int32_t allocated_ = 0;  // records in the block (capacity counts the ones in use)
 };
+
+// Each container's own file instantiates these once (its header declares that it does): the many
+// files that only include a container's header make no copy of their own.
+template <typename Self, typename Marks>
+void DSRecordArray<Self, Marks>::CopyFrom(const Self* other) {
+  if (other == static_cast<const Self*>(this)) return;
+  if (other == nullptr) {
+    static_cast<Self*>(this)->Clear();
+    return;
+  }
+  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
+  static_cast<Marks&>(*this) = static_cast<const Marks&>(*other);
+}
+
+template <typename Self, typename Marks>
+void DSRecordArray<Self, Marks>::Swap(Self* other) {
+  std::swap(static_cast<Marks&>(*this), static_cast<Marks&>(*other));
+  std::swap(capacity_, other->capacity_);
+  std::swap(items_, other->items_);
+  std::swap(allocated_, other->allocated_);
+}

@@ -33,6 +33,8 @@ void CDS_Stack::Clear() {
   capacity_ = 0;
 }
 
+template class DSRecordArray<CDS_Stack, DSCountMarks>;
+
 void CDS_Stack::ResetTo(int32_t n) {
   Clear();
   DSRecords_Grow(&items_, &allocated_, n);

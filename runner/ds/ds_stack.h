@@ -32,3 +32,5 @@ class CDS_Stack : public DSRecordArray<CDS_Stack, DSCountMarks> {
   // Rebuilds from a text; on any result but DS_TEXT_OK the structure is unchanged.
   DSTextResult ReadText(const char* text, bool legacy);
 };
+
+extern template class DSRecordArray<CDS_Stack, DSCountMarks>;

@@ -355,13 +355,21 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
   return WriteMapped(path, bytes, size);
 }
 
-// Only a path as a mapping gives it (absolute, normalised) is taken as it stands: anything else
-// could climb out of the folder through "..".
+// Only a path as a mapping gives it (absolute, normalised: no empty, "." or ".." component) is
+// taken as it stands: anything else could climb out of the folder through "..". Read in place, as
+// it is asked at every save.
 bool LoadSave_IsSavePath(const char* path) {
-  if (!path || path[0] != '/' || g_SaveFolder.empty()) return false;
-  const std::string given(path);
-  std::string normal;
-  return FsPath_Normalise(given, &normal) && normal == given && FsPath_IsWithin(g_SaveFolder, given);
+  if (!path || path[0] != '/' || g_SaveRoot.empty()) return false;
+  for (const char* part = path + 1;; ++part) {
+    const char* end = std::strchr(part, '/');
+    const std::size_t length = end ? static_cast<std::size_t>(end - part) : std::strlen(part);
+    if (length == 0 || (part[0] == '.' && (length == 1 || (length == 2 && part[1] == '.')))) return false;
+    if (!end) break;
+    part = end;
+  }
+  if (g_SaveRoot == "/") return true;
+  const std::size_t root = g_SaveRoot.size();
+  return std::strncmp(path, g_SaveRoot.c_str(), root) == 0 && (path[root] == '/' || path[root] == '\0');
 }
 
 bool LoadSave_WriteSavePath(const char* path, const void* bytes, int size) {

@@ -240,6 +240,8 @@ TEST_F(LoadSaveTest, WritingAtASavePathMapsWhatIsNotOneAlready) {
       {"relative.txt", true, Save("relative.txt")},
       {save_ + "/../escaped.txt", false, root_ / "escaped.txt"},
       {save_ + "/./dotted.txt", true, Save("dotted.txt")},
+      {save_ + "//doubled.txt", true, Save("doubled.txt")},
+      {save_ + "Beside/f.txt", false, save_ + "Beside/f.txt"},  // a folder whose name begins as the area's
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.path);
