@@ -1,7 +1,7 @@
 // The off-screen window and device the drawing benchmarks share: made once, on first use.
 #pragma once
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "platform/video/video.h"
 
 // False when this machine has no off-screen OpenGL device; the benchmark then skips.

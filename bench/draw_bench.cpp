@@ -12,7 +12,7 @@
 #include "graphics/display_device.h"
 #include "graphics/draw_state.h"
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
 #include "graphics/texture_quads.h"

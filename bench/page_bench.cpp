@@ -10,7 +10,7 @@
 #include "graphics/device_texture.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "platform/video/video.h"
 #include "tools/container/container_writer.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/render_core.h"
 #include "graphics/texture_slots.h"
 #include "platform/video/video.h"

@@ -20,20 +20,25 @@ void Input_SetSink(const InputSink* sink);
 // The installed sink, or null (back ends).
 const InputSink* Input_Sink();
 
-// The cursor's position on the screen, from the query a back end installs (0, 0 without one).
-using CursorQuery = void (*)(int32_t* x, int32_t* y);
-void Input_SetCursorQuery(CursorQuery query);
-void Input_CursorScreenPosition(int32_t* x, int32_t* y);
-
-// What the system knows of the keyboard at this moment, from the window's back end: a key held
-// now (virtual-key code), the NumLock toggle, and setting it. Without a back end nothing is held
-// and NumLock is off.
-struct KeyboardQueries {
+// Function table of an input back end, as a windowing back end has one: it is handed each native
+// event of the window first, and answers where the cursor is on the screen and what the system
+// knows of the keyboard at this moment (a key held now, by virtual-key code; the NumLock toggle,
+// and setting it).
+struct InputBackend {
+  const char* name;
+  void (*nativeEvent)(const void* nativeEvent, void* user);
+  void (*cursorScreenPosition)(int32_t* x, int32_t* y);
   bool (*keyDownNow)(int32_t virtualKey);
   bool (*numLockOn)();
   void (*setNumLock)(bool on);
 };
-void Input_SetKeyboardQueries(const KeyboardQueries* queries);
+// Installs the back end (null: none), its event handler on the window's native event hook. The
+// back ends a program links are installed from one list, platform/sdl_backends.cpp.
+void Input_InstallBackend(const InputBackend* backend);
+const InputBackend* Input_Backend();
+
+// Without a back end the cursor is at (0, 0), nothing is held and NumLock is off.
+void Input_CursorScreenPosition(int32_t* x, int32_t* y);
 bool Input_KeyDownNow(int32_t virtualKey);
 bool Input_NumLockOn();
 void Input_SetNumLock(bool on);

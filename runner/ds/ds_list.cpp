@@ -1,7 +1,6 @@
 #include "ds/ds_list.h"
 
 #include <cstring>
-#include <utility>
 
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
@@ -123,22 +122,7 @@ void CDS_List::ClearValues() {
   count_ = 0;
 }
 
-void CDS_List::CopyFrom(const CDS_List* other) {
-  if (other == this) return;
-  if (other == nullptr) {
-    Clear();
-    return;
-  }
-  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
-  count_ = other->count_;
-}
-
-void CDS_List::Swap(CDS_List* other) {
-  std::swap(count_, other->count_);
-  std::swap(capacity_, other->capacity_);
-  std::swap(items_, other->items_);
-  std::swap(allocated_, other->allocated_);
-}
+template class DSRecordArray<CDS_List, DSCountMarks>;
 
 void CDS_List::ResetTo(int32_t n) {
   ClearValues();

@@ -2,11 +2,12 @@
 #pragma once
 #include <cstdint>
 #include "value/script_value.h"
+#include "ds/ds_record_array.h"
 #include "ds/ds_text.h"
 
 using DSRandomInt = uint32_t (*)(int32_t n);
 
-class CDS_List {
+class CDS_List : public DSRecordArray<CDS_List, DSCountMarks> {
  public:
   CDS_List() = default;
   ~CDS_List();  // frees every record and the storage; marked structures are left to the caller
@@ -39,13 +40,6 @@ class CDS_List {
   void Clear();
   // Frees every element without following marks; storage stays.
   void ClearValues();
-  // Copies count, capacity and every record (marks included); null clears. Onto itself: nothing.
-  void CopyFrom(const CDS_List* other);
-  void Swap(CDS_List* other);
-
-  int32_t Capacity() const { return capacity_; }
-  ScriptValue* Items() { return items_; }
-  const ScriptValue* Items() const { return items_; }
   // Text reader: storage of exactly n records, n live, all real 0.
   void ResetTo(int32_t n);
 
@@ -56,8 +50,6 @@ class CDS_List {
 
  private:
   void Reserve(int32_t records);
-  int32_t count_ = 0;
-  int32_t capacity_ = 0;
-  ScriptValue* items_ = nullptr;
-  int32_t allocated_ = 0;  // records in the block (capacity counts the ones in use)
 };
+
+extern template class DSRecordArray<CDS_List, DSCountMarks>;

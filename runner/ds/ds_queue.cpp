@@ -1,7 +1,5 @@
 #include "ds/ds_queue.h"
 
-#include <utility>
-
 #include "ds/ds_record.h"
 #include "core/memory_manager.h"
 
@@ -47,24 +45,7 @@ void CDS_Queue::Clear() {
   capacity_ = 0;
 }
 
-void CDS_Queue::CopyFrom(const CDS_Queue* other) {
-  if (other == this) return;
-  if (other == nullptr) {
-    Clear();
-    return;
-  }
-  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
-  tail_ = other->tail_;
-  head_ = other->head_;
-}
-
-void CDS_Queue::Swap(CDS_Queue* other) {
-  std::swap(tail_, other->tail_);
-  std::swap(head_, other->head_);
-  std::swap(capacity_, other->capacity_);
-  std::swap(items_, other->items_);
-  std::swap(allocated_, other->allocated_);
-}
+template class DSRecordArray<CDS_Queue, DSQueueMarks>;
 
 void CDS_Queue::ResetTo(int32_t tail, int32_t head, int32_t capacity) {
   Clear();

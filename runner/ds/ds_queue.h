@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 #include "value/script_value.h"
+#include "ds/ds_record_array.h"
 #include "ds/ds_text.h"
 
-class CDS_Queue {
+class CDS_Queue : public DSRecordArray<CDS_Queue, DSQueueMarks> {
  public:
   CDS_Queue() = default;
   ~CDS_Queue();  // Clear, then frees the storage
@@ -24,15 +25,8 @@ class CDS_Queue {
   int32_t GetSize() const { return tail_ - head_; }
   // Frees every record and zeroes tail, head and capacity; the block stays allocated.
   void Clear();
-  // Takes the other's tail, head, capacity and every record; null clears. Onto itself: nothing.
-  void CopyFrom(const CDS_Queue* other);
-  void Swap(CDS_Queue* other);
-
   int32_t HeadIndex() const { return head_; }
   int32_t TailIndex() const { return tail_; }
-  int32_t Capacity() const { return capacity_; }
-  ScriptValue* Items() { return items_; }
-  const ScriptValue* Items() const { return items_; }
   // Text reader: storage of exactly capacity records, all real 0; 0 <= head <= tail <= capacity.
   void ResetTo(int32_t tail, int32_t head, int32_t capacity);
 
@@ -40,11 +34,6 @@ class CDS_Queue {
   char* WriteText() const;
   // Rebuilds from a text; on any result but DS_TEXT_OK the structure is unchanged.
   DSTextResult ReadText(const char* text, bool legacy);
-
- private:
-  int32_t tail_ = 0;
-  int32_t head_ = 0;
-  int32_t capacity_ = 0;
-  ScriptValue* items_ = nullptr;
-  int32_t allocated_ = 0;  // records in the block (capacity counts the ones in use)
 };
+
+extern template class DSRecordArray<CDS_Queue, DSQueueMarks>;

@@ -1,7 +1,5 @@
 #include "ds/ds_stack.h"
 
-#include <utility>
-
 #include "ds/ds_record.h"
 #include "core/memory_manager.h"
 
@@ -35,22 +33,7 @@ void CDS_Stack::Clear() {
   capacity_ = 0;
 }
 
-void CDS_Stack::CopyFrom(const CDS_Stack* other) {
-  if (other == this) return;
-  if (other == nullptr) {
-    Clear();
-    return;
-  }
-  DSRecords_CopyBlock(&items_, &allocated_, &capacity_, other->items_, other->capacity_);
-  count_ = other->count_;
-}
-
-void CDS_Stack::Swap(CDS_Stack* other) {
-  std::swap(count_, other->count_);
-  std::swap(capacity_, other->capacity_);
-  std::swap(items_, other->items_);
-  std::swap(allocated_, other->allocated_);
-}
+template class DSRecordArray<CDS_Stack, DSCountMarks>;
 
 void CDS_Stack::ResetTo(int32_t n) {
   Clear();

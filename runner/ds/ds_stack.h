@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 #include "value/script_value.h"
+#include "ds/ds_record_array.h"
 #include "ds/ds_text.h"
 
-class CDS_Stack {
+class CDS_Stack : public DSRecordArray<CDS_Stack, DSCountMarks> {
  public:
   CDS_Stack() = default;
   ~CDS_Stack();  // Clear
@@ -23,14 +24,6 @@ class CDS_Stack {
   int32_t GetSize() const { return count_; }
   // Frees every record (popped ones too) and the storage.
   void Clear();
-  // Takes the other's count, capacity and every record; null clears. Copying onto itself does nothing.
-  void CopyFrom(const CDS_Stack* other);
-  // Exchanges contents with another stack (text reader).
-  void Swap(CDS_Stack* other);
-
-  int32_t Capacity() const { return capacity_; }
-  ScriptValue* Items() { return items_; }
-  const ScriptValue* Items() const { return items_; }
   // Sizes the storage to exactly n records (n live), all real 0; used by the text reader.
   void ResetTo(int32_t n);
 
@@ -38,10 +31,6 @@ class CDS_Stack {
   char* WriteText() const;
   // Rebuilds from a text; on any result but DS_TEXT_OK the structure is unchanged.
   DSTextResult ReadText(const char* text, bool legacy);
-
- private:
-  int32_t count_ = 0;
-  int32_t capacity_ = 0;
-  ScriptValue* items_ = nullptr;
-  int32_t allocated_ = 0;  // records in the block (capacity counts the ones in use)
 };
+
+extern template class DSRecordArray<CDS_Stack, DSCountMarks>;

@@ -8,7 +8,7 @@
 #include "graphics/draw_state.h"
 #include "graphics/frame.h"
 #include "graphics/render_core.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "core/console.h"
 #include "core/timing.h"
 

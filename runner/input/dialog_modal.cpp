@@ -6,7 +6,7 @@
 #include "graphics/draw_assets.h"
 #include "graphics/draw_colour.h"
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/shapes.h"
 #include "graphics/window_screen.h"
 #include "input/input_state.h"

@@ -8,7 +8,7 @@
 #include "core/console.h"
 #include "gamedata/game_data.h"
 #include "graphics/display_device.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/window_screen.h"
 #include "input/dialog_modal.h"
 #include "io/async_map.h"

@@ -1,7 +1,7 @@
 // The numbered files scripts hold open: binary files and text files in slots 1 to 31,
 // and the single file of the older file builtins.
 #pragma once
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 
 constexpr int FILE_SLOT_COUNT = 32;  // slot 0 is never used by the numbered builtins
 

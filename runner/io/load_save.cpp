@@ -325,11 +325,12 @@ bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes) {
   return path[0] && Fs_Exists(path);
 }
 
-bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
-  char path[2048];
-  LoadSave_MapToSave(path, sizeof path, name);
-  if (!path[0]) g_LastWriteCause = "its name leads out of the save folder";
-  if (!path[0] || size < 0 || (size > 0 && !bytes)) return false;
+namespace {
+
+// The write at a path the save-area mapping gave: a file made read-only is refused, the folders are
+// made, and a failure is given its cause and said once for the save area.
+bool WriteMapped(const char* path, const void* bytes, int size) {
+  if (size < 0 || (size > 0 && !bytes)) return false;
   FsEntry entry;
   if (Fs_Stat(path, &entry) && !entry.isDirectory && entry.isReadOnly) {
     g_LastWriteCause = "the file is read-only";
@@ -340,6 +341,39 @@ bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
   g_LastWriteCause = CauseOf(Fs_LastWriteError());
   ReportSaveAreaProblem();
   return false;
+}
+
+}  // namespace
+
+bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size) {
+  char path[2048];
+  LoadSave_MapToSave(path, sizeof path, name);
+  if (!path[0]) {
+    g_LastWriteCause = "its name leads out of the save folder";
+    return false;
+  }
+  return WriteMapped(path, bytes, size);
+}
+
+// Only a path as a mapping gives it (absolute, normalised: no empty, "." or ".." component) is
+// taken as it stands: anything else could climb out of the folder through "..". Read in place, as
+// it is asked at every save.
+bool LoadSave_IsSavePath(const char* path) {
+  if (!path || path[0] != '/' || g_SaveRoot.empty()) return false;
+  for (const char* part = path + 1;; ++part) {
+    const char* end = std::strchr(part, '/');
+    const std::size_t length = end ? static_cast<std::size_t>(end - part) : std::strlen(part);
+    if (length == 0 || (part[0] == '.' && (length == 1 || (length == 2 && part[1] == '.')))) return false;
+    if (!end) break;
+    part = end;
+  }
+  if (g_SaveRoot == "/") return true;
+  const std::size_t root = g_SaveRoot.size();
+  return std::strncmp(path, g_SaveRoot.c_str(), root) == 0 && (path[root] == '/' || path[root] == '\0');
+}
+
+bool LoadSave_WriteSavePath(const char* path, const void* bytes, int size) {
+  return LoadSave_IsSavePath(path) ? WriteMapped(path, bytes, size) : LoadSave_WriteSaveFile(path, bytes, size);
 }
 
 std::string LoadSave_LastWriteCause() { return g_LastWriteCause; }

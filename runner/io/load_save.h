@@ -72,6 +72,13 @@ bool LoadSave_WouldReplaceUnread(const char* name, bool gotBytes);
 // over the old one); false when refused or not written. A file made read-only is refused, as the
 // system refuses to open one for writing: the rename would replace it all the same.
 bool LoadSave_WriteSaveFile(const char* name, const void* bytes, int size);
+// The same for a path already mapped into the save area (a writable handle's), written where it
+// stands: mapped again it could lead elsewhere, once a file of the name in another case had been
+// made meanwhile. A path outside the save area (a bundle file opened to be written) is mapped as a
+// name is.
+bool LoadSave_WriteSavePath(const char* path, const void* bytes, int size);
+// True for an absolute, normalised path within the save area.
+bool LoadSave_IsSavePath(const char* path);
 // Whether the save-area file of the name is there and made read-only (its owner may not write it),
 // which a save never replaces.
 bool LoadSave_SaveFileIsReadOnly(const char* name);

@@ -4,7 +4,7 @@
 
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/window_screen.h"
 #include "main/command_line.h"
 #include "core/console.h"

@@ -12,7 +12,7 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "gamedata/game_data.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "input/input_state.h"
 #include "input/virtual_buttons.h"
 #include "io/async_event.h"

@@ -9,7 +9,7 @@
 #include "core/run_error.h"
 #include "ds/ds_calls.h"
 #include "graphics/display_device.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "io/load_save.h"
 #include "platform/fs/fs.h"
 #include "platform/process/process.h"

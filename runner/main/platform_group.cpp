@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "main/achievement_cache.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "main/os_services.h"
 #include "variable/builtin_variable_table.h"
 

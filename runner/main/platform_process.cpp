@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "input/dialogs.h"
 #include "room/run_state.h"
 #include "platform/fs/fs.h"

@@ -34,7 +34,7 @@
 #include "io/async_map.h"
 #include "io/http_request.h"
 #include "io/load_save.h"
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 #include "main/platform_process.h"
 #include "particle/particle.h"
 #include "physics/physics.h"

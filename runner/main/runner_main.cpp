@@ -20,7 +20,7 @@
 #include "room/time_line.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "input/input_state.h"
 #include "io/async_event.h"
 #include "io/file_slots.h"

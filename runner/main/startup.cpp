@@ -32,7 +32,7 @@
 #include "graphics/render_core.h"
 #include "graphics/frame.h"
 #include "graphics/room_draw.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "input/input_state.h"
 #include "io/ini_file.h"
 #include "io/load_save.h"

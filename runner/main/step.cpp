@@ -5,7 +5,7 @@
 #include "gamedata/game_options.h"
 #include "graphics/debug_timing.h"
 #include "graphics/room_draw.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "room/input_events.h"
 #include "input/input_state.h"
 #include "room/input_events.h"

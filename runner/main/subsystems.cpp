@@ -12,7 +12,7 @@
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/model3d.h"
 #include "graphics/shader_load.h"
 #include "graphics/vertex_buffer.h"

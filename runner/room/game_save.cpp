@@ -13,7 +13,7 @@
 #include "input/virtual_buttons.h"
 #include "io/buffer_table.h"
 #include "io/load_save.h"
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 #include "io/value_save.h"
 #include "io/variable_save.h"
 #include "object/global_object.h"

@@ -5,12 +5,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "io/buffer.h"
 #include "io/file_slots.h"
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 #include "io/text_file.h"
 #include "core/run_error.h"
 #include "platform/fs/fs.h"
@@ -185,6 +186,59 @@ TEST_F(FileBuiltins, ReadingOpensTheSaveAreasCopyWhenItReadsElseTheBundles) {
     EXPECT_EQ("shipped", firstLine("both.txt"));
     EXPECT_TRUE(StillUnreadable(Save("both.txt"), kind));
   }
+}
+
+// A writable file is saved to the path its name was mapped to when it opened, not mapped again:
+// a file of the name in another case made while it is open would otherwise be written instead.
+TEST_F(FileBuiltins, AWritableFileIsSavedWhereItsNameWasMappedOnOpening) {
+  struct Case {
+    const char* name;
+    const char* written;  // what the family's writes leave in the file
+    std::function<void(const char*)> write;
+  };
+  const Case kCases[] = {
+      {"Notes.txt", "kept", [this](const char* name) {
+         const int f = Open("file_text_open_write", name);
+         ASSERT_GE(f, 1);
+         CallBuiltin("file_text_write_string", {f, "kept"});
+         ASSERT_TRUE(WriteTestFile(Save("notes.txt"), "other"));
+         CallBuiltin("file_text_close", {f});
+       }},
+      {"Notes.bin", "A", [this](const char* name) {
+         const int f = static_cast<int>(CallBuiltin("file_bin_open", {name, 1}).Real());
+         ASSERT_GE(f, 1);
+         CallBuiltin("file_bin_write_byte", {f, 65});
+         ASSERT_TRUE(WriteTestFile(Save("notes.bin"), "other"));
+         CallBuiltin("file_bin_close", {f});
+       }},
+      {"Notes.log", "kept", [this](const char* name) {
+         CallBuiltin("file_open_write", {name});
+         CallBuiltin("file_write_string", {"kept"});
+         ASSERT_TRUE(WriteTestFile(Save("notes.log"), "other"));
+         CallBuiltin("file_close", {});
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.write(c.name);
+    std::string lower = c.name;
+    lower[0] = 'n';
+    EXPECT_EQ(c.written, ReadTestFile(Save(c.name)));
+    EXPECT_EQ("other", ReadTestFile(Save(lower)));
+  }
+}
+
+// A bundle file opened to be read and written starts from the bundle's bytes and is saved into the
+// save area: the bundle is never written.
+TEST_F(FileBuiltins, ABundleFileOpenedForWritingIsSavedIntoTheSaveArea) {
+  ASSERT_TRUE(WriteTestFile(Bundle("shipped.bin"), "ab"));
+  const int f = static_cast<int>(CallBuiltin("file_bin_open", {"shipped.bin", 2}).Real());
+  ASSERT_GE(f, 1);
+  CallBuiltin("file_bin_seek", {f, 2});
+  CallBuiltin("file_bin_write_byte", {f, 99});
+  CallBuiltin("file_bin_close", {f});
+  EXPECT_EQ("abc", ReadTestFile(Save("shipped.bin")));
+  EXPECT_EQ("ab", ReadTestFile(Bundle("shipped.bin")));
 }
 
 TEST_F(FileBuiltins, SlotsRunOutAtThirtyOne) {

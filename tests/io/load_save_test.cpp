@@ -227,6 +227,29 @@ TEST_F(LoadSaveTest, WholeFileOperations) {
   EXPECT_EQ(nullptr, LoadSave_ReadSaveFile("deep", &size));
 }
 
+// A path a mapping gave is written where it stands; anything else is mapped first, so a path that
+// climbs out of the save area through ".." is refused rather than written outside it.
+TEST_F(LoadSaveTest, WritingAtASavePathMapsWhatIsNotOneAlready) {
+  struct Case {
+    std::string path;
+    bool written;
+    std::string lands;  // where the bytes are then
+  };
+  const Case kCases[] = {
+      {Save("as/mapped.txt"), true, Save("as/mapped.txt")},
+      {"relative.txt", true, Save("relative.txt")},
+      {save_ + "/../escaped.txt", false, root_ / "escaped.txt"},
+      {save_ + "/./dotted.txt", true, Save("dotted.txt")},
+      {save_ + "//doubled.txt", true, Save("doubled.txt")},
+      {save_ + "Beside/f.txt", false, save_ + "Beside/f.txt"},  // a folder whose name begins as the area's
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(c.written, LoadSave_WriteSavePath(c.path.c_str(), "abc", 3));
+    EXPECT_EQ(c.written ? "abc" : "<missing>", ReadTestFile(c.lands));
+  }
+}
+
 struct CreateForCase {
   const char* path;
   bool result;

@@ -9,7 +9,7 @@
 
 #include "io/buffer.h"
 #include "io/file_slots.h"
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 #include "io/text_file.h"
 #include "support/io_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "graphics/builtins_3d.h"
 #include "graphics/display_device.h"
 #include "graphics/gui_space.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/room_draw.h"
 #include "input/input_state.h"
 #include "input/virtual_buttons.h"

@@ -4,7 +4,7 @@
 
 #include "core/memory_manager.h"
 #include "graphics/frame.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
 #include "support/fuzz_corpus.h"

@@ -13,7 +13,7 @@
 #include "graphics/draw_state.h"
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/transform.h"

@@ -1,9 +1,10 @@
-// SDL2 keyboard, mouse and text events turned into the runner's input calls. Linking this back
-// end installs it on the window's native event hook.
+// SDL2 keyboard, mouse and text events turned into the runner's input calls; the list of back ends
+// (platform/sdl_backends.cpp) installs it on the window's native event hook.
+#include "platform/input/sdl/sdl_input.h"
+
 #include <SDL.h>
 
 #include "platform/input/input.h"
-#include "platform/video/video.h"
 
 namespace {
 
@@ -209,9 +210,8 @@ void SetNumLock(bool on) {
   SDL_SetModState(static_cast<SDL_Keymod>(on ? (mod | KMOD_NUM) : (mod & ~KMOD_NUM)));
 }
 
-const KeyboardQueries kKeyboard = {KeyDownNow, NumLockOn, SetNumLock};
-
-const bool g_installed = (Video_SetNativeEventHook(OnNativeEvent, nullptr), Input_SetCursorQuery(CursorOnScreen),
-                          Input_SetKeyboardQueries(&kKeyboard), true);
+const InputBackend kBackend = {"sdl", OnNativeEvent, CursorOnScreen, KeyDownNow, NumLockOn, SetNumLock};
 
 }  // namespace
+
+const InputBackend* SdlInput_Backend() { return &kBackend; }

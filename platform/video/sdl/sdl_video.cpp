@@ -1,9 +1,11 @@
 // The SDL2 window with its OpenGL 3.3 core context. Headless runs, and machines with no
 // display, use SDL's off-screen driver, which gives the same context on Mesa's software
-// renderer.
+// renderer. The list of back ends (platform/sdl_backends.cpp) installs it.
 // A display mode a script sets puts the window in full screen of that mode until it leaves full
 // screen; desktop full screen places the window over its display itself and puts it back after, as
 // no window manager may be there to do it.
+#include "platform/video/sdl/sdl_video.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -420,7 +422,6 @@ const VideoBackend kBackend = {
     SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, ShowErrorDialog, CreateDevice,
     DestroyDevice, IsHeadless,    SetDisplayMode,
 };
-
-// Linking this back end into a program is what installs it.
-const bool g_installed = (Video_InstallBackend(&kBackend), true);
 }  // namespace
+
+const VideoBackend* SdlVideo_Backend() { return &kBackend; }

@@ -9,7 +9,7 @@
 struct MemoryFileHandle {
   IBuffer* buffer;  // buffer_grow, alignment 1, holding the whole file
   bool text;        // text mode: a UTF-8 byte-order mark is skipped on opening
-  char* path;       // runner-heap copy of the name, writable handles only
+  char* path;       // runner-heap copy of the name, writable handles only: the path saves go to
   bool writable;
   // An appending handle holds only the bytes written since it opened; those up to `flushed` are
   // in the file already, and a save adds the rest at its end.
@@ -18,7 +18,8 @@ struct MemoryFileHandle {
 };
 
 // Mode letters: 't' text, 'r' read, 'w' write, 'a' read+write+append, '+' write. Null for a
-// read-only open of a missing file.
+// read-only open of a missing file. A writable handle is saved at the name as it stands when it is
+// a save-area path (the opener mapped it), else at the name mapped into the save area.
 MemoryFileHandle* LoadSave_fopen(const char* name, const char* mode);
 // A read-only text handle over the file at a path already mapped into the bundle or the save area
 // (File_ResolveForReading's), read as it stands; null when it cannot be read.

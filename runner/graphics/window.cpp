@@ -1,4 +1,4 @@
-#include "graphics/main_window.h"
+#include "graphics/window.h"
 
 #include "graphics/display_device.h"
 #include "graphics/window_screen.h"

@@ -1,4 +1,4 @@
-#include "io/memory_file.h"
+#include "io/load_save_file.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -160,7 +160,10 @@ bool LoadSave_fflush(MemoryFileHandle* handle) {
     handle->flushed = b->used;
     return true;
   }
-  return handle->buffer->Save(handle->path, 0, handle->buffer->used);
+  // The path was mapped when the handle opened; the bytes go out from the buffer itself.
+  const IBuffer* b = handle->buffer;
+  const int length = b->used < 0 ? 0 : (b->used > b->size ? b->size : b->used);
+  return LoadSave_WriteSavePath(handle->path, b->data, length);
 }
 
 bool LoadSave_fclose(MemoryFileHandle* handle) {
