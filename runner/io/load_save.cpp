@@ -373,7 +373,10 @@ bool LoadSave_IsSavePath(const char* path) {
 }
 
 bool LoadSave_WriteSavePath(const char* path, const void* bytes, int size) {
-  return LoadSave_IsSavePath(path) ? WriteMapped(path, bytes, size) : LoadSave_WriteSaveFile(path, bytes, size);
+  // The links along it are followed again: a folder may have been swapped for one leading out of
+  // the area since the path was mapped.
+  if (LoadSave_IsSavePath(path) && Fs_ResolvesWithin(g_SaveRoot, path)) return WriteMapped(path, bytes, size);
+  return LoadSave_WriteSaveFile(path, bytes, size);
 }
 
 std::string LoadSave_LastWriteCause() { return g_LastWriteCause; }

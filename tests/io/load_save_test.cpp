@@ -248,6 +248,11 @@ TEST_F(LoadSaveTest, WritingAtASavePathMapsWhatIsNotOneAlready) {
     EXPECT_EQ(c.written, LoadSave_WriteSavePath(c.path.c_str(), "abc", 3));
     EXPECT_EQ(c.written ? "abc" : "<missing>", ReadTestFile(c.lands));
   }
+  // A folder swapped for a link out of the area after the path was mapped: refused all the same.
+  ASSERT_TRUE(Fs_CreateDirectories((root_ / "elsewhere").c_str()));
+  ASSERT_EQ(0, symlink((root_ / "elsewhere").c_str(), Save("swapped").c_str()));
+  EXPECT_FALSE(LoadSave_WriteSavePath(Save("swapped/f.txt").c_str(), "abc", 3));
+  EXPECT_FALSE(Fs_Exists((root_ / "elsewhere/f.txt").c_str()));
 }
 
 struct CreateForCase {
