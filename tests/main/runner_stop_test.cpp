@@ -171,10 +171,7 @@ TEST(RunnerStopWithADebugger, AClientThatStopsReadingNeitherSpinsTheGameNorHolds
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   timeval t{5, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in a = LoopbackAddress(port);
   bool loggedIn = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   std::vector<unsigned char> greeting(NET_GREETING_SIZE), confirm(NET_CONFIRM_SIZE);
   loggedIn = loggedIn && recv(fd, greeting.data(), greeting.size(), MSG_WAITALL) == NET_GREETING_SIZE;
