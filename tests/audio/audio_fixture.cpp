@@ -57,6 +57,16 @@ bool AudioTest_WaitFor(const std::function<bool()>& done, int seconds) {
   return true;
 }
 
+void AudioTest_StartOnLoopback() {
+  ASSERT_TRUE(Audio_Load());
+  ASSERT_TRUE(Audio_WAVs(0));
+  Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+  Sound_InitHardware(false, true);
+  ASSERT_TRUE(AudioOut_IsLoopback());
+  ASSERT_TRUE(Audio_Live());
+  Audio_Prepare();
+}
+
 std::vector<AudioAsyncEvent> RunAudioAsyncPass(std::initializer_list<const char*> keys) {
   EnsureRegistered("ds_map_find_value", InitDSFunctions);
   std::vector<AudioAsyncEvent> raised;
@@ -89,13 +99,7 @@ void AudioEngineTest::SetUp() {
   sounds[kMusic] = SoundRecord{true, "mTheme", 100, ".mp3", "mTheme.ogg", 0, 1.0f, 1.0f, 0, -1};
   for (const auto& image : images_)
     g_AssetRecords.audio.push_back({true, image.data(), static_cast<uint32_t>(image.size())});
-  ASSERT_TRUE(Audio_Load());
-  ASSERT_TRUE(Audio_WAVs(0));
-  Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-  Sound_InitHardware(false, true);
-  ASSERT_TRUE(AudioOut_IsLoopback());
-  ASSERT_TRUE(Audio_Live());
-  Audio_Prepare();
+  ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
 }
 
 void AudioEngineTest::TearDown() {

@@ -23,6 +23,10 @@ bool AudioTest_Logged(const std::string& text);
 // Polls until the condition holds: false once `seconds` have passed without it.
 bool AudioTest_WaitFor(const std::function<bool()>& done, int seconds);
 
+// Loads the sounds the test put in g_AssetRecords and starts the engine on the loopback output, as
+// a game's start does. Call it under ASSERT_NO_FATAL_FAILURE.
+void AudioTest_StartOnLoopback();
+
 // An asynchronous event raised by the engine: its subtype and the numbers its map held.
 struct AudioAsyncEvent {
   int subtype = 0;

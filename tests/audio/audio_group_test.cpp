@@ -89,12 +89,7 @@ class AudioGroupTest : public testing::Test {
     sounds[kGroupStem] = SoundRecord{true, "aGroupStem", 102, ".ogg", "aGroupStem.ogg", 0, 1.0f, 1.0f, 1, 2};
     g_AssetRecords.audio.push_back({true, main_.data(), static_cast<uint32_t>(main_.size())});
     ASSERT_TRUE(AudioGroup_Load());
-    ASSERT_TRUE(Audio_Load());
-    ASSERT_TRUE(Audio_WAVs(0));
-    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-    Sound_InitHardware(false, true);
-    ASSERT_TRUE(Audio_Live());
-    Audio_Prepare();
+    ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
     Async_SetEventDispatch(GroupDispatch);
     EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
   }

@@ -103,12 +103,7 @@ class SyncGroupTest : public testing::Test {
     ogg(kBroken, "aBroken.ogg", 5);
     for (const auto* image : images)
       g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
-    ASSERT_TRUE(Audio_Load());
-    ASSERT_TRUE(Audio_WAVs(0));
-    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-    Sound_InitHardware(false, true);
-    ASSERT_TRUE(Audio_Live());
-    Audio_Prepare();
+    ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
     EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
       }
 
