@@ -13,6 +13,9 @@
 // does, and the first frame to find it full pays for the backlog at once. The timed frames come
 // after enough frames to fill it, so each pays for what the device draws. BM_EmptyFrame1280x720 is the
 // same runner frame with nothing drawn: what the device costs before any guard is drawn.
+// A fingerprint of the last frame's picture shows two builds draw the same, and the benchmark gives
+// an error instead of timings when its guards have no skeletons, as when it runs outside the build
+// folder and the game's art is not found.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

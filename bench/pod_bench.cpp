@@ -8,6 +8,9 @@
 // on the game test host (the log file's white-list and logging put back as the game starts them);
 // every script runs as the game calls it.
 // Run it from the build folder.
+// The hull search reads the ship's frame once for all its modules, and the pod's step, end step and
+// drawing make a debug line only when DebugLogWanted says its channel is read; its host finds an
+// object's parent and handlers at once, as the runner's tables do.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -9,6 +9,10 @@
 // game writes it, and loaded back from it into a fresh oPlayer (goal: under 1 ms each). The load
 // timed is the loader's run: the player it fills is made before the clock starts, as every caller
 // makes it first. Everything a load makes, and that player, is deleted between the timed loads.
+// The factions' art is copied into the host's game folder so it is read once and kept, as in the
+// game; the character fixture's full character is saved and loaded too, the loader timed alone with
+// the player it fills made first. A line's key and value become log texts only while "FieldAndData"
+// is read (DebugLogWanted in game/startup/startup.h).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

@@ -10,6 +10,8 @@
 //     writes the first replayed frame;
 //   scenes list
 //     prints the scenes' names.
+// scenes record also splits the main thread's processor time over the 60 frames before each scene
+// by the game's systems from the frame profiler (cpu.txt).
 #include <sys/resource.h>
 #include <time.h>
 

@@ -9,6 +9,8 @@
 // theirs; every script the ship's events call that the game holds runs as written. Each benchmark
 // reports the median and the 99th percentile of its samples as counters. Run it from the build folder, where the fixture finds the
 // manifest, pinned to one core (the software renderer's threads share it).
+// The frames report the median frames' draws, device draw calls, target switches, clears and
+// pixels covered, those drawn into the surfaces apart.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -5,6 +5,10 @@
 // damage test fixture on the game test host, as the damage tests build theirs, and every script
 // the game holds runs as written. Each benchmark reports the median and 99th percentile of its
 // samples as counters. Run it from the build folder, where the fixture finds the manifest.
+// Each sample starts from the same room: the ships, the explosions and the screen shake of the one
+// before are destroyed and freed, and the fixture's record of calls to scripts not yet written
+// emptied, with the timer paused; the contact test is run still and moved between samples, so that
+// every module's position is written, as in flight.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // a save area that a first start filled, so the galaxy is loaded rather than generated (goal: no
 // slower than a first start). The wall time of each start and the largest peak resident memory of
 // the started programs.
+// DW_STARTUP_PROGRAM names another build's program to time instead.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -3,6 +3,8 @@
 // times the rate times the global time scale, wrapping when the animation loops and stopping on the
 // last frame when it does not. A torso animation played once returns to the animation named for
 // its return when it sits on its last frame.
+// An animation changed behind the setters is rescaled; a play-once torso with no return named keeps
+// looping.
 #include "game/characters/characters.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,6 +1,7 @@
 // Challenge files handed to a new galaxy's stations, nearest the home station first: the special
 // files to stations that unlock a technology (each by chance), then what is left and the ordinary
 // files to the nearest stations still without one, until the files or the stations run out.
+// Also the seating of a station's challenge character, which no flow calls.
 #include "game/characters/characters.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

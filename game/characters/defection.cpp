@@ -2,6 +2,9 @@
 // against its own faction. It is started from the liberation screen, remembered so that the main
 // menu can start it again, and forgotten when the player goes back to an ordinary character. The
 // challenge files are plain and always read with the encoding off, which stays off afterwards.
+// A station's challenge character is loaded from its plain file into a new life, refused during a
+// mission, remembered for the main menu's restart until a character is picked, and arrives in its
+// pod docked with the mission ship or adrift beside it.
 #include "game/characters/characters.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

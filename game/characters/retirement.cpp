@@ -1,6 +1,7 @@
 // Retiring a character: on the retirement screen the player names one item of the character's
 // to leave behind; confirming records the item as the legend's, shares it, saves the character as
 // "Retired" and starts a new life. A character with no accolades is deleted instead.
+// The typed name is cut on whole characters.
 #include "game/characters/characters.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"

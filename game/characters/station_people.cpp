@@ -1,6 +1,8 @@
 // The people a station's interior holds besides the roster: Devov Rerodo, who introduces and sells
 // the personal mission and holds the conversation that ends the game; the faction characters, one
 // named representative of each faction whom the player can talk to; and the silent bartender.
+// The Rerodo chooses her conversation by the character's personal-mission progress and acts once on
+// each response; the faction characters have their files and dialog seats.
 #include "game/characters/characters.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,9 @@
 // instance, so game code parks, wakes and destroys its instances only through these scripts,
 // which keep every parked id in one global set that any script can ask. A station is parked
 // together with its satellites, and its decorative rocks are destroyed rather than parked.
+// Exists is false for a parked instance, so the script ExistsOrIsDeactivated
+// (game/utilities/instance_checks.cpp) is the test for a person or item that may be parked with its
+// ship's contents.
 #include "game/controllers/controllers.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

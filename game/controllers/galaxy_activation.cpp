@@ -3,6 +3,7 @@
 // asked for it), the stations outside the window are parked and the listed ones inside it woken
 // and put back at their galactic coordinates. The galaxy save and the redraw of the galaxy
 // surface wake everything around their work and park it again after.
+// A galaxy controller whose count of parked things was never written holds none.
 #include <string>
 
 #include "game/controllers/controllers.h"

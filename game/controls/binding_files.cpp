@@ -4,6 +4,9 @@
 //
 // Each file is blocks of a "<Control>" section line, "Name = ", "KeyboardButton = ",
 // "MouseButton = " and "GamepadButton = " lines and an empty line.
+// A default file missing, of the wrong kind or holding no named control is reported in one line and
+// the start stops there (Controls_DefaultsUnusable); the player's file is rewritten through the
+// atomic writer; both files are read a whole line per call.
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -2,6 +2,7 @@
 // control's key and mouse bindings and remembered; the refusals while a control is rebound or
 // the menu has the controls; catching an input for the rest of the step; and the player's
 // control lock.
+// Queries of an index outside the table, or before oControls exists, answer "not pressed".
 #include "game/controls/controls.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"

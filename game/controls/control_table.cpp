@@ -1,5 +1,6 @@
 // The control table on oControls: creating its entries, arranging them into the fixed order of
 // the named controls and groups, and the four events of the controls object.
+// The table holds 37 named controls.
 #include "game/controls/controls.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

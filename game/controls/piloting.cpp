@@ -1,6 +1,7 @@
 // Piloting: the seated player's input, once a step while the player sits at a ship's bridge, its
 // navigation computer, one of its turrets or a door computer, or rides the pod. Every console
 // keeps the player on its seat; the pod carries him by its own position.
+// Tested on the player's controls fixture.
 #include "game/controls/controls.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

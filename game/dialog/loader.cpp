@@ -1,6 +1,8 @@
 // The dialog file loader: one plain text file a conversation, read line by line into a map from
 // header name to dialog block. Lines are classed as blank, header, text-block break, response or
 // text; consecutive text lines form one page joined by the drawing's "#" line break.
+// The files are in Dialog beside the program, copied there from assets/dialog/ by the build; a
+// missing file gives a conversation saying so.
 #include "game/dialog/dialog.h"
 #include "game/generated/builtins.h"
 #include "game/generated/startup_scripts.h"

@@ -1,6 +1,8 @@
 // The open conversation's state and what reads it: the counts, pages and responses of the
 // current header, the moves to another header with the history of headers left behind, the tags
 // filled in at every fetch, and the check of freshly loaded data.
+// At most ten tags are filled a text; a missing block answers 0 and the empty text after its
+// report.
 #include "game/dialog/dialog.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -1,5 +1,6 @@
 // Bullets and missiles nobody can see do not fly on for ever: each counts the game seconds it has
 // spent continuously away from the screen and asks its own step to destroy it past the limit.
+// The limit is over 2 game seconds.
 #include "game/effects/effects.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/instance_variables.h"

@@ -2,6 +2,7 @@
 // cooling) kept by one controller. The loops never stop: silence is gain 0. Whoever wants a loop
 // heard asks for a gain during a step; the controller keeps the largest request and applies it
 // at its next step, so a loop nobody asked for falls silent at once.
+// A loop that lost its voice is started again.
 #include "game/effects/effects.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,6 +3,8 @@
 // strength steps toward what the caller asks for once per segment due, so it follows the distance
 // flown rather than time. Each segment (oVapourTrail) stretches back to its predecessor, narrows,
 // turns from orange to red and fades as its life in game seconds runs out.
+// The first of the two colours is the pod's flame colour. The wake's segments (oVapourWake) take
+// the pod's colours, appear at their first step and widen as they fade.
 #include "game/effects/effects.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,6 +1,7 @@
 // Faction art: each faction's sprites are PNG files in a folder named after it, read once per
 // path for the whole run (the map of loaded paths turns every later request into a lookup), and
 // its room decorations are every "Deco*.png" of the folder, typed and counted by their names.
+// A sprite that fails to load is held as no sprite.
 #include <algorithm>
 #include <string>
 

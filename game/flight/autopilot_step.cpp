@@ -1,6 +1,8 @@
 // One step of a journey: measure the way to the marker, end the journey inside the arrival
 // distance, or choose a thrust that accelerates toward the marker, brakes in time to stop at it and
 // turns a velocity that points away back onto the line to it.
+// The pod's per-step hook runs it; it brakes once what is left after one more step at the ideal
+// speed no longer exceeds the stopping distance, speed squared over twice the thrust.
 #include "game/flight/flight.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,6 +2,7 @@
 // over the graph of stations within linking range protect the paths from home to every enemy
 // faction; stations home cannot reach go; then the faction with the most stations left loses its
 // station of highest culling score, as many times as the surplus counted at the start.
+// The walk from home never takes a station whose loss would cut others off from home.
 #include "game/galaxy/galaxy.h"
 
 #include <cstdint>

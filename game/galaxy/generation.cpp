@@ -3,6 +3,7 @@
 // regions and thinned out, trade routes, the home station, the removal of dead-end stations while
 // the galaxy has more than its minimum, strongholds and the colour map; and the small colour and
 // sprite choices generation and the nebula objects share.
+// The dead-end removal never cuts stations off from home.
 #include "game/galaxy/galaxy.h"
 
 #include "game/generated/liberation_scripts.h"

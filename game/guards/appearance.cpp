@@ -1,5 +1,6 @@
 // How persons look and who they stand for: a guard dressed in its faction's look, the downed agent
 // of a rescue, a seated station character finished off, and a name made of forename and surname.
+// The rescue captive is loaded from the captured character's file.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

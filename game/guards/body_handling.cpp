@@ -3,6 +3,8 @@
 // chamber, walks back toward its post and, once clear of the inner door, cycles the airlock, which
 // throws the body out into space. Each state runs its entering block (only aboard), its checks
 // (the first request of a step wins) and its staying block while no change is pending.
+// The airlock is cycled once the guard is 70 pixels clear of the inner door; a carrier that leaves
+// for anything but putting the body down gives up its claim.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

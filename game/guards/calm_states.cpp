@@ -3,6 +3,7 @@
 // module to module, running an errand, and panicking. Each state script runs its entering block,
 // its own sequence of checks (the first request of a step wins, so the order is the priority), then
 // its staying block only while no check has asked for another state.
+// A terminal outside every module is never chosen for an errand.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

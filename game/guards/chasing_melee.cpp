@@ -1,6 +1,8 @@
 // A guard without a gun runs straight at the player and strikes with whatever it holds: the chase
 // of one step, the melee reach test that applies one swing to everyone in reach (the player's own
 // swing uses it too), and the two questions about what a person holds.
+// A swing hits every conscious person aboard nearer than 40 pixels, guards too; the selected item
+// is oNoone when the selection is outside the list.
 #include "game/guards/guards.h"
 #include "game/controllers/controllers.h"
 #include "game/generated/builtin_variables.h"

@@ -3,6 +3,7 @@
 // alarm. It gets up only when hurt, panicked, teleported, left without a ship or when the console
 // is destroyed; a pilot that leaves the bridge while the ship is going somewhere sends the ship on
 // toward a point near its destination.
+// A console destroyed under the guard is left untouched.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

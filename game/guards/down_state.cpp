@@ -5,6 +5,7 @@
 // trail while a dead body still slides fast, lies still, runs out of air adrift, can be scooped
 // up by the pod, and floats off when a teleport left it outside the hull. Nobody wakes up: the
 // state is left only to be carried.
+// A body keeps the corpse depth aboard, the guard step leaving it there.
 #include "game/guards/guards.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"

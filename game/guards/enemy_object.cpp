@@ -1,5 +1,6 @@
 // The guard object: its variables at creation, its tidying up, and its step, which does the upkeep
 // every guard needs and then runs the one state script its State names.
+// The State text is looked up once in the 21-state table, so an unknown text runs nothing.
 #include <string>
 #include <string_view>
 #include <unordered_map>

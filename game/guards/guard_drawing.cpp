@@ -2,6 +2,8 @@
 // when very far out), the kit worn under and over the body, the body itself or the split-colour
 // ghosts after a teleport; then the guard's own draw events: laser sight, blood pool and debug
 // overlays in the room, loot or keycard icon and the alert label on the GUI layer.
+// The shield bubble's hacked jitter has a random generator of its own, so drawing never moves the
+// game's seeded source.
 #include <cstdint>
 #include <cstring>
 

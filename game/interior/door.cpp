@@ -2,6 +2,8 @@
 // open or closed frame, runs its closing timer, opens for a person who may pass and closes again
 // when nobody stands in it; an airlock door hands its use to its airlock instead. Every change of
 // state goes through the toggle, which keeps the ship's collision grid in step.
+// A plain guard or the player standing in the doorway keeps it open; a stale contents entry is
+// reported once per name and ship, a big-room sealer once.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
 #include "game/generated/effects_scripts.h"

@@ -2,6 +2,7 @@
 // once, swinging the lid and laying one item of the crate's rarity on the floor (a rare
 // shipment's item, a friend's shared item, or a random one), and the inventory opens on it. An
 // invisible crate (bought as a mystery crate) is gone with its lid as soon as it is open.
+// A crate nothing can fill is reported and stays open and empty.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
 #include "game/generated/sharing_scripts.h"

@@ -1,6 +1,8 @@
 // What a teleporter leaves aboard: the Visitor's return point, which counts down in game seconds,
 // reaches its arm out toward its owner and pulls the owner back to where it stood, and the
 // Sidewinder's route drawn as a chain of segments that fades over two game seconds.
+// The snake releases its route when it goes; a return point whose owner is gone reads nothing of it
+// and is not drawn.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"  // Truth
 #include "game/generated/sharing_scripts.h"

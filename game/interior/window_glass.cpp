@@ -2,6 +2,7 @@
 // tutorial's override) breaks it, and breaking makes the whole breach in one step: the glass
 // smashes, the window's cells open in both grids, the module shows its broken art, a forcefield and
 // an airlock seal the opening, and the pane removes itself.
+// Breaking makes the whole breach in one step.
 #include "game/interior/interior.h"
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"

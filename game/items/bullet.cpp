@@ -3,6 +3,8 @@
 // test, which also finds window glass), finds the nearest hittable thing on that stretch by
 // marching along it a pixel at a time, and hands a hit to bullet_hits.cpp. The end step it
 // inherits moves it by the speeds this step leaves.
+// The march's per-pixel log lines are built only when the log keeps them; a bullet with no speed is
+// destroyed.
 #include "game/items/bullet.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"

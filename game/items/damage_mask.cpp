@@ -1,6 +1,7 @@
 // Damage masks: 64-bit sets of damage flags. Every operation reads its mask as a 64-bit integer
 // (a real is cut toward zero), so the real 0 and the integer 0 are the same empty mask; a mask
 // that has had a flag set or cleared is an integer value.
+// Flags outside the 64 bits name nothing.
 #include "game/items/items.h"
 
 namespace game {

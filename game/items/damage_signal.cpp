@@ -1,5 +1,6 @@
 // The damage signal an attacker raises on its victim, cleared by the victim after reading it, and
 // the masks grenades carry by their payload.
+// One rule decides which of two hits a guard keeps: the stronger.
 #include "game/items/items.h"
 #include "game/generated/builtins.h"
 #include "game/generated/guards_scripts.h"

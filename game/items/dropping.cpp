@@ -2,6 +2,8 @@
 // owner's feet aboard, at its owner's position and drift in space), the player's drops, a drop at a
 // person's feet that no list knows of, and the mark an item takes in its first step with an owner.
 // Items anybody but the player's character carries sleep, so each way out wakes the item first.
+// An item whose owner is gone is left where it lies; the drop by list position never reads past the
+// used entries.
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

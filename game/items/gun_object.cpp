@@ -2,6 +2,7 @@
 // signal is set: one shot of its projectiles, with its sound, the noise that alerts guards, the
 // owner's torso animation, one round or charge spent and its cooldown. A request made while it
 // cools down is dropped, not kept. A loose gun struck hard enough fires by itself.
+// A holder that is gone counts as none.
 #include "game/items/items.h"
 #include "game/controllers/controllers.h"
 #include "game/generated/sharing_scripts.h"

@@ -2,6 +2,7 @@
 // resource name, and which of them are rifles), the sprite, base name and held stance chosen at
 // generation or restored from a saved name, the shot sound, the cocking sounds, and the row of
 // labels that names a gun's noise, rate of fire and projectiles.
+// A saved sprite name that is no sprite is restored as sNull.
 #include "game/items/items.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"

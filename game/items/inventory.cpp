@@ -1,6 +1,7 @@
 // A person's two item lists (the active one, whose items are selected and used, and the passive
 // one of keys and pods that only need carrying), the player's two slots, the stash entries taken
 // back out, the security level keycards give, and the order item listings are shown in.
+// A move by an index out of range is reported and changes nothing; used-up gadgets leave the lists.
 #include <string>
 
 #include "game/items/items.h"

@@ -1,5 +1,7 @@
 // The item objects' shared events: every kind of item runs these through its parent, and the bare
 // hands, the item that stands for an empty hand, never runs the shared step.
+// Also the end-step culling of forgotten items in space on the third check, and the trail drawn
+// behind a sliding item.
 #include "game/items/items.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -1,6 +1,7 @@
 // The player's two item slots: putting an item into the primary or the secondary slot. An item
 // sits in one slot at most, so filling a slot with the other slot's item empties the other one.
 // The item the slot held before stays where it was in the inventory, untouched.
+// The primary item is moved to place 1 of the listing.
 #include "game/items/items.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/instance_variables.h"

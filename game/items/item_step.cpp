@@ -2,6 +2,7 @@
 // charges itself, and, lying loose, lets the pod catch the mission objective, keeps its prompt,
 // leaves through a forcefield it touches, flies, spins and hits people, slows, is sucked out
 // through a breach; then its depth, its ship lock and its removal once sold.
+// An owner that is gone leaves the item dropped; the pod catches only the floating objective.
 #include "game/items/items.h"
 #include "game/controllers/controllers.h"
 #include "game/generated/effects_scripts.h"

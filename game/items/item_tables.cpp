@@ -1,6 +1,7 @@
 // The fixed registry of the item objects that shops, loot and rewards deal in, the traits each of
 // them can carry (one technology per pair of object and trait; the empty name is the object
 // itself) with their default lock status and faction, and the unique items.
+// The registry is a flat list read once at the start.
 #include "game/items/items.h"
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"

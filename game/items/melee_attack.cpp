@@ -3,6 +3,7 @@
 // the weapon's damage mask to the target's own damage handling, shows its burst and blood, counts
 // toward two achievements, slows the hitter, is heard by the guards near it, plays the hitter's
 // recovery and goes into the black box.
+// A strike with no weapon is reported and does nothing.
 #include "game/items/items.h"
 #include "game/controllers/controllers.h"
 #include "game/generated/sharing_scripts.h"

@@ -2,6 +2,7 @@
 // when it is lost, towing it back when it is away, a fresh one when it is docked, or a special
 // pod), and on purchase changes the pod at once, docked at the shop's station, and goes away. The
 // offer shows the pod it sells, and a new pod wears the skin the offer showed.
+// The player's use of a shop item refuses an offer with no station.
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

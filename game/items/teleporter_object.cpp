@@ -3,6 +3,7 @@
 // leaves a return point that pulls the owner back, and the Swapper trades places with the guard
 // nearest the cursor. Its kind and traits are rolled on its first step from its rarity; a use spends
 // a charge only when someone moved.
+// A route planned and not taken is released at once.
 #include "game/items/items.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,10 @@
 // is at the moment of the call: nothing is cached and nothing in the galaxy changes. A station is
 // friendly when it belongs to the player's faction (a liberated one does); every other station is
 // hostile, whoever owns it. The flash that accompanies a stronghold's liberation is here too.
+// Each question is one pass over the list, passing over entries that name no station: whether the
+// war is won (only with the developer flag on, and never without a stronghold), whether any hostile
+// station is left, whether a station is the last hostile one or the last of its faction (none of
+// its faction reported).
 #include "game/liberation/liberation.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

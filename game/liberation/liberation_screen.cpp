@@ -7,6 +7,13 @@
 // station, fills its two columns of boxes (the campaign on the left, the hovered station on the
 // right, with its defector's prompt) and leaves back to the game on the back button or a movement
 // control.
+// A stronghold on offer is refused, a faction's last station asks first through the liberation
+// message, any other is sent its ship. With no galaxy controller the menu goes back to the game,
+// and a stronghold whose faction index names no faction gets no pod note or conversation line. Its
+// tests read the frame back from the recorded drawing
+// (tests/game/liberation/liberation_screen_fixture.h); seed 1's screen is replayed on the
+// off-screen device into liberation_screen.png in the build folder; the playthrough
+// liberation_screen spends a liberation from the save area tests/playthroughs/saves/liberation/.
 #include "game/liberation/liberation.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,6 +1,7 @@
 // Spending liberations: a liberation ship flies from the player's station nearest to the chosen
 // one and liberates it on arrival. And the strongholds: a faction's stronghold may be liberated
 // once ten of the stations it owned when the galaxy was made have joined the player.
+// A liberation ship is refused without a liberation or a station of the player's to send from.
 #include "game/liberation/liberation.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,6 +3,7 @@
 // stations, the lowest statuses to the stations nearest home; one of the lowest status goes to the
 // home station and is unlocked at once; ten spare stations get an economy boost. Strongholds and
 // the home station are never chosen by the station pass.
+// A technology without a station stays locked; the boosts stop when the spare stations run out.
 #include <vector>
 
 #include "game/liberation/liberation.h"

@@ -1,6 +1,7 @@
 // Parking the running mission while the player practises: the mission, its objective and every
 // generated ship that is not a station building are deactivated and kept aside, then brought back,
 // and the objective found again among the real character's reloaded items.
+// A second park, or an unpark over a running mission, is reported and changes nothing.
 #include "game/missions/missions.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

@@ -2,6 +2,7 @@
 // target, pay, bonus, difficulty and one-line description, and where it lies in space. The ship is
 // only created here, carrying the settings its generation uses once the offer is accepted. The
 // steps run in one fixed order, which fixes the order of the random draws.
+// With no station the offer is reported, the half-made offer destroyed and oNoone returned.
 #include "game/missions/missions.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

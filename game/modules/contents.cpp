@@ -2,6 +2,7 @@
 // listed in the container's Contents, with the object names beside it for diagnostics. The list
 // lets a ship put everything aboard to sleep and wake it with itself; removal keeps the list
 // packed by moving the last member into the freed slot.
+// A container without a count holds nothing.
 #include "game/modules/modules.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The melee dash: the player lunges along his aim with the weapon that started it, sweeps each
 // step's path for a guard in front of him, swings as one comes near and hits the first he reaches
 // with a clear line. A wall, or the weapon's reach, brakes the dash; it ends at walking pace.
+// A dash whose weapon is gone is a lunge that brakes at once.
 #include "game/player/player.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -3,6 +3,9 @@
 // it in view, lands in an airlock or on a friendly station it drifts into, is scooped up by the
 // pod, and hands over to the console, aboard and resting states. The first request of a step
 // wins, so the order of the checks at the end is their priority.
+// An airlock takes the body only after a step out of its reach and never the ship just left;
+// friendly stations pull the body and take it; the pod picks it up only after a step out of its
+// reach; the hand-overs go in order.
 #include "game/player/player.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/stations_scripts.h"

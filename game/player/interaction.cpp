@@ -1,6 +1,7 @@
 // Using a thing: one script looks at what it was given and takes the controls, opens it, buys or
 // takes it, collects it, picks up a body or steals a keycard. Most effects are signals that the
 // thing's own step acts on. Beside it letting go of what the character carries.
+// A carried body already gone is only let go of.
 #include "game/player/player.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"

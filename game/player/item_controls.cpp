@@ -2,6 +2,8 @@
 // holds the game still), the hot keys make an item the secondary one, and the two attack controls
 // use, aim or throw the primary and secondary items. A secondary item that was used hands back to
 // the primary one a game second later. Auto-aim picks the guard an item aims at by itself.
+// The hot keys are slots 1 to 9 only; an attack with an item that is gone opens the inventory
+// without reading it.
 #include "game/player/player.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,6 +1,8 @@
 // Loot and keycards are picked up by touch. The player only flags the nearest loot it touches;
 // the loot finishes the pick-up in its own step. Keycards lying loose within reach go straight
 // into the inventory. Goods for sale in a shop are never taken by touch.
+// Keycards, and the rescuer in death.cpp, go by creation order, taken from the ids since a
+// with-loop does not promise it.
 #include <algorithm>
 #include <vector>
 

@@ -2,6 +2,7 @@
 // away, the backdrop of its name box, the aim line and item ranges of the played character, then
 // its figure on top (or an icon when the view is zoomed far out). A character waiting to be
 // rescued is not drawn, and neither is a resting or choosing challenge character.
+// A broken primary item is reported once per reference, remembered in PrimaryItemReportedMissing.
 #include "game/player/player.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"

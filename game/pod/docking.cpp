@@ -2,6 +2,7 @@
 // airlock facing the ship, opens its outline in the ship's grids, becomes part of the ship with
 // everything aboard it and takes the ship's speed; the pilot steps aboard at the seat. Things the
 // pod picks up in space (and takes from a ship when it leaves) sleep in its contents meanwhile.
+// An airlock facing no side is reported and not docked at.
 #include "game/pod/pod.h"
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"

@@ -5,6 +5,8 @@
 // short distance is put back, its motion relative to the ship reversed and halved, and passes
 // through ships until it is clear of them; so does a pod found lying inside a hull. The Foundry
 // Brick smashes the module instead of knocking when it hits hard enough.
+// The push-back is bounded by the stuck distance in 12 steps; the face struck and the squaring turn
+// are shared with the drifting body's bounce in game/ships/hull_faces.h.
 #include <cmath>
 #include <vector>
 

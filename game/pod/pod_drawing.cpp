@@ -3,6 +3,7 @@
 // speed the pod is braking to match, the Derud's retrieval field and the dotted thrust bar towards
 // the cursor. With the debug switch on it outlines the match range and, docked, its footprint in
 // the ship's grid. Drawing changes nothing the step reads.
+// The thrust dots take the colour the cursor chose.
 #include "game/pod/pod.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,6 +4,7 @@
 // its destruction hands the camera to the character (or to a focus left where the pod was). The
 // small queries the rest of the game asks about the pod and its status in the character file are
 // here too.
+// An empty State is read as 0.
 #include "game/pod/pod.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,8 @@
 // ship), taking with it what stands inside its outline on the ship (guards caught there are knocked
 // down), gives the ship's grids back their wall where the pod covered the hull, closes a breach's
 // door behind it, and flies on (or, asked to keep its state, leaves the state to its caller).
+// Only what stands strictly inside the pod's outline leaves with it; the ship's grids are given
+// back exactly as they were, the airlock's opening left open.
 #include "game/pod/pod.h"
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"

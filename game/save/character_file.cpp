@@ -3,6 +3,11 @@
 // rewrites it whole through the runner's writer, which replaces the file only once the new one is
 // complete, so a save that cannot open its file keeps the old one. The roster scan brings every
 // saved character of the active galaxy into the room and keeps the retired ones or the others.
+// A failed SaveCharacter stays armed and gives back the mission being played. LoadCharacterFromFile
+// reads the plain header as written and obeys its "Encoded" line whatever the developer option
+// (character_lines.h). The roster scan LoadCharacters drops characters with their items, stash,
+// mission and the mission's ship. Names with separators, colons, control characters or ".." become
+// "_" in their file names.
 #include "game/save/character_lines.h"
 
 #include "game/save/save.h"

@@ -2,6 +2,9 @@
 // value, three characters each, blank-padded and joined by ","; item types and sprites by their
 // resource names, found again in the tables built at start, since indexes depend on how the game
 // data was built and names do not.
+// The hue and saturation are written next to the rounded ones that make the very same colour again,
+// so a colour read back is written unchanged; no item type or sprite is found while a table was
+// never built.
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"

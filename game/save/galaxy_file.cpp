@@ -3,6 +3,8 @@
 // value" lines. While the campaign is over the galaxy keeps no file. The runner's writer replaces
 // the file only once the new text is complete, so the slot never holds half a galaxy and a save
 // that fails keeps the previous one.
+// Stations and blobs are written in the order they were made, which a load rebuilds, so a galaxy
+// saved, loaded and saved again is the same file.
 #include <algorithm>
 #include <vector>
 

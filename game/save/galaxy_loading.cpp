@@ -6,6 +6,13 @@
 // another version, or its campaign over) is set aside under a new name, never deleted, so the
 // characters kept beside the file are never lost to a bad read, and the player is told where it
 // went.
+// Cut short means the last line is not the empty line closing a group, no galaxy section, or a
+// route naming a station the file lacks. Header values are clamped, faction indexes clamped to the
+// last faction, and a station's founder is never the player's faction (for which no interior is
+// laid out: a file naming it keeps the founder the station had); routes are found by name through
+// the load's own index of the stations it made, and put back afterwards in each station's listed
+// order. Positions and blob sizes are bounded as they are read, and the colour map walks at most
+// 512 sectors a side; GalaxyFilename follows GalaxyFolder back after a failed load.
 #include <cmath>
 #include <set>
 #include <string>

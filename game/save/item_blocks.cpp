@@ -3,6 +3,9 @@
 // shared item file holds one. The reader creates the item where the loading instance stands,
 // restores what the block carries and lets the item's own set-up redo the rest (a unique item
 // keeps only its ownership, uses and slot, and sets itself up again in its next step).
+// Every trait line goes to the trait rules, and a name they do not know at all is reported; a
+// second type in one block is refused, so one block makes one item; rarity is clamped to 0-4, and
+// negative values, uses and counts read as 0.
 #include "game/save/save.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"

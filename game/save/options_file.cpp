@@ -2,6 +2,9 @@
 // each. Read once at start over the defaults; rewritten whole whenever an option changes, through
 // the runner's writer, which replaces the file only once the new text is complete, so a save that
 // fails leaves the previous options in place.
+// file_text_close answers 0 for a write that failed, and save_notices.cpp tells the player once
+// until a save works again; a file there at start that cannot be read is kept and never written
+// over. Progress.dat is read and written the same way.
 #include <cctype>
 #include <string>
 

@@ -2,6 +2,7 @@
 // written. Each is said in the game (the HUD's update line for the moment, the pause menu's
 // highlighted box until it no longer holds), on standard error and in the main log, so a player
 // who never opens the log still learns that a file of theirs was not kept or not written.
+// Each notice is told once, until a save works again.
 #include <cstdio>
 #include <set>
 #include <string>

@@ -2,6 +2,13 @@
 // names the running piece of code on the call stack, its arguments, variables on self, other,
 // global and target instances by generated slot constants, with-loops, and the calls into
 // builtins (through resolved slots) and into other scripts.
+// A value with no payload to count is copied, dropped, compared and worked inline, and a call's
+// argument list stays on the stack. Variable reads and writes by id, on self and through a
+// selector, and builtin calls are made here in the facade itself: a whole read of anything but an
+// array or an unset slot, of an instance's variable or a global, copies the variable's record, and
+// one element is read or written in the variable's record found as a whole read finds it.
+// InstanceRef reads, writes and indexes one instance through one look-up, its whole-number reads
+// and writes made inline in the caller.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,8 @@
 // is read into the manager's tables of friends' characters and items. A friend's folder is
 // untrusted: only its fixed slot files are read, and a file that names no usable owner, name or
 // rarity is passed over with its line.
+// Each slot family's folder is listed once a load; an owner that is no store id or a name that
+// could be a path is passed over.
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -1,6 +1,7 @@
 // The persona names of the store users the game meets (the friends' shared-data files, the block
 // file and the store's answers fill it; a name still asked for reads as the placeholder) and the
 // block list of friends whose content the player does not want, kept in "BlockList.txt".
+// It and "SteamInfo.txt" are replaced whole by the writer, never deleted first.
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

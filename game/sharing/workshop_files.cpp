@@ -2,6 +2,10 @@
 // that take a character's name, an item's metadata and a file's time stamp out of a slot file
 // without loading it, the search for a slot family's oldest file, and the record by which every
 // shared item is listed.
+// The oldest-file search compares time stamps as numbers over the whole listing. A name taken by
+// something that is no file, a link leading out of the save area among them, is found from the
+// folder's listing (WorkshopPathTakenByNoFile), kept in place with the save notice and never
+// written over.
 #include <cctype>
 #include <string>
 

@@ -3,6 +3,7 @@
 // of that state, the store's answer (its asynchronous event) names the next, and when nothing is
 // asked for the step chooses: the friends' search once per run, then persona names, then an
 // upload when the shared content changed after the last one.
+// A request without an answer is given up after a minute.
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

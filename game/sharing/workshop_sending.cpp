@@ -2,6 +2,7 @@
 // not be rescued any more moves its file into a character slot, and a retiring character's item
 // is written into an item slot. Both take the lowest free slot, or the oldest file's once the
 // family is full, and ask for an upload.
+// A character's own file is deleted only once its slot copy reads back.
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -1,6 +1,9 @@
 // The ship's two motion grids: what blocks movement aboard (walls, closed doors, forcefield joiners,
 // window glass) and what guards plan their paths through (the same walls and openings, but doors
 // never block a planned path). x runs fore along the module rows, y starboard along the columns.
+// The pathfinding grid is opened wherever the carved collision grid is open, in one pass over the
+// two grids' cell arrays when both are there at the size the cell-by-cell walk covers, else through
+// the cell builtins.
 #include "game/shipgen/shipgen.h"
 
 #include <cmath>

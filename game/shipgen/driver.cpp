@@ -2,6 +2,7 @@
 // step per frame. A step whose work reports a fault through Crash stops there: the ship's half-made
 // modules, segments, sectors and contents are thrown away and the hull is laid out again, so no
 // later pass works on instances that a broken pass left behind.
+// A ship is laid out again at most eight times.
 #include "game/shipgen/shipgen.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

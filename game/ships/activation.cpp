@@ -4,6 +4,9 @@
 // ship's own step wakes its sleepable modules by need (the pod close enough to collide, a missile
 // near, another ship targeting it, modules still to draw) and fades it with its distance from the
 // camera; and it counts down the breach check that a new hull breach starts.
+// Plain modules stay asleep until the ship's step wakes them; every place that wakes a module does
+// it through WakeModule, which stands a module that slept in its ship's frame at once, not where it
+// fell asleep.
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,6 +2,8 @@
 // rebuilt from the contents list in every step while the contents are awake, so that guards ask
 // who stands near a point without walking the whole list. The lists are made the first time a
 // cell has someone and only emptied after that, until the ship is destroyed. The ship is self.
+// A cell holding a real has the list it names found, emptied and added to directly, as the list
+// builtins would; anything else is asked through them.
 #include "game/ships/ships.h"
 #include "game/modules/modules.h"
 

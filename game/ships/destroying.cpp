@@ -2,6 +2,7 @@
 // modules, sectors and everything aboard, and one thing that may stand in a ship's contents,
 // which leaves the list before it goes. Sleeping instances are woken first, so that nothing of a
 // parked ship is left behind.
+// A contents entry that is gone or names another ship is reported and dropped, so the loop ends.
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

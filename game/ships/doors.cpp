@@ -4,6 +4,7 @@
 // the closing countdowns, the frame-by-frame animation, and people opening doors by walking up to
 // them (the player only with a keycard for the door's ship that reaches its level), with the
 // pulse of the keycard badges of the level the player lacks.
+// The door log keeps the last 64 lines.
 #include "game/ships/ships.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

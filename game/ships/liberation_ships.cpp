@@ -2,6 +2,8 @@
 // liberated and burst in a flash on arrival (the last of a group liberates it as it bursts); the
 // end-game's ships come from far away straight at every station; a single large flash marks a
 // stronghold taken. The parent object moves them at the end of each step.
+// A ship whose station is gone for good, neither awake nor parked, ends without liberating; the
+// flash ends once its time is up.
 #include "game/ships/ships.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/liberation_scripts.h"

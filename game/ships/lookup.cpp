@@ -1,6 +1,9 @@
 // The module under a position of a ship's frame, and the two unit vectors of a frame (the bounds
 // the hull may occupy are generation's, in shipgen). The lookup is the most asked question of the
 // ship runtime, so it reads one cell of the grid and searches nothing.
+// The quick way takes the ship's five fields by the shared slot guesses at once, checks every guess
+// and every bound before one branch, and calls nothing; the fields are read one by one in a
+// function apart when a guess misses.
 #include "game/ships/ships.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The rare shipment: during a fixed window of calendar time, while the player has not unlocked
 // its unique item, the spawner may send one specially guarded ship carrying it. The window is
 // kept in UTC; only the developer's notice of its dates is shown in local time.
+// The window is read from the date builtins.
 #include "game/ships/ships.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,7 @@
 // player marked are stashed or sold, and at a station of the player's faction everything of value
 // aboard is cashed in. Nothing is destroyed here: what is sold stays aboard until the ship or the
 // item itself goes.
+// An item the player just sold is not paid for again.
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

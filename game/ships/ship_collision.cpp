@@ -1,6 +1,11 @@
 // Two ships whose outlines come close: the five modules of each nearest the other ship are tested
 // pair by pair; touching ships are thrown apart (the lighter one harder), and ships that meet fast
 // queue the touching modules for their end step's batch removal.
+// The nearest-module search keeps its short bounded queue of module ids itself, ordered and
+// tie-broken as the data structure's queue orders them, and makes that queue only for what its own
+// cannot hold; it places a ship's plain modules a run at a time through the frame
+// (ShipFrame::PlaceRun), bounces a pair with each ship looked up once (BounceFound), and hands the
+// contact test its modules without a list.
 #include "game/ships/ships.h"
 
 #include <algorithm>

@@ -2,6 +2,9 @@
 // first value; generation fills it from the step, one stage a step once a creator has started it;
 // the end step moves it, destroys what collisions wrecked and culls it when nobody needs it. Its
 // destroy event hands back its surfaces and icon and frees its grids.
+// Culling comes on the third check out of range. The step's stages are plain functions run from the
+// step event with the ship as self, declared in ships.h: targets.cpp, secured_check.cpp,
+// activation.cpp, flight_intents.cpp and thrust.cpp; generation is staged.
 #include "game/ships/ships.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -3,6 +3,7 @@
 // pushed away from the blast, and the old ship instance takes over the most significant piece (the
 // one with the bridge, else the largest, else the first made) so that it keeps its identity.
 // Whatever no piece took is disposed of; the player left in space is flung clear.
+// Modules a split's pass limit leaves untaken are reported and destroyed.
 #include "game/ships/ships.h"
 
 #include <cmath>

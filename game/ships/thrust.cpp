@@ -2,6 +2,7 @@
 // the velocity it wants and the thruster modules close the difference as fast as they can. These
 // are the small scripts around that: a wanted velocity along a line, a speed cap, a direct push of
 // one thruster, a fixed-rate turn, and a debugging thrust toward the mouse.
+// Also the speed caps, and the engine and thrust sounds while the player is aboard.
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

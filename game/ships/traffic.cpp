@@ -3,6 +3,7 @@
 // of it. The chance grows with the speed the player travels at, so a pod at rest meets nobody;
 // generated ships that are not station buildings cap the traffic by count and by modules. At
 // most one spawned ship heads for each station at a time.
+// A ship is placed ahead of the pod by CreateShipAheadOfPod, which the rare shipment shares.
 #include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,6 +3,8 @@
 // are loaded and the player is at a friendly station or in the tutorial. The order of the steps
 // matters: nothing logs before the debug controller exists, defaults come before the options
 // that override them, and each controller's create event may rely on the ones made before it.
+// The steps in their order: globals, the debug controller, the singleton controllers, the factions,
+// then options, progress and the galaxy.
 #include "game/startup/startup.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/ships_scripts.h"

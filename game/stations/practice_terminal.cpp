@@ -2,6 +2,7 @@
 // conversation; aboard a practice ship it ends practice or starts another run; in the tutorial it
 // starts the practice exercises and moves them on. The conversation depends on whether the player
 // is practising and on the tutorial's step; the player sits at the terminal while it is open.
+// A conversation whose dialog file is missing is reported by name and not opened.
 #include "game/stations/stations.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"

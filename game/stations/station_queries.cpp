@@ -2,6 +2,7 @@
 // point), the nearest of or not of a faction, one that can still take a technology, one by name,
 // and where the player is. Every walk goes through the galaxy controller's station list from
 // entry 0 up, awake and parked stations alike, and that order breaks every tie.
+// Entries that name no live instance are passed over.
 #include "game/stations/stations.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

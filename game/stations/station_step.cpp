@@ -3,6 +3,9 @@
 // near, the turret's target is chosen and checked, the dock door of a friendly station opens for
 // the pod (or docking is refused with a message), the interior is built while the player is here
 // and removed afterwards, the exterior fades, and the ring of rocks comes and goes.
+// Made one a step, the sensor switch staggered by the quarter-second checks; the rocks have their
+// grace. Each instance id it holds is found in one look-up and oNoone asked of Exists once until
+// the step makes something, and its rock lines are built only while their channel is read.
 #include "game/stations/stations.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -3,6 +3,7 @@
 // module of it that no other turret of the owner is aiming at (the owner's set of targeted
 // modules), waits its aiming time and fires, with a pulsing warning over the module meanwhile.
 // With nothing to shoot at it sweeps its aim to and fro around a rest heading.
+// The owner's set is its TargetModuleSet.
 #include "game/stations/stations.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,6 +1,8 @@
 // Practice mode: a throw-away character aboard a practice ship in place of the real one, whose
 // mission is parked meanwhile and who comes back from its own save file at the end. Every begin,
 // restart and switch makes a new practising player; the end makes a new real one. And quitting.
+// A new life begun by a failed practice start or end ends the run once and starts no second life; a
+// practising player is never saved, SaveCharacter refusing it.
 #include <vector>
 
 #include "game/generated/builtin_variables.h"

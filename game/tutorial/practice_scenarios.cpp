@@ -1,5 +1,8 @@
 // A practice scenario: a prepared character with pod and items and a mission with its ship, read
 // from a plain-text character file shipped beside the program, played as a throw-away practice run.
+// The scenarios are the plain character files of Scenarios beside the program; the three shipped
+// ones are kept in assets/scenarios/ and written there by packgame. A scenario read puts the save
+// encoding back as it found it, and a name that could leave the folder counts as a missing file.
 #include <string>
 
 #include "game/generated/builtin_variables.h"

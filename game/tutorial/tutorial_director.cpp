@@ -3,6 +3,8 @@
 // `State` names, which shows that step's prompts, watches the player and moves the tutorial on.
 // This file holds the frame, what the blocks share and the first seven steps: the burst window,
 // the pod that comes to catch the character, flying back, docking, walking and the first pause.
+// Steps 8 to 25 are in tutorial_first_ship.cpp, 26 to 37 in tutorial_way_home.cpp, 38 to 41 in
+// tutorial_practice.cpp.
 #include "game/tutorial/tutorial.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,6 +2,14 @@
 // (the pod's hull test does so for each ship near it, every step) reads the ship's anchor and unit
 // vectors once here instead of once per module, and places each module as SetXYFromForeStarboard
 // does, with the same arithmetic, so the positions are the same to the last bit.
+// The pod's hull search and the ships' contact test measure with it; the hull search hands it each
+// id of the ship's module list as the list's own record, read in place.
+// ShipFrame::PlaceRun places each module found, read and placed before the next, from where it and
+// its five variables were found at the ship's last search (ModuleRecords), taken again while the
+// list names the same id, the id map has lost no id and the module's storage epoch is unchanged;
+// the values are always read fresh; the elements below the ship's count are counted once a run, and
+// a position record already holding the very real a placement writes is left as it is, so a ship at
+// rest dirties nothing.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -4,6 +4,7 @@
 // searches for the nearest instance. Each is a compiled script, called through its generated
 // wrapper (world_scripts.h); each file includes the slot tables and the other folders' script
 // headers it uses.
+// The re-centring moves deactivated instances too.
 #pragma once
 #include "game/generated/world_scripts.h"
 #include "game/script/runtime_constants.h"

@@ -1,6 +1,7 @@
 // The sound output in our own words: one output device with one mixing context, sources that
 // play buffers, and the single listener. Names are plain integers so that the runner never sees
 // the library's types; 0 names no buffer. Every call does nothing while no output is open.
+// openal/ is the only code that includes OpenAL Soft's headers.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,8 @@
 // Sound input in our own words: capture devices listed by name, opened for 16-bit signed mono
 // samples at a chosen rate, and read by polling. A back end installs itself; with none (or no
 // device) the list is empty and nothing opens. Handles are positive; 0 names nothing.
+// The back end over SDL2's audio subsystem is in sdl_capture/ (an object library the runner links;
+// tests install a fake).
 #pragma once
 #include <cstdint>
 

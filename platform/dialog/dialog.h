@@ -1,6 +1,8 @@
 // Modal dialogs the runner shows: the code-error dialog, plain message boxes, and the questions,
 // text entries, logins and file names scripts ask for. The window layer installs the presenters
 // (tests install their own to answer); with none installed nothing is shown.
+// A query presenter, which the test host installs, answers every script dialog instead; without any
+// presenter the dialog answers as cancelled.
 #pragma once
 #include <string>
 

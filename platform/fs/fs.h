@@ -1,5 +1,7 @@
 // Files and folders of the host system. Paths are UTF-8 with '/' separators; the runner
 // maps the game's Windows-style names into these before calling (runner/io/load_save.h).
+// The POSIX back end writes atomically, falls back to a case-insensitive match, lists folders
+// sorted and confines a path by whole components.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -4,6 +4,9 @@
 // to 1, four hats) by a stable device id; and the first two joysticks of any kind answer the
 // old multimedia joystick queries (positions 0..65535). A back end installs itself; with none
 // installed no controller is ever connected.
+// The SDL back end reads them through SDL2's game-controller layer and its mapping database (object
+// library platform_gamepad_sdl, linked by the programs and by test_input, whose tests attach SDL
+// virtual joysticks).
 #pragma once
 #include <cstdint>
 

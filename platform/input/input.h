@@ -1,6 +1,7 @@
 // Keyboard, mouse and text input of the window, in the runner's terms: Windows virtual-key
 // codes, buttons 1 left, 2 right, 3 middle, client-area pixel positions and UTF-16 units.
 // A back end translates the window's native events into calls on the installed sink.
+// The SDL back end gives Windows virtual keys on every keyboard layout.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 // One HTTP transfer run to its end on the calling thread. The runner's request workers call
 // this; the client touches nothing but the transfer and the sink it is given.
+// The curl back end takes http and https only, caps the headers, and reports progress and takes
+// cancellation through the sink.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // IPv4 TCP and UDP sockets for the runner's network layer. Handles are plain integers;
 // NET_INVALID is none. Every send is made so that a peer that went away cannot end the
 // process with a signal.
+// The POSIX back end polls for readiness at any descriptor number, sends with MSG_NOSIGNAL, looks
+// names up, and binds to any address or to loopback only.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +46,9 @@ void NetSock_PeerAccounts(const NetHandle* handles, int count, long* uids);
 bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid);
 // The account this process runs as, as the peers' accounts above are given.
 long NetSock_ProcessAccount();
+// Grows the process's handle table now so that `count` more handles above `near` fit: a table grown
+// later, by an accept, waits there for the kernel to let the old one go.
+void NetSock_ReserveHandleRoom(NetHandle near, int count);
 // Closes a connection with a reset, keeping no state behind (for a connection refused at once).
 void NetSock_Abort(NetHandle handle);
 // The pending error of a connect (0 none).

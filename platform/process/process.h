@@ -1,5 +1,7 @@
 // Starting other programs. Arguments always travel as a vector straight to the new
 // program; no command interpreter ever sees them.
+// Process_WaitStoppable ends the child a system message box runs in when a stop is requested, which
+// the SDL back end wraps every message box in.
 #pragma once
 #include <string>
 #include <vector>

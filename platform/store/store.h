@@ -2,6 +2,10 @@
 // items (made, updated, subscribed, installed, queried), per-user cloud files, screenshots and
 // leaderboards. Requests that take time return a call id; their answers, and the service's own
 // notices, come back from `Pump`, never before the pump that follows the request.
+// Test knobs fail, drop or delay answers and log the user off. The folder back end: one folder
+// several local users share, every file re-read when needed and written through the atomic writer,
+// sizes and numbers bounded and broken records skipped with a line, ids handed out past 2^53,
+// nothing read through a link out of the folder.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
 // Native libraries loaded at run time: open by path, find an exported symbol, close.
+// A decorated name "_name@N" is looked up as "_name$N", since ELF keeps '@' for symbol versions.
 #pragma once
 #include <string>
 

@@ -1,6 +1,13 @@
 // Services of the host system that are not files or windows: clocks and waiting, calendar
 // fields, the environment, the program's own path, and the system's requests to stop or its
 // report of a crash.
+// The GL driver's disk cache is turned off by its own switch when the folder it would use has no
+// room or cannot be written (Sys_TurnOffUnusableShaderCache, before the window starts: a mapped
+// cache file on a full disk ends the first shader compile with a bus error). A waiting thread asks
+// for the finest timer slack, so its sleeps end close to their deadlines; calendar fields are taken
+// apart, joined and printed by "C" locale rules; also the kernel's version, the user's locale and
+// whether a network interface is up. Terminate and interrupt only set the stop flag that the frame
+// wait and the frame loop read, and headless runs install the crash handlers.
 #pragma once
 #include <cstdint>
 #include <string>

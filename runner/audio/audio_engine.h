@@ -1,6 +1,11 @@
 // The audio engine: sound records, voices on the output's sources, emitters and the listener,
 // and the per-frame update. Everything runs on the main thread; streamed (Ogg) voices reach
 // their decoder only through the stream seam below, whose owner takes its own locks.
+// g_AudioStreams (layout, play, stop, seek, position, read info, whole decode, tick, shutdown) is
+// filled by OggAudio_Install from Runner_InstallHooks; while it is unset an Ogg sound starts
+// nothing. Sound_SetOutputChoice picks the default output or a loopback one (tests, benchmarks and
+// headless runs render or drop the mix by hand); with no output at all the game runs silent and the
+// main console says so once.
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -2,6 +2,8 @@
 // chunk by chunk, and its sounds are pointed at their entries; the loader thread then prepares
 // them (buffers, whole decoding) and counts its progress under its own lock. The main thread
 // sees the loader's end once a frame, joins it and raises the load event.
+// "audiogroup%d.dat" files are prepared on one loader CThread per group, joined before the groups
+// are freed.
 #include "audio/audio_group.h"
 
 #include <cstdio>

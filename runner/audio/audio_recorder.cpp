@@ -1,5 +1,6 @@
 // Recording: capture devices listed on request, recorders that capture 16-bit mono at 16000 Hz,
 // and the per-frame delivery of what they captured to scripts in buffers.
+// The captured samples are delivered in event 73.
 #include <algorithm>
 #include <cstring>
 #include <memory>

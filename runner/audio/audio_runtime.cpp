@@ -1,5 +1,6 @@
 // Buffer sounds, play queues and streams: sound records made while the game runs, in their own
 // id ranges, played through the ordinary voices.
+// Buffer sounds come from script buffers; play queues hand their buffers back in event 74.
 #include "audio/audio_runtime.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // Builtin bodies of the audio engine: read the arguments, call the engine, store the result.
+// Every sound, CD, media and audio builtin is registered in one ordered table here.
 #include "audio/builtins_audio.h"
 
 #include "audio/audio_engine.h"

@@ -3,6 +3,7 @@
 // four sources in turn and fades voices and music step by step. MP3 and MIDI music go to the
 // music player behind `g_LegacyMusic`. When the game data turns the audio engine on (as this
 // game does) the table stays empty; the device start and stop and the per-frame tick stay live.
+// MIDI music plays as the MP3 of the same name; while g_LegacyMusic is unset, music is silent.
 #pragma once
 #include <cstdint>
 #include <memory>

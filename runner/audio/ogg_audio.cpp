@@ -2,6 +2,8 @@
 // belong to its thread alone; the command, the pending sound, the playing flag and the log are
 // touched only under the thread's lock; the blocks consumed and the start seconds, which the
 // main thread reads for a track position without the lock, are atomic.
+// Four threads, each serving every fourth source with its own lock and a 16 ms cycle; also stream
+// length and format, and whole decoding.
 #include "audio/ogg_audio.h"
 #include "audio/sync_group.h"
 

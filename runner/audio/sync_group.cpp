@@ -1,6 +1,7 @@
 // Sync groups. Each group's thread owns its decoders, its mix memory and its source; the main
 // thread posts requests and member sounds under the group's lock and reads the played frame
 // count and the source's offset without it (both only ever grow or reset with the source).
+// One thread and one source per group mix its Ogg members in step.
 #include "audio/sync_group.h"
 
 #include <algorithm>

@@ -1,6 +1,8 @@
 // Code pieces: every piece of game code the runner runs on an instance (event handlers, room and
 // instance creation code, scripts, global initialisation), bound to a compiled function by its
 // code index; and the table of pieces that rooms refer to by number.
+// A piece whose code index has no compiled function runs the bytecode of its CODE entry through
+// BytecodeRunner, which the interpreter installs.
 #pragma once
 #include <cstdint>
 #include "code/script_entry.h"

@@ -1,6 +1,9 @@
 // The frame profiler: where each frame's time goes, as a call tree of timed sections (builtins,
 // code pieces and the runner's own labelled stages), dumped to a text file every N seconds and
 // once more when the frame loop ends ("-profiledump").
+// Compiled event handlers are sections as bytecode pieces are, under the step's, with the room's
+// drawing and the present as labelled sections; a clock of its own serves a run whose runner clock
+// is a test's.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,7 @@
 // With-statements of compiled code: the body runs once per instance a target names, with that
 // instance as self and the running instance as other; self and other come back afterwards.
+// The targets of one or two are kept in the iterator, longer lists on the heap, as the bytecode
+// keeps them past pushenv.
 #pragma once
 #include <cstdint>
 

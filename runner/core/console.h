@@ -1,4 +1,8 @@
 // The log consoles: printf-style lines to standard output and the log files.
+// The terminal shows only the version line and the problems the player is told (Console_Tell), on
+// standard error; every line of both consoles goes to the main log, Logs/Main.txt in the save area,
+// which start-up opens once the header names the save area, the lines before it waiting in memory;
+// -debug, -trace and -debugoutput put every line on the terminal too.
 #pragma once
 #include <cstdarg>
 

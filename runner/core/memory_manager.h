@@ -1,4 +1,7 @@
 // Every runner allocation: pooled small blocks, guarded large blocks, optional allocation log.
+// A pointer's pool is found by a binary search over the slabs' start addresses and a large block by
+// a table of those alive, so a block it does not own is refused with a run error without reading
+// the bytes before it.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,9 @@
 // entries; the lowest / highest priority is the one a scan of the arrays would pick, ties
 // going to the lowest storage position. Heaps beside the arrays find it without the scan
 // while every priority is an ordinary number.
+// The heaps keep tickets ordered by priority alone, four children to a cache line, with ties
+// settled at the top by position and the scan deciding near ties and priorities that are no
+// ordinary number.
 #pragma once
 #include <bit>
 #include <cmath>

@@ -1,5 +1,7 @@
 // Maps and lists as JSON text and back: the data-structure rules around the scalar conversions
 // of object/js_json.h, and the plain printer whose form scripts see ("{ "a": 1.000000 }").
+// Nesting is capped both ways and parsing is strict; the secure maps' codec is installed by
+// Runner_InstallHooks.
 #pragma once
 #include <cstdint>
 #include <string>

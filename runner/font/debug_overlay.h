@@ -1,6 +1,9 @@
 // The debug overlay drawn over each frame: the timing bars of the frame's markers with the frame
 // rate, texture swaps and draw calls, and the menu band with the runner's banner. Text is the
 // built-in debug font, boxes the shape batch; the audio views draw through the same helpers.
+// The frame rate has tab stops every 64 pixels; it draws in window pixels with the view put back
+// afterwards; the end of each frame calls it through the drawer the runner installs in
+// graphics/debug_timing.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 // The cache texture of a rasterised font: a grid of equal cells, each holding the image of
 // one glyph. Cells are handed out round the grid, so the one reused is always the one filled
 // longest ago; reusing a cell that quads of the current frame still read flushes the batch.
+// Fonts are rasterised at run time with FreeType; cells are sized by the loaded glyphs, never by
+// the face's claimed metrics, the texture is at most 4096 pixels a side, and cells are clipped on
+// every write.
 #pragma once
 #include <cstdint>
 #include <vector>

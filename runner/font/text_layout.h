@@ -1,6 +1,7 @@
 // Text layout and drawing in the current font: the text state (font, alignments), splitting a
 // text into lines ("#" and line breaks, optional word wrap at a width) and drawing or measuring
 // the lines. Separation and wrap width -1 mean the font's line height and no wrap.
+// Installed into g_DrawAssets.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -2,6 +2,9 @@
 // the library (never from the save area, where anything may have been written) and finds the
 // entry point; a call hands over up to 16 arguments, each a real (as a double) or a string
 // (as a pointer to its text), and takes back a real or a text.
+// A library is loaded once per path, and a function's plain or decorated entry point is found;
+// calls take up to four mixed numbers and texts or sixteen numbers, other kinds passing as 0; under
+// -ext no call reaches a library.
 #pragma once
 #include <cstdint>
 

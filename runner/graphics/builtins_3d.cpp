@@ -1,3 +1,5 @@
+// The "3D.." group: the d3d_* names for game data of major version 1, the matrix stack, gpu_* and
+// draw_light_* names from version 2, the matrix, frustum and vertex names in both.
 #include "graphics/builtins_3d.h"
 
 #include "gamedata/game_data.h"

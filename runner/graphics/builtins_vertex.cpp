@@ -1,6 +1,8 @@
 // The vertex_format_* and vertex_* builtins. The writers, vertex_submit and vertex_freeze have
 // two bodies: a validating one that checks every call, and a fast one for release mode that
 // keeps only the checks that stop a script bug from writing past a buffer.
+// The fast writers still refuse a bad index or a buffer outside begin and end; also the copies into
+// byte buffers.
 #include <cmath>
 #include <cstdio>
 #include <cstring>

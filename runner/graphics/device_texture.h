@@ -1,6 +1,8 @@
 // Device textures and render targets: the record of each texture, its device objects
 // (made at once or on first use), its system copy of the pixels, binding to sampler stages,
 // render targets and the stack of saved targets.
+// The game data's texture pages are checked at load and become device textures when first bound,
+// with no decoded copy kept.
 #pragma once
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // nothing. In a window a new size resizes the window (the display's own mode stays: the game
 // does not take over the desktop while it shares it); in full screen the display changes mode.
 // The caller resets the device afterwards.
+// A request is answered from the first display's list of modes.
 #pragma once
 
 int Display_GetWidth();

@@ -2,6 +2,7 @@
 // first. None trusts the file: sizes, offsets, palette counts and colour indexes are checked,
 // a damaged or short file gives no image, and nothing ends the process. Each call keeps its
 // own state, so decodes never share anything.
+// An image of more than 4096 x 4096 pixels is refused with a log line.
 #pragma once
 #include <cstdint>
 #include <vector>

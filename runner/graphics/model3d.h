@@ -3,6 +3,7 @@
 // texture. The first draw with a texture replays the commands through the primitive builder
 // into a recording of triangle, line and point lists drawn from device vertex buffers; later
 // draws with the same texture reuse it.
+// The text file is read line by line without trusting its count.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,8 @@
 // The frame's room drawing: the application surface, the pre-draw pass, each visible view
 // with its port and camera, the room's content in depth order, the post-draw pass, the
 // application surface to the window, the GUI passes and the cursor.
+// An application surface of the back buffer's size, drawn one to one over it through the window
+// pass's own transform, is copied rather than drawn as a full-window quad.
 #pragma once
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 // What the room drawing reads of the current room and its instances. The room layer
 // implements it and installs it with RoomDraw_SetSource; without one nothing of a room is
 // drawn (the window passes still run).
+// Rooms of version-2 data draw through DrawLayers, given the pipeline's default instance drawing.
 #pragma once
 #include <cstdint>
 

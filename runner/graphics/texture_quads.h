@@ -1,6 +1,11 @@
 // Textured quads into the vertex batch: whole texture slots (surfaces, run-time images)
 // and texture-page entries (sprite frames, backgrounds, fonts). Angles in radians; colours
 // are script colours and alphas 0..1. Each returns false for an invalid slot or entry.
+// A quad with no opacity under normal or additive blending, writing no depth or stencil, changes no
+// pixel and is left out. An entry trimmed on its page draws where and in the colours its whole
+// picture would: free corners and a part's corner colours are taken at the trimmed part's place in
+// the box, and so are the texture coordinates sprite_get_uvs gives and the attachments skeletons
+// make from frames.
 #pragma once
 #include <cstdint>
 

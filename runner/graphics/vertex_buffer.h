@@ -2,6 +2,7 @@
 // under ids with bit 24 set (the batch takes their stride and layout), buffers filled vertex
 // by vertex, submitted through the batch, frozen into device buffers, and made from byte
 // buffers.
+// Buffers are submitted in batch-sized chunks.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,5 @@
+// Builtins of splash screens, messages and questions and the high-score display (the
+// "Interaction.." group), and of the clipboard and the process priority.
 #include "input/builtins_interaction.h"
 
 #include <string>

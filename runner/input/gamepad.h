@@ -2,6 +2,7 @@
 // other controllers (DirectInput-style pads with 128 buttons and 40 axes). Each slot holds a
 // device with the values of this poll and the last; connecting and losing a controller posts
 // an asynchronous system event.
+// The other controllers come from a pool of eight.
 #pragma once
 #include <cstdint>
 #include <vector>

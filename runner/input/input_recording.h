@@ -1,6 +1,8 @@
 // Recording and playback of every step's input: a headerless file of fixed-size step records,
 // little-endian, written at the end of each step's hand-over and read instead of the window's
 // input when playing back. A deterministic game replays step for step from such a file.
+// A cut tail is never read as a record; while a file is recorded or played back, randomize takes
+// fixed seeds so the run replays.
 #pragma once
 #include <cstddef>
 #include <cstdint>

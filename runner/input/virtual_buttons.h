@@ -1,6 +1,7 @@
 // Virtual buttons: rectangles in GUI space that act as a key or a mouse button while a pointer
 // is down inside them (touch-style controls). They come from "options.ini" and the builtins,
 // are tested against the pointer records every step and drawn after it.
+// Their state is saved in a saved game's block.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 // The result maps of asynchronous events: a map store that the runner installs at start
 // (data-structure maps), or a test's own.
+// A result map is freed after its event only while its id still names the map made for it
+// (AsyncMap_Identity).
 #pragma once
 #include <cstdint>
 

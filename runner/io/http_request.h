@@ -3,6 +3,8 @@
 // reads the job's counters for progress and, once the worker has ended, moves status, headers
 // and body into the request context, which the asynchronous pass then delivers. Every request
 // is delivered once, a failed one with no bytes.
+// Connects and stalls have time-outs and a body has a cap; a request that cannot start is delivered
+// as failed.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -2,6 +2,13 @@
 // the game writes): how a script's file name becomes a path in either, and the whole-file
 // operations every loader uses. This is the one place the game's Windows-style names
 // ("Logs\\Log.txt") are mapped to host paths.
+// A file of a folder picked for reading (a friend's installed content) is read only when it
+// resolves within that folder through its links.
+// LoadSave_InitForGame and LoadSave_SetFolders pick the save area and bundle;
+// LoadSave_CheckSaveArea (at start-up, and again after a failed save-area write) says once when the
+// save area cannot take files. A file that is there but cannot be read is never opened for
+// appending or updating, and an ini document read from nothing in its place is never written back
+// (LoadSave_WouldReplaceUnread).
 #pragma once
 #include <cstdint>
 #include <cstdio>

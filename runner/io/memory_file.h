@@ -1,6 +1,8 @@
 // In-memory files: a read loads the whole file into a byte buffer at once (bundle first,
 // then the save area); a write collects the bytes and saves them into the save area, through
 // a temporary file renamed over the old one, when the handle is closed.
+// A file opened for appending is not read, and each save adds only the bytes new since the last at
+// its end.
 #pragma once
 #include "io/buffer.h"
 

@@ -18,6 +18,11 @@ const char NET_GREETING[NET_GREETING_SIZE] = "DRIFTWAKE-NET-001";
 namespace {
 
 constexpr int kHandshakeWaitMs = 5000;
+// A debugger server takes at most this many waiting connections a poll, this many at a time, and
+// keeps descriptor room for several batches beside whatever else the game holds open.
+constexpr int kDebuggerAcceptsPerPoll = 256;
+constexpr int kDebuggerAcceptBatch = 16;
+constexpr int kDebuggerHandleRoom = 128;
 
 void AddressText(uint32_t ip, char* out) {
   std::snprintf(out, 16, "%u.%u.%u.%u", (ip >> 24) & 255u, (ip >> 16) & 255u, (ip >> 8) & 255u, ip & 255u);
@@ -591,6 +596,8 @@ int lmServer::Start(int type_, int port, int maxClients_, bool debugger_) {
     main = nullptr;
     return -1;
   }
+  // Room for the handles a batch of accepts holds, made now rather than by the first flood.
+  if (debugger) NetSock_ReserveHandleRoom(main->handle, kDebuggerHandleRoom);
   main->port = port;
   return 0;
 }
@@ -617,32 +624,11 @@ void lmServer::Accept() {
 void lmServer::AcceptAllDebuggers() {
   // Bounded: under a flood each accept may wait for the listening socket the flood keeps busy, and
   // the frame must go on; what is left waits in the long queue for the next poll.
-  constexpr int kMostPerPoll = 256;
-  std::vector<NetHandle> handles;
-  std::vector<NetAddress> peers;
-  for (int i = 0; i < kMostPerPoll; ++i) {
-    NetAddress peer;
-    const NetHandle accepted = NetSock_Accept(main->handle, &peer);
-    if (accepted == NET_INVALID) break;
-    handles.push_back(accepted);
-    peers.push_back(peer);
-  }
-  if (handles.empty()) return;
-  // The link serves only the account that runs the game: on a shared machine any local account
-  // could otherwise read and change the game's memory through it.
-  std::vector<long> uids(handles.size(), -1);
-  NetSock_PeerAccounts(handles.data(), static_cast<int>(handles.size()), uids.data());
-  const long own = NetSock_ProcessAccount();
   int refused = 0;
-  std::size_t firstRefused = 0;
-  for (std::size_t i = 0; i < handles.size(); ++i) {
-    if (uids[i] >= 0 && uids[i] == own && main && main->handle != NET_INVALID) {
-      Admit(handles[i], peers[i]);
-      continue;
-    }
-    // Refused with a reset, which leaves nothing of the connection behind.
-    NetSock_Abort(handles[i]);
-    if (refused++ == 0) firstRefused = i;
+  for (int taken = 0; taken < kDebuggerAcceptsPerPoll && main && main->handle != NET_INVALID;) {
+    const int got = AcceptDebuggerBatch(&refused);
+    if (got == 0) break;
+    taken += got;
   }
   if (refused == 0) return;
   // A flood of refusals is summed up in the log at most once a second.
@@ -650,11 +636,46 @@ void lmServer::AcceptAllDebuggers() {
   const int64_t now = NowUs();
   if (now - refusedLineAt < 1'000'000) return;
   char address[16];
-  AddressText(peers[firstRefused].ip, address);
-  MainLog("Debugger: refused %s, a connection of another account (uid %ld) or of none found\n", address, uids[firstRefused]);
+  AddressText(firstRefused.ip, address);
+  MainLog("Debugger: refused %s, a connection of another account (uid %ld) or of none found\n", address, firstRefusedUid);
   if (refusedSinceLine > 1) MainLog("Debugger: %d connections of other accounts refused since the last such line\n", refusedSinceLine);
   refusedSinceLine = 0;
   refusedLineAt = now;
+}
+
+int lmServer::AcceptDebuggerBatch(int* refused) {
+  // A few at a time, each closed or admitted before the next are taken: the handles held at once
+  // stay within the room reserved when the server opened, so a flood never grows the process's
+  // descriptor table during a frame (growing it waits for the kernel, which on a busy machine can
+  // take longer than a frame).
+  std::vector<NetHandle> handles;
+  std::vector<NetAddress> peers;
+  for (int i = 0; i < kDebuggerAcceptBatch; ++i) {
+    NetAddress peer;
+    const NetHandle accepted = NetSock_Accept(main->handle, &peer);
+    if (accepted == NET_INVALID) break;
+    handles.push_back(accepted);
+    peers.push_back(peer);
+  }
+  if (handles.empty()) return 0;
+  // The link serves only the account that runs the game: on a shared machine any local account
+  // could otherwise read and change the game's memory through it.
+  std::vector<long> uids(handles.size(), -1);
+  NetSock_PeerAccounts(handles.data(), static_cast<int>(handles.size()), uids.data());
+  const long own = NetSock_ProcessAccount();
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    if (uids[i] >= 0 && uids[i] == own && main && main->handle != NET_INVALID) {
+      Admit(handles[i], peers[i]);
+      continue;
+    }
+    // Refused with a reset, which leaves nothing of the connection behind.
+    NetSock_Abort(handles[i]);
+    if ((*refused)++ == 0) {
+      firstRefused = peers[i];
+      firstRefusedUid = uids[i];
+    }
+  }
+  return static_cast<int>(handles.size());
 }
 
 void lmServer::Admit(NetHandle accepted, const NetAddress& peer) {

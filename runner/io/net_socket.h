@@ -2,6 +2,18 @@
 // handshake, UDP datagrams with an optional header, and listening servers that admit, greet,
 // read and drop their clients each step. Main thread only; the network table (network.h)
 // owns every socket and server.
+// TCP framing caps the payload and keeps a header split across reads; the greeting's login answer
+// is read whole however its segments cut it; -networkdebug hex-dumps what is written and read. The
+// debugger server mode binds to 127.0.0.1 only, accepts every connection waiting at each poll (at
+// most 256, 16 at a time within descriptor room reserved when it opens, so that a flood never grows
+// the descriptor table during a frame) and admits only those of the account the game runs as (the
+// peer socket's owner, by one exact socket-diagnostics query each or one read of the kernel's TCP
+// table for a batch,
+// NetSock_PeerAccounts; a peer no process holds is no account; refusals are resets, summed up in
+// the log once a second); it never blocks on a client (replies wait in a bounded queue, QueueSend),
+// drops a client that has not logged in, taken a reply or finished a request it began within 5 s,
+// keeps its clients out of the network table and, on those clients alone, frames 0xBE11C0DE
+// requests and hands them to the debugger link through the calls the link installs.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -133,12 +145,17 @@ class lmServer {
   // Refusals of other accounts' connections since the last log line, and when it was written.
   int refusedSinceLine = 0;
   int64_t refusedLineAt = INT64_MIN / 2;
+  // The first refusal of the current poll, which its log line names.
+  NetAddress firstRefused;
+  long firstRefusedUid = -1;
   void TickTcp();
   void TickUdp();
   void Accept();
-  // Every connection waiting, its peers' accounts found in one go (a debugger server's refusals
-  // cost little, so a flood of them cannot keep its owner out).
+  // Every connection waiting, its peers' accounts found a batch at a time (a debugger server's
+  // refusals cost little, so a flood of them cannot keep its owner out).
   void AcceptAllDebuggers();
+  // One batch accepted, admitted or refused; how many were taken.
+  int AcceptDebuggerBatch(int* refused);
   void Admit(NetHandle accepted, const NetAddress& peer);
   void Drop(lmSocket* client, bool disconnected);
 };

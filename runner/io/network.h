@@ -1,6 +1,8 @@
 // The network table of scripts' sockets and servers (1,024 entries, the index is the id
 // scripts see), the poll each step runs, the network events raised during it, and the
 // reliable-datagram layer over UDP.
+// One poll() over every plain socket each step; sockets and servers destroyed during the poll are
+// deleted after it, peers are capped, and a destroyed socket's resends are dropped.
 #pragma once
 #include <cstdint>
 

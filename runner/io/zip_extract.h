@@ -1,4 +1,5 @@
 // Extracting every entry of a zip archive into a folder of the save area.
+// Names that would leave the destination are refused, and the total size is capped.
 #pragma once
 #include <cstdint>
 #include <string>

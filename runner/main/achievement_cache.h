@@ -3,6 +3,7 @@
 // the save area, posted one at a time by the per-step worker, removed once the service takes
 // it and moved to the back, after a pause, when it refuses. No service is reachable on this
 // system, so the queue is loaded, written back and never posted.
+// Its worker runs in Lumo_StepUpdate.
 #pragma once
 #include <cstdint>
 #include <string>

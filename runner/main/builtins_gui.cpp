@@ -1,3 +1,4 @@
+// The builtins of the GUI size, the application surface and the launcher, in the platform group.
 #include "main/builtins_gui.h"
 
 #include <cmath>

@@ -1,6 +1,9 @@
 // The command line: its tokens, the switches they set, the parameter list the program
 // parameter builtins read, and the text of the next run when a game change or a return game
 // restarts the runner in the same process.
+// An unknown switch, and a value a switch cannot use, are told in one line on standard error;
+// --help prints the README's switch table, which the build copies from README.md into
+// generated/main/readme_switch_table.h.
 #pragma once
 #include <cstdint>
 #include <string>

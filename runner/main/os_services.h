@@ -1,6 +1,8 @@
 // What scripts ask of the operating system: its kind and version, the user's language and
 // country, the screen's resolution, the network state, the display adapters, and opening an
 // address in the user's browser.
+// Language and region come from the locale; only http, https and mailto addresses reach the
+// desktop's opener, as one argument. Also the "Windows" section of the options file.
 #pragma once
 #include <string>
 

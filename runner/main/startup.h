@@ -1,6 +1,8 @@
 // From initialised modules to the first room: find and load the game data, read options.ini
 // and the debug information beside it, open the window and the graphics device, prepare every
 // resource and enter the first room. Every stage writes one line to the main log.
+// PrepareGame: a second copy on a save folder whose .running.lock another holds ends there with
+// code 3, writing nothing.
 #pragma once
 #include <cstdint>
 #include <string>

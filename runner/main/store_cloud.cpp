@@ -1,6 +1,7 @@
 // The user's cloud files: quota, writing from text or a local file, reading, deleting, sharing,
 // and publishing a pair of cloud files as an item through the older chain of shares and one
 // publish call.
+// Writes take at most the text's own bytes.
 #include <cstdio>
 #include <cstring>
 #include <string>

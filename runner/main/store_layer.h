@@ -2,6 +2,9 @@
 // pumps its answers once per step, routes each answer to the request that asked for it and
 // each notice to its area, and stops with the runner. Without the service every store builtin
 // answers with its value for a service that is down.
+// The service starts during builtin registration when the header names an application, from the
+// folder -storeroot or DW_STORE_ROOT gives and the user -storeuser or DW_STORE_USER names, else it
+// is down; its answers are pumped after the network poll.
 #pragma once
 #include <cstdint>
 #include <functional>

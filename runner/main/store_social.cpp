@@ -1,5 +1,6 @@
 // The small services scripts query directly: the overlay, persona names, the screenshot hook,
 // and the user, application and language queries.
+// A persona name not known yet is answered when it arrives.
 #include <cstring>
 #include <string>
 #include <utility>

@@ -1,6 +1,8 @@
 // Shared items: making and updating them, subscriptions and their installs, queries and item
 // details, and downloads of shared files by handle. Answers become asynchronous maps; an
 // installed item's folder joins the readable whitelist.
+// Installed items' folders join the readable picked-path list as prefix entries, compared by whole
+// components; download names are single components of the save area.
 #include <cstdio>
 #include <cstring>
 #include <string>

@@ -2,6 +2,12 @@
 // turns the runtime on, in a fixed order (the Function prototype, the global object and the
 // `qf` holder exist before the Object prototype, which is then linked under them). Also the
 // global functions and the compiler-support builtins compiled code calls by name.
+// JS_InitBuiltinObjects, called by the header reader when the flag is set and a global object
+// exists, fills g_JSCells (the prototypes, the Object constructor, the number and string wrappers)
+// that the makers read, and makes the Function prototype, the global object's values and functions,
+// the qf holder (builtins, constants, global built-in variables), Object, Array, String, Math,
+// Boolean, the seven error types, Number, Date, RegExp and JSON. JS_RegisterBuiltins (last in the
+// platform group's registration) adds the 23 compiler-support builtins whatever the flag says.
 #include <json-c/json.h>
 
 #include <cerrno>

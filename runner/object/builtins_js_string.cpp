@@ -2,6 +2,12 @@
 // character properties, and the prototype methods. Methods that count characters count UTF-16
 // code units; replace and split work on the UTF-8 bytes. A String object keeps the UTF-16 view
 // of its text, so a method called on one reads that view instead of converting the text again.
+// A plain string is never wrapped for a read or a String method: the interpreter's property read
+// and call.v go through g_JSCells.stringGetPlain and stringCallOnPlain, which answer as the String
+// object would ("length" and the characters from a UTF-16 view kept for the last few strings, each
+// view holding a count on its string; other names from String.prototype's chain; the methods with
+// the plain string as this). The object is still made where only it can answer: internal names,
+// getters, a replacement function's this, and functions that are no String method.
 #include <utf8proc.h>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 // An instance of an object resource in a room: the fixed fields that built-in variables expose,
 // user variables in sparse slots, and the setters that keep derived state consistent.
+// An instance's variable table starts at the size the last destroyed instance of its object
+// reached.
 #pragma once
 #include <cstdint>
 #include "object/lm_object_base.h"

@@ -1,4 +1,5 @@
 // A room's active instances in ascending depth; equal depths keep the order of filing.
+// An instance is filed in log time through the last-filed instance of each depth.
 #pragma once
 #include <cstdint>
 #include <map>

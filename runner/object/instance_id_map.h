@@ -1,5 +1,7 @@
 // The id map: instance id to instance for every variable access, with-statement and builtin
 // that takes an id, and the counter new ids come from.
+// The map counts its removals (InstanceTable_Stamp), so that a cache of instances found by id can
+// tell it is still good.
 #pragma once
 #include <cstdint>
 #include "object/instance_hash_map.h"

@@ -1,5 +1,6 @@
 // Arrays of the object runtime: an ordinary object whose slot 1 holds the element store, a dense
 // object whose slot count is the length; the operations that make arrays and store elements.
+// An element store is refused past 268,435,455 slots (JS_ARRAY_STORE_LIMIT).
 #pragma once
 #include <cstdint>
 

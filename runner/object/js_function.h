@@ -1,5 +1,9 @@
 // Function objects of the object runtime: makers, calls, construction, arguments objects,
 // error and Boolean objects, and exceptions with their handler search.
+// Script functions run in the bytecode machine through g_JSMachine (execute, locals, run contexts,
+// try records and their push and pop, frame popping, resume positions); while it is unset, a script
+// function does nothing and a throw finds no handler, which ends the run with "Unable to find a
+// handler for exception %s".
 #pragma once
 #include <cstdint>
 

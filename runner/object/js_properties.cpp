@@ -1,6 +1,10 @@
 // Properties of the object runtime's objects and their internal methods. A property lives in
 // the object's named list, or in the variable slot its name has; every lookup tries the list
 // first. Reads of [[GetOwnProperty]] are borrowed views: nothing is counted on the way.
+// The qf holder's builtins become function objects when first read (its own [[GetOwnProperty]]
+// makes them, with the body and count the table had at set-up), and the names every object carries
+// and the class texts are one shared string each (SharedText, through the variable list's
+// addSharedName).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

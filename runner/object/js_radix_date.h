@@ -1,5 +1,6 @@
 // Radix digits of numbers and the date arithmetic of the object runtime (milliseconds since
 // 1970-01-01 00:00:00 UTC; no time zones).
+// Also Date.parse's reading of a text.
 #pragma once
 #include <cstdint>
 

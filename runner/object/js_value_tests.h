@@ -1,5 +1,6 @@
 // Small value tests of the object runtime: object conversion without wrapping, callability,
 // primitive and descriptor tests, white space, Unicode properties and digit values.
+// The Unicode categories come from utf8proc.
 #pragma once
 #include <cstdint>
 

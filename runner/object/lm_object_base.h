@@ -1,5 +1,7 @@
 // The script object: base of the global object, every instance and the objects of the object
 // runtime. Variables live in slots by slot number, dense (an array) or sparse (a property map).
+// An object renews its storage epoch whenever its variable records may move or go, so a cache of a
+// record found in it can tell it is still good.
 #pragma once
 #include <cstdint>
 #include "object/property_map.h"

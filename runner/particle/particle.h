@@ -2,6 +2,12 @@
 // tables that hold types and systems. Scripts reach them through the "part_" builtins; the
 // step updates the systems that update automatically and the room draws those that draw
 // automatically, merged by depth with the instances.
+// Making particles from a type's ranges; the update's life, step and death spawns, motion and
+// appearance. Particles born in an update are not aged in it and its spawns are capped, so a type
+// that spawns itself or a cycle of types cannot loop; the update looks each type up once and ages,
+// spawns, removes and moves in one pass. Emitter regions and their distributions; sprite particles
+// draw through the sprite's drawing, shapes as quads on fourteen shape textures drawn here at first
+// use.
 #pragma once
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 // Where particles meet the room: the room's drawing asks for the auto-drawn systems by depth,
 // and every room start empties the effects' systems.
+// Also the drawing of one system for a room layer's element.
 #include "particle/particle.h"
 #include "particle/particle_effects.h"
 #include "room/room_draw_link.h"

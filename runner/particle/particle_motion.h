@@ -5,6 +5,8 @@
 // against the largest error the quick way can have, and a particle where that error could change
 // the rounding takes the plain path instead (rarely: a few steps in ten thousand, more for a
 // particle that gravity pulls exactly level or that stops dead).
+// A block of particles that gravity pulls is measured two or four at a time (SSE2, AVX where the
+// processor has it).
 #pragma once
 #include <algorithm>
 #include <cstddef>

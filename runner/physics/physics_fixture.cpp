@@ -1,4 +1,5 @@
 // Fixture records: the shapes scripts describe before binding them to instances.
+// Open chains get ghost vertices.
 #include <map>
 
 #include "core/run_error.h"

@@ -2,6 +2,7 @@
 // 2.4 has no rope joint and takes stiffness instead of frequency and damping ratio: a rope is a
 // distance joint from 0 to its length, and the frequency and ratio scripts give are kept beside
 // the joint, turned into stiffness for the library and read back as given.
+// A gear is removed with the joints it couples.
 #include <map>
 
 #include "physics/physics_world.h"

@@ -5,6 +5,9 @@
 // world's fixtures (each move is cast against them, so none crosses a wall), the speeds
 // following the places; a dynamic body that stops a particle takes the impulse back.
 // Deleted particles turn zombie and leave at the next step, which renumbers those after them.
+// Speeds are damped and evened; sub-steps run under strong gravity; the impulse a body takes back
+// is counted with both masses. A step works on copies of the particles in cell order, with the
+// pairs gone through in batches that share no particle.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,8 @@
 // 32 collision categories from the objects' collision events, the contact stack that turns a
 // frame's contacts into collision events, joints and the write-back of bodies to instances.
 // This area is the only code that includes Box2D; the rest of the runner sees these classes.
+// Creation and copies, the frame's sub-steps; categories are carried as 32 bits through our own
+// contact filter (Box2D's are 16), and a locked world is checked before every create and destroy.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,5 @@
+// The action library's builtins, registered here in their fixed order with those of
+// builtins_action_draw.cpp.
 #include "room/builtins_action.h"
 
 #include <cmath>

@@ -1,5 +1,6 @@
 // The action builtins that draw, run the action particle system, and reach the window and the
 // shell. Drawing actions honour the relative switch on every point they are given.
+// The particle actions call the particle builtins' bodies by name through Action_Forward.
 #include <cstdint>
 #include <string>
 

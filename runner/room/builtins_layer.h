@@ -1,5 +1,7 @@
 // Script builtins of room layers and their elements: the layer, background-element and
 // sprite-element families here, the tilemap, tile-word and single-tile families beside them.
+// The target room and the shared argument rules live here; InitLayersFunctions registers them in
+// the "Lumo.." group.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 // The tile-word builtins: pure bit operations on a word given as a signed 32-bit number.
+// Registered among the layer builtins.
 #include "room/builtins_tile_word.h"
 
 #include <string>

@@ -1,6 +1,8 @@
 // Event dispatch: the handler an object has for an event, found through its parents (and, for
 // collisions, through the other object's parents), the nesting guard, the current-event values,
 // and the wrappers that honour a pending room change or walk the whole room.
+// Resolved handlers are cached; g_EventTableVersion must advance (or Object_RebuildEventLists run)
+// whenever handlers or parents change.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,8 @@
 // with its tiles and instances, the virtual buttons) written into a byte buffer or a file and
 // read back at the start of the next step. A load reads everything into staging first and
 // replaces the running state only when every part read whole; a damaged save changes nothing.
+// The pending room code -300 queues the file the last game_load named, and a game so loaded that
+// asks again has the code dropped, so no save reloads itself every step.
 #pragma once
 #include <cstdint>
 

@@ -1,5 +1,7 @@
 // The current room as the room drawing reads it: settings, views, backgrounds, the active
 // instances deepest first and their draw events.
+// The instance order is kept until a depth list changes, and the draw walks resolve each object's
+// handler once.
 #pragma once
 #include <cstdint>
 

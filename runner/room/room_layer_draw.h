@@ -1,5 +1,7 @@
 // Layer and element drawing of version-2 rooms, and the tile renderer that the tile and
 // tilemap builtins share.
+// Layers are drawn deepest first with their elements: a particle-system element through the
+// particle area's hook, a colour background as one clip-space quad over the whole viewport.
 #pragma once
 #include <cstdint>
 

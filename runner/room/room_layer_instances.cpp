@@ -1,5 +1,6 @@
 // Binding a room's layers to the running room, instances on layers and the expansion of
 // legacy-tile elements.
+// Layers at room start and end.
 #include <cmath>
 
 #include "object/instance.h"

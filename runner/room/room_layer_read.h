@@ -1,4 +1,5 @@
 // The layer list of a version-2 room entry.
+// Every count and offset of the list is checked.
 #pragma once
 #include <cstdint>
 

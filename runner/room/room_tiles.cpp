@@ -1,3 +1,5 @@
+// The current room's legacy tiles at run time, for the tile builtins (builtins_tile.cpp, in the
+// "Graphic.." group).
 #include <algorithm>
 #include <utility>
 

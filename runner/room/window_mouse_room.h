@@ -1,6 +1,8 @@
 // The mouse's room position: a window client position mapped through the room's views, the last
 // visible view drawn to the screen whose view rectangle holds the result winning (the
 // lowest-numbered one tried when none does). mouse_x and mouse_y read it for device 0.
+// The client is spread over the ports' span, and each view's rectangle and turn are taken into
+// account.
 #pragma once
 
 class RoomDrawSource;

@@ -1,4 +1,6 @@
 // Collision masks built on request from a sprite's frames, and the frames saved as one strip.
+// A request whose box needs no pixels, for frames still in their file, waits for the first
+// collision.
 #pragma once
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // bitmaps, copied, merged, given alpha from another sprite and saved. Their frames are 32-bit
 // bitmaps the sprite owns; after every change the sprite makes its textures, its own
 // texture-page entries, its bounding box and its masks again, in that order.
+// A PNG loaded with its alpha is checked whole and kept as its file, each frame's texture made from
+// its band of the file when first bound and the bitmaps decoded only when something reads them, so
+// art that is loaded but not yet drawn costs its file size.
 #pragma once
 #include <cstdint>
 #include <memory>

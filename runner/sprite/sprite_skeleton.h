@@ -1,5 +1,9 @@
 // Skeleton sprites: the skeleton runtime adapted to sprites. The sprite keeps the shared skeleton data
 // and its atlas with page textures; every instance poses its own copy, brought up to date by frame.
+// The container's skeleton text is scrambled; poses are brought up to date by frame and placement
+// and drawn into the batch; the atlas's page coordinates are scaled to where the page lies in its
+// texture, which sizes may round up; g_SkeletonGameSpeed times the animations. The instance being
+// drawn is kept in sprite_skeleton_instance.h.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,8 @@
 // Vector sprites: frames of display items placing pre-triangulated shapes (solid, gradient and bitmap fills,
 // outlines, fading fringes) and bitmaps, each with its own matrix, colour transform, depth and clipping
 // role. Data coordinates are in twentieths of a pixel.
+// The reader of vector data (sprite_vector_read.cpp) checks every count and reference; frames are
+// drawn through the batch, with the stencil for clipping items.
 #pragma once
 #include <cstddef>
 #include <cstdint>

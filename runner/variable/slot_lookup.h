@@ -1,5 +1,8 @@
 // Finding the record of a variable slot on a script object, as LMObjectBase::GetSlot finds it,
 // without the walk along the object's property map on the usual access.
+// A sparse slot is looked for first at the map entry where that slot number was last found: one
+// table of guesses for instances and one for the global object; each guess is checked against the
+// entry's hash, so it is never wrong, only a look more.
 #pragma once
 #include <cstdint>
 #include "object/lm_object_base.h"

@@ -3,6 +3,8 @@
 // instruction, immediate, branch target, variable, function and string the code names is sound.
 // The container is outside input: anything else is a load error (GameData_Fail), never a crash
 // or a hang.
+// Each occurrence chain is walked at most once per operand, so a looping chain is an error, not a
+// hang.
 #pragma once
 #include <cstdint>
 #include <vector>

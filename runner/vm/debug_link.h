@@ -4,6 +4,15 @@
 // watches and receives the game's structure and per-frame figures. The link stays idle until a
 // server is opened (the command line's debugger switch); then the frame loop polls it each frame,
 // the interpreter each half second of a long run, and the pause loop while the game is held.
+// The per-frame poll disarms the breakpoints around it; the pause loop is where breakpoints, steps
+// and error reports wait; stepping by source line goes through the interpreter's debug loop (every
+// word decoded, so patched breakpoints and step breaks stop it); watches run on their own stack
+// with errors caught; modal dialogs start the keep-alive thread. A reply waits in the connection's
+// queue, and one a debugger has not taken within 5 s, or whose debugger has gone, ends its
+// connection at the next poll. A debugger's addresses are used only once found: breakpoints on
+// instructions of the game's code, objects in the script object table, arrays among the values live
+// objects, arguments and data structures reach. The server is opened at start-up by -debugger
+// <port>.
 #pragma once
 #include <cstdint>
 

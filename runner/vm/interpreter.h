@@ -1,5 +1,14 @@
 // The bytecode interpreter: one run of a piece of code (VM_Execute), its value stack, the
 // per-buffer dispatch index and the handlers of the instructions.
+// The stack grows between instructions and a zeroed margin lies past its end, so no instruction
+// reads or writes outside the block, and an instruction that takes more than its call holds is an
+// error. The interpreter lends the object runtime its run contexts through JS_MachineHooks: try
+// records per call level, freed with the call; the run loop resumes the context the handler search
+// names with the thrown value as the only item of the call level, restoring what a with-statement
+// left saved, and a handler position must be an instruction of the running code. Self and other are
+// VMThis: an instance, or an object of the runtime that is never handed to what reads instance
+// fields (built-in variables of instances, the game's builtins). String items and with-record words
+// on the stack are pointer-sized.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,8 @@
 // Calls of the interpreter: the call frame on the value stack, script calls and returns, and
 // builtin calls by id.
+// Arguments are moved to aligned records and a call-depth guard stops runaway recursion; call.v of
+// a native function value goes through JS_CallObject, of a script function value as a call of the
+// same context whose locals link to the function's scope.
 #pragma once
 #include <cstdint>
 

@@ -1,4 +1,6 @@
 // The collector of the object runtime's script objects.
+// It runs at each step's start and at the game's end, from the global object, the room's instances
+// and every data structure's values; never while code runs, as the value stack carries no kinds.
 #pragma once
 #include <cstdint>
 

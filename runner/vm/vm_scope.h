@@ -2,6 +2,8 @@
 // then each scope it links to (a function value's call links its locals to the scope the function
 // was made in). Selectors -11 (the chain by name), -12 (the chain's variables by id) and -13 (an
 // argument of an enclosing function's call).
+// The selectors walk the locals' scope links (LMObjectBase::scope); a locals object a function
+// captured as its scope is left to the collector instead of being freed at return.
 #pragma once
 #include <cstdint>
 

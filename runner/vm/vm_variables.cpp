@@ -1,5 +1,7 @@
 // Moving values between variables and the stack: push and pop of a variable by its instance
 // selector, and the fixed-scope pushes of locals, globals and built-in variables.
+// Also the object runtime's property access through a target, or a target and key, on the stack,
+// and delete.
 #include <cstdio>
 #include <cstring>
 

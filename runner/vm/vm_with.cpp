@@ -3,6 +3,7 @@
 // form {0, saved other, saved self}; pair form {second target, 0, other, self}; list form
 // {-1, cursor, array, other, self}. Saved self and other words hold the script object (an
 // instance or, with the object runtime, any object), so an object as self survives the record.
+// A with-statement runs over an object of the object runtime too.
 #include <cstdint>
 
 #include "code/with_statement.h"

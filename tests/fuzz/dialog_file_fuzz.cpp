@@ -1,4 +1,5 @@
 // A dialog file over untrusted text, read by the game's dialog loader.
+// Seeded from the shipped files; it walks each loaded conversation from "Start".
 #include <cstddef>
 #include <cstdint>
 

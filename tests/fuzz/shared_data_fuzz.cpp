@@ -1,4 +1,5 @@
 // A friend's shared folder over untrusted bytes, read by the game.
+// Its seeds are replayed by tests/game/sharing/shared_data_corpus_test.cpp.
 #include <cstddef>
 #include <cstdint>
 

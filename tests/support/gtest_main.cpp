@@ -1,4 +1,6 @@
 // Entry of every test program.
+// Temporary folders go in /dev/shm when that exists and TEST_TMPDIR is unset; the sanitized tests
+// record ten frames of each allocation's and free's stack (malloc_context_size).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>

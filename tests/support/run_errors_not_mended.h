@@ -12,7 +12,6 @@ struct Suite {
 };
 
 inline constexpr Suite kSuites[] = {
-    {"ShipsDockingTest", "file_exists argument 1 incorrect type (in SaveGalaxy, from LiberateStation): the liberation saves the galaxy, whose file name, routes, technologies and surface the flight host does not make (MissionOutcomes and DyingInAStrongholdsLiberationSavesNothingAfterTheFileIsDeleted)"},
     {nullptr, nullptr},
 };
 

@@ -1,4 +1,7 @@
 // A fresh folder under the test temporary folder, removed with everything in it at the end.
+// Every test program's folders lie inside one of its own that a keeper process removes when the
+// program ends, a kill included (ProcessTempRoot; the keeper in remove_when_process_ends.h, which
+// the store files fuzzer's folder uses too).
 #pragma once
 #include <string>
 

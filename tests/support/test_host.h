@@ -3,6 +3,9 @@
 // fixed random seed and an injected clock, steps frames without pacing, feeds input, captures
 // both log consoles and run-time errors (a fatal error fails the test instead of ending the
 // process) and reads pixels back.
+// Options: realDevice draws on the off-screen OpenGL device instead, displayWidth and displayHeight
+// give that run a display of the test's size, which a full-screen window covers, and
+// drawOnlyWhatIsRead puts the lazy device in front of it.
 #pragma once
 #include <cstdint>
 #include <memory>

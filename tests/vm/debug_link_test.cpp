@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -838,6 +840,15 @@ class DebugLinkHostileTest : public DebugLinkTest, public testing::WithParamInte
   int64_t worstBlockedNs_ = 0;
 };
 
+// The room the process's descriptor table has ("FDSize"): a table grown during a frame made that
+// frame wait for the kernel to let the old one go, which a busy machine can stretch past a frame.
+int DescriptorTableSize() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("FDSize:", 0) == 0) return std::atoi(line.c_str() + 7);
+  return -1;
+}
+
 TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
   const HostileKind kind = GetParam();
   if (kind == HostileKind::FloodFromAnotherAccount && geteuid() != 0)
@@ -848,6 +859,8 @@ TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
   for (int i = 0; i < 1000; ++i) body.insert(body.end(), {static_cast<uint32_t>(buffer), 0});
   std::vector<std::vector<unsigned char>> requests(12, HostileDebugger_Request(16, body));
   HostileDebugger hostile(kind, port_, requests);
+  const int tableBefore = DescriptorTableSize();
+  ASSERT_GT(tableBefore, 0);
   hostile.Start();
   const int64_t start = Thread_WallNanoseconds();
   while (!hostile.InPlace() && !hostile.Failed() && Thread_WallNanoseconds() - start < int64_t{15} * 1000000000) {
@@ -887,6 +900,7 @@ TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
   EXPECT_TRUE(answered);
   EXPECT_LT(loginSeconds, 1.0);
   EXPECT_LT(worstBlockedNs_, 100000000) << "a frame slept " << worstBlockedNs_ / 1000000 << " ms in a call";
+  EXPECT_EQ(tableBefore, DescriptorTableSize()) << "the connections held at once grew the descriptor table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, DebugLinkHostileTest,

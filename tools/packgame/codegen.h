@@ -2,6 +2,7 @@
 // only the game files that use it: resource indexes, one header per slot table, the builtin
 // wrappers, one header per game folder with its pieces' declarations and script wrappers, and the
 // slot lists and script table in one source file.
+// code.txt names each piece's folder; each file is rewritten only when its text changes.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,6 +1,9 @@
 // The factions' art folders ("Glitchers\", "Foundry\", "Offworld Security\", "Sovereign\") that the
 // game loads at run time, one PNG per sprite beside the program, and the galaxy colour whitelist
 // "Galaxy Colours.txt". Every faction has the same files in its own colours and trim.
+// Written in a step of its own that runs again only when packgame changes: strips for animated
+// sprites, decorations "Deco*.png" with "_c" walkable-space masks drawn in whole ship cells at the
+// 3/16 scale the collision stamp enlarges.
 #pragma once
 #include <cstdint>
 #include <string>

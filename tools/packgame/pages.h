@@ -1,4 +1,8 @@
 // Texture pages: images packed in shelves onto square pages, with the page-entry record of each.
+// Each sprite frame is cropped to the pixels it shows with one transparent pixel round it, its
+// entry placing the crop where it lies in the frame, so that a frame with empty margins fills fewer
+// pixels however it is drawn; fonts go whole, their glyph rectangles being measured from the sheet;
+// bounding boxes and collision masks come from the whole frames.
 #pragma once
 #include <vector>
 

@@ -2,6 +2,9 @@
 // door, written as the
 // skeleton runtime reads them (docs/skeleton.md): a skeleton JSON, an atlas text and one PNG page,
 // which the container stores with the texts scrambled.
+// Sprites whose recipe is skeleton-torso, skeleton-legs or skeleton-pod[-<faction>] go into the
+// container as skeleton sprites with the animations, skins, slots and attachments the game names; a
+// person's legs and torso share one page, which the runner loads as one texture.
 #pragma once
 #include <cstddef>
 #include <cstdint>

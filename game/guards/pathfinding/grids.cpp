@@ -3,6 +3,7 @@
 // doors included; PathfindingGrid the same without doors, for planning routes through doors a
 // walker opens. Points, boxes and rectangles are tested and changed here; everything outside a
 // grid counts as blocked, because the grid answers -1 for it.
+// A point is read by truncating division.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,6 +4,7 @@
 // length is not a whole number of steps. The first blocked sample is left in the caller's
 // ImpactFore and ImpactStarboard (-1, -1 for a clear line), and the stepped test also leaves the
 // direction a thing travelling the line leaves the wall in, BounceAngle (-1 for a clear line).
+// A step of 0 or below is reported and answers blocked.
 #include "game/guards/guards.h"
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 // person can pass into the neighbour on a side (doorway present, door open when doors count),
 // which neighbours a roaming or a searching guard may move on to, and which module the guard
 // stands in now.
+// Counting in a line stops at a word that is no direction, reported.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -1,6 +1,7 @@
 // Where a guard walks when it chases nobody: a free spot at or beside a point (the patrol step the
 // game uses), the next of its points of interest, an exit of its module that does not lead back,
 // or the neighbouring cell that needs the smallest turn.
+// A guard with no points of interest is stuck.
 #include "game/guards/guards.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,6 +4,8 @@
 // ever deletes it: the owner of each route path is recorded when the planner hands it over
 // (RouteOwners, by path id), so a person whose stale id was since given to someone else's route
 // ends its own route without touching theirs.
+// A guard that must stay aboard and is sent where no module stands goes to the nearest reachable
+// airlock; a RouteOwners entry lives only while its route does.
 #include "game/guards/guards.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

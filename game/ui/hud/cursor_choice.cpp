@@ -1,5 +1,6 @@
 // The cursor's picture, tint and turn, and the use handle under it, chosen once a step after the
 // cursor has followed the mouse.
+// A handle is picked only while the mouse moves.
 #include "game/ui/ui.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/builtin_variables.h"

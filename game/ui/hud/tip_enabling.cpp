@@ -1,6 +1,7 @@
 // Which tips make sense now: each step the tips controller rewrites the enabled flag of most tips
 // from the player's situation. A tip about a kind of thing needs one on screen, but only one such
 // search runs per step, in rotation; the other tips keep the answer of their last turn.
+// Also the learning operations: progress, completion and dismissal from anywhere.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/camera_scripts.h"

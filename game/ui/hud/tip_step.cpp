@@ -2,6 +2,8 @@
 // when due, and slides the box in from below the screen (or, for a tip just learned, lets the old
 // text leave in green). The box stands at the bottom middle, or under one instance of the kind
 // of thing the tip is about, with an arrow pointing up at it.
+// The tip is frozen while tips are hidden; the throwing-mode help box DrawTipsBox and the change's
+// sound mark TipChangeSound are called by nothing in play.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,6 +2,8 @@
 // progress, in parallel arrays on the tips controller. Scripts everywhere hold a tip by its key
 // (an index kept on the controller), so the table is always built in the same order: building it
 // again gives the same indexes and forgets all progress.
+// The controller's 37 tips are in their fixed order, built again for a new galaxy; the developers'
+// list of them, ListAllTips, is drawn by nothing in play.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

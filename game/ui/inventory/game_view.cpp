@@ -1,6 +1,8 @@
 // The side panel in play: the prompts that slide in at the right edge for the nearest loot and for
 // the use object in reach, and the items assigned to the two attacks with their charge bars, the
 // throw labels and the hint for cancelling an aim.
+// A use object without a use handle is reported once, remembered in UseHandleReportedMissing, and
+// offers no prompt.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,9 @@
 // the world (the menu's step counts it as a menu mode). Opening and closing move the menu between
 // "Game" and "Inventory" and set the player's aiming, cursor and browsing state around it; the
 // nearby items list is what the screen offers to take from the floor of the ship or station.
+// It opens from play while the tutorial controller allows a pause; closing stashes an offered item
+// aboard a station and says so only when the stash took it; the loose items are listed nearest
+// first.
 #include "game/ui/ui.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"

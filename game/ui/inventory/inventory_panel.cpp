@@ -4,6 +4,7 @@
 // carried items with the held item's Keep and Replace tags, the money and ammunition bar, and the
 // held item's own row or the item teleporter's header. The panel body runs as the shown character,
 // so every layout value and running y is that character's.
+// The character's box re-centres a panned view; a previewed character's pod shows in the column.
 #include "game/ui/ui.h"
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ships/ships.h"

@@ -1,5 +1,6 @@
 // The icons of the inventory panel: an item fitted to a square with its count of uses or rounds, a
 // useable thing fitted the same way, and the player's pod as its own skeleton, upright.
+// A sprite without a size draws no icon, a gone pod nothing.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

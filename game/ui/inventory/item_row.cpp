@@ -1,6 +1,7 @@
 // One carried item's row of the inventory panel with the actions it offers while hovered, the
 // action line those actions are drawn as (a control's icon and a label, fired by the control), and
 // the prompt strip that slides in from the screen's right edge.
+// Stashing and selling keep the item in hand when the stash or sale refuses it.
 #include "game/ui/ui.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"

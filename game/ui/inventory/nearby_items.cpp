@@ -3,6 +3,7 @@
 // teleport it from beyond reach) and to stash it; every box shows the item's sale mark, its
 // rarity line and its icon. A frame whose listing stopped early, because an item vanished, one was
 // acted on or the grid reached the bottom of the screen, rebuilds the list once for the next.
+// A rarity without a colour draws no line, a picture without a size no icon over the world.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"

@@ -1,6 +1,7 @@
 // The side panel's notices: the unique shipment's, at the foot of the character-select screen
 // while its window is open; the cursor's tip, drawn over everything else of the panel; and a boxed
 // notice line of the left column.
+// The boxed notice line DrawItemsMarkedText is called by nothing in play.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"

@@ -2,6 +2,8 @@
 // lists the goods of a browsed shop counter, the stash, or the things to do here; the character's
 // lifetime statistics while no mission runs and nothing is browsed; the tip box; then the
 // column's scrolling and leaving the screen by the movement keys.
+// A browsed counter that no longer exists counts as nothing browsed; the zoom keys are locked to
+// the column while the cursor is over it.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"

@@ -3,6 +3,7 @@
 // rows: practice mode's restart and leave, remote control of the pod, detonating remote grenades
 // and the collision sensor. The section's header goes in last, over the gap kept for it, and only
 // when something that counts was listed.
+// The things in reach are listed down to the column's limit.
 #include "game/ui/inventory/inventory_panel.h"
 #include "game/ui/ui.h"
 #include "game/generated/builtins.h"

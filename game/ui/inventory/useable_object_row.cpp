@@ -2,6 +2,7 @@
 // the thing in reach or near by, or a downed guard offered to be killed. A hovered item shows its
 // description with "Buy", or "Take" and the sale; anything else is used (or killed) by a click on
 // the row itself.
+// A sale turned away leaves a stashed item in the stash.
 #include "game/ui/ui.h"
 #include "game/items/items.h"
 #include "game/generated/builtins.h"

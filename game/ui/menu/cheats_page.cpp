@@ -1,6 +1,9 @@
 // The developers' page of the pause menu: god mode, ships spawned beside the camera or all
 // destroyed, every item unlocked, a faction's stations liberated but one, and two rendering
 // switches. A click acts in its own frame only: the factions chosen are forgotten every frame.
+// Ships are spawned 3000 units to the camera's right and generated at once; every ship but the
+// player's is destroyed; all but a faction's lowest-indexed station are liberated. The page is
+// taller than the screen, so the menu key is its way back.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

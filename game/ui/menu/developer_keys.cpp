@@ -4,6 +4,7 @@
 // acts unless its flag is on, and the developer flag is reached only through G, which needs the
 // options file's developer shortcut: a player without it never gets here. No key consumes its
 // press, so a control bound to the same key still sees it.
+// Most keys are also gated by Control, the middle button by the debug flag.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

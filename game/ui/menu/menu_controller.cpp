@@ -1,5 +1,6 @@
 // The menu controller: the game's one mode word, the per-mode step that says whether the world
 // runs, opening the pause menu, and the keys every mode answers (U, held B, Ctrl+Q, Alt+F4).
+// A mode word that names no mode is logged once while it stays.
 #include "game/ui/ui.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/builtin_variables.h"

@@ -1,6 +1,9 @@
 // The menu's one GUI event: the inventory panel, the page of the current mode, then the HUD
 // overlays; and the pages of the pause menu itself. A button acts in the frame of its click; the
 // rest of the page is still drawn in that frame and the next frame draws the new page.
+// The bug-report page opens only the address it builds from its configured head and tail and the
+// escaped version; the galaxy select page acts only on the folder of the slot clicked and draws the
+// placeholder for a thumbnail without a width.
 #include <string>
 
 #include "game/ui/ui.h"

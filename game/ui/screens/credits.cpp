@@ -2,6 +2,7 @@
 // "Credits", and the opening credits, five names faded in and out one after another in the lower
 // left corner during the tutorial's way home. Neither has a step event: all their timing is in
 // their GUI events, so a roll that is not drawn stands still.
+// The roll is paused and hidden outside "Credits" and gone in play.
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

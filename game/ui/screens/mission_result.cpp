@@ -1,6 +1,8 @@
 // The screen that settles a finished mission: on its first step it records the result on the
 // character, unlocks achievements and adds liberation progress; the money itself is paid only when
 // the player clicks to continue, so a mission is paid once however long the screen stays up.
+// The money is paid only by the click after its first second, a held click too; the earlier mode is
+// given back when its mission vanishes.
 #include "game/ui/ui.h"
 
 #include <initializer_list>

@@ -1,5 +1,7 @@
 // The box: a rectangle at the container's row cursor with its wrapped text, background, control
 // icon, hover highlight and click test; and the buttons built from it.
+// The big button and a back strip that acts catch the click; a back strip ignores the menu control
+// while a control was being rebound.
 #include "game/ui/ui.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"

@@ -242,6 +242,13 @@ bool NetSock_PeerIsOwnAccount(NetHandle handle, long* peerUid) {
 
 long NetSock_ProcessAccount() { return static_cast<long>(geteuid()); }
 
+void NetSock_ReserveHandleRoom(NetHandle near, int count) {
+  if (near == NET_INVALID || count <= 0) return;
+  // A duplicate at the far end makes the kernel size the table for it; the table never shrinks.
+  const int far = fcntl(near, F_DUPFD_CLOEXEC, near + count);
+  if (far >= 0) close(far);
+}
+
 void NetSock_Abort(NetHandle handle) {
   if (handle == NET_INVALID) return;
   linger reset{1, 0};

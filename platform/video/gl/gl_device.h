@@ -2,6 +2,78 @@
 // texture drawn through one framebuffer object with clip-space y negated, so memory row 0
 // is the top everywhere; Present copies the back buffer to the window upside down, or on a
 // software renderer hands it to the window layer as a picture (GLDevice_ChoosePresent).
+//
+// Built-in programs are compiled for the first draw that needs them; the fixed-function program
+// lights vertices in world space with the device's ambient state, eight lights and material, and
+// fogs them. 8-bit textures and targets are stored blue first, the order they are uploaded and read
+// in.
+//
+// Clears: each target keeps one record of what a clear left in it: the colour of its last whole
+// clear and the box of everything drawn since, or that this is unknown. The box grows by each plain
+// draw of triangles with every vertex in front of the eye (the box of its corners and two pixels,
+// which bounds a triangle clipped at the edge too); anything else (another program, points, a
+// vertex-buffer draw, a game shader, a copy, an upload, a part clear to another colour) makes the
+// record unknown. A whole clear to the recorded colour covers only the box, and is not made when
+// the box is empty. When the recorded colour is transparent black the box is where the target holds
+// anything, and a flat draw that samples such a target with the plain program, blended by its alpha
+// with one or one less its alpha and writing no depth or stencil, is scissored to the pixels that
+// sample that box, or left out when none does: every other pixel would take transparent black and
+// stay as it was (a ship icon drawn from a mostly empty surface). A whole colour clear of the back
+// buffer alone is owed until its pixels are needed (a draw into it, a read, a copy of part of it, a
+// part clear, an upload, a present that copies it), and a whole copy into it drops it unmade, the
+// back buffer's texture keeping its record, so a runner frame whose application surface is copied
+// whole into the window makes neither the window clear nor more of the surface's clear than where
+// the frame before last was drawn.
+//
+// Software renderers: a frame of the window's size is read out and put into the X11 window through
+// shared memory (sdl/x11_picture.h) instead of being copied into the window's OpenGL buffer by a
+// full-window pass and swapped, the server copying it while the next frame is made and the next
+// read-out waiting for the server. The plain textured program leaves out a colour that is opaque
+// white at every vertex and interpolates without dividing by w where every w is one and no vertex
+// lies outside the visible area (a software renderer that clips such a triangle gives the vertices
+// it adds wrong texture coordinates, so anything clipped, and any vertex-buffer draw, keeps the
+// divide). A draw of filled triangles by a built-in program under a flat projection, with a
+// viewport of even size, goes through a viewport twice the size about the same centre with the
+// matrix's x and y outputs halved, which puts every vertex on the same position to the bit, so a
+// sprite less than half a viewport past an edge needs no clip and stays in its list's one draw, cut
+// at the target's edge (or by a scissor where the viewport leaves part of the target out); where
+// the renderer guards itself (no depth-stencil buffer bound, one 8-bit target) the viewport stays
+// as it is and such a list goes in runs apart at the edge, each run one draw of one program, as the
+// renderer draws a whole list with triangles past the edge more slowly. Any other long triangle
+// list is drawn in runs apart at the clip (up to 4,097), so a few triangles across the edge do not
+// send the whole list down its slow path, its clipped runs drawn a triangle at a time so that none
+// is taken for a rectangle.
+//
+// The depth-stencil buffer is bound only while a depth or stencil test is on, a texture is sampled
+// nearest, a game shader draws or a short list reaches past the clip, so a software renderer draws
+// each other screen-aligned sprite as one rectangle, giving the pixels its two triangles give. A
+// sprite whose every pixel samples more than a sixty-fourth of a texel inside a texel, as a ship's
+// surface is drawn, counts as not sampled nearest: such a sprite also keeps the divide by w, and
+// one reaching more than half a viewport past the edges goes through a viewport four or eight times
+// the size instead of the clip, so that the renderer draws it down its fast path for rectangles,
+// which takes neither values interpolated straight nor a depth-stencil buffer; its linear samples
+// round otherwise, and no linearly sampled draw goes that way. Bound with neither test on, the
+// depth-stencil buffer is one buffer shared by every target and grown to the largest, not the
+// target's own, so a 2048-pixel ship surface drawn with nearest sampling makes no sixteen-megabyte
+// buffer of its own.
+//
+// Vertices: a draw's vertices go into the stream store a whole number of vertices in and are
+// reached through the first vertex, the fields pointing where the last draw of that stride left
+// them, and a draw states only the attribute arrays, the defaults of fields its layout lacks and
+// the plain program's uniforms that changed, so the driver takes up no new vertex arrays at each
+// draw.
+//
+// Presents: a present hands the frame's drawing to the renderer before the window's swap, which
+// does nothing for an off-screen window, so a software renderer draws each frame within it rather
+// than when the next first changes its target; it then waits (at most a second) for the frame
+// before to be drawn, leaving one frame in flight as a swap chain does, so that a software renderer
+// behind an off-screen window cannot take frame after frame into its queue and draw the backlog in
+// one stall many frames long.
+//
+// The GL device tests in tests/video/ read every pixel after such clears, compare cut and run-split
+// draws with the device's without them, compare the rectangles with their two triangles, each
+// target's picture with its own depth buffer's, and draw squares of three vertex sizes in turn;
+// tests/video/gl_present_test.cpp checks a long frame is finished by the next present.
 #pragma once
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>

@@ -24,6 +24,20 @@
 // software renderer) hand each frame on a frame late, when its targets' next clears are known; a
 // window a person looks at hands each frame on whole at its own present (`wholeFrames`), so it
 // shows no later than it would drawn directly.
+// A layer of one colour at every vertex over the whole of a target that holds only a kept whole
+// clear (nothing else drawn into it or read from it since) becomes the clear's colour when every
+// texel it may sample (at most 64, read back from the inner device's uploaded page, which waits for
+// no drawing) gives one 8-bit colour through its blend, rounded at each stage or only at the end,
+// so a nebula blob magnified past its texels costs no pass. A draw whose blend can change no 8-bit
+// value (alpha-over at a source alpha of zero, additive with every channel of colour times alpha
+// under half a step, with no depth written) is left out; a clear left out still clears depth and
+// stencil. The straight drawing takes a surface read by nothing else from its whole clear on, with
+// no depth or stencil ever tested and what is drawn over the copy within three quarters of the back
+// buffer. The cover test (cover.h): built-in program, solid unculled triangles, no depth or
+// stencil, every channel written, a result that takes nothing of the target, one triangle or convex
+// quad over the whole target and, where its alpha must be one, opaque vertices and texels where the
+// target's pixels sample, from a bit mask of each upload's opaque texels. The SDL window's device,
+// the playthroughs and bench/scenes' recording draw through it.
 #pragma once
 #include <array>
 #include <cstdint>

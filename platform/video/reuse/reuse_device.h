@@ -16,6 +16,9 @@
 // redraws by construction. A draw that tests depth or stencil, a draw into several targets at once,
 // or a read of the target ends what its course can cache. Caches stay under 64 MB and go with
 // their target or the device.
+// Worth a copy means draws covering 1.5 screens or more (0.5 more past a cache already reached). A
+// held course that stops short sends on everything as made. The window, the playthroughs' host and
+// bench/scenes' recording draw through it; the replay of a recorded scene does not.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,6 +1,9 @@
 // The SDL2 window with its OpenGL 3.3 core context. Headless runs, and machines with no
 // display, use SDL's off-screen driver, which gives the same context on Mesa's software
 // renderer.
+// A display mode a script sets puts the window in full screen of that mode until it leaves full
+// screen; desktop full screen places the window over its display itself and puts it back after, as
+// no window manager may be there to do it.
 #include <SDL.h>
 
 #include <cstdio>

@@ -2,6 +2,7 @@
 // one recorder that keeps every call in order (a body drawn by draw_self is kept with the drawing
 // instance's place, alpha and blend), and view 0 is one the test sets. Shared by the drawing tests,
 // the guards' golden pictures and the drawing benchmark.
+// The golden picture of a guard of each faction and sex is tests/game/guards/golden/guards.png.
 #pragma once
 #include <array>
 #include <cstdint>

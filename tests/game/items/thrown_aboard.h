@@ -2,6 +2,7 @@
 // guard moved to open floor a short way from another and throwing an item at them through the
 // real inventory and throw, and the item's begin, step and end-step events run as the runner
 // runs them.
+// A picture of a thrown wrench with its trail is written to items_pictures/ in the build folder.
 #pragma once
 #include "game/shipgen/contents_generated.h"
 

@@ -2,6 +2,9 @@
 // the game's fonts at their resource indexes (baked as the packer bakes them) and the game's
 // sprites that the recording draws, and the recorded calls replayed on the current target.
 // Shared by the board's golden pictures and its benchmark.
+// Seed 11's generated board is replayed for the golden pictures of the listings with a selected
+// mission and of its Guards tab (tests/game/missions/golden/board_*.png, written also to
+// board_pictures/ in the build folder; DW_UPDATE_GOLDEN=1 rewrites them).
 #pragma once
 #include <cstdint>
 #include <map>

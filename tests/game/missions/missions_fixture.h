@@ -1,6 +1,7 @@
 // A test of missions: a generated galaxy (the galaxy test host, where instance_create runs create
 // events), the tuning numbers, enumerations and kit tables the start script sets, a player
 // character standing at the home station and a mission computer.
+// The player's faction gets as many stations as a test's count of liberated stations.
 #pragma once
 #include <string>
 #include <vector>

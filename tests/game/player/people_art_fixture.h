@@ -3,6 +3,9 @@
 // gear, animation, frame, place); the records are then drawn with the torso and legs skeletons
 // loaded with their art as the runner loads them. Shared by the people's golden picture and the
 // people benchmark's frame.
+// The golden picture of a man, a woman and an armoured guard, idle, walking and seated, is
+// tests/game/player/golden/people.png, written also to people_pictures/ in the build folder;
+// DW_UPDATE_GOLDEN=1 rewrites it.
 #pragma once
 #include <memory>
 #include <string>

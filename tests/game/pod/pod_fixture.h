@@ -3,6 +3,11 @@
 // binding file and read from the host's keys, mouse and gamepad, the cursor, the tips, the camera
 // following the pod, view 0 with a settable size, and the debug log kept for the channels the
 // tests read; the achievements raised are recorded.
+// The five pods are drawn flying (flame, match ring) and docked (interior) by their draw events and
+// replayed with their skeleton art on the off-screen device for a golden picture
+// (tests/game/pod/golden/pods.png, written also to pod_pictures/ in the build folder); the hull
+// tests build small ships by hand with masks filling their cells and sweep generated ships of every
+// faction.
 #pragma once
 #include <cstdint>
 #include <string>

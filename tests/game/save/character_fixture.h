@@ -1,6 +1,9 @@
 // Character files on the people's test host: the item registry and tables the start builds, a
 // galaxy controller whose slot folder holds the "Characters" folder, enemy factions with a station
 // each, a live pod, and sprite names from the manifest (a load finds the gun's sprite again by name).
+// Its tests save a full character, load it and save it again to the same bytes, cover every
+// encoding pairing and the roster scan, and feed it cut, mutated and badly encoded files; the
+// character file's fuzz target runs on its host, seeded from its files.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -5,6 +5,8 @@
 // so the breach forcefields have openings to seal. The factions have the standard cell sizes (8
 // units of 32 pixels), so a ship's grids and pieces are built as generation builds them. Sounds
 // played and the explosions configured are recorded.
+// Generated ships of every faction lose modules until they break, with every ship's books checked
+// after each loss, and the tests check which ship owns each cell after a loss.
 #pragma once
 #include <set>
 #include <cstdint>

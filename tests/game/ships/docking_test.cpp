@@ -1,9 +1,9 @@
 // Docking at a station: each mission outcome, the sale at a station of the player's faction, the
 // player stepping onto a friendly station or captured at a hostile one, the pod docked to the
-// ship, the tutorial's and practice mode's restart, and the ship destroyed last. The parts not
-// written yet (stations' buildings, the liberation itself, the pod's docking) answer in the test;
-// the liberation flash is seen as the explosion it makes; a mission's outcome is read from the
-// result screen it opens and from the mission itself.
+// ship, the tutorial's and practice mode's restart, and the ship destroyed last. Stations, their
+// buildings, the liberation and the pod's docking are the game's own; the liberation flash is seen
+// as the explosion it makes; a mission's outcome is read from the result screen it opens, from the
+// mission itself and from the galaxy file the liberation saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -146,6 +146,12 @@ TEST_F(ShipsDockingTest, MissionOutcomes) {
     // A liberated stronghold is the player's under the name of the character who took it.
     const bool liberated = c.outcome.find("LiberateStation") != std::string::npos;
     EXPECT_EQ(On(enemy_->id, iv::FactionIndex).Real() == kPlayers, liberated) << c.type << " " << c.intent;
+    // The liberation saved the galaxy in its slot, the stronghold under its new name.
+    if (liberated) {
+      const std::string saved = ReadTestFile(host_.SaveArea() + "/Galaxy 1/Galaxy.txt");
+      EXPECT_NE(saved.find("\r\nName = " + On(enemy_->id, iv::Name).Text() + "\r\n"), std::string::npos) << saved;
+      std::filesystem::remove(host_.SaveArea() + "/Galaxy 1/Galaxy.txt");
+    }
     if (c.killed) {
       EXPECT_EQ(On(player->id, iv::CauseOfDeath).Text(), "Heroically obliterated liberating " + On(enemy_->id, iv::Name).Text());
       EXPECT_NE(On(enemy_->id, iv::Name).Text(), "Haven");

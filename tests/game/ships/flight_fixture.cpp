@@ -14,6 +14,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "object/instance.h"
+#include "game/generated/galaxy_scripts.h"
 #include "value/value_convert.h"
 
 using namespace game;
@@ -68,11 +69,11 @@ FlightTest::FlightTest() {
   Global(gv::CapturedAgent) = oNoone;
   // The stations' names, which their creation and their liberation draw from the start's words.
   SetStartWordLists();
-  // The galaxy's station list, which the station queries read; Station() adds to it.
-  On(oGalaxy, iv::StationCount) = 0;
+  // The galaxy controller as its creation leaves it, with its file: a stronghold's liberation at
+  // docking saves the galaxy and draws its map again. Station() lists its stations, with no
+  // routes between them.
+  CreateGalaxyController(galaxy_);
   On(oGalaxy, iv::Stations)[0] = oNoone;
-  On(oGalaxy, iv::DeactivatedObjectCount) = 0;
-  On(oGalaxy, iv::RouteCount) = 0;
   On(oGalaxy, iv::StationConnectRange) = 0;
 }
 
@@ -129,6 +130,7 @@ CInstance* FlightTest::Station(double faction, double x, double y) {
   const Value n = On(oGalaxy, iv::StationCount);
   On(oGalaxy, iv::Stations)[n] = station->id;
   On(oGalaxy, iv::StationCount) = n + 1;
+  Run(qsl_Script_FixGalaxyCoordinates);
   return station;
 }
 

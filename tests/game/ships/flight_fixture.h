@@ -1,5 +1,6 @@
 // A test of ships in flight: the damage test's ships drawn as text (a bridge 'B', thrusters 'E',
 // a freight hold 'F', plain modules 'M'), with the sounds they start, stop and fade recorded.
+// The ship tests of flight, docking and selling share it; it answers the scripts not written yet.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -18,7 +18,6 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/ships/ships_fixture.h"
 #include "object/instance_id_map.h"
-#include "platform/fs/fs.h"
 #include "value/random.h"
 
 using namespace game;
@@ -38,11 +37,9 @@ class LiberationShipsTest : public ShipsTest {
     SetStartWordLists();
     // The galaxy controller as its creation leaves it (no stations, no routes, not over, its
     // colours), with the file a generation names: a liberation saves the galaxy and redraws its map.
-    RunEvent(galaxy_, 0, 0);
-    On(oGalaxy, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
+    CreateGalaxyController(galaxy_);
     // No routes are made between the test's stations.
     On(oGalaxy, iv::StationConnectRange) = 0;
-    Fs_CreateDirectories((host_.SaveArea() + "/Galaxy 1").c_str());
     Global(gv::Player) = oNoone;
     On(oCamera, iv::CurrentZoom) = 1;
     On(time_->id, iv::RealSeconds) = 10;

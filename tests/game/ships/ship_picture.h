@@ -5,6 +5,9 @@
 // surfaces made there as the recording made them and the faction's own art standing in for the
 // sprites it names. The room's part of the last frame is drawn shrunk into a square picture.
 // Shared by the ship pictures and the pictures of things aboard.
+// The pictures of each faction's generated ship (hull, interior, icon) are golden pictures in
+// tests/game/ships/golden/, written also to ship_pictures/ in the build folder; DW_UPDATE_GOLDEN=1
+// rewrites them.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -2,6 +2,8 @@
 // its mission scripts answered) with a galaxy controller listing stations placed by hand, the
 // player's pod, the time controller and the ship spawner. The pod's and the autopilot's scripts
 // are written elsewhere: the autopilot's course is answered by recording it.
+// The traffic tests run seeded ten-minute sweeps at the speed limit; the rare shipment reads the
+// host's injected wall clock.
 #pragma once
 #include <cstdint>
 #include <string>

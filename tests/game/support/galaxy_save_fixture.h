@@ -2,6 +2,7 @@
 // host's temporary save area): the host loads no sprites, so sprite names and existence come from
 // the manifest; parked instances wake at once, as the host runs no end of step; and the globals the
 // save files read are set as the start script sets them. Slot 1 is the galaxy's folder.
+// Shared with bench/save_bench.cpp and the galaxy-file fuzz target.
 #pragma once
 #include <string>
 #include <utility>

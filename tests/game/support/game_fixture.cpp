@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <initializer_list>
@@ -219,6 +220,13 @@ GAME_CODE_(StartWordListsForTest) {
 void GameTest::SetStartDepths() { Run(StartDepthsForTest); }
 void GameTest::SetStartTuning() { Run(StartTuningForTest); }
 void GameTest::SetStartWordLists() { Run(StartWordListsForTest); }
+
+void GameTest::CreateGalaxyController(CInstance* galaxy) {
+  using namespace game;
+  Run(qsl_Object_oGalaxy_Create_0, {}, galaxy);
+  On(galaxy->id, iv::GalaxyFilename) = On(galaxy->id, iv::GalaxyFolder) + "Galaxy.txt";
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
+}
 
 std::string GameTest::LastScriptLine() const {
   return host_.ScriptLines().empty() ? std::string() : host_.ScriptLines().back();

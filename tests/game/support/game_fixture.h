@@ -36,6 +36,11 @@ class GameTest : public testing::Test {
   void SetStartTuning();
   // The word lists the start sets before any controller exists (the stations' names among them).
   void SetStartWordLists();
+  // The galaxy controller as its creation leaves it (its colours and backdrop layers, no station,
+  // route or liberation yet, not over), its file named as the start names the first slot's
+  // ("Galaxy 1\Galaxy.txt", its folder made in the host's save area): what saves the galaxy, a
+  // liberation or a settled mission, writes it there.
+  void CreateGalaxyController(CInstance* galaxy);
 
   // From now on the achievements raised are read from the game's log (which this switches on).
   void WatchAchievements() { achievements_ = std::make_unique<AchievementLog>(host_); }

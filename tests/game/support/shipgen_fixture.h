@@ -2,6 +2,9 @@
 // them, instance creation that gives each new module, segment, airlock, door and ship the values
 // its object gives it, and the surnames that finished ships are named from. Every pass of
 // generation that the game holds (hull shapes, sectors, security levels, contents) runs as written.
+// The tests hold a hundred seeded ships of each faction to their invariants: reachable from an
+// airlock, loot rooms locked, both grids exactly what the modules, doorways, masks and contents
+// make.
 #pragma once
 #include <cstdint>
 #include <string>

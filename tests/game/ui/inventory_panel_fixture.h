@@ -2,6 +2,11 @@
 // the camera on the character, its own bare hands and money, carried and held items of the test's
 // own, the pointer on the GUI layer, and one frame of the side panel recorded (texts measured as
 // the interface tests' host measures them).
+// Shared by bench/inventory_panel_bench.cpp (a frame of the panel, and of the whole panel while the
+// stash is browsed with 40 items and 60 nearby) and the golden pictures of the left column, of the
+// right column with the personal mission over the stash and of the prompts of play
+// (tests/game/ui/golden/). The inventory screen's own tests run on the player's controls fixture,
+// with MakeInventoryScreenReachable in tests/game/support/game_fixture.h.
 #pragma once
 #include <cstdint>
 #include <initializer_list>

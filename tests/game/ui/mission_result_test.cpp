@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ class MissionResultTest : public UiTest {
     // named from its lists), the factions of the start's table, each made with the defaults of
     // its kind (the host reads no faction art), and the controller as its creation leaves it (its
     // colours, its backdrop layers at the room's middle, which the start sets inline from the
-    // room's size).
+    // room's size), with its file in the first slot's folder.
     RunStartTables();
     {
       InstanceCreateStandIn making([this](int32_t object, double x, double y) {
@@ -49,7 +48,7 @@ class MissionResultTest : public UiTest {
       Run(qsl_Script_SetUpFactions);
       Global(gv::CenterX) = std::round(Value(On(menu_->id, bv::room_width)).Real() / 2);
       Global(gv::CenterY) = std::round(Value(On(menu_->id, bv::room_height)).Real() / 2);
-      Run(qsl_Object_oGalaxy_Create_0, {}, galaxy_);
+      CreateGalaxyController(galaxy_);
     }
     SetMenu(iv::Mode, "Game");
     player_ = Make(oPlayer);
@@ -63,9 +62,6 @@ class MissionResultTest : public UiTest {
     // A new character earns at the full rate, one liberation for every 10000 paid here.
     On(player_->id, iv::TotalLiberationProgress) = 0;
     Global(gv::PayForOneLiberation) = 10000;
-    // Its file as the start's loading of the galaxy slot names it, in the slot's folder.
-    On(galaxy_->id, iv::GalaxyFilename) = "Galaxy 1\\Galaxy.txt";
-    std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1");
     On(galaxy_->id, iv::LiberationsAvailable) = 0;
     station_ = Make(oStation);
     Run(qsl_Object_oStation_Create_0, {}, station_);
