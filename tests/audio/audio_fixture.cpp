@@ -1,7 +1,9 @@
 #include "audio/audio_fixture.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "core/console.h"
 #include "ds/builtins_ds_group.h"
@@ -33,6 +35,38 @@ void CaptureAsyncEvent(int subtype) {
 
 }  // namespace
 
+void AudioTest_CaptureLines() {
+  g_logged.clear();
+  Console_SetCaptureHook(CaptureLine);
+}
+
+void AudioTest_StopCapturingLines() { Console_SetCaptureHook(nullptr); }
+
+bool AudioTest_Logged(const std::string& text) {
+  for (const std::string& line : g_logged)
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+bool AudioTest_WaitFor(const std::function<bool()>& done, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void AudioTest_StartOnLoopback() {
+  ASSERT_TRUE(Audio_Load());
+  ASSERT_TRUE(Audio_WAVs(0));
+  Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
+  Sound_InitHardware(false, true);
+  ASSERT_TRUE(AudioOut_IsLoopback());
+  ASSERT_TRUE(Audio_Live());
+  Audio_Prepare();
+}
+
 std::vector<AudioAsyncEvent> RunAudioAsyncPass(std::initializer_list<const char*> keys) {
   EnsureRegistered("ds_map_find_value", InitDSFunctions);
   std::vector<AudioAsyncEvent> raised;
@@ -46,8 +80,7 @@ std::vector<AudioAsyncEvent> RunAudioAsyncPass(std::initializer_list<const char*
 }
 
 void AudioEngineTest::SetUp() {
-  g_logged.clear();
-  Console_SetCaptureHook(CaptureLine);
+  AudioTest_CaptureLines();
   // 441 Hz is exactly 100 samples a period at 44100 Hz.
   images_.push_back(MakeToneWav(441, 1.0, 0.5));
   images_.push_back(MakeToneWav(441, 0.5, 0.5));
@@ -66,13 +99,7 @@ void AudioEngineTest::SetUp() {
   sounds[kMusic] = SoundRecord{true, "mTheme", 100, ".mp3", "mTheme.ogg", 0, 1.0f, 1.0f, 0, -1};
   for (const auto& image : images_)
     g_AssetRecords.audio.push_back({true, image.data(), static_cast<uint32_t>(image.size())});
-  ASSERT_TRUE(Audio_Load());
-  ASSERT_TRUE(Audio_WAVs(0));
-  Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-  Sound_InitHardware(false, true);
-  ASSERT_TRUE(AudioOut_IsLoopback());
-  ASSERT_TRUE(Audio_Live());
-  Audio_Prepare();
+  ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
 }
 
 void AudioEngineTest::TearDown() {
@@ -80,7 +107,7 @@ void AudioEngineTest::TearDown() {
   // Events the test left unraised must not reach the next one.
   Async_DeleteAll();
   AssetRecords_Clear();
-  Console_SetCaptureHook(nullptr);
+  AudioTest_StopCapturingLines();
 }
 
 std::vector<float> AudioEngineTest::Render(int32_t frames, int32_t skip) {
@@ -106,8 +133,4 @@ double AudioEngineTest::Frequency(const std::vector<float>& mix, int channel) {
   return double(crossings) * kRate / double(frames);
 }
 
-bool AudioEngineTest::Logged(const std::string& text) {
-  for (const std::string& line : g_logged)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
+bool AudioEngineTest::Logged(const std::string& text) { return AudioTest_Logged(text); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -12,6 +13,19 @@
 
 #include "audio/audio_engine.h"
 #include "support/tone_wav.h"
+
+// From now on the main console's lines are kept for AudioTest_Logged, those kept before forgotten;
+// AudioTest_StopCapturingLines lets the console go.
+void AudioTest_CaptureLines();
+void AudioTest_StopCapturingLines();
+// Whether a main-console line kept since AudioTest_CaptureLines holds `text`.
+bool AudioTest_Logged(const std::string& text);
+// Polls until the condition holds: false once `seconds` have passed without it.
+bool AudioTest_WaitFor(const std::function<bool()>& done, int seconds);
+
+// Loads the sounds the test put in g_AssetRecords and starts the engine on the loopback output, as
+// a game's start does. Call it under ASSERT_NO_FATAL_FAILURE.
+void AudioTest_StartOnLoopback();
 
 // An asynchronous event raised by the engine: its subtype and the numbers its map held.
 struct AudioAsyncEvent {

@@ -15,7 +15,6 @@
 #include "audio/audio_fixture.h"
 #include "audio/audio_group.h"
 #include "audio/builtins_audio.h"
-#include "core/console.h"
 #include "ds/ds_access.h"
 #include "gamedata/asset_records.h"
 #include "io/async_event.h"
@@ -26,16 +25,6 @@
 #include "support/temp_folder.h"
 
 namespace {
-
-std::vector<std::string> g_groupLines;
-void GroupCapture(bool mainConsole, const char* line) {
-  if (mainConsole && line != nullptr) g_groupLines.emplace_back(line);
-}
-bool GroupLogged(const std::string& text) {
-  for (const auto& line : g_groupLines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
 
 struct GroupEvent {
   int subtype;
@@ -71,15 +60,6 @@ std::vector<uint8_t> GroupFile(const std::vector<std::vector<uint8_t>>& entries)
   return out;
 }
 
-bool GroupWaitFor(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 double GroupRms(const std::vector<float>& mix) {
   double sum = 0;
   for (float v : mix) sum += double(v) * v;
@@ -92,9 +72,8 @@ class AudioGroupTest : public testing::Test {
   enum : int32_t { kMain = 0, kGroupTone = 1, kGroupQuiet = 2, kOther = 3, kGroupStem = 4, kSoundCount = 5 };
 
   void SetUp() override {
-    g_groupLines.clear();
+    AudioTest_CaptureLines();
     g_groupEvents.clear();
-    Console_SetCaptureHook(GroupCapture);
     LoadSave_SetFolders(folder_.Path().c_str(), folder_.Path().c_str());
     main_ = MakeToneWav(441, 0.5, 0.5);
     tone_ = MakeToneWav(441, 1.0, 0.5);
@@ -110,12 +89,7 @@ class AudioGroupTest : public testing::Test {
     sounds[kGroupStem] = SoundRecord{true, "aGroupStem", 102, ".ogg", "aGroupStem.ogg", 0, 1.0f, 1.0f, 1, 2};
     g_AssetRecords.audio.push_back({true, main_.data(), static_cast<uint32_t>(main_.size())});
     ASSERT_TRUE(AudioGroup_Load());
-    ASSERT_TRUE(Audio_Load());
-    ASSERT_TRUE(Audio_WAVs(0));
-    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-    Sound_InitHardware(false, true);
-    ASSERT_TRUE(Audio_Live());
-    Audio_Prepare();
+    ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
     Async_SetEventDispatch(GroupDispatch);
     EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
   }
@@ -125,7 +99,7 @@ class AudioGroupTest : public testing::Test {
     Async_DeleteAll();
     Async_SetEventDispatch(nullptr);
     AssetRecords_Clear();
-    Console_SetCaptureHook(nullptr);
+    AudioTest_StopCapturingLines();
   }
 
   void WriteGroupOne() {
@@ -135,10 +109,10 @@ class AudioGroupTest : public testing::Test {
 
   // Runs the engine's frame until the group is loaded; false when it never is.
   static bool TickUntilLoaded(int32_t group) {
-    return GroupWaitFor([group] {
+    return AudioTest_WaitFor([group] {
       Audio_Tick();
       return AudioGroup_State(group) == kAudioGroupLoaded;
-    });
+    }, 5);
   }
 
   static double Call(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args).Real(); }
@@ -149,7 +123,7 @@ class AudioGroupTest : public testing::Test {
 
 TEST_F(AudioGroupTest, TheContainerRecordsMakeOneGroupEachWithTheirSounds) {
   EXPECT_EQ(3, AudioGroup_Count());
-  EXPECT_TRUE(GroupLogged("AudioGroup_Load()"));
+  EXPECT_TRUE(AudioTest_Logged("AudioGroup_Load()"));
   EXPECT_EQ("agMusic", CallBuiltin("audio_group_name", {1}).Text());
   EXPECT_EQ("audiogroup_default", CallBuiltin("audio_group_name", {0}).Text());
   EXPECT_EQ("<undefined>", CallBuiltin("audio_group_name", {3}).Text());
@@ -164,7 +138,7 @@ TEST_F(AudioGroupTest, ALoadRunsOnTheLoaderAndRaisesOneEventWhenTheMainThreadSee
   WriteGroupOne();
   EXPECT_EQ(1.0, Call("audio_group_load", {1}));
   EXPECT_EQ(kAudioGroupLoading, AudioGroup_State(1));
-  EXPECT_TRUE(GroupLogged("Audio group 1 -> Loading..."));
+  EXPECT_TRUE(AudioTest_Logged("Audio group 1 -> Loading..."));
   // A second load is refused while the first is loading.
   EXPECT_EQ(0.0, Call("audio_group_load", {1}));
   const double progress = Call("audio_group_load_progress", {1});
@@ -172,7 +146,7 @@ TEST_F(AudioGroupTest, ALoadRunsOnTheLoaderAndRaisesOneEventWhenTheMainThreadSee
   EXPECT_LE(progress, 100.0);
   EXPECT_EQ(0.0, Call("audio_group_is_loaded", {1}));
   ASSERT_TRUE(TickUntilLoaded(1));
-  EXPECT_TRUE(GroupLogged("Audio group 1 -> Loaded"));
+  EXPECT_TRUE(AudioTest_Logged("Audio group 1 -> Loaded"));
   EXPECT_EQ(1.0, Call("audio_group_is_loaded", {1}));
   EXPECT_EQ(100.0, Call("audio_group_load_progress", {1}));
   EXPECT_EQ(0.0, Call("audio_group_load", {1}));  // and while it is loaded
@@ -199,19 +173,19 @@ TEST_F(AudioGroupTest, ASoundOfAGroupThatIsNotLoadedDoesNotPlay) {
     double expected;
   };
   for (const Case& c : {Case{"audio_play_sound", -1.0}, Case{"audio_play_sound_at", 0.0}}) {
-    g_groupLines.clear();
+    AudioTest_CaptureLines();
     const double result = std::strcmp(c.builtin, "audio_play_sound") == 0
                               ? Call(c.builtin, {kGroupTone, 1, 0})
                               : Call(c.builtin, {kGroupTone, 0, 0, 0, 100, 300, 1, 0, 1});
     EXPECT_EQ(c.expected, result) << c.builtin;
-    EXPECT_TRUE(GroupLogged("aGroupTone: Audio Group 1 is not loaded")) << c.builtin;
+    EXPECT_TRUE(AudioTest_Logged("aGroupTone: Audio Group 1 is not loaded")) << c.builtin;
   }
   // Nor in a sync group.
-  g_groupLines.clear();
+  AudioTest_CaptureLines();
   const double group = Call("audio_create_sync_group", {0});
   ASSERT_GE(group, 0.0);
   EXPECT_EQ(-1.0, Call("audio_play_in_sync_group", {group, kGroupStem, 0, 0}));
-  EXPECT_TRUE(GroupLogged("aGroupStem: Audio Group 1 is not loaded"));
+  EXPECT_TRUE(AudioTest_Logged("aGroupStem: Audio Group 1 is not loaded"));
   // Nor while its group is still loading.
   WriteGroupOne();
   ASSERT_TRUE(AudioGroup_LoadGroup(1));
@@ -237,7 +211,7 @@ TEST_F(AudioGroupTest, BadIndexesAndEmptyGroupsAreRefused) {
 
 TEST_F(AudioGroupTest, AMissingOrMalformedFileLeavesTheGroupUnloadedWithItsMessage) {
   EXPECT_EQ(0.0, Call("audio_group_load", {2}));
-  EXPECT_TRUE(GroupLogged("Failed to load audiogroup2.dat"));
+  EXPECT_TRUE(AudioTest_Logged("Failed to load audiogroup2.dat"));
   EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(2));
 
   struct Case {
@@ -257,13 +231,13 @@ TEST_F(AudioGroupTest, AMissingOrMalformedFileLeavesTheGroupUnloadedWithItsMessa
   };
   const auto good = GroupFile({tone_});
   for (const Case& c : cases) {
-    g_groupLines.clear();
+    AudioTest_CaptureLines();
     std::vector<uint8_t> bytes = good;
     if (c.cut) bytes.resize(c.at);
     else GroupPut32At(bytes, c.at, c.value);
     ASSERT_TRUE(WriteTestFile(folder_ / "audiogroup2.dat", std::string(bytes.begin(), bytes.end())));
     EXPECT_EQ(0.0, Call("audio_group_load", {2})) << c.what;
-    EXPECT_TRUE(GroupLogged("Format error loading audiogroup2.dat")) << c.what;
+    EXPECT_TRUE(AudioTest_Logged("Format error loading audiogroup2.dat")) << c.what;
     EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(2)) << c.what;
     EXPECT_EQ(nullptr, Audio_GetSound(kOther)->embedded) << c.what;
   }
@@ -288,7 +262,7 @@ TEST_F(AudioGroupTest, AnUnloadWaitsUntilTheGroupIsSilentThenFreesItsData) {
   EXPECT_EQ(kAudioGroupUnloading, AudioGroup_State(1));
   Audio_Tick();
   EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(1));
-  EXPECT_TRUE(GroupLogged("Audio group 1 -> Unloaded"));
+  EXPECT_TRUE(AudioTest_Logged("Audio group 1 -> Unloaded"));
   EXPECT_EQ(-1, Audio_GetSound(kGroupTone)->alBuffer);
   EXPECT_EQ(nullptr, Audio_GetSound(kGroupTone)->embedded);
   EXPECT_EQ(-1.0, Call("audio_play_sound", {kGroupTone, 1, 0}));
@@ -341,7 +315,7 @@ TEST_F(AudioGroupTest, ShutdownStopsAndJoinsALoaderStillPreparingItsSounds) {
   const auto decodeWhole = g_AudioStreams.decodeWhole;
   g_AudioStreams.decodeWhole = GroupSlowDecode;
   ASSERT_TRUE(AudioGroup_LoadGroup(1));
-  ASSERT_TRUE(GroupWaitFor([] { return g_groupDecodes.load() > 0; }));
+  ASSERT_TRUE(AudioTest_WaitFor([] { return g_groupDecodes.load() > 0; }, 5));
   Sound_QuitHardware();
   // The loader was waited for before its group went, and it stopped after the sound it was on.
   EXPECT_TRUE(g_groupDecodeEnded.load());

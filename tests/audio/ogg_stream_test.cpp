@@ -3,19 +3,17 @@
 // output cannot play. The Ogg files are encoded for the test by a program of their own.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
+#include "audio/audio_fixture.h"
 #include "audio/ogg_audio.h"
-#include "core/console.h"
 #include "gamedata/asset_records.h"
 #include "io/load_save.h"
 #include "platform/audio/audio.h"
@@ -54,21 +52,6 @@ double Tone(int32_t channel, int64_t frame) {
   return 0.5 * std::sin(2 * M_PI * kBaseHz * (channel + 1) * double(frame) / kRate);
 }
 
-std::vector<std::string> g_lines;
-void Capture(bool mainConsole, const char* line) {
-  if (mainConsole && line != nullptr) g_lines.emplace_back(line);
-}
-
-// Waits (polling) until the condition holds; false after three seconds.
-bool WaitFor(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // The amplitude and phase of a sine of `hz` in one channel of a stereo mix, fitted by least
 // squares over [from, to); the result is the fitted wave.
 struct SineFit {
@@ -103,8 +86,7 @@ class OggStreamTest : public testing::Test {
   static constexpr int32_t kShortFrames = 13230;
 
   void SetUp() override {
-    g_lines.clear();
-    Console_SetCaptureHook(Capture);
+    AudioTest_CaptureLines();
     const std::vector<uint8_t>* images[] = {&OggTone(1, kLoopFrames), &OggTone(1, kShortFrames), &OggTone(2, kRate / 2),
                                             &OggTone(3, 4410)};
     ASSERT_TRUE(
@@ -125,30 +107,21 @@ class OggStreamTest : public testing::Test {
     record(kWideWhole, "aWideWhole", 103, "aWideWhole.ogg", 3);
     for (const auto* image : images)
       g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
-    ASSERT_TRUE(Audio_Load());
-    ASSERT_TRUE(Audio_WAVs(0));
-    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-    Sound_InitHardware(false, true);
-    ASSERT_TRUE(Audio_Live());
-    Audio_Prepare();
+    ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
   }
 
   void TearDown() override {
     Sound_QuitHardware();
     AssetRecords_Clear();
-    Console_SetCaptureHook(nullptr);
+    AudioTest_StopCapturingLines();
   }
 
-  static bool Logged(const std::string& text) {
-    for (const auto& line : g_lines)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+  static bool Logged(const std::string& text) { return AudioTest_Logged(text); }
 
   // Lets the thread serving the source finish two whole cycles: whatever was posted before is done.
   static void Settle(int32_t sourceIndex) {
     const uint32_t from = OggAudio_Cycles(sourceIndex);
-    ASSERT_TRUE(WaitFor([&] { return OggAudio_Cycles(sourceIndex) >= from + 2; }));
+    ASSERT_TRUE(AudioTest_WaitFor([&] { return OggAudio_Cycles(sourceIndex) >= from + 2; }, 3));
   }
 
   // Renders the mix in small steps, each only once the thread has put back every block the
@@ -159,11 +132,11 @@ class OggStreamTest : public testing::Test {
     std::vector<float> mix(2 * size_t(frames));
     constexpr int32_t kStep = 512;
     for (int32_t at = 0; at < frames; at += kStep) {
-      EXPECT_TRUE(WaitFor([&] {
+      EXPECT_TRUE(AudioTest_WaitFor([&] {
         const int32_t open = OggAudio_OpenState(sourceIndex);
         return AudioOut_ProcessedBuffers(source) == 0 &&
                (AudioOut_QueuedBuffers(source) == 2 || (open != 1 && open != 2));
-      })) << "frame "
+      }, 3)) << "frame "
           << at;
       AudioOut_Render(mix.data() + 2 * size_t(at), std::min(kStep, frames - at));
     }
@@ -174,10 +147,10 @@ class OggStreamTest : public testing::Test {
 
   // Runs the engine's frame until the voice record is free again; false when it never is.
   static bool TickUntilReleased(CAudioVoice* record) {
-    return WaitFor([&] {
+    return AudioTest_WaitFor([&] {
       Audio_Tick();
       return !record->active;
-    });
+    }, 3);
   }
 };
 
@@ -241,7 +214,7 @@ TEST_F(OggStreamTest, LoopingStreamWrapsToItsStartWithoutAGap) {
   CAudioVoice* record = VoiceOf(voice);
   ASSERT_NE(record, nullptr);
   const int32_t s = record->sourceIndex;
-  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }));
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }, 3));
   // Four and a bit trips round the 10,000-frame sound, across block ends and wraps alike.
   constexpr int32_t kFrames = 42048;
   const auto mix = RenderStream(s, kFrames);
@@ -265,7 +238,7 @@ TEST_F(OggStreamTest, OneShotStreamLivesUntilItsLastBlockHasPlayed) {
   CAudioVoice* record = VoiceOf(voice);
   ASSERT_NE(record, nullptr);
   const int32_t s = record->sourceIndex;
-  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }));
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }, 3));
   const auto playing = RenderStream(s, kShortFrames - 1000);
   const SineFit fit = FitSine(playing, 0, kBaseHz, 2048, size_t(kShortFrames - 1000));
   EXPECT_GT(fit.Amplitude(), 0.2);
@@ -288,7 +261,7 @@ TEST_F(OggStreamTest, StreamedFileBesideTheProgramPlaysAndAMissingOneStartsNothi
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(Audio_GetSound(kMusic)->path, OggFolder() / "mTheme.ogg");
   const int32_t s = record->sourceIndex;
-  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }));
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }, 3));
   const auto mix = RenderStream(s, 8192);
   // A stereo stream keeps its channels apart: 441 Hz on the left, 882 Hz on the right.
   EXPECT_GT(FitSine(mix, 0, kBaseHz, 2048, 8192).Amplitude(), 0.2);
@@ -355,7 +328,7 @@ TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
   ASSERT_NE(record, nullptr);
   const int32_t s = record->sourceIndex;
   const uint32_t source = g_Audio.sources[s];
-  ASSERT_TRUE(WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3));
   RenderStream(s, 4096);
   Audio_PauseSound(voice, true);
   ASSERT_EQ(AudioOut_State(source), AudioSourceState::kPaused);

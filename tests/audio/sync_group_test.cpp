@@ -6,22 +6,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <vector>
 
 #include "audio/audio_debug.h"
+#include "audio/audio_fixture.h"
 #include "audio/audio_engine.h"
 #include "audio/builtins_audio.h"
 #include "audio/sync_group.h"
-#include "core/console.h"
 #include "gamedata/asset_records.h"
 #include "io/load_save.h"
 #include "platform/audio/audio.h"
@@ -55,25 +53,6 @@ const std::vector<uint8_t>& SyncTone(double hz, int32_t frames) {
   return bytes;
 }
 
-std::vector<std::string> g_syncLines;
-void SyncCapture(bool mainConsole, const char* line) {
-  if (mainConsole && line != nullptr) g_syncLines.emplace_back(line);
-}
-bool SyncLogged(const std::string& text) {
-  for (const auto& line : g_syncLines)
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-bool SyncWaitFor(const std::function<bool()>& done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
 // A sine of `hz` fitted by least squares to the left channel over [from, to), frame indexes
 // counted from the start of the rendered mix: amplitude and phase.
 struct SyncFit {
@@ -102,8 +81,7 @@ class SyncGroupTest : public testing::Test {
   static constexpr int32_t kBlockFrames = kSyncMixBytes / 2;
 
   void SetUp() override {
-    g_syncLines.clear();
-    Console_SetCaptureHook(SyncCapture);
+    AudioTest_CaptureLines();
     LoadSave_SetFolders(SyncFolder().Path().c_str(), SyncFolder().Path().c_str());
     wav_ = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     broken_ = {'O', 'g', 'g', 'S', 1, 2, 3, 4, 5, 6, 7, 8};
@@ -125,19 +103,14 @@ class SyncGroupTest : public testing::Test {
     ogg(kBroken, "aBroken.ogg", 5);
     for (const auto* image : images)
       g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
-    ASSERT_TRUE(Audio_Load());
-    ASSERT_TRUE(Audio_WAVs(0));
-    Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
-    Sound_InitHardware(false, true);
-    ASSERT_TRUE(Audio_Live());
-    Audio_Prepare();
+    ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
     EnsureRegistered("audio_play_sound", RegisterAudioBuiltins);
       }
 
   void TearDown() override {
     Sound_QuitHardware();
     AssetRecords_Clear();
-    Console_SetCaptureHook(nullptr);
+    AudioTest_StopCapturingLines();
   }
 
   static double Call(const char* name, std::initializer_list<TestValue> args) { return CallBuiltin(name, args).Real(); }
@@ -150,7 +123,7 @@ class SyncGroupTest : public testing::Test {
     for (int32_t sound : members) EXPECT_EQ(expected++, Call("audio_play_in_sync_group", {group, sound, 0, 0}));
     CallBuiltin("audio_start_sync_group", {group});
     const uint32_t source = SyncGroup_Source(group);
-    EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+    EXPECT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 5));
     return group;
   }
 
@@ -162,9 +135,9 @@ class SyncGroupTest : public testing::Test {
     mix->resize(mix->size() + 2 * size_t(frames));
     constexpr int32_t kStep = 512;
     for (int32_t at = 0; at < frames; at += kStep) {
-      ASSERT_TRUE(SyncWaitFor([source] {
+      ASSERT_TRUE(AudioTest_WaitFor([source] {
         return AudioOut_ProcessedBuffers(source) == 0 && AudioOut_QueuedBuffers(source) == 2;
-      })) << "frame " << at;
+      }, 5)) << "frame " << at;
       AudioOut_Render(mix->data() + 2 * (start + size_t(at)), std::min(kStep, frames - at));
     }
   }
@@ -172,7 +145,7 @@ class SyncGroupTest : public testing::Test {
   // Lets the group's thread finish two whole cycles: whatever was posted before is done.
   static void SettleGroup(int32_t group) {
     const uint32_t from = SyncGroup_Cycles(group);
-    ASSERT_TRUE(SyncWaitFor([&] { return SyncGroup_Cycles(group) >= from + 2; }));
+    ASSERT_TRUE(AudioTest_WaitFor([&] { return SyncGroup_Cycles(group) >= from + 2; }, 5));
   }
 
   std::vector<uint8_t> wav_, broken_;
@@ -282,9 +255,9 @@ TEST_F(SyncGroupTest, AGroupTakesAQuarterOfTheSourcesAsMembers) {
   const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
   ASSERT_EQ(0, group);
   for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(double(i), Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
-  EXPECT_FALSE(SyncLogged("Too many sounds added to sync group"));
+  EXPECT_FALSE(AudioTest_Logged("Too many sounds added to sync group"));
   EXPECT_EQ(32.0, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
-  EXPECT_TRUE(SyncLogged("Too many sounds added to sync group, not adding this one."));
+  EXPECT_TRUE(AudioTest_Logged("Too many sounds added to sync group, not adding this one."));
   EXPECT_EQ(32, SyncGroup_DebugInfo(group).membersAdded);
 }
 
@@ -303,10 +276,10 @@ TEST_F(SyncGroupTest, AddingRefusesWhatTheGroupCannotPlay) {
       {group + 100, kLow, 0, nullptr},
   };
   for (const Case& c : cases) {
-    g_syncLines.clear();
+    AudioTest_CaptureLines();
     EXPECT_EQ(c.expected, Call("audio_play_in_sync_group", {c.group, c.sound, 0, 0})) << c.group << " " << c.sound;
     if (c.message != nullptr) {
-      EXPECT_TRUE(SyncLogged(c.message)) << c.message;
+      EXPECT_TRUE(AudioTest_Logged(c.message)) << c.message;
     }
   }
   EXPECT_EQ(0, SyncGroup_DebugInfo(group).membersAdded);
@@ -327,7 +300,7 @@ TEST_F(SyncGroupTest, StartingAPlayingGroupIsLoggedAndChangesNothing) {
   CallBuiltin("audio_start_sync_group", {group});
   SettleGroup(group);
   Audio_Tick();
-  EXPECT_TRUE(SyncLogged("(0): OggSyncThread already playing, ignoring new play request"));
+  EXPECT_TRUE(AudioTest_Logged("(0): OggSyncThread already playing, ignoring new play request"));
   EXPECT_EQ(mixed, SyncGroup_FramesMixed(group));  // nothing rendered, so nothing more mixed
 }
 
@@ -335,19 +308,19 @@ TEST_F(SyncGroupTest, PauseResumeAndStopReachTheSource) {
   const int32_t group = StartGroup(false, {kLow, kHigh});
   const uint32_t source = SyncGroup_Source(group);
   CallBuiltin("audio_pause_sync_group", {group});
-  EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPaused; }));
+  EXPECT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPaused; }, 5));
   CallBuiltin("audio_resume_sync_group", {group});
-  EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+  EXPECT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 5));
   CallBuiltin("audio_stop_sync_group", {group});
   EXPECT_EQ(0.0, Call("audio_sync_group_is_playing", {group}));
-  EXPECT_TRUE(SyncWaitFor([source] {
+  EXPECT_TRUE(AudioTest_WaitFor([source] {
     return AudioOut_State(source) == AudioSourceState::kStopped && AudioOut_QueuedBuffers(source) == 0;
-  }));
+  }, 5));
   SettleGroup(group);
   EXPECT_EQ(0, SyncGroup_DebugInfo(group).restarts);  // a stopped group is not played again
   // A new start plays the members added before from their beginnings.
   CallBuiltin("audio_start_sync_group", {group});
-  EXPECT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }));
+  EXPECT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 5));
   EXPECT_EQ(1.0, Call("audio_sync_group_is_playing", {group}));
 }
 
@@ -355,11 +328,11 @@ TEST_F(SyncGroupTest, AMemberThatCannotOpenEndsTheGroupAtTheNextFrame) {
   const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
   ASSERT_EQ(0.0, Call("audio_play_in_sync_group", {group, kBroken, 0, 0}));
   CallBuiltin("audio_start_sync_group", {group});
-  ASSERT_TRUE(SyncWaitFor([group] {
+  ASSERT_TRUE(AudioTest_WaitFor([group] {
     Audio_Tick();
     return !SyncGroup_Exists(group);
-  }));
-  EXPECT_TRUE(SyncLogged("failed to open stream file!"));
+  }, 5));
+  EXPECT_TRUE(AudioTest_Logged("failed to open stream file!"));
 }
 
 TEST_F(SyncGroupTest, DestroyedSlotsAreReusedFirst) {
@@ -433,7 +406,7 @@ TEST_F(SyncGroupTest, TheDebugViewShowsTheGroupsBuffersAndMembers) {
 
   const uint32_t source = SyncGroup_Source(group);
   CallBuiltin("audio_pause_sync_group", {group});
-  ASSERT_TRUE(SyncWaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPaused; }));
+  ASSERT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPaused; }, 5));
   g_syncPrints.clear();
   AudioDebug_DrawOverlay();
   ASSERT_EQ(4u, g_syncPrints.size());

@@ -78,10 +78,7 @@ struct Peer {
   int fd = -1;
   explicit Peer(int port) {
     fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
+    sockaddr_in a = LoopbackAddress(port);
     connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
   ~Peer() {
@@ -437,10 +434,7 @@ TEST_F(NetworkTest, TheHandshakeTimesOutOnTheHostsClock) {
   // A listener that accepts and never greets.
   const int port = FreePort();
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in a = LoopbackAddress(port);
   bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
   listen(listener, 4);
   g_FakeNow = 1000000;
@@ -474,9 +468,7 @@ struct LossyRelay {
 
   LossyRelay(int a, int b) : portA(a), portB(b) {
     fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in addr = LoopbackAddress(0);
     bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     socklen_t l = sizeof addr;
     getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &l);
@@ -485,10 +477,7 @@ struct LossyRelay {
   }
   ~LossyRelay() { close(fd); }
   void SendTo(int to, const std::string& bytes) {
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(to));
+    sockaddr_in addr = LoopbackAddress(to);
     sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   }
   void Pump() {
@@ -901,10 +890,7 @@ TEST_F(DebugServerTest, RefusalsOfAFloodAreSummedUpInTheLog) {
 TEST(NetSockWait, APeerThatResetTheConnectionFailsTheWait) {
   const int port = FreePort();
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in a = LoopbackAddress(port);
   ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
   ASSERT_EQ(0, listen(listener, 1));
   Peer peer(port);

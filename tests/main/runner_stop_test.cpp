@@ -66,6 +66,34 @@ bool WaitForExit(pid_t child, int64_t boundNs, int* status) {
   return false;
 }
 
+// Starts the runner on a one-room game written into `folder`, logging to its main.log, with
+// `switches` after -game, -headless and -debugoutput, and waits until the log says the frame loop
+// has begun (the first frame then waits). A failure here kills the child; call it under
+// ASSERT_NO_FATAL_FAILURE.
+void StartLooping(const TempFolder& folder, const std::vector<std::string>& switches, pid_t* child) {
+  TestGame game;
+  game.AddRoom("rOnly", 60);
+  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+  const std::string data = folder / "game.win";
+  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+  const std::string log = folder / "main.log";
+  std::vector<std::string> arguments = {RunnerProgram(), "-game", data, "-headless", "-debugoutput", log};
+  arguments.insert(arguments.end(), switches.begin(), switches.end());
+  *child = Launch(arguments);
+  ASSERT_GT(*child, 0);
+  int status = 0;
+  const int64_t start = Sys_MonotonicNanoseconds();
+  while (ReadTestFile(log).find("Entering main loop.") == std::string::npos) {
+    if (waitpid(*child, &status, WNOHANG) == *child) FAIL() << "the runner ended by itself: " << status;
+    if (Sys_MonotonicNanoseconds() - start > kStartBoundNs) {
+      kill(*child, SIGKILL);
+      waitpid(*child, &status, 0);
+      FAIL() << "the runner never reached its frame loop";
+    }
+    Sys_Wait(10000);
+  }
+}
+
 struct StopCase {
   const char* label;
   int signal;
@@ -80,34 +108,12 @@ class RunnerStop : public ::testing::TestWithParam<StopCase> {};
 TEST_P(RunnerStop, TheSignalEndsTheRunWithTheNormalExitCode) {
   const StopCase& c = GetParam();
   TempFolder folder("runner_stop");
-  TestGame game;
-  game.AddRoom("rOnly", 60);
-  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
-  const std::string data = folder / "game.win";
-  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
   if (c.options) {
     ASSERT_TRUE(WriteTestFile(folder / "options.ini", c.options));
   }
-  const std::string log = folder / "main.log";
-  std::vector<std::string> arguments = {RunnerProgram(), "-game", data, "-headless", "-debugoutput", log};
-  arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
-
-  const pid_t child = Launch(arguments);
-  ASSERT_GT(child, 0);
-  // The frame loop has begun once the main log says so; the first frame then waits.
+  pid_t child = -1;
+  ASSERT_NO_FATAL_FAILURE(StartLooping(folder, c.switches, &child));
   int status = 0;
-  bool looping = false;
-  const int64_t start = Sys_MonotonicNanoseconds();
-  while (!looping && Sys_MonotonicNanoseconds() - start < kStartBoundNs) {
-    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the runner ended by itself: " << status;
-    looping = ReadTestFile(log).find("Entering main loop.") != std::string::npos;
-    if (!looping) Sys_Wait(10000);
-  }
-  if (!looping) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the runner never reached its frame loop";
-  }
   Sys_Wait(100000);  // well into the frames, or into the first frame's wait
 
   ASSERT_EQ(0, kill(child, c.signal));
@@ -156,36 +162,16 @@ std::vector<unsigned char> Words(std::initializer_list<uint32_t> words) {
 // spinning, and a stop signal still ends the run normally.
 TEST(RunnerStopWithADebugger, AClientThatStopsReadingNeitherSpinsTheGameNorHoldsOffASignal) {
   TempFolder folder("runner_stop_debugger");
-  TestGame game;
-  game.AddRoom("rOnly", 60);
-  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
-  const std::string data = folder / "game.win";
-  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
-  const std::string log = folder / "main.log";
   const int port = FreePort();
-  const pid_t child =
-      Launch({RunnerProgram(), "-game", data, "-headless", "-debugoutput", log, "-debugger", std::to_string(port)});
-  ASSERT_GT(child, 0);
+  pid_t child = -1;
+  ASSERT_NO_FATAL_FAILURE(StartLooping(folder, {"-debugger", std::to_string(port)}, &child));
   int status = 0;
-  const int64_t start = Sys_MonotonicNanoseconds();
-  while (ReadTestFile(log).find("Entering main loop.") == std::string::npos) {
-    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the runner ended by itself: " << status;
-    if (Sys_MonotonicNanoseconds() - start > kStartBoundNs) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the runner never reached its frame loop";
-    }
-    Sys_Wait(10000);
-  }
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
   int small = 4096;
   setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   timeval t{5, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in a = LoopbackAddress(port);
   bool loggedIn = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   std::vector<unsigned char> greeting(NET_GREETING_SIZE), confirm(NET_CONFIRM_SIZE);
   loggedIn = loggedIn && recv(fd, greeting.data(), greeting.size(), MSG_WAITALL) == NET_GREETING_SIZE;
@@ -227,27 +213,12 @@ TEST_P(RunnerStopWithAHostileDebugger, AnInterruptEndsTheRunWithinASecond) {
   if (kind == HostileKind::FloodFromAnotherAccount && geteuid() != 0)
     GTEST_SKIP() << "a flood from another account needs a child that changes its user, which needs root";
   TempFolder folder("runner_stop_hostile");
-  TestGame game;
-  game.AddRoom("rOnly", 60);
-  const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
-  const std::string data = folder / "game.win";
-  ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
-  const std::string log = folder / "main.log";
   const int port = FreePort();
-  const pid_t child =
-      Launch({RunnerProgram(), "-game", data, "-headless", "-debugoutput", log, "-debugger", std::to_string(port)});
-  ASSERT_GT(child, 0);
-  int status = 0;
+  // The hostile client's own bound counts from the launch, as the runner's start does.
   const int64_t start = Sys_MonotonicNanoseconds();
-  while (ReadTestFile(log).find("Entering main loop.") == std::string::npos) {
-    if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the runner ended by itself: " << status;
-    if (Sys_MonotonicNanoseconds() - start > kStartBoundNs) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      FAIL() << "the runner never reached its frame loop";
-    }
-    Sys_Wait(10000);
-  }
+  pid_t child = -1;
+  ASSERT_NO_FATAL_FAILURE(StartLooping(folder, {"-debugger", std::to_string(port)}, &child));
+  int status = 0;
   // Many reads of the game's state in one request: replies of megabytes, more than the sockets hold.
   std::vector<uint32_t> body{100000};
   for (int i = 0; i < 100000; ++i) body.insert(body.end(), {11u, 0x7Fu});

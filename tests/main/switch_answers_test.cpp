@@ -223,10 +223,7 @@ TEST_P(SwitchAnswersAtStart, AValueTheRunCannotUseIsToldOnceAndTheRunGoesOn) {
   // A port that is taken: a listening socket of this test.
   const int busy = socket(AF_INET, SOCK_STREAM, 0);
   const int port = FreePort();
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in a = LoopbackAddress(port);
   ASSERT_EQ(0, bind(busy, reinterpret_cast<sockaddr*>(&a), sizeof a));
   ASSERT_EQ(0, listen(busy, 1));
   std::vector<std::string> arguments = {ProgramBeside("runner"), "-game", data, "-headless"};

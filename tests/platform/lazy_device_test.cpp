@@ -10,10 +10,19 @@
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/recording/recording_device.h"
+#include "room_drawing.h"
 
 namespace {
 
 constexpr int kSize = 64;
+
+// Binds a target (null: the back buffer) with a viewport over all of it.
+void BindWhole(LazyDevice& lazy, VideoTexture* target) {
+  lazy.SetRenderTarget(0, target);
+  int w = kSize, h = kSize;
+  if (!target) lazy.GetBackBufferSize(&w, &h);
+  lazy.SetViewport(0, 0, w, h, 0, 1);
+}
 
 struct Fixture {
   RecordingDevice inner;
@@ -31,13 +40,7 @@ struct Fixture {
     lazy.SetViewport(0, 0, w, h, 0, 1);
   }
   VideoTexture* Surface() { return lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true); }
-  // Binds a target with a viewport over all of it.
-  void Target(VideoTexture* t) {
-    lazy.SetRenderTarget(0, t);
-    int w = kSize, h = kSize;
-    if (!t) lazy.GetBackBufferSize(&w, &h);
-    lazy.SetViewport(0, 0, w, h, 0, 1);
-  }
+  void Target(VideoTexture* t) { BindWhole(lazy, t); }
   void Draw(VideoTexture* from = nullptr) {
     lazy.SetTexture(0, from);
     lazy.DrawUser(VPT_TRIANGLELIST, 1, vertices, layout);
@@ -258,32 +261,18 @@ TEST(LazyDevice, CallsTheInnerDeviceWouldRefuseAreRefused) {
 // drawing sets: blending by source alpha, no depth, stencil or culling, identity transforms (so
 // positions are clip space).
 struct CoverFixture {
-  struct Vertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-  };
+  using Vertex = RoomVertex;
   RecordingDevice inner;
   LazyDevice lazy{&inner, true, true};
-  VideoVertexLayout layout;
+  VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture* surface = nullptr;
   VideoTexture* page = nullptr;
   std::vector<Vertex> cover;
   int primitive = VPT_TRIANGLELIST;
 
   CoverFixture() {
-    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
-    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
-    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (uint32_t kind : {uint32_t(VTS_WORLD), uint32_t(VTS_VIEW), uint32_t(VTS_PROJECTION)}) lazy.SetTransform(kind, identity);
-    const std::pair<uint32_t, uint32_t> states[] = {
-        {VRS_ZENABLE, 0}, {VRS_STENCILENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID}, {VRS_CULLMODE, VCULL_NONE},
-        {VRS_COLORWRITEENABLE, 15}, {VRS_ALPHATESTENABLE, 0}, {VRS_ALPHABLENDENABLE, 1},
-        {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
-    for (auto [state, value] : states) lazy.SetRenderState(state, value);
-    lazy.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
-    lazy.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
     surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     // A page of 100 x 10 texels, opaque but for the one at (70, 5).
     page = lazy.CreateTexture(100, 10, VFMT_A8R8G8B8, false);
@@ -536,32 +525,20 @@ TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
 // A surface cleared and a layer drawn over the whole of it, magnified from one texel of a page
 // (blending by source alpha, the states a room's drawing sets), the surface then read back.
 struct FlatFixture {
-  struct Vertex {
-    float x, y, z;
-    uint32_t colour;
-    float u, v;
-  };
+  using Vertex = RoomVertex;
   RecordingDevice inner;
   LazyDevice lazy;
-  VideoVertexLayout layout;
+  VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture* surface = nullptr;
   VideoTexture* page = nullptr;
   std::vector<Vertex> layer;
   bool textured = true;
 
   explicit FlatFixture(bool wholeFrames = true) : lazy(&inner, true, wholeFrames) {
-    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
-    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
-    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (uint32_t kind : {uint32_t(VTS_WORLD), uint32_t(VTS_VIEW), uint32_t(VTS_PROJECTION)}) lazy.SetTransform(kind, identity);
-    const std::pair<uint32_t, uint32_t> states[] = {
-        {VRS_ZENABLE, 0}, {VRS_STENCILENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID}, {VRS_CULLMODE, VCULL_NONE},
-        {VRS_COLORWRITEENABLE, 15}, {VRS_ALPHATESTENABLE, 0}, {VRS_ALPHABLENDENABLE, 1}, {VRS_LIGHTING, 0},
-        {VRS_FOGENABLE, 0}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
-    for (auto [state, value] : states) lazy.SetRenderState(state, value);
-    lazy.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
-    lazy.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    lazy.SetRenderState(VRS_LIGHTING, 0);
+    lazy.SetRenderState(VRS_FOGENABLE, 0);
     lazy.SetStageModulate(true);
     surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     // A page of 16 x 16 texels of one colour but for the one at (12, 12).
@@ -575,11 +552,11 @@ struct FlatFixture {
     const Vertex c{e, e, 0.5f, 0x80FFFFFFu, t1, t1}, d{-e, e, 0.5f, 0x80FFFFFFu, t0, t1};
     layer = {a, b, c, a, c, d};
   }
-  void Bind(VideoTexture* target) {
-    lazy.SetRenderTarget(0, target);
-    int w = kSize, h = kSize;
-    if (!target) lazy.GetBackBufferSize(&w, &h);
-    lazy.SetViewport(0, 0, w, h, 0, 1);
+  void Bind(VideoTexture* target) { BindWhole(lazy, target); }
+  // A triangle in the surface's corner, every vertex of one colour.
+  void DrawSmall(uint32_t colour = 0xFFFFFFFFu) {
+    const Vertex small[3] = {{0, 0, 0.5f, colour, 0, 0}, {0.1f, 0, 0.5f, colour, 0, 0}, {0, 0.1f, 0.5f, colour, 0, 0}};
+    lazy.DrawUser(VPT_TRIANGLELIST, 1, small, layout);
   }
   void DrawLayer() {
     lazy.SetTexture(0, textured ? page : nullptr);
@@ -630,8 +607,7 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
       {"the clear already handed on", nullptr, [](FlatFixture& f) { f.lazy.Flush(); }, false},
       {"the surface drawn into before the layer", nullptr,
        [](FlatFixture& f) {
-         const FlatFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
-         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+         f.DrawSmall();
        },
        false},
       {"the cleared surface sampled into another before the layer", nullptr,
@@ -639,8 +615,7 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
          VideoTexture* other = f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
          f.Bind(other);
          f.lazy.SetTexture(0, f.surface);
-         const FlatFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
-         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+         f.DrawSmall();
          f.lazy.SetTexture(0, nullptr);
          f.Bind(f.surface);
        },
@@ -681,8 +656,7 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
       {"the page's newest upload still kept behind a draw that samples it",
        [](FlatFixture& f) {
          f.lazy.SetTexture(0, f.page);
-         const FlatFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
-         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+         f.DrawSmall();
          std::vector<uint32_t> texels(16 * 16, 0xFF102030u);
          f.lazy.UpdateTexture(f.page, 0, 0, 0, 16, 16, texels.data(), 64);
        },
@@ -773,8 +747,7 @@ TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
     f.Bind(nullptr);
     f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
     if (c.set) c.set(f);
-    const FlatFixture::Vertex sprite[3] = {{0, 0, 0.5f, c.colour, 0, 0}, {0.1f, 0, 0.5f, c.colour, 0, 0}, {0, 0.1f, 0.5f, c.colour, 0, 0}};
-    f.lazy.DrawUser(VPT_TRIANGLELIST, 1, sprite, f.layout);
+    f.DrawSmall(c.colour);
     f.lazy.Present();
     EXPECT_EQ(c.leftOut ? 0 : 1, f.inner.Count("DrawUser")) << c.what;
   }

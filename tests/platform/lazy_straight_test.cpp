@@ -9,6 +9,7 @@
 
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/recording/recording_device.h"
+#include "room_drawing.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ struct StraightFixture {
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     lazy.SetRenderState(VRS_ZENABLE, 0);
     lazy.SetRenderState(VRS_STENCILENABLE, 0);
-    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (uint32_t kind : {uint32_t(VTS_WORLD), uint32_t(VTS_VIEW), uint32_t(VTS_PROJECTION)})
-      lazy.SetTransform(kind, identity);
+    SetIdentityTransforms(lazy);
     lazy.GetBackBufferSize(&width, &height);
   }
   VideoTexture* Surface(int w = 0, int h = 0) {

@@ -2,6 +2,7 @@
 // inner device while a map stays still, and when it changes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -10,16 +11,29 @@
 
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/reuse/reuse_device.h"
+#include "room_drawing.h"
 
 namespace reuse_test {
 
 constexpr int kSize = 64;
 
-struct Vertex {
-  float x, y, z;
-  uint32_t colour;
-  float u, v;
-};
+using Vertex = RoomVertex;
+
+// A quad in pixels, of one colour, as a strip of two pre-transformed triangles.
+void DrawScreenQuad(VideoDevice& device, float x0, float y0, float x1, float y1, uint32_t colour) {
+  static const VideoVertexLayout layout = [] {
+    VideoVertexLayout l;
+    l.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
+    l.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    return l;
+  }();
+  struct V {
+    float x, y, z, w;
+    uint32_t c;
+  };
+  const V q[4] = {{x0, y0, 0, 1, colour}, {x1, y0, 0, 1, colour}, {x0, y1, 0, 1, colour}, {x1, y1, 0, 1, colour}};
+  device.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
+}
 
 // What a frame of the map depends on; each case changes one of them.
 struct Look {
@@ -34,14 +48,11 @@ struct Look {
 struct Fixture {
   RecordingDevice inner;
   std::unique_ptr<ReuseDevice> reuse = std::make_unique<ReuseDevice>(&inner);
-  VideoVertexLayout layout;
+  VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
   int frame = 0;
 
   Fixture() {
-    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
-    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
-    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
     map = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     galaxy = reuse->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     pages = reuse->CreateTexture(8, 8, VFMT_A8R8G8B8, false);
@@ -217,22 +228,12 @@ TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
     RecordingDevice inner;
     ReuseDevice device{&inner};
     VideoDevice& reuse;  // the reusing device, or the recording one with nothing in front
-    VideoVertexLayout layout;
     VideoTexture *a = nullptr, *b = nullptr;
     explicit Turns(bool direct = false) : reuse(direct ? static_cast<VideoDevice&>(inner) : device) {
-      layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
-      layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
       a = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
       b = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     }
-    void Whole(uint32_t colour) {
-      struct V {
-        float x, y, z, w;
-        uint32_t c;
-      };
-      const V q[4] = {{0, 0, 0, 1, colour}, {kSize, 0, 0, 1, colour}, {0, kSize, 0, 1, colour}, {kSize, kSize, 0, 1, colour}};
-      reuse.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
-    }
+    void Whole(uint32_t colour) { DrawScreenQuad(reuse, 0, 0, kSize, kSize, colour); }
     void Bind(VideoTexture* t) {
       reuse.SetRenderTarget(0, t);
       reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
@@ -293,8 +294,13 @@ TEST(ReuseDevice, TheCacheGoesWithItsSurfaceAndWithTheDevice) {
   }
 }
 
-// A surface that covers too little to be worth a copy draws every frame.
-TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
+// Five frames of a target cleared whole, drawn twice with one pre-transformed triangle and read
+// back: the draws and copies that reach the inner device, and the caches the device filled.
+struct TwiceDrawn {
+  int draws, copies;
+  int64_t filled;
+};
+TwiceDrawn DrawTwiceEachFrame(const float (&tri)[3][4]) {
   RecordingDevice inner;
   ReuseDevice reuse(&inner);
   VideoVertexLayout layout;
@@ -302,7 +308,6 @@ TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
   VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   reuse.SetRenderState(VRS_ZENABLE, 0);
   reuse.SetRenderState(VRS_STENCILENABLE, 0);
-  const float tri[3][4] = {{0, 0, 0, 1}, {kSize, 0, 0, 1}, {0, kSize, 0, 1}};  // half the target
   for (int frame = 0; frame < 5; ++frame) {
     reuse.SetRenderTarget(0, t);
     reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
@@ -312,9 +317,16 @@ TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
     uint32_t px = 0;
     reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
   }
-  EXPECT_EQ(inner.Count("DrawUser"), 10);
-  EXPECT_EQ(inner.Count("StretchRect"), 0);
-  EXPECT_EQ(reuse.Filled(), 0);
+  return {inner.Count("DrawUser"), inner.Count("StretchRect"), reuse.Filled()};
+}
+
+// A surface that covers too little to be worth a copy draws every frame.
+TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
+  const float tri[3][4] = {{0, 0, 0, 1}, {kSize, 0, 0, 1}, {0, kSize, 0, 1}};  // half the target
+  const TwiceDrawn drawn = DrawTwiceEachFrame(tri);
+  EXPECT_EQ(drawn.draws, 10);
+  EXPECT_EQ(drawn.copies, 0);
+  EXPECT_EQ(drawn.filled, 0);
 }
 
 // A room's frame under a still menu: the application surface from a whole clear, then the back
@@ -322,25 +334,15 @@ TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
 struct Menu {
   RecordingDevice inner;
   ReuseDevice reuse{&inner};
-  VideoVertexLayout layout;
   VideoTexture* surface = nullptr;
 
   Menu() {
     VideoPresentParams params;
     params.width = params.height = kSize;
     reuse.Reset(params);
-    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
-    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   }
-  void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-    struct V {
-      float x, y, z, w;
-      uint32_t c;
-    };
-    const V q[4] = {{x0, y0, 0, 1, colour}, {x1, y0, 0, 1, colour}, {x0, y1, 0, 1, colour}, {x1, y1, 0, 1, colour}};
-    reuse.DrawUser(VPT_TRIANGLESTRIP, 2, q, layout);
-  }
+  void Quad(float x0, float y0, float x1, float y1, uint32_t colour) { DrawScreenQuad(reuse, x0, y0, x1, y1, colour); }
   struct Look {
     uint32_t world = 0xFF102030u;  // what the surface is drawn with
     uint32_t panel = 0xFFC0C0C0u;
@@ -457,25 +459,10 @@ TEST(ReuseDevice, ADrawCountsOnlyWhatLiesInsideTheViewport) {
   };
   for (const auto& sliver : slivers) {
     SCOPED_TRACE(sliver.edge);
-    RecordingDevice inner;
-    ReuseDevice reuse(&inner);
-    VideoVertexLayout layout;
-    layout.Add(VVU_POSITIONT, VVT_FLOAT4, 0);
-    VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
-    reuse.SetRenderState(VRS_ZENABLE, 0);
-    reuse.SetRenderState(VRS_STENCILENABLE, 0);
-    for (int frame = 0; frame < 5; ++frame) {
-      reuse.SetRenderTarget(0, t);
-      reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
-      reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
-      reuse.DrawUser(VPT_TRIANGLELIST, 1, sliver.tri, layout);
-      reuse.DrawUser(VPT_TRIANGLELIST, 1, sliver.tri, layout);
-      uint32_t px = 0;
-      reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
-    }
-    EXPECT_EQ(inner.Count("DrawUser"), 10);
-    EXPECT_EQ(inner.Count("StretchRect"), 0);
-    EXPECT_EQ(reuse.Filled(), 0);
+    const TwiceDrawn drawn = DrawTwiceEachFrame(sliver.tri);
+    EXPECT_EQ(drawn.draws, 10);
+    EXPECT_EQ(drawn.copies, 0);
+    EXPECT_EQ(drawn.filled, 0);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
 #include "io/net_socket.h"
+#include "support/free_port.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ void PutU32(std::vector<unsigned char>* b, uint32_t v) {
   unsigned char w[4];
   ByteOrder_WriteLE32(w, v);
   b->insert(b->end(), w, w + 4);
-}
-
-sockaddr_in Loopback(int port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  return a;
 }
 
 bool SendAll(int fd, const std::vector<unsigned char>& bytes) {
@@ -58,7 +51,7 @@ int HostileDebugger_Connect(int port, int receiveBuffer, int receiveTimeoutSecon
     timeval t{receiveTimeoutSeconds, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
   }
-  const sockaddr_in a = Loopback(port);
+  const sockaddr_in a = LoopbackAddress(port);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
     close(fd);
     return -1;
@@ -103,7 +96,7 @@ void HostileDebugger::Start() {
   if (child_ == 0) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
     const int64_t end = MonotonicNs() + static_cast<int64_t>(lifetime_ * 1e9);
-    const sockaddr_in a = Loopback(port_);
+    const sockaddr_in a = LoopbackAddress(port_);
     // As fast as connections can be made: each connects and closes at once.
     while (MonotonicNs() < end) {
       const int fd = socket(AF_INET, SOCK_STREAM, 0);

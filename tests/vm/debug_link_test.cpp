@@ -91,10 +91,7 @@ class Client {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     timeval t{5, 0};
     setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
+    sockaddr_in a = LoopbackAddress(port);
     return connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   }
   ~Client() { Close(); }
@@ -556,10 +553,7 @@ TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLo
 TEST(DebugConnectionSend, AReplyNotTakenWaitsInTheQueueUntilItsTimeIsUp) {
   const int port = FreePort();
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
+  sockaddr_in a = LoopbackAddress(port);
   ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
   ASSERT_EQ(0, listen(listener, 1));
   const int reader = socket(AF_INET, SOCK_STREAM, 0);

@@ -28,15 +28,6 @@ class AimDrawingTest : public PlayerControlsTest {
     On(id_, iv::AimDirection) = 0;
     MakeTimeController(host_);
   }
-  std::vector<std::vector<double>> Sprites(int32_t sprite) const {
-    std::vector<std::vector<double>> out;
-    for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
-      std::vector<double> args;
-      for (const std::string& a : c.args) args.push_back(std::stod(a));
-      if (!args.empty() && args[0] == sprite) out.push_back(args);
-    }
-    return out;
-  }
   void Aim(double mode) {
     host_.ClearCalls();
     Do(qsl_Script_DrawAim, {mode});
@@ -67,11 +58,11 @@ TEST_F(AimDrawingTest, ADashAimShowsTheCursorSignOnlyWhenShorterThanItsSprite) {
   for (const auto& c : cases) {
     On(id_, iv::AimDistance) = c.distance;
     Aim(2);
-    const auto lines = Sprites(sDashAim);
+    const auto lines = SpriteDraws(sDashAim);
     ASSERT_EQ(lines.size(), 1u) << c.distance;
     EXPECT_NEAR(lines[0][4], c.distance / 150, 0.006) << c.distance;
     EXPECT_NEAR(lines[0][8], 0.2, 1e-9);
-    EXPECT_EQ(Sprites(sCursorAttack).size(), c.sign ? 1u : 0u) << c.distance;
+    EXPECT_EQ(SpriteDraws(sCursorAttack).size(), c.sign ? 1u : 0u) << c.distance;
   }
 }
 
@@ -81,18 +72,18 @@ TEST_F(AimDrawingTest, AGunAimStopsAtTheWallAndABounceIsAtMostEighty) {
   On(id_, iv::AimDirection) = a + ShipAngle();
   On(id_, iv::AimDistance) = 2000;
   Aim(3);
-  auto lines = Sprites(sGunAim);
+  auto lines = SpriteDraws(sGunAim);
   ASSERT_EQ(lines.size(), 1u);
   // Where the line test stopped, as the drawing left it on the player.
   const double d = std::hypot(Get(iv::ImpactFore) - Get(iv::Fore), Get(iv::ImpactStarboard) - Get(iv::Starboard));
   EXPECT_NEAR(lines[0][4], d / 798, 0.006);
   EXPECT_GT(d, 39);
   EXPECT_LT(d, 701);
-  ASSERT_EQ(Sprites(sCursorAttack).size(), 1u);
-  EXPECT_TRUE(Sprites(sGunAimBounce).empty());
+  ASSERT_EQ(SpriteDraws(sCursorAttack).size(), 1u);
+  EXPECT_TRUE(SpriteDraws(sGunAimBounce).empty());
   // Thrown: the tested length is the whole sprite, so the bounce is the full 80.
   Aim(5);
-  auto bounces = Sprites(sGunAimBounce);
+  auto bounces = SpriteDraws(sGunAimBounce);
   ASSERT_LE(bounces.size(), 1u);
   if (!bounces.empty()) {
     EXPECT_NEAR(bounces[0][4], 80.0 / 256, 0.006);
@@ -101,7 +92,7 @@ TEST_F(AimDrawingTest, AGunAimStopsAtTheWallAndABounceIsAtMostEighty) {
   // A grenade aimed 30 beyond the wall bounces 30.
   On(id_, iv::AimDistance) = d + 30;
   Aim(6);
-  bounces = Sprites(sGunAimBounce);
+  bounces = SpriteDraws(sGunAimBounce);
   ASSERT_LE(bounces.size(), 1u);
   if (!bounces.empty()) {
     EXPECT_NEAR(bounces[0][4] * 256, 30, 1.5);
@@ -113,16 +104,16 @@ TEST_F(AimDrawingTest, BeamsIgnoreWallsAGlitchTrapIsDrawnTwiceAndNothingForNone)
   Aim(0);
   EXPECT_TRUE(host_.Calls("draw_sprite_ext").empty());
   Aim(1);
-  EXPECT_EQ(Sprites(sDashAim).size(), 1u);
-  EXPECT_NEAR(Sprites(sDashAim)[0][4], 2, 1e-9);
+  EXPECT_EQ(SpriteDraws(sDashAim).size(), 1u);
+  EXPECT_NEAR(SpriteDraws(sDashAim)[0][4], 2, 1e-9);
   Aim(4);
-  EXPECT_EQ(Sprites(sDashAim).size(), 2u);
+  EXPECT_EQ(SpriteDraws(sDashAim).size(), 2u);
   // Adrift, a gun's line is as long as its aim.
   On(id_, iv::Parent) = id_;
   Aim(3);
-  ASSERT_EQ(Sprites(sGunAim).size(), 1u);
-  EXPECT_NEAR(Sprites(sGunAim)[0][4], 300.0 / 798, 0.006);
-  EXPECT_TRUE(Sprites(sCursorAttack).empty());
+  ASSERT_EQ(SpriteDraws(sGunAim).size(), 1u);
+  EXPECT_NEAR(SpriteDraws(sGunAim)[0][4], 300.0 / 798, 0.006);
+  EXPECT_TRUE(SpriteDraws(sCursorAttack).empty());
 }
 
 TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
@@ -151,7 +142,7 @@ TEST_F(AimDrawingTest, RangesOfMeleeWeaponsAndNoiseRingsOfGuns) {
       EXPECT_TRUE(all.empty()) << c.what;
       continue;
     }
-    const auto drawn = Sprites(c.sprite);
+    const auto drawn = SpriteDraws(c.sprite);
     ASSERT_EQ(drawn.size(), 1u) << c.what;
     EXPECT_NEAR(drawn[0][4], c.scale, 0.006) << c.what;
     EXPECT_NEAR(drawn[0][5], c.scale, 0.006) << c.what;
@@ -184,10 +175,10 @@ TEST_F(AimDrawingTest, APersonIsDrawnElsewhereAndPutBack) {
     Forget();
     if (backdrop) Run(qsl_Script_DrawPersonAt, {guard, 10, 20, true});
     else Run(qsl_Script_DrawPersonAt, {guard, 10, 20});
-    EXPECT_EQ(Sprites(sPlayerIconBackground).size(), backdrop ? 1u : 0u);
-    ASSERT_EQ(Sprites(sShieldBubble).size(), 1u);
-    EXPECT_EQ(Sprites(sShieldBubble)[0][2], 10);
-    EXPECT_EQ(Sprites(sShieldBubble)[0][3], 20);
+    EXPECT_EQ(SpriteDraws(sPlayerIconBackground).size(), backdrop ? 1u : 0u);
+    ASSERT_EQ(SpriteDraws(sShieldBubble).size(), 1u);
+    EXPECT_EQ(SpriteDraws(sShieldBubble)[0][2], 10);
+    EXPECT_EQ(SpriteDraws(sShieldBubble)[0][3], 20);
     EXPECT_EQ(On(guard, bv::x).Real(), x);
     EXPECT_EQ(On(guard, bv::y).Real(), y);
   }
@@ -196,7 +187,7 @@ TEST_F(AimDrawingTest, APersonIsDrawnElsewhereAndPutBack) {
   host_.ClearCalls();
   On(id_, iv::Kit)[4.0] = 1;
   Run(qsl_Script_DrawPersonAt, {id_, 10, 20});
-  EXPECT_TRUE(Sprites(sShieldBubble).empty());
+  EXPECT_TRUE(SpriteDraws(sShieldBubble).empty());
 }
 
 TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath) {
@@ -215,7 +206,7 @@ TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath
   EXPECT_EQ(texts[0].args[2],
             "Tonight we drink to Ada.##Killed in mysterious - some might say glitchy - circumstances.");
   EXPECT_EQ(std::stod(texts[0].args[0]), 50 + 61);
-  EXPECT_EQ(Sprites(sPlayerIconBackground).size(), 1u);
+  EXPECT_EQ(SpriteDraws(sPlayerIconBackground).size(), 1u);
   EXPECT_EQ(Get(bv::x), x);
   // While any character is highlighted no card is drawn.
   On(id_, iv::Highlighted) = 1;
@@ -237,7 +228,7 @@ TEST_F(AimDrawingTest, TheMemorialCardOfADeadCharacterUsesTheDefaultCauseOfDeath
     host_.ClearCalls();
     Run(qsl_Object_oPlayer_Draw_64, {}, player_);
     EXPECT_TRUE(host_.Calls("draw_text_ext").empty()) << faction;
-    EXPECT_EQ(Sprites(sPlayerIconBackground).size(), 1u) << faction;
+    EXPECT_EQ(SpriteDraws(sPlayerIconBackground).size(), 1u) << faction;
   }
 }
 

@@ -44,17 +44,6 @@ class PlayerDrawingTest : public PersonTest {
     host_.ClearCalls();
     Run(qsl_Object_oPlayer_Draw_0, {}, player_);
   }
-  // The arguments of each recorded call of a drawing builtin whose first argument is the sprite,
-  // as the record prints them: reals to two decimals.
-  std::vector<std::vector<double>> SpriteDraws(int32_t sprite) const {
-    std::vector<std::vector<double>> out;
-    for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
-      std::vector<double> args;
-      for (const std::string& a : c.args) args.push_back(std::stod(a));
-      if (!args.empty() && args[0] == sprite) out.push_back(args);
-    }
-    return out;
-  }
   // Whether the figure's skeletons were drawn.
   bool FigureDrawn() const {
     for (const Drawn& d : drawn)

@@ -101,16 +101,6 @@ class PodDrawingTest : public PodTest {
     host_.ClearCalls();
     Run(qsl_Object_oPlayerShip_Draw_0, {}, pod_);
   }
-  // The recorded draw_sprite_ext calls of one sprite, their arguments as numbers.
-  std::vector<std::vector<double>> SpriteDraws(int32_t sprite) const {
-    std::vector<std::vector<double>> out;
-    for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
-      std::vector<double> args;
-      for (const std::string& a : c.args) args.push_back(std::stod(a));
-      if (!args.empty() && args[0] == sprite) out.push_back(args);
-    }
-    return out;
-  }
   std::vector<std::string> BlendModes() const { return g_BlendModes; }
   bool BodyDrawn() const {
     for (const Drawn& d : drawn)

@@ -231,3 +231,13 @@ void GameTest::CreateGalaxyController(CInstance* galaxy) {
 std::string GameTest::LastScriptLine() const {
   return host_.ScriptLines().empty() ? std::string() : host_.ScriptLines().back();
 }
+
+std::vector<std::vector<double>> GameTest::SpriteDraws(int32_t sprite) const {
+  std::vector<std::vector<double>> out;
+  for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
+    std::vector<double> args;
+    for (const std::string& a : c.args) args.push_back(std::stod(a));
+    if (!args.empty() && args[0] == sprite) out.push_back(args);
+  }
+  return out;
+}

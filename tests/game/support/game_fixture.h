@@ -26,6 +26,9 @@ class GameTest : public testing::Test {
   CInstance* Make(int32_t objectIndex, float x = 0, float y = 0) { return host_.Create(objectIndex, x, y); }
   // The last line written to the script console, or "".
   std::string LastScriptLine() const;
+  // The arguments of each draw_sprite_ext call recorded of the sprite, read as numbers (the record
+  // prints reals to two decimals).
+  std::vector<std::vector<double>> SpriteDraws(int32_t sprite) const;
   // The draw-order scale the start script sets before any controller exists (every depth constant).
   void SetStartDepths();
   // The tuning numbers the start script sets before any controller exists (speed limits, thrust,

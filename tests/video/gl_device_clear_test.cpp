@@ -1,0 +1,365 @@
+// Clears on the OpenGL device: what a clear covers, the clears left out or cut to what was drawn
+// since, and the back buffer's clear made only when its pixels are needed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "gl_device_fixture.h"
+
+namespace gl_device_test {
+
+TEST(GLDevice, ClearFillsTheViewportOnly) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  dev->SetRenderTarget(0, nullptr);
+  dev->SetViewport(0, 0, 64, 64, 0, 1);
+  dev->Clear(VCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+  dev->SetViewport(8, 4, 16, 8, 0, 1);
+  dev->Clear(VCLEAR_TARGET, 0x80FF0000u, 1.0f, 0);
+  std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  EXPECT_EQ(px[4 * 64 + 8], 0x80FF0000u);      // viewport's top-left pixel (row 4 from the top)
+  EXPECT_EQ(px[11 * 64 + 23], 0x80FF0000u);    // its bottom-right
+  EXPECT_EQ(px[3 * 64 + 8], 0xFF102030u);      // just above
+  EXPECT_EQ(px[4 * 64 + 24], 0xFF102030u);     // just right
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// What happens to a 64 × 64 target between two whole clears, how many colour clears the device
+// makes for the second, and the colour then read at (2, 2) and (40, 40).
+struct ClearAgainCase {
+  const char* name;
+  uint32_t first, second;
+  void (*between)(VideoDevice* dev, VideoTexture* target, VideoTexture* other);
+  int made;
+  uint32_t at2, at40;
+};
+
+void DrawBlueSquare(VideoDevice* d, VideoTexture* target) {
+  d->SetRenderTarget(0, target);
+  ColouredVertex v[6] = {{0, 0, 0, kBlue}, {8, 0, 0, kBlue}, {8, 8, 0, kBlue},
+                         {8, 8, 0, kBlue}, {0, 8, 0, kBlue}, {0, 0, 0, kBlue}};
+  d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+}
+
+TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const ClearAgainCase cases[] = {
+      {"nothing, the same colour", kRed, kRed, [](VideoDevice*, VideoTexture*, VideoTexture*) {}, 0, kRed, kRed},
+      {"nothing, another colour", kRed, kGreen, [](VideoDevice*, VideoTexture*, VideoTexture*) {}, 1, kGreen, kGreen},
+      {"a draw", kRed, kRed, [](VideoDevice* d, VideoTexture* t, VideoTexture*) { DrawBlueSquare(d, t); }, 1, kRed,
+       kRed},
+      {"a draw into another target", kRed, kRed,
+       [](VideoDevice* d, VideoTexture*, VideoTexture* o) { DrawBlueSquare(d, o); }, 0, kRed, kRed},
+      {"pixels written", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) {
+         const std::vector<uint32_t> blue(8 * 8, kBlue);
+         d->UpdateTexture(t, 0, 0, 0, 8, 8, blue.data(), 8 * 4);
+       },
+       1, kRed, kRed},
+      {"another target copied in", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(o, r, t, r, false);
+       },
+       1, kRed, kRed},
+      {"a clear of a part", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kRed, kRed},
+      {"a clear of a part to the second colour", kRed, kBlue,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kBlue, kBlue},
+  };
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  GLDevice* gl = static_cast<GLDevice*>(dev);
+  for (const ClearAgainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    VideoTexture* other = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_TRUE(target && other);
+    ClearRect(dev, other, kWhite, 0, 0, 64, 64);
+    ClearRect(dev, target, c.first, 0, 0, 64, 64);
+    c.between(dev, target, other);
+    const int before = gl->ColourClears();
+    ClearRect(dev, target, c.second, 0, 0, 64, 64);
+    EXPECT_EQ(gl->ColourClears() - before, c.made);
+    const std::vector<uint32_t> px = GLTest_Read(dev, target, 0, 0, 64, 64);
+    EXPECT_EQ(px[2 * 64 + 2], c.at2);
+    EXPECT_EQ(px[40 * 64 + 40], c.at40);
+    dev->SetRenderTarget(0, nullptr);
+    dev->DestroyTexture(target);
+    dev->DestroyTexture(other);
+  }
+  // A fresh target already reads as transparent black: clearing it so makes nothing.
+  VideoTexture* fresh = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  const int before = gl->ColourClears();
+  ClearRect(dev, fresh, 0, 0, 0, 64, 64);
+  EXPECT_EQ(gl->ColourClears(), before);
+  EXPECT_EQ(GLTest_Read(dev, fresh, 0, 0, 64, 64)[0], 0u);
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(fresh);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A clear to the colour a target was last cleared to covers only the box of what was drawn since,
+// when each draw between is a plain one of triangles with every vertex in front of the eye (the
+// part of one across the edge lies within its corners too); anything else between makes it clear
+// the whole. Either way every pixel then reads the colour again.
+struct PartClearCase {
+  const char* name;
+  void (*draw)(VideoDevice* dev, VideoTexture* texture);
+  bool part;  // the second clear covers only part of the target
+};
+
+// The quads in pixels of the target, or of the viewport given (x, y, width, height) when it is smaller.
+void DrawQuads(VideoDevice* dev, VideoTexture* texture, const std::vector<std::pair<float, float>>& corners,
+               const int* viewport = nullptr) {
+  GLTest_SetPixelProjection(dev, 64, 64);
+  if (viewport) dev->SetViewport(viewport[0], viewport[1], viewport[2], viewport[3], 0, 1);
+  dev->SetTexture(0, texture);
+  const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
+  dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size()) / 3, v.data(), *Video_LayoutForCode(0x142));
+}
+
+// The stretched, skewed quad under the projection given, its corners landing on the same pixels.
+void DrawSkewedQuad(VideoDevice* dev, VideoTexture* texture, const WayOfW& way) {
+  SetProjectionFor(dev, way);
+  dev->SetTexture(0, texture);
+  TexturedVertex v[6];
+  for (int i = 0; i < 6; ++i) {
+    float p[3];
+    PositionFor(way, i, p);
+    v[i] = {p[0], p[1], p[2], 0xE0FFFFFFu, kCorners[i][3], kCorners[i][4]};
+  }
+  dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x142));
+}
+
+TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSince) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  auto* gl = static_cast<GLDevice*>(dev);
+  const PartClearCase cases[] = {
+      {"a quad on fractional corners", [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{20.3f, 30.6f}}); },
+       true},
+      {"quads at both ends of the target, in two draws",
+       [](VideoDevice* d, VideoTexture* t) {
+         DrawQuads(d, t, {{0.2f, 1.7f}});
+         DrawQuads(d, t, {{53.5f, 44.25f}});
+       },
+       true},
+      {"a quad touching the bottom right corner",
+       [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{54.0f, 54.0f}}); }, true},
+      {"a skewed quad, flat", [](VideoDevice* d, VideoTexture* t) { DrawSkewedQuad(d, t, kWaysOfW[0]); }, true},
+      {"a skewed quad, w from z", [](VideoDevice* d, VideoTexture* t) { DrawSkewedQuad(d, t, kWaysOfW[1]); },
+       true},
+      {"a skewed quad, w from x", [](VideoDevice* d, VideoTexture* t) { DrawSkewedQuad(d, t, kWaysOfW[2]); },
+       true},
+      {"a quad in a smaller viewport",
+       [](VideoDevice* d, VideoTexture* t) {
+         const int viewport[4] = {24, 8, 32, 40};
+         DrawQuads(d, t, {{40.0f, 30.0f}}, viewport);
+         d->SetViewport(0, 0, 64, 64, 0, 1);
+       },
+       true},
+      {"a quad across the edge", [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{58.5f, 20.0f}}); }, true},
+      {"a quad inside, then one across the edge",
+       [](VideoDevice* d, VideoTexture* t) {
+         DrawQuads(d, t, {{10.0f, 10.0f}});
+         DrawQuads(d, t, {{-3.0f, 30.0f}});
+       },
+       true},
+      {"a triangle with a corner behind the eye, which lands far from where that corner seems to",
+       [](VideoDevice* d, VideoTexture* t) {
+         // w is z + 1 and a pixel lands at (x / w, y / w): the third corner's (20, 20) is no bound.
+         SetProjectionFor(d, kWaysOfW[1]);
+         d->SetTexture(0, t);
+         const TexturedVertex v[3] = {{10, 10, 0, 0xE0FFFFFFu, 0, 0}, {40, 10, 0, 0xE0FFFFFFu, 1, 0},
+                                      {-20, -20, -2, 0xE0FFFFFFu, 0, 1}};
+         d->DrawUser(VPT_TRIANGLELIST, 1, v, *Video_LayoutForCode(0x142));
+       },
+       false},
+      {"an untextured quad",
+       [](VideoDevice* d, VideoTexture*) { DrawQuads(d, nullptr, {{20.0f, 20.0f}}); }, false},
+  };
+  for (const PartClearCase& c : cases)
+    for (VideoTexture* into : {target}) {
+      SCOPED_TRACE(c.name);
+      dev->SetRenderTarget(0, into);
+      dev->SetViewport(0, 0, 64, 64, 0, 1);
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+      dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+      c.draw(dev, texture);
+      int drawn = 0;
+      for (uint32_t p : GLTest_Read(dev, into, 0, 0, 64, 64)) drawn += p != 0xFF302010u;
+      EXPECT_GT(drawn, 20);
+      const int64_t before = gl->ColourPixelsCleared();
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      const int64_t cleared = gl->ColourPixelsCleared() - before;
+      if (c.part) {
+        EXPECT_LT(cleared, 64 * 64);
+        EXPECT_GE(cleared, drawn);
+      } else {
+        EXPECT_EQ(cleared, 64 * 64);
+      }
+      int left = 0, at = -1;
+      const std::vector<uint32_t> px = GLTest_Read(dev, into, 0, 0, 64, 64);
+      for (size_t i = 0; i < px.size(); ++i)
+        if (px[i] != 0xFF302010u) ++left, at = at < 0 ? static_cast<int>(i) : at;
+      EXPECT_EQ(left, 0) << "first at (" << at % 64 << ", " << at / 64 << ")";
+    }
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(target);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A whole colour clear of the back buffer alone is made only when something needs its pixels: a
+// draw into it, a read, a copy of part of it, a clear of a part; a whole copy into it leaves the
+// clear unmade. Every case reads as if the clear had been made at once.
+struct OwedClearCase {
+  const char* name;
+  void (*then)(VideoDevice* dev, VideoTexture* other, VideoTexture* texture);
+  uint32_t at2, at40;  // the back buffer at (2, 2) and (40, 40) after
+  bool made;           // the owed clear was made
+};
+
+TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  auto* gl = static_cast<GLDevice*>(dev);
+  int backWidth = 0, backHeight = 0;
+  dev->GetBackBufferSize(&backWidth, &backHeight);
+  const OwedClearCase cases[] = {
+      {"nothing", [](VideoDevice*, VideoTexture*, VideoTexture*) {}, kRed, kRed, true},
+      {"an opaque quad drawn over it",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) {
+         d->SetRenderTarget(0, nullptr);
+         DrawBlueSquare(d, nullptr);
+       },
+       kBlue, kRed, true},
+      {"a part cleared to another colour",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) { ClearRect(d, nullptr, kGreen, 0, 0, 8, 8); }, kGreen, kRed,
+       true},
+      {"a second whole clear", [](VideoDevice* d, VideoTexture*, VideoTexture*) { ClearRect(d, nullptr, kBlue, 0, 0, 64, 64); },
+       kBlue, kBlue, true},
+      {"a part copied out and back",
+       [](VideoDevice* d, VideoTexture* o, VideoTexture*) {
+         const int r[4] = {0, 0, 8, 8}, into[4] = {32, 32, 48, 48};
+         d->StretchRect(nullptr, r, o, r, false);
+         d->StretchRect(o, r, nullptr, into, false);
+       },
+       kRed, kRed, true},
+      {"a part of another target copied in",
+       [](VideoDevice* d, VideoTexture* o, VideoTexture*) {
+         const int r[4] = {36, 36, 44, 44};
+         d->StretchRect(o, r, nullptr, r, false);
+       },
+       kRed, kWhite, true},
+  };
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  for (const OwedClearCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* other = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_NE(other, nullptr);
+    ClearRect(dev, other, kWhite, 0, 0, 64, 64);
+    // Something on the back buffer for the clear to hide.
+    dev->SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(dev, 64, 64);
+    DrawBlueSquare(dev, nullptr);
+    ClearRect(dev, nullptr, kGreen, 36, 36, 8, 8);
+    dev->SetViewport(0, 0, backWidth, backHeight, 0, 1);
+    const int clears = gl->ColourClears();
+    dev->Clear(VCLEAR_TARGET, kRed, 1.0f, 0);
+    EXPECT_EQ(gl->ColourClears(), clears);
+    dev->SetViewport(0, 0, 64, 64, 0, 1);
+    c.then(dev, other, texture);
+    const std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+    EXPECT_EQ(px[2 * 64 + 2], c.at2);
+    EXPECT_EQ(px[40 * 64 + 40], c.at40);
+    EXPECT_EQ(px[60 * 64 + 60], kRed == c.at40 || c.at40 == kWhite ? kRed : c.at40);
+    EXPECT_EQ(gl->ColourClears() > clears, c.made);
+    dev->SetRenderTarget(0, nullptr);
+    dev->DestroyTexture(other);
+  }
+  dev->SetRenderTarget(0, nullptr);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// The frames of a runner whose application surface is the window's size: the surface cleared, drawn
+// into and copied whole into the back buffer, which was cleared to the window colour first. The
+// back buffer then shows each frame's surface alone, though the window clear is never made and
+// the surface's clear covers only where the frame before last was drawn.
+TEST(GLDevice, FramesCopiedWholeIntoTheBackBufferShowOnlyTheirOwnDrawing) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  auto* gl = static_cast<GLDevice*>(dev);
+  int w = 0, h = 0;
+  dev->GetBackBufferSize(&w, &h);
+  VideoTexture* surface = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+  VideoTexture* fresh = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+  ASSERT_TRUE(surface && fresh);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+  dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+  const int whole[4] = {0, 0, w, h};
+  // Quads that move each frame, the first frame's across the window's edge.
+  const std::pair<float, float> places[] = {{-4.0f, 40.0f}, {3.5f, 4.25f}, {30.0f, 12.5f}, {45.75f, 50.0f},
+                                            {12.0f, 33.0f}, {20.0f, 20.0f}};
+  int64_t partCleared = 0;
+  for (size_t f = 0; f < sizeof places / sizeof places[0]; ++f) {
+    SCOPED_TRACE(f);
+    const int64_t before = gl->ColourPixelsCleared();
+    dev->SetRenderTarget(0, surface);
+    dev->SetViewport(0, 0, w, h, 0, 1);
+    dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    DrawQuads(dev, texture, {places[f], {places[f].first + 5, places[f].second + 3}});
+    dev->SetRenderTarget(0, nullptr);
+    dev->SetViewport(0, 0, w, h, 0, 1);
+    dev->Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    dev->StretchRect(surface, whole, nullptr, whole, false);
+    if (f >= 3) partCleared += gl->ColourPixelsCleared() - before;
+    // The same frame drawn on a target of its own.
+    dev->SetRenderTarget(0, fresh);
+    dev->SetViewport(0, 0, w, h, 0, 1);
+    dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    DrawQuads(dev, texture, {places[f], {places[f].first + 5, places[f].second + 3}});
+    dev->SetRenderTarget(0, nullptr);
+    const std::vector<uint32_t> shown = GLTest_Read(dev, nullptr, 0, 0, w, h);
+    const std::vector<uint32_t> alone = GLTest_Read(dev, fresh, 0, 0, w, h);
+    int differ = 0, at = -1;
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != alone[i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+    EXPECT_EQ(differ, 0) << "first at (" << at % w << ", " << at / w << ")";
+    int lit = 0;
+    for (uint32_t p : alone) lit += p != 0xFF000000u;
+    EXPECT_GT(lit, 50);
+    dev->Present();
+  }
+  // The surface's clears in the last three frames covered less than one whole frame between them.
+  EXPECT_LT(partCleared, int64_t(w) * h);
+  dev->SetRenderTarget(0, nullptr);
+  dev->DestroyTexture(surface);
+  dev->DestroyTexture(fresh);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+}  // namespace gl_device_test

@@ -1,0 +1,443 @@
+// Draws on the OpenGL device: vertices streamed in a row, the programs that draw textured triangles
+// agreeing to the bit, and long lists drawn in runs apart at the clip.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+#include "gl_device_fixture.h"
+
+namespace gl_device_test {
+
+// The back buffer cleared to black under the pixel projection, for flat opaque untextured triangles
+// drawn both ways round.
+void StartFlatOpaqueDrawing(VideoDevice* dev, uint32_t clearFlags = VCLEAR_TARGET) {
+  dev->SetRenderTarget(0, nullptr);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->Clear(clearFlags, 0xFF000000u, 1.0f, 0);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+}
+
+// Draws in a row keep their own vertices, whether each fits into what is left of the store the
+// device streams them through, needs a store larger than usual, or finds the store full: each
+// square is drawn after a run of empty triangles that takes up room.
+TEST(GLDevice, DrawsInARowEachDrawTheirOwnVerticesHoweverTheStoreFills) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  StartFlatOpaqueDrawing(dev);
+  struct Square {
+    int x, y;
+    uint32_t colour;
+    int emptyTriangles;  // drawn before the square in the same draw, all at one point
+  };
+  const Square squares[] = {
+      {0, 0, 0xFFFF0000u, 0},        {16, 0, 0xFF00FF00u, 24000},  // more than a whole store
+      {32, 0, 0xFF0000FFu, 0},       {48, 0, 0xFFFFFFFFu, 10000},  // then most of a fresh one
+      {0, 16, 0xFFFFFF00u, 14000},   {16, 16, 0xFF00FFFFu, 0},     // which it outgrows
+      {32, 16, 0xFFFF00FFu, 1},      {48, 16, 0xFF808080u, 3},
+  };
+  for (const Square& q : squares) {
+    std::vector<ColouredVertex> v(static_cast<size_t>(q.emptyTriangles) * 3, ColouredVertex{1, 1, 0, 0xFFFFFFFFu});
+    const float x0 = float(q.x), y0 = float(q.y), x1 = x0 + 16, y1 = y0 + 16;
+    for (const auto& corner : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y0}})
+      v.push_back(ColouredVertex{corner.first, corner.second, 0, q.colour});
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(v.size() / 3), v.data(), *Video_LayoutForCode(0x42)));
+  }
+  std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  for (const Square& q : squares)
+    for (int y = q.y; y < q.y + 16; ++y)
+      for (int x = q.x; x < q.x + 16; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], q.colour) << x << "," << y;
+  for (int y = 32; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], 0xFF000000u) << x << "," << y;
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Draws in a row whose vertices differ in size each land on their own vertices, wherever the last
+// draw left the store, and a draw whose layout has no colour reads white, whether the draw before
+// had one or not: a table of squares in turn with a colour, without one and pre-transformed.
+TEST(GLDevice, DrawsOfEveryVertexSizeInARowDrawTheirOwnVerticesAndLackingColourReadsWhite) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  StartFlatOpaqueDrawing(dev);
+  struct Square {
+    uint32_t code;    // 0x42 position and colour, 0x2 position alone, 0x44 pre-transformed with colour
+    uint32_t colour;  // given to the vertices that have a colour; the one drawn otherwise
+  };
+  const Square squares[] = {
+      {0x42, 0xFFFF0000u}, {0x2, 0xFFFFFFFFu},  {0x44, 0xFF00FF00u}, {0x2, 0xFFFFFFFFu},
+      {0x42, 0xFF0000FFu}, {0x44, 0xFFFFFF00u}, {0x2, 0xFFFFFFFFu},  {0x42, 0xFFFF00FFu},
+  };
+  for (size_t i = 0; i < std::size(squares); ++i) {
+    const Square& q = squares[i];
+    const VideoVertexLayout& layout = *Video_LayoutForCode(q.code);
+    const float x0 = float(i % 4 * 16), y0 = float(i / 4 * 16), x1 = x0 + 16, y1 = y0 + 16;
+    std::vector<uint8_t> bytes;
+    for (const auto& corner : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x1, y1}, {x0, y1}, {x0, y0}}) {
+      const float position[4] = {corner.first, corner.second, 0, 1};
+      const size_t at = bytes.size();
+      bytes.resize(at + size_t(layout.stride));
+      std::memcpy(&bytes[at], position, q.code == 0x44 ? 16 : 12);
+      if (q.code != 0x2) std::memcpy(&bytes[at + size_t(layout.stride) - 4], &q.colour, 4);
+    }
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, bytes.data(), layout)) << i;
+  }
+  std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  for (size_t i = 0; i < std::size(squares); ++i)
+    for (int y = int(i / 4 * 16); y < int(i / 4 * 16) + 16; ++y)
+      for (int x = int(i % 4 * 16); x < int(i % 4 * 16) + 16; ++x)
+        ASSERT_EQ(px[size_t(y) * 64 + x], squares[i].colour) << "square " << i << " at " << x << "," << y;
+  for (int y = 32; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(px[size_t(y) * 64 + x], 0xFF000000u) << x << "," << y;
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+TEST(GLDevice, TriangleLandsWithRowZeroAtTheTop) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  StartFlatOpaqueDrawing(dev, VCLEAR_TARGET | VCLEAR_ZBUFFER);
+  // A rectangle covering x 0..16, y 0..8 (two triangles), red.
+  ColouredVertex v[6] = {{0, 0, 0, 0xFFFF0000u},  {16, 0, 0, 0xFFFF0000u}, {16, 8, 0, 0xFFFF0000u},
+              {16, 8, 0, 0xFFFF0000u}, {0, 8, 0, 0xFFFF0000u},  {0, 0, 0, 0xFFFF0000u}};
+  ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42)));
+  std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  EXPECT_EQ(px[0], 0xFFFF0000u);
+  EXPECT_EQ(px[7 * 64 + 15], 0xFFFF0000u);
+  EXPECT_EQ(px[8 * 64 + 0], 0xFF000000u);   // row 8 is outside
+  EXPECT_EQ(px[0 * 64 + 16], 0xFF000000u);  // column 16 is outside
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Turning on the alpha test with "always", or fog with no fog mode, changes no pixel; the device may
+// draw the three through different programs, and they must agree to the bit, with linear and
+// nearest sampling.
+void ExpectEveryProgramAgrees(VideoDevice* dev, VideoTexture* texture, const void* vertices,
+                              const VideoVertexLayout& layout, const WayOfW& way, int triangles = 2) {
+  struct Variant {
+    const char* name;
+    uint32_t alphaTest, fog;
+  };
+  const Variant variants[] = {{"alpha test always", 1, 0}, {"fog with no mode", 0, 1}, {"plain", 0, 0}};
+  for (uint32_t filter : {VTEXF_POINT, VTEXF_LINEAR}) {
+    std::vector<uint32_t> first;
+    for (const Variant& variant : variants) {
+      SCOPED_TRACE(variant.name);
+      dev->SetRenderTarget(0, nullptr);
+      SetProjectionFor(dev, way);
+      dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetRenderState(VRS_ALPHAFUNC, VCMP_ALWAYS);
+      dev->SetRenderState(VRS_ALPHATESTENABLE, variant.alphaTest);
+      dev->SetRenderState(VRS_FOGENABLE, variant.fog);
+      dev->SetSamplerState(0, VSS_MINFILTER, filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, filter);
+      dev->SetTexture(0, texture);
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, vertices, layout));
+      std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+      if (first.empty()) {
+        first = px;
+        EXPECT_NE(px[30 * 64 + 30], 0xFF302010u);  // the quad was drawn
+      } else {
+        int differ = 0, at = -1;
+        for (size_t i = 0; i < px.size(); ++i)
+          if (px[i] != first[i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+        EXPECT_EQ(differ, 0) << "first at (" << at % 64 << ", " << at / 64 << "): " << std::hex
+                             << (at < 0 ? 0 : px[at]) << " against " << (at < 0 ? 0 : first[at]);
+      }
+    }
+  }
+}
+
+// Corners of several colours, all opaque white, or white but for two vertices' alpha, each under a
+// flat projection and under ones where each vertex has its own w.
+TEST(GLDevice, TexturedDrawsMatchWhateverProgramDrawsThem) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  struct ColourSet {
+    const char* name;
+    uint32_t colour[6];
+  };
+  const ColourSet colourSets[] = {
+      {"corners of several colours",
+       {0xFFFFFFFFu, 0x80FF8040u, 0x40204080u, 0x40204080u, 0xC0C0FF10u, 0xFFFFFFFFu}},
+      {"all opaque white", {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}},
+      {"white but two vertices at a quarter alpha",
+       {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0x40FFFFFFu, 0x40FFFFFFu}},
+  };
+  for (const WayOfW& way : kWaysOfW) {
+    SCOPED_TRACE(way.name);
+    for (const ColourSet& set : colourSets) {
+      SCOPED_TRACE(set.name);
+      TexturedVertex v[6];
+      for (int i = 0; i < 6; ++i) {
+        float p[3];
+        PositionFor(way, i, p);
+        v[i] = TexturedVertex{p[0], p[1], p[2], set.colour[i], kCorners[i][3], kCorners[i][4]};
+      }
+      ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), way);
+    }
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A quad much larger than the target, its corners well outside it, so that the renderer clips both
+// of its triangles: the plain program draws it as the full one does, under a flat projection, turned
+// by a whole turn as a float gives it (edges all but parallel to the axes), by a few degrees and by
+// many; alone, and at the end of a list long enough to be drawn in runs, after small quads inside
+// the target. A ship's surface drawn so under a view turned with the ship had one triangle skewed.
+TEST(GLDevice, AQuadClippedAtEveryEdgeDrawsTheSameThroughEveryProgram) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  const float turn = static_cast<float>(2 * 3.14159265358979);
+  for (float angle : {turn, 2.0f * 3.14159265f / 180, -1.3f * 3.14159265f / 180, 37.0f * 3.14159265f / 180}) {
+    SCOPED_TRACE(angle);
+    // Corners about (30.3, 29.7), 150 pixels apart, as the runner places a turned quad.
+    const float c = std::cos(angle), s = std::sin(angle), half = 75;
+    const float corner[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    TexturedVertex v[6];
+    for (int i = 0; i < 6; ++i) {
+      const float* k = corner[order[i]];
+      v[i] = TexturedVertex{30.3f + k[0] * c + k[1] * s, 29.7f - k[0] * s + k[1] * c, 0, 0xFFFFFFFFu,
+                            uv[order[i]][0], uv[order[i]][1]};
+    }
+    {
+      SCOPED_TRACE("alone");
+      ExpectEveryProgramAgrees(dev, texture, v, *Video_LayoutForCode(0x142), kWaysOfW[0]);
+    }
+    std::vector<TexturedVertex> list;
+    for (int q = 0; q < 20; ++q) {
+      const float x = 4.0f + 2.5f * q, y = 40.0f - 1.5f * q;
+      const TexturedVertex tl{x, y, 0, 0xFFFFFFFFu, 0, 0}, tr{x + 9, y, 0, 0xFFFFFFFFu, 1, 0};
+      const TexturedVertex br{x + 9, y + 9, 0, 0xFFFFFFFFu, 1, 1}, bl{x, y + 9, 0, 0xFFFFFFFFu, 0, 1};
+      list.insert(list.end(), {tl, tr, br, br, bl, tl});
+    }
+    list.insert(list.end(), v, v + 6);
+    SCOPED_TRACE("after a run inside");
+    ExpectEveryProgramAgrees(dev, texture, list.data(), *Video_LayoutForCode(0x142), kWaysOfW[0],
+                             static_cast<int>(list.size() / 3));
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A colour given as four floats is not taken for opaque white, even where it has no byte colour.
+TEST(GLDevice, FloatColoursDrawAsTheyAreThroughEveryProgram) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  struct FloatColourVertex {
+    float x, y, z;
+    float colour[4];
+    float u, v;
+  };
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_FLOAT4, 0);
+  layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  ASSERT_EQ(layout.stride, static_cast<int>(sizeof(FloatColourVertex)));
+  FloatColourVertex v[6];
+  for (int i = 0; i < 6; ++i)
+    v[i] = FloatColourVertex{kCorners[i][0], kCorners[i][1], 0, {1, 0.5f, 1, 0.25f}, kCorners[i][3], kCorners[i][4]};
+  ExpectEveryProgramAgrees(dev, texture, v, layout, kWaysOfW[0]);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Which triangles a long list draws apart: runs of those wholly inside the target and of those
+// reaching outside it, in order, a short run inside joining the clipped runs around it; a list all
+// of one kind, or a short one, is drawn whole.
+TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  std::vector<std::pair<float, float>> inside(20, {20.5f, 30.25f});
+  auto list = [&](std::vector<std::pair<float, float>> corners) { return TexturedQuadsFixture::Quads(corners); };
+  struct Case {
+    const char* name;
+    std::vector<TexturedVertex> vertices;
+    std::vector<std::pair<int, int>> runs;  // first vertex, count
+  };
+  std::vector<std::pair<float, float>> acrossLeft = inside, acrossTwo = inside, oneBetween = inside;
+  acrossLeft[7] = {-3.0f, 10.0f};
+  oneBetween[7] = oneBetween[9] = {-3.0f, 10.0f};
+  std::vector<std::pair<float, float>> secondAcross = inside;
+  secondAcross[1] = {-3.0f, 10.0f};
+  std::vector<std::pair<float, float>> threeBetween = oneBetween;
+  threeBetween[9] = {20.5f, 30.25f};
+  threeBetween[11] = {-3.0f, 10.0f};
+  acrossTwo[0] = {58.0f, 4.0f};     // past the right edge
+  acrossTwo[19] = {12.0f, 57.5f};   // past the bottom edge
+  acrossTwo[18] = {0.0f, 0.0f};     // touching the corner from inside
+  std::vector<TexturedVertex> deep = list(inside);
+  for (int i = 30; i < 36; ++i) deep[i].z = 2.0f;  // beyond the far plane
+  std::vector<TexturedVertex> near = list(inside);
+  for (int i = 60; i < 66; ++i) near[i].z = -0.5f;  // before the near plane
+  std::vector<std::pair<float, float>> allOut(20, {-20.0f, -20.0f});
+  const Case cases[] = {
+      {"all inside", list(inside), {}},
+      {"one quad across the left edge", list(acrossLeft), {{0, 42}, {42, 6}, {48, 72}}},
+      {"the first and the last across edges", list(acrossTwo), {{0, 6}, {6, 108}, {114, 6}}},
+      {"a short first run before a quad across", list(secondAcross), {{0, 6}, {6, 6}, {12, 108}}},
+      {"two quads across with one between, drawn with them", list(oneBetween), {{0, 42}, {42, 18}, {60, 60}}},
+      {"two quads across with three between", list(threeBetween), {{0, 42}, {42, 6}, {48, 18}, {66, 6}, {72, 48}}},
+      {"one quad beyond the far plane", deep, {{0, 30}, {30, 6}, {36, 84}}},
+      {"one quad before the near plane", near, {{0, 60}, {60, 6}, {66, 54}}},
+      {"all outside", list(allOut), {}},
+      {"too short to split", list({{-3.0f, 10.0f}, {20.0f, 20.0f}}), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto runs = gl->ClipRuns(c.vertices.data(), static_cast<int>(c.vertices.size()), *Video_LayoutForCode(0x142));
+    std::vector<std::pair<int, int>> got;
+    for (const auto& r : runs) got.push_back({r.first, r.count});
+    EXPECT_EQ(got, c.runs);
+  }
+}
+
+// Drawn as one list, quads across the target's edges and inside it give the pixels they give drawn
+// one triangle at a time.
+TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  std::vector<std::pair<float, float>> corners;
+  for (int i = 0; i < 24; ++i) corners.push_back({-6.0f + 3.1f * i, 60.0f - 2.7f * i});
+  corners[5] = {-4.5f, -3.0f};
+  corners[6] = {58.25f, 20.0f};
+  const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
+  std::vector<uint32_t> pictures[2];
+  for (int way = 0; way < 2; ++way) {
+    dev->SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(dev, 64, 64);
+    dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    dev->SetTexture(0, texture);
+    const int triangles = static_cast<int>(v.size()) / 3;
+    if (way == 0) {
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, v.data(), *Video_LayoutForCode(0x142)));
+    } else {
+      for (int t = 0; t < triangles; ++t)
+        ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 1, &v[static_cast<size_t>(t) * 3], *Video_LayoutForCode(0x142)));
+    }
+    pictures[way] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  }
+  EXPECT_NE(pictures[0][0], 0xFF302010u);  // a quad across the corner reaches pixel (0, 0)
+  EXPECT_EQ(pictures[0], pictures[1]);
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A list of sprites, some across every edge of the viewport and its corners, as a room's sprites
+// are drawn: without its guard the device drew runs around each sprite across an edge and that
+// sprite a triangle at a time, through another program; under a flat projection it draws each run
+// whole, sampled linearly (no depth-stencil buffer bound: left to the renderer's own guard band),
+// or the whole list in one draw, sampled nearest (the buffer bound: through the doubled viewport),
+// and the pixels are the very ones drawn without it. Sprites 1:1 and shrunk, at fractional pixels,
+// blended; the viewport the whole target, or part of it (the rest must stay as it was). A list with
+// a sprite further past an edge than half the viewport is drawn as it was.
+TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  // In the viewport's pixels, 32 × 32: 10 × 10 sprites inside and across the left, top, right and
+  // bottom edges and two corners, and 16 × 16 ones (one texel to a pixel) across the other two.
+  std::vector<std::pair<float, float>> corners;
+  for (int i = 0; i < 24; ++i) corners.push_back({2.3f + 0.75f * i, 19.6f - 0.6f * i});
+  corners[3] = {-4.35f, 7.2f};
+  corners[8] = {11.6f, -6.7f};
+  corners[12] = {27.45f, 15.1f};
+  corners[17] = {5.8f, 25.55f};
+  corners[20] = {-3.1f, -2.9f};
+  corners[23] = {26.7f, 27.3f};
+  std::vector<TexturedVertex> sprites = TexturedQuadsFixture::Quads(corners);
+  for (const auto& at : {std::pair<float, float>{-7.4f, 22.35f}, {23.6f, -5.2f}}) {
+    const float x = at.first, y = at.second;
+    const uint32_t c = 0xD0FFFFFFu;
+    const TexturedVertex tl{x, y, 0, c, 0, 0}, tr{x + 16, y, 0, c, 1, 0}, br{x + 16, y + 16, 0, c, 1, 1},
+        bl{x, y + 16, 0, c, 0, 1};
+    sprites.insert(sprites.end(), {tl, tr, br, br, bl, tl});
+  }
+  std::vector<TexturedVertex> far = sprites;  // and one 20 pixels past the left edge
+  const std::vector<TexturedVertex> farOne = TexturedQuadsFixture::Quads({{-20.0f, 5.5f}});
+  far.insert(far.end(), farOne.begin(), farOne.end());
+  const struct {
+    const char* name;
+    int viewportX, viewportY;
+    uint32_t filter;
+    const std::vector<TexturedVertex>* vertices;
+    bool guarded;
+  } cases[] = {{"the whole target, linear", 0, 0, VTEXF_LINEAR, &sprites, true},
+               {"the whole target, nearest", 0, 0, VTEXF_POINT, &sprites, true},
+               {"part of the target, linear", 16, 8, VTEXF_LINEAR, &sprites, true},
+               {"part of the target, nearest", 21, 30, VTEXF_POINT, &sprites, true},
+               {"a sprite past half the viewport", 16, 8, VTEXF_LINEAR, &far, false}};
+  const uint32_t background = 0xFF302010u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> pictures[2];
+    int draws[2] = {}, selfGuarded = 0, runs = 0;
+    for (int guard = 0; guard < 2; ++guard) {
+      gl->SetClipGuard(guard == 1);
+      dev->SetRenderTarget(0, nullptr);
+      GLTest_SetPixelProjection(dev, 64, 64);
+      dev->Clear(VCLEAR_TARGET, background, 1.0f, 0);
+      GLTest_SetPixelProjection(dev, 32, 32);
+      dev->SetViewport(c.viewportX, c.viewportY, 32, 32, 0, 1);
+      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      dev->SetSamplerState(0, VSS_MINFILTER, c.filter);
+      dev->SetSamplerState(0, VSS_MAGFILTER, c.filter);
+      dev->SetTexture(0, texture);
+      const int before = gl->DrawCalls(), selfBefore = gl->SelfGuardedDraws();
+      ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(c.vertices->size() / 3), c.vertices->data(),
+                                *Video_LayoutForCode(0x142)));
+      draws[guard] = gl->DrawCalls() - before;
+      if (guard == 1) selfGuarded = gl->SelfGuardedDraws() - selfBefore;
+      if (guard == 1) runs = static_cast<int>(gl->ClipRuns(c.vertices->data(), static_cast<int>(c.vertices->size()),
+                                                           *Video_LayoutForCode(0x142)).size());
+      pictures[guard] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+    }
+    gl->SetClipGuard(true);
+    EXPECT_GT(draws[0], runs);  // without the guard: runs, and triangles one at a time
+    EXPECT_GT(runs, 1);
+    if (!c.guarded) EXPECT_EQ(draws[1], draws[0]);
+    else EXPECT_EQ(draws[1], c.filter == VTEXF_LINEAR ? runs : 1);
+    EXPECT_EQ(selfGuarded, c.guarded && c.filter == VTEXF_LINEAR ? 1 : 0);
+    int differ = 0, at = -1, outside = 0;
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+      if (pictures[0][i] != pictures[1][i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+      const int x = static_cast<int>(i % 64) - c.viewportX, y = static_cast<int>(i / 64) - c.viewportY;
+      if ((x < 0 || y < 0 || x >= 32 || y >= 32) && pictures[1][i] != background) ++outside;
+    }
+    EXPECT_EQ(differ, 0) << "first at (" << at % 64 << ", " << at / 64 << "): " << std::hex
+                         << (at < 0 ? 0 : pictures[1][at]) << " with the guard, " << (at < 0 ? 0 : pictures[0][at])
+                         << " without";
+    EXPECT_EQ(outside, 0);
+    // Every corner of the viewport is under a sprite across it.
+    for (const auto& [x, y] : {std::pair<int, int>{0, 0}, {31, 0}, {0, 31}, {31, 31}})
+      EXPECT_NE(pictures[1][static_cast<size_t>((c.viewportY + y) * 64 + c.viewportX + x)], background)
+          << x << ", " << y;
+  }
+  ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+}  // namespace gl_device_test
