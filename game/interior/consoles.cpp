@@ -2,7 +2,6 @@
 // ship; the intel terminal lowers the cost of the personal mission once), the nav computer (only a
 // prompt: the player's control code acts on it) and the bypass panel that switches its camera.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"

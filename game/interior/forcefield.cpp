@@ -3,7 +3,6 @@
 // route as well); after that it only stands there, and what touches it leaves through its airlock.
 // A joiner is the post at each end of a field across a big room: it never moves.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -2,7 +2,6 @@
 // it burns out the barrel takes its module and the modules around it with it. The tutorial keeps
 // its barrels whole: there a hit waits, pending, until the tutorial is over.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

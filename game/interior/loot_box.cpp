@@ -3,7 +3,6 @@
 // shipment's item, a friend's shared item, or a random one), and the inventory opens on it. An
 // invisible crate (bought as a mystery crate) is gone with its lid as soon as it is open.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"

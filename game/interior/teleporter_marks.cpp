@@ -2,7 +2,6 @@
 // reaches its arm out toward its owner and pulls the owner back to where it stood, and the
 // Sidewinder's route drawn as a chain of segments that fades over two game seconds.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"  // Truth
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"

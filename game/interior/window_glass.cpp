@@ -3,7 +3,6 @@
 // smashes, the window's cells open in both grids, the module shows its broken art, a forcefield and
 // an airlock seal the opening, and the pane removes itself.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

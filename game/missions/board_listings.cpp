@@ -135,7 +135,7 @@ void DrawListing(const Value& computer, Value& y) {
 void DrawListingColumn() {
   Value computer = SelfId();
   Value y = kFirstTop;
-  for (Value i = 0; i < CountOrNone(Self(iv::MissionCount)); i += 1) {
+  for (Value i = 0; i < Count(Self(iv::MissionCount)); i += 1) {
     Value listed = On(computer, iv::Missions)[i];
     for (With w(listed); w.Next();) DrawListing(computer, y);
   }

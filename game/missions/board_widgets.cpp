@@ -157,7 +157,7 @@ GAME_SCRIPT(DrawMissionDebugInfo) {
     Self(iv::DetailsTextY) = y;
     Value ship = Self(iv::Ship);
     Value text = "";
-    for (Value i = 0; i < CountOrNone(On(ship, iv::DifficultyLogCount)); i += 1)
+    for (Value i = 0; i < Count(On(ship, iv::DifficultyLogCount)); i += 1)
       text = text + Value(On(ship, iv::DifficultyLog)[i]) + "#";
     text = text + "#Desired size: " + string(On(ship, iv::DesiredSegmentCount));
     if (On(ship, iv::Generated)) text = text + "#Actual size: " + string(On(ship, iv::ModuleCount));

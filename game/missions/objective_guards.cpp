@@ -100,7 +100,7 @@ GAME_SCRIPT(EnemyCount) {
   Value ship = Arg(0);
   if (!Exists(ship)) return 0;
   Value count = 0;
-  for (Self(iv::i) = 0; Self(iv::i) < CountOrNone(On(ship, iv::ContentsCount)); Self(iv::i) += 1) {
+  for (Self(iv::i) = 0; Self(iv::i) < Count(On(ship, iv::ContentsCount)); Self(iv::i) += 1) {
     Value member = On(ship, iv::Contents)[Self(iv::i)];
     if (On(member, bv::object_index) == oEnemy && IsConscious(member)) count += 1;
   }

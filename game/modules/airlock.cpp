@@ -194,8 +194,7 @@ GAME_EVENT(oAirlock, Step, 0) {
         // reorder the list under it.
         Value range = 1.5 * On(parent, iv::UnitSize);
         std::vector<Value> members;
-        Value count = On(parent, iv::ContentsCount);
-        if (!count.IsNumber()) count = 0;  // a parent that never started its list holds nothing
+        Value count = Count(On(parent, iv::ContentsCount));  // a parent that never started its list holds nothing
         for (Value i = 0; i < count; i += 1) members.push_back(On(parent, iv::Contents)[i]);
         for (const Value& member : members) {
           // Only what is marked as loose goes: a fitting whose flag was never set (a door, say)

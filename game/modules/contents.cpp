@@ -31,10 +31,7 @@ Value NameOf(const Value& instance) {
 
 // The number of members of a container. A container that never started its list (no count yet)
 // holds none: a scan against a missing count would never end.
-Value CountOf(const Value& container) {
-  Value count = On(container, iv::ContentsCount);
-  return count.IsNumber() ? count : Value(0);
-}
+Value CountOf(const Value& container) { return Count(On(container, iv::ContentsCount)); }
 
 // Whether `a` is below `b` as the runtime compares two reals: not within the epsilon, and less.
 inline bool RealBelow(double a, double b) {

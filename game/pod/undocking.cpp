@@ -3,7 +3,6 @@
 // down), gives the ship's grids back their wall where the pod covered the hull, closes a breach's
 // door behind it, and flies on (or, asked to keep its state, leaves the state to its caller).
 #include "game/pod/pod.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"

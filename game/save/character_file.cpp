@@ -22,7 +22,6 @@
 #include "game/startup/startup.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/tutorial_scripts.h"
-#include "game/ships/ships.h"  // Count
 
 namespace game {
 
@@ -54,9 +53,6 @@ constexpr double kWhite = 16777215;
 constexpr double kLongestBleedOut = 30;
 constexpr double kHighestSpecialPod = 4;
 
-
-// A value neither the file nor the character's creation gave counts as 0 when it is brought into range.
-Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
 
 // A reload that finds no file gives no mission: the character then has none.
 Value ReloadPersonalMission(const Value& path) {

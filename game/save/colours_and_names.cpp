@@ -6,7 +6,6 @@
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/ships/ships.h"
 #include "game/generated/startup_scripts.h"
 
 namespace game {

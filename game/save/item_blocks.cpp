@@ -17,7 +17,6 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
-#include "game/ships/ships.h"  // Count
 
 namespace game {
 

@@ -39,9 +39,6 @@ Value LimitFromFile(const Value& v) {
   return seconds < 0 ? Value(-1) : seconds;
 }
 
-// A value the file did not give and the mission's creation did not set counts as 0.
-Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
-
 // The ship's sections, in the ship's context.
 void WriteShip(const Value& file) {
   auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };

@@ -34,10 +34,7 @@ constexpr double kSlideSeconds = 0.6;
 constexpr double kNarrowestBox = 110;
 
 // A tip list the director has not filled yet counts as empty.
-Value TipCount() {
-  Value count = Self(iv::TipCount);
-  return count.IsNumber() ? count : Value(0);
-}
+Value TipCount() { return Count(Self(iv::TipCount)); }
 
 void DrawTips(Value width) {
   const bool hud = static_cast<bool>(On(oMenu, iv::HUD));

@@ -6,7 +6,6 @@
 // so every layout value and running y is that character's.
 #include "game/ui/ui.h"
 #include "game/ui/inventory/inventory_panel.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"

@@ -2,7 +2,6 @@
 // next block can go below, the description box with its heading, notes, quotation and traits, and
 // the labels of the stash and sell actions.
 #include "game/ui/ui.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
