@@ -29,7 +29,7 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/save/save.h"
-#include "core/console.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 

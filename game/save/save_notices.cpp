@@ -6,8 +6,7 @@
 #include <set>
 #include <string>
 
-#include "core/console.h"
-#include "io/load_save.h"
+#include "game/script/runner_seam.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/ui_scripts.h"

@@ -16,7 +16,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
-#include "room/motion_grid.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 namespace shipgen_collision_local {

@@ -12,10 +12,6 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "object/instance.h"
-#include "object/instance_id_map.h"
-#include "variable/slot_lookup.h"
-#include "variable/variable_access.h"
 
 namespace game {
 

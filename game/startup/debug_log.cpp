@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "code/with_statement.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

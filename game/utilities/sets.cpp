@@ -10,10 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "code/arg_getters.h"
-#include "ds/ds_access.h"
-#include "ds/ds_map.h"
-#include "value/value_compare.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 
