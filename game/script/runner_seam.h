@@ -11,6 +11,8 @@
 //   read only, and the clearing of a folder a save left half written.
 // - code/arg_getters.h: a number read as a builtin reads its argument (cut to an integer, or
 //   rounded to a single float), so that a quick path agrees with the builtin it stands in for.
+// - code/builtin_table.h: the builtin table and the one step of a builtin call, which the
+//   facade's CallBuiltin makes as compiled code's Builtin_Call makes it.
 // - ds/ds_access.h, ds_map.h, ds_list.h, ds_record.h, ds_tables.h: sets and contents lists read
 //   and rebuilt in place at every step, with the data structures' storage rule and the comparison
 //   precision their scans keep to.
@@ -21,6 +23,7 @@
 #pragma once
 
 #include "code/arg_getters.h"
+#include "code/builtin_table.h"
 #include "core/console.h"
 #include "ds/ds_access.h"
 #include "ds/ds_list.h"
