@@ -1,7 +1,8 @@
 // The one way game code reaches the runner past the facade. Scripts are written in the facade
 // (script.h, value.h); a few hot or start-up paths need a runner piece the facade does not wrap,
 // and they include this header for it instead of the runner's own, so that what the game leans on
-// stays one list here (the layer check refuses any other runner include in a game file):
+// stays one list here (the layer check refuses any other runner include in a game file; the
+// facade's own files, here in game/script/, include the runner's headers themselves):
 // - main/runner_main.h: the program's entry hands the compiled game's link to the runner's main.
 // - gamedata/compiled_game_link.h: the link record the compiled game fills (its container, slot
 //   lists and script table), and the script table the room's creation code searches by name.
