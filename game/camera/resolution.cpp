@@ -42,7 +42,7 @@ GAME_SCRIPT(SetRes) {
 // A window reported without width or height changes nothing.
 GAME_SCRIPT(HandleWindowResized) {
   Value width = GetDesiredGameWidth(), height = GetDesiredGameHeight();
-  bool changed = !(width == Global(gv::GameWidth)) || !(height == Global(gv::GameHeight));
+  bool changed = width != Global(gv::GameWidth) || height != Global(gv::GameHeight);
   if (!changed || !(width > 0) || !(height > 0)) return {};
   DebugLog("ResizingWindow (", Global(gv::GameWidth), "x", Global(gv::GameHeight), ") -> (", width, "x", height, ")",
            "ResIssues");

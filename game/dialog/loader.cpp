@@ -101,12 +101,12 @@ GAME_SCRIPT(LoadDialogFile) {
       if (line == "") {
         pendingBreaks += 1;
       } else if (LineIsHeader(line)) {
-        if (!(current == "")) {
+        if (current != "") {
           texts.Set(textCount, current);
           textCount += 1;
           current = "";
         }
-        if (!(header == "")) AddDialogBlockToData(map, header, texts, textCount, responseCount, responseTexts,
+        if (header != "") AddDialogBlockToData(map, header, texts, textCount, responseCount, responseTexts,
                                                   responseHeaders);
         header = ParseHeader(line);
         textCount = 0;
@@ -131,7 +131,7 @@ GAME_SCRIPT(LoadDialogFile) {
     }
     file_text_close(file);
   }
-  if (!(current == "")) {
+  if (current != "") {
     texts.Set(textCount, current);
     textCount += 1;
   }

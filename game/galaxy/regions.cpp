@@ -65,7 +65,7 @@ GAME_SCRIPT(CreateRegion) {
       blocked = false;
       Value separation = Self(iv::RegionSeparation);
       for (With w(oBlob); w.Next();)
-        if (!(Self(iv::Region) == region) && point_distance(Self(bv::x), Self(bv::y), cx, cy) < separation)
+        if (Self(iv::Region) != region && point_distance(Self(bv::x), Self(bv::y), cx, cy) < separation)
           blocked = true;
       if (!blocked) {
         Self(iv::TriesLeftToFindAFreeSpot) = 0;

@@ -52,14 +52,14 @@ GAME_EVENT(oTerminal, Step, 0) {
   if (Self(iv::UseHandle) == oNoone) {
     if (Self(iv::Security) == -1 && Truth(Self(iv::HasIntel))) {
       CreateUseHandle("Terminal with intel", "", "Search for intel", 1, 32, sCursorUse);
-    } else if (!(Self(iv::Security) == -1)) {
+    } else if (Self(iv::Security) != -1) {
       Value level = string(Self(iv::Security));
       CreateUseHandle(Value("Use this terminal to unlock all level ") + level + " doors", "",
                       Value("Unlock all level ") + level + " doors", 1, 32, sCursorUse);
     }
   }
   Value handle = Self(iv::UseHandle);
-  if (!(handle == oNoone)) {
+  if (handle != oNoone) {
     bool interactive = Self(iv::Security) > SecurityLevel(Global(gv::Player), Self(iv::Parent)) || Truth(Self(iv::HasIntel));
     On(handle, iv::Interactive) = interactive ? 1 : 0;
     UpdateUseHandle();
@@ -75,7 +75,7 @@ GAME_EVENT(oTerminal, Step, 0) {
                6);
     PlaySound(aHackBeep);
   }
-  if (Truth(Self(iv::Activate)) && !(Self(iv::Security) == -1) && Truth(PlayerExists()))
+  if (Truth(Self(iv::Activate)) && Self(iv::Security) != -1 && Truth(PlayerExists()))
     GiveThisPersonAKeycard(Global(gv::Player), Self(iv::Security));
   Self(iv::Activate) = 0;
   return {};

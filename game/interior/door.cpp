@@ -168,7 +168,7 @@ GAME_EVENT(oDoor, Step, 0) {
               continue;
             }
             if (blocked) continue;
-            if (!door_local::Equal(ref.ObjectIndex(), oEnemy) && !(thing == player)) continue;
+            if (!door_local::Equal(ref.ObjectIndex(), oEnemy) && thing != player) continue;
             if (door_local::Near(ref.Get(iv::Fore), fore) && door_local::Near(ref.Get(iv::Starboard), starboard))
               blocked = true;
             continue;
@@ -178,7 +178,7 @@ GAME_EVENT(oDoor, Step, 0) {
             continue;
           }
           if (blocked) continue;
-          if (!(Value(On(thing, bv::object_index)) == oEnemy) && !(thing == player)) continue;
+          if (Value(On(thing, bv::object_index)) != oEnemy && thing != player) continue;
           if (door_local::Near(On(thing, iv::Fore), fore) && door_local::Near(On(thing, iv::Starboard), starboard))
             blocked = true;
         }

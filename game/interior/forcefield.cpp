@@ -52,7 +52,7 @@ GAME_EVENT(oForcefield, Step, 0) {
     for (Value i = 0; i < count; i += 1) {
       Value thing = On(ship, iv::Contents)[i];
       if (!(On(thing, iv::Suckable) > 0.5)) continue;
-      if (!(ModuleAt(On(thing, iv::Fore), On(thing, iv::Starboard), ship) == module)) continue;
+      if (ModuleAt(On(thing, iv::Fore), On(thing, iv::Starboard), ship) != module) continue;
       Value d = point_direction(On(thing, iv::Fore), On(thing, iv::Starboard), fore, starboard);
       On(thing, iv::ForeSpeed) = lengthdir_x(forcefield_local::kSuctionSpeed, d);
       On(thing, iv::StarboardSpeed) = lengthdir_y(forcefield_local::kSuctionSpeed, d);

@@ -33,7 +33,7 @@ Value MakeLoot() {
     On(loot, iv::UnlocksUniqueItem) = 1;
   }
   if (!Truth(Exists(loot)) && Self(iv::Rarity) < 4 && Truth(Self(iv::Workshop)) &&
-      !(Global(gv::Objective) == SelfId()))
+      Global(gv::Objective) != SelfId())
     loot = GetRandomWorkshopItemForRarity(Self(iv::Rarity));
   if (!Truth(Exists(loot))) {
     if (Self(iv::LootTypeOverride) == oNoone) {
@@ -81,7 +81,7 @@ GAME_EVENT(oLootBox, Step, 0) {
     On(Self(iv::MyLid), iv::Rarity) = Self(iv::Rarity);
     On(Self(iv::MyLid), bv::visible) = Self(bv::visible);
   }
-  if (!(Self(iv::MyLid) == oNoone) && Truth(Self(iv::Activate)) && Self(iv::Open) == 0) {
+  if (Self(iv::MyLid) != oNoone && Truth(Self(iv::Activate)) && Self(iv::Open) == 0) {
     PlaySound(aLootBoxOpen);
     On(Self(iv::MyLid), iv::Opening) = 1;
     Self(iv::Open) = 1;
@@ -109,7 +109,7 @@ GAME_EVENT(oLootBox, Step, 0) {
   Self(iv::Activate) = 0;
   UpdateUseHandle();
   if (!Truth(Self(bv::visible)) && Truth(Self(iv::Open))) {
-    if (!(Self(iv::MyLid) == oNoone)) DestroyContents(Self(iv::MyLid));
+    if (Self(iv::MyLid) != oNoone) DestroyContents(Self(iv::MyLid));
     DestroyContents(SelfId());
   }
   return {};

@@ -67,7 +67,7 @@ GAME_SCRIPT(DrawAcceptButtonAt) {
     draw_set_colour(colour);
     DebugLog("Hovering", "AcceptClick");
     if (ControlPressed(On(oControls, iv::MenuClick))) {
-      if (!(mission == Global(gv::Mission))) {
+      if (mission != Global(gv::Mission)) {
         CancelMission();
         AcceptMission(mission);
         if (PlayerExists()) Global(gv::HomeStation) = On(On(Global(gv::Player), iv::Parent), iv::MyStation);

@@ -51,7 +51,7 @@ void BringIntoStation(const Value& station) {
   On(objective, iv::Starboard) = On(station, iv::CenterStarboard);
   AddToParentsContents(objective);
   for (With p(Global(gv::Player)); p.Next();)
-    if (!(Self(iv::CarriedObject) == objective)) InteractWith(objective);
+    if (Self(iv::CarriedObject) != objective) InteractWith(objective);
 }
 
 void HandOver() {

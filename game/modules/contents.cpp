@@ -146,7 +146,7 @@ GAME_SCRIPT(RemoveFromParentsContents) {
       Value parent = Self(iv::Parent);
       if (Exists(parent) > 0.5) {
         if (pod) DebugLog("Exists(Parent)", "PodUndockCrash");
-        if (!(SelfId() == Global(gv::Player))) {
+        if (SelfId() != Global(gv::Player)) {
           if (On(parent, bv::object_index) == oShip && On(parent, iv::Objective) == SelfId()) {
             On(parent, iv::Objective) = oNoone;
             On(parent, iv::ObjectiveType) = "";
@@ -160,7 +160,7 @@ GAME_SCRIPT(RemoveFromParentsContents) {
           if (On(parent, iv::Contents)[i] == SelfId()) {
             Value moved = On(parent, iv::Contents)[count - 1];
             On(parent, iv::Contents)[i] = moved;
-            if (!(moved == SelfId())) On(moved, iv::ContentsIndex) = i;
+            if (moved != SelfId()) On(moved, iv::ContentsIndex) = i;
             count -= 1;
             found += 1;
           } else {
@@ -199,8 +199,8 @@ GAME_SCRIPT(DeactivateMyContents) {
   for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) {
     Value member = Self(iv::Contents)[i];
     Value object = On(member, bv::object_index);
-    if (!(object == oAirlock) && !(object == oPlayerShip) && !(object == oPlayer) &&
-        !(member == Self(iv::Objective)) && !(member == Global(gv::Objective))) {
+    if (object != oAirlock && object != oPlayerShip && object != oPlayer &&
+        member != Self(iv::Objective) && member != Global(gv::Objective)) {
       DeactivateThingThatMightHaveAUseHandle(member);
     } else if (object == oPlayer && On(member, iv::Resting) > 0.5) {
       DeactivateThingThatMightHaveAUseHandle(member);
@@ -224,7 +224,7 @@ GAME_SCRIPT(NearestContentsOfType) {
   for (With c(container); c.Next();) {
     for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) {
       for (With m(Self(iv::Contents)[i]); m.Next();) {
-        if (!(Self(bv::object_index) == object)) continue;
+        if (Self(bv::object_index) != object) continue;
         Value d = point_distance(Self(bv::x), Self(bv::y), x, y);
         if (nearest == oNoone || d < best) {
           nearest = SelfId();

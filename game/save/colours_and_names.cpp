@@ -22,7 +22,7 @@ void HueAndSaturationThatMake(const Value& colour, Value& h, Value& s, const Val
     for (int hueStep : {0, -1, 1, -2, 2}) {
       Value hue = h + hueStep, saturation = s + saturationStep;
       if (hue < 0 || hue > 255 || saturation < 0 || saturation > 255) continue;
-      if (!(make_colour_hsv(hue, saturation, v) == colour)) continue;
+      if (make_colour_hsv(hue, saturation, v) != colour) continue;
       h = hue;
       s = saturation;
       return;

@@ -26,7 +26,7 @@ namespace lookup_local {
 Value ModuleAtThroughTarget(const Value& fore, const Value& starboard, const Value& ship) {
   Value module = oNoone;
   if (!Truth(Exists(ship))) Crash("Parent doesn't exist");
-  if (!(On(ship, bv::object_index) == oShip)) Crash("Parent not a ship");
+  if (On(ship, bv::object_index) != oShip) Crash("Parent not a ship");
   Value row = FloorOf(fore / On(ship, iv::ModuleLength));
   Value column = FloorOf(starboard / On(ship, iv::ModuleWidth));
   if (!(row < 0) && row < On(ship, iv::ModulesLong) && !(column < 0) && column < On(ship, iv::ModulesWide)) {

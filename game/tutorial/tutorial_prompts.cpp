@@ -44,7 +44,7 @@ void DrawTips(Value width) {
     if (!hud) continue;
     Value control = Value(Self(iv::TipControl)[i]);
     Value x = Value(Self(iv::TipX)[i]), y = Value(Self(iv::TipY)[i]);
-    if (!(control == -1)) {
+    if (control != -1) {
       Value cx = x - 30 + Self(iv::TipOffset), cy = y + 8;
       draw_set_colour(0);
       draw_set_alpha(1);

@@ -76,7 +76,7 @@ GAME_SCRIPT(ExistsOrIsDeactivated) {
 GAME_SCRIPT(HasParent) {
   Value aboard = 0;
   for (With w(Arg(0).Int()); w.Next();)
-    if (!(Self(iv::Parent) == Self(bv::id))) aboard = 1;
+    if (Self(iv::Parent) != Self(bv::id)) aboard = 1;
   return aboard;
 }
 

@@ -243,9 +243,9 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
   draw_set_colour(c_white);
 
   DrawCharacterSection(frame, left);
-  Self(iv::SwapMode) = !(Self(iv::CursorItem) == oNoone);
+  Self(iv::SwapMode) = Self(iv::CursorItem) != oNoone;
   Value replaceSlot = DrawCarriedItems(left);
-  if (!(replaceSlot == -1)) ReplaceWithTheHeldItem(replaceSlot);
+  if (replaceSlot != -1) ReplaceWithTheHeldItem(replaceSlot);
   if (frame.previewing) DrawPodEntry();
   DrawInfoBar(left);
   if (!frame.previewing) {
