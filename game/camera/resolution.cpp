@@ -52,7 +52,7 @@ GAME_SCRIPT(HandleWindowResized) {
 
 GAME_SCRIPT(UpdateFullscreen) {
   bool wanted = Global(gv::WindowedMode) == 0;
-  bool fullScreen = window_get_fullscreen() > 0.5;
+  bool fullScreen = Truth(window_get_fullscreen());
   if (fullScreen != wanted) window_set_fullscreen(wanted);
   HandleWindowResized();
   return {};

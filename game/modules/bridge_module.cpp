@@ -90,7 +90,7 @@ GAME_EVENT(oBridgeModule, Step, 0) {
   if (On(ship, iv::Dead) > 0.5) return {};
 
   Value target = On(ship, iv::Target);
-  if (instance_exists(target) > 0.5) {
+  if (Truth(instance_exists(target))) {
     Self(iv::DistanceToTarget) =
         point_distance(On(ship, bv::x), On(ship, bv::y), On(target, bv::x), On(target, bv::y));
     bool damagedPod = false;

@@ -51,7 +51,7 @@ GAME_SCRIPT(GenerateShipShapeForFoundry) {
   // Aft taper: each row of the aft third loses both edge modules, or neither, at even odds.
   FindFirstAndLastColumnsInEachRow();
   for (Value r = Self(iv::FirstRow); r < round(Self(iv::FirstRow) + Self(iv::LengthInModules) / 3); r += 1) {
-    if (!(choose(1, 0) > 0.5)) continue;
+    if (!Truth(choose(1, 0))) continue;
     if (Exists(Self(iv::ModuleGrid)(r, Self(iv::FirstColumn))) && Exists(Self(iv::ModuleGrid)(r, Self(iv::LastColumn)))) {
       UndoModuleCreation(Self(iv::ModuleGrid)(r, Self(iv::FirstColumn)));
       UndoModuleCreation(Self(iv::ModuleGrid)(r, Self(iv::LastColumn)));

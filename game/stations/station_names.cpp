@@ -44,7 +44,7 @@ GAME_SCRIPT(SetStationName) {
       Self(iv::IsGreek) = Value(On(s, iv::IsGreek));
     }
     Self(iv::IndexWord) = "";
-    if (Self(iv::StationNameIndex) == 0 && choose(1, 0) > 0.5)
+    if (Self(iv::StationNameIndex) == 0 && Truth(choose(1, 0)))
       Self(iv::StationNameIndex) = irandom_range(0, Global(gv::GreekLetterCount));
     if (Self(iv::StationNameIndex) >= Global(gv::GreekLetterCount)) Self(iv::IsGreek) = false;
     Value suffix = SuffixIndex(Self(iv::StationNameIndex));

@@ -67,7 +67,7 @@ GAME_EVENT(oStation, Create, 0) {
   Self(iv::CurrentIconScale) = 1;
   Self(iv::IconDistanceAlpha) = 1;
   // One founder in three is two surnames.
-  if (choose(1, 0, 0) > 0.5) Self(iv::Founder) = Self(iv::Founder) + "-" + RandomSurname();
+  if (Truth(choose(1, 0, 0))) Self(iv::Founder) = Self(iv::Founder) + "-" + RandomSurname();
   Self(iv::Noun) = choose("Outpost", "Station", "Outpost", "Station", "Outpost", "Station", "Bastion", "Hub", "Nexus",
                           "Port", "Colony", "City");
   SetStationName(SelfId(), Self(iv::Founder), Self(iv::Noun), 0);

@@ -113,7 +113,7 @@ GAME_SCRIPT(SetRemove) {
 GAME_SCRIPT(CreateSetFromList) {
   Value list = Arg(0);
   Value set = CreateSet();
-  if (ds_exists(list, ds_type_list) > 0.5)
+  if (Truth(ds_exists(list, ds_type_list)))
     for (Value i = 0; i < ds_list_size(list); i += 1) SetAdd(set, ds_list_find_value(list, i));
   return set;
 }
