@@ -325,8 +325,6 @@ class ArgPointers {
 
 Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
   const int index = BuiltinFnIndex(fn);
   const BuiltinEntry* entry = BuiltinTable_Entry(index);
   const int argc = static_cast<int>(args.size());
@@ -334,13 +332,18 @@ Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args
   // values here give the borrowed payloads back): builtin calls are made at every turn of game
   // code, and this keeps them to one table look-up and the body.
   constexpr int kOnStack = 16;
+  ScriptValue result;
   if (entry && entry->body && argc <= kOnStack && entry->argumentCount <= kOnStack) {
     alignas(16) ScriptValue copies[kOnStack];
+    // Made fresh just before the step, with no call between, so that the step's release of the
+    // result cell compiles to nothing here.
+    ScriptValue_InitUndefined(&result);
     const Value* first = args.begin();
     BuiltinEntry_Run(entry, SelfInstance(), OtherInstance(), &result, argc, copies,
                      [first](int i) { return first[i].Raw(); });
     return Value::Adopt(&result);
   }
+  ScriptValue_InitUndefined(&result);
   ArgPointers p(args);
   Builtin_Call(SelfInstance(), OtherInstance(), &result, p.Count(), index, p.Data());
   return Value::Adopt(&result);
