@@ -1,4 +1,5 @@
-# Fails when a runner source includes a header of an area above its own.
+# Fails when a runner source includes a header of an area above its own, or a game source a runner
+# header past the game's seam.
 # Run as: cmake -DROOT=<source dir> -DSTAMP=<file> -P check_layers.cmake
 # The order is the one in cmake/areas.cmake; the builtin bodies of every area (builtins_*) form
 # the script face, which sits just below main and may use every area.
@@ -53,8 +54,48 @@ foreach(src ${sources})
     endif()
   endforeach()
 endforeach()
+
+# The game reaches the runner through the script facade and one seam header: a game file includes
+# game/ headers (the generated ones under game/generated/ among them) and system or library headers,
+# and game/script/runner_seam.h for the runner pieces the facade does not wrap. game/script/ is
+# the facade's own implementation, the game's side of the seam: its files stand on the runner
+# itself (any area, the script face and main, whose program entry the seam hands on), but not on
+# the platform layer, which the game meets only through the runner's areas.
+set(runner_tops ${DW_RUNNER_AREAS} main)
+list(JOIN runner_tops "|" runner_top_pattern)
+file(GLOB_RECURSE game_sources ${ROOT}/game/*.cpp ${ROOT}/game/*.h)
+foreach(src ${game_sources})
+  file(RELATIVE_PATH rel ${ROOT} ${src})
+  set(facade FALSE)
+  if(rel MATCHES "^game/script/")
+    set(facade TRUE)
+  endif()
+  file(STRINGS ${src} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]+)[\">].*" "\\1" inc "${line}")
+    string(REGEX REPLACE "^runner/" "" bare "${inc}")
+    # A bracketed include is a system or library header, unless it names a runner path (the
+    # runner's folder is on the include path): that one is held to the rule like a quoted one.
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<" AND NOT inc MATCHES "^runner/"
+       AND NOT bare MATCHES "^(${runner_top_pattern})/")
+      continue()
+    endif()
+    if(inc MATCHES "^game/")
+      continue()
+    endif()
+    if(facade AND bare MATCHES "^(${runner_top_pattern})/")
+      continue()
+    endif()
+    if(facade)
+      list(APPEND failures "${rel} includes ${inc}: the facade stands on the runner's areas only")
+    else()
+      list(APPEND failures "${rel} includes ${inc}: game code reaches the runner through game/script/runner_seam.h")
+    endif()
+  endforeach()
+endforeach()
+
 if(failures)
   list(JOIN failures "\n  " text)
-  message(FATAL_ERROR "Includes that go up the runner's layers:\n  ${text}")
+  message(FATAL_ERROR "Includes that go up the runner's layers or past the game's seam:\n  ${text}")
 endif()
 file(WRITE ${STAMP} "ok\n")

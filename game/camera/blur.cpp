@@ -42,8 +42,8 @@ GAME_EVENT(oShaderGaussianBlur, Draw, 64) {
   // is resized, so the second pass still covers the whole port.
   if (!surface_exists(Self(iv::BlurredSurface))) {
     Self(iv::BlurredSurface) = surface_create(width, height);
-  } else if (!(surface_get_width(Self(iv::BlurredSurface)) == width) ||
-             !(surface_get_height(Self(iv::BlurredSurface)) == height)) {
+  } else if (surface_get_width(Self(iv::BlurredSurface)) != width ||
+             surface_get_height(Self(iv::BlurredSurface)) != height) {
     surface_resize(Self(iv::BlurredSurface), width, height);
   }
   surface_set_target(Self(iv::BlurredSurface));

@@ -184,7 +184,7 @@ GAME_EVENT(oCamera, Step, 0) {
 GAME_EVENT(oCamera, Step, 2) {
   Value object = Self(iv::Object);
   bool found = false;
-  if (!(object == SelfId())) {
+  if (object != SelfId()) {
     for (With w(object); w.Next();) {
       // Each followed instance is placed for this step first, unless it has been already.
       UpdatePosition();
@@ -232,7 +232,7 @@ static void DrawMissionArrows() {
   Value object = Self(iv::Object);
   if (InTutorial()) {
     Value target = GetTutorialTrackingObject();
-    if (!(target == oNoone)) TrackingArrow(target, green, 0, 1);
+    if (target != oNoone) TrackingArrow(target, green, 0, 1);
     return;
   }
   if (object == oPlayerShip && !PlayerIsInPod()) {
@@ -242,7 +242,7 @@ static void DrawMissionArrows() {
   Value objective = Global(gv::Objective);
   if (object == oPlayerShip) {
     Value candidate = Global(gv::HomeStation);
-    if (Exists(objective) && !(On(objective, iv::Parent) == Global(gv::PlayerShip))) candidate = objective;
+    if (Exists(objective) && On(objective, iv::Parent) != Global(gv::PlayerShip)) candidate = objective;
     // A deactivated home station is brought back so that its arrow can be drawn.
     if (candidate == Global(gv::HomeStation) && !Exists(Global(gv::HomeStation)))
       ActivateAndRemoveFromList(Global(gv::HomeStation));
@@ -250,7 +250,7 @@ static void DrawMissionArrows() {
              Self(iv::ZoomPriority), "ZoomPriority");
   }
   if (!PlayerExists()) return;
-  if (Exists(objective) && !ObjectiveIsInPlayersInventory(1) && !(On(objective, iv::Parent) == Global(gv::PlayerShip))) {
+  if (Exists(objective) && !ObjectiveIsInPlayersInventory(1) && On(objective, iv::Parent) != Global(gv::PlayerShip)) {
     TrackingArrow(objective, green, 0, 1);
     Self(iv::TrackingSomething) = 1;
     if (HasParent(objective)) On(On(objective, iv::Parent), iv::Tracked) = 1;

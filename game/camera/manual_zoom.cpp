@@ -37,7 +37,7 @@ GAME_SCRIPT(ZoomControls) {
   Value increment = 0.25;  // a power: the view grows or shrinks about 1.78 times
   if (Self(bv::view_hview)[0] < Self(iv::InteriorViewSize) * 2) increment = 0.12;
   bool menuLetsZoom = int64(On(oMenu, iv::GameRunning)) >= 1 || MenuModeIs("Inventory");
-  if (!menuLetsZoom || PlayerIsInMissionListingsMenu() || !(On(oMenu, iv::InventoryScrollLock) == 0) ||
+  if (!menuLetsZoom || PlayerIsInMissionListingsMenu() || On(oMenu, iv::InventoryScrollLock) != 0 ||
       Self(iv::ZoomPriority) > Self(iv::ShortTermManualZoomPriority))
     return {};
   // Each control's tip persists until the zoom tip is learnt.
@@ -83,7 +83,7 @@ GAME_SCRIPT(EndManualZoom) {
 // With automatic zoom on, such screens rely on their own requests and the manual size is left alone.
 GAME_SCRIPT(OverrideManualZoomSize) {
   Value size = Arg(0);
-  if (!(Global(gv::AutoZoomEnabled) == 0)) return {};
+  if (Global(gv::AutoZoomEnabled) != 0) return {};
   if (PlayerExists()) On(Global(gv::Player), iv::ManualViewSizeToRestore) = power(10, On(oCamera, iv::ManualViewSizePower));
   On(oCamera, iv::ManualViewSizePower) = log10(size);
   return {};

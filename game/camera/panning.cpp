@@ -126,7 +126,7 @@ GAME_SCRIPT(CameraPanToObject) {
 GAME_SCRIPT(CameraPanToXY) {
   Value x = Arg(0), y = Arg(1), acceleration = Arg(2);
   DebugLog("Panning camera to", x, y, "PanningBug");
-  if (!(On(oCamera, iv::Object) == oCameraFocus)) {
+  if (On(oCamera, iv::Object) != oCameraFocus) {
     On(oCameraFocus, bv::x) = On(oCamera, bv::x);
     On(oCameraFocus, bv::y) = On(oCamera, bv::y);
     On(oCameraFocus, iv::ObjectPanningSpeed) = 0;

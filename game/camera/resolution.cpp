@@ -42,7 +42,7 @@ GAME_SCRIPT(SetRes) {
 // A window reported without width or height changes nothing.
 GAME_SCRIPT(HandleWindowResized) {
   Value width = GetDesiredGameWidth(), height = GetDesiredGameHeight();
-  bool changed = !(width == Global(gv::GameWidth)) || !(height == Global(gv::GameHeight));
+  bool changed = width != Global(gv::GameWidth) || height != Global(gv::GameHeight);
   if (!changed || !(width > 0) || !(height > 0)) return {};
   DebugLog("ResizingWindow (", Global(gv::GameWidth), "x", Global(gv::GameHeight), ") -> (", width, "x", height, ")",
            "ResIssues");
@@ -52,7 +52,7 @@ GAME_SCRIPT(HandleWindowResized) {
 
 GAME_SCRIPT(UpdateFullscreen) {
   bool wanted = Global(gv::WindowedMode) == 0;
-  bool fullScreen = window_get_fullscreen() > 0.5;
+  bool fullScreen = Truth(window_get_fullscreen());
   if (fullScreen != wanted) window_set_fullscreen(wanted);
   HandleWindowResized();
   return {};

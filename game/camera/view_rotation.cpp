@@ -34,7 +34,7 @@ GAME_SCRIPT(ViewNeedsStraightening) { return Self(bv::view_hview)[0] > On(oCamer
 // select or a dialog.
 GAME_SCRIPT(AlignViewAngleToParentShip) {
   if (!HasParent(SelfId())) return {};
-  if (!(On(oCamera, iv::Object) == Global(gv::Player))) return {};
+  if (On(oCamera, iv::Object) != Global(gv::Player)) return {};
   if (Exists(Self(iv::Controlling))) return {};
   if (ViewNeedsStraightening()) return {};
   if (!MenuModeIs("Game", "Character Select", "Dialog")) return {};

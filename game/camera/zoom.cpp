@@ -69,7 +69,7 @@ const ZoomTuning kZoomTunings[] = {
 // The row of the winning priority, if it has one, applied to self (the camera).
 void ApplyZoomTuning() {
   for (const ZoomTuning& row : kZoomTunings) {
-    if (!(Self(iv::ZoomPriority) == Self(row.priority))) continue;
+    if (Self(iv::ZoomPriority) != Self(row.priority)) continue;
     DebugLog(row.name, "ZoomPriority");
     if (row.priority == iv::ShipTargetZoomPriority) DebugLog("Zooming to pursuer", "ChaseZoom");
     Value increase = row.increase;
@@ -142,7 +142,7 @@ GAME_SCRIPT(CameraZooming) {
   ZoomSmoothlyTo(Self(iv::TargetViewSizePower));
   DebugLog("Object", object_get_name(Self(iv::Object)), "CameraObjects");
   ApplyCurrentZoom();
-  if (!(Self(iv::ZoomPriority) == Self(iv::LastZoomPriority))) {
+  if (Self(iv::ZoomPriority) != Self(iv::LastZoomPriority)) {
     DebugLog("LastZoomPriority: " + string(Self(iv::LastZoomPriority)), "ZoomPriority");
     DebugLog("ZoomPriority: " + string(Self(iv::ZoomPriority)), "ZoomPriority");
     // A manual zoom that stops winning ends.
@@ -154,11 +154,11 @@ GAME_SCRIPT(CameraZooming) {
   Self(iv::ZoomPriority) = -1;
   Self(iv::MaxViewSizePower) = Self(iv::NormalMaxViewSizePower);
   Self(iv::MinViewSizePower) = Self(iv::NormalMinViewSizePower);
-  if (!(Self(bv::view_angle)[0] == 0) && Global(gv::TrailerMode) == 0 &&
+  if (Self(bv::view_angle)[0] != 0 && Global(gv::TrailerMode) == 0 &&
       (Self(iv::Object) == oPlayerShip || On(oMenu, iv::Mode) == "Character Select"))
     StraightenView();
   DebugLog(Self(bv::view_angle)[0], "view_angle");
-  if (!(Self(iv::OldZoom) == Self(iv::CurrentZoom))) ZoomChanged();
+  if (Self(iv::OldZoom) != Self(iv::CurrentZoom)) ZoomChanged();
   else Self(iv::ZoomHasChanged) = 0;
   Self(iv::OldZoom) = Self(iv::CurrentZoom);
   DebugLog(StringPrecise(Self(iv::CurrentZoom)), "CurrentZoom");
@@ -204,7 +204,7 @@ GAME_SCRIPT(ZoomSmoothlyTo) {
     DebugLog("Viewsizepower changed", "ConstantPanning");
   }
   // Passing the target, or landing on it exactly, snaps onto it.
-  if (!(sign(change) == sign(target - Self(iv::ViewSizePower)))) {
+  if (sign(change) != sign(target - Self(iv::ViewSizePower))) {
     Self(iv::ViewSizePower) = target;
     Self(iv::ViewSizeChangeRate) = 0;
     DebugLog("Overshot, snapping", "InfiniZoom");

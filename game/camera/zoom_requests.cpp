@@ -74,7 +74,7 @@ GAME_SCRIPT(ZoomToShowAllEnemiesOnBoardMyShip) {
       for (Value i = 0; i < On(ship, iv::ModuleCount); i += 1) {
         Value module = On(ship, iv::ModuleList)[i];
         SetGUIxGUIyOf(module);
-        if (!(On(module, iv::Segment) == segment)) continue;
+        if (On(module, iv::Segment) != segment) continue;
         Value guiX = On(module, iv::GUIx), guiY = On(module, iv::GUIy);
         Value beyond = max((guiX - portWidth) * aspect, -guiX * aspect, guiY - portHeight, -guiY);
         m = found ? max(m, beyond) : beyond;

@@ -23,7 +23,7 @@ constexpr double kFramesPerStep = 10;
 // A frame kept in proportion when the skeleton's frame count changed behind the setters' backs.
 void Resynchronise(const Value& sprite, const Value& lastSprite, const Value& frameCount, InstanceSlot frame,
                    InstanceSlot count) {
-  if (lastSprite == sprite && !(Self(count) == frameCount)) {
+  if (lastSprite == sprite && Self(count) != frameCount) {
     Self(frame) = frameCount * (Self(frame) / Self(count));
     Self(count) = frameCount;
   }
@@ -41,7 +41,7 @@ GAME_SCRIPT(SetTorsoAnim) {
   DebugLog("Different, changing.", "SpineChanges");
   skeleton_animation_set(name);
   Self(iv::TorsoFrameCount) = Self(bv::image_number);
-  if (!(skeleton_animation_get() == name)) Crash("Torso animation not found: " + name);
+  if (skeleton_animation_get() != name) Crash("Torso animation not found: " + name);
   Self(iv::TorsoFrame) = 0;
   if (IsInstanceOf(SelfId(), oEnemy)) DebugLog("SetTorsoAnim set frame to 0, anim is", name, "EnemySwing");
   return {};
@@ -54,9 +54,9 @@ GAME_SCRIPT(SetLegAnim) {
   if (Self(bv::object_index) == oPlayer) DebugLog(name, SelfId(), "LegChanges");
   Value legs = Self(iv::MyLegs);
   for (With w(legs); w.Next();) {
-    if (!(skeleton_animation_get() == name)) {
+    if (skeleton_animation_get() != name) {
       skeleton_animation_set(name);
-      if (!(skeleton_animation_get() == name)) Crash("Leg animation not found: " + name);
+      if (skeleton_animation_get() != name) Crash("Leg animation not found: " + name);
     }
   }
   Self(iv::LegFrameCount) = On(legs, bv::image_number);
@@ -67,7 +67,7 @@ GAME_SCRIPT(PlayTorsoAnimOnce) {
   Value name = Arg(0), returnTo = Arg(1);
   DebugLog("PlayOnce", name, "TorsoChanges");
   skeleton_animation_set(name);
-  if (!(skeleton_animation_get() == name)) Crash("Torso anim not found", name, "in playonce");
+  if (skeleton_animation_get() != name) Crash("Torso anim not found", name, "in playonce");
   Self(iv::ReturnToTorsoAnim) = returnTo;
   if (IsInstanceOf(SelfId(), oEnemy)) DebugLog("PlayTorsoAnimOnce set frame to 0", "EnemySwing");
   Self(iv::TorsoFrame) = 0;

@@ -41,7 +41,7 @@ GAME_SCRIPT(AssignChallengeCharactersToStations) {
   Value n = On(oGalaxy, iv::MaxStations);
   while (!ds_priority_empty(special) && file_exists(file) && n > 0) {
     Value station = ds_priority_delete_min(special);
-    if (!(On(station, iv::ObjectToUnlock) == oNoone) && RandomBoolean(kSpecialChance)) {
+    if (On(station, iv::ObjectToUnlock) != oNoone && RandomBoolean(kSpecialChance)) {
       On(station, iv::ChallengeFilename) = file;
       file = folder + file_find_next();
       if (!file_exists(file)) {

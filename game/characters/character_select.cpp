@@ -100,7 +100,7 @@ GAME_SCRIPT(CharacterSelect) {
   Value nearest = oNoone;
   Value best = kPickDistance;
   for (With w(oPlayer); w.Next();) {
-    if (!(Self(iv::State) == "CharacterSelect")) continue;
+    if (Self(iv::State) != "CharacterSelect") continue;
     Self(iv::CursorDistance) = abs(On(oCursor, iv::GUIy) - Self(iv::GUIy));
     if (Self(iv::CursorDistance) < best) {
       best = Self(iv::CursorDistance);

@@ -88,7 +88,7 @@ GAME_SCRIPT(RestartDefection) {
 // A value that is not text counts as not empty; the file itself is not looked at.
 GAME_SCRIPT(IsDefectionReloadable) {
   using namespace defection_local;
-  return !(Global(gv::CurrentDefectorStation) == oNoone) && !Empty(Global(gv::CurrentDefectorFilename)) &&
+  return Global(gv::CurrentDefectorStation) != oNoone && !Empty(Global(gv::CurrentDefectorFilename)) &&
          !Empty(Global(gv::CurrentDefectorID));
 }
 
@@ -112,7 +112,7 @@ GAME_SCRIPT(CreateScenario) {
   On(player, iv::PersonalMissionState) = 2;
   AcceptMission(On(player, iv::PersonalMission), true);
   Value target = On(On(player, iv::PersonalMission), iv::Ship);
-  if (!(On(player, iv::PodSaveState) == kNoPod)) {
+  if (On(player, iv::PodSaveState) != kNoPod) {
     if (!Exists(Global(gv::PlayerShip))) Global(gv::PlayerShip) = instance_create(0, 0, oPlayerShip);
     Value pod = Global(gv::PlayerShip);
     RemoveFromParentsContents(player);

@@ -40,7 +40,7 @@ std::vector<Value> InstancesOf(int32_t object) {
 void RebuildPod(const Value& character) {
   Value pod = instance_create(On(character, bv::x), On(character, bv::y), oPlayerShip);
   for (With w(pod); w.Next();) PlayerShipSetTypeAndSkin(On(character, iv::SpecialPodType), On(character, iv::PodSkin));
-  if (!(On(character, iv::PodThrustColour) == -1)) On(pod, iv::ThrustColour) = On(character, iv::PodThrustColour);
+  if (On(character, iv::PodThrustColour) != -1) On(pod, iv::ThrustColour) = On(character, iv::PodThrustColour);
   On(pod, iv::MaxFuel) = On(character, iv::PodMaxFuel);
   On(pod, iv::FactionIndex) = On(character, iv::FactionIndex);
   Value station = On(On(character, iv::Parent), iv::MyStation);
@@ -106,7 +106,7 @@ GAME_SCRIPT(PlayAsCharacter) {
   Value character = Arg(0);
   for (const Value& pod : InstancesOf(oPlayerShip)) DestroyContents(pod);
   Value rescue = "";
-  if (!(On(character, iv::PodSaveState) == 2)) RebuildPod(character);
+  if (On(character, iv::PodSaveState) != 2) RebuildPod(character);
   SetAgentStatus(character, "Active", true);
   On(character, iv::Resting) = 0;
   On(character, iv::CharSelectable) = 0;
@@ -116,7 +116,7 @@ GAME_SCRIPT(PlayAsCharacter) {
     On(other, iv::Highlighted) = 0;
     if (other == character) continue;
     if (IsText(On(other, iv::Status), "Captured")) {
-      if (!(On(other, iv::Name) == rescue)) {
+      if (On(other, iv::Name) != rescue) {
         SetAgentStatus(other, "PendingRescue", true);
         SaveCharacter(other);
       }

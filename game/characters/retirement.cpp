@@ -44,7 +44,7 @@ GAME_SCRIPT(FilteredTextInput) {
   Value text = string_replace_all(typed, "#", "");
   if (string_length(text) > retirement_local::kLongestName)
     text = string_delete(text, retirement_local::kLongestName + 1, string_length(text) - retirement_local::kLongestName);
-  if (!(string_length(text) == string_length(typed))) Self(bv::keyboard_string) = text;
+  if (string_length(text) != string_length(typed)) Self(bv::keyboard_string) = text;
   return text;
 }
 
@@ -52,7 +52,7 @@ GAME_SCRIPT(FilteredTextInput) {
 GAME_SCRIPT(RetireCharacter) {
   Value character = Arg(0);
   Value item = On(character, iv::PrimaryItem);
-  if (Exists(item) && !(On(item, bv::object_index) == oHands)) SendItemToWorkshop(item);
+  if (Exists(item) && On(item, bv::object_index) != oHands) SendItemToWorkshop(item);
   SetAgentStatus(character, "Retired", true);
   SaveCharacter(character);
   UnlockAchievement("ACH_LEGEND");
@@ -92,7 +92,7 @@ GAME_SCRIPT(RetirementMenu) {
   Value field = "";
   Value item = On(player, iv::PrimaryItem);
   if (Exists(item)) {
-    if (!(item == previous)) {
+    if (item != previous) {
       Self(bv::keyboard_string) =
           IsWorkshopItem(item) ? Value(On(item, iv::Name)) : On(player, iv::Name) + "'s " + On(item, iv::BaseName);
     }
@@ -112,7 +112,7 @@ GAME_SCRIPT(RetirementMenu) {
         // The trim gives a text of spaces only back unchanged; such a name, like an empty one,
         // leaves the item its own name.
         Value name = TrimString(FilteredTextInput());
-        if (!(string_replace_all(name, " ", "") == "")) On(chosen, iv::Name) = name;
+        if (string_replace_all(name, " ", "") != "") On(chosen, iv::Name) = name;
         On(chosen, iv::TextColour) = Global(gv::PersonalItemColour);
       }
     }

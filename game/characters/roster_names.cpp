@@ -54,7 +54,7 @@ GAME_SCRIPT(SetAgentStatus) {
   return {};
 }
 
-GAME_SCRIPT(LiberatingAStation) { return !(On(Arg(0), iv::LiberatingStation) == oNoone); }
+GAME_SCRIPT(LiberatingAStation) { return On(Arg(0), iv::LiberatingStation) != oNoone; }
 
 GAME_SCRIPT(RandomForename) {
   return roster_names_local::DrawName(gv::Forenames, gv::ForenameCount, "Forenames.txt", "Alex");

@@ -72,7 +72,7 @@ GAME_SCRIPT(SetSkin) {
   if (skeleton_skin_get() == skeleton_local::kArmourSkin)
     Crash("Guard has armour skin and it's being overridden by", skin);
   skeleton_skin_set(skin);
-  if (!(skeleton_skin_get() == skin)) Crash("Failed to set skin", skin);
+  if (skeleton_skin_get() != skin) Crash("Failed to set skin", skin);
   return {};
 }
 
@@ -82,7 +82,7 @@ GAME_SCRIPT(SetAttachment) {
   skeleton_attachment_set(slot, attachment);
   Value expected = attachment.IsNumber() && attachment == kRunnerNoInstance ? Value("") : attachment;
   Value actual = skeleton_attachment_get(slot);
-  if (!(actual == expected))
+  if (actual != expected)
     Crash("Failed to set attachment", expected, "in slot", slot, "instead it's", actual);
   return {};
 }

@@ -55,7 +55,7 @@ GAME_SCRIPT(GenerateCharactersOnStation) {
       if (Self(iv::IsChallengeCharacter) && !IsText(Self(iv::Status), "Retired")) continue;
       if (CharacterIsChooseable(SelfId()) && !Self(iv::IsChallengeCharacter)) {
         chooseable += 1;
-        if (!(Self(iv::PersonalMissionState) == kPersonalMissionOver) && !(Self(iv::PersonalMissionRescueAgent) == "")) {
+        if (Self(iv::PersonalMissionState) != kPersonalMissionOver && Self(iv::PersonalMissionRescueAgent) != "") {
           rescuePending = true;
           SetAdd(wanted, Self(iv::PersonalMissionRescueAgent));
         }

@@ -110,7 +110,7 @@ GAME_EVENT(oVevere, Step, 0) {
       }
     }
   }
-  const bool chosen = !(dialog == "");
+  const bool chosen = dialog != "";
   MatchLegAngleToTorso();
   AnimatePlayer();
   On(Self(iv::UseHandle), iv::Interactive) = chosen ? 1 : 0;
@@ -152,7 +152,7 @@ GAME_EVENT(oVevere, Draw, 0) {
 GAME_EVENT(oVevere, Draw, 64) {
   using namespace station_people_local;
   event_inherited();
-  if (ShouldShowCharacterAnnotations() && !InTutorial() && !(Self(iv::Annotation) == "")) {
+  if (ShouldShowCharacterAnnotations() && !InTutorial() && Self(iv::Annotation) != "") {
     SetGUIxGUIy();
     AnnotateObject(SelfId(), Self(iv::Annotation), Self(iv::AnnotationColour), kAnnotationOffset);
   }

@@ -37,7 +37,7 @@ GAME_SCRIPT(DebugLoot) {
 }
 
 GAME_SCRIPT(DebugCreateShip) {
-  if (!(Global(gv::DeveloperMode) == 1)) return {};
+  if (Global(gv::DeveloperMode) != 1) return {};
   Value ship = instance_create(Self(bv::mouse_x), Self(bv::mouse_y), oShip);
   On(ship, iv::FactionIndex) = RandomNonPlayerFactionIndex();
   for (With w(ship); w.Next();) {

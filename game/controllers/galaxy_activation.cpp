@@ -21,10 +21,7 @@ namespace game {
 namespace galaxy_activation_count {
 // A count that was never written reads as no entries: compared with an unset value every index
 // counts as below it, and a walk over the list would never end.
-Value DeactivatedCount() {
-  Value count = Self(iv::DeactivatedObjectCount);
-  return count.IsNumber() ? count : Value(0);
-}
+Value DeactivatedCount() { return Count(Self(iv::DeactivatedObjectCount)); }
 }  // namespace galaxy_activation_count
 using galaxy_activation_count::DeactivatedCount;
 

@@ -103,7 +103,7 @@ GAME_EVENT(oGalaxy, Step, 0) {
           best = distance;
         }
       }
-      if (!(candidate == oNoone) && !InTutorial() && On(candidate, iv::FactionIndex) > -1)
+      if (candidate != oNoone && !InTutorial() && On(candidate, iv::FactionIndex) > -1)
         On(Global(gv::Factions)[On(candidate, iv::FactionIndex)], iv::Highlighted) = true;
     }
   }
@@ -118,7 +118,7 @@ GAME_EVENT(oGalaxy, Step, 0) {
     screen_save_part(file, left, top, size, size);
     Value galaxyNumber = real(string_replace(Self(iv::GalaxyFolder), "Galaxy ", ""));
     Value previous = EarlierGalaxyThumbnail(galaxyNumber);
-    if (!(previous == sNull)) sprite_delete(previous);
+    if (previous != sNull) sprite_delete(previous);
     Self(iv::GalaxySprites)[galaxyNumber] = sprite_add(file, 1, false, false, 0, 0);
     On(oMenu, iv::HUD) = true;
     Self(iv::ScreenshotStatus) = "Off";

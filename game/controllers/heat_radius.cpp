@@ -39,7 +39,7 @@ static Value RivalShipInRange(const Value& range, const Value& faction, const Va
   Value found = oNoone;
   bool playersFaction = faction == PlayerFaction();
   for (With w(oShip); w.Next();) {
-    if (!(found == oNoone)) continue;
+    if (found != oNoone) continue;
     if (!(Self(iv::Generated) > 0) || Self(iv::Station) || Self(iv::FactionIndex) == faction) continue;
     if (playersFaction && Self(iv::Dead)) continue;
     if (PointDistanceSquared(Self(bv::x), Self(bv::y), x, y) < sqr(range + Self(iv::Radius))) found = SelfId();
@@ -68,15 +68,15 @@ GAME_EVENT(oHeatRadius, Step, 0) {
     }
     if (detected == oNoone && RealSecondsHavePassedWithOffset(0.1, SelfId()))
       detected = RivalShipInRange(range, faction, Self(bv::x), Self(bv::y));
-    if (!(detected == oNoone)) {
+    if (detected != oNoone) {
       On(owner, iv::DetectedSignal) = true;
       On(owner, iv::DetectedObject) = detected;
     }
 
     // The player aboard a rival ship.
     Value aboard = PlayerParent();
-    if (Exists(aboard) && On(aboard, bv::object_index) == oShip && !(On(aboard, iv::FactionIndex) == faction) &&
-        (!(faction == PlayerFaction()) || !On(aboard, iv::Dead)))
+    if (Exists(aboard) && On(aboard, bv::object_index) == oShip && On(aboard, iv::FactionIndex) != faction &&
+        (faction != PlayerFaction() || !On(aboard, iv::Dead)))
       targetHeat = 1;
   } else if (Self(bv::image_alpha) > 0) {
     // Fades out over one game second.

@@ -77,7 +77,7 @@ GAME_EVENT(oTime, Step, 0) {
   else Self(iv::SecondsUntilFastMoKeyWorks) = Self(iv::InitialSecondsUntilFastMoKeyWorks);
 
   Value change = Self(iv::TimeScaleChangePerSecond) * RealSecondsPassed();
-  if (!(Self(iv::CurrentTimeScalePriority) == -1)) {
+  if (Self(iv::CurrentTimeScalePriority) != -1) {
     Global(gv::TimeScale) = Self(iv::TargetTimeScale);
   } else if (abs(Global(gv::TimeScale) - 1) < change) {
     Global(gv::TimeScale) = 1;

@@ -24,7 +24,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
-#include "value/text_value.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 

@@ -70,14 +70,14 @@ GAME_SCRIPT(DrawControlSpriteFor) {
     if (Self(iv::GamepadMode)) {
       sprite = sXboxControls;
       frame = GetXboxIconIndex(Self(iv::GamepadButton)[c]);
-    } else if (!(Self(iv::KeyboardButton)[c] == -1)) {
+    } else if (Self(iv::KeyboardButton)[c] != -1) {
       sprite = sKeyControls;
       frame = GetKeyIconIndex(Self(iv::KeyboardButton)[c]);
-    } else if (!(Self(iv::MouseButton)[c] == -1)) {
+    } else if (Self(iv::MouseButton)[c] != -1) {
       sprite = sMouseControls;
       frame = GetMouseIconIndex(Self(iv::MouseButton)[c]);
     }
-    if (!(sprite == -1)) draw_sprite_ext(sprite, frame, x, y, scale, scale, 0, colour, alpha);
+    if (sprite != -1) draw_sprite_ext(sprite, frame, x, y, scale, scale, 0, colour, alpha);
   }
   return {};
 }

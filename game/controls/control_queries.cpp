@@ -45,19 +45,19 @@ bool IsButtonCode(const Value& button) { return button >= 1 && button <= 3; }
 // out writes it), so it is not read back: the queries run for every control in every step.
 Value WorkOut(Query q, const Value& c) {
   InstanceSlot states = StatesOf(q);
-  if (Value stored = Self(states)[c]; !(stored == -1)) return stored;
+  if (Value stored = Self(states)[c]; stored != -1) return stored;
   Self(states)[c] = 0;
   bool held = false;
   bool logs = q != Query::kReleased;
   Value key = Self(iv::KeyboardButton)[c];
-  if (!(key == -1) && IsKeyCode(key) && KeyTest(q, key)) {
+  if (key != -1 && IsKeyCode(key) && KeyTest(q, key)) {
     Self(states)[c] = 1;
     held = true;
     Self(iv::GamepadMode) = false;
     if (logs && DebugLogWanted("AnyControl")) DebugLog("Control pressed", "AnyControl");
   }
   Value mouse = Self(iv::MouseButton)[c];
-  if (!(mouse == -1) && ((IsButtonCode(mouse) && MouseTest(q, mouse)) ||
+  if (mouse != -1 && ((IsButtonCode(mouse) && MouseTest(q, mouse)) ||
                          (mouse == Self(iv::MouseWheelUp) && mouse_wheel_up()) ||
                          (mouse == Self(iv::MouseWheelDown) && mouse_wheel_down()))) {
     Self(states)[c] = 1;
@@ -92,7 +92,7 @@ bool MenuCatchesControls() {
 // come, so what the asking does happens as making the line did.
 Value Ask(Query q, const Value& c, const Value& worksInMenus) {
   if (q == Query::kPressed && DebugLogWanted("BackKeyBroken")) DebugLog("WorksInMenus", worksInMenus, "BackKeyBroken");
-  if (!(Self(iv::ControlBeingConfigured) == -1)) {
+  if (Self(iv::ControlBeingConfigured) != -1) {
     if (DebugLogWanted("ControlOverrides"))
       DebugLog(std::string(NameOf(q)) + " ignored because ControlBeingConfigured", "ControlOverrides");
     return 0;
@@ -139,7 +139,7 @@ GAME_SCRIPT(ControlReleased) { return AskControls(Query::kReleased); }
 GAME_SCRIPT(AnyControlPressed) {
   Value answer = 0;
   for (With w(oControls); w.Next();) {
-    answer = !(GetMouseButtonPressed() == -1) || !(GetLastGamepadButtonPressed() == -1) ||
+    answer = GetMouseButtonPressed() != -1 || GetLastGamepadButtonPressed() != -1 ||
              Self(iv::LeftStickDistance) > 0 || Self(iv::RightStickDistance) > 0 || keyboard_check(vk_anykey);
   }
   return answer;
@@ -158,7 +158,7 @@ GAME_SCRIPT(CatchControl) {
     for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
       bool shares = false;
       for (InstanceSlot binding : {iv::GamepadButton, iv::KeyboardButton, iv::MouseButton})
-        if (Self(binding)[i] == Self(binding)[c] && !(Self(binding)[c] == -1)) shares = true;
+        if (Self(binding)[i] == Self(binding)[c] && Self(binding)[c] != -1) shares = true;
       if (!shares) continue;
       DebugLog("Catching control index", i, "DockControlCatching");
       Self(iv::ControlsDown)[i] = -2;
@@ -192,7 +192,7 @@ GAME_SCRIPT(CatchAnythingUsingKey) {
 
 GAME_SCRIPT(ControlLocked) {
   Value owner = Arg(0);
-  return !(Self(iv::PlayerControlLock) == -1) && !(Self(iv::PlayerControlLock) == owner);
+  return Self(iv::PlayerControlLock) != -1 && Self(iv::PlayerControlLock) != owner;
 }
 
 GAME_SCRIPT(ControlLockSet) {

@@ -165,7 +165,7 @@ GAME_SCRIPT(OrganiseControls) {
   auto organise = [&](const Value& name) -> Value {
     if (!missing) {
       Value index = FindControlByName(name);
-      if (!(index == -1)) return index;
+      if (index != -1) return index;
       missing = true;
     }
     return PlaceUnboundControl(name);

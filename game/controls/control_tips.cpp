@@ -23,7 +23,7 @@ constexpr double kTipIconScale = 0.65;
 GAME_SCRIPT(DrawControlList) {
   Value mode = On(oMenu, iv::Mode);
   bool open = int64(On(oMenu, iv::HUD)) > 0 && (int64(Global(gv::ControlList)) > 0 || mode == "Menu") &&
-              !(mode == "Inventory");
+              mode != "Inventory";
   if (!open) return {};
   draw_set_valign(fa_middle);
   draw_set_halign(fa_left);
@@ -56,19 +56,19 @@ GAME_SCRIPT(DrawControlList) {
       Self(iv::ControlTipX) = Self(iv::NormalControlGroupX);
     }
     bool gamepad = int64(Self(iv::GamepadMode)) > 0;
-    if (gamepad && !(Self(iv::GamepadButton)[i] == -1)) {
+    if (gamepad && Self(iv::GamepadButton)[i] != -1) {
       Self(iv::ControlSprite) = sXboxControls;
       Self(iv::ControlImageIndex) = GetXboxIconIndex(Self(iv::GamepadButton)[i]);
-    } else if (Self(iv::GamepadMode) == 0 && !(Self(iv::MouseButton)[i] == -1)) {
+    } else if (Self(iv::GamepadMode) == 0 && Self(iv::MouseButton)[i] != -1) {
       Self(iv::ControlSprite) = sMouseControls;
       Self(iv::ControlImageIndex) = GetMouseIconIndex(Self(iv::MouseButton)[i]);
-    } else if (Self(iv::GamepadMode) == 0 && !(Self(iv::KeyboardButton)[i] == -1)) {
+    } else if (Self(iv::GamepadMode) == 0 && Self(iv::KeyboardButton)[i] != -1) {
       Self(iv::ControlSprite) = sKeyControls;
       Self(iv::ControlImageIndex) = GetKeyIconIndex(Self(iv::KeyboardButton)[i]);
     } else {
       continue;
     }
-    if (!(previousGroup == -1) && !(previousGroup == group)) y -= round(kTipLineHeight * kTipIconScale);
+    if (previousGroup != -1 && previousGroup != group) y -= round(kTipLineHeight * kTipIconScale);
     draw_sprite_ext(Self(iv::ControlSprite), Self(iv::ControlImageIndex), Self(iv::ControlTipX), y, kTipIconScale,
                     kTipIconScale, 0, c_white, alpha);
     Self(iv::ControlTipX) += 20;
@@ -106,7 +106,7 @@ GAME_SCRIPT(ShowControlTip) {
     }
     Self(iv::ControlApplies)[control] = 1;
     if (given > 1) {
-      if (!(newTip == Self(iv::ControlTipText)[control]) && !(newTip == "")) {
+      if (newTip != Self(iv::ControlTipText)[control] && newTip != "") {
         isNew = 1;
         if (control == Self(iv::ZoomIn) && DebugLogWanted("TipProgress"))
           DebugLog("New because NewTip != ControlTipText[ThisControlIndex]", isNew, "TipProgress");

@@ -55,11 +55,11 @@ GAME_SCRIPT(SetGamepadButtonIfPressed) {
 }
 
 GAME_SCRIPT(LeftStickMoved) {
-  return !(On(oControls, iv::LeftStickX) == 0) || !(On(oControls, iv::LeftStickY) == 0);
+  return On(oControls, iv::LeftStickX) != 0 || On(oControls, iv::LeftStickY) != 0;
 }
 
 GAME_SCRIPT(RightStickMoved) {
-  return !(On(oControls, iv::RightStickX) == 0) || !(On(oControls, iv::RightStickY) == 0);
+  return On(oControls, iv::RightStickX) != 0 || On(oControls, iv::RightStickY) != 0;
 }
 
 GAME_SCRIPT(ResetClickHandledState) {

@@ -13,7 +13,7 @@ GAME_SCRIPT(HandleInputs) {
   GoThroughActionsList();
   Self(iv::MouseGUIx) = device_mouse_x_to_gui(0);
   Self(iv::MouseGUIy) = device_mouse_y_to_gui(0);
-  if (!(Self(iv::MouseGUIx) == Self(iv::LastMouseX)) || !(Self(iv::MouseGUIy) == Self(iv::LastMouseY))) {
+  if (Self(iv::MouseGUIx) != Self(iv::LastMouseX) || Self(iv::MouseGUIy) != Self(iv::LastMouseY)) {
     DebugLog(Self(bv::mouse_x), Self(iv::LastMouseX), Self(bv::mouse_y), Self(iv::LastMouseY), "GamepadMenu");
     Self(iv::MouseMoved) = true;
     Self(iv::GamepadMode) = false;

@@ -63,14 +63,14 @@ void FlyShip() {
     DebugLog("Isn't siege", "StrongholdAutopilot");
     if (Value(Self(iv::Secured)).Int() > 0 && PlayerShipIsAllowedToDockAtStation()) {
       Value home = NearestStationOfFaction(Self(bv::x), Self(bv::y), PlayerFaction());
-      if (!(home == oNoone) &&
+      if (home != oNoone &&
           point_distance(Self(bv::x), Self(bv::y), On(home, bv::x), On(home, bv::y)) < On(home, iv::Radius)) {
         SetCourseForStation(home);
         Self(iv::Thrust) = 0;
       }
       if (ControlPressed(On(oControls, iv::SetCourse), 0)) {
         Value station = NearestStationOfFaction(Self(bv::x), Self(bv::y), NeutralFactionIndex());
-        if (!(station == oNoone)) SetCourseFromBridge(station);
+        if (station != oNoone) SetCourseFromBridge(station);
       }
     }
   }

@@ -42,20 +42,20 @@ void TakeNewBinding() {
       SaveControls();
     }
     Value mouse = GetMouseButtonPressed();
-    if (!(mouse == -1)) {
+    if (mouse != -1) {
       CatchMenuControls();
       Value c = Self(iv::ControlBeingConfigured);
       bool refused = mouse == mb_left && (c == Self(iv::MenuBack) || c == Self(iv::Menu));
-      if (!refused && !(c == -1)) {
+      if (!refused && c != -1) {
         Self(iv::MouseButton)[c] = mouse;
         SaveControls();
       }
     }
     Value gamepad = GetLastGamepadButtonPressed();
-    if (!(gamepad == -1)) {
+    if (gamepad != -1) {
       CatchMenuControls();
       Value c = Self(iv::ControlBeingConfigured);
-      if (!(c == -1)) {
+      if (c != -1) {
         Self(iv::GamepadButton)[c] = gamepad;
         SaveControls();
       }
@@ -77,7 +77,7 @@ GAME_SCRIPT(ControlsMenu) {
   CreateContainer(51, 5, 47, 90, 10, 10);
   Self(iv::NextTop) = Self(iv::ContainerTop) + Self(iv::ControlScrollPosition);
   for (Value i = 0; i < On(oControls, iv::ControlCount); i += 1)
-    if (!(On(oControls, iv::ControlNames)[i] == "")) DrawControl(i);
+    if (On(oControls, iv::ControlNames)[i] != "") DrawControl(i);
   Self(iv::MenuHeight) = Self(iv::NextTop) - (Self(iv::ContainerTop) + Self(iv::ControlScrollPosition));
   if (On(oControls, iv::ControlBeingConfigured) == -1)
     Self(iv::ControlScrollPosition) = Scroll(Self(iv::ControlScrollPosition), Self(iv::MenuHeight));
@@ -117,7 +117,7 @@ GAME_SCRIPT(DrawControl) {
   Value iconX = textX + 350;
   for (InstanceSlot binding : {iv::KeyboardButton, iv::MouseButton}) {
     Value bound = On(oControls, binding)[c];
-    if (!(bound == -1)) {
+    if (bound != -1) {
       if (binding == iv::KeyboardButton) draw_sprite_ext(sKeyControls, GetKeyIconIndex(bound), iconX, textY, 1, 1, 0, c_white, 1);
       else draw_sprite_ext(sMouseControls, GetMouseIconIndex(bound), iconX, textY, 1, 1, 0, c_white, 1);
       if (Self(iv::Hover) == 1) {

@@ -75,7 +75,7 @@ GAME_SCRIPT(StartDialog) {
 
 GAME_SCRIPT(StopDialog) {
   using namespace conversation_local;
-  if (!(On(oMenu, iv::Mode) == "Dialog")) return {};
+  if (On(oMenu, iv::Mode) != "Dialog") return {};
   FreeDialogData(Global(gv::DialogData));
   Global(gv::DialogData) = -1;
   DestroyHistory();

@@ -146,7 +146,7 @@ GAME_SCRIPT(DialogDrawGUI) {
       Value chosen = "";
       for (Value i = 0; i < count; i += 1)
         if (DrawDialogResponse(i)) chosen = GetDialogResponseHeader(i);
-      if (!(chosen == "")) ChangeDialogHeader(chosen);
+      if (chosen != "") ChangeDialogHeader(chosen);
     }
   }
   if (!ds_stack_empty(Global(gv::DialogHistory))) {

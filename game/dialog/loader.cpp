@@ -103,12 +103,12 @@ GAME_SCRIPT(LoadDialogFile) {
       if (line == "") {
         pendingBreaks += 1;
       } else if (LineIsHeader(line)) {
-        if (!(current == "")) {
+        if (current != "") {
           texts.Set(textCount, current);
           textCount += 1;
           current = "";
         }
-        if (!(header == "")) AddDialogBlockToData(map, header, texts, textCount, responseCount, responseTexts,
+        if (header != "") AddDialogBlockToData(map, header, texts, textCount, responseCount, responseTexts,
                                                   responseHeaders);
         header = ParseHeader(line);
         textCount = 0;
@@ -133,7 +133,7 @@ GAME_SCRIPT(LoadDialogFile) {
     }
     file_text_close(file);
   }
-  if (!(current == "")) {
+  if (current != "") {
     texts.Set(textCount, current);
     textCount += 1;
   }

@@ -178,7 +178,7 @@ GAME_EVENT(oRegion, Draw, 0) { return {}; }
 // In debug mode the region nearest the mouse prints its two colours.
 GAME_EVENT(oRegion, Draw, 64) {
   if (!(Global(gv::Debug) > 0.5)) return {};
-  if (!(NearestInstance(Self(bv::mouse_x), Self(bv::mouse_y), oRegion, oNoone) == SelfId())) return {};
+  if (NearestInstance(Self(bv::mouse_x), Self(bv::mouse_y), oRegion, oNoone) != SelfId()) return {};
   draw_set_colour(0xFFFFFF);
   draw_set_alpha(1);
   draw_set_font(fHelpText);

@@ -128,7 +128,7 @@ GAME_EVENT(oBloodSplatter, Step, 0) {
     else life = life - dt;
     if (life > 0) alive += 1;
     if (!(life > 0) && !(delay > 0)) continue;
-    if (!(kept == i))
+    if (kept != i)
       for (int c = 0; c < kColumns; ++c) Self(iv::BloodParticles)(kept, c) = Value(Self(iv::BloodParticles)(i, c));
     Self(iv::BloodParticles)(kept, kLife) = life;
     Self(iv::BloodParticles)(kept, kDelay) = delay;

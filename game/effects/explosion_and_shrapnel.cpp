@@ -48,7 +48,7 @@ GAME_EVENT(oExplosion, Create, 0) {
 GAME_EVENT(oExplosion, Step, 0) {
   Self(iv::SecondsLeft) -= GameSecondsPassed();
   if (Self(iv::SecondsLeft) < 0) {
-    if (!(Self(iv::ParticleSystem) == oNoone)) part_system_destroy(Self(iv::ParticleSystem));
+    if (Self(iv::ParticleSystem) != oNoone) part_system_destroy(Self(iv::ParticleSystem));
     DestroyContents(SelfId());
   }
   return {};

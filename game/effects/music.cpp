@@ -140,7 +140,7 @@ GAME_EVENT(oMusic, Step, 0) {
     return {};
   }
   SignalSituation();
-  if (!(Self(iv::PlaylistIndex) == -1)) Self(iv::StationSignal) = 0;
+  if (Self(iv::PlaylistIndex) != -1) Self(iv::StationSignal) = 0;
   Value seconds = RealSecondsPassed();
   Self(iv::FadeOutAmount) = seconds / kFadeDivisor;
 

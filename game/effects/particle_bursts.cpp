@@ -64,7 +64,7 @@ GAME_SCRIPT(CreateParticlesOnShip) {
   Value effectType = Arg(0), fore = Arg(1), starboard = Arg(2), direction = Arg(3), ship = Arg(4);
   if (DebugLogWanted("OverBurst")) DebugLog("Particle burst called", "OverBurst");
   if (effectType == 0) return {};
-  if (!(On(ship, bv::object_index) == oShip)) {
+  if (On(ship, bv::object_index) != oShip) {
     DebugLog("Tried to create particles with no parent", "Error");
     return {};
   }

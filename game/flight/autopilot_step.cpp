@@ -32,7 +32,7 @@ GAME_SCRIPT(AutopilotStep) {
   using namespace autopilot_step_local;
   Value arrivalDistance = Arg(0);
   Value marker = Self(iv::MyDestination);
-  if (!(Self(iv::Autopilot) == 1) || !Exists(marker) || !(GameSecondsPassed() > 0)) return {};
+  if (Self(iv::Autopilot) != 1 || !Exists(marker) || !(GameSecondsPassed() > 0)) return {};
   Value x = Self(bv::x), y = Self(bv::y);
   Self(iv::DestinationDistance) = point_distance(x, y, On(marker, bv::x), On(marker, bv::y));
   Self(iv::DestinationDirection) = point_direction(x, y, On(marker, bv::x), On(marker, bv::y));
@@ -47,7 +47,7 @@ GAME_SCRIPT(AutopilotStep) {
   if (!(Self(iv::DestinationDistance) > arrivalDistance)) {
     // A tracked station never counts as moving; anything else tracked waits until it slows down.
     Value stillMoving = 0;
-    if (Exists(tracked) && !(On(tracked, bv::object_index) == oStation)) {
+    if (Exists(tracked) && On(tracked, bv::object_index) != oStation) {
       if (point_distance(0, 0, On(tracked, iv::xSpeed), On(tracked, iv::ySpeed)) > 100) stillMoving = 1;
     }
     if (stillMoving == 1) return {};

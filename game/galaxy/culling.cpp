@@ -125,12 +125,12 @@ GAME_SCRIPT(CullExcessStations) {
   for (Value f = 0; f < factions; f += 1) reached.Set(f, 0);
   Value w = home;
   Value order = 0;
-  while (!(w == oNoone)) {
+  while (w != oNoone) {
     On(w, iv::CullingVisited) = 1;
     On(w, iv::CullingScore) = order;
     order += 1;
     Value faction = On(w, iv::FactionIndex);
-    if (!(w == home) && reached[faction] == 0) {
+    if (w != home && reached[faction] == 0) {
       reached.Set(faction, 1);
       On(w, iv::CullingScore) = 0;
       ProtectPath(On(w, iv::PathFromHome));
@@ -186,7 +186,7 @@ GAME_SCRIPT(CullExcessStations) {
   for (With s(oStation); s.Next();) {
     if (Self(iv::CullingScore) <= -1) {
       DestroyInstance();
-    } else if (Self(iv::CullingScore) == 0 && !(SelfId() == home)) {
+    } else if (Self(iv::CullingScore) == 0 && SelfId() != home) {
       NearbyCullableStations(SelfId(), nearby);
       Value count = ds_list_size(nearby);
       for (Value i = 0; i < count; i += 1) {

@@ -78,7 +78,7 @@ GAME_SCRIPT(SetCameraSectorAndCheckIfChanged) {
   DebugLog("OldMinX:", oldMinX, "NewMinX:", newMinX, "OldMinY:", oldMinY, "NewMinY:", newMinY, "CameraMinSectors");
   DebugLog(newMinX, "-", On(oCamera, iv::CameraMaxSectorX), ",", newMinY, "-", On(oCamera, iv::CameraMaxSectorY), ",",
            "CameraSectors");
-  bool changed = !(newMinX == oldMinX) || !(newMinY == oldMinY);
+  bool changed = newMinX != oldMinX || newMinY != oldMinY;
   if (changed) Self(iv::CameraSectorChecks) += 1;
   return changed;
 }

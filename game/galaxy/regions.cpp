@@ -1,7 +1,7 @@
 // The galaxy's look: faction regions as chains of tinted nebula blobs, one cosmetic nebula feature
 // at the centre of all blobs, and the colour map, one colour per galaxy sector sampled from the
 // nearest blob, from which the space around the camera takes its colour.
-#include "core/console.h"
+#include "game/script/runner_seam.h"
 #include "game/galaxy/galaxy.h"
 #include "game/startup/startup.h"
 #include "game/generated/builtin_variables.h"
@@ -65,7 +65,7 @@ GAME_SCRIPT(CreateRegion) {
       blocked = false;
       Value separation = Self(iv::RegionSeparation);
       for (With w(oBlob); w.Next();)
-        if (!(Self(iv::Region) == region) && point_distance(Self(bv::x), Self(bv::y), cx, cy) < separation)
+        if (Self(iv::Region) != region && point_distance(Self(bv::x), Self(bv::y), cx, cy) < separation)
           blocked = true;
       if (!blocked) {
         Self(iv::TriesLeftToFindAFreeSpot) = 0;

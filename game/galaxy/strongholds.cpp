@@ -41,7 +41,7 @@ GAME_SCRIPT(PlaceStrongholds) {
       Value furthest = 0;
       for (Value s = 0; s < Self(iv::StationCount); s += 1) {
         Value station = Self(iv::Stations)[s];
-        if (!(On(station, iv::FactionIndex) == f)) continue;
+        if (On(station, iv::FactionIndex) != f) continue;
         Value d = point_distance(On(station, bv::x), On(station, bv::y), On(home, bv::x), On(home, bv::y));
         if (d > furthest) {
           stronghold = station;

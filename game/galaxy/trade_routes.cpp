@@ -160,9 +160,9 @@ GAME_SCRIPT(CreateAllTradeRoutes) {
     // A friendly station left alone is joined to the nearest friendly station at any distance.
     if (friendlyOnly) {
       for (With s(oStation); s.Next();) {
-        if (!IsFriendly(SelfId()) || !(Self(iv::ConnectionCount) == 0)) continue;
+        if (!IsFriendly(SelfId()) || Self(iv::ConnectionCount) != 0) continue;
         Value n = NearestStationOfFaction(Self(bv::x), Self(bv::y), Self(iv::FactionIndex), SelfId());
-        if (!(n == oNoone)) CreateTradeRouteBetween(SelfId(), n);
+        if (n != oNoone) CreateTradeRouteBetween(SelfId(), n);
       }
     }
 

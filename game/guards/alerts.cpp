@@ -74,7 +74,7 @@ GAME_SCRIPT(AlertAllGuardsInShipwiseRadius) {
   Value fore = Arg(0), starboard = Arg(1), radius = Arg(2), ship = Arg(3), show = Arg(4);
   Value radius2 = sqr(radius);
   alerts_local::ForGuardsNear(fore, starboard, radius, ship, [&](const Value& guard, const Value&) {
-    if (!Exists(guard) || !(On(guard, bv::object_index) == oEnemy) || !EnemyIsAlertable(guard)) return;
+    if (!Exists(guard) || On(guard, bv::object_index) != oEnemy || !EnemyIsAlertable(guard)) return;
     if (!(PointDistanceSquared(On(guard, iv::Fore), On(guard, iv::Starboard), fore, starboard) < radius2)) return;
     for (With w(guard); w.Next();) {
       if (Exists(Self(iv::Controlling)) && On(Self(iv::Controlling), bv::object_index) == oBridgeModule) {
@@ -94,7 +94,7 @@ GAME_SCRIPT(DistractAllGuardsInRadius) {
   Value fore = Arg(0), starboard = Arg(1), radius = Arg(2), ship = Arg(3), important = Arg(4);
   Value radius2 = sqr(radius);
   alerts_local::ForGuardsNear(fore, starboard, radius, ship, [&](const Value& guard, const Value&) {
-    if (!Exists(guard) || !(On(guard, bv::object_index) == oEnemy) || !EnemyIsDistractable(guard)) return;
+    if (!Exists(guard) || On(guard, bv::object_index) != oEnemy || !EnemyIsDistractable(guard)) return;
     if (!(PointDistanceSquared(On(guard, iv::Fore), On(guard, iv::Starboard), fore, starboard) < radius2)) return;
     for (With w(guard); w.Next();) {
       DebugLog("Distracted Guard!", "Distractions");
@@ -111,10 +111,10 @@ GAME_SCRIPT(DistractAllGuardsInRadius) {
 GAME_SCRIPT(DistractAllGuardsNearItem) {
   Value item = Arg(0), radius = Arg(1), ship = Arg(2), important = Arg(3);
   Value radius2 = sqr(radius);
-  if (!(On(item, iv::Parent) == ship)) return {};
+  if (On(item, iv::Parent) != ship) return {};
   Value itemFore = On(item, iv::Fore), itemStarboard = On(item, iv::Starboard);
   alerts_local::ForGuardsNear(itemFore, itemStarboard, radius, ship, [&](const Value& guard, const Value&) {
-    if (!Exists(guard) || !HasParent(guard) || !(On(guard, bv::object_index) == oEnemy) || !EnemyIsDistractable(guard))
+    if (!Exists(guard) || !HasParent(guard) || On(guard, bv::object_index) != oEnemy || !EnemyIsDistractable(guard))
       return;
     if (!(DistanceBetweenSquared(guard, item) < radius2)) return;
     for (With w(guard); w.Next();) {
@@ -169,7 +169,7 @@ GAME_SCRIPT(RecruitAllGuardsInRadius) {
                                   logged = true;
                                 }
                                 if (guard == recruiter || !Exists(guard)) return;
-                                if (!(On(guard, bv::object_index) == oEnemy) || !EnemyIsRecruitable(guard)) return;
+                                if (On(guard, bv::object_index) != oEnemy || !EnemyIsRecruitable(guard)) return;
                                 if (!(DistanceBetweenSquared(recruiter, guard) < radius2)) return;
                                 if (!(PointDistanceSquared(On(guard, iv::Fore), On(guard, iv::Starboard), fore, starboard) >
                                       radius2))

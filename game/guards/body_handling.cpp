@@ -183,7 +183,7 @@ GAME_SCRIPT(EnemyStateFetchingBody) {
   InterruptChecks();
   IfSeeingPlayerChangeToConfrontingOrChasing();
   if (NoPathToPlayer()) ChangeStateTo("Patrolling");
-  if (PlayerExists() && !(On(Global(gv::Player), iv::State) == "Unconscious")) ChangeStateTo("Patrolling");
+  if (PlayerExists() && On(Global(gv::Player), iv::State) != "Unconscious") ChangeStateTo("Patrolling");
   if (ArrivedAtPlayersBody()) ChangeStateTo("Carrying Body");
   TeleportedCheck();
   if (StayingInThisState()) {
@@ -217,7 +217,7 @@ GAME_SCRIPT(EnemyStateCarryingBody) {
   TeleportedCheck();
   if (StayingInThisState()) Carry();
   // The claim goes with the body, except to the state that puts it in the airlock.
-  if (ExitingState() && PlayerExists() && !(Self(iv::NewState) == "Leaving Body") &&
+  if (ExitingState() && PlayerExists() && Self(iv::NewState) != "Leaving Body" &&
       On(Global(gv::Player), iv::MySaviour) == SelfId())
     On(Global(gv::Player), iv::MySaviour) = oNoone;
   return {};

@@ -101,13 +101,13 @@ void ErrandCheck() {
   Value contents = Count(On(ship, iv::ContentsCount));
   for (Value i = 0; i < contents; i += 1) {
     Value t = On(ship, iv::Contents)[i];
-    if (!Exists(t) || !(On(t, bv::object_index) == oTerminal)) continue;
+    if (!Exists(t) || On(t, bv::object_index) != oTerminal) continue;
     Value tx = On(t, bv::x), ty = On(t, bv::y);
     Value d = point_distance(Self(bv::x), Self(bv::y), tx, ty);
     if (d > 1536 || d < 64) continue;
     Value theirModule = ModuleAt(On(t, iv::Fore), On(t, iv::Starboard), ship);
     if (theirModule == oNoone || myModule == oNoone) continue;
-    if (!(On(theirModule, iv::Segment) == On(myModule, iv::Segment))) continue;
+    if (On(theirModule, iv::Segment) != On(myModule, iv::Segment)) continue;
     if (Self(iv::SentryAtTerminal).Int() > 0) {
       bool occupied = false;
       Value list = ds_list_create();
@@ -225,7 +225,7 @@ GAME_SCRIPT(EnemyStateIdle) {
       }
     } else if (Self(iv::InterestPointCount) > 1 && Exists(point)) {
       Self(iv::SecondsUntilLeaving) -= GameSecondsPassed();
-      if (Self(iv::SecondsUntilLeaving) <= 0 || !(On(point, iv::User) == SelfId())) MoveToNextPointOfInterest();
+      if (Self(iv::SecondsUntilLeaving) <= 0 || On(point, iv::User) != SelfId()) MoveToNextPointOfInterest();
     }
   }
   return {};
@@ -334,7 +334,7 @@ GAME_SCRIPT(EnemyStateErrand) {
         DebugLog("Completed errand by picking up an object", "Distractions");
         AddToInventory(object, SelfId());
         Self(iv::ErrandTimeRemaining) = 0.5;
-      } else if (!(On(object, bv::object_index) == oTerminal)) {
+      } else if (On(object, bv::object_index) != oTerminal) {
         Self(iv::ErrandTimeRemaining) = random_range(3, 5);
       } else {
         Self(iv::DesiredImageAngle) = AsAngle(On(object, iv::MyImageAngle) + 180);

@@ -86,7 +86,7 @@ GAME_SCRIPT(GuardHasShield) {
 GAME_SCRIPT(GuardCanBeHacked) {
   using namespace damage_local;
   Value guard = Arg(0);
-  if (!(Self(iv::Hacked) == 0)) return 0;
+  if (Self(iv::Hacked) != 0) return 0;
   return Truth(GuardHasShield(guard)) || KitSet(guard, kKitEmergencyShield) || KitSet(guard, kKitHeatSensor) ||
          KitSet(guard, kKitDeathGlitch) || KitSet(guard, kKitGlitchDash);
 }

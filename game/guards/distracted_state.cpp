@@ -49,7 +49,7 @@ GAME_SCRIPT(EnemyStateDistracted) {
   if (Self(iv::Sucking)) ChangeStateTo("Sucking");
   IfSeeingPlayerChangeToConfrontingOrChasing();
   // A guard distracted while panicking does not look for bodies.
-  if (!(Self(iv::DistractionStateToRestore) == "Panicking")) ReactToBodies();
+  if (Self(iv::DistractionStateToRestore) != "Panicking") ReactToBodies();
   if (SeeingPlayersBody()) ChangeStateTo("Fetching Body");
   if (Self(iv::FetchingBodySignal)) ChangeStateTo("Fetching Body");
   if (Self(iv::RespondingSignal)) ChangeStateTo("Responding");

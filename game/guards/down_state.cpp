@@ -117,7 +117,7 @@ void FloorImpact() {
 }
 
 void KnockBackDrift() {
-  const bool moving = !(Self(iv::ForeSpeed) == 0);
+  const bool moving = Self(iv::ForeSpeed) != 0;
   if (moving) DebugLog("ForeSpeed before AccelerateToDesiredSpeed", Self(iv::ForeSpeed), "NoKnockback");
   AccelerateToDesiredSpeed();
   if (moving) DebugLog("ForeSpeed after AccelerateToDesiredSpeed", Self(iv::ForeSpeed), "NoKnockback");

@@ -205,7 +205,7 @@ GAME_EVENT(oEnemy, Step, 0) {
     }
     // A carried guard keeps the depth its carrier gives it, and a body the corpse depth it took
     // when it went down.
-    if (!(Self(iv::State) == "Carried") && !(Self(iv::State) == "Down")) Self(bv::depth) = Global(gv::ShipCrewDepth);
+    if (Self(iv::State) != "Carried" && Self(iv::State) != "Down") Self(bv::depth) = Global(gv::ShipCrewDepth);
   } else {
     Self(bv::depth) = Global(gv::FloatingObjectsDepth);
   }

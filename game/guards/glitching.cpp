@@ -47,7 +47,7 @@ GAME_SCRIPT(GlitchToIfPossible) {
   }
   Value targetFore = Arg(0), targetStarboard = Arg(1);
   Value ship = Self(iv::Parent);
-  if (!(targetFore == -1)) {
+  if (targetFore != -1) {
     if (ModuleAt(targetFore, targetStarboard, ship) == oNoone) {
       Value airlock = instance_nearest(GetX(targetFore, targetStarboard, ship), GetY(targetFore, targetStarboard, ship), oAirlock);
       if (Exists(airlock) && On(airlock, iv::Parent) == ship) {
@@ -60,7 +60,7 @@ GAME_SCRIPT(GlitchToIfPossible) {
     while (!Truth(Self(iv::Teleported)) && distance > 0) {
       Value fore = targetFore + lengthdir_x(distance, angle);
       Value starboard = targetStarboard + lengthdir_y(distance, angle);
-      if (!Truth(CollisionAtShipwisePoint(fore, starboard, ship, 1)) && !(ModuleAt(fore, starboard, ship) == oNoone)) {
+      if (!Truth(CollisionAtShipwisePoint(fore, starboard, ship, 1)) && ModuleAt(fore, starboard, ship) != oNoone) {
         TeleportTo(fore, starboard);
         Self(iv::Teleported) = 1;
       }

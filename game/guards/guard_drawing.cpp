@@ -97,7 +97,7 @@ Label ChooseLabel() {
   Label l;
   Value state = Self(iv::State);
   Value frames = sprite_get_number(sAlertExclam);
-  if (!(Self(iv::SecondsSinceAlarmed) == -1) && Self(iv::SecondsSinceAlarmed) < 2 * Self(iv::SecondsToSoundAlarm)) {
+  if (Self(iv::SecondsSinceAlarmed) != -1 && Self(iv::SecondsSinceAlarmed) < 2 * Self(iv::SecondsToSoundAlarm)) {
     Value progress = min(Self(iv::SecondsSinceAlarmed) / Self(iv::SecondsToSoundAlarm), 1);
     Value word = "INTRUDER!";
     l.text = string_copy(word, 1, round(progress * string_length(word)));
@@ -130,7 +130,7 @@ void AlertLabel() {
   SetGUIxGUIy();
   Self(iv::GUIy) = Self(iv::GUIy) + 10;
   Value lx = Self(iv::GUIx), ly = Self(iv::GUIy) - 60;
-  if (!(Global(gv::TrailerMode) == 0)) return;
+  if (Global(gv::TrailerMode) != 0) return;
   if (l.sprite == sNull) {
     if (IsText(l.text, "")) return;
     draw_set_font(fInventory);

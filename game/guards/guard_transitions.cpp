@@ -28,8 +28,8 @@ GAME_SCRIPT(SeeingPlayersBody) {
   if (!StayingInThisState() || !PlayerExists()) return 0;
   Value player = Global(gv::Player);
   Value state = On(player, iv::State);
-  if (!(state == "Unconscious") && !(state == "Carried")) return 0;
-  if (Exists(On(player, iv::MySaviour)) && !(Self(iv::Witness) == 0)) return 0;
+  if (state != "Unconscious" && state != "Carried") return 0;
+  if (Exists(On(player, iv::MySaviour)) && Self(iv::Witness) != 0) return 0;
   Value px = On(player, bv::x), py = On(player, bv::y);
   Value d = point_distance(Self(bv::x), Self(bv::y), px, py);
   Value toward = point_direction(Self(bv::x), Self(bv::y), px, py);
@@ -118,7 +118,7 @@ GAME_SCRIPT(CheckForNearbyDistractingItems) {
     if (PlayerExists() && CanInteract(player, SelfId()) && HasParent(SelfId()) && IsConscious(player) &&
         point_distance(On(player, bv::x), On(player, bv::y), Self(bv::x), Self(bv::y)) <= Self(iv::HeatSensorRange)) {
       Value fore = On(player, iv::Fore), starboard = On(player, iv::Starboard);
-      if (!(ModuleAt(fore, starboard, Self(iv::Parent)) == oNoone) && FindAPathTo(fore, starboard))
+      if (ModuleAt(fore, starboard, Self(iv::Parent)) != oNoone && FindAPathTo(fore, starboard))
         ChangeStateToInvestigating(fore, starboard);
     }
   }

@@ -6,7 +6,6 @@
 #pragma once
 #include <cstdint>
 #include "game/generated/guards_scripts.h"
-#include "game/ships/ships.h"  // Truth, Count
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
 

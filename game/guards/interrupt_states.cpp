@@ -107,7 +107,7 @@ GAME_SCRIPT(EnemyStateCarried) {
   Value carrier = Self(iv::Carrier);
   if (StayingInThisState() && Exists(carrier)) Self(bv::depth) = On(carrier, bv::depth) - 1;
   if (Exists(carrier)) {
-    if (!(On(carrier, iv::CarriedObject) == SelfId())) ChangeStateTo("Down");
+    if (On(carrier, iv::CarriedObject) != SelfId()) ChangeStateTo("Down");
   } else {
     ChangeStateTo("Down");
   }

@@ -32,7 +32,7 @@ GAME_SCRIPT(KnockEnemyOut) {
   for (With w(Arg(0)); w.Next();) {
     if (Self(iv::Conscious) == 1) {
       Self(iv::Conscious) = 0;
-      if (!(SelfId() == Global(gv::Objective))) IncreaseMissionNonTargetKnockouts();
+      if (SelfId() != Global(gv::Objective)) IncreaseMissionNonTargetKnockouts();
       IncreaseMissionKnockouts();
     }
   }
@@ -43,7 +43,7 @@ GAME_SCRIPT(KnockEnemyOut) {
 GAME_SCRIPT(KillEnemy) {
   Value noExplosion = ArgCount() > 1 ? Arg(1) : Value(0);
   for (With w(Arg(0)); w.Next();) {
-    if (!(Self(iv::Dead) == 0)) continue;
+    if (Self(iv::Dead) != 0) continue;
     if (Truth(Value(Self(iv::Kit)[kKitExplosive])) && HasParent(SelfId()) && noExplosion == 0) {
       Value grenade = CreateContentsOnTopOf(oGrenade, SelfId());
       AddTraitToItem("Explosive", grenade);
@@ -56,7 +56,7 @@ GAME_SCRIPT(KillEnemy) {
     // A guard knocked out before was counted as such: the kill replaces that count.
     if (Self(iv::Conscious) == 0) DecreaseMissionKnockouts();
     else Self(iv::Conscious) = 0;
-    if (!(SelfId() == Global(gv::Objective))) IncreaseMissionNonTargetKills();
+    if (SelfId() != Global(gv::Objective)) IncreaseMissionNonTargetKills();
     IncreaseMissionKills();
     Value name = Self(iv::Name);
     On(Self(iv::UseHandle), iv::InteriorTip) = (name.IsString() ? name : Value("")) + " (dead)";

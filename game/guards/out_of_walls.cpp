@@ -92,13 +92,13 @@ GAME_SCRIPT(RevertMovementOutOfWalls) {
   Value foreSign = sign(foreMove), starboardSign = sign(starboardMove);
   Value newFore = Self(iv::Fore), newStarboard = Self(iv::Starboard);
   bool reverted = false;
-  if (!(foreSign == 0) && CollisionAtShipwisePoint(Self(iv::Fore) + foreSign * Self(iv::Radius), Self(iv::Starboard), parent)) {
+  if (foreSign != 0 && CollisionAtShipwisePoint(Self(iv::Fore) + foreSign * Self(iv::Radius), Self(iv::Starboard), parent)) {
     reverted = true;
     newFore = Self(iv::Fore) - foreMove;
     Self(iv::ForeSpeed) = 0;
     Self(iv::ForeSpeedDesired) = 0;
   }
-  if (!(starboardSign == 0) &&
+  if (starboardSign != 0 &&
       CollisionAtShipwisePoint(Self(iv::Fore), Self(iv::Starboard) + starboardSign * Self(iv::Radius), parent)) {
     reverted = true;
     newStarboard = Self(iv::Starboard) - starboardMove;

@@ -55,7 +55,7 @@ GAME_SCRIPT(SeeingPlayer) {
 GAME_SCRIPT(PersonIsHiddenFromMeByStealthShield) {
   Value person = Arg(0), viewer = Arg(1);
   Value player = Global(gv::Player);
-  if (!(person == player) || !Exists(player)) return 0;
+  if (person != player || !Exists(player)) return 0;
   Value arc = On(player, iv::StealthArcState);
   if (!(arc > 0)) return 0;
   Value d = DirectionFromAndTo(person, viewer);
@@ -89,7 +89,7 @@ GAME_SCRIPT(EnemyInPlayerSegment) {
   if (PlayerExists() && HasParent(player)) playerSegment = GetSegmentObjectIsIn(player);
   for (With w(Arg(0)); w.Next();)
     if (HasParent(SelfId())) guardSegment = GetSegmentObjectIsIn(SelfId());
-  return !(playerSegment == -1) && playerSegment == guardSegment;
+  return playerSegment != -1 && playerSegment == guardSegment;
 }
 
 // Sensing is not seeing: the sight flag, the countdown and the witness stay as they are.
@@ -127,7 +127,7 @@ GAME_SCRIPT(ThisGuardCanSeeThisBody) {
     return 0;
   Value mine = On(guard, iv::FactionIndex), theirs = On(body, iv::FactionIndex);
   DebugLog(mine, "ThisGuard.FactionIndex", theirs, "ThisBody.FactionIndex", "BodyFactions");
-  if (!(mine == theirs)) {
+  if (mine != theirs) {
     DebugLog("Don't care about this dead body", "BodyFactions");
     return 0;
   }
@@ -147,7 +147,7 @@ GAME_SCRIPT(ReactToBodies) {
     Value entry = ds_list_find_value(list, i);
     if (!Exists(entry)) continue;
     Value object = On(entry, bv::object_index);
-    if (!(object == oEnemy) && !(object == oObjectiveEnemy)) continue;
+    if (object != oEnemy && object != oObjectiveEnemy) continue;
     if (IsConscious(entry)) continue;
     if (!ThisGuardCanSeeThisBody(SelfId(), entry)) continue;
     found = entry;
@@ -172,7 +172,7 @@ GAME_SCRIPT(GetNearestMovingItemToGuard) {
   Value fore = Self(iv::Fore), starboard = Self(iv::Starboard), parent = Self(iv::Parent);
   Value facing = Self(bv::image_angle), half = Self(iv::FieldOfView) / 2;
   for (With w(oInventoryItems); w.Next();) {
-    if (Self(iv::Carried) || !(Self(iv::Parent) == parent)) continue;
+    if (Self(iv::Carried) || Self(iv::Parent) != parent) continue;
     Value d2 = PointDistanceSquared(fore, starboard, Self(iv::Fore), Self(iv::Starboard));
     if (!(d2 < best)) continue;
     if (!(abs(angle_difference(facing, DirectionFromAndTo(guard, SelfId()))) - half < 0)) continue;
@@ -198,7 +198,7 @@ GAME_SCRIPT(UpdateRecognizingPlayer) {
   if (Self(iv::Witness) == 0 && Self(iv::SecondsUntilReaction) <= 0) EnemyBecomeWitness();
   Self(iv::SecondsUntilReaction) = clamp(Self(iv::SecondsUntilReaction), 0, cap);
   if (Self(iv::Kit)[kKitEmergencyShield]) {
-    if (!(Self(iv::SecondsUntilEmergencyShieldTurnsOn) == -1)) {
+    if (Self(iv::SecondsUntilEmergencyShieldTurnsOn) != -1) {
       Self(iv::SecondsUntilEmergencyShieldTurnsOn) -= g;
       if (Self(iv::SecondsUntilEmergencyShieldTurnsOn) <= 0) {
         Self(iv::SecondsUntilEmergencyShieldTurnsOff) = Self(iv::EmergencyShieldDuration);

@@ -49,7 +49,7 @@ GAME_SCRIPT(NearestConsciousEnemyAboard) {
   for (With w(Arg(2)); w.Next();) {
     for (Value i = 0; i < Count(Self(iv::ContentsCount)); i += 1) {
       Value candidate = Self(iv::Contents)[i];
-      if (!(On(candidate, bv::object_index) == oEnemy) || candidate == excluded || !IsConscious(candidate)) continue;
+      if (On(candidate, bv::object_index) != oEnemy || candidate == excluded || !IsConscious(candidate)) continue;
       Value distance = shipFrame ? point_distance(x, y, On(candidate, iv::Fore), On(candidate, iv::Starboard))
                                  : point_distance(x, y, On(candidate, bv::x), On(candidate, bv::y));
       if (result == oNoone || distance < best) {

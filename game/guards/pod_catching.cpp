@@ -25,9 +25,9 @@ constexpr double kInteriorHalfWidth = 16;
 
 GAME_SCRIPT(CanBeCollectedInPlayerShip) {
   using namespace pod_catching_local;
-  if (HasParent(SelfId()) || !(SelfId() == Global(gv::Objective))) return {};
+  if (HasParent(SelfId()) || SelfId() != Global(gv::Objective)) return {};
   if (!Exists(instance_position(Self(bv::x), Self(bv::y), oPlayerShip))) return {};
-  if (!(Self(iv::State) == "Down")) {
+  if (Self(iv::State) != "Down") {
     KnockEnemyOut(SelfId());
     ChangeStateTo("Down");
   }

@@ -20,7 +20,7 @@ bool RushInto(const Value& module) {
   return Truth(RushToEmptyPositionInModule(On(module, iv::Fore), On(module, iv::Starboard), Self(iv::Parent)));
 }
 
-bool Searchable(const Value& next) { return !(next == oNoone) && !(next == Self(iv::PreviousModule)); }
+bool Searchable(const Value& next) { return next != oNoone && next != Self(iv::PreviousModule); }
 
 }  // namespace searching_local
 
@@ -56,7 +56,7 @@ GAME_SCRIPT(SearchPlayersMovementDirection) {
   Value module = Self(iv::CurrentModule);
   if (module == oNoone) return {};
   Value result = 0;
-  if (!(Self(iv::DirectionToHunt) == -1)) {
+  if (Self(iv::DirectionToHunt) != -1) {
     Value i = Mod(round(AsAngle(Self(iv::DirectionToHunt)) / 90), 4);
     Self(iv::DirectionToHunt) = -1;
     Value next = ModuleInDirection(module, DirectionIndexToWords(i));

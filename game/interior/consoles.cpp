@@ -2,7 +2,6 @@
 // ship; the intel terminal lowers the cost of the personal mission once), the nav computer (only a
 // prompt: the player's control code acts on it) and the bypass panel that switches its camera.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -53,14 +52,14 @@ GAME_EVENT(oTerminal, Step, 0) {
   if (Self(iv::UseHandle) == oNoone) {
     if (Self(iv::Security) == -1 && Truth(Self(iv::HasIntel))) {
       CreateUseHandle("Terminal with intel", "", "Search for intel", 1, 32, sCursorUse);
-    } else if (!(Self(iv::Security) == -1)) {
+    } else if (Self(iv::Security) != -1) {
       Value level = string(Self(iv::Security));
       CreateUseHandle(Value("Use this terminal to unlock all level ") + level + " doors", "",
                       Value("Unlock all level ") + level + " doors", 1, 32, sCursorUse);
     }
   }
   Value handle = Self(iv::UseHandle);
-  if (!(handle == oNoone)) {
+  if (handle != oNoone) {
     bool interactive = Self(iv::Security) > SecurityLevel(Global(gv::Player), Self(iv::Parent)) || Truth(Self(iv::HasIntel));
     On(handle, iv::Interactive) = interactive ? 1 : 0;
     UpdateUseHandle();
@@ -76,7 +75,7 @@ GAME_EVENT(oTerminal, Step, 0) {
                6);
     PlaySound(aHackBeep);
   }
-  if (Truth(Self(iv::Activate)) && !(Self(iv::Security) == -1) && Truth(PlayerExists()))
+  if (Truth(Self(iv::Activate)) && Self(iv::Security) != -1 && Truth(PlayerExists()))
     GiveThisPersonAKeycard(Global(gv::Player), Self(iv::Security));
   Self(iv::Activate) = 0;
   return {};

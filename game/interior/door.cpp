@@ -5,7 +5,6 @@
 // A plain guard or the player standing in the doorway keeps it open; a stale contents entry is
 // reported once per name and ship, a big-room sealer once.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -36,7 +35,7 @@ bool IntPartAboveZero(const Value& v) { return v.IsNumber() && std::trunc(v.Real
 // How many times `for (i = 0; i < count; i += 1)` runs, with the comparison's tolerance: counted
 // near the end only, since the comparison holds for every step before the last that does.
 int64_t Iterations(const Value& count) {
-  const double c = count.IsNumber() ? count.Real() : 0;
+  const double c = Count(count).Real();
   int64_t n = std::isfinite(c) && c > 2 && c < 1e15 ? static_cast<int64_t>(c) - 2 : 0;
   if (n > 0 && !(Value(static_cast<double>(n - 1)) < count)) n = 0;
   while (Value(static_cast<double>(n)) < count) ++n;
@@ -49,8 +48,7 @@ Value Distance(const Value& d) { return d.IsReal() ? Value(std::fabs(d.Real())) 
 // A stale entry of a ship's contents is reported once per name and ship: the door check runs every
 // step for every open door, and a report every step would write the log out each time.
 bool ReportMissingContentsOnce(const Value& ship, const Value& name, const char* what) {
-  Value count = On(ship, iv::MissingThingsReportedCount);
-  if (!count.IsNumber()) count = 0;
+  Value count = Count(On(ship, iv::MissingThingsReportedCount));
   for (Value i = 0; i < count; i += 1)
     if (On(ship, iv::MissingThingsReported)[i] == name) return false;
   On(ship, iv::MissingThingsReported)[count] = name;
@@ -172,7 +170,7 @@ GAME_EVENT(oDoor, Step, 0) {
               continue;
             }
             if (blocked) continue;
-            if (!door_local::Equal(ref.ObjectIndex(), oEnemy) && !(thing == player)) continue;
+            if (!door_local::Equal(ref.ObjectIndex(), oEnemy) && thing != player) continue;
             if (door_local::Near(ref.Get(iv::Fore), fore) && door_local::Near(ref.Get(iv::Starboard), starboard))
               blocked = true;
             continue;
@@ -182,7 +180,7 @@ GAME_EVENT(oDoor, Step, 0) {
             continue;
           }
           if (blocked) continue;
-          if (!(Value(On(thing, bv::object_index)) == oEnemy) && !(thing == player)) continue;
+          if (Value(On(thing, bv::object_index)) != oEnemy && thing != player) continue;
           if (door_local::Near(On(thing, iv::Fore), fore) && door_local::Near(On(thing, iv::Starboard), starboard))
             blocked = true;
         }

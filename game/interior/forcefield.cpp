@@ -3,7 +3,6 @@
 // route as well); after that it only stands there, and what touches it leaves through its airlock.
 // A joiner is the post at each end of a field across a big room: it never moves.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -53,7 +52,7 @@ GAME_EVENT(oForcefield, Step, 0) {
     for (Value i = 0; i < count; i += 1) {
       Value thing = On(ship, iv::Contents)[i];
       if (!(On(thing, iv::Suckable) > 0.5)) continue;
-      if (!(ModuleAt(On(thing, iv::Fore), On(thing, iv::Starboard), ship) == module)) continue;
+      if (ModuleAt(On(thing, iv::Fore), On(thing, iv::Starboard), ship) != module) continue;
       Value d = point_direction(On(thing, iv::Fore), On(thing, iv::Starboard), fore, starboard);
       On(thing, iv::ForeSpeed) = lengthdir_x(forcefield_local::kSuctionSpeed, d);
       On(thing, iv::StarboardSpeed) = lengthdir_y(forcefield_local::kSuctionSpeed, d);

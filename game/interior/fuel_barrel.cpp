@@ -2,7 +2,6 @@
 // it burns out the barrel takes its module and the modules around it with it. The tutorial keeps
 // its barrels whole: there a hit waits, pending, until the tutorial is over.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -63,7 +62,7 @@ GAME_EVENT(oFuelBarrel, Step, 0) {
     if (Self(iv::SecondsUntilExplosion) == -1) Self(iv::SecondsUntilExplosion) = fuel_barrel_local::kFuseSeconds;
     ResetDamageSignal();
   }
-  if (!(Self(iv::SecondsUntilExplosion) == -1)) {
+  if (Self(iv::SecondsUntilExplosion) != -1) {
     Self(iv::SecondsUntilExplosion) = Self(iv::SecondsUntilExplosion) - GameSecondsPassed();
     if (Self(iv::SecondsUntilExplosion) <= 0) {
       DestroyAllModulesInBlastRadius("Fuel Barrel");
@@ -76,7 +75,7 @@ GAME_EVENT(oFuelBarrel, Step, 0) {
 // The cloud grows from scale 1 to 5 over the fuse.
 GAME_EVENT(oFuelBarrel, Draw, 0) {
   draw_self();
-  if (!(Self(iv::SecondsUntilExplosion) == -1)) {
+  if (Self(iv::SecondsUntilExplosion) != -1) {
     Value scale = 1 + 4 * FractionalProgress(Self(iv::SecondsUntilExplosion), fuel_barrel_local::kFuseSeconds, 0, 1);
     draw_sprite_ext(sDust2, 0, Self(bv::x), Self(bv::y), scale, scale, 0, fuel_barrel_local::kCloudColour, 1);
   }

@@ -3,7 +3,6 @@
 // pickup's own next step gives what it holds and removes it. Ammunition waits, marked, until the
 // player can carry more of its type.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -4,7 +4,6 @@
 // invisible crate (bought as a mystery crate) is gone with its lid as soon as it is open.
 // A crate nothing can fill is reported and stays open and empty.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -35,7 +34,7 @@ Value MakeLoot() {
     On(loot, iv::UnlocksUniqueItem) = 1;
   }
   if (!Truth(Exists(loot)) && Self(iv::Rarity) < 4 && Truth(Self(iv::Workshop)) &&
-      !(Global(gv::Objective) == SelfId()))
+      Global(gv::Objective) != SelfId())
     loot = GetRandomWorkshopItemForRarity(Self(iv::Rarity));
   if (!Truth(Exists(loot))) {
     if (Self(iv::LootTypeOverride) == oNoone) {
@@ -83,7 +82,7 @@ GAME_EVENT(oLootBox, Step, 0) {
     On(Self(iv::MyLid), iv::Rarity) = Self(iv::Rarity);
     On(Self(iv::MyLid), bv::visible) = Self(bv::visible);
   }
-  if (!(Self(iv::MyLid) == oNoone) && Truth(Self(iv::Activate)) && Self(iv::Open) == 0) {
+  if (Self(iv::MyLid) != oNoone && Truth(Self(iv::Activate)) && Self(iv::Open) == 0) {
     PlaySound(aLootBoxOpen);
     On(Self(iv::MyLid), iv::Opening) = 1;
     Self(iv::Open) = 1;
@@ -111,7 +110,7 @@ GAME_EVENT(oLootBox, Step, 0) {
   Self(iv::Activate) = 0;
   UpdateUseHandle();
   if (!Truth(Self(bv::visible)) && Truth(Self(iv::Open))) {
-    if (!(Self(iv::MyLid) == oNoone)) DestroyContents(Self(iv::MyLid));
+    if (Self(iv::MyLid) != oNoone) DestroyContents(Self(iv::MyLid));
     DestroyContents(SelfId());
   }
   return {};

@@ -2,7 +2,6 @@
 // cone raises the ship's alarm once per sighting; a sighting ends on the first step the player is
 // out of view (or the camera is off), so stepping out and back in raises it again.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

@@ -4,7 +4,6 @@
 // The snake releases its route when it goes; a return point whose owner is gone reads nothing of it
 // and is not drawn.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"  // Truth
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/effects_scripts.h"
@@ -47,13 +46,13 @@ void BringOwnerBack(const Value& owner, bool aboard, bool ownerAboard) {
   Value ship = oNoone;
   if (aboard) ship = Self(iv::Parent);
   else if (ownerAboard) ship = On(owner, iv::Parent);
-  if (!(ship == oNoone)) {
+  if (ship != oNoone) {
     Value ownerX = On(owner, bv::x), ownerY = On(owner, bv::y);
     PlayTeleportEffectOnShip(GetFore(ownerX, ownerY, ship), GetStarboard(ownerX, ownerY, ship),
                              GetFore(Self(bv::x), Self(bv::y), ship), GetStarboard(Self(bv::x), Self(bv::y), ship), ship, 1,
                              1, 1, 0);
   }
-  if (!(On(owner, iv::Parent) == Self(iv::Parent))) {
+  if (On(owner, iv::Parent) != Self(iv::Parent)) {
     if (ownerAboard) RemoveFromParentsContents(owner);
     if (aboard) {
       Value pointShip = Self(iv::Parent);
@@ -190,7 +189,7 @@ GAME_EVENT(oTeleporterSnakePath, Draw, 0) {
     Value fore = path_get_point_x(path, i), starboard = path_get_point_y(path, i);
     Value x = On(ship, iv::AnchorX) + On(ship, iv::ForeUnitX) * fore + On(ship, iv::StarboardUnitX) * starboard;
     Value y = On(ship, iv::AnchorY) + On(ship, iv::ForeUnitY) * fore + On(ship, iv::StarboardUnitY) * starboard;
-    if (!(previousX == -1))
+    if (previousX != -1)
       draw_sprite_ext(sTeleporterPath, 0, previousX, previousY, kSegmentScale, kSegmentScale,
                       point_direction(previousX, previousY, x, y), Global(gv::FriendlyBlue),
                       kSegmentAlpha * Self(bv::image_alpha));

@@ -4,7 +4,6 @@
 // an airlock seal the opening, and the pane removes itself.
 // Breaking makes the whole breach in one step.
 #include "game/interior/interior.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"

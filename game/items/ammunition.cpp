@@ -35,7 +35,7 @@ GAME_SCRIPT(GivePlayerAmmo) {
 // Only a gun lying still and not for sale is emptied; its rounds go even when the cap takes some.
 GAME_SCRIPT(PickUpAmmoFromGun) {
   Value gun = Arg(0);
-  if (!(On(gun, iv::ForSale) == 0) || !(Value(On(gun, iv::Ammo)) > 0)) return {};
+  if (On(gun, iv::ForSale) != 0 || !(Value(On(gun, iv::Ammo)) > 0)) return {};
   if (abs(On(gun, iv::ForeSpeed)) > 1 || abs(On(gun, iv::StarboardSpeed)) > 1) return {};
   for (With w(Global(gv::Player)); w.Next();) GivePlayerAmmo(On(gun, iv::Ammo), On(gun, iv::AmmoType));
   On(gun, iv::Ammo) = 0;

@@ -127,7 +127,7 @@ March MarchAlong(std::vector<Candidate> candidates, const Value& distance, const
 void SetStepSpeed(bool aboard) {
   if (aboard) {
     Self(iv::BulletSpeed) = Self(iv::NormalBulletSpeed);
-    if (!(Self(iv::Firer) == Global(gv::Player)) && Value(Global(gv::TimeScale)) < 1) {
+    if (Self(iv::Firer) != Global(gv::Player) && Value(Global(gv::TimeScale)) < 1) {
       Self(iv::BulletSpeed) = Self(iv::NormalBulletSpeed) * Self(iv::SlowMoBulletSpeedMultiplier);
       if (Truth(Self(iv::FirstStep)))
         DebugLog("BulletSpeed after SlowMoBulletSpeedMultiplier", Self(iv::BulletSpeed), "BulletSpeed");

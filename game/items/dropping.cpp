@@ -145,7 +145,7 @@ GAME_SCRIPT(DropAllStashItems) { return {}; }
 
 // True once per pick-up, in the first step with an owner. What others carry sleeps until dropped.
 GAME_SCRIPT(JustPickedUp) {
-  if (Self(iv::Owner) == oNoone || !(Self(iv::Carried) == 0)) return false;
+  if (Self(iv::Owner) == oNoone || Self(iv::Carried) != 0) return false;
   Self(iv::Carried) = 1;
   Self(iv::StashOnExit) = 0;
   Self(iv::SellOnExit) = 0;

@@ -112,7 +112,7 @@ GAME_SCRIPT(IsInExplosion) {
 GAME_SCRIPT(DamageWindowsInRadius) {
   Value fore = Arg(0), starboard = Arg(1), radius = Arg(2), mask = Arg(3), ship = Arg(4);
   for (With w(oWindowGlass); w.Next();) {
-    if (!(Self(iv::Parent) == ship) || !Truth(HasParent(SelfId()))) continue;
+    if (Self(iv::Parent) != ship || !Truth(HasParent(SelfId()))) continue;
     Value angle = Self(iv::MyImageAngle);
     Value halfLength = Self(iv::CollisionLength) / 2, halfWidth = Self(iv::CollisionWidth) / 2;
     Value hf = abs(lengthdir_x(halfLength, angle)) + abs(lengthdir_x(halfWidth, angle + 90));

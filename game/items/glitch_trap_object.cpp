@@ -49,7 +49,7 @@ struct Destination {
 Destination DestinationOn(const Value& ship, const Value& x, const Value& y) {
   Value fore = GetFore(x, y, ship), starboard = GetStarboard(x, y, ship);
   Value module = ModuleAt(fore, starboard, ship);
-  const bool blocked = !(module == oNoone) && Truth(CollisionAtShipwisePoint(fore, starboard, ship, 1));
+  const bool blocked = module != oNoone && Truth(CollisionAtShipwisePoint(fore, starboard, ship, 1));
   return {fore, starboard, blocked};
 }
 
@@ -75,7 +75,7 @@ void CatchGuards() {
   Value x = Self(bv::x), y = Self(bv::y), ship = Self(iv::Parent);
   Value destinationX = Self(iv::DestinationX), destinationY = Self(iv::DestinationY);
   for (With w(oEnemy); w.Next();) {
-    if (!(Value(On(trap, iv::Uses)) >= 1) || !(Self(iv::Parent) == ship)) continue;
+    if (!(Value(On(trap, iv::Uses)) >= 1) || Self(iv::Parent) != ship) continue;
     if (!(point_distance(Self(bv::x), Self(bv::y), x, y) <= kReach)) continue;
     Destination d = DestinationOn(Self(iv::Parent), destinationX, destinationY);
     if (d.blocked) continue;

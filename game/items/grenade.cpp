@@ -61,7 +61,7 @@ GAME_SCRIPT(DrawGrenade) {
   if (ArgCount() > 5 && Truth(Arg(5))) draw_sprite_ext(sGrenadeLauncher, frame, x, y, scale, scale, angle, blend, alpha);
   draw_sprite_ext(On(grenade, bv::sprite_index), frame, x, y, scale, scale, angle, blend, alpha);
   Value trigger = On(grenade, iv::TriggerSprite);
-  if (!(trigger == sNull)) draw_sprite_ext(trigger, 0, x, y, scale, scale, angle, blend, alpha);
+  if (trigger != sNull) draw_sprite_ext(trigger, 0, x, y, scale, scale, angle, blend, alpha);
   return {};
 }
 

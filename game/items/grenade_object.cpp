@@ -121,7 +121,7 @@ GAME_EVENT(oGrenade, Step, 0) {
       }
       Self(iv::Activate) = 0;
     }
-  } else if (!(Self(iv::StuckTo) == oNoone)) {
+  } else if (Self(iv::StuckTo) != oNoone) {
     Value stuck = Self(iv::StuckTo);
     if (!Truth(Exists(stuck))) {
       Self(iv::StuckTo) = oNoone;
@@ -187,7 +187,7 @@ GAME_EVENT(oGrenade, Step, 0) {
 }
 
 GAME_EVENT(oGrenade, Draw, 0) {
-  if (!(Self(iv::Carried) == 0)) return {};
+  if (Self(iv::Carried) != 0) return {};
   bool visible = !(Truth(HasParent(SelfId())) && Self(iv::ForSale) == 0 &&
                    !Truth(On(Self(iv::Parent), iv::InteriorRevealed)));
   if (visible) DrawGrenade(SelfId(), Self(bv::x), Self(bv::y), Self(bv::image_xscale), Self(bv::image_angle));

@@ -32,12 +32,12 @@ constexpr double kCockStartAbove = 0.85, kCockFinishAbove = 0.6;
 // A holder that is gone is no holder: the gun then fires as a loose one, from its own rounds,
 // and never reads or writes the dead owner's counters. A holder parked with its ship's contents
 // still holds it, and takes the rounds the gun came with.
-bool HasLiveOwner() { return !(Self(iv::Owner) == oNoone) && Truth(ExistsOrIsDeactivated(Self(iv::Owner))); }
+bool HasLiveOwner() { return Self(iv::Owner) != oNoone && Truth(ExistsOrIsDeactivated(Self(iv::Owner))); }
 
 void HandOverRounds() {
   if (!HasLiveOwner()) return;
   Value owner = Self(iv::Owner);
-  if (!(owner == Global(gv::Player))) On(owner, iv::Ammo)[Self(iv::AmmoType)] += Self(iv::Ammo);
+  if (owner != Global(gv::Player)) On(owner, iv::Ammo)[Self(iv::AmmoType)] += Self(iv::Ammo);
   else GivePlayerAmmo(Self(iv::Ammo), Self(iv::AmmoType));
   Self(iv::Ammo) = 0;
 }
@@ -63,7 +63,7 @@ void WhileLoose() {
 }
 
 bool CanFire() {
-  if (!(Self(iv::Capacity) == -1)) return Value(Self(iv::Uses)) >= 1;
+  if (Self(iv::Capacity) != -1) return Value(Self(iv::Uses)) >= 1;
   return Value(Self(iv::Ammo)) > 0;
 }
 

@@ -168,7 +168,7 @@ GAME_SCRIPT(RestoreGunSprite) {
   Value sprite = sNull;
   if (ds_map_exists(Global(gv::GunSpriteNameMap), name) > 0.5) sprite = ds_map_find_value(Global(gv::GunSpriteNameMap), name);
   Self(bv::sprite_index) = sprite;
-  if (!(sprite == sNull)) SetSpriteSize();
+  if (sprite != sNull) SetSpriteSize();
   if (Truth(IsSpriteARifle(sprite))) gun_sprites_local::HoldAsRifle();
   return {};
 }

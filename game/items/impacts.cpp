@@ -111,7 +111,7 @@ void Bounce(const Value& item, const Value& object) {
 
 void Resolve(const Value& item, const Value& object, const Probe& probe, bool isPerson) {
   DebugLog(On(item, iv::Name), " -> ", On(object, iv::Name), ": HitSomeone?", "Stagger");
-  if (!(On(item, iv::TrailLength) == 0)) {
+  if (On(item, iv::TrailLength) != 0) {
     DebugLog("TrailLength set to zero in item impact, was", On(item, iv::TrailLength), "TrailLength");
   }
   On(item, iv::TrailLength) = 0;

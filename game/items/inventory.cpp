@@ -33,7 +33,7 @@ void TakeOutOfPlayersStash(const Value& item) {
   Value player = Global(gv::Player);
   bool found = false;
   for (Value i = 0; i < Count(On(player, iv::StashCount)); i += 1) {
-    if (found || !(Value(On(player, iv::Stash)[i]) == item)) continue;
+    if (found || Value(On(player, iv::Stash)[i]) != item) continue;
     On(player, iv::Stash)[i] = On(player, iv::Stash)[On(player, iv::StashCount) - 1];
     found = true;
   }
@@ -45,7 +45,7 @@ void TakeOutOfPlayersStash(const Value& item) {
 void AppendActive(const Value& item) {
   bool listed = false;
   for (Value i = 0; i < Count(Self(iv::InventoryCount)); i += 1) {
-    if (!(Value(Self(iv::Inventory)[i]) == item)) continue;
+    if (Value(Self(iv::Inventory)[i]) != item) continue;
     Crash(On(item, iv::Name), "already in inventory of", Self(iv::Name));
     listed = true;
   }
@@ -80,7 +80,7 @@ GAME_SCRIPT(InitialiseInventory) {
 GAME_SCRIPT(AddToInventory) {
   Value item = Arg(0), person = Arg(1);
   Value personObject = On(person, bv::object_index);
-  if (IsInstanceOf(item, oGrenade) && !(personObject == oPlayer)) {
+  if (IsInstanceOf(item, oGrenade) && personObject != oPlayer) {
     On(item, iv::StuckTo) = person;
     return item;
   }
@@ -148,7 +148,7 @@ GAME_SCRIPT(RemoveFromOwnersPassiveInventory) {
   Value owner = Self(iv::Owner);
   bool found = false;
   for (Value i = 0; i < Count(On(owner, iv::PassiveInventoryCount)); i += 1) {
-    if (!(Value(On(owner, iv::PassiveInventory)[i]) == item)) continue;
+    if (Value(On(owner, iv::PassiveInventory)[i]) != item) continue;
     On(owner, iv::PassiveInventory)[i] = On(owner, iv::PassiveInventory)[On(owner, iv::PassiveInventoryCount) - 1];
     found = true;
   }
@@ -168,8 +168,8 @@ GAME_SCRIPT(RemoveItemFromPlayersSlots) {
       Self(iv::SecondaryItem) = oNoone;
     }
     if (Self(iv::CurrentlySelectedItem) == item) {
-      if (!(Self(iv::PrimaryItem) == oNoone)) SelectInventoryItem(Self(iv::PrimaryItem));
-      else if (!(Self(iv::SecondaryItem) == oNoone)) SelectInventoryItem(Self(iv::SecondaryItem));
+      if (Self(iv::PrimaryItem) != oNoone) SelectInventoryItem(Self(iv::PrimaryItem));
+      else if (Self(iv::SecondaryItem) != oNoone) SelectInventoryItem(Self(iv::SecondaryItem));
       else Self(iv::CurrentlySelectedItem) = oNoone;
     }
   }
@@ -249,11 +249,11 @@ GAME_SCRIPT(ItemComesBefore) {
   Value aObject = On(a, bv::object_index), bObject = On(b, bv::object_index);
   if (aObject == oLootBoxKey) return false;
   if (bObject == oLootBoxKey) return true;
-  if (!(On(a, iv::Mysterious) == On(b, iv::Mysterious))) return On(a, iv::Mysterious);
-  if (!(On(a, iv::Rarity) == On(b, iv::Rarity))) return Value(On(a, iv::Rarity)) > On(b, iv::Rarity);
+  if (On(a, iv::Mysterious) != On(b, iv::Mysterious)) return On(a, iv::Mysterious);
+  if (On(a, iv::Rarity) != On(b, iv::Rarity)) return Value(On(a, iv::Rarity)) > On(b, iv::Rarity);
   const std::string aName = object_get_name(aObject).Text(), bName = object_get_name(bObject).Text();
   if (aName != bName) return aName < bName;
-  if (aObject == oTeleporter && !(On(a, iv::BaseName) == On(b, iv::BaseName)))
+  if (aObject == oTeleporter && On(a, iv::BaseName) != On(b, iv::BaseName))
     return On(a, iv::BaseName).Text() < On(b, iv::BaseName).Text();
   return Value(On(a, iv::Value)) >= On(b, iv::Value);
 }
@@ -274,7 +274,7 @@ GAME_SCRIPT(SortItemArray) {
 GAME_SCRIPT(RemoveFromStashIfThere) {
   Value item = Arg(0);
   Value character = ArgCount() > 1 ? Arg(1) : Value(Global(gv::Player));
-  if (!Exists(character) || !(On(character, bv::object_index) == oPlayer)) return false;
+  if (!Exists(character) || On(character, bv::object_index) != oPlayer) return false;
   Value at = -1;
   for (Value i = 0; i < Count(On(character, iv::StashCount)); i += 1)
     if (Value(On(character, iv::Stash)[i]) == item) at = i;

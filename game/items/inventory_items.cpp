@@ -38,7 +38,7 @@ bool IsForgotten() {
 Value UpdateTrail() {
   Value direction = 0;
   if (Self(iv::ForeSpeed) == 0 && Self(iv::StarboardSpeed) == 0) {
-    if (!(Self(iv::TrailLength) == 0)) DebugLog("TrailLength set to zero in itemdraw, was", Self(iv::TrailLength), "TrailLength");
+    if (Self(iv::TrailLength) != 0) DebugLog("TrailLength set to zero in itemdraw, was", Self(iv::TrailLength), "TrailLength");
     Self(iv::TrailLength) = 0;
   } else if (HasParent(SelfId())) {
     Value speed = point_distance(0, 0, Self(iv::ForeSpeed), Self(iv::StarboardSpeed));
@@ -84,7 +84,7 @@ GAME_EVENT(oInventoryItems, Step, 0) {
 GAME_EVENT(oInventoryItems, Step, 2) {
   ResetInventoryItemSignals();
   if (!Self(iv::Carried)) UpdatePosition();
-  if (RealSecondsHavePassedWithOffset(0.25, SelfId()) && !(Self(bv::object_index) == oHands)) {
+  if (RealSecondsHavePassedWithOffset(0.25, SelfId()) && Self(bv::object_index) != oHands) {
     if (IsForgotten()) Self(iv::CullCounter) += 1;
     else Self(iv::CullCounter) = 0;
     if (Value(Self(iv::CullCounter)) >= 3) {
@@ -97,7 +97,7 @@ GAME_EVENT(oInventoryItems, Step, 2) {
 
 // A carried item is drawn by its carrier as an attachment, and an item for sale by its shop.
 GAME_EVENT(oInventoryItems, Draw, 0) {
-  if (!(Self(iv::Carried) == 0) || !(Self(iv::ForSale) == 0)) return {};
+  if (Self(iv::Carried) != 0 || Self(iv::ForSale) != 0) return {};
   if (HasParent(SelfId()) && !On(Self(iv::Parent), iv::InteriorRevealed)) return {};
   Value direction = UpdateTrail();
   if (Value(Self(iv::TrailLength)) > 0) {

@@ -101,7 +101,7 @@ GAME_SCRIPT(IsInventoryItem) { return IsInstanceOf(Arg(0), oInventoryItems); }
 GAME_SCRIPT(IsLootOnTheGround) {
   Value thing = Arg(0);
   if (!IsInventoryItem(thing)) return 0;
-  if (!(On(thing, iv::ForSale) == 0)) return 0;
+  if (On(thing, iv::ForSale) != 0) return 0;
   return On(thing, iv::Owner) == oNoone;
 }
 

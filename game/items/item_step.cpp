@@ -33,7 +33,7 @@ constexpr double kHoldAft = -16, kHoldFore = 92, kHoldSide = 16;
 // dropping it here would leave an entry there naming an item that lies loose (and, in space, is
 // soon culled).
 void FollowOwner() {
-  if (!(Self(iv::Owner) == oNoone) && !Truth(ExistsOrIsDeactivated(Self(iv::Owner)))) {
+  if (Self(iv::Owner) != oNoone && !Truth(ExistsOrIsDeactivated(Self(iv::Owner)))) {
     Self(iv::Owner) = oNoone;
     Self(iv::Carried) = 0;
   }
@@ -65,7 +65,7 @@ void Fly() {
   Self(iv::MyImageAngle) += PerSecond(Self(iv::Spin));
   Value item = SelfId();
   for (With w(oPerson); w.Next();)
-    if (!(Self(bv::object_index) == oVevere)) InventoryItemImpactsObject(item, SelfId());
+    if (Self(bv::object_index) != oVevere) InventoryItemImpactsObject(item, SelfId());
   RestoreFromHorizontalAndVertical();
 }
 
@@ -81,7 +81,7 @@ void WhileLoose() {
   UpdateUseHandle();
   SetPrompt(Self(iv::ForSale) ? Value("Shop") : Value(Self(iv::Name)));
   const bool aboard = HasParent(SelfId()) > 0.5;
-  if (aboard && (!(Self(iv::ForeSpeed) == 0) || !(Self(iv::StarboardSpeed) == 0) ||
+  if (aboard && (Self(iv::ForeSpeed) != 0 || Self(iv::StarboardSpeed) != 0 ||
                  RealSecondsHavePassedWithOffset(0.1, SelfId())))
     EjectIfTouchingForcefield();
   SetHorizontalAndVertical();
@@ -107,14 +107,14 @@ void ShipLock() {
   Value ship = oNoone;
   if (ownerExists) {
     if (HasParent(owner)) ship = On(On(owner, iv::Parent), iv::OriginalID);
-    if (!(ship == Self(iv::LockedToShip))) {
+    if (ship != Self(iv::LockedToShip)) {
       DebugLog("Owner.Parent != LockedToShip", "GuardWeaponsGone");
       RemoveFromOwnersInventory(SelfId());
       DestroyContents(SelfId());
     }
   } else {
     if (HasParent(SelfId())) ship = On(Self(iv::Parent), iv::OriginalID);
-    if (!(ship == Self(iv::LockedToShip))) {
+    if (ship != Self(iv::LockedToShip)) {
       DebugLog("Parent != LockedToShip", "GuardWeaponsGone");
       DestroyContents(SelfId());
     }
@@ -137,8 +137,8 @@ GAME_SCRIPT(InventoryItemStep) {
 
 // The pod catches only the mission objective, floating in space over the pod while it flies.
 GAME_SCRIPT(ItemCanBeCollectedInPlayerShip) {
-  if (HasParent(SelfId()) || !PlayerShipExists() || !(On(Global(gv::PlayerShip), iv::State) == 0)) return {};
-  if (!(SelfId() == Global(gv::Objective))) return {};
+  if (HasParent(SelfId()) || !PlayerShipExists() || On(Global(gv::PlayerShip), iv::State) != 0) return {};
+  if (SelfId() != Global(gv::Objective)) return {};
   if (!Exists(instance_position(Self(bv::x), Self(bv::y), oPlayerShip))) return {};
   AddToPlayerShipsContents(SelfId());
   Self(iv::Fore) = clamp(Self(iv::Fore), kHoldAft, kHoldFore);

@@ -8,7 +8,6 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/world_scripts.h"
-#include "game/ships/ships.h"  // Count
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
 

@@ -59,7 +59,7 @@ bool TakeOver() {
   for (Value i = 0; i < On(owner, iv::PassiveInventoryCount); i += 1) {
     Value item = On(owner, iv::PassiveInventory)[i];
     if (On(item, bv::object_index) == oKeycard && On(item, iv::OriginalShip) == Self(iv::OriginalShip) &&
-        !(item == SelfId()))
+        item != SelfId())
       existing = item;
   }
   bool redundant = false;

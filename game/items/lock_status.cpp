@@ -87,9 +87,9 @@ GAME_SCRIPT(UnlockTraitForObject) {
     Value owner = Global(gv::ObjectForTrait)[i];
     UnlockObject(owner);
     if (owner == oTeleporter) {
-      if (!(TraitIsUnlockedForObject("Sidewinder", oTeleporter) == 0)) continue;
-      if (!(TraitIsUnlockedForObject("Swapper", oTeleporter) == 0)) continue;
-      if (!(TraitIsUnlockedForObject("Visitor", oTeleporter) == 0)) continue;
+      if (TraitIsUnlockedForObject("Sidewinder", oTeleporter) != 0) continue;
+      if (TraitIsUnlockedForObject("Swapper", oTeleporter) != 0) continue;
+      if (TraitIsUnlockedForObject("Visitor", oTeleporter) != 0) continue;
       UnlockTraitForObject("Sidewinder", oTeleporter);
     }
   }

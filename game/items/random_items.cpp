@@ -78,7 +78,7 @@ GAME_SCRIPT(CreateRandomItemOfRarity) {
     DebugLog("Lootbox ThisRarity 4 chosen", "Uniques");
     Self(iv::AvailableUniquesCount) = 0;
     for (Value i = 0; i < Count(Global(gv::UniqueItemCount)); i += 1) {
-      if (!(Global(gv::UniqueItemsInUse)[i] == 0) || !Global(gv::UniqueItemsUnlocked)[i]) continue;
+      if (Global(gv::UniqueItemsInUse)[i] != 0 || !Global(gv::UniqueItemsUnlocked)[i]) continue;
       DebugLog("Unique item", i, "unlocked and not in use", "Uniques");
       Self(iv::AvailableUniques)[Self(iv::AvailableUniquesCount)] = Global(gv::UniqueItems)[i];
       Self(iv::AvailableUniquesCount) += 1;
@@ -98,7 +98,7 @@ GAME_SCRIPT(CreateRandomItemOfRarity) {
     if (loot == oNoone) {
       Crash("Failed to pick a loot type");
     } else {
-      if (!(forced == oNoone)) loot = forced;
+      if (forced != oNoone) loot = forced;
       result = instance_create(0, 0, loot);
       On(result, iv::Rarity) = rarity;
     }
@@ -191,7 +191,7 @@ GAME_SCRIPT(GetItemOwnerInfo) {
   Value part = noCharacter ? Value("") : " " + character;
   if (local) return "Previously owned by your character" + part + ".";
   Value name = GetNameFromPersonaCache(On(item, iv::OriginalOwner));
-  if (!(name == On(oSteamWorkshopManager, iv::DefaultPersonaName)))
+  if (name != On(oSteamWorkshopManager, iv::DefaultPersonaName))
     return "Previously owned by " + name + "'s character" + part + ".";
   return "Previously owned by friend's character" + part + ".";
 }

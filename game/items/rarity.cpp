@@ -25,7 +25,7 @@ GAME_SCRIPT(GetRandomRarity) {
   if (rarity == 4) {
     bool available = false;
     for (Value u = 0; u < Count(Global(gv::UniqueItemCount)); u += 1) {
-      if (!(Global(gv::UniqueItemsInUse)[u] == 0) || !Global(gv::UniqueItemsUnlocked)[u]) continue;
+      if (Global(gv::UniqueItemsInUse)[u] != 0 || !Global(gv::UniqueItemsUnlocked)[u]) continue;
       DebugLog("Random rarity chose 4, and unique", u, "is available", "Uniques");
       available = true;
     }

@@ -110,7 +110,7 @@ GAME_EVENT(oReplacementPod, Step, 0) {
   Value station = Self(iv::MyStation);
   const bool atStation = Truth(Exists(station));
   const Value multiplier = Global(gv::CurrencyMultiplier);
-  if (!(Self(iv::SpecialPodType) == 0)) {
+  if (Self(iv::SpecialPodType) != 0) {
     if (JustPickedUp() == 1) {
       if (atStation) ReplacePod(station);
       destroy = true;

@@ -71,7 +71,7 @@ GAME_SCRIPT(GetProgressForItem) {
   Value progress = 0;
   if (Value(On(item, iv::SecondsUntilReady)) > 0)
     progress = On(item, iv::SecondsUntilReady) / On(item, iv::SecondsBetweenUses);
-  else if (!(On(item, iv::SecondsOn) == -1) && Value(On(item, iv::Duration)) > 0)
+  else if (On(item, iv::SecondsOn) != -1 && Value(On(item, iv::Duration)) > 0)
     progress = Value(1) - On(item, iv::SecondsOn) / On(item, iv::Duration);
   return clamp(progress, 0, 1);
 }

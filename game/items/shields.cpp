@@ -81,7 +81,7 @@ void Step(Kind kind) {
     Self(iv::Generated) = 1;
   }
   JustPickedUp();
-  if (!(Self(iv::SecondsOn) == -1)) {
+  if (Self(iv::SecondsOn) != -1) {
     if (kind == Kind::kStealth)
       DebugLog(Value("SecondsOn") + string(Self(iv::SecondsOn)) + "Duration" + string(Self(iv::Duration)), "StealthShield");
     Self(iv::SecondsOn) = Value(Self(iv::SecondsOn)) + GameSecondsPassed();
@@ -158,7 +158,7 @@ GAME_EVENT(oStealthShield, Step, 0) {
 // holding it walks free, though it hides him in every state.
 GAME_EVENT(oStealthShield, Draw, 0) {
   event_inherited();
-  if (Self(iv::SecondsOn) == -1 || !Truth(PlayerExists()) || !(Self(iv::Owner) == Global(gv::Player))) return {};
+  if (Self(iv::SecondsOn) == -1 || !Truth(PlayerExists()) || Self(iv::Owner) != Global(gv::Player)) return {};
   Value state = On(Global(gv::Player), iv::State);
   if (!(state.IsString() && state == "Free")) return {};
   DebugLog("On and drawing", "StealthShield");

@@ -42,7 +42,7 @@ bool Fire() {
   bool hit = false;
   Value mask = DamageMaskFromFlags(kSubverterFlag);
   for (With w(oSentryGun); w.Next();) {
-    if (!(Self(iv::Hacked) == 0) || !InStrip(me)) continue;
+    if (Self(iv::Hacked) != 0 || !InStrip(me)) continue;
     SetDamageSignal(SelfId(), mask);
     hit = true;
   }

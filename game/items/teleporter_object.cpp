@@ -140,13 +140,13 @@ bool Swap(const Value& owner, const Value& aimX, const Value& aimY) {
   Value ownerShip = HasParent(owner) ? Value(On(owner, iv::Parent)) : Value(oNoone);
   Value effectShip = ownerShip;
   if (effectShip == oNoone) effectShip = targetShip;
-  if (!(targetShip == ownerShip)) {
-    if (!(targetShip == oNoone)) RemoveFromParentsContents(target);
-    if (!(ownerShip == oNoone)) RemoveFromParentsContents(owner);
+  if (targetShip != ownerShip) {
+    if (targetShip != oNoone) RemoveFromParentsContents(target);
+    if (ownerShip != oNoone) RemoveFromParentsContents(owner);
     On(owner, iv::Parent) = targetShip;
-    if (!(targetShip == oNoone)) AddToParentsContents(owner);
+    if (targetShip != oNoone) AddToParentsContents(owner);
     On(target, iv::Parent) = ownerShip;
-    if (!(ownerShip == oNoone)) AddToParentsContents(target);
+    if (ownerShip != oNoone) AddToParentsContents(target);
   }
   if (On(target, iv::Parent) == oNoone) On(target, iv::Parent) = target;
   if (On(owner, iv::Parent) == oNoone) On(owner, iv::Parent) = owner;
@@ -159,7 +159,7 @@ bool Swap(const Value& owner, const Value& aimX, const Value& aimY) {
   for (With w(owner); w.Next();) RestoreFromHorizontalAndVertical();
   TeleportedPersonChangesState(target);
   TeleportedPersonChangesState(owner);
-  if (!(effectShip == oNoone))
+  if (effectShip != oNoone)
     PlayTeleportEffectOnShip(On(target, iv::Fore), On(target, iv::Starboard), On(owner, iv::Fore), On(owner, iv::Starboard),
                              effectShip, 1, 1, 1, 0);
   audio_play_sound(aTeleport, 1, false);

@@ -59,7 +59,7 @@ GAME_EVENT(oTimeGadget, Step, 0) {
   if (Self(iv::Generated) == 0) time_gadget_local::Generate();
   JustPickedUp();
   Value owner = Self(iv::Owner);
-  if (!(Self(iv::SecondsOn) == -1) && Truth(Exists(owner))) {
+  if (Self(iv::SecondsOn) != -1 && Truth(Exists(owner))) {
     Self(iv::SecondsOn) = Value(Self(iv::SecondsOn)) + GameSecondsPassed();
     On(owner, iv::SpeedSignal) = 1;
     if (Value(Self(iv::SecondsOn)) > Self(iv::Duration)) Self(iv::SecondsOn) = -1;
@@ -85,7 +85,7 @@ GAME_EVENT(oTimeGadget, Draw, 0) {
 
 // The tint rises over the first real second of the effect, holds at 0.3, and falls over the last.
 GAME_EVENT(oTimeGadget, Draw, 64) {
-  if (Self(iv::SecondsOn) == -1 || !(Self(iv::Owner) == Global(gv::Player))) return {};
+  if (Self(iv::SecondsOn) == -1 || Self(iv::Owner) != Global(gv::Player)) return {};
   Value t = min(Self(iv::SecondsOn), Value(Self(iv::Duration)) - Self(iv::SecondsOn)) / Global(gv::TimeScale);
   Value fade = FractionalProgress(t, 0, 1, true);
   DrawWhiteOut(time_gadget_local::kTintAlpha * fade, Global(gv::ExcitingOrange));

@@ -293,8 +293,8 @@ GAME_SCRIPT(AddTraitToItem) {
   for (With w(item); w.Next();) {
     accepted = KindRule(trait);
     if (Is(trait, "Shiplocked")) Crash("Shiplocked trait is deprecated");
-    if (!(Self(iv::Capacity) == -1) || IsInstanceOf(SelfId(), oGun)) accepted = ChargeRule(trait) || accepted;
-    if (!(Self(iv::BaseRange) == -1)) accepted = RangeRule(trait) || accepted;
+    if (Self(iv::Capacity) != -1 || IsInstanceOf(SelfId(), oGun)) accepted = ChargeRule(trait) || accepted;
+    if (Self(iv::BaseRange) != -1) accepted = RangeRule(trait) || accepted;
     accepted = DamageRule(trait) || accepted;
     if (accepted) {
       Self(iv::Traits)[Self(iv::TraitCount)] = trait;
@@ -313,7 +313,7 @@ GAME_SCRIPT(RemoveTraitFromItemsArray) {
     for (int bit = 0; bit < 6; ++bit)
       if (Is(trait, kDamageTraits[bit])) Self(iv::WeaponDamageMask) = SetDamageFlag(Self(iv::WeaponDamageMask), bit, false);
     for (Value i = 0; i < Count(Self(iv::TraitCount)); i += 1) {
-      if (!(Value(Self(iv::Traits)[i]) == trait)) continue;
+      if (Value(Self(iv::Traits)[i]) != trait) continue;
       removed = 1;
       if (i < Self(iv::TraitCount) - 1) Self(iv::Traits)[i] = Self(iv::Traits)[Self(iv::TraitCount) - 1];
       Self(iv::TraitCount) -= 1;

@@ -28,9 +28,9 @@ GAME_SCRIPT(IsUniqueItemTypeUnlocked) {
 // Only an item of the unique rarity counts: a unique object's item of a lower rarity does not.
 GAME_SCRIPT(SetUniqueItemInUse) {
   Value item = Arg(0);
-  if (!(On(item, iv::Rarity) == 4)) return {};
+  if (On(item, iv::Rarity) != 4) return {};
   for (Value i = 0; i < Count(Global(gv::UniqueItemCount)); i += 1) {
-    if (!(Global(gv::UniqueItems)[i] == On(item, bv::object_index))) continue;
+    if (Global(gv::UniqueItems)[i] != On(item, bv::object_index)) continue;
     DebugLog("Unique Item", i, "in use", "Uniques");
     Global(gv::UniqueItemsInUse)[i] = true;
   }

@@ -57,7 +57,7 @@ GAME_SCRIPT(IsLastHostileStation) {
   Value given = Arg(0);
   bool last = true;
   ForEachListedStation([&](const Value& station) {
-    if (!IsFriendly(station) && !(station == given)) last = false;
+    if (!IsFriendly(station) && station != given) last = false;
   });
   return last;
 }

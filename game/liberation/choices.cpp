@@ -31,7 +31,7 @@ void ReadChallenge(const Value& station) {
   On(station, iv::ChallengeFactionIndex) = LoadMissionFactionIndexFromCharacterFile(file);
   Value id = ChallengeIDFromFilename(file);
   On(station, iv::DefectorID) = id;
-  if (real(id) == 0 && !(id == "000")) {
+  if (real(id) == 0 && id != "000") {
     On(station, iv::DefectorID) = " " + id;
     On(station, iv::SpecialChallenge) = 1;
   } else {
@@ -92,7 +92,7 @@ GAME_SCRIPT(FindLiberatableStations) {
     // A station without a defector has the empty name, which names no file: asking the file system
     // about it cost most of a search.
     Value file = On(station, iv::ChallengeFilename);
-    if (!(file == "") && file_exists(file)) ReadChallenge(station);
+    if (file != "" && file_exists(file)) ReadChallenge(station);
   }
 
   for (Value h = 0; h < hostileCount; h += 1) {
@@ -109,7 +109,7 @@ GAME_SCRIPT(FindLiberatableStations) {
         AddStationToLiberationChoices(hostile);
       return true;
     });
-    if (!(nearest == oNoone) && !On(nearest, iv::Stronghold)) AddStationToLiberationChoices(nearest);
+    if (nearest != oNoone && !On(nearest, iv::Stronghold)) AddStationToLiberationChoices(nearest);
   }
 
   Value target = min(hostileCount, kChoiceTarget);
@@ -121,7 +121,7 @@ GAME_SCRIPT(FindLiberatableStations) {
       Value nearest = NearestHostile(friendly, hostileCount, [](const Value& hostile, const Value&) {
         return On(hostile, iv::CanBeLiberated) == 0;
       });
-      if (!(nearest == oNoone) && !On(nearest, iv::Stronghold)) AddStationToLiberationChoices(nearest);
+      if (nearest != oNoone && !On(nearest, iv::Stronghold)) AddStationToLiberationChoices(nearest);
     }
   }
 

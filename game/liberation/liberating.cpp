@@ -139,7 +139,7 @@ GAME_SCRIPT(LiberateStation) {
   DebugLog("global.StationsNeededForDifficulty[DifficultyLevel.Audacious]", Threshold(true, kAudacious),
            "ClientMessage");
   for (const Client& c : kClients) {
-    if (!(liberated == Threshold(c.difficulty, c.entry))) continue;
+    if (liberated != Threshold(c.difficulty, c.entry)) continue;
     header = c.header;
     text = c.text;
     colour = ColourOf(c);

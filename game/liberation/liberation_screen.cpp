@@ -154,7 +154,7 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
     }
 
     Value hoveredIsFriendly = 0;
-    if (!(hoveredStation == oNoone)) hoveredIsFriendly = IsFriendly(hoveredStation);
+    if (hoveredStation != oNoone) hoveredIsFriendly = IsFriendly(hoveredStation);
     Value iconFadeSpeed = kIconFadeSpeed;
     if (hoveredIsFriendly) Self(iv::DefectorIconAlpha) += RealSecondsPassed() * iconFadeSpeed;
     else Self(iv::DefectorIconAlpha) -= RealSecondsPassed() * iconFadeSpeed;
@@ -213,11 +213,11 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
         backgroundColour = 0;
         backgroundScale = kStrongholdBackgroundScale;
         ringAlpha = 1;
-      } else if (!(field(iv::ObjectToUnlock) == oNoone)) {
+      } else if (field(iv::ObjectToUnlock) != oNoone) {
         techIcon = GetTechIconForObjectAndTrait(field(iv::ObjectToUnlock), field(iv::TraitToUnlock));
         iconScale = kTechIconWidth / sprite_get_width(techIcon);
         stationIcon = techIcon;
-      } else if (!(field(iv::EconomyBoost) == 0)) {
+      } else if (field(iv::EconomyBoost) != 0) {
         stationIcon = sStationEconomy;
       } else {
         stationIcon = sNull;
@@ -273,7 +273,7 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
       for (stationNumber = 0; stationNumber < Self(iv::LiberationStationsCount); stationNumber += 1) {
         listed = Self(iv::LiberationStations)[stationNumber];
         On(listed, iv::CanBeLiberated) = 1;
-        if (!(listed == hoveredStation)) continue;
+        if (listed != hoveredStation) continue;
         if (!ControlPressed(On(oControls, iv::MenuClick), 1)) continue;
         CatchControl(On(oControls, iv::MenuClick));
         if (On(listed, iv::Stronghold)) {
@@ -294,7 +294,7 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
     Value stationText = "", stationTextColour = c_white, hoveredFaction = oNoone, stationsNeeded = 0;
     Value strongholdText = "", unlockPrefix = "";
     draw_set_blend_mode(bm_normal);
-    if (!(hoveredStation == oNoone)) {
+    if (hoveredStation != oNoone) {
       stationText = On(hoveredStation, iv::Name);
       stationTextColour = c_white;
       hoveredFaction = FactionObjectFromIndex(On(hoveredStation, iv::FactionIndex));
@@ -315,10 +315,10 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
       }
       unlockPrefix = "#Unlocks ";
       if (IsFriendly(hoveredStation)) unlockPrefix = "#Unlocked ";
-      if (!(On(hoveredStation, iv::ObjectToUnlock) == oNoone)) {
+      if (On(hoveredStation, iv::ObjectToUnlock) != oNoone) {
         techName = GetNameOfStationsTechnology(hoveredStation);
         stationText = stationText + (unlockPrefix + TextPart(techName));
-      } else if (!(On(hoveredStation, iv::EconomyBoost) == 0)) {
+      } else if (On(hoveredStation, iv::EconomyBoost) != 0) {
         showsEconomyBoost = 1;
         AppendText(stationText, "#Acid Extractor: Boosts Economy");
       }
@@ -383,22 +383,22 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
         }
       }
 
-      if (!(hoveredStation == oNoone)) {
+      if (hoveredStation != oNoone) {
         if (IsFriendly(hoveredStation) == 0) {
           Value ownerFaction = FactionObjectFromIndex(On(hoveredStation, iv::FactionIndex));
           // A station whose faction index names no faction has no pod and no representative.
-          if (On(hoveredStation, iv::Stronghold) && !(ownerFaction == oNoone)) {
+          if (On(hoveredStation, iv::Stronghold) && ownerFaction != oNoone) {
             rightBox("After liberating this stronghold, new characters have a chance to already own " +
                          TextPart(On(ownerFaction, iv::FactionPodName)) + " pod.",
                      Global(gv::ElectricYellow));
             rightColumnY += kBoxGap;
             // The Foundry's representative is met without taking its stronghold.
-            if (!(ownerFaction == oFactionFoundry)) {
+            if (ownerFaction != oFactionFoundry) {
               rightBox("Conversation: " + TextPart(On(ownerFaction, iv::CharacterName)), Global(gv::ExcitingOrange));
               rightColumnY += kBoxGap;
             }
           }
-          if (!(techName == "")) {
+          if (techName != "") {
             rightBox("Liberating this station will make " + TextPart(techName) + " permanently available in all our shops.",
                      c_white);
             if (On(hoveredStation, iv::ObjectToUnlock) == oReplacementPod) {
@@ -424,7 +424,7 @@ GAME_SCRIPT(LiberationMenuDrawGUI) {
         // The station's defector: its title, then the invitation (or the word of its success)
         // over the mission's description, and on the player's own station the prompt to play it.
         Value description = On(hoveredStation, iv::ChallengeDescription);
-        if (!(description == "")) {
+        if (description != "") {
           Value defectorText = "";
           Value defectorColour = kDefectorRed;
           Value defectorTitle = "Defector";

@@ -52,7 +52,7 @@ GAME_SCRIPT(SendLiberationShipTo) {
       On(ship, iv::DestinationStation) = target;
       Self(iv::LiberationsAvailable) -= 1;
     }
-    if (!(ship == oNoone)) {
+    if (ship != oNoone) {
       On(ship, iv::Liberator) = 1;
       On(ship, iv::Speed) = On(ship, iv::MinSpeed);
     }

@@ -136,7 +136,7 @@ GAME_SCRIPT(StockAllShops) {
   for (Value i = 0; i < Global(gv::TraitCount); i += 1) {
     Value trait = Global(gv::Traits)[i];
     if (trait == "Medium Capacity") continue;
-    if (!(Global(gv::TraitsUnlocked)[i] == 1)) continue;
+    if (Global(gv::TraitsUnlocked)[i] != 1) continue;
     Value object = Global(gv::ObjectForTrait)[i];
     if (!ObjectIsUnlocked(object)) continue;
     Value good = CreateShopItemAt(object, building);

@@ -77,7 +77,7 @@ GAME_SCRIPT(AssignLockedTechnologiesToStations) {
     Value order = RandomIndexArray(Self(iv::StationCount));
     for (Value k = 0; k < Self(iv::StationCount); k += 1) {
       Value s = Self(iv::Stations)[order[k]];
-      if (s == home || !(On(s, iv::Stronghold) == 0)) continue;
+      if (s == home || On(s, iv::Stronghold) != 0) continue;
       Value f = On(s, iv::FactionIndex);
       if (!inFactions(f)) continue;
       const int64_t fi = f.Int();

@@ -95,7 +95,7 @@ GAME_SCRIPT(GetTechIconForObjectAndTrait) {
   using namespace technology_rewards_local;
   Value object = Arg(0), trait = Arg(1);
   for (const IconRow& row : kIcons) {
-    if (!(object == row.object)) continue;
+    if (object != row.object) continue;
     Value icon = row.sprite;
     for (const IconOverride& o : row.overrides)
       if (trait == o.trait) icon = o.sprite;

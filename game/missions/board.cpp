@@ -118,7 +118,7 @@ GAME_SCRIPT(GenerateMissions) {
 GAME_SCRIPT(DestroyExtraMissions) {
   for (With m(oMission); m.Next();) {
     DebugLog("Destroying extra missions", "MissionComputer");
-    if (!(SelfId() == Global(gv::Mission)) && Self(iv::IsPersonalMission) == 0) DestroyInstance();
+    if (SelfId() != Global(gv::Mission) && Self(iv::IsPersonalMission) == 0) DestroyInstance();
   }
   return {};
 }

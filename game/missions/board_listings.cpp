@@ -46,7 +46,7 @@ constexpr double kBackRise = 100;
 // A stronghold the mission attacks; a field never set names none.
 bool AttacksStronghold() {
   Value stronghold = Self(iv::Stronghold);
-  return stronghold.IsNumber() && !(stronghold == oNoone);
+  return stronghold.IsNumber() && stronghold != oNoone;
 }
 
 // One listed mission (self) in the box whose top is y; moves y to the next box's top. A personal
@@ -66,9 +66,9 @@ void DrawListing(const Value& computer, Value& y) {
   Value border = kBlack;
   if (highlighted) border = Global(gv::ElectricYellow);
   else if (stronghold) border = Global(gv::LiberationColour);
-  else if (!(Self(iv::SpecialMissionType) == 0)) border = GetColourForSpecialMissionType(Self(iv::SpecialMissionType));
+  else if (Self(iv::SpecialMissionType) != 0) border = GetColourForSpecialMissionType(Self(iv::SpecialMissionType));
   Value reach = 0;
-  if (!(border == kBlack)) {
+  if (border != kBlack) {
     draw_set_alpha(1);
     draw_set_colour(border);
     draw_rectangle(kBoxLeft, top, kBoxRight, bottom, true);
@@ -81,7 +81,7 @@ void DrawListing(const Value& computer, Value& y) {
   if (CursorWithinGUICoordinates(kBoxLeft, top - reach, kBoxRight, bottom)) {
     DebugLog("hovered", "MissionBoxClick");
     // The click is left for others to see; selecting the selected listing again changes nothing.
-    if (ControlPressed(On(oControls, iv::MenuClick)) && !(On(computer, iv::SelectedMission) == SelfId())) {
+    if (ControlPressed(On(oControls, iv::MenuClick)) && On(computer, iv::SelectedMission) != SelfId()) {
       On(computer, iv::DetailsScrollY) = 0;
       On(computer, iv::SelectedMission) = SelfId();
       On(computer, iv::Mode) = "Mission Details";
@@ -111,7 +111,7 @@ void DrawListing(const Value& computer, Value& y) {
   }
   draw_text(kTextLeft, y, level);
 
-  if (!(Self(iv::SpecialMissionType) == 0)) {
+  if (Self(iv::SpecialMissionType) != 0) {
     draw_set_alpha(1);
     draw_set_colour(GetColourForSpecialMissionType(Self(iv::SpecialMissionType)));
     draw_set_font(fClauses);
@@ -135,7 +135,7 @@ void DrawListing(const Value& computer, Value& y) {
 void DrawListingColumn() {
   Value computer = SelfId();
   Value y = kFirstTop;
-  for (Value i = 0; i < CountOrNone(Self(iv::MissionCount)); i += 1) {
+  for (Value i = 0; i < Count(Self(iv::MissionCount)); i += 1) {
     Value listed = On(computer, iv::Missions)[i];
     for (With w(listed); w.Next();) DrawListing(computer, y);
   }
@@ -171,7 +171,7 @@ void DrawBackButton() {
 // keeps the selection, tab and scroll for the next visit. Time stands still while it shows.
 GAME_SCRIPT(DrawMissionListings) {
   using namespace board_listings_local;
-  if (!(PlayerControlling() == SelfId())) {
+  if (PlayerControlling() != SelfId()) {
     DestroyContents(Self(iv::GuardA));
     DestroyContents(Self(iv::GuardB));
     return {};

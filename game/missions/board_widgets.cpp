@@ -67,7 +67,7 @@ GAME_SCRIPT(DrawAcceptButtonAt) {
     draw_set_colour(colour);
     DebugLog("Hovering", "AcceptClick");
     if (ControlPressed(On(oControls, iv::MenuClick))) {
-      if (!(mission == Global(gv::Mission))) {
+      if (mission != Global(gv::Mission)) {
         CancelMission();
         AcceptMission(mission);
         if (PlayerExists()) Global(gv::HomeStation) = On(On(Global(gv::Player), iv::Parent), iv::MyStation);
@@ -157,7 +157,7 @@ GAME_SCRIPT(DrawMissionDebugInfo) {
     Self(iv::DetailsTextY) = y;
     Value ship = Self(iv::Ship);
     Value text = "";
-    for (Value i = 0; i < CountOrNone(On(ship, iv::DifficultyLogCount)); i += 1)
+    for (Value i = 0; i < Count(On(ship, iv::DifficultyLogCount)); i += 1)
       text = text + Value(On(ship, iv::DifficultyLog)[i]) + "#";
     text = text + "#Desired size: " + string(On(ship, iv::DesiredSegmentCount));
     if (On(ship, iv::Generated)) text = text + "#Actual size: " + string(On(ship, iv::ModuleCount));

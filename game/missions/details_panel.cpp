@@ -93,7 +93,7 @@ void ClauseNote() {
     Self(iv::ClauseTitle) = "Ghost Clause: No Harm or Witnesses";
     Self(iv::ClauseText) = Value("Don't let anyone") + otherwise + " see you and don't harm anyone" + fail;
   }
-  if (!(Self(iv::ClauseTitle) == ""))
+  if (Self(iv::ClauseTitle) != "")
     DrawMissionHazard(Self(iv::ClauseTitle), Self(iv::ClauseText), GetColourForSpecialMissionType(type));
 }
 
@@ -132,7 +132,7 @@ void MissionDetailsNotes(const Value& shipExists) {
   Value player = Global(gv::Player);
   Value faction = On(FactionObjectFromIndex(Self(iv::EnemyFactionIndex)), iv::Name);
   Value stronghold = Self(iv::Stronghold);
-  if (stronghold.IsNumber() && !(stronghold == oNoone)) {
+  if (stronghold.IsNumber() && stronghold != oNoone) {
     Self(iv::ShipText) = Value("We need this ") + faction + " Siege Ship to get close to the " + faction +
                          " Stronghold without being shot down. You don't need to clear it out, just get to the "
                          "bridge, set course for the stronghold, then get out before it blows.";
@@ -156,7 +156,7 @@ void MissionDetailsNotes(const Value& shipExists) {
                       "with the Concussive trait. Also check the Bosses tab to see what kit your target has.",
                       Global(gv::FriendlyBlue));
   }
-  if (!(Self(iv::SpecialMissionType) == 0)) ClauseNote();
+  if (Self(iv::SpecialMissionType) != 0) ClauseNote();
   TimerNote(ship);
   if (!(On(ship, iv::SentriesPerSegment) < 0.8)) {
     DrawMissionHazard("Many Sentry Guns",
@@ -229,7 +229,7 @@ void Foot(const Value& computer) {
   Self(iv::DetailsTextY) += kToFoot;
   Value hport = Self(bv::view_hport)[0], wport = Self(bv::view_wport)[0];
   Value foot = hport - kFootRise;
-  if (Self(iv::DetailsTextY) > foot || !(On(computer, iv::DetailsScrollY) == 0)) {
+  if (Self(iv::DetailsTextY) > foot || On(computer, iv::DetailsScrollY) != 0) {
     foot = Self(iv::DetailsTextY);
     On(computer, iv::DetailsScrollY) =
         ScrollButtons(Self(iv::DetailsTextX) - 15, hport, On(computer, iv::DetailsScrollY),

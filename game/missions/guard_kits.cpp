@@ -90,13 +90,13 @@ GAME_SCRIPT(AddKitToGuardRole) {
       if (RandomBoolean(0.5)) chosen = Self(iv::UnchosenKitTypes)[irandom_range(0, count - 1)];
     }
     bool tookArmour = false;
-    if (!(armourSeen == -1)) {
+    if (armourSeen != -1) {
       if (RandomBoolean(0.7) && !Has(role, kShield)) {
         chosen = kArmour;
         tookArmour = true;
       }
     }
-    if (!tookArmour && !(shieldSeen == -1)) {
+    if (!tookArmour && shieldSeen != -1) {
       if (RandomBoolean(0.5) && !Has(role, kArmour)) chosen = kShield;
     }
     Self(iv::GuardKit)(role, chosen) = 1;

@@ -130,7 +130,7 @@ GAME_SCRIPT(FailMission) {
   Value canRetry = ArgCount() > 2 ? Arg(2) : Value(1);
   Value screen = On(oMissionEndScreen, bv::id);
   for (With p(Global(gv::Player)); p.Next();) {
-    if (!(Self(iv::PersonalMission) == mission)) continue;
+    if (Self(iv::PersonalMission) != mission) continue;
     if (Self(iv::IsChallengeCharacter)) {
       On(screen, iv::Message) = On(screen, iv::Message) + ". Defection Failed.";
       Self(iv::PersonalMissionState) = kPersonalMissionOver;
@@ -166,10 +166,10 @@ GAME_SCRIPT(CheckIfAssassinationMissionCompleted) {
 }
 
 GAME_SCRIPT(CheckIfChallengeMissionCompleted) {
-  if (!Self(iv::IsChallengeCharacter) || !(SelfId() == Global(gv::Player))) return {};
+  if (!Self(iv::IsChallengeCharacter) || SelfId() != Global(gv::Player)) return {};
   Value character = SelfId();
   for (With w(Global(gv::Mission)); w.Next();) {
-    if (!(Self(iv::Completed) == 0)) continue;
+    if (Self(iv::Completed) != 0) continue;
     Value objective = Global(gv::Objective);
     if (!Exists(objective) && !ObjectIsDeactivated(objective)) continue;
     bool reached = false;

@@ -59,7 +59,7 @@ Value ShipLabel() {
   Value departure = On(ship, iv::SecondsUntilDeparture);
   if (departure.IsNumber() && departure > 0)
     text = text + "#Departs in " + string(round(departure)) + " seconds";
-  else if (!(On(ship, iv::TimeRemaining) == -1))
+  else if (On(ship, iv::TimeRemaining) != -1)
     text = text + "#" + string(round(On(ship, iv::TimeRemaining))) + " seconds left";
   return text;
 }
@@ -68,15 +68,15 @@ Value ShipLabel() {
 
 GAME_SCRIPT(MissionObjectDrawGUI) {
   using namespace mission_hud_local;
-  if (!(Global(gv::Mission) == SelfId())) return {};
-  if (!(Self(iv::Over) == 0)) return {};
+  if (Global(gv::Mission) != SelfId()) return {};
+  if (Self(iv::Over) != 0) return {};
   if (!InGameMode()) return {};
   if (!(Value(On(oMenu, iv::HUD)).Int() > 0)) return {};
   DebugLog("global.Mission == id", "TimeRemaining");
 
   if (PlayerControllingObject() == oMissionComputer) return {};
 
-  if (!(Self(iv::SpecialMissionType) == 0) && Self(iv::Bonus) > 0 && MenuModeIs("Game")) DrawClauseReminder();
+  if (Self(iv::SpecialMissionType) != 0 && Self(iv::Bonus) > 0 && MenuModeIs("Game")) DrawClauseReminder();
 
   bool held = static_cast<bool>(ObjectiveIsInPlayersInventory(1));
   bool stashed = held && !ObjectiveIsInPlayersInventory(0);

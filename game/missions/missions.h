@@ -11,12 +11,8 @@
 
 namespace game {
 
-// A count variable that was never set counts as none, so a walk over an inventory, a stash or a
-// contents list of an instance without one is empty rather than a comparison with nothing.
 // The selected mission's half of the mission board, drawn with the mission computer as self: a step
 // of the board's script (board_listings.cpp), not a script of its own.
 void DrawMissionDetailsPanel();
-
-inline Value CountOrNone(const Value& count) { return count.IsNumber() ? count : Value(0); }
 
 }  // namespace game

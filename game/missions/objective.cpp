@@ -27,7 +27,7 @@ bool IsA(const Value& instance, int object) { return On(instance, bv::object_ind
 
 bool AboardDockingShip(const Value& ship, const Value& objective) {
   if (IsA(ship, oPlayerShip)) {
-    for (Value i = 0; i < CountOrNone(On(ship, iv::ContentsCount)); i += 1)
+    for (Value i = 0; i < Count(On(ship, iv::ContentsCount)); i += 1)
       if (IsObjective(On(ship, iv::Contents)[i])) return true;
     return false;
   }
@@ -51,7 +51,7 @@ void BringIntoStation(const Value& station) {
   On(objective, iv::Starboard) = On(station, iv::CenterStarboard);
   AddToParentsContents(objective);
   for (With p(Global(gv::Player)); p.Next();)
-    if (!(Self(iv::CarriedObject) == objective)) InteractWith(objective);
+    if (Self(iv::CarriedObject) != objective) InteractWith(objective);
 }
 
 void HandOver() {
@@ -100,10 +100,10 @@ GAME_SCRIPT(ObjectiveIsInPlayersInventory) {
   Value objective = Global(gv::Objective);
   bool found = false;
   for (With p(Global(gv::Player)); p.Next();) {
-    for (Value i = 0; i < CountOrNone(Self(iv::InventoryCount)) && !found; i += 1)
+    for (Value i = 0; i < Count(Self(iv::InventoryCount)) && !found; i += 1)
       if (Self(iv::Inventory)[i] == objective) found = true;
     if (withStash)
-      for (Value i = 0; i < CountOrNone(Self(iv::StashCount)) && !found; i += 1)
+      for (Value i = 0; i < Count(Self(iv::StashCount)) && !found; i += 1)
         if (Self(iv::Stash)[i] == objective) found = true;
   }
   return found;

@@ -64,7 +64,7 @@ GAME_SCRIPT(EnemyCheckObjectiveDelivered) {
   }
   Value type = Self(iv::ObjectiveType);
   if (type == "" || !Exists(Self(iv::Mission))) {
-    if (!(type == "") && !Exists(Self(iv::Mission))) Self(iv::ObjectiveType) = "";
+    if (type != "" && !Exists(Self(iv::Mission))) Self(iv::ObjectiveType) = "";
   } else if (!IsConscious(SelfId())) {
     Value label = personal ? Value(Self(iv::Name)) : Value("Objective");
     if (Self(iv::Dead)) {
@@ -82,7 +82,7 @@ GAME_SCRIPT(EnemyCheckObjectiveDelivered) {
       ShowUpdate("Objective unconscious. You can kill them from the pause screen.", 10);
     }
     Value parent = Self(iv::Parent);
-    if (!(Self(iv::State) == "Carried") && HasParent(SelfId()) && On(Self(iv::Mission), iv::Over) == 0 &&
+    if (Self(iv::State) != "Carried" && HasParent(SelfId()) && On(Self(iv::Mission), iv::Over) == 0 &&
         On(parent, iv::Station)) {
       Value drop = NearestContentsOfType(Self(bv::x), Self(bv::y), oAgentDrop, parent);
       if (Exists(drop) && point_distance(Self(bv::x), Self(bv::y), On(drop, bv::x), On(drop, bv::y)) < kDeliveryReach) {
@@ -100,7 +100,7 @@ GAME_SCRIPT(EnemyCount) {
   Value ship = Arg(0);
   if (!Exists(ship)) return 0;
   Value count = 0;
-  for (Self(iv::i) = 0; Self(iv::i) < CountOrNone(On(ship, iv::ContentsCount)); Self(iv::i) += 1) {
+  for (Self(iv::i) = 0; Self(iv::i) < Count(On(ship, iv::ContentsCount)); Self(iv::i) += 1) {
     Value member = On(ship, iv::Contents)[Self(iv::i)];
     if (On(member, bv::object_index) == oEnemy && IsConscious(member)) count += 1;
   }

@@ -57,7 +57,7 @@ GAME_SCRIPT(UnpauseMission) {
   }
   // Woken first: a parked instance's variables are not read through its id.
   Reactivate(mission);
-  for (Value i = 0; i < CountOrNone(On(mission, iv::PausedShipCount)); i += 1) {
+  for (Value i = 0; i < Count(On(mission, iv::PausedShipCount)); i += 1) {
     DebugLog("Reactivated Ship", "PauseMission");
     ReactivateShip(On(mission, iv::PausedShips)[i]);
   }
@@ -74,13 +74,13 @@ GAME_SCRIPT(RestorePausedObjectiveItem) {
     if (Global(gv::PausedObjectiveInInventory)) {
       Value target = On(Global(gv::Mission), iv::Target);
       bool found = false;
-      for (Value i = 0; i < CountOrNone(Self(iv::InventoryCount)) && !found; i += 1) {
+      for (Value i = 0; i < Count(Self(iv::InventoryCount)) && !found; i += 1) {
         if (On(Self(iv::Inventory)[i], iv::Name) == target) {
           Global(gv::Objective) = Self(iv::Inventory)[i];
           found = true;
         }
       }
-      for (Value i = 0; i < CountOrNone(Self(iv::StashCount)) && !found; i += 1) {
+      for (Value i = 0; i < Count(Self(iv::StashCount)) && !found; i += 1) {
         if (On(Self(iv::Stash)[i], iv::Name) == target) {
           Global(gv::Objective) = Self(iv::Stash)[i];
           found = true;

@@ -105,8 +105,8 @@ GAME_EVENT(oAirlock, Step, 0) {
     Self(bv::sprite_index) = interiorShown ? On(faction, iv::Airlock) : On(faction, iv::AirlockRoof);
   }
 
-  if (!(inner == oNoone) && !(outer == oNoone)) {
-    if (!(On(inner, iv::Security) == On(outer, iv::Security))) {
+  if (inner != oNoone && outer != oNoone) {
+    if (On(inner, iv::Security) != On(outer, iv::Security)) {
       DebugLog("Adjusting Security for doors", "Airlocks");
       Value level = min(On(inner, iv::Security), On(outer, iv::Security));
       On(inner, iv::Security) = level;
@@ -194,8 +194,7 @@ GAME_EVENT(oAirlock, Step, 0) {
         // reorder the list under it.
         Value range = 1.5 * On(parent, iv::UnitSize);
         std::vector<Value> members;
-        Value count = On(parent, iv::ContentsCount);
-        if (!count.IsNumber()) count = 0;  // a parent that never started its list holds nothing
+        Value count = Count(On(parent, iv::ContentsCount));  // a parent that never started its list holds nothing
         for (Value i = 0; i < count; i += 1) members.push_back(On(parent, iv::Contents)[i]);
         for (const Value& member : members) {
           // Only what is marked as loose goes: a fitting whose flag was never set (a door, say)
@@ -225,7 +224,7 @@ GAME_EVENT(oAirlock, Draw, 0) {
   using namespace airlock_local;
   Value inner = Self(iv::InnerDoor);
   bool locked = false;
-  if (!(inner == oNoone)) locked = PlayerLockedOut(inner);
+  if (inner != oNoone) locked = PlayerLockedOut(inner);
   bool breach = Self(iv::Breach) > 0.5;
   if (int64(Self(iv::Dockable)) > 0 && Self(iv::DockedState) == 0) {
     Self(bv::image_alpha) = 1;

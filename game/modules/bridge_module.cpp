@@ -65,14 +65,14 @@ GAME_EVENT(oBridgeModule, Step, 0) {
   Value ship = Self(iv::Parent);
   Value pod = Global(gv::PlayerShip);
 
-  if (!(SelfId() == Global(gv::Objective))) {
+  if (SelfId() != Global(gv::Objective)) {
     Self(iv::ObjectiveText) = "";
     if (On(ship, iv::ShipHadEnemiesButIsNowSecure) > 0.5 && !(InTutorial() > 0.5) &&
         On(ship, iv::DestinationObject) == oNoone && On(ship, iv::ThrusterCount) > 0 && On(ship, iv::Siege) > 0.5)
       Self(iv::ObjectiveText) = "Set course for a friendly station";
   } else if (On(ship, iv::Siege) > 0.5) {
     if (On(ship, iv::DestinationObject) == oNoone && On(ship, iv::ThrusterCount) > 0 &&
-        !(PlayerControlling() == SelfId()))
+        PlayerControlling() != SelfId())
       Self(iv::ObjectiveText) = "Get to the Bridge";
   } else if (On(ship, iv::Secured) > 0.5) {
     if (On(ship, iv::DestinationObject) == oNoone && On(ship, iv::ThrusterCount) > 0)
@@ -90,7 +90,7 @@ GAME_EVENT(oBridgeModule, Step, 0) {
   if (On(ship, iv::Dead) > 0.5) return {};
 
   Value target = On(ship, iv::Target);
-  if (instance_exists(target) > 0.5) {
+  if (Truth(instance_exists(target))) {
     Self(iv::DistanceToTarget) =
         point_distance(On(ship, bv::x), On(ship, bv::y), On(target, bv::x), On(target, bv::y));
     bool damagedPod = false;
@@ -110,7 +110,7 @@ GAME_EVENT(oBridgeModule, Step, 0) {
     }
     Self(iv::LoseRange) = Self(iv::LoseRangeStandard);
     On(ship, iv::LoseRange) = Self(iv::LoseRange);
-    if (Self(iv::DistanceToTarget) >= Self(iv::LoseRange) && !(On(ship, iv::Intent) == "Attack")) {
+    if (Self(iv::DistanceToTarget) >= Self(iv::LoseRange) && On(ship, iv::Intent) != "Attack") {
       DebugLog(target, pod, "LoseLog");
       if (target == pod)
         BlackBoxLog(On(pod, iv::Name) + " escaped " + On(ship, iv::Name) + "'s tracking range, target lost");

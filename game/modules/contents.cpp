@@ -32,10 +32,7 @@ Value NameOf(const Value& instance) {
 
 // The number of members of a container. A container that never started its list (no count yet)
 // holds none: a scan against a missing count would never end.
-Value CountOf(const Value& container) {
-  Value count = On(container, iv::ContentsCount);
-  return count.IsNumber() ? count : Value(0);
-}
+Value CountOf(const Value& container) { return Count(On(container, iv::ContentsCount)); }
 
 // Whether `a` is below `b` as the runtime compares two reals: not within the epsilon, and less.
 inline bool RealBelow(double a, double b) {
@@ -150,7 +147,7 @@ GAME_SCRIPT(RemoveFromParentsContents) {
       Value parent = Self(iv::Parent);
       if (Exists(parent) > 0.5) {
         if (pod) DebugLog("Exists(Parent)", "PodUndockCrash");
-        if (!(SelfId() == Global(gv::Player))) {
+        if (SelfId() != Global(gv::Player)) {
           if (On(parent, bv::object_index) == oShip && On(parent, iv::Objective) == SelfId()) {
             On(parent, iv::Objective) = oNoone;
             On(parent, iv::ObjectiveType) = "";
@@ -164,7 +161,7 @@ GAME_SCRIPT(RemoveFromParentsContents) {
           if (On(parent, iv::Contents)[i] == SelfId()) {
             Value moved = On(parent, iv::Contents)[count - 1];
             On(parent, iv::Contents)[i] = moved;
-            if (!(moved == SelfId())) On(moved, iv::ContentsIndex) = i;
+            if (moved != SelfId()) On(moved, iv::ContentsIndex) = i;
             count -= 1;
             found += 1;
           } else {
@@ -203,8 +200,8 @@ GAME_SCRIPT(DeactivateMyContents) {
   for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) {
     Value member = Self(iv::Contents)[i];
     Value object = On(member, bv::object_index);
-    if (!(object == oAirlock) && !(object == oPlayerShip) && !(object == oPlayer) &&
-        !(member == Self(iv::Objective)) && !(member == Global(gv::Objective))) {
+    if (object != oAirlock && object != oPlayerShip && object != oPlayer &&
+        member != Self(iv::Objective) && member != Global(gv::Objective)) {
       DeactivateThingThatMightHaveAUseHandle(member);
     } else if (object == oPlayer && On(member, iv::Resting) > 0.5) {
       DeactivateThingThatMightHaveAUseHandle(member);
@@ -228,7 +225,7 @@ GAME_SCRIPT(NearestContentsOfType) {
   for (With c(container); c.Next();) {
     for (Value i = 0; i < contents_local::CountOf(SelfId()); i += 1) {
       for (With m(Self(iv::Contents)[i]); m.Next();) {
-        if (!(Self(bv::object_index) == object)) continue;
+        if (Self(bv::object_index) != object) continue;
         Value d = point_distance(Self(bv::x), Self(bv::y), x, y);
         if (nearest == oNoone || d < best) {
           nearest = SelfId();

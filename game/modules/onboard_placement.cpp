@@ -68,7 +68,7 @@ GAME_SCRIPT(GetSegmentObjectIsIn) {
   Value b = Arg(0);
   Value segment = oNoone;
   Value module = ModuleAt(On(b, iv::Fore), On(b, iv::Starboard), On(b, iv::Parent));
-  if (!(module == oNoone)) segment = On(module, iv::Segment);
+  if (module != oNoone) segment = On(module, iv::Segment);
   return segment;
 }
 

@@ -43,7 +43,7 @@ GAME_EVENT(oSensorModule, Step, 0) {
   Value ship = Self(iv::Parent);
   Value radius = Self(iv::MyRadius);
   bool active = int64(Self(iv::Manned)) > 0 && On(ship, iv::Dead) == 0 && Exists(oPlayerShip) > 0.5 &&
-                !(On(ship, iv::FactionIndex) == PlayerFaction());
+                On(ship, iv::FactionIndex) != PlayerFaction();
   if (active) {
     Self(iv::SensorRoomSprite) = Self(iv::SensorRoomSpriteOn);
     On(radius, iv::Enabled) = 1;
@@ -55,7 +55,7 @@ GAME_EVENT(oSensorModule, Step, 0) {
   if (Self(iv::DetectedSignal) > 0.5) {
     Value pod = Global(gv::PlayerShip);
     Value detected = Self(iv::DetectedObject);
-    if (detected == pod && !(On(ship, iv::Target) == pod)) {
+    if (detected == pod && On(ship, iv::Target) != pod) {
       BlackBoxLog(On(pod, iv::Name) + " was detected by " + On(ship, iv::Name) + "'s heat sensor.");
       ShowLog("HEAT DETECTED by " + On(ship, iv::Name), On(pod, bv::x), On(pod, bv::y));
       PlayerShipWasTargeted();
@@ -67,7 +67,7 @@ GAME_EVENT(oSensorModule, Step, 0) {
   }
   Value opacity = max(On(ship, iv::ExteriorAlpha), On(ship, iv::IconAlpha));
   On(radius, bv::image_alpha) = opacity;
-  On(radius, bv::visible) = !(opacity == 0);
+  On(radius, bv::visible) = opacity != 0;
   return {};
 }
 

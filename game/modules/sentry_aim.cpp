@@ -70,7 +70,7 @@ GAME_SCRIPT(SentryTriesToShootAt) {
     Value shipwise = Single(point_direction(Self(iv::Fore), Self(iv::Starboard), On(person, iv::Fore),
                                             On(person, iv::Starboard)));
     SentryFiresBulletInDirection(SelfId(), shipwise);
-    if (!(On(person, bv::object_index) == oPlayer)) UnlockAchievement("ACH_KNOWN_ISSUE");
+    if (On(person, bv::object_index) != oPlayer) UnlockAchievement("ACH_KNOWN_ISSUE");
   }
   PlaySoundAboard(aSentryShot, Self(iv::Parent));
   DebugLog(SelfId(), "State = Arming", "TurretTurning");

@@ -101,7 +101,7 @@ GAME_EVENT(oStandardModule, Draw, 0) {
     Self(iv::AlreadyDrawnToSurface) = 1;
   }
   if ((On(ship, iv::ModulesOnSurface) < On(ship, iv::ModuleCount) ||
-       !(On(ship, iv::ExteriorAlpha) == On(ship, iv::ExteriorAlphaDesired))) &&
+       On(ship, iv::ExteriorAlpha) != On(ship, iv::ExteriorAlphaDesired)) &&
       On(ship, bv::visible) > 0.5) {
     Self(bv::image_alpha) = 1 - On(ship, iv::IconAlpha);
     Self(iv::DrawToSurface) = 0;

@@ -25,7 +25,7 @@ GAME_EVENT(oTurretModule, Create, 0) {
 // Frees the module this turret claimed, so the ship's other turrets can take it at once.
 GAME_EVENT(oTurretModule, Destroy, 0) {
   DestroyUseHandle();
-  if (!(Self(iv::ModuleTarget) == oNoone)) {
+  if (Self(iv::ModuleTarget) != oNoone) {
     Value ship = Self(iv::Parent);
     if (HasParent(SelfId()) > 0.5 && Exists(ship) > 0.5 && SetExists(On(ship, iv::TargetModuleSet)) > 0.5)
       SetRemove(On(ship, iv::TargetModuleSet), Self(iv::ModuleTarget));

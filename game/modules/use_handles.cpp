@@ -41,7 +41,7 @@ GAME_SCRIPT(UpdateUseHandle) {
   Value handle = Self(iv::UseHandle);
   if (handle == oNoone) return {};
   // The runner's no-instance value names no handle whose variables could be read or written.
-  bool named = !(handle == kRunnerNoInstance);
+  bool named = handle != kRunnerNoInstance;
   Value near = false;
   if (named && On(handle, iv::DisabledSignal) > 0.5) near = false;
   else near = IsAnywhereNearScreen(SelfId());
@@ -152,7 +152,7 @@ GAME_SCRIPT(NearestUseHandleTo) {
     bool qualifies = false;
     for (With w(handle); w.Next();) {
       Self(iv::Tip) = Self(iv::InteriorTip);
-      qualifies = !(Self(iv::Tip) == "");
+      qualifies = Self(iv::Tip) != "";
     }
     if (!qualifies) continue;
     if (best == oNoone || distance < bestDistance) {

@@ -65,10 +65,10 @@ GAME_EVENT(oWindowModule, Step, 0) {
     On(cone, bv::image_alpha) = On(cone, iv::ConeAlpha) * (1 - On(ship, iv::IconAlpha));
 
     Value pod = Global(gv::PlayerShip);
-    bool canSee = Exists(pod) > 0.5 && !(On(ship, iv::Target) == pod) && !(PlayerShipIsDockedAtStation() > 0.5) &&
-                  !(On(ship, iv::FactionIndex) == PlayerFaction()) && On(oCamera, iv::Object) == oPlayerShip &&
+    bool canSee = Exists(pod) > 0.5 && On(ship, iv::Target) != pod && !(PlayerShipIsDockedAtStation() > 0.5) &&
+                  On(ship, iv::FactionIndex) != PlayerFaction() && On(oCamera, iv::Object) == oPlayerShip &&
                   point_distance(Self(bv::x), Self(bv::y), On(pod, bv::x), On(pod, bv::y)) < Self(iv::VisionRange) &&
-                  !(On(pod, iv::State) == 1) && On(pod, iv::Spottable) == 1 &&
+                  On(pod, iv::State) != 1 && On(pod, iv::Spottable) == 1 &&
                   abs(AngleBetween(Self(bv::image_angle),
                                    point_direction(Self(bv::x), Self(bv::y), On(pod, bv::x), On(pod, bv::y)))) <
                       kConeHalfAngle;

@@ -103,7 +103,7 @@ GAME_SCRIPT(DrawAim) {
     Line(sprite, Self(iv::AimDistance), width);
     draw_set_blend_mode(bm_normal);
   }
-  if (HasParent(SelfId()) && !(mode == kBeam) && !(mode == kTrap)) drawn = AgainstWalls(mode, sprite, width);
+  if (HasParent(SelfId()) && mode != kBeam && mode != kTrap) drawn = AgainstWalls(mode, sprite, width);
   if (!drawn && Self(iv::AimDistance) > 0) {
     draw_set_blend_mode(bm_add);
     Line(sprite, Self(iv::AimDistance), width);
@@ -120,7 +120,7 @@ GAME_SCRIPT(DrawItemAimRange) {
   if (!Exists(item)) return {};
   if (IsInstanceOf(item, oMeleeWeapon)) {
     Value reticule = Self(iv::MyReticule);
-    if (!(On(reticule, iv::OnState) == 0) && Exists(On(reticule, iv::Target))) return {};
+    if (On(reticule, iv::OnState) != 0 && Exists(On(reticule, iv::Target))) return {};
     Value range = On(item, iv::AimRange);
     Value x = Self(bv::x) + lengthdir_x(range, Self(bv::image_angle));
     Value y = Self(bv::y) + lengthdir_y(range, Self(bv::image_angle));

@@ -67,7 +67,7 @@ GAME_SCRIPT(CanShowRescueTips) {
   using namespace bleeding_local;
   if (!(Value(Value(Self(iv::Bleeding)).Int()) >= 1) || Self(iv::Dead)) return {};
   Value text = "PASSING OUT IN " + string(ceil(Self(iv::SecondsUntilBleedOut)));
-  if (Exists(Global(gv::PlayerShip)) && !(On(oCamera, iv::Object) == oPlayerShip)) {
+  if (Exists(Global(gv::PlayerShip)) && On(oCamera, iv::Object) != oPlayerShip) {
     if (InInventoryMenu()) ShowUpdate("Remote control your pod", kTipSeconds);
     else ShowUpdate("Pause!", kTipSeconds, On(oControls, iv::Inventory));
   }

@@ -44,7 +44,7 @@ void FollowSaviour() {
 
 void PodLeavesIfClose() {
   Value pod = Global(gv::PlayerShip);
-  if (!Exists(pod) || !(On(pod, iv::State) == kDockedAtShip)) return;
+  if (!Exists(pod) || On(pod, iv::State) != kDockedAtShip) return;
   if (!(point_distance(Self(bv::x), Self(bv::y), On(pod, bv::x), On(pod, bv::y)) < kPodLeavesWithin)) return;
   for (With w(pod); w.Next();) UndockAtSpeedAndAngle(kPodLeavingSpeed, kPodLeavingAngle);
 }

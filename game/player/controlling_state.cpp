@@ -36,7 +36,7 @@ void Enter() {
   for (InstanceSlot s : {iv::LeavingSeat, iv::EnteringAirlock, iv::Ejected, iv::Suckable}) Self(s) = 0;
   Self(iv::SeenAsThreat) = 1;
   Self(iv::ControllingType) = On(Self(iv::Controlling), bv::object_index);
-  if (!(Self(iv::ControllingType) == oMissionComputer)) {
+  if (Self(iv::ControllingType) != oMissionComputer) {
     SetTorsoAnim("Console");
     SetLegAnim("LegsConsole");
   }

@@ -42,7 +42,7 @@ GAME_SCRIPT(KillPlayer) {
       RestartPracticeMode();
       continue;
     }
-    if (!(Global(gv::GodMode) == 0)) continue;
+    if (Global(gv::GodMode) != 0) continue;
     Self(iv::Dead) = 1;
     if (HasParent(SelfId()))
       for (With parent(Self(iv::Parent)); parent.Next();) SetInteriorVisibilityTo(0);
@@ -51,7 +51,7 @@ GAME_SCRIPT(KillPlayer) {
     std::vector<Value> others;
     Value me = SelfId();
     for (With other(oPlayer); other.Next();)
-      if (!(SelfId() == me)) others.push_back(SelfId());
+      if (SelfId() != me) others.push_back(SelfId());
     for (const Value& other : others) DestroyContents(other);
     LookDead();
     SetAgentStatus(SelfId(), "Dead", 0);

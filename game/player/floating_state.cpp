@@ -95,7 +95,7 @@ void LandInAirlock() {
   }
   if (instance_exists(airlock)) {
     DebugLog("met airlock", "Airlock Landing");
-    if (Value(Value(Self(iv::InSpace)).Int()) > 0 && !(On(airlock, iv::Parent) == Self(iv::ShipWeJustLeft))) {
+    if (Value(Value(Self(iv::InSpace)).Int()) > 0 && On(airlock, iv::Parent) != Self(iv::ShipWeJustLeft)) {
       DebugLog("no airlock last frame, one this frame, landing in it", "PlayerBleeding");
       DebugLog("in space", "Airlock Landing");
       PlayerArrivesAtThatAirlock(airlock);
@@ -117,7 +117,7 @@ void LandOnStation() {
   Self(iv::NearestStationDistance) = DistanceBetween(SelfId(), station);
   Value pullRange = On(station, iv::Radius) * kStationPullRadii;
   Value faction = On(station, iv::FactionIndex);
-  if (!(faction == PlayerFaction()) && !(faction == Global(gv::IndependentFactionIndex))) return;
+  if (faction != PlayerFaction() && faction != Global(gv::IndependentFactionIndex)) return;
   if (Self(iv::NearestStationDistance) < kStationLanding) {
     if (!Exists(On(station, iv::MyBuilding))) CreateStationBuilding(station);
     PlayerArrivesOnStation(station);
@@ -138,7 +138,7 @@ void BleedInSpace() {
 void Drift() {
   CanShowRescueTips();
   CanBeScoopedUp();
-  if (!(Self(iv::AimDirection) == -1)) Self(iv::MyImageAngle) = Self(iv::AimDirection);
+  if (Self(iv::AimDirection) != -1) Self(iv::MyImageAngle) = Self(iv::AimDirection);
   if (!Self(iv::Bleeding)) {
     PlayerItemControls();
     PlayerUseControls();
@@ -198,7 +198,7 @@ GAME_SCRIPT(CanBeScoopedUp) {
     Self(iv::Ejected) = 0;
     return {};
   }
-  bool inReach = !(On(pod, iv::State) == kPodDockedAtAirlock) &&
+  bool inReach = On(pod, iv::State) != kPodDockedAtAirlock &&
                  point_distance(Self(bv::x), Self(bv::y), On(pod, bv::x), On(pod, bv::y)) < On(pod, iv::PickUpRange);
   if (!inReach) {
     Self(iv::Ejected) = 0;

@@ -50,7 +50,7 @@ GAME_SCRIPT(PlayerStateFree) {
   if (StayingInThisState() && HasParent(SelfId()) && !Self(iv::Sucking)) {
     bool recovering = false;
     Value item = Self(iv::CurrentlySelectedItem);
-    if (!(item == oNoone) && skeleton_animation_get() == On(item, iv::TorsoRecoveryAnim)) {
+    if (item != oNoone && skeleton_animation_get() == On(item, iv::TorsoRecoveryAnim)) {
       Self(iv::TorsoFrame) = Self(bv::image_number) *
                              FractionalProgress(On(item, iv::SecondsUntilReady), On(item, iv::SecondsBetweenUses), 0, true);
       recovering = true;
@@ -100,7 +100,7 @@ GAME_SCRIPT(PlayerFaceCursor) {
     free_state_local::FaceRoomPoint(On(reticule, bv::x), On(reticule, bv::y));
   } else if (On(oCursor, bv::visible)) {
     free_state_local::FaceRoomPoint(On(oCursor, bv::x), On(oCursor, bv::y));
-  } else if (!(Self(iv::ForeSpeed) == 0) || !(Self(iv::StarboardSpeed) == 0)) {
+  } else if (Self(iv::ForeSpeed) != 0 || Self(iv::StarboardSpeed) != 0) {
     Self(iv::MyImageAngle) = point_direction(0, 0, Self(iv::ForeSpeed), Self(iv::StarboardSpeed));
   }
   Self(iv::MyCursorSprite) = free_state_local::sCursorDefault;
@@ -130,7 +130,7 @@ GAME_SCRIPT(PlayerStopBeforeCollision) {
     Self(iv::LastGoodFore) = Self(iv::Fore);
     Self(iv::LastGoodStarboard) = Self(iv::Starboard);
   }
-  if (!(Self(iv::StarboardSpeed) == 0) || !(Self(iv::ForeSpeed) == 0)) {
+  if (Self(iv::StarboardSpeed) != 0 || Self(iv::ForeSpeed) != 0) {
     Self(iv::ForeSpeedCheck) = Self(iv::ForeSpeed);
     Self(iv::StarboardSpeedCheck) = Self(iv::StarboardSpeed);
     Value scale = Global(gv::TimeScale);

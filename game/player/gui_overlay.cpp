@@ -45,7 +45,7 @@ Value MemorialText() {
   Value captors = GetFactionName(faction);
   Value text = opening + "Captured by " + captors + ".";
   Value rescuer = GetRescuer(SelfId());
-  if (!(rescuer == oNoone)) text = text + "##Good luck to " + On(rescuer, iv::Name) + " getting them back.";
+  if (rescuer != oNoone) text = text + "##Good luck to " + On(rescuer, iv::Name) + " getting them back.";
   return text;
 }
 
@@ -83,7 +83,7 @@ void Bridge() {
   Self(bv::depth) = Global(gv::PlayerDepth);
   if (!ControllingExists()) return;
   Value bridge = Self(iv::Controlling);
-  if (!(On(bridge, bv::object_index) == oBridgeModule)) return;
+  if (On(bridge, bv::object_index) != oBridgeModule) return;
   Value tipX = Self(bv::view_wport)[0] / 2 - kTipDX, tipY = Self(bv::view_hport)[0] - kTipDY;
   Value ship = On(bridge, iv::Parent);
   Value setCourse = On(oControls, iv::SetCourse);
@@ -94,7 +94,7 @@ void Bridge() {
                kMessageSeconds);
   } else if (On(ship, iv::Secured)) {
     Value destination = On(ship, iv::DestinationObject);
-    bool good = !(destination == oNoone) && IsInstanceOf(destination, oStation) && IsFriendly(destination);
+    bool good = destination != oNoone && IsInstanceOf(destination, oStation) && IsFriendly(destination);
     if (!InTutorial() && !good)
       DrawControlTip(setCourse, "Set course for nearest friendly station", tipX, tipY, Global(gv::FriendlyBlue));
   } else {

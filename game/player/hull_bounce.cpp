@@ -31,7 +31,7 @@ Value CollectCandidates() {
   std::vector<Value> found;
   for (With w(oShip); w.Next();) {
     if (Value(Value(Self(iv::Generated)).Int()) > 0 && !Self(iv::Station) &&
-        abs(Self(bv::x) - x) < Self(iv::Radius) && abs(Self(bv::y) - y) < Self(iv::Radius) && !(SelfId() == left))
+        abs(Self(bv::x) - x) < Self(iv::Radius) && abs(Self(bv::y) - y) < Self(iv::Radius) && SelfId() != left)
       found.push_back(SelfId());
   }
   Value count = 0;

@@ -49,7 +49,7 @@ void RemoveFromShop(const Value& shop, const Value& item) {
   Value index = -1;
   for (Value i = 0; i < On(shop, iv::ItemCount); i += 1)
     if (On(shop, iv::Items)[i] == item) index = i;
-  if (!(index == -1)) On(shop, iv::Items)[index] = On(shop, iv::Items)[On(shop, iv::ItemCount) - 1];
+  if (index != -1) On(shop, iv::Items)[index] = On(shop, iv::Items)[On(shop, iv::ItemCount) - 1];
   On(shop, iv::ItemCount) = On(shop, iv::ItemCount) - 1;
 }
 
@@ -115,7 +115,7 @@ void UseGuard(const Value& guard) {
 void UseDoor(const Value& door) {
   Value ship = On(door, iv::OriginalShip);
   bool canOpen = true;
-  if (!(ship == oNoone)) canOpen = SecurityLevel(Global(gv::Player), ship) >= On(door, iv::Security);
+  if (ship != oNoone) canOpen = SecurityLevel(Global(gv::Player), ship) >= On(door, iv::Security);
   if (canOpen) On(door, iv::Activate) = true;
 }
 

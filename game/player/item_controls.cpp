@@ -54,9 +54,9 @@ void Aim(const Value& control, const Value& item, const Value& locked) {
   DebugLog("ThisItem.SecondsUntilReady", On(item, iv::SecondsUntilReady), "PauseAim");
   DebugLog("ThisControlLocked", locked, "PauseAim");
   if (On(item, bv::object_index) == oGun && ItemHasTrait(item, "Extreme Rapid Fire")) extremeRapidFire = true;
-  if (!(Self(iv::AimCancel) == 0)) return;
+  if (Self(iv::AimCancel) != 0) return;
   if (!(On(item, iv::SecondsUntilReady) <= 0 || Whole(extremeRapidFire))) return;
-  if (!(locked == 0)) return;
+  if (locked != 0) return;
   DebugLog("Passed checks", "PauseAim");
   ControlLockSet(control);
   if (Global(gv::TimeScale) >= On(oTime, iv::SlowMoScale))
@@ -100,7 +100,7 @@ void UseAction(const Value& control, const Value& item, const Value& worksInMenu
     if (On(item, iv::AimMode) == kNone) {
       DebugLog("AimMode == AimModeEnum.None, activating", "StealthShieldOn");
       UseInventoryItem(item);
-      if (!(On(item, bv::object_index) == oGun)) CatchControl(control);
+      if (On(item, bv::object_index) != oGun) CatchControl(control);
       Self(iv::AimDistance) = 0;
       ProgressTip(On(oTips, iv::AttackControlsTipIndex), kAttackTipProgress);
       FaceCursorWhenAdrift();
@@ -130,7 +130,7 @@ void ThrowAction(const Value& control, const Value& item, const Value& worksInMe
     Self(iv::AimMode) = kThrow;
     DebugLog("Torsoanim changed by Aiming", "TorsoChanges");
   }
-  if (ControlReleased(control, worksInMenus) && Self(iv::AimCancel) == 0 && !(Self(iv::AimDirection) == -1) &&
+  if (ControlReleased(control, worksInMenus) && Self(iv::AimCancel) == 0 && Self(iv::AimDirection) != -1 &&
       locked == 0) {
     Self(iv::ThrowMode) = false;
     PlayTorsoAnimOnce("ThrowShoot", On(item, iv::TorsoIdleAnim));
@@ -147,7 +147,7 @@ GAME_SCRIPT(PlayerItemControls) {
   using namespace item_controls_local;
   Self(iv::AimMode) = -1;
   DebugLog("AimMode set to -1 in itemcontrols", "AimMode");
-  if (!(On(oCamera, iv::Object) == Global(gv::Player))) return {};
+  if (On(oCamera, iv::Object) != Global(gv::Player)) return {};
   if (!Self(iv::CursorIsOverAnyInventoryButtonsState) && ControlPressed(On(oControls, iv::Throw), InInventoryMenu()) &&
       !PlayerIsAboardAnyStation()) {
     Self(iv::ThrowMode) = Self(iv::ThrowMode) ? 0 : 1;
@@ -161,7 +161,7 @@ GAME_SCRIPT(PlayerItemControls) {
   if (Self(iv::ThrowMode)) {
     PlayerFaceCursor();
     Value selected = Self(iv::CurrentlySelectedItem);
-    if (!(selected == oNoone)) SetTorsoAnim(On(selected, iv::TorsoThrowAnim));
+    if (selected != oNoone) SetTorsoAnim(On(selected, iv::TorsoThrowAnim));
     ControlOperatesItem(On(oControls, iv::Attack), Self(iv::PrimaryItem), "Throw", true);
     ControlOperatesItem(On(oControls, iv::SecondaryAttack), Self(iv::SecondaryItem), "Throw", true);
     SetTimeScale(0, On(oTime, iv::ThrowPausePriority), 0);
@@ -169,7 +169,7 @@ GAME_SCRIPT(PlayerItemControls) {
     ControlOperatesItem(On(oControls, iv::Attack), Self(iv::PrimaryItem), Self(iv::PrimaryAction), true);
     ControlOperatesItem(On(oControls, iv::SecondaryAttack), Self(iv::SecondaryItem), Self(iv::SecondaryAction), true);
   }
-  if (!(Self(iv::CurrentlySelectedItem) == Self(iv::PrimaryItem))) {
+  if (Self(iv::CurrentlySelectedItem) != Self(iv::PrimaryItem)) {
     Self(iv::SecondsUntilSwitchBackToPrimary) -= GameSecondsPassed();
     if (Self(iv::SecondsUntilSwitchBackToPrimary) <= 0) {
       DebugLog("SelectInventoryItem PlayerItemControls", "SelectInventoryItem");
@@ -190,7 +190,7 @@ GAME_SCRIPT(ItemHotKeyControls) {
   for (int i = 1; i <= kHotKeys && Value(i) < Self(iv::InventoryCount); ++i) {
     if (!ControlPressed(On(oControls, iv::Item)[i], worksInMenus) || handled) continue;
     Value item = Self(iv::Inventory)[i];
-    if (!(Self(iv::PrimaryItem) == item)) {
+    if (Self(iv::PrimaryItem) != item) {
       AssignAsSecondaryItem(item, SelfId());
       handled = true;
     }
@@ -206,7 +206,7 @@ GAME_SCRIPT(ControlOperatesItem) {
   DebugLog("ThisControl", control, "ThisAction", action, "ThisItem", item, "PlayerControlLock",
            Self(iv::PlayerControlLock), "SecondaryControlFail");
   Value mode = On(oMenu, iv::Mode);
-  if ((IsText(mode, "Game") || IsText(mode, "Inventory")) && !(item == oNoone)) {
+  if ((IsText(mode, "Game") || IsText(mode, "Inventory")) && item != oNoone) {
     if (ControlPressed(control, worksInMenus) && locked == 0) {
       Self(iv::AimCancel) = false;
       // A slot whose item is gone is only reported by opening the inventory; it is not read.
@@ -247,7 +247,7 @@ GAME_SCRIPT(AutoAimTargetForItem) {
   Value ship = Self(iv::Parent);
   for (Value i = 0; i < On(ship, iv::ContentsCount); i += 1) {
     Value guard = On(ship, iv::Contents)[i];
-    if (!(On(guard, bv::object_index) == oEnemy) || !IsConscious(guard)) continue;
+    if (On(guard, bv::object_index) != oEnemy || !IsConscious(guard)) continue;
     Value gx = On(guard, bv::x), gy = On(guard, bv::y);
     Value distance = point_distance(startX, startY, gx, gy);
     Value testX = startX + lengthdir_x(distance, aimDirection), testY = startY + lengthdir_y(distance, aimDirection);

@@ -66,7 +66,7 @@ void Lie() {
   CheckForForcefieldsIfMoving();
   SetStandardAccelerations();
   AccelerateToDesiredSpeed();
-  if (!(Self(iv::ForeSpeed) == 0) || !(Self(iv::StarboardSpeed) == 0))
+  if (Self(iv::ForeSpeed) != 0 || Self(iv::StarboardSpeed) != 0)
     Self(iv::MyImageAngle) = point_direction(Self(iv::ForeSpeed), Self(iv::StarboardSpeed), 0, 0);
   if (Self(iv::MeasuredSpeed) < kFallBelowSpeed) PlayStaggerToShot();
   MatchLegAngleToTorso();

@@ -44,13 +44,13 @@ GAME_SCRIPT(CustomAcceleration) {
   Self(iv::Acceleration) = acceleration * g * g;
   g = GameSecondsPassed();
   Self(iv::Deceleration) = deceleration * g * g;
-  if (!(Self(iv::ForeSpeed) == 0)) {
+  if (Self(iv::ForeSpeed) != 0) {
     DebugLog("ForeSpeed: " + string(Self(iv::ForeSpeed)), "Deceleration");
     DebugLog("ForeSpeedDesired: " + string(Self(iv::ForeSpeedDesired)), "Deceleration");
     DebugLog("Deceleration: " + string(Self(iv::Deceleration)), "Deceleration");
   }
   Value fore = Self(iv::ForeSpeed), foreWanted = Self(iv::ForeSpeedDesired);
-  if (!(foreWanted - fore == 0)) {
+  if (foreWanted - fore != 0) {
     Value rate = Self(iv::Acceleration);
     if (!SpeedingUp(fore, foreWanted)) {
       rate = Self(iv::Deceleration);
@@ -59,11 +59,11 @@ GAME_SCRIPT(CustomAcceleration) {
     Self(iv::ForeSpeed) = Approach(fore, foreWanted, rate);
   }
   Value starboard = Self(iv::StarboardSpeed), starboardWanted = Self(iv::StarboardSpeedDesired);
-  if (!(starboardWanted - starboard == 0)) {
+  if (starboardWanted - starboard != 0) {
     Value rate = SpeedingUp(starboard, starboardWanted) ? Self(iv::Acceleration) : Self(iv::Deceleration);
     Self(iv::StarboardSpeed) = Approach(starboard, starboardWanted, rate);
   }
-  if (!(Self(iv::ForeSpeed) == 0)) DebugLog("NewForeSpeed: " + string(Self(iv::ForeSpeed)), "Deceleration");
+  if (Self(iv::ForeSpeed) != 0) DebugLog("NewForeSpeed: " + string(Self(iv::ForeSpeed)), "Deceleration");
   return {};
 }
 

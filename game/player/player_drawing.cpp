@@ -75,12 +75,12 @@ void AimAndRanges() {
   if (!IsText(Self(iv::State), "Free")) return;
   Value mode = On(oMenu, iv::Mode);
   if (IsText(mode, "Game") || IsText(mode, "Inventory")) {
-    if (!(Self(iv::AimMode) == -1)) DrawAim(Self(iv::AimMode));
+    if (Self(iv::AimMode) != -1) DrawAim(Self(iv::AimMode));
     if (Exists(Self(iv::ItemToDrawRangeFor))) DrawItemAimRange(Self(iv::ItemToDrawRangeFor));
   }
   if (IsText(mode, "Inventory")) {
-    if (!(Self(iv::PrimaryItem) == oNoone)) DrawItemAimRange(Self(iv::PrimaryItem));
-    if (!(Self(iv::SecondaryItem) == oNoone)) DrawItemAimRange(Self(iv::SecondaryItem));
+    if (Self(iv::PrimaryItem) != oNoone) DrawItemAimRange(Self(iv::PrimaryItem));
+    if (Self(iv::SecondaryItem) != oNoone) DrawItemAimRange(Self(iv::SecondaryItem));
   }
 }
 

@@ -68,7 +68,7 @@ GAME_SCRIPT(PlayerIsNotAThreat) {
 // pod unless the pod is gone or docked at a station.
 GAME_SCRIPT(SwitchControl) {
   using namespace player_queries_local;
-  if (!(On(oCamera, iv::Object) == Global(gv::Player))) {
+  if (On(oCamera, iv::Object) != Global(gv::Player)) {
     EndManualZoom();
     ZoomToInterior();
     On(oCamera, iv::Object) = Global(gv::Player);

@@ -74,7 +74,7 @@ GAME_EVENT(oPlayer, Step, 0) {
   RunStateScript();
   if (!StateIs("Resting") && !StateIs("CharacterSelect")) PlayerInventoryButton();
   if (PlayerInPracticeMode(SelfId()) && ControlPressed(On(oControls, iv::RestartPractice))) RestartPracticeMode();
-  if (!(Self(iv::NewState) == Self(iv::State))) DebugLog("Player state changed to", Self(iv::NewState), "PlayerStates");
+  if (Self(iv::NewState) != Self(iv::State)) DebugLog("Player state changed to", Self(iv::NewState), "PlayerStates");
   UpdateState();
   ControlLockUpdate();
   Self(iv::StealthArcState) = Self(iv::StealthArcSignal);

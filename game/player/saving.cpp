@@ -36,7 +36,7 @@ GAME_SCRIPT(PlayerSaveWarningState) {
   Value player = Global(gv::Player);
   if (PlayerInPracticeMode(player) || On(player, iv::IsChallengeCharacter)) return 4;
   if (PlayerIsAboardAnyStation()) return 0;
-  if (!(PlayerShipSaveStatus() == 0)) return 1;
+  if (PlayerShipSaveStatus() != 0) return 1;
   Value state = On(player, iv::State);
   if (IsText(state, "Unconscious") || IsText(state, "Floating") || IsText(state, "Carried")) return 1;
   return 3;

@@ -26,7 +26,7 @@ Value Decayed(const Value& offset) { return abs(offset) > 1 ? offset - sign(offs
 
 GAME_SCRIPT(PlayerUseControls) {
   using namespace use_controls_local;
-  if (!(On(oCamera, iv::Object) == Global(gv::Player))) return {};
+  if (On(oCamera, iv::Object) != Global(gv::Player)) return {};
   if (!PlayerExists()) return {};
   if (!InGameMode()) return {};
   Self(iv::NearbyHandleCount) = 0;

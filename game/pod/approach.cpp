@@ -61,7 +61,7 @@ bool Approach(Value* distance) {
     Value toAirlock = point_direction(Self(bv::x), Self(bv::y), On(airlock, bv::x), On(airlock, bv::y));
     if (abs(AngleBetween(motion, toAirlock)) < kHeadingBackAngle) Self(iv::Leaving) = 0;
   }
-  bool canDock = !(On(airlock, iv::Dockable) == 0);
+  bool canDock = On(airlock, iv::Dockable) != 0;
   Value reach = Self(iv::DockingOffset) + kDockPointBeyondOffset;
   Value facing = On(airlock, bv::image_angle);
   Value dockX = On(airlock, bv::x) + lengthdir_x(reach, facing);
@@ -107,7 +107,7 @@ bool Approach(Value* distance) {
 void DockOrRefuse(const Value& distance) {
   Value airlock = Self(iv::MyAirlock);
   Value player = Global(gv::Player);
-  if (!PlayerIsInPod() && PlayerExists() && !(On(player, iv::Parent) == On(airlock, iv::Parent))) {
+  if (!PlayerIsInPod() && PlayerExists() && On(player, iv::Parent) != On(airlock, iv::Parent)) {
     if (distance <= kRefusalRange && Self(iv::Leaving) == 0) {
       if (HasParent(player)) ShowUpdate("Can't dock when your pilot is aboard a different ship.", kRefusalSeconds);
       else ShowUpdate("Can't dock when your pilot is floating in space.", kRefusalSeconds);

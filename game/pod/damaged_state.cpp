@@ -66,7 +66,7 @@ GAME_SCRIPT(PlayerShipStateDamaged) {
     Value way = choose(-1, 1);
     Value rate = random_range(kSlowestTumble, kFastestTumble);
     Self(iv::Spin) = way * rate;
-    if (!(Self(iv::SpecialPodType) == kFoundryBrick)) Self(iv::EmergencyFuel) = 1;
+    if (Self(iv::SpecialPodType) != kFoundryBrick) Self(iv::EmergencyFuel) = 1;
     DestroyProblems();
     Value problems[4];
     for (int i = 0; i < 4; ++i) problems[i] = CreatePodProblem(i, SelfId());
@@ -101,7 +101,7 @@ GAME_SCRIPT(PlayerShipDie) {
   Value cause = Arg(0);
   DestroyProblems();
   for (With w(Global(gv::PlayerShip)); w.Next();) {
-    if (!(Self(iv::Dead) == 0) || Global(gv::GodMode)) continue;
+    if (Self(iv::Dead) != 0 || Global(gv::GodMode)) continue;
     Self(iv::Dead) = 1;
     Self(iv::xThrust) = 0;
     Self(iv::yThrust) = 0;
@@ -160,7 +160,7 @@ GAME_SCRIPT(EjectPlayerFromPod) {
 }
 
 GAME_SCRIPT(EjectButton) {
-  if (!(PlayerControllingObject() == oPlayerShip)) return {};
+  if (PlayerControllingObject() != oPlayerShip) return {};
   ShowControlTip(On(oControls, iv::Eject));
   if (ControlPressed(On(oControls, iv::Eject))) EjectPlayerFromPod();
   return {};

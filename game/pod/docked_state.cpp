@@ -56,7 +56,7 @@ GAME_SCRIPT(PlayerShipStateDocked) {
     }
   }
   Self(iv::PlayerDistance) = distance;
-  if (!(PlayerParent() == Self(iv::Parent)) && !PlayerInPracticeMode()) Self(iv::Leaving) = 1;
+  if (PlayerParent() != Self(iv::Parent) && !PlayerInPracticeMode()) Self(iv::Leaving) = 1;
   if (Self(iv::Leaving)) {
     DebugLog("Undock called from leaving", "RemoveFromContentsTooMuch");
     UndockAtSpeedAndAngle(kLeavingSpeed, 0);

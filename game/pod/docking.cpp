@@ -155,7 +155,7 @@ GAME_SCRIPT(DockWithAirlock) {
   }
   DismissTip(On(oTips, iv::DockingTipIndex));
   if (On(ship, iv::Station)) DismissTip(On(oTips, iv::FriendlyStationTipIndex));
-  else if (!(On(ship, iv::ObjectiveType) == "")) DismissTip(On(oTips, iv::EnemyStationTipIndex));
+  else if (On(ship, iv::ObjectiveType) != "") DismissTip(On(oTips, iv::EnemyStationTipIndex));
   BlackBoxLog(TextOrEmpty(Self(iv::Name)) + " docked with " + TextOrEmpty(On(ship, iv::Name)));
   return {};
 }

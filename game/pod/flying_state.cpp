@@ -38,7 +38,7 @@ constexpr double kTurnDampingGain = 6;
 
 // The pilot's own thrust, and the reserve's bar while the pod runs on it.
 void ManualThrust() {
-  if (!(Self(iv::AutopilotMode) == 0) || Self(iv::SecondsToDisableManualThrust) > 0) return;
+  if (Self(iv::AutopilotMode) != 0 || Self(iv::SecondsToDisableManualThrust) > 0) return;
   if (PlayerShipHasFuel() && Self(iv::CollisionThrustDelayRemaining) <= 0) PlayerThrustTowardsCursor();
   if (Self(iv::EmergencyFuel)) {
     Value colour = Self(iv::Thrust) > 0 ? Global(gv::WarningOrange) : Value(c_white);
@@ -60,9 +60,9 @@ void Animate() {
   if (Self(iv::Braking)) animation = "Brake";
   else if (Self(iv::Thrust) > 0 && Self(iv::ColdfireThrust) == 0) animation = "Thrust";
   if (Self(iv::EmergencyFuel)) animation = animation == "Idle" ? Value("Damaged") : Value("Damaged") + animation;
-  if (!(skeleton_animation_get() == animation)) {
+  if (skeleton_animation_get() != animation) {
     skeleton_animation_set(animation);
-    if (!(skeleton_animation_get() == animation)) Crash("Player ship animatino not found", animation);
+    if (skeleton_animation_get() != animation) Crash("Player ship animatino not found", animation);
   }
 }
 

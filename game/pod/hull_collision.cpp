@@ -266,7 +266,7 @@ GAME_SCRIPT(PlayerShipOverInteriorModule) {
   Value longCells = On(ship, iv::ModulesLong), wideCells = On(ship, iv::ModulesWide);
   if (column < 0 || !(column < longCells) || row < 0 || !(row < wideCells)) return 0;
   Value grid = On(ship, iv::ModuleGrid);
-  auto held = [&](const Value& c, const Value& r) { return !(grid.At(c, r) == oNoone); };
+  auto held = [&](const Value& c, const Value& r) { return grid.At(c, r) != oNoone; };
   bool below = false, above = false, port = false, starboardSide = false;
   for (Value c = 0; c < column && !below; c += 1) below = held(c, row);
   for (Value c = column + 1; c < longCells && !above; c += 1) above = held(c, row);
@@ -316,7 +316,7 @@ GAME_SCRIPT(PlayerShipCanCollideWithShips) {
   Value oldX = Self(bv::x), oldY = Self(bv::y);
   Value firstModule = oNoone;
   const Value stuckSquared = SqrOf(kStuckDistance);
-  if (!(module == oNoone)) {
+  if (module != oNoone) {
     if (DebugLogWanted("NewCollision")) DebugLog("Collision Detected", "NewCollision");
     firstModule = module;
     while (!(DistanceSquared(Self(bv::x), Self(bv::y), oldX, oldY) >= stuckSquared)) {

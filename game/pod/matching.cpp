@@ -56,7 +56,7 @@ void PodMatchDistances() {
 
 bool PodNearestIsFriendlyStation() {
   Value nearest = Self(iv::NearestThing);
-  return !(nearest == oNoone) && nearest == Self(iv::NearestStation) && On(nearest, iv::FactionIndex) == PlayerFaction();
+  return nearest != oNoone && nearest == Self(iv::NearestStation) && On(nearest, iv::FactionIndex) == PlayerFaction();
 }
 
 void PodChooseMatchTarget(bool nearestIsFriendlyStation) {
@@ -64,7 +64,7 @@ void PodChooseMatchTarget(bool nearestIsFriendlyStation) {
   Value target = Self(iv::MatchTarget);
   if (Exists(target)) {
     Value d = DistanceBetween(SelfId(), target);
-    if (d <= kKeepFactor * Self(iv::MatchDistance) && d <= Self(iv::MaxMatchDistance) && !(target == Global(gv::Player))) {
+    if (d <= kKeepFactor * Self(iv::MatchDistance) && d <= Self(iv::MaxMatchDistance) && target != Global(gv::Player)) {
       Self(iv::PotentialMatchTarget) = target;
       Self(iv::MatchDistance) = d;
     } else {
@@ -95,7 +95,7 @@ void PodChooseMatchTarget(bool nearestIsFriendlyStation) {
 
 void PodBrake() {
   using namespace matching_local;
-  if (ControlPressed(On(oControls, iv::Brake)) && !(Self(iv::PotentialMatchTarget) == oNoone)) EndManualZoom();
+  if (ControlPressed(On(oControls, iv::Brake)) && Self(iv::PotentialMatchTarget) != oNoone) EndManualZoom();
   ShowControlTip(On(oControls, iv::Brake), "", TipCompleted(On(oTips, iv::StopTipIndex)) ? 0 : 1);
   if (!(PlayerShipHasFuel() && ControlDown(On(oControls, iv::Brake)) && GameSecondsPassed() > 0)) {
     Self(iv::Braking) = 0;

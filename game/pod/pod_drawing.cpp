@@ -60,7 +60,7 @@ void MatchRing() {
 }
 
 void RetrievalField() {
-  if (!(Self(iv::SpecialPodType) == kDerud)) return;
+  if (Self(iv::SpecialPodType) != kDerud) return;
   Value discScale = Self(iv::AngelPickupRange) / (sprite_get_width(sHeatCircle) / 2);
   Value fraction = Self(iv::AngelPickupTimeRemaining) / Self(iv::AngelPickupTime);
   Value upright = -Self(bv::view_angle)[0];
@@ -75,7 +75,7 @@ void RetrievalField() {
 }
 
 void ThrustBar(bool hudShown) {
-  if (!(Self(iv::Thrust) > 0) || !hudShown || !(Self(iv::Autopilot) == 0) || !(Self(iv::MaxThrustBarLength) > 0)) return;
+  if (!(Self(iv::Thrust) > 0) || !hudShown || Self(iv::Autopilot) != 0 || !(Self(iv::MaxThrustBarLength) > 0)) return;
   Value zoom = On(oCamera, iv::CurrentZoom);
   Value direction = Self(iv::ThrustDirection);
   Value spacing = max(kDotLeastSpacing, kDotScreenSpacing / zoom);

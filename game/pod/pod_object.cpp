@@ -140,7 +140,7 @@ GAME_EVENT(oPlayerShip, Step, 0) {
   else if (state == kPodDocked) PlayerShipStateDocked();
   else if (state == kPodStationDocked) PlayerShipStateStationDocked();
   else if (state == kPodDamaged) PlayerShipStateDamaged();
-  if (!(Self(iv::NewState) == Self(iv::State)) && DebugLogWanted("PlayerShip"))
+  if (Self(iv::NewState) != Self(iv::State) && DebugLogWanted("PlayerShip"))
     DebugLog("PlayerShip state changed to", Self(iv::NewState), "PlayerShip");
   UpdateState();
   if (Exists(SelfId())) {

@@ -44,7 +44,7 @@ bool PositionTaken(const Value& position) {
   Value me = SelfId();
   bool taken = false;
   for (With w(oProblem); w.Next();)
-    if (!(SelfId() == me) && Self(iv::Position) == position) taken = true;
+    if (SelfId() != me && Self(iv::Position) == position) taken = true;
   return taken;
 }
 

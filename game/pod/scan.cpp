@@ -55,7 +55,7 @@ void NearShip() {
   Self(iv::NearestShipDistance) = point_distance(Self(bv::x), Self(bv::y), On(ship, bv::x), On(ship, bv::y));
   bool nearerThanStation = Self(iv::NearestShipDistance) < Self(iv::NearestStationDistance) &&
                            Self(iv::NearestShipDistance) < Self(iv::SensorRange);
-  if (!nearerThanStation && !(Self(iv::NearestStation) == oNoone)) return;
+  if (!nearerThanStation && Self(iv::NearestStation) != oNoone) return;
   Value airlock = NearestInstance(Self(bv::x), Self(bv::y), oAirlock, oNoone);
   if (Exists(airlock)) {
     Self(iv::NearestThing) = airlock;
@@ -78,7 +78,7 @@ void PodScan() {
       Self(iv::LeavingStation) = 0;
     }
   }
-  if (!(Self(iv::NearestStation) == oNoone)) NearStation();
+  if (Self(iv::NearestStation) != oNoone) NearStation();
   if (RealSecondsHavePassedWithOffset(kShipSearchSeconds, SelfId()))
     Self(iv::NearestShip) = NearestGeneratedShip(Self(bv::x), Self(bv::y));
   if (Exists(Self(iv::NearestShip))) NearShip();
@@ -111,7 +111,7 @@ void PodTravelZoom() {
     if (DebugLogWanted("TravelZoom")) DebugLog("Zooming to HomeStation", "TravelZoom");
     Self(iv::ZoomTarget) = home;
   }
-  if (!(Self(iv::ZoomTarget) == oNoone)) ZoomToShow(Self(iv::ZoomTarget), On(oCamera, iv::TravelZoomPriority));
+  if (Self(iv::ZoomTarget) != oNoone) ZoomToShow(Self(iv::ZoomTarget), On(oCamera, iv::TravelZoomPriority));
 }
 
 }  // namespace game

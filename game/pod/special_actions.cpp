@@ -78,7 +78,7 @@ GAME_SCRIPT(PlayerShipSpecialActions) {
   if (type == kTick) Teleport();
   else if (type == kColdfire) Coldfire();
   else if (type == kDerud) RetrievalField();
-  if (!(type == kColdfire)) Self(iv::ColdfireThrust) = 0;
+  if (type != kColdfire) Self(iv::ColdfireThrust) = 0;
   return {};
 }
 

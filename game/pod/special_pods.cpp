@@ -62,7 +62,7 @@ GAME_SCRIPT(PlayerShipSetTypeAndSkin) {
   } else {
     ApplyLayout(kStandardLayout);
     skeleton_skin_set(skin);
-    if (!(skeleton_skin_get() == skin) || skin == "default")
+    if (skeleton_skin_get() != skin || skin == "default")
       skeleton_skin_set(choose("Skin1", "Skin2", "Skin3", "Skin4", "Skin5"));
   }
   Self(iv::DockingOffset) = floor(Self(iv::DockingOffset));

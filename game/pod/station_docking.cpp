@@ -88,7 +88,7 @@ void InTheBay() {
     HandleObjectiveOnShipDockedWithStation(SelfId(), station);
     DebugLog("Player now on station", "PlayerShip");
   }
-  if (!(On(oCamera, iv::Object) == Global(gv::Player))) {
+  if (On(oCamera, iv::Object) != Global(gv::Player)) {
     On(oCamera, iv::Object) = Global(gv::Player);
     ZoomToStationInterior();
   }
@@ -169,7 +169,7 @@ GAME_SCRIPT(PlayerShipStateStationDocked) {
       StationCloseDoor(station);
     }
     if (inBay && Self(iv::StationUndockSignal) == 1 && Self(iv::UndockingFromStation) == 0) Undocking();
-    if (inBay && !(Self(iv::StationUndockSignal) == 1) && !(Self(iv::UndockingFromStation) == 1)) InTheBay();
+    if (inBay && Self(iv::StationUndockSignal) != 1 && Self(iv::UndockingFromStation) != 1) InTheBay();
   }
   if (!StayingInThisState()) {
     Self(iv::HidePlayerShip) = 0;

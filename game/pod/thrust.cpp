@@ -57,7 +57,7 @@ GAME_SCRIPT(PlayerThrustTowardsCursor) {
       DebugLog("ScreenRelativeCursorDistanceFactor", factor, "MouseDistance", Self(iv::MouseDistance),
                "MaxThrustCursorDistance", Self(iv::MaxThrustCursorDistance), "ThrustingControls");
   }
-  if (!(SelfId() == Global(gv::PlayerShip))) {
+  if (SelfId() != Global(gv::PlayerShip)) {
     if (DebugLogWanted("BigShipStickThrust"))
       DebugLog("oControls.LeftStickDistance", On(oControls, iv::LeftStickDistance), "BigShipStickThrust");
     if (DebugLogWanted("BigShipStickThrust"))

@@ -5,7 +5,6 @@
 // Only what stands strictly inside the pod's outline leaves with it; the ship's grids are given
 // back exactly as they were, the airlock's opening left open.
 #include "game/pod/pod.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/camera_scripts.h"
@@ -39,7 +38,7 @@ void CheckPlayer(const char* when) {
 
 // A breach has no doors of its own: the module's door on the side it faces closes behind the pod.
 void CloseBreachDoor(const Value& airlock) {
-  if (!Exists(airlock) || !(On(airlock, iv::Breach) == 1)) return;
+  if (!Exists(airlock) || On(airlock, iv::Breach) != 1) return;
   Value angle = On(airlock, iv::MyImageAngle);
   Value door = oNoone;
   if (angle == 180) door = On(airlock, iv::AftDoor);
@@ -53,7 +52,7 @@ void CloseBreachDoor(const Value& airlock) {
 // (ship generation opens it); walling the outline up again must not close that square, or the
 // grids would not be as they were before the pod docked.
 void ReopenAirlockMouth(const Value& airlock, const Value& ship) {
-  if (!Exists(airlock) || !(On(airlock, iv::Parent) == ship) || !On(airlock, iv::ClearedCollisionGrid)) return;
+  if (!Exists(airlock) || On(airlock, iv::Parent) != ship || !On(airlock, iv::ClearedCollisionGrid)) return;
   ChangeCollisionGrids(0, 1, 1, On(airlock, iv::ForeLeft), On(airlock, iv::StarTop), On(airlock, iv::ForeRight) + 1,
                        On(airlock, iv::StarBottom) + 1, ship);
 }
@@ -86,13 +85,13 @@ GAME_SCRIPT(UndockAtSpeedAndAngle) {
     On(pod, iv::MatchTarget) = ship;
     for (Value i = 0; i < Count(Self(iv::ContentsCount)); i += 1) {
       Value thing = Self(iv::Contents)[i];
-      if (!(On(thing, iv::Parent) == ship))
+      if (On(thing, iv::Parent) != ship)
         Crash(object_get_name(On(thing, bv::object_index)), "is in my contents but I'm not its parent.");
       if (thing == pod) continue;
       Value object = On(thing, bv::object_index);
       bool inside = false;
       for (With p(pod); p.Next();) inside = InsideOutline(On(thing, iv::Fore), On(thing, iv::Starboard));
-      if (inside && !(object == oPlayerShip) && !(object == oAirlock)) {
+      if (inside && object != oPlayerShip && object != oAirlock) {
         Value at = On(pod, iv::ContentsToMoveCount);
         On(pod, iv::ContentsToMove)[at] = thing;
         On(pod, iv::ContentsToMoveCount) = at + 1;
@@ -125,7 +124,7 @@ GAME_SCRIPT(UndockAtSpeedAndAngle) {
     Self(iv::xSpeed) += On(ship, iv::xSpeed);
     Self(iv::ySpeed) += On(ship, iv::ySpeed);
     for (With w(ship); w.Next();)
-      if (!(PlayerParent() == ship)) SetInteriorVisibilityTo(0);
+      if (PlayerParent() != ship) SetInteriorVisibilityTo(0);
     DebugLog("HasParent(id)", "RemoveFromContentsTooMuch");
     RemoveFromParentsContents(pod);
     for (With w(ship); w.Next();)

@@ -27,7 +27,6 @@
 #include "game/startup/startup.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/tutorial_scripts.h"
-#include "game/ships/ships.h"  // Count
 
 namespace game {
 
@@ -60,9 +59,6 @@ constexpr double kLongestBleedOut = 30;
 constexpr double kHighestSpecialPod = 4;
 
 
-// A value neither the file nor the character's creation gave counts as 0 when it is brought into range.
-Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
-
 // A reload that finds no file gives no mission: the character then has none.
 Value ReloadPersonalMission(const Value& path) {
   Value mission = LoadMissionFromFile(path, SelfId());
@@ -71,7 +67,7 @@ Value ReloadPersonalMission(const Value& path) {
 
 // The mission being played goes back to the character when the file got an older copy of it.
 void RestoreRetained(const Value& retained) {
-  if (!(Exists(retained) && !(Self(iv::PersonalMission) == retained))) return;
+  if (!(Exists(retained) && Self(iv::PersonalMission) != retained)) return;
   DebugLog("Restoring ongoing personal mission", "SaveSystem");
   for (With w(Self(iv::PersonalMission)); w.Next();) DestroyInstance();
   Self(iv::PersonalMission) = retained;
@@ -108,7 +104,7 @@ void WriteSections(const Value& file) {
   line("<Character>");
   line("Status = " + string(Self(iv::Status)));
   if (!PlayerOrItemIsLocal(SelfId())) line("OriginalOwner = " + string(Self(iv::OriginalOwner)));
-  if (!(Self(iv::CapturedByFactionIndex) == -1))
+  if (Self(iv::CapturedByFactionIndex) != -1)
     line("CapturedByFactionIndex = " + string(Self(iv::CapturedByFactionIndex)));
   line("Forename = " + string(Self(iv::Forename)));
   line("Surname = " + string(Self(iv::Surname)));
@@ -128,7 +124,7 @@ void WriteSections(const Value& file) {
   line("PodState = " + string(PlayerShipSaveStatus()));
   if (SelfId() == Global(gv::Player)) {
     Self(iv::PodSaveState) = PlayerShipSaveStatus();
-    if (!(Self(iv::PodSaveState) == kPodLost)) {
+    if (Self(iv::PodSaveState) != kPodLost) {
       Value pod = Global(gv::PlayerShip);
       Value skin = "";
       for (With w(pod); w.Next();) skin = skeleton_skin_get();
@@ -338,12 +334,12 @@ GAME_SCRIPT(LoadCharacterFromFile) {
     ReadKey(line, key, player, lines);
   }
   DebugLog("PrimaryItem after loading inv of char", Self(iv::Name), Self(iv::PrimaryItem), "AssignOnLoad");
-  if (!(Self(iv::PrimaryItem) == oNoone)) {
+  if (Self(iv::PrimaryItem) != oNoone) {
     DebugLog("Primary item not noone, assigning", "AssignOnLoad");
     AssignAsPrimaryItem(Self(iv::PrimaryItem), SelfId());
     DebugLog("PrimaryItem", Self(iv::PrimaryItem), "AssignOnLoad");
   }
-  if (!(Self(iv::SecondaryItem) == oNoone)) AssignAsSecondaryItem(Self(iv::SecondaryItem), SelfId());
+  if (Self(iv::SecondaryItem) != oNoone) AssignAsSecondaryItem(Self(iv::SecondaryItem), SelfId());
   file_text_close(file);
   if (player) {
     // NaN and values beyond any the game makes are brought back here, before the pod, the bleed-out
@@ -379,7 +375,7 @@ GAME_SCRIPT(LoadCharacters) {
   Value folder = Value(On(oGalaxy, iv::GalaxyFolder)) + "Characters\\";
   Value found = file_find_first(folder + "*" + Global(gv::SaveFileExtension), 0);
   DebugLog("Looking in", On(oGalaxy, iv::GalaxyFolder), "Captured");
-  while (!(found == "")) {
+  while (found != "") {
     Value path = folder + found;
     DebugLog("Found", path, "Captured");
     Value name = CharacterNameFromFilename(path);

@@ -9,7 +9,6 @@
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/ships/ships.h"
 #include "game/generated/startup_scripts.h"
 
 namespace game {
@@ -26,7 +25,7 @@ void HueAndSaturationThatMake(const Value& colour, Value& h, Value& s, const Val
     for (int hueStep : {0, -1, 1, -2, 2}) {
       Value hue = h + hueStep, saturation = s + saturationStep;
       if (hue < 0 || hue > 255 || saturation < 0 || saturation > 255) continue;
-      if (!(make_colour_hsv(hue, saturation, v) == colour)) continue;
+      if (make_colour_hsv(hue, saturation, v) != colour) continue;
       h = hue;
       s = saturation;
       return;

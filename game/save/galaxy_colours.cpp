@@ -39,7 +39,7 @@ GAME_SCRIPT(LoadGalaxyColourWhitelist) {
         Value a = Self(iv::ColoursA)[Self(iv::ColourCount)], b = Self(iv::ColoursB)[Self(iv::ColourCount)];
         DebugLog("RemoveCurrentColours", remove, "ColoursA[ColourCount]", a, "ColoursB[ColourCount]", b, "ColourA",
                  Self(iv::ColourA), "ColourB", Self(iv::ColourB), "GalaxyColourRemove");
-        if (int64(remove) < 1 || !(a == Self(iv::ColourA)) || !(b == Self(iv::ColourB))) {
+        if (int64(remove) < 1 || a != Self(iv::ColourA) || b != Self(iv::ColourB)) {
           Self(iv::ColourCount) += 1;
         } else {
           DebugLog("Matched colour to remove, not incrementing colourcount", "GalaxyColourRemove");

@@ -87,7 +87,7 @@ GAME_SCRIPT(SaveGalaxy) {
   using namespace galaxy_file_local;
   for (With galaxy(oGalaxy); galaxy.Next();) {
     Value filename = Self(iv::GalaxyFilename);
-    if (!(Self(iv::Over) == 0)) {
+    if (Self(iv::Over) != 0) {
       if (file_exists(filename)) file_delete(filename);
       continue;
     }

@@ -3,7 +3,7 @@
 // galaxy is loaded, or a new one is generated into it and the tutorial starts.
 #include "game/generated/builtins.h"
 #include "game/save/save.h"
-#include "io/load_save.h"
+#include "game/script/runner_seam.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

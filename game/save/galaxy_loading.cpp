@@ -36,7 +36,7 @@
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/save/save.h"
-#include "core/console.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 
@@ -79,7 +79,7 @@ class StationsByName {
   // The station filed under the name, while it is live and still holds that name.
   Value Holder(const std::string& name) {
     auto it = byName_.find(name);
-    if (it == byName_.end() || !Exists(it->second) || !(On(it->second, iv::Name) == Value(name))) return oNoone;
+    if (it == byName_.end() || !Exists(it->second) || On(it->second, iv::Name) != Value(name)) return oNoone;
     return it->second;
   }
   std::unordered_map<std::string, Value> byName_;
@@ -143,7 +143,7 @@ Value FactionIndexOf(const Value& data) { return clamp(real(data), 0, Global(gv:
 // the player's faction keeps the founder the station had.
 Value FoundingFactionIndexOf(const Value& data, const Value& kept) {
   Value index = FactionIndexOf(data);
-  if (!(index == NeutralFactionIndex())) return index;
+  if (index != NeutralFactionIndex()) return index;
   MainLog("Galaxy file: a station founded by the player's faction keeps the founder it had.\n");
   return kept;
 }
@@ -276,7 +276,7 @@ void OrderRoutesAsListed(const ListedRoutes& listed) {
       for (Value k = 0; k < listed.counts[place]; k += 1) {
         Value name = listed.names.At(place, k);
         for (Route& r : routes) {
-          if (r.placed || !(On(r.other, iv::Name) == name)) continue;
+          if (r.placed || On(r.other, iv::Name) != name) continue;
           put(r);
           break;
         }
@@ -380,12 +380,12 @@ Outcome ReadGalaxyFile(Value& result) {
   Value file = file_text_open_read(filename);
   if (file < 0) return {false, "its galaxy file cannot be read"};
   Value first = file_text_read_string(file);
-  if (!(Field(first) == "VersionNumber")) {
+  if (Field(first) != "VersionNumber") {
     file_text_close(file);
     DebugLog(filename + " is no galaxy file", "SaveSystem");
     return {false, "its galaxy file is not a galaxy file"};
   }
-  if (!(NumberData(first) == Global(gv::GalaxyVersion))) {
+  if (NumberData(first) != Global(gv::GalaxyVersion)) {
     file_text_close(file);
     return {false, "its galaxy file is of another version"};
   }

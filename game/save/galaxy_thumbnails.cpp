@@ -30,7 +30,7 @@ GAME_SCRIPT(LoadGalaxyThumbnails) {
       Value file = "Galaxy " + string(n) + "\\" + "Galaxy.png";
       DebugLog("ThumbnailFilename: " + file, "GalaxyThumbs");
       Value previous = EarlierGalaxyThumbnail(n);
-      if (!(previous == sNull)) sprite_delete(previous);
+      if (previous != sNull) sprite_delete(previous);
       if (file_exists(file)) {
         Self(iv::GalaxySprites)[n] = sprite_add(file, 1, false, false, 0, 0);
         Self(iv::GalaxySpriteWidths)[n] = sprite_get_width(Self(iv::GalaxySprites)[n]);

@@ -20,7 +20,6 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
-#include "game/ships/ships.h"  // Count
 
 namespace game {
 
@@ -44,7 +43,7 @@ GAME_SCRIPT(SaveItem) {
     line("Name = " + string(Self(iv::Name)));
     line("BaseName = " + string(Self(iv::BaseName)));
     line("TimesUsed = " + string(Self(iv::TimesUsed)));
-    if (!(string(Self(iv::OriginalOwner)) == "-1")) line("OriginalOwner = " + string(Self(iv::OriginalOwner)));
+    if (string(Self(iv::OriginalOwner)) != "-1") line("OriginalOwner = " + string(Self(iv::OriginalOwner)));
     Value character = Self(iv::OriginalCharacter);
     if (!(character.IsString() && character == "")) line("OriginalCharacter = " + string(character));
     if (Self(iv::Mysterious)) {
@@ -55,8 +54,8 @@ GAME_SCRIPT(SaveItem) {
     line("Value = " + string(Self(iv::Value)));
     line("Rarity = " + string(Self(iv::Rarity)));
     line("TextColour = " + ColourToString(Self(iv::TextColour)));
-    if (!(Self(iv::Capacity) == -1)) line("Uses = " + string(Self(iv::Uses)));
-    if (!(owner == oNoone)) {
+    if (Self(iv::Capacity) != -1) line("Uses = " + string(Self(iv::Uses)));
+    if (owner != oNoone) {
       if (On(owner, iv::PrimaryItem) == SelfId()) line("Slot = PrimaryItem");
       if (On(owner, iv::SecondaryItem) == SelfId()) line("Slot = SecondaryItem");
     }
@@ -85,12 +84,12 @@ GAME_SCRIPT(LoadItemFromFile) {
     if (TextIs(key, "Type")) {
       // One block is one item: a second type would leave the first item unchecked in the
       // inventory (its rarity, value and uses never clamped).
-      if (!(item == oNoone)) {
+      if (item != oNoone) {
         Crash("A second item type in one item block refused:", StringData(line));
         continue;
       }
       Value object = GetItemObjectIndexFromText(StringData(line));
-      if (!(object == oNoone)) {
+      if (object != oNoone) {
         item = instance_create(Self(bv::x), Self(bv::y), object);
         On(item, iv::Generated) = true;
         if (addToInventory) AddToInventory(item, loader);
@@ -151,7 +150,7 @@ GAME_SCRIPT(LoadItemFromFile) {
   usesRead = ReadBound(usesRead, 0, kNoUpperBound, 0);
   mysteryFrame = ReadBound(mysteryFrame, 0, kNoUpperBound, 0);
   Value capacity = On(item, iv::Capacity);
-  if (!(capacity == -1)) {
+  if (capacity != -1) {
     if (usesRead > capacity) {
       DebugLog("Uses from file:", usesRead, "greater than capacity from traits:", capacity, "SaveSystem");
       usesRead = capacity;

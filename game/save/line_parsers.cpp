@@ -44,7 +44,7 @@ GAME_SCRIPT(LineSetsReadMode) {
     Self(iv::ReadMode) = std::string(text + 1, n - 2);
     return true;
   }
-  if (!(string_char_at(line, 1) == "<")) return false;
+  if (string_char_at(line, 1) != "<") return false;
   Self(iv::ReadMode) = string_copy(line, 2, string_length(line) - 2);
   return true;
 }

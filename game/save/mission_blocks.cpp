@@ -39,9 +39,6 @@ Value LimitFromFile(const Value& v) {
   return seconds < 0 ? Value(-1) : seconds;
 }
 
-// A value the file did not give and the mission's creation did not set counts as 0.
-Value NumberOrZero(const Value& v) { return v.IsNumber() ? v : Value(0); }
-
 // The ship's sections, in the ship's context.
 void WriteShip(const Value& file) {
   auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };
@@ -98,7 +95,7 @@ void ReadShipLine(const Value& line) {
     Self(iv::Practice) = NumberData(line);
   } else if (TextIs(key, "KeycardGuardRole")) {
     Value role = GuardRoleFromString(StringData(line));
-    if (!(role == -1)) Self(iv::KeycardGuardRole) = role;
+    if (role != -1) Self(iv::KeycardGuardRole) = role;
   }
 }
 
@@ -189,10 +186,10 @@ GAME_SCRIPT(LoadMissionFromFile) {
       } else if (TextIs(mode, "GuardKit") && Exists(Self(iv::Ship))) {
         if (TextIs(key, "Role")) {
           Value named = GuardRoleFromString(StringData(line));
-          if (!(named == -1)) role = named;
-        } else if (TextIs(key, "Kit") && !(role == -1)) {
+          if (named != -1) role = named;
+        } else if (TextIs(key, "Kit") && role != -1) {
           Value kit = GuardKitFromString(StringData(line));
-          if (!(kit == -1)) On(Self(iv::Ship), iv::GuardKit)(role, kit) = true;
+          if (kit != -1) On(Self(iv::Ship), iv::GuardKit)(role, kit) = true;
         }
       }
     }
@@ -204,7 +201,7 @@ GAME_SCRIPT(LoadMissionFromFile) {
     // leaves the mission nowhere to wait.
     if (defection >= 1 && Self(iv::Station) == oNoone) {
       Self(iv::Station) = GetRandomStation();
-      if (!(On(ship, iv::AlarmTime) == -1) || !(On(ship, iv::TimeLimit) == -1))
+      if (On(ship, iv::AlarmTime) != -1 || On(ship, iv::TimeLimit) != -1)
         ShowUpdate("Defection difficulty reduced.#No " + string(On(Self(iv::EnemyFactionObject), iv::Name)) +
                        " stations for this ship to flee to.",
                    3);
@@ -228,7 +225,7 @@ GAME_SCRIPT(LoadMissionFromFile) {
     On(ship, iv::TimeLimit) = LimitFromFile(On(ship, iv::TimeLimit));
     SetProblemDescriptionForPersonalMission(SelfId());
     Value time = On(ship, iv::AlarmTime), speed = Global(gv::BigShipSpeedLimit);
-    if (!(On(ship, iv::TimeLimit) == -1)) {
+    if (On(ship, iv::TimeLimit) != -1) {
       time = On(ship, iv::TimeLimit);
       speed = Global(gv::BigShipCruiseSpeed);
     }

@@ -137,7 +137,7 @@ GAME_SCRIPT(LoadOptions) {
     Value key = Field(line);
     if (key == "GalaxyFolder") {
       Value folder = StringData(line);
-      if (Value slot = options_file_local::SlotFolder(folder); !(slot == "")) {
+      if (Value slot = options_file_local::SlotFolder(folder); slot != "") {
         On(oGalaxy, iv::GalaxyFolder) = slot;
       } else {
         DebugLog("Options.txt names no galaxy slot folder (" + folder + "), using Galaxy 1", "SaveSystem");

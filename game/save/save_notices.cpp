@@ -7,8 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/console.h"
-#include "io/load_save.h"
+#include "game/script/runner_seam.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/ui_scripts.h"
@@ -164,7 +163,7 @@ bool SaveNotice_TakenByNoFile(const Value& name) {
   const std::size_t cut = text.find_last_of("\\/") + 1;
   const Value wanted = string_lower(text.substr(cut));
   bool listed = false;
-  for (Value entry = file_find_first(text.substr(0, cut) + "*", kFoldersToo); !(entry == "") && !listed;
+  for (Value entry = file_find_first(text.substr(0, cut) + "*", kFoldersToo); entry != "" && !listed;
        entry = file_find_next())
     listed = string_lower(entry) == wanted;
   file_find_close();

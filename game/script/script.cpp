@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "code/builtin_table.h"
+#include "game/script/runner_seam.h"
 #include "core/call_context.h"
 #include "core/console.h"
 #include "object/instance.h"
@@ -325,27 +325,25 @@ class ArgPointers {
 
 Value CallBuiltin(BuiltinFn fn, SourceLine at, std::initializer_list<Value> args) {
   NoteLine(at);
-  ScriptValue result;
-  ScriptValue_InitUndefined(&result);
   const int index = BuiltinFnIndex(fn);
   const BuiltinEntry* entry = BuiltinTable_Entry(index);
   const int argc = static_cast<int>(args.size());
-  // The call Builtin_Call makes, made here for the usual counts: the body gets byte copies of
-  // the arguments (it borrows their payloads, and the values here give them back), the missing
-  // ones of a fixed arity undefined, and runs as the current builtin. Builtin calls are made at
-  // every turn of game code, and this keeps them to one table look-up and the body.
+  // Builtin_Call's own step, made here for the usual counts with the copies on the stack (the
+  // values here give the borrowed payloads back): builtin calls are made at every turn of game
+  // code, and this keeps them to one table look-up and the body.
   constexpr int kOnStack = 16;
+  ScriptValue result;
   if (entry && entry->body && argc <= kOnStack && entry->argumentCount <= kOnStack) {
     alignas(16) ScriptValue copies[kOnStack];
-    int i = 0;
-    for (const Value& a : args) ScriptValue_CopyRecord(&copies[i++], a.Raw());
-    for (; i < entry->argumentCount; ++i) ScriptValue_InitUndefined(&copies[i]);
-    const BuiltinEntry* saved = g_CurrentBuiltin;
-    g_CurrentBuiltin = entry;
-    entry->body(&result, SelfInstance(), OtherInstance(), argc, copies);
-    g_CurrentBuiltin = saved;
+    // Made fresh just before the step, with no call between, so that the step's release of the
+    // result cell compiles to nothing here.
+    ScriptValue_InitUndefined(&result);
+    const Value* first = args.begin();
+    BuiltinEntry_Run(entry, SelfInstance(), OtherInstance(), &result, argc, copies,
+                     [first](int i) { return first[i].Raw(); });
     return Value::Adopt(&result);
   }
+  ScriptValue_InitUndefined(&result);
   ArgPointers p(args);
   Builtin_Call(SelfInstance(), OtherInstance(), &result, p.Count(), index, p.Data());
   return Value::Adopt(&result);

@@ -190,6 +190,14 @@ inline bool operator==(const char (&text)[N], const Value& a) {
 inline bool operator<=(const Value& a, const Value& b) { return !(a > b); }
 inline bool operator>=(const Value& a, const Value& b) { return !(a < b); }
 
+// The game's truth rule: a real above 0.5. A variable never set, or read from an instance that is
+// gone, is undefined and counts as false, where an ordered comparison (v > 0.5) would rank it above
+// every number.
+inline bool Truth(const Value& v) { return static_cast<bool>(v); }
+
+// A count never set holds nothing: a loop up to an undefined count would never end.
+inline Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
+
 // Marks the start of a piece of work that must end holding the memory it began with (a fuzzer's
 // input); ForgetRecentTextsSince(mark) then lets go of the holders kept for the texts made since
 // (values holding them keep them).

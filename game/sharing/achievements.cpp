@@ -41,7 +41,7 @@ GAME_SCRIPT(SteamIncrementStat) {
   Value value = steam_get_stat_int(stat) + amount;
   DebugLog("Increasing stat", stat, "to", value, "Steam");
   steam_set_stat_int(stat, value);
-  if (!(achievement == "") && !(threshold == -1) && value >= threshold) {
+  if (achievement != "" && threshold != -1 && value >= threshold) {
     DebugLog(stat, "value high enough to unlock", achievement, "(", value, "/", threshold, ")", "Steam");
     UnlockAchievement(achievement);
   }

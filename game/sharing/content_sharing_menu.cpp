@@ -74,7 +74,7 @@ GAME_SCRIPT(ContentSharingMenu) {
              "you've already downloaded is still available while offline.";
   else if (On(oSteamWorkshopManager, iv::CompletedFindFriendItems) == 0)
     status = "Searching for Steam friends with shared Thermal Trace content.";
-  if (!(status == "")) {
+  if (status != "") {
     CreateContainer(0, y, 100, 90, 10, 10);
     Note(0, 0, 50, 0, status, false);
   } else {
@@ -105,7 +105,7 @@ GAME_SCRIPT(ContentSharingMenu) {
       Self(iv::BlockListLeftScroll) = IdList(15, y3, listHeight, Self(iv::BlockListLeftScroll), unblocked);
       Value selection = Self(iv::BlockListSelection);
       const char* label = "Add to Blocked Friends >>>";
-      if (!(selection == "") && !BlockListContainsSteamID(selection)) {
+      if (selection != "" && !BlockListContainsSteamID(selection)) {
         if (SmallButton(label)) {
           AddToBlockList(selection);
           SaveBlockList();
@@ -125,7 +125,7 @@ GAME_SCRIPT(ContentSharingMenu) {
       Self(iv::BlockListRightScroll) = IdList(52, y3, listHeight, Self(iv::BlockListRightScroll), blocked);
       Value selection = Self(iv::BlockListSelection);
       const char* label = "<<< Remove from Blocked Friends";
-      if (!(selection == "") && BlockListContainsSteamID(selection)) {
+      if (selection != "" && BlockListContainsSteamID(selection)) {
         if (SmallButton(label)) {
           RemoveFromBlockList(selection);
           SaveBlockList();

@@ -23,7 +23,7 @@ namespace friend_items_local {
 // that opens it. Names are taken as written, as the readers open them.
 Value ListedNames(const Value& folder, const Value& mask) {
   Value names = CreateSet();
-  for (Value name = file_find_first(folder + mask, 0); !(name == ""); name = file_find_next())
+  for (Value name = file_find_first(folder + mask, 0); name != ""; name = file_find_next())
     SetAdd(names, name);
   file_find_close();
   return names;

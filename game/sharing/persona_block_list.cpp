@@ -81,7 +81,7 @@ GAME_SCRIPT(LoadBlockList) {
       }
       file_text_close(file);
     }
-    if (!(Self(iv::FriendBlockSet) == -1)) DestroySet(Self(iv::FriendBlockSet));
+    if (Self(iv::FriendBlockSet) != -1) DestroySet(Self(iv::FriendBlockSet));
     Self(iv::FriendBlockSet) = CreateSetFromList(Self(iv::FriendBlockList));
   }
   return {};

@@ -97,7 +97,7 @@ GAME_SCRIPT(GetUniqueWorkshopItem) {
   Value handle = file_text_open_read(bestFile);
   bool block = false;
   Value item = ReadItemBlock(handle, &block);
-  if (!(item == oNoone)) On(item, iv::OriginalOwner) = bestOwner;
+  if (item != oNoone) On(item, iv::OriginalOwner) = bestOwner;
   file_text_close(handle);
   return item;
 }

@@ -113,7 +113,7 @@ GAME_SCRIPT(GetNameFromCharacterFile) {
       Value key = Field(line);
       if (key == "Forename") forename = StringData(line);
       else if (key == "Surname") surname = StringData(line);
-      if (!(forename == "") && !(surname == "")) name = forename + " " + surname;
+      if (forename != "" && surname != "") name = forename + " " + surname;
     }
     file_text_close(file);
   }
@@ -141,11 +141,11 @@ GAME_SCRIPT(GetTimeFromFile) {
 GAME_SCRIPT(FindOldestFileInFolder) {
   Value folder = Arg(0), pattern = Arg(1);
   Value oldest = "", oldestTime = -1;
-  for (Value name = file_find_first(folder + pattern, 0); !(name == ""); name = file_find_next()) {
+  for (Value name = file_find_first(folder + pattern, 0); name != ""; name = file_find_next()) {
     Value candidate = folder + name;
     Value time = GetTimeFromFile(candidate);
     Value number = time.IsString() ? real(time) : time;
-    if (!(number == -1) && (number < oldestTime || oldestTime == -1)) {
+    if (number != -1 && (number < oldestTime || oldestTime == -1)) {
       oldest = candidate;
       oldestTime = number;
     }

@@ -57,7 +57,7 @@ void UpdateUserItem() {
 
 void RemoveUserItems() {
   Value size = ds_list_size(Self(iv::UserItemList));
-  const bool surplus = (!(Self(iv::UserItemID) == -1) && size > 1) || (!Global(gv::EnableSharing) && size >= 1);
+  const bool surplus = (Self(iv::UserItemID) != -1 && size > 1) || (!Global(gv::EnableSharing) && size >= 1);
   if (!surplus) {
     Self(iv::NextState) = 0;
     return;
@@ -65,7 +65,7 @@ void RemoveUserItems() {
   Self(iv::RequestItemID) = -1;
   for (Value i = 0; i < size; i += 1) {
     Self(iv::RequestItemID) = ds_list_find_value(Self(iv::UserItemList), i);
-    if (!(Self(iv::RequestItemID) == Self(iv::UserItemID))) break;
+    if (Self(iv::RequestItemID) != Self(iv::UserItemID)) break;
     Self(iv::RequestItemID) = -1;
   }
   if (Self(iv::RequestItemID) == -1) {
@@ -216,7 +216,7 @@ GAME_EVENT(oSteamWorkshopManager, Step, 0) {
     Self(iv::NextState) = 0;
     UpdateWorkshopState();
   }
-  if (!(Self(iv::CurrentEvent) == -1)) {
+  if (Self(iv::CurrentEvent) != -1) {
     if (RealSecondsHavePassedWithOffset(5, SelfId()))
       DebugLog("Ongoing request (", Self(iv::CurrentEvent), "|", Value(Self(iv::StateNames))[Self(iv::CurrentState)],
                ") duration:", RequestDuration(), "s", "Workshop");
@@ -227,7 +227,7 @@ GAME_EVENT(oSteamWorkshopManager, Step, 0) {
       ClearWorkshopEvent();
     }
   }
-  if (SteamApiAvailable() && Self(iv::CurrentEvent) == -1 && Self(iv::CurrentState) == 0 && !(Self(iv::NextState) == 0)) {
+  if (SteamApiAvailable() && Self(iv::CurrentEvent) == -1 && Self(iv::CurrentState) == 0 && Self(iv::NextState) != 0) {
     Dispatch();
   } else if (Idle()) {
     if (!Self(iv::CompletedFindFriendItems)) {

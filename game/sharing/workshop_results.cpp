@@ -40,7 +40,7 @@ void Success(const Value& load, const Value& id, const Value& type) {
     ClearWorkshopEvent();
   } else if (type == "ugc_create_item") {
     Self(iv::UserItemID) = ds_map_find_value(load, "published_file_id");
-    if (!(Self(iv::UserItemID) == -1)) Self(iv::NextState) = 4;
+    if (Self(iv::UserItemID) != -1) Self(iv::NextState) = 4;
     ClearWorkshopEvent();
   } else if (type == "ugc_update_item") {
     if (Self(iv::CurrentState) == 4) {
@@ -89,7 +89,7 @@ GAME_EVENT(oSteamWorkshopManager, Other, 69) {
   Value load = Self(bv::async_load);
   Value id = ds_map_find_value(load, "id");
   Value type = ds_map_find_value(load, "event_type");
-  if (!(id == Self(iv::CurrentEvent))) {
+  if (id != Self(iv::CurrentEvent)) {
     Notice(load, type);
   } else {
     bool success = ds_map_find_value(load, "result") == 1;

@@ -98,7 +98,7 @@ GAME_SCRIPT(NearbyWindowOrAirlock) {
     for (Value c = max(0, column - 2); c <= lastColumn; c += 1) {
       Value other = On(ship, iv::ModuleGrid)(r, c);
       if (other == module || other == oNoone) continue;
-      if (!(Value(On(other, iv::MyAirlock)) == oNoone) || On(other, bv::object_index) == oWindowModule) return true;
+      if (Value(On(other, iv::MyAirlock)) != oNoone || On(other, bv::object_index) == oWindowModule) return true;
     }
   }
   return false;

@@ -19,7 +19,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
-#include "room/motion_grid.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 namespace shipgen_collision_local {
@@ -52,7 +52,7 @@ ModuleFields ReadFields(const Value& module) {
   f.row = On(module, iv::Row);
   f.column = On(module, iv::Column);
   f.mask = On(module, iv::ModuleCollisionMask);
-  if (!(f.mask == sNull)) return f;
+  if (f.mask != sNull) return f;
   f.corridor = static_cast<bool>(On(module, iv::Corridor));
   if (!f.corridor) {
     f.walls[0] = static_cast<bool>(On(module, iv::ForeWall));
@@ -80,7 +80,7 @@ void CarveModule(const Value& module, const Value& corridorMargin, const Value& 
   const Value fore = Self(iv::ForeMost), starboard = Self(iv::StarboardMost);
   const Value& c = corridorMargin;
   const Value& t = wallDepth;
-  if (!(f.mask == sNull)) {
+  if (f.mask != sNull) {
     mp_grid_clear_rectangle(grid, aft, port, fore, starboard);
     for (With w(module); w.Next();) StampMask(Self(iv::ModuleCollisionMask), Self(iv::DrawAngle));
     return;
@@ -176,7 +176,7 @@ GAME_SCRIPT(CreateCollisionGrid) {
   if (!OpenWhereOpen(collision, pathfinding, across, along)) {
     for (Value x = 0; x < across; x += 1)
       for (Value y = 0; y < along; y += 1)
-        if (!(mp_grid_get_cell(collision, x, y) == -1)) mp_grid_clear_cell(pathfinding, x, y);
+        if (mp_grid_get_cell(collision, x, y) != -1) mp_grid_clear_cell(pathfinding, x, y);
   }
   for (Self(iv::i) = 0; Self(iv::i) < Self(iv::ContentsCount); Self(iv::i) += 1) {
     Value thing = Self(iv::Contents)[Self(iv::i)];

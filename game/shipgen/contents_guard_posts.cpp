@@ -39,7 +39,7 @@ GAME_SCRIPT(AddGuardToModule) {
       else if (On(module, iv::StarboardDoorway) && !Exists(On(module, iv::StarboardDoor)))
         starboard = On(module, iv::Starboard) + off;
     }
-    if (!(fore == -1) && !(starboard == -1)) {
+    if (fore != -1 && starboard != -1) {
       made = instance_create(Self(bv::x), Self(bv::y), object);
       CopyTheLattersParentAndPosition(made, module);
       AddToParentsContents(made);

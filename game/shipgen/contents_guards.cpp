@@ -67,7 +67,7 @@ Value ChooseClusterRoom(const Value& segment) {
   Value room = On(segment, iv::ModuleList)[k];
   Value direction = choose(1, -1);
   Value tries = 0;
-  while ((room == On(segment, iv::EntranceModule) || !(On(room, bv::object_index) == oStandardModule)) &&
+  while ((room == On(segment, iv::EntranceModule) || On(room, bv::object_index) != oStandardModule) &&
          tries < count) {
     k = Modulo(k + direction, count);
     room = On(segment, iv::ModuleList)[k];
@@ -121,7 +121,7 @@ void MaybeMountSentry(const Value& segment) {
   for (Value u = 0; u < On(segment, iv::ModuleCount); u += 1) {
     Value module = On(segment, iv::ModuleList)[u];
     if (NumberOfExits(module) > 1 && !On(module, iv::Corridor) && On(module, bv::object_index) == oStandardModule &&
-        !(module == Self(iv::HighestSecurityModule))) {
+        module != Self(iv::HighestSecurityModule)) {
       Self(iv::SentryPositions)[n] = module;
       n += 1;
     }

@@ -120,7 +120,7 @@ GAME_SCRIPT(AddCameraToModule) {
     side = second;
     neighbour = AdjacentModuleInDirection(module, second);
   }
-  if (Exists(neighbour) && !(DoorwayInDirectionByWords(module, side) == 1)) {
+  if (Exists(neighbour) && DoorwayInDirectionByWords(module, side) != 1) {
     Value panel = instance_create(Self(bv::x), Self(bv::y), oBypassPanel);
     CopyTheLattersParentAndPosition(panel, module);
     AddToParentsContents(panel);

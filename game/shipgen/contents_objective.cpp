@@ -30,7 +30,7 @@ GAME_SCRIPT(AddObjectiveToHighestSecurityModule) {
   if (IsWord(type, "Assassinate") || IsWord(type, "Capture")) {
     // The segment's boss, placed with the guards, is the target when there is one.
     Value segment = On(module, iv::Segment);
-    if (!(segment == oNoone) && !(On(segment, iv::TargetCandidate) == oNoone)) {
+    if (segment != oNoone && On(segment, iv::TargetCandidate) != oNoone) {
       Self(iv::Objective) = On(segment, iv::TargetCandidate);
     } else {
       Self(iv::Objective) = CreateEnemyOnShip(SelfId(), On(module, iv::Fore), On(module, iv::Starboard));

@@ -47,7 +47,7 @@ GAME_SCRIPT(AddTerminalsToShip) {
     Value segment = On(module, iv::Segment);
     Value chance = On(segment, iv::TerminalCount) < 5 ? 0.7 : 0;
     if (On(module, iv::Corridor)) continue;
-    if (!(On(module, iv::Security) == On(segment, iv::Security))) continue;
+    if (On(module, iv::Security) != On(segment, iv::Security)) continue;
     if (!RandomBoolean(chance)) continue;
     Value n = WorkOutPossibleWalls(module);
     DebugLog("Module:", k, "PossibleWalls:", n, "TerminalDebug");
@@ -139,7 +139,7 @@ GAME_SCRIPT(AddTerminalToModule) {
 
 GAME_SCRIPT(AddTerminalToModuleWithChance) {
   Value module = Arg(0), chance = Arg(1), wall = Arg(2);
-  if (!(On(module, iv::Terminal) == oNoone)) return false;
+  if (On(module, iv::Terminal) != oNoone) return false;
   Value count = On(On(module, iv::Segment), iv::TerminalCount);
   if (count < 2) chance = 1;
   else if (count >= 4) chance = 0;

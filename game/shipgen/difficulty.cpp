@@ -243,7 +243,7 @@ GAME_SCRIPT(SetVariablesForDifficulty) {
 
   Self(iv::GuardKitPoints) = min(Self(iv::GuardAKitPoints), Self(iv::GuardBKitPoints));
   Self(iv::BossKitPoints) = max(Self(iv::GuardAKitPoints), Self(iv::GuardBKitPoints));
-  if (!(level == 11)) {
+  if (level != 11) {
     AddDifficultyPointsToGuardRole(Self(iv::GuardKitPoints), 0);
     AddDifficultyPointsToGuardRole(Self(iv::BossKitPoints), 2);
   }

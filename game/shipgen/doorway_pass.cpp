@@ -49,7 +49,7 @@ GAME_SCRIPT(AddDoorwaysAndAirlocksToModule) {
     if (c > 0) GiveModuleDoorwayInDirection(Self(iv::ModuleGrid)(r, c - 1), 270);
   }
   if (((r == Self(iv::AirlockI) && Self(iv::AirlockPlaced) == 0) || Self(iv::RandomlyAddAirlockToThisModule)) &&
-      !(On(module, bv::object_index) == oWindowModule)) {
+      On(module, bv::object_index) != oWindowModule) {
     bool created = false;
     if (c == Self(iv::Indent)) {
       CreateAirlock(module, 90, 0);

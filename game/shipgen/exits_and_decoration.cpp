@@ -24,7 +24,7 @@ GAME_SCRIPT(NumberOfExits) {
 GAME_SCRIPT(CheckIfModuleLeads) {
   Value direction = Arg(0);
   if (ClearRouteToModuleInDirection(Self(iv::ThisModule), direction, 0) &&
-      !(Value(Self(iv::IgnoreDirection)) == direction)) {
+      Value(Self(iv::IgnoreDirection)) != direction) {
     Self(iv::LastExitFoundLeadsToThisModule) = ModuleInDirection(Self(iv::ThisModule), direction);
     Self(iv::DoorDirection) = direction;
   }
@@ -58,7 +58,7 @@ GAME_SCRIPT(GiveModuleADecoSprite) {
   for (With w(Arg(0)); w.Next();) {
     Value kind = Self(bv::object_index);
     if (!(kind == oStandardModule || kind == oFreightModule) || Self(iv::Corridor) ||
-        !(Value(Self(iv::DecoSprite)) == sNull) || Self(iv::Station))
+        Value(Self(iv::DecoSprite)) != sNull || Self(iv::Station))
       continue;
     Value faction = Global(gv::Factions)[Self(iv::FactionIndex)];
     Value ship = Self(iv::Parent);

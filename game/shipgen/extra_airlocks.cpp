@@ -34,7 +34,7 @@ GAME_SCRIPT(AddAirlockToSegment) {
     DebugLog("Adding Airlock to segment:", Self(iv::ModuleCount), "Airlocks");
     bool hasAirlock = false;
     for (Value n = 0; n < Self(iv::ModuleCount); n += 1)
-      if (!(On(Self(iv::ModuleList)[n], iv::MyAirlock) == oNoone)) hasAirlock = true;
+      if (On(Self(iv::ModuleList)[n], iv::MyAirlock) != oNoone) hasAirlock = true;
     if (hasAirlock) {
       DebugLog("Segment already has an airlock, doing nothing", "Airlocks");
       break;
@@ -45,7 +45,7 @@ GAME_SCRIPT(AddAirlockToSegment) {
       Value first = irandom_range(0, 3);
       for (int k = 0; k < 4; ++k) {
         Value direction = Mod(first + k, 4);
-        if (!(On(module, bv::object_index) == oStandardModule)) continue;
+        if (On(module, bv::object_index) != oStandardModule) continue;
         if (AnyModuleInDirection(module, DirectionIndexToWords(direction)) > 0.5) continue;
         if (NearbyWindowOrAirlock(module) > 0.5) continue;
         DebugLog("AddingAirlock", "Airlocks");
@@ -69,7 +69,7 @@ GAME_SCRIPT(AnyModuleInDirection) {
   Value ship = On(module, iv::Parent);
   Value row = On(module, iv::Row) + rowStep, column = On(module, iv::Column) + columnStep;
   while (row >= 0 && row < On(ship, iv::ModulesLong) && column >= 0 && column < On(ship, iv::ModulesWide)) {
-    if (!(On(ship, iv::ModuleGrid)(row, column) == oNoone)) return 1;
+    if (On(ship, iv::ModuleGrid)(row, column) != oNoone) return 1;
     row += rowStep;
     column += columnStep;
   }

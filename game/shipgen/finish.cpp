@@ -43,7 +43,7 @@ GAME_SCRIPT(FinishGeneratingShip) {
       if (!objective) On(thing, iv::FactionIndex) = Self(iv::FactionIndex);
       Value module = ModuleAt(fore, starboard, ship);
       Value exit = On(module, iv::ExitDirection);
-      if (exit.IsString() && !(exit == "")) {
+      if (exit.IsString() && exit != "") {
         On(thing, iv::MyImageAngle) = WordsToDegrees(exit);
         On(thing, iv::SentrySignal) = true;
       }

@@ -38,7 +38,7 @@ GAME_SCRIPT(GenerateShipShapeForFoundry) {
     if (i == 0 && Mod(desired, 2) == 1) abreastHere = 1;
     if (IsOdd(abreastHere) && segmentsAbreast > 1) widthHere = 4;
     Value firstColumnHere = Self(iv::FirstColumn) + (Self(iv::WidthInModules) - abreastHere * widthHere) / 2;
-    if (!(round(firstColumnHere) == firstColumnHere)) {
+    if (round(firstColumnHere) != firstColumnHere) {
       Crash("Firstcolumn not an integer", "FirstColumnHere", firstColumnHere, "WidthInModules",
             Self(iv::WidthInModules), "SegmentsWideHere", abreastHere, "SegmentWidth", segmentWidth,
             "SegmentsWideHere * SegmentWidth", abreastHere * segmentWidth, "SegmentWidths");
@@ -51,7 +51,7 @@ GAME_SCRIPT(GenerateShipShapeForFoundry) {
   // Aft taper: each row of the aft third loses both edge modules, or neither, at even odds.
   FindFirstAndLastColumnsInEachRow();
   for (Value r = Self(iv::FirstRow); r < round(Self(iv::FirstRow) + Self(iv::LengthInModules) / 3); r += 1) {
-    if (!(choose(1, 0) > 0.5)) continue;
+    if (!Truth(choose(1, 0))) continue;
     if (Exists(Self(iv::ModuleGrid)(r, Self(iv::FirstColumn))) && Exists(Self(iv::ModuleGrid)(r, Self(iv::LastColumn)))) {
       UndoModuleCreation(Self(iv::ModuleGrid)(r, Self(iv::FirstColumn)));
       UndoModuleCreation(Self(iv::ModuleGrid)(r, Self(iv::LastColumn)));
@@ -113,7 +113,7 @@ GAME_SCRIPT(GenerateShipShapeForFoundry) {
     Value r = irandom_range(lowest, highest);
     Value first = Self(iv::FirstColumnInRow)[r];
     Value last = Self(iv::LastColumnInRow)[r];
-    if (first != last && !(On(Self(iv::ModuleGrid)(r, last), bv::object_index) == oTurretModule)) {
+    if (first != last && On(Self(iv::ModuleGrid)(r, last), bv::object_index) != oTurretModule) {
       ManuallyPlaceSector(oSector1x1Window90, r, first);
       ManuallyPlaceSector(oSector1x1Window270, r, last);
     }

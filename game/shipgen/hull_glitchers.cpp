@@ -226,7 +226,7 @@ GAME_SCRIPT(GenerateShipShapeForGlitchers) {
   // Second roofs on a checkerboard of the plain modules.
   for (Value n = 0; n < Self(iv::ModuleCount); n += 1) {
     Value module = Self(iv::ModuleList)[n];
-    if (!(On(module, bv::object_index) == oStandardModule)) continue;
+    if (On(module, bv::object_index) != oStandardModule) continue;
     Value half = (On(module, iv::Row) + On(module, iv::Column)) / 2;
     if (half == round(half)) On(module, iv::ModuleSprite) = On(oFactionGlitchers, iv::ModuleRoofB);
   }

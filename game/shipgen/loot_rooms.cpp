@@ -57,12 +57,12 @@ GAME_SCRIPT(LockOffLootRoom) {
       Value angle = d * 90;
       Value door = DoorInDirection(module, direction);
       Value next = ModuleInDirection(module, direction);
-      if (door == oNoone && !(next == oNoone)) door = DoorInDirection(next, DirectionIndexToWords((d + 2) % 4));
+      if (door == oNoone && next != oNoone) door = DoorInDirection(next, DirectionIndexToWords((d + 2) % 4));
       if (door == oNoone && ClearRouteToModuleInDirection(module, direction, false)) {
         GiveModuleDoorwayInDirection(module, angle);
         door = GiveModuleDoorInDirection(module, direction);
       }
-      if (!(door == oNoone)) {
+      if (door != oNoone) {
         On(module, iv::Security) += 1;
         On(door, iv::Security) = On(module, iv::Security);
         locked = true;

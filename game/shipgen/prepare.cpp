@@ -102,8 +102,7 @@ GAME_SCRIPT(PrepareToGenerateShip) {
   Value faction = Global(gv::Factions)[Self(iv::FactionIndex)];
   Value stock = Value();
   // A faction whose art gave no decorations may never have written its count: none, then.
-  Value decorations = On(faction, iv::DecoSpriteCount);
-  if (!decorations.IsNumber()) decorations = 0;
+  Value decorations = Count(On(faction, iv::DecoSpriteCount));
   for (Value e = 0; e < decorations; e += 1) stock.Set(e, On(faction, iv::DecoCounts)[e]);
   Self(iv::DecoCountsLeft) = stock;
   return {};

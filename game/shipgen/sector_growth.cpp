@@ -17,11 +17,11 @@ namespace game {
 GAME_SCRIPT(CreateSectorsStartingFrom) {
   Value start = Arg(0);
   Self(iv::SectorStartModule) = start;
-  if (!(Exists(start) > 0.5) || !(On(start, iv::Segment) == Self(iv::CurrentSegment))) return {};
+  if (!(Exists(start) > 0.5) || On(start, iv::Segment) != Self(iv::CurrentSegment)) return {};
   Value existing = On(start, iv::Sector);
   if (Exists(existing) > 0.5) {
     // A sector placed by hand joins the tree the first time growth reaches it.
-    if (!(On(existing, iv::PrecedingSectorCount) == -1)) return {};
+    if (On(existing, iv::PrecedingSectorCount) != -1) return {};
     Self(iv::ThisSector) = existing;
   } else {
     Value types = Value();

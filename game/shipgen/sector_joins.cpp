@@ -78,13 +78,13 @@ GAME_SCRIPT(ModuleHasWallsAt) {
 
 GAME_SCRIPT(SetModuleWallValues) {
   for (int d = 0; d < 4; ++d)
-    if (!(Arg(d) == -1)) Self(sector_joins_local::kWalls[d].wall) = Arg(d);
+    if (Arg(d) != -1) Self(sector_joins_local::kWalls[d].wall) = Arg(d);
   return {};
 }
 
 GAME_SCRIPT(AllowModuleDoorsAt) {
   for (int d = 0; d < 4; ++d) {
-    if (!(Arg(d) == 0)) continue;
+    if (Arg(d) != 0) continue;
     Value door = Self(sector_joins_local::kWalls[d].door);
     if (Exists(door) > 0.5) {
       DestroyContents(door);

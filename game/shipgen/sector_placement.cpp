@@ -81,7 +81,7 @@ GAME_SCRIPT(AttachSectorToItsModules) {
       if (i == aft + On(sector, iv::SpecialModuleForeInset) && k == port + On(sector, iv::SpecialModuleStarboardInset)) {
         On(module, iv::DecoType) = On(sector, iv::SpecialDecoType);
         DebugLog("Special module's decotype set to " + string(On(sector, iv::SpecialDecoType)), "FreightDeco");
-      } else if (!(moduleType == oStandardModule)) {
+      } else if (moduleType != oStandardModule) {
         module = ReplaceModule(module, moduleType);
         if (moduleType == oBridgeModule && Self(iv::ObjectiveType) == "Hijack") Self(iv::Objective) = module;
       }

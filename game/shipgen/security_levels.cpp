@@ -40,7 +40,7 @@ GAME_SCRIPT(AssignShipSecurityLevels) {
         if (On(from, iv::Security) == -1) continue;
         for (Value j = 0; j < Self(iv::SegmentCount); j += 1) {
           Value to = Self(iv::Segments)[j];
-          if (!On(from, iv::SegmentsJoined)[j] || !(On(to, iv::Security) == -1)) continue;
+          if (!On(from, iv::SegmentsJoined)[j] || On(to, iv::Security) != -1) continue;
           if (On(to, iv::HasSecurity)) On(to, iv::Security) = On(from, iv::Security) + 1;
           else On(to, iv::Security) = On(from, iv::Security);
           assigned = true;

@@ -173,7 +173,7 @@ GAME_SCRIPT(DivideShipIntoSegments) {
     Value minColumn = Self(iv::ModuleCount), maxColumn = 0;
     for (Value n = 0; n < Self(iv::ModuleCount); n += 1) {
       Value module = Self(iv::ModuleList)[n];
-      if (!(On(module, iv::SegmentRow) == band)) continue;
+      if (On(module, iv::SegmentRow) != band) continue;
       minColumn = min(minColumn, On(module, iv::Column));
       maxColumn = max(maxColumn, On(module, iv::Column));
     }
@@ -182,7 +182,7 @@ GAME_SCRIPT(DivideShipIntoSegments) {
     Self(iv::SegmentWidth) = ceil(bandWidth / Self(iv::SegmentsWide));
     for (Value n = 0; n < Self(iv::ModuleCount); n += 1) {
       Value module = Self(iv::ModuleList)[n];
-      if (!(On(module, iv::SegmentRow) == band)) continue;
+      if (On(module, iv::SegmentRow) != band) continue;
       On(module, iv::SegmentColumn) = floor((On(module, iv::Column) - minColumn) / Self(iv::SegmentWidth));
       On(module, iv::Segment) = SegmentForBlock(module);
     }

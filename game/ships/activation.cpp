@@ -56,7 +56,7 @@ GAME_SCRIPT(NearestGeneratedShip) {
   Value x = Arg(0), y = Arg(1);
   Value nearest = oNoone, best = -1;
   for (With w(oShip); w.Next();) {
-    if (!(Value(Self(iv::Generated)).Int() > 0) || !(Self(iv::Station) == 0)) continue;
+    if (!(Value(Self(iv::Generated)).Int() > 0) || Self(iv::Station) != 0) continue;
     Value d = sqr(x - Self(bv::x)) + sqr(y - Self(bv::y));
     if (d < best || nearest == oNoone) {
       nearest = Self(bv::id);
@@ -121,18 +121,18 @@ void ShipModuleActivationStage(const Value& close) {
   Self(iv::ModuleActivationCheck) = close;
   Value playerShipClose = 0;
   Value pod = Global(gv::PlayerShip);
-  if (Truth(PlayerShipExists()) && !(On(pod, iv::State) == 1)) {
+  if (Truth(PlayerShipExists()) && On(pod, iv::State) != 1) {
     Value reach = On(pod, iv::Radius) + Self(iv::Radius);
     Value dx = abs(Self(bv::x) - On(pod, bv::x)), dy = abs(Self(bv::y) - On(pod, bv::y));
     if (!(dx + dy > reach) && !(DistanceBetween(Self(bv::id), pod) > reach)) playerShipClose = 1;
   }
-  if (!(playerShipClose == Self(iv::PlayerShipCollisionPossibleLastStep))) Self(iv::ModuleActivationCheck) = 1;
+  if (playerShipClose != Self(iv::PlayerShipCollisionPossibleLastStep)) Self(iv::ModuleActivationCheck) = 1;
   Self(iv::PlayerShipCollisionPossibleLastStep) = playerShipClose;
-  if (!(Self(iv::MissileClose) == Self(iv::MissileCloseLastStep))) Self(iv::ModuleActivationCheck) = 1;
-  if (!(Self(iv::TargetedByOtherShip) == Self(iv::TargetedByOtherShipLastStep))) Self(iv::ModuleActivationCheck) = 1;
+  if (Self(iv::MissileClose) != Self(iv::MissileCloseLastStep)) Self(iv::ModuleActivationCheck) = 1;
+  if (Self(iv::TargetedByOtherShip) != Self(iv::TargetedByOtherShipLastStep)) Self(iv::ModuleActivationCheck) = 1;
   Value needModulesToDraw = Self(iv::ModulesOnSurface) < Self(iv::ModuleCount) ||
-                            !(Self(iv::ExteriorAlpha) == Self(iv::ExteriorAlphaDesired));
-  if (!(needModulesToDraw == Self(iv::NeedModulesToDrawLastStep))) Self(iv::ModuleActivationCheck) = 1;
+                            Self(iv::ExteriorAlpha) != Self(iv::ExteriorAlphaDesired);
+  if (needModulesToDraw != Self(iv::NeedModulesToDrawLastStep)) Self(iv::ModuleActivationCheck) = 1;
   Self(iv::NeedModulesToDrawLastStep) = needModulesToDraw;
   Value camera = oCamera;
   Self(iv::Distance) = abs(Self(bv::x) - On(camera, bv::x)) + abs(Self(bv::y) - On(camera, bv::y));

@@ -20,7 +20,7 @@ GAME_SCRIPT(TriggerShipsAlarm) {
   for (With w(Arg(0)); w.Next();) {
     DebugLog("AlarmTriggered", "PracticeBug");
     bool normal = Self(iv::Alarm) == 0 && Self(iv::Dead) == 0 && Truth(Exists(Self(iv::Bridge))) &&
-                  !(Self(iv::AlarmTime) == -1);
+                  Self(iv::AlarmTime) != -1;
     if (normal) {
       if (On(Self(iv::Bridge), iv::Manned) == 1) {
         ShipIncreasesMissionAlarms();

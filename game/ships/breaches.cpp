@@ -55,7 +55,7 @@ GAME_SCRIPT(CreateBreachForcefield) {
   for (const breaches_local::Side& side : breaches_local::kSides) {
     Value neighbour = breaches_local::NeighbourOn(side);
     if (!Truth(Exists(neighbour))) continue;
-    if (!(Self(side.doorway) == 1)) continue;
+    if (Self(side.doorway) != 1) continue;
     DestroyContents(On(neighbour, side.backDoor));
     Value forcefield = GiveModuleAForcefieldInDirection(neighbour, side.back);
     On(forcefield, iv::MyAirlock) = CreateAirlock(neighbour, side.airlockAngle, true);
@@ -87,7 +87,7 @@ GAME_SCRIPT(SetClosingTimeForAllDoors) {
   Value seconds = Arg(0);
   for (Value i = 0; i < Count(Self(iv::ContentsCount)); i += 1) {
     Value door = Self(iv::Contents)[i];
-    if (!(On(door, bv::object_index) == oDoor)) continue;
+    if (On(door, bv::object_index) != oDoor) continue;
     Value left = On(door, iv::SecondsUntilClosing);
     if (left > seconds || left == -1) On(door, iv::SecondsUntilClosing) = seconds;
   }
@@ -128,7 +128,7 @@ GAME_SCRIPT(AddForcefieldJoiners) {
   const Value ends[2] = {Arg(1), Arg(2)};
   Value df = Truth(alongFore) ? 16 : 0, ds = Truth(alongFore) ? 0 : 16;
   for (int end = 0; end < 2; ++end) {
-    if (!(ends[end] == 0)) continue;
+    if (ends[end] != 0) continue;
     const double sign = end == 0 ? 1 : -1;
     for (double steps : {7.0, 9.0}) {
       Value joiner = CreateContentsOnTopOf(oForcefieldJoiner, forcefield);

@@ -25,8 +25,8 @@ constexpr int kRed = 255;
 // at 9 seconds or fewer. The event leaves the font, colour and alignment as it set them.
 GAME_EVENT(oShip, Draw, 64) {
   using namespace capture_countdown_local;
-  if (!(Value(On(oMenu, iv::HUD)).Int() > 0) || !Truth(InGameMode()) || !(PlayerParent() == Self(bv::id)) ||
-      !(Global(gv::TrailerMode) == 0))
+  if (!(Value(On(oMenu, iv::HUD)).Int() > 0) || !Truth(InGameMode()) || PlayerParent() != Self(bv::id) ||
+      Global(gv::TrailerMode) != 0)
     return {};
   Value w = Self(bv::view_wport)[0], h = Self(bv::view_hport)[0];
   Value alpha = 0;

@@ -17,9 +17,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "ds/ds_access.h"
-#include "ds/ds_list.h"
-#include "value/value_convert.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 

@@ -63,7 +63,7 @@ GAME_SCRIPT(DestroyShip) {
       // A member that is gone has no parent or object to ask about: it gets the first report only.
       if (!Truth(Exists(first)))
         Crash(Value("Contents ") + string(Self(iv::ContentsNames)[0]) + " destroyed without removing itself from my contents");
-      else if (!(On(first, iv::Parent) == Self(bv::id)))
+      else if (On(first, iv::Parent) != Self(bv::id))
         Crash(Value("Contents ") + string(object_get_name(On(first, bv::object_index))) + " does not have me as its parent");
       DebugLog("Destroycontents called from DestroyShip", "RemoveFromContentsTooMuch");
       DestroyContents(first);

@@ -45,7 +45,7 @@ void SettleMission(const Value& station) {
       CompleteMission(mission, "Ship delivered successfully!");
     }
   } else if (type == "Destroy") {
-    if (!(On(station, iv::FactionIndex) == characterFaction)) {
+    if (On(station, iv::FactionIndex) != characterFaction) {
       Value target = On(mission, iv::Target);
       if (!target.IsString()) target = "";
       FailMission(mission, target + " escaped.", true);

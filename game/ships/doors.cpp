@@ -156,7 +156,7 @@ GAME_SCRIPT(AutoOpenDoors) {
   Value n = instance_number(oDoor);
   for (Value i = 0; i < n; i += 1) {
     Value door = instance_find(oDoor, i);
-    if (!(On(door, iv::Parent) == parent) || !(On(door, bv::object_index) == oDoor)) continue;
+    if (On(door, iv::Parent) != parent || On(door, bv::object_index) != oDoor) continue;
     for (With w(door); w.Next();) {
       Value range = Self(iv::SensorRange);
       if (abs(On(opener, iv::Fore) - Self(iv::Fore)) > range || abs(On(opener, iv::Starboard) - Self(iv::Starboard)) > range)
@@ -176,7 +176,7 @@ GAME_SCRIPT(AutoOpenDoors) {
       }
       if (canOpen) {
         Self(iv::OpenSignal) = 1;
-      } else if (!(On(opener, iv::MyPath) == kRunnerNoInstance)) {
+      } else if (On(opener, iv::MyPath) != kRunnerNoInstance) {
         DebugLog("Trying to cancel Door Opener's path: ", On(opener, iv::Name), "GuardSecurity");
         for (With o(opener); o.Next();)
           if (!Truth(ClearPathTo(Self(iv::Fore) + PerSecond(Self(iv::ForeSpeed)),

@@ -68,11 +68,11 @@ void ShipAutopilotStage() {
 // Only once the autopilot is off. A ship that docks is gone: the step ends at once.
 bool ShipArrivalStage() {
   using namespace flight_intents_local;
-  if (!(Self(iv::Autopilot) == 0)) return false;
+  if (Self(iv::Autopilot) != 0) return false;
   if (Self(iv::Arrived) > 0.5) {
     Value intent = Self(iv::Intent);
     if (intent == "Deliver" || intent == "Flee" || intent == "PlayerAutopilot") {
-      if (!(Self(iv::DestinationObject) == oNoone)) {
+      if (Self(iv::DestinationObject) != oNoone) {
         DockAtStation(Self(iv::DestinationObject));
         return true;
       }
@@ -100,8 +100,8 @@ void ShipIntentStage() {
   if (intent == "Deliver") {
     Self(iv::SpeedToUse) = Self(iv::PatrolSpeed);
     Self(iv::MoveFreely) = 0;
-    bool flying = !(Self(iv::Autopilot) == 0) && Truth(Exists(Self(iv::Bridge))) && Truth(Exists(Self(iv::Freight)));
-    if (!(Self(iv::TradeRouteDestination) == oNoone) && !flying) {
+    bool flying = Self(iv::Autopilot) != 0 && Truth(Exists(Self(iv::Bridge))) && Truth(Exists(Self(iv::Freight)));
+    if (Self(iv::TradeRouteDestination) != oNoone && !flying) {
       DebugLog("Autopilot:", Self(iv::Autopilot), "Exists(DestinationObject)", Exists(Self(iv::DestinationObject)),
                "Exists(Bridge)", Exists(Self(iv::Bridge)), "Exists(Freight)", Exists(Self(iv::Freight)), "DisruptReason");
       DebugLog("TradeRouteDistruped", Self(bv::id), "AutopilotFalse");
@@ -135,11 +135,11 @@ void ShipIntentStage() {
   } else {
     Self(iv::SpeedToUse) = Self(iv::SpeedLimit);
   }
-  if (Value(Self(iv::FleeSignal)).Int() > 0 && !(Self(iv::AlarmTime) == -1)) {
+  if (Value(Self(iv::FleeSignal)).Int() > 0 && Self(iv::AlarmTime) != -1) {
     if (Self(iv::Dead) == 0) {
       DebugLog("FleeSignal heard later, changing course", "FleeSignal");
       if (fleeTarget == oNoone) fleeTarget = NearestStationOfFaction(Self(bv::x), Self(bv::y), Self(iv::FactionIndex));
-      if (!(fleeTarget == oNoone)) SetCourseForStation(fleeTarget);
+      if (fleeTarget != oNoone) SetCourseForStation(fleeTarget);
       Self(iv::Intent) = "Flee";
       Self(iv::SpeedToUse) = Self(iv::SpeedLimit);
     }

@@ -15,10 +15,6 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "object/instance.h"
-#include "object/instance_id_map.h"
-#include "variable/slot_lookup.h"
-#include "variable/variable_access.h"
 
 namespace game {
 
@@ -33,7 +29,7 @@ namespace lookup_local {
 Value ModuleAtThroughTarget(const Value& fore, const Value& starboard, const Value& ship) {
   Value module = oNoone;
   if (!Truth(Exists(ship))) Crash("Parent doesn't exist");
-  if (!(On(ship, bv::object_index) == oShip)) Crash("Parent not a ship");
+  if (On(ship, bv::object_index) != oShip) Crash("Parent not a ship");
   Value row = FloorOf(fore / On(ship, iv::ModuleLength));
   Value column = FloorOf(starboard / On(ship, iv::ModuleWidth));
   if (!(row < 0) && row < On(ship, iv::ModulesLong) && !(column < 0) && column < On(ship, iv::ModulesWide)) {

@@ -64,12 +64,12 @@ void PassThroughShips() {
 // A module of another ship than the firer's, or the pod; a whole ship is only hit on the way in.
 void Strike() {
   Value target = Self(iv::Target), firer = Self(iv::Firer);
-  if (Truth(IsInstanceOf(target, oStandardModule)) && !(On(target, iv::Parent) == firer)) {
+  if (Truth(IsInstanceOf(target, oStandardModule)) && On(target, iv::Parent) != firer) {
     Value victim = On(target, iv::Parent);
     if (KindOf(firer) == oShip) ShipATargetShipB(victim, firer);
     else On(victim, iv::FleeSignal) = 1;
     DebugLog(NameOf(victim), " hit by missile from ", NameOf(firer), " and targeting", "MissileTarget");
-    if (!(victim == PlayerParent()))
+    if (victim != PlayerParent())
       BlackBoxLog(NameOf(victim) + " damaged by missile from " + NameOf(firer) + ".");
     DestroyModule(target, "missile");
   } else if (target == Global(gv::PlayerShip)) {
@@ -112,7 +112,7 @@ GAME_EVENT(oMissile, Step, 0) {
     Self(iv::xSpeed) = Self(iv::xSpeedOriginal);
     Self(iv::ySpeed) = Self(iv::ySpeedOriginal);
     Value target = Self(iv::Target);
-    if (Truth(Exists(target)) && !(target == Global(gv::PlayerShip)))
+    if (Truth(Exists(target)) && target != Global(gv::PlayerShip))
       Self(iv::TimeToHit) = clamp(point_distance(Self(bv::x), Self(bv::y), On(target, bv::x), On(target, bv::y)) /
                                       (Global(gv::SpeedLimit) / 2),
                                   Self(iv::TimeToHit) / 4, Self(iv::TimeToHit));
@@ -120,12 +120,12 @@ GAME_EVENT(oMissile, Step, 0) {
     Self(iv::Initialised) = 1;
   }
   PassThroughShips();
-  if (!Truth(Exists(Self(iv::Target))) && !(Self(iv::Target) == oNoone)) {
+  if (!Truth(Exists(Self(iv::Target))) && Self(iv::Target) != oNoone) {
     Reactivate(Self(iv::Target));
     if (!Truth(Exists(Self(iv::Target)))) Self(iv::Target) = oNoone;
   }
   Value target = Self(iv::Target);
-  if (!(target == oNoone)) {
+  if (target != oNoone) {
     if (Truth(IsInstanceOf(target, oStandardModule))) On(On(target, iv::Parent), iv::MissileClose) = 1;
     if (target == Global(gv::PlayerShip)) {
       if (Truth(PlayerShipIsDamaged()) || Truth(PlayerShipIsDockedAtStation())) {
@@ -134,7 +134,7 @@ GAME_EVENT(oMissile, Step, 0) {
       } else {
         On(target, iv::TargetingMissile) = SelfId();
         Value viewSize = 2 * point_distance(Self(bv::x), Self(bv::y), On(target, bv::x), On(target, bv::y));
-        if (!(On(oCamera, iv::ZoomPriority) == On(oCamera, iv::MissileZoomPriority)) ||
+        if (On(oCamera, iv::ZoomPriority) != On(oCamera, iv::MissileZoomPriority) ||
             viewSize < Self(bv::view_hview)[0]) {
           EndManualZoom();
           ZoomToViewSize(viewSize, On(oCamera, iv::MissileZoomPriority));
@@ -230,13 +230,13 @@ GAME_SCRIPT(FireMissileAt) {
   Value target = Arg(0), ship = Arg(1);
   Value pod = Global(gv::PlayerShip);
   Value targetX = On(target, bv::x), targetY = On(target, bv::y);
-  if (!(target == pod) && !Truth(Exists(target)) && Truth(IsInstanceOf(target, oStandardModule))) {
+  if (target != pod && !Truth(Exists(target)) && Truth(IsInstanceOf(target, oStandardModule))) {
     Value targetShip = On(target, iv::Parent);
     targetX = GetX(On(target, iv::Fore), On(target, iv::Starboard), targetShip);
     targetY = GetY(On(target, iv::Fore), On(target, iv::Starboard), targetShip);
     On(targetShip, iv::TargetedByOtherShip) = 1;
   }
-  if (target == pod && (Truth(PlayerShipIsDamaged()) || !(On(pod, iv::TargetingMissile) == oNoone))) return {};
+  if (target == pod && (Truth(PlayerShipIsDamaged()) || On(pod, iv::TargetingMissile) != oNoone)) return {};
   Self(iv::MyMissile) = instance_create(Self(bv::x), Self(bv::y), oMissile);
   Value missile = Self(iv::MyMissile);
   audio_play_sound(aMissileLaunch, 1, false);
@@ -263,14 +263,14 @@ GAME_SCRIPT(TargetAndFireMissileAt) {
   Value nearest = oNoone;
   Value best = 0;
   for (With w(oTurretModule); w.Next();) {
-    if (!(Self(iv::Parent) == ship)) continue;
+    if (Self(iv::Parent) != ship) continue;
     Value d = DistanceBetweenSquared(SelfId(), target);
     if (nearest == oNoone || d < best) {
       nearest = SelfId();
       best = d;
     }
   }
-  if (!(nearest == oNoone))
+  if (nearest != oNoone)
     for (With w(nearest); w.Next();) FireMissileAt(target, Self(iv::Parent));
   return {};
 }

@@ -154,7 +154,7 @@ GAME_SCRIPT(DestroyModule) {
   if (!Truth(Exists(module))) return {};
   TriggerShipsAlarm(On(module, iv::Parent));
   Screenshake(50, 0.75, 0, 360);
-  if (!(On(On(module, iv::Parent), iv::Station) == 0)) return {};
+  if (On(On(module, iv::Parent), iv::Station) != 0) return {};
   for (With w(On(module, iv::Parent)); w.Next();) {
     ActivateMyContents();
     ActivateMyModules();
@@ -218,7 +218,7 @@ GAME_SCRIPT(DestroyAllModulesInBlastRadius) {
 
 // Nothing calls it.
 GAME_SCRIPT(BlastDestroyModule) {
-  if (!(Arg(0) == Arg(1))) DestroyModule(Arg(0), Arg(2));
+  if (Arg(0) != Arg(1)) DestroyModule(Arg(0), Arg(2));
   return {};
 }
 

@@ -69,7 +69,7 @@ GAME_SCRIPT(DrawModuleInterior) {
   }
   Value scale = Self(iv::Scale);
   SetScale(0.5);
-  if (!(Self(iv::DecoSprite) == sNull)) {
+  if (Self(iv::DecoSprite) != sNull) {
     DontChangeAlpha();
     DrawSpritesAtShipWiseAngle(Self(iv::DecoSprite), Self(iv::DecoAngle));
   }

@@ -53,12 +53,12 @@ GAME_SCRIPT(DisplayRareShipmentMessage) {
 // Both ends of the window belong to it.
 GAME_SCRIPT(InRareShipmentTimeWindow) {
   Value now = date_current_datetime();
-  return !(Global(gv::RareShipmentType) == oNoone) && !(date_compare_datetime(now, Global(gv::RareShipmentStartDate)) < 0) &&
+  return Global(gv::RareShipmentType) != oNoone && !(date_compare_datetime(now, Global(gv::RareShipmentStartDate)) < 0) &&
          !(date_compare_datetime(now, Global(gv::RareShipmentEndDate)) > 0);
 }
 
 GAME_SCRIPT(IsRareShipmentUnlocked) {
-  return !(Global(gv::RareShipmentType) == oNoone) && Truth(IsUniqueItemTypeUnlocked(Global(gv::RareShipmentType)));
+  return Global(gv::RareShipmentType) != oNoone && Truth(IsUniqueItemTypeUnlocked(Global(gv::RareShipmentType)));
 }
 
 // The loot crate asks without looking for a living shipment ship; the spawner looks.
@@ -90,7 +90,7 @@ GAME_SCRIPT(SpawnRareShipment) {
   if (ship == oNoone) return oNoone;
   for (With w(ship); w.Next();) {
     Value shipmentFactionIndex = On(station, iv::FactionIndex);
-    if (!(Global(gv::RareShipmentFactionIndex) == oNoone)) shipmentFactionIndex = Global(gv::RareShipmentFactionIndex);
+    if (Global(gv::RareShipmentFactionIndex) != oNoone) shipmentFactionIndex = Global(gv::RareShipmentFactionIndex);
     SetFactionFromIndex(shipmentFactionIndex);
     Self(iv::ObjectiveType) = "Shipment";
     SetVariablesForShipment();

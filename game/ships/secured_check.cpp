@@ -19,7 +19,7 @@ namespace game {
 void ShipItemsOnPlayerExitStage() {
   if (!(Value(Self(iv::CheckItemsOnPlayerExit)).Int() > 0)) return;
   if (!Truth(RealSecondsHavePassedWithOffset(0.25, Self(bv::id)))) return;
-  if (Truth(PlayerExists()) && !(On(Global(gv::Player), iv::Parent) == Self(bv::id))) {
+  if (Truth(PlayerExists()) && On(Global(gv::Player), iv::Parent) != Self(bv::id)) {
     Self(iv::CheckItemsOnPlayerExit) = 0;
     StashAndSellMarkedItems();
   }
@@ -35,7 +35,7 @@ void ShipGuardCountStage() {
     Self(iv::BodyCount) = 0;
     for (Value i = 0; i < Count(Self(iv::ContentsCount)); i += 1) {
       Value content = Self(iv::Contents)[i];
-      if (!(On(content, bv::object_index) == oEnemy)) continue;
+      if (On(content, bv::object_index) != oEnemy) continue;
       if (Truth(IsConscious(content))) {
         Self(iv::Guards)[Self(iv::GuardCount)] = content;
         Self(iv::GuardCount) += 1;

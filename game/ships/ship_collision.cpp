@@ -18,11 +18,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "ds/ds_record.h"
-#include "ds/ds_tables.h"
-#include "object/instance.h"
-#include "object/instance_id_map.h"
-#include "variable/variable_access.h"
+#include "game/script/runner_seam.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

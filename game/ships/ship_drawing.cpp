@@ -156,7 +156,7 @@ void DrawOverlays() {
 GAME_SCRIPT(ShipConfigureAndDrawSurfaces) {
   Value ship = Arg(0);
   if (!Truth(instance_exists(ship))) Crash("Called ShipDrawToSurface on a non-existant or deactivated instance");
-  if (!(On(ship, bv::object_index) == oShip)) Crash("Called ShipDrawToSurface on a non-oShip instance");
+  if (On(ship, bv::object_index) != oShip) Crash("Called ShipDrawToSurface on a non-oShip instance");
   for (With w(ship); w.Next();) {
     if (Global(gv::Surfaces) < 1 || Self(iv::InSurfaceRange) < 1 || Self(iv::UseSurfaces) < 1) {
       ShipFreeAllSurfaces(Self(bv::id));
@@ -191,7 +191,7 @@ GAME_EVENT(oShip, Draw, 0) {
   } else if (Self(iv::Intent) == "Flee") {
     Self(iv::IconDistanceAlpha) = 1;
   }
-  if (Self(iv::Station) == 0 && !(On(oTutorial, iv::TutorialShip) == Self(bv::id))) ShipConfigureAndDrawIcon(Self(bv::id));
+  if (Self(iv::Station) == 0 && On(oTutorial, iv::TutorialShip) != Self(bv::id)) ShipConfigureAndDrawIcon(Self(bv::id));
   if (Self(iv::IconAlpha) < 1) {
     ShipConfigureAndDrawSurfaces(Self(bv::id));
     if (Self(iv::ExteriorAlpha) > 0) ship_drawing_local::DrawOverlays();

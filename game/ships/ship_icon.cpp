@@ -74,7 +74,7 @@ void DrawFlare(const Value& fade) {
 GAME_SCRIPT(ShipConfigureAndDrawIcon) {
   Value ship = Arg(0);
   if (!Truth(instance_exists(ship))) Crash("Called ShipConfigureAndDrawIcon on a non-existant or deactivated instance");
-  if (!(On(ship, bv::object_index) == oShip)) Crash("Called ShipConfigureAndDrawIcon on a non-oShip instance");
+  if (On(ship, bv::object_index) != oShip) Crash("Called ShipConfigureAndDrawIcon on a non-oShip instance");
   for (With w(ship); w.Next();) {
     if (!(Self(iv::IconDistanceAlpha) > 0)) {
       if (Truth(instance_exists(Self(iv::Icon)))) {

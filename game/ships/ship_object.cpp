@@ -176,18 +176,18 @@ GAME_EVENT(oShip, Destroy, 0) {
   if (Truth(instance_exists(Self(iv::Icon)))) FreeShipIcon(Self(iv::Icon));
   DestroySet(Self(iv::TargetModuleSet));
   DestroyContentsGrid();
-  if (!(Self(iv::ThrustSound) == oNoone)) {
+  if (Self(iv::ThrustSound) != oNoone) {
     audio_stop_sound(Self(iv::ThrustSound));
     Self(iv::ThrustSound) = oNoone;
   }
   // The engine loop too, or it would play on after the ship is gone.
-  if (!(Self(iv::EngineSound) == oNoone)) {
+  if (Self(iv::EngineSound) != oNoone) {
     audio_stop_sound(Self(iv::EngineSound));
     Self(iv::EngineSound) = oNoone;
   }
   if (Self(iv::ContentsCount) > 0) Crash("Destroying a ship without destroying its contents first");
-  if (!(Self(iv::CollisionGrid) == -1)) mp_grid_destroy(Self(iv::CollisionGrid));
-  if (!(Self(iv::PathfindingGrid) == -1)) mp_grid_destroy(Self(iv::PathfindingGrid));
+  if (Self(iv::CollisionGrid) != -1) mp_grid_destroy(Self(iv::CollisionGrid));
+  if (Self(iv::PathfindingGrid) != -1) mp_grid_destroy(Self(iv::PathfindingGrid));
   return {};
 }
 
@@ -198,7 +198,7 @@ GAME_EVENT(oShip, Step, 0) {
   bool generated = Truth(Self(iv::Generated));
   if (Self(iv::Generated) == 0)
     DebugLog("oShip step generated==false, Step:", Self(iv::ShipGenerationStep), "ShipGenSteps");
-  if (Self(iv::Generated) == 0 && !(Self(iv::ShipGenerationStep) == 4))
+  if (Self(iv::Generated) == 0 && Self(iv::ShipGenerationStep) != 4)
     Self(iv::ShipGenerationStep) = GenerateShipInSteps(Self(iv::ShipGenerationStep));
   if (generated) {
     if (Self(iv::SecondsToSuck) > 0) Self(iv::SecondsToSuck) -= GameSecondsPassed();
@@ -212,7 +212,7 @@ GAME_EVENT(oShip, Step, 0) {
     }
     if (Truth(RealSecondsHavePassedWithOffset(3, Self(bv::id)))) {
       if (Self(iv::InteriorRevealed) == 0 && !Truth(InTutorial()) && Truth(Self(iv::ContentsActive)) &&
-          !(PlayerParent() == Self(bv::id)) && Self(iv::ContentsMustStayActive) == 0 && !(Self(iv::SecondsToSuck) > 0))
+          PlayerParent() != Self(bv::id) && Self(iv::ContentsMustStayActive) == 0 && !(Self(iv::SecondsToSuck) > 0))
         DeactivateMyContents();
     }
     Self(iv::ContentsMustStayActive) = 0;

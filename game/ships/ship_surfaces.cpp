@@ -41,7 +41,7 @@ GAME_SCRIPT(ShipSurfaceHasModules) {
   Value grid = On(ship, iv::ModuleGrid);
   for (Value r = foreFirst; r <= foreLast; r += 1)
     for (Value c = starFirst; c <= starLast; c += 1)
-      if (!(grid.At(floor(r), floor(c)) == oNoone)) return 1;
+      if (grid.At(floor(r), floor(c)) != oNoone) return 1;
   return 0;
 }
 

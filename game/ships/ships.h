@@ -14,16 +14,9 @@
 
 namespace game {
 
-// The game's truth rule: a real above 0.5. A variable never set, or read from an instance that is
-// gone, is undefined and counts as false (ordered comparison would rank it above every number).
-inline bool Truth(const Value& v) { return static_cast<bool>(v); }
-
 // floor as the builtin gives it (the real's floor, as a plain real), worked here for a real: the
 // lookups take it at every call. Anything else goes to the builtin, with the caller's line.
 Value FloorOf(const Value& v, SourceLine at = SourceLine::Here());
-
-// A count never set holds nothing: a loop up to an undefined count would never end.
-inline Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
 
 // What traffic and the rare shipment share, run with the spawner as self: a random station of
 // another faction than the player's within three station separations of the pod and without a

@@ -125,8 +125,8 @@ void DisposeOfLeftBehind(const Value& explosionX, const Value& explosionY, const
         BlackBoxLog(Self(iv::Name) + " was killed in a " + cause + " explosion.");
         KillEnemy(SelfId());
         Self(bv::visible) = false;
-      } else if (!(SelfId() == Global(gv::Player))) {
-        if (!(Self(bv::object_index) == oTeleporterReturn)) {
+      } else if (SelfId() != Global(gv::Player)) {
+        if (Self(bv::object_index) != oTeleporterReturn) {
           DestroyUseHandle();
           DestroyPossiblyDisabledInstance(SelfId());
         }
@@ -261,7 +261,7 @@ GAME_SCRIPT(SplitShip) {
     }
   }
   Value player = Global(gv::Player);
-  if (Truth(Exists(player)) && !(On(player, iv::Parent) == player)) {
+  if (Truth(Exists(player)) && On(player, iv::Parent) != player) {
     for (With w(On(player, iv::Parent)); w.Next();) {
       DebugLog("SplitShip 2", "Ship Hiding");
       SetInteriorVisibilityTo(true);
@@ -272,7 +272,7 @@ GAME_SCRIPT(SplitShip) {
       Self(iv::OriginalID) = On(split, iv::OriginalID);
       for (Value c = 0; c < Count(Self(iv::ContentsCount)); c += 1) {
         Value guard = Self(iv::Contents)[c];
-        if (!(On(guard, bv::object_index) == oEnemy)) continue;
+        if (On(guard, bv::object_index) != oEnemy) continue;
         for (With g(guard); g.Next();) {
           Value n = path_get_number(Self(iv::MyPath));
           Value endFore = path_get_point_x(Self(iv::MyPath), n - 1);
@@ -369,7 +369,7 @@ GAME_SCRIPT(LatterTakesFormersContentsIfOnBoard) {
   }
   for (With w(oPlayerShip); w.Next();) {
     Value airlock = Self(iv::MyAirlock);
-    if (!Truth(Exists(airlock)) || !(Self(iv::State) == 1) || Truth(Self(iv::Leaving))) continue;
+    if (!Truth(Exists(airlock)) || Self(iv::State) != 1 || Truth(Self(iv::Leaving))) continue;
     Value module = On(airlock, iv::MyModule);
     if (Truth(Exists(module)) && On(module, iv::Parent) == latter) {
       Self(iv::Parent) = latter;
@@ -400,7 +400,7 @@ GAME_SCRIPT(LatterTakesFormersContentsIfOnCollisionGrid) {
   Value former = Arg(0), latter = Arg(1);
   for (Value i = 0; i < Count(On(former, iv::ContentsCount)); i += 1) {
     Value thing = On(former, iv::Contents)[i];
-    if (!Truth(Exists(thing)) || !(On(thing, iv::Parent) == thing)) continue;
+    if (!Truth(Exists(thing)) || On(thing, iv::Parent) != thing) continue;
     bool kind = Truth(IsInstanceOf(thing, oPerson)) || Truth(IsInstanceOf(thing, oInventoryItems));
     if (kind && !Truth(CollisionAtShipwisePoint(On(thing, iv::Fore), On(thing, iv::Starboard), latter)))
       splitting_local::Take(thing, latter);

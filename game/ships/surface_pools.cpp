@@ -93,7 +93,7 @@ GAME_EVENT(oShipSurfaceManager, Create, 0) {
 
 // Once: every pooled instance is woken, given its surface and put to sleep, lent or not.
 GAME_EVENT(oShipSurfaceManager, Draw, 0) {
-  if (!(Self(iv::SurfacesAllocated) == 0)) return {};
+  if (Self(iv::SurfacesAllocated) != 0) return {};
   for (Value i = 0; i < Global(gv::ShipSurfaceCount); i += 1) {
     Reactivate(Self(iv::AllSurfaces)[i]);
     ClearShipSurface(Self(iv::AllSurfaces)[i]);

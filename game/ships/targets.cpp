@@ -18,10 +18,10 @@ namespace game {
 // contact no further ship is examined in this step.
 Value ShipProximityStage() {
   Value close = 0, collided = 0;
-  if (!(Self(iv::Station) == 0)) return close;
+  if (Self(iv::Station) != 0) return close;
   Value me = Self(bv::id);
   for (With w(oShip); w.Next();) {
-    if (Self(bv::id) == me || !(Value(Self(iv::Generated)).Int() > 0) || !(Self(iv::Station) == 0) || Truth(collided))
+    if (Self(bv::id) == me || !(Value(Self(iv::Generated)).Int() > 0) || Self(iv::Station) != 0 || Truth(collided))
       continue;
     if (DistanceBetweenSquared(Self(bv::id), me) < sqr(Self(iv::Radius) + On(me, iv::Radius))) {
       close = 1;
@@ -41,8 +41,8 @@ void ShipTargetStage() {
         Value me = Self(bv::id);
         Self(iv::Target) = oNoone;
         for (With w(oShip); w.Next();) {
-          if (Exists(Self(iv::Bridge)) && On(me, iv::Target) == oNoone && !(Self(bv::id) == me) &&
-              !(Self(iv::FactionIndex) == On(me, iv::FactionIndex)) &&
+          if (Exists(Self(iv::Bridge)) && On(me, iv::Target) == oNoone && Self(bv::id) != me &&
+              Self(iv::FactionIndex) != On(me, iv::FactionIndex) &&
               DistanceBetweenSquared(Self(bv::id), me) <
                   sqr(On(On(me, iv::Bridge), iv::SensorRange) + Self(iv::Radius)))
             On(me, iv::Target) = Self(bv::id);

@@ -132,9 +132,9 @@ void ShipThrustStage() {
       Self(iv::ySpeed) = Self(iv::ySpeed) / f;
     }
   }
-  if (!(PlayerParent() == Self(bv::id))) {
+  if (PlayerParent() != Self(bv::id)) {
     Self(iv::ThrustVolume) = 0;
-    if (!(Self(iv::EngineSound) == oNoone)) {
+    if (Self(iv::EngineSound) != oNoone) {
       audio_stop_sound(Self(iv::EngineSound));
       Self(iv::EngineSound) = oNoone;
     }
@@ -143,11 +143,11 @@ void ShipThrustStage() {
   }
   if (Self(iv::ThrustVolume) > 0 && Self(iv::ThrustSound) == oNoone) {
     Self(iv::ThrustSound) = audio_play_sound(aThrustBig, 3, 1);
-  } else if (Self(iv::ThrustVolume) == 0 && !(Self(iv::ThrustSound) == oNoone)) {
+  } else if (Self(iv::ThrustVolume) == 0 && Self(iv::ThrustSound) != oNoone) {
     audio_stop_sound(Self(iv::ThrustSound));
     Self(iv::ThrustSound) = oNoone;
   }
-  if (!(Self(iv::ThrustSound) == oNoone)) audio_sound_gain(Self(iv::ThrustSound), Self(iv::ThrustVolume), 200);
+  if (Self(iv::ThrustSound) != oNoone) audio_sound_gain(Self(iv::ThrustSound), Self(iv::ThrustVolume), 200);
   Self(iv::ThrustVolume) = 0;
 }
 

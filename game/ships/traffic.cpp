@@ -64,7 +64,7 @@ GAME_SCRIPT(SpawnShipsAtIntervals) {
   Value rareShip = oNoone;
   if (!(Self(iv::SecondsUntilRareShipment) > 0) && !Truth(TooManyShips()) && Truth(IsRareShipmentAvailable(1)))
     rareShip = SpawnRareShipment();
-  if (!(rareShip == oNoone)) return {};
+  if (rareShip != oNoone) return {};
   Value pod = Global(gv::PlayerShip);
   Value chanceToSpawn = Self(iv::ChanceToSpawnShipAtSpeedLimit) * (On(pod, iv::Speed) / Global(gv::SpeedLimit));
   if (Truth(PlayerExists()) && PlayerControllingObject() == oBridgeModule)

@@ -37,7 +37,7 @@ GAME_SCRIPT(SpreadVacuumThroughBigRoom) {
   Value ship = Self(iv::Parent), r = Self(iv::Row), c = Self(iv::Column);
   for (int k : {0, 3, 2, 1}) {
     const vacuum_local::Side& side = kSides[k];
-    if (!(Self(side.wall) == 0)) continue;
+    if (Self(side.wall) != 0) continue;
     Value row = r + side.row, column = c + side.column;
     if (row < 0 || !(row < On(ship, iv::ModulesLong)) || column < 0 || !(column < On(ship, iv::ModulesWide))) continue;
     Value neighbour = On(ship, iv::ModuleGrid)(row, column);

@@ -9,7 +9,7 @@
 #include "game/startup/startup.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
-#include "core/console.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 namespace {

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "code/with_statement.h"
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -65,7 +64,7 @@ struct Route {
 template <class Channel>
 Route RouteLineAsValues(const Channel& channel, const Value& caller) {
   Value watched = Self(iv::DebugChannel);
-  if (!(watched == "Workshop")) {
+  if (watched != "Workshop") {
     Self(iv::DebugChannel) = "Workshop";
     watched = Self(iv::DebugChannel);
   }

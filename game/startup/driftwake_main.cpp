@@ -6,7 +6,7 @@
 
 #include "game/script/script.h"
 #include "game/startup/compiled_game_link.h"
-#include "main/runner_main.h"
+#include "game/script/runner_seam.h"
 
 extern "C" const uint8_t dw_embedded_container[];
 extern "C" const uint8_t dw_embedded_container_end[];

@@ -150,7 +150,7 @@ GAME_SCRIPT(GameStart) {
   Global(gv::PausedObjective) = oNoone;
   Global(gv::PausedObjectiveInInventory) = false;
   // A saved "on" cannot switch shaders on where they are unsupported.
-  Global(gv::ShadersEnabled) = Global(gv::ShadersEnabled) > 0.5 && shaders_are_supported() > 0.5;
+  Global(gv::ShadersEnabled) = Global(gv::ShadersEnabled) > 0.5 && Truth(shaders_are_supported());
 
   DebugLog("Initialization Complete", "SaveSystem");
   LogFileWrite();

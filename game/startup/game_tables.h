@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "gamedata/compiled_game_link.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 

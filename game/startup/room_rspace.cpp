@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/startup/startup.h"
-#include "gamedata/compiled_game_link.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 

@@ -17,10 +17,10 @@ GAME_SCRIPT(ChangeStateTo) {
 
 GAME_SCRIPT(StayingInThisState) { return Self(iv::NewState) == Self(iv::State); }
 
-GAME_SCRIPT(ExitingState) { return !(Self(iv::NewState) == Self(iv::State)); }
+GAME_SCRIPT(ExitingState) { return Self(iv::NewState) != Self(iv::State); }
 
 GAME_SCRIPT(EnteringState) {
-  return !(Self(iv::PreviousState) == Self(iv::State)) && Self(iv::NewState) == Self(iv::State);
+  return Self(iv::PreviousState) != Self(iv::State) && Self(iv::NewState) == Self(iv::State);
 }
 
 GAME_SCRIPT(UpdateState) {

@@ -102,7 +102,7 @@ GAME_EVENT(oMissionComputer, Step, 0) {
     Self(iv::ResetListings) = 0;
     // Personal missions and the running mission survive a reset.
     for (With m(oMission); m.Next();) {
-      if (!(Self(iv::IsPersonalMission) == 0) || SelfId() == Global(gv::Mission)) continue;
+      if (Self(iv::IsPersonalMission) != 0 || SelfId() == Global(gv::Mission)) continue;
       DebugLog("Destroying mission", "NoMissions");
       DestroyInstance();
     }

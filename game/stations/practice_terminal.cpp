@@ -94,7 +94,7 @@ GAME_EVENT(oPracticeTerminal, Step, 0) {
     DebugLog("Player can select option!", channel);
     On(player, iv::MyImageAngle) = Self(iv::MyImageAngle);
     // The conversation has closed; no choice below can be selected outside it.
-    if (!(On(oMenu, iv::Mode) == "Dialog")) On(player, iv::Controlling) = oNoone;
+    if (On(oMenu, iv::Mode) != "Dialog") On(player, iv::Controlling) = oNoone;
     if (inStation) {
       // Practice mode closes the conversation itself.
       if (DialogOptionSelected(conversation, "EasyShip")) BeginPracticeMode(terminal, kEasyShip);

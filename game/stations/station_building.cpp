@@ -92,7 +92,7 @@ GAME_SCRIPT(CreateStationBuilding) {
     // The layout follows the kind of faction object that founded the station.
     Value founder = On(art, bv::object_index);
     for (const Placement& p : kPlacements) {
-      if (!(founder == p.faction)) continue;
+      if (founder != p.faction) continue;
       On(map, iv::Fore) += p.mapFore;
       On(map, iv::Starboard) -= p.mapPort;
       OffsetStationObject(terminal, p.terminalA, p.terminalB);

@@ -77,7 +77,7 @@ GAME_EVENT(oStationDoor, Step, 0) {
       Self(iv::AnimationComplete) = true;
     }
   }
-  if (!(skeleton_animation_get() == Self(iv::CurrentAnimation))) skeleton_animation_set(Self(iv::CurrentAnimation));
+  if (skeleton_animation_get() != Self(iv::CurrentAnimation)) skeleton_animation_set(Self(iv::CurrentAnimation));
   return {};
 }
 

@@ -39,12 +39,12 @@ GAME_SCRIPT(SetStationName) {
     for (Value i = 0; i < count; i += 1) {
       Value s = On(oGalaxy, iv::Stations)[i];
       if (s == station || !NamesStation(s)) continue;
-      if (!(On(s, iv::Founder) == founder) || !(On(s, iv::Noun) == noun)) continue;
+      if (On(s, iv::Founder) != founder || On(s, iv::Noun) != noun) continue;
       Self(iv::StationNameIndex) = max(SuffixIndex(Self(iv::StationNameIndex)), SuffixIndex(On(s, iv::StationNameIndex)) + 1);
       Self(iv::IsGreek) = Value(On(s, iv::IsGreek));
     }
     Self(iv::IndexWord) = "";
-    if (Self(iv::StationNameIndex) == 0 && choose(1, 0) > 0.5)
+    if (Self(iv::StationNameIndex) == 0 && Truth(choose(1, 0)))
       Self(iv::StationNameIndex) = irandom_range(0, Global(gv::GreekLetterCount));
     if (Self(iv::StationNameIndex) >= Global(gv::GreekLetterCount)) Self(iv::IsGreek) = false;
     Value suffix = SuffixIndex(Self(iv::StationNameIndex));
@@ -53,7 +53,7 @@ GAME_SCRIPT(SetStationName) {
       else Self(iv::IndexWord) = string(suffix);
     }
     Self(iv::Name) = Self(iv::Founder) + " " + Self(iv::Noun);
-    if (!(Self(iv::IndexWord) == "")) Self(iv::Name) = Self(iv::Name) + " " + Self(iv::IndexWord);
+    if (Self(iv::IndexWord) != "") Self(iv::Name) = Self(iv::Name) + " " + Self(iv::IndexWord);
   }
   return {};
 }

@@ -67,7 +67,7 @@ GAME_EVENT(oStation, Create, 0) {
   Self(iv::CurrentIconScale) = 1;
   Self(iv::IconDistanceAlpha) = 1;
   // One founder in three is two surnames.
-  if (choose(1, 0, 0) > 0.5) Self(iv::Founder) = Self(iv::Founder) + "-" + RandomSurname();
+  if (Truth(choose(1, 0, 0))) Self(iv::Founder) = Self(iv::Founder) + "-" + RandomSurname();
   Self(iv::Noun) = choose("Outpost", "Station", "Outpost", "Station", "Outpost", "Station", "Bastion", "Hub", "Nexus",
                           "Port", "Colony", "City");
   SetStationName(SelfId(), Self(iv::Founder), Self(iv::Noun), 0);
@@ -130,7 +130,7 @@ GAME_EVENT(oStation, Destroy, 0) {
   for (With galaxy(oGalaxy); galaxy.Next();) {
     // An index that does not hold this station (changed by hand, or a station made while no
     // galaxy controller existed) is looked up instead: another station's entry is never taken.
-    if (!index.IsNumber() || !(index >= 0 && index < Self(iv::StationCount)) || !(Self(iv::Stations)[index] == station)) {
+    if (!index.IsNumber() || !(index >= 0 && index < Self(iv::StationCount)) || Self(iv::Stations)[index] != station) {
       index = -1;
       for (Value i = 0; i < Self(iv::StationCount); i += 1)
         if (Self(iv::Stations)[i] == station) index = i;

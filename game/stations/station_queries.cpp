@@ -73,7 +73,7 @@ GAME_SCRIPT(GetRandomStationOfFaction) {
 GAME_SCRIPT(GetRandomStationNotOfFaction) {
   using namespace station_queries_local;
   Value faction = Arg(0);
-  return RandomStationWhere([&](const Value& s) { return !(On(s, iv::FactionIndex) == faction); });
+  return RandomStationWhere([&](const Value& s) { return On(s, iv::FactionIndex) != faction; });
 }
 
 GAME_SCRIPT(GetRandomStationCloseToXYOfFaction) {
@@ -87,14 +87,14 @@ GAME_SCRIPT(GetRandomStationCloseToXYNotOfFaction) {
   using namespace station_queries_local;
   Value x = Arg(0), y = Arg(1), within = Arg(2), faction = Arg(3);
   return RandomStationWhere(
-      [&](const Value& s) { return !(On(s, iv::FactionIndex) == faction) && Within(s, x, y, within); });
+      [&](const Value& s) { return On(s, iv::FactionIndex) != faction && Within(s, x, y, within); });
 }
 
 GAME_SCRIPT(GetRandomStationCloseToGalacticXYNotOfFaction) {
   using namespace station_queries_local;
   Value gx = Arg(0), gy = Arg(1), within = Arg(2), faction = Arg(3);
   Value found = RandomStationWhere([&](const Value& s) {
-    return !(On(s, iv::FactionIndex) == faction) &&
+    return On(s, iv::FactionIndex) != faction &&
            point_distance(gx, gy, On(s, iv::GalacticX), On(s, iv::GalacticY)) < within;
   });
   if (found == oNoone) Crash("No station found within", within, "of", gx, gy);
@@ -139,7 +139,7 @@ GAME_SCRIPT(NearestStationOfFaction) {
   Value n = StationCount();
   for (Value i = 0; i < n; i += 1) {
     Value s = StationAt(i);
-    if (!NamesStation(s) || !(On(s, iv::FactionIndex) == faction) || s == skip) continue;
+    if (!NamesStation(s) || On(s, iv::FactionIndex) != faction || s == skip) continue;
     Value d = point_distance(x, y, On(s, bv::x), On(s, bv::y));
     if (best == oNoone || d < bestDistance) {
       best = s;
@@ -160,7 +160,7 @@ GAME_SCRIPT(NearestStationNotOfFaction) {
     Value s = StationAt(i);
     if (!NamesStation(s)) continue;
     Value f = On(s, iv::FactionIndex);
-    if (f == faction || (!(second == -1) && f == second)) continue;
+    if (f == faction || (second != -1 && f == second)) continue;
     Value d = PointDistanceSquared(x, y, On(s, bv::x), On(s, bv::y));
     if (best == oNoone || d < bestDistance) {
       best = s;
@@ -176,12 +176,12 @@ GAME_SCRIPT(FindStationByName) {
   Value result = oNoone;
   for (With w(oStation); w.Next();)
     if (string(Self(iv::Name)) == name) result = SelfId();
-  if (!(result == oNoone)) return result;
+  if (result != oNoone) return result;
   for (With galaxy(oGalaxy); galaxy.Next();) {
     Value i = 0;
     while (i < Self(iv::DeactivatedObjectCount)) {
       Value entry = Self(iv::DeactivatedObjects)[i];
-      if (!(On(entry, bv::object_index) == oStation) || !(string(On(entry, iv::Name)) == name)) {
+      if (On(entry, bv::object_index) != oStation || string(On(entry, iv::Name)) != name) {
         i += 1;
         continue;
       }

@@ -234,7 +234,7 @@ GAME_SCRIPT(ChanceToCreateFactionCharacterOnStation) {
   Value faction = FactionObjectFromIndex(k);
   DebugLog("chose", On(faction, iv::Name), "FactionCharacters");
   Value create = false;
-  if (!(k == On(oFactionFoundry, iv::FactionIndex))) {
+  if (k != On(oFactionFoundry, iv::FactionIndex)) {
     if (StrongholdForFactionIsLiberated(k)) {
       create = true;
       DebugLog("Stronghold is friendly", "FactionCharacters");

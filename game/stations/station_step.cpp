@@ -106,7 +106,7 @@ void ChooseTarget(Presence& present) {
     Value target = Self(iv::Target);
     if (!present.Of(target)) {
       Self(iv::Target) = detected;
-    } else if (!(target == detected) &&
+    } else if (target != detected &&
                DistanceBetweenSquared(station, detected) < DistanceBetweenSquared(station, target)) {
       // The nearer one wins; on a tie the current target stays.
       Self(iv::Target) = detected;
@@ -128,7 +128,7 @@ void CheckTarget(Presence& present, const Value& faction) {
   } else if (kind == oPlayerShip || IsInstanceOf(target, oPlayer)) {
     Self(iv::Target) = oNoone;
   }
-  if (!(Self(iv::Target) == oNoone) &&
+  if (Self(iv::Target) != oNoone &&
       point_distance(Self(bv::x), Self(bv::y), On(target, bv::x), On(target, bv::y)) > On(target, iv::Radius) + kGiveUpDistance)
     Self(iv::Target) = oNoone;
 }

@@ -60,7 +60,7 @@ void Sweep(const Value& rest) {
     Self(iv::SecondsUntilNextTurn) -= GameSecondsPassed();
   } else {
     Self(iv::PreviousHeading) = Self(iv::Heading);
-    if (!(Self(iv::DesiredHeading) == rest)) {
+    if (Self(iv::DesiredHeading) != rest) {
       Self(iv::DesiredHeading) = rest;
       Self(iv::SecondsUntilNextTurn) = random_range(4, 8);
     } else {
@@ -115,7 +115,7 @@ GAME_SCRIPT(TurretBehaviour) {
       } else {
         Self(iv::ModuleTarget) = target;
       }
-      if (!(Self(iv::ModuleTarget) == oNoone)) {
+      if (Self(iv::ModuleTarget) != oNoone) {
         Value jitter = random_range(-kAimingJitter, kAimingJitter);
         Self(iv::SecondsUntilFiring) = Self(iv::AimingTime) + jitter;
       }
@@ -134,7 +134,7 @@ GAME_SCRIPT(TurretBehaviour) {
       FireMissileAt(aimed, owner);
       Release(set);
     }
-  } else if (!(aimed == oNoone)) {
+  } else if (aimed != oNoone) {
     Release(set);
   }
   if (!targetExists) Sweep(rest);
@@ -190,7 +190,7 @@ GAME_EVENT(oStationTurret, Step, 0) {
 }
 
 GAME_EVENT(oStationTurret, Destroy, 0) {
-  if (!(Self(iv::ModuleTarget) == oNoone)) {
+  if (Self(iv::ModuleTarget) != oNoone) {
     SetRemove(On(Self(iv::MyOwner), iv::TargetModuleSet), Self(iv::ModuleTarget));
     Self(iv::ModuleTarget) = oNoone;
   }

@@ -41,7 +41,7 @@ template <class Data>
 Value MissionValue(const Value& path, const char* key, Value value, Data data) {
   Self(iv::ReadMode) = "";
   Value file = OpenOrReport(path);
-  if (!(file == -1)) {
+  if (file != -1) {
     ReadSection(file, kMissionSection, [&](const Value& line) {
       if (Field(line) == key) value = data(line);
     });
@@ -56,19 +56,19 @@ GAME_SCRIPT(LoadCharacterNameFromChallengeFile) {
   using namespace challenge_files_local;
   Value path = Arg(0);
   Value file = file_text_open_read(path);
-  if (!(file == -1) && !file_exists(path)) {
+  if (file != -1 && !file_exists(path)) {
     file_text_close(file);
     file = -1;
   }
   if (file == -1) Crash("Could not open character file", path);
   Value forename = "", surname = "";
   Self(iv::ReadMode) = "";
-  if (!(file == -1)) {
+  if (file != -1) {
     while (!file_text_eof(file)) {
       Value line = FileReadLine(file);
       DebugLog(line, "ChallengeFileNameFail");
       if (LineSetsReadMode(line)) continue;
-      if (!(Self(iv::ReadMode) == kCharacterSection)) continue;
+      if (Self(iv::ReadMode) != kCharacterSection) continue;
       if (Field(line) == "Forename") forename = StringData(line);
       if (Field(line) == "Surname") surname = StringData(line);
     }

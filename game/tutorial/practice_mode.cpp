@@ -48,7 +48,7 @@ struct Mark {
 // A scenario's character has its own name; a standard run's copy bears the real one's.
 Value RealCharacterName(const Value& player) {
   Value original = On(player, iv::PracticeOriginalPlayerName);
-  if (original.IsString() && !(original == "")) return original;
+  if (original.IsString() && original != "") return original;
   return On(player, iv::Name);
 }
 
@@ -117,7 +117,7 @@ void GiveBackTheRealCharacter(const Value& name, const Value& terminal) {
   if (Exists(mission) && On(mission, iv::IsPersonalMission) && PlayerExists()) {
     Value player = Global(gv::Player);
     Value personal = On(player, iv::PersonalMission);
-    if (!(personal == mission)) {
+    if (personal != mission) {
       if (Exists(personal))
         for (With w(personal); w.Next();) DestroyInstance();
       On(player, iv::PersonalMission) = mission;
@@ -220,7 +220,7 @@ GAME_SCRIPT(RestartPracticeMode) {
     if (!On(item, iv::Carried) && !HasParent(item))
       for (With w(item); w.Next();) DestroyInstance();
   PlayCrtEffect();
-  if (!(scenario == "")) CreatePracticeScenario(scenario, terminal, name);
+  if (scenario != "") CreatePracticeScenario(scenario, terminal, name);
   else CreatePracticePlayerAndShipAndMission(level, terminal, name);
   return {};
 }

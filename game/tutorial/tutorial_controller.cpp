@@ -57,7 +57,7 @@ bool FirstState(Value* state) {
 GAME_SCRIPT(InTutorial) {
   Value state;
   if (!tutorial_controller_local::FirstState(&state)) return 0;
-  return !(state == 0);
+  return state != 0;
 }
 
 GAME_SCRIPT(PlayerIsVevere) {

@@ -204,7 +204,7 @@ void Step22() {
 void Step23() {
   Self(iv::TopTipY) = Value(Self(bv::view_hport)[0]) - 320;
   Tip("Set course for " + TextOrEmpty(Global(gv::HomeStationName)), Self(iv::xScale), ControlNumber(iv::SetCourse));
-  if (!(PlayerVar(iv::Controlling) == Self(iv::BridgeModule))) {
+  if (PlayerVar(iv::Controlling) != Self(iv::BridgeModule)) {
     RegressTutorial();
   } else if (ControlPressed(ControlNumber(iv::SetCourse), 0)) {
     Value home = Global(gv::HomeStation);
@@ -227,7 +227,7 @@ void Step24() {
   if (Self(iv::DialogueIndex) >= Self(iv::DialogueCount)) {
     On(Player(), iv::LeavingSeat) = 1;
     ProgressTutorial();
-  } else if (!(PlayerVar(iv::Controlling) == Self(iv::BridgeModule))) {
+  } else if (PlayerVar(iv::Controlling) != Self(iv::BridgeModule)) {
     ProgressTutorial();
   }
 }

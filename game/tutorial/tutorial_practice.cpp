@@ -21,7 +21,7 @@ Value PortWidth() { return Value(Self(bv::view_wport)[0]); }
 // A new phase slides its prompts in again; the second phase keeps the slide of the first.
 void Phase(double k) {
   if (Self(iv::Progress) == k) return;
-  if (!(k == 2)) Self(iv::SlideProgress) = 0;
+  if (k != 2) Self(iv::SlideProgress) = 0;
   Self(iv::Progress) = k;
 }
 

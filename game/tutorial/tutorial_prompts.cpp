@@ -34,10 +34,7 @@ constexpr double kSlideSeconds = 0.6;
 constexpr double kNarrowestBox = 110;
 
 // A tip list the director has not filled yet counts as empty.
-Value TipCount() {
-  Value count = Self(iv::TipCount);
-  return count.IsNumber() ? count : Value(0);
-}
+Value TipCount() { return Count(Self(iv::TipCount)); }
 
 void DrawTips(Value width) {
   const bool hud = static_cast<bool>(On(oMenu, iv::HUD));
@@ -47,7 +44,7 @@ void DrawTips(Value width) {
     if (!hud) continue;
     Value control = Value(Self(iv::TipControl)[i]);
     Value x = Value(Self(iv::TipX)[i]), y = Value(Self(iv::TipY)[i]);
-    if (!(control == -1)) {
+    if (control != -1) {
       Value cx = x - 30 + Self(iv::TipOffset), cy = y + 8;
       draw_set_colour(0);
       draw_set_alpha(1);

@@ -81,7 +81,7 @@ GAME_SCRIPT(SlowOnApproach) {
 GAME_SCRIPT(FractionalProgress) {
   Value v = Arg(0), from = Arg(1), to = Arg(2);
   Value result;
-  if (!(from == to)) result = (v - from) / (to - from);
+  if (from != to) result = (v - from) / (to - from);
   else result = v < to ? 0 : 1;
   if (Arg(3) > 0.5) result = clamp(result, 0, 1);
   return result;
@@ -90,7 +90,7 @@ GAME_SCRIPT(FractionalProgress) {
 GAME_SCRIPT(FractionalProgressBetween) {
   Value v = Arg(0);
   Value low = min(Arg(1), Arg(2)), high = max(Arg(1), Arg(2));
-  if (!(high == low)) return clamp((v - low) / (high - low), 0, 1);
+  if (high != low) return clamp((v - low) / (high - low), 0, 1);
   return v < high ? 0 : 1;
 }
 

@@ -76,7 +76,7 @@ GAME_SCRIPT(ExistsOrIsDeactivated) {
 GAME_SCRIPT(HasParent) {
   Value aboard = 0;
   for (With w(Arg(0).Int()); w.Next();)
-    if (!(Self(iv::Parent) == Self(bv::id))) aboard = 1;
+    if (Self(iv::Parent) != Self(bv::id)) aboard = 1;
   return aboard;
 }
 
@@ -85,7 +85,7 @@ GAME_SCRIPT(IsInstanceOf) {
   if (instance == oNoone) return object == oNoone;
   Value its = On(instance.Int(), bv::object_index);
   if (its == object) return 1;
-  return object_is_ancestor(its, object) > 0.5;
+  return Truth(object_is_ancestor(its, object));
 }
 
 GAME_SCRIPT(CanInteract) {

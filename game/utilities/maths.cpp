@@ -60,7 +60,7 @@ GAME_SCRIPT(Modulo) {
 
 GAME_SCRIPT(IsEven) { return Arg(0) / 2 == round(Arg(0) / 2); }
 
-GAME_SCRIPT(IsOdd) { return !(Arg(0) / 2 == round(Arg(0) / 2)); }
+GAME_SCRIPT(IsOdd) { return Arg(0) / 2 != round(Arg(0) / 2); }
 
 // A step of 0 would round an infinity: it is reported and the value comes back unchanged.
 GAME_SCRIPT(RoundTo) {

@@ -10,10 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "code/arg_getters.h"
-#include "ds/ds_access.h"
-#include "ds/ds_map.h"
-#include "value/value_compare.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 
@@ -116,7 +113,7 @@ GAME_SCRIPT(SetRemove) {
 GAME_SCRIPT(CreateSetFromList) {
   Value list = Arg(0);
   Value set = CreateSet();
-  if (ds_exists(list, ds_type_list) > 0.5)
+  if (Truth(ds_exists(list, ds_type_list)))
     for (Value i = 0; i < ds_list_size(list); i += 1) SetAdd(set, ds_list_find_value(list, i));
   return set;
 }

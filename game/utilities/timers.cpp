@@ -181,7 +181,7 @@ GAME_SCRIPT(UpdateStepCounter) {
 
 GAME_SCRIPT(IsNthStep) {
   Value period = Arg(0);
-  if (!(Mod(360, period) == 0)) Crash("FrameOffset needs to be a factor of 360: " + string(Mod(period, 360)));
+  if (Mod(360, period) != 0) Crash("FrameOffset needs to be a factor of 360: " + string(Mod(period, 360)));
   return StepIsMultipleOf(Self(iv::StepCounter), period);
 }
 

@@ -20,7 +20,7 @@
 namespace game {
 
 GAME_SCRIPT(UpdatePosition) {
-  if (!(Self(iv::Updated) == 0)) return {};
+  if (Self(iv::Updated) != 0) return {};
   if (HasParent(SelfId())) UpdateShipwisePosition();
   else UpdateSpacePosition();
   return {};
@@ -74,7 +74,7 @@ GAME_SCRIPT(ShipwiseMiddleBit) {
     Self(iv::Fore) += PerSecond(Self(iv::ForeSpeed));
     Self(iv::Starboard) += PerSecond(Self(iv::StarboardSpeed));
     Self(iv::HitWallLastStep) = 0;
-  } else if (!(Self(iv::ForeSpeed) == 0) || !(Self(iv::StarboardSpeed) == 0)) {
+  } else if (Self(iv::ForeSpeed) != 0 || Self(iv::StarboardSpeed) != 0) {
     UpdateShipwisePositionForMovingObject();
   } else {
     Self(iv::HitWallLastStep) = 0;

@@ -99,7 +99,7 @@ GAME_SCRIPT(RectangularObjectOfTypeOnBoardAt) {
   Value me = SelfId();
   Value result = oNoone;
   for (With w(Arg(0)); w.Next();) {
-    if (!(result == oNoone)) continue;
+    if (result != oNoone) continue;
     if (!(CanInteract(SelfId(), me) > 0.5)) continue;
     Value angle = Self(iv::MyImageAngle);
     Value halfLength = Self(iv::CollisionLength) / 2, halfWidth = Self(iv::CollisionWidth) / 2;

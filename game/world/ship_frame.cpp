@@ -9,8 +9,7 @@
 #include <cmath>
 
 #include "game/world/ship_frame.h"
-#include "code/arg_getters.h"
-#include "value/math_geometry.h"
+#include "game/script/runner_seam.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -18,8 +17,6 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "object/instance.h"
-#include "object/instance_id_map.h"
 
 namespace game {
 

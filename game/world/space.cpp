@@ -21,7 +21,7 @@ namespace game {
 static constexpr double kRecentreDistance = 500000;
 
 GAME_SCRIPT(UpdateSpacePosition) {
-  if (!(Self(iv::xSpeed) == 0) || !(Self(iv::ySpeed) == 0) || !(Self(iv::Spin) == 0)) {
+  if (Self(iv::xSpeed) != 0 || Self(iv::ySpeed) != 0 || Self(iv::Spin) != 0) {
     Self(iv::xReal) += PerSecond(Self(iv::xSpeed));
     Self(iv::yReal) += PerSecond(Self(iv::ySpeed));
     Self(iv::MyImageAngle) += PerSecond(Self(iv::Spin));
@@ -63,7 +63,7 @@ GAME_SCRIPT(ResetCameraToZero) {
     // parked mission's ship and one of the galaxy's deactivated objects.
     Value shifted = CreateSet();
     Value paused = Global(gv::PausedMission);
-    if (!(paused == oNoone))
+    if (paused != oNoone)
       for (Value i = 0; i < On(paused, iv::PausedShipCount); i += 1)
         ShiftDeactivated(shifted, On(paused, iv::PausedShips)[i], dx, dy);
     for (With w(oGalaxy); w.Next();) {

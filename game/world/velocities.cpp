@@ -150,7 +150,7 @@ GAME_SCRIPT(EaseSpeed) {
   } else {
     speed = 0;
   }
-  if (!(sign(distance) == sign(target - (position + speed)))) speed = distance;
+  if (sign(distance) != sign(target - (position + speed))) speed = distance;
   return speed;
 }
 

@@ -1,7 +1,5 @@
 #include "code/builtin_call.h"
 
-#include <cstring>
-
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 
@@ -17,21 +15,11 @@ ScriptValue* Builtin_Call(CInstance* self, CInstance* other, ScriptValue* result
     return result;
   }
   if (argc < 0) argc = 0;
-  // A body of fixed arity reads every argument it declares; a caller that passes fewer (compiled
-  // code is not checked against the table) must not make it read past the array, so the missing
-  // ones are undefined. The body still sees the count it was given.
-  const int slots = entry->argumentCount > argc ? entry->argumentCount : argc;
-  // Byte copies borrow the caller's payloads for the call; nothing frees them afterwards.
+  const int slots = BuiltinEntry_Slots(entry, argc);
   ScriptValue* copies = nullptr;
   if (slots > 0)
     copies = static_cast<ScriptValue*>(
         __builtin_alloca_with_align(sizeof(ScriptValue) * static_cast<std::size_t>(slots), 128));
-  for (int i = 0; i < argc; ++i) std::memcpy(&copies[i], args[i], sizeof(ScriptValue));
-  for (int i = argc; i < slots; ++i) ScriptValue_InitUndefined(&copies[i]);
-  ScriptValue_Release(result);
-  const BuiltinEntry* saved = g_CurrentBuiltin;
-  g_CurrentBuiltin = entry;
-  entry->body(result, self, other, argc, copies);
-  g_CurrentBuiltin = saved;
+  BuiltinEntry_Run(entry, self, other, result, argc, copies, [args](int i) { return args[i]; });
   return result;
 }

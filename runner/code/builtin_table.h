@@ -13,6 +13,32 @@ struct BuiltinEntry {
 // The call context reads the running builtin's name through the entry's address.
 static_assert(offsetof(BuiltinEntry, name) == 0);
 
+// The records a call with `argc` arguments hands the entry's body: a body of fixed arity reads
+// every argument it declares, so a call that passes fewer gets room for all of them.
+inline int BuiltinEntry_Slots(const BuiltinEntry* entry, int argc) {
+  return entry->argumentCount > argc ? entry->argumentCount : argc;
+}
+
+// The one step of every builtin call, compiled code's (Builtin_Call) and game code's alike, once
+// the entry is found and `copies` has room for BuiltinEntry_Slots records: the body gets byte
+// copies of the arguments (`argAt(i)` gives argument i), which borrow the caller's payloads for the
+// call and are never freed; the arguments a fixed arity declares beyond the count are undefined
+// (compiled code is not checked against the table, and the body still sees the count it was given);
+// the result is released to undefined; and the body runs as the current builtin.
+template <class ArgAt>
+[[gnu::always_inline]] inline void BuiltinEntry_Run(const BuiltinEntry* entry, CInstance* self, CInstance* other,
+                                                    ScriptValue* result, int argc, ScriptValue* copies, ArgAt argAt) {
+  for (int i = 0; i < argc; ++i) ScriptValue_CopyRecord(&copies[i], argAt(i));
+  for (int i = argc; i < entry->argumentCount; ++i) ScriptValue_InitUndefined(&copies[i]);
+  // What ScriptValue_Release does, here where a caller's fresh result lets it fold away.
+  if (ScriptValue_NeedsFree(result)) ScriptValue_Free(result);
+  ScriptValue_InitUndefined(result);
+  const BuiltinEntry* saved = g_CurrentBuiltin;
+  g_CurrentBuiltin = entry;
+  entry->body(result, self, other, argc, copies);
+  g_CurrentBuiltin = saved;
+}
+
 constexpr int FUNCTION_ID_SCRIPT_BASE = 100000;
 constexpr int FUNCTION_ID_EXTENSION_BASE = 500000;
 constexpr int FUNCTION_ID_SCRIPT_EXECUTE = 499999;

@@ -90,7 +90,7 @@ GAME_SCRIPT(ModuleCountInDirection) {
     return 0;
   }
   Value count = 0;
-  for (Value next = ModuleInDirection(module, word); !(next == oNoone); next = ModuleInDirection(next, word)) count += 1;
+  for (Value next = ModuleInDirection(module, word); next != oNoone; next = ModuleInDirection(next, word)) count += 1;
   return count;
 }
 
@@ -100,7 +100,7 @@ GAME_SCRIPT(ClearRouteToModuleInDirection) {
   if (!Exists(ModuleInDirection(module, word))) return 0;
   InstanceSlot doorway, doorSlot;
   if (!module_routes_local::Side(word, &doorway, &doorSlot)) return 0;
-  if (!(On(module, doorway) == 1)) return 0;
+  if (On(module, doorway) != 1) return 0;
   Value door = On(module, doorSlot);
   if (Exists(door) && doors.IsNumber() && doors.Int() > 0) return On(door, iv::Open);
   return 1;
@@ -135,7 +135,7 @@ GAME_SCRIPT(UpdateEnemyCurrentModule) {
     Self(iv::CurrentModule) = module;
     return 1;
   }
-  Value changed = !(Self(iv::CurrentModule) == oNoone);
+  Value changed = Self(iv::CurrentModule) != oNoone;
   Self(iv::CurrentModule) = oNoone;
   Self(iv::PreviousModule) = oNoone;
   return changed;

@@ -126,7 +126,7 @@ GAME_SCRIPT(ChooseNewPatrolPointInSector) {
   CheckDirectionToPatrolPoint(fore - unit, starboard);
   CheckDirectionToPatrolPoint(fore, starboard + unit);
   CheckDirectionToPatrolPoint(fore, starboard - unit);
-  if (!(Self(iv::BestDirectionDifference) == -1)) SetPathToShipwisePoint(Self(iv::BestFore), Self(iv::BestStarboard));
+  if (Self(iv::BestDirectionDifference) != -1) SetPathToShipwisePoint(Self(iv::BestFore), Self(iv::BestStarboard));
   return {};
 }
 

@@ -43,10 +43,10 @@ Value RouteOwner(const Value& path) {
 
 void SetRouteOwner(const Value& path, const Value& owner) {
   if (!path.IsNumber() || path < 0) return;
-  Value owners = RouteOwnerMap(!(owner == oNoone));
+  Value owners = RouteOwnerMap(owner != oNoone);
   if (owners == oNoone) return;
   if (ds_map_exists(owners, path)) ds_map_delete(owners, path);
-  if (!(owner == oNoone)) ds_map_add(owners, path, owner);
+  if (owner != oNoone) ds_map_add(owners, path, owner);
 }
 
 // The airlocks among the ship's contents, in contents order, for which a route from the airlock
@@ -57,7 +57,7 @@ Value BestAirlock(const Value& fore, const Value& starboard, const Value& ship, 
   for (With w(ship); w.Next();) {
     for (Value i = 0; i < Count(Self(iv::ContentsCount)); i += 1) {
       Value airlock = Self(iv::Contents)[i];
-      if (!(On(airlock, bv::object_index) == oAirlock)) continue;
+      if (On(airlock, bv::object_index) != oAirlock) continue;
       Value path = path_add();
       if (mp_grid_path(Self(iv::PathfindingGrid), path, On(airlock, iv::Fore), On(airlock, iv::Starboard), fore,
                        starboard, true) &&
@@ -90,7 +90,7 @@ GAME_SCRIPT(DeletePath) {
   Value path = Arg(0);
   if (!path_exists(path)) return -4;
   Value owner = planning_local::RouteOwner(path);
-  if (!(owner == oNoone) && !(owner == SelfId())) {
+  if (owner != oNoone && owner != SelfId()) {
     Crash("Not deleting a path that is another person's route: ", path);
     return -4;
   }
@@ -179,8 +179,8 @@ GAME_SCRIPT(PathToPlayersBody) {
   bool force = ArgCount() > 0 && Arg(0).IsNumber() && Arg(0).Int() >= 1;
   if (!PlayerExists()) return {};
   Value player = Global(gv::Player);
-  if (force || !(Self(iv::DestinationFore) == On(player, iv::Fore)) ||
-      !(Self(iv::DestinationStarboard) == On(player, iv::Starboard))) {
+  if (force || Self(iv::DestinationFore) != On(player, iv::Fore) ||
+      Self(iv::DestinationStarboard) != On(player, iv::Starboard)) {
     Self(iv::DestinationFore) = On(player, iv::Fore);
     Self(iv::DestinationStarboard) = On(player, iv::Starboard);
     SetPathToShipwisePoint(Self(iv::DestinationFore), Self(iv::DestinationStarboard));

@@ -17,7 +17,7 @@ GAME_SCRIPT(ShowUpdate) {
   for (With w(oMenu); w.Next();) {
     Self(iv::SecondsToShowUpdateFor) = seconds;
     Self(iv::UpdateTextControl) = control;
-    if (!(Self(iv::UpdateText) == text)) {
+    if (Self(iv::UpdateText) != text) {
       Self(iv::UpdateText) = text;
       Self(iv::SecondsSinceUpdateAppeared) = 0;
     }

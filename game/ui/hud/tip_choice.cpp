@@ -33,13 +33,13 @@ GAME_SCRIPT(ChooseBestTip) {
   Value enabled = Self(iv::TipEnabled), priority = Self(iv::TipPriority), progress = Self(iv::TipProgress),
         text = Self(iv::TipText), count = Self(iv::TipCount);
   for (Value i = 0; i < count; i += 1) {
-    if (enabled[i] > 0.5 && priority[i] > bestPriority && progress[i] < kLearned && !(text[i] == "")) {
+    if (enabled[i] > 0.5 && priority[i] > bestPriority && progress[i] < kLearned && text[i] != "") {
       bestPriority = priority[i];
       best = i;
     }
   }
   if (bestPriority > 0) {
-    if (!(best == Self(iv::CurrentTipIndex))) {
+    if (best != Self(iv::CurrentTipIndex)) {
       DebugLog("Best tip found is not current one", "Heat Tip");
       ChangeTipTo(best);
     } else {

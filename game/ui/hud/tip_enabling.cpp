@@ -95,7 +95,7 @@ GAME_SCRIPT(SetTipsEnabledStatus) {
     Value faction = On(station, iv::FactionIndex);
     DebugLog("global.PlayerShip.NearestStation.FactionIndex", faction, "PlayerFaction()", PlayerFaction(),
              "FriendlyStations");
-    if (!(faction == PlayerFaction())) {
+    if (faction != PlayerFaction()) {
       set(iv::EnemyStationTipIndex, onScreen(iv::EnemyStationTipIndex));
       set(iv::FriendlyStationTipIndex, false);
     } else {

@@ -54,7 +54,7 @@ GAME_SCRIPT(LookForObjectToAnnotate) {
       Value cx = On(oCamera, bv::x), cy = On(oCamera, bv::y);
       Value best = oNoone, bestDistance = 0;
       for (With w(oEnemy); w.Next();) {
-        if (!(Self(iv::State) == "Patrolling")) continue;
+        if (Self(iv::State) != "Patrolling") continue;
         Value d = point_distance(Self(bv::x), Self(bv::y), cx, cy);
         if (best == oNoone || d < bestDistance) {
           best = SelfId();
@@ -83,7 +83,7 @@ GAME_SCRIPT(TipStep) {
   using namespace tip_step_local;
   Value hud = On(oMenu, iv::HUD), mode = On(oMenu, iv::Mode), update = On(oMenu, iv::UpdateText),
         enabled = On(oMenu, iv::TipsEnabled);
-  bool onShow = !(hud == 0) && (mode == "Game" || mode == "Character Select") && update == "" && !(enabled == 0);
+  bool onShow = hud != 0 && (mode == "Game" || mode == "Character Select") && update == "" && enabled != 0;
   if (!onShow) {
     Self(bv::visible) = false;
     DebugLog("current tip", Self(iv::CurrentTipIndex), "TipIndexes");
@@ -102,8 +102,8 @@ GAME_SCRIPT(TipStep) {
   Value current = Self(iv::CurrentTipIndex);
   if (Self(iv::SecondsSinceTipChange) > Self(iv::SecondsUntilForceChange)) {
     ChooseBestTip(1);
-  } else if (!(Self(iv::TipEnabled)[current] == 0) && Self(iv::SecondsSinceTipCheck) < Self(iv::SecondsBetweenTipChecks)) {
-    if (!(current == Self(iv::NoTipIndex)) && !(Self(iv::TipProgress)[current] < kLearned)) {
+  } else if (Self(iv::TipEnabled)[current] != 0 && Self(iv::SecondsSinceTipCheck) < Self(iv::SecondsBetweenTipChecks)) {
+    if (current != Self(iv::NoTipIndex) && !(Self(iv::TipProgress)[current] < kLearned)) {
       ChooseBestTip(0);
       Self(iv::SecondsSinceTipChange) = 0;  // the learned text leaves before the next arrives
       audio_play_sound(aCrosslinkUnderwater, kLearnedChimePriority, false);
@@ -150,7 +150,7 @@ GAME_SCRIPT(DrawTip) {
   draw_set_font(fHelpText);
   draw_set_halign(fa_center);
   draw_set_alpha(1);
-  if (!(Self(iv::Tip) == "")) DrawABlackBoxAround(x, y, Self(iv::Tip), Self(iv::BoxMargin));
+  if (Self(iv::Tip) != "") DrawABlackBoxAround(x, y, Self(iv::Tip), Self(iv::BoxMargin));
   draw_set_colour(Self(iv::TextColour));
   draw_text(x, y, Self(iv::Tip));
   return {};

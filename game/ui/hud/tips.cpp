@@ -146,7 +146,7 @@ GAME_SCRIPT(ListAllTips) {
     Value alpha = Self(iv::TipPriority)[i] > 0 ? 1 : 0.5;
     draw_set_alpha(alpha);
     Value sprite = Self(iv::TipSprite)[i];
-    if (!(sprite == sNull)) {
+    if (sprite != sNull) {
       Value scale = GetScaleToFitSpriteInto(sprite, kPicture);
       draw_sprite_ext(sprite, 0, kPictureX, y + kPicture / 2, scale, scale, 0, c_white, alpha);
     }

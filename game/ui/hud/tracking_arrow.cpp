@@ -22,8 +22,8 @@ constexpr double kReadoutUnit = 10000;
 GAME_SCRIPT(TrackingArrow) {
   using namespace tracking_arrow_local;
   Value target = Arg(0), colour = Arg(1);
-  if (!Exists(target) && !(On(target, bv::object_index) == oStation)) return {};
-  if (!(On(oMenu, iv::HUD) == 1)) return {};
+  if (!Exists(target) && On(target, bv::object_index) != oStation) return {};
+  if (On(oMenu, iv::HUD) != 1) return {};
   Value cx = On(oCamera, bv::x), cy = On(oCamera, bv::y);
   Value tx = On(target, bv::x), ty = On(target, bv::y);
   Value distance = point_distance(cx, cy, tx, ty);

@@ -96,7 +96,7 @@ void DrawEquippedRow(const Value& item, const Value& rowY, const Value& labelX, 
 }
 
 void DrawEquippedItems(const Value& rowsTopY) {
-  if (!(Self(iv::Controlling) == oNoone)) return;
+  if (Self(iv::Controlling) != oNoone) return;
   Value separation = Self(iv::InventoryListItemSeparation);
   Value primaryY = rowsTopY, secondaryY = primaryY + separation, aimHintY = secondaryY + separation;
   draw_set_colour(c_white);
@@ -109,7 +109,7 @@ void DrawEquippedItems(const Value& rowsTopY) {
   DrawEquippedRow(Self(iv::PrimaryItem), primaryY, labelX, true);
   DrawEquippedRow(Self(iv::SecondaryItem), secondaryY, labelX, false);
   Value hintIconX = Self(iv::ItemIconX) + 10, hintTextX = hintIconX + 50;
-  if (!(Self(iv::AimMode) == -1)) {
+  if (Self(iv::AimMode) != -1) {
     DrawControlSpriteFor(On(oControls, iv::Inventory), hintIconX, aimHintY, 0.9, 1, c_white);
     DrawTextInABox(hintTextX, aimHintY, "Cancel aim", c_white, 400, 0, 0, 1);
   }

@@ -26,7 +26,7 @@ namespace game {
 // Only ordinary play opens the screen, and only while the tutorial allows a pause (a half-set
 // permission counts as none). The tip moves on even when there is no player to set up.
 GAME_SCRIPT(ShowInventoryMenu) {
-  if (!(On(oMenu, iv::Mode) == "Game")) return {};
+  if (On(oMenu, iv::Mode) != "Game") return {};
   if (!(int64(On(oTutorial, iv::CanPause)) > 0)) return {};
   for (With w(Global(gv::Player)); w.Next();) {
     Self(iv::AimCancel) = 1;
@@ -62,9 +62,9 @@ GAME_SCRIPT(InInventoryMenu) { return On(oMenu, iv::Mode) == "Inventory"; }
 // only when the stash took it: a refusal says why itself); anywhere else it stays where it lies.
 // Most callers do not look at the mode first, so closing outside the screen changes nothing.
 GAME_SCRIPT(CloseInventoryMenu) {
-  if (!(On(oMenu, iv::Mode) == "Inventory")) return {};
+  if (On(oMenu, iv::Mode) != "Inventory") return {};
   Value player = Global(gv::Player);
-  if (PlayerExists() && PlayerIsAboardAnyStation() && !(On(player, iv::CursorItem) == oNoone)) {
+  if (PlayerExists() && PlayerIsAboardAnyStation() && On(player, iv::CursorItem) != oNoone) {
     Value item = On(player, iv::CursorItem);
     const bool refused = StashRefuses(player);
     AddToStash(item);
@@ -95,7 +95,7 @@ GAME_SCRIPT(MakeNearbyItemsList) {
       const InstanceRef item(thing);
       auto field = [&](InstanceSlot slot) { return item.IsInstanceId() ? item.Get(slot) : Value(On(thing, slot)); };
       const bool loose = field(iv::Carried) == 0 || field(iv::Owner) == oNoone;
-      if (!loose || !(field(iv::ForSale) == 0)) continue;
+      if (!loose || field(iv::ForSale) != 0) continue;
       Self(iv::UnsortedNearbyItems)[count] = thing;
       Self(iv::ItemDistances)[count] = DistanceBetweenSquared(SelfId(), thing);
       count += 1;

@@ -7,7 +7,6 @@
 // The character's box re-centres a panned view; a previewed character's pod shows in the column.
 #include "game/ui/ui.h"
 #include "game/ui/inventory/inventory_panel.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
@@ -245,9 +244,9 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
   draw_set_colour(c_white);
 
   DrawCharacterSection(frame, left);
-  Self(iv::SwapMode) = !(Self(iv::CursorItem) == oNoone);
+  Self(iv::SwapMode) = Self(iv::CursorItem) != oNoone;
   Value replaceSlot = DrawCarriedItems(left);
-  if (!(replaceSlot == -1)) ReplaceWithTheHeldItem(replaceSlot);
+  if (replaceSlot != -1) ReplaceWithTheHeldItem(replaceSlot);
   if (frame.previewing) DrawPodEntry();
   DrawInfoBar(left);
   if (!frame.previewing) {

@@ -16,7 +16,7 @@ namespace {
 // reads 2.3, 3 reads 3 and 30 keeps its zero.
 Value CountInTenthsText(const Value& count) {
   Value text = string(floor(count * 10) / 10);
-  while (string_char_at(text, string_length(text)) == "0" && !(string_pos(".", text) == 0) &&
+  while (string_char_at(text, string_length(text)) == "0" && string_pos(".", text) != 0 &&
          string_length(text) > 1)
     text = string_copy(text, 1, string_length(text) - 1);
   return text;
@@ -30,7 +30,7 @@ GAME_SCRIPT(DrawInventoryItemsSprite) {
   Value showAmmo = ArgCount() > 4 ? Arg(4) : Value(1);
   Value centreX = x + size / 2;
   Value object = On(item, bv::object_index);
-  if (object == oReplacementPod && !(On(item, bv::sprite_index) == sPlayerShip)) {
+  if (object == oReplacementPod && On(item, bv::sprite_index) != sPlayerShip) {
     DrawPodIcon(item, size, centreX, y);
     return {};
   }
@@ -45,9 +45,9 @@ GAME_SCRIPT(DrawInventoryItemsSprite) {
       draw_sprite_ext(On(item, bv::sprite_index), On(item, bv::image_index), centreX, y, scale, scale, 0,
                       On(item, bv::image_blend), 1);
   }
-  if (!(On(item, iv::Mysterious) == 0)) return {};
+  if (On(item, iv::Mysterious) != 0) return {};
   Value count = -1;
-  if (!(On(item, iv::Capacity) == -1)) count = On(item, iv::Uses);
+  if (On(item, iv::Capacity) != -1) count = On(item, iv::Uses);
   else if (On(item, iv::Type) == "Gun" && showAmmo.Int() > 0) count = On(item, iv::Ammo);
   if (count == -1) return {};
   if (On(item, iv::Rechargeable)) count = CountInTenthsText(count) + "/" + string(On(item, iv::Capacity));

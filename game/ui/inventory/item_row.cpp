@@ -37,9 +37,9 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
   else if (item == Self(iv::SecondaryItem)) slot = kSecondary;
   Value h = Self(iv::InventoryListItemSeparation);
   Value iconX = Self(iv::ItemIconX), iconY = Self(iv::InventoryY);
-  if (!(item == oNoone)) {
+  if (item != oNoone) {
     Value progress = GetProgressForItem(item);
-    if (!(On(item, iv::SecondsSinceTeleported) == -1)) {
+    if (On(item, iv::SecondsSinceTeleported) != -1) {
       On(item, iv::SecondsSinceTeleported) += RealSecondsPassed();
       Value p = FractionalProgress(On(item, iv::SecondsSinceTeleported), 0, kFlyInSeconds, 1);
       Self(iv::TeleportProgress) = SpeedRampsDownLinearly(p);
@@ -72,7 +72,7 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
         if (!StashRefuses(Global(gv::Player))) DropInventoryItem(item);
         AddToStash(item);
         Value browsing = Self(iv::BrowsingShop);
-        if (!(browsing == oNoone) && On(browsing, bv::object_index) == oStash &&
+        if (browsing != oNoone && On(browsing, bv::object_index) == oStash &&
             On(Global(gv::Player), iv::StashCount) > 1)
           SortItemArray(On(Global(gv::Player), iv::Stash), On(Global(gv::Player), iv::StashCount));
       }

@@ -2,7 +2,6 @@
 // next block can go below, the description box with its heading, notes, quotation and traits, and
 // the labels of the stash and sell actions.
 #include "game/ui/ui.h"
-#include "game/ships/ships.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -66,16 +65,16 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   Value quote = On(item, iv::Quote), credit = On(item, iv::QuoteCredit);
   const bool mysterious = Truth(On(item, iv::Mysterious));
   const bool heading = Truth(showHeading);
-  const bool showQuote = !(quote == "") && !mysterious;
-  const bool showCredit = !(credit == "");
+  const bool showQuote = quote != "" && !mysterious;
+  const bool showCredit = credit != "";
 
   draw_set_font(fInventory);
   draw_set_valign(fa_top);
   draw_set_halign(fa_left);
   if (heading) height += 10 + ItemTextHeight(name) + kItemBlockGap;
-  if (!(note == "")) height += ItemTextHeight(note) + kItemBlockGap;
-  if (!(description == "")) height += ItemTextHeight(description) + kItemBlockGap;
-  if (!(ownerLine == "")) height += ItemTextHeight(ownerLine) + kItemBlockGap;
+  if (note != "") height += ItemTextHeight(note) + kItemBlockGap;
+  if (description != "") height += ItemTextHeight(description) + kItemBlockGap;
+  if (ownerLine != "") height += ItemTextHeight(ownerLine) + kItemBlockGap;
   if (showQuote) {
     height += ItemTextHeight(quote);
     if (showCredit) height += 7 + 5;
@@ -110,15 +109,15 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
     Self(iv::DescriptionY) += DrawDescriptionText(name, textX, Self(iv::DescriptionY), textColour);
     Self(iv::DescriptionY) += kItemBlockGap;
   }
-  if (!(note == "")) {
+  if (note != "") {
     Self(iv::DescriptionY) += DrawDescriptionText(note, textX, Self(iv::DescriptionY), noteColour);
     Self(iv::DescriptionY) += kItemBlockGap;
   }
-  if (!(description == "")) {
+  if (description != "") {
     Self(iv::DescriptionY) += DrawDescriptionText(description, textX, Self(iv::DescriptionY));
     Self(iv::DescriptionY) += kItemBlockGap;
   }
-  if (!(ownerLine == "")) {
+  if (ownerLine != "") {
     Self(iv::DescriptionY) += DrawDescriptionText(ownerLine, textX, Self(iv::DescriptionY));
     Self(iv::DescriptionY) += kItemBlockGap;
   }

@@ -132,7 +132,7 @@ GAME_SCRIPT(DrawMissionRatingsText) {
     if (On(ship, iv::Warzone)) {
       Value text = "Warzone";
       Value attack = On(mission, iv::SecondsUntilAttack);
-      if (!(attack == -1)) text += ": attack incoming in " + string(round(attack)) + "s";
+      if (attack != -1) text += ": attack incoming in " + string(round(attack)) + "s";
       line(text, Global(gv::WarningOrange));
     }
   }

@@ -50,7 +50,7 @@ GAME_SCRIPT(DrawInventoryListBox) {
     bottom = y + height;
   }
   bool hovered = static_cast<bool>(CursorWithinGUICoordinates(x, top, right, bottom));
-  if (hovered && !(Self(iv::CursorItem) == oNoone)) hovered = false;
+  if (hovered && Self(iv::CursorItem) != oNoone) hovered = false;
   if (hovered) {
     Self(iv::CursorIsOverAnyInventoryButtonsSignal) = 1;
     fill = hoverColour;

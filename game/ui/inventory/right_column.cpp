@@ -74,7 +74,7 @@ void DrawInteractibles(const Frame& frame, RightColumn& section) {
 // The character's career, while no mission runs and nothing is browsed: for a seated character on
 // the character-select screen, that character's own.
 void DrawLifetimeStats(const RightColumn& column) {
-  if (Exists(Global(gv::Mission)) || !(BrowsedContainer() == oNoone)) return;
+  if (Exists(Global(gv::Mission)) || BrowsedContainer() != oNoone) return;
   draw_set_valign(fa_middle);
   InventoryHeader(Self(iv::RightPanelX), Self(iv::InteractiblesY));
   draw_text(column.headerTextX, Self(iv::InteractiblesY), "Lifetime stats");

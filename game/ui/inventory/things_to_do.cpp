@@ -44,7 +44,7 @@ void DrawRowFor(const RightColumn& column, const Value& thing, bool kill = false
 
 // A capture or rescue needs its target alive, so the panel offers no kill of it.
 bool MissionNeedsAlive(const Value& person) {
-  if (!Exists(Global(gv::Mission)) || !(person == Global(gv::Objective))) return false;
+  if (!Exists(Global(gv::Mission)) || person != Global(gv::Objective)) return false;
   Value type = On(Global(gv::Mission), iv::Type);
   return type.IsString() && (type == "Capture" || type == "Rescue");
 }
@@ -64,7 +64,7 @@ void DrawNearbyRows(Section& section) {
     Value handle = Self(iv::NearbyHandles)[i.Int()];
     Value thing = Exists(handle) ? Value(On(handle, iv::MyObject)) : Value(oNoone);
     if (!Exists(thing) || !PlayerCanTouchThisObject(thing)) continue;
-    if (!(Self(iv::ShowUsePrompt) == 0) && thing == Self(iv::UseObject)) continue;
+    if (Self(iv::ShowUsePrompt) != 0 && thing == Self(iv::UseObject)) continue;
     if (!(Self(iv::InteractiblesY) < section.column.bottomY)) continue;
     section.nearbyThingListed = true;
     DrawRowFor(section.column, thing);
@@ -145,7 +145,7 @@ void DrawRemoteGrenadesRow(Section& section) {
 // collision grid in over the view; the camera fades it out again. The row takes no click and
 // keeps the cursor where it is.
 void DrawCollisionSensorRow() {
-  if (!HasParent(SelfId()) || !(On(Self(iv::Parent), iv::Station) == 0)) return;
+  if (!HasParent(SelfId()) || On(Self(iv::Parent), iv::Station) != 0) return;
   Value text = "Collision Sensor";
   if (DrawInventoryListBox(Self(iv::RightPanelX), Self(iv::InteractiblesY), Self(iv::PanelWidth),
                            Self(iv::InventoryListItemSeparation))) {

@@ -93,7 +93,7 @@ GAME_SCRIPT(DrawInventoryListingForUseableObject) {
   }
   Value text = "";
   Value handle = On(thing, iv::UseHandle);
-  bool hasHandle = !(handle == oNoone) && ExistsOrIsDeactivated(handle) > 0.5;
+  bool hasHandle = handle != oNoone && ExistsOrIsDeactivated(handle) > 0.5;
   if (hasHandle) text = On(handle, iv::UseTip);
   if (isItem && hasHandle) text = LootUseText(thing);
   if (killOffer) {

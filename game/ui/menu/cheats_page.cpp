@@ -39,7 +39,7 @@ void LiberateAllButOneOf(const Value& faction) {
     bool spare = true;
     for (Value i = 0; i < Self(iv::StationCount); i += 1) {
       Value station = Self(iv::Stations)[i];
-      if (!(On(station, iv::FactionIndex) == faction)) continue;
+      if (On(station, iv::FactionIndex) != faction) continue;
       if (spare) spare = false;
       else LiberateStation(station);
     }
@@ -58,12 +58,12 @@ GAME_SCRIPT(CheatsMenu) {
   if (MainMenuButtonClicked("Spawn Offworld Ship")) spawnFaction = On(oFactionOffworld, iv::FactionIndex);
   if (MainMenuButtonClicked("Spawn Sovereign Ship")) spawnFaction = On(oFactionSovereign, iv::FactionIndex);
   if (MainMenuButtonClicked("Spawn Glitchers Ship")) spawnFaction = On(oFactionGlitchers, iv::FactionIndex);
-  if (!(spawnFaction == kNoFaction)) SpawnShipOfFaction(spawnFaction);
+  if (spawnFaction != kNoFaction) SpawnShipOfFaction(spawnFaction);
 
   if (MainMenuButtonClicked("Destroy all ships")) {
     Value spared = PlayerParent();
     for (With w(oShip); w.Next();)
-      if (!(SelfId() == spared)) DestroyShip(SelfId());
+      if (SelfId() != spared) DestroyShip(SelfId());
   }
 
   if (MainMenuButtonClicked("Unlock everything")) UnlockEverything();
@@ -77,7 +77,7 @@ GAME_SCRIPT(CheatsMenu) {
     liberationFaction = On(oFactionGlitchers, iv::FactionIndex);
   if (MainMenuButtonClicked("Liberate All but one Offworld Stations"))
     liberationFaction = On(oFactionOffworld, iv::FactionIndex);
-  if (!(liberationFaction == kNoFaction)) LiberateAllButOneOf(liberationFaction);
+  if (liberationFaction != kNoFaction) LiberateAllButOneOf(liberationFaction);
 
   Value full = Global(gv::ModulesDrawnToSurfacePerFrame) == 1;
   full = OptionButton(full, "Surface draw rate: 1",

@@ -64,7 +64,7 @@ GAME_EVENT(oMenu, KeyPress, 66) {
   Value ship = instance_nearest(MouseX(), MouseY(), oShip);
   if (Exists(ship)) {
     Value module = ModuleAt(GetFore(MouseX(), MouseY(), ship), GetStarboard(MouseX(), MouseY(), ship), ship);
-    if (!(module == oNoone)) {
+    if (module != oNoone) {
       Reactivate(module);
       target = module;
     }

@@ -165,15 +165,15 @@ GAME_EVENT(oMenu, Step, 0) {
 
   DebugLog("Mode", Self(iv::Mode), "ResumeMode", Self(iv::ResumeMode), "MenuModes");
   if (Self(iv::UseHandleTipSeconds) > 0) Self(iv::UseHandleTipSeconds) -= RealSecondsPassed();
-  if (!(Self(iv::Mode) == "Game")) ShowControlList();
-  if (!(Self(iv::Mode) == "Inventory")) Self(iv::InventoryScrollLock) = 0;
+  if (Self(iv::Mode) != "Game") ShowControlList();
+  if (Self(iv::Mode) != "Inventory") Self(iv::InventoryScrollLock) = 0;
   DebugLog(FollowedObjectName(), "CameraObjectName");
   return {};
 }
 
 // The retirement page takes typed text, so B there is a letter, not the log.
 GAME_EVENT(oMenu, Keyboard, 66) {
-  if (!(Self(iv::Mode) == "Retirement")) On(oBlackBox, iv::ShowFullLog) = 1;
+  if (Self(iv::Mode) != "Retirement") On(oBlackBox, iv::ShowFullLog) = 1;
   return {};
 }
 

@@ -117,7 +117,7 @@ GAME_SCRIPT(PauseMenu) {
       if (IsDefectionReloadable() && MainMenuButtonClicked("Restart defection" + string(Global(gv::CurrentDefectorID))))
         RestartDefection();
     }
-    if (PlayerExists() && !(Self(iv::ResumeMode) == "Game") && MainMenuButtonClicked("Resume"))
+    if (PlayerExists() && Self(iv::ResumeMode) != "Game" && MainMenuButtonClicked("Resume"))
       Self(iv::Mode) = "Game";
   }
   if (MainMenuButtonClicked("Options")) Self(iv::Mode) = "Options";
@@ -128,7 +128,7 @@ GAME_SCRIPT(PauseMenu) {
   BackButton("Resume", Self(iv::ResumeMode));
 
   CreateContainer(78, 15, 20, 30, 10, 10);
-  if (!(Global(gv::PatchMessage) == ""))
+  if (Global(gv::PatchMessage) != "")
     CustomBox(0, 0, 100, 0, Global(gv::PatchMessage), fInventory, Global(gv::ElectricYellow), 1, 0, 0, 0.7);
   CustomBox(0, 0, 100, 0, Global(gv::PatchNotes), fInventory, c_white, 1, 0, 0, 0.7);
   return {};
@@ -237,8 +237,8 @@ GAME_SCRIPT(OptionsMenu) {
   }
   Value sixty = Self(bv::room_speed) == 60;
   if (OptionButton(sixty, "60 FPS", "30 FPS")) {
-    if (!(Self(bv::room_speed) == 60)) Self(bv::room_speed) = 60;
-  } else if (!(Self(bv::room_speed) == 30)) {
+    if (Self(bv::room_speed) != 60) Self(bv::room_speed) = 60;
+  } else if (Self(bv::room_speed) != 30) {
     Self(bv::room_speed) = 30;
   }
   BackButton("Back", "Menu");

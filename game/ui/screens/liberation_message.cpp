@@ -56,7 +56,7 @@ void EndPersonalMissionsAgainst(const Value& faction) {
   for (With w(oPlayer); w.Next();) {
     Value mission = Self(iv::PersonalMission);
     if (!Exists(mission)) continue;
-    if (!(On(mission, iv::EnemyFactionIndex) == faction)) continue;
+    if (On(mission, iv::EnemyFactionIndex) != faction) continue;
     DestroyShip(On(mission, iv::Ship));
     for (With m(mission); m.Next();) DestroyInstance();
     Self(iv::PersonalMissionState) = kPersonalMissionOver;
@@ -87,7 +87,7 @@ GAME_EVENT(oLiberationMessage, Step, 0) {
     if (MenuControlPressedAndCaught(iv::MenuClick)) {
       close = true;
       if (Self(iv::StationToLiberate) == oNoone) {
-        if (!(Self(iv::UnlockHeader) == "")) {
+        if (Self(iv::UnlockHeader) != "") {
           Value page = instance_create(0, 0, oClientUnlockMessage);
           Self(iv::ClientMessage) = page;
           On(page, iv::UnlockHeader) = Self(iv::UnlockHeader);
@@ -115,7 +115,7 @@ GAME_EVENT(oLiberationMessage, Step, 0) {
 
 GAME_EVENT(oLiberationMessage, Draw, 64) {
   using namespace liberation_message_local;
-  if (!(On(oMenu, iv::Mode) == kMode) || Global(gv::TrailerMode)) return {};
+  if (On(oMenu, iv::Mode) != kMode || Global(gv::TrailerMode)) return {};
   PlaceAtTopOfStack();
   if (Self(iv::StationToLiberate) == oNoone) {
     Value station = Self(iv::Station);
@@ -125,7 +125,7 @@ GAME_EVENT(oLiberationMessage, Draw, 64) {
             string(On(Global(gv::Player), iv::Name)) + "'s help.",
         c_white, true, 20);
     Value technology = GetNameOfStationsTechnology(station);
-    if (!(technology == "") && !technology.IsUndefined())
+    if (technology != "" && !technology.IsUndefined())
       Box(technology + " added to shops", Global(gv::ExcitingOrange), true, 20);
     Value boost = On(station, iv::EconomyBoost);
     if (boost > 0) {
@@ -152,7 +152,7 @@ GAME_EVENT(oLiberationMessage, Draw, 64) {
   }
   Self(bv::y) += 20;
   DrawControlTip(On(oControls, iv::MenuClick), "Continue", Self(bv::x), Self(bv::y), c_white);
-  if (!(Self(iv::StationToLiberate) == oNoone)) {
+  if (Self(iv::StationToLiberate) != oNoone) {
     Self(bv::y) += 80;
     DrawControlTip(On(oControls, iv::Menu), "Cancel", Self(bv::x), Self(bv::y), c_white);
   }
@@ -186,7 +186,7 @@ GAME_EVENT(oClientUnlockMessage, Step, 0) {
 
 GAME_EVENT(oClientUnlockMessage, Draw, 64) {
   using namespace liberation_message_local;
-  if (!(On(oMenu, iv::Mode) == kMode) || Self(iv::UnlockHeader) == "") return {};
+  if (On(oMenu, iv::Mode) != kMode || Self(iv::UnlockHeader) == "") return {};
   PlaceAtTopOfStack();
   Box("New client secured!", Global(gv::AppealingGreen), false, 40);
   Box(string_upper(Self(iv::UnlockHeader)), Self(iv::UnlockColour), true, 10);

@@ -285,7 +285,7 @@ void Ratings(const Value& mission) {
 
 void PayBox(const Value& mission) {
   Value height = 2.5 * Self(iv::PayLineSeparation);
-  bool bonusLine = !(Self(iv::BonusText) == "");
+  bool bonusLine = Self(iv::BonusText) != "";
   if (bonusLine) height += Self(iv::PayLineSeparation);
   draw_set_colour(kBlack);
   draw_set_alpha(1);

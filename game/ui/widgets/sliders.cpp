@@ -62,7 +62,7 @@ GAME_SCRIPT(SliderBox) {
     draw_set_colour(int64(textColour));
     draw_set_alpha(1);
     draw_text_ext(row.textX, row.textY, text, kSliderLineSeparation, row.textWidth);
-    if (!(control == -1))
+    if (control != -1)
       DrawControlSpriteFor(control, left + row.height / 2, top + row.height / 2, 0.8, 1, c_white);
   }
   if (int64(Self(iv::Hover)) > 0 && ControlDown(On(oControls, iv::MenuClick), 1))

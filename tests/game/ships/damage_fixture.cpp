@@ -23,9 +23,6 @@ namespace {
 
 DamageTest* g_Damage = nullptr;
 
-// A count never set counts as none.
-Value Count(const Value& v) { return v.IsNumber() ? v : Value(0); }
-
 void DamagePlaySound(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
   if (g_Damage) g_Damage->sounds.push_back(static_cast<int32_t>(ScriptValue_ToReal(&args[0])));
   ScriptValue_SetReal(r, 1);

@@ -1,0 +1,39 @@
+// The one way game code reaches the runner past the facade. Scripts are written in the facade
+// (script.h, value.h); a few hot or start-up paths need a runner piece the facade does not wrap,
+// and they include this header for it instead of the runner's own, so that what the game leans on
+// stays one list here (the layer check refuses any other runner include in a game file; the
+// facade's own files, here in game/script/, include the runner's headers themselves):
+// - main/runner_main.h: the program's entry hands the compiled game's link to the runner's main.
+// - gamedata/compiled_game_link.h: the link record the compiled game fills (its container, slot
+//   lists and script table), and the script table the room's creation code searches by name.
+// - core/console.h: the main log's lines, and what a headless run tells the terminal, for reports
+//   the player must find without a game on screen to show them.
+// - io/load_save.h: what only the save area answers: why the last write failed, whether a file is
+//   read only, and the clearing of a folder a save left half written.
+// - code/arg_getters.h: a number read as a builtin reads its argument (cut to an integer, or
+//   rounded to a single float), so that a quick path agrees with the builtin it stands in for.
+// - code/builtin_table.h: the builtin table and the one step of a builtin call, which the
+//   facade's CallBuiltin makes as compiled code's Builtin_Call makes it.
+// - ds/ds_access.h, ds_map.h, ds_list.h, ds_record.h, ds_tables.h: sets and contents lists read
+//   and rebuilt in place at every step, with the data structures' storage rule and the comparison
+//   precision their scans keep to.
+// - value/math_geometry.h: the single-float geometry of point_distance, point_direction and
+//   lengthdir, for the ship frame's conversions made at every step.
+// - value/text_value.h: a line cut where it lies, for the binding files read line by line.
+// - room/motion_grid.h: the ship's motion grids, opened cell by cell when a ship is made or split.
+#pragma once
+
+#include "code/arg_getters.h"
+#include "code/builtin_table.h"
+#include "core/console.h"
+#include "ds/ds_access.h"
+#include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds/ds_record.h"
+#include "ds/ds_tables.h"
+#include "gamedata/compiled_game_link.h"
+#include "io/load_save.h"
+#include "main/runner_main.h"
+#include "room/motion_grid.h"
+#include "value/math_geometry.h"
+#include "value/text_value.h"
