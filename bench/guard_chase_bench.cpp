@@ -27,6 +27,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/guards/guards.h"

@@ -32,6 +32,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/builtins.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/guards/guards.h"
