@@ -30,9 +30,7 @@ template <class ArgAt>
                                                     ScriptValue* result, int argc, ScriptValue* copies, ArgAt argAt) {
   for (int i = 0; i < argc; ++i) ScriptValue_CopyRecord(&copies[i], argAt(i));
   for (int i = argc; i < entry->argumentCount; ++i) ScriptValue_InitUndefined(&copies[i]);
-  // What ScriptValue_Release does, here where a caller's fresh result lets it fold away.
-  if (ScriptValue_NeedsFree(result)) ScriptValue_Free(result);
-  ScriptValue_InitUndefined(result);
+  ScriptValue_Release(result);
   const BuiltinEntry* saved = g_CurrentBuiltin;
   g_CurrentBuiltin = entry;
   entry->body(result, self, other, argc, copies);

@@ -101,13 +101,6 @@ void ScriptValue_Free(ScriptValue* v) {
   }
 }
 
-void ScriptValue_Release(ScriptValue* v) {
-  if (ScriptValue_NeedsFree(v)) ScriptValue_Free(v);
-  v->i64 = 0;
-  v->flags = 0;
-  v->kind = KIND_UNDEFINED;
-}
-
 ScriptValue* ScriptValue_Assign(ScriptValue* dst, const ScriptValue* src) {
   if (dst == src) return dst;
   // The source is taken before the destination is freed: it may live inside what

@@ -116,8 +116,12 @@ inline void ScriptValue_InitInt64(ScriptValue* v, int64_t i) { v->i64 = i; v->fl
 
 // Releases the payload by kind; kind and flags words are left for the caller.
 void ScriptValue_Free(ScriptValue* v);
-// Frees the payload (when it needs it) and leaves the value undefined with flags 0.
-void ScriptValue_Release(ScriptValue* v);
+// Frees the payload (when it needs it) and leaves the value undefined with flags 0. Inline, so that
+// releasing a record a caller has just made fresh compiles to nothing.
+inline void ScriptValue_Release(ScriptValue* v) {
+  if (ScriptValue_NeedsFree(v)) ScriptValue_Free(v);
+  ScriptValue_InitUndefined(v);
+}
 // Copy-assignment with reference counting; self-assignment changes nothing.
 ScriptValue* ScriptValue_Assign(ScriptValue* dst, const ScriptValue* src);
 // Copy into a fresh record (its old content is not looked at); an unowned array takes dst as owner.
