@@ -366,6 +366,15 @@ TEST(PackgameAudio, EveryStandInSoundSitsAtItsLevel) {
   }
 }
 
+// A music track's samples, made once for the tests that listen to it: a minute of music takes a
+// while to make under the sanitizers.
+const std::vector<int16_t>& MusicOf(const manifest::Sound& sound) {
+  static std::map<std::string, std::vector<int16_t>> made;
+  auto found = made.find(sound.name);
+  if (found == made.end()) found = made.emplace(sound.name, packgame::SynthesiseSound(sound)).first;
+  return found->second;
+}
+
 // Mood tracks follow one another, so half a minute does; a station track loops for as long as the
 // player stays aboard, so it lasts a minute; the intro plays once and alone over the whole fly-over
 // and credit roll that ask for it (some eighty seconds), so it must last that long. Every track ends
@@ -378,7 +387,7 @@ TEST(PackgameAudio, MusicTracksLastAndLoop) {
   for (const manifest::Sound& sound : m.sounds) {
     if (sound.recipe != "music" && sound.recipe != "station" && sound.recipe != "intro") continue;
     ++tracks;
-    std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
+    const std::vector<int16_t>& samples = MusicOf(sound);
     double seconds = samples.size() / 44100.0;
     if (sound.name == "mIntroMusic") {
       EXPECT_GE(seconds, 90) << sound.name;
@@ -435,7 +444,7 @@ TEST(PackgameAudio, MusicTracksChangeFromBarToBarAndDifferFromEachOther) {
   std::map<std::vector<std::set<int>>, std::string> openings;
   for (const manifest::Sound& sound : m.sounds) {
     if (sound.recipe != "music" && sound.recipe != "station") continue;
-    std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
+    const std::vector<int16_t>& samples = MusicOf(sound);
     std::vector<std::set<int>> bars;
     for (size_t at = 0; at + bar <= samples.size(); at += bar) bars.push_back(NotesOf(samples, at, bar));
     ASSERT_GE(bars.size(), 8u) << sound.name;
