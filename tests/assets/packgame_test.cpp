@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -335,7 +337,7 @@ TEST(PackgameAudio, EveryStandInSoundSitsAtItsLevel) {
   double quietestEffect = 0;
   std::vector<std::pair<std::string, Levels>> hums;
   for (const manifest::Sound& sound : m.sounds) {
-    if (sound.recipe == "music" || sound.recipe == "intro") continue;
+    if (sound.recipe == "music" || sound.recipe == "station" || sound.recipe == "intro") continue;
     std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
     Levels l = LevelsOf(samples);
     if (sound.recipe == "hum") {
@@ -364,28 +366,96 @@ TEST(PackgameAudio, EveryStandInSoundSitsAtItsLevel) {
   }
 }
 
-// Mood tracks follow one another, so a short one does; the intro plays once and alone over the whole
-// fly-over and credit roll that ask for it (some eighty seconds), so it must last that long. Every
-// track ends on a bar, so a looping one joins without a click.
+// A music track's samples, made once for the tests that listen to it: a minute of music takes a
+// while to make under the sanitizers.
+const std::vector<int16_t>& MusicOf(const manifest::Sound& sound) {
+  static std::map<std::string, std::vector<int16_t>> made;
+  auto found = made.find(sound.name);
+  if (found == made.end()) found = made.emplace(sound.name, packgame::SynthesiseSound(sound)).first;
+  return found->second;
+}
+
+// Mood tracks follow one another, so half a minute does; a station track loops for as long as the
+// player stays aboard, so it lasts a minute; the intro plays once and alone over the whole fly-over
+// and credit roll that ask for it (some eighty seconds), so it must last that long. Every track ends
+// on a bar, so a looping one joins without a click.
 TEST(PackgameAudio, MusicTracksLastAndLoop) {
   manifest::Manifest m;
   std::string error;
   ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
-  int tracks = 0;
+  int tracks = 0, stations = 0;
   for (const manifest::Sound& sound : m.sounds) {
-    if (sound.recipe != "music" && sound.recipe != "intro") continue;
+    if (sound.recipe != "music" && sound.recipe != "station" && sound.recipe != "intro") continue;
     ++tracks;
-    std::vector<int16_t> samples = packgame::SynthesiseSound(sound);
+    const std::vector<int16_t>& samples = MusicOf(sound);
     double seconds = samples.size() / 44100.0;
     if (sound.name == "mIntroMusic") {
       EXPECT_GE(seconds, 90) << sound.name;
+    } else if (sound.name.rfind("mStation", 0) == 0) {
+      ++stations;
+      EXPECT_EQ(sound.recipe, "station");
+      EXPECT_GE(seconds, 60) << sound.name;
     } else {
-      EXPECT_GE(seconds, 8) << sound.name;
+      EXPECT_GE(seconds, 30) << sound.name;
     }
     EXPECT_LE(LevelsOf(samples).peakDb, -3) << sound.name;
     EXPECT_LE(std::abs(samples.front()) + std::abs(samples.back()), 64) << sound.name;
   }
   EXPECT_EQ(tracks, 18);
+  EXPECT_EQ(stations, 2);
+}
+
+// What a bar is heard as: the notes sounding in it, on the twelve-tone grid the stand-in music is
+// tuned to (49 Hz up to about 1.6 kHz), each note whose power is within a thirtieth of the bar's
+// strongest. Measured on the bar averaged down to an eighth of the rate, which keeps those notes.
+std::set<int> NotesOf(const std::vector<int16_t>& samples, size_t from, size_t count) {
+  std::vector<double> low;
+  for (size_t i = from; i + 8 <= from + count; i += 8) {
+    double sum = 0;
+    for (size_t k = 0; k < 8; ++k) sum += samples[i + k];
+    low.push_back(sum / 8);
+  }
+  const double rate = 44100.0 / 8;
+  std::vector<double> power;
+  for (int n = -12; n < 48; ++n) {
+    double hertz = 98 * std::pow(2.0, n / 12.0), w = 2 * M_PI * hertz / rate, s1 = 0, s2 = 0;
+    for (double x : low) {
+      double s0 = x + 2 * std::cos(w) * s1 - s2;
+      s2 = s1;
+      s1 = s0;
+    }
+    power.push_back(s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2);
+  }
+  double most = *std::max_element(power.begin(), power.end());
+  std::set<int> notes;
+  for (size_t n = 0; n < power.size(); ++n)
+    if (power[n] > most / 30) notes.insert(static_cast<int>(n) - 12);
+  return notes;
+}
+
+// A track that is a few bars heard over and over, or another track's copy, is what a player hears as
+// one unchanging loop: in every eight bars in a row (sixteen seconds) at least five sound different,
+// and no two tracks open on the same notes in the same order.
+TEST(PackgameAudio, MusicTracksChangeFromBarToBarAndDifferFromEachOther) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  const size_t bar = 2 * 44100;
+  std::map<std::vector<std::set<int>>, std::string> openings;
+  for (const manifest::Sound& sound : m.sounds) {
+    if (sound.recipe != "music" && sound.recipe != "station") continue;
+    const std::vector<int16_t>& samples = MusicOf(sound);
+    std::vector<std::set<int>> bars;
+    for (size_t at = 0; at + bar <= samples.size(); at += bar) bars.push_back(NotesOf(samples, at, bar));
+    ASSERT_GE(bars.size(), 8u) << sound.name;
+    for (size_t from = 0; from + 8 <= bars.size(); ++from) {
+      std::set<std::set<int>> distinct(bars.begin() + from, bars.begin() + from + 8);
+      EXPECT_GE(distinct.size(), 5u) << sound.name << " from bar " << from;
+    }
+    std::vector<std::set<int>> opening(bars.begin(), bars.begin() + 4);
+    auto [at, fresh] = openings.emplace(opening, sound.name);
+    EXPECT_TRUE(fresh) << sound.name << " opens as " << at->second << " does";
+  }
 }
 
 TEST(PackgameFonts, EveryCharacterHasAGlyphInsideTheImage) {

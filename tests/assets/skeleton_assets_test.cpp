@@ -306,6 +306,54 @@ TEST(SkeletonAssets, EveryAnimationPoses) {
   }
 }
 
+// How wide a person sits, across its shoulders: the world extent, at the game's person scale of 0.25
+// and facing along x, of every part a seated torso and seated legs draw (held things left out: a
+// gun or blade points ahead, not aside).
+double SeatedWidth(const std::string& torsoSkin, const std::string& head) {
+  std::unique_ptr<CSpineSprite> torso = Load(SpriteNamed("sTorsoSpine"));
+  std::unique_ptr<CSpineSprite> legs = Load(SpriteNamed("sLegsSpine"));
+  EXPECT_TRUE(torso->Loaded() && legs->Loaded());
+  double low = 1e9, high = -1e9;
+  auto measure = [&](CSpineSprite& spine, const std::string& skin, const std::string& animation,
+                     const std::vector<std::pair<std::string, std::string>>& attachments) {
+    CSpinePose pose(spine.data.get());
+    pose.SetSkin(skin);
+    for (const auto& [slot, name] : attachments) pose.SetAttachment(slot, name);
+    pose.SetAnimation(animation, 0);
+    for (int f = 0; f < pose.GetFrameCount(); f += 5) {
+      pose.Apply(f, 0, 0, 0.25f, 0.25f, 0);
+      for (const skel::Slot& slot : pose.skeleton.slots) {
+        if (slot.attachment == nullptr || slot.attachment->type != skel::AttachmentType::kRegion) continue;
+        std::vector<float> at;
+        skel::Attachment_ComputeWorldVertices(*slot.attachment, pose.skeleton, slot, &at);
+        for (size_t i = 1; i < at.size(); i += 2) {
+          low = std::min(low, double(at[i]));
+          high = std::max(high, double(at[i]));
+        }
+      }
+    }
+  };
+  measure(*torso, torsoSkin, "Casual_IdleSat", {{"HeadBack", head + "/HeadBack"}, {"HeadSide", head + "/HeadSide"},
+                                               {"HeadTop", head + "/HeadTop"}});
+  measure(*legs, "Legs01", "LegsIdleSat", {});
+  return high - low;
+}
+
+// The four people waiting at a station sit side by side on seats that the station's layout puts
+// 19.3 pixels apart at the closest (the Glitchers' second and third, at 1078, 1199 and 1085, 1217):
+// a stand-in person must sit within that, or the four pile into one heap.
+TEST(SkeletonAssets, ASeatedPersonFitsBetweenTheStationsSeats) {
+  const double closestSeats = std::hypot(1085 - 1078, 1217 - 1199);
+  for (const auto& [skin, head] : std::vector<std::pair<std::string, std::string>>{
+           {"Male_SkinA_1", "HeadMale_HairA_1"},
+           {"Female_SkinD_4", "HeadFemale_HairD_4"},
+           {"Male_SkinC_4", "Head_HelmetC_4"}}) {
+    const double width = SeatedWidth(skin, head);
+    EXPECT_LE(width, closestSeats) << skin;
+    EXPECT_GE(width, closestSeats * 0.6) << skin << " is too slight to see";
+  }
+}
+
 // The pod shows its aft flame only while thrusting and its fore flame only while braking.
 TEST(SkeletonAssets, ThePodsFlamesFollowItsEngine) {
   std::unique_ptr<CSpineSprite> spine = Load(SpriteNamed("sPlayerShipSpine"));
@@ -421,7 +469,9 @@ std::vector<uint32_t> g_Frame;
 bool g_Loaded = false;
 
 // A guard in armour holding a rifle above its walking legs, a person in another skin with a
-// pistol, and a standard pod thrusting: drawn on the off-screen device as the room draws them.
+// pistol, and a standard pod thrusting: drawn on the off-screen device as the room draws them, the
+// people at the scale that makes a body as big as the game's figure at twice its size.
+constexpr float kCastPersonScale = 0.5f / 0.37f;
 void DrawCast() {
   using skeleton_assets_test::Load;
   using skeleton_assets_test::SpriteNamed;
@@ -440,7 +490,7 @@ void DrawCast() {
     CSpinePose l(legs->data.get());
     l.SetSkin(p.legsSkin);
     l.SetAnimation("LegsWalk", 0);
-    l.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);
+    l.Apply(5, p.x, p.y, kCastPersonScale, kCastPersonScale, 0);
     legs->DrawSkeleton(l.skeleton, 0xFFFFFF, 1);
     CSpinePose t(torso->data.get());
     t.SetSkin(p.skin);
@@ -448,7 +498,7 @@ void DrawCast() {
       t.SetAttachment(part, std::string(p.head) + "/" + part);
     t.SetAttachment(p.slot, p.weapon);
     t.SetAnimation(p.animation, 0);
-    t.Apply(5, p.x, p.y, 0.5f, 0.5f, 0);
+    t.Apply(5, p.x, p.y, kCastPersonScale, kCastPersonScale, 0);
     torso->DrawSkeleton(t.skeleton, 0xFFFFFF, 1);
   }
   CSpinePose ship(pod->data.get());

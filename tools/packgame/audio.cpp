@@ -117,22 +117,58 @@ std::vector<double> Effect(const std::string& recipe, uint32_t seed) {
   return v;
 }
 
-// A music track: a slow chord progression of soft tones, two-second bars that loop cleanly. A mood
-// track is eight seconds, as the next one follows it; the intro track plays once over the whole
-// fly-over and credit roll that ask for it, so it lasts as long as they do.
-std::vector<double> Music(uint32_t seed, int bars) {
-  const double roots[] = {110, 130.81, 146.83, 164.81, 98};
+// A music track: soft chords over a bass note with a slow melody above them, in two-second bars
+// that each start and end in silence, so a track loops cleanly from its last bar to its first. The
+// seed picks the key and walks a chord progression and a melody bar by bar, so no two bars of a
+// track need repeat and no two tracks are one another's copy: a station track loops for as long as
+// the player stays aboard, and a loop of a few bars heard over and over is no music. A mood track is
+// half a minute, as the next one follows it; a station track a minute, as it loops; the intro plays
+// once over the whole fly-over and credit roll that ask for it, so it lasts as long as they do.
+std::vector<double> Music(uint32_t seed, int bars, bool minor) {
+  // Semitones of a major and a natural minor scale, and the triads on its degrees.
+  const int major[] = {0, 2, 4, 5, 7, 9, 11}, natural[] = {0, 2, 3, 5, 7, 8, 10};
+  const int* scale = minor ? natural : major;
+  // Which degree may follow which: a walk that never stays put and drifts home.
+  const int next[7][3] = {{3, 4, 5}, {4, 6, 0}, {5, 3, 1}, {4, 0, 1}, {5, 3, 1}, {3, 1, 4}, {0, 4, 2}};
+  Noise noise{seed | 1};
+  const double tonic = 98 * std::pow(2.0, (seed % 7) / 12.0);
+  auto hertz = [&](int degree, int octave) {
+    int d = ((degree % 7) + 7) % 7;
+    int up = octave + (degree - d) / 7;
+    return tonic * std::pow(2.0, (scale[d] + 12 * up) / 12.0);
+  };
   size_t n = static_cast<size_t>(bars) * 2 * kRate;
   std::vector<double> v(n);
-  for (size_t i = 0; i < n; ++i) {
-    double t = double(i) / kRate;
-    int bar = static_cast<int>(t / 2);
-    double root = roots[(seed + bar * 3) % 5];
-    double bt = std::fmod(t, 2.0) / 2.0;
-    double env = std::sin(M_PI * bt);
-    v[i] = 0.2 * env * (std::sin(2 * M_PI * root * t) + 0.6 * std::sin(2 * M_PI * root * 1.5 * t) +
-                        0.4 * std::sin(2 * M_PI * root * 2.0 * t));
+  const size_t bar = 2 * kRate, beat = bar / 4;
+  int degree = 0;
+  int tune = 4;  // the melody's scale step above the tonic
+  for (int b = 0; b < bars; ++b) {
+    if (b > 0) degree = next[degree][static_cast<int>((noise.Next() + 1) * 1.5) % 3];
+    if (b == bars - 1) degree = 0;  // the last bar is home, so the loop's join sounds like one
+    double root = hertz(degree, 0), third = hertz(degree + 2, 0), fifth = hertz(degree + 4, 0);
+    double bass = hertz(degree, -1);
+    int notes[4];
+    for (int k = 0; k < 4; ++k) {
+      tune += static_cast<int>(std::lround(noise.Next() * 2));
+      tune = std::clamp(tune, degree + 2, degree + 9);
+      notes[k] = noise.Next() > 0.6 ? -1 : tune;  // now and then a beat rests
+    }
+    for (size_t i = 0; i < bar; ++i) {
+      double t = double(b * bar + i) / kRate, bt = double(i) / bar;
+      double env = std::sin(M_PI * bt);
+      double s = 0.5 * std::sin(2 * M_PI * bass * t) +
+                 0.35 * (std::sin(2 * M_PI * root * t) + std::sin(2 * M_PI * third * t) + std::sin(2 * M_PI * fifth * t));
+      s *= env;
+      int k = static_cast<int>(i / beat);
+      if (notes[k] >= 0) {
+        double nt = double(i % beat) / beat;
+        double melody = hertz(notes[k], 1);
+        s += 0.45 * std::sin(M_PI * nt) * std::sin(2 * M_PI * melody * t);
+      }
+      v[b * bar + i] = s;
+    }
   }
+  ScaleToPeak(v, std::pow(10.0, -6 / 20.0));
   return v;
 }
 
@@ -148,8 +184,10 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
 
 std::vector<int16_t> SynthesiseSound(const manifest::Sound& sound) {
   uint32_t seed = Seed(sound.name);
-  if (sound.recipe == "music") return ToPcm(Music(seed, 4));
-  if (sound.recipe == "intro") return ToPcm(Music(seed, 50));
+  const bool minor = sound.name.rfind("mTension", 0) == 0;
+  if (sound.recipe == "music") return ToPcm(Music(seed, 16, minor));
+  if (sound.recipe == "station") return ToPcm(Music(seed, 30, minor));
+  if (sound.recipe == "intro") return ToPcm(Music(seed, 50, minor));
   return ToPcm(Effect(sound.recipe, seed));
 }
 

@@ -73,8 +73,14 @@ std::string Hex(Rgb c, double a = 1.0) {
 
 struct BoneDef {
   std::string name, parent;
-  double x = 0, y = 0, rotation = 0, length = 0;
+  double x = 0, y = 0, rotation = 0, length = 0, scale = 1;
 };
+
+// A person's body is drawn at this share of its skeleton box: the box (and the Bounds that give the
+// instance its size) holds what a person reaches and holds, while the body itself sits within the
+// person's radius of 10 pixels at the game's 0.25 scale, so that the people of a station fit their
+// seats side by side and a corridor is wider than the person walking it.
+constexpr double kPersonBodyScale = 0.37;
 
 struct SlotDef {
   std::string name, bone, attachment;
@@ -169,6 +175,7 @@ std::string WriteJson(const SkeletonDef& d) {
     if (b.x) o.Add("x", b.x);
     if (b.y) o.Add("y", b.y);
     if (b.rotation) o.Add("rotation", b.rotation);
+    if (b.scale != 1) o.Add("scaleX", b.scale).Add("scaleY", b.scale);
     bones.push_back(o.Json());
   }
   root.Add("bones", Array(bones));
@@ -522,7 +529,8 @@ SkeletonDef Torso() {
               {"headBack", 20, 20, "ellipse"}, {"headSide", 20, 14, "ellipse"},  {"headTop", 18, 18, "ellipse"},
               {"helmet", 22, 22, "ellipse"},   {"explosive", 14, 24, "capsule"}, {"pistol", 24, 8, "capsule"},
               {"rifle", 48, 8, "capsule"},     {"wrench", 32, 8, "capsule"},     {"blade", 36, 6, "capsule"}};
-  d.bones = {{"root", "", 0, 0, 0, 0},        {"torso", "root", 0, 0, 0, 40},     {"head", "torso", 4, 0, 0, 30},
+  d.bones = {{"root", "", 0, 0, 0, 0},        {"figure", "root", 0, 0, 0, 0, kPersonBodyScale},
+             {"torso", "figure", 0, 0, 0, 40},     {"head", "torso", 4, 0, 0, 30},
              {"armL", "torso", 6, 58, 0, 52}, {"armR", "torso", 6, -58, 0, 52},   {"handL", "armL", 56, 0, 0, 0},
              {"handR", "armR", 56, 0, 0, 0},  {"backpack", "torso", -42, 0, 0, 0}};
   d.slots = {{"Backpack", "backpack", ""}, {"ArmL", "armL", "Arm"},    {"ArmR", "armR", "Arm"},
@@ -598,8 +606,9 @@ SkeletonDef Legs() {
   d.height = 357;
   d.shapes = {{"leg", 30, 16, "capsule"}, {"foot", 22, 14, "ellipse"}};
   d.bones = {{"root", "", 0, 0, 0, 0},
-             {"legL", "root", 0, 34, 0, 60},
-             {"legR", "root", 0, -34, 0, 60},
+             {"figure", "root", 0, 0, 0, 0, kPersonBodyScale},
+             {"legL", "figure", 0, 34, 0, 60},
+             {"legR", "figure", 0, -34, 0, 60},
              {"footL", "legL", 50, 0, 0, 0},
              {"footR", "legR", 50, 0, 0, 0}};
   d.slots = {{"LegL", "legL", "Leg"},

@@ -95,7 +95,8 @@ std::vector<uint32_t> Draw(const people_art::PeopleArt& art, const std::vector<p
   const double surface = ::CallBuiltin("surface_create", {kWidth, kHeight}).v.real;
   ::CallBuiltin("surface_set_target", {surface});
   ::CallBuiltin("draw_clear_alpha", {0, 1});
-  people_art::DrawFigures(art, figures, 1, poses);
+  // Drawn large enough (a body some 55 pixels across) that a wrong skin or frame shows in hundreds of pixels.
+  people_art::DrawFigures(art, figures, 1 / 0.37f, poses);
   GraphicsFlush();
   ::CallBuiltin("surface_reset_target", {});
   std::vector<uint32_t> out = ReadBackSurface(surface, kWidth, kHeight);

@@ -38,8 +38,9 @@ using namespace game;
 
 constexpr int kCell = 128;
 constexpr int kPicture = 3 * kCell;
-// The figures are drawn at twice the game's size, so that a head and a hand show.
-constexpr float kEnlarge = 2;
+// The figures are drawn large enough that a head and a hand show: a body drawn at the game's size is
+// some 20 pixels across (its art fills 0.37 of the skeleton's box), here about 110.
+constexpr float kEnlarge = 2 / 0.37f;
 
 enum class Pose { kIdle, kWalking, kSeated };
 

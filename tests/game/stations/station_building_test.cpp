@@ -67,6 +67,38 @@ class StationBuildingTest : public ShipgenTest {
 
 // Every founding layout: the fixed pieces, the per-faction moves (halved through the offset
 // script) and the computer's tint; the Offworld bartender stands 8 further aft.
+// In the room, through their building's frame (turned with the station), the four waiting
+// characters sit on their layout's four seats: each at its seat's point, facing the seat's way, no
+// two closer than their seats are (some 19 pixels at the closest), side by side rather than on one
+// spot.
+TEST_F(StationBuildingTest, TheRosterSitsOnItsSeatsInTheRoomSideBySide) {
+  for (int32_t founder : {oFactionFoundry, oFactionSovereign, oFactionOffworld, oFactionGlitchers}) {
+    CInstance* station = Station(founder);
+    On(station->id, iv::MyImageAngle) = 30;
+    const Value building = Run(qsl_Script_CreateStationBuilding, {station->id});
+    const Value layout = On(founder, iv::FactionIndex);
+    const std::vector<Value> people = Of(building, oPlayer);
+    ASSERT_EQ(people.size(), 4u) << founder;
+    std::vector<std::pair<double, double>> placed;
+    for (size_t n = 0; n < people.size(); ++n) {
+      ASSERT_EQ(On(people[n], iv::Parent), building) << founder << " seat " << n;
+      const Value seat = Value(Global(gv::CharacterSeats)).At(layout, static_cast<double>(n));
+      const double x = Run(qsl_Script_GetX, {On(people[n], iv::Fore), On(people[n], iv::Starboard), building}).Real();
+      const double y = Run(qsl_Script_GetY, {On(people[n], iv::Fore), On(people[n], iv::Starboard), building}).Real();
+      EXPECT_NEAR(x, Run(qsl_Script_GetX, {seat[0], seat[1], building}).Real(), 1e-6) << founder << " seat " << n;
+      EXPECT_NEAR(y, Run(qsl_Script_GetY, {seat[0], seat[1], building}).Real(), 1e-6) << founder << " seat " << n;
+      EXPECT_EQ(On(people[n], iv::MyImageAngle).Real(), seat[2].Real()) << founder << " seat " << n;
+      placed.push_back({x, y});
+    }
+    for (size_t a = 0; a < placed.size(); ++a)
+      for (size_t b = a + 1; b < placed.size(); ++b) {
+        const double apart = std::hypot(placed[a].first - placed[b].first, placed[a].second - placed[b].second);
+        EXPECT_GT(apart, 19) << founder << " seats " << a << " and " << b;
+      }
+    DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
+  }
+}
+
 TEST_F(StationBuildingTest, TheFurnitureStandsWhereItsFoundersLayoutPutsIt) {
   const int sovereignRed = 255 | (48 << 8);
   const int offworldGreen = 148 | (255 << 8);
