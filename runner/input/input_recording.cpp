@@ -180,7 +180,11 @@ void Input_RecordStep() {
 void Input_PlaybackStep() {
   if (!g_Recording.file || g_Recording.endReported) return;
   uint8_t record[INPUT_RECORD_SIZE];
-  const size_t got = std::fread(record, 1, sizeof record, g_Recording.file);
+  // A pipe's writer may take its time over the next record; a stop asked for meanwhile ends the
+  // wait, and the run then ends as it would at any other step.
+  FsReadEnd end = FsReadEnd::kWhole;
+  const size_t got = Fs_ReadStoppable(g_Recording.file, record, sizeof record, &end);
+  if (end == FsReadEnd::kStopped) return;
   if (got == sizeof record) {
     InputRecord_Decode(record, &g_Input);
     return;
@@ -190,6 +194,6 @@ void Input_PlaybackStep() {
   if (got > 0)
     MainLog("Input playback: \"%s\" ends inside a step record; its last %zu bytes are ignored\n",
             g_Recording.fileName.c_str(), got);
-  else if (std::ferror(g_Recording.file))
+  else if (end == FsReadEnd::kFailed)
     MainLog("Input playback: reading \"%s\" failed\n", g_Recording.fileName.c_str());
 }

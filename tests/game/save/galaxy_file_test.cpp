@@ -267,6 +267,31 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
 }
 
+// A first start stopped after the galaxy was written but before its picture was taken leaves a
+// slot without "Galaxy.png": the next start that loads it takes the picture as a generation does.
+TEST_F(GalaxyFileTest, AGalaxyLoadedWithoutItsPictureHasItTakenAgain) {
+  SetEnemyFactions(1);
+  Seed(3);
+  Make(oMenu);
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  ASSERT_TRUE(There("Galaxy 1/Galaxy.txt"));
+  EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
+  const struct {
+    bool picture;
+    const char* status;
+  } cases[] = {{false, "Preparing"}, {true, "Off"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture ? "with its picture" : "without its picture");
+    if (c.picture) Put("Galaxy 1/Galaxy.png", "a picture");
+    On(galaxy_->id, iv::ScreenshotStatus) = "Off";
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+    EXPECT_FALSE(There("Galaxy 1 (set aside 1)"));
+    EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), c.status);
+  }
+}
+
 // A first start stopped while it wrote the galaxy leaves the slot folder holding only the writer's
 // temporary file (or nothing, once a later start has swept it): that is a galaxy never finished,
 // not a lost one. The temporary goes, no folder is set aside, a new galaxy is made in the slot and
