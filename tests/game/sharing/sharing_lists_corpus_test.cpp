@@ -17,6 +17,9 @@ TEST(SharingListsCorpus, BlockListSeedsGiveTheirFriends) {
     const char* first;
   } cases[] = {
       {"empty", 0, ""},
+      // A line cut at a zero byte leaves an id ending in " =", which reads back otherwise once
+      // written: the store id among them still comes back.
+      {"id_ends_in_separator", 3, "da75"},
       // A line without " = " loses its last character to the key, as every reader's key does;
       // one that starts with it has the empty id.
       {"no_separators", 3, "7656119800000000"},
