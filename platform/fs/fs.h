@@ -77,6 +77,9 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
 
 // --- Streams ---
 
+// Opens a file for reading as an unbuffered stream without waiting: a named pipe opens at once,
+// before any writer has opened its end (Fs_ReadStoppable then waits for the bytes). Null on failure.
+std::FILE* Fs_OpenStreamForReading(const char* path);
 // How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
 // or a stop was requested (Sys_StopRequested) while it waited for bytes.
 enum class FsReadEnd { kWhole, kEnd, kFailed, kStopped };

@@ -147,7 +147,11 @@ void InputRecording_Open() {
   // A folder opens for reading too, and then reads nothing, so it is refused; a pipe is played
   // back as a file is (the tools feed the game a step at a time through one).
   const bool usable = !g_Recording.playback || !Fs_IsDirectory(g_Recording.fileName.c_str());
-  g_Recording.file = usable ? File_OpenUtf8(g_Recording.fileName.c_str(), g_Recording.playback ? "rb" : "w+b") : nullptr;
+  // A pipe is opened without waiting for its writer, so that a stop asked for before the first
+  // record ends the run too.
+  const char* file = g_Recording.fileName.c_str();
+  g_Recording.file =
+      !usable ? nullptr : g_Recording.playback ? Fs_OpenStreamForReading(file) : File_OpenUtf8(file, "w+b");
   if (!g_Recording.file) {
     // The switch named the file: the player is told, not only the log.
     MainTell("-%s: cannot open \"%s\"; nothing is %s\n", what, g_Recording.fileName.c_str(),

@@ -272,6 +272,21 @@ int OpenRegularForReading(const char* path, struct stat* st) {
 }
 }  // namespace
 
+std::FILE* Fs_OpenStreamForReading(const char* path) {
+  if (!path || !*path) return nullptr;
+  // Without O_NONBLOCK, opening a pipe waits for its writer through every signal (the stop
+  // handlers restart it). The flag is kept: the stoppable read waits in poll instead.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
 std::size_t Fs_ReadStoppable(std::FILE* file, void* bytes, std::size_t size, FsReadEnd* end) {
   // The stop handlers restart an interrupted read, so a plain read on a pipe waits for its writer
   // through any signal: the wait is made in slices instead, the stop flag looked at between them.
