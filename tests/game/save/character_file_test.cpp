@@ -304,7 +304,10 @@ TEST_F(CharacterFileRoundTrip, AFileThatCannotBeReadIsToldAsSuchAndKept) {
   std::string said;
   {
     WithoutFileOverride modes;
-    ASSERT_TRUE(modes.Holds());
+    if (!modes.Holds()) {
+      chmod(disk.c_str(), 0644);
+      GTEST_SKIP() << "root here cannot give up reading past a file's mode";
+    }
     SaveNotice_Forget();
     testing::internal::CaptureStderr();
     Save(ada);
