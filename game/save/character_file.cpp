@@ -269,6 +269,13 @@ GAME_SCRIPT(SaveCharacter) {
         Self(iv::PersonalMission) = ReloadPersonalMission(path);
       }
     }
+    // A file that stands at the name but could not be read (no permission) holds a character the
+    // game never read: it is kept as it is, never written over, and the save stays armed.
+    if (SaveNotice_IsKept(path) || SaveNotice_TakenByNoFile(path)) {
+      SaveNotice_CouldNotSave(path, "the file could not be read and is kept as it is");
+      RestoreRetained(retained);
+      continue;
+    }
     Value file = file_text_open_write(path);
     if (file < 0) {
       Crash("Failed to create character file from filename", path);

@@ -1,6 +1,7 @@
 // The three galaxy slots, "Galaxy 1\" to "Galaxy 3\" in the save area: each holds its galaxy
 // file, its picture and its characters. One is active and named in the options; at start its
-// galaxy is loaded, or a new one is generated into it and the tutorial starts.
+// galaxy is loaded, or a new one is generated into it and the tutorial starts; a loaded galaxy
+// whose picture is missing has it taken again.
 #include "game/generated/builtins.h"
 #include "game/save/save.h"
 #include "game/script/runner_seam.h"
@@ -62,6 +63,10 @@ GAME_SCRIPT(LoadOrCreateGalaxy) {
     GenerateGalaxy(Self(iv::GalaxyFilename));
     SaveOptions();
     StartTutorial();
+  } else if (!file_exists(Self(iv::GalaxyFolder) + "Galaxy.png")) {
+    // The picture is taken a few seconds after the galaxy is written: a first start stopped in
+    // between left the slot without one. It is taken now, as after a generation.
+    Self(iv::ScreenshotStatus) = "Preparing";
   }
   return {};
 }

@@ -396,6 +396,10 @@ Outcome ReadGalaxyFile(Value& result) {
     case Shape::kCutOrDamaged: file_text_close(file); return {false, "its galaxy file is cut short or damaged"};
     case Shape::kUnreadable: file_text_close(file); return {false, "its galaxy file cannot be read"};
   }
+  // The writer puts the version number alone after the key: anything more on that line (a run of
+  // letters glued to it, say) is passed over, and the player is told, with a copy of the file kept.
+  if (StringData(first) != string(Global(gv::GalaxyVersion)))
+    SaveNotice_CopyAside(filename, "its first line holds more than the version number, which is passed over");
   result = 1;
   DestroyTheGalaxy();
   Self(iv::FriendlyStationCount) = 0;

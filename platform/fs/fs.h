@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,18 @@ bool Fs_WriteWhole(const char* path, const void* bytes, std::size_t size);
 // Adds the bytes at the end of the regular file (made when missing); false when it cannot be
 // written, and then the file keeps its old length.
 bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
+
+// --- Streams ---
+
+// Opens a file for reading as an unbuffered stream without waiting: a named pipe opens at once,
+// before any writer has opened its end (Fs_ReadStoppable then waits for the bytes). Null on failure.
+std::FILE* Fs_OpenStreamForReading(const char* path);
+// How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
+// or a stop was requested (Sys_StopRequested) while it waited for bytes.
+enum class FsReadEnd { kWhole, kEnd, kFailed, kStopped };
+// Reads `size` bytes of an unbuffered stream as fread does, but a wait for bytes a pipe has not
+// brought yet ends once a stop is requested, however long its writer takes. The bytes read.
+std::size_t Fs_ReadStoppable(std::FILE* file, void* bytes, std::size_t size, FsReadEnd* end);
 
 // --- Changes ---
 

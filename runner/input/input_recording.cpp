@@ -147,7 +147,11 @@ void InputRecording_Open() {
   // A folder opens for reading too, and then reads nothing, so it is refused; a pipe is played
   // back as a file is (the tools feed the game a step at a time through one).
   const bool usable = !g_Recording.playback || !Fs_IsDirectory(g_Recording.fileName.c_str());
-  g_Recording.file = usable ? File_OpenUtf8(g_Recording.fileName.c_str(), g_Recording.playback ? "rb" : "w+b") : nullptr;
+  // A pipe is opened without waiting for its writer, so that a stop asked for before the first
+  // record ends the run too.
+  const char* file = g_Recording.fileName.c_str();
+  g_Recording.file =
+      !usable ? nullptr : g_Recording.playback ? Fs_OpenStreamForReading(file) : File_OpenUtf8(file, "w+b");
   if (!g_Recording.file) {
     // The switch named the file: the player is told, not only the log.
     MainTell("-%s: cannot open \"%s\"; nothing is %s\n", what, g_Recording.fileName.c_str(),
@@ -180,7 +184,11 @@ void Input_RecordStep() {
 void Input_PlaybackStep() {
   if (!g_Recording.file || g_Recording.endReported) return;
   uint8_t record[INPUT_RECORD_SIZE];
-  const size_t got = std::fread(record, 1, sizeof record, g_Recording.file);
+  // A pipe's writer may take its time over the next record; a stop asked for meanwhile ends the
+  // wait, and the run then ends as it would at any other step.
+  FsReadEnd end = FsReadEnd::kWhole;
+  const size_t got = Fs_ReadStoppable(g_Recording.file, record, sizeof record, &end);
+  if (end == FsReadEnd::kStopped) return;
   if (got == sizeof record) {
     InputRecord_Decode(record, &g_Input);
     return;
@@ -190,6 +198,6 @@ void Input_PlaybackStep() {
   if (got > 0)
     MainLog("Input playback: \"%s\" ends inside a step record; its last %zu bytes are ignored\n",
             g_Recording.fileName.c_str(), got);
-  else if (std::ferror(g_Recording.file))
+  else if (end == FsReadEnd::kFailed)
     MainLog("Input playback: reading \"%s\" failed\n", g_Recording.fileName.c_str());
 }

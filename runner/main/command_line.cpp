@@ -173,10 +173,14 @@ void Runner_ParseCommandLine(const char* text) {
     } else if (token == "-sleepmargin") {
       std::string margin;
       argument(&margin);
-      if (!IsWholeNumber(margin)) MainTell("-sleepmargin needs a number of milliseconds, not \"%s\"; 0 is used\n", margin.c_str());
       // Saturated rather than wrapped: a huge margin stays huge (the sleep clamps it to one frame).
+      // A margin below 0 is 0, as the options file's is.
       const long value = std::strtol(margin.c_str(), nullptr, 10);
-      g_Runner.sleepMargin = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+      if (!IsWholeNumber(margin))
+        MainTell("-sleepmargin needs a number of milliseconds, not \"%s\"; 0 is used\n", margin.c_str());
+      else if (value < 0)
+        MainTell("-sleepmargin needs a number of milliseconds of 0 or more, not \"%s\"; 0 is used\n", margin.c_str());
+      g_Runner.sleepMargin = static_cast<int32_t>(std::clamp<long>(value, 0, INT32_MAX));
       g_Runner.sleepMarginSet = true;
     } else if (token == "-multivb") {
       g_Runner.singleVertexBuffer = false;

@@ -2,7 +2,9 @@
 // record, files that cannot be opened, and a whole run replayed step for step.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include "graphics/window_screen.h"
 #include "input/input_recording.h"
 #include "input/input_state.h"
+#include "platform/sys/sys.h"
 #include "room/event_dispatch.h"
 #include "room/input_events.h"
 #include "support/fuzz_corpus.h"
@@ -263,6 +266,54 @@ TEST(InputPlayback, ARecordingFedThroughAPipeRepeatsTheRecordedLog) {
   writer.join();
   EXPECT_EQ(recorded.lines, replayed.lines);
   std::filesystem::remove(path);
+  std::filesystem::remove(pipe);
+}
+
+// A pipe whose writer holds it open and sends nothing, or whose writer never comes: the game waits
+// for its next record (or its first), and a terminate or an interrupt asked for meanwhile ends that
+// wait. The wait is made in a child, so a wait that never ends is killed and fails the test
+// instead of hanging it.
+TEST(InputPlayback, AStopEndsTheWaitForTheNextRecordOfAPipe) {
+  const std::string pipe = TempPath("silent.fifo");
+  for (bool writer : {true, false}) {
+    for (int signal : {SIGTERM, SIGINT}) {
+      SCOPED_TRACE(std::string(writer ? "a silent writer, " : "no writer, ") + std::to_string(signal));
+      std::filesystem::remove(pipe);
+      ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+      std::fflush(nullptr);
+      const pid_t child = fork();
+      if (child == 0) {
+        Sys_InstallStopHandlers();
+        std::thread sender([signal] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          kill(getpid(), signal);
+        });
+        // Held for writing by the child itself: the pipe opens at once and never brings a byte.
+        const int held = writer ? open(pipe.c_str(), O_RDWR) : 0;
+        InputRecording_Configure(false, nullptr, true, pipe.c_str());
+        InputRecording_Open();
+        const bool opened = held >= 0 && InputRecording_FileOpen();
+        Input_PlaybackStep();
+        sender.join();
+        _exit(!opened ? 2 : Sys_StopRequested() ? 0 : 1);
+      }
+      int status = -1;
+      bool ended = false;
+      for (int waited = 0; waited < 1000 && !ended; ++waited) {
+        ended = waitpid(child, &status, WNOHANG) == child;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+      }
+      EXPECT_TRUE(ended) << "the wait for the pipe's record did not end on the signal";
+      if (ended) {
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(0, WEXITSTATUS(status));
+      }
+    }
+  }
   std::filesystem::remove(pipe);
 }
 

@@ -74,15 +74,15 @@ TEST_F(CommandLine, PlayerUrls) {
   EXPECT_EQ("join/42", g_Runner.launchArguments);
 }
 
-TEST_F(CommandLine, SleepMarginsBeyondTheIntRangeSaturate) {
+TEST_F(CommandLine, SleepMarginsSaturateAboveAndStopAtZeroBelow) {
   struct Case {
     const char* line;
     int32_t margin;
   } cases[] = {
       {"-sleepmargin 4294967297", INT32_MAX},  // would wrap to 1
       {"-sleepmargin 2147483648", INT32_MAX},
-      {"-sleepmargin -99999999999", INT32_MIN},
-      {"-sleepmargin -2000000000", -2000000000},  // in range: kept, the sleep clamps it
+      {"-sleepmargin -99999999999", 0},  // below 0: 0, as the options file's margin
+      {"-sleepmargin -2000000000", 0},
       {"-sleepmargin fast", 0},
   };
   for (const Case& c : cases) {

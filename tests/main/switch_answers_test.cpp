@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"-noaudio -nosuchswitch -inawindow", "Unknown switch \"-nosuchswitch\": it is ignored"},
         ParseCase{"--verbose", "Unknown switch \"--verbose\""},
         ParseCase{"-5 plain ziruroda://x -noaudio", nullptr},
-        ParseCase{"-debugger 7 -record r.bin -playback p.bin -output o.txt -profiledump d.txt 3 -sleepmargin -2", nullptr},
+        ParseCase{"-debugger 7 -record r.bin -playback p.bin -output o.txt -profiledump d.txt 3 -sleepmargin 2", nullptr},
         ParseCase{"-debugger 0", "-debugger needs a port from 1 to 65535, not \"0\""},
         ParseCase{"-debugger 70000", "-debugger needs a port from 1 to 65535, not \"70000\""},
         ParseCase{"-debugger port", "-debugger needs a port from 1 to 65535, not \"port\""},
@@ -96,6 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"-profiledump", "-profiledump needs a file and a number of seconds"},
         ParseCase{"-profiledump d.txt soon", "-profiledump needs a number of seconds after the file, not \"soon\""},
         ParseCase{"-sleepmargin lots", "-sleepmargin needs a number of milliseconds, not \"lots\""},
+        ParseCase{"-sleepmargin -5", "-sleepmargin needs a number of milliseconds of 0 or more, not \"-5\"; 0 is used"},
+        ParseCase{"-sleepmargin 0", nullptr},
         ParseCase{"-game", "-game needs a game data file"}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return "Case" + std::to_string(info.index); });
 

@@ -3,7 +3,8 @@
 // rest of the page is still drawn in that frame and the next frame draws the new page.
 // The bug-report page opens only the address it builds from its configured head and tail and the
 // escaped version; the galaxy select page acts only on the folder of the slot clicked and draws the
-// placeholder for a thumbnail without a width.
+// placeholder for a thumbnail without a width. A change on the options page is written once the
+// click or drag that made it is over.
 #include <string>
 
 #include "game/ui/ui.h"
@@ -52,6 +53,14 @@ std::string EscapedForQuery(const std::string& text) {
 Value BugReportLink() {
   Value version = string(Global(gv::PatchVersion));
   return Value(kBugReportFormHead + EscapedForQuery(version.Text()) + kBugReportFormTail);
+}
+
+// The values the options page shows, as one text: what it last wrote is kept in OptionsWritten.
+Value OptionsOnThePage() {
+  Value volume = On(oMusic, iv::Volume);
+  return string(Global(gv::AutoZoomEnabled)) + " " + string(Global(gv::ControlList)) + " " +
+         string(round((volume.IsNumber() ? volume : Value(kDefaultMusicVolume)) * 200)) + " " +
+         string(Global(gv::WindowedMode)) + " " + string(Global(gv::ShadersEnabled)) + " " + string(Self(bv::room_speed));
 }
 
 }  // namespace
@@ -240,6 +249,17 @@ GAME_SCRIPT(OptionsMenu) {
     if (Self(bv::room_speed) != 60) Self(bv::room_speed) = 60;
   } else if (Self(bv::room_speed) != 30) {
     Self(bv::room_speed) = 30;
+  }
+  // A change is written as soon as the click or the slider's drag that made it is over, not only on
+  // "Back": a game ended from outside (an interrupt, a terminate) keeps what the player chose. The
+  // page's first frame only takes note of what it shows.
+  Value shown = OptionsOnThePage();
+  Value written = Self(iv::OptionsWritten);
+  if (!written.IsString()) {
+    Self(iv::OptionsWritten) = shown;
+  } else if (written != shown && !ControlDown(On(oControls, iv::MenuClick), 1)) {
+    SaveOptions();
+    Self(iv::OptionsWritten) = shown;
   }
   BackButton("Back", "Menu");
   return {};

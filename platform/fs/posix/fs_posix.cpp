@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -270,6 +271,59 @@ int OpenRegularForReading(const char* path, struct stat* st) {
   return fd;
 }
 }  // namespace
+
+std::FILE* Fs_OpenStreamForReading(const char* path) {
+  if (!path || !*path) return nullptr;
+  // Without O_NONBLOCK, opening a pipe waits for its writer through every signal (the stop
+  // handlers restart it). The flag is kept: the stoppable read waits in poll instead.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    close(fd);
+    return nullptr;
+  }
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+std::size_t Fs_ReadStoppable(std::FILE* file, void* bytes, std::size_t size, FsReadEnd* end) {
+  // The stop handlers restart an interrupted read, so a plain read on a pipe waits for its writer
+  // through any signal: the wait is made in slices instead, the stop flag looked at between them.
+  constexpr int kSliceMs = 50;
+  const int fd = file ? fileno(file) : -1;
+  auto* at = static_cast<unsigned char*>(bytes);
+  std::size_t got = 0;
+  *end = FsReadEnd::kWhole;
+  if (fd < 0) {
+    *end = FsReadEnd::kFailed;
+    return 0;
+  }
+  while (got < size) {
+    if (Sys_StopRequested()) {
+      *end = FsReadEnd::kStopped;
+      return got;
+    }
+    pollfd ready{fd, POLLIN, 0};
+    const int n = poll(&ready, 1, kSliceMs);
+    if (n == 0 || (n < 0 && errno == EINTR)) continue;
+    if (n < 0) {
+      *end = FsReadEnd::kFailed;
+      return got;
+    }
+    const ssize_t read_now = read(fd, at + got, size - got);
+    if (read_now > 0) {
+      got += static_cast<std::size_t>(read_now);
+    } else if (read_now == 0) {
+      *end = FsReadEnd::kEnd;
+      return got;
+    } else if (errno != EINTR && errno != EAGAIN) {
+      *end = FsReadEnd::kFailed;
+      return got;
+    }
+  }
+  return got;
+}
 
 bool Fs_CanRead(const char* path) {
   struct stat st;

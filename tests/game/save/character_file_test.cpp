@@ -4,6 +4,8 @@
 // open its file; names that would leave the characters folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,6 +25,8 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "object/instance.h"
+#include "game/save/save.h"
+#include "support/without_file_override.h"
 
 using namespace game;
 
@@ -286,6 +290,38 @@ TEST_F(CharacterFileRoundTrip, AFailedOpenKeepsTheOldFileAndTheSaveArmed) {
   EXPECT_EQ(Real(ada->id, iv::PersonalMission), playing.Real());
   EXPECT_EQ(Count(oMission), missions);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// A character file no one may read (mode 000) is one the game cannot have read: the save says
+// exactly that and keeps it, rather than calling it read-only, and stays armed.
+TEST_F(CharacterFileRoundTrip, AFileThatCannotBeReadIsToldAsSuchAndKept) {
+  CInstance* ada = FullCharacter();
+  Save(ada);
+  const std::string disk = host_.SaveArea() + "/Galaxy 1/Characters/Ada Lovelace.dat";
+  const std::string before = Bytes(PathOf("Ada Lovelace"));
+  On(ada->id, iv::Money) = 1;
+  ASSERT_EQ(chmod(disk.c_str(), 0), 0);
+  std::string said;
+  {
+    WithoutFileOverride modes;
+    if (!modes.Holds()) {
+      chmod(disk.c_str(), 0644);
+      GTEST_SKIP() << "root here cannot give up reading past a file's mode";
+    }
+    SaveNotice_Forget();
+    testing::internal::CaptureStderr();
+    Save(ada);
+    said = testing::internal::GetCapturedStderr();
+  }
+  chmod(disk.c_str(), 0644);
+  EXPECT_NE(said.find("Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": the file could not be read and is kept as "
+                      "it is."),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
+  EXPECT_EQ(Bytes(PathOf("Ada Lovelace")), before);
+  EXPECT_EQ(Real(ada->id, iv::Save), 1);
+  SaveNotice_Forget();
 }
 
 TEST_F(CharacterFileRoundTrip, RefusedSavesTouchNothing) {

@@ -27,6 +27,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
+#include "game/save/save.h"
 #include "galaxy_save_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -265,6 +266,65 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
   EXPECT_NE(ReadTestFile(host_.SaveArea() + "/Options.txt").find("GalaxyFolder = Galaxy 1/\r\n"), std::string::npos);
   EXPECT_EQ(Saved(), slot1);  // loading never rewrites the file
+}
+
+// A run of letters glued to the version number of the first line is passed over: the galaxy is
+// played, and the player is told, with a copy of the file as it was kept beside it. The version
+// line as the writer gives it says nothing.
+TEST_F(GalaxyFileTest, LettersGluedToTheVersionNumberAreToldAndACopyKept) {
+  const std::string rest = "<Galaxy>\r\n<Station>\r\nName = A\r\nFactionIndex = 4\r\n\r\n";
+  const std::string glued = "VersionNumber = 20170822" + std::string(1 << 20, 'q') + "\r\n" + rest;
+  const struct {
+    std::string text;
+    bool told;
+  } cases[] = {{"VersionNumber = 20170822\r\n" + rest, false}, {glued, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told ? "glued" : "as written");
+    SaveNotice_Forget();
+    std::filesystem::remove_all(host_.SaveArea() + "/Galaxy 2");
+    Put("Galaxy 2/Galaxy.txt", c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Load("Galaxy 2\\"), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Live(oStation).size(), 1u);
+    const std::string copy = host_.SaveArea() + "/Galaxy 2/Galaxy (set aside 1).txt";
+    if (c.told) {
+      EXPECT_NE(said.find("\"Galaxy 2/Galaxy.txt\" is damaged: its first line holds more than the version number, which is "
+                          "passed over, and a copy of it is kept as \"Galaxy 2/Galaxy (set aside 1).txt\""),
+                std::string::npos)
+          << said.substr(0, 400);
+      EXPECT_TRUE(ReadTestFile(copy) == c.text);
+    } else {
+      EXPECT_EQ(said.find("is damaged"), std::string::npos) << said.substr(0, 400);
+      EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+  }
+  SaveNotice_Forget();
+}
+
+// A first start stopped after the galaxy was written but before its picture was taken leaves a
+// slot without "Galaxy.png": the next start that loads it takes the picture as a generation does.
+TEST_F(GalaxyFileTest, AGalaxyLoadedWithoutItsPictureHasItTakenAgain) {
+  SetEnemyFactions(1);
+  Seed(3);
+  Make(oMenu);
+  OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+  ASSERT_TRUE(There("Galaxy 1/Galaxy.txt"));
+  EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), "Preparing");
+  const struct {
+    bool picture;
+    const char* status;
+  } cases[] = {{false, "Preparing"}, {true, "Off"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture ? "with its picture" : "without its picture");
+    if (c.picture) Put("Galaxy 1/Galaxy.png", "a picture");
+    On(galaxy_->id, iv::ScreenshotStatus) = "Off";
+    On(galaxy_->id, iv::GalaxyFolder) = "Galaxy 1\\";
+    OnGalaxy(qsl_Script_LoadOrCreateGalaxy);
+    EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+    EXPECT_FALSE(There("Galaxy 1 (set aside 1)"));
+    EXPECT_EQ(On(galaxy_->id, iv::ScreenshotStatus).Text(), c.status);
+  }
 }
 
 // A first start stopped while it wrote the galaxy leaves the slot folder holding only the writer's

@@ -318,8 +318,14 @@ TEST(RealGame, TwoStartsOverOneSaveAreaHoldTheSameGalaxy) {
 
   const GameRun second = StartTheGame(userData.Path(), kSteps);
   ExpectACleanStart(second);
-  // The loaded galaxy takes no picture; the galaxy-select page's thumbnails still load.
-  EXPECT_EQ(second.picture.pictureStep, -1);
+  // The first run took the picture away at its end, as a start stopped before the picture leaves
+  // the slot: the loading start takes it again, two steps in as after a generation, the same
+  // square; the galaxy-select page's thumbnails still load.
+  EXPECT_EQ(second.picture.savedStep, 0);
+  EXPECT_EQ(second.picture.pictureStep, 2);
+  EXPECT_EQ(second.picture.fileWidth, kDisplayHeight);
+  EXPECT_EQ(second.picture.fileWidth, second.picture.fileHeight);
+  EXPECT_TRUE(second.picture.spriteExists);
   EXPECT_EQ(second.picture.missingSprite, game::sNull);
   EXPECT_EQ(ReadTestFile(userData / "Driftwake/Galaxy 1/Galaxy.txt"), saved);  // loading rewrites nothing
   ASSERT_EQ(second.stations.size(), first.stations.size());

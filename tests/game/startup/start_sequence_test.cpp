@@ -162,7 +162,8 @@ TEST_F(StartSequenceTest, TheRunTimeGlobalsStartAsTheGameNeedsThem) {
   EXPECT_NEAR(On(galaxy->id, iv::SectorWidth).Real(), 1000000.0 * View().wport / View().hport, 1e-6);
   EXPECT_EQ(On(galaxy->id, iv::ForceActivateNearbyGalaxyElements).Real(), 1);
   EXPECT_EQ(On(galaxy->id, iv::StationCount).Real(), 1);  // the saved galaxy's station joined the list
-  EXPECT_EQ(On(galaxy->id, iv::ScreenshotStatus).Text(), "Off");
+  // The saved galaxy has no picture beside it: the start takes one.
+  EXPECT_EQ(On(galaxy->id, iv::ScreenshotStatus).Text(), "Preparing");
   EXPECT_EQ(On(galaxy->id, iv::GalaxyFolder).Text(), "Galaxy 1\\");
   EXPECT_EQ(On(galaxy->id, iv::BackgroundVapourCloud).Real(), sNull);
 }

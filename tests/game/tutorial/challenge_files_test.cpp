@@ -2,7 +2,9 @@
 // description and its mission's faction, each read from its own section only, the later line of a
 // key winning; a missing file or missing keys are reported and give the reader's default.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "game/generated/tutorial_scripts.h"
 #include "game/startup/crash.h"
 #include "game/support/game_fixture.h"
+#include "io/load_save.h"
+#include "support/temp_folder.h"
 
 using namespace game;
 
@@ -73,6 +77,31 @@ TEST_F(ChallengeFilesTest, EachReaderTakesItsKeyFromItsSectionOrReportsAndGivesI
     EXPECT_EQ(Run(qsl_Script_LoadMissionFactionIndexFromCharacterFile, {file}).Real(), c.faction) << c.what;
     EXPECT_EQ(Reported("didn't find a mission faction index"), c.factionReport) << c.what;
     EXPECT_EQ(Reported("Could not open character file"), c.text == nullptr) << c.what;
+  }
+}
+
+// A galaxy file names each station's challenge file (its "ChallengeFilename"), so the name is the
+// galaxy file's to choose: one that leads out of the save area and the game's folder, by an
+// absolute path, by ".." in either separator, or through a link, reads nothing there.
+TEST_F(ChallengeFilesTest, ANameLeadingOutOfTheGamesFoldersReadsNoFile) {
+  TempFolder outside("challenge_outside");
+  const std::string target = outside.Path() + "/Outside.dat";
+  std::ofstream(target, std::ios::binary) << kWhole;
+  const std::string fromSave = std::filesystem::relative(target, host_.SaveArea()).string();
+  std::string fromGame = std::filesystem::relative(target, LoadSave_GetWorkingDirectory()).string();
+  for (char& c : fromGame)
+    if (c == '/') c = '\\';
+  ASSERT_EQ(fromSave.rfind("..", 0), 0u) << fromSave;
+  ASSERT_EQ(0, symlink(target.c_str(), (host_.SaveArea() + "/Linked.dat").c_str()));
+  const std::string names[] = {target, host_.SaveArea() + "/" + fromSave, fromGame, "Linked.dat"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    host_.ClearScriptLines();
+    Crash_ForgetReportedMessages();
+    EXPECT_EQ(Run(qsl_Script_LoadCharacterNameFromChallengeFile, {name}).Text(), " ");
+    EXPECT_EQ(Run(qsl_Script_LoadMissionDescriptionFromCharacterFile, {name}).Text(), "");
+    EXPECT_EQ(Run(qsl_Script_LoadMissionFactionIndexFromCharacterFile, {name}).Real(), -1);
+    EXPECT_TRUE(Reported("Could not open character file"));
   }
 }
 

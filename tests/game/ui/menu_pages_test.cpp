@@ -214,6 +214,32 @@ TEST_F(MenuPagesTest, TheOptionsBackButtonWritesTheOptionsFile) {
   EXPECT_NE(ReadSaveFile("Options.txt").find("room_speed = 60"), std::string::npos);
 }
 
+// An option changed on the page is written once its click is over, so a game ended from outside
+// while the page is open (an interrupt or a terminate, which end the run between two frames) keeps
+// it: Autozoom, the control list and 30 FPS, as they were found lost. Opening the page and looking
+// at it writes nothing.
+TEST_F(MenuPagesTest, AnOptionChangedOnThePageIsWrittenWithoutLeavingIt) {
+  Page("Options");
+  DrawGUI();
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>");
+  const struct {
+    const char* label;
+    const char* written;
+  } cases[] = {
+      {"Autozoom: enabled", "AutoZoomEnabled = 0"},
+      {"Control list: only in menus", "ControlList = 1"},
+      {"60 FPS", "room_speed = 30"},
+      {"30 FPS", "room_speed = 60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Click(c.label);
+    DrawGUI();
+    EXPECT_EQ(Menu(iv::Mode).Text(), "Options");
+    EXPECT_NE(ReadSaveFile("Options.txt").find(c.written), std::string::npos) << ReadSaveFile("Options.txt");
+  }
+}
+
 TEST_F(MenuPagesTest, SharingOptionsOpenWithNothingSelected) {
   Global(gv::SteamEnabled) = 1;
   SetMenu(iv::BlockListSelection, "Friend");
