@@ -200,7 +200,10 @@ class Scene {
       shaders_[i] = d->CreateShader(kVertexSource, kFragmentSources[i], &messages, &stage);
       EXPECT_NE(shaders_[i], nullptr) << messages;
     }
-    // The snapshot is drawn before the first frame has made one: it starts cleared.
+    // The snapshot is drawn before the first frame has made one: it starts cleared, with depth and
+    // stencil off as every frame draws.
+    d->SetRenderState(VRS_ZENABLE, 0);
+    d->SetRenderState(VRS_STENCILENABLE, 0);
     d->SetRenderTarget(0, snapshot_);
     d->SetViewport(0, 0, kSize, kSize, 0, 1);
     d->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
@@ -652,8 +655,22 @@ const std::string kUnseenChanges[] = {"the world's clear of colour alone",
                                       "the opaque backdrop's blend off",
                                       "the depth-tested quads under a colour-only world clear"};
 
+// What the devices decided over the whole table: each kind of decision the table is there to test
+// was taken somewhere in it.
+struct Decisions {
+  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0;
+  void Add(const std::vector<std::unique_ptr<VideoDevice>>& devices) {
+    for (const auto& d : devices) {
+      if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
+        leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->Straights();
+      if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
+    }
+  }
+};
+
 TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceAlone) {
   GLTEST_REQUIRE_DEVICE(dev);
+  Decisions decided;
   const char* frameNames[] = {"first", "first again", "first a third time", "second", "second again",
                               "second a third time", "first after the second", "first again after the second",
                               "the surfaces after the last"};
@@ -671,6 +688,7 @@ TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceA
       {
         std::vector<std::unique_ptr<VideoDevice>> devices = stack.make(dev);
         through = DrawRow(devices.back().get(), row);
+        decided.Add(devices);
         while (!devices.empty()) devices.pop_back();  // the outermost first
       }
       GLTest_PutBackStartingStates(dev);
@@ -680,6 +698,11 @@ TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceA
             << row.what << ": " << stack.name << ", frame " << frameNames[i];
     }
   }
+  EXPECT_GT(decided.leftOut, 0);
+  EXPECT_GT(decided.covers, 0);
+  EXPECT_GT(decided.folds, 0);
+  EXPECT_GT(decided.straights, 0);
+  EXPECT_GT(decided.reused, 0);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
