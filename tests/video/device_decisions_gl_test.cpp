@@ -110,6 +110,8 @@ struct Inputs {
   int shader = 0;  // -1 none, else which of the two programs
   std::array<float, 4> shaderTint = {0.5f, 1.0f, 0.25f, 0.75f};
   Rect shaderBox = {20, 36, 44, 60};
+  // A second quad of the same program, its constant set anew with the program still on.
+  std::array<float, 4> shaderTintAgain = {1.0f, 0.25f, 0.5f, 1.0f};
 
   // A part clear of the world surface (a panel's hole).
   bool hud = true;
@@ -358,13 +360,16 @@ class Scene {
       d_->SetShader(s);
       std::vector<VideoShaderConstant> constants;
       d_->GetShaderConstants(s, &constants);
-      bool set = false;
+      const VideoShaderConstant* tint = nullptr;
       for (const VideoShaderConstant& c : constants)
-        if (c.name == "uTint") set = d_->SetShaderConstant(s, c, in.shaderTint.data(), 1);
-      EXPECT_TRUE(set);
+        if (c.name == "uTint") tint = &c;
+      ASSERT_NE(tint, nullptr);
+      EXPECT_TRUE(d_->SetShaderConstant(s, *tint, in.shaderTint.data(), 1));
       d_->SetTexture(0, page_);
       const Rect& b = in.shaderBox;
       Quad(float(b[0]), float(b[1]), float(b[2]), float(b[3]), 0xFFFFFFFFu);
+      EXPECT_TRUE(d_->SetShaderConstant(s, *tint, in.shaderTintAgain.data(), 1));
+      Quad(4, 4, 16, 24, 0xFFFFFFFFu);
       d_->SetShader(nullptr);
       d_->SetTexture(0, nullptr);
     }
@@ -559,6 +564,7 @@ const Row kRows[] = {
     // The shader and its constants.
     {"the program's constant", Nothing, [](Inputs& in) { in.shaderTint[1] = 0.5f; }},
     {"the program's constant's alpha", Nothing, [](Inputs& in) { in.shaderTint[3] = 1; }},
+    {"the program's constant set again with the program on", Nothing, [](Inputs& in) { in.shaderTintAgain[0] = 0.5f; }},
     {"another program", Nothing, [](Inputs& in) { in.shader = 1; }},
     {"no program", Nothing, [](Inputs& in) { in.shader = -1; }},
     {"the program's quad moved", Nothing, [](Inputs& in) { in.shaderBox = {21, 36, 45, 60}; }},
