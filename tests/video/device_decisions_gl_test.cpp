@@ -46,11 +46,14 @@ struct Blend {
 
 // Every input of the frame. A row changes one of them between its two frames.
 struct Inputs {
-  // The side surface: its size, clear and gradient quad (a colour at each corner), and where it is
-  // copied into the world surface.
+  // The side surface: its size and clear, a quad of the world that samples it while it holds only
+  // the clear, then a flat layer over it and a gradient quad (a colour at each corner), and where it
+  // is copied into the world surface.
   int sideWidth = 32, sideHeight = 32;
   uint32_t sideClear = 0xFF301008u;
   std::array<uint32_t, 4> sideCorners = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x80FFFFFFu};
+  bool sideSampled = true;
+  uint32_t sideLayer = 0x80402010u;
   bool sideCopied = true;
   Rect sideFrom = {0, 0, 32, 32}, sideTo = {40, 4, 60, 20};
   bool sideLinear = false;
@@ -228,7 +231,7 @@ class Scene {
   std::vector<uint32_t> Frame(const Inputs& in) {
     Prepare(in);
     States();
-    DrawSide(in);
+    ClearSide(in);
     DrawWorld(in);
     DrawBack(in);
     d_->Present();
@@ -303,13 +306,23 @@ class Scene {
     d_->StretchRect(from, a.data(), to, b.data(), linear);
   }
 
-  void DrawSide(const Inputs& in) {
+  void ClearSide(const Inputs& in) {
     d_->SetRenderTarget(0, side_);
     Projection(in.sideWidth, in.sideHeight);
     d_->Clear(VCLEAR_TARGET, in.sideClear, 1, 0);
+  }
+  // The side's layer and gradient, drawn between draws of the world, which is bound again after.
+  void FinishSide(const Inputs& in) {
+    d_->SetRenderTarget(0, side_);
+    d_->SetDepthStencil(nullptr);
+    Projection(in.sideWidth, in.sideHeight);
+    Quad(-1, -1, float(in.sideWidth + 1), float(in.sideHeight + 1), in.sideLayer);
     std::vector<Vertex> v;
     AddQuad(&v, 2, 2, float(in.sideWidth - 3), float(in.sideHeight - 2), in.sideCorners);
     Draw(v);
+    d_->SetRenderTarget(0, world_);
+    d_->SetDepthStencil(world_);
+    Projection(kSize, kSize);
   }
 
   void DrawWorld(const Inputs& in) {
@@ -351,8 +364,13 @@ class Scene {
       Sampling(false, false);
     }
     SetBlend(Blend{});
+    if (in.sideSampled) {
+      d_->SetTexture(0, side_);
+      Quad(44, 40, 60, 56, 0xFFFFFFFFu);
+    }
     // The side surface into the world surface.
     d_->SetTexture(0, nullptr);
+    FinishSide(in);
     if (in.sideCopied) Copy(side_, in.sideFrom, world_, in.sideTo, in.sideLinear);
     // The program's quad.
     if (in.shader >= 0) {
@@ -532,6 +550,9 @@ const Row kRows[] = {
     {"the side copied from a part", Nothing, [](Inputs& in) { in.sideFrom = {0, 0, 32, 16}; }},
     {"the side's copy filtered", Nothing, [](Inputs& in) { in.sideLinear = true; }},
     {"the side not copied", Nothing, [](Inputs& in) { in.sideCopied = false; }},
+    {"the side's flat layer", Nothing, [](Inputs& in) { in.sideLayer = 0x80402011u; }},
+    {"the side's flat layer opaque", Nothing, [](Inputs& in) { in.sideLayer = 0xFF402010u; }},
+    {"the side not sampled before its layer", Nothing, [](Inputs& in) { in.sideSampled = false; }},
     {"the side copied over the whole world", Nothing, [](Inputs& in) { in.sideTo = kWhole; }},
     {"the snapshot of the whole back buffer", Nothing, [](Inputs& in) { in.snapFrom = in.snapTo = kWhole; }},
     {"the snapshot of the back buffer stretched", Nothing, [](Inputs& in) { in.snapFrom = {0, 24, kSize, 48}; }},
