@@ -104,6 +104,9 @@ const Meaning kMeanings[] = {
      false, 0},
     {"the boolean true", [](int32_t, int32_t) { return RawBool(true); }, true, 1, true, false, 1, 0, false, false, kNotAsked},
     {"the boolean false", [](int32_t, int32_t) { return RawBool(false); }, false, 0, true, false, 0, 0, false, false, 0},
+    // Arithmetic keeps the left operand's kind: a boolean times 0.5 is a boolean holding 0.5.
+    {"a boolean holding 0.5", [](int32_t, int32_t) { return RawBool(true) * Value(0.5); }, false, 0.5, true, false, 0, 0,
+     false, false, 1},
     {"a live instance's id", [](int32_t live, int32_t) { return Value(live); }, true, kLive, true, false, kLive, 0, true,
      true, 1},
     {"a live instance's id and a half", [](int32_t live, int32_t) { return Value(live + 0.5); }, true, kLiveAndAHalf,
