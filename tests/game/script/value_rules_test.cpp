@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/controllers_scripts.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
@@ -154,6 +156,25 @@ TEST_F(ValueRulesTest, EveryRuleAnswersForEveryKindOfValue) {
     }
   }
   EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
+// A parked (deactivated) instance's id is a number like any other id, and an id whose reads still
+// find the instance; it names nothing live, so Exists is 0 until it is woken.
+TEST_F(ValueRulesTest, AParkedInstancesIdIsFoundButNotLive) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  CInstance* parked = Make(oShip);
+  const Value id = parked->id;
+  Run(qsl_Script_Deactivate, {id});
+  EXPECT_TRUE(Truth(id));
+  EXPECT_EQ(Count(id).Real(), id.Real());
+  const InstanceRef ref(id);
+  EXPECT_TRUE(ref.IsInstanceId());
+  EXPECT_TRUE(ref.Found());
+  EXPECT_FALSE(ref.Live());
+  EXPECT_EQ(Run(qsl_Script_Exists, {id}).Real(), 0);
+  Run(qsl_Script_Reactivate, {id});
+  EXPECT_TRUE(InstanceRef(id).Live());
+  EXPECT_EQ(Run(qsl_Script_Exists, {id}).Real(), 1);
 }
 
 // A loop up to a count runs as many times as the count says, and none for a count never set or
