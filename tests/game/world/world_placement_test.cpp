@@ -393,7 +393,8 @@ TEST_F(WorldPlacementTest, ThePushsLaterSpotsAreTakenInTheirStatedOrder) {
   CGrid* grid = MotionGrid_Get(static_cast<int32_t>(On(ship_->id, iv::CollisionGrid).Int()));
   const size_t count = static_cast<size_t>(grid->hcells) * grid->vcells;
   const std::vector<int32_t> kept(grid->cells, grid->cells + count);
-  const double fore = 101, starboard = 90;
+  // The middle of a cell: the spots of each ring from 20 units out fall in eight cells of their own.
+  const double fore = 112, starboard = 80;
   const double ring[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
   std::vector<std::pair<double, double>> spots;
   for (int c = 4; c <= 32; c += 4)
