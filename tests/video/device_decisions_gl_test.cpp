@@ -82,7 +82,9 @@ struct Inputs {
   int pageTexel = 5 * 16 + 9;
   uint32_t pageTexelValue = 0;  // 0: as the seed makes it
 
-  // The sprites: page-textured quads.
+  // The sprites: page-textured quads, the page uploaded anew just before them when a seed is given
+  // (and put back before the next frame's backdrop).
+  uint32_t spritePageSeed = 0;
   int spriteCount = 5;
   float spriteX = 6.25f, spriteY = 30.5f;
   uint32_t spriteColour = 0xD0FFE0C0u;
@@ -353,6 +355,12 @@ class Scene {
     d_->SetStageModulate(true);
     d_->SetRenderState(VRS_COLORWRITEENABLE, 15);
     // The sprites.
+    if (in.spritePageSeed) {
+      Inputs sprites = in;
+      sprites.pageSeed = in.spritePageSeed;
+      pageTexels_ = PageTexels(sprites);
+      d_->UpdateTexture(page_, 0, 0, 0, 16, 16, pageTexels_.data(), 16 * 4);
+    }
     if (!in.spritesIntoBackBuffer) Sprites(in);
     // The glass.
     if (in.glass) {
@@ -560,6 +568,9 @@ const Row kRows[] = {
     // Texture contents.
     {"one texel of the page", Nothing, [](Inputs& in) { in.pageTexelValue = 0xFF123456u; }},
     {"the whole page", Nothing, [](Inputs& in) { in.pageSeed = 8; }},
+    {"the page uploaded anew between the backdrop and the sprites", Nothing, [](Inputs& in) { in.spritePageSeed = 9; }},
+    {"the contents of the page uploaded between the backdrop and the sprites", [](Inputs& in) { in.spritePageSeed = 9; },
+     [](Inputs& in) { in.spritePageSeed = 10; }},
     {"the flat middle of the page under a textured tint", [](Inputs& in) { in.tintTextured = true; },
      [](Inputs& in) { in.pageMiddle = 0xFF5080A1u; }},
     {"the textured tint's middle no longer flat", [](Inputs& in) { in.tintTextured = true; },
