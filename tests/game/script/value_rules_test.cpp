@@ -1,5 +1,5 @@
 // The facade's rules for what a value means, over one table of the values game code meets: never
-// set, read through an instance that is gone, 0 and minus 0, 0.5 and just above it, negative
+// set, an unset slot's record, read through an instance that is gone, 0 and minus 0, 0.5 and just above it, negative
 // numbers, texts, arrays, the integer and boolean kinds, and instance ids live and destroyed. Each
 // rule answers for every value: the truth rule (a number above 0.5, an integer above 0; nothing
 // else), a count (a number as it is, anything else none), the number and undefined tests, the
@@ -71,6 +71,11 @@ Value RawBool(bool b) {
   ScriptValue_InitBool(&raw, b);
   return Value(raw);
 }
+Value UnsetRecord() {
+  ScriptValue raw;
+  ScriptValue_InitUnset(&raw);
+  return Value(raw);
+}
 Value ArrayOf(const Value& first) {
   Value a;
   a.Set(Value(0), first);
@@ -80,6 +85,8 @@ Value ArrayOf(const Value& first) {
 
 const Meaning kMeanings[] = {
     {"never set", [](int32_t, int32_t) { return Value(); }, false, 0, false, true, 0, 0, false, false, 0},
+    {"an unset slot's record", [](int32_t, int32_t) { return UnsetRecord(); }, false, 0, false, true, 0, 0, false, false,
+     0},
     {"a variable read through a destroyed instance", [](int32_t, int32_t gone) { return Value(On(gone, iv::Fore)); },
      false, 0, false, true, 0, 0, false, false, 0},
     {"0", [](int32_t, int32_t) { return Value(0.0); }, false, 0, true, false, 0, 0, false, false, 0},
