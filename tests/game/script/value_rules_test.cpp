@@ -1,11 +1,11 @@
 // The facade's rules for what a value means, over one table of the values game code meets: never
-// set, an unset slot's record, read through an instance that is gone, 0 and minus 0, 0.5 and just above it, negative
-// numbers, texts, arrays, the integer and boolean kinds, and instance ids live and destroyed. Each
-// rule answers for every value: the truth rule (a number above 0.5, an integer above 0; nothing
-// else), a count (a number as it is, anything else none), the number and undefined tests, the
-// whole number (cut towards zero; a text read for its leading number, an array for its first
-// element), an array's length, the one look-up of an id, and Exists (a live thing named by the
-// value cut to a whole number, and the value itself above 0).
+// set, an unset slot's record, read through an instance that is gone, 0 and minus 0, 0.5 and just
+// above it, negative numbers, texts, arrays, the integer and boolean kinds, and instance ids live,
+// destroyed and parked. Each rule answers for every value: the truth rule (a number above 0.5, an
+// integer above 0; nothing else), a count (a number as it is, anything else none), the number and
+// undefined tests, the whole number (cut towards zero; a text read for its leading number), an
+// array's length, the one look-up of an id, and Exists (a live thing named by the value cut to a
+// whole number, and the value itself above 0).
 #include <gtest/gtest.h>
 
 #include <cmath>
