@@ -29,7 +29,7 @@
 
 namespace device_decisions_gl_test {
 
-constexpr int kSize = 64;  // the shared device's back buffer
+constexpr int kSize = 64;         // the shared device's back buffer
 using Rect = std::array<int, 4>;  // left, top, right, bottom for copies; x, y, width, height for viewports
 constexpr Rect kWhole = {0, 0, kSize, kSize};
 
@@ -141,7 +141,8 @@ struct Inputs {
 
 std::vector<uint32_t> PageTexels(const Inputs& in) {
   std::vector<uint32_t> texels(16 * 16);
-  for (int i = 0; i < 16 * 16; ++i) texels[i] = 0xFF000000u | ((uint32_t(i) * 0x0A0B0Du + in.pageSeed * 0x1F3D5Bu) & 0xFFFFFFu);
+  for (int i = 0; i < 16 * 16; ++i)
+    texels[i] = 0xFF000000u | ((uint32_t(i) * 0x0A0B0Du + in.pageSeed * 0x1F3D5Bu) & 0xFFFFFFu);
   // The middle four texels are one flat colour, for a tint that samples only them.
   for (int y = 7; y <= 8; ++y)
     for (int x = 7; x <= 8; ++x) texels[y * 16 + x] = in.pageMiddle;
@@ -153,8 +154,9 @@ std::vector<uint32_t> GlassTexels(const Inputs& in) {
   std::vector<uint32_t> texels(16 * 16);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
-      texels[y * 16 + x] = x >= in.glassClearFrom ? in.glassClearAlpha << 24 | in.glassClearColour
-                                                  : (0x90u + 0x07u * uint32_t(x + y)) << 24 | uint32_t(0x102030 * (x + 1) + 0x050301 * y);
+      texels[y * 16 + x] = x >= in.glassClearFrom
+                               ? in.glassClearAlpha << 24 | in.glassClearColour
+                               : (0x90u + 0x07u * uint32_t(x + y)) << 24 | uint32_t(0x102030 * (x + 1) + 0x050301 * y);
   return texels;
 }
 
@@ -263,12 +265,19 @@ class Scene {
     if (glass != glassTexels_) d_->UpdateTexture(glass_, 0, 0, 0, 16, 16, glass.data(), 16 * 4), glassTexels_ = glass;
   }
   void States() {
-    const std::pair<uint32_t, uint32_t> states[] = {
-        {VRS_ZENABLE, 0},           {VRS_ZWRITEENABLE, 1},          {VRS_ZFUNC, VCMP_LESSEQUAL},
-        {VRS_STENCILENABLE, 0},     {VRS_FILLMODE, VFILL_SOLID},    {VRS_CULLMODE, VCULL_NONE},
-        {VRS_ALPHATESTENABLE, 0},   {VRS_LIGHTING, 0},              {VRS_FOGENABLE, 0},
-        {VRS_COLORWRITEENABLE, 15}, {VRS_ALPHABLENDENABLE, 1},      {VRS_SRCBLEND, VBLEND_SRCALPHA},
-        {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+    const std::pair<uint32_t, uint32_t> states[] = {{VRS_ZENABLE, 0},
+                                                    {VRS_ZWRITEENABLE, 1},
+                                                    {VRS_ZFUNC, VCMP_LESSEQUAL},
+                                                    {VRS_STENCILENABLE, 0},
+                                                    {VRS_FILLMODE, VFILL_SOLID},
+                                                    {VRS_CULLMODE, VCULL_NONE},
+                                                    {VRS_ALPHATESTENABLE, 0},
+                                                    {VRS_LIGHTING, 0},
+                                                    {VRS_FOGENABLE, 0},
+                                                    {VRS_COLORWRITEENABLE, 15},
+                                                    {VRS_ALPHABLENDENABLE, 1},
+                                                    {VRS_SRCBLEND, VBLEND_SRCALPHA},
+                                                    {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
     for (auto [state, value] : states) d_->SetRenderState(state, value);
     d_->SetStageModulate(true);
     Sampling(false, false);
@@ -292,14 +301,16 @@ class Scene {
     const float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -panX, 0, 0, 1};
     d_->SetTransform(VTS_VIEW, view);
   }
-  static void AddQuad(std::vector<Vertex>* out, float x0, float y0, float x1, float y1, const std::array<uint32_t, 4>& c,
-                      float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1, float z = 0) {
+  static void AddQuad(std::vector<Vertex>* out, float x0, float y0, float x1, float y1,
+                      const std::array<uint32_t, 4>& c, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1,
+                      float z = 0) {
     const Vertex tl{x0, y0, z, c[0], u0, v0}, tr{x1, y0, z, c[1], u1, v0}, br{x1, y1, z, c[2], u1, v1},
         bl{x0, y1, z, c[3], u0, v1};
     out->insert(out->end(), {tl, tr, br, tl, br, bl});
   }
   void Draw(const std::vector<Vertex>& v) { d_->DrawUser(VPT_TRIANGLELIST, int(v.size() / 3), v.data(), layout_); }
-  void Quad(float x0, float y0, float x1, float y1, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+  void Quad(float x0, float y0, float x1, float y1, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1,
+            float v1 = 1) {
     std::vector<Vertex> v;
     AddQuad(&v, x0, y0, x1, y1, {colour, colour, colour, colour}, u0, v0, u1, v1);
     Draw(v);
@@ -480,11 +491,13 @@ struct Row {
 void Nothing(Inputs&) {}
 
 const Blend kAdditive{true, VBLEND_SRCALPHA, VBLEND_ONE}, kPremultiplied{true, VBLEND_ONE, VBLEND_INVSRCALPHA},
-    kSum{true, VBLEND_ONE, VBLEND_ONE}, kOff{false, VBLEND_ONE, VBLEND_ZERO}, kBoth{true, VBLEND_BOTHSRCALPHA, VBLEND_ZERO},
-    kMultiply{true, VBLEND_DESTCOLOR, VBLEND_ZERO};
+    kSum{true, VBLEND_ONE, VBLEND_ONE}, kOff{false, VBLEND_ONE, VBLEND_ZERO},
+    kBoth{true, VBLEND_BOTHSRCALPHA, VBLEND_ZERO}, kMultiply{true, VBLEND_DESTCOLOR, VBLEND_ZERO};
 // An opaque backdrop: a cover the lazy device may take as hiding what the surface held.
 void Opaque(Inputs& in) { in.backdropColour = 0xFFFFFFFFu; }
 
+// One row a line, as the rows read.
+// clang-format off
 const Row kRows[] = {
     // Clears: the colour, which buffers, and the viewport they clear.
     {"the world's clear colour", Nothing, [](Inputs& in) { in.worldClear = 0xFF203848u; }},
@@ -495,20 +508,25 @@ const Row kRows[] = {
      [](Inputs& in) { in.worldFlags = VCLEAR_ZBUFFER | VCLEAR_STENCIL; }},
     {"the world's clear of colour alone", Nothing, [](Inputs& in) { in.worldFlags = VCLEAR_TARGET; }},
     {"the world's clear over part of it", Nothing, [](Inputs& in) { in.worldClearViewport = {0, 0, kSize, 40}; }},
-    {"the world's clear short of its last column", Nothing, [](Inputs& in) { in.worldClearViewport = {0, 0, kSize - 1, kSize}; }},
-    {"the world's clear from its second row", Nothing, [](Inputs& in) { in.worldClearViewport = {0, 1, kSize, kSize - 1}; }},
-    {"the world's part clear under an opaque backdrop", Opaque, [](Inputs& in) { in.worldClearViewport = {8, 8, 40, 40}; }},
+    {"the world's clear short of its last column", Nothing,
+     [](Inputs& in) { in.worldClearViewport = {0, 0, kSize - 1, kSize}; }},
+    {"the world's clear from its second row", Nothing,
+     [](Inputs& in) { in.worldClearViewport = {0, 1, kSize, kSize - 1}; }},
+    {"the world's part clear under an opaque backdrop", Opaque,
+     [](Inputs& in) { in.worldClearViewport = {8, 8, 40, 40}; }},
     {"the part clear's colour", Nothing, [](Inputs& in) { in.hudColour = 0xFF80FF81u; }},
     {"the part clear's viewport", Nothing, [](Inputs& in) { in.hudViewport = {3, 50, 20, 10}; }},
     {"the part clear grown to the whole world", Nothing, [](Inputs& in) { in.hudViewport = kWhole; }},
     {"the part clear of depth alone", Nothing, [](Inputs& in) { in.hudFlags = VCLEAR_ZBUFFER; }},
-    {"the back buffer's clear colour under a part copy", [](Inputs& in) { in.worldTo = {0, 0, kSize, 48}; in.worldFrom = in.worldTo; },
+    {"the back buffer's clear colour under a part copy",
+     [](Inputs& in) { in.worldTo = {0, 0, kSize, 48}; in.worldFrom = in.worldTo; },
      [](Inputs& in) { in.backClear = 0xFF0000FFu; }},
     {"the side surface's clear colour", Nothing, [](Inputs& in) { in.sideClear = 0xFF301009u; }},
     // The viewport of draws.
     {"the sprites' viewport", Nothing, [](Inputs& in) { in.spriteViewport = {8, 4, 48, 56}; }},
     {"the sprites' viewport moved a pixel", Nothing, [](Inputs& in) { in.spriteViewport = {1, 0, kSize, kSize}; }},
-    {"the sprites' viewport four rows shorter", Nothing, [](Inputs& in) { in.spriteViewport = {0, 0, kSize, kSize - 4}; }},
+    {"the sprites' viewport four rows shorter", Nothing,
+     [](Inputs& in) { in.spriteViewport = {0, 0, kSize, kSize - 4}; }},
     // Blend factors (the device has no blend equation or scissor state of its own).
     {"the sprites additive", Nothing, [](Inputs& in) { in.spriteBlend = kAdditive; }},
     {"the sprites summed", Nothing, [](Inputs& in) { in.spriteBlend = kSum; }},
@@ -538,15 +556,21 @@ const Row kRows[] = {
     {"the opaque backdrop's stage not modulated", [](Inputs& in) { in.backdropColour = 0x20FFFFFFu; },
      [](Inputs& in) { in.backdropModulated = false; }},
     // Render targets and their sizes.
-    {"the sprites drawn into the back buffer over the copy", Nothing, [](Inputs& in) { in.spritesIntoBackBuffer = true; }},
+    {"the sprites drawn into the back buffer over the copy", Nothing,
+     [](Inputs& in) { in.spritesIntoBackBuffer = true; }},
     {"the side surface's size", Nothing, [](Inputs& in) { in.sideWidth = 40, in.sideHeight = 24; }},
-    {"the side surface the back buffer's size", Nothing, [](Inputs& in) { in.sideWidth = kSize, in.sideHeight = kSize; }},
+    {"the side surface the back buffer's size", Nothing,
+     [](Inputs& in) { in.sideWidth = kSize, in.sideHeight = kSize; }},
     {"the side surface one row taller", Nothing, [](Inputs& in) { in.sideHeight = 33; }},
     // Copies, full and part, in each direction.
-    {"the world copied full width, part height", Nothing, [](Inputs& in) { in.worldFrom = in.worldTo = {0, 0, kSize, 48}; }},
-    {"the world copied full width, one row short", Nothing, [](Inputs& in) { in.worldFrom = in.worldTo = {0, 0, kSize, kSize - 1}; }},
-    {"the world copied full height, part width", Nothing, [](Inputs& in) { in.worldFrom = in.worldTo = {0, 0, 40, kSize}; }},
-    {"the world copied from its second column", Nothing, [](Inputs& in) { in.worldFrom = in.worldTo = {1, 0, kSize, kSize}; }},
+    {"the world copied full width, part height", Nothing,
+     [](Inputs& in) { in.worldFrom = in.worldTo = {0, 0, kSize, 48}; }},
+    {"the world copied full width, one row short", Nothing,
+     [](Inputs& in) { in.worldFrom = in.worldTo = {0, 0, kSize, kSize - 1}; }},
+    {"the world copied full height, part width", Nothing,
+     [](Inputs& in) { in.worldFrom = in.worldTo = {0, 0, 40, kSize}; }},
+    {"the world copied from its second column", Nothing,
+     [](Inputs& in) { in.worldFrom = in.worldTo = {1, 0, kSize, kSize}; }},
     {"the world copied to a part of the back buffer", Nothing, [](Inputs& in) { in.worldTo = {0, 0, kSize, 48}; }},
     {"the world copied from a part, stretched", Nothing, [](Inputs& in) { in.worldFrom = {0, 0, kSize, 48}; }},
     {"the world's stretched copy filtered", [](Inputs& in) { in.worldFrom = {0, 0, 40, 40}; },
@@ -569,7 +593,8 @@ const Row kRows[] = {
     {"one texel of the page", Nothing, [](Inputs& in) { in.pageTexelValue = 0xFF123456u; }},
     {"the whole page", Nothing, [](Inputs& in) { in.pageSeed = 8; }},
     {"the page uploaded anew between the backdrop and the sprites", Nothing, [](Inputs& in) { in.spritePageSeed = 9; }},
-    {"the contents of the page uploaded between the backdrop and the sprites", [](Inputs& in) { in.spritePageSeed = 9; },
+    {"the contents of the page uploaded between the backdrop and the sprites",
+     [](Inputs& in) { in.spritePageSeed = 9; },
      [](Inputs& in) { in.spritePageSeed = 10; }},
     {"the flat middle of the page under a textured tint", [](Inputs& in) { in.tintTextured = true; },
      [](Inputs& in) { in.pageMiddle = 0xFF5080A1u; }},
@@ -583,7 +608,8 @@ const Row kRows[] = {
     {"the sprites' texture coordinates by a texel", Nothing, [](Inputs& in) { in.spriteU = 1.0f / 16; }},
     {"the sprites filtered", Nothing, [](Inputs& in) { in.spritesLinear = true; }},
     {"the sprites drawn from a vertex buffer", Nothing, [](Inputs& in) { in.spritesFromBuffer = true; }},
-    {"the vertex buffer's sprites moved", [](Inputs& in) { in.spritesFromBuffer = true; }, [](Inputs& in) { in.spriteX += 2; }},
+    {"the vertex buffer's sprites moved", [](Inputs& in) { in.spritesFromBuffer = true; },
+     [](Inputs& in) { in.spriteX += 2; }},
     {"one fewer sprite", Nothing, [](Inputs& in) { in.spriteCount = 4; }},
     {"one corner of the side's gradient", Nothing, [](Inputs& in) { in.sideCorners[2] = 0xFF0000FEu; }},
     {"the tint's colour", Nothing, [](Inputs& in) { in.tintCorners.fill(0x60806040u); }},
@@ -631,6 +657,7 @@ const Row kRows[] = {
     {"the glass's edge a pixel further", [](Inputs& in) { in.glassBox = {6, 10, 50, 58}; },
      [](Inputs& in) { in.glassBox = {6, 10, 51, 58}; }},
 };
+// clang-format on
 
 // The stacks of devices the runner builds over the OpenGL device: the window's and the lazy device
 // alone in every run, the test host's and the reuse device alone in the soak as well.
@@ -686,12 +713,10 @@ std::vector<std::vector<uint32_t>> DrawRow(VideoDevice* d, const Row& row) {
 // The changes a row makes that the picture does not show: the devices must still agree, but only
 // these rows' two frames may look the same on the OpenGL device alone (every other row's differ, so
 // that a device taking one frame of the pair for the other is seen).
-const std::string kUnseenChanges[] = {"the world's clear of colour alone",
-                                      "the sprites drawn from a vertex buffer",
-                                      "the glass's transparent texels' colour",
-                                      "the world's part clear under an opaque backdrop",
-                                      "the opaque backdrop's blend off",
-                                      "the depth-tested quads under a colour-only world clear"};
+const std::string kUnseenChanges[] = {
+    "the world's clear of colour alone",      "the sprites drawn from a vertex buffer",
+    "the glass's transparent texels' colour", "the world's part clear under an opaque backdrop",
+    "the opaque backdrop's blend off",        "the depth-tested quads under a colour-only world clear"};
 
 // What the devices decided over the whole table: each kind of decision the table is there to test
 // was taken somewhere in it.
@@ -709,16 +734,24 @@ struct Decisions {
 TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceAlone) {
   GLTEST_REQUIRE_DEVICE(dev);
   Decisions decided;
-  const char* frameNames[] = {"first", "first again", "first a third time", "second", "second again",
-                              "second a third time", "first after the second", "first again after the second",
+  const char* frameNames[] = {"first",
+                              "first again",
+                              "first a third time",
+                              "second",
+                              "second again",
+                              "second a third time",
+                              "first after the second",
+                              "first again after the second",
                               "the surfaces after the last"};
   for (const Row& row : kRows) {
     const std::vector<std::vector<uint32_t>> direct = DrawRow(dev, row);
     GLTest_PutBackStartingStates(dev);
     ASSERT_EQ(direct.size(), 9u) << row.what;
     // A snapshot's change shows a frame later, in the thumbnail.
-    const bool differ = direct[2] != direct[3] || direct[3] != direct[4] || direct[5] != direct[6] || direct[6] != direct[7];
-    const bool unseen = std::find(std::begin(kUnseenChanges), std::end(kUnseenChanges), row.what) != std::end(kUnseenChanges);
+    const bool differ =
+        direct[2] != direct[3] || direct[3] != direct[4] || direct[5] != direct[6] || direct[6] != direct[7];
+    const bool unseen =
+        std::find(std::begin(kUnseenChanges), std::end(kUnseenChanges), row.what) != std::end(kUnseenChanges);
     EXPECT_EQ(differ, !unseen) << row.what << ": the two frames " << (differ ? "differ" : "look the same");
     for (int s = 0; s < SweepCount(int(std::size(kStacks)), 2); ++s) {
       const Stack& stack = kStacks[s];

@@ -129,7 +129,8 @@ TEST_F(GlitchingTest, EachLaterTryLiesFourPixelsNearerAndSixtySevenDegreesOnUnti
   const double tF = centreFore_, tS = centreStarboard_;
   CGrid* grid = Grid(ship_, iv::PathfindingGrid);
   const auto cellOf = [](double fore, double starboard) {
-    return std::make_pair(static_cast<int>(static_cast<int64_t>(fore) / 32), static_cast<int>(static_cast<int64_t>(starboard) / 32));
+    return std::make_pair(static_cast<int>(static_cast<int64_t>(fore) / 32),
+                          static_cast<int>(static_cast<int64_t>(starboard) / 32));
   };
   for (const bool hacked : {false, true})
     for (const uint32_t seed : {3u, 41u}) {

@@ -217,7 +217,8 @@ TEST_F(GuardsModuleRoutesTest, TheSpotsBesideABlockedPointAreTakenInTheirOrderFr
     for (int n = 1; n < 4; ++n) {
       block(spots[(start + n - 1) % 4].first, spots[(start + n - 1) % 4].second, -1);
       ASSERT_TRUE(rush()) << n << " blocked";
-      EXPECT_EQ(PathPoints(On(guard->id, iv::MyPath)).back(), spots[(start + n) % 4]) << "start " << start << ", " << n << " blocked";
+      EXPECT_EQ(PathPoints(On(guard->id, iv::MyPath)).back(), spots[(start + n) % 4])
+          << "start " << start << ", " << n << " blocked";
     }
     block(spots[(start + 3) % 4].first, spots[(start + 3) % 4].second, -1);
     EXPECT_FALSE(rush());

@@ -163,7 +163,8 @@ TEST_F(SearchingTest, TheListIsTriedInOrderFromTheRandomStartWrappingRound) {
     bool spotless[3] = {false, false, false};
     const auto search = [&] {
       CInstance* g = In01(0, 0);
-      for (int i = 0; i < 3; ++i) On(g->id, iv::SearchModules)[i] = spotless[i] ? Value(nowhere->id) : Value(modules[i]);
+      for (int i = 0; i < 3; ++i)
+        On(g->id, iv::SearchModules)[i] = spotless[i] ? Value(nowhere->id) : Value(modules[i]);
       On(g->id, iv::SearchModulesCount) = 3;
       Random_SetSeed(seed);
       Run(qsl_Script_SearchNewModuleOrPanic, {}, g);
