@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/motion_grid.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -114,6 +118,63 @@ TEST_F(GlitchingTest, TheSpiralClosesInButNeverTriesTheTargetAndAFruitlessOneKee
   EXPECT_EQ(Fore(), centreFore_ - 100);
   EXPECT_EQ(On(guard_, iv::Teleported).Real(), 0);
   EXPECT_EQ(On(guard_, iv::SecondsUntilGlitchReady).Real(), 0);
+}
+
+// The spiral's tries, from the first (at the random angle the first glitch shows) on: try k lies
+// 48 - 4k pixels (96 - 4k when hacked) from the target, 67k degrees on from the first, in the
+// ship frame's directions (fore along 0 degrees, port along 90). With the random source seeded the
+// same before each glitch, every cell the tries so far fell in is blocked in turn, and the guard
+// must land on the first later try whose cell is still free; with all of them blocked, nowhere.
+TEST_F(GlitchingTest, EachLaterTryLiesFourPixelsNearerAndSixtySevenDegreesOnUntilNoneIsLeft) {
+  const double tF = centreFore_, tS = centreStarboard_;
+  CGrid* grid = Grid(ship_, iv::PathfindingGrid);
+  const auto cellOf = [](double fore, double starboard) {
+    return std::make_pair(static_cast<int>(static_cast<int64_t>(fore) / 32),
+                          static_cast<int>(static_cast<int64_t>(starboard) / 32));
+  };
+  for (const bool hacked : {false, true})
+    for (const uint32_t seed : {3u, 41u}) {
+      SCOPED_TRACE(std::string(hacked ? "hacked" : "not hacked") + ", seed " + std::to_string(seed));
+      SetModuleCells(0);
+      On(guard_, iv::Hacked) = hacked;
+      const auto glitch = [&] {
+        Place(guard_, tF - 100, tS);
+        On(guard_, iv::Teleported) = 0;
+        On(guard_, iv::SecondsUntilGlitchReady) = 0;
+        Random_SetSeed(static_cast<int32_t>(seed));
+        Glitch(tF, tS);
+        return On(guard_, iv::Teleported).Real() > 0.5;
+      };
+      ASSERT_TRUE(glitch());
+      const double first = hacked ? 96 : 48;
+      // Positions are kept to a float's precision.
+      ASSERT_NEAR(std::hypot(Fore() - tF, Starboard() - tS), first, 1e-3);
+      const double a0 = std::atan2(-(Starboard() - tS), Fore() - tF) * 180 / M_PI;
+      const int tries = hacked ? 24 : 12;
+      const auto at = [&](int k) {
+        const double d = first - 4 * k, a = (a0 + 67.0 * k) * M_PI / 180;
+        return std::make_pair(tF + d * std::cos(a), tS - d * std::sin(a));
+      };
+      std::set<std::pair<int, int>> blocked;
+      for (int k = 1; k <= tries; ++k) {
+        const auto before = at(k - 1);
+        blocked.insert(cellOf(before.first, before.second));
+        grid->At(cellOf(before.first, before.second).first, cellOf(before.first, before.second).second) = -1;
+        int want = -1;
+        for (int j = 0; j < tries && want < 0; ++j)
+          if (!blocked.count(cellOf(at(j).first, at(j).second))) want = j;
+        const bool moved = glitch();
+        EXPECT_EQ(moved, want >= 0) << "after try " << k - 1 << " was blocked";
+        if (want < 0) {
+          EXPECT_EQ(Fore(), tF - 100);
+          EXPECT_EQ(Starboard(), tS);
+          break;
+        }
+        EXPECT_NEAR(Fore(), at(want).first, 1e-3) << "try " << want;
+        EXPECT_NEAR(Starboard(), at(want).second, 1e-3) << "try " << want;
+      }
+    }
+  SetModuleCells(0);
 }
 
 TEST_F(GlitchingTest, WithoutTheKitOrWhileCoolingDownNothingMoves) {

@@ -3,7 +3,9 @@
 // stands in, patrol exits and points of interest.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -16,6 +18,8 @@
 #include "game/generated/builtins.h"
 #include "game/generated/ships_scripts.h"
 #include "people_fixture.h"
+#include "room/motion_grid.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -181,6 +185,47 @@ TEST_F(GuardsModuleRoutesTest, AFreeSpotAtOrBesideAPoint) {
   // Off the ship and every offset too: no route, and the one it had stays.
   EXPECT_FALSE(Run(qsl_Script_RushToEmptyPositionInModule, {2000, 2000, ship_->id}, guard).Real() > 0.5);
   EXPECT_TRUE(path_exists(On(guard->id, iv::MyPath)).Real() > 0.5);
+}
+
+// A blocked point sends the guard to one of the four spots 48 pixels to starboard, port, fore and
+// aft of it, tried in that order from a random one. With the random source seeded the same before
+// each try, the spot taken first shows where the order starts; blocking it must give the next one
+// in the order, then the one after, and with all four blocked no route at all; every start is seen
+// over the seeds.
+TEST_F(GuardsModuleRoutesTest, TheSpotsBesideABlockedPointAreTakenInTheirOrderFromTheRandomStart) {
+  CInstance* guard = Person(oEnemy, 100, 100, "Patrolling");
+  const double fore = 128, starboard = 128;
+  const std::pair<double, double> spots[4] = {
+      {fore, starboard + 48}, {fore, starboard - 48}, {fore + 48, starboard}, {fore - 48, starboard}};
+  CGrid* grid = Grid(ship_, iv::CollisionGrid);
+  for (const auto& [f, s] : spots) ASSERT_FALSE(CellBlocked(ship_, iv::CollisionGrid, int(f) / 32, int(s) / 32));
+  const auto block = [&](double f, double s, int32_t value) { grid->At(int(f) / 32, int(s) / 32) = value; };
+  std::set<int> starts;
+  for (int32_t seed = 1; seed <= 40 && starts.size() < 4; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    block(fore, starboard, -1);
+    const auto rush = [&] {
+      Random_SetSeed(seed);
+      return Run(qsl_Script_RushToEmptyPositionInModule, {fore, starboard, ship_->id}, guard).Real() > 0.5;
+    };
+    ASSERT_TRUE(rush());
+    int start = -1;
+    for (int i = 0; i < 4; ++i)
+      if (PathPoints(On(guard->id, iv::MyPath)).back() == spots[i]) start = i;
+    ASSERT_GE(start, 0);
+    starts.insert(start);
+    for (int n = 1; n < 4; ++n) {
+      block(spots[(start + n - 1) % 4].first, spots[(start + n - 1) % 4].second, -1);
+      ASSERT_TRUE(rush()) << n << " blocked";
+      EXPECT_EQ(PathPoints(On(guard->id, iv::MyPath)).back(), spots[(start + n) % 4])
+          << "start " << start << ", " << n << " blocked";
+    }
+    block(spots[(start + 3) % 4].first, spots[(start + 3) % 4].second, -1);
+    EXPECT_FALSE(rush());
+    block(fore, starboard, 0);
+    for (const auto& [f, s] : spots) block(f, s, 0);
+  }
+  EXPECT_EQ(starts.size(), 4u);
 }
 
 TEST_F(GuardsModuleRoutesTest, WithNoPointsOfInterestAGuardIsStuck) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "engaged_fixture.h"
 #include "game/generated/builtin_variables.h"
@@ -13,6 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -142,6 +145,51 @@ TEST_F(SearchingTest, TheListIsTriedRoundFromAnyStartUntilAModuleHasAFreeSpot) {
     EXPECT_EQ(Heading(g), Id(1, 1)) << run;
     On(g->id, iv::Parent) = g->id;
   }
+}
+
+// The list is tried from a random start, each entry once, wrapping round. With the random source
+// seeded the same before each search, the module rushed to first shows the start; an entry with no
+// free spot in its place must send the guard to the next entry, then the one after it, and with
+// all three without a free spot the guard panics. Every start is seen over the seeds, 2 among them
+// (tried 2, 0, 1).
+TEST_F(SearchingTest, TheListIsTriedInOrderFromTheRandomStartWrappingRound) {
+  CInstance* nowhere = Make(oStandardModule);
+  On(nowhere->id, iv::Fore) = -800;
+  On(nowhere->id, iv::Starboard) = -800;
+  const double modules[3] = {Id(0, 0), Id(1, 1), Id(1, 0)};
+  std::set<int> starts;
+  for (int32_t seed = 1; seed <= 40 && starts.size() < 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    bool spotless[3] = {false, false, false};
+    const auto search = [&] {
+      CInstance* g = In01(0, 0);
+      for (int i = 0; i < 3; ++i)
+        On(g->id, iv::SearchModules)[i] = spotless[i] ? Value(nowhere->id) : Value(modules[i]);
+      On(g->id, iv::SearchModulesCount) = 3;
+      Random_SetSeed(seed);
+      Run(qsl_Script_SearchNewModuleOrPanic, {}, g);
+      return g;
+    };
+    CInstance* g = search();
+    int start = -1;
+    for (int i = 0; i < 3; ++i)
+      if (Heading(g) == modules[i]) start = i;
+    ASSERT_GE(start, 0);
+    starts.insert(start);
+    On(g->id, iv::Parent) = g->id;
+    for (int n = 1; n < 3; ++n) {
+      spotless[(start + n - 1) % 3] = true;
+      g = search();
+      EXPECT_EQ(On(g->id, iv::NewState).Text(), "Searching");
+      EXPECT_EQ(Heading(g), modules[(start + n) % 3]) << "start " << start << ", " << n << " without a spot";
+      On(g->id, iv::Parent) = g->id;
+    }
+    spotless[(start + 2) % 3] = true;
+    g = search();
+    EXPECT_EQ(On(g->id, iv::NewState).Text(), "Panicking");
+    On(g->id, iv::Parent) = g->id;
+  }
+  EXPECT_EQ(starts.size(), 3u);
 }
 
 }  // namespace

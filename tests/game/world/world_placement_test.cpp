@@ -4,8 +4,10 @@
 // build yet: the tests answer their calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "achievement_log.h"
@@ -380,6 +382,45 @@ TEST_F(WorldPlacementTest, OnlyOntoModulesWhenAsked) {
   EXPECT_EQ(Get(item, iv::Fore), 62);
   EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 2, 0}).Real(), 1);
   EXPECT_EQ(Get(item, iv::Fore), 66);
+}
+
+// The push's spots in their stated order: ring by ring at 4, 8, ... 32 units, each ring fore, aft,
+// starboard, port, then fore-starboard, aft-starboard, fore-port, aft-port. With every cell round
+// the item blocked, the cells the spots fall in are freed one at a time, from the one the order
+// reaches last to the one it reaches first: each time the item must land on the first spot of the
+// order that lies in the cell just freed, the cells freed before lying later in the order.
+TEST_F(WorldPlacementTest, ThePushsLaterSpotsAreTakenInTheirStatedOrder) {
+  CGrid* grid = MotionGrid_Get(static_cast<int32_t>(On(ship_->id, iv::CollisionGrid).Int()));
+  const size_t count = static_cast<size_t>(grid->hcells) * grid->vcells;
+  const std::vector<int32_t> kept(grid->cells, grid->cells + count);
+  // The middle of a cell: the spots of each ring from 20 units out fall in eight cells of their own.
+  const double fore = 112, starboard = 80;
+  const double ring[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+  std::vector<std::pair<double, double>> spots;
+  for (int c = 4; c <= 32; c += 4)
+    for (const auto& r : ring) spots.emplace_back(fore + c * r[0], starboard + c * r[1]);
+  const auto cellOf = [](const std::pair<double, double>& p) {
+    return std::make_pair(static_cast<int>(p.first) / 32, static_cast<int>(p.second) / 32);
+  };
+  // The cells in the order the spots first reach them, and the spot that reaches each first.
+  std::vector<std::pair<int, int>> cells;
+  std::vector<size_t> firstSpot;
+  for (size_t i = 0; i < spots.size(); ++i)
+    if (std::find(cells.begin(), cells.end(), cellOf(spots[i])) == cells.end())
+      cells.push_back(cellOf(spots[i])), firstSpot.push_back(i);
+  ASSERT_GE(cells.size(), 9u);
+  std::fill(grid->cells, grid->cells + count, -1);
+  CInstance* item = Aboard(oGrenade, fore, starboard);
+  EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 8, 0}).Real(), 0);
+  for (size_t n = cells.size(); n-- > 0;) {
+    grid->At(cells[n].first, cells[n].second) = 0;
+    On(item->id, iv::Fore) = fore;
+    On(item->id, iv::Starboard) = starboard;
+    EXPECT_EQ(Run(qsl_Script_MoveObjectOutOfWalls, {item->id, 4, 8, 0}).Real(), 1);
+    EXPECT_EQ(Get(item, iv::Fore), spots[firstSpot[n]].first) << "spot " << firstSpot[n];
+    EXPECT_EQ(Get(item, iv::Starboard), spots[firstSpot[n]].second) << "spot " << firstSpot[n];
+  }
+  std::copy(kept.begin(), kept.end(), grid->cells);
 }
 
 TEST_F(WorldPlacementTest, ThePushOfAnObjectIndexStopsAtTheFirstItFrees) {
