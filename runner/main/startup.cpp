@@ -166,22 +166,33 @@ void RemoveUnfinishedSaves() {
 // runs (the kernel lets it go when the process ends, a crash included); a second one finds it held,
 // tells the player and ends before it writes anything, the main log among it. A save folder in
 // which no lock file can be made (read-only, missing) takes no saves either, so it is not refused.
+// The folder and the lock are the player's alone: an account that could open the lock could hold
+// it and keep the player's game from starting. One that opened it before is named as such.
 constexpr const char* kRunningLockName = ".running.lock";
 constexpr int kAnotherCopyExitCode = 3;
 
 bool AnotherCopyRuns() {
   const std::string folder = FsPath_TrimSlash(Platform_GetSaveFolder());
   Fs_CreateDirectories(folder.c_str());
+  Fs_MakeOwnersOnly(folder.c_str());
   const std::string lock = folder + "/" + kRunningLockName;
-  switch (Fs_LockForProcess(lock.c_str())) {
+  FsLockHolder holder;
+  std::string text;
+  switch (Fs_LockForProcess(lock.c_str(), &holder)) {
     case FsLock::kTaken: return false;
     case FsLock::kUnavailable:
       MainLog("No lock could be taken on %s: another copy of the game on this save folder would not be noticed\n", lock.c_str());
       return false;
-    case FsLock::kHeldByAnother: break;
+    case FsLock::kHeldByAnother:
+      text = "Another copy of " + g_GameData.displayName + " is already running on the save folder " + folder +
+             ": this one ends without writing anything. Close the other copy first.";
+      break;
+    case FsLock::kHeldByAnotherAccount:
+      text = "The save folder " + folder + " is held by process " + std::to_string(holder.pid) + " of another account (" +
+             holder.account + "), which has its lock file " + lock + " open: " + g_GameData.displayName +
+             " ends without writing anything. End that process, then start the game again.";
+      break;
   }
-  const std::string text = "Another copy of " + g_GameData.displayName + " is already running on the save folder " + folder +
-                           ": this one ends without writing anything. Close the other copy first.";
   MainTell("%s\n", text.c_str());
   if (!g_Runner.headless) Dialog_ShowMessageBox(g_GameData.displayName.c_str(), text.c_str());
   if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
