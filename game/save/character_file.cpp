@@ -271,7 +271,9 @@ GAME_SCRIPT(SaveCharacter) {
     }
     Value file = file_text_open_write(path);
     if (file < 0) {
-      Crash("Failed to create character file from filename", path);
+      // Told in the game like any other save that fails: a crash report's box would stop the
+      // frames until the player dismissed it, and the game plays on without the file.
+      DebugLog("Failed to create character file from filename", path, "SaveSystem");
       SaveNotice_CouldNotOpen(path);
       RestoreRetained(retained);
       continue;
