@@ -200,6 +200,18 @@ bool AnotherCopyRuns() {
   return true;
 }
 
+// The driver's cache on a disk with room to spare can still fault when that disk fills while the
+// game runs: the player learns why the game ended, and how to run without the cache.
+void TellOfTheShaderCacheOnABusFault() {
+  const std::string folder = Sys_ShaderCacheInUse();
+  if (folder.empty() || g_Runner.headless) return;
+  Sys_TellOnBusFault(g_GameData.displayName + " ended on a bus error. The GL driver keeps its shader cache in " + folder +
+                         ", mapped into memory, and most likely that disk filled up while the game ran. Free some room "
+                         "there, or start the game with MESA_SHADER_CACHE_DISABLE=true to run without the driver's "
+                         "cache.\n",
+                     Console_MainLogDescriptor());
+}
+
 // Script records as the code layer reads them: an empty slot has no name.
 const ScriptRecordSource kScriptRecords = {
     [] { return static_cast<int32_t>(ScriptTable_Count()); },
@@ -402,6 +414,7 @@ void Runner_Startup() {
   LoadSave_CheckSaveArea();
   // Before any GL library starts: a driver cache on a full disk would end the first shader compile.
   if (std::string note; Sys_TurnOffUnusableShaderCache(&note)) MainLog("%s\n", note.c_str());
+  else TellOfTheShaderCacheOnABusFault();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);

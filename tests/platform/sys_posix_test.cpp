@@ -1,10 +1,13 @@
 // The system services: clocks and the wait, calendar fields, the environment, the program path,
 // and the signal handlers (those run in forked children, which they change for good).
 #include "platform/sys/sys.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -260,6 +263,36 @@ TEST(SysSignals, ACrashWritesTheMessageAndExitsWithTheCode) {
     EXPECT_EQ(7, WEXITSTATUS(status));
     EXPECT_EQ("crashed here\n", std::string(text, n > 0 ? static_cast<size_t>(n) : 0));
   }
+}
+
+// A real bus fault (a mapped page past the end of its file) is told on standard error and in the
+// log given, and still ends the process by the fault's own signal.
+TEST(SysSignals, ABusFaultIsToldAndStillEndsTheProcess) {
+  TempFolder folder("bus_fault");
+  const std::string log = folder / "log.txt";
+  const std::string mapped = folder / "mapped";
+  int err[2];
+  ASSERT_EQ(0, pipe(err));
+  const int status = InChild([&] {
+    close(err[0]);
+    dup2(err[1], STDERR_FILENO);
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    Sys_TellOnBusFault("the cache's disk is full\n", logFd);
+    const int fd = open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ftruncate(fd, 4096) != 0) return 20;
+    auto* page = static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+    if (page == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+    return static_cast<int>(page[0]);  // past the end of the file: a bus fault
+  });
+  close(err[1]);
+  std::string said;
+  char text[256];
+  for (ssize_t n; (n = read(err[0], text, sizeof text)) > 0;) said.append(text, static_cast<size_t>(n));
+  close(err[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status << " " << said;
+  EXPECT_EQ(SIGBUS, WTERMSIG(status));
+  EXPECT_NE(std::string::npos, said.find("the cache's disk is full\n")) << said;
+  EXPECT_EQ("the cache's disk is full\n", ReadTestFile(log));
 }
 
 }  // namespace

@@ -57,6 +57,21 @@ void OnCrashSignal(int) {
   _exit(g_CrashExitCode);
 }
 
+// The bus fault's text and the log it goes to besides standard error, fixed before the handler
+// is installed.
+std::string* g_BusFaultMessage = nullptr;
+int g_BusFaultLog = -1;
+
+void OnBusFault(int signal) {
+  // Only async-signal-safe calls: write, signal and raise. The handler was reset on entry, so the
+  // signal raised again ends the process as the fault alone would have.
+  if (g_BusFaultMessage) {
+    (void)!write(STDERR_FILENO, g_BusFaultMessage->data(), g_BusFaultMessage->size());
+    if (g_BusFaultLog >= 0) (void)!write(g_BusFaultLog, g_BusFaultMessage->data(), g_BusFaultMessage->size());
+  }
+  raise(signal);
+}
+
 void Install(int signal, void (*handler)(int)) {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -199,6 +214,21 @@ void Sys_InstallCrashHandlers(const char* message, int exitCode) {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnCrashSignal);
 }
 
+void Sys_TellOnBusFault(const std::string& message, int logDescriptor) {
+  // Set once and never freed: the handler may read it at any moment from now on.
+  if (!g_BusFaultMessage) g_BusFaultMessage = new std::string();
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);  // never a half-changed text under a running handler
+  *g_BusFaultMessage = message;
+  g_BusFaultLog = logDescriptor;
+  action.sa_handler = OnBusFault;
+  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigaction(SIGBUS, &action, nullptr);
+}
+
 int Sys_NicenessForLevel(int level) {
   switch (level) {
     case -3: return 19;
@@ -281,9 +311,13 @@ bool SwitchedOn(const char* name) {
 
 }  // namespace
 
+std::string Sys_ShaderCacheInUse() {
+  if (SwitchedOn("MESA_SHADER_CACHE_DISABLE") || SwitchedOn("MESA_GLSL_CACHE_DISABLE")) return "";
+  return ShaderCacheFolder();
+}
+
 bool Sys_TurnOffUnusableShaderCache(std::string* note) {
-  if (SwitchedOn("MESA_SHADER_CACHE_DISABLE") || SwitchedOn("MESA_GLSL_CACHE_DISABLE")) return false;
-  const std::string folder = ShaderCacheFolder();
+  const std::string folder = Sys_ShaderCacheInUse();
   if (folder.empty()) return false;
   // The driver makes the folders it lacks: what counts is the nearest one that is there.
   std::string existing = folder;
