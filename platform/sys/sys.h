@@ -3,8 +3,8 @@
 // report of a crash.
 // The GL driver's disk cache is turned off by its own switch when the folder it would use has no
 // ample room or cannot be written (Sys_TurnOffUnusableShaderCache, before the window starts: a
-// mapped cache file on a disk that fills ends a shader compile with a bus error), and a bus fault
-// while it is on is told (Sys_TellOnBusFault). A waiting thread asks
+// mapped cache file on a disk that fills ends a shader compile with a bus error), and a fault of
+// its mapping while it is on is survived and told (Sys_GuardMappedFolder). A waiting thread asks
 // for the finest timer slack, so its sleeps end close to their deadlines; calendar fields are taken
 // apart, joined and printed by "C" locale rules; also the kernel's version, the user's locale and
 // whether a network interface is up. Terminate and interrupt only set the stop flag that the frame
@@ -72,10 +72,13 @@ bool Sys_TurnOffUnusableShaderCache(std::string* note);
 constexpr unsigned long long SYS_SHADER_CACHE_ROOM = 1ull << 30;
 // The folder the driver's disk cache will use; empty when its cache is off.
 std::string Sys_ShaderCacheInUse();
-// A disk that fills later can still fault the driver's mapping: from now on a bus fault writes
-// `message` to standard error and to `logDescriptor` (an open file; -1 for none), and then ends
-// the process as the fault would have.
-void Sys_TellOnBusFault(const std::string& message, int logDescriptor);
+// A disk that fills later can still fault the driver's mapping of its cache. From now on a bus
+// fault on a page mapped from a file under `folder` puts a page of the process's own memory in its
+// place, so the driver reads it as empty and goes on, and says `recovered` (once) on standard error
+// and in `logDescriptor` (an open file; -1 for none); any other bus fault says `fatal` there and
+// ends the process as the fault would have.
+void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
+                           int logDescriptor);
 
 // --- The system and the network ---
 

@@ -201,15 +201,19 @@ bool AnotherCopyRuns() {
 }
 
 // The driver's cache on a disk with room to spare can still fault when that disk fills while the
-// game runs: the player learns why the game ended, and how to run without the cache.
-void TellOfTheShaderCacheOnABusFault() {
+// game runs: the game goes on with the cache in memory, and the player learns of it; a bus fault
+// of any other kind still ends the game, and says what may have caused it.
+void GuardTheShaderCache() {
   const std::string folder = Sys_ShaderCacheInUse();
   if (folder.empty() || g_Runner.headless) return;
-  Sys_TellOnBusFault(g_GameData.displayName + " ended on a bus error. The GL driver keeps its shader cache in " + folder +
-                         ", mapped into memory, and most likely that disk filled up while the game ran. Free some room "
-                         "there, or start the game with MESA_SHADER_CACHE_DISABLE=true to run without the driver's "
-                         "cache.\n",
-                     Console_MainLogDescriptor());
+  Sys_GuardMappedFolder(folder,
+                        "The disk of the GL driver's shader cache in " + folder +
+                            " filled up: the game goes on, with that cache kept in memory for this run. Free some "
+                            "room there, or start the game with MESA_SHADER_CACHE_DISABLE=true to run without it.\n",
+                        g_GameData.displayName + " ended on a bus error. If the disk of the GL driver's shader cache in " +
+                            folder + " filled up, free some room there, or start the game with "
+                            "MESA_SHADER_CACHE_DISABLE=true to run without that cache.\n",
+                        Console_MainLogDescriptor());
 }
 
 // Script records as the code layer reads them: an empty slot has no name.
@@ -414,7 +418,7 @@ void Runner_Startup() {
   LoadSave_CheckSaveArea();
   // Before any GL library starts: a driver cache on a full disk would end the first shader compile.
   if (std::string note; Sys_TurnOffUnusableShaderCache(&note)) MainLog("%s\n", note.c_str());
-  else TellOfTheShaderCacheOnABusFault();
+  else GuardTheShaderCache();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);

@@ -2,7 +2,9 @@
 #include <errno.h>
 #include <locale.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <dirent.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,19 +60,119 @@ void OnCrashSignal(int) {
   _exit(g_CrashExitCode);
 }
 
-// The bus fault's text and the log it goes to besides standard error, fixed before the handler
-// is installed.
-std::string* g_BusFaultMessage = nullptr;
-int g_BusFaultLog = -1;
+// What the bus-fault guard knows, fixed before its handler is installed and never freed: the
+// handler may read it at any moment from then on.
+struct BusFaultGuard {
+  std::string folder;     // resolved, with a trailing slash
+  std::string recovered;  // said once when a page of the folder's files was replaced
+  std::string fatal;      // said before any other bus fault ends the process
+  int log = -1;
+  std::atomic<bool> told{false};
+};
+BusFaultGuard* g_BusFaultGuard = nullptr;
 
-void OnBusFault(int signal) {
-  // Only async-signal-safe calls: write, signal and raise. The handler was reset on entry, so the
-  // signal raised again ends the process as the fault alone would have.
-  if (g_BusFaultMessage) {
-    (void)!write(STDERR_FILENO, g_BusFaultMessage->data(), g_BusFaultMessage->size());
-    if (g_BusFaultLog >= 0) (void)!write(g_BusFaultLog, g_BusFaultMessage->data(), g_BusFaultMessage->size());
+void SayOnFault(const std::string& text) {
+  (void)!write(STDERR_FILENO, text.data(), text.size());
+  if (g_BusFaultGuard->log >= 0) (void)!write(g_BusFaultGuard->log, text.data(), text.size());
+}
+
+uintptr_t HexAt(const char** at) {
+  uintptr_t value = 0;
+  for (;; ++*at) {
+    const char c = **at;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return value;
+    value = value * 16 + static_cast<uintptr_t>(digit);
   }
+}
+
+// One line of /proc/self/maps ("start-end perms offset dev inode   path"): whether it maps `address`
+// from a file under the guarded folder, and with which access.
+bool LineMapsGuardedFile(const char* line, uintptr_t address, int* access) {
+  const char* at = line;
+  const uintptr_t start = HexAt(&at);
+  if (*at++ != '-') return false;
+  const uintptr_t end = HexAt(&at);
+  if (address < start || address >= end || *at++ != ' ') return false;
+  *access = (at[0] == 'r' ? PROT_READ : 0) | (at[1] == 'w' ? PROT_WRITE : 0);
+  for (int field = 0; field < 4; ++field) {  // perms, offset, dev, inode
+    while (*at && *at != ' ') ++at;
+    while (*at == ' ') ++at;
+  }
+  const std::string& folder = g_BusFaultGuard->folder;
+  return std::strncmp(at, folder.data(), folder.size()) == 0;
+}
+
+// Reads the process's map with no allocation, as a signal handler must.
+bool MappedFromGuardedFolder(uintptr_t address, int* access) {
+  const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[4096];
+  char line[8192];
+  std::size_t length = 0;
+  bool found = false;
+  while (!found) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n && !found; ++i) {
+      if (chunk[i] != '\n') {
+        if (length < sizeof line - 1) line[length++] = chunk[i];
+        continue;
+      }
+      line[length] = '\0';
+      found = LineMapsGuardedFile(line, address, access);
+      length = 0;
+    }
+  }
+  close(fd);
+  return found;
+}
+
+void OnBusFault(int signal, siginfo_t* info, void*) {
+  // Only async-signal-safe calls (open, read, write, mmap, sigaction, raise) and no allocation.
+  const int savedErrno = errno;
+  if (g_BusFaultGuard && info && info->si_code > 0) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+    int access = 0;
+    if (MappedFromGuardedFolder(address, &access)) {
+      // The page the file system could not give is replaced by one of the process's own: the
+      // driver finds it empty, as a cache that knows nothing, and what it writes there stays in
+      // memory. The faulting access runs again on return and succeeds.
+      const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+      void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+      if (mmap(page, pageSize, access | PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == page) {
+        if (!g_BusFaultGuard->told.exchange(true)) SayOnFault(g_BusFaultGuard->recovered);
+        errno = savedErrno;
+        return;
+      }
+    }
+  }
+  if (g_BusFaultGuard) SayOnFault(g_BusFaultGuard->fatal);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
   raise(signal);
+}
+
+// The folder as the kernel names the files under it: links of the part that exists resolved.
+std::string ResolvedFolder(const std::string& folder) {
+  std::string existing = folder, rest;
+  while (!existing.empty()) {
+    char resolved[PATH_MAX];
+    if (realpath(existing.c_str(), resolved)) {
+      std::string whole = std::string(resolved) + rest;
+      if (whole.empty() || whole.back() != '/') whole += '/';
+      return whole;
+    }
+    const std::size_t slash = existing.find_last_of('/');
+    if (slash == std::string::npos) break;
+    rest = existing.substr(slash) + rest;
+    existing.resize(slash);
+  }
+  return folder.empty() || folder.back() == '/' ? folder : folder + '/';
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -214,18 +317,24 @@ void Sys_InstallCrashHandlers(const char* message, int exitCode) {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnCrashSignal);
 }
 
-void Sys_TellOnBusFault(const std::string& message, int logDescriptor) {
-  // Set once and never freed: the handler may read it at any moment from now on.
-  if (!g_BusFaultMessage) g_BusFaultMessage = new std::string();
+void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
+                           int logDescriptor) {
+  if (folder.empty()) return;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, nullptr);  // never a half-changed text under a running handler
-  *g_BusFaultMessage = message;
-  g_BusFaultLog = logDescriptor;
-  action.sa_handler = OnBusFault;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
+  sigaction(SIGBUS, &action, nullptr);  // never a half-changed guard under a running handler
+  auto* guard = new BusFaultGuard();
+  guard->folder = ResolvedFolder(folder);
+  guard->recovered = recovered;
+  guard->fatal = fatal;
+  guard->log = logDescriptor;
+  g_BusFaultGuard = guard;  // an earlier one stays allocated: a handler may still hold it
+  action.sa_handler = nullptr;
+  action.sa_sigaction = OnBusFault;
+  // A fault inside the handler (its own reading of the map) is not held back.
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
   sigaction(SIGBUS, &action, nullptr);
 }
 
