@@ -71,6 +71,25 @@ TEST_P(LockFileMode, ASecondHolderIsKeptOutWhateverTheMode) {
 INSTANTIATE_TEST_SUITE_P(FsLock, LockFileMode, testing::Values(0644, 0444, 0400, 0000, 0666),
                          [](const testing::TestParamInfo<mode_t>& info) { return "Mode" + Octal(info.param); });
 
+// A lock file another account left in the player's folder, closed to the player: no copy of the
+// player's could hold it, so it is replaced by one of the player's own and the rule holds.
+TEST(FsLock, ALockFileOfAnotherAccountClosedToThePlayerIsReplaced) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_foreign_file");
+  const std::string area = PlayersFolderWithLock(t, 0600);
+  ASSERT_EQ(0, chown((area + "/.running.lock").c_str(), 0, 0));  // root's, closed to the player
+  OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
+  struct stat entry {};
+  ASSERT_EQ(0, stat((area + "/.running.lock").c_str(), &entry));
+  EXPECT_EQ(kOtherAccountId, entry.st_uid);
+  EXPECT_EQ(0600u, entry.st_mode & 07777);
+  OtherAccountProcess second(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+}
+
 // Another account that opened the lock before it was made private (the folder and the file open
 // to all, as an older build left them) holds it by a descriptor for reading: the holder is named,
 // and told from a second copy of the player's own.

@@ -590,7 +590,8 @@ bool FindLockHolder(const struct stat& file, FsLockHolder* holder) {
 
 // Opens the lock file for writing when its mode allows, else for reading: a descriptor of either
 // kind holds the same lock, so a mode that forbids writing cannot switch the rule off. A file of
-// this account that forbids even reading is given back to its owner first.
+// this account that forbids even reading is given back to its owner first; one of another account
+// that this one cannot open is replaced, since no process of this account can hold a lock on it.
 int OpenLockFile(const char* path) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   int fd = open(path, O_RDWR | O_CREAT | kFlags, 0600);
@@ -598,7 +599,11 @@ int OpenLockFile(const char* path) {
   fd = open(path, O_RDONLY | kFlags);
   if (fd >= 0 || errno != EACCES) return fd;
   struct stat entry {};
-  if (lstat(path, &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_uid != geteuid()) return -1;
+  if (lstat(path, &entry) != 0 || !S_ISREG(entry.st_mode)) return -1;
+  if (entry.st_uid != geteuid()) {
+    if (unlink(path) != 0) return -1;
+    return open(path, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+  }
   if (fchmodat(AT_FDCWD, path, 0600, AT_SYMLINK_NOFOLLOW) != 0) return -1;
   return open(path, O_RDWR | kFlags);
 }
