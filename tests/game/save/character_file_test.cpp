@@ -293,16 +293,21 @@ TEST_F(CharacterFileRoundTrip, AFailedOpenKeepsTheOldFileAndTheSaveArmed) {
 
 // A character file, or the characters folder, linked out of the save area takes no save through
 // the link, and the save is told in the game like any other that fails: never a box that would
-// stop the frames while it waits for the player.
+// stop the frames while it waits for the player, also when the mission's ship is gone (whose save
+// reads the mission back from the file first). The character keeps the mission it plays.
 TEST_F(CharacterFileRoundTrip, ALinkOutOfTheSaveAreaIsToldInTheGameAndWritesNothingThrough) {
   TempFolder outside("character_link_target");
   const std::string characters = host_.SaveArea() + "/Galaxy 1/Characters";
-  for (const bool wholeFolder : {false, true}) {
-    SCOPED_TRACE(wholeFolder ? "the folder linked" : "the file linked");
+  for (const int variant : {0, 1, 2, 3}) {
+    const bool wholeFolder = variant % 2 == 1, shipGone = variant >= 2;
+    SCOPED_TRACE(std::string(wholeFolder ? "the folder linked" : "the file linked") +
+                 (shipGone ? ", the mission's ship gone" : ""));
     CInstance* ada = FullCharacter();
     Save(ada);
     ASSERT_TRUE(There(PathOf("Ada Lovelace")));
-    const std::string target = outside / (wholeFolder ? "Characters" : "Ada.dat");
+    const Value playing = On(ada->id, iv::PersonalMission);
+    if (shipGone) Run(qsl_Script_DestroyInstance, {}, Lookup(On(playing, iv::Ship)));
+    const std::string target = outside / ((wholeFolder ? "Characters" : "Ada.dat") + std::to_string(variant));
     if (wholeFolder) {
       std::filesystem::rename(characters, target);
       std::filesystem::create_directory_symlink(target, characters);
@@ -323,6 +328,8 @@ TEST_F(CharacterFileRoundTrip, ALinkOutOfTheSaveAreaIsToldInTheGameAndWritesNoth
               std::string::npos)
         << Global(gv::PatchMessage).Text();
     EXPECT_EQ(ReadTestFile(wholeFolder ? target + "/Ada Lovelace.dat" : target), through);
+    EXPECT_EQ(Real(ada->id, iv::PersonalMission), playing.Real());
+    EXPECT_EQ(Real(ada->id, iv::Save), 1);
     EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
     // The next save that works takes the notice back.
     std::filesystem::remove(characters + (wholeFolder ? "" : "/Ada Lovelace.dat"));
