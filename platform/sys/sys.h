@@ -75,8 +75,9 @@ std::string Sys_ShaderCacheInUse();
 // A disk that fills later can still fault the driver's mapping of its cache. From now on a bus
 // fault on a page mapped from a file under `folder` puts a page of the process's own memory in its
 // place, so the driver reads it as empty and goes on, and says `recovered` (once) on standard error
-// and in `logDescriptor` (an open file; -1 for none); any other bus fault says `fatal` there and
-// ends the process as the fault would have.
+// and in `logDescriptor` (an open file, of which the guard keeps a copy of its own; -1 for none);
+// any other bus fault says `fatal` there and ends the process as the fault would have. A second
+// call replaces what the first set.
 void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
                            int logDescriptor);
 

@@ -60,20 +60,33 @@ void OnCrashSignal(int) {
   _exit(g_CrashExitCode);
 }
 
-// What the bus-fault guard knows, fixed before its handler is installed and never freed: the
-// handler may read it at any moment from then on.
+// Text a signal handler may read at any moment: in static storage, never reallocated.
+template <std::size_t N>
+struct FixedText {
+  char bytes[N] = {};
+  std::size_t length = 0;
+  void Set(const std::string& text) {
+    length = std::min(text.size(), N);
+    std::memcpy(bytes, text.data(), length);
+  }
+};
+
+// What the bus-fault guard knows, set while its handler is not installed.
 struct BusFaultGuard {
-  std::string folder;     // resolved, with a trailing slash
-  std::string recovered;  // said once when a page of the folder's files was replaced
-  std::string fatal;      // said before any other bus fault ends the process
+  bool active = false;
+  FixedText<PATH_MAX + 1> folder;  // resolved, with a trailing slash
+  FixedText<2048> recovered;       // said once when a page of the folder's files was replaced
+  FixedText<2048> fatal;           // said before any other bus fault ends the process
   int log = -1;
+  uintptr_t pageSize = 4096;
   std::atomic<bool> told{false};
 };
-BusFaultGuard* g_BusFaultGuard = nullptr;
+BusFaultGuard g_BusFaultGuard;
 
-void SayOnFault(const std::string& text) {
-  (void)!write(STDERR_FILENO, text.data(), text.size());
-  if (g_BusFaultGuard->log >= 0) (void)!write(g_BusFaultGuard->log, text.data(), text.size());
+template <std::size_t N>
+void SayOnFault(const FixedText<N>& text) {
+  (void)!write(STDERR_FILENO, text.bytes, text.length);
+  if (g_BusFaultGuard.log >= 0) (void)!write(g_BusFaultGuard.log, text.bytes, text.length);
 }
 
 uintptr_t HexAt(const char** at) {
@@ -99,8 +112,8 @@ bool LineMapsGuardedFile(const char* line, uintptr_t address, int* access) {
     while (*at && *at != ' ') ++at;
     while (*at == ' ') ++at;
   }
-  const std::string& folder = g_BusFaultGuard->folder;
-  return std::strncmp(at, folder.data(), folder.size()) == 0;
+  const auto& folder = g_BusFaultGuard.folder;
+  return std::strncmp(at, folder.bytes, folder.length) == 0;
 }
 
 // Reads the process's map with no allocation, as a signal handler must.
@@ -132,23 +145,23 @@ bool MappedFromGuardedFolder(uintptr_t address, int* access) {
 void OnBusFault(int signal, siginfo_t* info, void*) {
   // Only async-signal-safe calls (open, read, write, mmap, sigaction, raise) and no allocation.
   const int savedErrno = errno;
-  if (g_BusFaultGuard && info && info->si_code > 0) {
+  if (g_BusFaultGuard.active && info && info->si_code > 0) {
     const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
     int access = 0;
     if (MappedFromGuardedFolder(address, &access)) {
       // The page the file system could not give is replaced by one of the process's own: the
       // driver finds it empty, as a cache that knows nothing, and what it writes there stays in
       // memory. The faulting access runs again on return and succeeds.
-      const uintptr_t pageSize = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+      const uintptr_t pageSize = g_BusFaultGuard.pageSize;
       void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
       if (mmap(page, pageSize, access | PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == page) {
-        if (!g_BusFaultGuard->told.exchange(true)) SayOnFault(g_BusFaultGuard->recovered);
+        if (!g_BusFaultGuard.told.exchange(true)) SayOnFault(g_BusFaultGuard.recovered);
         errno = savedErrno;
         return;
       }
     }
   }
-  if (g_BusFaultGuard) SayOnFault(g_BusFaultGuard->fatal);
+  if (g_BusFaultGuard.active) SayOnFault(g_BusFaultGuard.fatal);
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = SIG_DFL;
@@ -325,12 +338,16 @@ void Sys_GuardMappedFolder(const std::string& folder, const std::string& recover
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   sigaction(SIGBUS, &action, nullptr);  // never a half-changed guard under a running handler
-  auto* guard = new BusFaultGuard();
-  guard->folder = ResolvedFolder(folder);
-  guard->recovered = recovered;
-  guard->fatal = fatal;
-  guard->log = logDescriptor;
-  g_BusFaultGuard = guard;  // an earlier one stays allocated: a handler may still hold it
+  BusFaultGuard& guard = g_BusFaultGuard;
+  guard.folder.Set(ResolvedFolder(folder));
+  guard.recovered.Set(recovered);
+  guard.fatal.Set(fatal);
+  // A copy of its own: the log's descriptor may be closed, and its number given to another file.
+  if (guard.log >= 0) close(guard.log);
+  guard.log = logDescriptor >= 0 ? fcntl(logDescriptor, F_DUPFD_CLOEXEC, 0) : -1;
+  if (const long size = sysconf(_SC_PAGESIZE); size > 0) guard.pageSize = static_cast<uintptr_t>(size);
+  guard.told = false;
+  guard.active = true;
   action.sa_handler = nullptr;
   action.sa_sigaction = OnBusFault;
   // A fault inside the handler (its own reading of the map) is not held back.
