@@ -152,8 +152,8 @@ TEST(FsLock, OwnersOnlyTakesAccessFromTheGroupAndOthers) {
   }
 }
 
-// A rewritten file keeps its mode, however narrow or wide; a new one takes its folder's, within
-// the process's mask.
+// A rewritten file keeps its mode, however narrow or wide; a new file or folder takes its folder's,
+// within the process's mask.
 TEST(FsFileModes, ARewriteKeepsTheModeAndANewFileTakesItsFolders) {
   TempFolder t("file_modes");
   const mode_t mask = umask(022);
@@ -177,6 +177,17 @@ TEST(FsFileModes, ARewriteKeepsTheModeAndANewFileTakesItsFolders) {
     EXPECT_TRUE(Fs_AppendWhole((folder + "/appended").c_str(), "x", 1));
     EXPECT_EQ(c.file, ModeOf(folder + "/appended")) << std::oct << c.folder;
   }
+  // Folders made in a folder of the owner's alone are the owner's alone, and so are their files.
+  ASSERT_TRUE(Fs_CreateDirectories((t / "in0700/Galaxy 1/Characters").c_str()));
+  EXPECT_EQ(0700u, ModeOf(t / "in0700/Galaxy 1"));
+  EXPECT_EQ(0700u, ModeOf(t / "in0700/Galaxy 1/Characters"));
+  EXPECT_TRUE(Fs_WriteWhole((t / "in0700/Galaxy 1/Characters/Ada.dat").c_str(), "x", 1));
+  EXPECT_EQ(0600u, ModeOf(t / "in0700/Galaxy 1/Characters/Ada.dat"));
+  ASSERT_TRUE(Fs_CreateDirectory((t / "in0750/sub").c_str()));
+  EXPECT_EQ(0750u, ModeOf(t / "in0750/sub"));
+  // One open to all that others may write gives one they may not.
+  ASSERT_TRUE(Fs_CreateDirectory((t / "in0777/sub").c_str()));
+  EXPECT_EQ(0755u, ModeOf(t / "in0777/sub"));
   umask(077);
   EXPECT_TRUE(Fs_WriteWhole((t / "in0755/masked").c_str(), "x", 1));
   EXPECT_EQ(0600u, ModeOf(t / "in0755/masked"));

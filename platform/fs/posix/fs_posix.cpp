@@ -39,6 +39,14 @@ mode_t NewFileMode(const std::string& folder) {
   return (entry.st_mode & 0666) | S_IRUSR | S_IWUSR;
 }
 
+// A new folder is as open as the one it is made in (its owner may always use it); the process's
+// mask still applies, so a folder open to all that others may write gives one they may not.
+mode_t NewFolderMode(const std::string& parent) {
+  struct stat entry {};
+  if (stat(parent.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) return 0777;
+  return (entry.st_mode & 0777) | S_IRWXU;
+}
+
 std::string BaseOf(const std::string& path) {
   std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -463,7 +471,7 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
 
 bool Fs_CreateDirectory(const char* path) {
   if (!path || !*path) return false;
-  if (mkdir(path, 0777) == 0) return true;
+  if (mkdir(path, NewFolderMode(ParentOf(FsPath_TrimSlash(path)))) == 0) return true;
   const int error = errno;
   return Fs_IsDirectory(path) || WriteFailed(error);
 }
