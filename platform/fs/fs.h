@@ -76,8 +76,8 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
 
 // --- Changes ---
 
-// A new folder is as open as the one it is made in, within the process's mask (a folder of its
-// owner's alone gives another).
+// A new folder is as open as the one it is made in, within the process's mask: one made in a
+// folder of its owner's alone is its owner's alone too.
 bool Fs_CreateDirectory(const char* path);     // one level; true when it exists afterwards
 bool Fs_CreateDirectories(const char* path);   // with missing parents; true when it exists afterwards
 bool Fs_DeleteFile(const char* path);          // a file or a link, never a folder
