@@ -221,7 +221,7 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
 }  // namespace character_file_local
 
 // The file is replaced only once it is complete: a save whose file cannot be opened keeps the old
-// one, gives the character back the mission it was playing and stays armed for the next try.
+// one and the mission the character plays, and stays armed for the next try.
 GAME_SCRIPT(SaveCharacter) {
   using namespace character_file_local;
   Value target = Arg(0);
@@ -251,6 +251,23 @@ GAME_SCRIPT(SaveCharacter) {
     DebugLog("CharacterFilename", path, "SaveSystem");
     Value retained = oNoone;
     DebugLog("Started saving character to file", path, "SaveSystem");
+    // Opened before the personal mission is read back from the old file: the writer touches the
+    // disk only when it closes, and a file that cannot be written (its name linked out of the save
+    // area, say) is then never read back either, which would report it missing in a box that stops
+    // the frames, and leave the character without the mission it plays. The failure is told in
+    // the game like any other save's, and the game plays on.
+    // A file that stands at the name but could not be read (no permission) holds a character the
+    // game never read: it is kept as it is, never written over, and the save stays armed.
+    if (SaveNotice_IsKept(path) || SaveNotice_TakenByNoFile(path)) {
+      SaveNotice_CouldNotSave(path, "the file could not be read and is kept as it is");
+      continue;
+    }
+    Value file = file_text_open_write(path);
+    if (file < 0) {
+      DebugLog("Failed to create character file from filename", path, "SaveSystem");
+      SaveNotice_CouldNotOpen(path);
+      continue;
+    }
     if (Self(iv::PersonalMissionState) < kPersonalMissionOver) {
       Value mission = Self(iv::PersonalMission);
       if (Self(iv::IsChallengeCharacter)) {
@@ -268,20 +285,6 @@ GAME_SCRIPT(SaveCharacter) {
         DebugLog("Personal mission doesn't exist, reloading from file", path, "before saving", "SaveSystem");
         Self(iv::PersonalMission) = ReloadPersonalMission(path);
       }
-    }
-    // A file that stands at the name but could not be read (no permission) holds a character the
-    // game never read: it is kept as it is, never written over, and the save stays armed.
-    if (SaveNotice_IsKept(path) || SaveNotice_TakenByNoFile(path)) {
-      SaveNotice_CouldNotSave(path, "the file could not be read and is kept as it is");
-      RestoreRetained(retained);
-      continue;
-    }
-    Value file = file_text_open_write(path);
-    if (file < 0) {
-      Crash("Failed to create character file from filename", path);
-      SaveNotice_CouldNotOpen(path);
-      RestoreRetained(retained);
-      continue;
     }
     WriteSections(file);
     for (Value i = 0; i < Count(Self(iv::InventoryCount)); i += 1) SaveItem(Self(iv::Inventory)[i], file, SelfId());

@@ -89,6 +89,8 @@ std::size_t Fs_ReadStoppable(std::FILE* file, void* bytes, std::size_t size, FsR
 
 // --- Changes ---
 
+// A new folder is as open as the one it is made in, within the process's mask: one made in a
+// folder of its owner's alone is its owner's alone too.
 bool Fs_CreateDirectory(const char* path);     // one level; true when it exists afterwards
 bool Fs_CreateDirectories(const char* path);   // with missing parents; true when it exists afterwards
 bool Fs_DeleteFile(const char* path);          // a file or a link, never a folder
@@ -98,21 +100,35 @@ bool Fs_Rename(const char* from, const char* to);
 bool Fs_DeleteTree(const char* path);
 // Makes a file writable by its owner.
 bool Fs_MakeWritable(const char* path);
+// Takes every access away from the group and others on a folder or file of this account (links
+// followed), leaving the owner's own as they are; false when it is another account's or cannot be
+// changed.
+bool Fs_MakeOwnersOnly(const char* path);
 
 // --- Advisory lock ---
 
 // An advisory lock (flock) on the file at `path`, made when missing, held until the process ends
 // or lets go of its locks: the kernel lets it go however the process ends, so a crash never leaves
-// it held.
-enum class FsLock { kTaken, kHeldByAnother, kUnavailable };
-FsLock Fs_LockForProcess(const char* path);
+// it held. The file is opened for reading when its mode forbids writing (either kind of descriptor
+// holds the lock) and made the owner's alone (0600), since whoever may open it may hold it. When
+// another process holds it, `holder` (when given) names that process and its account as far as the
+// system tells; kHeldByAnotherAccount when that process acts for an account other than this one.
+enum class FsLock { kTaken, kHeldByAnother, kHeldByAnotherAccount, kUnavailable };
+struct FsLockHolder {
+  long long pid = 0;       // 0 when the system does not tell
+  bool otherAccount = false;
+  std::string account;     // the account's name, or its number when it has none
+};
+FsLock Fs_LockForProcess(const char* path, FsLockHolder* holder = nullptr);
 // Lets go of every lock this process took (a run that ends before its process does).
 void Fs_ReleaseProcessLocks();
 
 // --- Atomic writer ---
 
 // A file being written: the bytes go to a temporary file beside the target, which replaces
-// the target only on commit; a crash before that leaves the old file whole.
+// the target only on commit; a crash before that leaves the old file whole. The new file keeps
+// the mode of the one it replaces; a file made anew gets its folder's (each class may read and
+// write it as far as it may the folder), within the process's mask, as does one an append makes.
 struct FsAtomicFile;
 // Starts writing `path` (its folder must exist); null when the temporary file cannot be made.
 FsAtomicFile* FsAtomic_Open(const char* path);

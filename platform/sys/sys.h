@@ -2,8 +2,9 @@
 // fields, the environment, the program's own path, and the system's requests to stop or its
 // report of a crash.
 // The GL driver's disk cache is turned off by its own switch when the folder it would use has no
-// room or cannot be written (Sys_TurnOffUnusableShaderCache, before the window starts: a mapped
-// cache file on a full disk ends the first shader compile with a bus error). A waiting thread asks
+// ample room or cannot be written (Sys_TurnOffUnusableShaderCache, before the window starts: a
+// mapped cache file on a disk that fills ends a shader compile with a bus error), and a fault of
+// its mapping while it is on is survived and told (Sys_GuardMappedFolder). A waiting thread asks
 // for the finest timer slack, so its sleeps end close to their deadlines; calendar fields are taken
 // apart, joined and printed by "C" locale rules; also the kernel's version, the user's locale and
 // whether a network interface is up. Terminate and interrupt only set the stop flag that the frame
@@ -57,16 +58,28 @@ bool Sys_GetEnv(const char* name, std::string* value);
 // The running program's absolute path; empty when the system cannot tell.
 std::string Sys_ProgramPath();
 
-// The GL driver keeps compiled shaders in a folder of its own, mapped into memory as files: on a
-// file system with no room left a page of that mapping cannot be written and the process ends
-// with a bus error during the first shader compile. Before any GL library starts, this finds the
-// folder the driver would use (its own folder variable, else the cache home, else the account's
-// home's ".cache") and, when it has too little room or cannot be written, turns the driver's disk
+// The GL driver keeps compiled shaders in a folder of its own, with an index file mapped into
+// memory: when the file system fills, a page of that mapping cannot be made and the process ends
+// with a bus error at the next shader compile, whenever that is. Before any GL library starts,
+// this finds the folder the driver would use (its own folder variable, else the cache home, else
+// the account's home's ".cache") and, when it cannot be written or has less room than the driver
+// lets its cache grow to (so that a disk near full is never the cache's), turns the driver's disk
 // cache off for this process with the driver's own switch. True (and `note` set to say so) when
 // it turned it off; false when the cache is usable, or already off.
 bool Sys_TurnOffUnusableShaderCache(std::string* note);
-// The least room a shader cache folder is taken to need.
-constexpr unsigned long long SYS_SHADER_CACHE_ROOM = 16ull << 20;
+// Ample room for the driver's cache: as much as the driver lets its cache grow to unless told
+// otherwise.
+constexpr unsigned long long SYS_SHADER_CACHE_ROOM = 1ull << 30;
+// The folder the driver's disk cache will use; empty when its cache is off.
+std::string Sys_ShaderCacheInUse();
+// A disk that fills later can still fault the driver's mapping of its cache. From now on a bus
+// fault on a page mapped from a file under `folder` puts a page of the process's own memory in its
+// place, so the driver reads it as empty and goes on, and says `recovered` (once) on standard error
+// and in `logDescriptor` (an open file, of which the guard keeps a copy of its own; -1 for none);
+// any other bus fault says `fatal` there and ends the process as the fault would have. A second
+// call replaces what the first set.
+void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
+                           int logDescriptor);
 
 // --- The system and the network ---
 

@@ -165,6 +165,12 @@ void Console_OpenMainLog(const char* path, const char* header) {
   s.mainLogDropped = 0;
 }
 
+int Console_MainLogDescriptor() {
+  ConsoleSettings& s = Settings();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  return s.mainLogState == MainLogState::kOpen && s.mainLog != nullptr ? fileno(s.mainLog) : -1;
+}
+
 void Console_CloseMainLog() {
   ConsoleSettings& s = Settings();
   std::lock_guard<std::mutex> guard(s.mutex);

@@ -63,6 +63,8 @@ void Console_OpenMainLog(const char* path, const char* header);
 void Console_CloseMainLog();
 // Lines wait for the main log again, as they do when the process starts: a run's beginning.
 void Console_WaitForMainLog();
+// The open main log's file descriptor, for a signal handler's last words; -1 while it is not open.
+int Console_MainLogDescriptor();
 
 // A problem the player can act on: standard error, whatever the switches, and the console's own
 // destinations (its log file, the main log, the capture).

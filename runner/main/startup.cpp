@@ -166,27 +166,54 @@ void RemoveUnfinishedSaves() {
 // runs (the kernel lets it go when the process ends, a crash included); a second one finds it held,
 // tells the player and ends before it writes anything, the main log among it. A save folder in
 // which no lock file can be made (read-only, missing) takes no saves either, so it is not refused.
+// The folder and the lock are the player's alone: an account that could open the lock could hold
+// it and keep the player's game from starting. One that opened it before is named as such.
 constexpr const char* kRunningLockName = ".running.lock";
 constexpr int kAnotherCopyExitCode = 3;
 
 bool AnotherCopyRuns() {
   const std::string folder = FsPath_TrimSlash(Platform_GetSaveFolder());
   Fs_CreateDirectories(folder.c_str());
+  Fs_MakeOwnersOnly(folder.c_str());
   const std::string lock = folder + "/" + kRunningLockName;
-  switch (Fs_LockForProcess(lock.c_str())) {
+  FsLockHolder holder;
+  std::string text;
+  switch (Fs_LockForProcess(lock.c_str(), &holder)) {
     case FsLock::kTaken: return false;
     case FsLock::kUnavailable:
       MainLog("No lock could be taken on %s: another copy of the game on this save folder would not be noticed\n", lock.c_str());
       return false;
-    case FsLock::kHeldByAnother: break;
+    case FsLock::kHeldByAnother:
+      text = "Another copy of " + g_GameData.displayName + " is already running on the save folder " + folder +
+             ": this one ends without writing anything. Close the other copy first.";
+      break;
+    case FsLock::kHeldByAnotherAccount:
+      text = "The save folder " + folder + " is held by process " + std::to_string(holder.pid) + " of another account (" +
+             holder.account + "), which has its lock file " + lock + " open: " + g_GameData.displayName +
+             " ends without writing anything. End that process, then start the game again.";
+      break;
   }
-  const std::string text = "Another copy of " + g_GameData.displayName + " is already running on the save folder " + folder +
-                           ": this one ends without writing anything. Close the other copy first.";
   MainTell("%s\n", text.c_str());
   if (!g_Runner.headless) Dialog_ShowMessageBox(g_GameData.displayName.c_str(), text.c_str());
   if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
   else Run_RequestExit(kAnotherCopyExitCode);
   return true;
+}
+
+// The driver's cache on a disk with room to spare can still fault when that disk fills while the
+// game runs: the game goes on with the cache in memory, and the player learns of it; a bus fault
+// of any other kind still ends the game, and says what may have caused it.
+void GuardTheShaderCache() {
+  const std::string folder = Sys_ShaderCacheInUse();
+  if (folder.empty() || g_Runner.headless) return;
+  Sys_GuardMappedFolder(folder,
+                        "The disk of the GL driver's shader cache in " + folder +
+                            " filled up: the game goes on, with that cache kept in memory for this run. Free some "
+                            "room there, or start the game with MESA_SHADER_CACHE_DISABLE=true to run without it.\n",
+                        g_GameData.displayName + " ended on a bus error. If the disk of the GL driver's shader cache in " +
+                            folder + " filled up, free some room there, or start the game with "
+                            "MESA_SHADER_CACHE_DISABLE=true to run without that cache.\n",
+                        Console_MainLogDescriptor());
 }
 
 // Script records as the code layer reads them: an empty slot has no name.
@@ -391,6 +418,7 @@ void Runner_Startup() {
   LoadSave_CheckSaveArea();
   // Before any GL library starts: a driver cache on a full disk would end the first shader compile.
   if (std::string note; Sys_TurnOffUnusableShaderCache(&note)) MainLog("%s\n", note.c_str());
+  else GuardTheShaderCache();
   MainLog("Create Window\n");
   Window_Create(g_GameData.windowWidth, g_GameData.windowHeight, g_GameData.infoFlags, g_GameData.displayName.c_str(),
                 g_Runner.headless);

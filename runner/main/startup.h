@@ -2,7 +2,8 @@
 // and the debug information beside it, open the window and the graphics device, prepare every
 // resource and enter the first room. Every stage writes one line to the main log.
 // PrepareGame: a second copy on a save folder whose .running.lock another holds ends there with
-// code 3, writing nothing.
+// code 3, writing nothing; the save folder and its lock are made the player's alone, and a lock
+// held by a process of another account is told as such.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "io/load_save.h"
+#include "io/text_file.h"
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/sys.h"
@@ -225,6 +227,33 @@ TEST_F(LoadSaveTest, WholeFileOperations) {
   // Folders never read as files.
   EXPECT_FALSE(LoadSave_SaveFileExists("deep"));
   EXPECT_EQ(nullptr, LoadSave_ReadSaveFile("deep", &size));
+}
+
+// A save through a text file, as the game saves its options and characters, keeps the mode the
+// player gave the file, and a file made anew is as open as the save area's folder.
+TEST_F(LoadSaveTest, ASaveKeepsTheFilesModeAndANewFileTakesTheFolders) {
+  auto saveText = [](const char* name, const char* text) {
+    const int slot = TextFile_OpenWrite(name, false);
+    if (slot < 0) return false;
+    TextFile_Write(slot, text);
+    return TextFile_Close(slot);
+  };
+  auto modeOf = [](const std::string& path) {
+    struct stat entry {};
+    return stat(path.c_str(), &entry) == 0 ? entry.st_mode & 07777 : 07777;
+  };
+  const mode_t mask = umask(022);
+  ASSERT_TRUE(WriteTestFile(Save("Options.txt"), "old"));
+  ASSERT_EQ(0, chmod(Save("Options.txt").c_str(), 0600));
+  ASSERT_TRUE(saveText("Options.txt", "Autozoom = 1\n"));
+  EXPECT_EQ("Autozoom = 1\r\n", ReadTestFile(Save("Options.txt")));
+  EXPECT_EQ(0600u, modeOf(Save("Options.txt")));
+  ASSERT_EQ(0, chmod(Save("").c_str(), 0700));
+  ASSERT_TRUE(saveText("Galaxy 1\\Characters\\Ada.dat", "x"));
+  EXPECT_EQ(0700u, modeOf(Save("Galaxy 1/Characters")));
+  EXPECT_EQ(0600u, modeOf(Save("Galaxy 1/Characters/Ada.dat")));
+  chmod(Save("").c_str(), 0755);
+  umask(mask);
 }
 
 // A path a mapping gave is written where it stands; anything else is mapped first, so a path that

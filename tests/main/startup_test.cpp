@@ -30,6 +30,7 @@
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/fresh_process.h"
+#include "support/other_account.h"
 #include "support/temp_folder.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
@@ -226,6 +227,52 @@ TEST_F(StartupFromFile, ASecondCopyOnOneSaveFolderEndsWithoutWritingAnything) {
   EXPECT_EQ(0, WEXITSTATUS(status));
   EXPECT_TRUE(Fs_Exists((area + "/Logs/Main.txt").c_str()));
   EXPECT_EQ("mine", ReadTestFile(area + "/Options.txt"));
+}
+
+// An account that opened the lock while the save folder was open to all (as an older build left
+// it) holds it by a descriptor for reading: the player is told that account's process holds the
+// folder, not that a copy of their own runs, and from then on the folder and the lock are the
+// player's alone, so that account can open neither again.
+TEST_F(StartupFromFile, ALockHeldByAnotherAccountIsToldAndTheFolderBecomesThePlayers) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder folder("startup_other_account");
+  std::string savedXdg;
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg);
+  const std::string area = folder / "data/Game";
+  ASSERT_TRUE(Fs_CreateDirectories(area.c_str()));
+  ASSERT_EQ(0, chmod(area.c_str(), 0755));
+  const std::string lock = area + "/.running.lock";
+  ASSERT_TRUE(WriteTestFile(lock, ""));
+  ASSERT_EQ(0, chmod(lock.c_str(), 0644));
+  OtherAccountProcess other(area, [](const std::function<void()>& ready) {
+    const int fd = open(".running.lock", O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 1;
+    ready();
+    while (true) pause();
+  });
+  ASSERT_TRUE(other.WaitReady());
+  ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
+  testing::internal::CaptureStderr();
+  const int code = RunGameThatEndsAtOnce(folder, {"-headless"});
+  const std::string said = testing::internal::GetCapturedStderr();
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(3, code);
+  EXPECT_EQ(0, g_RoomCodeRuns);
+  EXPECT_NE(std::string::npos, said.find("The save folder " + area + " is held by process " + std::to_string(other.Pid()) +
+                                         " of another account (nobody), which has its lock file " + lock + " open: "))
+      << said;
+  EXPECT_EQ(std::string::npos, said.find("Another copy")) << said;
+  struct stat entry {};
+  ASSERT_EQ(0, stat(area.c_str(), &entry));
+  EXPECT_EQ(0700u, entry.st_mode & 07777);
+  ASSERT_EQ(0, stat(lock.c_str(), &entry));
+  EXPECT_EQ(0600u, entry.st_mode & 07777);
+  other.Stop();
+  OtherAccountProcess later(area, [](const std::function<void()>&) {
+    return open(".running.lock", O_RDONLY | O_CLOEXEC) < 0 && errno == EACCES ? 0 : 1;
+  });
+  EXPECT_EQ(0, later.Wait()) << "another account can still open the lock";
 }
 
 // The save folder is a run's while it runs: once a game run in this process has ended, a copy in

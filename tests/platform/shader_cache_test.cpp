@@ -1,8 +1,11 @@
 // The GL driver's disk cache is turned off, with the driver's own switch, when the folder it would
-// use has no room or cannot be written, and left alone otherwise: a table of folders, the full and
-// the read-only ones small file systems mounted in the test's folder (which needs root).
+// use has less room than the cache may take or cannot be written, and left alone otherwise: a
+// table of folders, the full, scant, ample and read-only ones small file systems mounted in the
+// test's folder (which needs root).
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +45,8 @@ class DriverVariables {
   std::vector<std::string> saved_;
 };
 
-// A 32 KiB file system at the path, filled (or mounted read-only); unmounted at the end.
+// A small file system at the path (32 KiB, filled, or mounted read-only; or of the size given with
+// as much of it used); unmounted at the end.
 class SmallFileSystem {
  public:
   SmallFileSystem(const std::string& path, bool readOnly) : path_(path) {
@@ -54,6 +58,15 @@ class SmallFileSystem {
       while (fill && std::fwrite(block.data(), 1, block.size(), fill) == block.size() && std::fflush(fill) == 0) {
       }
       if (fill) std::fclose(fill);
+    }
+  }
+  SmallFileSystem(const std::string& path, const std::string& size, off_t used) : path_(path) {
+    mkdir(path.c_str(), 0755);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    if (mounted_ && used > 0) {
+      const int fd = open((path + "/used").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      mounted_ = fd >= 0 && posix_fallocate(fd, 0, used) == 0;
+      if (fd >= 0) close(fd);
     }
   }
   ~SmallFileSystem() {
@@ -69,7 +82,10 @@ class SmallFileSystem {
 struct CacheCase {
   const char* label;
   const char* variable;    // the variable that names the folder
-  const char* under;       // "full", "readonly", "roomy" or "file": where the folder lies
+  // Where the folder lies: "full", "readonly", "scant" (a 20 MiB disk with 17 MiB free, as much
+  // as the driver's cache could fill), "ample" (a 2 GiB disk), "roomy" (the test's own folder) or
+  // "file" (under a file).
+  const char* under;
   const char* disabledBy;  // a switch already set, or null
   bool turnedOff;
   const char* why;         // in the note when turned off
@@ -86,11 +102,19 @@ TEST_P(ShaderCache, AFolderWithoutRoomOrWritingTurnsTheDriversCacheOff) {
   const std::string under = c.under;
   std::string base = folder.Path();
   std::unique_ptr<SmallFileSystem> small;
-  if (under == "full" || under == "readonly") {
+  if (under == "full" || under == "readonly" || under == "scant" || under == "ample") {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a small file system needs root";
-    small = std::make_unique<SmallFileSystem>(folder / "small", under == "readonly");
+    if (under == "scant") small = std::make_unique<SmallFileSystem>(folder / "small", "20m", off_t{3} << 20);
+    else if (under == "ample") small = std::make_unique<SmallFileSystem>(folder / "small", "2g", 0);
+    else small = std::make_unique<SmallFileSystem>(folder / "small", under == "readonly");
     if (!small->Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     base = folder / "small";
+  }
+  if (under == "roomy") {
+    struct statvfs room {};
+    ASSERT_EQ(0, statvfs(base.c_str(), &room));
+    if (static_cast<unsigned long long>(room.f_bavail) * room.f_frsize < SYS_SHADER_CACHE_ROOM)
+      GTEST_SKIP() << "the test's folder has less room than the driver's cache may take";
   }
   if (under == "file") {
     ASSERT_TRUE(WriteTestFile(folder / "a file", "x"));
@@ -121,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         CacheCase{"OnAReadOnlyDisk", "XDG_CACHE_HOME", "readonly", nullptr, true, "cannot be written"},
         CacheCase{"UnderAFile", "MESA_SHADER_CACHE_DIR", "file", nullptr, true, "is not a folder"},
         CacheCase{"WithRoom", "XDG_CACHE_HOME", "roomy", nullptr, false, ""},
+        CacheCase{"WithLessRoomThanTheCacheMayTake", "XDG_CACHE_HOME", "scant", nullptr, true, "17408 KiB free"},
+        CacheCase{"WithAmpleRoom", "MESA_SHADER_CACHE_DIR", "ample", nullptr, false, ""},
         CacheCase{"AlreadyOff", "XDG_CACHE_HOME", "full", "MESA_SHADER_CACHE_DISABLE", false, ""},
         CacheCase{"AlreadyOffByTheOldSwitch", "XDG_CACHE_HOME", "full", "MESA_GLSL_CACHE_DISABLE", false, ""}),
     [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.label); });

@@ -1,10 +1,13 @@
 // The system services: clocks and the wait, calendar fields, the environment, the program path,
 // and the signal handlers (those run in forked children, which they change for good).
 #include "platform/sys/sys.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -259,6 +262,58 @@ TEST(SysSignals, ACrashWritesTheMessageAndExitsWithTheCode) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(7, WEXITSTATUS(status));
     EXPECT_EQ("crashed here\n", std::string(text, n > 0 ? static_cast<size_t>(n) : 0));
+  }
+}
+
+// Real bus faults (mapped pages past the end of their file, as a full disk leaves a driver's cache
+// index): a file under the guarded folder gets pages of memory in their place, read as empty and
+// written as usual, and the process goes on, saying so once on standard error and in the log; a
+// file elsewhere ends the process by the fault's own signal, after its own words.
+TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
+  for (const bool guarded : {true, false}) {
+    SCOPED_TRACE(guarded ? "under the guarded folder" : "elsewhere");
+    TempFolder folder("bus_fault");
+    const std::string log = folder / "log.txt";
+    ASSERT_EQ(0, mkdir((folder / "cache").c_str(), 0700));
+    ASSERT_EQ(0, mkdir((folder / "other").c_str(), 0700));
+    const std::string mapped = folder / (guarded ? "cache/driver/index" : "other/index");
+    int err[2];
+    ASSERT_EQ(0, pipe(err));
+    const int status = InChild([&] {
+      close(err[0]);
+      dup2(err[1], STDERR_FILENO);
+      const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      // Named through a link, and a folder the driver makes only later.
+      if (symlink((folder / "cache").c_str(), (folder / "linked").c_str()) != 0) return 19;
+      Sys_GuardMappedFolder(folder / "linked/driver", "survived\n", "ended\n", logFd);
+      if (mkdir((folder / "cache/driver").c_str(), 0700) != 0) return 18;
+      const int fd = open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const long pageSize = sysconf(_SC_PAGESIZE);
+      if (fd < 0 || ftruncate(fd, 2 * pageSize) != 0) return 20;
+      auto* pages = static_cast<volatile char*>(mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+      if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+      if (pages[0] != 0) return 22;  // past the end of the file: a bus fault
+      pages[0] = 5;
+      pages[pageSize] = 6;           // the second page faults too
+      return pages[0] == 5 && pages[pageSize] == 6 ? 0 : 23;
+    });
+    close(err[1]);
+    std::string said;
+    char text[256];
+    for (ssize_t n; (n = read(err[0], text, sizeof text)) > 0;) said.append(text, static_cast<size_t>(n));
+    close(err[0]);
+    if (guarded) {
+      ASSERT_TRUE(WIFEXITED(status)) << status << " " << said;
+      EXPECT_EQ(0, WEXITSTATUS(status));
+      EXPECT_EQ(said.find("survived\n"), said.rfind("survived\n")) << said;
+      EXPECT_NE(std::string::npos, said.find("survived\n")) << said;
+      EXPECT_EQ("survived\n", ReadTestFile(log));
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status << " " << said;
+      EXPECT_EQ(SIGBUS, WTERMSIG(status));
+      EXPECT_NE(std::string::npos, said.find("ended\n")) << said;
+      EXPECT_EQ("ended\n", ReadTestFile(log));
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -28,6 +29,23 @@ std::string ParentOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// A new file is as open as the folder it is made in: each class may read and write it as far
+// as it may read and write the folder (a folder of its owner's alone gives a file of its owner's
+// alone). The process's mask still applies.
+mode_t NewFileMode(const std::string& folder) {
+  struct stat entry {};
+  if (stat(folder.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) return 0666;
+  return (entry.st_mode & 0666) | S_IRUSR | S_IWUSR;
+}
+
+// A new folder is as open as the one it is made in (its owner may always use it); the process's
+// mask still applies, so a folder open to all that others may write gives one they may not.
+mode_t NewFolderMode(const std::string& parent) {
+  struct stat entry {};
+  if (stat(parent.c_str(), &entry) != 0 || !S_ISDIR(entry.st_mode)) return 0777;
+  return (entry.st_mode & 0777) | S_IRWXU;
 }
 
 std::string BaseOf(const std::string& path) {
@@ -479,7 +497,7 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
   if (!path || !*path || (size > 0 && !bytes)) return false;
   if (g_InjectedWriteFault) return WriteFailed(g_InjectedWriteFault);
   // Not blocking: a pipe put where the file was must fail the write, not hang the game.
-  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, NewFileMode(ParentOf(path)));
   if (fd < 0) return WriteFailed(errno);
   struct stat entry;
   if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode)) {
@@ -507,7 +525,7 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size) {
 
 bool Fs_CreateDirectory(const char* path) {
   if (!path || !*path) return false;
-  if (mkdir(path, 0777) == 0) return true;
+  if (mkdir(path, NewFolderMode(ParentOf(FsPath_TrimSlash(path)))) == 0) return true;
   const int error = errno;
   return Fs_IsDirectory(path) || WriteFailed(error);
 }
@@ -537,6 +555,17 @@ bool Fs_MakeWritable(const char* path) {
   struct stat st;
   if (!path || stat(path, &st) != 0) return false;
   return chmod(path, st.st_mode | S_IWUSR) == 0;
+}
+
+bool Fs_MakeOwnersOnly(const char* path) {
+  if (!path || !*path) return false;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat entry {};
+  bool ok = fstat(fd, &entry) == 0 && entry.st_uid == geteuid();
+  if (ok && (entry.st_mode & 077) != 0) ok = fchmod(fd, entry.st_mode & 07700) == 0;
+  close(fd);
+  return ok;
 }
 
 bool Fs_DeleteTree(const char* path) {
@@ -576,22 +605,96 @@ std::vector<std::pair<std::string, int>>& HeldLocks() {
 }
 }  // namespace
 
-FsLock Fs_LockForProcess(const char* path) {
+namespace {
+// The process /proc/locks names as holding a lock on the file, and the account it runs as; false
+// when the list cannot be read or names no other process (another pid namespace, say).
+bool FindLockHolder(const struct stat& file, FsLockHolder* holder) {
+  FILE* locks = fopen("/proc/locks", "re");
+  if (!locks) return false;
+  char line[256];
+  bool found = false;
+  while (!found && fgets(line, sizeof line, locks)) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"
+    char kind[16];
+    unsigned major = 0, minor = 0;
+    unsigned long long inode = 0;
+    long long process = 0;
+    if (sscanf(line, "%*d: %15s %*s %*s %lld %x:%x:%llu", kind, &process, &major, &minor, &inode) != 5) continue;
+    if (std::strcmp(kind, "FLOCK") != 0 || inode != file.st_ino || major != ::major(file.st_dev) ||
+        minor != ::minor(file.st_dev) || process <= 0 || process == getpid())
+      continue;
+    found = true;
+    holder->pid = process;
+  }
+  fclose(locks);
+  if (!found) return false;
+  // The account a process acts as is the effective one of its "Uid:" line.
+  FILE* status = fopen(("/proc/" + std::to_string(holder->pid) + "/status").c_str(), "re");
+  if (!status) return true;
+  while (fgets(line, sizeof line, status)) {
+    unsigned long real = 0, effective = 0;
+    if (sscanf(line, "Uid: %lu %lu", &real, &effective) == 2) {
+      holder->otherAccount = effective != geteuid();
+      std::vector<char> buffer(16384);
+      passwd entry{};
+      passwd* named = nullptr;
+      if (getpwuid_r(static_cast<uid_t>(effective), &entry, buffer.data(), buffer.size(), &named) == 0 && named &&
+          named->pw_name)
+        holder->account = named->pw_name;
+      else
+        holder->account = std::to_string(effective);
+      break;
+    }
+  }
+  fclose(status);
+  return true;
+}
+
+// Opens the lock file for writing when its mode allows, else for reading: a descriptor of either
+// kind holds the same lock, so a mode that forbids writing cannot switch the rule off. A file of
+// this account that forbids even reading is given back to its owner first; one of another account
+// that this one cannot open is replaced, since no process of this account can hold a lock on it.
+int OpenLockFile(const char* path) {
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  int fd = open(path, O_RDWR | O_CREAT | kFlags, 0600);
+  if (fd >= 0 || errno != EACCES) return fd;
+  fd = open(path, O_RDONLY | kFlags);
+  if (fd >= 0 || errno != EACCES) return fd;
+  struct stat entry {};
+  if (lstat(path, &entry) != 0 || !S_ISREG(entry.st_mode)) return -1;
+  if (entry.st_uid != geteuid()) {
+    if (unlink(path) != 0) return -1;
+    return open(path, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+  }
+  if (fchmodat(AT_FDCWD, path, 0600, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  return open(path, O_RDWR | kFlags);
+}
+}  // namespace
+
+FsLock Fs_LockForProcess(const char* path, FsLockHolder* holder) {
+  if (holder) *holder = FsLockHolder{};
   if (!path || !*path) return FsLock::kUnavailable;
   // A lock is held by one open file, and a second open of the same file in this process would find
   // it held: a process that starts its game again asks once more for what it holds already.
   for (const auto& [held, fd] : HeldLocks())
     if (held == path) return FsLock::kTaken;
   // Closed on exec, so no program the game starts holds the lock after the game has ended.
-  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  const int fd = OpenLockFile(path);
   if (fd < 0) return FsLock::kUnavailable;
+  // Whoever may open the file may hold its lock: it is the owner's alone.
+  struct stat entry {};
+  if (fstat(fd, &entry) == 0 && entry.st_uid == geteuid() && (entry.st_mode & 07777) != 0600) fchmod(fd, 0600);
   if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
     HeldLocks().emplace_back(path, fd);  // the file stays open while the lock is held
     return FsLock::kTaken;
   }
   const int error = errno;
+  FsLockHolder found;
+  const bool named = error == EWOULDBLOCK && FindLockHolder(entry, &found);
   close(fd);
-  return error == EWOULDBLOCK ? FsLock::kHeldByAnother : FsLock::kUnavailable;
+  if (error != EWOULDBLOCK) return FsLock::kUnavailable;
+  if (holder && named) *holder = found;
+  return named && found.otherAccount ? FsLock::kHeldByAnotherAccount : FsLock::kHeldByAnother;
 }
 
 void Fs_ReleaseProcessLocks() {
@@ -624,10 +727,16 @@ FsAtomicFile* FsAtomic_Open(const char* path) {
     WriteFailed(errno);
     return nullptr;
   }
-  // mkostemp makes 0600; files of the save area get the usual permissions.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // mkostemp makes 0600: the file that replaces another keeps its mode, and a new one gets its
+  // folder's, within the process's mask.
+  struct stat existing {};
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    fchmod(fd, existing.st_mode & 07777);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, NewFileMode(ParentOf(target)) & ~mask);
+  }
   return new FsAtomicFile{fd, target, name.data(), false};
 }
 

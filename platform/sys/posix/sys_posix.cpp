@@ -2,7 +2,9 @@
 #include <errno.h>
 #include <locale.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <dirent.h>
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,6 +58,134 @@ void OnCrashSignal(int) {
   // Only async-signal-safe calls: write and _exit.
   (void)!write(STDOUT_FILENO, g_CrashMessage, g_CrashMessageLength);
   _exit(g_CrashExitCode);
+}
+
+// Text a signal handler may read at any moment: in static storage, never reallocated.
+template <std::size_t N>
+struct FixedText {
+  char bytes[N] = {};
+  std::size_t length = 0;
+  void Set(const std::string& text) {
+    length = std::min(text.size(), N);
+    std::memcpy(bytes, text.data(), length);
+  }
+};
+
+// What the bus-fault guard knows, set while its handler is not installed.
+struct BusFaultGuard {
+  bool active = false;
+  FixedText<PATH_MAX + 1> folder;  // resolved, with a trailing slash
+  FixedText<2048> recovered;       // said once when a page of the folder's files was replaced
+  FixedText<2048> fatal;           // said before any other bus fault ends the process
+  int log = -1;
+  uintptr_t pageSize = 4096;
+  std::atomic<bool> told{false};
+};
+BusFaultGuard g_BusFaultGuard;
+
+template <std::size_t N>
+void SayOnFault(const FixedText<N>& text) {
+  (void)!write(STDERR_FILENO, text.bytes, text.length);
+  if (g_BusFaultGuard.log >= 0) (void)!write(g_BusFaultGuard.log, text.bytes, text.length);
+}
+
+uintptr_t HexAt(const char** at) {
+  uintptr_t value = 0;
+  for (;; ++*at) {
+    const char c = **at;
+    const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (digit < 0) return value;
+    value = value * 16 + static_cast<uintptr_t>(digit);
+  }
+}
+
+// One line of /proc/self/maps ("start-end perms offset dev inode   path"): whether it maps `address`
+// from a file under the guarded folder, and with which access.
+bool LineMapsGuardedFile(const char* line, uintptr_t address, int* access) {
+  const char* at = line;
+  const uintptr_t start = HexAt(&at);
+  if (*at++ != '-') return false;
+  const uintptr_t end = HexAt(&at);
+  if (address < start || address >= end || *at++ != ' ') return false;
+  *access = (at[0] == 'r' ? PROT_READ : 0) | (at[1] == 'w' ? PROT_WRITE : 0);
+  for (int field = 0; field < 4; ++field) {  // perms, offset, dev, inode
+    while (*at && *at != ' ') ++at;
+    while (*at == ' ') ++at;
+  }
+  const auto& folder = g_BusFaultGuard.folder;
+  return std::strncmp(at, folder.bytes, folder.length) == 0;
+}
+
+// Reads the process's map with no allocation, as a signal handler must.
+bool MappedFromGuardedFolder(uintptr_t address, int* access) {
+  const int fd = open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[4096];
+  char line[8192];
+  std::size_t length = 0;
+  bool found = false;
+  while (!found) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n && !found; ++i) {
+      if (chunk[i] != '\n') {
+        if (length < sizeof line - 1) line[length++] = chunk[i];
+        continue;
+      }
+      line[length] = '\0';
+      found = LineMapsGuardedFile(line, address, access);
+      length = 0;
+    }
+  }
+  close(fd);
+  return found;
+}
+
+void OnBusFault(int signal, siginfo_t* info, void*) {
+  // Only async-signal-safe calls (open, read, write, mmap, sigaction, raise) and no allocation.
+  const int savedErrno = errno;
+  if (g_BusFaultGuard.active && info && info->si_code > 0) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(info->si_addr);
+    int access = 0;
+    if (MappedFromGuardedFolder(address, &access)) {
+      // The page the file system could not give is replaced by one of the process's own: the
+      // driver finds it empty, as a cache that knows nothing, and what it writes there stays in
+      // memory. The faulting access runs again on return and succeeds.
+      const uintptr_t pageSize = g_BusFaultGuard.pageSize;
+      void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+      if (mmap(page, pageSize, access | PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == page) {
+        if (!g_BusFaultGuard.told.exchange(true)) SayOnFault(g_BusFaultGuard.recovered);
+        errno = savedErrno;
+        return;
+      }
+    }
+  }
+  if (g_BusFaultGuard.active) SayOnFault(g_BusFaultGuard.fatal);
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
+
+// The folder as the kernel names the files under it: links of the part that exists resolved.
+std::string ResolvedFolder(const std::string& folder) {
+  std::string existing = folder, rest;
+  while (!existing.empty()) {
+    char resolved[PATH_MAX];
+    if (realpath(existing.c_str(), resolved)) {
+      std::string whole = std::string(resolved) + rest;
+      if (whole.empty() || whole.back() != '/') whole += '/';
+      return whole;
+    }
+    const std::size_t slash = existing.find_last_of('/');
+    if (slash == std::string::npos) break;
+    rest = existing.substr(slash) + rest;
+    existing.resize(slash);
+  }
+  return folder.empty() || folder.back() == '/' ? folder : folder + '/';
 }
 
 void Install(int signal, void (*handler)(int)) {
@@ -199,6 +330,31 @@ void Sys_InstallCrashHandlers(const char* message, int exitCode) {
   for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(signal, OnCrashSignal);
 }
 
+void Sys_GuardMappedFolder(const std::string& folder, const std::string& recovered, const std::string& fatal,
+                           int logDescriptor) {
+  if (folder.empty()) return;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);  // never a half-changed guard under a running handler
+  BusFaultGuard& guard = g_BusFaultGuard;
+  guard.folder.Set(ResolvedFolder(folder));
+  guard.recovered.Set(recovered);
+  guard.fatal.Set(fatal);
+  // A copy of its own: the log's descriptor may be closed, and its number given to another file.
+  if (guard.log >= 0) close(guard.log);
+  guard.log = logDescriptor >= 0 ? fcntl(logDescriptor, F_DUPFD_CLOEXEC, 0) : -1;
+  if (const long size = sysconf(_SC_PAGESIZE); size > 0) guard.pageSize = static_cast<uintptr_t>(size);
+  guard.told = false;
+  guard.active = true;
+  action.sa_handler = nullptr;
+  action.sa_sigaction = OnBusFault;
+  // A fault inside the handler (its own reading of the map) is not held back.
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigaction(SIGBUS, &action, nullptr);
+}
+
 int Sys_NicenessForLevel(int level) {
   switch (level) {
     case -3: return 19;
@@ -281,9 +437,13 @@ bool SwitchedOn(const char* name) {
 
 }  // namespace
 
+std::string Sys_ShaderCacheInUse() {
+  if (SwitchedOn("MESA_SHADER_CACHE_DISABLE") || SwitchedOn("MESA_GLSL_CACHE_DISABLE")) return "";
+  return ShaderCacheFolder();
+}
+
 bool Sys_TurnOffUnusableShaderCache(std::string* note) {
-  if (SwitchedOn("MESA_SHADER_CACHE_DISABLE") || SwitchedOn("MESA_GLSL_CACHE_DISABLE")) return false;
-  const std::string folder = ShaderCacheFolder();
+  const std::string folder = Sys_ShaderCacheInUse();
   if (folder.empty()) return false;
   // The driver makes the folders it lacks: what counts is the nearest one that is there.
   std::string existing = folder;

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "character_fixture.h"
 #include "code/arg_getters.h"
+#include "core/console.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -26,6 +28,7 @@
 #include "game/script/script.h"
 #include "object/instance.h"
 #include "game/save/save.h"
+#include "support/temp_folder.h"
 #include "support/without_file_override.h"
 
 using namespace game;
@@ -281,10 +284,10 @@ TEST_F(CharacterFileRoundTrip, AFailedOpenKeepsTheOldFileAndTheSaveArmed) {
   Run(qsl_Script_DestroyInstance, {}, Lookup(On(playing, iv::Ship)));
   On(ada->id, iv::Money) = 1;
   const int missions = Count(oMission);
-  const int reports = ReportsContaining("Failed to create character file from filename");
   ReplaceBuiltin("file_text_open_write", FailingOpenWrite);
   Save(ada);
-  EXPECT_EQ(ReportsContaining("Failed to create character file from filename"), reports + 1);
+  EXPECT_NE(Global(gv::PatchMessage).Text().find("Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": "), std::string::npos)
+      << Global(gv::PatchMessage).Text();
   EXPECT_EQ(Bytes(PathOf("Ada Lovelace")), before);
   EXPECT_EQ(Real(ada->id, iv::Save), 1);
   EXPECT_EQ(Real(ada->id, iv::PersonalMission), playing.Real());
@@ -322,6 +325,56 @@ TEST_F(CharacterFileRoundTrip, AFileThatCannotBeReadIsToldAsSuchAndKept) {
   EXPECT_EQ(Bytes(PathOf("Ada Lovelace")), before);
   EXPECT_EQ(Real(ada->id, iv::Save), 1);
   SaveNotice_Forget();
+}
+
+// A character file, or the characters folder, linked out of the save area takes no save through
+// the link, and the save is told in the game like any other that fails: never a box that would
+// stop the frames while it waits for the player, also when the mission's ship is gone (whose save
+// reads the mission back from the file first). The character keeps the mission it plays.
+TEST_F(CharacterFileRoundTrip, ALinkOutOfTheSaveAreaIsToldInTheGameAndWritesNothingThrough) {
+  TempFolder outside("character_link_target");
+  const std::string characters = host_.SaveArea() + "/Galaxy 1/Characters";
+  for (const int variant : {0, 1, 2, 3}) {
+    const bool wholeFolder = variant % 2 == 1, shipGone = variant >= 2;
+    SCOPED_TRACE(std::string(wholeFolder ? "the folder linked" : "the file linked") +
+                 (shipGone ? ", the mission's ship gone" : ""));
+    CInstance* ada = FullCharacter();
+    Save(ada);
+    ASSERT_TRUE(There(PathOf("Ada Lovelace")));
+    const Value playing = On(ada->id, iv::PersonalMission);
+    if (shipGone) Run(qsl_Script_DestroyInstance, {}, Lookup(On(playing, iv::Ship)));
+    const std::string target = outside / ((wholeFolder ? "Characters" : "Ada.dat") + std::to_string(variant));
+    if (wholeFolder) {
+      std::filesystem::rename(characters, target);
+      std::filesystem::create_directory_symlink(target, characters);
+    } else {
+      std::filesystem::rename(characters + "/Ada Lovelace.dat", target);
+      std::filesystem::create_symlink(target, characters + "/Ada Lovelace.dat");
+    }
+    const std::string through = ReadTestFile(wholeFolder ? target + "/Ada Lovelace.dat" : target);
+    host_.ClearCalls();
+    Global(gv::PatchMessage) = "";
+    On(ada->id, iv::Money) = 4321;
+    On(ada->id, iv::Save) = 1;
+    Console_SetHeadless(false);
+    Run(qsl_Script_SaveCharacter, {ada->id});
+    Console_SetHeadless(true);
+    EXPECT_TRUE(host_.Calls("show_message").empty()) << host_.Calls("show_message")[0].args[0];
+    EXPECT_NE(Global(gv::PatchMessage).Text().find("Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": "),
+              std::string::npos)
+        << Global(gv::PatchMessage).Text();
+    EXPECT_EQ(ReadTestFile(wholeFolder ? target + "/Ada Lovelace.dat" : target), through);
+    EXPECT_EQ(Real(ada->id, iv::PersonalMission), playing.Real());
+    EXPECT_EQ(Real(ada->id, iv::Save), 1);
+    EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+    // The next save that works takes the notice back.
+    std::filesystem::remove(characters + (wholeFolder ? "" : "/Ada Lovelace.dat"));
+    if (wholeFolder) std::filesystem::create_directory(characters);
+    On(ada->id, iv::Save) = 1;
+    Run(qsl_Script_SaveCharacter, {ada->id});
+    EXPECT_EQ(Global(gv::PatchMessage).Text(), "");
+    Run(qsl_Script_DestroyInstance, {}, ada);
+  }
 }
 
 TEST_F(CharacterFileRoundTrip, RefusedSavesTouchNothing) {

@@ -1,0 +1,197 @@
+// Who may hold the process lock and who may read what the game writes: a lock file whose mode
+// forbids writing (or everything) still keeps a second holder out, a lock another account holds
+// is told apart from the player's own second copy, and written files keep their modes or take
+// their folder's.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/fs/fs.h"
+#include "support/other_account.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0%03o", static_cast<unsigned>(mode));
+  return text;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat entry {};
+  return stat(path.c_str(), &entry) == 0 ? entry.st_mode & 07777 : 07777;
+}
+
+// The account whose files these are: "nobody" for a test running as root (root opens any file
+// whatever its mode, so the mode would not be put to the test), else the test's own.
+uid_t PlayerAccount() { return OtherAccount_Possible() ? kOtherAccountId : static_cast<uid_t>(-1); }
+
+// A folder of the player's account holding a lock file of the mode given, made by that account.
+std::string PlayersFolderWithLock(const TempFolder& t, mode_t mode) {
+  const std::string area = t / "area";
+  EXPECT_EQ(0, mkdir(area.c_str(), 0755));
+  EXPECT_TRUE(WriteTestFile(area + "/.running.lock", ""));
+  EXPECT_EQ(0, chmod((area + "/.running.lock").c_str(), mode));
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    EXPECT_EQ(0, chown(area.c_str(), kOtherAccountId, kOtherAccountId));
+    EXPECT_EQ(0, chown((area + "/.running.lock").c_str(), kOtherAccountId, kOtherAccountId));
+  }
+  return area;
+}
+
+int HoldLockUntilKilled(const std::function<void()>& ready) {
+  if (Fs_LockForProcess("./.running.lock") != FsLock::kTaken) return 1;
+  ready();
+  while (true) pause();
+}
+
+class LockFileMode : public testing::TestWithParam<mode_t> {};
+
+// A descriptor open for reading holds the same lock as one open for writing: the mode of the
+// lock file never lets a second copy in, and the file comes back as its owner's alone.
+TEST_P(LockFileMode, ASecondHolderIsKeptOutWhateverTheMode) {
+  TempFolder t("lock_mode");
+  const std::string area = PlayersFolderWithLock(t, GetParam());
+  OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
+  EXPECT_EQ(0600u, ModeOf(area + "/.running.lock"));
+  OtherAccountProcess second(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+}
+
+INSTANTIATE_TEST_SUITE_P(FsLock, LockFileMode, testing::Values(0644, 0444, 0400, 0000, 0666),
+                         [](const testing::TestParamInfo<mode_t>& info) { return "Mode" + Octal(info.param); });
+
+// A lock file another account left in the player's folder, closed to the player: no copy of the
+// player's could hold it, so it is replaced by one of the player's own and the rule holds.
+TEST(FsLock, ALockFileOfAnotherAccountClosedToThePlayerIsReplaced) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_foreign_file");
+  const std::string area = PlayersFolderWithLock(t, 0600);
+  ASSERT_EQ(0, chown((area + "/.running.lock").c_str(), 0, 0));  // root's, closed to the player
+  OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
+  struct stat entry {};
+  ASSERT_EQ(0, stat((area + "/.running.lock").c_str(), &entry));
+  EXPECT_EQ(kOtherAccountId, entry.st_uid);
+  EXPECT_EQ(0600u, entry.st_mode & 07777);
+  OtherAccountProcess second(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+}
+
+// Another account that opened the lock before it was made private (the folder and the file open
+// to all, as an older build left them) holds it by a descriptor for reading: the holder is named,
+// and told from a second copy of the player's own.
+TEST(FsLock, AHolderOfAnotherAccountIsNamed) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_other_account");
+  const std::string area = t / "area";
+  ASSERT_EQ(0, mkdir(area.c_str(), 0755));
+  const std::string lock = area + "/.running.lock";
+  ASSERT_TRUE(WriteTestFile(lock, ""));
+  ASSERT_EQ(0, chmod(lock.c_str(), 0644));
+  OtherAccountProcess other(area, [](const std::function<void()>& ready) {
+    const int fd = open(".running.lock", O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 1;
+    ready();
+    while (true) pause();
+  });
+  ASSERT_TRUE(other.WaitReady());
+  FsLockHolder holder;
+  EXPECT_EQ(FsLock::kHeldByAnotherAccount, Fs_LockForProcess(lock.c_str(), &holder));
+  EXPECT_EQ(other.Pid(), holder.pid);
+  EXPECT_TRUE(holder.otherAccount);
+  EXPECT_EQ("nobody", holder.account);
+  EXPECT_EQ(0600u, ModeOf(lock));
+}
+
+TEST(FsLock, AHolderOfTheSameAccountIsAnotherCopy) {
+  TempFolder t("lock_same_account");
+  const std::string lock = t / ".running.lock";
+  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
+  ASSERT_TRUE(first.WaitReady());
+  FsLockHolder holder;
+  EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  EXPECT_EQ(first.Pid(), holder.pid);
+  EXPECT_FALSE(holder.otherAccount);
+  EXPECT_EQ(0600u, ModeOf(lock));
+}
+
+// The owner keeps what it had; the group and others lose everything.
+TEST(FsLock, OwnersOnlyTakesAccessFromTheGroupAndOthers) {
+  TempFolder t("owners_only");
+  struct Case {
+    mode_t before, after;
+  };
+  for (const Case c : {Case{0755, 0700}, Case{0777, 0700}, Case{0555, 0500}, Case{0700, 0700}}) {
+    const std::string folder = t / ("f" + Octal(c.before));
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    ASSERT_EQ(0, chmod(folder.c_str(), c.before));
+    EXPECT_TRUE(Fs_MakeOwnersOnly(folder.c_str())) << std::oct << c.before;
+    EXPECT_EQ(c.after, ModeOf(folder)) << std::oct << c.before;
+    chmod(folder.c_str(), 0700);
+  }
+  EXPECT_FALSE(Fs_MakeOwnersOnly((t / "missing").c_str()));
+  if (OtherAccount_Possible()) {
+    const std::string theirs = t / "theirs";
+    ASSERT_EQ(0, mkdir(theirs.c_str(), 0755));
+    ASSERT_EQ(0, chown(theirs.c_str(), kOtherAccountId, kOtherAccountId));
+    EXPECT_FALSE(Fs_MakeOwnersOnly(theirs.c_str()));
+    EXPECT_EQ(0755u, ModeOf(theirs));
+  }
+}
+
+// A rewritten file keeps its mode, however narrow or wide; a new file or folder takes its folder's,
+// within the process's mask.
+TEST(FsFileModes, ARewriteKeepsTheModeAndANewFileTakesItsFolders) {
+  TempFolder t("file_modes");
+  const mode_t mask = umask(022);
+  for (const mode_t mode : {0600, 0640, 0444, 0664}) {
+    const std::string path = t / ("kept" + Octal(mode));
+    ASSERT_TRUE(WriteTestFile(path, "old"));
+    ASSERT_EQ(0, chmod(path.c_str(), mode));
+    EXPECT_TRUE(Fs_WriteWhole(path.c_str(), "new", 3));
+    EXPECT_EQ("new", ReadTestFile(path));
+    EXPECT_EQ(mode, ModeOf(path)) << std::oct << mode;
+  }
+  struct Case {
+    mode_t folder, file;
+  };
+  for (const Case c : {Case{0700, 0600}, Case{0755, 0644}, Case{0750, 0640}, Case{0777, 0644}}) {
+    const std::string folder = t / ("in" + Octal(c.folder));
+    ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+    ASSERT_EQ(0, chmod(folder.c_str(), c.folder));
+    EXPECT_TRUE(Fs_WriteWhole((folder + "/whole").c_str(), "x", 1));
+    EXPECT_EQ(c.file, ModeOf(folder + "/whole")) << std::oct << c.folder;
+    EXPECT_TRUE(Fs_AppendWhole((folder + "/appended").c_str(), "x", 1));
+    EXPECT_EQ(c.file, ModeOf(folder + "/appended")) << std::oct << c.folder;
+  }
+  // Folders made in a folder of the owner's alone are the owner's alone, and so are their files.
+  ASSERT_TRUE(Fs_CreateDirectories((t / "in0700/Galaxy 1/Characters").c_str()));
+  EXPECT_EQ(0700u, ModeOf(t / "in0700/Galaxy 1"));
+  EXPECT_EQ(0700u, ModeOf(t / "in0700/Galaxy 1/Characters"));
+  EXPECT_TRUE(Fs_WriteWhole((t / "in0700/Galaxy 1/Characters/Ada.dat").c_str(), "x", 1));
+  EXPECT_EQ(0600u, ModeOf(t / "in0700/Galaxy 1/Characters/Ada.dat"));
+  ASSERT_TRUE(Fs_CreateDirectory((t / "in0750/sub").c_str()));
+  EXPECT_EQ(0750u, ModeOf(t / "in0750/sub"));
+  // One open to all that others may write gives one they may not.
+  ASSERT_TRUE(Fs_CreateDirectory((t / "in0777/sub").c_str()));
+  EXPECT_EQ(0755u, ModeOf(t / "in0777/sub"));
+  umask(077);
+  EXPECT_TRUE(Fs_WriteWhole((t / "in0755/masked").c_str(), "x", 1));
+  EXPECT_EQ(0600u, ModeOf(t / "in0755/masked"));
+  umask(mask);
+}
+
+}  // namespace
