@@ -129,6 +129,11 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
   Check c;
   c.text = text;
   auto word = [&](const char* w) { return text.rfind(std::string(w) + " ", 0) == 0; };
+  if (text == "layout") {
+    c.kind = CheckKind::kLayout;
+    *out = c;
+    return true;
+  }
   if (word("keep")) {
     c.kind = CheckKind::kKeep;
     const std::string rest = Trim(text.substr(5));

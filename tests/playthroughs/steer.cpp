@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/generated/builtins.h"
+#include "graphics/layout_record.h"
 #include "playthrough_live.h"
 #include "support/frame_readback.h"
 
@@ -354,9 +355,12 @@ bool Steerer::Next(long step, std::string* command, std::string* error) {
       case PlanKind::kMilestone: {
         std::string value, why;
         if (step < 1) return refuse("a milestone needs a step played before it");
-        if (!live::CheckNow(l.check, &value, &why)) return refuse(l.check.text + ": " + why + Where(step));
+        // A layout that fails is written down and the plan goes on, so one run names the faults of
+        // every screen it visits.
+        const bool met = live::CheckNow(l.check, &value, &why);
+        if (!met && l.check.kind != CheckKind::kLayout) return refuse(l.check.text + ": " + why + Where(step));
         FlushComments(&milestones_);
-        reached_.push_back({step, l.check.text, value});
+        reached_.push_back({step, l.check.text, met ? value : why, met});
         milestones_.push_back({false, "step " + std::to_string(step) + ": " + l.check.text + (l.comment.empty() ? "" : "  " + l.comment)});
         ++at_;
         continue;
@@ -434,6 +438,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kWalkTo: return WalkTo(g, step, failure);
     case GoalKind::kClickOffer: return ClickOffer(g, failure);
     case GoalKind::kClickAccept: return ClickAccept(failure);
+    case GoalKind::kClickText: return ClickText(g);
   }
   return false;
 }
@@ -732,6 +737,23 @@ bool Steerer::ClickAccept(std::string* failure) {
   queue_.push_back("click left");
   queue_.push_back("wait 10");
   goalPhase_ = 2;
+  return false;
+}
+
+bool Steerer::ClickText(const Goal& g) {
+  if (goalPhase_ == 1) return true;
+  // The last line drawn of that text that lies wholly on the window: what a player sees to click.
+  const LayoutEntry* found = nullptr;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && e.text == g.offerText && e.box.left >= 0 && e.box.top >= 0 &&
+        e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_)
+      found = &e;
+  if (!found) return false;  // waits a step, within the goal's steps
+  queue_.push_back(Move({(found->box.left + found->box.right) / 2, (found->box.top + found->box.bottom) / 2}));
+  queue_.push_back("wait 2");
+  queue_.push_back("click left");
+  queue_.push_back("wait 10");
+  goalPhase_ = 1;
   return false;
 }
 

@@ -1,0 +1,91 @@
+// The layout rules (layout_rules.h).
+#include "layout_rules.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace playthrough {
+
+const std::vector<LayoutAllowance> kLayoutAllowed = {};
+
+namespace {
+
+constexpr float kEdgeSlack = 0.5f;  // a box may round half a pixel past the window's edge
+constexpr float kOverlapSlack = 2;  // boxes sharing at most this much are apart: a line's box is
+                                    // its font's whole line height, a little above the letters
+constexpr float kShadowReach = 3;   // a text drawn again this near itself is its shadow or outline
+
+bool InGuiPass(const LayoutEntry& e) { return e.subtype == 64 || e.subtype == 74 || e.subtype == 75; }
+
+float Shared(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+bool Over(const LayoutBox& a, const LayoutBox& b, float slack) {
+  return Shared(a.left, a.right, b.left, b.right) > slack && Shared(a.top, a.bottom, b.top, b.bottom) > slack;
+}
+
+std::string Show(const LayoutEntry& e, const std::function<std::string(int32_t)>& name) {
+  char box[96];
+  std::snprintf(box, sizeof box, " at %.0f,%.0f-%.0f,%.0f", e.box.left, e.box.top, e.box.right, e.box.bottom);
+  const std::string what = e.kind == LayoutKind::kText ? "\"" + e.text + "\"" : e.kind == LayoutKind::kPanel ? "a panel" : "a picture";
+  return (e.object >= 0 ? name(e.object) : std::string("the runner")) + "'s " + what + box;
+}
+
+bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, const std::vector<LayoutAllowance>& allowed) {
+  for (const LayoutAllowance& a : allowed)
+    if (a.rule == rule && object == a.object && (!*a.text || e.text.find(a.text) != std::string::npos)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsInterfaceObject(const std::string& name) {
+  static const char* const kInterface[] = {
+      "oMenu",        "oCursor",           "oMissionComputer",   "oShop",         "oStrategyMap",
+      "oMissionEndScreen", "oLiberationMessage", "oClientUnlockMessage", "oCreditsFull", "oCreditsIntro",
+  };
+  return std::find(std::begin(kInterface), std::end(kInterface), name) != std::end(kInterface);
+}
+
+std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, int windowWidth, int windowHeight,
+                                      const std::function<std::string(int32_t)>& objectName,
+                                      const std::vector<LayoutAllowance>& allowed) {
+  std::vector<std::string> faults;
+  std::vector<const LayoutEntry*> texts, panels;
+  auto name = [&](const LayoutEntry& e) { return e.object >= 0 ? objectName(e.object) : std::string(); };
+  const LayoutBox window{0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+  for (const LayoutEntry& e : entries) {
+    if (!InGuiPass(e)) continue;
+    const std::string who = name(e);
+    if (e.kind == LayoutKind::kText) {
+      const bool shown = Over(e.box, window, 0);
+      const bool inside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack &&
+                          e.box.bottom <= window.bottom + kEdgeSlack;
+      if (shown && !inside && !Allowed(LayoutRule::kOffWindow, e, who, allowed))
+        faults.push_back("partly off the window: " + Show(e, objectName));
+      if (shown) {
+        for (const LayoutEntry* t : texts) {
+          if (!Over(e.box, t->box, kOverlapSlack)) continue;
+          if (t->text == e.text && std::abs(t->box.left - e.box.left) <= kShadowReach &&
+              std::abs(t->box.top - e.box.top) <= kShadowReach)
+            continue;
+          if (Allowed(LayoutRule::kTextsOverlap, e, who, allowed) || Allowed(LayoutRule::kTextsOverlap, *t, name(*t), allowed))
+            continue;
+          faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(*t, objectName));
+        }
+        texts.push_back(&e);
+      }
+    }
+    if (!IsInterfaceObject(who)) {
+      for (const LayoutEntry* p : panels)
+        if (Over(e.box, p->box, 1) && !Allowed(LayoutRule::kWorldOverPanel, e, who, allowed)) {
+          faults.push_back("the world over the interface: " + Show(e, objectName) + " over " + Show(*p, objectName));
+          break;
+        }
+    } else if (e.kind == LayoutKind::kPanel) {
+      panels.push_back(&e);
+    }
+  }
+  return faults;
+}
+
+}  // namespace playthrough
