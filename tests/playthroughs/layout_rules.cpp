@@ -30,10 +30,17 @@ std::string Show(const LayoutEntry& e, const std::function<std::string(int32_t)>
   return (e.object >= 0 ? name(e.object) : std::string("the runner")) + "'s " + what + box;
 }
 
-bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, const std::vector<LayoutAllowance>& allowed) {
+bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, int windowWidth,
+             const std::vector<LayoutAllowance>& allowed) {
   for (const LayoutAllowance& a : allowed)
-    if (a.rule == rule && object == a.object && (!*a.text || e.text.find(a.text) != std::string::npos)) return true;
+    if (a.rule == rule && object == a.object && (!*a.text || e.text.find(a.text) != std::string::npos) &&
+        (a.belowWidth == 0 || windowWidth < a.belowWidth))
+      return true;
   return false;
+}
+
+bool Inside(const LayoutBox& inner, const LayoutBox& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -60,7 +67,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       const bool shown = Over(e.box, window, 0);
       const bool inside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack &&
                           e.box.bottom <= window.bottom + kEdgeSlack;
-      if (shown && !inside && !Allowed(LayoutRule::kOffWindow, e, who, allowed))
+      if (shown && !inside && !Allowed(LayoutRule::kOffWindow, e, who, windowWidth, allowed))
         faults.push_back("partly off the window: " + Show(e, objectName));
       if (shown) {
         for (const LayoutEntry* t : texts) {
@@ -68,16 +75,20 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
           if (t->text == e.text && std::abs(t->box.left - e.box.left) <= kShadowReach &&
               std::abs(t->box.top - e.box.top) <= kShadowReach)
             continue;
-          if (Allowed(LayoutRule::kTextsOverlap, e, who, allowed) || Allowed(LayoutRule::kTextsOverlap, *t, name(*t), allowed))
+          if (Allowed(LayoutRule::kTextsOverlap, e, who, windowWidth, allowed) ||
+              Allowed(LayoutRule::kTextsOverlap, *t, name(*t), windowWidth, allowed))
             continue;
           faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(*t, objectName));
         }
         texts.push_back(&e);
       }
     }
+    if (e.kind == LayoutKind::kPanel)
+      texts.erase(std::remove_if(texts.begin(), texts.end(), [&](const LayoutEntry* t) { return Inside(t->box, e.box); }),
+                  texts.end());
     if (!IsInterfaceObject(who)) {
       for (const LayoutEntry* p : panels)
-        if (Over(e.box, p->box, 1) && !Allowed(LayoutRule::kWorldOverPanel, e, who, allowed)) {
+        if (Over(e.box, p->box, 1) && !Allowed(LayoutRule::kWorldOverPanel, e, who, windowWidth, allowed)) {
           faults.push_back("the world over the interface: " + Show(e, objectName) + " over " + Show(*p, objectName));
           break;
         }

@@ -1,7 +1,8 @@
 // The rules a frame's layout keeps for a player to read it, judged on the layout record of the
 // runner (graphics/layout_record.h), over what the GUI passes drew:
 //   - no text partly off the window (wholly off it is not shown and passes);
-//   - no two texts over each other (a text drawn again a few pixels off itself is its shadow);
+//   - no two texts over each other (a text drawn again a few pixels off itself is its shadow, and
+//     a text a later panel covers whole is under it, out of sight);
 //   - nothing of the world over an interface panel: no draw of a world object after, and over, a
 //     filled rectangle an interface object drew.
 // The interface objects are the menu and its pages, the cursor and the screens of their own (the
@@ -20,11 +21,13 @@ namespace playthrough {
 enum class LayoutRule { kOffWindow, kTextsOverlap, kWorldOverPanel };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
-// that drew it and a text the line holds ("" any), and why in plain words.
+// that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), and
+// why in plain words.
 struct LayoutAllowance {
   LayoutRule rule;
   const char* object;
   const char* text;
+  int belowWidth;
   const char* why;
 };
 extern const std::vector<LayoutAllowance> kLayoutAllowed;

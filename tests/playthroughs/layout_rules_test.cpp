@@ -65,6 +65,12 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
        {Text(2, "Take his gun", 100, 100, 200, 120), Box(LayoutKind::kPanel, 0, 0, 0, 400, 300)}, {}},
       {"the world beside the panel", {Box(LayoutKind::kPanel, 0, 0, 0, 400, 300), Text(2, "Dock here", 500, 100, 560, 120)}, {}},
       {"the interface over its own panel", {Box(LayoutKind::kPanel, 0, 0, 0, 400, 300), Text(1, "Back", 10, 10, 50, 30)}, {}},
+      {"a text a later panel covers is out of sight",
+       {Text(2, "Home", 100, 100, 140, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 110, 100, 180, 120)},
+       {}},
+      {"a text the panel covers only in part still shows",
+       {Text(2, "Home", 390, 100, 440, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 380, 100, 420, 120)},
+       {"texts over each other"}},
       {"a world panel is no interface panel", {Box(LayoutKind::kPanel, 2, 0, 0, 400, 300), Text(3, "E", 10, 10, 50, 30)}, {}},
   };
   for (const RuleCase& c : cases) {
@@ -83,7 +89,8 @@ TEST(LayoutRules, AFaultNamesTheObjectsTheTextsAndTheBoxes) {
 }
 
 TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
-  const std::vector<LayoutAllowance> allowed = {{LayoutRule::kTextsOverlap, "oMenu", "Lifetime", "laid so"}};
+  const std::vector<LayoutAllowance> allowed = {{LayoutRule::kTextsOverlap, "oMenu", "Lifetime", 0, "laid so"},
+                                                {LayoutRule::kOffWindow, "oMenu", "Back", 1000, "laid so"}};
   const std::vector<LayoutEntry> overlapping = {Text(0, "Lifetime stats", 10, 10, 60, 30), Text(0, "Kills", 40, 20, 90, 40)};
   EXPECT_TRUE(LayoutFaults(overlapping, 800, 600, NameOf, allowed).empty());
   const std::vector<LayoutEntry> otherText = {Text(0, "Money", 10, 10, 60, 30), Text(0, "Kills", 40, 20, 90, 40)};
@@ -92,6 +99,9 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   EXPECT_EQ(1u, LayoutFaults(otherObject, 800, 600, NameOf, allowed).size());
   const std::vector<LayoutEntry> otherRule = {Text(0, "Lifetime stats", 790, 10, 860, 30)};
   EXPECT_EQ(1u, LayoutFaults(otherRule, 800, 600, NameOf, allowed).size());
+  const std::vector<LayoutEntry> cut = {Text(0, "Back", 990, 10, 1040, 30)};
+  EXPECT_TRUE(LayoutFaults(cut, 999, 600, NameOf, allowed).empty()) << "below the width named";
+  EXPECT_EQ(1u, LayoutFaults(cut, 1000, 600, NameOf, allowed).size()) << "at the width named";
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
     *error = "cannot load the font face " + path;
     return false;
   }
-  FT_Set_Char_Size(face, font.size * 64, font.size * 64, 96, 96);
+  // A point is a pixel, as at FreeType's own resolution, which the runner renders a font file's
+  // size at (font_add): the game's line spacings are laid out for fonts of that size.
+  FT_Set_Char_Size(face, font.size * 64, font.size * 64, 72, 72);
   const int ascent = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
   const int cellHeight =
       static_cast<int>(std::ceil((face->size->metrics.ascender - face->size->metrics.descender) / 64.0));
