@@ -6,7 +6,20 @@
 
 namespace playthrough {
 
-const std::vector<LayoutAllowance> kLayoutAllowed = {};
+const std::vector<LayoutAllowance> kLayoutAllowed = {
+    {LayoutRule::kPastTopOrBottom, "oMenu", "", 0,
+     "The Controls page's bindings are a scroll list, and a scroll list is not clipped: its rows run on "
+     "past the window's bottom edge (and, scrolled, past its top) until the wheel or the arrow keys bring them in."},
+    {LayoutRule::kTextsOverlap, "oMissionComputer", "", 1010,
+     "The mission board's details column starts 500 pixels left of the window's right edge while its "
+     "listings run from x 10 to 510, so on a window narrower than 1010 the details lie over the "
+     "listings' right-hand side."},
+    {LayoutRule::kWorldOverPanel, "oCamera", "", 0,
+     "The camera draws its tracking arrows and their distances frontmost of all, whenever the HUD is on: "
+     "over the inventory's panels too."},
+    {LayoutRule::kPastTopOrBottom, "oCreditsFull", "", 0,
+     "The credits roll up the window: each line comes in past the bottom edge and leaves past the top."},
+};
 
 namespace {
 
@@ -57,7 +70,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
                                       const std::function<std::string(int32_t)>& objectName,
                                       const std::vector<LayoutAllowance>& allowed) {
   std::vector<std::string> faults;
-  std::vector<const LayoutEntry*> texts, panels;
+  std::vector<const LayoutEntry*> texts, panels, covers;  // covers: every panel drawn so far
   auto name = [&](const LayoutEntry& e) { return e.object >= 0 ? objectName(e.object) : std::string(); };
   const LayoutBox window{0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
   for (const LayoutEntry& e : entries) {
@@ -67,11 +80,20 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       const bool shown = Over(e.box, window, 0);
       const bool inside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack &&
                           e.box.bottom <= window.bottom + kEdgeSlack;
-      if (shown && !inside && !Allowed(LayoutRule::kOffWindow, e, who, windowWidth, allowed))
-        faults.push_back("partly off the window: " + Show(e, objectName));
+      const bool onlyPastTopOrBottom = e.box.left >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack;
+      const LayoutRule offRule = onlyPastTopOrBottom ? LayoutRule::kPastTopOrBottom : LayoutRule::kOffWindow;
+      if (shown && !inside && !Allowed(offRule, e, who, windowWidth, allowed))
+        faults.push_back(std::string(onlyPastTopOrBottom ? "past the window's top or bottom edge: " : "partly off the window: ") +
+                         Show(e, objectName));
       if (shown) {
         for (const LayoutEntry* t : texts) {
           if (!Over(e.box, t->box, kOverlapSlack)) continue;
+          // Where a panel drawn between the two covers all they share, the first is out of sight there.
+          const LayoutBox shared{std::max(e.box.left, t->box.left), std::max(e.box.top, t->box.top),
+                                 std::min(e.box.right, t->box.right), std::min(e.box.bottom, t->box.bottom)};
+          if (std::any_of(covers.begin(), covers.end(),
+                          [&](const LayoutEntry* p) { return p > t && Inside(shared, p->box); }))
+            continue;
           if (t->text == e.text && std::abs(t->box.left - e.box.left) <= kShadowReach &&
               std::abs(t->box.top - e.box.top) <= kShadowReach)
             continue;
@@ -83,9 +105,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         texts.push_back(&e);
       }
     }
-    if (e.kind == LayoutKind::kPanel)
-      texts.erase(std::remove_if(texts.begin(), texts.end(), [&](const LayoutEntry* t) { return Inside(t->box, e.box); }),
-                  texts.end());
+    if (e.kind == LayoutKind::kPanel) covers.push_back(&e);
     if (!IsInterfaceObject(who)) {
       for (const LayoutEntry* p : panels)
         if (Over(e.box, p->box, 1) && !Allowed(LayoutRule::kWorldOverPanel, e, who, windowWidth, allowed)) {

@@ -2,7 +2,7 @@
 // runner (graphics/layout_record.h), over what the GUI passes drew:
 //   - no text partly off the window (wholly off it is not shown and passes);
 //   - no two texts over each other (a text drawn again a few pixels off itself is its shadow, and
-//     a text a later panel covers whole is under it, out of sight);
+//     where a panel drawn between the two covers all they share, the first is out of sight there);
 //   - nothing of the world over an interface panel: no draw of a world object after, and over, a
 //     filled rectangle an interface object drew.
 // The interface objects are the menu and its pages, the cursor and the screens of their own (the
@@ -18,7 +18,9 @@
 
 namespace playthrough {
 
-enum class LayoutRule { kOffWindow, kTextsOverlap, kWorldOverPanel };
+// A text partly off the window past its top or bottom edge alone is a rule of its own: a list that
+// scrolls, or a roll of credits, runs on there.
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kWorldOverPanel };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), and

@@ -46,7 +46,8 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
   const RuleCase cases[] = {
       {"texts apart, inside", {Text(0, "Resume", 10, 10, 60, 30), Text(0, "Options", 10, 30, 70, 50)}, {}},
       {"a text past the right edge", {Text(0, "Move the camera around", 760, 10, 830, 30)}, {"partly off the window"}},
-      {"a text cut by the bottom edge", {Text(0, "me", 10, 590, 30, 610)}, {"partly off the window"}},
+      {"a text cut by the bottom edge", {Text(0, "me", 10, 590, 30, 610)}, {"past the window's top or bottom edge"}},
+      {"a text past the bottom and a side", {Text(0, "me", 790, 590, 830, 610)}, {"partly off the window"}},
       {"a text wholly off the window is not shown", {Text(2, "far", 900, 10, 950, 30)}, {}},
       {"half a pixel past the edge is rounding", {Text(0, "edge", 700, 0, 800.4f, 20)}, {}},
       {"two texts over each other", {Text(0, "Pay", 10, 10, 60, 30), Text(0, "Details", 40, 20, 90, 40)}, {"texts over each other"}},
@@ -68,8 +69,11 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
       {"a text a later panel covers is out of sight",
        {Text(2, "Home", 100, 100, 140, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 110, 100, 180, 120)},
        {}},
-      {"a text the panel covers only in part still shows",
-       {Text(2, "Home", 390, 100, 440, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 380, 100, 420, 120)},
+      {"a text the panel covers only in part shows where it is not covered",
+       {Text(2, "Home", 390, 100, 440, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 380, 100, 430, 120)},
+       {"texts over each other"}},
+      {"a panel before both covers neither",
+       {Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(0, "Home", 100, 100, 140, 120), Text(1, "Pay: $20", 110, 100, 180, 120)},
        {"texts over each other"}},
       {"a world panel is no interface panel", {Box(LayoutKind::kPanel, 2, 0, 0, 400, 300), Text(3, "E", 10, 10, 50, 30)}, {}},
   };
@@ -90,7 +94,8 @@ TEST(LayoutRules, AFaultNamesTheObjectsTheTextsAndTheBoxes) {
 
 TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   const std::vector<LayoutAllowance> allowed = {{LayoutRule::kTextsOverlap, "oMenu", "Lifetime", 0, "laid so"},
-                                                {LayoutRule::kOffWindow, "oMenu", "Back", 1000, "laid so"}};
+                                                {LayoutRule::kOffWindow, "oMenu", "Back", 1000, "laid so"},
+                                                {LayoutRule::kPastTopOrBottom, "oMenu", "Row", 0, "scrolls"}};
   const std::vector<LayoutEntry> overlapping = {Text(0, "Lifetime stats", 10, 10, 60, 30), Text(0, "Kills", 40, 20, 90, 40)};
   EXPECT_TRUE(LayoutFaults(overlapping, 800, 600, NameOf, allowed).empty());
   const std::vector<LayoutEntry> otherText = {Text(0, "Money", 10, 10, 60, 30), Text(0, "Kills", 40, 20, 90, 40)};
@@ -102,6 +107,9 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   const std::vector<LayoutEntry> cut = {Text(0, "Back", 990, 10, 1040, 30)};
   EXPECT_TRUE(LayoutFaults(cut, 999, 600, NameOf, allowed).empty()) << "below the width named";
   EXPECT_EQ(1u, LayoutFaults(cut, 1000, 600, NameOf, allowed).size()) << "at the width named";
+  EXPECT_TRUE(LayoutFaults({Text(0, "Row 9", 10, 590, 60, 610)}, 800, 600, NameOf, allowed).empty());
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Row 9", 790, 590, 860, 610)}, 800, 600, NameOf, allowed).size())
+      << "past the bottom is no leave to run off a side";
 }
 
 }  // namespace

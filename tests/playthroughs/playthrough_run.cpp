@@ -790,8 +790,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     if (options.plan)
       for (const PlanLine& l : options.plan->lines)
         readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && l.check.kind == CheckKind::kLayout) ||
-                      (l.kind == PlanKind::kGoal && l.goal.kind == GoalKind::kClickText);
-    LayoutRecord_SetOn(readsLayout);
+                      (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText));
+    LayoutRecord_SetOn(readsLayout || options.keepLayout);
     report.started = host.Start(link);
     g_mix.on = p.loopbackSound && AudioOut_IsLoopback();
     if (report.started && p.loopbackSound && !g_mix.on) fail("its sound could not be mixed on the loopback output");
@@ -917,6 +917,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     VideoDevice* device = Video_Device();
     if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) device = reuse->Inner();
     if (auto* lazy = dynamic_cast<LazyDevice*>(device)) report.drawsLeftOut = lazy->LeftOut();
+    if (options.keepLayout)
+      for (const LayoutEntry& e : LayoutRecord_Entries()) {
+        const char* object = e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;
+        report.layout.push_back({e.kind, e.box, object ? object : "", e.subtype, e.text});
+      }
     g_host = nullptr;
     g_playing = nullptr;
     // A steering that failed keeps what it gave too, to be replayed up to where it failed.
@@ -1013,6 +1018,13 @@ std::string Encode(const Report& r) {
   for (const std::string& s : r.printed) w.Put(s);
   w.Put(r.steeredScript);
   w.Put(r.steeredMilestones);
+  w.Put(static_cast<long>(r.layout.size()));
+  char box[128];
+  for (const LaidOut& e : r.layout) {
+    std::snprintf(box, sizeof box, "%d %.9g %.9g %.9g %.9g %d", static_cast<int>(e.kind), e.box.left, e.box.top,
+                  e.box.right, e.box.bottom, e.subtype);
+    w.Put(box), w.Put(e.object), w.Put(e.text);
+  }
   return w.Text();
 }
 
@@ -1042,6 +1054,18 @@ bool Decode(const std::string& text, Report* r) {
   for (long n = in.Number(); n > 0 && in.Ok(); --n) r->printed.push_back(in.Get());
   r->steeredScript = in.Get();
   r->steeredMilestones = in.Get();
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) {
+    LaidOut e;
+    int kind = 0;
+    const std::string box = in.Get();
+    if (std::sscanf(box.c_str(), "%d %f %f %f %f %d", &kind, &e.box.left, &e.box.top, &e.box.right, &e.box.bottom,
+                    &e.subtype) != 6)
+      return false;
+    e.kind = static_cast<LayoutKind>(kind);
+    e.object = in.Get();
+    e.text = in.Get();
+    r->layout.push_back(e);
+  }
   return in.Ok();
 }
 

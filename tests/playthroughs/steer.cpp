@@ -438,7 +438,8 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kWalkTo: return WalkTo(g, step, failure);
     case GoalKind::kClickOffer: return ClickOffer(g, failure);
     case GoalKind::kClickAccept: return ClickAccept(failure);
-    case GoalKind::kClickText: return ClickText(g);
+    case GoalKind::kClickText:
+    case GoalKind::kPointAtText: return ClickText(g);
   }
   return false;
 }
@@ -751,8 +752,10 @@ bool Steerer::ClickText(const Goal& g) {
   if (!found) return false;  // waits a step, within the goal's steps
   queue_.push_back(Move({(found->box.left + found->box.right) / 2, (found->box.top + found->box.bottom) / 2}));
   queue_.push_back("wait 2");
-  queue_.push_back("click left");
-  queue_.push_back("wait 10");
+  if (g.kind == GoalKind::kClickText) {
+    queue_.push_back("click left");
+    queue_.push_back("wait 10");
+  }
   goalPhase_ = 1;
   return false;
 }

@@ -14,7 +14,9 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
     *error = "FreeType did not start";
     return false;
   }
-  std::string path = faceFolder + (font.bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  // The condensed face: the widths the game's boxes are laid out for (a six-letter label fits the
+  // 60 pixels of a back button on an 800-pixel window), which the wider DejaVu Sans overruns.
+  std::string path = faceFolder + (font.bold ? "/DejaVuSansCondensed-Bold.ttf" : "/DejaVuSansCondensed.ttf");
   FT_Face face;
   if (FT_New_Face(library, path.c_str(), 0, &face)) {
     FT_Done_FreeType(library);
@@ -86,7 +88,7 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
     d.offset = static_cast<int16_t>(p.left);
   }
   out->desc.name = font.name;
-  out->desc.faceName = std::string("DejaVu Sans");
+  out->desc.faceName = std::string("DejaVu Sans Condensed");
   out->desc.size = font.size;
   out->desc.bold = font.bold;
   out->desc.first = static_cast<uint16_t>(font.first);

@@ -1,4 +1,4 @@
-// The game's fonts, baked from DejaVu Sans with FreeType into one glyph image per font.
+// The game's fonts, baked from DejaVu Sans Condensed with FreeType into one glyph image per font.
 #pragma once
 #include <string>
 
