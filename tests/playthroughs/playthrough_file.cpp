@@ -189,7 +189,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

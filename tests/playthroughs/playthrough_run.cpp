@@ -790,7 +790,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     if (options.plan)
       for (const PlanLine& l : options.plan->lines)
         readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && l.check.kind == CheckKind::kLayout) ||
-                      (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText));
+                      (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText ||
+                                                       l.goal.kind == GoalKind::kClickAccept));
     LayoutRecord_SetOn(readsLayout || options.keepLayout);
     report.started = host.Start(link);
     g_mix.on = p.loopbackSound && AudioOut_IsLoopback();

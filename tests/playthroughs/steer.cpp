@@ -727,13 +727,41 @@ bool Steerer::ClickAccept(std::string* failure) {
   if (live::ReadGlobal("Mission", &accepted) && accepted.IsNumber() && accepted.Int() == mission.Int()) return true;
   const View v = CurrentView();
   const double text = Number(mission.Int(), "DetailsTextY");
-  const double foot = std::max(v.portH - 100, text);
+  // The foot stays 100 above the bottom unless the notes reach past it or the column is scrolled:
+  // then it is where the notes end.
+  const bool scrolled = Number(computer.Int(), "DetailsScrollY") != 0;
+  const double foot = scrolled || text > v.portH - 100 ? text : v.portH - 100;
   if (foot + 20 > v.portH) {
     queue_.push_back("wheel down");
     queue_.push_back("wait 5");
     return false;
   }
-  queue_.push_back(Move(steering::GuiToWindow({v.portW - 100, foot}, v.portW, v.portH, windowWidth_, windowHeight_, 1)));
+  steering::Vector at = steering::GuiToWindow({v.portW - 100, foot}, v.portW, v.portH, windowWidth_, windowHeight_, 1);
+  // On a window narrower than the board the listings lie under the button, and a click on one of
+  // them selects it instead: where the frame's layout record shows the button, the click goes to a
+  // point of its label that no listing lies under, and the notes scroll on while there is none.
+  const LayoutEntry* label = nullptr;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && e.text == "ACCEPT") label = &e;
+  if (label) {
+    auto underAListing = [](double x, double y) {
+      for (const LayoutEntry& e : LayoutRecord_Entries())
+        if (e.kind == LayoutKind::kPanel && e.box.left < 11 && e.box.right > 500 && x > e.box.left && x < e.box.right &&
+            y > e.box.top && y < e.box.bottom)
+          return true;
+      return false;
+    };
+    bool free = false;
+    for (double y = label->box.top + 1; y < label->box.bottom && !free; y += 1)
+      for (double x = label->box.left + 1; x < label->box.right && !free; x += 2)
+        if (!underAListing(x, y)) at = {x, y}, free = true;
+    if (!free) {
+      queue_.push_back("wheel down");
+      queue_.push_back("wait 5");
+      return false;
+    }
+  }
+  queue_.push_back(Move(at));
   queue_.push_back("wait 2");
   queue_.push_back("click left");
   queue_.push_back("wait 10");
