@@ -698,6 +698,7 @@ bool Steerer::ClickOffer(const Goal& g, std::string* failure) {
       const View view = CurrentView();
       // Left in the box, clear of the Back button under the column.
       const Vector box{60, 50 + listed * 105.0 + 45};
+      selectedListingTop_ = steering::GuiToWindow({60, 50 + listed * 105.0}, view.portW, view.portH, windowWidth_, windowHeight_, 0).y;
       queue_.push_back(Move(steering::GuiToWindow(box, view.portW, view.portH, windowWidth_, windowHeight_, 1)));
       queue_.push_back("wait 2");
       queue_.push_back("click left");
@@ -737,17 +738,18 @@ bool Steerer::ClickAccept(std::string* failure) {
     return false;
   }
   steering::Vector at = steering::GuiToWindow({v.portW - 100, foot}, v.portW, v.portH, windowWidth_, windowHeight_, 1);
-  // On a window narrower than the board the listings lie under the button, and a click on one of
-  // them selects it instead: where the frame's layout record shows the button, the click goes to a
-  // point of its label that no listing lies under, and the notes scroll on while there is none.
+  // On a window narrower than the board the listings lie under the button, and a click on another
+  // one selects it instead (the selected one takes no click): where the frame's layout record shows
+  // the button, the click goes to a point of its label that no other listing lies under, and the
+  // notes scroll on while there is none.
   const LayoutEntry* label = nullptr;
   for (const LayoutEntry& e : LayoutRecord_Entries())
     if (e.kind == LayoutKind::kText && e.text == "ACCEPT") label = &e;
   if (label) {
-    auto underAListing = [](double x, double y) {
+    auto underAListing = [this](double x, double y) {
       for (const LayoutEntry& e : LayoutRecord_Entries())
         if (e.kind == LayoutKind::kPanel && e.box.left < 11 && e.box.right > 500 && x > e.box.left && x < e.box.right &&
-            y > e.box.top && y < e.box.bottom)
+            y > e.box.top && y < e.box.bottom && std::abs(e.box.top - selectedListingTop_) > 2)
           return true;
       return false;
     };

@@ -95,6 +95,7 @@ class Steerer {
   int goalPhase_ = 0;         // where the goal's own sequence is
   long phaseStart_ = 0;       // the step that phase began
   double lastDistance_ = 0;   // a goal's distance when last looked at
+  double selectedListingTop_ = -1;  // the window y of the mission listing the last offer click chose
   // The flight by eye: where the marker was last seen on the window, the direction it was in,
   // the length of the next far burst and how many looks in a row found no marker.
   steering::Vector eyeMarker_{-1, -1}, eyeDirection_;
