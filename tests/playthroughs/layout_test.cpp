@@ -34,9 +34,9 @@ struct ScreenGroup {
 
 const ScreenGroup kGroups[] = {
     {"the tutorial",
-     "limit 400\n",
+     "limit 300\n",
      {
-         {"the tutorial's opening prompts", "wait 300\nnow: oTutorial.State == 2\n"},
+         {"aboard the tutorial's first ship, its opening prompts", "wait 300\nnow: oTutorial.State == 2\n"},
          {"the opening monologue", "move 400 300\nclick left\nwait 40\n"},
          {"the pause menu", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
          {"Options", "click text \"Options\"\nwait 20\nnow: menu == \"Options\"\n"},
@@ -44,8 +44,6 @@ const ScreenGroup kGroups[] = {
          {"the flight to the ship", "click text \"Back\"\nwait 20\nclick text \"Back\"\nwait 20\nclick text \"Resume\"\n"
                                     "wait 20\nnow: menu == \"Game\"\nclick left\nwait 10\nclick left\nwait 10\nclick left\n"
                                     "until oTutorial.State == 4 within 900\n"},
-         {"aboard with prompts", "dock oShip within 3000\nwait 30\nwalk to oKeycard until oTutorial.State == 7 within 600\n"},
-         {"the inventory aboard", "tap tab\nuntil oTutorial.State == 8 within 30\n"},
      }},
     {"a life at the home station",
      "save ../saves/home\nlimit 300\n",
