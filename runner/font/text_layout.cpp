@@ -174,7 +174,7 @@ void DrawLines(float x, float y, const char* text, int32_t separation, int32_t w
         g_LayoutRecord.inText = true;
       }
       drawLine(layout.font, lx, y, line);
-      g_LayoutRecord.inText = false;
+      if (record) g_LayoutRecord.inText = false;
     }
     y += static_cast<float>(separation);
   }
@@ -197,7 +197,8 @@ void DrawLinesTransformed(float x, float y, const char* text, int32_t separation
       const float width = static_cast<float>(layout.font->TextWidth(line));
       const float d = g_Text.halign == 1 ? -width * xscale * 0.5f : g_Text.halign == 2 ? -width * xscale : 0.0f;
       const float lx = x + d * c, ly = y - d * s;
-      if (g_LayoutRecord.on) {
+      const bool record = g_LayoutRecord.on;
+      if (record) {
         // The line's box turned with it: along (c, -s) by its width, down (s, c) by its height.
         const float w = width * xscale, h = static_cast<float>(layout.font->GetHeight()) * yscale;
         const float xs[4] = {lx, lx + w * c, lx + w * c + h * s, lx + h * s};
@@ -206,7 +207,7 @@ void DrawLinesTransformed(float x, float y, const char* text, int32_t separation
         g_LayoutRecord.inText = true;
       }
       drawLine(layout.font, lx, ly, line);
-      g_LayoutRecord.inText = false;
+      if (record) g_LayoutRecord.inText = false;
     }
     x += stepX;
     y += stepY;
