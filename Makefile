@@ -7,7 +7,7 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
   googletest libgtest-dev libgmock-dev libbenchmark-dev \
   libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri \
   libbox2d-dev libopenal-dev libalut-dev libogg-dev libvorbisidec-dev libvorbis-dev \
-  xvfb libx11-dev libxext-dev libfreetype-dev fonts-dejavu-core libpng-dev libjpeg-dev libgif-dev zlib1g-dev \
+  xvfb libx11-dev libxext-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra libpng-dev libjpeg-dev libgif-dev zlib1g-dev \
   libzip-dev libjson-c-dev libutf8proc-dev libcurl4-openssl-dev libcairo2-dev libfontconfig-dev \
   clang libclang-rt-14-dev
 

@@ -7,6 +7,7 @@
 #include "font/font_table.h"
 #include "graphics/draw_assets.h"
 #include "graphics/draw_colour.h"
+#include "graphics/layout_record.h"
 #include "value/text_utils.h"
 #include "value/utf8.h"
 
@@ -124,6 +125,31 @@ struct Layout {
   }
 };
 
+// A line of 16-bit units as UTF-8, for the layout record.
+std::string LineText(const uint16_t* line) {
+  std::string out;
+  for (const uint16_t* p = line; *p; ++p) {
+    uint32_t c = *p;
+    if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
 int32_t LineOffset(const CFontQF* font, const uint16_t* line) {
   const int32_t width = font->TextWidth(line);
   return g_Text.halign == 1 ? -(width / 2) : g_Text.halign == 2 ? -width : 0;
@@ -137,9 +163,19 @@ void DrawLines(float x, float y, const char* text, int32_t separation, int32_t w
   const int32_t count = layout.lines.Count();
   if (g_Text.valign == 1) y -= static_cast<float>(separation * count / 2);
   if (g_Text.valign == 2) y -= static_cast<float>(separation * count);
+  const bool record = g_LayoutRecord.on;
   for (int i = 0; i < count; ++i) {
     const uint16_t* line = layout.lines.Line(i);
-    if (line[0]) drawLine(layout.font, x + static_cast<float>(LineOffset(layout.font, line)), y, line);
+    if (line[0]) {
+      const float lx = x + static_cast<float>(LineOffset(layout.font, line));
+      if (record) {
+        const float w = static_cast<float>(layout.font->TextWidth(line)), h = static_cast<float>(layout.font->GetHeight());
+        LayoutRecord_AddRect(LayoutKind::kText, lx, y, lx + w, y + h, LineText(line));
+        g_LayoutRecord.inText = true;
+      }
+      drawLine(layout.font, lx, y, line);
+      if (record) g_LayoutRecord.inText = false;
+    }
     y += static_cast<float>(separation);
   }
 }
@@ -160,7 +196,18 @@ void DrawLinesTransformed(float x, float y, const char* text, int32_t separation
     if (line[0]) {
       const float width = static_cast<float>(layout.font->TextWidth(line));
       const float d = g_Text.halign == 1 ? -width * xscale * 0.5f : g_Text.halign == 2 ? -width * xscale : 0.0f;
-      drawLine(layout.font, x + d * c, y - d * s, line);
+      const float lx = x + d * c, ly = y - d * s;
+      const bool record = g_LayoutRecord.on;
+      if (record) {
+        // The line's box turned with it: along (c, -s) by its width, down (s, c) by its height.
+        const float w = width * xscale, h = static_cast<float>(layout.font->GetHeight()) * yscale;
+        const float xs[4] = {lx, lx + w * c, lx + w * c + h * s, lx + h * s};
+        const float ys[4] = {ly, ly - w * s, ly - w * s + h * c, ly + h * c};
+        LayoutRecord_AddCorners(LayoutKind::kText, xs, ys, LineText(line));
+        g_LayoutRecord.inText = true;
+      }
+      drawLine(layout.font, lx, ly, line);
+      if (record) g_LayoutRecord.inText = false;
     }
     x += stepX;
     y += stepY;

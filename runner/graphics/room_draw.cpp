@@ -9,6 +9,7 @@
 #include "graphics/frame.h"
 #include "graphics/gpu_state.h"
 #include "graphics/gui_space.h"
+#include "graphics/layout_record.h"
 #include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/room_draw_source.h"
@@ -390,6 +391,7 @@ void DrawViews(const RoomDrawSettings& room) {
 
 void DrawRoom() {
   RoomDrawState& s = g_RoomDraw;
+  if (g_LayoutRecord.on) LayoutRecord_BeginFrame();
   PrepareApplicationSurface();
   const bool saved3D = g_DrawState.mode3D;
   if (g_NewFormatData) g_DrawState.mode3D = false;

@@ -5,6 +5,7 @@
 #include "graphics/colour.h"
 #include "graphics/draw_colour.h"
 #include "graphics/gpu_state.h"
+#include "graphics/layout_record.h"
 #include "graphics/render_core.h"
 #include "graphics/shader_table.h"
 #include "gamedata/texture_page_entry.h"
@@ -63,6 +64,10 @@ bool ChangesNothing(const Quad& q) {
 
 void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) {
   if (ChangesNothing(q)) return;
+  if (g_LayoutRecord.on && !g_LayoutRecord.inText) {
+    const float xs[4] = {q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}, ys[4] = {q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y};
+    LayoutRecord_AddCorners(LayoutKind::kPicture, xs, ys);
+  }
   Vertex24* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, 6));
   if (!v) return;
   const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};

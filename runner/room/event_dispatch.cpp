@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "code/script_execute.h"
+#include "graphics/layout_record.h"
 #include "room/time_line.h"
 #include "core/run_error.h"
 #include "room/run_state.h"
@@ -121,7 +122,14 @@ void RunHandler(CInstance* self, CInstance* other, CEvent* event, int32_t owner,
   g_CurrentEvent.objectIndex = owner;
   g_CurrentEvent.type = type;
   g_CurrentEvent.subtype = subtype;
-  event->Execute(self, other);
+  if (g_LayoutRecord.on) {
+    const LayoutDrawer was = LayoutRecord_SwapDrawer(
+        {self ? self->object_index : -1, self ? self->id : -1, type == EV_DRAW ? subtype : -1});
+    event->Execute(self, other);
+    LayoutRecord_SwapDrawer(was);
+  } else {
+    event->Execute(self, other);
+  }
   --g_Depth;
   g_CurrentEvent.objectIndex = saved.objectIndex;
   g_CurrentEvent.type = saved.type;

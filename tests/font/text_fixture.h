@@ -17,6 +17,7 @@
 #include "graphics/display_device.h"
 #include "graphics/draw_colour.h"
 #include "graphics/frame.h"
+#include "graphics/layout_record.h"
 #include "graphics/render_core.h"
 #include "graphics/texture_slots.h"
 #include "graphics/transform.h"

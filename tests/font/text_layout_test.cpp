@@ -204,4 +204,87 @@ TEST_F(TextLayout, GameEndPutsTheTextStateBack) {
   EXPECT_EQ(1.0, F_DrawGetAlpha());
 }
 
+// The layout record keeps each drawn line's box on the window: its width by the font's line height,
+// placed by the alignment, wrapped as drawn, and carried through the view onto the window.
+class TextLayoutRecord : public TextLayout {
+ protected:
+  void SetUp() override {
+    TextLayout::SetUp();
+    GR_SetViewportRect(0, 0, 640, 480);
+    LayoutRecord_SetOn(true);
+  }
+  void TearDown() override {
+    LayoutRecord_SetOn(false);
+    TextLayout::TearDown();
+  }
+  std::vector<LayoutEntry> Texts() {
+    std::vector<LayoutEntry> out;
+    for (const LayoutEntry& e : LayoutRecord_Entries())
+      if (e.kind == LayoutKind::kText) out.push_back(e);
+    return out;
+  }
+};
+
+struct RecordedLine {
+  std::string text;
+  float left, top, right, bottom;
+};
+
+struct TextRecordCase {
+  const char* what;
+  float viewX, viewY, viewW, viewH;  // the view onto the 640 x 480 window
+  int halign, valign, wrap;
+  std::string text;
+  std::vector<RecordedLine> lines;
+};
+
+TEST_F(TextLayoutRecord, KeepsEachLineBoxOnTheWindow) {
+  // Letters 10 wide, a space 4, lines 12 high; drawn at (100, 200).
+  const TextRecordCase cases[] = {
+      {"one line", 0, 0, 640, 480, 0, 0, -1, "abc", {{"abc", 100, 200, 130, 212}}},
+      {"wrapped lines", 0, 0, 640, 480, 0, 0, 45, "abc de", {{"abc", 100, 200, 130, 212}, {"de", 100, 212, 120, 224}}},
+      {"centred and middle", 0, 0, 640, 480, 1, 1, -1, "abc#de",
+       {{"abc", 85, 188, 115, 200}, {"de", 90, 200, 110, 212}}},
+      {"right and bottom", 0, 0, 640, 480, 2, 2, -1, "ab", {{"ab", 80, 188, 100, 200}}},
+      {"through a view twice as close", 50, 100, 320, 240, 0, 0, -1, "abc", {{"abc", 100, 200, 160, 224}}},
+  };
+  for (const TextRecordCase& c : cases) {
+    GR_SetView(c.viewX, c.viewY, c.viewW, c.viewH, 0);
+    LayoutRecord_BeginFrame();
+    CallBuiltin("draw_set_halign", {c.halign});
+    CallBuiltin("draw_set_valign", {c.valign});
+    CallBuiltin("draw_text_ext", {100.0, 200.0, c.text, -1.0, double(c.wrap)});
+    const std::vector<LayoutEntry> got = Texts();
+    ASSERT_EQ(c.lines.size(), got.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(c.lines[i].text, got[i].text) << c.what;
+      EXPECT_NEAR(c.lines[i].left, got[i].box.left, 0.01) << c.what << " line " << i;
+      EXPECT_NEAR(c.lines[i].top, got[i].box.top, 0.01) << c.what << " line " << i;
+      EXPECT_NEAR(c.lines[i].right, got[i].box.right, 0.01) << c.what << " line " << i;
+      EXPECT_NEAR(c.lines[i].bottom, got[i].box.bottom, 0.01) << c.what << " line " << i;
+      EXPECT_EQ(i, got[i].order) << c.what << ": the glyphs of a line are no entries of their own";
+    }
+  }
+}
+
+TEST_F(TextLayoutRecord, TurnedAndScaledLinesKeepTheBoxAroundThem) {
+  GR_SetView(0, 0, 640, 480, 0);
+  LayoutRecord_BeginFrame();
+  // Scaled twice across and three times down, turned a quarter: "ab" (20 by 12) runs upward.
+  CallBuiltin("draw_text_transformed", {100.0, 200.0, "ab", 2.0, 3.0, 90.0});
+  const std::vector<LayoutEntry> got = Texts();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_NEAR(100, got[0].box.left, 0.01);
+  EXPECT_NEAR(136, got[0].box.right, 0.01);
+  EXPECT_NEAR(160, got[0].box.top, 0.01);
+  EXPECT_NEAR(200, got[0].box.bottom, 0.01);
+}
+
+TEST_F(TextLayoutRecord, RecordsNothingWhileOff) {
+  LayoutRecord_SetOn(false);
+  CallBuiltin("draw_text", {10.0, 10.0, "abc"});
+  EXPECT_TRUE(LayoutRecord_Entries().empty());
+  EXPECT_FALSE(Quads().empty()) << "the text is drawn all the same";
+}
+
 }  // namespace

@@ -123,6 +123,15 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     goal->within = 300;
     return true;
   }
+  if (StartsWith(rest, "click text ") || StartsWith(rest, "point at text ")) {
+    const bool click = StartsWith(rest, "click text ");
+    goal->kind = click ? GoalKind::kClickText : GoalKind::kPointAtText;
+    rest = Trim(rest.substr(click ? 11 : 14));
+    if (!TakeWithin(&rest, 300, &goal->within, why)) return false;
+    if (!Quoted(rest, &goal->offerText) || goal->offerText.empty())
+      return *why = std::string(click ? "click text" : "point at text") + " is written with a \"quoted text\"", false;
+    return true;
+  }
   if (StartsWith(rest, "click offer ")) {
     goal->kind = GoalKind::kClickOffer;
     goal->within = 300;
@@ -203,7 +212,8 @@ bool ParsePlanLine(const std::string& text, int number, const std::string& folde
     }
   } else if (word == "step") {
     return *why = "a plan's milestone is written \"now: <check>\": its step is the one the plan has reached", false;
-  } else if (StartsWith(body, "click offer ") || body == "click accept" ||
+  } else if (StartsWith(body, "click offer ") || StartsWith(body, "click text ") ||
+             StartsWith(body, "point at text ") || body == "click accept" ||
              !std::count(std::begin(kScriptCommands), std::end(kScriptCommands), word)) {
     if (!ParseGoal(body, &l.goal, why)) return false;
     l.kind = PlanKind::kGoal;

@@ -28,6 +28,11 @@
 //                                   condition clicked: "text" (its description holds the text) or
 //                                   <Variable> <op> <literal> [and ...] of the offer
 //   click accept                    the selected offer's ACCEPT button, scrolled to and clicked
+//   click text "<text>" [within N]  the middle of the line of text last drawn that reads so,
+//                                   clicked once it is on the window (default within 300); the
+//                                   same plan so finds a button at any window size
+//   point at text "<text>" [within N]
+//                                   the same line pointed at, not clicked (a hovered row's tip)
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
 //   repeat [at most K]              the lines up to the next "again unless" are played again
@@ -65,13 +70,13 @@ struct Target {
   std::string text;      // as written
 };
 
-enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kAgainUnless };
+enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kAgainUnless };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
   std::vector<Check> until;  // kUntil, kAgainUnless; kApproach, kWalkTo: where it ends ("": at the target)
   Target target;             // kDock, kApproach, kAim, kWalkTo
-  std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere)
+  std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere); kClickText, kPointAtText: the text
   std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
   long within = 0;           // steps allowed
 };

@@ -31,6 +31,9 @@ TEST(PlanFile, EachLineIsReadAsWhatItSays) {
       {"dock global.Mission.Ship", PlanKind::kGoal},
       {"click offer Difficulty == 0", PlanKind::kGoal},
       {"click accept", PlanKind::kGoal},
+      {"click text \"Options\"", PlanKind::kGoal},
+      {"point at text \"Shortblade\" within 60", PlanKind::kGoal},
+      {"now: layout", PlanKind::kMilestone},
       {"repeat", PlanKind::kRepeat},
       {"repeat at most 3  # the seating's draw", PlanKind::kRepeat},
       {"again unless pod.State == 2", PlanKind::kGoal},
@@ -84,6 +87,17 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
   ASSERT_EQ(l.goal.offerWhere.size(), 2u);
   EXPECT_EQ(l.goal.offerWhere[1].value.variable, "Difficulty");
 
+  ASSERT_TRUE(ParsePlanLine("click text \"Restart tutorial\"", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kClickText);
+  EXPECT_EQ(l.goal.offerText, "Restart tutorial");
+  EXPECT_EQ(l.goal.within, 300);
+  ASSERT_TRUE(ParsePlanLine("point at text \"Shortblade\" within 60", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kPointAtText);
+  EXPECT_EQ(l.goal.offerText, "Shortblade");
+  EXPECT_EQ(l.goal.within, 60);
+  ASSERT_TRUE(ParsePlanLine("now: layout", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.check.kind, CheckKind::kLayout);
+
   ASSERT_TRUE(ParsePlanLine("walk to oEnemy until some oEnemy.State == \"Confronting\" within 400", 8, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(l.goal.target.object, "oEnemy");
   ASSERT_EQ(l.goal.until.size(), 1u);
@@ -106,13 +120,15 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
   } cases[] = {
       {"wait 3\nfly home\nnow: menu == \"Game\"\n", "p/plan.txt line 2: unknown command \"fly\""},
       {"step 30: menu == \"Game\"\n", "p/plan.txt line 1: a plan's milestone is written \"now: <check>\": its step is the one the plan has reached"},
-      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)"},
+      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout)"},
       {"dock ship\n", "p/plan.txt line 1: \"ship\" is no target (an object, global.Name or global.Name.Variable)"},
       {"dock global.\n", "p/plan.txt line 1: \"global.\" is no target (global.Name or global.Name.Variable)"},
-      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)"},
+      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout)"},
       {"until pod.State == 1 within soon\n", "p/plan.txt line 1: within needs a number of steps"},
       {"until picture \"a.png\"\n", "p/plan.txt line 1: until waits for no picture"},
       {"click offer \"\"\n", "p/plan.txt line 1: click offer needs a text to look for"},
+      {"click text Options\n", "p/plan.txt line 1: click text is written with a \"quoted text\""},
+      {"point at text \"\"\n", "p/plan.txt line 1: point at text is written with a \"quoted text\""},
       {"dock by eye oShip\n", "p/plan.txt line 1: dock by eye names no target: it flies to the marker it sees"},
       {"display big\n", "p/plan.txt line 1: display needs a size like 320x240"},
       {"wait 3\n", "p/plan.txt line 1: no milestone"},

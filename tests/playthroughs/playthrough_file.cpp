@@ -129,6 +129,11 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
   Check c;
   c.text = text;
   auto word = [&](const char* w) { return text.rfind(std::string(w) + " ", 0) == 0; };
+  if (text == "layout") {
+    c.kind = CheckKind::kLayout;
+    *out = c;
+    return true;
+  }
   if (word("keep")) {
     c.kind = CheckKind::kKeep;
     const std::string rest = Trim(text.substr(5));
@@ -184,7 +189,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

@@ -23,6 +23,10 @@
 //   storefile "<path>"       the file is in the store's root, not empty (a store set-up line only)
 //   picture "<png>"          the frame drawn at that step is the golden picture beside the
 //                            playthrough (a few pixels may round differently)
+//   layout                   the frame drawn at that step lays out its texts and panels as a player
+//                            can read them (layout_rules.h): no text partly off the window, no
+//                            two texts over each other, nothing of the world over an interface
+//                            panel, but for the rows of the allow-list
 //   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
 //                            literal writes it as {word}: the whole literal (a number or a text, as
 //                            read) or inside a "quoted text" (its text)
@@ -63,7 +67,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;

@@ -39,7 +39,10 @@
 #include "platform/video/video.h"
 #include "room/run_state.h"
 #include "core/memory_manager.h"
+#include "graphics/layout_record.h"
 #include "graphics/png_pixels.h"
+#include "layout_rules.h"
+#include "room/object_table.h"
 #include "graphics/window_screen.h"
 #include "support/frame_readback.h"
 #include "support/image_encode.h"
@@ -589,6 +592,16 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       o.value = o.met ? "the same bytes" : *why;
       break;
     }
+    case CheckKind::kLayout: {
+      const std::vector<std::string> faults = LayoutFaults(LayoutRecord_Entries(), p.displayWidth, p.displayHeight, [](int32_t object) {
+        const char* name = ObjectTable_GetName(object);
+        return std::string(name ? name : "object " + std::to_string(object));
+      });
+      o.met = faults.empty();
+      o.value = o.met ? "laid out" : std::to_string(faults.size()) + " faults";
+      for (const std::string& f : faults) *why += (why->empty() ? "" : "; ") + f;
+      break;
+    }
     case CheckKind::kPicture:
       *why = MatchesGolden(ReadBackWindowFrame(p.displayWidth, p.displayHeight), p, check.literal);
       o.met = why->empty();
@@ -771,6 +784,15 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     if (p.loopbackSound) Sound_SetOutputChoice(AudioOutputChoice::kLoopback);
     g_mix = Mix{};
     TestHost host(hostOptions);
+    // The layout record costs a little on every draw: on only for a run that reads it.
+    bool readsLayout = false;
+    for (const Milestone& m : p.milestones) readsLayout = readsLayout || m.check.kind == CheckKind::kLayout;
+    if (options.plan)
+      for (const PlanLine& l : options.plan->lines)
+        readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && l.check.kind == CheckKind::kLayout) ||
+                      (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText ||
+                                                       l.goal.kind == GoalKind::kClickAccept || l.goal.kind == GoalKind::kClickOffer));
+    LayoutRecord_SetOn(readsLayout || options.keepLayout);
     report.started = host.Start(link);
     g_mix.on = p.loopbackSound && AudioOut_IsLoopback();
     if (report.started && p.loopbackSound && !g_mix.on) fail("its sound could not be mixed on the loopback output");
@@ -838,7 +860,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         const std::vector<Steerer::Reached>& reached = steerer->Milestones();
         for (; steeredMilestones < reached.size(); ++steeredMilestones) {
           const Steerer::Reached& r = reached[steeredMilestones];
-          report.milestones.push_back({r.step, r.check, true, r.value});
+          report.milestones.push_back({r.step, r.check, r.met, r.value});
+          if (!r.met) failAt(r.step, r.check, r.value);
           if (steeredMilestones + 1 == reached.size() || reached[steeredMilestones + 1].step != r.step) picture(r.step, "milestone");
         }
       }
@@ -895,6 +918,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     VideoDevice* device = Video_Device();
     if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) device = reuse->Inner();
     if (auto* lazy = dynamic_cast<LazyDevice*>(device)) report.drawsLeftOut = lazy->LeftOut();
+    if (options.keepLayout)
+      for (const LayoutEntry& e : LayoutRecord_Entries()) {
+        const char* object = e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;
+        report.layout.push_back({e.kind, e.box, object ? object : "", e.subtype, e.text});
+      }
     g_host = nullptr;
     g_playing = nullptr;
     // A steering that failed keeps what it gave too, to be replayed up to where it failed.
@@ -991,6 +1019,13 @@ std::string Encode(const Report& r) {
   for (const std::string& s : r.printed) w.Put(s);
   w.Put(r.steeredScript);
   w.Put(r.steeredMilestones);
+  w.Put(static_cast<long>(r.layout.size()));
+  char box[128];
+  for (const LaidOut& e : r.layout) {
+    std::snprintf(box, sizeof box, "%d %.9g %.9g %.9g %.9g %d", static_cast<int>(e.kind), e.box.left, e.box.top,
+                  e.box.right, e.box.bottom, e.subtype);
+    w.Put(box), w.Put(e.object), w.Put(e.text);
+  }
   return w.Text();
 }
 
@@ -1020,6 +1055,18 @@ bool Decode(const std::string& text, Report* r) {
   for (long n = in.Number(); n > 0 && in.Ok(); --n) r->printed.push_back(in.Get());
   r->steeredScript = in.Get();
   r->steeredMilestones = in.Get();
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) {
+    LaidOut e;
+    int kind = 0;
+    const std::string box = in.Get();
+    if (std::sscanf(box.c_str(), "%d %f %f %f %f %d", &kind, &e.box.left, &e.box.top, &e.box.right, &e.box.bottom,
+                    &e.subtype) != 6)
+      return false;
+    e.kind = static_cast<LayoutKind>(kind);
+    e.object = in.Get();
+    e.text = in.Get();
+    r->layout.push_back(e);
+  }
   return in.Ok();
 }
 

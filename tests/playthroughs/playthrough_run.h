@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layout_record.h"
 #include "plan_file.h"
 #include "playthrough_file.h"
 
@@ -32,6 +33,8 @@ struct RunOptions {
   // Every frame drawn whole, as a window shows it; otherwise draws whose pixels the run never reads
   // back (its pictures, hashes and the game's own reads) are left out, which changes none of them.
   bool drawEverything = false;
+  // The layout record (graphics/layout_record.h) of the last frame played comes back in the report.
+  bool keepLayout = false;
 };
 
 struct MilestoneOutcome {
@@ -48,6 +51,15 @@ struct Frame {
   std::string path;  // its PNG, "" when none was written
 };
 
+// An entry of the runner's layout record as the report gives it: the drawing object by name.
+struct LaidOut {
+  LayoutKind kind = LayoutKind::kText;
+  LayoutBox box;
+  std::string object;  // "" when drawn outside any object's event
+  int32_t subtype = -1;
+  std::string text;
+};
+
 struct Report {
   bool started = false;  // the game's window and device came up
   int64_t drawsLeftOut = 0;  // draws the run never read back, left out (none with drawEverything)
@@ -58,6 +70,7 @@ struct Report {
   long steps = 0;                    // steps played
   long recordingSteps = 0;           // steps the script's recording holds
   std::string steeredScript, steeredMilestones;  // script.txt and milestones.txt, when steered from a plan
+  std::vector<LaidOut> layout;  // keepLayout: the last frame's record, in drawing order
 };
 
 // The game's container as the build packed it, read once; empty when it is missing.

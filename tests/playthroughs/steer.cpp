@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/generated/builtins.h"
+#include "graphics/layout_record.h"
 #include "playthrough_live.h"
 #include "support/frame_readback.h"
 
@@ -354,9 +355,12 @@ bool Steerer::Next(long step, std::string* command, std::string* error) {
       case PlanKind::kMilestone: {
         std::string value, why;
         if (step < 1) return refuse("a milestone needs a step played before it");
-        if (!live::CheckNow(l.check, &value, &why)) return refuse(l.check.text + ": " + why + Where(step));
+        // A layout that fails is written down and the plan goes on, so one run names the faults of
+        // every screen it visits.
+        const bool met = live::CheckNow(l.check, &value, &why);
+        if (!met && l.check.kind != CheckKind::kLayout) return refuse(l.check.text + ": " + why + Where(step));
         FlushComments(&milestones_);
-        reached_.push_back({step, l.check.text, value});
+        reached_.push_back({step, l.check.text, met ? value : why, met});
         milestones_.push_back({false, "step " + std::to_string(step) + ": " + l.check.text + (l.comment.empty() ? "" : "  " + l.comment)});
         ++at_;
         continue;
@@ -434,6 +438,8 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kWalkTo: return WalkTo(g, step, failure);
     case GoalKind::kClickOffer: return ClickOffer(g, failure);
     case GoalKind::kClickAccept: return ClickAccept(failure);
+    case GoalKind::kClickText:
+    case GoalKind::kPointAtText: return ClickText(g);
   }
   return false;
 }
@@ -692,6 +698,7 @@ bool Steerer::ClickOffer(const Goal& g, std::string* failure) {
       const View view = CurrentView();
       // Left in the box, clear of the Back button under the column.
       const Vector box{60, 50 + listed * 105.0 + 45};
+      selectedListingTop_ = steering::GuiToWindow({60, 50 + listed * 105.0}, view.portW, view.portH, windowWidth_, windowHeight_, 0).y;
       queue_.push_back(Move(steering::GuiToWindow(box, view.portW, view.portH, windowWidth_, windowHeight_, 1)));
       queue_.push_back("wait 2");
       queue_.push_back("click left");
@@ -721,17 +728,65 @@ bool Steerer::ClickAccept(std::string* failure) {
   if (live::ReadGlobal("Mission", &accepted) && accepted.IsNumber() && accepted.Int() == mission.Int()) return true;
   const View v = CurrentView();
   const double text = Number(mission.Int(), "DetailsTextY");
-  const double foot = std::max(v.portH - 100, text);
+  // The foot stays 100 above the bottom unless the notes reach past it or the column is scrolled:
+  // then it is where the notes end.
+  const bool scrolled = Number(computer.Int(), "DetailsScrollY") != 0;
+  const double foot = scrolled || text > v.portH - 100 ? text : v.portH - 100;
   if (foot + 20 > v.portH) {
     queue_.push_back("wheel down");
     queue_.push_back("wait 5");
     return false;
   }
-  queue_.push_back(Move(steering::GuiToWindow({v.portW - 100, foot}, v.portW, v.portH, windowWidth_, windowHeight_, 1)));
+  steering::Vector at = steering::GuiToWindow({v.portW - 100, foot}, v.portW, v.portH, windowWidth_, windowHeight_, 1);
+  // On a window narrower than the board the listings lie under the button, and a click on another
+  // one selects it instead (the selected one takes no click): where the frame's layout record shows
+  // the button, the click goes to a point of its label that no other listing lies under, and the
+  // notes scroll on while there is none.
+  const LayoutEntry* label = nullptr;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && e.text == "ACCEPT") label = &e;
+  if (label) {
+    auto underAListing = [this](double x, double y) {
+      for (const LayoutEntry& e : LayoutRecord_Entries())
+        if (e.kind == LayoutKind::kPanel && e.box.left < 11 && e.box.right > 500 && x > e.box.left && x < e.box.right &&
+            y > e.box.top && y < e.box.bottom && std::abs(e.box.top - selectedListingTop_) > 2)
+          return true;
+      return false;
+    };
+    bool free = false;
+    for (double y = label->box.top + 1; y < label->box.bottom && !free; y += 1)
+      for (double x = label->box.left + 1; x < label->box.right && !free; x += 2)
+        if (!underAListing(x, y)) at = {x, y}, free = true;
+    if (!free) {
+      queue_.push_back("wheel down");
+      queue_.push_back("wait 5");
+      return false;
+    }
+  }
+  queue_.push_back(Move(at));
   queue_.push_back("wait 2");
   queue_.push_back("click left");
   queue_.push_back("wait 10");
   goalPhase_ = 2;
+  return false;
+}
+
+bool Steerer::ClickText(const Goal& g) {
+  if (goalPhase_ == 1) return true;
+  // The last line drawn of that text that lies wholly on the window: what a player sees to click.
+  const LayoutEntry* found = nullptr;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && e.text == g.offerText && e.box.left >= 0 && e.box.top >= 0 &&
+        e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_)
+      found = &e;
+  if (!found) return false;  // waits a step, within the goal's steps
+  queue_.push_back(Move({(found->box.left + found->box.right) / 2, (found->box.top + found->box.bottom) / 2}));
+  queue_.push_back("wait 2");
+  if (g.kind == GoalKind::kClickText) {
+    queue_.push_back("click left");
+    queue_.push_back("wait 10");
+  }
+  goalPhase_ = 1;
   return false;
 }
 

@@ -61,7 +61,8 @@ class Steerer {
   bool Next(long step, std::string* command, std::string* error);
   struct Reached {
     long step = 0;
-    std::string check, value;
+    std::string check, value;  // what it read; for a layout not met, its faults
+    bool met = true;
   };
   // The milestones written so far, each with the step it was reached at and what it read.
   const std::vector<Reached>& Milestones() const { return reached_; }
@@ -82,6 +83,7 @@ class Steerer {
   bool WalkTo(const Goal& g, long step, std::string* failure);
   bool ClickOffer(const Goal& g, std::string* failure);
   bool ClickAccept(std::string* failure);
+  bool ClickText(const Goal& g);
   // The keys held down by the goals, let go or pressed as the goal wants them.
   void Hold(const std::string& key, bool down);
   void FlushComments(std::vector<Written>* to);
@@ -93,6 +95,7 @@ class Steerer {
   int goalPhase_ = 0;         // where the goal's own sequence is
   long phaseStart_ = 0;       // the step that phase began
   double lastDistance_ = 0;   // a goal's distance when last looked at
+  double selectedListingTop_ = -1;  // the window y of the mission listing the last offer click chose
   // The flight by eye: where the marker was last seen on the window, the direction it was in,
   // the length of the next far burst and how many looks in a row found no marker.
   steering::Vector eyeMarker_{-1, -1}, eyeDirection_;

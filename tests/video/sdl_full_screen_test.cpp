@@ -1,7 +1,8 @@
 // Full screen as the player sees it, on an X server of its own with no window manager (as a
 // virtual display runs the game): the SDL window's picture must cover the whole display, both
 // when the window is made full screen before it is shown and when a shown window goes full
-// screen, and a window that leaves full screen is back at its own size in the middle. The
+// screen, and a window that leaves full screen is back at its own size in the middle, cut down to
+// the display when its own size is larger. The
 // screen's pixels are read, not SDL's idea of the window's size, which claims the display's size
 // whether or not the window on the screen has it.
 #include <gtest/gtest.h>
@@ -60,6 +61,9 @@ TEST(SdlFullScreen, PictureCoversTheDisplayWithoutAWindowManager) {
       // The picture already sent is what the window keeps, whatever is written for the next.
       {"kept", {330, 170, 100, 50, 100L * 50}},
       {"marked-gl", {330, 170, 100, 50, 100L * 50}},
+      // A window asked larger than the display is cut to it in the proportion asked (2000 × 1000
+      // to 1440 × 720) and put in the middle, where all of it shows.
+      {"fitted", {0, 90, 1440, 720, 1440L * 720}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.stage) + "; the probe said:\n" + said);

@@ -14,14 +14,18 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
     *error = "FreeType did not start";
     return false;
   }
-  std::string path = faceFolder + (font.bold ? "/DejaVuSans-Bold.ttf" : "/DejaVuSans.ttf");
+  // The condensed face: the widths the game's boxes are laid out for (a six-letter label fits the
+  // 60 pixels of a back button on an 800-pixel window), which the wider DejaVu Sans overruns.
+  std::string path = faceFolder + (font.bold ? "/DejaVuSansCondensed-Bold.ttf" : "/DejaVuSansCondensed.ttf");
   FT_Face face;
   if (FT_New_Face(library, path.c_str(), 0, &face)) {
     FT_Done_FreeType(library);
     *error = "cannot load the font face " + path;
     return false;
   }
-  FT_Set_Char_Size(face, font.size * 64, font.size * 64, 96, 96);
+  // A point is a pixel, as at FreeType's own resolution, which the runner renders a font file's
+  // size at (font_add): the game's line spacings are laid out for fonts of that size.
+  FT_Set_Char_Size(face, font.size * 64, font.size * 64, 72, 72);
   const int ascent = static_cast<int>(std::ceil(face->size->metrics.ascender / 64.0));
   const int cellHeight =
       static_cast<int>(std::ceil((face->size->metrics.ascender - face->size->metrics.descender) / 64.0));
@@ -84,7 +88,7 @@ bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFo
     d.offset = static_cast<int16_t>(p.left);
   }
   out->desc.name = font.name;
-  out->desc.faceName = std::string("DejaVu Sans");
+  out->desc.faceName = std::string("DejaVu Sans Condensed");
   out->desc.size = font.size;
   out->desc.bold = font.bold;
   out->desc.first = static_cast<uint16_t>(font.first);

@@ -1,4 +1,4 @@
-// The game's fonts, baked from DejaVu Sans with FreeType into one glyph image per font.
+// The game's fonts, baked from DejaVu Sans Condensed with FreeType into one glyph image per font.
 #pragma once
 #include <string>
 
@@ -13,7 +13,7 @@ struct BakedFont {
   Image image;
 };
 
-// Renders characters first to last at the font's size (points at 96 dots per inch). False with a
+// Renders characters first to last at the font's size (points at 72 dots per inch, a point a pixel). False with a
 // message when the face cannot be loaded.
 bool BakeFont(const manifest::Font& font, const std::string& faceFolder, BakedFont* out, std::string* error);
 

@@ -17,7 +17,8 @@
 //               goes to the window from overwritten at once for a next frame that is never
 //               shown: the box is still the mark's
 //   marked-gl   the same, the frame copied into the window through OpenGL and swapped
-// Exit code 0 after the six stages; 2 when no display or no OpenGL window could be had.
+//   fitted      full screen again, then back to a window asked 2000 × 1000, larger than the display
+// Exit code 0 after the seven stages; 2 when no display or no OpenGL window could be had.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -38,6 +39,7 @@ namespace {
 constexpr uint32_t kColour = 0xFF20C060u;  // opaque; red 0x20, green 0xC0, blue 0x60
 constexpr uint32_t kMark = 0xFFC03010u;
 constexpr int kWindowWidth = 800, kWindowHeight = 600;
+constexpr int kTooWideWidth = 2000, kTooWideHeight = 1000;
 
 void Settle() {
   for (int i = 0; i < 20; ++i) {
@@ -160,6 +162,14 @@ int main() {
   static_cast<GLDevice*>(gl)->SetHost(viaOpenGL);
   Fill(device, true);
   Report(x, "marked-gl", kMark);
+
+  // Out of full screen into a window larger than the display: it is cut down to the display.
+  Video_SetFullScreen(true, display.width, display.height);
+  Settle();
+  Video_SetFullScreen(false, kTooWideWidth, kTooWideHeight);
+  Settle();
+  Fill(device);
+  Report(x, "fitted");
 
   Video_DestroyDevice();
   Video_Shutdown();

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -215,6 +216,18 @@ SDL_Point g_windowedPosition = {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
 // until the window leaves full screen, when SDL gives the display its own mode back.
 bool g_modeChosen = false;
 
+// A window larger than the usable part of its display (a 1280 by 720 window asked for on a 1024 by
+// 768 screen) is cut down to fit it, its sides kept in the proportion asked; true when it was.
+bool FitToDisplay(int* w, int* h) {
+  SDL_Rect usable;
+  if (*w <= 0 || *h <= 0 || SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(g_window), &usable) != 0) return false;
+  if (*w <= usable.w && *h <= usable.h) return false;
+  const double scale = std::min(static_cast<double>(usable.w) / *w, static_cast<double>(usable.h) / *h);
+  *w = std::max(1, static_cast<int>(*w * scale));
+  *h = std::max(1, static_cast<int>(*h * scale));
+  return true;
+}
+
 void SetFullScreen(bool on, int w, int h) {
   if (!g_window) return;
   const bool wasFullScreen = (SDL_GetWindowFlags(g_window) & SDL_WINDOW_FULLSCREEN) != 0;
@@ -229,11 +242,18 @@ void SetFullScreen(bool on, int w, int h) {
     return;
   }
   g_modeChosen = false;
+  // A window cut down to its display goes to the display's middle, where all of it shows.
+  const bool fitted = FitToDisplay(&w, &h);
+  const int middle = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(g_window)));
   if (w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
   SDL_SetWindowFullscreen(g_window, 0);
-  if (!wasFullScreen) return;
+  if (!wasFullScreen) {
+    if (fitted) SDL_SetWindowPosition(g_window, middle, middle);
+    return;
+  }
   if (w > 0 && h > 0) SDL_SetWindowSize(g_window, w, h);
-  SDL_SetWindowPosition(g_window, g_windowedPosition.x, g_windowedPosition.y);
+  if (fitted) SDL_SetWindowPosition(g_window, middle, middle);
+  else SDL_SetWindowPosition(g_window, g_windowedPosition.x, g_windowedPosition.y);
 }
 bool SetDisplayMode(const VideoDisplayMode& want) {
   if (!g_window) return false;

@@ -552,7 +552,7 @@ TEST_F(ItemTextHeightTest, ABlockIsOneLineHighAndTwentyMoreForEachFurtherLine) {
     int lines;
   };
   const Case cases[] = {{"", 0},          {"One line", 1},         {"Three#short#lines", 3},
-                        {"A \\# sign", 1}, {Value(longText), 3},    {Value(std::string(80, 'W')), 4},
+                        {"A \\# sign", 1}, {Value(longText), 2},    {Value(std::string(80, 'W')), 3},
                         {42, 1}};
   for (const Case& c : cases) {
     const double height = c.lines == 0 ? 0 : line + 20 * (c.lines - 1);

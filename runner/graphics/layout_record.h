@@ -1,0 +1,71 @@
+// The layout record: for the frame being drawn, where each text line, filled rectangle and
+// picture landed on the window, which instance drew it and in what order. Tests turn it on to
+// check a screen's layout (texts inside the window, texts apart, nothing of the world over an
+// interface panel); while it is off, each draw pays one branch.
+//
+// Boxes are in window pixels: a draw's corners go through the world, view and projection
+// matrices and the viewport; a draw into the application surface is scaled as that surface is
+// drawn onto the window. A draw into any other surface is not on the window yet and is left out.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class LayoutKind : uint8_t {
+  kText,     // one line of a text, its width by the font's line height
+  kPanel,    // a filled rectangle
+  kPicture,  // a sprite, background or surface quad
+};
+
+struct LayoutBox {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  float Width() const { return right - left; }
+  float Height() const { return bottom - top; }
+};
+
+struct LayoutEntry {
+  LayoutKind kind = LayoutKind::kText;
+  LayoutBox box;
+  int32_t object = -1;    // the object index of the instance whose event drew it; -1 outside any
+  int32_t instance = -1;  // that instance's id
+  int32_t subtype = -1;   // the draw event's subtype (64 the GUI pass); -1 outside a draw event
+  uint32_t order = 0;     // counted from 0 within the frame
+  std::string text;       // kText: the line, as UTF-8
+};
+
+struct LayoutRecordState {
+  bool on = false;
+  bool inText = false;           // a text's glyphs are being drawn: its line is the entry
+  int32_t object = -1, instance = -1, subtype = -1;  // the event running, set by the dispatch
+  std::vector<LayoutEntry> entries;
+};
+extern LayoutRecordState g_LayoutRecord;
+
+// On from the next frame, each frame's entries replacing the last frame's; off drops them.
+void LayoutRecord_SetOn(bool on);
+// Called as a frame's drawing starts: the last frame's entries go.
+void LayoutRecord_BeginFrame();
+// The entries of the frame drawn last (or being drawn).
+const std::vector<LayoutEntry>& LayoutRecord_Entries();
+// Where a point of the current drawing space lands on the window; false when it is drawn into a
+// surface other than the application surface, or lands at no point.
+bool LayoutRecord_ToWindow(float x, float y, float* windowX, float* windowY);
+// Adds the box around the corners (in the current drawing space); left out as ToWindow says.
+void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[4], std::string text = {});
+inline void LayoutRecord_AddRect(LayoutKind kind, float x1, float y1, float x2, float y2, std::string text = {}) {
+  const float xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+  LayoutRecord_AddCorners(kind, xs, ys, std::move(text));
+}
+
+// The instance whose event runs, for the entries it draws; the dispatch sets and restores it
+// while the record is on.
+struct LayoutDrawer {
+  int32_t object, instance, subtype;
+};
+inline LayoutDrawer LayoutRecord_SwapDrawer(LayoutDrawer next) {
+  const LayoutDrawer was{g_LayoutRecord.object, g_LayoutRecord.instance, g_LayoutRecord.subtype};
+  g_LayoutRecord.object = next.object;
+  g_LayoutRecord.instance = next.instance;
+  g_LayoutRecord.subtype = next.subtype;
+  return was;
+}

@@ -1,0 +1,107 @@
+// The layout record: filled rectangles and pictures kept with their boxes on the window, through
+// the view and the application surface's scale; outlines and draws into other surfaces left out.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "draw_fixture.h"
+#include "graphics/builtins_graphics.h"
+#include "graphics/layout_record.h"
+#include "graphics/shapes.h"
+#include "graphics/surfaces.h"
+#include "graphics/texture_quads.h"
+#include "graphics/texture_slots.h"
+#include "support/builtin_harness.h"
+
+namespace {
+
+class LayoutRecordTest : public DrawTest {
+ protected:
+  void SetUp() override {
+    DrawTest::SetUp();
+    EnsureRegistered("surface_create", InitGraphicsFunctions);
+    GR_SetViewportRect(0, 0, 640, 480);
+    GR_SetView(0, 0, 640, 480, 0);
+    LayoutRecord_SetOn(true);
+  }
+  void TearDown() override {
+    LayoutRecord_SetOn(false);
+    while (g_SurfaceStackWords > 0 && GR_Surface_ResetTarget()) {
+    }
+    GR_Surface_FreeAll();
+    g_AppSurface = ApplicationSurfaceState{};
+    DrawTest::TearDown();
+  }
+  static void ExpectBox(const LayoutEntry& e, float l, float t, float r, float b, const char* what) {
+    EXPECT_NEAR(l, e.box.left, 0.05) << what;
+    EXPECT_NEAR(t, e.box.top, 0.05) << what;
+    EXPECT_NEAR(r, e.box.right, 0.05) << what;
+    EXPECT_NEAR(b, e.box.bottom, 0.05) << what;
+  }
+};
+
+TEST_F(LayoutRecordTest, FilledRectanglesArePanelsInDrawingOrder) {
+  GR_Draw_Rectangle(30, 40, 10, 20, false);  // corners given either way round
+  GR_Draw_Rectangle(0, 0, 50, 50, true);     // an outline is no panel
+  GR_Draw_RectangleColour(100, 100, 200, 150, 0, 0, 0, 0, false);
+  const std::vector<LayoutEntry>& got = LayoutRecord_Entries();
+  ASSERT_EQ(2u, got.size());
+  EXPECT_EQ(LayoutKind::kPanel, got[0].kind);
+  EXPECT_EQ(0u, got[0].order);
+  EXPECT_EQ(1u, got[1].order);
+  // A filled rectangle covers its last column and row.
+  ExpectBox(got[0], 10, 20, 31, 41, "the first rectangle");
+  EXPECT_NEAR(201, got[1].box.right, 0.05);
+  EXPECT_NEAR(151, got[1].box.bottom, 0.05);
+  EXPECT_EQ(-1, got[0].object) << "drawn outside any event";
+}
+
+TEST_F(LayoutRecordTest, APictureLandsThroughTheView) {
+  const int page = GR_Texture_CreateTarget(64, 32, false, false, 4);
+  ASSERT_GE(page, 0);
+  GR_SetView(100, 0, 320, 240, 0);  // twice as close, 100 to the right
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 110, 20));
+  const std::vector<LayoutEntry>& got = LayoutRecord_Entries();
+  ASSERT_EQ(1u, got.size());
+  EXPECT_EQ(LayoutKind::kPicture, got[0].kind);
+  ExpectBox(got[0], 20, 40, 148, 104, "the picture at twice its size");
+}
+
+TEST_F(LayoutRecordTest, DrawsIntoASurfaceAreNotOnTheWindowButTheApplicationSurfaceIsScaled) {
+  const int32_t other = GR_Surface_Create(64, 64, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(0, other));
+  GR_SetViewportRect(0, 0, 64, 64);
+  GR_SetView(0, 0, 64, 64, 0);
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  EXPECT_TRUE(LayoutRecord_Entries().empty());
+
+  // The application surface at half the window's size is drawn stretched over it.
+  const int32_t app = GR_Surface_Create(320, 240, -1);
+  g_AppSurface.id = app;
+  g_AppSurface.width = 320;
+  g_AppSurface.height = 240;
+  ASSERT_TRUE(GR_Surface_SetTarget(0, app));
+  GR_SetViewportRect(0, 0, 320, 240);
+  GR_SetView(0, 0, 320, 240, 0);
+  GR_Draw_Rectangle(10, 20, 30, 40, false);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  ASSERT_EQ(1u, LayoutRecord_Entries().size());
+  const LayoutBox& b = LayoutRecord_Entries()[0].box;
+  EXPECT_NEAR(20, b.left, 0.01);
+  EXPECT_NEAR(40, b.top, 0.01);
+  EXPECT_NEAR(60, b.right, 2.01);
+  EXPECT_NEAR(80, b.bottom, 2.01);
+}
+
+TEST_F(LayoutRecordTest, ANewFrameStartsEmptyAndOffKeepsNothing) {
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  ASSERT_EQ(1u, LayoutRecord_Entries().size());
+  LayoutRecord_BeginFrame();
+  EXPECT_TRUE(LayoutRecord_Entries().empty());
+  LayoutRecord_SetOn(false);
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  EXPECT_TRUE(LayoutRecord_Entries().empty());
+}
+
+}  // namespace

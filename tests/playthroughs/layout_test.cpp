@@ -1,0 +1,234 @@
+// Every screen a player reaches, at every window size the game offers, laid out as a player can
+// read it (layout_rules.h): the real game is steered to each screen in turn from a plan that finds
+// its buttons by their texts, so one plan serves every size, and the frame there is judged from the
+// runner's layout record. ctest runs one size a test (layout/<W>x<H>), the groups of each in turn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "plan_file.h"
+#include "playthrough_run.h"
+#include "support/image_encode.h"
+
+namespace playthrough {
+namespace {
+
+struct Screen {
+  const char* name;
+  const char* reach;  // plan lines from the screen before (the group's start for the first)
+};
+
+// Screens reached one after another from one start, in one run.
+struct ScreenGroup {
+  const char* name;
+  const char* setUp;  // the plan's set-up lines but the display
+  std::vector<Screen> screens;
+};
+
+// A seated character chosen at the home station: the life begins there.
+#define CHOOSE_A_CHARACTER                                                             \
+  "wait 300\nnow: menu == \"Character Select\"\naim oPlayer where State == \"CharacterSelect\"\n" \
+  "wait 10\nclick left\nuntil menu == \"Game\" and player.State == \"Free\" within 300\n"
+
+const ScreenGroup kGroups[] = {
+    {"the tutorial",
+     "limit 300\n",
+     {
+         {"aboard the tutorial's first ship, its opening prompts", "wait 300\nnow: oTutorial.State == 2\n"},
+         {"the opening monologue", "move 400 300\nclick left\nwait 40\n"},
+         {"the pause menu", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"Options", "click text \"Options\"\nwait 20\nnow: menu == \"Options\"\n"},
+         {"Controls", "click text \"Controls\"\nwait 20\nnow: menu == \"Controls\"\n"},
+         {"the flight to the ship", "click text \"Back\"\nwait 20\nclick text \"Back\"\nwait 20\nclick text \"Resume\"\n"
+                                    "wait 20\nnow: menu == \"Game\"\nclick left\nwait 10\nclick left\nwait 10\nclick left\n"
+                                    "until oTutorial.State == 4 within 900\n"},
+     }},
+    {"a life at the home station",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"character choice", "wait 300\nnow: menu == \"Character Select\"\n"},
+         {"the station", "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
+                         "until menu == \"Game\" and player.State == \"Free\" within 300\nwait 90\n"},
+         {"the inventory", "tap tab\nwait 30\nnow: menu == \"Inventory\"\n"},
+         {"an item's tooltip", "point at text \"Shortblade\"\nwait 20\n"},
+         {"the mission computer", "tap tab\nwait 30\nwalk to oMissionComputer within 900\nwait 20\ntap e\n"
+                                  "until player.State == \"Controlling\" within 300\nwait 200\n"},
+         {"a mission's details", "click offer Type == \"Rescue\"\nwait 30\n"},
+     }},
+    {"the station's shop and its people",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"a shop", CHOOSE_A_CHARACTER "walk to oShopMisc within 600\ntap e\nuntil menu == \"Inventory\" within 60\nwait 20\n"},
+         {"a dialogue", "tap tab\nwait 30\nwalk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 60\n"},
+     }},
+    {"Legends and Retirement",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"Legends", CHOOSE_A_CHARACTER "walk to oStationResidentialLift within 900\nwait 20\ntap e\n"
+                     "until menu == \"Legends\" within 120\nwait 20\n"},
+         {"Retirement", "click text \"Retire\"\nuntil menu == \"Retirement\" within 60\nwait 20\n"},
+     }},
+    {"the docking bay and the credits",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"the docking bay", CHOOSE_A_CHARACTER "walk to oStationDockLift within 900\nwait 20\ntap e\n"
+                             "until player.State == \"Controlling\" within 300\nwait 60\n"},
+         {"the pause menu at a station", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"the credits", "click text \"Credits\"\nwait 240\n"},
+     }},
+    {"the liberation screen",
+     "save ../saves/liberation\nlimit 300\n",
+     {
+         {"the liberation screen", CHOOSE_A_CHARACTER "walk to oStrategyMap within 900\nwait 20\ntap e\n"
+                                   "until menu == \"Liberation\" within 300\nwait 120\n"},
+     }},
+};
+
+struct Size {
+  int width, height;
+};
+
+class ScreenLayout : public ::testing::TestWithParam<Size> {};
+
+TEST_P(ScreenLayout, EveryScreenKeepsTheLayoutRules) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Size size = GetParam();
+  const std::string display = "display " + std::to_string(size.width) + "x" + std::to_string(size.height) + "\n";
+  for (const ScreenGroup& group : kGroups) {
+    std::string text = std::string(group.setUp) + display;
+    for (const Screen& s : group.screens) text += std::string("# ") + s.name + "\n" + s.reach + "now: layout\n";
+    Plan plan;
+    std::string error;
+    ASSERT_TRUE(ParsePlan(text, "layout", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
+    RunOptions options;
+    options.plan = &plan;
+    options.pictureFolder = TestBuildFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
+                            std::to_string(size.height) + "/" + group.name;
+    const Report r = Play(plan.setUp, options);
+    if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    std::string failures;
+    for (const std::string& f : r.failures) failures += f + "\n";
+    EXPECT_TRUE(r.failures.empty()) << group.name << " at " << size.width << "x" << size.height << ":\n" << failures;
+    size_t layouts = 0;
+    for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
+    EXPECT_EQ(group.screens.size(), layouts) << group.name << ": a screen was not reached\n" << failures;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
+                         ::testing::Values(Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1440, 900},
+                                           Size{1920, 1080}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// Placements stated as offsets from another drawn thing, read from the layout record of the frame
+// a plan ends on: the speaker's name inside its black box, the spoken text under the name by the
+// name's height and a gap, its lines 25 apart; each response's number box beside its label box, the
+// label a margin in, the buttons a margin below the speaker box and a margin apart.
+class PlacementOffsets : public ::testing::Test {
+ protected:
+  // The last frame's record of the plan played on an 800 x 600 window.
+  std::vector<LaidOut> Frame(const std::string& planText) {
+    Plan plan;
+    std::string error;
+    EXPECT_TRUE(ParsePlan("display 800x600\nlimit 300\n" + planText, "offsets",
+                          std::string(DW_PLAYTHROUGH_FOLDER) + "/offsets", &plan, &error))
+        << error;
+    RunOptions options;
+    options.plan = &plan;
+    options.keepLayout = true;
+    const Report r = Play(plan.setUp, options);
+    started_ = r.started;
+    for (const std::string& f : r.failures) ADD_FAILURE() << f;
+    return r.layout;
+  }
+  bool started_ = false;
+};
+
+const LaidOut* Find(const std::vector<LaidOut>& record, LayoutKind kind, const std::string& object,
+                    const std::string& text = "", const LaidOut* after = nullptr) {
+  bool past = after == nullptr;
+  for (const LaidOut& e : record) {
+    if (!past) {
+      past = &e == after;
+      continue;
+    }
+    if (e.kind == kind && e.object == object && (text.empty() || e.text == text)) return &e;
+  }
+  return nullptr;
+}
+
+// The speaker box: a black panel 137 high; the name 20 in from its left and 10 down; the text's
+// first line the name's height and 5 below the name; further lines 25 apart.
+void ExpectSpeakerBox(const std::vector<LaidOut>& record, const std::string& object, const char* what) {
+  const LaidOut* box = nullptr;
+  for (const LaidOut& e : record)
+    if (e.kind == LayoutKind::kPanel && e.object == object && std::abs(e.box.Height() - 138) < 0.6f) {
+      box = &e;
+      break;
+    }
+  ASSERT_NE(nullptr, box) << what << ": no speaker box";
+  const LaidOut* name = Find(record, LayoutKind::kText, object, "", box);
+  ASSERT_NE(nullptr, name) << what << ": no speaker's name";
+  EXPECT_NEAR(box->box.left + 20, name->box.left, 0.6) << what;
+  EXPECT_NEAR(box->box.top + 10, name->box.top, 0.6) << what;
+  const LaidOut* line = Find(record, LayoutKind::kText, object, "", name);
+  ASSERT_NE(nullptr, line) << what << ": no spoken text";
+  EXPECT_NEAR(name->box.left, line->box.left, 0.6) << what;
+  EXPECT_NEAR(name->box.bottom + 5, line->box.top, 0.6) << what << ": the name's height and 5 below it";
+  if (const LaidOut* next = Find(record, LayoutKind::kText, object, "", line); next && next->box.top < box->box.bottom) {
+    EXPECT_NEAR(line->box.top + 25, next->box.top, 0.6) << what << ": the lines 25 apart";
+  }
+}
+
+TEST_F(PlacementOffsets, TheTutorialsSpeakerBoxPutsTheTextUnderTheName) {
+  const std::vector<LaidOut> record = Frame("wait 300\nuntil oTutorial.State == 2 within 300\nwait 200\nnow: oTutorial.State == 2\n");
+  if (!started_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ExpectSpeakerBox(record, "oTutorial", "the tutorial's opening line");
+}
+
+TEST_F(PlacementOffsets, ADialoguesResponsesSitBesideTheirNumbersUnderTheSpeakerBox) {
+  const std::vector<LaidOut> record = Frame(
+      "save ../saves/home\n" CHOOSE_A_CHARACTER
+      "walk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 300\nnow: menu == \"Dialog\"\n");
+  if (!started_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ExpectSpeakerBox(record, "oMenu", "the conversation");
+  // The panels after the speaker box, two a button: its number box, then its label box.
+  std::vector<const LaidOut*> panels;
+  for (const LaidOut& e : record)
+    if (e.kind == LayoutKind::kPanel && e.object == "oMenu") panels.push_back(&e);
+  size_t speaker = panels.size();
+  for (size_t i = 0; i < panels.size(); ++i)
+    if (std::abs(panels[i]->box.Height() - 138) < 0.6f) speaker = i;
+  ASSERT_LT(speaker + 2, panels.size()) << "no response buttons";
+  const float margin = 15;
+  float top = panels[speaker]->box.bottom - 1 + margin;  // the box's last row, then a margin
+  int buttons = 0;
+  for (size_t i = speaker + 1; i + 1 < panels.size(); i += 2, ++buttons) {
+    const LaidOut& number = *panels[i];
+    const LaidOut& label = *panels[i + 1];
+    const std::string which = "button " + std::to_string(buttons + 1);
+    EXPECT_NEAR(top, number.box.top, 0.6) << which << ": a margin below what stands above it";
+    EXPECT_NEAR(number.box.top, label.box.top, 0.6) << which;
+    EXPECT_NEAR(number.box.bottom, label.box.bottom, 0.6) << which;
+    EXPECT_NEAR(50 + 1, number.box.Width(), 0.6) << which << ": the number box 50 wide";
+    EXPECT_NEAR(number.box.right - 1, label.box.left, 0.6) << which << ": the label box beside the number box";
+    const LaidOut* text = Find(record, LayoutKind::kText, "oMenu", "", &label);
+    ASSERT_NE(nullptr, text) << which;
+    if (text->box.left < label.box.left) {  // the number drawn first: 30 left of the label box
+      EXPECT_NEAR(label.box.left - 30, text->box.left, 0.6) << which << ": its number";
+      text = Find(record, LayoutKind::kText, "oMenu", "", text);
+      ASSERT_NE(nullptr, text) << which;
+    }
+    EXPECT_NEAR(label.box.left + margin, text->box.left, 0.6) << which << ": the label a margin in";
+    EXPECT_NEAR(label.box.top + margin, text->box.top, 0.6) << which << ": the label a margin down";
+    top = label.box.bottom - 1 + margin;
+  }
+  EXPECT_GE(buttons, 1);
+}
+
+}  // namespace
+}  // namespace playthrough
