@@ -26,7 +26,6 @@ was ended there).
 import argparse
 import os
 import re
-import shutil
 import sys
 import time
 
