@@ -84,6 +84,12 @@ void BM_StepAndDrawPasses(benchmark::State& state) {
   ObjectTable_Free();
 }
 
+// The cost of one instance of a count, as a counter regress.sh compares: flat from 1,000 to 100,000
+// instances when the work is linear in the count.
+benchmark::Counter PerInstance(int count) {
+  return benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Filling a room: every instance is filed by depth as it is added, seven depths in turn.
 void BM_BuildRoom(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -96,9 +102,29 @@ void BM_BuildRoom(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["instances"] = count;
+  state.counters["ns_per_instance"] = PerInstance(count);
+}
+
+// Ending a room: every instance leaves its object's lists, the depth list and the id map. They
+// leave in depth order, not the order they were made in, as a room's end takes them.
+void BM_TearDownRoom(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    CGameRoom* room = BuildRoom(count);
+    state.ResumeTiming();
+    Run_SetCurrentRoom(nullptr);
+    delete room;
+    state.PauseTiming();
+    ObjectTable_Free();
+    state.ResumeTiming();
+  }
+  state.counters["instances"] = count;
+  state.counters["ns_per_instance"] = PerInstance(count);
 }
 
 }  // namespace
 
 BENCHMARK(BM_StepAndDrawPasses)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildRoom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TearDownRoom)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -81,6 +81,7 @@ class CInstance : public LMObjectBase {
   uint8_t carried_over = 0;
   uint8_t created = 0;
   uint8_t in_deactivated_list = 0;  // which room list holds it (the flag may change before it moves)
+  uint8_t left_object_lists = 0;    // taken out of its object's lists with others, just before deletion
   // Beside the flags and the storage epoch before them: a run over a ship's modules reads those
   // and writes the position of every module, at every contact test, from one cache line.
   float x = 0.0f, y = 0.0f;

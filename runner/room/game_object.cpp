@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gamedata/game_data.h"
+#include "object/instance.h"
 #include "core/run_error.h"
 #include "room/object_table.h"
 
@@ -168,6 +169,7 @@ void CGameObject::AddInstance(CInstance* instance) {
 }
 
 void CGameObject::RemoveInstance(CInstance* instance) {
+  if (instance->left_object_lists) return;
   auto drop = [instance](std::vector<CInstance*>& list) {
     auto it = std::find(list.begin(), list.end(), instance);
     if (it != list.end()) list.erase(it);
@@ -175,6 +177,26 @@ void CGameObject::RemoveInstance(CInstance* instance) {
   drop(ownInstances_);
   int steps = 0;
   for (CGameObject* o = this; o && steps <= ObjectTable_Count(); o = o->parent, ++steps) drop(o->allInstances_);
+}
+
+void CGameObject::RemoveLeaving(const std::vector<CInstance*>& leaving) {
+  std::vector<CGameObject*> touched;
+  for (CInstance* instance : leaving) {
+    if (instance->left_object_lists || !instance->object) continue;
+    instance->left_object_lists = 1;
+    int steps = 0;
+    for (CGameObject* o = instance->object; o && steps <= ObjectTable_Count(); o = o->parent, ++steps) {
+      if (o->sweepPending_) continue;
+      o->sweepPending_ = true;
+      touched.push_back(o);
+    }
+  }
+  const auto gone = [](const CInstance* instance) { return instance->left_object_lists != 0; };
+  for (CGameObject* o : touched) {
+    std::erase_if(o->ownInstances_, gone);
+    std::erase_if(o->allInstances_, gone);
+    o->sweepPending_ = false;
+  }
 }
 
 void CGameObject::ClearInstanceLists() {

@@ -45,7 +45,15 @@ class CGameObject {
   void SetEvent(int type, int subtype, std::unique_ptr<CEvent> event);
 
   void AddInstance(CInstance* instance);
+  // Takes the instance out of this object's lists and its ancestors'; one already taken out with
+  // others (RemoveLeaving) is left alone.
   void RemoveInstance(CInstance* instance);
+  // Takes every instance of `leaving` out of its object's lists and its ancestors', in one pass
+  // over each list they are in, and marks each as gone from them: a room deleting many instances
+  // at once (its end, or the destroyed ones of a frame) pays for each list once, not once per
+  // instance. The order of the instances left in every list is kept. Only for instances deleted
+  // straight after.
+  static void RemoveLeaving(const std::vector<CInstance*>& leaving);
   void ClearInstanceLists();
   const std::vector<CInstance*>& OwnInstances() const { return ownInstances_; }
   const std::vector<CInstance*>& AllInstances() const { return allInstances_; }
@@ -74,6 +82,7 @@ class CGameObject {
   std::string name_;
   int32_t index_;
   std::vector<CInstance*> ownInstances_, allInstances_;
+  bool sweepPending_ = false;  // within RemoveLeaving: a list of this object holds a leaving instance
 };
 
 // Advanced whenever a handler, an object or a parent link changes: resolved handlers cached

@@ -8,6 +8,7 @@
 #include "object/instance_services.h"
 #include "object/object_resource_fwd.h"
 #include "object/pending_instances.h"
+#include "room/game_object.h"
 #include "room/instance_commands.h"
 #include "room/room_code.h"
 #include "room/room_layers.h"
@@ -96,23 +97,27 @@ void CGameRoom::DeleteInstance(CInstance* instance) {
 
 void CGameRoom::RemoveDestroyedInstances() {
   // Both lists: an instance destroyed while deactivated is deleted too, and every pending list
-  // lets go of it first, so no list keeps a pointer to a deleted instance.
-  for (CInstanceDepthList* list : {&active, &deactivated}) {
-    for (CInstance* in = list->first; in;) {
-      CInstance* next = in->depth_next;
-      if (in->marked) {
-        PtrArray_Remove(&g_PendingDepthChanges, in);
-        PtrArray_Remove(&g_PendingObjectChanges, in);
-        PtrArray_Remove(&g_PendingActivations, in);
-        DeleteInstance(in);
-      }
-      in = next;
-    }
+  // lets go of it first, so no list keeps a pointer to a deleted instance. The object lists let
+  // go of them all together first.
+  std::vector<CInstance*> leaving;
+  for (CInstanceDepthList* list : {&active, &deactivated})
+    for (CInstance* in = list->first; in; in = in->depth_next)
+      if (in->marked) leaving.push_back(in);
+  CGameObject::RemoveLeaving(leaving);
+  for (CInstance* in : leaving) {
+    PtrArray_Remove(&g_PendingDepthChanges, in);
+    PtrArray_Remove(&g_PendingObjectChanges, in);
+    PtrArray_Remove(&g_PendingActivations, in);
+    DeleteInstance(in);
   }
   g_DestroyedInstanceCount = 0;
 }
 
 void CGameRoom::DeleteAllInstances() {
+  std::vector<CInstance*> leaving;
+  for (CInstanceDepthList* list : {&active, &deactivated})
+    for (CInstance* in = list->first; in; in = in->depth_next) leaving.push_back(in);
+  CGameObject::RemoveLeaving(leaving);
   for (CInstanceDepthList* list : {&active, &deactivated}) {
     while (CInstance* in = list->first) {
       PtrArray_Remove(&g_PendingDepthChanges, in);

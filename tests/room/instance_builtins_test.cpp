@@ -11,7 +11,9 @@
 #include "object/instance_id_map.h"
 #include "object/pending_instances.h"
 #include "room/event_dispatch.h"
+#include "room/game_object.h"
 #include "room/game_room.h"
+#include "room/object_table.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 
@@ -193,6 +195,54 @@ TEST(RoomRemoval, AnInstanceDestroyedWhileDeactivatedIsDeletedAndLeavesEveryPend
     for (int32_t i = 0; i < list->count; ++i) EXPECT_NE(static_cast<void*>(in), list->items[i]);
   host.Step(2);  // the lists are applied without touching the deleted instance
   EXPECT_EQ(3, Run_CurrentRoom()->active.count);
+}
+
+// The destroyed instances of a frame leave their object's lists and every ancestor's together; the
+// instances left keep the order they were made in, which instance_find and with-statements walk.
+TEST(RoomRemoval, DestroyedInstancesLeaveTheirObjectsListsAndTheRestKeepTheirOrder) {
+  TestGame game;
+  const int32_t base = game.AddObject("oBase", -1, 10);
+  const int32_t derived = game.AddObject("oDerived", base);
+  const int32_t lone = game.AddObject("oLone");
+  game.AddRoom("rRoom");
+  // 100001 .. 100008 in turn.
+  for (int32_t object : {base, derived, lone, derived, base, derived, lone, derived}) game.Place(0, object, 0, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  // One of each object, one of them deactivated first (so in no object's list), then the room end.
+  CallBuiltin("instance_deactivate_object", {100007});
+  UpdateActiveLists();
+  for (int32_t id : {100002, 100005, 100007}) CallBuiltin(InstanceTable_Lookup(id), nullptr, "instance_destroy", {});
+  Run_CurrentRoom()->RemoveDestroyedInstances();
+  auto ids = [](const std::vector<CInstance*>& list) {
+    std::vector<int32_t> out;
+    for (const CInstance* in : list) out.push_back(in->id);
+    return out;
+  };
+  using Ids = std::vector<int32_t>;
+  EXPECT_EQ(ids(ObjectTable_Get(base)->OwnInstances()), (Ids{100001}));
+  EXPECT_EQ(ids(ObjectTable_Get(base)->AllInstances()), (Ids{100001, 100004, 100006, 100008}));
+  EXPECT_EQ(ids(ObjectTable_Get(derived)->OwnInstances()), (Ids{100004, 100006, 100008}));
+  EXPECT_EQ(ids(ObjectTable_Get(derived)->AllInstances()), (Ids{100004, 100006, 100008}));
+  EXPECT_EQ(ids(ObjectTable_Get(lone)->AllInstances()), (Ids{100003}));
+  EXPECT_EQ(3, CallBuiltin("instance_number", {static_cast<double>(derived)}).Real());
+  EXPECT_EQ(100006, CallBuiltin("instance_find", {static_cast<double>(base), 2}).Real());
+  // Instances taken out together are gone from the lists before either is deleted, and their
+  // deletion a frame later leaves the lists as they are.
+  CGameObject::RemoveLeaving({InstanceTable_Lookup(100004), InstanceTable_Lookup(100003)});
+  EXPECT_EQ(ids(ObjectTable_Get(base)->AllInstances()), (Ids{100001, 100006, 100008}));
+  EXPECT_EQ(ids(ObjectTable_Get(derived)->OwnInstances()), (Ids{100006, 100008}));
+  EXPECT_TRUE(ObjectTable_Get(lone)->AllInstances().empty());
+  for (int32_t id : {100004, 100003}) CallBuiltin(InstanceTable_Lookup(id), nullptr, "instance_destroy", {});
+  Run_CurrentRoom()->RemoveDestroyedInstances();
+  EXPECT_EQ(ids(ObjectTable_Get(base)->AllInstances()), (Ids{100001, 100006, 100008}));
+  EXPECT_EQ(ids(ObjectTable_Get(derived)->AllInstances()), (Ids{100006, 100008}));
+  // The room's end takes every instance out of every list.
+  Run_CurrentRoom()->DeleteAllInstances();
+  for (int32_t object : {base, derived, lone}) {
+    EXPECT_TRUE(ObjectTable_Get(object)->OwnInstances().empty());
+    EXPECT_TRUE(ObjectTable_Get(object)->AllInstances().empty());
+  }
 }
 
 }  // namespace

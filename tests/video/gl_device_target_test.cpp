@@ -323,4 +323,77 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// A render target holds no storage while it is only ever cleared to transparent black (a pooled
+// surface waiting to be lent); the first use that needs its pixels gives it storage that reads as
+// transparent black wherever that use put nothing.
+TEST(GLDevice, ATargetHoldsNoStorageUntilItsPixelsAreNeeded) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  VideoTexture* red = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(red, nullptr);
+  ClearRect(dev, red, kRed, 0, 0, 64, 64);
+  using Use = void (*)(VideoDevice*, VideoTexture* target, VideoTexture* red);
+  const struct {
+    const char* name;
+    Use use;
+    uint32_t at8, at40;  // pixels (8, 8) and (40, 40) of the target afterwards
+  } cases[] = {
+      {"read", [](VideoDevice* d, VideoTexture* t, VideoTexture*) { GLTest_Read(d, t, 0, 0, 1, 1); }, 0, 0},
+      {"cleared whole to a colour",
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kGreen, 0, 0, 64, 64); }, kGreen, kGreen},
+      {"cleared in part", [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kGreen, 0, 0, 16, 16); },
+       kGreen, 0},
+      {"drawn into",
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) {
+         d->SetRenderTarget(0, t);
+         const ColouredVertex v[6] = {{0, 0, 0, kBlue},  {16, 0, 0, kBlue},  {16, 16, 0, kBlue},
+                                      {16, 16, 0, kBlue}, {0, 16, 0, kBlue}, {0, 0, 0, kBlue}};
+         d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
+       },
+       kBlue, 0},
+      {"uploaded in part",
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) {
+         const std::vector<uint32_t> white(16 * 16, kWhite);
+         d->UpdateTexture(t, 0, 0, 0, 16, 16, white.data(), 16 * 4);
+       },
+       kWhite, 0},
+      {"copied into in part",
+       [](VideoDevice* d, VideoTexture* t, VideoTexture* r) {
+         const int rect[4] = {0, 0, 16, 16};
+         d->StretchRect(r, rect, t, rect, false);
+       },
+       kRed, 0},
+      {"copied from",
+       [](VideoDevice* d, VideoTexture* t, VideoTexture* r) {
+         const int rect[4] = {0, 0, 64, 64};
+         d->StretchRect(t, rect, r, rect, false);
+         EXPECT_EQ(GLTest_Read(d, r, 40, 40, 1, 1)[0], 0u) << "what it copied is transparent black";
+         ClearRect(d, r, kRed, 0, 0, 64, 64);
+       },
+       0, 0},
+      {"bound to be sampled", [](VideoDevice* d, VideoTexture* t, VideoTexture*) { d->SetTexture(0, t); }, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+    ASSERT_NE(target, nullptr);
+    // Cleared as a pool clears a surface when it makes it, lends it and gives it back.
+    for (int i = 0; i < 3; ++i) ClearRect(dev, target, 0, 0, 0, 64, 64);
+    dev->SetRenderTarget(0, nullptr);
+    EXPECT_TRUE(target->storageOwed);
+    c.use(dev, target, red);
+    EXPECT_FALSE(target->storageOwed);
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderTarget(0, nullptr);
+    EXPECT_EQ(GLTest_Read(dev, target, 8, 8, 1, 1)[0], c.at8);
+    EXPECT_EQ(GLTest_Read(dev, target, 40, 40, 1, 1)[0], c.at40);
+    dev->DestroyTexture(target);
+  }
+  dev->DestroyTexture(red);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 }  // namespace gl_device_test

@@ -264,7 +264,8 @@ bool GLDevice::Present() {
   }
   if (way == GLPresentWay::kCopyAndSwap) {
     if (!backSource_) MakeOwedBackClear();
-    const VideoTexture* shown = backSource_ ? backSource_ : &backBuffer_;
+    VideoTexture* shown = backSource_ ? backSource_ : &backBuffer_;
+    MakeStorage(shown);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, shown->texture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -350,6 +351,7 @@ void GLDevice::BindTargets(bool depthUsed, bool standIn) {
     for (int slot = 0; slot < 4; ++slot) {
       VideoTexture* t = targets_[slot];
       if (slot == 0 && !t) t = &backBuffer_;
+      if (t) MakeStorage(t);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0 + slot, GL_TEXTURE_2D, t ? t->texture : 0, 0);
       if (t) buffers[slot] = GL_COLOR_ATTACHMENT0 + slot;
     }
@@ -485,7 +487,6 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
   const bool partDepthClear = depthFlags && !ClearCoversDepth(depth);
-  BindTargets(partDepthClear);
   if (depthFlags && !partDepthClear) {
     // A later whole-buffer clear replaces an earlier one; the values stay as the last clear gave them.
     depth->pendingClear |= depthFlags;
@@ -507,6 +508,9 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     area[3] = std::min(area[3], drawn[3]);
     if (BoxEmpty(area)) flags &= ~VCLEAR_TARGET;
   }
+  // Nothing left to clear binds nothing, so a target only ever cleared gets no storage.
+  if (!(flags & (VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL))) return;
+  BindTargets(partDepthClear);
   glEnable(GL_SCISSOR_TEST);
   glScissor(area[0], area[1], std::max(0, area[2] - area[0]), std::max(0, area[3] - area[1]));
   if (flags & VCLEAR_TARGET) {
@@ -584,6 +588,14 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
   t->format = format;
   t->renderTarget = renderTarget;
   glGenTextures(1, &t->texture);
+  if (renderTarget) {
+    // Fresh targets read as transparent black, as the runner expects of a new surface; the storage
+    // that holds it is made when first needed.
+    t->storageOwed = true;
+    t->clearKnown = true;
+    t->clearColour = 0;
+    return t;
+  }
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, t->texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -594,22 +606,33 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
     delete t;
     return nullptr;
   }
-  if (renderTarget) {
-    // Fresh targets read as transparent black, as the runner expects of a new surface.
-    glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    t->clearKnown = true;
-    t->clearColour = 0;
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
-    glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-  }
   return t;
+}
+
+void GLDevice::MakeStorage(VideoTexture* t) {
+  if (!t->storageOwed) return;
+  t->storageOwed = false;
+  const GLFormat f = FormatFor(t->format);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, t->texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, f.internal, t->width, t->height, 0, f.format, f.type, nullptr);
+  glBindTexture(GL_TEXTURE_2D, stageTextures_[0] ? stageTextures_[0]->texture : 0);
+  // OpenGL leaves new storage undefined: it is cleared to the transparent black the record says.
+  const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
+  glDrawBuffer(GL_COLOR_ATTACHMENT0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+  const uint32_t cw = rs_[VRS_COLORWRITEENABLE];
+  glColorMask(cw & 1, (cw >> 1) & 1, (cw >> 2) & 1, (cw >> 3) & 1);
+  if (scissored) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  CheckErrors("making a target's storage");
 }
 
 void GLDevice::DestroyTexture(VideoTexture* texture) {
@@ -645,6 +668,7 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (texture == backSource_) ResolveBackBuffer();
   if (texture == &backBuffer_) MakeOwedBackClear();
   texture->clearKnown = false;
+  MakeStorage(texture);
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture->texture);
@@ -659,6 +683,7 @@ bool GLDevice::ReadPixels(VideoTexture* source, int x, int y, int width, int hei
   VideoTexture* t = source ? source : backSource_ ? backSource_ : &backBuffer_;
   if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > t->width || y + height > t->height) return false;
   if (t == &backBuffer_) MakeOwedBackClear();
+  MakeStorage(t);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -745,6 +770,7 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
   const GLuint t = a->texture;
   a->texture = b->texture;
   b->texture = t;
+  std::swap(a->storageOwed, b->storageOwed);
   std::swap(a->clearKnown, b->clearKnown);
   std::swap(a->clearColour, b->clearColour);
   std::swap(a->drawnBox, b->drawnBox);
@@ -760,6 +786,8 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
   if (s == &backBuffer_ || d == &backBuffer_) MakeOwedBackClear();
   d->clearKnown = false;
+  MakeStorage(s);
+  MakeStorage(d);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
   glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s->texture, 0);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -813,6 +841,7 @@ void GLDevice::CopySampledTargets() {
 void GLDevice::SetTexture(int stage, VideoTexture* texture) {
   if (stage < 0 || stage >= kStages) return;
   feedbackBound_[stage] = false;
+  if (texture) MakeStorage(texture);
   stageTextures_[stage] = texture;
   glActiveTexture(GL_TEXTURE0 + stage);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->texture : 0);

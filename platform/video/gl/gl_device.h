@@ -25,6 +25,11 @@
 // whole into the window makes neither the window clear nor more of the surface's clear than where
 // the frame before last was drawn.
 //
+// Storage: a render target is made without storage and reads as transparent black until something
+// needs its pixels (a draw into it, a clear that changes a pixel, a read, a copy either way, an
+// upload, being bound to be sampled or shown); a software renderer fills every texel of storage it
+// makes, so a pool of surfaces that are cleared but never drawn holds no memory.
+//
 // Software renderers: a frame of the window's size is read out and put into the X11 window through
 // shared memory (sdl/x11_picture.h) instead of being copied into the window's OpenGL buffer by a
 // full-window pass and swapped, the server copying it while the next frame is made and the next
@@ -126,6 +131,11 @@ struct VideoTexture {
   int width = 0, height = 0;
   VideoFormat format = VFMT_A8R8G8B8;
   bool renderTarget = false;
+  // A render target holds no storage until something needs its pixels (a draw or a clear that
+  // changes them, a read, a copy, an upload, or binding it to be sampled): until then it reads as
+  // transparent black, and a software renderer, which fills every texel of new storage, holds no
+  // memory for a pooled surface that is only ever cleared.
+  bool storageOwed = false;
   // Every pixel outside `drawnBox` holds the colour of a whole clear, with nothing copied or
   // uploaded into the texture since and nothing drawn but inside the box: a fresh target reads as
   // transparent black.
@@ -235,6 +245,8 @@ class GLDevice : public VideoDevice {
   static constexpr int kStages = 9;
   bool MakeBackBuffer(int width, int height);
   void EnsureDepthStencil(VideoTexture* texture);
+  // Gives a render target whose storage is owed its storage, cleared to transparent black.
+  void MakeStorage(VideoTexture* texture);
   // Binds the draw framebuffer with the current targets; the depth-stencil buffer is attached only
   // while depthUsed (a depth or stencil test is on, or part of it is being cleared). A draw that
   // wants some depth-stencil buffer bound only for how the renderer then draws (see PrepareDraw),

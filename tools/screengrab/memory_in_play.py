@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Resident memory of the real game at the places a player spends time, and where it goes.
+
+    tools/screengrab/memory_in_play.py [--size 1440x900] [--cores 0,1] [--hold 8]
+                                       [--places station,inventory,galaxy_map,aboard,pod]
+                                       [--bin <folder>]
+
+Each place is a playthrough of tests/playthroughs/ played to a step, as frame_rate.py plays them
+(the release build in build/bin, full screen under Xvfb, input through the playback pipe), then held
+there for --hold seconds of frames. At the end of the hold it reads the game's /proc/<pid>/status
+(VmRSS, the resident memory, and VmHWM, its peak) and sorts the resident kilobytes of
+/proc/<pid>/smaps by kind of mapping:
+
+    heap        the C library's heap and its anonymous maps: what malloc holds, the software
+                renderer's textures and render targets among it
+    driver      the GL driver's own code and data
+    program     the game program's own image
+    libraries   every other shared library
+    other       stacks, vdso and the like
+
+One line per place: rss_mib= hwm_mib= and the kinds in MiB. --bin takes the game and its tools
+from another folder: one whose driftwake is a script that runs the real program under heaptrack
+gives a heap profile of each place (heaptrack_print --print-leaks shows what the game held when it
+was ended there).
+"""
+import argparse
+import os
+import re
+import sys
+import time
+
+from realgame import Game, here, playthroughs
+
+PLACES = {
+    "station": ("inventory_screen", 330),
+    "inventory": ("inventory_screen", 340),
+    "galaxy_map": ("strategy_map", 890),
+    "aboard": ("tutorial", 2700),
+    "pod": ("tutorial", 860),
+}
+
+
+def command_steps(words):
+    if not words:
+        return 0
+    if words[0] == "wait":
+        return int(words[1])
+    return 2 if words[0] in ("tap", "click") else 1
+
+
+def script_to(playthrough, step, hold):
+    """The playthrough's script cut after `step` steps, then nothing new for `hold` steps."""
+    out, steps = [], 0
+    with open(os.path.join(playthroughs, playthrough, "script.txt")) as f:
+        for line in f:
+            if steps >= step:
+                break
+            words = line.split("#")[0].split()
+            n = command_steps(words)
+            if words and words[0] == "wait" and steps + n > step:
+                line, n = "wait %d\n" % (step - steps), step - steps
+            out.append(line)
+            steps += n
+    if steps < step:
+        sys.exit("the script of %s ends at step %d, before %d" % (playthrough, steps, step))
+    return "".join(out) + "wait %d\n" % hold, steps
+
+
+def about_centre(x, y, display, size):
+    ratio = size[1] / display[1]
+    return size[0] / 2 + (x - display[0] / 2) * ratio, size[1] / 2 + (y - display[1] / 2) * ratio
+
+
+def status_kb(pid, key):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def kinds_kb(pid):
+    kinds = {}
+    name = None
+    with open("/proc/%d/smaps" % pid) as f:
+        for line in f:
+            m = re.match(r"^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$", line)
+            if m:
+                path = m.group(1)
+                if path in ("[heap]", ""):
+                    name = "heap"
+                elif path.startswith("/"):
+                    base = os.path.basename(path)
+                    if "dri" in path or "gallium" in base or "LLVM" in base or base.startswith("libGL"):
+                        name = "driver"
+                    elif base == "driftwake":
+                        name = "program"
+                    else:
+                        name = "libraries"
+                else:
+                    name = "other"
+                continue
+            if line.startswith("Rss:") and name:
+                kinds[name] = kinds.get(name, 0) + int(line.split()[1])
+    return kinds
+
+
+def game_pid(game):
+    """The game's own process: under taskset or heaptrack the child may be a wrapper."""
+    pid = game.game.pid
+    for _ in range(50):
+        try:
+            exe = os.readlink("/proc/%d/exe" % pid)
+        except OSError:
+            return pid
+        if os.path.basename(exe) == "driftwake":
+            return pid
+        try:
+            with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+                children = f.read().split()
+        except OSError:
+            return pid
+        if not children:
+            time.sleep(0.1)
+            continue
+        pid = int(children[0])
+    return pid
+
+
+def measure(place, size, cores, hold, bin_dir):
+    playthrough, step = PLACES[place]
+    script, step = script_to(playthrough, step, 60 * 600)
+    with Game(playthrough, size=size, bin_dir=bin_dir, taskset=cores, script=script, mouse=about_centre) as game:
+        game.feed(step)
+        start = time.time()
+        while time.time() - start < hold:
+            game.feed(game.fed + 1)
+        if not game.alive():
+            sys.exit("%s: the game ended early; its output:\n%s" % (place, open(game.log_path).read()))
+        pid = game_pid(game)
+        return status_kb(pid, "VmRSS"), status_kb(pid, "VmHWM"), kinds_kb(pid)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--size", default="1440x900")
+    parser.add_argument("--cores", default="0,1")
+    parser.add_argument("--places", default=",".join(PLACES))
+    parser.add_argument("--hold", type=float, default=8, help="seconds at the place before reading")
+    parser.add_argument("--bin", default=os.path.join(here, "build", "bin"),
+                        help="the folder of driftwake, input_script and screen_grab")
+    args = parser.parse_args()
+    size = tuple(int(n) for n in args.size.split("x"))
+    print("# %s, %dx%d, cores %s, %gs at each place" %
+          (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), size[0], size[1], args.cores, args.hold))
+    for place in args.places.split(","):
+        if place not in PLACES:
+            sys.exit("no place %r; the places: %s" % (place, ", ".join(PLACES)))
+        load = os.getloadavg()[0]
+        rss, hwm, kinds = measure(place, size, args.cores, args.hold, args.bin)
+        parts = " ".join("%s=%.0f" % (k, v / 1024) for k, v in sorted(kinds.items(), key=lambda kv: -kv[1]))
+        print("place=%s rss_mib=%.0f hwm_mib=%.0f %s load=%.1f" % (place, rss / 1024, hwm / 1024, parts, load),
+              flush=True)
+
+
+main()
