@@ -501,6 +501,36 @@ TEST(OpacityMask, ARectangleIsOpaqueWhenEveryTexelInItIs) {
   EXPECT_FALSE(small.AllOpaque(0, 0, 2, 1));
 }
 
+// The second plane: a rectangle is clear when every texel in it has an alpha of zero, and a texel
+// never uploaded is neither clear nor opaque.
+TEST(OpacityMask, ARectangleIsClearWhenEveryTexelInItHasNoAlpha) {
+  const int width = 150, height = 2;
+  std::vector<uint32_t> texels(width * height, 0x00FFFFFFu);  // colour without alpha counts as clear
+  for (int x : {63, 64, 140}) texels[width + x] = 0x01000000u;
+  OpacityMask mask(width + 10, height);
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, width, height, reinterpret_cast<const uint8_t*>(texels.data()), width * 4);
+  const struct {
+    int x0, y0, x1, y1;
+    bool clear;
+  } cases[] = {
+      {0, 0, 150, 1, true}, {0, 0, 150, 2, false}, {0, 1, 63, 2, true},  {0, 1, 64, 2, false},
+      {65, 1, 140, 2, true}, {64, 1, 65, 2, false}, {141, 1, 150, 2, true}, {141, 1, 151, 2, false},
+      {-3, -3, 63, 90, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.clear, mask.AllClear(c.x0, c.y0, c.x1, c.y1)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  EXPECT_FALSE(mask.AllOpaque(0, 0, 1, 1));
+  const uint32_t some[1] = {0x80000000u};
+  mask.Upload(VFMT_A8R8G8B8, 5, 0, 1, 1, reinterpret_cast<const uint8_t*>(some), 4);
+  EXPECT_FALSE(mask.AllClear(0, 0, 10, 1));
+  EXPECT_TRUE(mask.AllClear(6, 0, 63, 1));
+  const uint16_t four[2] = {0x0FFF, 0x1000};
+  OpacityMask small(2, 1);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(four), 4);
+  EXPECT_TRUE(small.AllClear(0, 0, 1, 1));
+  EXPECT_FALSE(small.AllClear(0, 0, 2, 1));
+}
+
 // An upload waits behind the kept draws that sample the texture, and goes on at once otherwise.
 TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
   Fixture f;

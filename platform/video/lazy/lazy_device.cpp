@@ -27,6 +27,10 @@ constexpr size_t kMaxKeptBytes = size_t(64) << 20;
 constexpr size_t kMaxKeptCalls = 400000;
 // The most texels a flat layer's samples may take, read back to tell whether they give one colour.
 constexpr int kMostFlatTexels = 64;
+// The side, in target pixels, of the cells a blended quad is cut into to leave out those whose
+// texels are all of zero alpha: small enough to follow a page's transparent gaps, large enough
+// that the rasteriser's work on each triangle stays a small part of shading it.
+constexpr double kTrimCell = 32;
 
 int BytesPerPixel(VideoFormat format) { return format == VFMT_A4R4G4B4 || format == VFMT_R16F ? 2 : 4; }
 
@@ -664,6 +668,206 @@ bool LazyDevice::ChangesNoPixel(const uint8_t* vertices, int count, const VideoV
   return false;
 }
 
+bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertices, int* primitiveCount,
+                                 const VideoVertexLayout& layout) {
+  const int count = static_cast<int>(vertices->size() / static_cast<size_t>(layout.stride));
+  if (primitiveType != VPT_TRIANGLELIST || count < 6 || shader_ || !viewportKnown_) return false;
+  // Depth and stencil stay as they were, and the source's colour is the texel's times the
+  // vertices' (or the texel's alone), so a texel of zero alpha gives a source alpha of zero.
+  if (stencilTest_ || (depthTest_ && !StateIs(VRS_ZWRITEENABLE, 0))) return false;
+  if (!StateIs(VRS_LIGHTING, 0) || !StateIs(VRS_FOGENABLE, 0) || !StateIs(VRS_ALPHABLENDENABLE, 1) ||
+      !StateIs(VRS_FILLMODE, VFILL_SOLID) || modulate_ < 0)
+    return false;
+  uint32_t src = 0, dest = 0;
+  if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
+  if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  if (src != VBLEND_SRCALPHA || (dest != VBLEND_INVSRCALPHA && dest != VBLEND_ONE)) return false;
+  VideoTexture* texture = nullptr;
+  for (const auto& [stage, t] : stageTextures_) {
+    if (stage == 0) texture = t;
+    else if (t) return false;
+  }
+  if (!texture) return false;
+  auto found = textures_.find(texture);
+  if (found == textures_.end() || !found->second.opacity) return false;
+  const OpacityMask& mask = *found->second.opacity;
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  if (!UntransformedElements(layout, &position, &colour, &uv)) return false;
+  if (!position || position->type != VVT_FLOAT3 || !uv || uv->type != VVT_FLOAT2) return false;
+  if (colour && colour->type != VVT_COLOUR) return false;
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  if (!Project(vertices->data(), count, layout, *position, &points, &ws)) return false;
+  const auto clampedU = [&](uint32_t sampler) {
+    auto s = stage0Samplers_.find(sampler);
+    return s != stage0Samplers_.end() && s->second == VTADDRESS_CLAMP;
+  };
+  const bool clampU = clampedU(VSS_ADDRESSU), clampV = clampedU(VSS_ADDRESSV);
+  const int tw = mask.Width(), th = mask.Height();
+  // The texels [u0, u1] x [v0, v1] of the texture's coordinates may sample, a filter's neighbour
+  // and a rounding of the interpolation included, are all of zero alpha.
+  const auto clearBetween = [&](double u0, double v0, double u1, double v1) {
+    if (u0 > u1) std::swap(u0, u1);
+    if (v0 > v1) std::swap(v0, v1);
+    constexpr double kSlack = 1.0 / 64;
+    int x0 = static_cast<int>(std::floor(u0 * tw - 0.5 - kSlack)), x1 = static_cast<int>(std::floor(u1 * tw + 0.5 + kSlack)) + 1;
+    int y0 = static_cast<int>(std::floor(v0 * th - 0.5 - kSlack)), y1 = static_cast<int>(std::floor(v1 * th + 0.5 + kSlack)) + 1;
+    if ((x0 < 0 || x1 > tw) && !clampU) return false;
+    if ((y0 < 0 || y1 > th) && !clampV) return false;
+    x0 = std::clamp(x0, 0, tw - 1), y0 = std::clamp(y0, 0, th - 1);
+    x1 = std::clamp(x1, x0 + 1, tw), y1 = std::clamp(y1, y0 + 1, th);
+    return mask.AllClear(x0, y0, x1, y1);
+  };
+  const size_t stride = static_cast<size_t>(layout.stride);
+  const auto at = [&](int i) { return vertices->data() + stride * static_cast<size_t>(i); };
+  const auto uvOf = [&](int i, float out[2]) { std::memcpy(out, at(i) + uv->offset, 2 * sizeof(float)); };
+  std::vector<uint8_t> out;
+  bool changed = false;
+  int t = 0;
+  for (; t + 6 <= count; t += 6) {
+    // The quad's four corners, by their texture coordinates: (u0, v0), (u1, v0), (u0, v1), (u1, v1).
+    int corner[4] = {-1, -1, -1, -1};
+    float us[2], vs[2];
+    bool square = true;
+    {
+      float first[2];
+      uvOf(t, first);
+      us[0] = us[1] = first[0], vs[0] = vs[1] = first[1];
+      for (int k = 1; k < 6; ++k) {
+        float c[2];
+        uvOf(t + k, c);
+        us[0] = std::min(us[0], c[0]), us[1] = std::max(us[1], c[0]);
+        vs[0] = std::min(vs[0], c[1]), vs[1] = std::max(vs[1], c[1]);
+      }
+      for (int k = 0; k < 6 && square; ++k) {
+        float c[2];
+        uvOf(t + k, c);
+        if ((c[0] != us[0] && c[0] != us[1]) || (c[1] != vs[0] && c[1] != vs[1])) square = false;
+        const int which = (c[0] == us[1] ? 1 : 0) + (c[1] == vs[1] ? 2 : 0);
+        if (corner[which] < 0) corner[which] = t + k;
+        else if (std::memcmp(at(corner[which]), at(t + k), stride) != 0) square = false;
+      }
+      square = square && us[0] < us[1] && vs[0] < vs[1];
+      for (int k = 0; k < 4 && square; ++k) square = corner[k] >= 0;
+    }
+    // The two triangles share the quad's diagonal: each leaves out one corner, opposite corners.
+    int missing[2] = {0, 0};
+    double orient[2] = {0, 0};
+    if (square) {
+      for (int h = 0; h < 2; ++h) {
+        int seen = 0;
+        for (int k = 0; k < 3; ++k)
+          for (int c = 0; c < 4; ++c)
+            if (std::memcmp(at(t + 3 * h + k), at(corner[c]), stride) == 0) seen |= 1 << c;
+        if (__builtin_popcount(seen) != 3) square = false;
+        missing[h] = __builtin_ctz(~seen & 15);
+        const CoverPoint &a = points[t + 3 * h], &b = points[t + 3 * h + 1], &c = points[t + 3 * h + 2];
+        orient[h] = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+      }
+      square = square && (missing[0] ^ missing[1]) == 3 && orient[0] * orient[1] > 0;
+    }
+    // Square to the target, one colour, one depth of the eye: the coordinates are then an affine
+    // function of the pixel along each edge.
+    const CoverPoint* p[4] = {};
+    if (square) {
+      for (int c = 0; c < 4; ++c) p[c] = &points[corner[c]];
+      const bool alongX = p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x;
+      const bool alongY = p[0]->x == p[1]->x && p[2]->x == p[3]->x && p[0]->y == p[2]->y && p[1]->y == p[3]->y;
+      square = alongX || alongY;
+      for (int c = 1; c < 4 && square; ++c)
+        square = ws[corner[c]] == ws[corner[0]] &&
+                 (!colour || std::memcmp(at(corner[c]) + colour->offset, at(corner[0]) + colour->offset, 4) == 0);
+    }
+    if (!square) {
+      out.insert(out.end(), at(t), at(t + 6));
+      continue;
+    }
+    if (clearBetween(us[0], vs[0], us[1], vs[1])) {
+      changed = true;
+      ++trims_;
+      continue;
+    }
+    // Cells of about kTrimCell pixels along each edge of the quad.
+    const double wide = std::max(std::abs(double(p[1]->x) - p[0]->x), std::abs(double(p[1]->y) - p[0]->y));
+    const double high = std::max(std::abs(double(p[2]->x) - p[0]->x), std::abs(double(p[2]->y) - p[0]->y));
+    const int across = std::clamp(static_cast<int>(wide / kTrimCell), 1, 64);
+    const int down = std::clamp(static_cast<int>(high / kTrimCell), 1, 64);
+    if (across * down < 2) {
+      out.insert(out.end(), at(t), at(t + 6));
+      continue;
+    }
+    std::vector<uint8_t> kept(static_cast<size_t>(across) * down);
+    int keptCells = 0;
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across; ++i) {
+        const double s0 = double(i) / across, s1 = double(i + 1) / across;
+        const double t0 = double(j) / down, t1 = double(j + 1) / down;
+        const bool keep = !clearBetween(us[0] + (us[1] - us[0]) * s0, vs[0] + (vs[1] - vs[0]) * t0,
+                                        us[0] + (us[1] - us[0]) * s1, vs[0] + (vs[1] - vs[0]) * t1);
+        kept[static_cast<size_t>(j) * across + i] = keep;
+        keptCells += keep;
+      }
+    if (keptCells == across * down) {
+      out.insert(out.end(), at(t), at(t + 6));
+      continue;
+    }
+    changed = true;
+    ++trims_;
+    // A vertex at (s, t) of the quad: every field the first corner's, the position and the texture
+    // coordinates between the corners', exactly the corners' own at the quad's edges.
+    float pos[4][3], tex[4][2];
+    for (int c = 0; c < 4; ++c) {
+      std::memcpy(pos[c], at(corner[c]) + position->offset, sizeof pos[c]);
+      uvOf(corner[c], tex[c]);
+    }
+    const auto vertex = [&](double s, double r) {
+      const size_t base = out.size();
+      out.insert(out.end(), at(corner[0]), at(corner[0]) + stride);
+      // Between two ends of one value the value stays exactly that: a row's edge keeps one height
+      // and a column's one place across the quad, so the rows meet without a gap however their
+      // runs end.
+      const auto lerp = [](double a, double b, double k) { return a == b ? a : (1 - k) * a + k * b; };
+      const auto mix = [&](float a, float b, float c, float d) {
+        return static_cast<float>(lerp(lerp(a, b, s), lerp(c, d, s), r));
+      };
+      float q[3], w[2];
+      for (int k = 0; k < 3; ++k) q[k] = mix(pos[0][k], pos[1][k], pos[2][k], pos[3][k]);
+      for (int k = 0; k < 2; ++k) w[k] = mix(tex[0][k], tex[1][k], tex[2][k], tex[3][k]);
+      std::memcpy(out.data() + base + position->offset, q, sizeof q);
+      std::memcpy(out.data() + base + uv->offset, w, sizeof w);
+    };
+    // Each run of kept cells along a row becomes two triangles, turning the way the quad's do.
+    const double turn = (double(p[1]->x) - p[0]->x) * (double(p[2]->y) - p[0]->y) -
+                        (double(p[1]->y) - p[0]->y) * (double(p[2]->x) - p[0]->x);
+    const bool same = (turn > 0) == (orient[0] > 0);
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across;) {
+        if (!kept[static_cast<size_t>(j) * across + i]) {
+          ++i;
+          continue;
+        }
+        int end = i;
+        while (end < across && kept[static_cast<size_t>(j) * across + end]) ++end;
+        const double s0 = double(i) / across, s1 = double(end) / across;
+        const double r0 = double(j) / down, r1 = double(j + 1) / down;
+        // (s0, r0), (s1, r0), (s0, r1) turn as corners 0, 1, 2 do.
+        if (same) {
+          vertex(s0, r0), vertex(s1, r0), vertex(s0, r1);
+          vertex(s1, r0), vertex(s1, r1), vertex(s0, r1);
+        } else {
+          vertex(s0, r0), vertex(s0, r1), vertex(s1, r0);
+          vertex(s1, r0), vertex(s0, r1), vertex(s1, r1);
+        }
+        i = end;
+      }
+  }
+  if (!changed) return false;
+  out.insert(out.end(), at(t), at(count));
+  *vertices = std::move(out);
+  *primitiveCount = static_cast<int>(vertices->size() / stride / 3);
+  return true;
+}
+
 bool LazyDevice::FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) {
   if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
   Epoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
@@ -920,7 +1124,7 @@ void LazyDevice::SetMaterial(const VideoMaterial& material) {
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                           const VideoVertexLayout& layout) {
-  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   std::vector<uint8_t> copy = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
   if (ChangesNoPixel(copy.data(), n, layout)) {
@@ -931,6 +1135,12 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ++leftOut_, ++folds_;
     return true;
   }
+  int primitives = primitiveCount;
+  if (TrimClearTexels(primitiveType, &copy, &primitives, layout) && primitives == 0) {
+    ++leftOut_;
+    return true;
+  }
+  n = Video_VertexCountFor(primitiveType, primitives);
   keptBytes_ += copy.size();
   if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
     StartEpoch(targets_[0]);
@@ -940,7 +1150,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
                         BackBox(copy.data(), n, layout, &box);
-  KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
+  KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitives, copy.data(), layout); });
   // (A kept call past the bound hands everything on at once, this draw with it.)
   if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
   return true;

@@ -67,6 +67,9 @@ class LazyDevice : public VideoDevice {
   int64_t Covers() const { return covers_; }
   // Draws of one flat colour over a whole target just cleared, made part of the clear's colour.
   int64_t Folds() const { return folds_; }
+  // Quads of blended draws cut to the parts whose texels are not all of zero alpha, or left out
+  // whole for having none.
+  int64_t Trims() const { return trims_; }
   // Surfaces drawn straight into the back buffer instead of copied onto it, and the owed pixels
   // made since.
   int64_t Straights() const { return straights_; }
@@ -194,6 +197,13 @@ class LazyDevice : public VideoDevice {
   // clear, and the clear takes the colour the draw would leave instead: what every texel the draw
   // samples gives through the blend is one 8-bit colour, however a renderer rounds.
   bool FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  // The draw about to be kept, a list of triangles blended so that a texel of zero alpha changes
+  // nothing, with each of its quads that lies square to the target and samples its texture square
+  // to it cut to the cells of about kTrimCell pixels whose texels are not all of zero alpha (a
+  // filter's neighbour included), in runs along its rows: the same pixels drawn the same way, less
+  // those that can change nothing. Rewrites the vertices and the count; false when it cut nothing.
+  bool TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertices, int* primitiveCount,
+                       const VideoVertexLayout& layout);
   // Where the draw's vertices land on the bound target, in pixels, and their clip w; false when one
   // lies behind the eye or past the depth range.
   bool Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout, const VideoVertexElement& position,
@@ -254,7 +264,7 @@ class LazyDevice : public VideoDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0, trims_ = 0;
   std::optional<Owed> owed_;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
