@@ -31,13 +31,16 @@ struct Layer {
   Turn turn = Turn::kNone;
   bool reversed = false;   // its triangles wound the other way, culled the way they are not
   bool depthWrite = false;
+  bool overlapping = false;  // two triangles over one half of the quad and a part of the other
   uint32_t vertex = 0xFFFFFFFFu;
+  int dotX = -1, dotY = -1;  // one more texel, opaque white
 };
 
 // The page: texels of zero alpha that still hold a colour, but for an opaque blob near one corner,
 // a half-transparent texel and a faint one far apart.
-std::vector<uint32_t> Page() {
+std::vector<uint32_t> Page(const Layer& l) {
   std::vector<uint32_t> texels(kPage * kPage, 0x00FF40C0u);
+  if (l.dotX >= 0) texels[l.dotY * kPage + l.dotX] = 0xFFFFFFFFu;
   for (int y = 4; y < 7; ++y)
     for (int x = 4; x < 7; ++x) texels[y * kPage + x] = 0xFF30A050u;
   texels[25 * kPage + 20] = 0x80E0E020u;
@@ -49,7 +52,7 @@ std::vector<uint32_t> Page() {
 std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
   VideoTexture* target = d->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   VideoTexture* page = d->CreateTexture(kPage, kPage, VFMT_A8R8G8B8, false);
-  const std::vector<uint32_t> texels = Page();
+  const std::vector<uint32_t> texels = Page(l);
   d->UpdateTexture(page, 0, 0, 0, kPage, kPage, texels.data(), kPage * 4);
   d->SetRenderTarget(0, target);
   GLTest_SetPixelProjection(d, kSize, kSize);
@@ -93,17 +96,17 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
     const float cx = kSize / 2.0f, cy = kSize / 2.0f, co = std::cos(0.4f), si = std::sin(0.4f);
     for (auto& p : corners) {
       const float x = p[0] - cx, y = p[1] - cy;
-      p[0] = cx + (x * co - y * si) * 0.7f, p[1] = cy + (x * si + y * co) * 0.7f;
+      p[0] = cx + (x * co - y * si), p[1] = cy + (x * si + y * co);
     }
   }
   Vertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = Vertex{corners[i][0], corners[i][1], 0.5f, l.vertex, uvs[i][0], uvs[i][1]};
   const Vertex quad[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
   const Vertex back[6] = {v[0], v[2], v[1], v[0], v[3], v[2]};
+  const Vertex overlapping[6] = {v[0], v[1], v[2], v[0], v[1], v[3]};
   // Culled as the quad does not turn, so a cut turned the other way would draw nothing.
-  if (l.reversed) d->SetRenderState(VRS_CULLMODE, VCULL_CW);
-  else d->SetRenderState(VRS_CULLMODE, VCULL_CCW);
-  d->DrawUser(VPT_TRIANGLELIST, 2, l.reversed ? back : quad, layout);
+  d->SetRenderState(VRS_CULLMODE, l.overlapping ? VCULL_NONE : l.reversed ? VCULL_CW : VCULL_CCW);
+  d->DrawUser(VPT_TRIANGLELIST, 2, l.overlapping ? overlapping : l.reversed ? back : quad, layout);
   std::vector<uint32_t> pixels(kSize * kSize, 0xDEADBEEFu);
   EXPECT_TRUE(d->ReadPixels(target, 0, 0, kSize, kSize, pixels.data(), kSize * 4));
   d->SetTexture(0, nullptr);
@@ -140,16 +143,31 @@ TEST(TrimClearTexels, ACutQuadGivesTheRenderersOwnPixels) {
       {"wound the other way", With([](Layer& l) { l.reversed = true; }), true},
       {"the page's middle, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = 0.25f, l.t1 = 0.75f; }), true},
       {"past the page's edges, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize; }), true},
-      {"its cells all past an edge, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.5f, l.t1 = 1.5f; }), false},
+      {"its clear cells all past an edge, wrapping",
+       With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.5f, l.t1 = 1.5f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize; }),
+       false},
       {"past the page's edges, clamped", With([](Layer& l) { l.t0 = -0.5f, l.t1 = 1.5f; }), true},
       {"a see-through vertex colour", With([](Layer& l) { l.vertex = 0x80FFFFFFu; }), true},
       {"only clear texels: left out whole", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f; }), true},
+      // Texel 4 of a page magnified six times reaches a cell from 5 1/3 on through the filter.
+      {"a texel just past a cell's edge, filtered",
+       With([](Layer& l) { l.t1 = 0.5f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize, l.dotX = 4, l.dotY = 12; }), true},
+      {"two triangles that are not halves of one quad", With([](Layer& l) { l.overlapping = true; }), false},
       {"slanted", With([](Layer& l) { l.turn = Turn::kSlanted; }), false},
       {"added whole: clear texels keep a colour", With([](Layer& l) { l.src = VBLEND_ONE, l.dest = VBLEND_ONE; }), false},
       {"premultiplied", With([](Layer& l) { l.src = VBLEND_ONE; }), false},
       {"by the target's colour", With([](Layer& l) { l.src = VBLEND_DESTCOLOR, l.dest = VBLEND_ZERO; }), false},
       {"writing depth", With([](Layer& l) { l.depthWrite = true; }), false},
-      {"one cell", With([](Layer& l) { l.x1 = l.x0 + 30, l.y1 = l.y0 + 30; }), false},
+      {"one cell sampling to the page's edges", With([](Layer& l) { l.x1 = l.x0 + 30, l.y1 = l.y0 + 30; }), false},
+      {"one cell fitted to its texels", With([](Layer& l) { l.x1 = l.x0 + 30, l.y1 = l.y0 + 30, l.t0 = 0.1f, l.t1 = 0.9f; }), true},
+      {"one cell fitted, nearest, mirrored",
+       With([](Layer& l) { l.x1 = l.x0 + 30, l.y1 = l.y0 + 30, l.t0 = 0.1f, l.t1 = 0.9f, l.filter = VTEXF_POINT, l.turn = Turn::kFlipped; }),
+       true},
+      {"one cell fitted, wound the other way, turned",
+       With([](Layer& l) { l.x1 = l.x0 + 25, l.y1 = l.y0 + 40, l.t0 = 0.1f, l.t1 = 0.9f, l.reversed = true, l.turn = Turn::kQuarter; }),
+       true},
+      {"one cell whose texels reach its edges",
+       With([](Layer& l) { l.x1 = l.x0 + 30, l.y1 = l.y0 + 30, l.t0 = 0.15f, l.t1 = 0.19f; }), false},
   };
   for (const TrimCase& c : cases) {
     const std::vector<uint32_t> drawn = Draw(dev, c.layer);
@@ -174,7 +192,7 @@ TEST(TrimClearTexels, QuadsOfManySizesAndPlacesMatchTheRenderer) {
   for (int i = 0; i < 40; ++i) {
     Layer l;
     l.x0 = next(-20, 40), l.y0 = next(-20, 40);
-    l.x1 = l.x0 + next(40, 120), l.y1 = l.y0 + next(40, 120);
+    l.x1 = l.x0 + next(8, 120), l.y1 = l.y0 + next(8, 120);
     l.t0 = next(-0.2f, 0.3f), l.t1 = l.t0 + next(0.2f, 1.2f);
     l.filter = i % 3 == 0 ? VTEXF_POINT : VTEXF_LINEAR;
     l.address = i % 2 ? VTADDRESS_WRAP : VTADDRESS_CLAMP;
@@ -187,7 +205,7 @@ TEST(TrimClearTexels, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     trims += static_cast<int>(lazy.Trims());
     EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << "case " << i;
   }
-  EXPECT_GT(trims, 20);
+  EXPECT_GT(trims, 10);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -787,33 +787,7 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
       ++trims_;
       continue;
     }
-    // Cells of about kTrimCell pixels along each edge of the quad.
-    const double wide = std::max(std::abs(double(p[1]->x) - p[0]->x), std::abs(double(p[1]->y) - p[0]->y));
-    const double high = std::max(std::abs(double(p[2]->x) - p[0]->x), std::abs(double(p[2]->y) - p[0]->y));
-    const int across = std::clamp(static_cast<int>(wide / kTrimCell), 1, 64);
-    const int down = std::clamp(static_cast<int>(high / kTrimCell), 1, 64);
-    if (across * down < 2) {
-      out.insert(out.end(), at(t), at(t + 6));
-      continue;
-    }
-    std::vector<uint8_t> kept(static_cast<size_t>(across) * down);
-    int keptCells = 0;
-    for (int j = 0; j < down; ++j)
-      for (int i = 0; i < across; ++i) {
-        const double s0 = double(i) / across, s1 = double(i + 1) / across;
-        const double t0 = double(j) / down, t1 = double(j + 1) / down;
-        const bool keep = !clearBetween(us[0] + (us[1] - us[0]) * s0, vs[0] + (vs[1] - vs[0]) * t0,
-                                        us[0] + (us[1] - us[0]) * s1, vs[0] + (vs[1] - vs[0]) * t1);
-        kept[static_cast<size_t>(j) * across + i] = keep;
-        keptCells += keep;
-      }
-    if (keptCells == across * down) {
-      out.insert(out.end(), at(t), at(t + 6));
-      continue;
-    }
-    changed = true;
-    ++trims_;
-    // A vertex at (s, t) of the quad: every field the first corner's, the position and the texture
+    // A vertex at (s, r) of the quad: every field the first corner's, the position and the texture
     // coordinates between the corners', exactly the corners' own at the quad's edges.
     float pos[4][3], tex[4][2];
     for (int c = 0; c < 4; ++c) {
@@ -836,10 +810,70 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
       std::memcpy(out.data() + base + position->offset, q, sizeof q);
       std::memcpy(out.data() + base + uv->offset, w, sizeof w);
     };
-    // Each run of kept cells along a row becomes two triangles, turning the way the quad's do.
+    // The part [s0, s1] x [r0, r1] of the quad as two triangles, turning the way the quad's do:
+    // (s0, r0), (s1, r0), (s0, r1) turn as corners 0, 1, 2 do.
     const double turn = (double(p[1]->x) - p[0]->x) * (double(p[2]->y) - p[0]->y) -
                         (double(p[1]->y) - p[0]->y) * (double(p[2]->x) - p[0]->x);
     const bool same = (turn > 0) == (orient[0] > 0);
+    const auto part = [&](double s0, double s1, double r0, double r1) {
+      if (same) {
+        vertex(s0, r0), vertex(s1, r0), vertex(s0, r1);
+        vertex(s1, r0), vertex(s1, r1), vertex(s0, r1);
+      } else {
+        vertex(s0, r0), vertex(s0, r1), vertex(s1, r0);
+        vertex(s1, r0), vertex(s0, r1), vertex(s1, r1);
+      }
+    };
+    // Cells of about kTrimCell pixels along each edge of the quad.
+    const double wide = std::max(std::abs(double(p[1]->x) - p[0]->x), std::abs(double(p[1]->y) - p[0]->y));
+    const double high = std::max(std::abs(double(p[2]->x) - p[0]->x), std::abs(double(p[2]->y) - p[0]->y));
+    const int across = std::clamp(static_cast<int>(wide / kTrimCell), 1, 64);
+    const int down = std::clamp(static_cast<int>(high / kTrimCell), 1, 64);
+    if (across * down < 2) {
+      // Too small to cut: fitted instead to the bounds of the texels that are not clear, when
+      // every texel it may sample lies within the page. A texel at column i reaches the samples
+      // at i - 1/2 to i + 3/2 texels through a filter, at i to i + 1 without one.
+      double s[2] = {0, 1}, r[2] = {0, 1};
+      const double lo[2] = {us[0] * tw, vs[0] * th}, hi[2] = {us[1] * tw, vs[1] * th};
+      constexpr double kSlack = 1.0 / 64;
+      int box[4] = {static_cast<int>(std::floor(lo[0] - 0.5 - kSlack)), static_cast<int>(std::floor(lo[1] - 0.5 - kSlack)),
+                    static_cast<int>(std::floor(hi[0] + 0.5 + kSlack)) + 1,
+                    static_cast<int>(std::floor(hi[1] + 0.5 + kSlack)) + 1};
+      int seen[4];
+      if (box[0] >= 0 && box[1] >= 0 && box[2] <= tw && box[3] <= th &&
+          mask.VisibleBounds(box[0], box[1], box[2], box[3], seen)) {
+        s[0] = std::max(0.0, (seen[0] - 0.5 - kSlack - lo[0]) / (hi[0] - lo[0]));
+        s[1] = std::min(1.0, (seen[2] + 0.5 + kSlack - lo[0]) / (hi[0] - lo[0]));
+        r[0] = std::max(0.0, (seen[1] - 0.5 - kSlack - lo[1]) / (hi[1] - lo[1]));
+        r[1] = std::min(1.0, (seen[3] + 0.5 + kSlack - lo[1]) / (hi[1] - lo[1]));
+      }
+      if (s[0] <= 0 && s[1] >= 1 && r[0] <= 0 && r[1] >= 1) {
+        out.insert(out.end(), at(t), at(t + 6));
+        continue;
+      }
+      changed = true;
+      ++trims_;
+      part(s[0], s[1], r[0], r[1]);
+      continue;
+    }
+    std::vector<uint8_t> kept(static_cast<size_t>(across) * down);
+    int keptCells = 0;
+    for (int j = 0; j < down; ++j)
+      for (int i = 0; i < across; ++i) {
+        const double s0 = double(i) / across, s1 = double(i + 1) / across;
+        const double t0 = double(j) / down, t1 = double(j + 1) / down;
+        const bool keep = !clearBetween(us[0] + (us[1] - us[0]) * s0, vs[0] + (vs[1] - vs[0]) * t0,
+                                        us[0] + (us[1] - us[0]) * s1, vs[0] + (vs[1] - vs[0]) * t1);
+        kept[static_cast<size_t>(j) * across + i] = keep;
+        keptCells += keep;
+      }
+    if (keptCells == across * down) {
+      out.insert(out.end(), at(t), at(t + 6));
+      continue;
+    }
+    changed = true;
+    ++trims_;
+    // Each run of kept cells along a row becomes two triangles.
     for (int j = 0; j < down; ++j)
       for (int i = 0; i < across;) {
         if (!kept[static_cast<size_t>(j) * across + i]) {
@@ -848,16 +882,7 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
         }
         int end = i;
         while (end < across && kept[static_cast<size_t>(j) * across + end]) ++end;
-        const double s0 = double(i) / across, s1 = double(end) / across;
-        const double r0 = double(j) / down, r1 = double(j + 1) / down;
-        // (s0, r0), (s1, r0), (s0, r1) turn as corners 0, 1, 2 do.
-        if (same) {
-          vertex(s0, r0), vertex(s1, r0), vertex(s0, r1);
-          vertex(s1, r0), vertex(s1, r1), vertex(s0, r1);
-        } else {
-          vertex(s0, r0), vertex(s0, r1), vertex(s1, r0);
-          vertex(s1, r0), vertex(s0, r1), vertex(s1, r1);
-        }
+        part(double(i) / across, double(end) / across, double(j) / down, double(j + 1) / down);
         i = end;
       }
   }

@@ -31,7 +31,15 @@
 // so a nebula blob magnified past its texels costs no pass. A draw whose blend can change no 8-bit
 // value (alpha-over at a source alpha of zero, additive with every channel of colour times alpha
 // under half a step, with no depth written) is left out; a clear left out still clears depth and
-// stencil. The straight drawing takes a surface read by nothing else from its whole clear on, with
+// stencil. Below the size of a draw the same holds of texels: a quad blended so that a source alpha
+// of zero leaves its pixel as it was (alpha-over, or added by its alpha), lying square to its
+// target and sampling its page square to it, is cut into cells of about 32 pixels and sent as the
+// runs of cells along each row whose texels, a filter's neighbour included, are not all of zero
+// alpha (from a second bit mask of each upload: its texels of zero alpha); a quad with none is left
+// out. The cuts follow the quad's own edges and share their vertices, so every pixel the runs draw
+// is drawn as the whole quad draws it, and every pixel they leave out samples only texels of zero
+// alpha. Fitting each quad to its texels' bounds instead would leave the gaps inside a page (the
+// space between a layer's stars) drawn. The straight drawing takes a surface read by nothing else from its whole clear on, with
 // no depth or stencil ever tested and what is drawn over the copy within three quarters of the back
 // buffer. The cover test (cover.h): built-in program, solid unculled triangles, no depth or
 // stencil, every channel written, a result that takes nothing of the target, one triangle or convex
