@@ -524,6 +524,22 @@ TEST(OpacityMask, ARectangleIsClearWhenEveryTexelInItHasNoAlpha) {
   mask.Upload(VFMT_A8R8G8B8, 5, 0, 1, 1, reinterpret_cast<const uint8_t*>(some), 4);
   EXPECT_FALSE(mask.AllClear(0, 0, 10, 1));
   EXPECT_TRUE(mask.AllClear(6, 0, 63, 1));
+  // A tall texture is told clear a block of 64 x 64 texels at a time: a later upload of one texel
+  // makes its block not clear, and only its block.
+  const int tall = 200, wide = 130;
+  std::vector<uint32_t> none(wide * tall, 0);
+  OpacityMask big(wide, tall);
+  big.Upload(VFMT_A8R8G8B8, 0, 0, wide, tall, reinterpret_cast<const uint8_t*>(none.data()), wide * 4);
+  EXPECT_TRUE(big.AllClear(0, 0, wide, tall));
+  const uint32_t dot[1] = {0x40000000u};
+  big.Upload(VFMT_A8R8G8B8, 100, 150, 1, 1, reinterpret_cast<const uint8_t*>(dot), 4);
+  EXPECT_FALSE(big.AllClear(0, 0, wide, tall));
+  EXPECT_FALSE(big.AllClear(64, 128, 128, 192));
+  EXPECT_TRUE(big.AllClear(0, 0, wide, 150));
+  EXPECT_TRUE(big.AllClear(0, 0, 100, tall));
+  EXPECT_TRUE(big.AllClear(101, 0, wide, tall));
+  big.Upload(VFMT_A8R8G8B8, 100, 150, 1, 1, reinterpret_cast<const uint8_t*>(none.data()), 4);
+  EXPECT_TRUE(big.AllClear(0, 0, wide, tall));
   const uint16_t four[2] = {0x0FFF, 0x1000};
   OpacityMask small(2, 1);
   small.Upload(VFMT_A4R4G4B4, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(four), 4);

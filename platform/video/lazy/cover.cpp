@@ -5,7 +5,8 @@
 
 OpacityMask::OpacityMask(int width, int height)
     : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0),
-      clear_(bits_.size(), 0) {}
+      clear_(bits_.size(), 0),
+      clearBlocks_(static_cast<size_t>(words_) * ((height + kBlock - 1) / kBlock), 0) {}
 
 void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
   const bool four = format == VFMT_A4R4G4B4;
@@ -40,6 +41,37 @@ void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height
       set(clears, x + c, clear(row + c * bytes));
     }
   }
+  // The blocks the upload touched, again from their rows.
+  for (int by = y / kBlock; by <= (y + height - 1) / kBlock; ++by)
+    for (int w = x >> 6; w <= (x + width - 1) >> 6; ++w) {
+      const uint64_t whole = (w + 1) * 64 <= width_ ? ~uint64_t(0) : ~uint64_t(0) >> (64 - (width_ & 63));
+      bool all = true;
+      for (int r = by * kBlock; r < std::min(height_, (by + 1) * kBlock) && all; ++r)
+        all = (clear_[static_cast<size_t>(words_) * r + w] & whole) == whole;
+      clearBlocks_[static_cast<size_t>(by) * words_ + w] = all;
+    }
+}
+
+bool OpacityMask::AllClear(int x0, int y0, int x1, int y1) const {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  for (int w = first; w <= last; ++w) {
+    uint64_t want = ~uint64_t(0);
+    if (w == first) want &= ~uint64_t(0) << (x0 & 63);
+    if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+    for (int y = y0; y < y1;) {
+      const int block = y / kBlock, end = std::min(y1, (block + 1) * kBlock);
+      // A block all clear is clear in any part of it.
+      if (clearBlocks_[static_cast<size_t>(block) * words_ + w]) {
+        y = end;
+        continue;
+      }
+      for (; y < end; ++y)
+        if ((clear_[static_cast<size_t>(words_) * y + w] & want) != want) return false;
+    }
+  }
+  return true;
 }
 
 bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const {

@@ -17,7 +17,7 @@ class OpacityMask {
   // Every texel of the rectangle [x0, x1) x [y0, y1) is opaque (the rectangle is cut to the texture).
   bool AllOpaque(int x0, int y0, int x1, int y1) const { return All(bits_, x0, y0, x1, y1); }
   // Every texel of the rectangle has an alpha of zero (the rectangle is cut to the texture).
-  bool AllClear(int x0, int y0, int x1, int y1) const { return All(clear_, x0, y0, x1, y1); }
+  bool AllClear(int x0, int y0, int x1, int y1) const;
   // The bounds [out[0], out[2]) x [out[1], out[3]) of the texels of the rectangle whose alpha is
   // not zero; false when there are none.
   bool VisibleBounds(int x0, int y0, int x1, int y1, int out[4]) const;
@@ -28,6 +28,10 @@ class OpacityMask {
   bool All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const;
   int width_, height_, words_;
   std::vector<uint64_t> bits_, clear_;
+  // Per block of 64 x 64 texels (a word's column, kBlock rows), whether every texel in it is clear:
+  // a large rectangle is told clear a block at a time.
+  static constexpr int kBlock = 64;
+  std::vector<uint8_t> clearBlocks_;
 };
 
 struct CoverPoint {
