@@ -547,39 +547,6 @@ TEST(OpacityMask, ARectangleIsClearWhenEveryTexelInItHasNoAlpha) {
   EXPECT_FALSE(small.AllClear(0, 0, 2, 1));
 }
 
-// The bounds of a rectangle's texels that are not clear, across the mask's 64-texel words.
-TEST(OpacityMask, TheVisibleBoundsOfARectangleHoldEveryTexelThatIsNotClear) {
-  const int width = 200, height = 6;
-  std::vector<uint32_t> texels(width * height, 0x00FFFFFFu);
-  texels[1 * width + 70] = 0x01000000u;
-  texels[4 * width + 130] = 0xFF000000u;
-  texels[2 * width + 63] = 0x80000000u;
-  OpacityMask mask(width, height);
-  mask.Upload(VFMT_A8R8G8B8, 0, 0, width, height, reinterpret_cast<const uint8_t*>(texels.data()), width * 4);
-  const struct {
-    int x0, y0, x1, y1;
-    bool any;
-    int want[4];
-  } cases[] = {
-      {0, 0, 200, 6, true, {63, 1, 131, 5}},  {64, 0, 200, 6, true, {70, 1, 131, 5}},
-      {0, 0, 64, 6, true, {63, 2, 64, 3}},    {71, 0, 130, 6, false, {}},
-      {0, 2, 71, 3, true, {63, 2, 64, 3}},    {-9, -9, 999, 2, true, {70, 1, 71, 2}},
-      {131, 0, 200, 6, false, {}},
-  };
-  for (const auto& c : cases) {
-    int got[4] = {-1, -1, -1, -1};
-    ASSERT_EQ(c.any, mask.VisibleBounds(c.x0, c.y0, c.x1, c.y1, got)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
-    for (int k = 0; k < 4 && c.any; ++k)
-      EXPECT_EQ(c.want[k], got[k]) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1 << " #" << k;
-  }
-  // Texels never uploaded are not known clear.
-  OpacityMask fresh(10, 10);
-  int got[4];
-  ASSERT_TRUE(fresh.VisibleBounds(2, 3, 5, 7, got));
-  EXPECT_EQ(2, got[0]);
-  EXPECT_EQ(7, got[3]);
-}
-
 // An upload waits behind the kept draws that sample the texture, and goes on at once otherwise.
 TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
   Fixture f;

@@ -90,29 +90,6 @@ bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1
   return true;
 }
 
-bool OpacityMask::VisibleBounds(int x0, int y0, int x1, int y1, int out[4]) const {
-  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
-  if (x0 >= x1 || y0 >= y1) return false;
-  const int first = x0 >> 6, last = (x1 - 1) >> 6;
-  int left = x1, right = x0, top = y1, bottom = y0;
-  for (int y = y0; y < y1; ++y) {
-    const uint64_t* bits = clear_.data() + static_cast<size_t>(words_) * y;
-    for (int w = first; w <= last; ++w) {
-      uint64_t want = ~uint64_t(0);
-      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
-      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
-      const uint64_t seen = ~bits[w] & want;
-      if (!seen) continue;
-      left = std::min(left, w * 64 + __builtin_ctzll(seen));
-      right = std::max(right, w * 64 + 64 - __builtin_clzll(seen));
-      top = std::min(top, y), bottom = std::max(bottom, y + 1);
-    }
-  }
-  if (left >= right) return false;
-  out[0] = left, out[1] = top, out[2] = right, out[3] = bottom;
-  return true;
-}
-
 namespace {
 
 double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {

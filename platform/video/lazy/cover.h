@@ -18,9 +18,6 @@ class OpacityMask {
   bool AllOpaque(int x0, int y0, int x1, int y1) const { return All(bits_, x0, y0, x1, y1); }
   // Every texel of the rectangle has an alpha of zero (the rectangle is cut to the texture).
   bool AllClear(int x0, int y0, int x1, int y1) const;
-  // The bounds [out[0], out[2]) x [out[1], out[3]) of the texels of the rectangle whose alpha is
-  // not zero; false when there are none.
-  bool VisibleBounds(int x0, int y0, int x1, int y1, int out[4]) const;
   int Width() const { return width_; }
   int Height() const { return height_; }
 

@@ -829,31 +829,12 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
     const double high = std::max(std::abs(double(p[2]->x) - p[0]->x), std::abs(double(p[2]->y) - p[0]->y));
     const int across = std::clamp(static_cast<int>(wide / kTrimCell), 1, 64);
     const int down = std::clamp(static_cast<int>(high / kTrimCell), 1, 64);
+    // Too small to cut. (Fitting it to the bounds of its texels that are not clear would give the
+    // rasteriser corners of its own, and from them a plane of texture coordinates a rounding apart
+    // from the quad's: over a sprite's few pixels that moves a filtered texel's weight enough to
+    // change a pixel.)
     if (across * down < 2) {
-      // Too small to cut: fitted instead to the bounds of the texels that are not clear, when
-      // every texel it may sample lies within the page. A texel at column i reaches the samples
-      // at i - 1/2 to i + 3/2 texels through a filter, at i to i + 1 without one.
-      double s[2] = {0, 1}, r[2] = {0, 1};
-      const double lo[2] = {us[0] * tw, vs[0] * th}, hi[2] = {us[1] * tw, vs[1] * th};
-      constexpr double kSlack = 1.0 / 64;
-      int box[4] = {static_cast<int>(std::floor(lo[0] - 0.5 - kSlack)), static_cast<int>(std::floor(lo[1] - 0.5 - kSlack)),
-                    static_cast<int>(std::floor(hi[0] + 0.5 + kSlack)) + 1,
-                    static_cast<int>(std::floor(hi[1] + 0.5 + kSlack)) + 1};
-      int seen[4];
-      if (box[0] >= 0 && box[1] >= 0 && box[2] <= tw && box[3] <= th &&
-          mask.VisibleBounds(box[0], box[1], box[2], box[3], seen)) {
-        s[0] = std::max(0.0, (seen[0] - 0.5 - kSlack - lo[0]) / (hi[0] - lo[0]));
-        s[1] = std::min(1.0, (seen[2] + 0.5 + kSlack - lo[0]) / (hi[0] - lo[0]));
-        r[0] = std::max(0.0, (seen[1] - 0.5 - kSlack - lo[1]) / (hi[1] - lo[1]));
-        r[1] = std::min(1.0, (seen[3] + 0.5 + kSlack - lo[1]) / (hi[1] - lo[1]));
-      }
-      if (s[0] <= 0 && s[1] >= 1 && r[0] <= 0 && r[1] >= 1) {
-        out.insert(out.end(), at(t), at(t + 6));
-        continue;
-      }
-      changed = true;
-      ++trims_;
-      part(s[0], s[1], r[0], r[1]);
+      out.insert(out.end(), at(t), at(t + 6));
       continue;
     }
     std::vector<uint8_t> kept(static_cast<size_t>(across) * down);

@@ -39,7 +39,8 @@
 // out. The cuts follow the quad's own edges and share their vertices, so every pixel the runs draw
 // is drawn as the whole quad draws it, and every pixel they leave out samples only texels of zero
 // alpha. Fitting each quad to its texels' bounds instead would leave the gaps inside a page (the
-// space between a layer's stars) drawn. The straight drawing takes a surface read by nothing else from its whole clear on, with
+// space between a layer's stars) drawn, and over a small quad's few pixels its new corners move
+// the coordinates' rounding enough to change a filtered pixel: a quad under two cells is kept whole. The straight drawing takes a surface read by nothing else from its whole clear on, with
 // no depth or stencil ever tested and what is drawn over the copy within three quarters of the back
 // buffer. The cover test (cover.h): built-in program, solid unculled triangles, no depth or
 // stencil, every channel written, a result that takes nothing of the target, one triangle or convex
