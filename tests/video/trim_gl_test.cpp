@@ -153,6 +153,9 @@ TEST(TrimClearTexels, ACutQuadGivesTheRenderersOwnPixels) {
       {"a texel just past a cell's edge, filtered",
        With([](Layer& l) { l.t1 = 0.5f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize, l.dotX = 4, l.dotY = 12; }), true},
       {"two triangles that are not halves of one quad", With([](Layer& l) { l.overlapping = true; }), false},
+      // Cells of the part over the target, however far past it the quad reaches.
+      {"far larger than its target",
+       With([](Layer& l) { l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5096, l.t0 = -5000.0f / kSize, l.t1 = 5096.0f / kSize; }), true},
       {"slanted", With([](Layer& l) { l.turn = Turn::kSlanted; }), false},
       {"added whole: clear texels keep a colour", With([](Layer& l) { l.src = VBLEND_ONE, l.dest = VBLEND_ONE; }), false},
       {"premultiplied", With([](Layer& l) { l.src = VBLEND_ONE; }), false},

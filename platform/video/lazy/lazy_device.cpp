@@ -824,9 +824,23 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
         vertex(s1, r0), vertex(s0, r1), vertex(s1, r1);
       }
     };
-    // Cells of about kTrimCell pixels along each edge of the quad.
-    const double wide = std::max(std::abs(double(p[1]->x) - p[0]->x), std::abs(double(p[1]->y) - p[0]->y));
-    const double high = std::max(std::abs(double(p[2]->x) - p[0]->x), std::abs(double(p[2]->y) - p[0]->y));
+    // Only the part of the quad over the viewport is drawn (two pixels spared for the rules on an
+    // edge): its cells are of about kTrimCell pixels along each edge of the quad.
+    const bool alongX = p[0]->y == p[1]->y;
+    const double vx0 = viewport_[0] - 2.0, vy0 = viewport_[1] - 2.0;
+    const double vx1 = viewport_[0] + viewport_[2] + 2.0, vy1 = viewport_[1] + viewport_[3] + 2.0;
+    const auto within = [](double a, double b, double lo, double hi, double range[2]) {
+      range[0] = 0, range[1] = 1;
+      if (a == b) return;
+      double k0 = (lo - a) / (b - a), k1 = (hi - a) / (b - a);
+      if (k0 > k1) std::swap(k0, k1);
+      range[0] = k0 <= 0 ? 0 : std::min(k0, 1.0), range[1] = k1 >= 1 ? 1 : std::max(k1, 0.0);
+    };
+    double sr[2], rr[2];
+    within(alongX ? p[0]->x : p[0]->y, alongX ? p[1]->x : p[1]->y, alongX ? vx0 : vy0, alongX ? vx1 : vy1, sr);
+    within(alongX ? p[0]->y : p[0]->x, alongX ? p[2]->y : p[2]->x, alongX ? vy0 : vx0, alongX ? vy1 : vx1, rr);
+    const double wide = (sr[1] - sr[0]) * std::max(std::abs(double(p[1]->x) - p[0]->x), std::abs(double(p[1]->y) - p[0]->y));
+    const double high = (rr[1] - rr[0]) * std::max(std::abs(double(p[2]->x) - p[0]->x), std::abs(double(p[2]->y) - p[0]->y));
     const int across = std::clamp(static_cast<int>(wide / kTrimCell), 1, 64);
     const int down = std::clamp(static_cast<int>(high / kTrimCell), 1, 64);
     // Too small to cut. (Fitting it to the bounds of its texels that are not clear would give the
@@ -837,12 +851,13 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
       out.insert(out.end(), at(t), at(t + 6));
       continue;
     }
+    const auto sAt = [&](int i) { return i == 0 ? sr[0] : i == across ? sr[1] : sr[0] + (sr[1] - sr[0]) * i / across; };
+    const auto rAt = [&](int j) { return j == 0 ? rr[0] : j == down ? rr[1] : rr[0] + (rr[1] - rr[0]) * j / down; };
     std::vector<uint8_t> kept(static_cast<size_t>(across) * down);
     int keptCells = 0;
     for (int j = 0; j < down; ++j)
       for (int i = 0; i < across; ++i) {
-        const double s0 = double(i) / across, s1 = double(i + 1) / across;
-        const double t0 = double(j) / down, t1 = double(j + 1) / down;
+        const double s0 = sAt(i), s1 = sAt(i + 1), t0 = rAt(j), t1 = rAt(j + 1);
         const bool keep = !clearBetween(us[0] + (us[1] - us[0]) * s0, vs[0] + (vs[1] - vs[0]) * t0,
                                         us[0] + (us[1] - us[0]) * s1, vs[0] + (vs[1] - vs[0]) * t1);
         kept[static_cast<size_t>(j) * across + i] = keep;
@@ -863,7 +878,7 @@ bool LazyDevice::TrimClearTexels(int primitiveType, std::vector<uint8_t>* vertic
         }
         int end = i;
         while (end < across && kept[static_cast<size_t>(j) * across + end]) ++end;
-        part(double(i) / across, double(end) / across, double(j) / down, double(j + 1) / down);
+        part(sAt(i), sAt(end), rAt(j), rAt(j + 1));
         i = end;
       }
   }
