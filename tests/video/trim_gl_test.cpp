@@ -144,7 +144,7 @@ TEST(TrimClearTexels, ACutQuadGivesTheRenderersOwnPixels) {
       {"the page's middle, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = 0.25f, l.t1 = 0.75f; }), true},
       {"past the page's edges, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize; }), true},
       {"its clear cells all past an edge, wrapping",
-       With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.5f, l.t1 = 1.5f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize; }),
+       With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.5f, l.t1 = 1.5f, l.x0 = 0, l.y0 = 0, l.x1 = 48, l.y1 = 48; }),
        false},
       {"past the page's edges, clamped", With([](Layer& l) { l.t0 = -0.5f, l.t1 = 1.5f; }), true},
       {"a see-through vertex colour", With([](Layer& l) { l.vertex = 0x80FFFFFFu; }), true},

@@ -30,7 +30,7 @@ constexpr int kMostFlatTexels = 64;
 // The side, in target pixels, of the cells a blended quad is cut into to leave out those whose
 // texels are all of zero alpha: small enough to follow a page's transparent gaps, large enough
 // that the rasteriser's work on each triangle stays a small part of shading it.
-constexpr double kTrimCell = 32;
+constexpr double kTrimCell = 16;
 
 int BytesPerPixel(VideoFormat format) { return format == VFMT_A4R4G4B4 || format == VFMT_R16F ? 2 : 4; }
 
