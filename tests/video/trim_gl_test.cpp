@@ -144,7 +144,7 @@ TEST(TrimClearTexels, ACutQuadGivesTheRenderersOwnPixels) {
       {"the page's middle, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = 0.25f, l.t1 = 0.75f; }), true},
       {"past the page's edges, wrapping", With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize; }), true},
       {"its clear cells all past an edge, wrapping",
-       With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.5f, l.t1 = 1.5f, l.x0 = 0, l.y0 = 0, l.x1 = 48, l.y1 = 48; }),
+       With([](Layer& l) { l.address = VTADDRESS_WRAP, l.t0 = -0.5f, l.t1 = 1.5f, l.x0 = 0, l.y0 = 0, l.x1 = kSize, l.y1 = kSize; }),
        false},
       {"past the page's edges, clamped", With([](Layer& l) { l.t0 = -0.5f, l.t1 = 1.5f; }), true},
       {"a see-through vertex colour", With([](Layer& l) { l.vertex = 0x80FFFFFFu; }), true},
@@ -156,6 +156,9 @@ TEST(TrimClearTexels, ACutQuadGivesTheRenderersOwnPixels) {
       // Cells of the part over the target, however far past it the quad reaches.
       {"far larger than its target",
        With([](Layer& l) { l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5096, l.t0 = -5000.0f / kSize, l.t1 = 5096.0f / kSize; }), true},
+      {"far wider than its target, turned a quarter",
+       With([](Layer& l) { l.x0 = -5000, l.x1 = 5096, l.y0 = 0, l.y1 = kSize, l.t0 = -5000.0f / kSize, l.t1 = 5096.0f / kSize, l.turn = Turn::kQuarter; }),
+       true},
       {"slanted", With([](Layer& l) { l.turn = Turn::kSlanted; }), false},
       {"added whole: clear texels keep a colour", With([](Layer& l) { l.src = VBLEND_ONE, l.dest = VBLEND_ONE; }), false},
       {"premultiplied", With([](Layer& l) { l.src = VBLEND_ONE; }), false},

@@ -29,8 +29,10 @@ constexpr size_t kMaxKeptCalls = 400000;
 constexpr int kMostFlatTexels = 64;
 // The side, in target pixels, of the cells a blended quad is cut into to leave out those whose
 // texels are all of zero alpha: small enough to follow a page's transparent gaps, large enough
-// that the rasteriser's work on each triangle stays a small part of shading it.
-constexpr double kTrimCell = 16;
+// that the rasteriser's work on each triangle stays a small part of shading it. (A cell's own
+// corners give the rasteriser a plane of texture coordinates a rounding apart from the quad's;
+// at 16 pixels that already moves a filtered texel's weight in some pixels of a frame.)
+constexpr double kTrimCell = 32;
 
 int BytesPerPixel(VideoFormat format) { return format == VFMT_A4R4G4B4 || format == VFMT_R16F ? 2 : 4; }
 

@@ -33,7 +33,7 @@
 // under half a step, with no depth written) is left out; a clear left out still clears depth and
 // stencil. Below the size of a draw the same holds of texels: a quad blended so that a source alpha
 // of zero leaves its pixel as it was (alpha-over, or added by its alpha), lying square to its
-// target and sampling its page square to it, is cut into cells of about 16 pixels and sent as the
+// target and sampling its page square to it, is cut into cells of about 32 pixels and sent as the
 // runs of cells along each row whose texels, a filter's neighbour included, are not all of zero
 // alpha (from a second bit mask of each upload: its texels of zero alpha); a quad with none is left
 // out. The cuts follow the quad's own edges and share their vertices, so every pixel the runs draw
