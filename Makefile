@@ -13,6 +13,11 @@ PACKAGES := build-essential cmake ninja-build ccache pkg-config \
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
+# A first configure writes some seventy lines of compiler and library checks; they go to
+# <build folder>/configure.log, and the terminal shows them only when the configure fails.
+configure = @mkdir -p $(dir $@) && echo "Configuring $(dir $@) (cmake --preset $(1), log in $(dir $@)configure.log)" && \
+  { cmake --preset $(1) > $(dir $@)configure.log 2>&1 || { cat $(dir $@)configure.log; exit 1; }; }
+
 .PHONY: all build deps run test soak coverage bench fuzz tsan clean
 all: build
 
@@ -25,7 +30,7 @@ deps:
 	fi
 
 build/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset default
+	$(call configure,default)
 
 # The program, the files beside it, the bare runner and the build's tools.
 build: build/build.ninja
@@ -37,7 +42,7 @@ run: deps build/build.ninja
 	-./build/bin/driftwake
 
 build-test/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset test
+	$(call configure,test)
 
 test: deps build-test/build.ninja
 	cmake --build build-test -j $(JOBS)
@@ -53,7 +58,7 @@ soak: deps build-test/build.ninja
 # the soak) built with gcov's counters in build-coverage/; written to build-coverage/unreached.txt.
 # A failing test still gives the map, and the make stops after it.
 build-coverage/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset coverage
+	$(call configure,coverage)
 
 coverage: deps build-coverage/build.ninja
 	@command -v python3 >/dev/null || $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -q python3
@@ -72,7 +77,7 @@ FUZZ_WORK := $(CURDIR)/build-fuzz/fuzz-work
 FUZZ_SEEDS_texture_page_fuzz := container
 
 build-fuzz/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset fuzz
+	$(call configure,fuzz)
 
 fuzz: deps build-fuzz/build.ninja
 	cmake --build build-fuzz -j $(JOBS)
@@ -101,7 +106,7 @@ fuzz: deps build-fuzz/build.ninja
 # are set aside by tests/tsan_suppressions.txt; the game's own code has none there.
 TSAN_TESTS := test_vm test_audio test_io test_code
 build-tsan/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset tsan
+	$(call configure,tsan)
 
 tsan: deps build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
@@ -115,7 +120,7 @@ tsan: deps build-tsan/build.ninja
 
 # The benchmarks are built apart from the program, in build-bench/, optimised as the program is.
 build-bench/build.ninja: CMakeLists.txt CMakePresets.json
-	cmake --preset bench
+	$(call configure,bench)
 
 bench: deps build-bench/build.ninja
 	cmake --build build-bench -j $(JOBS) --target benchmarks
