@@ -9,6 +9,6 @@
 
 namespace {
 
-const bool g_installed = (Video_InstallBackend(SdlVideo_Backend()), Input_InstallBackend(SdlInput_Backend()), true);
+const bool g_installed = (Video_InstallBackend(SdlVideo_Backend()), WindowInput_InstallBackend(SdlInput_Backend()), true);
 
 }  // namespace

@@ -150,7 +150,7 @@ void Text(const InputSink* sink, const char* utf8) {
 }
 
 void OnNativeEvent(const void* native, void*) {
-  const InputSink* sink = Input_Sink();
+  const InputSink* sink = WindowInput_Sink();
   if (!sink) return;
   const SDL_Event& e = *static_cast<const SDL_Event*>(native);
   switch (e.type) {
