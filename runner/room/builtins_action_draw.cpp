@@ -24,7 +24,6 @@
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
 #include "core/memory_manager.h"
-#include "value/text_utils.h"
 #include "value/text_format.h"
 #include "value/value_convert.h"
 #include "variable/builtin_vars_argument.h"
@@ -35,17 +34,6 @@ float ActionX(CInstance* self, float x) { return g_ArgumentRelative && self ? x 
 float ActionY(CInstance* self, float y) { return g_ArgumentRelative && self ? y + self->y : y; }
 float ArgF(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
 uint32_t ArgColour(ScriptValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
-
-// A value as the actions show it: its printed form with "#" as a line break ("\#" a "#").
-std::string ActionText(ScriptValue* value) {
-  PrintBuffer buffer;
-  PrintBuffer_Init(&buffer, 64);
-  ScriptValue_ToText(&buffer, value);
-  Text_HashToNewline(buffer.start);
-  std::string text = buffer.start;
-  PrintBuffer_FreeBlock(&buffer);
-  return text;
-}
 
 double CallNamed(const char* name, CInstance* self, std::initializer_list<double> numbers) {
   ScriptValue args[12];
@@ -86,7 +74,7 @@ int32_t TypeSlot(int32_t slot) {
 int32_t ExistingType(int32_t slot) { return SlotNumber(slot) ? g_ActionParticles.types[slot] : -1; }
 
 void DrawCaptionAndNumber(CInstance* self, ScriptValue* args, int32_t number) {
-  const std::string caption = ActionText(&args[2]);
+  const std::string caption = ScriptValue_ToShownText(&args[2]);
   const std::string text = caption + std::to_string(number);
   Text_Draw(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), text.c_str(), -1, -1);
 }
@@ -298,12 +286,12 @@ BUILTIN_BODY(F_ActionDrawBackground) {
 }
 
 BUILTIN_BODY(F_ActionDrawText) {
-  const std::string text = ActionText(&args[0]);
+  const std::string text = ScriptValue_ToShownText(&args[0]);
   Text_Draw(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text.c_str(), -1, -1);
 }
 
 BUILTIN_BODY(F_ActionDrawTextTransformed) {
-  const std::string text = ActionText(&args[0]);
+  const std::string text = ScriptValue_ToShownText(&args[0]);
   Text_DrawTransformed(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text.c_str(), -1, -1,
                        ArgF(args, 3), ArgF(args, 4), ArgF(args, 5));
 }
