@@ -34,7 +34,7 @@ struct InputBackend {
   void (*setNumLock)(bool on);
 };
 // Installs the back end (null: none), its event handler on the window's native event hook. The
-// back ends a program links are installed from one list, platform/sdl_backends.cpp.
+// back end a program links installs itself, at the end of its one file.
 void WindowInput_InstallBackend(const InputBackend* backend);
 const InputBackend* WindowInput_Backend();
 
