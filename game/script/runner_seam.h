@@ -7,7 +7,7 @@
 // - game/script/instance_ref.h: one instance looked into by its id, for the loops that walk lists of
 //   ids every step; the instance itself (object/instance.h), the id table (object/instance_id_map.h)
 //   and the slot hints a read of a game variable starts from (variable/slot_lookup.h), which the
-//   ship frame, the module look-up and the contents grid also read cell by cell.
+//   ship frame, the module look-up, a module's destruction and the debug log also read directly.
 // - variable/variable_access.h: the flag a read through an instance id leaves (whether it found
 //   its instance), which the quick reads of positions and ship fields clear as the read would.
 // - value/ref_array.h, script_value.h, value_compare.h, value_convert.h, value_ops.h: value.h
