@@ -19,6 +19,7 @@
 #include "game/generated/resources.h"
 #include "game/pod/pod_fixture.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "support/builtin_harness.h"
 
 using namespace game;

@@ -17,6 +17,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/script/runner_seam.h"
 #include "game/startup/startup.h"
 
 namespace game {

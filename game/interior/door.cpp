@@ -18,6 +18,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/tutorial_scripts.h"
+#include "game/script/runner_seam.h"
 
 #include <cmath>
 

@@ -91,14 +91,7 @@ GAME_EVENT(oFrazzler, Create, 0) {
 
 // A request it cannot serve (lying loose, no charge, a signal other than 1) is dropped.
 GAME_EVENT(oFrazzler, Step, 0) {
-  using namespace crashbeam_local;
-  event_inherited();
-  if (Self(iv::Generated) == 0) Generate();
-  JustPickedUp();
-  if (Truth(Self(iv::Carried)) && Self(iv::Activate) == 1 && Value(Self(iv::Uses)) >= 1) {
-    if (!Fire()) return {};
-  }
-  Self(iv::Activate) = 0;
+  ChargedGadgetStep(crashbeam_local::Generate, crashbeam_local::Fire);
   return {};
 }
 

@@ -32,6 +32,11 @@ inline bool InGadgetStrip(const Value& gadget, const Value& holder) {
 // `generate` (which rolls the kind and traits and marks the gadget generated) while it is not
 // generated yet, then the pick-up check.
 void OpenGadgetStep(void (*generate)());
+// The whole step of a charged gadget fired on release (the crashbeam's and the subverter's): the
+// opening above, then, when it is carried, asked (`Activate` exactly 1) and holding a charge,
+// `fire`, which gives false when it spent the last charge and the gadget is gone, ending the step;
+// otherwise the request is cleared, served or not.
+void ChargedGadgetStep(void (*generate)(), bool (*fire)());
 
 // Whether the stash turns an item away for this owner (a simulation's character, or the player
 // while the tutorial's character is played), and whether a sale is turned away (the tutorial):

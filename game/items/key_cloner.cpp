@@ -102,7 +102,9 @@ GAME_EVENT(oKeyCloner, Create, 0) {
   return {};
 }
 
-// No cooldown: any step with a charge can clone. A release it cannot serve is dropped.
+// No cooldown: any step with a charge can clone. A release it cannot serve is dropped. Its use asks
+// `Carried` above 0.5 (a comparison), where the crashbeam and subverter ask it be true, so it keeps
+// its own step rather than ChargedGadgetStep.
 GAME_EVENT(oKeyCloner, Step, 0) {
   using namespace key_cloner_local;
   OpenGadgetStep(Generate);

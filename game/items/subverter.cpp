@@ -92,14 +92,7 @@ GAME_EVENT(oSubverter, Create, 0) {
 
 // A release it cannot serve (lying loose, no charge, a signal other than 1) is dropped.
 GAME_EVENT(oSubverter, Step, 0) {
-  using namespace subverter_local;
-  event_inherited();
-  if (Self(iv::Generated) == 0) Generate();
-  JustPickedUp();
-  if (Truth(Self(iv::Carried)) && Self(iv::Activate) == 1 && Value(Self(iv::Uses)) >= 1) {
-    if (!Fire()) return {};
-  }
-  Self(iv::Activate) = 0;
+  ChargedGadgetStep(subverter_local::Generate, subverter_local::Fire);
   return {};
 }
 

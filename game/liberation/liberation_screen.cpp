@@ -30,6 +30,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/script/runner_seam.h"
 
 namespace game {
 

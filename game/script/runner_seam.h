@@ -2,7 +2,18 @@
 // (script.h, value.h); a few hot or start-up paths need a runner piece the facade does not wrap,
 // and they include this header for it instead of the runner's own, so that what the game leans on
 // stays one list here (the layer check refuses any other runner include in a game file; the
-// facade's own files, here in game/script/, include the runner's headers themselves):
+// facade's own files, here in game/script/, include the runner's headers themselves, but its
+// public headers only those listed here, which the check reads from this file's includes):
+// - game/script/instance_ref.h: one instance looked into by its id, for the loops that walk lists of
+//   ids every step; the instance itself (object/instance.h), the id table (object/instance_id_map.h)
+//   and the slot hints a read of a game variable starts from (variable/slot_lookup.h), which the
+//   ship frame, the module look-up, a module's destruction and the debug log also read directly.
+// - variable/variable_access.h: the flag a read through an instance id leaves (whether it found
+//   its instance), which the quick reads of positions and ship fields clear as the read would.
+// - value/ref_array.h, script_value.h, value_compare.h, value_convert.h, value_ops.h: value.h
+//   copies, compares, converts and works a value inline, as the runtime's own value does.
+// - code/builtin_call.h, code/with_statement.h: script.h names a compiled script's signature and
+//   the call-stack frame it pushes, and keeps a with-loop's iterator in the loop.
 // - main/runner_main.h: the program's entry hands the compiled game's link to the runner's main.
 // - gamedata/compiled_game_link.h: the link record the compiled game fills (its container, slot
 //   lists and script table), and the script table the room's creation code searches by name.
@@ -24,7 +35,9 @@
 #pragma once
 
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
+#include "code/with_statement.h"
 #include "core/console.h"
 #include "ds/ds_access.h"
 #include "ds/ds_list.h"
@@ -32,8 +45,18 @@
 #include "ds/ds_record.h"
 #include "ds/ds_tables.h"
 #include "gamedata/compiled_game_link.h"
+#include "game/script/instance_ref.h"
 #include "io/load_save.h"
 #include "main/runner_main.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "room/motion_grid.h"
 #include "value/math_geometry.h"
+#include "value/ref_array.h"
+#include "value/script_value.h"
 #include "value/text_value.h"
+#include "value/value_compare.h"
+#include "value/value_convert.h"
+#include "value/value_ops.h"
+#include "variable/slot_lookup.h"
+#include "variable/variable_access.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/script/instance_ref.h"
 #include "game/script/runner_seam.h"
 #include "core/call_context.h"
 #include "core/console.h"
@@ -22,7 +23,18 @@
 
 namespace game {
 
+static_assert(kUserVariableBase == VARIABLE_ID_USER_BASE);
+
 RunningCode* g_RunningCode = nullptr;
+
+Value SelfId() {
+  CInstance* self = g_RunningCode ? g_RunningCode->self : nullptr;
+  return Value(self ? self->id : TARGET_SELF);
+}
+Value OtherId() {
+  CInstance* other = g_RunningCode ? g_RunningCode->other : nullptr;
+  return Value(other ? other->id : TARGET_OTHER);
+}
 
 void Line(int32_t line) {
   if (g_RunningCode) g_RunningCode->guard->Line(line);

@@ -7,8 +7,7 @@
 // selector, and builtin calls are made here in the facade itself: a whole read of anything but an
 // array or an unset slot, of an instance's variable or a global, copies the variable's record, and
 // one element is read or written in the variable's record found as a whole read finds it.
-// InstanceRef reads, writes and indexes one instance through one look-up, its whole-number reads
-// and writes made inline in the caller.
+// Instances are only named here (a pointer); what looks into one inline is in instance_ref.h.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -21,11 +20,8 @@
 #include "code/with_statement.h"
 #include "game/script/source_line.h"
 #include "game/script/value.h"
-#include "object/instance.h"
-#include "object/instance_id_map.h"
-#include "variable/slot_lookup.h"
-#include "variable/variable_access.h"
-#include "variable/variable_names.h"
+
+class CInstance;  // the runner's instance, only pointed at here
 
 namespace game {
 
@@ -35,6 +31,10 @@ enum class GlobalSlot : int32_t {};
 enum class InstanceSlot : int32_t {};
 enum class BuiltinVar : int32_t {};  // index into the built-in part of the variable-slot list
 enum class BuiltinFn : int32_t {};   // index into the builtin-slot list
+// Slot n of the game's own variables (instance or global) is variable id kUserVariableBase + n: the
+// runtime's number, which script.cpp holds equal to the runtime's own, so that a variable is named
+// here without the variable area's headers.
+inline constexpr int32_t kUserVariableBase = 100000;
 
 // Where the running code stands: self, other and the innermost frame.
 struct RunningCode {
@@ -143,83 +143,20 @@ class Var {
 // They only name the variable (the look-up is made when it is read or written), so they are made
 // here, where the compiler sees through them.
 inline Var Self(InstanceSlot slot) {
-  return Var(Var::Holder::kSelf, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+  return Var(Var::Holder::kSelf, 0, kUserVariableBase + static_cast<int32_t>(slot), false);
 }
 inline Var Self(BuiltinVar var);
 // What Global(slot).Peek() gives, asked without making the variable: code that asks after a flag
 // or a number held in a global at every turn of a step reads it so.
 const ScriptValue* PeekGlobal(GlobalSlot slot);
 inline Var Global(GlobalSlot slot) {
-  return Var(Var::Holder::kGlobal, 0, VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+  return Var(Var::Holder::kGlobal, 0, kUserVariableBase + static_cast<int32_t>(slot), false);
 }
 inline Var On(const Value& target, InstanceSlot slot) {
   return Var(Var::Holder::kTarget, static_cast<int32_t>(target.Int()),
-             VARIABLE_ID_USER_BASE + static_cast<int32_t>(slot), false);
+             kUserVariableBase + static_cast<int32_t>(slot), false);
 }
 inline Var On(const Value& target, BuiltinVar var);
-
-// One instance named by an instance id, looked up once for several questions: a loop that walks a
-// list of ids every step asks these instead of a builtin call and a look-up per question. For an
-// instance id, Live() is what instance_exists answers (neither destroyed nor deactivated) and Get()
-// what On(id, ...) reads; anything else (an object index, a selector, no number) is not an
-// instance id, and the caller asks instance_exists and On as usual.
-class InstanceRef {
- public:
-  explicit InstanceRef(const Value& id) {
-    if (!id.IsNumber()) return;
-    const int64_t n = id.Int();
-    if (n < INSTANCE_ID_BASE || n > INT32_MAX) return;
-    isId_ = true;
-    id_ = static_cast<int32_t>(n);
-    in_ = InstanceTable_Lookup(id_);
-  }
-  bool IsInstanceId() const { return isId_; }
-  bool Live() const { return in_ && in_->IsLive(); }
-  // Whether reads through the id find the instance (it is not destroyed; it may be deactivated).
-  bool Found() const { return in_ && !in_->marked; }
-  // The instance the id names, or null.
-  CInstance* Instance() const { return in_; }
-  // These are asked for every field of every module a ship's code walks, so the usual case (a
-  // number in the slot) is made here, in the caller; everything else is read in script.cpp.
-  [[gnu::always_inline]] Value Get(InstanceSlot slot) const {
-    if (!Found()) return Value();
-    const ScriptValue* record = SlotLookup(in_, static_cast<int32_t>(slot), g_InstanceSlotHints);
-    if (ValueKind_IsPlainCopy(record->Kind())) return Value(*record);
-    return ReadWhole(record);
-  }
-  Value Get(BuiltinVar var) const;
-  // The object_index a read through the id gives, for a live instance.
-  double ObjectIndex() const;
-  // Whether the variable holds an array, and element (row, column) of it: what On(id, slot) read
-  // whole and then .At(row, column) gives, without taking a copy of the array.
-  bool HoldsArray(InstanceSlot slot) const {
-    return Found() && SlotLookup(in_, static_cast<int32_t>(slot), g_InstanceSlotHints)->Kind() == KIND_ARRAY;
-  }
-  Value At(InstanceSlot slot, const Value& row, const Value& column) const;
-  // The variable's own record, found (or added) as a read finds it, to look at without a copy;
-  // null when reads through the id do not find the instance.
-  const ScriptValue* Record(InstanceSlot slot) const {
-    return Found() ? SlotLookup(in_, static_cast<int32_t>(slot), g_InstanceSlotHints) : nullptr;
-  }
-  // Element i of an array variable, as On(id, slot)[i] reads it.
-  Value At(InstanceSlot slot, const Value& i) const;
-  // What On(id, ...) = v writes: a slot written through the id of a destroyed instance is not
-  // written, and nothing is reported.
-  [[gnu::always_inline]] void Set(InstanceSlot slot, const Value& v) const {
-    if (Found())
-      ScriptValue_WriteElement(SlotLookup(in_, static_cast<int32_t>(slot), g_InstanceSlotHints),
-                               const_cast<ScriptValue*>(v.Raw()), ARRAY_INDEX_NONE);
-  }
-  void Set(BuiltinVar var, const Value& v) const;
-
- private:
-  // A whole read of a record that is not a plain number (a string, an array, unset, ...).
-  static Value ReadWhole(const ScriptValue* record);
-
-  CInstance* in_ = nullptr;
-  int32_t id_ = 0;
-  bool isId_ = false;
-};
 
 // What instance_exists answers for an object index (a live instance of the object or of one
 // descending from it, or one activated in this step), asked of the runner's own body with no
@@ -232,14 +169,8 @@ bool ObjectHasLiveInstance(int32_t objectIndex);
 bool IsObjectName(const ScriptValue* text, const Value& object);
 
 // The running instance's own id and the other instance's id (the runtime's self and other ids).
-inline Value SelfId() {
-  CInstance* self = g_RunningCode ? g_RunningCode->self : nullptr;
-  return Value(self ? self->id : TARGET_SELF);
-}
-inline Value OtherId() {
-  CInstance* other = g_RunningCode ? g_RunningCode->other : nullptr;
-  return Value(other ? other->id : TARGET_OTHER);
-}
+Value SelfId();
+Value OtherId();
 
 // A with-loop: for (With w(target); w.Next();) runs the body once per instance the target
 // names, each as self with the running instance as other; self and other come back after it.

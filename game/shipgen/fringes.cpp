@@ -1,6 +1,7 @@
 // Module fringes: the trim along a module's outer edges (straight sides, outer and inner corners,
 // airlock, window and breach pieces), each in an exterior and an interior view, chosen from the
 // module's neighbours and drawn over the module.
+#include "game/script/runner_seam.h"
 #include "game/shipgen/hulls.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/builtin_variables.h"

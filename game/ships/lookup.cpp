@@ -4,6 +4,7 @@
 // The quick way takes the ship's five fields by the shared slot guesses at once, checks every guess
 // and every bound before one branch, and calls nothing; the fields are read one by one in a
 // function apart when a guess misses.
+#include "game/script/runner_seam.h"
 #include "game/ships/ships.h"
 
 #include <cmath>

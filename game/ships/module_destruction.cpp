@@ -3,6 +3,7 @@
 // bookkeeping whole (grid, module list, turret list, thruster count, bridge), seals the openings
 // it leaves with breach forcefields, lets go of the pod docked at the lost module, and then the
 // ship is split into whatever pieces still hang together.
+#include "game/script/runner_seam.h"
 #include "game/ships/ships.h"
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // DebugLog: one line of values on a named channel, shown on screen when the channel is watched
 // and kept for the log file when the channel is white-listed; and oDebug, which keeps and draws
 // the on-screen lines.
+#include "game/script/runner_seam.h"
 #include "game/startup/startup.h"
 
 #include <cstring>

@@ -6,6 +6,7 @@
 // Made one a step, the sensor switch staggered by the quarter-second checks; the rocks have their
 // grace. Each instance id it holds is found in one look-up and oNoone asked of Exists once until
 // the step makes something, and its rock lines are built only while their channel is read.
+#include "game/script/runner_seam.h"
 #include "game/stations/stations.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

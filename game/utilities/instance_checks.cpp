@@ -1,6 +1,7 @@
 // The questions game code asks about instances: does an id name a live one, is it aboard, is
 // it of an object, can two things touch, is it the player's own, is the game in play; and the
 // small instance helpers beside them.
+#include "game/script/runner_seam.h"
 #include "game/utilities/utilities.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

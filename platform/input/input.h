@@ -2,6 +2,7 @@
 // codes, buttons 1 left, 2 right, 3 middle, client-area pixel positions and UTF-16 units.
 // A back end translates the window's native events into calls on the installed sink.
 // The SDL back end gives Windows virtual keys on every keyboard layout.
+// Its functions are WindowInput_; Input_ names the runner's input state (runner/input/).
 #pragma once
 #include <cstdint>
 
@@ -16,9 +17,9 @@ struct InputSink {
 };
 
 // Installs the runner's sink (null: input is dropped).
-void Input_SetSink(const InputSink* sink);
+void WindowInput_SetSink(const InputSink* sink);
 // The installed sink, or null (back ends).
-const InputSink* Input_Sink();
+const InputSink* WindowInput_Sink();
 
 // Function table of an input back end, as a windowing back end has one: it is handed each native
 // event of the window first, and answers where the cursor is on the screen and what the system
@@ -33,15 +34,15 @@ struct InputBackend {
   void (*setNumLock)(bool on);
 };
 // Installs the back end (null: none), its event handler on the window's native event hook. The
-// back ends a program links are installed from one list, platform/sdl_backends.cpp.
-void Input_InstallBackend(const InputBackend* backend);
-const InputBackend* Input_Backend();
+// back end a program links installs itself, at the end of its one file.
+void WindowInput_InstallBackend(const InputBackend* backend);
+const InputBackend* WindowInput_Backend();
 
 // Without a back end the cursor is at (0, 0), nothing is held and NumLock is off.
-void Input_CursorScreenPosition(int32_t* x, int32_t* y);
-bool Input_KeyDownNow(int32_t virtualKey);
-bool Input_NumLockOn();
-void Input_SetNumLock(bool on);
+void WindowInput_CursorScreenPosition(int32_t* x, int32_t* y);
+bool WindowInput_KeyDownNow(int32_t virtualKey);
+bool WindowInput_NumLockOn();
+void WindowInput_SetNumLock(bool on);
 
 // Virtual-key codes the back ends produce (the runner's key constants).
 enum : int32_t {

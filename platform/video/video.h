@@ -1,6 +1,6 @@
 // The window, the displays and the drawing device, in our own words. A back end is installed with
-// Video_InstallBackend, the ones a program links from one list (platform/sdl_backends.cpp); without
-// one every call fails softly (no window).
+// Video_InstallBackend, which the back end a program links calls itself, at the end of its one
+// file; without one every call fails softly (no window).
 #pragma once
 #include <cstdint>
 #include "platform/video/video_device.h"

@@ -5,6 +5,7 @@
 #include "audio/audio_engine.h"
 #include "audio/builtins_audio_bodies.h"
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
@@ -12,41 +13,39 @@
 
 namespace {
 
-#define AUDIO_BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
-
 int32_t I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
 double R(ScriptValue* args, int i) { return Arg_GetReal(args, i); }
 float F(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
 void Set(ScriptValue* result, double v) { ScriptValue_SetReal(result, v); }
 
-AUDIO_BUILTIN(F_ListenerPosition) {
+BUILTIN_BODY(F_ListenerPosition) {
   (void)result;
   Audio_ListenerSet(0, F(args, 0), F(args, 1), F(args, 2));
 }
-AUDIO_BUILTIN(F_ListenerVelocity) {
+BUILTIN_BODY(F_ListenerVelocity) {
   (void)result;
   Audio_ListenerSet(1, F(args, 0), F(args, 1), F(args, 2));
 }
-AUDIO_BUILTIN(F_ListenerOrientation) {
+BUILTIN_BODY(F_ListenerOrientation) {
   (void)result;
   const float v[6] = {F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5)};
   Audio_ListenerOrientation(v);
 }
-AUDIO_BUILTIN(F_ListenerSetPosition) {
+BUILTIN_BODY(F_ListenerSetPosition) {
   (void)result;
   if (I(args, 0) == 0) Audio_ListenerSet(0, F(args, 1), F(args, 2), F(args, 3));
 }
-AUDIO_BUILTIN(F_ListenerSetVelocity) {
+BUILTIN_BODY(F_ListenerSetVelocity) {
   (void)result;
   if (I(args, 0) == 0) Audio_ListenerSet(1, F(args, 1), F(args, 2), F(args, 3));
 }
-AUDIO_BUILTIN(F_ListenerSetOrientation) {
+BUILTIN_BODY(F_ListenerSetOrientation) {
   (void)result;
   if (I(args, 0) != 0) return;
   const float v[6] = {F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6)};
   Audio_ListenerOrientation(v);
 }
-AUDIO_BUILTIN(F_ListenerGetData) {
+BUILTIN_BODY(F_ListenerGetData) {
   Set(result, -1);
   if (g_Audio.off || I(args, 0) != 0 || !g_Audio.listener) return;
   const CAudioListener& l = *g_Audio.listener;
@@ -57,20 +56,20 @@ AUDIO_BUILTIN(F_ListenerGetData) {
   for (int i = 0; i < 12; ++i) DS_Map_AddReal(map, keys[i], values[i]);
   Set(result, map);
 }
-AUDIO_BUILTIN(F_MasterGain) {
+BUILTIN_BODY(F_MasterGain) {
   (void)result;
   Audio_SetMasterGain(R(args, 0));
 }
-AUDIO_BUILTIN(F_SetMasterGain) {
+BUILTIN_BODY(F_SetMasterGain) {
   (void)result;
   if (I(args, 0) == 0) Audio_SetMasterGain(R(args, 1));
 }
-AUDIO_BUILTIN(F_GetMasterGain) { Set(result, Audio_GetMasterGain(I(args, 0))); }
-AUDIO_BUILTIN(F_GetListenerCount) {
+BUILTIN_BODY(F_GetMasterGain) { Set(result, Audio_GetMasterGain(I(args, 0))); }
+BUILTIN_BODY(F_GetListenerCount) {
   (void)args;
   Set(result, 1);
 }
-AUDIO_BUILTIN(F_GetListenerInfo) {
+BUILTIN_BODY(F_GetListenerInfo) {
   Set(result, -1);
   if (g_Audio.off || I(args, 0) != 0) return;
   const int32_t map = DS_Map_Create();
@@ -79,124 +78,124 @@ AUDIO_BUILTIN(F_GetListenerInfo) {
   DS_Map_AddReal(map, "index", 0);
   Set(result, map);
 }
-AUDIO_BUILTIN(F_GetListenerMask) {
+BUILTIN_BODY(F_GetListenerMask) {
   (void)args;
   Set(result, g_Audio.off ? 0 : g_Audio.defaultListenerMask);
 }
-AUDIO_BUILTIN(F_SetListenerMask) {
+BUILTIN_BODY(F_SetListenerMask) {
   (void)result;
   if (!g_Audio.off) g_Audio.defaultListenerMask = Arg_GetUInt32(args, 0);
 }
-AUDIO_BUILTIN(F_FalloffSetModel) {
+BUILTIN_BODY(F_FalloffSetModel) {
   (void)result;
   Audio_FalloffSetModel(I(args, 0));
 }
 
-AUDIO_BUILTIN(F_EmitterCreate) {
+BUILTIN_BODY(F_EmitterCreate) {
   (void)args;
   Set(result, Audio_EmitterCreate());
 }
-AUDIO_BUILTIN(F_EmitterFree) {
+BUILTIN_BODY(F_EmitterFree) {
   (void)result;
   Audio_EmitterFree(I(args, 0));
 }
-AUDIO_BUILTIN(F_EmitterExists) { ScriptValue_SetBool(result, Audio_EmitterExists(I(args, 0))); }
-AUDIO_BUILTIN(F_EmitterPosition) {
+BUILTIN_BODY(F_EmitterExists) { ScriptValue_SetBool(result, Audio_EmitterExists(I(args, 0))); }
+BUILTIN_BODY(F_EmitterPosition) {
   (void)result;
   Audio_EmitterPosition(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-AUDIO_BUILTIN(F_EmitterVelocity) {
+BUILTIN_BODY(F_EmitterVelocity) {
   (void)result;
   Audio_EmitterVelocity(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-AUDIO_BUILTIN(F_EmitterGain) {
+BUILTIN_BODY(F_EmitterGain) {
   (void)result;
   Audio_EmitterGain(I(args, 0), R(args, 1));
 }
-AUDIO_BUILTIN(F_EmitterPitch) {
+BUILTIN_BODY(F_EmitterPitch) {
   (void)result;
   Audio_EmitterPitch(I(args, 0), R(args, 1));
 }
-AUDIO_BUILTIN(F_EmitterFalloff) {
+BUILTIN_BODY(F_EmitterFalloff) {
   (void)result;
   Audio_EmitterFalloff(I(args, 0), R(args, 1), R(args, 2), R(args, 3));
 }
 
 // Getters of one emitter field; an unknown emitter gives the field's default.
 template <float CAudioEmitter::*field, int fallback>
-AUDIO_BUILTIN(F_EmitterGet) {
+BUILTIN_BODY(F_EmitterGet) {
   const CAudioEmitter* e = Audio_GetEmitter(I(args, 0));
   Set(result, e != nullptr ? e->*field : fallback);
 }
-AUDIO_BUILTIN(F_EmitterGetListenerMask) {
+BUILTIN_BODY(F_EmitterGetListenerMask) {
   const CAudioEmitter* e = Audio_GetEmitter(I(args, 0));
   Set(result, e != nullptr ? e->listenerMask : 1);
 }
-AUDIO_BUILTIN(F_EmitterSetListenerMask) {
+BUILTIN_BODY(F_EmitterSetListenerMask) {
   (void)result;
   Audio_EmitterSetListenerMask(I(args, 0), Arg_GetUInt32(args, 1));
 }
 
-AUDIO_BUILTIN(F_PlaySound) { Set(result, Audio_PlaySound(I(args, 0), R(args, 1), R(args, 2) > 0)); }
-AUDIO_BUILTIN(F_PlaySoundOn) { Set(result, Audio_PlaySoundOn(I(args, 0), I(args, 1), R(args, 2) > 0, R(args, 3))); }
-AUDIO_BUILTIN(F_PlaySoundAt) {
+BUILTIN_BODY(F_PlaySound) { Set(result, Audio_PlaySound(I(args, 0), R(args, 1), R(args, 2) > 0)); }
+BUILTIN_BODY(F_PlaySoundOn) { Set(result, Audio_PlaySoundOn(I(args, 0), I(args, 1), R(args, 2) > 0, R(args, 3))); }
+BUILTIN_BODY(F_PlaySoundAt) {
   Set(result, Audio_PlaySoundAt(I(args, 0), R(args, 1), R(args, 2), R(args, 3), R(args, 4), R(args, 5), R(args, 6),
                                 R(args, 7) > 0, R(args, 8)));
 }
-AUDIO_BUILTIN(F_StopSound) {
+BUILTIN_BODY(F_StopSound) {
   (void)result;
   Audio_StopSound(I(args, 0));
 }
-AUDIO_BUILTIN(F_StopAll) {
+BUILTIN_BODY(F_StopAll) {
   (void)result;
   (void)args;
   if (Audio_Live()) Audio_StopAll(false);
 }
-AUDIO_BUILTIN(F_PauseSound) {
+BUILTIN_BODY(F_PauseSound) {
   (void)result;
   Audio_PauseSound(I(args, 0), true);
 }
-AUDIO_BUILTIN(F_ResumeSound) {
+BUILTIN_BODY(F_ResumeSound) {
   (void)result;
   Audio_PauseSound(I(args, 0), false);
 }
-AUDIO_BUILTIN(F_PauseAll) {
+BUILTIN_BODY(F_PauseAll) {
   (void)result;
   (void)args;
   Audio_PauseAll(true);
 }
-AUDIO_BUILTIN(F_ResumeAll) {
+BUILTIN_BODY(F_ResumeAll) {
   (void)result;
   (void)args;
   Audio_PauseAll(false);
 }
-AUDIO_BUILTIN(F_IsPlaying) { ScriptValue_SetBool(result, Audio_IsPlaying(I(args, 0))); }
-AUDIO_BUILTIN(F_IsPaused) { ScriptValue_SetBool(result, Audio_IsPaused(I(args, 0))); }
-AUDIO_BUILTIN(F_Exists) { ScriptValue_SetBool(result, Audio_Exists(I(args, 0))); }
-AUDIO_BUILTIN(F_GetType) { Set(result, Audio_GetType(I(args, 0))); }
-AUDIO_BUILTIN(F_ChannelNum) {
+BUILTIN_BODY(F_IsPlaying) { ScriptValue_SetBool(result, Audio_IsPlaying(I(args, 0))); }
+BUILTIN_BODY(F_IsPaused) { ScriptValue_SetBool(result, Audio_IsPaused(I(args, 0))); }
+BUILTIN_BODY(F_Exists) { ScriptValue_SetBool(result, Audio_Exists(I(args, 0))); }
+BUILTIN_BODY(F_GetType) { Set(result, Audio_GetType(I(args, 0))); }
+BUILTIN_BODY(F_ChannelNum) {
   (void)result;
   Audio_ChannelNum(I(args, 0));
 }
-AUDIO_BUILTIN(F_SoundGain) {
+BUILTIN_BODY(F_SoundGain) {
   (void)result;
   Audio_SoundGain(I(args, 0), R(args, 1), R(args, 2));
 }
-AUDIO_BUILTIN(F_SoundPitch) {
+BUILTIN_BODY(F_SoundPitch) {
   (void)result;
   Audio_SoundPitch(I(args, 0), R(args, 1));
 }
-AUDIO_BUILTIN(F_SoundLength) { Set(result, Audio_GetLength(I(args, 0))); }
-AUDIO_BUILTIN(F_SoundGetGain) { Set(result, Audio_SoundGetGain(I(args, 0))); }
-AUDIO_BUILTIN(F_SoundGetPitch) { Set(result, Audio_SoundGetPitch(I(args, 0))); }
-AUDIO_BUILTIN(F_GetName) { ScriptValue_SetString(result, Audio_GetName(I(args, 0))); }
-AUDIO_BUILTIN(F_SetTrackPos) {
+BUILTIN_BODY(F_SoundLength) { Set(result, Audio_GetLength(I(args, 0))); }
+BUILTIN_BODY(F_SoundGetGain) { Set(result, Audio_SoundGetGain(I(args, 0))); }
+BUILTIN_BODY(F_SoundGetPitch) { Set(result, Audio_SoundGetPitch(I(args, 0))); }
+BUILTIN_BODY(F_GetName) { ScriptValue_SetString(result, Audio_GetName(I(args, 0))); }
+BUILTIN_BODY(F_SetTrackPos) {
   (void)result;
   Audio_SetTrackPos(I(args, 0), R(args, 1));
 }
-AUDIO_BUILTIN(F_GetTrackPos) { Set(result, Audio_GetTrackPos(I(args, 0))); }
-AUDIO_BUILTIN(F_SoundGetListenerMask) { Set(result, Audio_GetListenerMaskOf(I(args, 0))); }
-AUDIO_BUILTIN(F_SoundSetListenerMask) {
+BUILTIN_BODY(F_GetTrackPos) { Set(result, Audio_GetTrackPos(I(args, 0))); }
+BUILTIN_BODY(F_SoundGetListenerMask) { Set(result, Audio_GetListenerMaskOf(I(args, 0))); }
+BUILTIN_BODY(F_SoundSetListenerMask) {
   (void)result;
   Audio_SetListenerMaskOf(I(args, 0), Arg_GetUInt32(args, 1));
 }

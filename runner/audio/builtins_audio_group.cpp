@@ -4,36 +4,35 @@
 #include "audio/audio_group.h"
 #include "code/arg_getters.h"
 #include "audio/builtins_audio_bodies.h"
+#include "code/builtin_call.h"
 #include "value/script_value.h"
 
-#define GROUP_BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
-
-GROUP_BUILTIN(F_AudioGroupLoad) {
+BUILTIN_BODY(F_AudioGroupLoad) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, AudioGroup_LoadGroup(Arg_GetInt32(args, 0)));
 }
-GROUP_BUILTIN(F_AudioGroupUnload) {
+BUILTIN_BODY(F_AudioGroupUnload) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, AudioGroup_Unload(Arg_GetInt32(args, 0)));
 }
-GROUP_BUILTIN(F_AudioGroupIsLoaded) {
+BUILTIN_BODY(F_AudioGroupIsLoaded) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, AudioGroup_IsLoaded(Arg_GetInt32(args, 0)));
 }
-GROUP_BUILTIN(F_AudioGroupLoadProgress) {
+BUILTIN_BODY(F_AudioGroupLoadProgress) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, AudioGroup_LoadProgress(Arg_GetInt32(args, 0)));
 }
-GROUP_BUILTIN(F_AudioGroupName) {
+BUILTIN_BODY(F_AudioGroupName) {
   if (g_Audio.off) return;
   ScriptValue_SetString(result, AudioGroup_Name(Arg_GetInt32(args, 0)));
 }
-GROUP_BUILTIN(F_AudioGroupStopAll) {
+BUILTIN_BODY(F_AudioGroupStopAll) {
   (void)result;
   if (g_Audio.off) return;
   AudioGroup_StopAll(Arg_GetInt32(args, 0));
 }
-GROUP_BUILTIN(F_AudioGroupSetGain) {
+BUILTIN_BODY(F_AudioGroupSetGain) {
   (void)result;
   if (g_Audio.off) return;
   AudioGroup_SetGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetReal(args, 2));

@@ -5,54 +5,53 @@
 #include "audio/sync_group.h"
 #include "code/arg_getters.h"
 #include "audio/builtins_audio_bodies.h"
+#include "code/builtin_call.h"
 #include "value/script_value.h"
 
-#define SYNC_BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
-
-SYNC_BUILTIN(F_SyncCreate) {
+BUILTIN_BODY(F_SyncCreate) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, SyncGroup_Create(Arg_GetReal(args, 0) > 0));
 }
-SYNC_BUILTIN(F_SyncDestroy) {
+BUILTIN_BODY(F_SyncDestroy) {
   (void)result;
   if (g_Audio.off) return;
   SyncGroup_Destroy(Arg_GetInt32(args, 0));
 }
 // The third and fourth arguments are accepted and not read.
-SYNC_BUILTIN(F_SyncPlay) {
+BUILTIN_BODY(F_SyncPlay) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, SyncGroup_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
-SYNC_BUILTIN(F_SyncStart) {
+BUILTIN_BODY(F_SyncStart) {
   (void)result;
   if (g_Audio.off) return;
   SyncGroup_Start(Arg_GetInt32(args, 0));
 }
-SYNC_BUILTIN(F_SyncPause) {
+BUILTIN_BODY(F_SyncPause) {
   (void)result;
   if (g_Audio.off) return;
   SyncGroup_Pause(Arg_GetInt32(args, 0));
 }
-SYNC_BUILTIN(F_SyncResume) {
+BUILTIN_BODY(F_SyncResume) {
   (void)result;
   if (g_Audio.off) return;
   SyncGroup_Resume(Arg_GetInt32(args, 0));
 }
-SYNC_BUILTIN(F_SyncStop) {
+BUILTIN_BODY(F_SyncStop) {
   (void)result;
   if (g_Audio.off) return;
   SyncGroup_Stop(Arg_GetInt32(args, 0));
 }
-SYNC_BUILTIN(F_SyncTrackPos) {
+BUILTIN_BODY(F_SyncTrackPos) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, SyncGroup_GetTrackPos(Arg_GetInt32(args, 0)));
 }
-SYNC_BUILTIN(F_SyncDebug) {
+BUILTIN_BODY(F_SyncDebug) {
   (void)result;
   if (g_Audio.off) return;
   AudioDebug_ShowSyncGroup(Arg_GetInt32(args, 0));
 }
-SYNC_BUILTIN(F_SyncIsPlaying) {
+BUILTIN_BODY(F_SyncIsPlaying) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, SyncGroup_IsPlaying(Arg_GetInt32(args, 0)));
 }

@@ -10,6 +10,10 @@ struct BuiltinEntry;
 
 // Body of every builtin: result, self, other, argument count, contiguous arguments.
 using BuiltinFunction = void (*)(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
+// A builtin's body, defined or declared by name: BUILTIN_BODY(F_SoundPlay) { ... }. The files that
+// hold many bodies spell the signature through this one macro.
+#define BUILTIN_BODY(name) \
+  void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 // Every compiled script, event handler and room creation code.
 using ScriptFunction = ScriptValue* (*)(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                         ScriptValue** args);

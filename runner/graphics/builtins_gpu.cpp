@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "ds/ds_access.h"
@@ -17,8 +18,6 @@
 #include "graphics/colour.h"
 #include "graphics/draw_state.h"
 #include "graphics/gpu_state.h"
-
-#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
 
@@ -92,27 +91,27 @@ bool NoArgs(int argc, const char* name, ScriptValue* result, double fallback) {
   return false;
 }
 
-BUILTIN(F_GpuSetBlendEnable) {
+BUILTIN_BODY(F_GpuSetBlendEnable) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_blendenable"));
   Set(GS_ALPHABLENDENABLE, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetZTestEnable) {
+BUILTIN_BODY(F_GpuSetZTestEnable) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_ztestenable"));
   Set(GS_ZENABLE, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetZFunc) {
+BUILTIN_BODY(F_GpuSetZFunc) {
   if (argc != 1) return Say("gpu_set_zfunc() - should be passed a single parameter");
   Set(GS_ZFUNC, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetZWriteEnable) {
+BUILTIN_BODY(F_GpuSetZWriteEnable) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_zwriteenable"));
   Set(GS_ZWRITEENABLE, Arg_GetBool(args, 0) ? 1 : 0);
   Real(result, -1);
 }
-BUILTIN(F_GpuSetFog) {
+BUILTIN_BODY(F_GpuSetFog) {
   std::vector<double> v;
   if (!NValues(argc, args, 4, false,
                "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
@@ -121,18 +120,18 @@ BUILTIN(F_GpuSetFog) {
   GR_SetFogStates(AsU32(v[0]), AsU32(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetCullMode) {
+BUILTIN_BODY(F_GpuSetCullMode) {
   if (argc != 1) return Say("gpu_set_cullmode() - should be passed a single parameter");
   Set(GS_CULLMODE, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetBlendMode) {
+BUILTIN_BODY(F_GpuSetBlendMode) {
   if (argc != 1) return Say("gpu_set_blendmode() - should be passed a single parameter");
   GR_SetBlendMode(Arg_GetInt32(args, 0));
   Set(GS_SEPARATEALPHABLEND, 0);
   Real(result, -1);
 }
-BUILTIN(F_GpuSetBlendModeExt) {
+BUILTIN_BODY(F_GpuSetBlendModeExt) {
   std::vector<double> v;
   if (!NValues(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
                "gpu_set_blendmode_ext() - invalid array (must be 2 values)", &v))
@@ -141,7 +140,7 @@ BUILTIN(F_GpuSetBlendModeExt) {
   Set(GS_SEPARATEALPHABLEND, 0);
   Real(result, -1);
 }
-BUILTIN(F_GpuSetBlendModeExtSepAlpha) {
+BUILTIN_BODY(F_GpuSetBlendModeExtSepAlpha) {
   std::vector<double> v;
   if (!NValues(argc, args, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
                "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", &v))
@@ -153,7 +152,7 @@ BUILTIN(F_GpuSetBlendModeExtSepAlpha) {
   Set(GS_SEPARATEALPHABLEND, 1);
   Real(result, -1);
 }
-BUILTIN(F_GpuSetColourWriteEnable) {
+BUILTIN_BODY(F_GpuSetColourWriteEnable) {
   std::vector<double> v;
   if (!NValues(argc, args, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
                "gpu_set_colourwriteenable() - invalid array (must be 4 values)", &v))
@@ -161,63 +160,63 @@ BUILTIN(F_GpuSetColourWriteEnable) {
   GR_SetColourWriteEnable(v[0] > 0.5, v[1] > 0.5, v[2] > 0.5, v[3] > 0.5);
   Real(result, -1);
 }
-BUILTIN(F_GpuSetAlphaTestEnable) {
+BUILTIN_BODY(F_GpuSetAlphaTestEnable) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_alphatestenable"));
   Set(GS_ALPHATESTENABLE, Arg_GetBool(args, 0) ? 1 : 0);
   Real(result, -1);
 }
-BUILTIN(F_GpuSetAlphaTestRef) {
+BUILTIN_BODY(F_GpuSetAlphaTestRef) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_alphatestenable"));
   Set(GS_ALPHAREF, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetAlphaTestFunc) {
+BUILTIN_BODY(F_GpuSetAlphaTestFunc) {
   if (argc != 1) return Say("gpu_set_alphatestfunc() - should be passed a single parameter");
   Set(GS_ALPHAFUNC, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetTexFilter) {
+BUILTIN_BODY(F_GpuSetTexFilter) {
   if (argc != 1) return Say("gpu_set_texfilter() - should be passed a single parameter");
   GR_SetInterpolation(Arg_GetBool(args, 0));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetTexFilterExt) {
+BUILTIN_BODY(F_GpuSetTexFilterExt) {
   if (argc != 2) return Say("gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)");
   GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetTexRepeat) {
+BUILTIN_BODY(F_GpuSetTexRepeat) {
   if (argc != 1) return Say("gpu_set_texrepeat() - should be passed a single parameter");
   GR_SetRepeat(Arg_GetBool(args, 0));
   Real(result, -1);
 }
-BUILTIN(F_GpuSetTexRepeatExt) {
+BUILTIN_BODY(F_GpuSetTexRepeatExt) {
   if (argc != 2) return Say("gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)");
   GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
   Real(result, -1);
 }
 
-BUILTIN(F_GpuGetBlendEnable) {
+BUILTIN_BODY(F_GpuGetBlendEnable) {
   if (NoArgs(argc, "gpu_get_blendenable", result, 0)) ScriptValue_SetBool(result, State(GS_ALPHABLENDENABLE));
 }
-BUILTIN(F_GpuGetZTestEnable) {
+BUILTIN_BODY(F_GpuGetZTestEnable) {
   if (NoArgs(argc, "gpu_get_ztestenable", result, 0)) ScriptValue_SetBool(result, State(GS_ZENABLE));
 }
-BUILTIN(F_GpuGetZFunc) {
+BUILTIN_BODY(F_GpuGetZFunc) {
   if (NoArgs(argc, "gpu_get_zfunc", result, 0)) Real(result, State(GS_ZFUNC));
 }
-BUILTIN(F_GpuGetZWriteEnable) {
+BUILTIN_BODY(F_GpuGetZWriteEnable) {
   if (NoArgs(argc, "gpu_get_zwriteenable", result, 0)) ScriptValue_SetBool(result, State(GS_ZWRITEENABLE));
 }
-BUILTIN(F_GpuGetFog) {
+BUILTIN_BODY(F_GpuGetFog) {
   const double v[4] = {State(GS_FOGENABLE) ? 1.0 : 0.0, static_cast<double>(State(GS_FOGCOLOR)),
                        AsFloat(State(GS_FOGSTART)), AsFloat(State(GS_FOGEND))};
   ScriptValue_SetRealArray(result, 4, v);
 }
-BUILTIN(F_GpuGetCullMode) {
+BUILTIN_BODY(F_GpuGetCullMode) {
   if (NoArgs(argc, "gpu_get_cullmode", result, 0)) Real(result, State(GS_CULLMODE));
 }
-BUILTIN(F_GpuGetBlendMode) {
+BUILTIN_BODY(F_GpuGetBlendMode) {
   if (!NoArgs(argc, "gpu_get_blendmode", result, -1)) return;
   const uint32_t s = State(GS_SRCBLEND), d = State(GS_DESTBLEND);
   double mode = -1;
@@ -229,49 +228,49 @@ BUILTIN(F_GpuGetBlendMode) {
   }
   Real(result, mode);
 }
-BUILTIN(F_GpuGetBlendModeExt) {
+BUILTIN_BODY(F_GpuGetBlendModeExt) {
   if (!NoArgs(argc, "gpu_get_blendmode_ext", result, -1)) return;
   const double v[2] = {static_cast<double>(State(GS_SRCBLEND)), static_cast<double>(State(GS_DESTBLEND))};
   ScriptValue_SetRealArray(result, 2, v);
 }
-BUILTIN(F_GpuGetBlendModeExtSepAlpha) {
+BUILTIN_BODY(F_GpuGetBlendModeExtSepAlpha) {
   if (!NoArgs(argc, "gpu_get_blendmode_ext_sepalpha", result, -1)) return;
   const double v[4] = {static_cast<double>(State(GS_SRCBLEND)), static_cast<double>(State(GS_DESTBLEND)),
                        static_cast<double>(State(GS_SRCBLENDALPHA)), static_cast<double>(State(GS_DESTBLENDALPHA))};
   ScriptValue_SetRealArray(result, 4, v);
 }
-BUILTIN(F_GpuGetBlendModeSrc) {
+BUILTIN_BODY(F_GpuGetBlendModeSrc) {
   if (NoArgs(argc, "gpu_get_blendmode_src", result, 0)) Real(result, State(GS_SRCBLEND));
 }
-BUILTIN(F_GpuGetBlendModeDest) {
+BUILTIN_BODY(F_GpuGetBlendModeDest) {
   if (NoArgs(argc, "gpu_get_blendmode_dest", result, 0)) Real(result, State(GS_DESTBLEND));
 }
-BUILTIN(F_GpuGetBlendModeSrcAlpha) {
+BUILTIN_BODY(F_GpuGetBlendModeSrcAlpha) {
   if (NoArgs(argc, "gpu_get_blendmode_srcalpha", result, 0)) Real(result, State(GS_SRCBLENDALPHA));
 }
-BUILTIN(F_GpuGetBlendModeDestAlpha) {
+BUILTIN_BODY(F_GpuGetBlendModeDestAlpha) {
   if (NoArgs(argc, "gpu_get_blendmode_destalpha", result, 0)) Real(result, State(GS_DESTBLENDALPHA));
 }
-BUILTIN(F_GpuGetColourWriteEnable) {
+BUILTIN_BODY(F_GpuGetColourWriteEnable) {
   if (!NoArgs(argc, "gpu_get_colorwriteenable_r", result, 0)) return;
   const uint32_t m = State(GS_COLORWRITEENABLE);
   const double v[4] = {(m & 1) ? 1.0 : 0.0, (m & 2) ? 1.0 : 0.0, (m & 4) ? 1.0 : 0.0, (m & 8) ? 1.0 : 0.0};
   ScriptValue_SetRealArray(result, 4, v);
 }
-BUILTIN(F_GpuGetAlphaTestEnable) {
+BUILTIN_BODY(F_GpuGetAlphaTestEnable) {
   if (NoArgs(argc, "gpu_get_alphatestenable", result, 0)) ScriptValue_SetBool(result, State(GS_ALPHATESTENABLE));
 }
-BUILTIN(F_GpuGetAlphaTestRef) {
+BUILTIN_BODY(F_GpuGetAlphaTestRef) {
   if (NoArgs(argc, "gpu_get_alphatestref", result, 0)) Real(result, State(GS_ALPHAREF));
 }
-BUILTIN(F_GpuGetAlphaTestFunc) {
+BUILTIN_BODY(F_GpuGetAlphaTestFunc) {
   if (NoArgs(argc, "gpu_get_alphatestfunc", result, 0)) Real(result, State(GS_ALPHAFUNC));
 }
-BUILTIN(F_GpuGetTexFilter) {
+BUILTIN_BODY(F_GpuGetTexFilter) {
   if (NoArgs(argc, "gpu_get_texfilter", result, 0))
     ScriptValue_SetBool(result, g_GPUState.GetSamplerState(0, GS_MAGFILTER) == 0);
 }
-BUILTIN(F_GpuGetTexFilterExt) {
+BUILTIN_BODY(F_GpuGetTexFilterExt) {
   if (argc != 1) {
     Say("gpu_get_texfilter_ext() - wrong number of arguments - should take stage index");
     return Real(result, 0);
@@ -279,11 +278,11 @@ BUILTIN(F_GpuGetTexFilterExt) {
   const int stage = Arg_GetInt32(args, 0);
   ScriptValue_SetBool(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_MAGFILTER) == 0);
 }
-BUILTIN(F_GpuGetTexRepeat) {
+BUILTIN_BODY(F_GpuGetTexRepeat) {
   if (NoArgs(argc, "gpu_get_texrepeat", result, 0))
     ScriptValue_SetBool(result, g_GPUState.GetSamplerState(0, GS_ADDRESSU) == 0);
 }
-BUILTIN(F_GpuGetTexRepeatExt) {
+BUILTIN_BODY(F_GpuGetTexRepeatExt) {
   if (argc != 1) {
     Say("gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index");
     return Real(result, 0);
@@ -292,10 +291,10 @@ BUILTIN(F_GpuGetTexRepeatExt) {
   ScriptValue_SetBool(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_ADDRESSU) == 0);
 }
 
-BUILTIN(F_GpuPushState) { g_GPUState.Push(); }
-BUILTIN(F_GpuPopState) { g_GPUState.Pop(); }
+BUILTIN_BODY(F_GpuPushState) { g_GPUState.Push(); }
+BUILTIN_BODY(F_GpuPopState) { g_GPUState.Pop(); }
 
-BUILTIN(F_GpuGetState) {
+BUILTIN_BODY(F_GpuGetState) {
   std::vector<std::string> names;
   std::vector<DSMapPair> pairs;
   names.reserve(18 + 32);
@@ -314,7 +313,7 @@ BUILTIN(F_GpuGetState) {
   Real(result, DS_Map_CreateFromPairs(static_cast<int32_t>(pairs.size()), pairs.data()));
 }
 
-BUILTIN(F_GpuSetState) {
+BUILTIN_BODY(F_GpuSetState) {
   Real(result, -1);
   if (argc != 1) return Say("gpu_set_state() - wrong number of arguments - should take ds_map");
   CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(args, 0));

@@ -1,27 +1,26 @@
 // The light builtins, under the old d3d_* names and the new draw_* names; one body serves
 // both.
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "graphics/builtins_3d.h"
 #include "graphics/builtins_support.h"
 #include "graphics/lights.h"
 
-#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
-
 namespace {
 
-BUILTIN(F_LightDefineAmbient) { GR_Light_DefineAmbient(Arg_GetUInt32(args, 0)); }
-BUILTIN(F_LightDefineDirection) {
+BUILTIN_BODY(F_LightDefineAmbient) { GR_Light_DefineAmbient(Arg_GetUInt32(args, 0)); }
+BUILTIN_BODY(F_LightDefineDirection) {
   GR_Light_DefineDirection(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetUInt32(args, 4));
 }
-BUILTIN(F_LightDefinePoint) {
+BUILTIN_BODY(F_LightDefinePoint) {
   GR_Light_DefinePoint(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), Arg_GetUInt32(args, 5));
 }
-BUILTIN(F_LightEnable) { GR_Light_Enable(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
-BUILTIN(F_SetLighting) { GR_Light_SetLighting(Arg_GetBool(args, 0)); }
-BUILTIN(F_LightGetAmbient) { Real(result, GR_Light_GetAmbient()); }
-BUILTIN(F_LightGet) {
+BUILTIN_BODY(F_LightEnable) { GR_Light_Enable(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
+BUILTIN_BODY(F_SetLighting) { GR_Light_SetLighting(Arg_GetBool(args, 0)); }
+BUILTIN_BODY(F_LightGetAmbient) { Real(result, GR_Light_GetAmbient()); }
+BUILTIN_BODY(F_LightGet) {
   if (argc != 1) {
     RunError_Report("draw_light_get() - wrong number of arguments - should take light index", false);
     return;
@@ -33,7 +32,7 @@ BUILTIN(F_LightGet) {
   }
   ScriptValue_SetRealArray(result, 7, out);
 }
-BUILTIN(F_GetLighting) { ScriptValue_SetBool(result, GR_Light_GetLighting()); }
+BUILTIN_BODY(F_GetLighting) { ScriptValue_SetBool(result, GR_Light_GetLighting()); }
 
 }  // namespace
 

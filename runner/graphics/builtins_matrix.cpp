@@ -1,6 +1,7 @@
 // The matrix builtins of both interfaces (build, read, write, multiply and apply 4 × 4
 // matrices, the view frustum), the flush builtins, and the script matrix stack of the new one.
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "graphics/builtins_3d.h"
@@ -9,8 +10,6 @@
 #include "graphics/render_core.h"
 #include "graphics/script_matrix.h"
 #include "graphics/texture_slots.h"
-
-#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
 
@@ -23,7 +22,7 @@ bool MatrixType(ScriptValue* args, int* type) {
 
 Vec3 V(ScriptValue* args, int first) { return Vec3{F(args, first), F(args, first + 1), F(args, first + 2)}; }
 
-BUILTIN(F_MatrixGet) {
+BUILTIN_BODY(F_MatrixGet) {
   int type;
   if (!MatrixType(args, &type)) return;
   float m[16];
@@ -31,7 +30,7 @@ BUILTIN(F_MatrixGet) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixSet) {
+BUILTIN_BODY(F_MatrixSet) {
   int type;
   if (!MatrixType(args, &type)) return;
   float m[16];
@@ -42,13 +41,13 @@ BUILTIN(F_MatrixSet) {
   GR_D3D_SetMatrix(type, m);
 }
 
-BUILTIN(F_MatrixBuildIdentity) {
+BUILTIN_BODY(F_MatrixBuildIdentity) {
   float m[16];
   Matrix_Identity(m);
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixBuild) {
+BUILTIN_BODY(F_MatrixBuild) {
   if (argc != 9) {
     RunError_Report("Illegal argument count or type", true);
     return;
@@ -64,19 +63,19 @@ BUILTIN(F_MatrixBuild) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixBuildLookat) {
+BUILTIN_BODY(F_MatrixBuildLookat) {
   float m[16];
   Matrix_BuildLookAt(m, V(args, 0), V(args, 3), V(args, 6));
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixBuildProjectionOrtho) {
+BUILTIN_BODY(F_MatrixBuildProjectionOrtho) {
   float m[16];
   Matrix_BuildOrtho(m, F(args, 0), F(args, 1), F(args, 2), F(args, 3));
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixBuildProjectionPerspective) {
+BUILTIN_BODY(F_MatrixBuildProjectionPerspective) {
   const float w = F(args, 0), h = F(args, 1);
   if (w == 0.0f || h == 0.0f) {
     RunError_Report("matrix_build_projection_perspective() - can't have width or height of zero", true);
@@ -87,7 +86,7 @@ BUILTIN(F_MatrixBuildProjectionPerspective) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixBuildProjectionPerspectiveFov) {
+BUILTIN_BODY(F_MatrixBuildProjectionPerspectiveFov) {
   const float fov = F(args, 0), aspect = F(args, 1);
   if (fov == 0.0f || aspect == 0.0f) {
     RunError_Report("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", true);
@@ -98,7 +97,7 @@ BUILTIN(F_MatrixBuildProjectionPerspectiveFov) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN(F_MatrixMultiply) {
+BUILTIN_BODY(F_MatrixMultiply) {
   if (argc != 2) {
     RunError_Report("Illegal argument count", true);
     return;
@@ -117,7 +116,7 @@ BUILTIN(F_MatrixMultiply) {
   Graphics_SetMatrixResult(result, out);
 }
 
-BUILTIN(F_MatrixTransformVertex) {
+BUILTIN_BODY(F_MatrixTransformVertex) {
   float m[16];
   const int r = Graphics_MatrixArg(&args[0], m);
   if (r == 0) {
@@ -135,27 +134,27 @@ BUILTIN(F_MatrixTransformVertex) {
   ScriptValue_SetRealArray(result, 3, out);
 }
 
-BUILTIN(F_FrustumBuild) {
+BUILTIN_BODY(F_FrustumBuild) {
   Frustum_Build();
   Real(result, 0);
 }
 
-BUILTIN(F_FrustumTestSphere) {
+BUILTIN_BODY(F_FrustumTestSphere) {
   ScriptValue_SetBool(result, Frustum_TestSphere(F(args, 0), F(args, 1), F(args, 2), F(args, 3)));
 }
 
-BUILTIN(F_DrawTextureFlush) {
+BUILTIN_BODY(F_DrawTextureFlush) {
   GraphicsFlush();
   GR_Texture_ReleaseAll();
   Real(result, 0);
 }
 
-BUILTIN(F_DrawFlush) {
+BUILTIN_BODY(F_DrawFlush) {
   GraphicsFlush();
   Real(result, 0);
 }
 
-BUILTIN(F_MatrixStackPush) {
+BUILTIN_BODY(F_MatrixStackPush) {
   if (MatrixStack_TopIndex() >= MATRIX_STACK_SIZE - 1) {
     RunError_Report("matrix_stack_push() - stack is full", true);
     return;
@@ -177,9 +176,9 @@ BUILTIN(F_MatrixStackPush) {
   MatrixStack_Push(m);
 }
 
-BUILTIN(F_MatrixStackPop) { MatrixStack_Pop(); }
+BUILTIN_BODY(F_MatrixStackPop) { MatrixStack_Pop(); }
 
-BUILTIN(F_MatrixStackSet) {
+BUILTIN_BODY(F_MatrixStackSet) {
   float m[16];
   const int r = argc == 1 ? Graphics_MatrixArg(&args[0], m) : 0;
   if (r == 0) {
@@ -193,9 +192,9 @@ BUILTIN(F_MatrixStackSet) {
   MatrixStack_Set(m);
 }
 
-BUILTIN(F_MatrixStackClear) { MatrixStack_Clear(); }
-BUILTIN(F_MatrixStackTop) { Graphics_SetMatrixResult(result, MatrixStack_Top()); }
-BUILTIN(F_MatrixStackIsEmpty) { ScriptValue_SetBool(result, MatrixStack_TopIndex() == 0); }
+BUILTIN_BODY(F_MatrixStackClear) { MatrixStack_Clear(); }
+BUILTIN_BODY(F_MatrixStackTop) { Graphics_SetMatrixResult(result, MatrixStack_Top()); }
+BUILTIN_BODY(F_MatrixStackIsEmpty) { ScriptValue_SetBool(result, MatrixStack_TopIndex() == 0); }
 
 }  // namespace
 

@@ -1,11 +1,10 @@
 // The d3d_model_* builtins. A model id that names no model makes each of them do nothing.
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "graphics/builtins_3d.h"
 #include "graphics/builtins_support.h"
 #include "graphics/model3d.h"
-
-#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
 
@@ -25,26 +24,26 @@ void Append(ScriptValue* args, int kind, int values) {
   Model_Add(model, c);
 }
 
-BUILTIN(F_ModelCreate) { Real(result, Model_Create()); }
-BUILTIN(F_ModelDestroy) { Model_Destroy(Arg_GetInt32(args, 0)); }
-BUILTIN(F_ModelClear) {
+BUILTIN_BODY(F_ModelCreate) { Real(result, Model_Create()); }
+BUILTIN_BODY(F_ModelDestroy) { Model_Destroy(Arg_GetInt32(args, 0)); }
+BUILTIN_BODY(F_ModelClear) {
   if (C3DModel* m = ModelArg(args)) m->Clear();
 }
-BUILTIN(F_ModelLoad) {
+BUILTIN_BODY(F_ModelLoad) {
   C3DModel* m = ModelArg(args);
   const char* name = Arg_GetString(args, 1);
   if (!m || !name) return;
   ScriptValue_SetBool(result, Model_Load(m, name));
 }
-BUILTIN(F_ModelSave) {
+BUILTIN_BODY(F_ModelSave) {
   C3DModel* m = ModelArg(args);
   const char* name = Arg_GetString(args, 1);
   if (m && name) Model_Save(m, name);
 }
-BUILTIN(F_ModelDraw) {
+BUILTIN_BODY(F_ModelDraw) {
   if (C3DModel* m = ModelArg(args)) Model_Draw(m, F(args, 1), F(args, 2), F(args, 3), Arg_GetNumberOrPointer(args, 4));
 }
-BUILTIN(F_ModelPrimitiveBegin) {
+BUILTIN_BODY(F_ModelPrimitiveBegin) {
   C3DModel* model = ModelArg(args);
   if (!model) return;
   ModelCommand c;
@@ -52,21 +51,21 @@ BUILTIN(F_ModelPrimitiveBegin) {
   c.p[0].f = static_cast<float>(Arg_GetInt32(args, 1));
   Model_Add(model, c);
 }
-BUILTIN(F_ModelPrimitiveEnd) { Append(args, MODEL_END, 0); }
-BUILTIN(F_ModelVertex) { Append(args, MODEL_VERTEX, 3); }
-BUILTIN(F_ModelVertexColour) { Append(args, MODEL_VERTEX_COLOUR, 5); }
-BUILTIN(F_ModelVertexTexture) { Append(args, MODEL_VERTEX_TEXTURE, 5); }
-BUILTIN(F_ModelVertexTextureColour) { Append(args, MODEL_VERTEX_TEXTURE_COLOUR, 7); }
-BUILTIN(F_ModelVertexNormal) { Append(args, MODEL_VERTEX_NORMAL, 6); }
-BUILTIN(F_ModelVertexNormalColour) { Append(args, MODEL_VERTEX_NORMAL_COLOUR, 8); }
-BUILTIN(F_ModelVertexNormalTexture) { Append(args, MODEL_VERTEX_NORMAL_TEXTURE, 8); }
-BUILTIN(F_ModelVertexNormalTextureColour) { Append(args, MODEL_VERTEX_NORMAL_TEXTURE_COLOUR, 10); }
-BUILTIN(F_ModelBlock) { Append(args, MODEL_BLOCK, 8); }
-BUILTIN(F_ModelCylinder) { Append(args, MODEL_CYLINDER, 10); }
-BUILTIN(F_ModelCone) { Append(args, MODEL_CONE, 10); }
-BUILTIN(F_ModelEllipsoid) { Append(args, MODEL_ELLIPSOID, 9); }
-BUILTIN(F_ModelWall) { Append(args, MODEL_WALL, 8); }
-BUILTIN(F_ModelFloor) { Append(args, MODEL_FLOOR, 8); }
+BUILTIN_BODY(F_ModelPrimitiveEnd) { Append(args, MODEL_END, 0); }
+BUILTIN_BODY(F_ModelVertex) { Append(args, MODEL_VERTEX, 3); }
+BUILTIN_BODY(F_ModelVertexColour) { Append(args, MODEL_VERTEX_COLOUR, 5); }
+BUILTIN_BODY(F_ModelVertexTexture) { Append(args, MODEL_VERTEX_TEXTURE, 5); }
+BUILTIN_BODY(F_ModelVertexTextureColour) { Append(args, MODEL_VERTEX_TEXTURE_COLOUR, 7); }
+BUILTIN_BODY(F_ModelVertexNormal) { Append(args, MODEL_VERTEX_NORMAL, 6); }
+BUILTIN_BODY(F_ModelVertexNormalColour) { Append(args, MODEL_VERTEX_NORMAL_COLOUR, 8); }
+BUILTIN_BODY(F_ModelVertexNormalTexture) { Append(args, MODEL_VERTEX_NORMAL_TEXTURE, 8); }
+BUILTIN_BODY(F_ModelVertexNormalTextureColour) { Append(args, MODEL_VERTEX_NORMAL_TEXTURE_COLOUR, 10); }
+BUILTIN_BODY(F_ModelBlock) { Append(args, MODEL_BLOCK, 8); }
+BUILTIN_BODY(F_ModelCylinder) { Append(args, MODEL_CYLINDER, 10); }
+BUILTIN_BODY(F_ModelCone) { Append(args, MODEL_CONE, 10); }
+BUILTIN_BODY(F_ModelEllipsoid) { Append(args, MODEL_ELLIPSOID, 9); }
+BUILTIN_BODY(F_ModelWall) { Append(args, MODEL_WALL, 8); }
+BUILTIN_BODY(F_ModelFloor) { Append(args, MODEL_FLOOR, 8); }
 
 }  // namespace
 

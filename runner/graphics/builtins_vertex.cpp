@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "graphics/builtins_3d.h"
@@ -18,8 +19,6 @@
 #include "io/buffer_table.h"
 #include "io/byte_order.h"
 #include "value/value_convert.h"
-
-#define BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 
 namespace {
 
@@ -180,7 +179,7 @@ CVertexBuffer* FreezableBuffer(ScriptValue* args) {
   return b;
 }
 
-BUILTIN(F_VertexSubmitValidating) {
+BUILTIN_BODY(F_VertexSubmitValidating) {
   Real(result, -1);
   if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
   CVertexBuffer* b = SubmittableBuffer(args);
@@ -190,43 +189,43 @@ BUILTIN(F_VertexSubmitValidating) {
   VertexBuffer_Submit(b, type, Arg_GetNumberOrPointer(args, 2));
 }
 
-BUILTIN(F_VertexSubmitFast) {
+BUILTIN_BODY(F_VertexSubmitFast) {
   if (CVertexBuffer* b = SubmittableBuffer(args))
     VertexBuffer_Submit(b, Arg_GetInt32(args, 1), Arg_GetNumberOrPointer(args, 2));
 }
 
-BUILTIN(F_VertexFreezeValidating) {
+BUILTIN_BODY(F_VertexFreezeValidating) {
   Real(result, -1);
   if (argc != 1) return Fatal("vertex_freeze: Illegal argument count");
   if (CVertexBuffer* b = FreezableBuffer(args)) VertexBuffer_Freeze(b);
 }
 
-BUILTIN(F_VertexFreezeFast) {
+BUILTIN_BODY(F_VertexFreezeFast) {
   if (CVertexBuffer* b = FreezableBuffer(args)) VertexBuffer_Freeze(b);
 }
 
 // The format builder.
-BUILTIN(F_VertexFormatBegin) {
+BUILTIN_BODY(F_VertexFormatBegin) {
   Real(result, -1);
   if (argc != 0) return Warn("vertex_format_begin(): Illegal argument count");
   if (!VertexFormat_Begin()) Warn("vertex_format_begin(): Can't start a new format, still creating another one.");
 }
 
-BUILTIN(F_VertexFormatEnd) {
+BUILTIN_BODY(F_VertexFormatEnd) {
   Real(result, -1);
   if (argc != 0) return Warn("vertex_format_end(): Illegal argument count");
   if (!VertexFormat_Building()) return Warn("vertex_format_end(): Can't end format, you haven't started one yet.");
   Real(result, VertexFormat_End());
 }
 
-BUILTIN(F_VertexFormatDelete) {
+BUILTIN_BODY(F_VertexFormatDelete) {
   Real(result, -1);
   if (argc != 1) return Fatal("vertex_delete_buffer: Illegal argument count");
   if (args[0].Kind() != KIND_REAL) return Fatal("vertex_delete_buffer: Illegal argument type");
   VertexFormat_Delete(Arg_GetUInt32(args, 0));
 }
 
-BUILTIN(F_VertexFormatAddCustom) {
+BUILTIN_BODY(F_VertexFormatAddCustom) {
   Real(result, -1);
   if (!VertexFormat_Building()) return Warn("vertex_format_add_custom(): haven't started a new format.");
   const int type = Arg_GetInt32(args, 0), usage = Arg_GetInt32(args, 1);
@@ -248,24 +247,24 @@ void FixedAdder(const char* name, ScriptValue* result, int argc) {
   Warn(text);
 }
 
-BUILTIN(F_VertexFormatAddPosition) { FixedAdder<VF_FLOAT2, VU_POSITION>("vertex_format_add_position", result, argc); }
-BUILTIN(F_VertexFormatAddPosition3D) {
+BUILTIN_BODY(F_VertexFormatAddPosition) { FixedAdder<VF_FLOAT2, VU_POSITION>("vertex_format_add_position", result, argc); }
+BUILTIN_BODY(F_VertexFormatAddPosition3D) {
   FixedAdder<VF_FLOAT3, VU_POSITION>("vertex_format_add_position_3d", result, argc);
 }
-BUILTIN(F_VertexFormatAddColour) { FixedAdder<VF_COLOUR, VU_COLOUR>("vertex_format_add_colour", result, argc); }
-BUILTIN(F_VertexFormatAddNormal) { FixedAdder<VF_FLOAT3, VU_NORMAL>("vertex_format_add_normal", result, argc); }
-BUILTIN(F_VertexFormatAddTexcoord) {
+BUILTIN_BODY(F_VertexFormatAddColour) { FixedAdder<VF_COLOUR, VU_COLOUR>("vertex_format_add_colour", result, argc); }
+BUILTIN_BODY(F_VertexFormatAddNormal) { FixedAdder<VF_FLOAT3, VU_NORMAL>("vertex_format_add_normal", result, argc); }
+BUILTIN_BODY(F_VertexFormatAddTexcoord) {
   FixedAdder<VF_FLOAT2, VU_TEXCOORD>("vertex_format_add_textcoord", result, argc);
 }
 
 // Buffers.
-BUILTIN(F_VertexCreateBuffer) {
+BUILTIN_BODY(F_VertexCreateBuffer) {
   Real(result, -1);
   if (argc != 0) return Fatal("vertex_create_buffer: Illegal argument count");
   Real(result, VertexBuffer_Create(32768));
 }
 
-BUILTIN(F_VertexCreateBufferExt) {
+BUILTIN_BODY(F_VertexCreateBufferExt) {
   Real(result, -1);
   const int64_t size = Arg_GetInt64(args, 0);
   if (size < 0 || size > static_cast<int64_t>(VERTEX_BUFFER_MAX_BYTES))
@@ -273,7 +272,7 @@ BUILTIN(F_VertexCreateBufferExt) {
   Real(result, VertexBuffer_Create(size < 256 ? 256u : static_cast<uint32_t>(size)));
 }
 
-BUILTIN(F_VertexDeleteBuffer) {
+BUILTIN_BODY(F_VertexDeleteBuffer) {
   Real(result, -1);
   if (argc != 1) return Fatal("vertex_delete_buffer: Illegal argument count");
   const int index = Arg_GetInt32(args, 0);
@@ -281,7 +280,7 @@ BUILTIN(F_VertexDeleteBuffer) {
   VertexBuffer_Delete(index);
 }
 
-BUILTIN(F_VertexBegin) {
+BUILTIN_BODY(F_VertexBegin) {
   Real(result, 0);
   if (argc != 2) return Fatal("vertex_begin: Illegal argument count");
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
@@ -291,7 +290,7 @@ BUILTIN(F_VertexBegin) {
   VertexBuffer_Begin(b, f);
 }
 
-BUILTIN(F_VertexEnd) {
+BUILTIN_BODY(F_VertexEnd) {
   Real(result, 0);
   if (argc != 1) return Fatal("vertex_end: Illegal argument count");
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
@@ -300,7 +299,7 @@ BUILTIN(F_VertexEnd) {
   VertexBuffer_End(b);
 }
 
-BUILTIN(F_VertexGetNumber) {
+BUILTIN_BODY(F_VertexGetNumber) {
   Real(result, 0);
   if (argc != 1) return Fatal("vertex_get_number: Illegal argument count");
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
@@ -308,7 +307,7 @@ BUILTIN(F_VertexGetNumber) {
   Real(result, b->vertexCount);
 }
 
-BUILTIN(F_VertexGetBufferSize) {
+BUILTIN_BODY(F_VertexGetBufferSize) {
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
   if (!b) {
     Real(result, -1);
@@ -325,7 +324,7 @@ void SwapLoadedVertices(int index) {
     if (b->data && b->format) VertexFormat_SwapEndian(*b->format, b->data, b->vertexCount, 0, -1, false);
 }
 
-BUILTIN(F_VertexCreateBufferFromBuffer) {
+BUILTIN_BODY(F_VertexCreateBufferFromBuffer) {
   Real(result, -1);
   if (argc != 2) return Fatal("vertex_create_buffer_from_buffer: Illegal argument count");
   IBuffer* bytes = Buffer_Get(Arg_GetInt32(args, 0));
@@ -340,7 +339,7 @@ BUILTIN(F_VertexCreateBufferFromBuffer) {
   Real(result, index);
 }
 
-BUILTIN(F_VertexCreateBufferFromBufferExt) {
+BUILTIN_BODY(F_VertexCreateBufferFromBufferExt) {
   Real(result, -1);
   if (argc != 4) return Fatal("vertex_create_buffer_from_buffer_ext: Illegal argument count");
   IBuffer* bytes = Buffer_Get(Arg_GetInt32(args, 0));
@@ -463,7 +462,7 @@ int NewBufferOf(const CVertexBuffer* b, int offset, int bytes, int type, int ali
   return id;
 }
 
-BUILTIN(F_BufferCreateFromVertexBuffer) {
+BUILTIN_BODY(F_BufferCreateFromVertexBuffer) {
   Real(result, -1);
   const char* p = "buffer_create_from_vertex_buffer: ";
   const CVertexBuffer* b = CopySource(args, p, "Specified vertex buffer doesn't exist.",
@@ -477,7 +476,7 @@ BUILTIN(F_BufferCreateFromVertexBuffer) {
   Real(result, NewBufferOf(b, 0, bytes, Arg_GetInt32(args, 1), alignment));
 }
 
-BUILTIN(F_BufferCreateFromVertexBufferExt) {
+BUILTIN_BODY(F_BufferCreateFromVertexBufferExt) {
   Real(result, -1);
   const char* p = "buffer_create_from_vertex_buffer_ext: ";
   const CVertexBuffer* b = CopySource(args, p, "Specified vertex buffer doesn't exist.",
@@ -494,7 +493,7 @@ BUILTIN(F_BufferCreateFromVertexBufferExt) {
   Real(result, NewBufferOf(b, first * b->format->stride, bytes, Arg_GetInt32(args, 1), alignment));
 }
 
-BUILTIN(F_BufferCopyFromVertexBuffer) {
+BUILTIN_BODY(F_BufferCopyFromVertexBuffer) {
   Real(result, -1);
   const char* p = "buffer_copy_from_vertex_buffer: ";
   const CVertexBuffer* b =

@@ -46,21 +46,21 @@ void F_KeyboardCheckReleased(ScriptValue* r, CInstance*, CInstance*, int, Script
   ScriptValue_SetBool(r, KeyCheck<Input_KeyReleased>(Arg_GetInt32(a, 0)));
 }
 void F_KeyboardCheckDirect(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, Input_KeyDownNow(Arg_GetInt32(a, 0)));
+  ScriptValue_SetBool(r, WindowInput_KeyDownNow(Arg_GetInt32(a, 0)));
 }
 void F_KeyboardGetNumlock(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, Input_NumLockOn());
+  ScriptValue_SetBool(r, WindowInput_NumLockOn());
 }
 void F_KeyboardSetNumlock(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
   const bool on = Arg_GetBool(a, 0);
-  if (on != Input_NumLockOn()) Input_SetNumLock(on);
+  if (on != WindowInput_NumLockOn()) WindowInput_SetNumLock(on);
 }
 // A synthesised key reaches the game as a real one would, through the window's input.
 void F_KeyboardKeyPress(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (const InputSink* sink = Input_Sink()) sink->keyDown(Arg_GetInt32(a, 0), false);
+  if (const InputSink* sink = WindowInput_Sink()) sink->keyDown(Arg_GetInt32(a, 0), false);
 }
 void F_KeyboardKeyRelease(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (const InputSink* sink = Input_Sink()) sink->keyUp(Arg_GetInt32(a, 0));
+  if (const InputSink* sink = WindowInput_Sink()) sink->keyUp(Arg_GetInt32(a, 0));
 }
 void F_KeyboardSetMap(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
   Input_SetKeyMap(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1));

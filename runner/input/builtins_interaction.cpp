@@ -16,7 +16,6 @@
 #include "platform/dialog/clipboard.h"
 #include "platform/sys/sys.h"
 #include "room/run_state.h"
-#include "value/text_utils.h"
 #include "value/value_convert.h"
 
 namespace {
@@ -33,17 +32,6 @@ struct SplashSettings {
 using Body = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 
 void SetText(ScriptValue* result, const std::string& text) { ScriptValue_SetString(result, text.c_str()); }
-
-// A value as the player reads it: its printed form with "#" as a line break ("\#" a "#").
-std::string PlayerText(ScriptValue* value) {
-  PrintBuffer buffer;
-  PrintBuffer_Init(&buffer, 64);
-  ScriptValue_ToText(&buffer, value);
-  Text_HashToNewline(buffer.start);
-  std::string text = buffer.start;
-  PrintBuffer_FreeBlock(&buffer);
-  return text;
-}
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
@@ -87,23 +75,23 @@ void F_ShowText(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
 // --- Messages and questions ---
 
 void F_ShowMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  Platform_ShowMessageBox(PlayerText(&args[0]).c_str());
+  Platform_ShowMessageBox(ScriptValue_ToShownText(&args[0]).c_str());
   Input_Clear();
 }
 
 void F_ShowQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), PlayerText(&args[0]).c_str());
+  const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str());
   ScriptValue_SetBool(result, yes);
   Input_Clear();
 }
 
 void F_ShowMessageAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, Dialog_QueueMessage(Dialog_Caption().c_str(), PlayerText(&args[0]).c_str()));
+  ScriptValue_SetReal(result, Dialog_QueueMessage(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str()));
   Input_Clear();
 }
 
 void F_ShowQuestionAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  ScriptValue_SetReal(result, Dialog_QueueQuestion(Dialog_Caption().c_str(), PlayerText(&args[0]).c_str()));
+  ScriptValue_SetReal(result, Dialog_QueueQuestion(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str()));
   Input_Clear();
 }
 
@@ -116,7 +104,7 @@ void F_ShowError(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
 void F_GetString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const std::string prompt = OrEmpty(Arg_GetString(args, 0));
   std::string entered;
-  if (Dialog_InputQuery(Dialog_Caption().c_str(), prompt.c_str(), PlayerText(&args[1]).c_str(), &entered))
+  if (Dialog_InputQuery(Dialog_Caption().c_str(), prompt.c_str(), ScriptValue_ToShownText(&args[1]).c_str(), &entered))
     SetText(result, entered);
   else
     SetText(result, "");
@@ -127,7 +115,7 @@ void F_GetString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* 
 void F_GetInteger(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const std::string prompt = OrEmpty(Arg_GetString(args, 0));
   std::string entered;
-  if (Dialog_InputQuery(Dialog_Caption().c_str(), prompt.c_str(), PlayerText(&args[1]).c_str(), &entered))
+  if (Dialog_InputQuery(Dialog_Caption().c_str(), prompt.c_str(), ScriptValue_ToShownText(&args[1]).c_str(), &entered))
     ScriptValue_SetReal(result, Dialog_LeadingNumber(entered.c_str()));
   Input_Clear();
 }
@@ -135,7 +123,7 @@ void F_GetInteger(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*
 void F_GetInputAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
   const std::string prompt = OrEmpty(Arg_GetString(args, 0));
   ScriptValue_SetReal(result,
-                      Dialog_QueueInput(Dialog_Caption().c_str(), prompt.c_str(), PlayerText(&args[1]).c_str()));
+                      Dialog_QueueInput(Dialog_Caption().c_str(), prompt.c_str(), ScriptValue_ToShownText(&args[1]).c_str()));
 }
 
 void F_GetLoginAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {

@@ -58,7 +58,7 @@ const InputSink kSink = {Input_OnKeyDown, Input_OnKeyUp, Input_OnChar, Input_OnM
 }  // namespace
 
 void Input_Init() {
-  Input_SetSink(&kSink);
+  WindowInput_SetSink(&kSink);
   std::memset(g_Input.pointers, 0, sizeof g_Input.pointers);
   std::memset(g_Input.pendingPointers, 0, sizeof g_Input.pendingPointers);
   std::memset(g_Input.mouse, 0, sizeof g_Input.mouse);
@@ -139,7 +139,7 @@ void Input_TakePendingInput() {
   }
   m.x = pm.x;
   m.y = pm.y;
-  Input_CursorScreenPosition(&g_Input.cursorScreenX, &g_Input.cursorScreenY);
+  WindowInput_CursorScreenPosition(&g_Input.cursorScreenX, &g_Input.cursorScreenY);
   g_Input.recordMouseX = pm.x;
   g_Input.recordMouseY = pm.y;
   g_Input.pendingPointers[0].x = pm.x;

@@ -3,24 +3,21 @@
 // relaunch code own.
 #pragma once
 
-struct ScriptValue;
-class CInstance;
+#include "code/builtin_call.h"
 
-#define DW_GUI_BUILTIN(name) void name(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* a)
-DW_GUI_BUILTIN(F_DisplaySetGuiSize);
-DW_GUI_BUILTIN(F_DisplaySetGuiMaximise);
-DW_GUI_BUILTIN(F_DisplayGetGuiWidth);
-DW_GUI_BUILTIN(F_DisplayGetGuiHeight);
-DW_GUI_BUILTIN(F_DeviceMouseRawX);
-DW_GUI_BUILTIN(F_DeviceMouseRawY);
-DW_GUI_BUILTIN(F_DeviceMouseXToGui);
-DW_GUI_BUILTIN(F_DeviceMouseYToGui);
-DW_GUI_BUILTIN(F_ApplicationGetPosition);
-DW_GUI_BUILTIN(F_ApplicationSurfaceDrawEnable);
-DW_GUI_BUILTIN(F_ApplicationSurfaceEnable);
-DW_GUI_BUILTIN(F_ApplicationSurfaceIsEnabled);
-DW_GUI_BUILTIN(F_QslReleaseMode);
-DW_GUI_BUILTIN(F_LmgPlayerLaunchArgs);
-DW_GUI_BUILTIN(F_LmgPlayerRestarted);
-DW_GUI_BUILTIN(F_LmgPlayerRun);
-#undef DW_GUI_BUILTIN
+BUILTIN_BODY(F_DisplaySetGuiSize);
+BUILTIN_BODY(F_DisplaySetGuiMaximise);
+BUILTIN_BODY(F_DisplayGetGuiWidth);
+BUILTIN_BODY(F_DisplayGetGuiHeight);
+BUILTIN_BODY(F_DeviceMouseRawX);
+BUILTIN_BODY(F_DeviceMouseRawY);
+BUILTIN_BODY(F_DeviceMouseXToGui);
+BUILTIN_BODY(F_DeviceMouseYToGui);
+BUILTIN_BODY(F_ApplicationGetPosition);
+BUILTIN_BODY(F_ApplicationSurfaceDrawEnable);
+BUILTIN_BODY(F_ApplicationSurfaceEnable);
+BUILTIN_BODY(F_ApplicationSurfaceIsEnabled);
+BUILTIN_BODY(F_QslReleaseMode);
+BUILTIN_BODY(F_LmgPlayerLaunchArgs);
+BUILTIN_BODY(F_LmgPlayerRestarted);
+BUILTIN_BODY(F_LmgPlayerRun);

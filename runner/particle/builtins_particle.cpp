@@ -1,3 +1,4 @@
+#include "code/builtin_call.h"
 #include "particle/builtins_particle.h"
 
 #include "code/arg_getters.h"
@@ -7,211 +8,207 @@
 
 namespace {
 
-#define PART_BUILTIN(name) void name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
-
 int32_t I(ScriptValue* a, int i) { return Arg_GetInt32(a, i); }
 float F(ScriptValue* a, int i) { return Arg_GetFloat(a, i); }
 bool B(ScriptValue* a, int i) { return Arg_GetBool(a, i); }
 uint32_t C(ScriptValue* a, int i) { return Arg_GetUInt32(a, i); }
 void Real(ScriptValue* result, double v) { ScriptValue_SetReal(result, v); }
 
-PART_BUILTIN(F_TypeCreate) {
+BUILTIN_BODY(F_TypeCreate) {
   (void)args;
   Real(result, ParticleType_Create());
 }
-PART_BUILTIN(F_TypeDestroy) {
+BUILTIN_BODY(F_TypeDestroy) {
   (void)result;
   ParticleType_Destroy(I(args, 0));
 }
-PART_BUILTIN(F_TypeExists) { ScriptValue_SetBool(result, ParticleType_Exists(I(args, 0))); }
-PART_BUILTIN(F_TypeClear) {
+BUILTIN_BODY(F_TypeExists) { ScriptValue_SetBool(result, ParticleType_Exists(I(args, 0))); }
+BUILTIN_BODY(F_TypeClear) {
   (void)result;
   ParticleType_Clear(I(args, 0));
 }
-PART_BUILTIN(F_TypeShape) {
+BUILTIN_BODY(F_TypeShape) {
   (void)result;
   ParticleType_SetShape(I(args, 0), I(args, 1));
 }
-PART_BUILTIN(F_TypeSprite) {
+BUILTIN_BODY(F_TypeSprite) {
   (void)result;
   ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4));
 }
-PART_BUILTIN(F_TypeSize) {
+BUILTIN_BODY(F_TypeSize) {
   (void)result;
   ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-PART_BUILTIN(F_TypeScale) {
+BUILTIN_BODY(F_TypeScale) {
   (void)result;
   ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2));
 }
-PART_BUILTIN(F_TypeLife) {
+BUILTIN_BODY(F_TypeLife) {
   (void)result;
   ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2));
 }
-PART_BUILTIN(F_TypeStep) {
+BUILTIN_BODY(F_TypeStep) {
   (void)result;
   ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2));
 }
-PART_BUILTIN(F_TypeDeath) {
+BUILTIN_BODY(F_TypeDeath) {
   (void)result;
   ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2));
 }
-PART_BUILTIN(F_TypeSpeed) {
+BUILTIN_BODY(F_TypeSpeed) {
   (void)result;
   ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-PART_BUILTIN(F_TypeDirection) {
+BUILTIN_BODY(F_TypeDirection) {
   (void)result;
   ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
-PART_BUILTIN(F_TypeOrientation) {
+BUILTIN_BODY(F_TypeOrientation) {
   (void)result;
   ParticleType_SetOrientation(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), B(args, 5));
 }
-PART_BUILTIN(F_TypeGravity) {
+BUILTIN_BODY(F_TypeGravity) {
   (void)result;
   ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2));
 }
-PART_BUILTIN(F_TypeColourMix) {
+BUILTIN_BODY(F_TypeColourMix) {
   (void)result;
   ParticleType_SetColourMix(I(args, 0), C(args, 1), C(args, 2));
 }
-PART_BUILTIN(F_TypeColourRGB) {
+BUILTIN_BODY(F_TypeColourRGB) {
   (void)result;
   ParticleType_SetColourRGB(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
 }
-PART_BUILTIN(F_TypeColourHSV) {
+BUILTIN_BODY(F_TypeColourHSV) {
   (void)result;
   ParticleType_SetColourHSV(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
 }
-PART_BUILTIN(F_TypeColour1) {
+BUILTIN_BODY(F_TypeColour1) {
   (void)result;
   ParticleType_SetColour1(I(args, 0), C(args, 1));
 }
-PART_BUILTIN(F_TypeColour2) {
+BUILTIN_BODY(F_TypeColour2) {
   (void)result;
   ParticleType_SetColour2(I(args, 0), C(args, 1), C(args, 2));
 }
-PART_BUILTIN(F_TypeColour3) {
+BUILTIN_BODY(F_TypeColour3) {
   (void)result;
   ParticleType_SetColour3(I(args, 0), C(args, 1), C(args, 2), C(args, 3));
 }
-PART_BUILTIN(F_TypeAlpha1) {
+BUILTIN_BODY(F_TypeAlpha1) {
   (void)result;
   ParticleType_SetAlpha1(I(args, 0), F(args, 1));
 }
-PART_BUILTIN(F_TypeAlpha2) {
+BUILTIN_BODY(F_TypeAlpha2) {
   (void)result;
   ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2));
 }
-PART_BUILTIN(F_TypeAlpha3) {
+BUILTIN_BODY(F_TypeAlpha3) {
   (void)result;
   ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
-PART_BUILTIN(F_TypeBlend) {
+BUILTIN_BODY(F_TypeBlend) {
   (void)result;
   ParticleType_SetBlend(I(args, 0), B(args, 1));
 }
 
-PART_BUILTIN(F_SystemCreate) {
+BUILTIN_BODY(F_SystemCreate) {
   (void)args;
   Real(result, ParticleSystem_Create());
 }
-PART_BUILTIN(F_SystemDestroy) {
+BUILTIN_BODY(F_SystemDestroy) {
   (void)result;
   ParticleSystem_Destroy(I(args, 0));
 }
-PART_BUILTIN(F_SystemExists) { ScriptValue_SetBool(result, ParticleSystem_Exists(I(args, 0))); }
-PART_BUILTIN(F_SystemClear) {
+BUILTIN_BODY(F_SystemExists) { ScriptValue_SetBool(result, ParticleSystem_Exists(I(args, 0))); }
+BUILTIN_BODY(F_SystemClear) {
   (void)result;
   ParticleSystem_Clear(I(args, 0));
 }
-PART_BUILTIN(F_SystemDrawOrder) {
+BUILTIN_BODY(F_SystemDrawOrder) {
   (void)result;
   ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1));
 }
-PART_BUILTIN(F_SystemDepth) {
+BUILTIN_BODY(F_SystemDepth) {
   (void)result;
   ParticleSystem_SetDepth(I(args, 0), F(args, 1));
 }
-PART_BUILTIN(F_SystemPosition) {
+BUILTIN_BODY(F_SystemPosition) {
   (void)result;
   ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2));
 }
-PART_BUILTIN(F_SystemAutoUpdate) {
+BUILTIN_BODY(F_SystemAutoUpdate) {
   (void)result;
   ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1));
 }
-PART_BUILTIN(F_SystemAutoDraw) {
+BUILTIN_BODY(F_SystemAutoDraw) {
   (void)result;
   ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1));
 }
-PART_BUILTIN(F_SystemUpdate) {
+BUILTIN_BODY(F_SystemUpdate) {
   (void)result;
   if (ParticleSystem_Exists(I(args, 0))) ParticleSystem_Update(I(args, 0));
 }
-PART_BUILTIN(F_SystemDrawit) {
+BUILTIN_BODY(F_SystemDrawit) {
   (void)result;
   if (ParticleSystem_Exists(I(args, 0))) ParticleSystem_Draw(I(args, 0));
 }
 
-PART_BUILTIN(F_ParticlesCreate) {
+BUILTIN_BODY(F_ParticlesCreate) {
   (void)result;
   ParticleSystem_CreateParticles(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
 }
-PART_BUILTIN(F_ParticlesCreateColour) {
+BUILTIN_BODY(F_ParticlesCreateColour) {
   (void)result;
   ParticleSystem_CreateParticlesColour(I(args, 0), F(args, 1), F(args, 2), I(args, 3), C(args, 4), I(args, 5));
 }
-PART_BUILTIN(F_ParticlesClear) {
+BUILTIN_BODY(F_ParticlesClear) {
   (void)result;
   ParticleSystem_ClearParticles(I(args, 0));
 }
-PART_BUILTIN(F_ParticlesCount) { Real(result, ParticleSystem_ParticleCount(I(args, 0))); }
+BUILTIN_BODY(F_ParticlesCount) { Real(result, ParticleSystem_ParticleCount(I(args, 0))); }
 
-PART_BUILTIN(F_EmitterCreate) { Real(result, ParticleEmitter_Create(I(args, 0))); }
-PART_BUILTIN(F_EmitterDestroy) {
+BUILTIN_BODY(F_EmitterCreate) { Real(result, ParticleEmitter_Create(I(args, 0))); }
+BUILTIN_BODY(F_EmitterDestroy) {
   (void)result;
   ParticleEmitter_Destroy(I(args, 0), I(args, 1));
 }
-PART_BUILTIN(F_EmitterDestroyAll) {
+BUILTIN_BODY(F_EmitterDestroyAll) {
   (void)result;
   ParticleEmitters_DestroyAll(I(args, 0));
 }
-PART_BUILTIN(F_EmitterExists) { ScriptValue_SetBool(result, ParticleEmitter_Exists(I(args, 0), I(args, 1))); }
-PART_BUILTIN(F_EmitterClear) {
+BUILTIN_BODY(F_EmitterExists) { ScriptValue_SetBool(result, ParticleEmitter_Exists(I(args, 0), I(args, 1))); }
+BUILTIN_BODY(F_EmitterClear) {
   (void)result;
   ParticleEmitter_Clear(I(args, 0), I(args, 1));
 }
-PART_BUILTIN(F_EmitterRegion) {
+BUILTIN_BODY(F_EmitterRegion) {
   (void)result;
   ParticleEmitter_SetRegion(I(args, 0), I(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
                             I(args, 7));
 }
-PART_BUILTIN(F_EmitterBurst) {
+BUILTIN_BODY(F_EmitterBurst) {
   (void)result;
   ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
-PART_BUILTIN(F_EmitterStream) {
+BUILTIN_BODY(F_EmitterStream) {
   (void)result;
   ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
 
-PART_BUILTIN(F_EffectBelow) {
+BUILTIN_BODY(F_EffectBelow) {
   (void)result;
   Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), C(args, 4));
 }
-PART_BUILTIN(F_EffectAbove) {
+BUILTIN_BODY(F_EffectAbove) {
   (void)result;
   Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), C(args, 4));
 }
-PART_BUILTIN(F_EffectClear) {
+BUILTIN_BODY(F_EffectClear) {
   (void)result;
   (void)args;
   Effect_Clear();
 }
-
-#undef PART_BUILTIN
 
 struct Registration {
   const char* name;

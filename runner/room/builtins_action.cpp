@@ -45,7 +45,6 @@
 #include "room/room_table.h"
 #include "sprite/sprite_table.h"
 #include "value/random.h"
-#include "value/text_utils.h"
 #include "value/value_compare.h"
 #include "value/value_convert.h"
 #include "variable/builtin_vars_argument.h"
@@ -621,12 +620,7 @@ void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance*, int, Scr
 }
 
 void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  PrintBuffer buffer;
-  PrintBuffer_Init(&buffer, 64);
-  ScriptValue_ToText(&buffer, &args[0]);
-  Text_HashToNewline(buffer.start);
-  const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), buffer.start);
-  PrintBuffer_FreeBlock(&buffer);
+  const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str());
   ScriptValue_SetBool(result, yes);
   Input_Clear();
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "code/arg_getters.h"
+#include "code/builtin_call.h"
 #include "code/builtin_table.h"
 #include "core/run_error.h"
 #include "font/text_layout.h"
@@ -23,7 +24,6 @@
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
 #include "core/memory_manager.h"
-#include "value/text_utils.h"
 #include "value/text_format.h"
 #include "value/value_convert.h"
 #include "variable/builtin_vars_argument.h"
@@ -34,17 +34,6 @@ float ActionX(CInstance* self, float x) { return g_ArgumentRelative && self ? x 
 float ActionY(CInstance* self, float y) { return g_ArgumentRelative && self ? y + self->y : y; }
 float ArgF(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
 uint32_t ArgColour(ScriptValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
-
-// A value as the actions show it: its printed form with "#" as a line break ("\#" a "#").
-std::string ActionText(ScriptValue* value) {
-  PrintBuffer buffer;
-  PrintBuffer_Init(&buffer, 64);
-  ScriptValue_ToText(&buffer, value);
-  Text_HashToNewline(buffer.start);
-  std::string text = buffer.start;
-  PrintBuffer_FreeBlock(&buffer);
-  return text;
-}
 
 double CallNamed(const char* name, CInstance* self, std::initializer_list<double> numbers) {
   ScriptValue args[12];
@@ -85,7 +74,7 @@ int32_t TypeSlot(int32_t slot) {
 int32_t ExistingType(int32_t slot) { return SlotNumber(slot) ? g_ActionParticles.types[slot] : -1; }
 
 void DrawCaptionAndNumber(CInstance* self, ScriptValue* args, int32_t number) {
-  const std::string caption = ActionText(&args[2]);
+  const std::string caption = ScriptValue_ToShownText(&args[2]);
   const std::string text = caption + std::to_string(number);
   Text_Draw(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), text.c_str(), -1, -1);
 }
@@ -131,16 +120,16 @@ void ActionParticles_Reset() {
   ClearSlots();
 }
 
-ACTION_BODY(F_ActionDrawVariable) {
+BUILTIN_BODY(F_ActionDrawVariable) {
   char* text = ScriptValue_ToNewCString(&args[0]);
   Text_Draw(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text ? text : "", -1, -1);
   MemoryManager_Free(text);
 }
 
-ACTION_BODY(F_ActionDrawScore) { DrawCaptionAndNumber(self, args, g_Run.score); }
-ACTION_BODY(F_ActionDrawLife) { DrawCaptionAndNumber(self, args, g_Run.lives); }
+BUILTIN_BODY(F_ActionDrawScore) { DrawCaptionAndNumber(self, args, g_Run.score); }
+BUILTIN_BODY(F_ActionDrawLife) { DrawCaptionAndNumber(self, args, g_Run.lives); }
 
-ACTION_BODY(F_ActionDrawLifeImages) {
+BUILTIN_BODY(F_ActionDrawLifeImages) {
   const int32_t sprite = Arg_GetInt32(args, 2);
   CSprite* s = SpriteTable_Get(sprite);
   if (!s) return;
@@ -149,35 +138,35 @@ ACTION_BODY(F_ActionDrawLifeImages) {
     s->Draw(0, x + static_cast<float>(i * s->width), y, 1, 1, 0, 16777215, 1);
 }
 
-ACTION_BODY(F_ActionDrawHealth) {
+BUILTIN_BODY(F_ActionDrawHealth) {
   const HealthColours c = HealthCodes(Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
   GR_Draw_Healthbar(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                     ActionY(self, ArgF(args, 3)), g_Run.health, c.backColour, c.low, c.mid, c.high, 0, c.back, true);
 }
 
-ACTION_BODY(F_ActionHighscoreShow) {
+BUILTIN_BODY(F_ActionHighscoreShow) {
   const CGameRoom* room = Run_CurrentRoom();
   const int32_t cx = room ? room->width / 2 : 0, cy = room ? room->height / 2 : 0;
   CallNamed("draw_highscore", self, {double(cx - 100), double(cy - 100), double(cx + 100), double(cy + 100)});
 }
 
-ACTION_BODY(F_ActionPartsystCreate) {
+BUILTIN_BODY(F_ActionPartsystCreate) {
   const int32_t system = ActionSystem();
   CallNamed("part_system_clear", self, {double(system)});
   CallNamed("part_system_depth", self, {double(system), Arg_GetReal(args, 0)});
   ClearSlots();
 }
 
-ACTION_BODY(F_ActionPartsystDestroy) {
+BUILTIN_BODY(F_ActionPartsystDestroy) {
   if (g_ActionParticles.system >= 0) CallNamed("part_system_destroy", self, {double(g_ActionParticles.system)});
   g_ActionParticles.system = -1;
 }
 
-ACTION_BODY(F_ActionPartsystClear) {
+BUILTIN_BODY(F_ActionPartsystClear) {
   CallNamed("part_particles_clear", self, {double(ActionSystem())});
 }
 
-ACTION_BODY(F_ActionParttypeCreateOld) {
+BUILTIN_BODY(F_ActionParttypeCreateOld) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_shape", self, {double(type), double(Arg_GetInt32(args, 1))});
@@ -185,7 +174,7 @@ ACTION_BODY(F_ActionParttypeCreateOld) {
   CallNamed("part_type_colour2", self, {double(type), double(Arg_GetInt32(args, 4)), double(Arg_GetInt32(args, 5))});
 }
 
-ACTION_BODY(F_ActionParttypeCreate) {
+BUILTIN_BODY(F_ActionParttypeCreate) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_shape", self, {double(type), double(Arg_GetInt32(args, 1))});
@@ -193,7 +182,7 @@ ACTION_BODY(F_ActionParttypeCreate) {
   CallNamed("part_type_size", self, {double(type), ArgF(args, 3), ArgF(args, 4), ArgF(args, 5), 0});
 }
 
-ACTION_BODY(F_ActionParttypeColour) {
+BUILTIN_BODY(F_ActionParttypeColour) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   const double c1 = Arg_GetInt32(args, 2), c2 = Arg_GetInt32(args, 3);
@@ -201,31 +190,31 @@ ACTION_BODY(F_ActionParttypeColour) {
   CallNamed("part_type_alpha2", self, {double(type), ArgF(args, 4), ArgF(args, 5)});
 }
 
-ACTION_BODY(F_ActionParttypeLife) {
+BUILTIN_BODY(F_ActionParttypeLife) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type >= 0) CallNamed("part_type_life", self, {double(type), ArgF(args, 1), ArgF(args, 2)});
 }
 
-ACTION_BODY(F_ActionParttypeSpeed) {
+BUILTIN_BODY(F_ActionParttypeSpeed) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_speed", self, {double(type), ArgF(args, 1), ArgF(args, 2), -ArgF(args, 5), 0});
   CallNamed("part_type_direction", self, {double(type), ArgF(args, 3), ArgF(args, 4), 0, 0});
 }
 
-ACTION_BODY(F_ActionParttypeGravity) {
+BUILTIN_BODY(F_ActionParttypeGravity) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type >= 0) CallNamed("part_type_gravity", self, {double(type), ArgF(args, 1), ArgF(args, 2)});
 }
 
-ACTION_BODY(F_ActionParttypeSecondary) {
+BUILTIN_BODY(F_ActionParttypeSecondary) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_step", self, {double(type), double(Arg_GetInt32(args, 2)), double(ExistingType(Arg_GetInt32(args, 1)))});
   CallNamed("part_type_death", self, {double(type), double(Arg_GetInt32(args, 4)), double(ExistingType(Arg_GetInt32(args, 3)))});
 }
 
-ACTION_BODY(F_ActionPartemitCreate) {
+BUILTIN_BODY(F_ActionPartemitCreate) {
   const int32_t slot = Arg_GetInt32(args, 0);
   if (!SlotNumber(slot)) return;
   const int32_t system = ActionSystem();
@@ -236,7 +225,7 @@ ACTION_BODY(F_ActionPartemitCreate) {
              ArgF(args, 5), double(Arg_GetInt32(args, 1)), 0});
 }
 
-ACTION_BODY(F_ActionPartemitDestroy) {
+BUILTIN_BODY(F_ActionPartemitDestroy) {
   const int32_t slot = Arg_GetInt32(args, 0);
   if (!SlotNumber(slot) || g_ActionParticles.emitters[slot] < 0) return;
   CallNamed("part_emitter_destroy", self, {double(ActionSystem()), double(g_ActionParticles.emitters[slot])});
@@ -259,15 +248,15 @@ void ActionEmitFromSlot(CInstance* self, ScriptValue* args, const char* how) {
 
 }  // namespace
 
-ACTION_BODY(F_ActionPartemitBurst) { ActionEmitFromSlot(self, args, "part_emitter_burst"); }
-ACTION_BODY(F_ActionPartemitStream) { ActionEmitFromSlot(self, args, "part_emitter_stream"); }
+BUILTIN_BODY(F_ActionPartemitBurst) { ActionEmitFromSlot(self, args, "part_emitter_burst"); }
+BUILTIN_BODY(F_ActionPartemitStream) { ActionEmitFromSlot(self, args, "part_emitter_stream"); }
 
-ACTION_BODY(F_ActionWebpage) {
+BUILTIN_BODY(F_ActionWebpage) {
   const char* url = args[0].Kind() == KIND_STRING ? Arg_GetString(args, 0) : nullptr;
   if (!url || !Shell_ExecuteHere(url, "")) RunError_Report("Failed to open the webpage.", false);
 }
 
-ACTION_BODY(F_ActionDrawSprite) {
+BUILTIN_BODY(F_ActionDrawSprite) {
   const int32_t sprite = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(sprite);
   if (!s) {
@@ -279,7 +268,7 @@ ACTION_BODY(F_ActionDrawSprite) {
   s->Draw(frame, ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), 1, 1, 0, 16777215, 1);
 }
 
-ACTION_BODY(F_ActionDrawBackground) {
+BUILTIN_BODY(F_ActionDrawBackground) {
   const int32_t background = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(background)) {
     RunError_Report("Trying to draw a non-existing background.", false);
@@ -296,67 +285,67 @@ ACTION_BODY(F_ActionDrawBackground) {
   }
 }
 
-ACTION_BODY(F_ActionDrawText) {
-  const std::string text = ActionText(&args[0]);
+BUILTIN_BODY(F_ActionDrawText) {
+  const std::string text = ScriptValue_ToShownText(&args[0]);
   Text_Draw(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text.c_str(), -1, -1);
 }
 
-ACTION_BODY(F_ActionDrawTextTransformed) {
-  const std::string text = ActionText(&args[0]);
+BUILTIN_BODY(F_ActionDrawTextTransformed) {
+  const std::string text = ScriptValue_ToShownText(&args[0]);
   Text_DrawTransformed(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text.c_str(), -1, -1,
                        ArgF(args, 3), ArgF(args, 4), ArgF(args, 5));
 }
 
-ACTION_BODY(F_ActionDrawRectangle) {
+BUILTIN_BODY(F_ActionDrawRectangle) {
   GR_Draw_Rectangle(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                     ActionY(self, ArgF(args, 3)), Arg_GetReal(args, 4) > 0);
 }
 
-ACTION_BODY(F_ActionDrawGradientHor) {
+BUILTIN_BODY(F_ActionDrawGradientHor) {
   const uint32_t c1 = ArgColour(args, 4), c2 = ArgColour(args, 5);
   GR_Draw_RectangleColour(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                           ActionY(self, ArgF(args, 3)), c1, c2, c2, c1, false);
 }
 
-ACTION_BODY(F_ActionDrawGradientVert) {
+BUILTIN_BODY(F_ActionDrawGradientVert) {
   const uint32_t c1 = ArgColour(args, 4), c2 = ArgColour(args, 5);
   GR_Draw_RectangleColour(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                           ActionY(self, ArgF(args, 3)), c1, c1, c2, c2, false);
 }
 
-ACTION_BODY(F_ActionDrawEllipse) {
+BUILTIN_BODY(F_ActionDrawEllipse) {
   GR_Draw_Ellipse(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                   ActionY(self, ArgF(args, 3)), Arg_GetReal(args, 4) > 0);
 }
 
-ACTION_BODY(F_ActionDrawEllipseGradient) {
+BUILTIN_BODY(F_ActionDrawEllipseGradient) {
   GR_Draw_EllipseColour(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                         ActionY(self, ArgF(args, 3)), ArgColour(args, 4), ArgColour(args, 5), false);
 }
 
-ACTION_BODY(F_ActionDrawLine) {
+BUILTIN_BODY(F_ActionDrawLine) {
   GR_Draw_Line(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                ActionY(self, ArgF(args, 3)));
 }
 
-ACTION_BODY(F_ActionDrawArrow) {
+BUILTIN_BODY(F_ActionDrawArrow) {
   GR_Draw_Arrow(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
                 ActionY(self, ArgF(args, 3)), ArgF(args, 4));
 }
 
-ACTION_BODY(F_ActionColour) { F_DrawSetColour(ArgColour(args, 0)); }
+BUILTIN_BODY(F_ActionColour) { F_DrawSetColour(ArgColour(args, 0)); }
 
-ACTION_BODY(F_ActionFont) {
+BUILTIN_BODY(F_ActionFont) {
   Text_SetFont(Arg_GetInt32(args, 0));
   Text_SetHAlign(Arg_GetInt32(args, 1));
 }
 
-ACTION_BODY(F_ActionFullscreen) {
+BUILTIN_BODY(F_ActionFullscreen) {
   const int32_t mode = Arg_GetInt32(args, 0);
   Window_SetFullScreen(mode == 1 ? false : mode == 2 ? true : !Window_GetFullScreen());
 }
 
-ACTION_BODY(F_ActionSnapshot) {
+BUILTIN_BODY(F_ActionSnapshot) {
   const char* name = Arg_GetString(args, 0);
   if (!name || !*name) {
     RunError_Report("Trying to save screen to empty image file name.", false);
@@ -365,7 +354,7 @@ ACTION_BODY(F_ActionSnapshot) {
   Screen_Save(name);
 }
 
-ACTION_BODY(F_ActionEffect) {
+BUILTIN_BODY(F_ActionEffect) {
   Effect_Create(!Arg_GetBool(args, 5), Arg_GetInt32(args, 0), ActionX(self, ArgF(args, 1)),
                 ActionY(self, ArgF(args, 2)), Arg_GetInt32(args, 3), ArgColour(args, 4));
 }

@@ -48,6 +48,9 @@ void PrintBuffer_Append(PrintBuffer* buffer, const char* text);
 void ScriptValue_ToText(PrintBuffer* buffer, ScriptValue* v);
 // The printed form as a std::string (tests and diagnostics).
 std::string ScriptValue_ToStdString(ScriptValue* v);
+// The printed form as the player reads it in a message, a question or an action's drawn text: "#"
+// a line break, "\#" a plain "#".
+std::string ScriptValue_ToShownText(ScriptValue* v);
 
 // Key hash of variable lists: reals truncated, strings by CRC-32, arrays by their storage.
 uint32_t ScriptValue_Hash(ScriptValue* v);

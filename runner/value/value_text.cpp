@@ -6,6 +6,7 @@
 
 #include "core/run_error.h"
 #include "value/ref_array.h"
+#include "value/text_utils.h"
 #include "value/value_convert.h"
 
 namespace {
@@ -133,6 +134,16 @@ std::string ScriptValue_ToStdString(ScriptValue* v) {
   PrintBuffer_Init(&buffer, kShortPrintCapacity);
   ScriptValue_ToText(&buffer, v);
   std::string text = buffer.start != nullptr ? buffer.start : "";
+  PrintBuffer_FreeBlock(&buffer);
+  return text;
+}
+
+std::string ScriptValue_ToShownText(ScriptValue* v) {
+  PrintBuffer buffer;
+  PrintBuffer_Init(&buffer, 64);
+  ScriptValue_ToText(&buffer, v);
+  Text_HashToNewline(buffer.start);
+  std::string text = buffer.start;
   PrintBuffer_FreeBlock(&buffer);
   return text;
 }

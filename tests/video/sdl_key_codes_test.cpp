@@ -25,14 +25,14 @@ const InputSink kSink = {Down, Up, Char, Mouse, Mouse, Move, Wheel};
 
 std::vector<int32_t> Press(SDL_Scancode scancode, SDL_Keycode sym) {
   g_Down.clear();
-  const InputSink* saved = Input_Sink();
-  Input_SetSink(&kSink);
+  const InputSink* saved = WindowInput_Sink();
+  WindowInput_SetSink(&kSink);
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.scancode = scancode;
   e.key.keysym.sym = sym;
   Video_DispatchNativeEvent(&e);
-  Input_SetSink(saved);
+  WindowInput_SetSink(saved);
   return g_Down;
 }
 

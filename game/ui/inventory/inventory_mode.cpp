@@ -5,6 +5,7 @@
 // It opens from play while the tutorial controller allows a pause; closing stashes an offered item
 // aboard a station and says so only when the stash took it; the loose items are listed nearest
 // first.
+#include "game/script/runner_seam.h"
 #include "game/ui/ui.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"

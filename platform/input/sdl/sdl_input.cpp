@@ -1,6 +1,6 @@
-// SDL2 keyboard, mouse and text events turned into the runner's input calls; the list of back ends
-// (platform/sdl_backends.cpp) installs it on the window's native event hook.
-#include "platform/input/sdl/sdl_input.h"
+// SDL2 keyboard, mouse and text events turned into the runner's input calls; it installs itself on
+// the window's native event hook at the end of this file, as every back end does.
+#include "platform/input/input.h"
 
 #include <SDL.h>
 
@@ -150,7 +150,7 @@ void Text(const InputSink* sink, const char* utf8) {
 }
 
 void OnNativeEvent(const void* native, void*) {
-  const InputSink* sink = Input_Sink();
+  const InputSink* sink = WindowInput_Sink();
   if (!sink) return;
   const SDL_Event& e = *static_cast<const SDL_Event*>(native);
   switch (e.type) {
@@ -211,7 +211,6 @@ void SetNumLock(bool on) {
 }
 
 const InputBackend kBackend = {"sdl", OnNativeEvent, CursorOnScreen, KeyDownNow, NumLockOn, SetNumLock};
+const bool g_installed = (WindowInput_InstallBackend(&kBackend), true);
 
 }  // namespace
-
-const InputBackend* SdlInput_Backend() { return &kBackend; }

@@ -1,10 +1,10 @@
 // The SDL2 window with its OpenGL 3.3 core context. Headless runs, and machines with no
 // display, use SDL's off-screen driver, which gives the same context on Mesa's software
-// renderer. The list of back ends (platform/sdl_backends.cpp) installs it.
+// renderer. It installs itself at the end of this file, as every back end does.
 // A display mode a script sets puts the window in full screen of that mode until it leaves full
 // screen; desktop full screen places the window over its display itself and puts it back after, as
 // no window manager may be there to do it.
-#include "platform/video/sdl/sdl_video.h"
+#include "platform/video/video.h"
 
 #include <SDL.h>
 
@@ -442,6 +442,6 @@ const VideoBackend kBackend = {
     SetMinMaxSize, DisplayCount,  DisplayInfo,     PumpEvents,     ShowMessageBox, ShowErrorDialog, CreateDevice,
     DestroyDevice, IsHeadless,    SetDisplayMode,
 };
-}  // namespace
+const bool g_installed = (Video_InstallBackend(&kBackend), true);
 
-const VideoBackend* SdlVideo_Backend() { return &kBackend; }
+}  // namespace

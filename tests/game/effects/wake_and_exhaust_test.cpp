@@ -29,6 +29,7 @@
 #include "support/golden_picture.h"
 #include "support/image_encode.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "particle/particle.h"
 #include "support/builtin_harness.h"
 

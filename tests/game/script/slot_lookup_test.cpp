@@ -21,6 +21,7 @@
 #include "value/ref_array.h"
 #include "variable/slot_lookup.h"
 #include "variable/variable_access.h"
+#include "variable/variable_names.h"
 #include "support/run_error_capture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/world_scripts.h"
+#include "game/script/instance_ref.h"
 #include "game/startup/crash.h"
 #include "game/world/ship_frame.h"
 #include "game_fixture.h"
