@@ -244,12 +244,7 @@ TEST_F(StartupFromFile, ALockHeldByAnotherAccountIsToldAndTheFolderBecomesThePla
   const std::string lock = area + "/.running.lock";
   ASSERT_TRUE(WriteTestFile(lock, ""));
   ASSERT_EQ(0, chmod(lock.c_str(), 0644));
-  OtherAccountProcess other(area, [](const std::function<void()>& ready) {
-    const int fd = open(".running.lock", O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 1;
-    ready();
-    while (true) pause();
-  });
+  OtherAccountProcess other(area, OtherAccount_HoldRunningLock);
   ASSERT_TRUE(other.WaitReady());
   ASSERT_EQ(0, setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1));
   testing::internal::CaptureStderr();

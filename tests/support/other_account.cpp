@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,4 +68,11 @@ int OtherAccountProcess::Wait() {
   while (done < 0 && errno == EINTR);
   pid_ = -1;
   return done > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int OtherAccount_HoldRunningLock(const std::function<void()>& ready) {
+  const int fd = open(".running.lock", O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 1;
+  ready();
+  while (true) pause();
 }

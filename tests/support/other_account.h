@@ -13,6 +13,11 @@ constexpr uid_t kOtherAccountId = 65534;
 // True when this process may act for another account (it runs as root).
 bool OtherAccount_Possible();
 
+// A body for OtherAccountProcess: opens the lock file ".running.lock" of its folder for reading, as
+// any account could while the folder and the file were open to all, holds the lock on it and says
+// it is ready; ends with 1 when it cannot.
+int OtherAccount_HoldRunningLock(const std::function<void()>& ready);
+
 class OtherAccountProcess {
  public:
   // The child runs `body` in `folder` as `account` (the test's own when it is -1) and ends with the
