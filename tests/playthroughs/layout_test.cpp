@@ -1,16 +1,20 @@
 // Every screen a player reaches, at every window size the game offers, laid out as a player can
 // read it (layout_rules.h): the real game is steered to each screen in turn from a plan that finds
 // its buttons by their texts, so one plan serves every size, and the frame there is judged from the
-// runner's layout record. ctest runs one size a test (layout/<W>x<H>), the groups of each in turn.
+// runner's layout record. ctest runs one size a test (layout/<W>x<H>), the groups of each in turn:
+// in the short run the whole table at the smallest size and one group at each other, all of them at
+// every size in the soak (layout/soak/<W>x<H>).
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "plan_file.h"
 #include "playthrough_run.h"
 #include "support/image_encode.h"
+#include "support/soak.h"
 
 namespace playthrough {
 namespace {
@@ -88,7 +92,17 @@ const ScreenGroup kGroups[] = {
 
 struct Size {
   int width, height;
+  int order;  // its place among the sizes, the smallest first
 };
+
+// The short run keeps the whole table at the smallest window, where the screens are most crowded,
+// and one group at each larger size: the home station's screens at 1024 x 768, the shop and a
+// dialogue at 1280 x 720, the tutorial's prompts and menus at 1440 x 900, the docking bay and the
+// credits at 1920 x 1080. The soak lays out every group at every size.
+bool InShortRun(size_t group, int sizeOrder) {
+  constexpr int kGroupAtSize[] = {-1, 1, 2, 0, 4};
+  return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder];
+}
 
 class ScreenLayout : public ::testing::TestWithParam<Size> {};
 
@@ -96,7 +110,9 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheLayoutRules) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Size size = GetParam();
   const std::string display = "display " + std::to_string(size.width) + "x" + std::to_string(size.height) + "\n";
-  for (const ScreenGroup& group : kGroups) {
+  for (size_t g = 0; g < std::size(kGroups); ++g) {
+    if (!SoakRun() && !InShortRun(g, size.order)) continue;
+    const ScreenGroup& group = kGroups[g];
     std::string text = std::string(group.setUp) + display;
     for (const Screen& s : group.screens) text += std::string("# ") + s.name + "\n" + s.reach + "now: layout\n";
     Plan plan;
@@ -118,8 +134,8 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheLayoutRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
-                         ::testing::Values(Size{800, 600}, Size{1024, 768}, Size{1280, 720}, Size{1440, 900},
-                                           Size{1920, 1080}),
+                         ::testing::Values(Size{800, 600, 0}, Size{1024, 768, 1}, Size{1280, 720, 2},
+                                           Size{1440, 900, 3}, Size{1920, 1080, 4}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
