@@ -57,7 +57,7 @@ import subprocess
 import sys
 import time
 
-from realgame import Game, here, playthroughs, scaled_script
+from realgame import Game, command_steps, here, playthroughs, scaled_script
 
 SHIP_PLAN = os.path.join(here, "bench", "scenes", "tutorial_ship")
 
@@ -91,15 +91,6 @@ PLACES = {
     "pod": {"still": ("tutorial", 860, None), "thrust": ("tutorial_by_eye", 725, "script")},
 }
 PHASES = ("still", "walk", "pan", "zoom", "thrust")
-
-
-def command_steps(words):
-    """How many steps a script command gives, as tools/inputscript writes them."""
-    if not words:
-        return 0
-    if words[0] == "wait":
-        return int(words[1])
-    return 2 if words[0] in ("tap", "click") else 1
 
 
 def cut(text, step):

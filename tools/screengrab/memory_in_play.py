@@ -29,7 +29,7 @@ import re
 import sys
 import time
 
-from realgame import Game, here, playthroughs
+from realgame import Game, command_steps, here, playthroughs
 
 PLACES = {
     "station": ("inventory_screen", 330),
@@ -38,14 +38,6 @@ PLACES = {
     "aboard": ("tutorial", 2700),
     "pod": ("tutorial", 860),
 }
-
-
-def command_steps(words):
-    if not words:
-        return 0
-    if words[0] == "wait":
-        return int(words[1])
-    return 2 if words[0] in ("tap", "click") else 1
 
 
 def script_to(playthrough, step, hold):

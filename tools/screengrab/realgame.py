@@ -18,6 +18,15 @@ playthroughs = os.path.join(here, "tests", "playthroughs")
 RECORD_BYTES = 3034  # one step of an input recording (tools/inputscript)
 
 
+def command_steps(words):
+    """How many steps a script command gives, as tools/inputscript writes them."""
+    if not words:
+        return 0
+    if words[0] == "wait":
+        return int(words[1])
+    return 2 if words[0] in ("tap", "click") else 1
+
+
 def binaries():
     for build in ("build-bench", "build"):
         folder = os.path.join(here, build, "bin")
