@@ -23,7 +23,7 @@ Each place is a playthrough played to a step, then one of its phases:
     pod          tutorial at step 860: the pod in flight, the character just caught
                    still
                  tutorial_by_eye at step 725, its script played on: the player's pod thrusting and
-                 braking towards the ship
+                 braking towards the ship, up to its docking
                    thrust
 
 The release build (build/bin/driftwake, with input_script and screen_grab: `cmake --preset default
@@ -35,7 +35,10 @@ exactly one step record from the pipe each frame and waits for it, so the record
 its frame counter: after the warm-up, the records taken over the window of wall time, divided by it,
 are its frames a second, and that over 60 is the world's speed (the world steps once a frame, 60
 steps a second of game time). The slowest half second is the fewest records taken in any half second
-of the window, times two. The script's mouse is moved about the screen's centre by the ratio of the
+of the window, times two. A phase that plays on a playthrough's script (thrust) counts no further than
+the docking among its milestones (the flight docks there at 1440 x 900 and 1280 x 720 too), so a
+faster game does not count the docked pod at rest: its window is cut there, as `counted=` shows. The
+script's mouse is moved about the screen's centre by the ratio of the
 heights, which points at the same spot of the world at any size (the view's height in world units
 does not depend on the screen); a phase's own mouse moves are in the screen's pixels (a margin is
 the screen's).
@@ -46,8 +49,8 @@ widths instead, which docks it there too (1280 x 720 checked with playthrough_re
 the heights flies it past the ship).
 
 One line per place, phase and size: the median of the launches' frames a second, the world's speed
-at that median, the median of the launches' slowest half seconds, each launch's figures, and the
-one-minute load average over the launches. --shots saves the screen at each place, phase and size
+at that median, the median of the launches' slowest half seconds, each launch's figures and seconds
+counted, and the one-minute load average over the launches. --shots saves the screen at each place, phase and size
 (first launch) to the folder, to see that the place was reached.
 """
 import argparse
@@ -113,13 +116,13 @@ def cut(text, step):
     return "".join(before), "".join(after)
 
 
-def ship_docking():
-    """The step at which bench/scenes/tutorial_ship docks, from its milestones."""
-    for line in open(os.path.join(SHIP_PLAN, "milestones.txt")):
+def docking(folder):
+    """The step at which the playthrough in `folder` docks with the tutorial ship, from its milestones."""
+    for line in open(os.path.join(folder, "milestones.txt")):
         words = line.split("#")[0].split()
         if words[:1] == ["step"] and "oTutorial.State == 6" in line:
             return int(words[1].rstrip(":"))
-    sys.exit("%s: no docking among its milestones" % SHIP_PLAN)
+    sys.exit("%s: no docking among its milestones" % folder)
 
 
 def about_centre(x, y, display, size, by_width=False):
@@ -150,9 +153,11 @@ def slowest_half_second(times):
 def measure(place, phase, size, cores, warmup, window, shot, bin_dir):
     playthrough, step, then = PLACES[place][phase]
     by_width = step == "docked"
-    if by_width:
-        step = ship_docking()
     folder = os.path.join(playthroughs, playthrough)
+    if by_width:
+        step = docking(folder)
+    # A flight played on counts no further than its docking, the pod at rest beyond it.
+    last = docking(folder) if then == "script" else None
     display = display_of(folder)
     # The playthrough's own script, its mouse moved to the screen, cut at the step.
     whole = scaled_script(playthrough, lambda x, y: about_centre(x, y, display, size, by_width))
@@ -176,20 +181,26 @@ def measure(place, phase, size, cores, warmup, window, shot, bin_dir):
               mouse=lambda x, y, d, s: (x, y)) as game:
         game.feed(step)
         start = time.time()
+        def more():
+            return last is None or game.fed < last
+
         # The place's frames: warm-up, then the window counted.
-        while time.time() - start < warmup:
+        while time.time() - start < warmup and more():
             game.feed(game.fed + 1)
         if not game.alive():
             sys.exit("%s: the game ended early; its output:\n%s" % (place, open(game.log_path).read()))
         first, t0 = game.fed, time.time()
-        while time.time() - t0 < window:
+        while time.time() - t0 < window and more():
             game.feed(game.fed + 1)
         frames, seconds = game.fed - first, time.time() - t0
+        if seconds < 1:
+            sys.exit("%s %s: the warm-up reached the docking at step %d; give a shorter --warmup" %
+                     (place, phase, last))
         if shot:
             os.makedirs(shot, exist_ok=True)
             out = os.path.join(shot, "%s_%s_%dx%d.png" % (place, phase, size[0], size[1]))
             subprocess.run([os.path.join(bin_dir, "screen_grab"), out], check=True, env=game.env)
-        return frames / seconds, slowest_half_second(game.fed_at[first:])
+        return frames / seconds, slowest_half_second(game.fed_at[first:]), seconds
 
 
 def main():
@@ -218,19 +229,20 @@ def main():
     for place in places:
         for phase in (p for p in phases if p in PLACES[place]):
             for size in sizes:
-                rates, slowest, loads = [], [], []
+                rates, slowest, counted, loads = [], [], [], []
                 for launch in range(args.launches):
                     loads.append(os.getloadavg()[0])
-                    rate, slow = measure(place, phase, size, args.cores, args.warmup, args.window,
-                                         args.shots if launch == 0 else None, args.bin)
+                    rate, slow, seconds = measure(place, phase, size, args.cores, args.warmup, args.window,
+                                                  args.shots if launch == 0 else None, args.bin)
                     rates.append(rate)
                     slowest.append(slow)
+                    counted.append(seconds)
                 median = statistics.median(rates)
                 print("place=%s phase=%s size=%dx%d fps=%.1f world_speed=%.2f slowest_half_second=%.0f "
-                      "launches=%s slowest=%s load=%.0f-%.0f" %
+                      "launches=%s slowest=%s counted=%s load=%.0f-%.0f" %
                       (place, phase, size[0], size[1], median, median / 60, statistics.median(slowest),
                        ",".join("%.1f" % r for r in rates), ",".join("%.0f" % s for s in slowest),
-                       min(loads), max(loads)), flush=True)
+                       ",".join("%.0f" % s for s in counted), min(loads), max(loads)), flush=True)
 
 
 main()

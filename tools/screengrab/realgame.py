@@ -6,7 +6,6 @@ takes fixed seeds, so the same build plays the same steps. Shared by readme_shot
 at a step) and sound_levels.py (the mix heard over a stretch of steps).
 """
 import os
-import random
 import shutil
 import subprocess
 import sys
@@ -109,10 +108,18 @@ class Game:
             shutil.copytree(self.save, data, dirs_exist_ok=True)
         fifo = os.path.join(self.work, "input.fifo")
         os.mkfifo(fifo)
-        display = ":%d" % random.randint(100, 899)
-        self.xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+        # Xvfb picks a free display itself and names it once it takes connections: a number chosen
+        # here could be another run's, whose server this game would then draw to and die with.
+        ready, told = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(told), "-screen", "0", "%dx%dx24" % self.size,
+                                      "-nolisten", "tcp"], pass_fds=(told,),
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1)
+        os.close(told)
+        with os.fdopen(ready) as f:
+            number = f.readline().strip()
+        if not number:
+            sys.exit("Xvfb did not start at %dx%d" % self.size)
+        display = ":" + number
         self.env = dict(os.environ, DISPLAY=display, HOME=os.path.join(self.work, "home"), XDG_DATA_HOME=data,
                         **self.extra_env)
         self.log_path = os.path.join(self.work, "game.log")
