@@ -27,6 +27,7 @@ int g_TargetDepth = 0;
 VideoTexture* g_LastBound[9] = {};
 const uint8_t* g_EmbeddedImages = nullptr;
 int64_t g_PixelCopyBytes = 0;
+uint32_t g_TextureFrame = 0;
 
 int NextPow2(int v) {
   int p = 1;
@@ -125,6 +126,8 @@ void SetupPageTexture(CTexture* t) {
   }
   VideoDevice* device = Video_Device();
   if (!CreateDeviceObjects(t)) return;
+  t->boundSinceMade = false;
+  t->madeOnFrame = g_TextureFrame;
   const int tw = t->Width(), th = t->Height();
   const int left = t->sourceLeft > 0 && t->sourceLeft < w ? t->sourceLeft : 0;
   const int shown = t->sourceColumns > 0 && t->sourceColumns < w - left ? t->sourceColumns : w - left;
@@ -403,6 +406,18 @@ void GR_D3D_FreeTexture(CTexture* t) {
   delete t;
 }
 
+void GR_D3D_LetUnusedTexturesGo() {
+  ++g_TextureFrame;
+  // A look a second is enough: a texture waits at most that much past its time.
+  if (g_TextureFrame % 60 != 0) return;
+  for (CTexture* t = g_TextureList; t; t = t->next)
+    if (t->texture && !t->boundSinceMade && t->source && t->sourceAtOrigin && !t->renderTarget && !t->pixels &&
+        g_TextureFrame - t->madeOnFrame >= kUnusedTextureFrames) {
+      ForgetTexture(t);
+      DropDeviceObjects(t);
+    }
+}
+
 void GR_D3D_ReleaseAllDeviceTextures() {
   for (CTexture* t = g_TextureList; t; t = t->next)
     if (t->texture || t->surface || t->depthSurface) {
@@ -424,6 +439,7 @@ void GR_D3D_SetTexture(int stage, CTexture* t) {
   if (stage < 0 || stage > 8 || !device) return;
   if (t) {
     GR_D3D_EnsureTexture(t);
+    t->boundSinceMade = true;
     if (t->flags & 1) GR_D3D_ResolveTarget(t);
     if (t->texture != g_LastBound[stage]) ++g_TextureSwapCount;
     g_LastBound[stage] = t->texture;

@@ -27,6 +27,10 @@ struct CTexture {
   // wide (0: the whole width); a sprite strip's frame is a band of its image.
   int32_t sourceLeft = 0, sourceColumns = 0;
   bool renderTarget = false;
+  // For a texture made again from its image: whether a draw has bound it since its device
+  // texture was made, and the frame (GR_D3D_LetUnusedTexturesGo's count) on which it was made.
+  bool boundSinceMade = false;
+  uint32_t madeOnFrame = 0;
   CTexture* next = nullptr;
 
   CTexture(int width, int height, int mipCount);
@@ -68,6 +72,12 @@ void GR_D3D_PrefetchTexture(CTexture* texture);
 bool GR_D3D_UploadPixels(CTexture* texture, int level, int width, int height, const uint32_t* pixels);
 bool GR_D3D_UpdateTextureRect(CTexture* texture, int x, int y, int width, int height);
 void GR_D3D_ReleaseTexture(CTexture* texture);
+// Called once a frame, after the frame's draws went to the device. A page or image frame whose
+// device texture was made (a preload) and then never bound for kUnusedTextureFrames frames gives
+// it back: nothing has shown it, and the next bind makes it again from its image, identical.
+// Textures a draw has bound stay, so a place the player comes back to costs no decode.
+constexpr uint32_t kUnusedTextureFrames = 600;
+void GR_D3D_LetUnusedTexturesGo();
 void GR_D3D_FreeTexture(CTexture* texture);
 int GR_D3D_MaxTextureSize();
 void GR_D3D_SetTexture(int stage, CTexture* texture);
