@@ -9,6 +9,7 @@
 #include "graphics/render_core.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "platform/sys/sys.h"
 #include "platform/video/video.h"
 
 CTexture* g_TextureList = nullptr;
@@ -28,6 +29,7 @@ VideoTexture* g_LastBound[9] = {};
 const uint8_t* g_EmbeddedImages = nullptr;
 int64_t g_PixelCopyBytes = 0;
 uint32_t g_TextureFrame = 0;
+bool g_FreedMemoryOwed = false;
 
 int NextPow2(int v) {
   int p = 1;
@@ -410,11 +412,16 @@ void GR_D3D_LetUnusedTexturesGo() {
   ++g_TextureFrame;
   // A look a second is enough: a texture waits at most that much past its time.
   if (g_TextureFrame % 60 != 0) return;
+  // The driver frees the storage of what was let go a look ago by now (the devices hand the
+  // destruction on a frame late), but the heap keeps the freed pages resident unless told.
+  if (g_FreedMemoryOwed) Sys_ReturnFreedMemory();
+  g_FreedMemoryOwed = false;
   for (CTexture* t = g_TextureList; t; t = t->next)
-    if (t->texture && !t->boundSinceMade && t->source && t->sourceAtOrigin && !t->renderTarget && !t->pixels &&
+    if (t->texture && !t->boundSinceMade && t->sourceAtOrigin && !t->pixels &&
         g_TextureFrame - t->madeOnFrame >= kUnusedTextureFrames) {
       ForgetTexture(t);
       DropDeviceObjects(t);
+      g_FreedMemoryOwed = true;
     }
 }
 

@@ -231,8 +231,9 @@ TEST_F(PageTextureTest, APreloadedFrameNeverDrawnGivesItsDeviceTextureBackAndCom
   GR_Texture_Free(drawn);
 }
 
-// Only what can be made again from an image goes: a texture with a system copy, a target, and
-// a page that has been bound all keep theirs however long nothing draws them.
+// Only what can be made again from an image goes: a texture with a system copy, a target, a
+// page that has been bound, and a page given other pixels since (its image no longer makes it)
+// all keep theirs however long nothing draws them.
 TEST_F(PageTextureTest, TexturesThatCannotBeMadeAgainKeepTheirDeviceTextures) {
   const std::vector<uint8_t> png = PagePng(8, 8);
   std::vector<uint8_t> copy = png;
@@ -244,16 +245,30 @@ TEST_F(PageTextureTest, TexturesThatCannotBeMadeAgainKeepTheirDeviceTextures) {
   ASSERT_NE(page, nullptr);
   ASSERT_GE(target, 0);
   ASSERT_GE(plain, 0);
+  CTexture* repainted = GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()), nullptr);
+  ASSERT_NE(repainted, nullptr);
+  GR_D3D_EnsureTexture(repainted);
+  const std::vector<uint32_t> other(64, 0x80402010u);
+  ASSERT_TRUE(GR_D3D_UploadPixels(repainted, 0, 8, 8, other.data()));
+  // Made on demand, a target holds no system copy either.
+  g_CreateTexturesOnDemand = true;
+  const int bare = GR_Texture_CreateTarget(16, 16, true, false, 0);
+  g_CreateTexturesOnDemand = false;
+  ASSERT_GE(bare, 0);
+  ASSERT_EQ(GR_Texture_Get(bare)->pixels, nullptr);
+  GR_D3D_EnsureTexture(GR_Texture_Get(bare));
   GR_D3D_EnsureTexture(GR_Texture_Get(target));
   GR_D3D_SetTexture(0, page);
   GR_D3D_SetTexture(0, nullptr);
-  const CTexture* held[] = {eager, GR_Texture_Get(target), GR_Texture_Get(plain), page};
+  const CTexture* held[] = {eager, GR_Texture_Get(target), GR_Texture_Get(plain), GR_Texture_Get(bare), page, repainted};
   for (const CTexture* t : held) ASSERT_NE(t->texture, nullptr);
   RunFrames(2 * kUnusedTextureFrames);
   for (const CTexture* t : held) EXPECT_NE(t->texture, nullptr);
+  GR_D3D_FreeTexture(repainted);
   GR_D3D_FreeTexture(page);
   GR_D3D_FreeTexture(eager);
   GR_Texture_Free(target);
   GR_Texture_Free(plain);
+  GR_Texture_Free(bare);
 }
 }  // namespace
