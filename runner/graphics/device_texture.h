@@ -75,8 +75,11 @@ void GR_D3D_ReleaseTexture(CTexture* texture);
 // Called once a frame, after the frame's draws went to the device. A page or image frame whose
 // device texture was made (a preload) and then never bound for kUnusedTextureFrames frames gives
 // it back: nothing has shown it, and the next bind makes it again from its image, identical.
-// Textures a draw has bound stay, so a place the player comes back to costs no decode.
-constexpr uint32_t kUnusedTextureFrames = 600;
+// Textures a draw has bound stay, so a place the player comes back to costs no decode. Art is
+// preloaded when it is loaded, which is mostly at the start for every faction at once; what a
+// player meets is drawn long after, so how long the unused wait hardly matters: five seconds at
+// full speed.
+constexpr uint32_t kUnusedTextureFrames = 300;
 void GR_D3D_LetUnusedTexturesGo();
 void GR_D3D_FreeTexture(CTexture* texture);
 int GR_D3D_MaxTextureSize();
