@@ -2,7 +2,8 @@
 // (made at once or on first use), its system copy of the pixels, binding to sampler stages,
 // render targets and the stack of saved targets.
 // The game data's texture pages are checked at load and become device textures when first bound,
-// with no decoded copy kept.
+// with no decoded copy kept; one made by a preload that nothing then draws gives its device texture
+// back after a while, and is made again when it is bound.
 #pragma once
 #include <cstdint>
 
