@@ -201,6 +201,8 @@ TEST_F(PageTextureTest, APreloadedFrameNeverDrawnGivesItsDeviceTextureBackAndCom
   ASSERT_GE(idle, 0);
   ASSERT_GE(drawn, 0);
   const int live = device.LiveTextures();
+  // Made well after the first frame, so its wait counts from when it was made.
+  RunFrames(kUnusedTextureFrames + 7);
   GR_Texture_Preload(idle);
   GR_Texture_Preload(drawn);
   CTexture* idleTexture = GR_Texture_Get(idle);
