@@ -57,6 +57,10 @@ std::string Sys_FormatTime(const SysCalendarTime& fields, const char* format);
 bool Sys_GetEnv(const char* name, std::string* value);
 // The running program's absolute path; empty when the system cannot tell.
 std::string Sys_ProgramPath();
+// Hands the pages of memory freed inside the C library's heap back to the system. A freed block
+// in the middle of the heap otherwise stays resident until something reuses it; after a large
+// release (textures let go) this makes the process's resident size fall with it.
+void Sys_ReturnFreedMemory();
 
 // The GL driver keeps compiled shaders in a folder of its own, with an index file mapped into
 // memory: when the file system fills, a page of that mapping cannot be made and the process ends

@@ -9,6 +9,7 @@
 #include "graphics/render_core.h"
 #include "core/console.h"
 #include "core/memory_manager.h"
+#include "platform/sys/sys.h"
 #include "platform/video/video.h"
 
 CTexture* g_TextureList = nullptr;
@@ -27,6 +28,8 @@ int g_TargetDepth = 0;
 VideoTexture* g_LastBound[9] = {};
 const uint8_t* g_EmbeddedImages = nullptr;
 int64_t g_PixelCopyBytes = 0;
+uint32_t g_TextureFrame = 0;
+bool g_FreedMemoryOwed = false;
 
 int NextPow2(int v) {
   int p = 1;
@@ -125,6 +128,8 @@ void SetupPageTexture(CTexture* t) {
   }
   VideoDevice* device = Video_Device();
   if (!CreateDeviceObjects(t)) return;
+  t->boundSinceMade = false;
+  t->madeOnFrame = g_TextureFrame;
   const int tw = t->Width(), th = t->Height();
   const int left = t->sourceLeft > 0 && t->sourceLeft < w ? t->sourceLeft : 0;
   const int shown = t->sourceColumns > 0 && t->sourceColumns < w - left ? t->sourceColumns : w - left;
@@ -403,6 +408,23 @@ void GR_D3D_FreeTexture(CTexture* t) {
   delete t;
 }
 
+void GR_D3D_LetUnusedTexturesGo() {
+  ++g_TextureFrame;
+  // A look a second is enough: a texture waits at most that much past its time.
+  if (g_TextureFrame % 60 != 0) return;
+  // The driver frees the storage of what was let go a look ago by now (the devices hand the
+  // destruction on a frame late), but the heap keeps the freed pages resident unless told.
+  if (g_FreedMemoryOwed) Sys_ReturnFreedMemory();
+  g_FreedMemoryOwed = false;
+  for (CTexture* t = g_TextureList; t; t = t->next)
+    if (t->texture && !t->boundSinceMade && t->sourceAtOrigin && !t->pixels &&
+        g_TextureFrame - t->madeOnFrame >= kUnusedTextureFrames) {
+      ForgetTexture(t);
+      DropDeviceObjects(t);
+      g_FreedMemoryOwed = true;
+    }
+}
+
 void GR_D3D_ReleaseAllDeviceTextures() {
   for (CTexture* t = g_TextureList; t; t = t->next)
     if (t->texture || t->surface || t->depthSurface) {
@@ -424,6 +446,7 @@ void GR_D3D_SetTexture(int stage, CTexture* t) {
   if (stage < 0 || stage > 8 || !device) return;
   if (t) {
     GR_D3D_EnsureTexture(t);
+    t->boundSinceMade = true;
     if (t->flags & 1) GR_D3D_ResolveTarget(t);
     if (t->texture != g_LastBound[stage]) ++g_TextureSwapCount;
     g_LastBound[stage] = t->texture;

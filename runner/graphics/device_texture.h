@@ -2,7 +2,8 @@
 // (made at once or on first use), its system copy of the pixels, binding to sampler stages,
 // render targets and the stack of saved targets.
 // The game data's texture pages are checked at load and become device textures when first bound,
-// with no decoded copy kept.
+// with no decoded copy kept; one made by a preload that nothing then draws gives its device texture
+// back after a while, and is made again when it is bound.
 #pragma once
 #include <cstdint>
 
@@ -27,6 +28,10 @@ struct CTexture {
   // wide (0: the whole width); a sprite strip's frame is a band of its image.
   int32_t sourceLeft = 0, sourceColumns = 0;
   bool renderTarget = false;
+  // For a texture made again from its image: whether a draw has bound it since its device
+  // texture was made, and the frame (GR_D3D_LetUnusedTexturesGo's count) on which it was made.
+  bool boundSinceMade = false;
+  uint32_t madeOnFrame = 0;
   CTexture* next = nullptr;
 
   CTexture(int width, int height, int mipCount);
@@ -68,6 +73,15 @@ void GR_D3D_PrefetchTexture(CTexture* texture);
 bool GR_D3D_UploadPixels(CTexture* texture, int level, int width, int height, const uint32_t* pixels);
 bool GR_D3D_UpdateTextureRect(CTexture* texture, int x, int y, int width, int height);
 void GR_D3D_ReleaseTexture(CTexture* texture);
+// Called once a frame, after the frame's draws went to the device. A page or image frame whose
+// device texture was made (a preload) and then never bound for kUnusedTextureFrames frames gives
+// it back: nothing has shown it, and the next bind makes it again from its image, identical.
+// Textures a draw has bound stay, so a place the player comes back to costs no decode. Art is
+// preloaded when it is loaded, which is mostly at the start for every faction at once; what a
+// player meets is drawn long after, so how long the unused wait hardly matters: five seconds at
+// full speed.
+constexpr uint32_t kUnusedTextureFrames = 300;
+void GR_D3D_LetUnusedTexturesGo();
 void GR_D3D_FreeTexture(CTexture* texture);
 int GR_D3D_MaxTextureSize();
 void GR_D3D_SetTexture(int stage, CTexture* texture);

@@ -59,6 +59,7 @@ bool End_Frame(bool present) {
   GR_D3D_EndFrame();
   // The device's target stack is empty now; the surfaces' saved states go with it.
   GR_Surface_EndFrame();
+  GR_D3D_LetUnusedTexturesGo();
   const int64_t start = Timing_GetMicroseconds();
   if (present) GR_D3D_Present();
   g_PresentTime = Timing_GetMicroseconds() - start;

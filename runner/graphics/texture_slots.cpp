@@ -236,7 +236,8 @@ void GR_Texture_Preload(int slot) {
 }
 
 void GR_Texture_SetPriority(int, int) {
-  // The device keeps every texture resident; there is no priority to set.
+  // Which textures stay on the device is decided there (GR_D3D_LetUnusedTexturesGo): a drawn one
+  // always stays, so there is no priority to set.
 }
 
 float GR_Texture_GetWidthFraction(int slot) {

@@ -183,3 +183,94 @@ TEST_F(PageTextureTest, ShuttingTheDeviceDownDestroysTheTexturesOnIt) {
   for (const int slot : slots) GR_Texture_Free(slot);
 }
 }  // namespace
+
+namespace {
+// The frames an image's band textures wait, drawn or not, with the game's frame end between.
+void RunFrames(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) End_Frame(false);
+}
+
+// Art loaded with a preload has its device texture made at once. Nothing that is never drawn
+// keeps it for long: it goes, and the first draw after that makes it again from the image with
+// the same pixels. Art that has been drawn keeps its device texture.
+TEST_F(PageTextureTest, APreloadedFrameNeverDrawnGivesItsDeviceTextureBackAndComesBackTheSame) {
+  const std::vector<uint8_t> png = PagePng(12, 5);  // two frames of 6 x 5, padded to 8 x 8
+  const uint32_t size = static_cast<uint32_t>(png.size());
+  const int idle = GR_Texture_CreateFromImageColumns(png.data(), size, 6, 6, 5);
+  const int drawn = GR_Texture_CreateFromImageColumns(png.data(), size, 0, 6, 5);
+  ASSERT_GE(idle, 0);
+  ASSERT_GE(drawn, 0);
+  const int live = device.LiveTextures();
+  // Made well after the first frame, so its wait counts from when it was made.
+  RunFrames(kUnusedTextureFrames + 7);
+  GR_Texture_Preload(idle);
+  GR_Texture_Preload(drawn);
+  CTexture* idleTexture = GR_Texture_Get(idle);
+  CTexture* drawnTexture = GR_Texture_Get(drawn);
+  ASSERT_NE(idleTexture->texture, nullptr) << "a preload makes the device texture now";
+  ASSERT_NE(drawnTexture->texture, nullptr);
+  EXPECT_EQ(device.LiveTextures(), live + 2);
+  const std::vector<uint8_t> first = DevicePixels(device, idleTexture);
+  GR_D3D_SetTexture(0, drawnTexture);
+  GR_D3D_SetTexture(0, nullptr);
+
+  RunFrames(kUnusedTextureFrames - 1);
+  EXPECT_NE(idleTexture->texture, nullptr) << "let go before its time";
+  RunFrames(60);
+  EXPECT_EQ(idleTexture->texture, nullptr) << "a texture nothing drew is still held";
+  EXPECT_NE(drawnTexture->texture, nullptr) << "a texture a draw bound was let go";
+  EXPECT_EQ(device.LiveTextures(), live + 1);
+
+  GR_D3D_SetTexture(0, idleTexture);
+  ASSERT_NE(idleTexture->texture, nullptr);
+  EXPECT_EQ(DevicePixels(device, idleTexture), first);
+  EXPECT_EQ(idleTexture->pixels, nullptr);
+  GR_D3D_SetTexture(0, nullptr);
+  // Drawn once, it stays from then on.
+  RunFrames(2 * kUnusedTextureFrames);
+  EXPECT_NE(idleTexture->texture, nullptr);
+  GR_Texture_Free(idle);
+  GR_Texture_Free(drawn);
+}
+
+// Only what can be made again from an image goes: a texture with a system copy, a target, a
+// page that has been bound, and a page given other pixels since (its image no longer makes it)
+// all keep theirs however long nothing draws them.
+TEST_F(PageTextureTest, TexturesThatCannotBeMadeAgainKeepTheirDeviceTextures) {
+  const std::vector<uint8_t> png = PagePng(8, 8);
+  std::vector<uint8_t> copy = png;
+  CTexture* eager = GR_D3D_CreateTextureFromImage(copy.data(), static_cast<uint32_t>(copy.size()), nullptr, 6);
+  const int target = GR_Texture_CreateTarget(16, 16, true, false, 0);
+  const int plain = GR_Texture_CreateTarget(16, 16, false, false, 0);
+  CTexture* page = GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()), nullptr);
+  ASSERT_NE(eager, nullptr);
+  ASSERT_NE(page, nullptr);
+  ASSERT_GE(target, 0);
+  ASSERT_GE(plain, 0);
+  CTexture* repainted = GR_D3D_CreatePageTexture(png.data(), static_cast<uint32_t>(png.size()), nullptr);
+  ASSERT_NE(repainted, nullptr);
+  GR_D3D_EnsureTexture(repainted);
+  const std::vector<uint32_t> other(64, 0x80402010u);
+  ASSERT_TRUE(GR_D3D_UploadPixels(repainted, 0, 8, 8, other.data()));
+  // Made on demand, a target holds no system copy either.
+  g_CreateTexturesOnDemand = true;
+  const int bare = GR_Texture_CreateTarget(16, 16, true, false, 0);
+  g_CreateTexturesOnDemand = false;
+  ASSERT_GE(bare, 0);
+  ASSERT_EQ(GR_Texture_Get(bare)->pixels, nullptr);
+  GR_D3D_EnsureTexture(GR_Texture_Get(bare));
+  GR_D3D_EnsureTexture(GR_Texture_Get(target));
+  GR_D3D_SetTexture(0, page);
+  GR_D3D_SetTexture(0, nullptr);
+  const CTexture* held[] = {eager, GR_Texture_Get(target), GR_Texture_Get(plain), GR_Texture_Get(bare), page, repainted};
+  for (const CTexture* t : held) ASSERT_NE(t->texture, nullptr);
+  RunFrames(2 * kUnusedTextureFrames);
+  for (const CTexture* t : held) EXPECT_NE(t->texture, nullptr);
+  GR_D3D_FreeTexture(repainted);
+  GR_D3D_FreeTexture(page);
+  GR_D3D_FreeTexture(eager);
+  GR_Texture_Free(target);
+  GR_Texture_Free(plain);
+  GR_Texture_Free(bare);
+}
+}  // namespace

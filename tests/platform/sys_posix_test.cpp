@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -196,6 +198,42 @@ TEST(SysProcess, ProgramPathIsThisTestProgram) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ('/', path[0]);
   EXPECT_EQ("/test_platform", path.substr(path.rfind('/')));
+}
+
+// The C library's own allocator, which the sanitizers' stands in front of in this program.
+extern "C" void* __libc_malloc(size_t);
+extern "C" void __libc_free(void*);
+
+int64_t ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return -1;
+  const int read = std::fscanf(f, "%ld %ld", &pages, &resident);
+  std::fclose(f);
+  return read == 2 ? static_cast<int64_t>(resident) * sysconf(_SC_PAGESIZE) : -1;
+}
+
+// Blocks freed in the middle of the heap (a live block after them keeps the heap from shrinking
+// at its end) stay resident until the freed memory is handed back.
+TEST(SysProcess, FreedHeapMemoryGoesBackToTheSystem) {
+  constexpr int kBlocks = 1024;
+  constexpr size_t kBlock = 64 * 1024;  // below the size the C library maps on its own
+  std::vector<void*> blocks;
+  for (int i = 0; i < kBlocks; ++i) {
+    void* b = __libc_malloc(kBlock);
+    ASSERT_NE(b, nullptr);
+    std::memset(b, 0x5A, kBlock);
+    blocks.push_back(b);
+  }
+  void* pin = __libc_malloc(64);
+  ASSERT_NE(pin, nullptr);
+  for (void* b : blocks) __libc_free(b);
+  const int64_t held = ResidentBytes();
+  Sys_ReturnFreedMemory();
+  const int64_t after = ResidentBytes();
+  __libc_free(pin);
+  ASSERT_GT(held, 0);
+  EXPECT_LT(after, held - static_cast<int64_t>(kBlocks * kBlock) * 3 / 4) << "held " << held << " after " << after;
 }
 
 // Runs `body` in a forked child and returns its exit status as waitpid gives it.

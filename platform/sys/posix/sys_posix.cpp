@@ -1,6 +1,7 @@
 // POSIX clocks, calendar, environment and signals.
 #include <errno.h>
 #include <locale.h>
+#include <malloc.h>
 #include <pwd.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -249,6 +250,8 @@ int64_t Sys_MonotonicNanoseconds() {
 }
 
 int64_t Sys_UnixSeconds() { return static_cast<int64_t>(time(nullptr)); }
+
+void Sys_ReturnFreedMemory() { malloc_trim(0); }
 
 void Sys_Wait(int64_t microseconds) {
   if (microseconds <= 0) return;
