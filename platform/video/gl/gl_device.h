@@ -161,6 +161,10 @@ class GLDevice : public VideoDevice {
   // Draws cut to the part of the target where the texture they sample holds more than transparent
   // black, or left out for reaching none of it (see SampledContentScissor).
   int CutDraws() const { return cutDraws_; }
+  // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
+  // through.
+  int DrawsWithin() const { return drawsWithin_; }
+  int64_t PixelsWithin() const { return pixelsWithin_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
   // A list of triangles in runs that all need, or all escape, the software renderer's clip; empty
@@ -228,6 +232,10 @@ class GLDevice : public VideoDevice {
   void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                 const VideoVertexLayout& layout) override;
+  // The vertices go up once and the draw is made once a rectangle, scissored to it within whatever
+  // scissor the draw takes of its own.
+  bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
@@ -297,6 +305,9 @@ class GLDevice : public VideoDevice {
   bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
+  // DrawUser, within the rectangles when given (see DrawUserWithin).
+  bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                  const int (*rects)[4], int rectCount);
   // The matrix the built-in programs are given: the present one, or for a guarded draw (see
   // DrawUser) the same with its x and y outputs divided by the guard's scale.
   const float* ProgramMatrix();
@@ -346,6 +357,8 @@ class GLDevice : public VideoDevice {
   int colourClears_ = 0;
   int64_t colourPixelsCleared_ = 0;
   int cutDraws_ = 0;
+  int drawsWithin_ = 0;
+  int64_t pixelsWithin_ = 0;
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed

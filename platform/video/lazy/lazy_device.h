@@ -67,6 +67,10 @@ class LazyDevice : public VideoDevice {
   int64_t Covers() const { return covers_; }
   // Draws of one flat colour over a whole target just cleared, made part of the clear's colour.
   int64_t Folds() const { return folds_; }
+  // Blended draws handed on within the cells where they may change a pixel, and those left out
+  // for changing none in any cell (counted in LeftOut too).
+  int64_t CellCuts() const { return cellCuts_; }
+  int64_t CellsLeftOut() const { return cellsLeftOut_; }
   // Surfaces drawn straight into the back buffer instead of copied onto it, and the owed pixels
   // made since.
   int64_t Straights() const { return straights_; }
@@ -194,6 +198,18 @@ class LazyDevice : public VideoDevice {
   // clear, and the clear takes the colour the draw would leave instead: what every texel the draw
   // samples gives through the blend is one 8-bit colour, however a renderer rounds.
   bool FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  // What a blended draw's cells (kCell pixels square, from the target's origin) come to: every
+  // cell it touches may change (kWhole), none may (kNone), or some may not (kCut: `rects` are the
+  // disjoint rectangles of target pixels holding those that may, merged, at most kMostCellRects).
+  // Only a list of triangles blended so that a source of alpha zero changes nothing (alpha-over, or
+  // added by its alpha), writing no depth or stencil, through the built-in program, with one
+  // uploaded texture on stage 0, is cut. A cell is kept when a triangle of the draw may change a
+  // pixel of it: for two triangles making a quad square to the target of one colour and one w, when
+  // a texel its pixel centres in the cell may sample (a filter's neighbour and a rounding included)
+  // is not of alpha zero; for any other, when its box touches the cell.
+  enum class Cells { kWhole, kNone, kCut };
+  Cells KeptCells(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                  std::vector<std::array<int, 4>>* rects) const;
   // Where the draw's vertices land on the bound target, in pixels, and their clip w; false when one
   // lies behind the eye or past the depth range.
   bool Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout, const VideoVertexElement& position,
@@ -254,7 +270,7 @@ class LazyDevice : public VideoDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0, cellCuts_ = 0, cellsLeftOut_ = 0;
   std::optional<Owed> owed_;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
