@@ -3,6 +3,7 @@
 // the whole of it: the pixels must be the same to the bit.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -190,12 +191,12 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"only clear texels: left out whole", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f; }), Outcome::kLeftOut},
       {"only clear texels, added by its alpha", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f, l.dest = VBLEND_ONE; }),
        Outcome::kLeftOut},
-      // Texel 10 magnified six times reaches pixel centres from 57 to 69 through the filter: into
-      // the second column of cells only by its neighbour's weight.
+      // Texel 11 magnified six times covers pixels 66 to 71, and through the filter reaches pixel
+      // centres from 63 on: into the first column of cells only by its weight in pixel 63.
       {"a texel across a cell's edge only through the filter",
-       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 10, l.dotY = 3; }), Outcome::kCut},
+       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 11, l.dotY = 3; }), Outcome::kCut},
       {"the same texel at the nearest texel stays in its cell",
-       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 10, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kCut},
+       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 11, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kCut},
       {"a quad list, a quarter of the page each", With([](Layer& l) { Whole(l), l.tiles = true; }), Outcome::kCut},
       {"a quad list past the page's edges, wrapping",
        With([](Layer& l) { Whole(l), l.tiles = true, l.address = VTADDRESS_WRAP, l.t0 = -0.3f, l.t1 = 1.2f; }), Outcome::kCut},
@@ -272,6 +273,87 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
   // The sweep reaches both ways of saving.
   EXPECT_GT(cuts, 5);
   EXPECT_GT(leftOut, 5);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// The OpenGL device's draw within rectangles, asked of it directly: a quad of a page's texels over
+// a viewport in the middle of the target, tested against depth so that it goes through the
+// device's guard (a viewport twice the size, scissored back to the viewport). Within rectangles
+// that cover the target it is the whole draw; within one that covers part of it, the same pixels
+// there and the ground elsewhere.
+std::vector<uint32_t> DrawDirect(VideoDevice* d, const std::vector<std::array<int, 4>>* rects) {
+  constexpr int kView = 96;
+  VideoTexture* target = d->CreateTexture(kWide, kHigh, VFMT_A8R8G8B8, true);
+  VideoTexture* page = d->CreateTexture(32, 32, VFMT_A8R8G8B8, false);
+  Layer l;
+  const std::vector<uint32_t> texels = Page(l);
+  d->UpdateTexture(page, 0, 0, 0, 32, 32, texels.data(), 32 * 4);
+  d->SetRenderTarget(0, target);
+  d->SetDepthStencil(target);
+  GLTest_SetPixelProjection(d, kView, kView);
+  d->SetViewport(0, 0, kWide, kHigh, 0, 1);
+  d->SetRenderState(VRS_STENCILENABLE, 0);
+  d->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  d->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF204060u, 1, 0);
+  d->SetViewport(32, 16, kView, kView, 0, 1);
+  d->SetRenderState(VRS_ZENABLE, 1);
+  d->SetRenderState(VRS_ZWRITEENABLE, 0);
+  d->SetRenderState(VRS_ZFUNC, VCMP_ALWAYS);
+  d->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  d->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+  d->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+  d->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+  for (auto [type, value] : {std::pair{VSS_ADDRESSU, uint32_t(VTADDRESS_CLAMP)}, {VSS_ADDRESSV, uint32_t(VTADDRESS_CLAMP)},
+                             {VSS_MAGFILTER, uint32_t(VTEXF_LINEAR)}, {VSS_MINFILTER, uint32_t(VTEXF_LINEAR)}})
+    d->SetSamplerState(0, type, value);
+  d->SetStageModulate(true);
+  d->SetTexture(0, page);
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  // Past the viewport on every side, within the guard.
+  const Vertex a{-30.5f, -20, 0.5f, 0xFFFFFFFFu, 0, 0}, b{130, -20, 0.5f, 0xFFFFFFFFu, 1, 0};
+  const Vertex c{130, 125.5f, 0.5f, 0xFFFFFFFFu, 1, 1}, e{-30.5f, 125.5f, 0.5f, 0xFFFFFFFFu, 0, 1};
+  const Vertex quad[6] = {a, b, c, a, c, e};
+  if (rects)
+    d->DrawUserWithin(VPT_TRIANGLELIST, 2, quad, layout, reinterpret_cast<const int(*)[4]>(rects->data()),
+                      static_cast<int>(rects->size()));
+  else
+    d->DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+  std::vector<uint32_t> pixels(kWide * kHigh, 0xDEADBEEFu);
+  EXPECT_TRUE(d->ReadPixels(target, 0, 0, kWide, kHigh, pixels.data(), kWide * 4));
+  d->SetTexture(0, nullptr);
+  d->SetRenderTarget(0, nullptr);
+  d->SetDepthStencil(nullptr);
+  d->SetRenderState(VRS_ZENABLE, 0);
+  GLTest_PutBackStartingStates(d);
+  d->DestroyTexture(page);
+  d->DestroyTexture(target);
+  return pixels;
+}
+
+TEST(GLDeviceWithin, DrawsOnlyWithinItsRectanglesAndItsOwnScissor) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const std::vector<uint32_t> whole = DrawDirect(dev, nullptr);
+  const std::vector<std::array<int, 4>> none;
+  const std::vector<uint32_t> ground = DrawDirect(dev, &none);
+  const std::vector<std::array<int, 4>> outside = {{-20, -20, -4, -4}, {kWide, 0, kWide + 30, kHigh}};
+  EXPECT_EQ("", GLTest_FirstDifference(ground, DrawDirect(dev, &outside), "no rectangle", "outside the target"));
+  // The guard's scissor holds the draw to its viewport: the ground shows around it.
+  EXPECT_EQ(0xFF204060u, ground[0]);
+  EXPECT_EQ(0xFF204060u, whole[10 * kWide + 20]);
+  EXPECT_NE("", GLTest_FirstDifference(whole, ground, "whole", "ground"));
+  // Two rectangles over the whole target, and over more than it.
+  const std::vector<std::array<int, 4>> all = {{0, 0, kWide, 70}, {-50, 70, kWide + 50, kHigh + 50}};
+  EXPECT_EQ("", GLTest_FirstDifference(whole, DrawDirect(dev, &all), "whole", "within the target"));
+  // A strip across the viewport's middle: the draw's own pixels there, the ground elsewhere.
+  const std::vector<std::array<int, 4>> strip = {{0, 40, kWide, 80}};
+  const std::vector<uint32_t> part = DrawDirect(dev, &strip);
+  std::vector<uint32_t> want = ground;
+  for (int y = 40; y < 80; ++y)
+    for (int x = 0; x < kWide; ++x) want[y * kWide + x] = whole[y * kWide + x];
+  EXPECT_EQ("", GLTest_FirstDifference(want, part, "strip of the whole", "within the strip"));
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

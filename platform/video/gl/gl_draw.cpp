@@ -946,6 +946,7 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
 bool GLDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
                               const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
   if (rectCount < 0 || (rectCount > 0 && !rects)) return false;
+  if (rectCount == 0) return true;  // no pixel may change
   return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
 }
 
