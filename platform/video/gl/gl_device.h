@@ -18,7 +18,10 @@
 // anything, and a flat draw that samples such a target with the plain program, blended by its alpha
 // with one or one less its alpha and writing no depth or stencil, is scissored to the pixels that
 // sample that box, or left out when none does: every other pixel would take transparent black and
-// stay as it was (a ship icon drawn from a mostly empty surface). A whole colour clear of the back
+// stay as it was (a ship icon drawn from a mostly empty surface). A draw made within rectangles
+// (DrawUserWithin: outside them the pixels are known to stay as they were) uploads its vertices
+// once and is made once a rectangle, through the rectangle cut to whatever scissor it takes of its
+// own; the box its record grows by is cut to the rectangles' too. A whole colour clear of the back
 // buffer alone is owed until its pixels are needed (a draw into it, a read, a copy of part of it, a
 // part clear, an upload, a present that copies it), and a whole copy into it drops it unmade, the
 // back buffer's texture keeping its record, so a runner frame whose application surface is copied

@@ -31,7 +31,19 @@
 // so a nebula blob magnified past its texels costs no pass. A draw whose blend can change no 8-bit
 // value (alpha-over at a source alpha of zero, additive with every channel of colour times alpha
 // under half a step, with no depth written) is left out; a clear left out still clears depth and
-// stencil. The straight drawing takes a surface read by nothing else from its whole clear on, with
+// stencil. Below the size of a draw, a blended list of triangles is weighed in cells of 64 pixels
+// square from its target's origin (the tiles a software rasteriser bins by): where every texel its
+// pixels in a cell may sample has an alpha of zero, the source there is transparent black, which
+// alpha-over (source alpha, one less source alpha) leaves unchanged to the bit and adding by the
+// source alpha (source alpha, one) adds nothing to; so only with one of those blends, no depth
+// written, no stencil, no fog or light, the built-in program, solid fill and one uploaded texture
+// on stage 0 (its opacity mask says which texels are of alpha zero). A cell is kept when a quad of
+// the draw square to the target, of one colour and one w, samples a texel there that is not clear
+// (the filter's neighbour and a rounding to spare, clamped or wrapped as the sampler addresses),
+// or when any other triangle's box touches it. A draw with no cell kept is left out; one with some
+// cells it touches not kept is handed on, its vertices as they were, within the kept cells merged
+// into at most 16 disjoint rectangles (DrawUserWithin), which the device behind draws through a
+// scissor: each pixel drawn is drawn as the whole draw draws it. The straight drawing takes a surface read by nothing else from its whole clear on, with
 // no depth or stencil ever tested and what is drawn over the copy within three quarters of the back
 // buffer. The cover test (cover.h): built-in program, solid unculled triangles, no depth or
 // stencil, every channel written, a result that takes nothing of the target, one triangle or convex
