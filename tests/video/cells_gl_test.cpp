@@ -195,6 +195,10 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       // centres from 63 on: into the first column of cells only by its weight in pixel 63.
       {"a texel across a cell's edge only through the filter",
        With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 11, l.dotY = 3; }), Outcome::kCut},
+      // The renderer snaps a corner to a step of its own: an edge a hair past pixel 63's centre
+      // takes that pixel in, the first column of cells with it.
+      {"an edge a rounding past a pixel centre at a cell's edge",
+       With([](Layer& l) { l.x0 = 63.501f, l.bare = true, l.dotX = 0, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kCut},
       {"the same texel at the nearest texel stays in its cell",
        With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 11, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kCut},
       {"a quad list, a quarter of the page each", With([](Layer& l) { Whole(l), l.tiles = true; }), Outcome::kCut},
