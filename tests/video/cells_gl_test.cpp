@@ -220,10 +220,13 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"far wider than its target, turned a quarter",
        With([](Layer& l) { l.x0 = -5000, l.x1 = 5192, l.y0 = 0, l.y1 = kHigh, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide, l.turn = Turn::kQuarter; }),
        Outcome::kCut},
-      // What is not a quad square to the target keeps every cell its box touches.
-      {"slanted", With([](Layer& l) { l.turn = Turn::kSlanted; }), Outcome::kWhole},
-      {"only clear texels, slanted", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f, l.turn = Turn::kSlanted; }), Outcome::kWhole},
-      {"two triangles that are not halves of one quad", With([](Layer& l) { l.overlapping = true; }), Outcome::kWhole},
+      // Any triangle of one w is weighed by the coordinates over each cell's part of its box.
+      {"slanted", With([](Layer& l) { l.turn = Turn::kSlanted; }), Outcome::kCut},
+      {"only clear texels, slanted", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f, l.turn = Turn::kSlanted; }), Outcome::kLeftOut},
+      {"a layer larger than its target, slanted",
+       With([](Layer& l) { l.x0 = l.y0 = -300, l.x1 = l.y1 = 492, l.t0 = -0.5f, l.t1 = 1.5f, l.dotX = l.dotY = 16, l.turn = Turn::kSlanted; }),
+       Outcome::kCut},
+      {"two triangles that are not halves of one quad", With([](Layer& l) { l.overlapping = true; }), Outcome::kCut},
       {"within one cell", With([](Layer& l) { l.x0 = 70, l.y0 = 70, l.x1 = 120, l.y1 = 120; }), Outcome::kWhole},
       // Blends under which a texel of zero alpha still changes the target.
       {"added whole: clear texels keep a colour", With([](Layer& l) { l.src = VBLEND_ONE, l.dest = VBLEND_ONE; }), Outcome::kWhole},
@@ -265,7 +268,7 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     l.filter = i % 3 == 0 ? VTEXF_POINT : VTEXF_LINEAR;
     l.address = i % 2 ? VTADDRESS_WRAP : VTADDRESS_CLAMP;
     l.dest = i % 4 == 1 ? VBLEND_ONE : VBLEND_INVSRCALPHA;
-    l.turn = static_cast<Turn>(i % 3);
+    l.turn = static_cast<Turn>(i % 4);
     l.reversed = i % 5 == 2;
     l.tiles = i % 7 == 3;
     const std::vector<uint32_t> drawn = Draw(dev, l);

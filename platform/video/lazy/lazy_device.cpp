@@ -796,92 +796,43 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   const size_t stride = static_cast<size_t>(layout.stride);
   const auto at = [&](int i) { return vertices + stride * static_cast<size_t>(i); };
   const auto uvOf = [&](int i, float out[2]) { std::memcpy(out, at(i) + uv->offset, 2 * sizeof(float)); };
-  int t = 0;
-  for (; t + 6 <= count; t += 6) {
-    // The quad's corners, by their texture coordinates: (u0, v0), (u1, v0), (u0, v1), (u1, v1).
-    int corner[4] = {-1, -1, -1, -1};
-    float us[2], vs[2];
-    bool square = true;
-    {
-      float first[2];
-      uvOf(t, first);
-      us[0] = us[1] = first[0], vs[0] = vs[1] = first[1];
-      for (int k = 1; k < 6; ++k) {
-        float c[2];
-        uvOf(t + k, c);
-        us[0] = std::min(us[0], c[0]), us[1] = std::max(us[1], c[0]);
-        vs[0] = std::min(vs[0], c[1]), vs[1] = std::max(vs[1], c[1]);
-      }
-      for (int k = 0; k < 6 && square; ++k) {
-        float c[2];
-        uvOf(t + k, c);
-        if ((c[0] != us[0] && c[0] != us[1]) || (c[1] != vs[0] && c[1] != vs[1])) square = false;
-        const int which = (c[0] == us[1] ? 1 : 0) + (c[1] == vs[1] ? 2 : 0);
-        if (corner[which] < 0) corner[which] = t + k;
-        else if (std::memcmp(at(corner[which]), at(t + k), stride) != 0) square = false;
-      }
-      square = square && us[0] < us[1] && vs[0] < vs[1];
-      for (int k = 0; k < 4 && square; ++k) square = corner[k] >= 0;
-    }
-    // The two triangles share the quad's diagonal: each leaves out one corner, opposite corners,
-    // and they cover the quad once.
-    if (square) {
-      int missing[2] = {0, 0};
-      double orient[2] = {0, 0};
-      for (int h = 0; h < 2 && square; ++h) {
-        int seen = 0;
-        for (int k = 0; k < 3; ++k)
-          for (int c = 0; c < 4; ++c)
-            if (std::memcmp(at(t + 3 * h + k), at(corner[c]), stride) == 0) seen |= 1 << c;
-        if (__builtin_popcount(seen) != 3) square = false;
-        missing[h] = __builtin_ctz(~seen & 15);
-        const CoverPoint &a = points[t + 3 * h], &b = points[t + 3 * h + 1], &c = points[t + 3 * h + 2];
-        orient[h] = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
-      }
-      square = square && (missing[0] ^ missing[1]) == 3 && orient[0] * orient[1] > 0;
-    }
-    // Square to the target, one colour, one w: each coordinate is then an affine function of one
-    // of the pixel's, the same across the quad.
-    const CoverPoint* p[4] = {};
-    bool alongX = false;
-    if (square) {
-      for (int c = 0; c < 4; ++c) p[c] = &points[corner[c]];
-      alongX = p[0]->y == p[1]->y && p[2]->y == p[3]->y && p[0]->x == p[2]->x && p[1]->x == p[3]->x &&
-               p[0]->x != p[1]->x && p[0]->y != p[2]->y;
-      const bool alongY = p[0]->x == p[1]->x && p[2]->x == p[3]->x && p[0]->y == p[2]->y && p[1]->y == p[3]->y &&
-                          p[0]->y != p[1]->y && p[0]->x != p[2]->x;
-      square = alongX || alongY;
-      for (int c = 1; c < 4 && square; ++c)
-        square = ws[corner[c]] == ws[corner[0]] &&
-                 (!colour || std::memcmp(at(corner[c]) + colour->offset, at(corner[0]) + colour->offset, 4) == 0);
-    }
-    if (!square) {
-      keepBox(t, 2);
+  for (int t = 0; t + 3 <= count; t += 3) {
+    // Under one w the coordinates are an affine function of the pixel across the triangle: over a
+    // rectangle of pixel centres they lie between those at its corners.
+    const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    if (ws[t] != ws[t + 1] || ws[t + 1] != ws[t + 2] || !(std::abs(area) > 1e-6)) {
+      keepBox(t, 1);
       continue;
     }
-    // u along x (or y) from corner 0 to corner 1, v along y (or x) from corner 0 to corner 2.
-    const double uFrom = alongX ? p[0]->x : p[0]->y, uTo = alongX ? p[1]->x : p[1]->y;
-    const double vFrom = alongX ? p[0]->y : p[0]->x, vTo = alongX ? p[2]->y : p[2]->x;
-    const auto uAt = [&](double q) { return us[0] + (q - uFrom) / (uTo - uFrom) * (double(us[1]) - us[0]); };
-    const auto vAt = [&](double q) { return vs[0] + (q - vFrom) / (vTo - vFrom) * (double(vs[1]) - vs[0]); };
-    const double qx0 = std::min({p[0]->x, p[1]->x, p[2]->x}), qx1 = std::max({p[0]->x, p[1]->x, p[2]->x});
-    const double qy0 = std::min({p[0]->y, p[1]->y, p[2]->y}), qy1 = std::max({p[0]->y, p[1]->y, p[2]->y});
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) uvOf(t + k, tc[k]);
+    const auto at3 = [&](double x, double y, int axis) {
+      const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
+      const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
+      return (1 - lb - lc) * tc[0][axis] + lb * tc[1][axis] + lc * tc[2][axis];
+    };
+    const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
+    const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
     int r[4];
     if (!cellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r)) continue;
     for (int j = r[1]; j < r[3]; ++j)
       for (int i = r[0]; i < r[2]; ++i) {
-        uint8_t& c = cell(i, j);
-        if (c == 2) continue;
-        // The pixel centres of the cell that may lie in the quad.
+        uint8_t& cellState = cell(i, j);
+        if (cellState == 2) continue;
+        // The pixel centres of the cell that may lie in the triangle's box.
         const double x0 = std::max(i * kCell + 0.5, qx0 - kPixelSlack), x1 = std::min((i + 1) * kCell - 0.5, qx1 + kPixelSlack);
         const double y0 = std::max(j * kCell + 0.5, qy0 - kPixelSlack), y1 = std::min((j + 1) * kCell - 0.5, qy1 + kPixelSlack);
         if (x0 > x1 || y0 > y1) continue;
-        const double u0 = alongX ? uAt(x0) : uAt(y0), u1 = alongX ? uAt(x1) : uAt(y1);
-        const double v0 = alongX ? vAt(y0) : vAt(x0), v1 = alongX ? vAt(y1) : vAt(x1);
-        c = clearBetween(u0, v0, u1, v1) ? 1 : 2;
+        double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+        for (double x : {x0 - kPixelSlack, x1 + kPixelSlack})
+          for (double y : {y0 - kPixelSlack, y1 + kPixelSlack}) {
+            const double u = at3(x, y, 0), v = at3(x, y, 1);
+            u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+          }
+        cellState = clearBetween(u0, v0, u1, v1) ? 1 : 2;
       }
   }
-  if (t < count) keepBox(t, (count - t) / 3);
   int touched = 0, kept = 0;
   for (uint8_t c : cells) touched += c != 0, kept += c == 2;
   if (kept == 0) return Cells::kNone;

@@ -37,10 +37,11 @@
 // alpha-over (source alpha, one less source alpha) leaves unchanged to the bit and adding by the
 // source alpha (source alpha, one) adds nothing to; so only with one of those blends, no depth
 // written, no stencil, no fog or light, the built-in program, solid fill and one uploaded texture
-// on stage 0 (its opacity mask says which texels are of alpha zero). A cell is kept when a quad of
-// the draw square to the target, of one colour and one w, samples a texel there that is not clear
-// (the filter's neighbour and a rounding to spare, clamped or wrapped as the sampler addresses),
-// or when any other triangle's box touches it. A draw with no cell kept is left out; one with some
+// on stage 0 (its opacity mask says which texels are of alpha zero). A cell is kept when a triangle
+// of the draw of one w (its coordinates then an affine function of the pixel) may sample a texel
+// there that is not clear: one the coordinates at the corners of the cell's part of the triangle's
+// box reach (the filter's neighbour and a rounding to spare, clamped or wrapped as the sampler
+// addresses); or when any other triangle's box touches it. A draw with no cell kept is left out; one with some
 // cells it touches not kept is handed on, its vertices as they were, within the kept cells merged
 // into at most 16 disjoint rectangles (DrawUserWithin), which the device behind draws through a
 // scissor: each pixel drawn is drawn as the whole draw draws it. The straight drawing takes a surface read by nothing else from its whole clear on, with
@@ -216,9 +217,9 @@ class LazyDevice : public VideoDevice {
   // Only a list of triangles blended so that a source of alpha zero changes nothing (alpha-over, or
   // added by its alpha), writing no depth or stencil, through the built-in program, with one
   // uploaded texture on stage 0, is cut. A cell is kept when a triangle of the draw may change a
-  // pixel of it: for two triangles making a quad square to the target of one colour and one w, when
-  // a texel its pixel centres in the cell may sample (a filter's neighbour and a rounding included)
-  // is not of alpha zero; for any other, when its box touches the cell.
+  // pixel of it: for a triangle of one w, when a texel its pixel centres in the cell may sample (a
+  // filter's neighbour and a rounding included) is not of alpha zero; for any other, when its box
+  // touches the cell.
   enum class Cells { kWhole, kNone, kCut };
   Cells KeptCells(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
                   std::vector<std::array<int, 4>>* rects) const;
