@@ -916,6 +916,13 @@ TEST(LazyDevice, ALayerIsCutOnlyWhereAClearTexelChangesNothing) {
       {"lit", [](CellFixture& f) { f.lazy.SetRenderState(VRS_LIGHTING, 1); }, false},
       {"wireframe", [](CellFixture& f) { f.lazy.SetRenderState(VRS_FILLMODE, VFILL_WIREFRAME); }, false},
       {"a second texture", [](CellFixture& f) { f.lazy.SetTexture(1, f.page); }, false},
+      // Its coordinates then no affine function of the pixel: the triangles keep their boxes.
+      {"a w that differs across the layer",
+       [](CellFixture& f) {
+         const float proj[16] = {2.0f / 256, 0, 0, 0, 0, -2.0f / 192, 0, 0.002f, 0, 0, 1, 0, -1, 1, 0, 1};
+         f.lazy.SetTransform(VTS_PROJECTION, proj);
+       },
+       false},
   };
   for (const auto& c : cases) {
     CellFixture f(256, 192, 32, 24);
