@@ -297,7 +297,7 @@ void SceneCaptureDevice::SetTransform(uint32_t kind, const float matrix[16]) {
 }
 
 void SceneCaptureDevice::Draw(int primitiveType, int primitiveCount, const uint8_t* vertices,
-                              const VideoVertexLayout& layout) {
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices) return;
   const size_t bytes = static_cast<size_t>(n) * layout.stride;
@@ -308,6 +308,11 @@ void SceneCaptureDevice::Draw(int primitiveType, int primitiveCount, const uint8
     const VideoVertexElement& e = layout.elements[i];
     line << " " << int(e.usage) << "," << int(e.type) << "," << int(e.usageIndex) << "," << e.offset;
   }
+  if (rects) {
+    line << " within " << rectCount;
+    for (int i = 0; i < rectCount; ++i)
+      line << " " << rects[i][0] << " " << rects[i][1] << " " << rects[i][2] << " " << rects[i][3];
+  }
   Line(line.str());
   vertexBytes_.insert(vertexBytes_.end(), vertices, vertices + bytes);
 }
@@ -316,6 +321,12 @@ bool SceneCaptureDevice::DrawUser(int primitiveType, int primitiveCount, const v
                                   const VideoVertexLayout& layout) {
   if (armed_) Draw(primitiveType, primitiveCount, static_cast<const uint8_t*>(vertices), layout);
   return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+}
+
+bool SceneCaptureDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
+                                        const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+  if (armed_) Draw(primitiveType, primitiveCount, static_cast<const uint8_t*>(vertices), layout, rects, rectCount);
+  return inner_->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
 }
 
 VideoVertexBuffer* SceneCaptureDevice::CreateVertexBuffer(int bytes, bool dynamic) {

@@ -1,6 +1,7 @@
 // A device that passes every call on to the real one and, for one frame when asked, writes down
 // what the runner asked of the device: the states, targets, textures bound, shaders and their
-// constants, clears, copies and every draw with its vertices. Each texture the frame touches is
+// constants, clears, copies and every draw with its vertices (and the rectangles a draw is made
+// within, when it is). Each texture the frame touches is
 // read back from the real device the first time it is touched, so the recording holds the pixels
 // the frame started from (texture pages, glyph caches, the ships' surfaces drawn frames before).
 // The recording is a folder: frame.txt (one call a line, scene_file.h reads it), vertices.bin,
@@ -66,6 +67,8 @@ class SceneCaptureDevice : public VideoDevice {
   void EnableLight(int index, bool on) override { inner_->EnableLight(index, on); }
   void SetMaterial(const VideoMaterial& material) override { inner_->SetMaterial(material); }
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
+  bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
@@ -97,7 +100,8 @@ class SceneCaptureDevice : public VideoDevice {
   int64_t TouchShader(VideoShader* shader);
   void Line(const std::string& text);
   void Preamble();
-  void Draw(int primitiveType, int primitiveCount, const uint8_t* vertices, const VideoVertexLayout& layout);
+  void Draw(int primitiveType, int primitiveCount, const uint8_t* vertices, const VideoVertexLayout& layout,
+            const int (*rects)[4] = nullptr, int rectCount = 0);
 
   VideoDevice* inner_;
   int64_t nextId_ = 1;

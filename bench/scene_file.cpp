@@ -150,6 +150,22 @@ bool Scene_Load(const std::string& folder, SceneRecording* out, std::string* why
                                    static_cast<uint16_t>(offset)};
         }
         if (op.offset + op.bytes > out->vertices.size()) return fail("vertices past the end of vertices.bin");
+        if (in.fail()) return fail("too few fields");
+        std::string word;
+        if (in >> word) {
+          if (word != "within") return fail("a draw's field after its layout: " + word);
+          int count = -1;
+          in >> count;
+          if (count < 0 || count > 4096) return fail("a draw within " + std::to_string(count) + " rectangles");
+          op.within = true;
+          for (int i = 0; i < count; ++i) {
+            std::array<int, 4> r{};
+            in >> r[0] >> r[1] >> r[2] >> r[3];
+            op.rects.push_back(r);
+          }
+        } else {
+          in.clear();
+        }
       } else {
         return fail("unknown call " + op.op);
       }
@@ -241,7 +257,12 @@ void SceneReplay::PlayFrame() {
         if (op.op == "depth") {
           device_->SetDepthStencil(texture(a[0]));
         } else {
-          device_->DrawUser(static_cast<int>(a[0]), static_cast<int>(a[1]), scene_.vertices.data() + op.offset, op.layout);
+          if (op.within)
+            device_->DrawUserWithin(static_cast<int>(a[0]), static_cast<int>(a[1]), scene_.vertices.data() + op.offset,
+                                    op.layout, reinterpret_cast<const int(*)[4]>(op.rects.data()),
+                                    static_cast<int>(op.rects.size()));
+          else
+            device_->DrawUser(static_cast<int>(a[0]), static_cast<int>(a[1]), scene_.vertices.data() + op.offset, op.layout);
         }
         break;
       case 'v':

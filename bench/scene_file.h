@@ -2,6 +2,7 @@
 // in the same order, each texture starting with the pixels it held when the frame first touched
 // it and each shader compiled from the sources the runner gave the device.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,6 +19,8 @@ struct SceneOp {
   // draws: the vertices' place in vertices.bin; constants: their registers as 32-bit words
   size_t offset = 0, bytes = 0;
   std::vector<uint32_t> registers;
+  bool within = false;  // a draw made within rectangles of its target's pixels: them
+  std::vector<std::array<int, 4>> rects;
 };
 
 struct SceneTexture {

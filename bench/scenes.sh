@@ -18,7 +18,8 @@
 #   RECORD=1                        record the scenes again even when the build folder has them
 # prints, per scene, what its frame asks of the device (draws, triangles, state changes, target
 # changes, clears, copies, the pixels its triangles and copies cover, and those as screens: the
-# recording holds what reaches the renderer, after what a window's device leaves out), the CPU side of the game's
+# recording holds what reaches the renderer, after what a window's device leaves out, and a draw made within
+# rectangles counts its pixels within them; `within=` counts such draws), the CPU side of the game's
 # frames before it (the main thread's processor time a frame, split by the game's systems, each in
 # milliseconds and as a share of a 16.7 ms frame: scenes.cpp CpuSplit) and, per mode and scene:
 #   scene=<name> screens=<shaded screens> ours_ms= love_ms= ratio=<ours/love> ours_median= love_median= rounds=<r> load=<min>-<max>

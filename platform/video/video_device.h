@@ -207,6 +207,14 @@ class VideoDevice {
   // Geometry from memory and from device buffers.
   virtual bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                         const VideoVertexLayout& layout) = 0;
+  // The same draw, where every pixel outside the union of `rects` (disjoint rectangles
+  // [x0, y0, x1, y1) of the bound target's pixels, row 0 the top) is known to stay as it was
+  // through it. A device may draw only within them; drawing the whole is the same picture.
+  virtual bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+    (void)rects, (void)rectCount;
+    return DrawUser(primitiveType, primitiveCount, vertices, layout);
+  }
   virtual VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) = 0;
   virtual void DestroyVertexBuffer(VideoVertexBuffer* buffer) = 0;
   virtual bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) = 0;

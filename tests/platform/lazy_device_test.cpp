@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -501,6 +503,32 @@ TEST(OpacityMask, ARectangleIsOpaqueWhenEveryTexelInItIs) {
   EXPECT_FALSE(small.AllOpaque(0, 0, 2, 1));
 }
 
+TEST(OpacityMask, ARectangleIsClearWhenEveryTexelInItHasAlphaZero) {
+  const int width = 200, height = 3;
+  std::vector<uint32_t> texels(width * height, 0x00FFFFFFu);  // a colour, but no alpha
+  for (int x : {63, 64, 130}) texels[width + x] = 0x01000000u;
+  OpacityMask mask(width, height);
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, width, height, reinterpret_cast<const uint8_t*>(texels.data()), width * 4);
+  const struct {
+    int x0, y0, x1, y1;
+    bool clear;
+  } cases[] = {
+      {0, 0, 200, 1, true}, {0, 0, 200, 2, false}, {0, 1, 63, 2, true}, {0, 1, 64, 2, false},
+      {65, 1, 130, 2, true}, {64, 1, 65, 2, false}, {131, 1, 200, 3, true}, {-5, 2, 300, 300, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.clear, mask.AllClear(c.x0, c.y0, c.x1, c.y1)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  EXPECT_FALSE(mask.AllOpaque(0, 0, 1, 1));
+  // Texels never uploaded are neither.
+  OpacityMask fresh(4, 4);
+  EXPECT_FALSE(fresh.AllClear(0, 0, 1, 1));
+  const uint16_t four[2] = {0x0FFF, 0x1000};
+  OpacityMask small(2, 1);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(four), 4);
+  EXPECT_TRUE(small.AllClear(0, 0, 1, 1));
+  EXPECT_FALSE(small.AllClear(0, 0, 2, 1));
+}
+
 // An upload waits behind the kept draws that sample the texture, and goes on at once otherwise.
 TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
   Fixture f;
@@ -750,6 +778,184 @@ TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
     f.DrawSmall(c.colour);
     f.lazy.Present();
     EXPECT_EQ(c.leftOut ? 0 : 1, f.inner.Count("DrawUser")) << c.what;
+  }
+}
+
+// A blended layer over a target of many cells, its page clear but for the texels given: what the
+// inner device is handed.
+struct CellFixture {
+  RecordingDevice inner;
+  LazyDevice lazy{&inner, false};
+  VideoTexture* target = nullptr;
+  VideoTexture* page = nullptr;
+  int width, height, pageWidth, pageHeight;
+  struct Vertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  VideoVertexLayout layout;
+
+  CellFixture(int w, int h, int pw, int ph) : width(w), height(h), pageWidth(pw), pageHeight(ph) {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+    target = lazy.CreateTexture(w, h, VFMT_A8R8G8B8, true);
+    page = lazy.CreateTexture(pw, ph, VFMT_A8R8G8B8, false);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float proj[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+    lazy.SetTransform(VTS_WORLD, identity);
+    lazy.SetTransform(VTS_VIEW, identity);
+    lazy.SetTransform(VTS_PROJECTION, proj);
+    lazy.SetRenderTarget(0, target);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    for (auto [state, value] : {std::pair{VRS_ZENABLE, 0u}, {VRS_STENCILENABLE, 0u}, {VRS_LIGHTING, 0u}, {VRS_FOGENABLE, 0u},
+                                {VRS_FILLMODE, uint32_t(VFILL_SOLID)}, {VRS_ALPHABLENDENABLE, 1u},
+                                {VRS_SRCBLEND, uint32_t(VBLEND_SRCALPHA)}, {VRS_DESTBLEND, uint32_t(VBLEND_INVSRCALPHA)}})
+      lazy.SetRenderState(state, value);
+    lazy.SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
+    lazy.SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    lazy.SetStageModulate(true);
+  }
+  void Texels(const std::vector<std::pair<int, int>>& opaque) {
+    std::vector<uint32_t> texels(static_cast<size_t>(pageWidth) * pageHeight, 0x00FFFFFFu);
+    for (auto [x, y] : opaque) texels[static_cast<size_t>(y) * pageWidth + x] = 0xFF000000u;
+    lazy.UpdateTexture(page, 0, 0, 0, pageWidth, pageHeight, texels.data(), pageWidth * 4);
+  }
+  // The page over the whole target; the draw the inner device was handed, or null.
+  const RecordedCall* Layer() {
+    lazy.SetTexture(0, page);
+    const Vertex a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{float(width), 0, 0, 0xFFFFFFFFu, 1, 0};
+    const Vertex c{float(width), float(height), 0, 0xFFFFFFFFu, 1, 1}, e{0, float(height), 0, 0xFFFFFFFFu, 0, 1};
+    const Vertex quad[6] = {a, b, c, a, c, e};
+    lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+    lazy.Flush();
+    const auto draws = inner.Find("DrawUser");
+    if (draws.empty()) return nullptr;
+    EXPECT_EQ(0, std::memcmp(draws.back()->data.data(), quad, sizeof quad)) << "the vertices stay as they were";
+    return draws.back();
+  }
+};
+
+using Rects = std::vector<std::array<int, 4>>;
+
+// Each texel of a 32 x 24 page is eight pixels square on a target of four cells by three: where
+// its opaque texels are says which cells are handed on, merged into rectangles.
+TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> opaque;
+    bool drawn;
+    Rects rects;  // empty: handed on whole
+  } cases[] = {
+      {"one texel: its cell", {{2, 2}}, true, {{0, 0, 64, 64}}},
+      {"two texels far apart: two cells", {{2, 2}, {30, 20}}, true, {{0, 0, 64, 64}, {192, 128, 256, 192}}},
+      {"a column of texels: one rectangle down the target", {{12, 1}, {12, 12}, {12, 22}}, true, {{64, 0, 128, 192}}},
+      {"a row of cells with a gap: a run each side", {{1, 1}, {9, 1}, {30, 1}}, true, {{0, 0, 128, 64}, {192, 0, 256, 64}}},
+      // Texel 8 is sampled by pixel centres from 60 on (a linear filter's neighbour).
+      {"a texel reaching the cell before it through the filter", {{8, 2}}, true, {{0, 0, 128, 64}}},
+      {"no texel: left out", {}, false, {}},
+      {"a texel in every cell: whole",
+       {{1, 1}, {9, 1}, {17, 1}, {25, 1}, {1, 9}, {9, 9}, {17, 9}, {25, 9}, {1, 17}, {9, 17}, {17, 17}, {25, 17}}, true, {}},
+  };
+  for (const auto& c : cases) {
+    CellFixture f(256, 192, 32, 24);
+    f.Texels(c.opaque);
+    const RecordedCall* draw = f.Layer();
+    ASSERT_EQ(c.drawn, draw != nullptr) << c.what;
+    EXPECT_EQ(c.drawn ? 0 : 1, f.lazy.CellsLeftOut()) << c.what;
+    EXPECT_EQ(c.drawn && !c.rects.empty() ? 1 : 0, f.lazy.CellCuts()) << c.what;
+    if (draw) {
+      EXPECT_EQ(c.rects, draw->rects) << c.what;
+    }
+  }
+}
+
+// Kept cells in a checkerboard of 16 across and 20 down make more runs than a draw is handed on
+// with: the rectangles grow to fewer, larger ones, still disjoint and still holding every kept cell.
+TEST(LazyDevice, CellsInTooManyRunsAreHandedOnInFewerLargerRectangles) {
+  CellFixture f(1024, 1280, 128, 160);
+  std::vector<std::pair<int, int>> opaque;
+  for (int j = 0; j < 20; ++j)
+    for (int i = (j & 1); i < 16; i += 2) opaque.push_back({i * 8 + 4, j * 8 + 4});
+  f.Texels(opaque);
+  const RecordedCall* draw = f.Layer();
+  ASSERT_NE(draw, nullptr);
+  const Rects& rects = draw->rects;
+  ASSERT_FALSE(rects.empty());
+  EXPECT_LE(rects.size(), 16u);
+  for (size_t a = 0; a < rects.size(); ++a)
+    for (size_t b = a + 1; b < rects.size(); ++b) {
+      const bool apart = rects[a][2] <= rects[b][0] || rects[b][2] <= rects[a][0] || rects[a][3] <= rects[b][1] ||
+                         rects[b][3] <= rects[a][1];
+      EXPECT_TRUE(apart) << a << " and " << b;
+    }
+  for (auto [x, y] : opaque) {
+    const int px = x * 8, py = y * 8;
+    bool held = false;
+    for (const auto& r : rects) held = held || (px >= r[0] && px < r[2] && py >= r[1] && py < r[3]);
+    EXPECT_TRUE(held) << "the cell of texel " << x << "," << y;
+  }
+}
+
+// Under a blend, state or texturing where a clear texel may still change the target, the layer is
+// handed on whole.
+TEST(LazyDevice, ALayerIsCutOnlyWhereAClearTexelChangesNothing) {
+  const struct {
+    const char* what;
+    std::function<void(CellFixture&)> set;
+    bool cut;
+  } cases[] = {
+      {"alpha over", [](CellFixture&) {}, true},
+      {"added by its alpha", [](CellFixture& f) { f.lazy.SetRenderState(VRS_DESTBLEND, VBLEND_ONE); }, true},
+      {"premultiplied", [](CellFixture& f) { f.lazy.SetRenderState(VRS_SRCBLEND, VBLEND_ONE); }, false},
+      {"added whole", [](CellFixture& f) { f.lazy.SetRenderState(VRS_SRCBLEND, VBLEND_ONE), f.lazy.SetRenderState(VRS_DESTBLEND, VBLEND_ONE); }, false},
+      {"stencil on", [](CellFixture& f) { f.lazy.SetRenderState(VRS_STENCILENABLE, 1); }, false},
+      {"writing depth", [](CellFixture& f) { f.lazy.SetRenderState(VRS_ZENABLE, 1), f.lazy.SetRenderState(VRS_ZWRITEENABLE, 1); }, false},
+      {"fogged", [](CellFixture& f) { f.lazy.SetRenderState(VRS_FOGENABLE, 1); }, false},
+      {"lit", [](CellFixture& f) { f.lazy.SetRenderState(VRS_LIGHTING, 1); }, false},
+      {"wireframe", [](CellFixture& f) { f.lazy.SetRenderState(VRS_FILLMODE, VFILL_WIREFRAME); }, false},
+      {"a second texture", [](CellFixture& f) { f.lazy.SetTexture(1, f.page); }, false},
+      // Its coordinates then no affine function of the pixel: the triangles keep their boxes.
+      {"a w that differs across the layer",
+       [](CellFixture& f) {
+         const float proj[16] = {2.0f / 256, 0, 0, 0, 0, -2.0f / 192, 0, 0.002f, 0, 0, 1, 0, -1, 1, 0, 1};
+         f.lazy.SetTransform(VTS_PROJECTION, proj);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    CellFixture f(256, 192, 32, 24);
+    f.Texels({{2, 2}});
+    c.set(f);
+    const RecordedCall* draw = f.Layer();
+    ASSERT_NE(draw, nullptr) << c.what;
+    EXPECT_EQ(c.cut, !draw->rects.empty()) << c.what;
+  }
+}
+
+// A sample past the page's edge reads the edge's texels when clamped, the far edge's when
+// wrapped, and is not known otherwise: with one opaque texel in the page's last corner, the cells
+// whose samples may read it are kept.
+TEST(LazyDevice, ACellSamplingPastThePagesEdgeIsKeptByWhatTheAddressReads) {
+  const struct {
+    const char* what;
+    uint32_t address;
+    Rects rects;
+  } cases[] = {
+      {"clamped: the edge's own texels, clear", VTADDRESS_CLAMP, {{192, 128, 256, 192}}},
+      {"wrapped: the far corner's texel at every corner", VTADDRESS_WRAP,
+       {{0, 0, 64, 64}, {192, 0, 256, 64}, {0, 128, 64, 192}, {192, 128, 256, 192}}},
+      {"not known: every cell along an edge", 0, {{0, 0, 256, 64}, {0, 64, 64, 128}, {192, 64, 256, 128}, {0, 128, 256, 192}}},
+  };
+  for (const auto& c : cases) {
+    CellFixture f(256, 192, 32, 24);
+    f.lazy.SetSamplerState(0, VSS_ADDRESSU, c.address);
+    f.lazy.SetSamplerState(0, VSS_ADDRESSV, c.address);
+    f.Texels({{31, 23}});
+    const RecordedCall* draw = f.Layer();
+    ASSERT_NE(draw, nullptr) << c.what;
+    EXPECT_EQ(c.rects, draw->rects) << c.what;
   }
 }
 

@@ -3,6 +3,7 @@
 // inside both surfaces, in reading order, leaving every other one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/video/recording/recording_device.h"
+#include "platform/video/reuse/reuse_device.h"
 
 namespace {
 
@@ -149,3 +151,23 @@ TEST(RecordingClear, FillsEveryPixelOfTheTargetWithTheColour) {
 }
 
 }  // namespace
+
+// A draw made within rectangles is recorded as a draw with them; a device that draws no part
+// apart from the whole (here the reuse device, in front) hands it on as the whole draw.
+TEST(RecordingDrawWithin, RecordsTheRectanglesWithTheDrawAndADeviceInFrontDrawsItWhole) {
+  RecordingDevice device;
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  const float vertices[9] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+  const int rects[2][4] = {{0, 0, 64, 64}, {64, 128, 192, 192}};
+  ASSERT_TRUE(device.DrawUserWithin(VPT_TRIANGLELIST, 1, vertices, layout, rects, 2));
+  ASSERT_EQ(1, device.Count("DrawUser"));
+  const RecordedCall* call = device.Find("DrawUser")[0];
+  EXPECT_EQ((std::vector<std::array<int, 4>>{{0, 0, 64, 64}, {64, 128, 192, 192}}), call->rects);
+  EXPECT_EQ(0, std::memcmp(call->data.data(), vertices, sizeof vertices));
+  ReuseDevice reuse(&device);
+  ASSERT_TRUE(reuse.DrawUserWithin(VPT_TRIANGLELIST, 1, vertices, layout, rects, 2));
+  ASSERT_EQ(2, device.Count("DrawUser"));
+  EXPECT_TRUE(device.Find("DrawUser")[1]->rects.empty());
+  EXPECT_EQ(0, std::memcmp(device.Find("DrawUser")[1]->data.data(), vertices, sizeof vertices));
+}

@@ -17,6 +17,12 @@ and a fixed transform, which LÖVE batches as it batches any game's sprites; oth
 become a mesh, lines a line and points points. Direct3D's blend factors become LÖVE's blend
 modes; the alpha channel LÖVE writes may differ where the game blends into a surface with
 transparency (LÖVE keeps its own alpha factors), which the pixel comparison's tolerance covers.
+
+A draw recorded within rectangles (the lazy device found the pixels outside them left as they were:
+each samples only texels of zero alpha through a blend that keeps the target) counts only its
+pixels within them, as our renderer shades only those, but LÖVE draws it whole: leaving them out is
+our renderer's own work, as its cut of a draw to the pixels that sample a surface's drawn content
+is, and LÖVE draws the frame the game asks for.
 """
 import os
 import shutil
@@ -103,7 +109,7 @@ def main():
     sizes = {0: (width, height)}
     state = State(width, height)
     made = []
-    counts = dict(draws=0, triangles=0, pixels=0, states=0, quads=0, meshes=0, lines=0, points=0, copies=0, clears=0, targets=0, shader_draws=0,
+    counts = dict(draws=0, within=0, triangles=0, pixels=0, states=0, quads=0, meshes=0, lines=0, points=0, copies=0, clears=0, targets=0, shader_draws=0,
                   unknown_blends=0, alpha_tests=0)
     emitted = {}  # what was last written of each kind of LÖVE state, so none is repeated
 
@@ -209,6 +215,11 @@ def main():
     def draw(fields):
         primitive, count, offset, nbytes, stride, n = map(int, fields[:6])
         elements = [tuple(map(int, e.split(","))) for e in fields[6:6 + n]]
+        rest = fields[6 + n:]
+        within = None
+        if rest and rest[0] == "within":
+            k = int(rest[1])
+            within = [tuple(map(int, rest[2 + 4 * i:6 + 4 * i])) for i in range(k)]
         state.wvp = multiply(multiply(state.transforms.get(256, IDENTITY), state.transforms.get(2, IDENTITY)),
                              state.transforms.get(3, IDENTITY))
         points = read_vertices(offset, nbytes // stride, stride, elements)
@@ -229,7 +240,17 @@ def main():
         tw, th = sizes.get(state.target, (width, height))
         vx, vy, vw, vh = state.viewport
         box = (max(0, vx), max(0, vy), min(tw, vx + vw), min(th, vy + vh))
-        counts["pixels"] += int(sum(clipped_area(t, box) for t in tris))
+        if within is None:
+            counts["pixels"] += int(sum(clipped_area(t, box) for t in tris))
+        else:
+            counts["within"] += 1
+            # The rectangles are disjoint: their pixels add up.
+            area = 0.0
+            for r in within:
+                cut = (max(box[0], r[0]), max(box[1], r[1]), min(box[2], r[2]), min(box[3], r[3]))
+                if cut[2] > cut[0] and cut[3] > cut[1]:
+                    area += sum(clipped_area(t, cut) for t in tris)
+            counts["pixels"] += int(area)
         mesh = []
         i = 0
         textured = state.bound != 0

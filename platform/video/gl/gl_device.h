@@ -18,7 +18,10 @@
 // anything, and a flat draw that samples such a target with the plain program, blended by its alpha
 // with one or one less its alpha and writing no depth or stencil, is scissored to the pixels that
 // sample that box, or left out when none does: every other pixel would take transparent black and
-// stay as it was (a ship icon drawn from a mostly empty surface). A whole colour clear of the back
+// stay as it was (a ship icon drawn from a mostly empty surface). A draw made within rectangles
+// (DrawUserWithin: outside them the pixels are known to stay as they were) uploads its vertices
+// once and is made once a rectangle, through the rectangle cut to whatever scissor it takes of its
+// own; the box its record grows by is cut to the rectangles' too. A whole colour clear of the back
 // buffer alone is owed until its pixels are needed (a draw into it, a read, a copy of part of it, a
 // part clear, an upload, a present that copies it), and a whole copy into it drops it unmade, the
 // back buffer's texture keeping its record, so a runner frame whose application surface is copied
@@ -161,6 +164,10 @@ class GLDevice : public VideoDevice {
   // Draws cut to the part of the target where the texture they sample holds more than transparent
   // black, or left out for reaching none of it (see SampledContentScissor).
   int CutDraws() const { return cutDraws_; }
+  // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
+  // through.
+  int DrawsWithin() const { return drawsWithin_; }
+  int64_t PixelsWithin() const { return pixelsWithin_; }
   // GL errors seen so far (checked after each frame and each read); tests expect none.
   int ErrorCount() const { return errorCount_; }
   // A list of triangles in runs that all need, or all escape, the software renderer's clip; empty
@@ -228,6 +235,10 @@ class GLDevice : public VideoDevice {
   void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                 const VideoVertexLayout& layout) override;
+  // The vertices go up once and the draw is made once a rectangle, scissored to it within whatever
+  // scissor the draw takes of its own.
+  bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
@@ -297,6 +308,9 @@ class GLDevice : public VideoDevice {
   bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
   void ApplyViewport();
+  // DrawUser, within the rectangles when given (see DrawUserWithin).
+  bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                  const int (*rects)[4], int rectCount);
   // The matrix the built-in programs are given: the present one, or for a guarded draw (see
   // DrawUser) the same with its x and y outputs divided by the guard's scale.
   const float* ProgramMatrix();
@@ -346,6 +360,8 @@ class GLDevice : public VideoDevice {
   int colourClears_ = 0;
   int64_t colourPixelsCleared_ = 0;
   int cutDraws_ = 0;
+  int drawsWithin_ = 0;
+  int64_t pixelsWithin_ = 0;
 
   VideoTexture backBuffer_;
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed

@@ -1,6 +1,7 @@
 // Drawing: the built-in programs that stand in for the fixed-function pipeline (texture
 // stage 0, alpha test, fog, flat shading), vertex layouts, and game shaders.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -939,6 +940,18 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
 
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                         const VideoVertexLayout& layout) {
+  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, nullptr, 0);
+}
+
+bool GLDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+  if (rectCount < 0 || (rectCount > 0 && !rects)) return false;
+  if (rectCount == 0) return true;  // no pixel may change
+  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
+}
+
+bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                          const int (*rects)[4], int rectCount) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * layout.stride;
@@ -1029,6 +1042,17 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
+  if (boxed && rects) {
+    // Nothing is drawn outside the rectangles' union.
+    int within[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int i = 0; i < rectCount; ++i)
+      within[0] = std::min(within[0], rects[i][0]), within[1] = std::min(within[1], rects[i][1]),
+      within[2] = std::max(within[2], rects[i][2]), within[3] = std::max(within[3], rects[i][3]);
+    box[0] = std::max(box[0], within[0]), box[1] = std::max(box[1], within[1]);
+    box[2] = std::min(box[2], within[2]), box[3] = std::min(box[3], within[3]);
+    if (box[2] < box[0]) box[2] = box[0];
+    if (box[3] < box[1]) box[3] = box[1];
+  }
   if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
     guarded_ = withinTexels_ = false;
     return false;
@@ -1055,30 +1079,53 @@ bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* verti
     ApplyViewport();
   }
   if (guarded_ && !doubling_) ++selfGuardedDraws_;
-  if (scissored) {
+  const auto issue = [&] {
+    if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
+    for (const TriangleRun& run : runs) {
+      if (guarded_) {
+        glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
+        ++drawCalls_;
+        continue;
+      }
+      InterpolatePlainFor(!run.clipped);
+      if (!run.clipped) {
+        glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
+        ++drawCalls_;
+        continue;
+      }
+      // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
+      // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
+      // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
+      // would end the renderer's batch of work twice over for each clipped run.
+      for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3), ++drawCalls_;
+    }
+  };
+  if (rects) {
+    // The same vertices, the same program and the same states each time: only the scissor moves, so
+    // every pixel within a rectangle is shaded as the whole draw shades it. The rectangles are
+    // disjoint, so none is blended twice.
+    ++drawsWithin_;
     glEnable(GL_SCISSOR_TEST);
-    glScissor(scissor[0], scissor[1], std::max(0, scissor[2] - scissor[0]), std::max(0, scissor[3] - scissor[1]));
-  }
-  if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
-  for (const TriangleRun& run : runs) {
-    if (guarded_) {
-      glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
-      ++drawCalls_;
-      continue;
+    for (int i = 0; i < rectCount; ++i) {
+      int r[4] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3]};
+      if (scissored) {
+        r[0] = std::max(r[0], scissor[0]), r[1] = std::max(r[1], scissor[1]);
+        r[2] = std::min(r[2], scissor[2]), r[3] = std::min(r[3], scissor[3]);
+      }
+      if (r[2] <= r[0] || r[3] <= r[1]) continue;
+      pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
+      glScissor(r[0], r[1], r[2] - r[0], r[3] - r[1]);
+      issue();
     }
-    InterpolatePlainFor(!run.clipped);
-    if (!run.clipped) {
-      glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
-      ++drawCalls_;
-      continue;
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    if (scissored) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(scissor[0], scissor[1], std::max(0, scissor[2] - scissor[0]), std::max(0, scissor[3] - scissor[1]));
     }
-    // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
-    // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
-    // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
-    // would end the renderer's batch of work twice over for each clipped run.
-    for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3), ++drawCalls_;
+    issue();
+    if (scissored) glDisable(GL_SCISSOR_TEST);
   }
-  if (scissored) glDisable(GL_SCISSOR_TEST);
   guarded_ = withinTexels_ = false;
   return true;
 }

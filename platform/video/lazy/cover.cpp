@@ -4,7 +4,8 @@
 #include <array>
 
 OpacityMask::OpacityMask(int width, int height)
-    : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0) {}
+    : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0),
+      clear_(bits_.size(), 0) {}
 
 void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
   const bool four = format == VFMT_A4R4G4B4;
@@ -12,35 +13,41 @@ void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height
   auto opaque = [&](const uint8_t* texel) -> uint64_t {
     return four ? (texel[1] & 0xF0) == 0xF0 : texel[3] == 0xFF;
   };
+  auto clear = [&](const uint8_t* texel) -> uint64_t { return four ? (texel[1] & 0xF0) == 0 : texel[3] == 0; };
+  const auto set = [](uint64_t* plane, int at, uint64_t bit) {
+    plane[at >> 6] = (plane[at >> 6] & ~(uint64_t(1) << (at & 63))) | bit << (at & 63);
+  };
   for (int r = 0; r < height; ++r) {
     const uint8_t* row = pixels + static_cast<size_t>(pitch) * r;
     uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * (y + r);
+    uint64_t* clears = clear_.data() + static_cast<size_t>(words_) * (y + r);
     int c = 0;
     // Texel by texel up to a word's start, whole words, then texel by texel to the end: a page is
     // uploaded whole at start-up, and its mask is made then.
     for (; c < width && ((x + c) & 63); ++c) {
-      const int at = x + c;
-      bits[at >> 6] = (bits[at >> 6] & ~(uint64_t(1) << (at & 63))) | opaque(row + c * bytes) << (at & 63);
+      set(bits, x + c, opaque(row + c * bytes));
+      set(clears, x + c, clear(row + c * bytes));
     }
     for (; c + 64 <= width; c += 64) {
-      uint64_t word = 0;
+      uint64_t word = 0, none = 0;
       const uint8_t* texel = row + c * bytes;
-      for (int k = 0; k < 64; ++k) word |= opaque(texel + k * bytes) << k;
+      for (int k = 0; k < 64; ++k) word |= opaque(texel + k * bytes) << k, none |= clear(texel + k * bytes) << k;
       bits[(x + c) >> 6] = word;
+      clears[(x + c) >> 6] = none;
     }
     for (; c < width; ++c) {
-      const int at = x + c;
-      bits[at >> 6] = (bits[at >> 6] & ~(uint64_t(1) << (at & 63))) | opaque(row + c * bytes) << (at & 63);
+      set(bits, x + c, opaque(row + c * bytes));
+      set(clears, x + c, clear(row + c * bytes));
     }
   }
 }
 
-bool OpacityMask::AllOpaque(int x0, int y0, int x1, int y1) const {
+bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
   if (x0 >= x1 || y0 >= y1) return true;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int y = y0; y < y1; ++y) {
-    const uint64_t* bits = bits_.data() + static_cast<size_t>(words_) * y;
+    const uint64_t* bits = plane.data() + static_cast<size_t>(words_) * y;
     for (int w = first; w <= last; ++w) {
       uint64_t want = ~uint64_t(0);
       if (w == first) want &= ~uint64_t(0) << (x0 & 63);

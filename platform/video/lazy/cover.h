@@ -7,19 +7,24 @@
 #include <vector>
 #include "platform/video/video_device.h"
 
-// One bit a texel: set where the last upload put an alpha of one. Texels never uploaded count as
-// not opaque.
+// Two bits a texel: whether the last upload put an alpha of one there, and whether it put an alpha
+// of zero. Texels never uploaded count as neither.
 class OpacityMask {
  public:
   OpacityMask(int width, int height);
   // Rows of pixels in the texture's format (A8R8G8B8 or A4R4G4B4), `pitch` bytes apart.
   void Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch);
   // Every texel of the rectangle [x0, x1) x [y0, y1) is opaque (the rectangle is cut to the texture).
-  bool AllOpaque(int x0, int y0, int x1, int y1) const;
+  bool AllOpaque(int x0, int y0, int x1, int y1) const { return All(bits_, x0, y0, x1, y1); }
+  // Every texel of the rectangle has an alpha of zero (the rectangle is cut to the texture).
+  bool AllClear(int x0, int y0, int x1, int y1) const { return All(clear_, x0, y0, x1, y1); }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
  private:
+  bool All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const;
   int width_, height_, words_;
-  std::vector<uint64_t> bits_;
+  std::vector<uint64_t> bits_, clear_;
 };
 
 struct CoverPoint {

@@ -664,6 +664,234 @@ bool LazyDevice::ChangesNoPixel(const uint8_t* vertices, int count, const VideoV
   return false;
 }
 
+namespace {
+// The cells a blended draw is kept or left out by: the rasteriser's own tiles, so a cell left out
+// is work it does not start.
+constexpr int kCell = 64;
+// The most rectangles a cut draw is handed on with: each is the draw's triangles set up again.
+constexpr int kMostCellRects = 16;
+// How far a rasteriser's snapping of the corners may move a pixel's sample (in pixels), and its
+// interpolation of the coordinates what they sample (in texels).
+constexpr double kPixelSlack = 1.0 / 16, kTexelSlack = 1.0 / 64;
+
+// The texel spans [a0, a1) along one axis of a texture `size` texels wide that a sample in it may
+// read: clamped to the edge, or wrapped round (at most two spans). 0: not known.
+int TexelSpans(int a0, int a1, int size, uint32_t address, std::array<int, 4>* out) {
+  if (a0 >= 0 && a1 <= size) {
+    (*out)[0] = a0, (*out)[1] = a1;
+    return 1;
+  }
+  if (address == VTADDRESS_CLAMP) {
+    (*out)[0] = std::clamp(a0, 0, size - 1), (*out)[1] = std::clamp(a1, (*out)[0] + 1, size);
+    return 1;
+  }
+  if (address != VTADDRESS_WRAP) return 0;
+  if (a1 - a0 >= size) {
+    (*out)[0] = 0, (*out)[1] = size;
+    return 1;
+  }
+  const int start = ((a0 % size) + size) % size, end = start + (a1 - a0);
+  (*out)[0] = start, (*out)[1] = std::min(end, size);
+  if (end <= size) return 1;
+  (*out)[2] = 0, (*out)[3] = end - size;
+  return 2;
+}
+}  // namespace
+
+LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertices, int count,
+                                        const VideoVertexLayout& layout, std::vector<std::array<int, 4>>* rects) const {
+  rects->clear();
+  if (primitiveType != VPT_TRIANGLELIST || count < 3 || shader_ || !viewportKnown_) return Cells::kWhole;
+  if (targets_[1] || targets_[2] || targets_[3]) return Cells::kWhole;
+  // Depth and stencil stay as they were, and the source is the texel times the vertices' colour (or
+  // the texel alone) with no fog or light, so a texel of zero alpha gives a source alpha of zero:
+  // blended over, the target keeps every bit (times one, plus zero); added by its alpha, it adds zero.
+  if (stencilTest_ || (depthTest_ && !StateIs(VRS_ZWRITEENABLE, 0))) return Cells::kWhole;
+  if (!StateIs(VRS_LIGHTING, 0) || !StateIs(VRS_FOGENABLE, 0) || !StateIs(VRS_ALPHABLENDENABLE, 1) ||
+      !StateIs(VRS_FILLMODE, VFILL_SOLID) || modulate_ < 0)
+    return Cells::kWhole;
+  uint32_t src = 0, dest = 0;
+  if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return Cells::kWhole;
+  if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  if (src != VBLEND_SRCALPHA || (dest != VBLEND_INVSRCALPHA && dest != VBLEND_ONE)) return Cells::kWhole;
+  VideoTexture* texture = nullptr;
+  for (const auto& [stage, t] : stageTextures_) {
+    if (stage == 0) texture = t;
+    else if (t) return Cells::kWhole;
+  }
+  if (!texture) return Cells::kWhole;
+  auto found = textures_.find(texture);
+  if (found == textures_.end() || !found->second.opacity) return Cells::kWhole;
+  const OpacityMask& mask = *found->second.opacity;
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  if (!UntransformedElements(layout, &position, &colour, &uv)) return Cells::kWhole;
+  if (!position || position->type != VVT_FLOAT3 || !uv || uv->type != VVT_FLOAT2) return Cells::kWhole;
+  if (colour && colour->type != VVT_COLOUR) return Cells::kWhole;
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  if (!Project(vertices, count, layout, *position, &points, &ws)) return Cells::kWhole;
+  int tw = 0, th = 0;  // the target
+  if (!targets_[0]) {
+    inner_->GetBackBufferSize(&tw, &th);
+  } else {
+    auto target = textures_.find(targets_[0]);
+    if (target == textures_.end()) return Cells::kWhole;
+    tw = target->second.width, th = target->second.height;
+  }
+  // The pixels the draw can reach: the viewport's within the target.
+  const int ax0 = std::max(0, viewport_[0]), ay0 = std::max(0, viewport_[1]);
+  const int ax1 = std::min(tw, viewport_[0] + viewport_[2]), ay1 = std::min(th, viewport_[1] + viewport_[3]);
+  if (ax1 <= ax0 || ay1 <= ay0) return Cells::kWhole;
+  const int cx0 = ax0 / kCell, cy0 = ay0 / kCell, cx1 = (ax1 + kCell - 1) / kCell, cy1 = (ay1 + kCell - 1) / kCell;
+  const int across = cx1 - cx0, down = cy1 - cy0;
+  // Each cell: 0 untouched, 1 touched by nothing that can change it, 2 kept.
+  std::vector<uint8_t> cells(static_cast<size_t>(across) * down, 0);
+  const auto cell = [&](int i, int j) -> uint8_t& { return cells[static_cast<size_t>(j - cy0) * across + (i - cx0)]; };
+  // The cells [i0, i1) x [j0, j1) that pixels from x0 to x1 and y0 to y1 lie in, within the area.
+  const auto cellsOf = [&](double x0, double y0, double x1, double y1, int range[4]) {
+    x0 = std::max(x0, double(ax0)), y0 = std::max(y0, double(ay0));
+    x1 = std::min(x1, double(ax1)), y1 = std::min(y1, double(ay1));
+    if (!(x1 > x0 && y1 > y0)) return false;
+    range[0] = static_cast<int>(std::floor(x0)) / kCell, range[1] = static_cast<int>(std::floor(y0)) / kCell;
+    range[2] = (static_cast<int>(std::ceil(x1)) + kCell - 1) / kCell, range[3] = (static_cast<int>(std::ceil(y1)) + kCell - 1) / kCell;
+    range[2] = std::min(range[2], cx1), range[3] = std::min(range[3], cy1);
+    return range[2] > range[0] && range[3] > range[1];
+  };
+  const auto keepBox = [&](int first, int triangles) {
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    for (int k = first; k < first + 3 * triangles; ++k) {
+      x0 = std::min(x0, double(points[k].x)), y0 = std::min(y0, double(points[k].y));
+      x1 = std::max(x1, double(points[k].x)), y1 = std::max(y1, double(points[k].y));
+    }
+    // A pixel to spare, for any rule for pixels on an edge.
+    int r[4];
+    if (!cellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
+    for (int j = r[1]; j < r[3]; ++j)
+      for (int i = r[0]; i < r[2]; ++i) cell(i, j) = 2;
+  };
+  const int pw = mask.Width(), ph = mask.Height();
+  const auto sampler = [&](uint32_t type) {
+    auto s = stage0Samplers_.find(type);
+    return s == stage0Samplers_.end() ? 0u : s->second;
+  };
+  const uint32_t addressU = sampler(VSS_ADDRESSU), addressV = sampler(VSS_ADDRESSV);
+  // Every texel a sample with coordinates in [u0, u1] x [v0, v1] may read is of alpha zero.
+  const auto clearBetween = [&](double u0, double v0, double u1, double v1) {
+    if (u0 > u1) std::swap(u0, u1);
+    if (v0 > v1) std::swap(v0, v1);
+    const double x0 = std::floor(u0 * pw - 0.5 - kTexelSlack), x1 = std::floor(u1 * pw + 0.5 + kTexelSlack) + 1;
+    const double y0 = std::floor(v0 * ph - 0.5 - kTexelSlack), y1 = std::floor(v1 * ph + 0.5 + kTexelSlack) + 1;
+    // Past a few pages' widths a sample is no longer known to the texel.
+    const double far = 1 << 20;
+    if (!(std::abs(x0) < far && std::abs(x1) < far && std::abs(y0) < far && std::abs(y1) < far)) return false;
+    std::array<int, 4> xs{}, ys{};
+    const int nx = TexelSpans(static_cast<int>(x0), static_cast<int>(x1), pw, addressU, &xs);
+    const int ny = TexelSpans(static_cast<int>(y0), static_cast<int>(y1), ph, addressV, &ys);
+    if (!nx || !ny) return false;
+    for (int a = 0; a < nx; ++a)
+      for (int b = 0; b < ny; ++b)
+        if (!mask.AllClear(xs[2 * a], ys[2 * b], xs[2 * a + 1], ys[2 * b + 1])) return false;
+    return true;
+  };
+  const size_t stride = static_cast<size_t>(layout.stride);
+  const auto at = [&](int i) { return vertices + stride * static_cast<size_t>(i); };
+  const auto uvOf = [&](int i, float out[2]) { std::memcpy(out, at(i) + uv->offset, 2 * sizeof(float)); };
+  for (int t = 0; t + 3 <= count; t += 3) {
+    // Under one w the coordinates are an affine function of the pixel across the triangle: over a
+    // rectangle of pixel centres they lie between those at its corners.
+    const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    if (ws[t] != ws[t + 1] || ws[t + 1] != ws[t + 2] || !(std::abs(area) > 1e-6)) {
+      keepBox(t, 1);
+      continue;
+    }
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) uvOf(t + k, tc[k]);
+    const auto at3 = [&](double x, double y, int axis) {
+      const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
+      const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
+      return (1 - lb - lc) * tc[0][axis] + lb * tc[1][axis] + lc * tc[2][axis];
+    };
+    const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
+    const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
+    int r[4];
+    if (!cellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r)) continue;
+    for (int j = r[1]; j < r[3]; ++j)
+      for (int i = r[0]; i < r[2]; ++i) {
+        uint8_t& cellState = cell(i, j);
+        if (cellState == 2) continue;
+        // The pixel centres of the cell that may lie in the triangle's box.
+        const double x0 = std::max(i * kCell + 0.5, qx0 - kPixelSlack), x1 = std::min((i + 1) * kCell - 0.5, qx1 + kPixelSlack);
+        const double y0 = std::max(j * kCell + 0.5, qy0 - kPixelSlack), y1 = std::min((j + 1) * kCell - 0.5, qy1 + kPixelSlack);
+        if (x0 > x1 || y0 > y1) continue;
+        double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+        for (double x : {x0 - kPixelSlack, x1 + kPixelSlack})
+          for (double y : {y0 - kPixelSlack, y1 + kPixelSlack}) {
+            const double u = at3(x, y, 0), v = at3(x, y, 1);
+            u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+          }
+        cellState = clearBetween(u0, v0, u1, v1) ? 1 : 2;
+      }
+  }
+  int touched = 0, kept = 0;
+  for (uint8_t c : cells) touched += c != 0, kept += c == 2;
+  if (kept == 0) return Cells::kNone;
+  if (kept == touched) return Cells::kWhole;
+  // Runs of cells along each row from a kept cell to the last kept one before a cell that need not
+  // be drawn (untouched cells may join a run: nothing is drawn there anyway), then runs of rows with
+  // the same runs as one rectangle.
+  struct Band {
+    int j0, j1;
+    std::vector<std::pair<int, int>> runs;
+  };
+  const auto bandsOf = [&](bool oneRunARow) {
+    std::vector<Band> bands;
+    for (int j = cy0; j < cy1; ++j) {
+      std::vector<std::pair<int, int>> runs;
+      for (int i = cx0; i < cx1;) {
+        if (cell(i, j) != 2) {
+          ++i;
+          continue;
+        }
+        int end = i + 1, last = i + 1;
+        for (; end < cx1 && (oneRunARow || cell(end, j) != 1); ++end)
+          if (cell(end, j) == 2) last = end + 1;
+        runs.push_back({i, last});
+        i = end;
+      }
+      if (runs.empty()) continue;
+      if (!bands.empty() && bands.back().j1 == j && bands.back().runs == runs) bands.back().j1 = j + 1;
+      else bands.push_back(Band{j, j + 1, std::move(runs)});
+    }
+    return bands;
+  };
+  const auto rectCount = [](const std::vector<Band>& bands) {
+    size_t n = 0;
+    for (const Band& b : bands) n += b.runs.size();
+    return n;
+  };
+  std::vector<Band> bands = bandsOf(false);
+  if (rectCount(bands) > kMostCellRects) bands = bandsOf(true);
+  // Still too many: neighbouring bands go together, each the box of both, until few enough.
+  while (bands.size() > kMostCellRects) {
+    std::vector<Band> fewer;
+    for (size_t b = 0; b < bands.size(); b += 2) {
+      if (b + 1 == bands.size()) {
+        fewer.push_back(bands[b]);
+        break;
+      }
+      const Band &a = bands[b], &c = bands[b + 1];
+      fewer.push_back(Band{a.j0, c.j1, {{std::min(a.runs[0].first, c.runs[0].first), std::max(a.runs[0].second, c.runs[0].second)}}});
+    }
+    bands = std::move(fewer);
+  }
+  for (const Band& b : bands)
+    for (const auto& [i0, i1] : b.runs)
+      rects->push_back({std::max(ax0, i0 * kCell), std::max(ay0, b.j0 * kCell), std::min(ax1, i1 * kCell),
+                        std::min(ay1, b.j1 * kCell)});
+  return Cells::kCut;
+}
+
 bool LazyDevice::FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) {
   if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
   Epoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
@@ -931,16 +1159,36 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ++leftOut_, ++folds_;
     return true;
   }
-  keptBytes_ += copy.size();
+  std::vector<std::array<int, 4>> rects;
+  const Cells cells = KeptCells(primitiveType, copy.data(), n, layout, &rects);
+  if (cells == Cells::kNone) {
+    ++leftOut_, ++cellsLeftOut_;
+    return true;
+  }
+  keptBytes_ += copy.size() + rects.size() * sizeof rects[0];
   if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
     StartEpoch(targets_[0]);
     ++covers_;
   }
   std::array<int, 4> box{};
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
-  const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
-                        BackBox(copy.data(), n, layout, &box);
-  KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
+  bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
+                  BackBox(copy.data(), n, layout, &box);
+  if (cells == Cells::kCut) {
+    ++cellCuts_;
+    // What is drawn lies within the rectangles too.
+    std::array<int, 4> within = rects[0];
+    for (const auto& r : rects)
+      within = {std::min(within[0], r[0]), std::min(within[1], r[1]), std::max(within[2], r[2]), std::max(within[3], r[3])};
+    box = {std::max(box[0], within[0]), std::max(box[1], within[1]), std::min(box[2], within[2]), std::min(box[3], within[3])};
+    box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
+    KeepPixels([=, copy = std::move(copy), rects = std::move(rects)](VideoDevice* d) {
+      d->DrawUserWithin(primitiveType, primitiveCount, copy.data(), layout, reinterpret_cast<const int(*)[4]>(rects.data()),
+                        static_cast<int>(rects.size()));
+    });
+  } else {
+    KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
+  }
   // (A kept call past the bound hands everything on at once, this draw with it.)
   if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
   return true;

@@ -31,7 +31,20 @@
 // so a nebula blob magnified past its texels costs no pass. A draw whose blend can change no 8-bit
 // value (alpha-over at a source alpha of zero, additive with every channel of colour times alpha
 // under half a step, with no depth written) is left out; a clear left out still clears depth and
-// stencil. The straight drawing takes a surface read by nothing else from its whole clear on, with
+// stencil. Below the size of a draw, a blended list of triangles is weighed in cells of 64 pixels
+// square from its target's origin (the tiles a software rasteriser bins by): where every texel its
+// pixels in a cell may sample has an alpha of zero, the source there is transparent black, which
+// alpha-over (source alpha, one less source alpha) leaves unchanged to the bit and adding by the
+// source alpha (source alpha, one) adds nothing to; so only with one of those blends, no depth
+// written, no stencil, no fog or light, the built-in program, solid fill and one uploaded texture
+// on stage 0 (its opacity mask says which texels are of alpha zero). A cell is kept when a triangle
+// of the draw of one w (its coordinates then an affine function of the pixel) may sample a texel
+// there that is not clear: one the coordinates at the corners of the cell's part of the triangle's
+// box reach (the filter's neighbour and a rounding to spare, clamped or wrapped as the sampler
+// addresses); or when any other triangle's box touches it. A draw with no cell kept is left out; one with some
+// cells it touches not kept is handed on, its vertices as they were, within the kept cells merged
+// into at most 16 disjoint rectangles (DrawUserWithin), which the device behind draws through a
+// scissor: each pixel drawn is drawn as the whole draw draws it. The straight drawing takes a surface read by nothing else from its whole clear on, with
 // no depth or stencil ever tested and what is drawn over the copy within three quarters of the back
 // buffer. The cover test (cover.h): built-in program, solid unculled triangles, no depth or
 // stencil, every channel written, a result that takes nothing of the target, one triangle or convex
@@ -67,6 +80,10 @@ class LazyDevice : public VideoDevice {
   int64_t Covers() const { return covers_; }
   // Draws of one flat colour over a whole target just cleared, made part of the clear's colour.
   int64_t Folds() const { return folds_; }
+  // Blended draws handed on within the cells where they may change a pixel, and those left out
+  // for changing none in any cell (counted in LeftOut too).
+  int64_t CellCuts() const { return cellCuts_; }
+  int64_t CellsLeftOut() const { return cellsLeftOut_; }
   // Surfaces drawn straight into the back buffer instead of copied onto it, and the owed pixels
   // made since.
   int64_t Straights() const { return straights_; }
@@ -194,6 +211,18 @@ class LazyDevice : public VideoDevice {
   // clear, and the clear takes the colour the draw would leave instead: what every texel the draw
   // samples gives through the blend is one 8-bit colour, however a renderer rounds.
   bool FoldsIntoClear(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  // What a blended draw's cells (kCell pixels square, from the target's origin) come to: every
+  // cell it touches may change (kWhole), none may (kNone), or some may not (kCut: `rects` are the
+  // disjoint rectangles of target pixels holding those that may, merged, at most kMostCellRects).
+  // Only a list of triangles blended so that a source of alpha zero changes nothing (alpha-over, or
+  // added by its alpha), writing no depth or stencil, through the built-in program, with one
+  // uploaded texture on stage 0, is cut. A cell is kept when a triangle of the draw may change a
+  // pixel of it: for a triangle of one w, when a texel its pixel centres in the cell may sample (a
+  // filter's neighbour and a rounding included) is not of alpha zero; for any other, when its box
+  // touches the cell.
+  enum class Cells { kWhole, kNone, kCut };
+  Cells KeptCells(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                  std::vector<std::array<int, 4>>* rects) const;
   // Where the draw's vertices land on the bound target, in pixels, and their clip w; false when one
   // lies behind the eye or past the depth range.
   bool Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout, const VideoVertexElement& position,
@@ -254,7 +283,7 @@ class LazyDevice : public VideoDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0, cellCuts_ = 0, cellsLeftOut_ = 0;
   std::optional<Owed> owed_;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};

@@ -282,6 +282,13 @@ bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void
   return true;
 }
 
+bool RecordingDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
+                                     const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+  DrawUser(primitiveType, primitiveCount, vertices, layout);
+  for (int i = 0; i < rectCount; ++i) calls.back().rects.push_back({rects[i][0], rects[i][1], rects[i][2], rects[i][3]});
+  return true;
+}
+
 VideoVertexBuffer* RecordingDevice::CreateVertexBuffer(int bytes, bool dynamic) {
   Record("CreateVertexBuffer").args = {bytes, dynamic};
   if (bytes <= 0) return nullptr;

@@ -1,6 +1,7 @@
 // A device that draws nothing and records every call, for unit tests of the graphics code.
 // Textures keep their pixels, so uploads can be read back; render targets start zeroed.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct RecordedCall {
   std::vector<int64_t> args;         // integer arguments in order (handles as ids)
   std::vector<float> floats;         // matrices, depths
   std::vector<uint8_t> data;         // vertices or pixels handed over
+  std::vector<std::array<int, 4>> rects;  // a draw made within rectangles: them (DrawUserWithin)
 };
 
 class RecordingDevice : public VideoDevice {
@@ -71,6 +73,9 @@ class RecordingDevice : public VideoDevice {
   void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                 const VideoVertexLayout& layout) override;
+  // Recorded as a "DrawUser" with its rectangles.
+  bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;

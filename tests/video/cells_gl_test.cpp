@@ -1,0 +1,368 @@
+// A blended draw through the lazy device, which hands it on within the cells of its target where
+// it may change a pixel (or leaves it out when it changes none), against the OpenGL device drawing
+// the whole of it: the pixels must be the same to the bit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gl_fixture.h"
+#include "platform/video/gl/gl_device.h"
+#include "platform/video/lazy/lazy_device.h"
+
+namespace cells_gl {
+namespace {
+
+// Three cells across and three down (the last row short).
+constexpr int kWide = 192, kHigh = 160;
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+enum class Turn { kNone, kQuarter, kFlipped, kSlanted };
+enum class Outcome { kWhole, kCut, kLeftOut };
+
+struct Layer {
+  uint32_t src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  uint32_t filter = VTEXF_LINEAR, address = VTADDRESS_CLAMP;
+  float x0 = 3.25f, y0 = 2.5f, x1 = 188.75f, y1 = 157.0f;  // where the quad lands
+  float t0 = 0, t1 = 1;                                    // the page's coordinates it spans
+  int page = 32;                                           // the page's side, in texels
+  bool bare = false;         // the page holds nothing but the dot
+  Turn turn = Turn::kNone;
+  bool reversed = false;     // its triangles wound the other way, culled the way they are not
+  bool depthWrite = false;
+  bool overlapping = false;  // two triangles over one half of the quad and a part of the other
+  bool tiles = false;        // four quads in one draw, each a quarter of the target and of the page
+  uint32_t vertex = 0xFFFFFFFFu;
+  int dotX = -1, dotY = -1;  // one more texel, opaque white
+};
+
+// The page: texels of zero alpha that still hold a colour, but (unless bare) for an opaque blob
+// near one corner, a half-transparent texel and a faint one far apart.
+std::vector<uint32_t> Page(const Layer& l) {
+  const int n = l.page;
+  std::vector<uint32_t> texels(static_cast<size_t>(n) * n, 0x00FF40C0u);
+  if (!l.bare) {
+    for (int y = n / 8; y < n / 8 + 3; ++y)
+      for (int x = n / 8; x < n / 8 + 3; ++x) texels[y * n + x] = 0xFF30A050u;
+    texels[(n * 25 / 32) * n + n * 20 / 32] = 0x80E0E020u;
+    texels[(n * 2 / 32) * n + n * 28 / 32] = 0x01FFFFFFu;
+  }
+  if (l.dotX >= 0) texels[l.dotY * n + l.dotX] = 0xFFFFFFFFu;
+  return texels;
+}
+
+// A ground of many colours, then the layer over it; the target read back.
+std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
+  VideoTexture* target = d->CreateTexture(kWide, kHigh, VFMT_A8R8G8B8, true);
+  VideoTexture* page = d->CreateTexture(l.page, l.page, VFMT_A8R8G8B8, false);
+  const std::vector<uint32_t> texels = Page(l);
+  d->UpdateTexture(page, 0, 0, 0, l.page, l.page, texels.data(), l.page * 4);
+  d->SetRenderTarget(0, target);
+  GLTest_SetPixelProjection(d, kWide, kHigh);
+  const std::pair<uint32_t, uint32_t> states[] = {
+      {VRS_ZENABLE, 0},           {VRS_STENCILENABLE, 0},     {VRS_ZWRITEENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID},
+      {VRS_CULLMODE, VCULL_NONE}, {VRS_COLORWRITEENABLE, 15}, {VRS_LIGHTING, 0},     {VRS_FOGENABLE, 0},
+      {VRS_ALPHATESTENABLE, 0},   {VRS_ALPHABLENDENABLE, 0}};
+  for (auto [state, value] : states) d->SetRenderState(state, value);
+  d->SetStageModulate(true);
+  d->Clear(VCLEAR_TARGET, 0xFF204060u, 1, 0);
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  {
+    d->SetTexture(0, nullptr);
+    const Vertex a{0, 0, 0, 0xFFFF0000u, 0, 0}, b{kWide, 0, 0, 0xFF00FF00u, 0, 0};
+    const Vertex c{kWide, kHigh, 0, 0xFF0000FFu, 0, 0}, e{0, kHigh, 0, 0xFFFFFFFFu, 0, 0};
+    const Vertex ground[6] = {a, b, c, a, c, e};
+    d->DrawUser(VPT_TRIANGLELIST, 2, ground, layout);
+  }
+  d->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+  d->SetRenderState(VRS_SRCBLEND, l.src);
+  d->SetRenderState(VRS_DESTBLEND, l.dest);
+  if (l.depthWrite) {
+    d->SetRenderState(VRS_ZENABLE, 1);
+    d->SetRenderState(VRS_ZWRITEENABLE, 1);
+  }
+  for (auto [type, value] : {std::pair{VSS_ADDRESSU, l.address}, {VSS_ADDRESSV, l.address},
+                             {VSS_MAGFILTER, l.filter}, {VSS_MINFILTER, l.filter}})
+    d->SetSamplerState(0, type, value);
+  d->SetTexture(0, page);
+  // One quad's six vertices: corners a, b, c, e around it, each with its coordinates on the page.
+  const auto quad = [&](float x0, float y0, float x1, float y1, float s0, float t0, float s1, float t1, Vertex out[6]) {
+    float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    float uvs[4][2] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+    if (l.turn == Turn::kQuarter)
+      for (auto& uv : uvs) std::swap(uv[0], uv[1]);
+    if (l.turn == Turn::kFlipped)
+      for (auto& uv : uvs) uv[0] = s0 + s1 - uv[0];
+    if (l.turn == Turn::kSlanted) {
+      const float cx = kWide / 2.0f, cy = kHigh / 2.0f, co = std::cos(0.4f), si = std::sin(0.4f);
+      for (auto& p : corners) {
+        const float x = p[0] - cx, y = p[1] - cy;
+        p[0] = cx + (x * co - y * si), p[1] = cy + (x * si + y * co);
+      }
+    }
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = Vertex{corners[i][0], corners[i][1], 0.5f, l.vertex, uvs[i][0], uvs[i][1]};
+    const Vertex front[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+    const Vertex back[6] = {v[0], v[2], v[1], v[0], v[3], v[2]};
+    const Vertex overlapping[6] = {v[0], v[1], v[2], v[0], v[1], v[3]};
+    const Vertex* from = l.overlapping ? overlapping : l.reversed ? back : front;
+    std::copy(from, from + 6, out);
+  };
+  std::vector<Vertex> list;
+  if (l.tiles) {
+    // Four quads meeting in the target's middle, each sampling the quarter of the page it shows.
+    const float mx = kWide / 2.0f, my = kHigh / 2.0f, mt = (l.t0 + l.t1) / 2;
+    const float xs[3] = {l.x0, mx, l.x1}, ys[3] = {l.y0, my, l.y1}, ts[3] = {l.t0, mt, l.t1};
+    for (int j = 0; j < 2; ++j)
+      for (int i = 0; i < 2; ++i) {
+        Vertex six[6];
+        quad(xs[i], ys[j], xs[i + 1], ys[j + 1], ts[i], ts[j], ts[i + 1], ts[j + 1], six);
+        list.insert(list.end(), six, six + 6);
+      }
+  } else {
+    Vertex six[6];
+    quad(l.x0, l.y0, l.x1, l.y1, l.t0, l.t0, l.t1, l.t1, six);
+    list.assign(six, six + 6);
+  }
+  // Culled as the quad does not turn, so a cut turned the other way would draw nothing.
+  d->SetRenderState(VRS_CULLMODE, l.overlapping ? VCULL_NONE : l.reversed ? VCULL_CW : VCULL_CCW);
+  d->DrawUser(VPT_TRIANGLELIST, static_cast<int>(list.size() / 3), list.data(), layout);
+  std::vector<uint32_t> pixels(kWide * kHigh, 0xDEADBEEFu);
+  EXPECT_TRUE(d->ReadPixels(target, 0, 0, kWide, kHigh, pixels.data(), kWide * 4));
+  d->SetTexture(0, nullptr);
+  d->SetRenderTarget(0, nullptr);
+  d->SetRenderState(VRS_ZWRITEENABLE, 0);
+  d->SetRenderState(VRS_ZENABLE, 0);
+  GLTest_PutBackStartingStates(d);
+  d->DestroyTexture(page);
+  d->DestroyTexture(target);
+  return pixels;
+}
+
+struct CellCase {
+  const char* what;
+  Layer layer;
+  Outcome outcome;
+};
+
+Layer With(void (*change)(Layer&)) {
+  Layer l;
+  change(l);
+  return l;
+}
+
+// The whole target, the page's texels each six pixels wide and five high.
+void Whole(Layer& l) { l.x0 = 0, l.y0 = 0, l.x1 = kWide, l.y1 = kHigh; }
+
+TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = dynamic_cast<GLDevice*>(dev);
+  ASSERT_NE(gl, nullptr);
+  const std::vector<CellCase> cases = {
+      {"alpha over, magnified, filtered", Layer{}, Outcome::kCut},
+      {"added by its alpha", With([](Layer& l) { l.dest = VBLEND_ONE; }), Outcome::kCut},
+      {"alpha over both ways", With([](Layer& l) { l.src = VBLEND_BOTHSRCALPHA; l.dest = VBLEND_ZERO; }), Outcome::kCut},
+      {"sampled at the nearest texel", With([](Layer& l) { l.filter = VTEXF_POINT; }), Outcome::kCut},
+      {"on whole pixels", With(Whole), Outcome::kCut},
+      {"the page mirrored", With([](Layer& l) { l.turn = Turn::kFlipped; }), Outcome::kCut},
+      {"the page turned a quarter", With([](Layer& l) { l.turn = Turn::kQuarter; }), Outcome::kCut},
+      {"wound the other way", With([](Layer& l) { l.reversed = true; }), Outcome::kCut},
+      {"a see-through vertex colour", With([](Layer& l) { l.vertex = 0x80FFFFFFu; }), Outcome::kCut},
+      {"past the page's edges, clamped", With([](Layer& l) { l.t0 = -0.5f, l.t1 = 1.5f; }), Outcome::kCut},
+      {"past the page's edges, wrapping",
+       With([](Layer& l) { Whole(l), l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f; }), Outcome::kCut},
+      // Wrapped round, the blob near the page's first corner shows again past its last one.
+      {"wrapping, the blob only past the far edge",
+       With([](Layer& l) { Whole(l), l.address = VTADDRESS_WRAP, l.bare = true, l.dotX = 1, l.dotY = 1, l.t0 = 0.5f, l.t1 = 1.1f; }),
+       Outcome::kCut},
+      {"clamped, the same coordinates: nothing past the edge",
+       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 1, l.dotY = 1, l.t0 = 0.5f, l.t1 = 1.1f; }), Outcome::kLeftOut},
+      {"only clear texels: left out whole", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f; }), Outcome::kLeftOut},
+      {"only clear texels, added by its alpha", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f, l.dest = VBLEND_ONE; }),
+       Outcome::kLeftOut},
+      // Texel 11 magnified six times covers pixels 66 to 71, and through the filter reaches pixel
+      // centres from 63 on: into the first column of cells only by its weight in pixel 63.
+      {"a texel across a cell's edge only through the filter",
+       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 11, l.dotY = 3; }), Outcome::kCut},
+      // The renderer snaps a corner to a step of its own: an edge a hair past pixel 63's centre
+      // takes that pixel in, the first column of cells with it.
+      {"an edge a rounding past a pixel centre at a cell's edge",
+       With([](Layer& l) { l.x0 = 63.501f, l.bare = true, l.dotX = 0, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kCut},
+      {"the same texel at the nearest texel stays in its cell",
+       With([](Layer& l) { Whole(l), l.bare = true, l.dotX = 11, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kCut},
+      {"a quad list, a quarter of the page each", With([](Layer& l) { Whole(l), l.tiles = true; }), Outcome::kCut},
+      {"a quad list past the page's edges, wrapping",
+       With([](Layer& l) { Whole(l), l.tiles = true, l.address = VTADDRESS_WRAP, l.t0 = -0.3f, l.t1 = 1.2f; }), Outcome::kCut},
+      // A page larger than the target: several texels to a pixel.
+      {"minified", With([](Layer& l) { Whole(l), l.page = 512; }), Outcome::kCut},
+      {"minified, nearest texel", With([](Layer& l) { Whole(l), l.page = 512, l.filter = VTEXF_POINT; }), Outcome::kCut},
+      // Cells of the part over the target, however far past it the quad reaches.
+      {"far larger than its target",
+       With([](Layer& l) { l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5192, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide; }),
+       Outcome::kCut},
+      {"far larger than its target, wrapping",
+       With([](Layer& l) {
+         l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5192, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide;
+         l.address = VTADDRESS_WRAP;
+       }),
+       Outcome::kCut},
+      {"far wider than its target, turned a quarter",
+       With([](Layer& l) { l.x0 = -5000, l.x1 = 5192, l.y0 = 0, l.y1 = kHigh, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide, l.turn = Turn::kQuarter; }),
+       Outcome::kCut},
+      // Any triangle of one w is weighed by the coordinates over each cell's part of its box.
+      {"slanted", With([](Layer& l) { l.turn = Turn::kSlanted; }), Outcome::kCut},
+      {"only clear texels, slanted", With([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f, l.turn = Turn::kSlanted; }), Outcome::kLeftOut},
+      {"a layer larger than its target, slanted",
+       With([](Layer& l) { l.x0 = l.y0 = -300, l.x1 = l.y1 = 492, l.t0 = -0.5f, l.t1 = 1.5f, l.dotX = l.dotY = 16, l.turn = Turn::kSlanted; }),
+       Outcome::kCut},
+      {"two triangles that are not halves of one quad", With([](Layer& l) { l.overlapping = true; }), Outcome::kCut},
+      {"within one cell", With([](Layer& l) { l.x0 = 70, l.y0 = 70, l.x1 = 120, l.y1 = 120; }), Outcome::kWhole},
+      // Blends under which a texel of zero alpha still changes the target.
+      {"added whole: clear texels keep a colour", With([](Layer& l) { l.src = VBLEND_ONE, l.dest = VBLEND_ONE; }), Outcome::kWhole},
+      {"premultiplied", With([](Layer& l) { l.src = VBLEND_ONE; }), Outcome::kWhole},
+      {"by the target's colour", With([](Layer& l) { l.src = VBLEND_DESTCOLOR, l.dest = VBLEND_ZERO; }), Outcome::kWhole},
+      {"writing depth", With([](Layer& l) { l.depthWrite = true; }), Outcome::kWhole},
+  };
+  for (const CellCase& c : cases) {
+    const std::vector<uint32_t> drawn = Draw(dev, c.layer);
+    const int within = gl->DrawsWithin();
+    LazyDevice lazy(dev, false);
+    const std::vector<uint32_t> cut = Draw(&lazy, c.layer);
+    const Outcome outcome = lazy.CellCuts() ? Outcome::kCut : lazy.CellsLeftOut() ? Outcome::kLeftOut : Outcome::kWhole;
+    EXPECT_EQ(int(c.outcome), int(outcome)) << c.what;
+    EXPECT_EQ(lazy.CellCuts(), gl->DrawsWithin() - within) << c.what;
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << c.what;
+  }
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// Quads of many sizes and places, magnified and minified, clamped and wrapped, each cut where it
+// can be: the pixels stay the renderer's.
+TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  uint32_t seed = 2027;
+  auto next = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  int cuts = 0, leftOut = 0;
+  for (int i = 0; i < 40; ++i) {
+    Layer l;
+    l.x0 = next(-40, 80), l.y0 = next(-40, 60);
+    l.x1 = l.x0 + next(40, 260), l.y1 = l.y0 + next(40, 220);
+    // Every other quad samples a part of the page clear of its opaque texels.
+    if (i % 2) l.t0 = next(0.3f, 0.45f), l.t1 = l.t0 + next(0.02f, 0.1f);
+    else l.t0 = next(-0.2f, 0.3f), l.t1 = l.t0 + next(0.2f, 1.2f);
+    l.page = i % 4 == 2 ? 512 : 32;
+    l.filter = i % 3 == 0 ? VTEXF_POINT : VTEXF_LINEAR;
+    l.address = i % 2 ? VTADDRESS_WRAP : VTADDRESS_CLAMP;
+    l.dest = i % 4 == 1 ? VBLEND_ONE : VBLEND_INVSRCALPHA;
+    l.turn = static_cast<Turn>(i % 4);
+    l.reversed = i % 5 == 2;
+    l.tiles = i % 7 == 3;
+    const std::vector<uint32_t> drawn = Draw(dev, l);
+    LazyDevice lazy(dev, false);
+    const std::vector<uint32_t> cut = Draw(&lazy, l);
+    cuts += static_cast<int>(lazy.CellCuts()), leftOut += static_cast<int>(lazy.CellsLeftOut());
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << "case " << i;
+  }
+  // The sweep reaches both ways of saving.
+  EXPECT_GT(cuts, 5);
+  EXPECT_GT(leftOut, 5);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// The OpenGL device's draw within rectangles, asked of it directly: a quad of a page's texels over
+// a viewport in the middle of the target, tested against depth so that it goes through the
+// device's guard (a viewport twice the size, scissored back to the viewport). Within rectangles
+// that cover the target it is the whole draw; within one that covers part of it, the same pixels
+// there and the ground elsewhere.
+std::vector<uint32_t> DrawDirect(VideoDevice* d, const std::vector<std::array<int, 4>>* rects) {
+  constexpr int kView = 96;
+  VideoTexture* target = d->CreateTexture(kWide, kHigh, VFMT_A8R8G8B8, true);
+  VideoTexture* page = d->CreateTexture(32, 32, VFMT_A8R8G8B8, false);
+  Layer l;
+  const std::vector<uint32_t> texels = Page(l);
+  d->UpdateTexture(page, 0, 0, 0, 32, 32, texels.data(), 32 * 4);
+  d->SetRenderTarget(0, target);
+  d->SetDepthStencil(target);
+  GLTest_SetPixelProjection(d, kView, kView);
+  d->SetViewport(0, 0, kWide, kHigh, 0, 1);
+  d->SetRenderState(VRS_STENCILENABLE, 0);
+  d->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  d->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF204060u, 1, 0);
+  d->SetViewport(32, 16, kView, kView, 0, 1);
+  d->SetRenderState(VRS_ZENABLE, 1);
+  d->SetRenderState(VRS_ZWRITEENABLE, 0);
+  d->SetRenderState(VRS_ZFUNC, VCMP_ALWAYS);
+  d->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  d->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+  d->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+  d->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+  for (auto [type, value] : {std::pair{VSS_ADDRESSU, uint32_t(VTADDRESS_CLAMP)}, {VSS_ADDRESSV, uint32_t(VTADDRESS_CLAMP)},
+                             {VSS_MAGFILTER, uint32_t(VTEXF_LINEAR)}, {VSS_MINFILTER, uint32_t(VTEXF_LINEAR)}})
+    d->SetSamplerState(0, type, value);
+  d->SetStageModulate(true);
+  d->SetTexture(0, page);
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  // Past the viewport on every side, within the guard.
+  const Vertex a{-30.5f, -20, 0.5f, 0xFFFFFFFFu, 0, 0}, b{130, -20, 0.5f, 0xFFFFFFFFu, 1, 0};
+  const Vertex c{130, 125.5f, 0.5f, 0xFFFFFFFFu, 1, 1}, e{-30.5f, 125.5f, 0.5f, 0xFFFFFFFFu, 0, 1};
+  const Vertex quad[6] = {a, b, c, a, c, e};
+  if (rects)
+    d->DrawUserWithin(VPT_TRIANGLELIST, 2, quad, layout, reinterpret_cast<const int(*)[4]>(rects->data()),
+                      static_cast<int>(rects->size()));
+  else
+    d->DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+  std::vector<uint32_t> pixels(kWide * kHigh, 0xDEADBEEFu);
+  EXPECT_TRUE(d->ReadPixels(target, 0, 0, kWide, kHigh, pixels.data(), kWide * 4));
+  d->SetTexture(0, nullptr);
+  d->SetRenderTarget(0, nullptr);
+  d->SetDepthStencil(nullptr);
+  d->SetRenderState(VRS_ZENABLE, 0);
+  GLTest_PutBackStartingStates(d);
+  d->DestroyTexture(page);
+  d->DestroyTexture(target);
+  return pixels;
+}
+
+TEST(GLDeviceWithin, DrawsOnlyWithinItsRectanglesAndItsOwnScissor) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const std::vector<uint32_t> whole = DrawDirect(dev, nullptr);
+  const std::vector<std::array<int, 4>> none;
+  const std::vector<uint32_t> ground = DrawDirect(dev, &none);
+  const std::vector<std::array<int, 4>> outside = {{-20, -20, -4, -4}, {kWide, 0, kWide + 30, kHigh}};
+  EXPECT_EQ("", GLTest_FirstDifference(ground, DrawDirect(dev, &outside), "no rectangle", "outside the target"));
+  // The guard's scissor holds the draw to its viewport: the ground shows around it.
+  EXPECT_EQ(0xFF204060u, ground[0]);
+  EXPECT_EQ(0xFF204060u, whole[10 * kWide + 20]);
+  EXPECT_NE("", GLTest_FirstDifference(whole, ground, "whole", "ground"));
+  // Two rectangles over the whole target, and over more than it.
+  const std::vector<std::array<int, 4>> all = {{0, 0, kWide, 70}, {-50, 70, kWide + 50, kHigh + 50}};
+  EXPECT_EQ("", GLTest_FirstDifference(whole, DrawDirect(dev, &all), "whole", "within the target"));
+  // A strip across the viewport's middle: the draw's own pixels there, the ground elsewhere.
+  const std::vector<std::array<int, 4>> strip = {{0, 40, kWide, 80}};
+  const std::vector<uint32_t> part = DrawDirect(dev, &strip);
+  std::vector<uint32_t> want = ground;
+  for (int y = 40; y < 80; ++y)
+    for (int x = 0; x < kWide; ++x) want[y * kWide + x] = whole[y * kWide + x];
+  EXPECT_EQ("", GLTest_FirstDifference(want, part, "strip of the whole", "within the strip"));
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+}  // namespace
+}  // namespace cells_gl
