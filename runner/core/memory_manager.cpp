@@ -147,6 +147,9 @@ void* PoolTake(Pool* pool, std::size_t size, bool clear) {
   auto* block = static_cast<unsigned char*>(pool->freeHead);
   POOL_UNPOISON(block, pool->blockSize);
   std::memcpy(&pool->freeHead, block, sizeof(void*));
+  // The next take reads the new head's link: a free list given back in another order than it was
+  // taken (a room's end) is scattered, and each take would wait for its block from memory.
+  __builtin_prefetch(pool->freeHead);
   --pool->freeCount;
   ++pool->inUse;
   if (clear) std::memset(block, 0, pool->blockSize);

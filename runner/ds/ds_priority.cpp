@@ -199,9 +199,15 @@ void CDS_Priority::FillHole(PriorityHeap* h, int32_t hole, HeapEntry moving) {
       if (grandchildren < n)
         for (int32_t k = 0; k < 16; k += 4) __builtin_prefetch(&heap[grandchildren + k]);
       // Which child wins is a coin toss to the branch predictor: picked by arithmetic instead.
-      const int32_t a = first + static_cast<int32_t>(Before<kSign>(heap[first + 1], heap[first]));
-      const int32_t b = first + 2 + static_cast<int32_t>(Before<kSign>(heap[first + 3], heap[first + 2]));
-      best = a ^ ((a ^ b) & -static_cast<int32_t>(Before<kSign>(heap[b], heap[a])));
+      // The two pairs' winners' priorities are picked with them, so the last comparison waits on
+      // no load of its own: each level's chain is one load of the line and two comparisons.
+      const double p0 = heap[first].priority, p1 = heap[first + 1].priority;
+      const double p2 = heap[first + 2].priority, p3 = heap[first + 3].priority;
+      const bool lowA = Before<kSign>(p1, p0), lowB = Before<kSign>(p3, p2);
+      const int32_t a = first + static_cast<int32_t>(lowA);
+      const int32_t b = first + 2 + static_cast<int32_t>(lowB);
+      const double pa = lowA ? p1 : p0, pb = lowB ? p3 : p2;
+      best = a ^ ((a ^ b) & -static_cast<int32_t>(Before<kSign>(pb, pa)));
     } else {
       for (int32_t c = first + 1; c < n; ++c)
         if (Before<kSign>(heap[c], heap[best])) best = c;

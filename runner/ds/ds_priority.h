@@ -129,8 +129,12 @@ class CDS_Priority {
     std::vector<int32_t> spare;         // tickets gone from every heap, handed out again first
   };
   template <int kSign>
+  static bool Before(double a, double b) {
+    return kSign < 0 ? a < b : a > b;
+  }
+  template <int kSign>
   static bool Before(const HeapEntry& a, const HeapEntry& b) {
-    return kSign < 0 ? a.priority < b.priority : a.priority > b.priority;
+    return Before<kSign>(a.priority, b.priority);
   }
   template <int kSign>
   static void PlaceUp(PriorityHeap* h, int32_t i, HeapEntry moving);

@@ -42,6 +42,12 @@ class CInstanceHashMap {
       if (n->key == key) return n->value;
     return nullptr;
   }
+  // Asks for the key's bucket to be brought into the cache, ahead of a Find or Remove of it.
+  void PrefetchBucket(int32_t key) const { __builtin_prefetch(&buckets_[key & mask_]); }
+  // The same for the first node of the key's bucket (most often the key's own), once the bucket is in.
+  void PrefetchFirstNode(int32_t key) const {
+    if (const HashMapNode* n = buckets_[key & mask_].head) __builtin_prefetch(n);
+  }
   // Unlinks and frees the first node with the key; false when absent. The value is left alone.
   bool Remove(int32_t key);
   // As Remove, then disposes of the value by the mode.

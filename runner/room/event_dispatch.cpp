@@ -111,6 +111,15 @@ bool Event_HasHandler(int32_t objectIndex, int type, int subtype) {
 
 namespace {
 
+// Out of the dispatch's line: while the layout record is off, a handler's run pays for one test.
+[[gnu::noinline, gnu::cold]] void ExecuteRecordingLayout(CInstance* self, CInstance* other, CEvent* event, int type,
+                                                          int subtype) {
+  const LayoutDrawer was =
+      LayoutRecord_SwapDrawer({self ? self->object_index : -1, self ? self->id : -1, type == EV_DRAW ? subtype : -1});
+  event->Execute(self, other);
+  LayoutRecord_SwapDrawer(was);
+}
+
 void RunHandler(CInstance* self, CInstance* other, CEvent* event, int32_t owner, int type, int subtype) {
   if (++g_Depth > EVENT_NESTING_LIMIT) {
     RunError_Report("PerformEvent recursion depth failure - check for infinite loops, check objects for parenting",
@@ -122,14 +131,10 @@ void RunHandler(CInstance* self, CInstance* other, CEvent* event, int32_t owner,
   g_CurrentEvent.objectIndex = owner;
   g_CurrentEvent.type = type;
   g_CurrentEvent.subtype = subtype;
-  if (g_LayoutRecord.on) {
-    const LayoutDrawer was = LayoutRecord_SwapDrawer(
-        {self ? self->object_index : -1, self ? self->id : -1, type == EV_DRAW ? subtype : -1});
+  if (g_LayoutRecord.on) [[unlikely]]
+    ExecuteRecordingLayout(self, other, event, type, subtype);
+  else
     event->Execute(self, other);
-    LayoutRecord_SwapDrawer(was);
-  } else {
-    event->Execute(self, other);
-  }
   --g_Depth;
   g_CurrentEvent.objectIndex = saved.objectIndex;
   g_CurrentEvent.type = saved.type;

@@ -118,6 +118,21 @@ void CGameRoom::DeleteAllInstances() {
   for (CInstanceDepthList* list : {&active, &deactivated})
     for (CInstance* in = list->first; in; in = in->depth_next) leaving.push_back(in);
   CGameObject::RemoveLeaving(leaving);
+  // Taken in the lists' order, as from their fronts, but from the vector: the instances a few
+  // places on and their id map entries are fetched while this one goes, where a walk of the list
+  // would wait on each instance's memory in turn to learn the next. Beyond the caches (tens of
+  // thousands of instances) that wait is most of a room's end.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < leaving.size(); ++i) {
+    if (i + 2 * kAhead < leaving.size()) __builtin_prefetch(leaving[i + 2 * kAhead]);
+    if (i + kAhead < leaving.size()) g_InstanceIdMap.PrefetchBucket(leaving[i + kAhead]->id);
+    if (i + kAhead / 2 < leaving.size()) g_InstanceIdMap.PrefetchFirstNode(leaving[i + kAhead / 2]->id);
+    CInstance* in = leaving[i];
+    PtrArray_Remove(&g_PendingDepthChanges, in);
+    PtrArray_Remove(&g_PendingObjectChanges, in);
+    PtrArray_Remove(&g_PendingActivations, in);
+    DeleteInstance(in);
+  }
   for (CInstanceDepthList* list : {&active, &deactivated}) {
     while (CInstance* in = list->first) {
       PtrArray_Remove(&g_PendingDepthChanges, in);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/run_error.h"
+#include "graphics/layout_record.h"
 #include "room/run_state.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -257,6 +258,50 @@ TEST(EventDispatch, EventUserAndPerformObjectAndTimelineMoments) {
   TimeLine_PerformMoment(in, in, 0, 1);
   EXPECT_EQ((std::vector<std::string>{"own 100001 7:13 @0", "own 100001 2:4 @1", "own 100001 100000:7 @0"}),
             g_DispatchLog);
+}
+
+// What the layout record says of the drawer, as a handler sees it.
+std::string Drawer(const char* name) {
+  return std::string(name) + " " + std::to_string(g_LayoutRecord.object) + "/" +
+         std::to_string(g_LayoutRecord.instance) + "/" + std::to_string(g_LayoutRecord.subtype);
+}
+
+ScriptValue* DrawsAndCallsUser(CInstance* self, CInstance* other, ScriptValue* r, int, ScriptValue**) {
+  g_DispatchLog.push_back(Drawer("draw"));
+  CallBuiltin(self, other, "event_user", {0});
+  g_DispatchLog.push_back(Drawer("draw again"));
+  return r;
+}
+
+ScriptValue* UserDrawer(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_DispatchLog.push_back(Drawer("user"));
+  return r;
+}
+
+// While the record is on, what a handler draws is the running instance's: its object and id, and
+// the subtype of a draw event (-1 for any other); each handler's run gives back the drawer it found.
+TEST(EventDispatch, WhileTheLayoutRecordIsOnAHandlerDrawsAsItsInstanceAndItsDrawEvent) {
+  g_DispatchLog.clear();
+  Family f;
+  const int32_t draw = f.game.AddCode("gml_Draw", DrawsAndCallsUser);
+  const int32_t user = f.game.AddCode("gml_User", UserDrawer);
+  f.game.On(f.child, EV_DRAW, 64, draw);
+  f.game.On(f.child, EV_OTHER, 10, user);
+  TestHost host;
+  ASSERT_TRUE(host.Start(f.game));
+  CInstance* child = InstanceTable_Lookup(100003);
+  LayoutRecord_SetOn(true);
+  PerformEventInstance(child, child, EV_DRAW, 64);
+  const std::string after = Drawer("after");
+  LayoutRecord_SetOn(false);
+  PerformEventInstance(child, child, EV_DRAW, 64);
+  const std::string child_ = std::to_string(f.child);
+  EXPECT_EQ((std::vector<std::string>{"draw " + child_ + "/100003/64", "user " + child_ + "/100003/-1",
+                                      "draw again " + child_ + "/100003/64",
+                                      // Off, the dispatch leaves the drawer alone.
+                                      "draw -1/-1/-1", "user -1/-1/-1", "draw again -1/-1/-1"}),
+            g_DispatchLog);
+  EXPECT_EQ("after -1/-1/-1", after);
 }
 
 }  // namespace

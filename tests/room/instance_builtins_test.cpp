@@ -197,6 +197,32 @@ TEST(RoomRemoval, AnInstanceDestroyedWhileDeactivatedIsDeletedAndLeavesEveryPend
   EXPECT_EQ(3, Run_CurrentRoom()->active.count);
 }
 
+// The room's end deletes every instance, active or deactivated, and no pending list keeps any of them.
+TEST(RoomRemoval, TheRoomsEndDeletesEveryInstanceAndLeavesNoneOnAPendingList) {
+  QueryRoom w;
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CallBuiltin("instance_deactivate_object", {100002});
+  UpdateActiveLists();
+  ASSERT_EQ(1, Run_CurrentRoom()->deactivated.count);
+  std::vector<CInstance*> all;
+  for (int32_t id = 100001; id <= 100004; ++id) {
+    CInstance* in = InstanceTable_Lookup(id);
+    ASSERT_NE(nullptr, in);
+    all.push_back(in);
+    PtrArray_AddUnique(&g_PendingDepthChanges, in);
+    PtrArray_AddUnique(&g_PendingObjectChanges, in);
+    PtrArray_AddUnique(&g_PendingActivations, in);
+  }
+  Run_CurrentRoom()->DeleteAllInstances();
+  EXPECT_EQ(0, Run_CurrentRoom()->active.count);
+  EXPECT_EQ(0, Run_CurrentRoom()->deactivated.count);
+  for (int32_t id = 100001; id <= 100004; ++id) EXPECT_EQ(nullptr, InstanceTable_Lookup(id)) << id;
+  for (const PtrArray* list : {&g_PendingDepthChanges, &g_PendingObjectChanges, &g_PendingActivations})
+    for (int32_t i = 0; i < list->count; ++i)
+      for (const CInstance* in : all) EXPECT_NE(static_cast<const void*>(in), list->items[i]);
+}
+
 // The destroyed instances of a frame leave their object's lists and every ancestor's together; the
 // instances left keep the order they were made in, which instance_find and with-statements walk.
 TEST(RoomRemoval, DestroyedInstancesLeaveTheirObjectsListsAndTheRestKeepTheirOrder) {
