@@ -590,7 +590,7 @@ TEST(FactionArtLayout, PiecesMeetTheModulesEdges) {
   Canvas all;
   for (const char* name : {"RoomSprite1", "DecoLivingMess", "DoorwaySprite", "FringeStraight", "FringeCorner"})
     all.Place(*Find(name), 1, std::string(name).rfind("Deco", 0) == 0 ? 0.5 : 1.0);
-  EXPECT_TRUE(WriteFramePng(TestBuildFolder() + "/faction_art_module.png", all.argb, Canvas::kSize, Canvas::kSize, true));
+  EXPECT_TRUE(WriteFramePng(TestPictureFolder() + "/faction_art_module.png", all.argb, Canvas::kSize, Canvas::kSize, true));
 }
 
 }  // namespace faction_art_layout

@@ -537,7 +537,7 @@ TEST(SkeletonAssetsPicture, TheCastDraws) {
   host.Step(1);
   ASSERT_TRUE(g_Loaded);
   ASSERT_EQ(g_Frame.size(), size_t(kW) * kH);
-  WriteFramePng(TestBuildFolder() + "/skeleton_cast.png", g_Frame, kW, kH, false);
+  WriteFramePng(TestPictureFolder() + "/skeleton_cast.png", g_Frame, kW, kH, false);
   auto litIn = [&](int x0, int y0, int x1, int y1) {
     int lit = 0;
     for (int y = y0; y < y1; ++y)
@@ -595,7 +595,7 @@ TEST(SkeletonAssetsPicture, EachPodSkinDrawsItsOwnHull) {
   g_SkinFrame.clear();
   host.Step(1);
   ASSERT_EQ(g_SkinFrame.size(), size_t(kSkinW) * kSkinH);
-  WriteFramePng(TestBuildFolder() + "/pod_skins.png", g_SkinFrame, kSkinW, kSkinH, false);
+  WriteFramePng(TestPictureFolder() + "/pod_skins.png", g_SkinFrame, kSkinW, kSkinH, false);
   for (int k = 0; k < 5; ++k) {
     std::map<uint32_t, int> counts;
     for (int y = 0; y < kSkinH; ++y)

@@ -129,8 +129,8 @@ class ParticleGolden : public ::testing::Test {
     std::vector<uint8_t> rgba;
     for (uint32_t p : painter.Canvas())
       rgba.insert(rgba.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
-    std::filesystem::create_directories(TestBuildFolder() + "/particle_golden");
-    const std::string out = TestBuildFolder() + "/particle_golden/" + name + ".png";
+    std::filesystem::create_directories(TestPictureFolder() + "/particle_golden");
+    const std::string out = TestPictureFolder() + "/particle_golden/" + name + ".png";
     ASSERT_TRUE(write_png_file(out.c_str(), rgba.data(), kW, kH));
     const std::string golden =
         (TestSourcePath(__FILE__).parent_path() / "golden" / (std::string(name) + ".png")).string();

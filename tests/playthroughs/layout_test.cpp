@@ -120,7 +120,7 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheLayoutRules) {
     ASSERT_TRUE(ParsePlan(text, "layout", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
     RunOptions options;
     options.plan = &plan;
-    options.pictureFolder = TestBuildFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
+    options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
                             std::to_string(size.height) + "/" + group.name;
     const Report r = Play(plan.setUp, options);
     if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";

@@ -35,7 +35,7 @@ TEST(Playthrough, Plays) {
   std::string error;
   ASSERT_TRUE(LoadPlaythrough(FolderOf(name), &p, &error)) << error;
   RunOptions options;
-  options.pictureFolder = TestBuildFolder() + "/playthroughs/" + name;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/" + name;
   // DW_DRAW_EVERYTHING=1 draws every frame whole, to compare its index with the usual run's.
   options.drawEverything = std::getenv("DW_DRAW_EVERYTHING") != nullptr;
   std::filesystem::remove_all(options.pictureFolder);

@@ -107,7 +107,7 @@ TEST(ActionGame, APainterOnANamedLayerDrawsThreeActionsAndTheWindowTakesTheAsked
   ASSERT_GE(g_PainterId, 100000) << "instance_create_layer made no instance";
   EXPECT_FLOAT_EQ(g_PainterDepth, 250) << "the instance takes its layer's depth";
   ASSERT_EQ(g_ActionFrame.size(), static_cast<size_t>(kW) * kH) << "the painter never drew";
-  WriteFramePng(TestBuildFolder() + "/action_game.png", g_ActionFrame, kW, kH, true);
+  WriteFramePng(TestPictureFolder() + "/action_game.png", g_ActionFrame, kW, kH, true);
   const struct {
     int x, y;
     uint32_t rgb;

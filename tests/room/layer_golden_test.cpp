@@ -157,8 +157,8 @@ void ExpectFrame(const TestGame& game, const char* name, uint32_t (*expected)(in
   std::vector<uint32_t> want;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) want.push_back(0xFF000000u | expected(x, y));
-  WriteFramePng(TestBuildFolder() + "/" + name + ".png", g_LayerRead, w, h, false);
-  WriteFramePng(TestBuildFolder() + "/" + name + "_reference.png", want, w, h, false);
+  WriteFramePng(TestPictureFolder() + "/" + name + ".png", g_LayerRead, w, h, false);
+  WriteFramePng(TestPictureFolder() + "/" + name + "_reference.png", want, w, h, false);
   int bad = 0;
   for (int y = 0; y < h && bad < 10; ++y)
     for (int x = 0; x < w && bad < 10; ++x) {

@@ -140,7 +140,7 @@ void ExpectRegionsCovered(bool shortPage, uint32_t boxColour, uint32_t ballColou
     if (cx > 47 && cx < 53 && cy > 37 && cy < 43) return ballColour;
     return kBlack;
   };
-  WriteFramePng(TestBuildFolder() + "/" + file, g_Read, kW, kH, false);
+  WriteFramePng(TestPictureFolder() + "/" + file, g_Read, kW, kH, false);
   int bad = 0;
   for (int y = 0; y < kH && bad < 10; ++y)
     for (int x = 0; x < kW && bad < 10; ++x) {

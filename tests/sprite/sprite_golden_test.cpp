@@ -141,8 +141,8 @@ class SpriteGolden : public ::testing::Test {
     g_GoldenPaint = nullptr;
     ASSERT_EQ(static_cast<size_t>(kW) * kH, g_GoldenRead.size()) << "the draw event never ran";
     const std::vector<uint32_t> want = GoldenReference(forms);
-    WriteFramePng(TestBuildFolder() + "/" + picture + ".png", g_GoldenRead, kW, kH, true);
-    WriteFramePng(TestBuildFolder() + "/" + picture + "_reference.png", want, kW, kH, true);
+    WriteFramePng(TestPictureFolder() + "/" + picture + ".png", g_GoldenRead, kW, kH, true);
+    WriteFramePng(TestPictureFolder() + "/" + picture + "_reference.png", want, kW, kH, true);
     int bad = 0;
     for (int y = 0; y < kH && bad < 10; ++y)
       for (int x = 0; x < kW && bad < 10; ++x) {

@@ -107,8 +107,8 @@ class SpriteTrimmed : public ::testing::Test {
     const std::vector<uint32_t> whole = Frame(draw, kWhole), trimmed = Frame(draw, kTrimmed);
     ASSERT_EQ(static_cast<size_t>(kW) * kH, whole.size()) << picture << ": the draw event never ran";
     ASSERT_EQ(whole.size(), trimmed.size());
-    WriteFramePng(TestBuildFolder() + "/" + picture + "_whole.png", whole, kW, kH, true);
-    WriteFramePng(TestBuildFolder() + "/" + picture + "_trimmed.png", trimmed, kW, kH, true);
+    WriteFramePng(TestPictureFolder() + "/" + picture + "_whole.png", whole, kW, kH, true);
+    WriteFramePng(TestPictureFolder() + "/" + picture + "_trimmed.png", trimmed, kW, kH, true);
     int lit = 0, bad = 0;
     for (size_t p = 0; p < whole.size() && bad < 10; ++p) {
       if (whole[p] & 0xFFFFFF) ++lit;

@@ -107,7 +107,7 @@ TEST(VectorGolden, MaskClipsTheItemsItCovers) {
     if (cx > 20 && cx < 40 && cy > 50 && cy < 70) return kWhite;
     return kBlack;
   };
-  WriteFramePng(TestBuildFolder() + "/vector_golden.png", g_VgRead, kW, kH, false);
+  WriteFramePng(TestPictureFolder() + "/vector_golden.png", g_VgRead, kW, kH, false);
   int bad = 0;
   for (int y = 0; y < kH && bad < 10; ++y)
     for (int x = 0; x < kW && bad < 10; ++x) {

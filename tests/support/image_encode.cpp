@@ -1,4 +1,5 @@
 #include "support/image_encode.h"
+#include "support/temp_folder.h"
 
 // clang-format off
 #include <cstdio>
@@ -211,17 +212,22 @@ bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, i
   return std::fclose(f) == 0 && ok;
 }
 
-std::string TestBuildFolder() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string(".");
-  for (int up = 0; up < 2; ++up) exe = exe.substr(0, exe.find_last_of('/'));
-  return exe;
+std::string TestPictureFolder() {
+  // Inside the process's own temporary folder unless a person asks to keep them, so that a test
+  // writes nowhere else.
+  static const std::string folder = [] {
+    const char* kept = std::getenv("DW_TEST_PICTURES");
+    std::string f = kept && *kept ? std::string(kept) : ProcessTempRoot() + "/pictures";
+    std::error_code ec;
+    std::filesystem::create_directories(f, ec);
+    return f;
+  }();
+  return folder;
 }
 
 std::string WriteBuildPicture(const std::string& folder, const std::string& name, const std::vector<uint32_t>& argb,
                               int width, int height, bool keepAlpha) {
-  const std::string dir = TestBuildFolder() + "/" + folder;
+  const std::string dir = TestPictureFolder() + "/" + folder;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const std::string file = dir + "/" + name + ".png";

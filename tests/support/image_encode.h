@@ -53,10 +53,10 @@ Bytes TestBmp8(const std::vector<uint8_t>& indexes, int width, int height, const
 // when `keepAlpha`; otherwise the picture is opaque. Returns false when the file cannot be written.
 bool WriteFramePng(const std::string& path, const std::vector<uint32_t>& argb, int width, int height, bool keepAlpha);
 
-// The build folder, where tests write pictures for a person to look at: the test program lives in
-// <build>/bin.
-std::string TestBuildFolder();
-// Writes a picture as <build>/<folder>/<name>.png, making the folder (alpha as WriteFramePng keeps
-// it); the file's path, or "" when it cannot be written.
+// Where tests write pictures for a person to look at: the folder DW_TEST_PICTURES names (made when
+// missing), else one inside the process's temporary folder, gone when the program ends.
+std::string TestPictureFolder();
+// Writes a picture as <picture folder>/<folder>/<name>.png, making the folder (alpha as
+// WriteFramePng keeps it); the file's path, or "" when it cannot be written.
 std::string WriteBuildPicture(const std::string& folder, const std::string& name, const std::vector<uint32_t>& argb,
                               int width, int height, bool keepAlpha = true);

@@ -93,7 +93,7 @@ TEST(GalaxyMapPictureTest, TheMapOfASeededGalaxyOnTheDevice) {
     GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_EQ(g_GalaxyMapRead.size(), static_cast<size_t>(kGalaxyMapSide * kGalaxyMapSide));
   EXPECT_TRUE(
-      WriteFramePng(TestBuildFolder() + "/galaxy_map.png", g_GalaxyMapRead, kGalaxyMapSide, kGalaxyMapSide, true));
+      WriteFramePng(TestPictureFolder() + "/galaxy_map.png", g_GalaxyMapRead, kGalaxyMapSide, kGalaxyMapSide, true));
 
   // Opaque everywhere: the drawing wrote colour only over the opaque clear.
   EXPECT_TRUE(std::all_of(g_GalaxyMapRead.begin(), g_GalaxyMapRead.end(), [](uint32_t p) { return (p >> 24) == 0xFF; }));

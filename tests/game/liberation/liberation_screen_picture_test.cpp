@@ -203,7 +203,7 @@ TEST(LiberationScreenPictureTest, SeedOnesScreenWithAHostileStationHovered) {
   if (!RunDiscReplay({kScreenDisc, ScreenDiscAlpha, false, kScreenWidth, kScreenHeight, PaintScreen, &g_ScreenRead}))
     GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   ASSERT_EQ(g_ScreenRead.size(), static_cast<size_t>(kScreenWidth * kScreenHeight));
-  EXPECT_TRUE(WriteFramePng(TestBuildFolder() + "/liberation_screen.png", g_ScreenRead, kScreenWidth, kScreenHeight, false));
+  EXPECT_TRUE(WriteFramePng(TestPictureFolder() + "/liberation_screen.png", g_ScreenRead, kScreenWidth, kScreenHeight, false));
 
   // The hovered station's large star: its middle is bright blue over everything under it.
   const uint32_t middle = ScreenPixel(static_cast<int>(g_HoveredX), static_cast<int>(g_HoveredY));

@@ -130,7 +130,7 @@ namespace {
 
 using namespace tutorial_picture_test;
 
-std::string PicturePath() { return TestBuildFolder() + "/tutorial_pictures/tutorial_step_one.png"; }
+std::string PicturePath() { return TestPictureFolder() + "/tutorial_pictures/tutorial_step_one.png"; }
 
 [[noreturn]] void DrawStepOne(const std::string& userData) {
   using namespace game;
