@@ -116,10 +116,11 @@ class CGameRoom {
   CInstance* AddInstanceAtDepth(float x, float y, float depth, int32_t objectIndex);
   // At the layer's depth, on that layer.
   CInstance* AddInstanceOnLayer(float x, float y, CRoomLayer* layer, int32_t objectIndex);
-  // Deletes every instance marked destroyed, in the active and the deactivated list, taking it
-  // off every pending list first; resets the destroyed counter.
+  // Deletes every instance marked destroyed, in the active and the deactivated list; resets the
+  // destroyed counter.
   void RemoveDestroyedInstances();
-  // Takes the instance out of the id map and its room list, then deletes it.
+  // Takes the instance off every pending list and out of its layer, the id map and its room list,
+  // then deletes it.
   void DeleteInstance(CInstance* instance);
   // Deletes every instance of both lists.
   void DeleteAllInstances();

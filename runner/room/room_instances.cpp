@@ -87,6 +87,10 @@ void CGameRoom::CopyFromCreating(const CGameRoom* source) {
 }
 
 void CGameRoom::DeleteInstance(CInstance* instance) {
+  // No pending list may keep a pointer to a deleted instance.
+  PtrArray_Remove(&g_PendingDepthChanges, instance);
+  PtrArray_Remove(&g_PendingObjectChanges, instance);
+  PtrArray_Remove(&g_PendingActivations, instance);
   Layer_RemoveInstance(this, instance);
   // The map may hold another instance under the same id (a carried copy); only this one leaves.
   if (InstanceTable_Lookup(instance->id) == instance) g_InstanceIdMap.Remove(instance->id);
@@ -104,12 +108,7 @@ void CGameRoom::RemoveDestroyedInstances() {
     for (CInstance* in = list->first; in; in = in->depth_next)
       if (in->marked) leaving.push_back(in);
   CGameObject::RemoveLeaving(leaving);
-  for (CInstance* in : leaving) {
-    PtrArray_Remove(&g_PendingDepthChanges, in);
-    PtrArray_Remove(&g_PendingObjectChanges, in);
-    PtrArray_Remove(&g_PendingActivations, in);
-    DeleteInstance(in);
-  }
+  for (CInstance* in : leaving) DeleteInstance(in);
   g_DestroyedInstanceCount = 0;
 }
 
@@ -127,19 +126,7 @@ void CGameRoom::DeleteAllInstances() {
     if (i + 2 * kAhead < leaving.size()) __builtin_prefetch(leaving[i + 2 * kAhead]);
     if (i + kAhead < leaving.size()) g_InstanceIdMap.PrefetchBucket(leaving[i + kAhead]->id);
     if (i + kAhead / 2 < leaving.size()) g_InstanceIdMap.PrefetchFirstNode(leaving[i + kAhead / 2]->id);
-    CInstance* in = leaving[i];
-    PtrArray_Remove(&g_PendingDepthChanges, in);
-    PtrArray_Remove(&g_PendingObjectChanges, in);
-    PtrArray_Remove(&g_PendingActivations, in);
-    DeleteInstance(in);
-  }
-  for (CInstanceDepthList* list : {&active, &deactivated}) {
-    while (CInstance* in = list->first) {
-      PtrArray_Remove(&g_PendingDepthChanges, in);
-      PtrArray_Remove(&g_PendingObjectChanges, in);
-      PtrArray_Remove(&g_PendingActivations, in);
-      DeleteInstance(in);
-    }
+    DeleteInstance(leaving[i]);
   }
 }
 

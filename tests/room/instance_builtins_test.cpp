@@ -175,6 +175,24 @@ TEST(InstanceLifetime, CopyHasItsOwnIdTheSourcesStateAndAlarms) {
   EXPECT_EQ(2, CallBuiltin("instance_number", {static_cast<double>(w.lone)}).Real());
 }
 
+namespace {
+
+// Puts the instance on every list of changes pending for the next step.
+void QueueOnEveryPendingList(CInstance* in) {
+  PtrArray_AddUnique(&g_PendingDepthChanges, in);
+  PtrArray_AddUnique(&g_PendingObjectChanges, in);
+  PtrArray_AddUnique(&g_PendingActivations, in);
+}
+
+// No pending list holds any of the instances.
+void ExpectNoPendingListHolds(const std::vector<CInstance*>& gone) {
+  for (const PtrArray* list : {&g_PendingDepthChanges, &g_PendingObjectChanges, &g_PendingActivations})
+    for (int32_t i = 0; i < list->count; ++i)
+      for (const CInstance* in : gone) EXPECT_NE(static_cast<const void*>(in), list->items[i]);
+}
+
+}  // namespace
+
 TEST(RoomRemoval, AnInstanceDestroyedWhileDeactivatedIsDeletedAndLeavesEveryPendingList) {
   QueryRoom w;
   TestHost host;
@@ -185,14 +203,11 @@ TEST(RoomRemoval, AnInstanceDestroyedWhileDeactivatedIsDeletedAndLeavesEveryPend
   ASSERT_TRUE(in->in_deactivated_list);
   // Reached by id, destroyed while deactivated, and queued on every list again.
   CallBuiltin(in, nullptr, "instance_destroy", {});
-  PtrArray_AddUnique(&g_PendingDepthChanges, in);
-  PtrArray_AddUnique(&g_PendingObjectChanges, in);
-  PtrArray_AddUnique(&g_PendingActivations, in);
+  QueueOnEveryPendingList(in);
   Run_CurrentRoom()->RemoveDestroyedInstances();
   EXPECT_EQ(nullptr, InstanceTable_Lookup(100002));
   EXPECT_EQ(0, Run_CurrentRoom()->deactivated.count);
-  for (const PtrArray* list : {&g_PendingDepthChanges, &g_PendingObjectChanges, &g_PendingActivations})
-    for (int32_t i = 0; i < list->count; ++i) EXPECT_NE(static_cast<void*>(in), list->items[i]);
+  ExpectNoPendingListHolds({in});
   host.Step(2);  // the lists are applied without touching the deleted instance
   EXPECT_EQ(3, Run_CurrentRoom()->active.count);
 }
@@ -210,17 +225,13 @@ TEST(RoomRemoval, TheRoomsEndDeletesEveryInstanceAndLeavesNoneOnAPendingList) {
     CInstance* in = InstanceTable_Lookup(id);
     ASSERT_NE(nullptr, in);
     all.push_back(in);
-    PtrArray_AddUnique(&g_PendingDepthChanges, in);
-    PtrArray_AddUnique(&g_PendingObjectChanges, in);
-    PtrArray_AddUnique(&g_PendingActivations, in);
+    QueueOnEveryPendingList(in);
   }
   Run_CurrentRoom()->DeleteAllInstances();
   EXPECT_EQ(0, Run_CurrentRoom()->active.count);
   EXPECT_EQ(0, Run_CurrentRoom()->deactivated.count);
   for (int32_t id = 100001; id <= 100004; ++id) EXPECT_EQ(nullptr, InstanceTable_Lookup(id)) << id;
-  for (const PtrArray* list : {&g_PendingDepthChanges, &g_PendingObjectChanges, &g_PendingActivations})
-    for (int32_t i = 0; i < list->count; ++i)
-      for (const CInstance* in : all) EXPECT_NE(static_cast<const void*>(in), list->items[i]);
+  ExpectNoPendingListHolds(all);
 }
 
 // The destroyed instances of a frame leave their object's lists and every ancestor's together; the

@@ -757,9 +757,10 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     range[2] = std::min(range[2], cx1), range[3] = std::min(range[3], cy1);
     return range[2] > range[0] && range[3] > range[1];
   };
-  const auto keepBox = [&](int first, int triangles) {
+  // Every cell the box of triangle `first` touches.
+  const auto keepBox = [&](int first) {
     double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
-    for (int k = first; k < first + 3 * triangles; ++k) {
+    for (int k = first; k < first + 3; ++k) {
       x0 = std::min(x0, double(points[k].x)), y0 = std::min(y0, double(points[k].y));
       x1 = std::max(x1, double(points[k].x)), y1 = std::max(y1, double(points[k].y));
     }
@@ -802,7 +803,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
     const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
     if (ws[t] != ws[t + 1] || ws[t + 1] != ws[t + 2] || !(std::abs(area) > 1e-6)) {
-      keepBox(t, 1);
+      keepBox(t);
       continue;
     }
     float tc[3][2];
