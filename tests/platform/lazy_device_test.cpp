@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -822,11 +823,12 @@ struct CellFixture {
     for (auto [x, y] : opaque) texels[static_cast<size_t>(y) * pageWidth + x] = 0xFF000000u;
     lazy.UpdateTexture(page, 0, 0, 0, pageWidth, pageHeight, texels.data(), pageWidth * 4);
   }
-  // The page over the whole target; the draw the inner device was handed, or null.
+  // The page over the whole target, shaded from one corner to the next (so weighed in cells, not
+  // cut into pieces as a quad of one colour is); the draw the inner device was handed, or null.
   const RecordedCall* Layer() {
     lazy.SetTexture(0, page);
     const Vertex a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{float(width), 0, 0, 0xFFFFFFFFu, 1, 0};
-    const Vertex c{float(width), float(height), 0, 0xFFFFFFFFu, 1, 1}, e{0, float(height), 0, 0xFFFFFFFFu, 0, 1};
+    const Vertex c{float(width), float(height), 0, 0xFFC0C0C0u, 1, 1}, e{0, float(height), 0, 0xFFFFFFFFu, 0, 1};
     const Vertex quad[6] = {a, b, c, a, c, e};
     lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
     lazy.Flush();
@@ -868,6 +870,142 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
     if (draw) {
       EXPECT_EQ(c.rects, draw->rects) << c.what;
     }
+  }
+}
+
+// Each texel of a 32 x 24 page is eight pixels square on a target of 256 x 192, and the page's grid
+// lines are eight texels (64 pixels) apart: a quad of one colour over the whole target goes as the
+// rectangles of that grid that may sample an opaque texel, those next to each other along a row as
+// one and rows of the same rectangles as one, each two triangles turned as the quad's, their
+// coordinates where the quad has them. A second quad over the target's left half, the page's right
+// half on it, follows the first's pieces with its own.
+TEST(LazyDevice, AQuadOfOneColourIsHandedOnAsThePiecesOfItsPageThatAreNotClear) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<int, int>> opaque;
+    bool second;
+    Rects pieces;  // x0, y0, x1, y1 on the target; empty: the quads as they were, or left out
+    bool drawn;
+  } cases[] = {
+      {"one texel: the piece around it", {{2, 2}}, false, {{0, 0, 64, 64}}, true},
+      {"two texels far apart: a piece each", {{2, 2}, {30, 20}}, false, {{0, 0, 64, 64}, {192, 128, 256, 192}}, true},
+      {"a row of texels: one piece along it", {{2, 2}, {12, 2}, {20, 2}, {28, 2}}, false, {{0, 0, 256, 64}}, true},
+      {"a column of texels: one piece down it", {{12, 1}, {12, 12}, {12, 22}}, false, {{64, 0, 128, 192}}, true},
+      // Texel 8 is sampled by pixel centres from 60 on (a linear filter's neighbour).
+      {"a texel reaching the piece before it through the filter", {{8, 2}}, false, {{0, 0, 128, 64}}, true},
+      {"no texel: left out", {}, false, {}, false},
+      {"a texel in every piece: the quad as it was",
+       {{1, 1}, {9, 1}, {17, 1}, {25, 1}, {1, 9}, {9, 9}, {17, 9}, {25, 9}, {1, 17}, {9, 17}, {17, 17}, {25, 17}}, false, {}, true},
+      {"two quads: each one's pieces in its place", {{2, 2}, {30, 20}}, true,
+       {{0, 0, 64, 64}, {192, 128, 256, 192}, {64, 128, 128, 192}}, true},
+  };
+  for (const auto& c : cases) {
+    CellFixture f(256, 192, 32, 24);
+    f.Texels(c.opaque);
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    std::vector<V> list = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0},     V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                           V{0, 0, 0, 0xFFFFFFFFu, 0, 0},     V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+    if (c.second)
+      list.insert(list.end(), {V{0, 0, 0, 0xFF80FFFFu, 0.5f, 0}, V{128, 0, 0, 0xFF80FFFFu, 1, 0}, V{128, 192, 0, 0xFF80FFFFu, 1, 1},
+                               V{0, 0, 0, 0xFF80FFFFu, 0.5f, 0}, V{128, 192, 0, 0xFF80FFFFu, 1, 1}, V{0, 192, 0, 0xFF80FFFFu, 0.5f, 1}});
+    f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(list.size() / 3), list.data(), f.layout);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    ASSERT_EQ(c.drawn ? 1u : 0u, draws.size()) << c.what;
+    if (!c.drawn) continue;
+    const std::vector<uint8_t>& data = draws.back()->data;
+    EXPECT_EQ(c.pieces.empty() ? 0 : 1, f.lazy.PieceCuts()) << c.what;
+    EXPECT_TRUE(draws.back()->rects.empty()) << c.what;
+    if (c.pieces.empty()) {
+      ASSERT_EQ(list.size() * sizeof(V), data.size()) << c.what;
+      EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << c.what;
+      continue;
+    }
+    ASSERT_EQ(0u, data.size() % (6 * sizeof(V))) << c.what;
+    std::vector<V> got(data.size() / sizeof(V));
+    std::memcpy(got.data(), data.data(), data.size());
+    Rects pieces;
+    for (size_t q = 0; q < got.size(); q += 6) {
+      const V* v = got.data() + q;
+      std::array<int, 4> r = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
+      for (int k = 0; k < 6; ++k) {
+        r = {std::min(r[0], int(v[k].x)), std::min(r[1], int(v[k].y)), std::max(r[2], int(v[k].x)), std::max(r[3], int(v[k].y))};
+        // Its coordinates where the quad it was cut from (the first white, the second not) has them.
+        const float u = v[k].colour == 0xFFFFFFFFu ? v[k].x / 256 : 0.5f + v[k].x / 256;
+        EXPECT_EQ(u, v[k].u) << c.what << " piece " << q / 6;
+        EXPECT_EQ(v[k].y / 192, v[k].v) << c.what << " piece " << q / 6;
+        EXPECT_EQ(v[k].colour, v[0].colour) << c.what;
+      }
+      // Two triangles halving the rectangle, turned as the quad's (clockwise on the target).
+      for (int tri = 0; tri < 2; ++tri) {
+        const V &a = v[3 * tri], &b = v[3 * tri + 1], &e = v[3 * tri + 2];
+        EXPECT_GT((b.x - a.x) * (e.y - a.y) - (b.y - a.y) * (e.x - a.x), 0) << c.what;
+      }
+      pieces.push_back(r);
+    }
+    EXPECT_EQ(c.pieces, pieces) << c.what;
+  }
+}
+
+// A quad square to its page but turned by the view goes in pieces too. Rows of pieces whose runs
+// end apart meet along a line of the grid: the longer run's edge goes through every corner of the
+// other there, so no corner lies partway along an edge it is not an end of (where a rounding could
+// open a crack or draw a pixel twice), and together the pieces cover what they were cut for.
+TEST(LazyDevice, TurnedByTheViewThePiecesShareEveryCornerAlongTheirEdges) {
+  CellFixture f(256, 192, 32, 24);
+  // Pieces of eight texels: two in the first row, the first of the second, the second of the third.
+  f.Texels({{2, 2}, {12, 2}, {2, 12}, {12, 20}});
+  const float co = std::cos(0.035f), si = std::sin(0.035f), cx = 128, cy = 96;
+  const float view[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0, cx - (cx * co - cy * si), cy - (cx * si + cy * co), 0, 1};
+  f.lazy.SetTransform(VTS_VIEW, view);
+  f.lazy.SetTexture(0, f.page);
+  using V = CellFixture::Vertex;
+  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                     V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+  f.lazy.Flush();
+  const auto draws = f.inner.Find("DrawUser");
+  ASSERT_EQ(1u, draws.size());
+  EXPECT_EQ(1, f.lazy.PieceCuts());
+  const std::vector<uint8_t>& data = draws.back()->data;
+  ASSERT_EQ(0u, data.size() % (3 * sizeof(V)));
+  std::vector<V> got(data.size() / sizeof(V));
+  std::memcpy(got.data(), data.data(), data.size());
+  // In the page's texels, where the grid's lines fall on whole numbers.
+  const auto texel = [](const V& v) { return std::pair{v.u * 32, v.v * 24}; };
+  double area = 0;
+  for (size_t t = 0; t < got.size(); t += 3) {
+    const auto [au, av] = texel(got[t]);
+    const auto [bu, bv] = texel(got[t + 1]);
+    const auto [eu, ev] = texel(got[t + 2]);
+    const double turn = (double(bu) - au) * (double(ev) - av) - (double(bv) - av) * (double(eu) - au);
+    EXPECT_GT(turn, 0) << "triangle " << t / 3 << " turned against the quad";
+    area += turn / 2;
+    for (size_t k = 0; k < 3; ++k) {
+      const auto [pu, pv] = texel(got[t + k]);
+      const auto [qu, qv] = texel(got[t + (k + 1) % 3]);
+      for (const V& w : got) {
+        const auto [wu, wv] = texel(w);
+        const bool partway = (pv == qv && wv == pv && wu > std::min(pu, qu) && wu < std::max(pu, qu)) ||
+                             (pu == qu && wu == pu && wv > std::min(pv, qv) && wv < std::max(pv, qv));
+        EXPECT_FALSE(partway) << "a corner at " << wu << "," << wv << " partway along the edge " << pu << "," << pv << " to "
+                              << qu << "," << qv;
+      }
+    }
+  }
+  // Four pieces of 8 x 8 texels, each covered once.
+  EXPECT_DOUBLE_EQ(4 * 64, area);
+  for (auto [x, y] : std::vector<std::pair<int, int>>{{2, 2}, {12, 2}, {2, 12}, {12, 20}}) {
+    bool inside = false;
+    for (size_t t = 0; t < got.size() && !inside; t += 3) {
+      const auto [au, av] = texel(got[t]);
+      const auto [bu, bv] = texel(got[t + 1]);
+      const auto [eu, ev] = texel(got[t + 2]);
+      const auto side = [&](float pu, float pv, float qu, float qv) { return (qu - pu) * (y + 0.5 - pv) - (qv - pv) * (x + 0.5 - pu) >= 0; };
+      inside = side(au, av, bu, bv) && side(bu, bv, eu, ev) && side(eu, ev, au, av);
+    }
+    EXPECT_TRUE(inside) << "texel " << x << "," << y;
   }
 }
 

@@ -3,6 +3,7 @@
 // rules: a script cut short, an unknown name and a repeated run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -242,19 +243,48 @@ TEST(Playthrough, APictureMilestoneComparesTheFrameWithItsGoldenPicture) {
                                " pixels differ from frame.png (the frame is among the step's pictures)");
 }
 
+// The most any colour channel of one PNG's pixels differs from the other's, and how many pixels
+// differ at all; -1 when either does not decode or their sizes differ.
+std::pair<int, size_t> ChannelDistance(const std::string& a, const std::string& b) {
+  std::vector<uint32_t> pa, pb;
+  int wa = 0, ha = 0, wb = 0, hb = 0;
+  const std::string ba = ReadTestFile(a), bb = ReadTestFile(b);
+  if (!Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(ba.data()), static_cast<uint32_t>(ba.size()), &pa, &wa, &ha) ||
+      !Png_DecodeBGRA(reinterpret_cast<const uint8_t*>(bb.data()), static_cast<uint32_t>(bb.size()), &pb, &wb, &hb) ||
+      wa != wb || ha != hb)
+    return {-1, 0};
+  int most = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < pa.size(); ++i) {
+    int d = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+      d = std::max(d, std::abs(int((pa[i] >> shift) & 0xFF) - int((pb[i] >> shift) & 0xFF)));
+    most = std::max(most, d);
+    differing += d != 0;
+  }
+  return {most, differing};
+}
+
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
-// draw the same frames at every milestone.
-// Two runs read the same values and draw the same frames; so does a third that draws every frame
-// whole, as a window shows them, where the others leave out the draws nothing reads back.
+// draw the same frames, to the bit; a third that draws every frame whole, as the renderer alone
+// draws it, where the others leave out the draws nothing reads back and hand large quads on as the
+// pieces that show, reads the same values and draws frames a rounding apart: a piece's texture
+// coordinates are interpolated from its own corners, which may move a filtered texel's weight by
+// a step.
 TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
   const Playthrough p = Short(
       "wait 100\ntap escape\nwait 20\n",
       "step 60: number oStation > 0\nstep 60: camera.x > -1000000\nstep 100: camera.y > -1000000\nstep 122: menu == \"Menu\"\n");
-  const Report first = Play(p, RunOptions());
+  TempFolder folder("two_runs");
+  RunOptions firstOptions;
+  firstOptions.pictureFolder = folder / "first";
+  const Report first = Play(p, firstOptions);
   if (!first.started && first.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  RunOptions whole;
+  RunOptions again, whole;
+  again.pictureFolder = folder / "again";
   whole.drawEverything = true;
-  for (const RunOptions& options : {RunOptions(), whole}) {
+  whole.pictureFolder = folder / "whole";
+  for (const RunOptions& options : {again, whole}) {
     const Report second = Play(p, options);
     const char* how = options.drawEverything ? "drawn whole" : "drawn again";
     ASSERT_TRUE(first.failures.empty()) << Joined(first.failures);
@@ -267,7 +297,13 @@ TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
     ASSERT_EQ(second.frames.size(), first.frames.size()) << how;
     for (size_t i = 0; i < first.frames.size(); ++i) {
       EXPECT_EQ(second.frames[i].step, first.frames[i].step) << how;
-      EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << how << ": the frame of step " << first.frames[i].step;
+      if (!options.drawEverything) {
+        EXPECT_EQ(second.frames[i].hash, first.frames[i].hash) << how << ": the frame of step " << first.frames[i].step;
+        continue;
+      }
+      const auto [most, differing] = ChannelDistance(first.frames[i].path, second.frames[i].path);
+      EXPECT_GE(most, 0) << how << ": the frame of step " << first.frames[i].step << " not written";
+      EXPECT_LE(most, 2) << how << ": the frame of step " << first.frames[i].step << ", " << differing << " pixels differ";
     }
     EXPECT_EQ(options.drawEverything, second.drawsLeftOut == 0) << how << ": " << second.drawsLeftOut << " left out";
   }

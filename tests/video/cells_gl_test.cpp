@@ -1,6 +1,9 @@
 // A blended draw through the lazy device, which hands it on within the cells of its target where
-// it may change a pixel (or leaves it out when it changes none), against the OpenGL device drawing
-// the whole of it: the pixels must be the same to the bit.
+// it may change a pixel, or its quads cut to the pieces that may (or leaves it out when it changes
+// none), against the OpenGL device drawing the whole of it. Within cells the pixels must be the same
+// to the bit; a piece's coordinates are interpolated from its own corners, which may move a
+// filtered texel's weight by a step, so its pixels may be a rounding apart (kPieceRounding), where
+// a crack or a pixel drawn twice would be a texel's whole colour apart.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,6 +19,9 @@
 namespace cells_gl {
 namespace {
 
+// How far apart, in steps of a channel, the pixels of pieces may be from the whole draw's.
+constexpr int kPieceRounding = 2;
+
 // Three cells across and three down (the last row short).
 constexpr int kWide = 192, kHigh = 160;
 
@@ -25,8 +31,9 @@ struct Vertex {
   float u, v;
 };
 
-enum class Turn { kNone, kQuarter, kFlipped, kSlanted };
-enum class Outcome { kWhole, kCut, kLeftOut };
+// kSlanted turns the quad's corners; kViewTurned leaves them square and turns the view.
+enum class Turn { kNone, kQuarter, kFlipped, kSlanted, kViewTurned };
+enum class Outcome { kWhole, kCut, kLeftOut, kPieces };
 
 struct Layer {
   uint32_t src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
@@ -40,8 +47,13 @@ struct Layer {
   bool depthWrite = false;
   bool overlapping = false;  // two triangles over one half of the quad and a part of the other
   bool tiles = false;        // four quads in one draw, each a quarter of the target and of the page
+  bool twice = false;        // a second quad of another colour over the first's lower right part
+  // One corner's colour a little darker: a quad shaded so is weighed in cells, one of a single
+  // colour cut into pieces.
+  bool shaded = true;
   uint32_t vertex = 0xFFFFFFFFu;
   int dotX = -1, dotY = -1;  // one more texel, opaque white
+  int faintX = -1, faintY = -1;  // one more, of an alpha of one step
 };
 
 // The page: texels of zero alpha that still hold a colour, but (unless bare) for an opaque blob
@@ -56,6 +68,7 @@ std::vector<uint32_t> Page(const Layer& l) {
     texels[(n * 2 / 32) * n + n * 28 / 32] = 0x01FFFFFFu;
   }
   if (l.dotX >= 0) texels[l.dotY * n + l.dotX] = 0xFFFFFFFFu;
+  if (l.faintX >= 0) texels[l.faintY * n + l.faintX] = 0x01FFFFFFu;
   return texels;
 }
 
@@ -67,6 +80,12 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
   d->UpdateTexture(page, 0, 0, 0, l.page, l.page, texels.data(), l.page * 4);
   d->SetRenderTarget(0, target);
   GLTest_SetPixelProjection(d, kWide, kHigh);
+  if (l.turn == Turn::kViewTurned) {
+    // Two degrees about the target's middle, as a room's view turns.
+    const float cx = kWide / 2.0f, cy = kHigh / 2.0f, co = std::cos(0.035f), si = std::sin(0.035f);
+    const float view[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0, cx - (cx * co - cy * si), cy - (cx * si + cy * co), 0, 1};
+    d->SetTransform(VTS_VIEW, view);
+  }
   const std::pair<uint32_t, uint32_t> states[] = {
       {VRS_ZENABLE, 0},           {VRS_STENCILENABLE, 0},     {VRS_ZWRITEENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID},
       {VRS_CULLMODE, VCULL_NONE}, {VRS_COLORWRITEENABLE, 15}, {VRS_LIGHTING, 0},     {VRS_FOGENABLE, 0},
@@ -113,6 +132,7 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
     }
     Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = Vertex{corners[i][0], corners[i][1], 0.5f, l.vertex, uvs[i][0], uvs[i][1]};
+    if (l.shaded) v[2].colour -= 0x00101010u;
     const Vertex front[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
     const Vertex back[6] = {v[0], v[2], v[1], v[0], v[3], v[2]};
     const Vertex overlapping[6] = {v[0], v[1], v[2], v[0], v[1], v[3]};
@@ -134,6 +154,14 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
     Vertex six[6];
     quad(l.x0, l.y0, l.x1, l.y1, l.t0, l.t0, l.t1, l.t1, six);
     list.assign(six, six + 6);
+  }
+  if (l.twice) {
+    // Blended over the first where they overlap: drawn in the other order, those pixels differ.
+    Vertex six[6];
+    const float mx = (l.x0 + l.x1) / 2, my = (l.y0 + l.y1) / 2;
+    quad(mx, my, l.x1 + 40, l.y1 + 30, l.t0, l.t0, l.t1, l.t1, six);
+    for (Vertex& v : six) v.colour = 0xC040FF80u;
+    list.insert(list.end(), six, six + 6);
   }
   // Culled as the quad does not turn, so a cut turned the other way would draw nothing.
   d->SetRenderState(VRS_CULLMODE, l.overlapping ? VCULL_NONE : l.reversed ? VCULL_CW : VCULL_CCW);
@@ -164,6 +192,14 @@ Layer With(void (*change)(Layer&)) {
 
 // The whole target, the page's texels each six pixels wide and five high.
 void Whole(Layer& l) { l.x0 = 0, l.y0 = 0, l.x1 = kWide, l.y1 = kHigh; }
+
+// A layer of one colour, changed as given.
+Layer Flat(void (*change)(Layer&) = nullptr) {
+  Layer l;
+  l.shaded = false;
+  if (change) change(l);
+  return l;
+}
 
 TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
   GLTEST_REQUIRE_DEVICE(dev);
@@ -233,22 +269,80 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"premultiplied", With([](Layer& l) { l.src = VBLEND_ONE; }), Outcome::kWhole},
       {"by the target's colour", With([](Layer& l) { l.src = VBLEND_DESTCOLOR, l.dest = VBLEND_ZERO; }), Outcome::kWhole},
       {"writing depth", With([](Layer& l) { l.depthWrite = true; }), Outcome::kWhole},
+      // A quad of one colour goes as the pieces of a grid of its page that may sample a texel not
+      // of zero alpha, rectangles on the quad's own lines.
+      {"one colour: in pieces", Flat(), Outcome::kPieces},
+      {"one colour, added by its alpha", Flat([](Layer& l) { l.dest = VBLEND_ONE; }), Outcome::kPieces},
+      {"one colour, nearest texel", Flat([](Layer& l) { l.filter = VTEXF_POINT; }), Outcome::kPieces},
+      {"one colour, on whole pixels", Flat(Whole), Outcome::kPieces},
+      {"one colour, mirrored", Flat([](Layer& l) { l.turn = Turn::kFlipped; }), Outcome::kPieces},
+      {"one colour, turned a quarter", Flat([](Layer& l) { l.turn = Turn::kQuarter; }), Outcome::kPieces},
+      {"one colour, wound the other way", Flat([](Layer& l) { l.reversed = true; }), Outcome::kPieces},
+      {"one colour, see-through", Flat([](Layer& l) { l.vertex = 0x80FFFFFFu; }), Outcome::kPieces},
+      {"one colour, past the page's edges, clamped", Flat([](Layer& l) { l.t0 = -0.5f, l.t1 = 1.5f; }), Outcome::kPieces},
+      {"one colour, past the page's edges, wrapping",
+       Flat([](Layer& l) { Whole(l), l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f; }), Outcome::kPieces},
+      {"one colour, wrapping, the blob only past the far edge",
+       Flat([](Layer& l) { Whole(l), l.address = VTADDRESS_WRAP, l.bare = true, l.dotX = 1, l.dotY = 1, l.t0 = 0.5f, l.t1 = 1.1f; }),
+       Outcome::kPieces},
+      // The grid's lines are eight texels apart: texel 16 lies just past one, and is reached
+      // from the piece before it only through the filter.
+      {"one colour, a texel past a line of the grid only through the filter",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.dotX = 16, l.dotY = 3; }), Outcome::kPieces},
+      {"one colour, the same texel at the nearest texel",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.dotX = 16, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kPieces},
+      // Of an alpha of one step, at the page's last corner: its piece stays.
+      {"one colour, a faint texel at the page's corner",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.faintX = 31, l.faintY = 31; }), Outcome::kPieces},
+      {"one colour, an edge a rounding past a pixel centre",
+       Flat([](Layer& l) { l.x0 = 63.501f, l.bare = true, l.dotX = 0, l.dotY = 3, l.filter = VTEXF_POINT; }), Outcome::kPieces},
+      {"one colour, minified", Flat([](Layer& l) { Whole(l), l.page = 512; }), Outcome::kPieces},
+      {"one colour, far larger than its target",
+       Flat([](Layer& l) { l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5192, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide; }),
+       Outcome::kPieces},
+      {"one colour, far larger than its target, wrapping",
+       Flat([](Layer& l) {
+         l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5192, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide;
+         l.address = VTADDRESS_WRAP;
+       }),
+       Outcome::kPieces},
+      {"one colour, a quad list", Flat([](Layer& l) { Whole(l), l.tiles = true; }), Outcome::kPieces},
+      // Each quad's pieces in its place: the second's blend over the first where they overlap.
+      {"one colour, alpha over, two quads overlapping", Flat([](Layer& l) { l.twice = true; }), Outcome::kPieces},
+      {"one colour, only clear texels", Flat([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f; }), Outcome::kLeftOut},
+      // Square to its page but turned on the target, each piece on its own.
+      {"one colour, the view turned", Flat([](Layer& l) { l.turn = Turn::kViewTurned; }), Outcome::kPieces},
+      {"one colour, the view turned, wrapping, past the page's edges",
+       Flat([](Layer& l) { l.turn = Turn::kViewTurned, l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f; }),
+       Outcome::kPieces},
+      {"one colour, the view turned, a texel past a line of the grid only through the filter",
+       Flat([](Layer& l) { Whole(l), l.turn = Turn::kViewTurned, l.bare = true, l.dotX = 16, l.dotY = 3; }), Outcome::kPieces},
+      // A run of two pieces over a run of one: the longer's edge goes through the shorter's corner.
+      {"one colour, the view turned, rows of pieces of runs apart",
+       Flat([](Layer& l) { Whole(l), l.turn = Turn::kViewTurned, l.bare = true, l.dotX = 7, l.dotY = 3, l.faintX = 3, l.faintY = 11; }),
+       Outcome::kPieces},
+      // Its corners not a function of u alone or of v alone, or not halves of one quad: weighed in cells.
+      {"one colour, slanted", Flat([](Layer& l) { l.turn = Turn::kSlanted; }), Outcome::kCut},
+      {"one colour, two triangles that are not halves of one quad", Flat([](Layer& l) { l.overlapping = true; }), Outcome::kCut},
   };
   for (const CellCase& c : cases) {
     const std::vector<uint32_t> drawn = Draw(dev, c.layer);
     const int within = gl->DrawsWithin();
     LazyDevice lazy(dev, false);
     const std::vector<uint32_t> cut = Draw(&lazy, c.layer);
-    const Outcome outcome = lazy.CellCuts() ? Outcome::kCut : lazy.CellsLeftOut() ? Outcome::kLeftOut : Outcome::kWhole;
+    const Outcome outcome = lazy.PieceCuts() ? Outcome::kPieces
+                            : lazy.CellCuts() ? Outcome::kCut
+                            : lazy.CellsLeftOut() ? Outcome::kLeftOut
+                                                  : Outcome::kWhole;
     EXPECT_EQ(int(c.outcome), int(outcome)) << c.what;
     EXPECT_EQ(lazy.CellCuts(), gl->DrawsWithin() - within) << c.what;
-    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << c.what;
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut", lazy.PieceCuts() ? kPieceRounding : 0)) << c.what;
   }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
-// Quads of many sizes and places, magnified and minified, clamped and wrapped, each cut where it
-// can be: the pixels stay the renderer's.
+// Quads of many sizes and places, magnified and minified, clamped and wrapped, some turned by the
+// view, shaded or of one colour, each cut where it can be: the pixels stay the renderer's.
 TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
   GLTEST_REQUIRE_DEVICE(dev);
   uint32_t seed = 2027;
@@ -256,9 +350,11 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     seed = seed * 1664525u + 1013904223u;
     return lo + (hi - lo) * static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
   };
-  int cuts = 0, leftOut = 0;
+  int cuts = 0, leftOut = 0, pieces = 0;
   for (int i = 0; i < 40; ++i) {
     Layer l;
+    l.shaded = i % 4 < 2;
+    if (i % 5 == 4) l.turn = Turn::kViewTurned;
     l.x0 = next(-40, 80), l.y0 = next(-40, 60);
     l.x1 = l.x0 + next(40, 260), l.y1 = l.y0 + next(40, 220);
     // Every other quad samples a part of the page clear of its opaque texels.
@@ -275,11 +371,13 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     LazyDevice lazy(dev, false);
     const std::vector<uint32_t> cut = Draw(&lazy, l);
     cuts += static_cast<int>(lazy.CellCuts()), leftOut += static_cast<int>(lazy.CellsLeftOut());
-    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << "case " << i;
+    pieces += static_cast<int>(lazy.PieceCuts());
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut", lazy.PieceCuts() ? kPieceRounding : 0)) << "case " << i;
   }
   // The sweep reaches both ways of saving.
   EXPECT_GT(cuts, 5);
   EXPECT_GT(leftOut, 5);
+  EXPECT_GT(pieces, 5);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

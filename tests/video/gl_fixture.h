@@ -29,6 +29,7 @@ std::vector<uint32_t> GLTest_Read(VideoDevice* dev, VideoTexture* target, int x,
 // the others take as its starting state.
 void GLTest_PutBackStartingStates(VideoDevice* dev);
 
-// The first pixel that differs between two equal-sized pictures, as text naming both sides, or empty.
+// The first pixel that differs between two equal-sized pictures (in a channel by more than
+// `tolerance`), as text naming both sides, or empty.
 std::string GLTest_FirstDifference(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got, const char* wantName,
-                                   const char* gotName);
+                                   const char* gotName, int tolerance = 0);

@@ -673,6 +673,12 @@ constexpr int kMostCellRects = 16;
 // How far a rasteriser's snapping of the corners may move a pixel's sample (in pixels), and its
 // interpolation of the coordinates what they sample (in texels).
 constexpr double kPixelSlack = 1.0 / 16, kTexelSlack = 1.0 / 64;
+// The most pieces a draw's quads are cut into, and the least a piece spans on the target: each
+// piece is two more triangles to set up.
+constexpr int kMostPieces = 16384;
+constexpr double kPieceMinPixels = 8;
+// How far a piece's corner may land from where its quad puts its coordinates, in pixels.
+constexpr double kPieceSlack = 1.0 / 256;
 
 // The texel spans [a0, a1) along one axis of a texture `size` texels wide that a sample in it may
 // read: clamped to the edge, or wrapped round (at most two spans). 0: not known.
@@ -699,8 +705,10 @@ int TexelSpans(int a0, int a1, int size, uint32_t address, std::array<int, 4>* o
 }  // namespace
 
 LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertices, int count,
-                                        const VideoVertexLayout& layout, std::vector<std::array<int, 4>>* rects) const {
+                                        const VideoVertexLayout& layout, std::vector<std::array<int, 4>>* rects,
+                                        std::vector<uint8_t>* pieces) const {
   rects->clear();
+  pieces->clear();
   if (primitiveType != VPT_TRIANGLELIST || count < 3 || shader_ || !viewportKnown_) return Cells::kWhole;
   if (targets_[1] || targets_[2] || targets_[3]) return Cells::kWhole;
   // Depth and stencil stay as they were, and the source is the texel times the vertices' colour (or
@@ -757,6 +765,14 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     range[2] = std::min(range[2], cx1), range[3] = std::min(range[3], cy1);
     return range[2] > range[0] && range[3] > range[1];
   };
+  // The cells pixels from x0 to x1 and y0 to y1 lie in are kept, a pixel to spare for any rule for
+  // pixels on an edge.
+  const auto keepRect = [&](double x0, double y0, double x1, double y1) {
+    int r[4];
+    if (!cellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
+    for (int j = r[1]; j < r[3]; ++j)
+      for (int i = r[0]; i < r[2]; ++i) cell(i, j) = 2;
+  };
   // Every cell the box of triangle `first` touches.
   const auto keepBox = [&](int first) {
     double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
@@ -764,11 +780,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
       x0 = std::min(x0, double(points[k].x)), y0 = std::min(y0, double(points[k].y));
       x1 = std::max(x1, double(points[k].x)), y1 = std::max(y1, double(points[k].y));
     }
-    // A pixel to spare, for any rule for pixels on an edge.
-    int r[4];
-    if (!cellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
-    for (int j = r[1]; j < r[3]; ++j)
-      for (int i = r[0]; i < r[2]; ++i) cell(i, j) = 2;
+    keepRect(x0, y0, x1, y1);
   };
   const int pw = mask.Width(), ph = mask.Height();
   const auto sampler = [&](uint32_t type) {
@@ -797,7 +809,239 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   const size_t stride = static_cast<size_t>(layout.stride);
   const auto at = [&](int i) { return vertices + stride * static_cast<size_t>(i); };
   const auto uvOf = [&](int i, float out[2]) { std::memcpy(out, at(i) + uv->offset, 2 * sizeof(float)); };
+  // The list handed on when a quad is cut into pieces: the pieces in the quad's place, every other
+  // triangle as it was. Only a layout of a position, one colour and the coordinates is cut, so a
+  // piece's vertex holds nothing that is not interpolated or the same at every corner.
+  const bool cuttable = layout.count == (colour ? 3 : 2);
+  std::vector<uint8_t> list;
+  bool cut = false;
+  int piecesLeft = kMostPieces;
+  const auto emit = [&](const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); };
+  // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of coordinates,
+  // of one colour: cut into a grid of that rectangle (lines a power of two of texels apart, at least
+  // kPieceMinPixels across on the target), of which only the pieces that may sample a texel that is
+  // not clear are handed on, in the quad's place. False: not such a quad, or too many pieces.
+  const auto cutQuad = [&](int t) {
+    for (int k = 1; k < 6; ++k)
+      if (ws[t + k] != ws[t]) return false;
+    if (colour)
+      for (int k = 1; k < 6; ++k)
+        if (std::memcmp(at(t + k) + colour->offset, at(t) + colour->offset, 4) != 0) return false;
+    float tc[6][2];
+    for (int k = 0; k < 6; ++k) uvOf(t + k, tc[k]);
+    float su0 = tc[0][0], su1 = tc[0][0], sv0 = tc[0][1], sv1 = tc[0][1];
+    for (const auto& q : tc) su0 = std::min(su0, q[0]), su1 = std::max(su1, q[0]), sv0 = std::min(sv0, q[1]), sv1 = std::max(sv1, q[1]);
+    if (!(su1 > su0 && sv1 > sv0)) return false;
+    // Corner c of the rectangle: bit 0 at the highest u, bit 1 at the highest v.
+    int corner[4] = {-1, -1, -1, -1}, missing[2] = {0, 0};
+    for (int k = 0; k < 6; ++k) {
+      if ((tc[k][0] != su0 && tc[k][0] != su1) || (tc[k][1] != sv0 && tc[k][1] != sv1)) return false;
+      const int c = (tc[k][0] == su1 ? 1 : 0) | (tc[k][1] == sv1 ? 2 : 0);
+      if (corner[c] >= 0 && std::memcmp(at(corner[c]), at(t + k), stride) != 0) return false;
+      corner[c] = t + k;
+      missing[k / 3] |= 1 << c;
+    }
+    for (int c : corner)
+      if (c < 0) return false;
+    // Each triangle three corners, the one each lacks opposite the other's: halves along a diagonal.
+    for (int& m : missing) {
+      m = 15 & ~m;
+      if (m == 0 || (m & (m - 1))) return false;
+    }
+    if ((missing[0] | missing[1]) != 9 && (missing[0] | missing[1]) != 6) return false;
+    // Each coordinate of its corners a function of u alone or of v alone: then so is each of every
+    // piece's, to the bit (see `point`). With its edges along the target's rows and columns too, the
+    // pieces are rectangles, and a line of the grid lies on one row or column of the target however
+    // many pieces end on it. Turned by any other angle, a corner partway along another run's edge
+    // may land a rounding off it, leaving a crack or a pixel drawn twice: that edge then goes
+    // through the corner too (see `edge`), so runs that meet share every corner, to the bit.
+    const CoverPoint s[4] = {points[corner[0]], points[corner[1]], points[corner[2]], points[corner[3]]};
+    const bool upright = s[0].y == s[1].y && s[2].y == s[3].y && s[0].x == s[2].x && s[1].x == s[3].x;
+    const bool turned = s[0].x == s[1].x && s[2].x == s[3].x && s[0].y == s[2].y && s[1].y == s[3].y;
+    const bool square = upright || turned;
+    // A small quad, a glyph or a sprite, saves too few pixels for its pieces' triangles.
+    if (std::abs((double(s[1].x) - s[0].x) * (double(s[2].y) - s[0].y) - (double(s[1].y) - s[0].y) * (double(s[2].x) - s[0].x)) <
+        kCell * kCell)
+      return false;
+    float p[4][3];
+    for (int c = 0; c < 4; ++c) std::memcpy(p[c], at(corner[c]) + position->offset, sizeof p[c]);
+    for (int k = 0; k < 3; ++k)
+      if (!(p[0][k] == p[2][k] && p[1][k] == p[3][k]) && !(p[0][k] == p[1][k] && p[2][k] == p[3][k])) return false;
+    // The target's pixel from the coordinates, and back.
+    const double du = double(su1) - su0, dv = double(sv1) - sv0;
+    const double jxu = (double(s[1].x) - s[0].x) / du, jyu = (double(s[1].y) - s[0].y) / du;
+    const double jxv = (double(s[2].x) - s[0].x) / dv, jyv = (double(s[2].y) - s[0].y) / dv;
+    const double det = jxu * jyv - jxv * jyu;
+    if (!(std::abs(det * du * dv) > 1e-3)) return false;
+    const double uX = jyv / det, uY = -jxv / det, vX = -jyu / det, vY = jxu / det;
+    // Each triangle's turn as the rectangle's corners go round: the pieces turn the same way.
+    const auto turn = [&](int first) {
+      const float(*q)[2] = tc + first;
+      return (double(q[1][0]) - q[0][0]) * (double(q[2][1]) - q[0][1]) - (double(q[1][1]) - q[0][1]) * (double(q[2][0]) - q[0][0]);
+    };
+    const double turnA = turn(0), turnB = turn(3);
+    if (turnA == 0 || (turnA > 0) != (turnB > 0)) return false;
+    // The part of the rectangle over the target, a pixel to spare.
+    double lu0 = 1e300, lu1 = -1e300, lv0 = 1e300, lv1 = -1e300;
+    for (double x : {ax0 - 1.0, ax1 + 1.0})
+      for (double y : {ay0 - 1.0, ay1 + 1.0}) {
+        const double u = su0 + uX * (x - s[0].x) + uY * (y - s[0].y), v = sv0 + vX * (x - s[0].x) + vY * (y - s[0].y);
+        lu0 = std::min(lu0, u), lu1 = std::max(lu1, u), lv0 = std::min(lv0, v), lv1 = std::max(lv1, v);
+      }
+    lu0 = std::max(lu0, double(su0)), lu1 = std::min(lu1, double(su1));
+    lv0 = std::max(lv0, double(sv0)), lv1 = std::min(lv1, double(sv1));
+    if (!(lu1 > lu0 && lv1 > lv0)) return true;  // nothing of it on the target
+    // The lines of the grid along one axis, from `lo` to `hi` of [r0, r1]: the ends as they are
+    // when they are the rectangle's own.
+    const auto lines = [&](double lo, double hi, float r0, float r1, int size, double pixelsPerTexel, double least,
+                           std::vector<float>* out) {
+      double step = 8;
+      while (step * pixelsPerTexel < least && step < 4 * size) step *= 2;
+      out->clear();
+      out->push_back(lo <= r0 ? r0 : static_cast<float>(lo));
+      for (double k = std::floor(lo * size / step) + 1; k * step / size < hi; ++k) {
+        const float f = static_cast<float>(k * step / size);
+        if (f > out->back() && f < (hi >= r1 ? r1 : static_cast<float>(hi))) out->push_back(f);
+        if (out->size() > static_cast<size_t>(kMostPieces) + 1) break;
+      }
+      const float end = hi >= r1 ? r1 : static_cast<float>(hi);
+      if (end > out->back()) out->push_back(end);
+      return out->size() >= 2;
+    };
+    // Coarser while the draw's pieces would be too many.
+    std::vector<float> us, vs;
+    for (double least = kPieceMinPixels;; least *= 2) {
+      if (least > 1024) return false;
+      if (!lines(lu0, lu1, su0, su1, pw, std::hypot(jxu, jyu) / pw, least, &us) ||
+          !lines(lv0, lv1, sv0, sv1, ph, std::hypot(jxv, jyv) / ph, least, &vs))
+        return false;
+      if ((int64_t(us.size()) - 1) * (int64_t(vs.size()) - 1) <= piecesLeft) break;
+    }
+    const int nu = static_cast<int>(us.size()) - 1, nv = static_cast<int>(vs.size()) - 1;
+    // How far the coordinates move over the rasteriser's snapping of both draws' corners.
+    const double mu = 2 * kPixelSlack * (std::abs(uX) + std::abs(uY)), mv = 2 * kPixelSlack * (std::abs(vX) + std::abs(vY));
+    std::vector<uint8_t> keep(static_cast<size_t>(nu) * nv);
+    bool all = true;
+    for (int j = 0; j < nv; ++j)
+      for (int i = 0; i < nu; ++i) {
+        keep[static_cast<size_t>(j) * nu + i] = !clearBetween(us[i] - mu, vs[j] - mv, us[i + 1] + mu, vs[j + 1] + mv);
+        all = all && keep[static_cast<size_t>(j) * nu + i];
+      }
+    // Kept whole where it loses nothing of the target: the quad as it was.
+    if (all && us.front() == su0 && us.back() == su1 && vs.front() == sv0 && vs.back() == sv1) return false;
+    piecesLeft -= nu * nv;
+    // A grid point's vertex: along v, then along u, each step exact at its ends and where its ends
+    // are equal, so a corner of the rectangle is its own vertex, a coordinate of u alone takes the
+    // same value down a line of the grid, and one of v alone the same along it.
+    const auto lerp = [](double x, double y, double t) { return t == 0 ? x : t == 1 ? y : x == y ? x : x + t * (y - x); };
+    const auto point = [&](int i, int j, uint8_t* out) {
+      const double a = (double(us[i]) - su0) / du, b = (double(vs[j]) - sv0) / dv;
+      std::memcpy(out, at(corner[0]), stride);
+      float xyz[3];
+      for (int k = 0; k < 3; ++k) xyz[k] = static_cast<float>(lerp(lerp(p[0][k], p[2][k], b), lerp(p[1][k], p[3][k], b), a));
+      std::memcpy(out + position->offset, xyz, sizeof xyz);
+      const float st[2] = {us[i], vs[j]};
+      std::memcpy(out + uv->offset, st, sizeof st);
+    };
+    // Kept pieces next to each other along a row go as one, and rows of the same runs as one: the
+    // edges they share are lines of the grid, where each has the same coordinate to the bit.
+    struct Run {
+      int i0, i1, j0, j1;
+    };
+    std::vector<Run> runs, open;
+    std::vector<std::vector<Run>> rows(static_cast<size_t>(nv));
+    for (int j = 0; j < nv; ++j) {
+      std::vector<Run>& row = rows[static_cast<size_t>(j)];
+      for (int i = 0; i < nu;) {
+        if (!keep[static_cast<size_t>(j) * nu + i]) {
+          ++i;
+          continue;
+        }
+        int end = i + 1;
+        while (end < nu && keep[static_cast<size_t>(j) * nu + end]) ++end;
+        row.push_back(Run{i, end, j, j + 1});
+        i = end;
+      }
+      const bool same = row.size() == open.size() &&
+                        std::equal(row.begin(), row.end(), open.begin(), [](const Run& x, const Run& y) { return x.i0 == y.i0 && x.i1 == y.i1; });
+      if (same) {
+        for (Run& r : open) r.j1 = j + 1;
+      } else {
+        runs.insert(runs.end(), open.begin(), open.end());
+        open = row;
+      }
+    }
+    runs.insert(runs.end(), open.begin(), open.end());
+    // The columns of the grid from i0 to i1 where a run of the row of pieces `beside` ends (a row's
+    // runs are in order and apart, so these are too), with i0 and i1: the corners of a run's edge
+    // along the line of the grid that row shares with it.
+    const auto edge = [&](int beside, int i0, int i1, std::vector<int>* out) {
+      out->assign(1, i0);
+      if (!square && beside >= 0 && beside < nv)
+        for (const Run& n : rows[static_cast<size_t>(beside)])
+          for (int e : {n.i0, n.i1})
+            if (e > i0 && e < i1) out->push_back(e);
+      out->push_back(i1);
+    };
+    // A corner's position rounded to a float may lie off the quad's own map (a quad far larger than
+    // its target, far from the origin): each corner handed on must land within a rounding of where
+    // the quad puts its coordinates, of the quad's w.
+    std::vector<uint8_t> probe(stride);
+    std::vector<CoverPoint> landed;
+    std::vector<double> landedW;
+    for (const Run& r : runs)
+      for (int b : {r.j0, r.j1})
+        for (int a : {r.i0, r.i1}) {
+          point(a, b, probe.data());
+          if (!Project(probe.data(), 1, layout, *position, &landed, &landedW)) return false;
+          const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
+          if (std::abs(landed[0].x - x) > kPieceSlack || std::abs(landed[0].y - y) > kPieceSlack || landedW[0] != ws[t]) return false;
+        }
+    std::vector<uint8_t> v00(stride), v10(stride), v01(stride), v11(stride);
+    std::vector<int> top, bottom;
+    for (const Run& r : runs) {
+      edge(r.j0 - 1, r.i0, r.i1, &top);
+      edge(r.j1, r.i0, r.i1, &bottom);
+      if (top.size() == 2 && bottom.size() == 2) {
+        point(r.i0, r.j0, v00.data()), point(r.i1, r.j0, v10.data()), point(r.i0, r.j1, v01.data()), point(r.i1, r.j1, v11.data());
+        const uint8_t* order[6] = {v00.data(), v10.data(), v11.data(), v00.data(), v11.data(), v01.data()};
+        if (turnA < 0) std::swap(order[1], order[2]), std::swap(order[4], order[5]);
+        for (const uint8_t* o : order) emit(o);
+      } else {
+        // A strip between the two edges, each triangle two corners of one and one of the other,
+        // turned as the quad's: the next corner taken from the edge whose next lies nearer i0.
+        size_t k = 0, l = 0;
+        while (k + 1 < top.size() || l + 1 < bottom.size()) {
+          const bool alongTop = l + 1 == bottom.size() || (k + 1 < top.size() && top[k + 1] <= bottom[l + 1]);
+          uint8_t* tri[3] = {v00.data(), v10.data(), v11.data()};
+          if (alongTop) {
+            point(top[k], r.j0, tri[0]), point(top[k + 1], r.j0, tri[1]), point(bottom[l], r.j1, tri[2]);
+            ++k;
+          } else {
+            point(top[k], r.j0, tri[0]), point(bottom[l + 1], r.j1, tri[1]), point(bottom[l], r.j1, tri[2]);
+            ++l;
+          }
+          if (turnA < 0) std::swap(tri[1], tri[2]);
+          for (const uint8_t* o : tri) emit(o);
+        }
+      }
+      double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+      for (int b : {r.j0, r.j1})
+        for (int a : {r.i0, r.i1}) {
+          const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
+          x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+      keepRect(x0, y0, x1, y1);
+    }
+    cut = true;
+    return true;
+  };
   for (int t = 0; t + 3 <= count; t += 3) {
+    if (cuttable && t + 6 <= count && cutQuad(t)) {
+      t += 3;
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) emit(at(t + k));
     // Under one w the coordinates are an affine function of the pixel across the triangle: over a
     // rectangle of pixel centres they lie between those at its corners.
     const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
@@ -837,6 +1081,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   int touched = 0, kept = 0;
   for (uint8_t c : cells) touched += c != 0, kept += c == 2;
   if (kept == 0) return Cells::kNone;
+  if (cut) *pieces = std::move(list);
   if (kept == touched) return Cells::kWhole;
   // Runs of cells along each row from a kept cell to the last kept one before a cell that need not
   // be drawn (untouched cells may join a run: nothing is drawn there anyway), then runs of rows with
@@ -1161,12 +1406,12 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     return true;
   }
   std::vector<std::array<int, 4>> rects;
-  const Cells cells = KeptCells(primitiveType, copy.data(), n, layout, &rects);
+  std::vector<uint8_t> pieces;
+  const Cells cells = KeptCells(primitiveType, copy.data(), n, layout, &rects, &pieces);
   if (cells == Cells::kNone) {
     ++leftOut_, ++cellsLeftOut_;
     return true;
   }
-  keptBytes_ += copy.size() + rects.size() * sizeof rects[0];
   if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
     StartEpoch(targets_[0]);
     ++covers_;
@@ -1175,6 +1420,13 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
                   BackBox(copy.data(), n, layout, &box);
+  // The pieces lie within the quads they were cut from: what the whole draw touches bounds them.
+  if (!pieces.empty()) {
+    copy = std::move(pieces);
+    primitiveCount = static_cast<int>(copy.size() / static_cast<size_t>(layout.stride) / 3);
+    ++pieceCuts_;
+  }
+  keptBytes_ += copy.size() + rects.size() * sizeof rects[0];
   if (cells == Cells::kCut) {
     ++cellCuts_;
     // What is drawn lies within the rectangles too.

@@ -44,7 +44,29 @@
 // addresses); or when any other triangle's box touches it. A draw with no cell kept is left out; one with some
 // cells it touches not kept is handed on, its vertices as they were, within the kept cells merged
 // into at most 16 disjoint rectangles (DrawUserWithin), which the device behind draws through a
-// scissor: each pixel drawn is drawn as the whole draw draws it. The straight drawing takes a surface read by nothing else from its whole clear on, with
+// scissor: each pixel drawn is drawn as the whole draw draws it.
+// Finer than cells, under the same conditions: a quad of the list (two triangles after each other
+// halving a rectangle of coordinates along its diagonal, of one w and one colour, the layout
+// nothing but a position, a colour and the coordinates, each coordinate of its corners a function
+// of u alone or of v alone) is cut in the page's texels: a grid of its rectangle of coordinates,
+// lines a power of two of texels apart (at least 8, and 8 pixels across on the target; coarser
+// until a draw's pieces are at most 16384), clipped to the part over the target. A piece is kept
+// when a texel it may sample (the coordinates at its corners widened by two snaps of a corner, the
+// filter's neighbour, a rounding, clamped or wrapped) is not clear; kept pieces next to each other
+// along a row, and rows of the same runs, go as one run, handed on in the quad's place, turned as
+// the quad is, so an alpha-over draw keeps its order; a quad whose every piece is kept goes as it
+// was. Why this form: the pages laid over space are star fields whose shown texels lie all over
+// them, so the bounds of a quad's shown texels are nearly its whole rectangle, and only a grid cuts
+// out the gaps between them. A corner of the grid is the quad's corners mixed along one axis and
+// then the other, each step exact where its ends are equal, so every run that has it has it to the
+// bit. Square to the target, a line of the grid then lies on one row or column of pixels, and runs
+// go as two triangles each; turned by the view, a corner partway along another run's edge could
+// land a rounding off it (a crack, or a pixel drawn twice), so that edge goes through every such
+// corner and the run goes as a strip of triangles between its two edges. The pixels a piece draws
+// take the coordinates the quad gives them up to the float rounding of the piece's own plane,
+// which may move a filtered texel's weight by a step: within two steps of the whole draw's, where
+// the cells keep them to the bit. Corners not a function of u alone or of v alone (a quad slanted
+// in its own space) stay weighed in cells. The straight drawing takes a surface read by nothing else from its whole clear on, with
 // no depth or stencil ever tested and what is drawn over the copy within three quarters of the back
 // buffer. The cover test (cover.h): built-in program, solid unculled triangles, no depth or
 // stencil, every channel written, a result that takes nothing of the target, one triangle or convex
@@ -84,6 +106,8 @@ class LazyDevice : public VideoDevice {
   // for changing none in any cell (counted in LeftOut too).
   int64_t CellCuts() const { return cellCuts_; }
   int64_t CellsLeftOut() const { return cellsLeftOut_; }
+  // Blended draws handed on with quads cut to the pieces of them that may change a pixel.
+  int64_t PieceCuts() const { return pieceCuts_; }
   // Surfaces drawn straight into the back buffer instead of copied onto it, and the owed pixels
   // made since.
   int64_t Straights() const { return straights_; }
@@ -221,8 +245,10 @@ class LazyDevice : public VideoDevice {
   // filter's neighbour and a rounding included) is not of alpha zero; for any other, when its box
   // touches the cell.
   enum class Cells { kWhole, kNone, kCut };
+  // `pieces`, when not left empty: the list of triangles the draw is handed on with instead, its
+  // quads cut into the pieces that may change a pixel (see the file's opening comment).
   Cells KeptCells(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
-                  std::vector<std::array<int, 4>>* rects) const;
+                  std::vector<std::array<int, 4>>* rects, std::vector<uint8_t>* pieces) const;
   // Where the draw's vertices land on the bound target, in pixels, and their clip w; false when one
   // lies behind the eye or past the depth range.
   bool Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout, const VideoVertexElement& position,
@@ -283,7 +309,8 @@ class LazyDevice : public VideoDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0, cellCuts_ = 0, cellsLeftOut_ = 0;
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0, cellCuts_ = 0, cellsLeftOut_ = 0,
+          pieceCuts_ = 0;
   std::optional<Owed> owed_;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
