@@ -58,6 +58,17 @@ bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1
   return true;
 }
 
+void OpacityMask::ClearAcross(int x0, int y0, int x1, int y1, std::vector<uint64_t>* out) const {
+  out->assign(static_cast<size_t>(words_), ~uint64_t(0));
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1) return;
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  for (int y = y0; y < y1; ++y) {
+    const uint64_t* bits = clear_.data() + static_cast<size_t>(words_) * y;
+    for (int w = first; w <= last; ++w) (*out)[static_cast<size_t>(w)] &= bits[w];
+  }
+}
+
 namespace {
 
 double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {

@@ -18,6 +18,11 @@ class OpacityMask {
   bool AllOpaque(int x0, int y0, int x1, int y1) const { return All(bits_, x0, y0, x1, y1); }
   // Every texel of the rectangle has an alpha of zero (the rectangle is cut to the texture).
   bool AllClear(int x0, int y0, int x1, int y1) const { return All(clear_, x0, y0, x1, y1); }
+  // The texels of [x0, x1) clear in every row of [y0, y1), a bit each as a row holds them (the
+  // rectangle cut to the texture; no row left: every bit set), for AllSetIn over [x0, x1).
+  void ClearAcross(int x0, int y0, int x1, int y1, std::vector<uint64_t>* out) const;
+  // Every bit of [x0, x1) (cut to the texture) is set in a row ClearAcross made.
+  bool AllSetIn(const std::vector<uint64_t>& row, int x0, int x1) const { return All(row, x0, 0, x1, 1); }
   int Width() const { return width_; }
   int Height() const { return height_; }
 

@@ -789,17 +789,19 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   };
   const uint32_t addressU = sampler(VSS_ADDRESSU), addressV = sampler(VSS_ADDRESSV);
   // Every texel a sample with coordinates in [u0, u1] x [v0, v1] may read is of alpha zero.
-  const auto clearBetween = [&](double u0, double v0, double u1, double v1) {
-    if (u0 > u1) std::swap(u0, u1);
-    if (v0 > v1) std::swap(v0, v1);
-    const double x0 = std::floor(u0 * pw - 0.5 - kTexelSlack), x1 = std::floor(u1 * pw + 0.5 + kTexelSlack) + 1;
-    const double y0 = std::floor(v0 * ph - 0.5 - kTexelSlack), y1 = std::floor(v1 * ph + 0.5 + kTexelSlack) + 1;
+  // The spans of texels of a page `size` wide that a sample with a coordinate in [a0, a1] may read
+  // (see TexelSpans); 0 when not known.
+  const auto spansOf = [&](double a0, double a1, int size, uint32_t address, std::array<int, 4>* out) {
+    if (a0 > a1) std::swap(a0, a1);
+    const double t0 = std::floor(a0 * size - 0.5 - kTexelSlack), t1 = std::floor(a1 * size + 0.5 + kTexelSlack) + 1;
     // Past a few pages' widths a sample is no longer known to the texel.
     const double far = 1 << 20;
-    if (!(std::abs(x0) < far && std::abs(x1) < far && std::abs(y0) < far && std::abs(y1) < far)) return false;
+    if (!(std::abs(t0) < far && std::abs(t1) < far)) return 0;
+    return TexelSpans(static_cast<int>(t0), static_cast<int>(t1), size, address, out);
+  };
+  const auto clearBetween = [&](double u0, double v0, double u1, double v1) {
     std::array<int, 4> xs{}, ys{};
-    const int nx = TexelSpans(static_cast<int>(x0), static_cast<int>(x1), pw, addressU, &xs);
-    const int ny = TexelSpans(static_cast<int>(y0), static_cast<int>(y1), ph, addressV, &ys);
+    const int nx = spansOf(u0, u1, pw, addressU, &xs), ny = spansOf(v0, v1, ph, addressV, &ys);
     if (!nx || !ny) return false;
     for (int a = 0; a < nx; ++a)
       for (int b = 0; b < ny; ++b)
@@ -920,13 +922,30 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     const int nu = static_cast<int>(us.size()) - 1, nv = static_cast<int>(vs.size()) - 1;
     // How far the coordinates move over the rasteriser's snapping of both draws' corners.
     const double mu = 2 * kPixelSlack * (std::abs(uX) + std::abs(uY)), mv = 2 * kPixelSlack * (std::abs(vX) + std::abs(vY));
+    // A row of pieces samples the same rows of texels: those rows' clear texels, ANDed into one row
+    // of bits once, answer each piece of it with a word or two.
     std::vector<uint8_t> keep(static_cast<size_t>(nu) * nv);
     bool all = true;
-    for (int j = 0; j < nv; ++j)
+    std::array<std::vector<uint64_t>, 2> across;
+    // Only the texels some piece of the row may sample are ANDed.
+    std::array<int, 4> row{};
+    const int rowSpans = spansOf(us.front() - mu, us.back() + mu, pw, addressU, &row);
+    int rowX0 = 0, rowX1 = pw;
+    if (rowSpans == 1) rowX0 = row[0], rowX1 = row[1];
+    for (int j = 0; j < nv; ++j) {
+      std::array<int, 4> ys{};
+      const int ny = spansOf(vs[j] - mv, vs[j + 1] + mv, ph, addressV, &ys);
+      for (int b = 0; b < ny; ++b) mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &across[b]);
       for (int i = 0; i < nu; ++i) {
-        keep[static_cast<size_t>(j) * nu + i] = !clearBetween(us[i] - mu, vs[j] - mv, us[i + 1] + mu, vs[j + 1] + mv);
-        all = all && keep[static_cast<size_t>(j) * nu + i];
+        std::array<int, 4> xs{};
+        const int nx = ny ? spansOf(us[i] - mu, us[i + 1] + mu, pw, addressU, &xs) : 0;
+        bool clear = nx > 0;
+        for (int a = 0; a < nx && clear; ++a)
+          for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(across[b], xs[2 * a], xs[2 * a + 1]);
+        keep[static_cast<size_t>(j) * nu + i] = !clear;
+        all = all && !clear;
       }
+    }
     // Kept whole where it loses nothing of the target: the quad as it was.
     if (all && us.front() == su0 && us.back() == su1 && vs.front() == sv0 && vs.back() == sv1) return false;
     piecesLeft -= nu * nv;
@@ -986,17 +1005,19 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     // A corner's position rounded to a float may lie off the quad's own map (a quad far larger than
     // its target, far from the origin): each corner handed on must land within a rounding of where
     // the quad puts its coordinates, of the quad's w.
-    std::vector<uint8_t> probe(stride);
+    std::vector<uint8_t> probes(4 * runs.size() * stride);
     std::vector<CoverPoint> landed;
     std::vector<double> landedW;
-    for (const Run& r : runs)
-      for (int b : {r.j0, r.j1})
-        for (int a : {r.i0, r.i1}) {
-          point(a, b, probe.data());
-          if (!Project(probe.data(), 1, layout, *position, &landed, &landedW)) return false;
-          const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
-          if (std::abs(landed[0].x - x) > kPieceSlack || std::abs(landed[0].y - y) > kPieceSlack || landedW[0] != ws[t]) return false;
-        }
+    for (size_t r = 0; r < runs.size(); ++r)
+      for (int k = 0; k < 4; ++k) point(k & 1 ? runs[r].i1 : runs[r].i0, k & 2 ? runs[r].j1 : runs[r].j0, &probes[(4 * r + k) * stride]);
+    if (!Project(probes.data(), static_cast<int>(4 * runs.size()), layout, *position, &landed, &landedW)) return false;
+    for (size_t r = 0; r < runs.size(); ++r)
+      for (int k = 0; k < 4; ++k) {
+        const int a = k & 1 ? runs[r].i1 : runs[r].i0, b = k & 2 ? runs[r].j1 : runs[r].j0;
+        const CoverPoint& got = landed[4 * r + k];
+        const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
+        if (std::abs(got.x - x) > kPieceSlack || std::abs(got.y - y) > kPieceSlack || landedW[4 * r + k] != ws[t]) return false;
+      }
     std::vector<uint8_t> v00(stride), v10(stride), v01(stride), v11(stride);
     std::vector<int> top, bottom;
     for (const Run& r : runs) {
