@@ -816,6 +816,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   // piece's vertex holds nothing that is not interpolated or the same at every corner.
   const bool cuttable = layout.count == (colour ? 3 : 2);
   std::vector<uint8_t> list;
+  list.reserve(static_cast<size_t>(count) * stride);
   bool cut = false;
   int piecesLeft = kMostPieces;
   const auto emit = [&](const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); };
@@ -823,6 +824,19 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   // of one colour: cut into a grid of that rectangle (lines a power of two of texels apart, at least
   // kPieceMinPixels across on the target), of which only the pieces that may sample a texel that is
   // not clear are handed on, in the quad's place. False: not such a quad, or too many pieces.
+  // What cutting a quad works in, kept from one quad of the draw to the next so that cutting one
+  // allocates nothing new.
+  struct Run {
+    int i0, i1, j0, j1;
+  };
+  std::vector<float> us, vs;
+  std::vector<uint8_t> keep, probes, v00(stride), v10(stride), v01(stride), v11(stride);
+  std::array<std::vector<uint64_t>, 2> clearRows;
+  std::vector<std::array<int, 4>> columns;
+  std::vector<int> columnSpans, rowStart, top, bottom;
+  std::vector<Run> runs, open, rowRuns;
+  std::vector<CoverPoint> landed;
+  std::vector<double> landedW;
   const auto cutQuad = [&](int t) {
     for (int k = 1; k < 6; ++k)
       if (ws[t + k] != ws[t]) return false;
@@ -911,7 +925,6 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
       return out->size() >= 2;
     };
     // Coarser while the draw's pieces would be too many.
-    std::vector<float> us, vs;
     for (double least = kPieceMinPixels;; least *= 2) {
       if (least > 1024) return false;
       if (!lines(lu0, lu1, su0, su1, pw, std::hypot(jxu, jyu) / pw, least, &us) ||
@@ -924,24 +937,27 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     const double mu = 2 * kPixelSlack * (std::abs(uX) + std::abs(uY)), mv = 2 * kPixelSlack * (std::abs(vX) + std::abs(vY));
     // A row of pieces samples the same rows of texels: those rows' clear texels, ANDed into one row
     // of bits once, answer each piece of it with a word or two.
-    std::vector<uint8_t> keep(static_cast<size_t>(nu) * nv);
+    keep.assign(static_cast<size_t>(nu) * nv, 0);
     bool all = true;
-    std::array<std::vector<uint64_t>, 2> across;
     // Only the texels some piece of the row may sample are ANDed.
     std::array<int, 4> row{};
     const int rowSpans = spansOf(us.front() - mu, us.back() + mu, pw, addressU, &row);
     int rowX0 = 0, rowX1 = pw;
     if (rowSpans == 1) rowX0 = row[0], rowX1 = row[1];
+    // Each column of pieces samples the same texels across in every row.
+    columns.resize(static_cast<size_t>(nu));
+    columnSpans.resize(static_cast<size_t>(nu));
+    for (int i = 0; i < nu; ++i) columnSpans[i] = spansOf(us[i] - mu, us[i + 1] + mu, pw, addressU, &columns[i]);
     for (int j = 0; j < nv; ++j) {
       std::array<int, 4> ys{};
       const int ny = spansOf(vs[j] - mv, vs[j + 1] + mv, ph, addressV, &ys);
-      for (int b = 0; b < ny; ++b) mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &across[b]);
+      for (int b = 0; b < ny; ++b) mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &clearRows[b]);
       for (int i = 0; i < nu; ++i) {
-        std::array<int, 4> xs{};
-        const int nx = ny ? spansOf(us[i] - mu, us[i + 1] + mu, pw, addressU, &xs) : 0;
+        const std::array<int, 4>& xs = columns[i];
+        const int nx = ny ? columnSpans[i] : 0;
         bool clear = nx > 0;
         for (int a = 0; a < nx && clear; ++a)
-          for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(across[b], xs[2 * a], xs[2 * a + 1]);
+          for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(clearRows[b], xs[2 * a], xs[2 * a + 1]);
         keep[static_cast<size_t>(j) * nu + i] = !clear;
         all = all && !clear;
       }
@@ -964,13 +980,9 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     };
     // Kept pieces next to each other along a row go as one, and rows of the same runs as one: the
     // edges they share are lines of the grid, where each has the same coordinate to the bit.
-    struct Run {
-      int i0, i1, j0, j1;
-    };
-    std::vector<Run> runs, open;
-    std::vector<std::vector<Run>> rows(static_cast<size_t>(nv));
+    // Each row's runs, row j's from rowStart[j] to rowStart[j + 1] of rowRuns.
+    runs.clear(), open.clear(), rowRuns.clear(), rowStart.assign(1, 0);
     for (int j = 0; j < nv; ++j) {
-      std::vector<Run>& row = rows[static_cast<size_t>(j)];
       for (int i = 0; i < nu;) {
         if (!keep[static_cast<size_t>(j) * nu + i]) {
           ++i;
@@ -978,16 +990,18 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
         }
         int end = i + 1;
         while (end < nu && keep[static_cast<size_t>(j) * nu + end]) ++end;
-        row.push_back(Run{i, end, j, j + 1});
+        rowRuns.push_back(Run{i, end, j, j + 1});
         i = end;
       }
-      const bool same = row.size() == open.size() &&
-                        std::equal(row.begin(), row.end(), open.begin(), [](const Run& x, const Run& y) { return x.i0 == y.i0 && x.i1 == y.i1; });
+      rowStart.push_back(static_cast<int>(rowRuns.size()));
+      const auto row = rowRuns.begin() + rowStart[j], rowEnd = rowRuns.end();
+      const bool same = rowEnd - row == static_cast<std::ptrdiff_t>(open.size()) &&
+                        std::equal(row, rowEnd, open.begin(), [](const Run& x, const Run& y) { return x.i0 == y.i0 && x.i1 == y.i1; });
       if (same) {
         for (Run& r : open) r.j1 = j + 1;
       } else {
         runs.insert(runs.end(), open.begin(), open.end());
-        open = row;
+        open.assign(row, rowEnd);
       }
     }
     runs.insert(runs.end(), open.begin(), open.end());
@@ -997,17 +1011,15 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     const auto edge = [&](int beside, int i0, int i1, std::vector<int>* out) {
       out->assign(1, i0);
       if (!square && beside >= 0 && beside < nv)
-        for (const Run& n : rows[static_cast<size_t>(beside)])
-          for (int e : {n.i0, n.i1})
+        for (int k = rowStart[beside]; k < rowStart[beside + 1]; ++k)
+          for (int e : {rowRuns[k].i0, rowRuns[k].i1})
             if (e > i0 && e < i1) out->push_back(e);
       out->push_back(i1);
     };
     // A corner's position rounded to a float may lie off the quad's own map (a quad far larger than
     // its target, far from the origin): each corner handed on must land within a rounding of where
     // the quad puts its coordinates, of the quad's w.
-    std::vector<uint8_t> probes(4 * runs.size() * stride);
-    std::vector<CoverPoint> landed;
-    std::vector<double> landedW;
+    probes.resize(4 * runs.size() * stride);
     for (size_t r = 0; r < runs.size(); ++r)
       for (int k = 0; k < 4; ++k) point(k & 1 ? runs[r].i1 : runs[r].i0, k & 2 ? runs[r].j1 : runs[r].j0, &probes[(4 * r + k) * stride]);
     if (!Project(probes.data(), static_cast<int>(4 * runs.size()), layout, *position, &landed, &landedW)) return false;
@@ -1018,8 +1030,6 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
         const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
         if (std::abs(got.x - x) > kPieceSlack || std::abs(got.y - y) > kPieceSlack || landedW[4 * r + k] != ws[t]) return false;
       }
-    std::vector<uint8_t> v00(stride), v10(stride), v01(stride), v11(stride);
-    std::vector<int> top, bottom;
     for (const Run& r : runs) {
       edge(r.j0 - 1, r.i0, r.i1, &top);
       edge(r.j1, r.i0, r.i1, &bottom);
