@@ -820,10 +820,6 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   bool cut = false;
   int piecesLeft = kMostPieces;
   const auto emit = [&](const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); };
-  // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of coordinates,
-  // of one colour: cut into a grid of that rectangle (lines a power of two of texels apart, at least
-  // kPieceMinPixels across on the target), of which only the pieces that may sample a texel that is
-  // not clear are handed on, in the quad's place. False: not such a quad, or too many pieces.
   // What cutting a quad works in, kept from one quad of the draw to the next so that cutting one
   // allocates nothing new.
   struct Run {
@@ -837,6 +833,10 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   std::vector<Run> runs, open, rowRuns;
   std::vector<CoverPoint> landed;
   std::vector<double> landedW;
+  // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of coordinates,
+  // of one colour: cut into a grid of that rectangle (lines a power of two of texels apart, at least
+  // kPieceMinPixels across on the target), of which only the pieces that may sample a texel that is
+  // not clear are handed on, in the quad's place. False: not such a quad, or too many pieces.
   const auto cutQuad = [&](int t) {
     for (int k = 1; k < 6; ++k)
       if (ws[t + k] != ws[t]) return false;
