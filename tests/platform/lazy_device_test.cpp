@@ -948,6 +948,39 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnAsThePiecesOfItsPageThatAreNotClear) 
   }
 }
 
+// Triangles before or after a quad cut into pieces that are not themselves cut (here a shaded quad)
+// are handed on in their place, as they were.
+TEST(LazyDevice, TrianglesBesideAQuadCutInPiecesAreHandedOnAsTheyWere) {
+  using V = CellFixture::Vertex;
+  const std::vector<V> flat = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                               V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  const std::vector<V> shaded = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFC0C0C0u, 1, 1},
+                                 V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFC0C0C0u, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  for (const bool shadedFirst : {false, true}) {
+    CellFixture f(256, 192, 32, 24);
+    f.Texels({{2, 2}});
+    f.lazy.SetTexture(0, f.page);
+    std::vector<V> list = shadedFirst ? shaded : flat;
+    list.insert(list.end(), shadedFirst ? flat.begin() : shaded.begin(), shadedFirst ? flat.end() : shaded.end());
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 4, list.data(), f.layout);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    ASSERT_EQ(1u, draws.size()) << shadedFirst;
+    EXPECT_EQ(1, f.lazy.PieceCuts()) << shadedFirst;
+    const std::vector<uint8_t>& data = draws.back()->data;
+    // The shaded quad as it was, and the first quad's one piece of 64 x 64 pixels at the origin.
+    ASSERT_EQ(12 * sizeof(V), data.size()) << shadedFirst;
+    const size_t kept = shadedFirst ? 0 : 6, piece = shadedFirst ? 6 : 0;
+    EXPECT_EQ(0, std::memcmp(data.data() + kept * sizeof(V), shaded.data(), 6 * sizeof(V))) << shadedFirst;
+    for (size_t k = piece; k < piece + 6; ++k) {
+      V v;
+      std::memcpy(&v, data.data() + k * sizeof(V), sizeof v);
+      EXPECT_EQ(0xFFFFFFFFu, v.colour) << shadedFirst;
+      EXPECT_GE(64.0f, std::max(v.x, v.y)) << shadedFirst;
+    }
+  }
+}
+
 // A quad square to its page but turned by the view goes in pieces too. Rows of pieces whose runs
 // end apart meet along a line of the grid: the longer run's edge goes through every corner of the
 // other there, so no corner lies partway along an edge it is not an end of (where a rounding could

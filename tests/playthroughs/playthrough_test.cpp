@@ -14,6 +14,7 @@
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "graphics/png_pixels.h"
+#include "support/golden_picture.h"
 #include "support/image_encode.h"
 #include "support/temp_folder.h"
 
@@ -243,8 +244,8 @@ TEST(Playthrough, APictureMilestoneComparesTheFrameWithItsGoldenPicture) {
                                " pixels differ from frame.png (the frame is among the step's pictures)");
 }
 
-// The most any colour channel of one PNG's pixels differs from the other's, and how many pixels
-// differ at all; -1 when either does not decode or their sizes differ.
+// The most any channel of one PNG's pixels differs from the other's, and how many pixels differ at
+// all; -1 when either does not decode or their sizes differ.
 std::pair<int, size_t> ChannelDistance(const std::string& a, const std::string& b) {
   std::vector<uint32_t> pa, pb;
   int wa = 0, ha = 0, wb = 0, hb = 0;
@@ -256,9 +257,7 @@ std::pair<int, size_t> ChannelDistance(const std::string& a, const std::string& 
   int most = 0;
   size_t differing = 0;
   for (size_t i = 0; i < pa.size(); ++i) {
-    int d = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-      d = std::max(d, std::abs(int((pa[i] >> shift) & 0xFF) - int((pb[i] >> shift) & 0xFF)));
+    const int d = PixelDistance(pa[i], pb[i]);
     most = std::max(most, d);
     differing += d != 0;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,12 @@
 namespace {
 int ChannelOf(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 0xFF); }
 }  // namespace
+
+int PixelDistance(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 32; shift += 8) most = std::max(most, std::abs(ChannelOf(a, shift) - ChannelOf(b, shift)));
+  return most;
+}
 
 void CompareGoldenPicture(const std::filesystem::path& golden, const std::string& written,
                           const std::vector<uint32_t>& picture, int width, int height, int tolerance, int allowed) {

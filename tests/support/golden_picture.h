@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// The most any of a pixel's four channels (0xAARRGGBB) differs from another's, in steps.
+int PixelDistance(uint32_t a, uint32_t b);
+
 // Compares `picture` (0xAARRGGBB words, `width` by `height`) with the PNG at `golden`: at most
 // `allowed` pixels may differ by more than `tolerance` in a colour channel, since another
 // software renderer may round a filtered edge differently. `written` is the copy of the picture

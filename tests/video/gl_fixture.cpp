@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/video/gl/gl_device.h"
+#include "support/golden_picture.h"
 
 namespace {
 VideoDevice* g_device = nullptr;
@@ -64,13 +64,8 @@ void GLTest_PutBackStartingStates(VideoDevice* dev) {
 std::string GLTest_FirstDifference(const std::vector<uint32_t>& want, const std::vector<uint32_t>& got, const char* wantName,
                                    const char* gotName, int tolerance) {
   if (want.size() != got.size()) return "sizes differ";
-  const auto apart = [tolerance](uint32_t a, uint32_t b) {
-    for (int shift = 0; shift < 32; shift += 8)
-      if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return true;
-    return false;
-  };
   for (size_t i = 0; i < want.size(); ++i)
-    if (apart(want[i], got[i])) {
+    if (PixelDistance(want[i], got[i]) > tolerance) {
       char text[128];
       std::snprintf(text, sizeof text, "pixel %zu: %s %08X, %s %08X", i, wantName, want[i], gotName, got[i]);
       return text;

@@ -812,12 +812,15 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   const auto at = [&](int i) { return vertices + stride * static_cast<size_t>(i); };
   const auto uvOf = [&](int i, float out[2]) { std::memcpy(out, at(i) + uv->offset, 2 * sizeof(float)); };
   // The list handed on when a quad is cut into pieces: the pieces in the quad's place, every other
-  // triangle as it was. Only a layout of a position, one colour and the coordinates is cut, so a
-  // piece's vertex holds nothing that is not interpolated or the same at every corner.
+  // triangle as it was, begun only at the first quad cut (most draws have none). Only a layout of a
+  // position, one colour and the coordinates is cut, so a piece's vertex holds nothing that is not
+  // interpolated or the same at every corner.
   const bool cuttable = layout.count == (colour ? 3 : 2);
   std::vector<uint8_t> list;
-  list.reserve(static_cast<size_t>(count) * stride);
-  bool cut = false;
+  bool listing = false, cut = false;
+  const auto beginList = [&](int t) {
+    if (!listing) list.assign(vertices, at(t)), listing = true;
+  };
   int piecesLeft = kMostPieces;
   const auto emit = [&](const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); };
   // What cutting a quad works in, kept from one quad of the draw to the next so that cutting one
@@ -826,7 +829,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     int i0, i1, j0, j1;
   };
   std::vector<float> us, vs;
-  std::vector<uint8_t> keep, probes, v00(stride), v10(stride), v01(stride), v11(stride);
+  std::vector<uint8_t> keep, probes, v00, v10, v01, v11;
   std::array<std::vector<uint64_t>, 2> clearRows;
   std::vector<std::array<int, 4>> columns;
   std::vector<int> columnSpans, rowStart, top, bottom;
@@ -890,6 +893,10 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     const double det = jxu * jyv - jxv * jyu;
     if (!(std::abs(det * du * dv) > 1e-3)) return false;
     const double uX = jyv / det, uY = -jxv / det, vX = -jyu / det, vY = jxu / det;
+    // Where the quad puts the grid's corner (a, b) on the target.
+    const auto onTarget = [&](int a, int b) {
+      return std::array<double, 2>{s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0)};
+    };
     // Each triangle's turn as the rectangle's corners go round: the pieces turn the same way.
     const auto turn = [&](int first) {
       const float(*q)[2] = tc + first;
@@ -906,7 +913,10 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
       }
     lu0 = std::max(lu0, double(su0)), lu1 = std::min(lu1, double(su1));
     lv0 = std::max(lv0, double(sv0)), lv1 = std::min(lv1, double(sv1));
-    if (!(lu1 > lu0 && lv1 > lv0)) return true;  // nothing of it on the target
+    if (!(lu1 > lu0 && lv1 > lv0)) {  // nothing of it on the target
+      beginList(t);
+      return true;
+    }
     // The lines of the grid along one axis, from `lo` to `hi` of [r0, r1]: the ends as they are
     // when they are the rectangle's own.
     const auto lines = [&](double lo, double hi, float r0, float r1, int size, double pixelsPerTexel, double least,
@@ -1027,9 +1037,11 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
       for (int k = 0; k < 4; ++k) {
         const int a = k & 1 ? runs[r].i1 : runs[r].i0, b = k & 2 ? runs[r].j1 : runs[r].j0;
         const CoverPoint& got = landed[4 * r + k];
-        const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
+        const auto [x, y] = onTarget(a, b);
         if (std::abs(got.x - x) > kPieceSlack || std::abs(got.y - y) > kPieceSlack || landedW[4 * r + k] != ws[t]) return false;
       }
+    beginList(t);
+    for (auto* v : {&v00, &v10, &v01, &v11}) v->resize(stride);
     for (const Run& r : runs) {
       edge(r.j0 - 1, r.i0, r.i1, &top);
       edge(r.j1, r.i0, r.i1, &bottom);
@@ -1059,7 +1071,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
       double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
       for (int b : {r.j0, r.j1})
         for (int a : {r.i0, r.i1}) {
-          const double x = s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), y = s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0);
+          const auto [x, y] = onTarget(a, b);
           x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
         }
       keepRect(x0, y0, x1, y1);
@@ -1072,7 +1084,8 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
       t += 3;
       continue;
     }
-    for (int k = 0; k < 3; ++k) emit(at(t + k));
+    if (listing)
+      for (int k = 0; k < 3; ++k) emit(at(t + k));
     // Under one w the coordinates are an affine function of the pixel across the triangle: over a
     // rectangle of pixel centres they lie between those at its corners.
     const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
