@@ -948,6 +948,50 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnAsThePiecesOfItsPageThatAreNotClear) 
   }
 }
 
+// A quad is cut only once its draw is handed on, as its page was when it was drawn: a draw into a
+// target cleared whole before anything reads it is never cut at all, and one whose page is uploaded
+// again before it is handed on is cut by the texels the device behind samples when it draws.
+TEST(LazyDevice, AQuadIsCutWhenHandedOnByThePageAsItWasDrawn) {
+  using V = CellFixture::Vertex;
+  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                     V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  const std::vector<std::pair<int, int>> one = {{2, 2}};
+  std::vector<std::pair<int, int>> everyPiece;
+  for (int y = 1; y < 24; y += 8)
+    for (int x = 1; x < 32; x += 8) everyPiece.push_back({x, y});
+  {
+    CellFixture f(256, 192, 32, 24);
+    f.Texels(one);
+    f.lazy.SetTexture(0, f.page);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    f.lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    f.lazy.Flush();
+    EXPECT_TRUE(f.inner.Find("DrawUser").empty());
+    EXPECT_EQ(0, f.lazy.PieceCuts());
+  }
+  for (const bool fewerLater : {true, false}) {
+    CellFixture f(256, 192, 32, 24);
+    f.Texels(fewerLater ? everyPiece : one);
+    f.lazy.SetTexture(0, f.page);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    f.Texels(fewerLater ? one : everyPiece);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    ASSERT_EQ(1u, draws.size()) << fewerLater;
+    const std::vector<uint8_t>& data = draws.back()->data;
+    if (fewerLater) {
+      // Every piece showed a texel when it was drawn: the quad as it was.
+      EXPECT_EQ(0, f.lazy.PieceCuts());
+      ASSERT_EQ(sizeof quad, data.size());
+      EXPECT_EQ(0, std::memcmp(data.data(), quad, sizeof quad));
+    } else {
+      // One texel showed: its one piece.
+      EXPECT_EQ(1, f.lazy.PieceCuts());
+      EXPECT_EQ(6 * sizeof(V), data.size());
+    }
+  }
+}
+
 // Triangles before or after a quad cut into pieces that are not themselves cut (here a shaded quad)
 // are handed on in their place, as they were.
 TEST(LazyDevice, TrianglesBesideAQuadCutInPiecesAreHandedOnAsTheyWere) {

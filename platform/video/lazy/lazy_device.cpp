@@ -532,21 +532,15 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
   return facts.opacity->AllOpaque(box[0], box[1], box[2], box[3]);
 }
 
-bool LazyDevice::Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout,
-                         const VideoVertexElement& position, std::vector<CoverPoint>* points,
-                         std::vector<double>* ws) const {
-  float m[16];
-  {
-    auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
-    if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return false;
-    float wv[16];
-    Video_MultiplyMatrices(wv, world->second.data(), view->second.data());
-    Video_MultiplyMatrices(m, wv, projection->second.data());
-  }
+namespace {
+// Where the vertices land through the product of the transforms `m` and the viewport, in pixels,
+// and their clip w; false when one lies behind the eye or past the depth range.
+bool ProjectBy(const float m[16], const int viewport[4], const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+               const VideoVertexElement& position, std::vector<CoverPoint>* points, std::vector<double>* ws) {
   points->clear(), ws->clear();
   points->reserve(count);
   ws->reserve(count);
-  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  const double vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
   for (int i = 0; i < count; ++i) {
     float p[3];
     std::memcpy(p, vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
@@ -561,6 +555,23 @@ bool LazyDevice::Project(const uint8_t* vertices, int count, const VideoVertexLa
     ws->push_back(cw);
   }
   return true;
+}
+}  // namespace
+
+bool LazyDevice::Transform(float m[16]) const {
+  auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
+  if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return false;
+  float wv[16];
+  Video_MultiplyMatrices(wv, world->second.data(), view->second.data());
+  Video_MultiplyMatrices(m, wv, projection->second.data());
+  return true;
+}
+
+bool LazyDevice::Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                         const VideoVertexElement& position, std::vector<CoverPoint>* points,
+                         std::vector<double>* ws) const {
+  float m[16];
+  return Transform(m) && ProjectBy(m, viewport_, vertices, count, layout, position, points, ws);
 }
 
 bool LazyDevice::SampledTexels(const std::vector<std::array<int, 3>>& holding, const std::vector<CoverPoint>& points,
@@ -704,52 +715,74 @@ int TexelSpans(int a0, int a1, int size, uint32_t address, std::array<int, 4>* o
 }
 }  // namespace
 
-LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertices, int count,
-                                        const VideoVertexLayout& layout, std::vector<std::array<int, 4>>* rects,
-                                        std::vector<uint8_t>* pieces) const {
-  rects->clear();
-  pieces->clear();
-  if (primitiveType != VPT_TRIANGLELIST || count < 3 || shader_ || !viewportKnown_) return Cells::kWhole;
-  if (targets_[1] || targets_[2] || targets_[3]) return Cells::kWhole;
+bool LazyDevice::WeighingOf(int primitiveType, int count, const VideoVertexLayout& layout, Weighing* out) const {
+  if (primitiveType != VPT_TRIANGLELIST || count < 3 || shader_ || !viewportKnown_) return false;
+  if (targets_[1] || targets_[2] || targets_[3]) return false;
   // Depth and stencil stay as they were, and the source is the texel times the vertices' colour (or
   // the texel alone) with no fog or light, so a texel of zero alpha gives a source alpha of zero:
   // blended over, the target keeps every bit (times one, plus zero); added by its alpha, it adds zero.
-  if (stencilTest_ || (depthTest_ && !StateIs(VRS_ZWRITEENABLE, 0))) return Cells::kWhole;
+  if (stencilTest_ || (depthTest_ && !StateIs(VRS_ZWRITEENABLE, 0))) return false;
   if (!StateIs(VRS_LIGHTING, 0) || !StateIs(VRS_FOGENABLE, 0) || !StateIs(VRS_ALPHABLENDENABLE, 1) ||
       !StateIs(VRS_FILLMODE, VFILL_SOLID) || modulate_ < 0)
-    return Cells::kWhole;
+    return false;
   uint32_t src = 0, dest = 0;
-  if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return Cells::kWhole;
+  if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
   if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
-  if (src != VBLEND_SRCALPHA || (dest != VBLEND_INVSRCALPHA && dest != VBLEND_ONE)) return Cells::kWhole;
+  if (src != VBLEND_SRCALPHA || (dest != VBLEND_INVSRCALPHA && dest != VBLEND_ONE)) return false;
   VideoTexture* texture = nullptr;
   for (const auto& [stage, t] : stageTextures_) {
     if (stage == 0) texture = t;
-    else if (t) return Cells::kWhole;
+    else if (t) return false;
   }
-  if (!texture) return Cells::kWhole;
+  if (!texture) return false;
   auto found = textures_.find(texture);
-  if (found == textures_.end() || !found->second.opacity) return Cells::kWhole;
-  const OpacityMask& mask = *found->second.opacity;
+  if (found == textures_.end() || !found->second.opacity) return false;
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
-  if (!UntransformedElements(layout, &position, &colour, &uv)) return Cells::kWhole;
-  if (!position || position->type != VVT_FLOAT3 || !uv || uv->type != VVT_FLOAT2) return Cells::kWhole;
-  if (colour && colour->type != VVT_COLOUR) return Cells::kWhole;
-  std::vector<CoverPoint> points;
-  std::vector<double> ws;
-  if (!Project(vertices, count, layout, *position, &points, &ws)) return Cells::kWhole;
+  if (!UntransformedElements(layout, &position, &colour, &uv)) return false;
+  if (!position || position->type != VVT_FLOAT3 || !uv || uv->type != VVT_FLOAT2) return false;
+  if (colour && colour->type != VVT_COLOUR) return false;
+  if (!Transform(out->transform.data())) return false;
   int tw = 0, th = 0;  // the target
   if (!targets_[0]) {
     inner_->GetBackBufferSize(&tw, &th);
   } else {
     auto target = textures_.find(targets_[0]);
-    if (target == textures_.end()) return Cells::kWhole;
+    if (target == textures_.end()) return false;
     tw = target->second.width, th = target->second.height;
   }
   // The pixels the draw can reach: the viewport's within the target.
-  const int ax0 = std::max(0, viewport_[0]), ay0 = std::max(0, viewport_[1]);
-  const int ax1 = std::min(tw, viewport_[0] + viewport_[2]), ay1 = std::min(th, viewport_[1] + viewport_[3]);
-  if (ax1 <= ax0 || ay1 <= ay0) return Cells::kWhole;
+  out->area = {std::max(0, viewport_[0]), std::max(0, viewport_[1]), std::min(tw, viewport_[0] + viewport_[2]),
+               std::min(th, viewport_[1] + viewport_[3])};
+  if (out->area[2] <= out->area[0] || out->area[3] <= out->area[1]) return false;
+  std::copy(viewport_, viewport_ + 4, out->viewport.begin());
+  out->mask = found->second.opacity;
+  const auto sampler = [&](uint32_t type) {
+    auto s = stage0Samplers_.find(type);
+    return s == stage0Samplers_.end() ? 0u : s->second;
+  };
+  out->addressU = sampler(VSS_ADDRESSU), out->addressV = sampler(VSS_ADDRESSV);
+  out->position = *position, out->uv = *uv;
+  out->hasColour = colour != nullptr;
+  if (colour) out->colour = *colour;
+  return true;
+}
+
+LazyDevice::Cells LazyDevice::Weigh(const Weighing& weighing, const uint8_t* vertices, int count,
+                                    const VideoVertexLayout& layout, std::vector<std::array<int, 4>>* rects,
+                                    std::vector<uint8_t>* pieces) {
+  rects->clear();
+  if (pieces) pieces->clear();
+  const OpacityMask& mask = *weighing.mask;
+  const VideoVertexElement* const position = &weighing.position;
+  const VideoVertexElement* const colour = weighing.hasColour ? &weighing.colour : nullptr;
+  const VideoVertexElement* const uv = &weighing.uv;
+  const auto project = [&](const uint8_t* v, int n, std::vector<CoverPoint>* out, std::vector<double>* outW) {
+    return ProjectBy(weighing.transform.data(), weighing.viewport.data(), v, n, layout, *position, out, outW);
+  };
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  if (!project(vertices, count, &points, &ws)) return Cells::kWhole;
+  const int ax0 = weighing.area[0], ay0 = weighing.area[1], ax1 = weighing.area[2], ay1 = weighing.area[3];
   const int cx0 = ax0 / kCell, cy0 = ay0 / kCell, cx1 = (ax1 + kCell - 1) / kCell, cy1 = (ay1 + kCell - 1) / kCell;
   const int across = cx1 - cx0, down = cy1 - cy0;
   // Each cell: 0 untouched, 1 touched by nothing that can change it, 2 kept.
@@ -783,11 +816,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     keepRect(x0, y0, x1, y1);
   };
   const int pw = mask.Width(), ph = mask.Height();
-  const auto sampler = [&](uint32_t type) {
-    auto s = stage0Samplers_.find(type);
-    return s == stage0Samplers_.end() ? 0u : s->second;
-  };
-  const uint32_t addressU = sampler(VSS_ADDRESSU), addressV = sampler(VSS_ADDRESSV);
+  const uint32_t addressU = weighing.addressU, addressV = weighing.addressV;
   // Every texel a sample with coordinates in [u0, u1] x [v0, v1] may read is of alpha zero.
   // The spans of texels of a page `size` wide that a sample with a coordinate in [a0, a1] may read
   // (see TexelSpans); 0 when not known.
@@ -815,7 +844,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
   // triangle as it was, begun only at the first quad cut (most draws have none). Only a layout of a
   // position, one colour and the coordinates is cut, so a piece's vertex holds nothing that is not
   // interpolated or the same at every corner.
-  const bool cuttable = layout.count == (colour ? 3 : 2);
+  const bool cuttable = pieces && layout.count == (colour ? 3 : 2);
   std::vector<uint8_t> list;
   bool listing = false, cut = false;
   const auto beginList = [&](int t) {
@@ -1032,7 +1061,7 @@ LazyDevice::Cells LazyDevice::KeptCells(int primitiveType, const uint8_t* vertic
     probes.resize(4 * runs.size() * stride);
     for (size_t r = 0; r < runs.size(); ++r)
       for (int k = 0; k < 4; ++k) point(k & 1 ? runs[r].i1 : runs[r].i0, k & 2 ? runs[r].j1 : runs[r].j0, &probes[(4 * r + k) * stride]);
-    if (!Project(probes.data(), static_cast<int>(4 * runs.size()), layout, *position, &landed, &landedW)) return false;
+    if (!project(probes.data(), static_cast<int>(4 * runs.size()), &landed, &landedW)) return false;
     for (size_t r = 0; r < runs.size(); ++r)
       for (int k = 0; k < 4; ++k) {
         const int a = k & 1 ? runs[r].i1 : runs[r].i0, b = k & 2 ? runs[r].j1 : runs[r].j0;
@@ -1340,7 +1369,11 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const TextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
-  if (facts.opacity) facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+  if (facts.opacity) {
+    // A draw kept to be cut later holds the texels as they were when it was made.
+    if (facts.opacity.use_count() > 1) it->second.opacity = std::make_shared<OpacityMask>(*facts.opacity);
+    facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+  }
   // What no kept call reads or draws into can take its pixels now, with no copy kept (the pages
   // uploaded at start-up).
   bool named = false;
@@ -1450,8 +1483,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     return true;
   }
   std::vector<std::array<int, 4>> rects;
-  std::vector<uint8_t> pieces;
-  const Cells cells = KeptCells(primitiveType, copy.data(), n, layout, &rects, &pieces);
+  Weighing weighing;
+  const bool weighed = WeighingOf(primitiveType, n, layout, &weighing);
+  const Cells cells = weighed ? Weigh(weighing, copy.data(), n, layout, &rects, nullptr) : Cells::kWhole;
   if (cells == Cells::kNone) {
     ++leftOut_, ++cellsLeftOut_;
     return true;
@@ -1464,24 +1498,21 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
                   BackBox(copy.data(), n, layout, &box);
-  // The pieces lie within the quads they were cut from: what the whole draw touches bounds them.
-  if (!pieces.empty()) {
-    copy = std::move(pieces);
-    primitiveCount = static_cast<int>(copy.size() / static_cast<size_t>(layout.stride) / 3);
-    ++pieceCuts_;
-  }
   keptBytes_ += copy.size() + rects.size() * sizeof rects[0];
   if (cells == Cells::kCut) {
-    ++cellCuts_;
-    // What is drawn lies within the rectangles too.
+    // What is drawn lies within the rectangles too (and so do the pieces, cut from within them).
     std::array<int, 4> within = rects[0];
     for (const auto& r : rects)
       within = {std::min(within[0], r[0]), std::min(within[1], r[1]), std::max(within[2], r[2]), std::max(within[3], r[3])};
     box = {std::max(box[0], within[0]), std::max(box[1], within[1]), std::min(box[2], within[2]), std::min(box[3], within[3])};
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
-    KeepPixels([=, copy = std::move(copy), rects = std::move(rects)](VideoDevice* d) {
-      d->DrawUserWithin(primitiveType, primitiveCount, copy.data(), layout, reinterpret_cast<const int(*)[4]>(rects.data()),
-                        static_cast<int>(rects.size()));
+  }
+  // Only a list that may hold a quad of one colour is cut in pieces (see Weigh).
+  const bool cut = weighed && n >= 6 && layout.count == (weighing.hasColour ? 3 : 2);
+  if (!cut) weighing.mask.reset();
+  if (cells == Cells::kCut || cut) {
+    KeepPixels([=, this, copy = std::move(copy), rects = std::move(rects), weighing = std::move(weighing)](VideoDevice* d) {
+      HandOnWeighed(d, primitiveType, primitiveCount, copy, layout, weighing, cells, rects, cut);
     });
   } else {
     KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
@@ -1489,6 +1520,36 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // (A kept call past the bound hands everything on at once, this draw with it.)
   if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
   return true;
+}
+
+void LazyDevice::HandOnWeighed(VideoDevice* d, int primitiveType, int primitiveCount, const std::vector<uint8_t>& vertices,
+                               const VideoVertexLayout& layout, const Weighing& weighing, Cells cells,
+                               const std::vector<std::array<int, 4>>& rects, bool cut) {
+  const std::vector<uint8_t>* list = &vertices;
+  const std::vector<std::array<int, 4>>* within = &rects;
+  std::vector<uint8_t> pieces;
+  std::vector<std::array<int, 4>> pieceRects;
+  if (cut) {
+    const int n = static_cast<int>(vertices.size() / static_cast<size_t>(layout.stride));
+    cells = Weigh(weighing, vertices.data(), n, layout, &pieceRects, &pieces);
+    within = &pieceRects;
+    if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
+      --drawn_, ++leftOut_, ++cellsLeftOut_;
+      return;
+    }
+    if (!pieces.empty()) {
+      list = &pieces;
+      primitiveCount = static_cast<int>(pieces.size() / static_cast<size_t>(layout.stride) / 3);
+      ++pieceCuts_;
+    }
+  }
+  if (cells == Cells::kCut) {
+    ++cellCuts_;
+    d->DrawUserWithin(primitiveType, primitiveCount, list->data(), layout, reinterpret_cast<const int(*)[4]>(within->data()),
+                      static_cast<int>(within->size()));
+  } else {
+    d->DrawUser(primitiveType, primitiveCount, list->data(), layout);
+  }
 }
 
 VideoVertexBuffer* LazyDevice::CreateVertexBuffer(int bytes, bool dynamic) {
