@@ -786,7 +786,7 @@ TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
 // inner device is handed.
 struct CellFixture {
   RecordingDevice inner;
-  LazyDevice lazy{&inner, false};
+  LazyDevice lazy;
   VideoTexture* target = nullptr;
   VideoTexture* page = nullptr;
   int width, height, pageWidth, pageHeight;
@@ -797,7 +797,9 @@ struct CellFixture {
   };
   VideoVertexLayout layout;
 
-  CellFixture(int w, int h, int pw, int ph) : width(w), height(h), pageWidth(pw), pageHeight(ph) {
+  // wholeFrames: as a window's device, which hands every frame on at its present.
+  CellFixture(int w, int h, int pw, int ph, bool wholeFrames = false)
+      : lazy(&inner, false, wholeFrames), width(w), height(h), pageWidth(pw), pageHeight(ph) {
     layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
@@ -989,6 +991,35 @@ TEST(LazyDevice, AQuadIsCutWhenHandedOnByThePageAsItWasDrawn) {
       EXPECT_EQ(1, f.lazy.PieceCuts());
       EXPECT_EQ(6 * sizeof(V), data.size());
     }
+  }
+}
+
+// A window's device cuts a quad as it is drawn, a host handing frames on a frame late when it hands
+// the draw on: either way the same pieces go, turned by the view or not.
+TEST(LazyDevice, CutAtTheDrawOrWhenHandedOnTheSamePiecesGo) {
+  using V = CellFixture::Vertex;
+  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                     V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  for (const bool turned : {false, true}) {
+    std::vector<uint8_t> handed[2];
+    for (const bool window : {false, true}) {
+      CellFixture f(256, 192, 32, 24, window);
+      f.Texels({{2, 2}, {12, 2}, {2, 12}, {12, 20}, {30, 22}});
+      if (turned) {
+        const float co = std::cos(0.035f), si = std::sin(0.035f), cx = 128, cy = 96;
+        const float view[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0, cx - (cx * co - cy * si), cy - (cx * si + cy * co), 0, 1};
+        f.lazy.SetTransform(VTS_VIEW, view);
+      }
+      f.lazy.SetTexture(0, f.page);
+      f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+      f.lazy.Flush();
+      const auto draws = f.inner.Find("DrawUser");
+      ASSERT_EQ(1u, draws.size()) << turned << window;
+      EXPECT_EQ(1, f.lazy.PieceCuts()) << turned << window;
+      handed[window] = draws.back()->data;
+    }
+    EXPECT_LT(0u, handed[0].size());
+    EXPECT_EQ(handed[0], handed[1]) << turned;
   }
 }
 

@@ -1485,7 +1485,15 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   std::vector<std::array<int, 4>> rects;
   Weighing weighing;
   const bool weighed = WeighingOf(primitiveType, n, layout, &weighing);
-  const Cells cells = weighed ? Weigh(weighing, copy.data(), n, layout, &rects, nullptr) : Cells::kWhole;
+  // Only a list that may hold a quad of one colour is cut in pieces (see Weigh). A window hands
+  // each frame on at its present, so there its quads are cut at once, in one pass with the cells; a
+  // host that hands its frames on a frame late leaves most of its draws out, so there they are cut
+  // only when handed on.
+  const bool cuttable = weighed && n >= 6 && layout.count == (weighing.hasColour ? 3 : 2);
+  const bool cutLater = cuttable && !wholeFrames_;
+  std::vector<uint8_t> pieces;
+  const Cells cells =
+      weighed ? Weigh(weighing, copy.data(), n, layout, &rects, cuttable && wholeFrames_ ? &pieces : nullptr) : Cells::kWhole;
   if (cells == Cells::kNone) {
     ++leftOut_, ++cellsLeftOut_;
     return true;
@@ -1507,12 +1515,16 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     box = {std::max(box[0], within[0]), std::max(box[1], within[1]), std::min(box[2], within[2]), std::min(box[3], within[3])};
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }
-  // Only a list that may hold a quad of one colour is cut in pieces (see Weigh).
-  const bool cut = weighed && n >= 6 && layout.count == (weighing.hasColour ? 3 : 2);
-  if (!cut) weighing.mask.reset();
-  if (cells == Cells::kCut || cut) {
+  // The pieces lie within the quads they were cut from: what the whole draw touches bounds them.
+  const bool inPieces = !pieces.empty();
+  if (inPieces) {
+    copy = std::move(pieces);
+    primitiveCount = static_cast<int>(copy.size() / static_cast<size_t>(layout.stride) / 3);
+  }
+  if (!cutLater) weighing.mask.reset();
+  if (cells == Cells::kCut || cutLater || inPieces) {
     KeepPixels([=, this, copy = std::move(copy), rects = std::move(rects), weighing = std::move(weighing)](VideoDevice* d) {
-      HandOnWeighed(d, primitiveType, primitiveCount, copy, layout, weighing, cells, rects, cut);
+      HandOnWeighed(d, primitiveType, primitiveCount, copy, layout, weighing, cells, rects, cutLater, inPieces);
     });
   } else {
     KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
@@ -1524,7 +1536,8 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
 
 void LazyDevice::HandOnWeighed(VideoDevice* d, int primitiveType, int primitiveCount, const std::vector<uint8_t>& vertices,
                                const VideoVertexLayout& layout, const Weighing& weighing, Cells cells,
-                               const std::vector<std::array<int, 4>>& rects, bool cut) {
+                               const std::vector<std::array<int, 4>>& rects, bool cut, bool inPieces) {
+  if (inPieces) ++pieceCuts_;
   const std::vector<uint8_t>* list = &vertices;
   const std::vector<std::array<int, 4>>* within = &rects;
   std::vector<uint8_t> pieces;

@@ -56,7 +56,8 @@
 // along a row, and rows of the same runs, go as one run, handed on in the quad's place, turned as
 // the quad is, so an alpha-over draw keeps its order; a quad whose every piece is kept goes as it
 // was. The cut waits until the draw is handed on, made by the state and the page's texels as they
-// were at the draw, so a draw left out (most of a frame nobody looks at) costs none. Why this form: the pages laid over space are star fields whose shown texels lie all over
+// were at the draw, so a draw left out (most of a frame nobody looks at) costs none; a window,
+// which hands every frame on, cuts at the draw. Why this form: the pages laid over space are star fields whose shown texels lie all over
 // them, so the bounds of a quad's shown texels are nearly its whole rectangle, and only a grid cuts
 // out the gaps between them. A corner of the grid is the quad's corners mixed along one axis and
 // then the other, each step exact where its ends are equal, so every run that has it has it to the
@@ -246,8 +247,9 @@ class LazyDevice : public VideoDevice {
   // filter's neighbour and a rounding included) is not of alpha zero; for any other, when its box
   // touches the cell.
   enum class Cells { kWhole, kNone, kCut };
-  // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: its quads
-  // are cut only once it is handed on, since most draws of a frame nobody looks at never are.
+  // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames
+  // are handed on a frame late, its quads are cut only once it is handed on, since most draws of a
+  // frame nobody looks at never are.
   struct Weighing {
     std::shared_ptr<const OpacityMask> mask;  // of the texture on stage 0, as it was at the draw
     std::array<float, 16> transform{};        // world, view and projection
@@ -263,10 +265,11 @@ class LazyDevice : public VideoDevice {
   // instead, its quads cut into the pieces that may change a pixel (see the file's opening comment).
   static Cells Weigh(const Weighing& weighing, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
                      std::vector<std::array<int, 4>>* rects, std::vector<uint8_t>* pieces);
-  // Hands on a draw weighed when it was made, cutting its quads first when `cut`.
+  // Hands on a draw weighed when it was made, cutting its quads first when `cut`; `inPieces`: its
+  // vertices are already the pieces of its quads.
   void HandOnWeighed(VideoDevice* d, int primitiveType, int primitiveCount, const std::vector<uint8_t>& vertices,
                      const VideoVertexLayout& layout, const Weighing& weighing, Cells cells,
-                     const std::vector<std::array<int, 4>>& rects, bool cut);
+                     const std::vector<std::array<int, 4>>& rects, bool cut, bool inPieces);
   // The product of the world, view and projection transforms; false when one was never set.
   bool Transform(float m[16]) const;
   // Where the draw's vertices land on the bound target, in pixels, and their clip w; false when one
