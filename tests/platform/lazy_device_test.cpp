@@ -530,6 +530,52 @@ TEST(OpacityMask, ARectangleIsClearWhenEveryTexelInItHasAlphaZero) {
   EXPECT_FALSE(small.AllClear(0, 0, 2, 1));
 }
 
+// A block's peak is the highest alpha uploaded into it when an upload covers it whole; one covering
+// only part of it can raise it but not lower it, since the texels it leaves are not known; a block
+// never uploaded peaks at full alpha. A query takes every block its texels lie in.
+TEST(OpacityMask, ABlocksPeakIsAtLeastTheHighestAlphaInIt) {
+  const int width = 10, height = 6;  // blocks of four: three across (the last two wide), two down
+  std::vector<uint32_t> texels(width * height, 0x10FFFFFFu);
+  texels[1 * width + 5] = 0x60000000u;  // block (1, 0)
+  texels[5 * width + 9] = 0x30000000u;  // block (2, 1), at the texture's corner
+  OpacityMask mask(width, height);
+  std::vector<uint8_t> row;
+  mask.PeakAcross(0, 0, width, height, &row);
+  EXPECT_EQ(255, mask.PeakIn(row, 0, 1));
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, width, height, reinterpret_cast<const uint8_t*>(texels.data()), width * 4);
+  const struct {
+    int x0, y0, x1, y1, x2, x3, peak;  // PeakAcross over [x0, x1) x [y0, y1), then PeakIn over [x2, x3)
+  } cases[] = {
+      {0, 0, 10, 4, 0, 4, 0x10},  {0, 0, 10, 4, 0, 5, 0x60},  {0, 0, 10, 4, 7, 8, 0x60}, {0, 0, 10, 4, 8, 10, 0x10},
+      {0, 4, 10, 6, 8, 10, 0x30}, {0, 3, 10, 5, 8, 10, 0x30}, {0, 0, 10, 6, -3, 2, 0x10}, {0, 0, 10, 0, 0, 10, 0},
+      {0, 0, 10, 6, 3, 3, 0},
+  };
+  for (const auto& c : cases) {
+    mask.PeakAcross(c.x0, c.y0, c.x1, c.y1, &row);
+    EXPECT_EQ(c.peak, mask.PeakIn(row, c.x2, c.x3)) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1 << " " << c.x2;
+  }
+  // Part of block (1, 0) made fainter: the texel left at 0x60 may still be there.
+  const uint32_t faint[2] = {0x02000000u, 0x02000000u};
+  mask.Upload(VFMT_A8R8G8B8, 4, 0, 2, 1, reinterpret_cast<const uint8_t*>(faint), 8);
+  mask.PeakAcross(0, 0, width, 4, &row);
+  EXPECT_EQ(0x60, mask.PeakIn(row, 4, 8));
+  // Brighter, it rises; the whole block made fainter, it falls.
+  const uint32_t bright = 0xA0000000u;
+  mask.Upload(VFMT_A8R8G8B8, 6, 2, 1, 1, reinterpret_cast<const uint8_t*>(&bright), 4);
+  mask.PeakAcross(0, 0, width, 4, &row);
+  EXPECT_EQ(0xA0, mask.PeakIn(row, 4, 8));
+  const std::vector<uint32_t> block(16, 0x05000000u);
+  mask.Upload(VFMT_A8R8G8B8, 4, 0, 4, 4, reinterpret_cast<const uint8_t*>(block.data()), 16);
+  mask.PeakAcross(0, 0, width, 4, &row);
+  EXPECT_EQ(0x05, mask.PeakIn(row, 4, 8));
+  // Four bits of alpha, widened to eight.
+  const uint16_t four[2] = {0x3FFF, 0x1000};
+  OpacityMask small(2, 1);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 2, 1, reinterpret_cast<const uint8_t*>(four), 4);
+  small.PeakAcross(0, 0, 2, 1, &row);
+  EXPECT_EQ(0x33, small.PeakIn(row, 0, 2));
+}
+
 // An upload waits behind the kept draws that sample the texture, and goes on at once otherwise.
 TEST(LazyDevice, AnUploadWaitsOnlyForTheDrawsThatSampleItsTexture) {
   Fixture f;

@@ -54,6 +54,8 @@ struct Layer {
   uint32_t vertex = 0xFFFFFFFFu;
   int dotX = -1, dotY = -1;  // one more texel, opaque white
   int faintX = -1, faintY = -1;  // one more, of an alpha of one step
+  int haze = 0;                  // the alpha of white texels over the page's lower half, else clear
+  uint32_t groundAlpha = 0xFF;   // of the ground the layer is drawn over
 };
 
 // The page: texels of zero alpha that still hold a colour, but (unless bare) for an opaque blob
@@ -67,6 +69,9 @@ std::vector<uint32_t> Page(const Layer& l) {
     texels[(n * 25 / 32) * n + n * 20 / 32] = 0x80E0E020u;
     texels[(n * 2 / 32) * n + n * 28 / 32] = 0x01FFFFFFu;
   }
+  if (l.haze)
+    for (int i = n / 2 * n; i < n * n; ++i)
+      if (!(texels[i] >> 24)) texels[i] = uint32_t(l.haze) << 24 | 0xFFFFFFu;
   if (l.dotX >= 0) texels[l.dotY * n + l.dotX] = 0xFFFFFFFFu;
   if (l.faintX >= 0) texels[l.faintY * n + l.faintX] = 0x01FFFFFFu;
   return texels;
@@ -92,15 +97,16 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
       {VRS_ALPHATESTENABLE, 0},   {VRS_ALPHABLENDENABLE, 0}};
   for (auto [state, value] : states) d->SetRenderState(state, value);
   d->SetStageModulate(true);
-  d->Clear(VCLEAR_TARGET, 0xFF204060u, 1, 0);
+  d->Clear(VCLEAR_TARGET, l.groundAlpha << 24 | 0x204060u, 1, 0);
   VideoVertexLayout layout;
   layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
   layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
   layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
   {
     d->SetTexture(0, nullptr);
-    const Vertex a{0, 0, 0, 0xFFFF0000u, 0, 0}, b{kWide, 0, 0, 0xFF00FF00u, 0, 0};
-    const Vertex c{kWide, kHigh, 0, 0xFF0000FFu, 0, 0}, e{0, kHigh, 0, 0xFFFFFFFFu, 0, 0};
+    const uint32_t alpha = l.groundAlpha << 24;
+    const Vertex a{0, 0, 0, alpha | 0xFF0000u, 0, 0}, b{kWide, 0, 0, alpha | 0x00FF00u, 0, 0};
+    const Vertex c{kWide, kHigh, 0, alpha | 0x0000FFu, 0, 0}, e{0, kHigh, 0, alpha | 0xFFFFFFu, 0, 0};
     const Vertex ground[6] = {a, b, c, a, c, e};
     d->DrawUser(VPT_TRIANGLELIST, 2, ground, layout);
   }
@@ -321,6 +327,27 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"one colour, the view turned, rows of pieces of runs apart",
        Flat([](Layer& l) { Whole(l), l.turn = Turn::kViewTurned, l.bare = true, l.dotX = 7, l.dotY = 3, l.faintX = 3, l.faintY = 11; }),
        Outcome::kPieces},
+      // Added by its alpha through a dark, faint vertex colour, texels of a low alpha add less than
+      // half a step to every channel, alpha too (the ground's alpha is not full, so it shows): their
+      // pieces go too, and a layer of nothing else is left out, its target the same to the bit.
+      // Black at an alpha of 28 lets texels of alpha up to 100 through; at 116 with blue of 50, 4.
+      {"one colour, black added faintly: the haze's pieces left out",
+       Flat([](Layer& l) { l.dest = VBLEND_ONE, l.vertex = 0x1C000000u, l.haze = 100, l.groundAlpha = 0x80; }), Outcome::kPieces},
+      {"one colour, black added faintly over nothing but the haze",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.dest = VBLEND_ONE, l.vertex = 0x1C000000u, l.haze = 100, l.groundAlpha = 0x80; }),
+       Outcome::kLeftOut},
+      {"one colour, black added faintly, the haze a step brighter",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.dest = VBLEND_ONE, l.vertex = 0x1C000000u, l.haze = 101, l.groundAlpha = 0x80; }),
+       Outcome::kPieces},
+      {"one colour, dark blue added over nothing but a haze",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.dest = VBLEND_ONE, l.vertex = 0x74081C32u, l.haze = 4, l.groundAlpha = 0x80; }),
+       Outcome::kLeftOut},
+      {"one colour, dark blue added over a haze a step brighter",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.dest = VBLEND_ONE, l.vertex = 0x74081C32u, l.haze = 5, l.groundAlpha = 0x80; }),
+       Outcome::kPieces},
+      // Blended over, any alpha but zero mixes the target's colour away a little.
+      {"one colour, black blended over a haze",
+       Flat([](Layer& l) { Whole(l), l.bare = true, l.vertex = 0x1C000000u, l.haze = 100, l.groundAlpha = 0x80; }), Outcome::kPieces},
       // Its corners not a function of u alone or of v alone, or not halves of one quad: weighed in cells.
       {"one colour, slanted", Flat([](Layer& l) { l.turn = Turn::kSlanted; }), Outcome::kCut},
       {"one colour, two triangles that are not halves of one quad", Flat([](Layer& l) { l.overlapping = true; }), Outcome::kCut},

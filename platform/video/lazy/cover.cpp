@@ -5,7 +5,8 @@
 
 OpacityMask::OpacityMask(int width, int height)
     : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0),
-      clear_(bits_.size(), 0) {}
+      clear_(bits_.size(), 0), blocksAcross_((width + kPeakBlock - 1) / kPeakBlock),
+      peak_(static_cast<size_t>(blocksAcross_) * ((height + kPeakBlock - 1) / kPeakBlock), 255) {}
 
 void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
   const bool four = format == VFMT_A4R4G4B4;
@@ -40,6 +41,23 @@ void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height
       set(clears, x + c, clear(row + c * bytes));
     }
   }
+  // Each block the upload touches: the highest alpha it put there, over the block's own when it
+  // left some of the block's texels as they were.
+  const auto alpha = [&](const uint8_t* texel) { return four ? (texel[1] >> 4) * 17 : texel[3]; };
+  const int bx0 = x / kPeakBlock, bx1 = (x + width - 1) / kPeakBlock, by0 = y / kPeakBlock, by1 = (y + height - 1) / kPeakBlock;
+  for (int by = by0; by <= by1; ++by) {
+    const int ty0 = std::max(y, by * kPeakBlock), ty1 = std::min({y + height, (by + 1) * kPeakBlock, height_});
+    for (int bx = bx0; bx <= bx1; ++bx) {
+      const int tx0 = std::max(x, bx * kPeakBlock), tx1 = std::min({x + width, (bx + 1) * kPeakBlock, width_});
+      int most = 0;
+      for (int ty = ty0; ty < ty1; ++ty)
+        for (int tx = tx0; tx < tx1; ++tx) most = std::max<int>(most, alpha(pixels + static_cast<size_t>(pitch) * (ty - y) + (tx - x) * bytes));
+      const bool whole = tx0 == bx * kPeakBlock && ty0 == by * kPeakBlock && tx1 == std::min((bx + 1) * kPeakBlock, width_) &&
+                         ty1 == std::min((by + 1) * kPeakBlock, height_);
+      uint8_t& peak = peak_[static_cast<size_t>(by) * blocksAcross_ + bx];
+      peak = static_cast<uint8_t>(whole ? most : std::max<int>(peak, most));
+    }
+  }
 }
 
 bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const {
@@ -67,6 +85,25 @@ void OpacityMask::ClearAcross(int x0, int y0, int x1, int y1, std::vector<uint64
     const uint64_t* bits = clear_.data() + static_cast<size_t>(words_) * y;
     for (int w = first; w <= last; ++w) (*out)[static_cast<size_t>(w)] &= bits[w];
   }
+}
+
+void OpacityMask::PeakAcross(int x0, int y0, int x1, int y1, std::vector<uint8_t>* out) const {
+  out->assign(static_cast<size_t>(blocksAcross_), 0);
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int first = x0 / kPeakBlock, last = (x1 - 1) / kPeakBlock;
+  for (int by = y0 / kPeakBlock; by <= (y1 - 1) / kPeakBlock; ++by) {
+    const uint8_t* row = peak_.data() + static_cast<size_t>(by) * blocksAcross_;
+    for (int bx = first; bx <= last; ++bx) (*out)[static_cast<size_t>(bx)] = std::max((*out)[static_cast<size_t>(bx)], row[bx]);
+  }
+}
+
+int OpacityMask::PeakIn(const std::vector<uint8_t>& row, int x0, int x1) const {
+  x0 = std::max(x0, 0), x1 = std::min(x1, width_);
+  int most = 0;
+  if (x0 >= x1) return most;
+  for (int bx = x0 / kPeakBlock; bx <= (x1 - 1) / kPeakBlock; ++bx) most = std::max<int>(most, row[static_cast<size_t>(bx)]);
+  return most;
 }
 
 namespace {

@@ -764,6 +764,7 @@ bool LazyDevice::WeighingOf(int primitiveType, int count, const VideoVertexLayou
   out->position = *position, out->uv = *uv;
   out->hasColour = colour != nullptr;
   if (colour) out->colour = *colour;
+  out->added = dest == VBLEND_ONE && modulate_ == 1;
   return true;
 }
 
@@ -860,6 +861,7 @@ LazyDevice::Cells LazyDevice::Weigh(const Weighing& weighing, const uint8_t* ver
   std::vector<float> us, vs;
   std::vector<uint8_t> keep, probes, v00, v10, v01, v11;
   std::array<std::vector<uint64_t>, 2> clearRows;
+  std::array<std::vector<uint8_t>, 2> peakRows;
   std::vector<std::array<int, 4>> columns;
   std::vector<int> columnSpans, rowStart, top, bottom;
   std::vector<Run> runs, open, rowRuns;
@@ -974,8 +976,21 @@ LazyDevice::Cells LazyDevice::Weigh(const Weighing& weighing, const uint8_t* ver
     const int nu = static_cast<int>(us.size()) - 1, nv = static_cast<int>(vs.size()) - 1;
     // How far the coordinates move over the rasteriser's snapping of both draws' corners.
     const double mu = 2 * kPixelSlack * (std::abs(uX) + std::abs(uY)), mv = 2 * kPixelSlack * (std::abs(vX) + std::abs(vY));
+    // Added by its alpha, a texel of alpha a gives every channel at most a * va / 255 times the
+    // vertices' colour, and alpha that squared (in steps): under half a step it rounds away, as a
+    // whole draw's does (see ChangesNoPixel), so a piece sampling only texels that faint changes
+    // nothing either. `faint`: the highest such alpha (0: only the clear ones).
+    int faint = 0;
+    if (weighing.added && colour) {
+      const uint8_t* c = at(t) + colour->offset;  // blue, green, red, alpha
+      const int most = std::max({c[0], c[1], c[2]});
+      for (int a = 255; a > 0 && !faint; --a) {
+        const int source = (a * c[3] + 254) / 255;
+        if (source * std::max(most, source) <= 127) faint = a;
+      }
+    }
     // A row of pieces samples the same rows of texels: those rows' clear texels, ANDed into one row
-    // of bits once, answer each piece of it with a word or two.
+    // of bits once, answer each piece of it with a word or two (and the rows' peaks, a faint one).
     keep.assign(static_cast<size_t>(nu) * nv, 0);
     bool all = true;
     // Only the texels some piece of the row may sample are ANDed.
@@ -990,13 +1005,21 @@ LazyDevice::Cells LazyDevice::Weigh(const Weighing& weighing, const uint8_t* ver
     for (int j = 0; j < nv; ++j) {
       std::array<int, 4> ys{};
       const int ny = spansOf(vs[j] - mv, vs[j + 1] + mv, ph, addressV, &ys);
-      for (int b = 0; b < ny; ++b) mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &clearRows[b]);
+      for (int b = 0; b < ny; ++b) {
+        mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &clearRows[b]);
+        if (faint) mask.PeakAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &peakRows[b]);
+      }
       for (int i = 0; i < nu; ++i) {
         const std::array<int, 4>& xs = columns[i];
         const int nx = ny ? columnSpans[i] : 0;
         bool clear = nx > 0;
         for (int a = 0; a < nx && clear; ++a)
           for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(clearRows[b], xs[2 * a], xs[2 * a + 1]);
+        if (!clear && faint && nx > 0) {
+          clear = true;
+          for (int a = 0; a < nx && clear; ++a)
+            for (int b = 0; b < ny && clear; ++b) clear = mask.PeakIn(peakRows[b], xs[2 * a], xs[2 * a + 1]) <= faint;
+        }
         keep[static_cast<size_t>(j) * nu + i] = !clear;
         all = all && !clear;
       }

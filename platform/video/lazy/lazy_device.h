@@ -52,7 +52,8 @@
 // lines a power of two of texels apart (at least 8, and 8 pixels across on the target; coarser
 // until a draw's pieces are at most 16384), clipped to the part over the target. A piece is kept
 // when a texel it may sample (the coordinates at its corners widened by two snaps of a corner, the
-// filter's neighbour, a rounding, clamped or wrapped) is not clear; kept pieces next to each other
+// filter's neighbour, a rounding, clamped or wrapped) is not clear, or, added by its alpha,
+// not so faint that what it adds through the vertices' colour rounds away (the mask's block peaks); kept pieces next to each other
 // along a row, and rows of the same runs, go as one run, handed on in the quad's place, turned as
 // the quad is, so an alpha-over draw keeps its order; a quad whose every piece is kept goes as it
 // was. The cut waits until the draw is handed on, made by the state and the page's texels as they
@@ -258,6 +259,7 @@ class LazyDevice : public VideoDevice {
     uint32_t addressU = 0, addressV = 0;
     VideoVertexElement position{}, uv{}, colour{};
     bool hasColour = false;
+    bool added = false;  // added by its alpha (else blended over), the texel times the vertices' colour
   };
   // False: the draw about to be made is not one whose cells can be weighed.
   bool WeighingOf(int primitiveType, int count, const VideoVertexLayout& layout, Weighing* out) const;
