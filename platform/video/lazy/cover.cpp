@@ -42,20 +42,39 @@ void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height
     }
   }
   // Each block the upload touches: the highest alpha it put there, over the block's own when it
-  // left some of the block's texels as they were.
-  const auto alpha = [&](const uint8_t* texel) { return four ? (texel[1] >> 4) * 17 : texel[3]; };
-  const int bx0 = x / kPeakBlock, bx1 = (x + width - 1) / kPeakBlock, by0 = y / kPeakBlock, by1 = (y + height - 1) / kPeakBlock;
-  for (int by = by0; by <= by1; ++by) {
-    const int ty0 = std::max(y, by * kPeakBlock), ty1 = std::min({y + height, (by + 1) * kPeakBlock, height_});
+  // left some of the block's texels as they were. A block row's texels are read row by row, as
+  // they lie in memory.
+  const int bx0 = x / kPeakBlock, bx1 = (x + width - 1) / kPeakBlock;
+  std::vector<uint8_t> most(static_cast<size_t>(bx1 - bx0 + 1));
+  const int alphaAt = four ? 1 : 3;
+  for (int r = 0; r < height;) {
+    const int by = (y + r) / kPeakBlock;
+    const int top = by * kPeakBlock, bottom = std::min((by + 1) * kPeakBlock, height_);
+    std::fill(most.begin(), most.end(), uint8_t(0));
+    for (const int last = std::min(height, bottom - y); r < last; ++r) {
+      const uint8_t* texel = pixels + static_cast<size_t>(pitch) * r + alphaAt;
+      uint8_t* block = most.data() - bx0;
+      // The byte holding alpha rises with it in either format: a block's highest is taken, then
+      // widened. Texel by texel up to a block's start, whole blocks, then texel by texel to the end.
+      const auto take = [&](int column, uint8_t a) {
+        if (four) a = static_cast<uint8_t>((a >> 4) * 17);
+        uint8_t& m = block[column / kPeakBlock];
+        if (a > m) m = a;
+      };
+      int c = x;
+      const int end = x + width;
+      for (; c < end && c % kPeakBlock; ++c, texel += bytes) take(c, *texel);
+      static_assert(kPeakBlock == 4);
+      for (; c + kPeakBlock <= end; c += kPeakBlock, texel += kPeakBlock * bytes)
+        take(c, std::max(std::max(texel[0], texel[bytes]), std::max(texel[2 * bytes], texel[3 * bytes])));
+      for (; c < end; ++c, texel += bytes) take(c, *texel);
+    }
+    const bool rowsWhole = y <= top && y + height >= bottom;
+    uint8_t* peaks = peak_.data() + static_cast<size_t>(by) * blocksAcross_;
     for (int bx = bx0; bx <= bx1; ++bx) {
-      const int tx0 = std::max(x, bx * kPeakBlock), tx1 = std::min({x + width, (bx + 1) * kPeakBlock, width_});
-      int most = 0;
-      for (int ty = ty0; ty < ty1; ++ty)
-        for (int tx = tx0; tx < tx1; ++tx) most = std::max<int>(most, alpha(pixels + static_cast<size_t>(pitch) * (ty - y) + (tx - x) * bytes));
-      const bool whole = tx0 == bx * kPeakBlock && ty0 == by * kPeakBlock && tx1 == std::min((bx + 1) * kPeakBlock, width_) &&
-                         ty1 == std::min((by + 1) * kPeakBlock, height_);
-      uint8_t& peak = peak_[static_cast<size_t>(by) * blocksAcross_ + bx];
-      peak = static_cast<uint8_t>(whole ? most : std::max<int>(peak, most));
+      const bool whole = rowsWhole && x <= bx * kPeakBlock && x + width >= std::min((bx + 1) * kPeakBlock, width_);
+      const uint8_t got = most[static_cast<size_t>(bx - bx0)];
+      peaks[bx] = whole ? got : std::max(peaks[bx], got);
     }
   }
 }
