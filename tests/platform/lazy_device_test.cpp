@@ -820,11 +820,106 @@ TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
   for (const QuietCase& c : cases) {
     FlatFixture f;
     f.Bind(nullptr);
-    f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    // An alpha short of one, so that what a draw adds to the alpha shows.
+    f.lazy.Clear(VCLEAR_TARGET, 0xFE000000u, 1, 0);
     if (c.set) c.set(f);
     f.DrawSmall(c.colour);
     f.lazy.Present();
     EXPECT_EQ(c.leftOut ? 0 : 1, f.inner.Count("DrawUser")) << c.what;
+  }
+}
+
+struct FullAlphaCase {
+  const char* what;
+  std::function<void(FlatFixture&)> before;  // after the target's whole clear to opaque black
+  std::function<void(FlatFixture&)> set;     // the added layer's own state
+  uint32_t colour;                           // the added layer's vertices
+  bool leftOut;
+};
+
+// A layer of no colour added to a target whose every alpha is one changes nothing: the colour
+// gains zero and the alpha stays clamped at one. What may have lowered an alpha keeps it.
+TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
+  const auto blend = [](uint32_t src, uint32_t dest) {
+    return [=](FlatFixture& f) {
+      f.lazy.SetRenderState(VRS_SRCBLEND, src);
+      f.lazy.SetRenderState(VRS_DESTBLEND, dest);
+    };
+  };
+  const auto adding = blend(VBLEND_SRCALPHA, VBLEND_ONE);
+  const auto over = blend(VBLEND_SRCALPHA, VBLEND_INVSRCALPHA);
+  const auto textured = [](FlatFixture& f) { f.lazy.SetTexture(0, f.page); };
+  const auto then = [](auto a, auto b) { return [=](FlatFixture& f) { a(f), b(f); }; };
+  const std::vector<FullAlphaCase> cases = {
+      {"black added by its alpha", nullptr, adding, 0xB8000000u, true},
+      {"black added by its alpha over a texture", nullptr, then(adding, textured), 0xB8000000u, true},
+      {"black added one plus one", nullptr, blend(VBLEND_ONE, VBLEND_ONE), 0xFF000000u, true},
+      {"the faintest blue added", nullptr, adding, 0xB8000001u, false},
+      {"black added over the texture alone", nullptr,
+       then(then(adding, textured), [](FlatFixture& f) { f.lazy.SetStageModulate(false); }), 0xB8000000u, false},
+      {"black blended over", nullptr, over, 0xB8000000u, false},
+      {"after white added", [=](FlatFixture& f) { adding(f), f.DrawSmall(0x80FFFFFFu); }, adding, 0xB8000000u, true},
+      {"after a half-transparent white blended over", [=](FlatFixture& f) { over(f), f.DrawSmall(0x80FFFFFFu); }, adding,
+       0xB8000000u, false},
+      {"after it blended over with alpha not written",
+       [=](FlatFixture& f) {
+         over(f), f.lazy.SetRenderState(VRS_COLORWRITEENABLE, 7), f.DrawSmall(0x80FFFFFFu);
+         f.lazy.SetRenderState(VRS_COLORWRITEENABLE, 15);
+       },
+       adding, 0xB8000000u, true},
+      {"after a clear of part of it to alpha zero",
+       [](FlatFixture& f) {
+         f.lazy.SetViewport(0, 0, 4, 4, 0, 1);
+         f.lazy.Clear(VCLEAR_TARGET, 0x00000000u, 1, 0);
+         f.Bind(nullptr);
+       },
+       adding, 0xB8000000u, false},
+      {"after a clear of part of it to opaque white",
+       [](FlatFixture& f) {
+         f.lazy.SetViewport(0, 0, 4, 4, 0, 1);
+         f.lazy.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
+         f.Bind(nullptr);
+       },
+       adding, 0xB8000000u, true},
+      {"after a surface copied onto it",
+       [](FlatFixture& f) {
+         const int corner[4] = {0, 0, 4, 4};
+         f.lazy.StretchRect(f.surface, corner, nullptr, corner, false);
+       },
+       adding, 0xB8000000u, false},
+      {"after a present", [](FlatFixture& f) { f.lazy.Present(); }, adding, 0xB8000000u, false},
+  };
+  for (const FullAlphaCase& c : cases) {
+    FlatFixture f;
+    f.Bind(nullptr);
+    f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    if (c.before) c.before(f);
+    if (c.set) c.set(f);
+    // The layer is the draw of two triangles.
+    const FlatFixture::Vertex two[6] = {{0, 0, 0.5f, c.colour, 0, 0},   {0.1f, 0, 0.5f, c.colour, 0, 0},
+                                        {0, 0.1f, 0.5f, c.colour, 0, 0}, {0.2f, 0, 0.5f, c.colour, 0, 0},
+                                        {0.3f, 0, 0.5f, c.colour, 0, 0}, {0.2f, 0.1f, 0.5f, c.colour, 0, 0}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, two, f.layout);
+    f.lazy.Present();
+    f.lazy.Flush();
+    int reached = 0;
+    for (const RecordedCall& call : f.inner.calls) reached += call.op == "DrawUser" && call.args.at(1) == 2;
+    EXPECT_EQ(c.leftOut ? 0 : 1, reached) << c.what;
+  }
+  // Cleared whole to an alpha short of one, or uploaded into, a surface keeps the layer.
+  for (const bool upload : {false, true}) {
+    FlatFixture f;
+    f.Bind(f.surface);
+    f.lazy.Clear(VCLEAR_TARGET, upload ? 0xFF000000u : 0xFE000000u, 1, 0);
+    if (upload) {
+      const uint32_t texel = 0x00000000u;
+      f.lazy.UpdateTexture(f.surface, 0, 1, 1, 1, 1, &texel, 4);
+    }
+    adding(f);
+    f.DrawSmall(0xB8000000u);
+    f.lazy.Present();
+    f.lazy.Flush();
+    EXPECT_EQ(1, f.inner.Count("DrawUser")) << (upload ? "uploaded into" : "cleared short of one");
   }
 }
 

@@ -495,6 +495,11 @@ const Blend kAdditive{true, VBLEND_SRCALPHA, VBLEND_ONE}, kPremultiplied{true, V
     kBoth{true, VBLEND_BOTHSRCALPHA, VBLEND_ZERO}, kMultiply{true, VBLEND_DESTCOLOR, VBLEND_ZERO};
 // An opaque backdrop: a cover the lazy device may take as hiding what the surface held.
 void Opaque(Inputs& in) { in.backdropColour = 0xFFFFFFFFu; }
+// A tint of black added by its alpha.
+void BlackAddedTint(Inputs& in) {
+  in.tintBlend = kAdditive;
+  in.tintCorners = {0x40000000u, 0x40000000u, 0x40000000u, 0x40000000u};
+}
 
 // One row a line, as the rows read.
 // clang-format off
@@ -537,6 +542,10 @@ const Row kRows[] = {
     {"the added tint's blend by both factors", [](Inputs& in) { in.tintBlend = kAdditive; },
      [](Inputs& in) { in.tintBlend = kBoth; }},
     {"the tint unblended", Nothing, [](Inputs& in) { in.tintBlend = kOff; }},
+    // Black added over an opaque clear changes nothing, even its alpha, clamped at one.
+    {"the black added tint over a clear of half alpha", BlackAddedTint, [](Inputs& in) { in.worldClear = 0x80203040u; }},
+    {"the black added tint turned blue", BlackAddedTint,
+     [](Inputs& in) { in.tintCorners = {0x40000040u, 0x40000040u, 0x40000040u, 0x40000040u}; }},
     {"the tint premultiplied", Nothing, [](Inputs& in) { in.tintBlend = kPremultiplied; }},
     {"the opaque backdrop's blend off", Opaque, [](Inputs& in) { in.backdropBlend = kOff; }},
     {"the opaque backdrop added", Opaque, [](Inputs& in) { in.backdropBlend = kSum; }},

@@ -81,7 +81,8 @@ bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
          viewport_[1] + viewport_[3] >= height;
 }
 
-void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen) {
+void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen,
+                            bool keepsFullAlpha) {
   Call call{Kind::kPixels, std::move(run), {}, {}, std::move(unseen)};
   const bool touchesDepth = depthTest_ || stencilTest_;
   for (int slot = 0; slot < 4; ++slot) {
@@ -91,6 +92,7 @@ void LazyDevice::KeepPixels(std::function<void(VideoDevice*)> run, std::function
     call.writes.push_back(epoch);
     if (touchesDepth) EpochOf(epoch).depthTouched = true;
     EpochOf(epoch).clearSerial = -1;
+    if (!keepsFullAlpha) EpochOf(epoch).alphaFull = false;
     // Whatever is drawn into a texture makes its upload's opacity stale.
     if (targets_[slot]) {
       auto it = textures_.find(targets_[slot]);
@@ -371,8 +373,10 @@ void LazyDevice::EndScene() {
 
 bool LazyDevice::Present() {
   if (presentsShown_) EpochOf(backEpoch_).seen = true;
-  // What was shown keeps the colour it was cleared to.
+  // What was shown keeps the colour it was cleared to. What the back buffer holds after a present
+  // is the device's affair: its alpha is not counted on.
   EpochOf(backEpoch_).clearSerial = -1;
+  EpochOf(backEpoch_).alphaFull = false;
   // The frame before this one is handed on: by now its targets' next clears, if any, are known.
   size_t previous = calls_.size();
   while (previous > 0 && calls_[previous - 1].kind != Kind::kPresent) --previous;
@@ -419,14 +423,17 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   // only if something read it before now.
   const bool keepsDepth = depthUsed_ && (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) != (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
   bool whole = false;
+  std::array<bool, 4> wholeSlots{};
   if ((flags & VCLEAR_TARGET) && !keepsDepth) {
     for (int slot = 0; slot < 4; ++slot) {
       if (slot > 0 && !targets_[slot]) continue;
       if (!ViewportCoversWhole(targets_[slot])) continue;
       StartEpoch(targets_[slot]);
+      wholeSlots[slot] = true;
       whole = whole || slot == 0;
     }
   }
+  const bool opaque = (colour >> 24) == 0xFF;
   // Left out, a clear still clears depth and stencil, which later draws may test.
   std::function<void(VideoDevice*)> unseen;
   if (flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL)) {
@@ -434,7 +441,10 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
     unseen = [=](VideoDevice* d) { d->Clear(rest, colour, z, stencil); };
   }
   const int64_t serial = NextSerial();
-  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }, std::move(unseen));
+  KeepPixels([=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }, std::move(unseen),
+             !(flags & VCLEAR_TARGET) || opaque);
+  for (int slot = 0; slot < 4; ++slot)
+    if (wholeSlots[slot] && opaque) EpochOf(CurrentEpoch(targets_[slot])).alphaFull = true;
   if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
     Epoch& e = EpochOf(CurrentEpoch(targets_[0]));
     e.clearSerial = serial, e.clearFlags = flags, e.clearColour = colour, e.clearZ = z, e.clearStencil = stencil;
@@ -642,6 +652,26 @@ int BlendChannel(bool stages, bool modulate, int t, int c, int ta, int ca, int d
 }
 }  // namespace
 
+bool LazyDevice::KeepsFullAlpha() const {
+  uint32_t mask = 0, src = 0, dest = 0;
+  if (RenderState(VRS_COLORWRITEENABLE, &mask) && !(mask & 8)) return true;
+  if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
+  // The "both" source factors set the destination's too.
+  return dest == VBLEND_ONE && src != VBLEND_BOTHSRCALPHA && src != VBLEND_BOTHINVSRCALPHA;
+}
+
+bool LazyDevice::TargetAlphaFull() const {
+  if (targets_[1] || targets_[2] || targets_[3]) return false;
+  int64_t epoch = backEpoch_;
+  if (targets_[0]) {
+    auto it = textures_.find(targets_[0]);
+    if (it == textures_.end()) return false;
+    epoch = it->second.epoch;
+  }
+  auto e = epochs_.find(epoch);
+  return e != epochs_.end() && e->second.alphaFull;
+}
+
 bool LazyDevice::ChangesNoPixel(const uint8_t* vertices, int count, const VideoVertexLayout& layout) const {
   // Depth and stencil stay as they were only with depth writes and stencil off; fog and lighting
   // would change the source's colour.
@@ -665,6 +695,12 @@ bool LazyDevice::ChangesNoPixel(const uint8_t* vertices, int count, const VideoV
     break;
   }
   if (src == VBLEND_SRCALPHA && dest == VBLEND_INVSRCALPHA) return most[3] == 0;
+  // Added to a target whose every alpha is one, a source of no colour (the vertices black, times
+  // any texel) changes nothing: each colour channel gains zero times its factor, and the alpha, the
+  // target's one plus the source's share, stays clamped at one.
+  if (dest == VBLEND_ONE && src != VBLEND_BOTHINVSRCALPHA && most[0] == 0 && most[1] == 0 && most[2] == 0 &&
+      TargetAlphaFull())
+    return true;
   if (src == VBLEND_SRCALPHA && dest == VBLEND_ONE) {
     // Each channel, alpha too, adds colour times alpha: under half a step, it rounds away.
     for (int ch = 0; ch < 4; ++ch)
@@ -1352,6 +1388,7 @@ bool LazyDevice::FoldsIntoClear(int primitiveType, const uint8_t* vertices, int 
   const float z = epoch.clearZ;
   clear.run = [=](VideoDevice* dev) { dev->Clear(flags, result, z, stencil); };
   epoch.clearColour = result;
+  epoch.alphaFull = (result >> 24) == 0xFF;
   return true;
 }
 
@@ -1392,6 +1429,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const TextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
+  EpochOf(facts.epoch).alphaFull = false;
   if (facts.opacity) {
     // A draw kept to be cut later holds the texels as they were when it was made.
     if (facts.opacity.use_count() > 1) it->second.opacity = std::make_shared<OpacityMask>(*facts.opacity);
@@ -1440,6 +1478,7 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
   if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
   EpochOf(CurrentEpoch(dest)).clearSerial = -1;
+  EpochOf(CurrentEpoch(dest)).alphaFull = false;
   EpochOf(CurrentEpoch(source)).clearSerial = -1;
   Call call{Kind::kPixels,
             [=](VideoDevice* d) { d->StretchRect(source, hasFrom ? from.data() : nullptr, dest, hasTo ? to.data() : nullptr, linear); },
@@ -1548,9 +1587,10 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (cells == Cells::kCut || cutLater || inPieces) {
     KeepPixels([=, this, copy = std::move(copy), rects = std::move(rects), weighing = std::move(weighing)](VideoDevice* d) {
       HandOnWeighed(d, primitiveType, primitiveCount, copy, layout, weighing, cells, rects, cutLater, inPieces);
-    });
+    }, {}, KeepsFullAlpha());
   } else {
-    KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); });
+    KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); },
+               {}, KeepsFullAlpha());
   }
   // (A kept call past the bound hands everything on at once, this draw with it.)
   if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
@@ -1610,7 +1650,8 @@ bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVe
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
-  KeepPixels([=](VideoDevice* d) { d->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); });
+  KeepPixels([=](VideoDevice* d) { d->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); }, {},
+             KeepsFullAlpha());
   return true;
 }
 

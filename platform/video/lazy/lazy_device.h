@@ -173,6 +173,9 @@ class LazyDevice : public VideoDevice {
     uint32_t clearFlags = 0, clearColour = 0, clearStencil = 0;
     float clearZ = 1;
     bool back = false;         // an epoch of the back buffer
+    // Every pixel's alpha is one: from a whole clear of alpha one, through draws that cannot lower
+    // an alpha of one (see KeepsFullAlpha).
+    bool alphaFull = false;
     int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
   };
   enum class Kind { kAlways, kPixels, kPresent };
@@ -221,7 +224,14 @@ class LazyDevice : public VideoDevice {
   void Keep(std::function<void(VideoDevice*)> run) { calls_.push_back(Call{Kind::kAlways, std::move(run), {}, {}}); }
   // A call that draws into the bound targets, reading the bound textures.
   // `unseen`: what is still done when its pixels are left out.
-  void KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen = {});
+  // keepsFullAlpha: the call leaves an alpha of one at one wherever it draws.
+  void KeepPixels(std::function<void(VideoDevice*)> run, std::function<void(VideoDevice*)> unseen = {},
+                  bool keepsFullAlpha = false);
+  // Whether a draw with the current state leaves an alpha of one at one: it writes no alpha, or adds
+  // to the target's (the target times one plus a source share that is never below zero, clamped).
+  bool KeepsFullAlpha() const;
+  // Whether every pixel the current target holds has an alpha of one.
+  bool TargetAlphaFull() const;
   // Ends the epoch of the target bound to slot 0, as a whole clear of its colour does.
   void StartEpoch(VideoTexture* target);
   // The draw about to be kept leaves nothing of what its one target held visible: the built-in
