@@ -30,7 +30,8 @@
 // no drawing) gives one 8-bit colour through its blend, rounded at each stage or only at the end,
 // so a nebula blob magnified past its texels costs no pass. A draw whose blend can change no 8-bit
 // value (alpha-over at a source alpha of zero, additive with every channel of colour times alpha
-// under half a step, with no depth written) is left out; a clear left out still clears depth and
+// under half a step, or of no colour at all onto a target whose every alpha is one, which an alpha
+// added to stays clamped at, with no depth written) is left out; a clear left out still clears depth and
 // stencil. Below the size of a draw, a blended list of triangles is weighed in cells of 64 pixels
 // square from its target's origin (the tiles a software rasteriser bins by): where every texel its
 // pixels in a cell may sample has an alpha of zero, the source there is transparent black, which
