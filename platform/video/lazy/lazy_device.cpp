@@ -1549,13 +1549,14 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   const bool weighed = WeighingOf(primitiveType, n, layout, &weighing);
   // Only a list that may hold a quad of one colour is cut in pieces (see Weigh). A window hands
   // each frame on at its present, so there its quads are cut at once, in one pass with the cells; a
-  // host that hands its frames on a frame late leaves most of its draws out, so there they are cut
-  // only when handed on.
+  // host that hands its frames on a frame late leaves most of its draws out, so there such a list
+  // is weighed, cells and pieces in one pass, only when it is handed on.
   const bool cuttable = weighed && n >= 6 && layout.count == (weighing.hasColour ? 3 : 2);
   const bool cutLater = cuttable && !wholeFrames_;
   std::vector<uint8_t> pieces;
-  const Cells cells =
-      weighed ? Weigh(weighing, copy.data(), n, layout, &rects, cuttable && wholeFrames_ ? &pieces : nullptr) : Cells::kWhole;
+  const Cells cells = weighed && !cutLater
+                          ? Weigh(weighing, copy.data(), n, layout, &rects, cuttable ? &pieces : nullptr)
+                          : Cells::kWhole;
   if (cells == Cells::kNone) {
     ++leftOut_, ++cellsLeftOut_;
     return true;

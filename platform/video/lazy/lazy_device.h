@@ -57,9 +57,10 @@
 // not so faint that what it adds through the vertices' colour rounds away (the mask's block peaks); kept pieces next to each other
 // along a row, and rows of the same runs, go as one run, handed on in the quad's place, turned as
 // the quad is, so an alpha-over draw keeps its order; a quad whose every piece is kept goes as it
-// was. The cut waits until the draw is handed on, made by the state and the page's texels as they
-// were at the draw, so a draw left out (most of a frame nobody looks at) costs none; a window,
-// which hands every frame on, cuts at the draw. Why this form: the pages laid over space are star fields whose shown texels lie all over
+// was. In a host that hands frames on a frame late, a list that may hold such quads is weighed,
+// cells and pieces, only when it is handed on, by the state and the page's texels as they were at
+// the draw, so a draw left out (most of a frame nobody looks at) costs none; a window, which hands
+// every frame on, weighs and cuts at the draw. Why this form: the pages laid over space are star fields whose shown texels lie all over
 // them, so the bounds of a quad's shown texels are nearly its whole rectangle, and only a grid cuts
 // out the gaps between them. A corner of the grid is the quad's corners mixed along one axis and
 // then the other, each step exact where its ends are equal, so every run that has it has it to the
