@@ -850,11 +850,20 @@ TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
   const auto over = blend(VBLEND_SRCALPHA, VBLEND_INVSRCALPHA);
   const auto textured = [](FlatFixture& f) { f.lazy.SetTexture(0, f.page); };
   const auto then = [](auto a, auto b) { return [=](FlatFixture& f) { a(f), b(f); }; };
+  const auto clearCorner = [](uint32_t colour) {
+    return [=](FlatFixture& f) {
+      f.lazy.SetViewport(0, 0, 4, 4, 0, 1);
+      f.lazy.Clear(VCLEAR_TARGET, colour, 1, 0);
+      f.Bind(nullptr);
+    };
+  };
   const std::vector<FullAlphaCase> cases = {
       {"black added by its alpha", nullptr, adding, 0xB8000000u, true},
       {"black added by its alpha over a texture", nullptr, then(adding, textured), 0xB8000000u, true},
       {"black added one plus one", nullptr, blend(VBLEND_ONE, VBLEND_ONE), 0xFF000000u, true},
       {"the faintest blue added", nullptr, adding, 0xB8000001u, false},
+      {"the faintest green added", nullptr, adding, 0xB8000100u, false},
+      {"the faintest red added", nullptr, adding, 0xB8010000u, false},
       {"black added over the texture alone", nullptr,
        then(then(adding, textured), [](FlatFixture& f) { f.lazy.SetStageModulate(false); }), 0xB8000000u, false},
       {"black blended over", nullptr, over, 0xB8000000u, false},
@@ -867,20 +876,8 @@ TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
          f.lazy.SetRenderState(VRS_COLORWRITEENABLE, 15);
        },
        adding, 0xB8000000u, true},
-      {"after a clear of part of it to alpha zero",
-       [](FlatFixture& f) {
-         f.lazy.SetViewport(0, 0, 4, 4, 0, 1);
-         f.lazy.Clear(VCLEAR_TARGET, 0x00000000u, 1, 0);
-         f.Bind(nullptr);
-       },
-       adding, 0xB8000000u, false},
-      {"after a clear of part of it to opaque white",
-       [](FlatFixture& f) {
-         f.lazy.SetViewport(0, 0, 4, 4, 0, 1);
-         f.lazy.Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
-         f.Bind(nullptr);
-       },
-       adding, 0xB8000000u, true},
+      {"after a clear of part of it to alpha zero", clearCorner(0x00000000u), adding, 0xB8000000u, false},
+      {"after a clear of part of it to opaque white", clearCorner(0xFFFFFFFFu), adding, 0xB8000000u, true},
       {"after a surface copied onto it",
        [](FlatFixture& f) {
          const int corner[4] = {0, 0, 4, 4};
