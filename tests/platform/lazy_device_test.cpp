@@ -443,6 +443,71 @@ TEST(LazyDevice, ADrawThatHidesItsWholeTargetLeavesWhatLayUnderItOut) {
   }
 }
 
+struct PartCoverCase {
+  const char* what;
+  float right;                                 // the cover's right edge, in clip space
+  std::function<void(CoverFixture&)> before;   // before the frame
+  std::function<void(CoverFixture&)> between;  // between the backdrop and the cover
+  int drawn;                                   // the surface's draws that reach the inner device
+  bool backdropLeftOut;
+  std::vector<std::array<int, 4>> within;      // the backdrop's rectangles (none: drawn whole)
+};
+
+// A cover over part of its target hides what was drawn under it there since anything last read it:
+// that is drawn only within what the cover leaves.
+TEST(LazyDevice, AnOpaqueQuadOverPartOfItsTargetHidesWhatLayUnderItThere) {
+  const auto quarterCover = [](CoverFixture& f) {
+    // Over the right quarter and past it: it hides the backdrop from column 41 on.
+    std::vector<CoverFixture::Vertex> right = f.cover;
+    for (auto& v : right) v.x = v.x < 0 ? 0.25f : 1.1f;
+    f.lazy.SetTexture(0, f.page);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, right.data(), f.layout);
+    f.lazy.SetTexture(0, nullptr);
+  };
+  const std::vector<PartCoverCase> cases = {
+      {"an opaque cover over the left three quarters", 0.5f, nullptr, nullptr, 2, false, {{47, 0, 64, 64}}},
+      {"its vertices a little transparent", 0.5f, [](CoverFixture& f) { f.SetAlpha(0xFE); }, nullptr, 2, false, {}},
+      {"a texel it samples a little transparent", 0.5f,
+       [](CoverFixture& f) {
+         for (auto& v : f.cover) v.u = v.u > 0.5f ? 0.75f : 0.65f;  // texels 65 to 75 hold the one at 70
+       },
+       nullptr, 2, false, {}},
+      {"the target read between them", 0.5f, nullptr,
+       [](CoverFixture& f) {
+         VideoTexture* kept = f.lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+         const int rect[4] = {0, 0, kSize, kSize};
+         f.lazy.StretchRect(f.surface, rect, kept, rect, false);
+       },
+       2, false, {}},
+      {"depth tested in the target between them", 0.5f, nullptr,
+       [](CoverFixture& f) {
+         const CoverFixture::Vertex small[3] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0}, {0.1f, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                                {0, 0.1f, 0.5f, 0xFFFFFFFFu, 0, 0}};
+         f.lazy.SetRenderState(VRS_ZENABLE, 1);
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, small, f.layout);
+         f.lazy.SetRenderState(VRS_ZENABLE, 0);
+       },
+       3, false, {}},
+      {"a cover of less than an eighth of the target", -0.75f, nullptr, nullptr, 2, false, {}},
+      {"another cover over the right quarter first: nothing of the backdrop is left", 0.5f, nullptr, quarterCover, 2, true, {}},
+  };
+  for (const PartCoverCase& c : cases) {
+    CoverFixture f;
+    for (auto& v : f.cover) v.x = v.x < 0 ? v.x : c.right;
+    if (c.before) c.before(f);
+    EXPECT_EQ(c.drawn, f.SurfaceDrawsDrawn(c.between)) << c.what;
+    const auto first = std::find_if(f.inner.calls.begin(), f.inner.calls.end(),
+                                    [](const RecordedCall& r) { return r.op == "DrawUser"; });
+    ASSERT_NE(first, f.inner.calls.end()) << c.what;
+    // The backdrop is the draw of one triangle; with nothing left of it, the first is a cover.
+    const bool backdrop = first->args.at(1) == 1;
+    EXPECT_EQ(c.backdropLeftOut, !backdrop) << c.what;
+    if (backdrop) {
+      EXPECT_EQ(c.within, first->rects) << c.what;
+    }
+  }
+}
+
 // A window's device hands each frame on whole at its present, nothing left for the next.
 TEST(LazyDevice, AWindowsFrameReachesTheInnerDeviceAtItsPresent) {
   CoverFixture f;

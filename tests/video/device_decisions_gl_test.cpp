@@ -76,6 +76,7 @@ struct Inputs {
   Blend backdropBlend;
   bool backdropModulated = true;
   float backdropInset = -1;  // <0: past the edges; else that far inside them
+  float backdropRight = -1;  // >=0: its right edge, there instead
 
   // The page's texels (16 × 16, opaque), and one texel of it changed.
   uint32_t pageSeed = 7;
@@ -362,7 +363,7 @@ class Scene {
     d_->SetStageModulate(in.backdropModulated);
     d_->SetTexture(0, page_);
     const float lo = in.backdropInset < 0 ? -1 : in.backdropInset, hi = kSize - lo;
-    Quad(lo, lo, hi, hi, in.backdropColour);
+    Quad(lo, lo, in.backdropRight < 0 ? hi : in.backdropRight, hi, in.backdropColour);
     d_->SetStageModulate(true);
     d_->SetRenderState(VRS_COLORWRITEENABLE, 15);
     // The sprites.
@@ -495,6 +496,13 @@ const Blend kAdditive{true, VBLEND_SRCALPHA, VBLEND_ONE}, kPremultiplied{true, V
     kBoth{true, VBLEND_BOTHSRCALPHA, VBLEND_ZERO}, kMultiply{true, VBLEND_DESTCOLOR, VBLEND_ZERO};
 // An opaque backdrop: a cover the lazy device may take as hiding what the surface held.
 void Opaque(Inputs& in) { in.backdropColour = 0xFFFFFFFFu; }
+// A backdrop over the left three quarters of the world, over a tint of the page's middle made
+// uneven, so that the tint is a draw of its own and not part of the clear.
+void TintUnderThreeQuarters(Inputs& in) {
+  in.backdropRight = 48;
+  in.tintTextured = true;
+  in.pageTexel = 8 * 16 + 8, in.pageTexelValue = 0xFF50F0A0u;
+}
 // A tint of black added by its alpha.
 void BlackAddedTint(Inputs& in) {
   in.tintBlend = kAdditive;
@@ -560,6 +568,15 @@ const Row kRows[] = {
     {"the opaque backdrop's alpha one step short", Opaque, [](Inputs& in) { in.backdropColour = 0xFEFFFFFFu; }},
     {"the opaque backdrop a pixel short of the edge", Opaque, [](Inputs& in) { in.backdropInset = 1; }},
     {"the opaque backdrop exactly to the edges", Opaque, [](Inputs& in) { in.backdropInset = 0; }},
+    // Opaque over part of the world: what is under it there is not drawn.
+    {"the opaque backdrop over the left three quarters of a textured tint", TintUnderThreeQuarters,
+     [](Inputs& in) { in.backdropColour = 0xFFFFFFFFu; }},
+    {"the opaque three quarters a pixel wider", [](Inputs& in) { TintUnderThreeQuarters(in), Opaque(in); },
+     [](Inputs& in) { in.backdropRight = 49; }},
+    {"the tint under the opaque three quarters", [](Inputs& in) { TintUnderThreeQuarters(in), Opaque(in); },
+     [](Inputs& in) { in.tintCorners.fill(0x60806040u); }},
+    {"the opaque three quarters one step short of opaque", [](Inputs& in) { TintUnderThreeQuarters(in), Opaque(in); },
+     [](Inputs& in) { in.backdropColour = 0xFEFFFFFFu; }},
     {"one texel of the opaque backdrop's page one step short of opaque", Opaque,
      [](Inputs& in) { in.pageTexelValue = 0xFE123456u; }},
     {"the opaque backdrop's stage not modulated", [](Inputs& in) { in.backdropColour = 0x20FFFFFFu; },
@@ -730,11 +747,12 @@ const std::string kUnseenChanges[] = {
 // What the devices decided over the whole table: each kind of decision the table is there to test
 // was taken somewhere in it.
 struct Decisions {
-  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0;
+  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0, partsHidden = 0;
   void Add(const std::vector<std::unique_ptr<VideoDevice>>& devices) {
     for (const auto& d : devices) {
       if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
-        leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->Straights();
+        leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->Straights(),
+            partsHidden += lazy->PartsHidden();
       if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
     }
   }
@@ -782,6 +800,7 @@ TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceA
   EXPECT_GT(decided.covers, 0);
   EXPECT_GT(decided.folds, 0);
   EXPECT_GT(decided.straights, 0);
+  EXPECT_GT(decided.partsHidden, 0);
   EXPECT_GT(decided.reused, 0);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }

@@ -146,10 +146,14 @@ void LazyDevice::HandOn(size_t end) {
   for (size_t i = 0; i < end; ++i) {
     Call& call = calls_[i];
     bool run = call.kind != Kind::kPixels;
+    // Hidden in part by later draws, it is drawn only within what they leave.
+    std::vector<std::array<int, 4>> visible;
     if (!run) {
       for (int64_t epoch : call.writes) run = run || EpochOf(epoch).live;
-      run = run && !call.skip;
+      const bool shown = run && !call.skip;
+      run = shown && (call.hidden.empty() || VisibleOf(call, &visible));
       ++(run ? drawn_ : leftOut_);
+      if (shown && (!run || !visible.empty())) ++partsHidden_;
     }
     if (owed_) {
       bool touches = call.op == Op::kUpdate && call.texture == owed_->surface;
@@ -169,7 +173,9 @@ void LazyDevice::HandOn(size_t end) {
     if (!run) {
       if (call.unseen && !call.skip) call.unseen(inner_);
     } else if (!call.straight) {
+      within_ = visible.empty() ? nullptr : &visible;
       call.run(inner_);
+      within_ = nullptr;
     } else if (call.op == Op::kBindTarget0) {
       inner_->SetRenderTarget(0, nullptr);
     } else if (call.op == Op::kBindDepth) {
@@ -178,7 +184,9 @@ void LazyDevice::HandOn(size_t end) {
       inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
                           call.hasTo ? call.to.data() : nullptr, call.linear);
     } else {
+      within_ = visible.empty() ? nullptr : &visible;
       call.run(inner_);  // draws into what the binds above made the back buffer
+      within_ = nullptr;
     }
   }
   if (straight) {
@@ -486,10 +494,10 @@ bool SourceFactorOwn(uint32_t f) {
 }
 }  // namespace
 
-bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, int count,
-                                  const VideoVertexLayout& layout) {
+bool LazyDevice::HidesTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                             std::array<int, 4>* part) {
   if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
-  if (depthTest_ || stencilTest_ || !ViewportCoversWhole(targets_[0])) return false;
+  if (depthTest_ || stencilTest_ || (!part && !ViewportCoversWhole(targets_[0]))) return false;
   if (EpochOf(CurrentEpoch(targets_[0])).depthTouched) return false;
   uint32_t v = 0;
   auto is = [&](uint32_t state, uint32_t want) { return RenderState(state, &v) && v == want; };
@@ -521,11 +529,32 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
   std::vector<CoverPoint> points;
   std::vector<double> ws;
   if (!Project(vertices, count, layout, *position, &points, &ws)) return false;
-  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+  // The rectangle hidden: the whole viewport, or the part of it within the draw's box a pixel in
+  // from each side, when that is at least an eighth of the target.
+  double rect[4] = {double(viewport_[0]), double(viewport_[1]), double(viewport_[0]) + viewport_[2],
+                    double(viewport_[1]) + viewport_[3]};
+  if (part) {
+    int tw = 0, th = 0;
+    if (!targets_[0]) {
+      inner_->GetBackBufferSize(&tw, &th);
+    } else if (auto facts = textures_.find(targets_[0]); facts != textures_.end()) {
+      tw = facts->second.width, th = facts->second.height;
+    }
+    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
+    for (const CoverPoint& p : points)
+      x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y)), x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
+    const int r[4] = {std::max({static_cast<int>(std::ceil(x0)) + 1, viewport_[0], 0}),
+                      std::max({static_cast<int>(std::ceil(y0)) + 1, viewport_[1], 0}),
+                      std::min({static_cast<int>(std::floor(x1)) - 1, viewport_[0] + viewport_[2], tw}),
+                      std::min({static_cast<int>(std::floor(y1)) - 1, viewport_[1] + viewport_[3], th})};
+    if (r[2] <= r[0] || r[3] <= r[1] || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return false;
+    *part = {r[0], r[1], r[2], r[3]};
+    for (int k = 0; k < 4; ++k) rect[k] = r[k];
+  }
   auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
   // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
-  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
-                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(rect[0] - 1), static_cast<float>(rect[1] - 1),
+                                  static_cast<float>(rect[2] + 1), static_cast<float>(rect[3] + 1));
   if (holding.empty()) return false;
   if (!opaqueAlpha) return true;
   // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
@@ -538,7 +567,7 @@ bool LazyDevice::HidesWholeTarget(int primitiveType, const uint8_t* vertices, in
   if (it == textures_.end() || !it->second.opacity) return false;
   const TextureFacts& facts = it->second;
   int box[4];
-  if (!SampledTexels(holding, points, ws, vertices, layout, *uv, facts.width, facts.height, box)) return false;
+  if (!SampledTexels(holding, points, ws, vertices, layout, *uv, facts.width, facts.height, box, rect)) return false;
   return facts.opacity->AllOpaque(box[0], box[1], box[2], box[3]);
 }
 
@@ -586,8 +615,10 @@ bool LazyDevice::Project(const uint8_t* vertices, int count, const VideoVertexLa
 
 bool LazyDevice::SampledTexels(const std::vector<std::array<int, 3>>& holding, const std::vector<CoverPoint>& points,
                                const std::vector<double>& ws, const uint8_t* vertices, const VideoVertexLayout& layout,
-                               const VideoVertexElement& uv, int width, int height, int box[4]) const {
-  const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
+                               const VideoVertexElement& uv, int width, int height, int box[4],
+                               const double* rect) const {
+  const double vx = rect ? rect[0] : viewport_[0], vy = rect ? rect[1] : viewport_[1];
+  const double vw = rect ? rect[2] - rect[0] : viewport_[2], vh = rect ? rect[3] - rect[1] : viewport_[3];
   // The coordinates the target's pixels sample: under a flat projection each triangle's are an
   // affine function of the pixel position, so those at the viewport's corners bound them; else the
   // triangles' own vertices do.
@@ -1561,10 +1592,14 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ++leftOut_, ++cellsLeftOut_;
     return true;
   }
-  if (HidesWholeTarget(primitiveType, copy.data(), n, layout)) {
+  std::array<int, 4> part{};
+  const bool hidesWhole = HidesTarget(primitiveType, copy.data(), n, layout);
+  if (hidesWhole) {
     StartEpoch(targets_[0]);
     ++covers_;
   }
+  // One quad over most of its target (a floor over the space around it) hides what is under it there.
+  const bool hidesPart = !hidesWhole && n <= 6 && HidesTarget(primitiveType, copy.data(), n, layout, &part);
   std::array<int, 4> box{};
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
@@ -1590,11 +1625,15 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
       HandOnWeighed(d, primitiveType, primitiveCount, copy, layout, weighing, cells, rects, cutLater, inPieces);
     }, {}, KeepsFullAlpha());
   } else {
-    KeepPixels([=, copy = std::move(copy)](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, copy.data(), layout); },
-               {}, KeepsFullAlpha());
+    KeepPixels([=, this, copy = std::move(copy)](VideoDevice* d) {
+      DrawHandedOn(d, primitiveType, primitiveCount, copy.data(), layout, nullptr);
+    }, {}, KeepsFullAlpha());
   }
   // (A kept call past the bound hands everything on at once, this draw with it.)
-  if (!calls_.empty()) calls_.back().boxKnown = boxKnown, calls_.back().box = box;
+  if (!calls_.empty()) {
+    calls_.back().boxKnown = boxKnown, calls_.back().box = box, calls_.back().hideable = true;
+    if (hidesPart) HideEarlier(part);
+  }
   return true;
 }
 
@@ -1620,13 +1659,89 @@ void LazyDevice::HandOnWeighed(VideoDevice* d, int primitiveType, int primitiveC
       ++pieceCuts_;
     }
   }
-  if (cells == Cells::kCut) {
-    ++cellCuts_;
-    d->DrawUserWithin(primitiveType, primitiveCount, list->data(), layout, reinterpret_cast<const int(*)[4]>(within->data()),
-                      static_cast<int>(within->size()));
-  } else {
-    d->DrawUser(primitiveType, primitiveCount, list->data(), layout);
+  if (cells == Cells::kCut) ++cellCuts_;
+  DrawHandedOn(d, primitiveType, primitiveCount, list->data(), layout, cells == Cells::kCut ? within : nullptr);
+}
+
+void LazyDevice::DrawHandedOn(VideoDevice* d, int primitiveType, int primitiveCount, const void* vertices,
+                              const VideoVertexLayout& layout, const std::vector<std::array<int, 4>>* rects) {
+  using Rects = std::vector<std::array<int, 4>>;
+  const auto within = [&](const Rects& r) {
+    d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
+                      static_cast<int>(r.size()));
+  };
+  if (!within_) {
+    rects ? within(*rects) : void(d->DrawUser(primitiveType, primitiveCount, vertices, layout));
+    return;
   }
+  if (!rects) return within(*within_);
+  // Both disjoint sets: their pieces in common are too.
+  Rects both;
+  for (const auto& a : *rects)
+    for (const auto& b : *within_) {
+      const std::array<int, 4> c = {std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
+      if (c[2] > c[0] && c[3] > c[1]) both.push_back(c);
+    }
+  if (both.empty()) {
+    --drawn_, ++leftOut_;
+    return;
+  }
+  within(both.size() > static_cast<size_t>(kMostCellRects) ? *rects : both);
+}
+
+void LazyDevice::HideEarlier(const std::array<int, 4>& part) {
+  const Call& hiding = calls_.back();
+  if (hiding.writes.size() != 1) return;
+  const int64_t epoch = hiding.writes[0];
+  const Epoch& e = EpochOf(epoch);
+  int tw = 0, th = 0;
+  if (e.back) {
+    inner_->GetBackBufferSize(&tw, &th);
+  } else if (targets_[0]) {
+    auto facts = textures_.find(targets_[0]);
+    if (facts == textures_.end()) return;
+    tw = facts->second.width, th = facts->second.height;
+  }
+  constexpr size_t kMostHidden = 4;
+  const int64_t from = std::max(e.startSerial, firstSerial_);
+  for (size_t i = calls_.size() - 1; i-- > 0 && firstSerial_ + static_cast<int64_t>(i) >= from;) {
+    Call& c = calls_[i];
+    // What was shown, or read by a draw or a copy, was seen as it was.
+    if (c.kind == Kind::kPresent && e.back) break;
+    if (c.kind != Kind::kPixels) continue;
+    if (std::find(c.reads.begin(), c.reads.end(), epoch) != c.reads.end()) break;
+    if (!c.hideable || c.writes.size() != 1 || c.writes[0] != epoch || c.hidden.size() >= kMostHidden) continue;
+    c.area = {0, 0, tw, th};
+    c.hidden.push_back(part);
+  }
+}
+
+bool LazyDevice::VisibleOf(const Call& call, std::vector<std::array<int, 4>>* out) const {
+  using Rect = std::array<int, 4>;
+  std::vector<Rect> rest{call.area}, next;
+  if (call.boxKnown)
+    rest[0] = {std::max(rest[0][0], call.box[0]), std::max(rest[0][1], call.box[1]), std::min(rest[0][2], call.box[2]),
+               std::min(rest[0][3], call.box[3])};
+  if (rest[0][2] <= rest[0][0] || rest[0][3] <= rest[0][1]) return false;
+  for (const Rect& h : call.hidden) {
+    next.clear();
+    for (const Rect& r : rest) {
+      if (h[0] >= r[2] || h[2] <= r[0] || h[1] >= r[3] || h[3] <= r[1]) {
+        next.push_back(r);
+        continue;
+      }
+      const int y0 = std::max(r[1], h[1]), y1 = std::min(r[3], h[3]);
+      if (h[1] > r[1]) next.push_back({r[0], r[1], r[2], h[1]});
+      if (h[3] < r[3]) next.push_back({r[0], h[3], r[2], r[3]});
+      if (h[0] > r[0]) next.push_back({r[0], y0, h[0], y1});
+      if (h[2] < r[2]) next.push_back({h[2], y0, r[2], y1});
+    }
+    rest.swap(next);
+  }
+  if (rest.empty()) return false;
+  out->clear();
+  if (rest.size() <= static_cast<size_t>(kMostCellRects)) *out = std::move(rest);
+  return true;
 }
 
 VideoVertexBuffer* LazyDevice::CreateVertexBuffer(int bytes, bool dynamic) {

@@ -9,8 +9,13 @@
 // hold had it drawn everything.
 //
 // A draw that hides the whole of its target ends what the target held as a whole clear does: an
-// opaque cover (see HidesWholeTarget) drawn over a backdrop leaves the backdrop's draws out, unless
-// something read the target between them.
+// opaque cover (see HidesTarget) drawn over a backdrop leaves the backdrop's draws out, unless
+// something read the target between them. One quad that hides a part of its target in the same way
+// (a rectangle of at least an eighth of it: a station's floor with space showing at one edge)
+// hides there the lists of triangles drawn into it since anything last read it: each is handed on
+// within what the covers leave of it (DrawUserWithin, as its cells are), or left out when they
+// leave nothing. What such a cover draws there takes nothing of the target, so the pixels are the
+// same to the bit.
 //
 // A world drawn into a surface the size of the back buffer and copied whole onto it, with nothing
 // but that copy reading it, is drawn into the back buffer itself and the copy left out (see
@@ -113,6 +118,9 @@ class LazyDevice : public VideoDevice {
   int64_t CellsLeftOut() const { return cellsLeftOut_; }
   // Blended draws handed on with quads cut to the pieces of them that may change a pixel.
   int64_t PieceCuts() const { return pieceCuts_; }
+  // Draws handed on within, or left out for lying wholly under, what later opaque draws over part
+  // of their target hide.
+  int64_t PartsHidden() const { return partsHidden_; }
   // Surfaces drawn straight into the back buffer instead of copied onto it, and the owed pixels
   // made since.
   int64_t Straights() const { return straights_; }
@@ -198,6 +206,9 @@ class LazyDevice : public VideoDevice {
     std::array<int, 4> box{};
     bool straight = false;            // handed on with the surface's place taken by the back buffer
     bool skip = false;                // left out: the back buffer's pixels it drew are drawn over unseen
+    bool hideable = false;            // a list of triangles, which can be handed on within rectangles
+    std::array<int, 4> area{};        // its one target's whole, once a later draw hides part of it
+    std::vector<std::array<int, 4>> hidden;  // the parts later opaque draws hide before anything reads them
   };
   // The surface whose pixels are owed, where they are, and the epoch they belong to.
   struct Owed {
@@ -241,8 +252,21 @@ class LazyDevice : public VideoDevice {
   // written, a result that takes nothing from the target (no blending, or a destination factor
   // that is zero, or one minus a source alpha known to be one: every vertex opaque and every texel
   // it may sample opaque), one triangle or a convex quad of two covering the whole target (a pixel
-  // to spare) within the depth range, and no earlier draw into the target touching depth.
-  bool HidesWholeTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout);
+  // to spare) within the depth range, and no earlier draw into the target touching depth. With
+  // `part`: the same of a rectangle of the target, at least an eighth of it, the draw's box a pixel
+  // in from each side, put in `part`.
+  bool HidesTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                   std::array<int, 4>* part = nullptr);
+  // The draw just kept hides `part` of its one target: every draw kept into the target since
+  // anything last read it is handed on without it (see VisibleOf).
+  void HideEarlier(const std::array<int, 4>& part);
+  // What of a call's target the later draws that hide parts of it leave: false when nothing, else
+  // the rectangles left in `out` (empty: too many to hand on, so the whole).
+  bool VisibleOf(const Call& call, std::vector<std::array<int, 4>>* out) const;
+  // Draws a kept list of triangles, within `rects` when given and within what later draws leave
+  // visible of its target (within_) when that is being handed on.
+  void DrawHandedOn(VideoDevice* d, int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                    const std::vector<std::array<int, 4>>* rects);
   // The draw about to be made can change no 8-bit value of its target: alpha-over at a source alpha
   // of zero, or additive where every channel of colour times alpha stays under half a step.
   bool ChangesNoPixel(const uint8_t* vertices, int count, const VideoVertexLayout& layout) const;
@@ -291,11 +315,12 @@ class LazyDevice : public VideoDevice {
   bool Project(const uint8_t* vertices, int count, const VideoVertexLayout& layout, const VideoVertexElement& position,
                std::vector<CoverPoint>* points, std::vector<double>* ws) const;
   // The texels [x0, x1) x [y0, y1) of a texture of the given size that the viewport's pixels may
-  // sample through the holding triangles, a linear filter's neighbour included; false when a sample
-  // may wrap past an edge.
+  // sample (or the pixels of `rect`, x0, y0, x1, y1) through the holding triangles, a linear
+  // filter's neighbour included; false when a sample may wrap past an edge.
   bool SampledTexels(const std::vector<std::array<int, 3>>& holding, const std::vector<CoverPoint>& points,
                      const std::vector<double>& ws, const uint8_t* vertices, const VideoVertexLayout& layout,
-                     const VideoVertexElement& uv, int width, int height, int box[4]) const;
+                     const VideoVertexElement& uv, int width, int height, int box[4],
+                     const double* rect = nullptr) const;
   bool RenderState(uint32_t state, uint32_t* value) const;
   bool StateIs(uint32_t state, uint32_t want) const {
     uint32_t v = 0;
@@ -347,8 +372,10 @@ class LazyDevice : public VideoDevice {
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, straights_ = 0, owedMade_ = 0, cellCuts_ = 0, cellsLeftOut_ = 0,
-          pieceCuts_ = 0;
+          pieceCuts_ = 0, partsHidden_ = 0;
   std::optional<Owed> owed_;
+  // While a call hidden in part is handed on: what of its target is left to draw.
+  const std::vector<std::array<int, 4>>* within_ = nullptr;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
 };
