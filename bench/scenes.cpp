@@ -59,7 +59,8 @@ const SceneSpec kScenes[] = {
     {"galaxy_full", "strategy_view", 890, "the liberation screen over the whole galaxy (1440 x 900)"},
     {"pod_traffic", "later_start_dock", 1077, "the pod in space braking beside a traffic ship (640 x 480)"},
     // Moving: the view follows what moves, so nothing of the frame before can be reused.
-    {"station_walk", "home_station", 575, "the home station's interior while the character walks among its people (1440 x 900)"},
+    // A step at which space shows past the station's edge, as a walk there often brings it into view.
+    {"station_walk", "home_station", 565, "the home station's interior while the character walks among its people, space past its edge (1440 x 900)"},
     {"galaxy_pan", "strategy_view", 1470, "the liberation screen zoomed in, panning with the mouse in the window's margin (1440 x 900)"},
     {"pod_flight", "tutorial_ship", 760, "the tutorial's pod thrusting towards the ship, the view following it (1440 x 900)"},
     {"aboard_walk", "tutorial_ship", 3330, "aboard the docked tutorial ship, the character walking towards its guard (1440 x 900)"},
