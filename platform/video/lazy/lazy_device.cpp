@@ -67,16 +67,31 @@ int64_t& LazyDevice::CurrentEpoch(const VideoTexture* target) {
   return it->second.epoch;
 }
 
-bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
-  if (!viewportKnown_) return false;
-  int width = 0, height = 0;
+bool LazyDevice::TargetSize(const VideoTexture* target, int* width, int* height) const {
   if (!target) {
-    inner_->GetBackBufferSize(&width, &height);
-  } else {
-    auto it = textures_.find(target);
-    if (it == textures_.end()) return false;
-    width = it->second.width, height = it->second.height;
+    inner_->GetBackBufferSize(width, height);
+    return true;
   }
+  auto it = textures_.find(target);
+  if (it == textures_.end()) return false;
+  *width = it->second.width, *height = it->second.height;
+  return true;
+}
+
+namespace {
+// The box of the points: x0, y0, x1, y1.
+std::array<double, 4> PointsBox(const std::vector<CoverPoint>& points) {
+  std::array<double, 4> box = {1e30, 1e30, -1e30, -1e30};
+  for (const CoverPoint& p : points)
+    box = {std::min(box[0], double(p.x)), std::min(box[1], double(p.y)), std::max(box[2], double(p.x)),
+           std::max(box[3], double(p.y))};
+  return box;
+}
+}  // namespace
+
+bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
+  int width = 0, height = 0;
+  if (!viewportKnown_ || !TargetSize(target, &width, &height)) return false;
   return viewport_[0] <= 0 && viewport_[1] <= 0 && viewport_[0] + viewport_[2] >= width &&
          viewport_[1] + viewport_[3] >= height;
 }
@@ -168,14 +183,14 @@ void LazyDevice::HandOn(size_t end) {
       else if (touches)
         MakeOwed();
     }
+    // A draw hidden in part goes within what is left of it.
+    within_ = visible.empty() ? nullptr : &visible;
     // What the draws over the copy will touch, kept aside first.
     if (straight && i == plan.firstOver) inner_->StretchRect(nullptr, plan.owed.box.data(), scratch_, plan.owed.box.data(), false);
     if (!run) {
       if (call.unseen && !call.skip) call.unseen(inner_);
     } else if (!call.straight) {
-      within_ = visible.empty() ? nullptr : &visible;
       call.run(inner_);
-      within_ = nullptr;
     } else if (call.op == Op::kBindTarget0) {
       inner_->SetRenderTarget(0, nullptr);
     } else if (call.op == Op::kBindDepth) {
@@ -184,10 +199,9 @@ void LazyDevice::HandOn(size_t end) {
       inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
                           call.hasTo ? call.to.data() : nullptr, call.linear);
     } else {
-      within_ = visible.empty() ? nullptr : &visible;
       call.run(inner_);  // draws into what the binds above made the back buffer
-      within_ = nullptr;
     }
+    within_ = nullptr;
   }
   if (straight) {
     owed_ = plan.owed;
@@ -323,8 +337,7 @@ bool LazyDevice::BackBox(const uint8_t* vertices, int count, const VideoVertexLa
   if (!Project(vertices, count, layout, *position, &points, &ws)) return false;
   int bw = 0, bh = 0;
   inner_->GetBackBufferSize(&bw, &bh);
-  double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
-  for (const CoverPoint& p : points) x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y)), x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
+  const auto [x0, y0, x1, y1] = PointsBox(points);
   // Two pixels to spare, for a point's or a line's width and any rule for pixels on an edge; no
   // further than the viewport and the back buffer.
   const auto clamp = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
@@ -494,81 +507,79 @@ bool SourceFactorOwn(uint32_t f) {
 }
 }  // namespace
 
-bool LazyDevice::HidesTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
-                             std::array<int, 4>* part) {
-  if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return false;
-  if (depthTest_ || stencilTest_ || (!part && !ViewportCoversWhole(targets_[0]))) return false;
-  if (EpochOf(CurrentEpoch(targets_[0])).depthTouched) return false;
+LazyDevice::Hiding LazyDevice::HidesTarget(int primitiveType, const uint8_t* vertices, int count,
+                                           const VideoVertexLayout& layout, std::array<int, 4>* part) {
+  if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return Hiding::kNone;
+  if (depthTest_ || stencilTest_) return Hiding::kNone;
+  if (EpochOf(CurrentEpoch(targets_[0])).depthTouched) return Hiding::kNone;
   uint32_t v = 0;
   auto is = [&](uint32_t state, uint32_t want) { return RenderState(state, &v) && v == want; };
-  if (!is(VRS_FILLMODE, VFILL_SOLID) || !is(VRS_CULLMODE, VCULL_NONE) || !is(VRS_COLORWRITEENABLE, 15)) return false;
+  if (!is(VRS_FILLMODE, VFILL_SOLID) || !is(VRS_CULLMODE, VCULL_NONE) || !is(VRS_COLORWRITEENABLE, 15)) return Hiding::kNone;
   uint32_t blend = 0, test = 0;
-  if (!RenderState(VRS_ALPHABLENDENABLE, &blend) || !RenderState(VRS_ALPHATESTENABLE, &test)) return false;
+  if (!RenderState(VRS_ALPHABLENDENABLE, &blend) || !RenderState(VRS_ALPHATESTENABLE, &test)) return Hiding::kNone;
   bool opaqueAlpha = false;  // the result holds only where the source's alpha is one
   if (blend) {
     uint32_t src = 0, dest = 0;
-    if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest) || !SourceFactorOwn(src)) return false;
+    if (!RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest) || !SourceFactorOwn(src)) return Hiding::kNone;
     if (dest == VBLEND_INVSRCALPHA) opaqueAlpha = true;
-    else if (dest != VBLEND_ZERO) return false;
+    else if (dest != VBLEND_ZERO) return Hiding::kNone;
   }
   if (test) {
     uint32_t func = 0, ref = 0;
-    if (!RenderState(VRS_ALPHAFUNC, &func) || !RenderState(VRS_ALPHAREF, &ref)) return false;
+    if (!RenderState(VRS_ALPHAFUNC, &func) || !RenderState(VRS_ALPHAREF, &ref)) return Hiding::kNone;
     if (func != VCMP_ALWAYS) {
-      if (!AlphaTestPassesOpaque(func, ref)) return false;
+      if (!AlphaTestPassesOpaque(func, ref)) return Hiding::kNone;
       opaqueAlpha = true;
     }
   }
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
-  if (!UntransformedElements(layout, &position, &colour, &uv)) return false;
-  if (!position || position->type != VVT_FLOAT3) return false;
-  if (colour && colour->type != VVT_COLOUR) return false;
+  if (!UntransformedElements(layout, &position, &colour, &uv)) return Hiding::kNone;
+  if (!position || position->type != VVT_FLOAT3) return Hiding::kNone;
+  if (colour && colour->type != VVT_COLOUR) return Hiding::kNone;
   VideoTexture* texture = nullptr;
   if (auto it = stageTextures_.find(0); it != stageTextures_.end()) texture = it->second;
-  if (texture && (!uv || uv->type != VVT_FLOAT2)) return false;
+  if (texture && (!uv || uv->type != VVT_FLOAT2)) return Hiding::kNone;
   std::vector<CoverPoint> points;
   std::vector<double> ws;
-  if (!Project(vertices, count, layout, *position, &points, &ws)) return false;
-  // The rectangle hidden: the whole viewport, or the part of it within the draw's box a pixel in
-  // from each side, when that is at least an eighth of the target.
-  double rect[4] = {double(viewport_[0]), double(viewport_[1]), double(viewport_[0]) + viewport_[2],
-                    double(viewport_[1]) + viewport_[3]};
-  if (part) {
-    int tw = 0, th = 0;
-    if (!targets_[0]) {
-      inner_->GetBackBufferSize(&tw, &th);
-    } else if (auto facts = textures_.find(targets_[0]); facts != textures_.end()) {
-      tw = facts->second.width, th = facts->second.height;
-    }
-    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
-    for (const CoverPoint& p : points)
-      x0 = std::min(x0, double(p.x)), y0 = std::min(y0, double(p.y)), x1 = std::max(x1, double(p.x)), y1 = std::max(y1, double(p.y));
-    const int r[4] = {std::max({static_cast<int>(std::ceil(x0)) + 1, viewport_[0], 0}),
-                      std::max({static_cast<int>(std::ceil(y0)) + 1, viewport_[1], 0}),
-                      std::min({static_cast<int>(std::floor(x1)) - 1, viewport_[0] + viewport_[2], tw}),
-                      std::min({static_cast<int>(std::floor(y1)) - 1, viewport_[1] + viewport_[3], th})};
-    if (r[2] <= r[0] || r[3] <= r[1] || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return false;
-    *part = {r[0], r[1], r[2], r[3]};
-    for (int k = 0; k < 4; ++k) rect[k] = r[k];
-  }
+  if (!Project(vertices, count, layout, *position, &points, &ws)) return Hiding::kNone;
   auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
-  // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
-  const auto holding = Cover_Find(points, primitiveType, static_cast<float>(rect[0] - 1), static_cast<float>(rect[1] - 1),
-                                  static_cast<float>(rect[2] + 1), static_cast<float>(rect[3] + 1));
-  if (holding.empty()) return false;
-  if (!opaqueAlpha) return true;
-  // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
-  // or under them, within the draw.
-  for (const auto& t : holding)
-    for (int i : t)
-      if (colour && vertex(i)[colour->offset + 3] != 0xFF) return false;
-  if (!texture) return true;
-  auto it = textures_.find(texture);
-  if (it == textures_.end() || !it->second.opacity) return false;
-  const TextureFacts& facts = it->second;
-  int box[4];
-  if (!SampledTexels(holding, points, ws, vertices, layout, *uv, facts.width, facts.height, box, rect)) return false;
-  return facts.opacity->AllOpaque(box[0], box[1], box[2], box[3]);
+  // Whether the draw leaves nothing of the target visible in the rectangle (x0, y0, x1, y1).
+  const auto hides = [&](const double rect[4]) {
+    // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
+    const auto holding = Cover_Find(points, primitiveType, static_cast<float>(rect[0] - 1), static_cast<float>(rect[1] - 1),
+                                    static_cast<float>(rect[2] + 1), static_cast<float>(rect[3] + 1));
+    if (holding.empty()) return false;
+    if (!opaqueAlpha) return true;
+    // Only the holding triangles need an opaque source: whatever else the draw holds lies over them
+    // or under them, within the draw.
+    for (const auto& t : holding)
+      for (int i : t)
+        if (colour && vertex(i)[colour->offset + 3] != 0xFF) return false;
+    if (!texture) return true;
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !it->second.opacity) return false;
+    const TextureFacts& facts = it->second;
+    int box[4];
+    if (!SampledTexels(holding, points, ws, vertices, layout, *uv, facts.width, facts.height, box, rect)) return false;
+    return facts.opacity->AllOpaque(box[0], box[1], box[2], box[3]);
+  };
+  const double viewport[4] = {double(viewport_[0]), double(viewport_[1]), double(viewport_[0]) + viewport_[2],
+                              double(viewport_[1]) + viewport_[3]};
+  if (ViewportCoversWhole(targets_[0]) && hides(viewport)) return Hiding::kWhole;
+  // Else one quad may hide a part: the viewport's within its box a pixel in from each side, when
+  // that is at least an eighth of the target.
+  int tw = 0, th = 0;
+  if (count > 6 || !TargetSize(targets_[0], &tw, &th)) return Hiding::kNone;
+  const std::array<double, 4> box = PointsBox(points);
+  const int r[4] = {std::max({static_cast<int>(std::ceil(box[0])) + 1, viewport_[0], 0}),
+                    std::max({static_cast<int>(std::ceil(box[1])) + 1, viewport_[1], 0}),
+                    std::min({static_cast<int>(std::floor(box[2])) - 1, viewport_[0] + viewport_[2], tw}),
+                    std::min({static_cast<int>(std::floor(box[3])) - 1, viewport_[1] + viewport_[3], th})};
+  if (r[2] <= r[0] || r[3] <= r[1] || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return Hiding::kNone;
+  const double rect[4] = {double(r[0]), double(r[1]), double(r[2]), double(r[3])};
+  if (!hides(rect)) return Hiding::kNone;
+  *part = {r[0], r[1], r[2], r[3]};
+  return Hiding::kPart;
 }
 
 namespace {
@@ -810,13 +821,7 @@ bool LazyDevice::WeighingOf(int primitiveType, int count, const VideoVertexLayou
   if (colour && colour->type != VVT_COLOUR) return false;
   if (!Transform(out->transform.data())) return false;
   int tw = 0, th = 0;  // the target
-  if (!targets_[0]) {
-    inner_->GetBackBufferSize(&tw, &th);
-  } else {
-    auto target = textures_.find(targets_[0]);
-    if (target == textures_.end()) return false;
-    tw = target->second.width, th = target->second.height;
-  }
+  if (!TargetSize(targets_[0], &tw, &th)) return false;
   // The pixels the draw can reach: the viewport's within the target.
   out->area = {std::max(0, viewport_[0]), std::max(0, viewport_[1]), std::min(tw, viewport_[0] + viewport_[2]),
                std::min(th, viewport_[1] + viewport_[3])};
@@ -1592,14 +1597,13 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ++leftOut_, ++cellsLeftOut_;
     return true;
   }
+  // A quad over most of its target (a floor over the space around it) hides what is under it there.
   std::array<int, 4> part{};
-  const bool hidesWhole = HidesTarget(primitiveType, copy.data(), n, layout);
-  if (hidesWhole) {
+  const Hiding hiding = HidesTarget(primitiveType, copy.data(), n, layout, &part);
+  if (hiding == Hiding::kWhole) {
     StartEpoch(targets_[0]);
     ++covers_;
   }
-  // One quad over most of its target (a floor over the space around it) hides what is under it there.
-  const bool hidesPart = !hidesWhole && n <= 6 && HidesTarget(primitiveType, copy.data(), n, layout, &part);
   std::array<int, 4> box{};
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] &&
@@ -1632,7 +1636,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // (A kept call past the bound hands everything on at once, this draw with it.)
   if (!calls_.empty()) {
     calls_.back().boxKnown = boxKnown, calls_.back().box = box, calls_.back().hideable = true;
-    if (hidesPart) HideEarlier(part);
+    if (hiding == Hiding::kPart) HideEarlier(part);
   }
   return true;
 }
@@ -1670,11 +1674,14 @@ void LazyDevice::DrawHandedOn(VideoDevice* d, int primitiveType, int primitiveCo
     d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
                       static_cast<int>(r.size()));
   };
-  if (!within_) {
-    rects ? within(*rects) : void(d->DrawUser(primitiveType, primitiveCount, vertices, layout));
+  if (!within_ && !rects) {
+    d->DrawUser(primitiveType, primitiveCount, vertices, layout);
     return;
   }
-  if (!rects) return within(*within_);
+  if (!within_ || !rects) {
+    within(within_ ? *within_ : *rects);
+    return;
+  }
   // Both disjoint sets: their pieces in common are too.
   Rects both;
   for (const auto& a : *rects)
@@ -1695,13 +1702,7 @@ void LazyDevice::HideEarlier(const std::array<int, 4>& part) {
   const int64_t epoch = hiding.writes[0];
   const Epoch& e = EpochOf(epoch);
   int tw = 0, th = 0;
-  if (e.back) {
-    inner_->GetBackBufferSize(&tw, &th);
-  } else if (targets_[0]) {
-    auto facts = textures_.find(targets_[0]);
-    if (facts == textures_.end()) return;
-    tw = facts->second.width, th = facts->second.height;
-  }
+  if (!TargetSize(targets_[0], &tw, &th)) return;
   constexpr size_t kMostHidden = 4;
   const int64_t from = std::max(e.startSerial, firstSerial_);
   for (size_t i = calls_.size() - 1; i-- > 0 && firstSerial_ + static_cast<int64_t>(i) >= from;) {

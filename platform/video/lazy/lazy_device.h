@@ -252,11 +252,12 @@ class LazyDevice : public VideoDevice {
   // written, a result that takes nothing from the target (no blending, or a destination factor
   // that is zero, or one minus a source alpha known to be one: every vertex opaque and every texel
   // it may sample opaque), one triangle or a convex quad of two covering the whole target (a pixel
-  // to spare) within the depth range, and no earlier draw into the target touching depth. With
-  // `part`: the same of a rectangle of the target, at least an eighth of it, the draw's box a pixel
-  // in from each side, put in `part`.
-  bool HidesTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
-                   std::array<int, 4>* part = nullptr);
+  // to spare) within the depth range, and no earlier draw into the target touching depth (kWhole).
+  // Else, of one quad, the same of a rectangle of the target, at least an eighth of it, the draw's
+  // box a pixel in from each side (kPart, the rectangle put in `part`).
+  enum class Hiding { kNone, kWhole, kPart };
+  Hiding HidesTarget(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                     std::array<int, 4>* part);
   // The draw just kept hides `part` of its one target: every draw kept into the target since
   // anything last read it is handed on without it (see VisibleOf).
   void HideEarlier(const std::array<int, 4>& part);
@@ -331,6 +332,8 @@ class LazyDevice : public VideoDevice {
   Epoch& EpochOf(int64_t id) { return epochs_[id]; }
   int64_t& CurrentEpoch(const VideoTexture* target);  // null: the back buffer
   bool ViewportCoversWhole(const VideoTexture* target) const;
+  // A target's size in pixels (null: the back buffer); false for a texture not made here.
+  bool TargetSize(const VideoTexture* target, int* width, int* height) const;
   // Hands on the kept calls before index `end`, working out first which epochs are seen.
   void HandOn(size_t end);
   // Among the calls about to be handed on (their epochs' liveness worked out): a live whole copy of a
