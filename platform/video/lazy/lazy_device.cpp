@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 namespace {
@@ -80,13 +81,19 @@ bool LazyDevice::TargetSize(const VideoTexture* target, int* width, int* height)
 
 namespace {
 // The box of the points: x0, y0, x1, y1.
-std::array<double, 4> PointsBox(const std::vector<CoverPoint>& points) {
+std::array<double, 4> PointsBox(std::span<const CoverPoint> points) {
   std::array<double, 4> box = {1e30, 1e30, -1e30, -1e30};
   for (const CoverPoint& p : points)
     box = {std::min(box[0], double(p.x)), std::min(box[1], double(p.y)), std::max(box[2], double(p.x)),
            std::max(box[3], double(p.y))};
   return box;
 }
+using Rect = std::array<int, 4>;  // x0, y0, x1, y1
+// What two rectangles have in common; empty (see IsEmpty) when they do not meet.
+Rect Common(const Rect& a, const Rect& b) {
+  return {std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
+}
+bool IsEmpty(const Rect& r) { return r[2] <= r[0] || r[3] <= r[1]; }
 }  // namespace
 
 bool LazyDevice::ViewportCoversWhole(const VideoTexture* target) const {
@@ -512,9 +519,8 @@ LazyDevice::Hiding LazyDevice::HidesTarget(int primitiveType, const uint8_t* ver
   if (primitiveType < VPT_TRIANGLELIST || shader_ || targets_[1] || targets_[2] || targets_[3]) return Hiding::kNone;
   if (depthTest_ || stencilTest_) return Hiding::kNone;
   if (EpochOf(CurrentEpoch(targets_[0])).depthTouched) return Hiding::kNone;
-  uint32_t v = 0;
-  auto is = [&](uint32_t state, uint32_t want) { return RenderState(state, &v) && v == want; };
-  if (!is(VRS_FILLMODE, VFILL_SOLID) || !is(VRS_CULLMODE, VCULL_NONE) || !is(VRS_COLORWRITEENABLE, 15)) return Hiding::kNone;
+  if (!StateIs(VRS_FILLMODE, VFILL_SOLID) || !StateIs(VRS_CULLMODE, VCULL_NONE) || !StateIs(VRS_COLORWRITEENABLE, 15))
+    return Hiding::kNone;
   uint32_t blend = 0, test = 0;
   if (!RenderState(VRS_ALPHABLENDENABLE, &blend) || !RenderState(VRS_ALPHATESTENABLE, &test)) return Hiding::kNone;
   bool opaqueAlpha = false;  // the result holds only where the source's alpha is one
@@ -542,6 +548,16 @@ LazyDevice::Hiding LazyDevice::HidesTarget(int primitiveType, const uint8_t* ver
   std::vector<CoverPoint> points;
   std::vector<double> ws;
   if (!Project(vertices, count, layout, *position, &points, &ws)) return Hiding::kNone;
+  // A part it may hide: the viewport's within its box a pixel in from each side. Whole or in part,
+  // what a cover hides is at least an eighth of the target, so most draws (sprites) end here.
+  int tw = 0, th = 0;
+  if (!TargetSize(targets_[0], &tw, &th)) return Hiding::kNone;
+  const std::array<double, 4> box = PointsBox(points);
+  const Rect r = {std::max({static_cast<int>(std::ceil(box[0])) + 1, viewport_[0], 0}),
+                  std::max({static_cast<int>(std::ceil(box[1])) + 1, viewport_[1], 0}),
+                  std::min({static_cast<int>(std::floor(box[2])) - 1, viewport_[0] + viewport_[2], tw}),
+                  std::min({static_cast<int>(std::floor(box[3])) - 1, viewport_[1] + viewport_[3], th})};
+  if (int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return Hiding::kNone;
   auto vertex = [&](int i) { return vertices + static_cast<size_t>(layout.stride) * i; };
   // Whether the draw leaves nothing of the target visible in the rectangle (x0, y0, x1, y1).
   const auto hides = [&](const double rect[4]) {
@@ -566,19 +582,11 @@ LazyDevice::Hiding LazyDevice::HidesTarget(int primitiveType, const uint8_t* ver
   const double viewport[4] = {double(viewport_[0]), double(viewport_[1]), double(viewport_[0]) + viewport_[2],
                               double(viewport_[1]) + viewport_[3]};
   if (ViewportCoversWhole(targets_[0]) && hides(viewport)) return Hiding::kWhole;
-  // Else one quad may hide a part: the viewport's within its box a pixel in from each side, when
-  // that is at least an eighth of the target.
-  int tw = 0, th = 0;
-  if (count > 6 || !TargetSize(targets_[0], &tw, &th)) return Hiding::kNone;
-  const std::array<double, 4> box = PointsBox(points);
-  const int r[4] = {std::max({static_cast<int>(std::ceil(box[0])) + 1, viewport_[0], 0}),
-                    std::max({static_cast<int>(std::ceil(box[1])) + 1, viewport_[1], 0}),
-                    std::min({static_cast<int>(std::floor(box[2])) - 1, viewport_[0] + viewport_[2], tw}),
-                    std::min({static_cast<int>(std::floor(box[3])) - 1, viewport_[1] + viewport_[3], th})};
-  if (r[2] <= r[0] || r[3] <= r[1] || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return Hiding::kNone;
+  // Else one quad may hide that part.
+  if (count > 6 || IsEmpty(r)) return Hiding::kNone;
   const double rect[4] = {double(r[0]), double(r[1]), double(r[2]), double(r[3])};
   if (!hides(rect)) return Hiding::kNone;
-  *part = {r[0], r[1], r[2], r[3]};
+  *part = r;
   return Hiding::kPart;
 }
 
@@ -881,11 +889,7 @@ LazyDevice::Cells LazyDevice::Weigh(const Weighing& weighing, const uint8_t* ver
   };
   // Every cell the box of triangle `first` touches.
   const auto keepBox = [&](int first) {
-    double x0 = 1e30, y0 = 1e30, x1 = -1e30, y1 = -1e30;
-    for (int k = first; k < first + 3; ++k) {
-      x0 = std::min(x0, double(points[k].x)), y0 = std::min(y0, double(points[k].y));
-      x1 = std::max(x1, double(points[k].x)), y1 = std::max(y1, double(points[k].y));
-    }
+    const auto [x0, y0, x1, y1] = PointsBox(std::span(points).subspan(first, 3));
     keepRect(x0, y0, x1, y1);
   };
   const int pw = mask.Width(), ph = mask.Height();
@@ -1614,7 +1618,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     std::array<int, 4> within = rects[0];
     for (const auto& r : rects)
       within = {std::min(within[0], r[0]), std::min(within[1], r[1]), std::max(within[2], r[2]), std::max(within[3], r[3])};
-    box = {std::max(box[0], within[0]), std::max(box[1], within[1]), std::min(box[2], within[2]), std::min(box[3], within[3])};
+    box = Common(box, within);
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }
   // The pieces lie within the quads they were cut from: what the whole draw touches bounds them.
@@ -1669,7 +1673,7 @@ void LazyDevice::HandOnWeighed(VideoDevice* d, int primitiveType, int primitiveC
 
 void LazyDevice::DrawHandedOn(VideoDevice* d, int primitiveType, int primitiveCount, const void* vertices,
                               const VideoVertexLayout& layout, const std::vector<std::array<int, 4>>* rects) {
-  using Rects = std::vector<std::array<int, 4>>;
+  using Rects = std::vector<Rect>;
   const auto within = [&](const Rects& r) {
     d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
                       static_cast<int>(r.size()));
@@ -1685,10 +1689,8 @@ void LazyDevice::DrawHandedOn(VideoDevice* d, int primitiveType, int primitiveCo
   // Both disjoint sets: their pieces in common are too.
   Rects both;
   for (const auto& a : *rects)
-    for (const auto& b : *within_) {
-      const std::array<int, 4> c = {std::max(a[0], b[0]), std::max(a[1], b[1]), std::min(a[2], b[2]), std::min(a[3], b[3])};
-      if (c[2] > c[0] && c[3] > c[1]) both.push_back(c);
-    }
+    for (const auto& b : *within_)
+      if (const Rect c = Common(a, b); !IsEmpty(c)) both.push_back(c);
   if (both.empty()) {
     --drawn_, ++leftOut_;
     return;
@@ -1718,12 +1720,8 @@ void LazyDevice::HideEarlier(const std::array<int, 4>& part) {
 }
 
 bool LazyDevice::VisibleOf(const Call& call, std::vector<std::array<int, 4>>* out) const {
-  using Rect = std::array<int, 4>;
-  std::vector<Rect> rest{call.area}, next;
-  if (call.boxKnown)
-    rest[0] = {std::max(rest[0][0], call.box[0]), std::max(rest[0][1], call.box[1]), std::min(rest[0][2], call.box[2]),
-               std::min(rest[0][3], call.box[3])};
-  if (rest[0][2] <= rest[0][0] || rest[0][3] <= rest[0][1]) return false;
+  std::vector<Rect> rest{call.boxKnown ? Common(call.area, call.box) : call.area}, next;
+  if (IsEmpty(rest[0])) return false;
   for (const Rect& h : call.hidden) {
     next.clear();
     for (const Rect& r : rest) {
