@@ -1,0 +1,61 @@
+// The table of screens (screen_table.h).
+#include "screen_table.h"
+
+namespace playthrough {
+
+const std::vector<ScreenGroup> kScreenGroups = {
+    {"the tutorial",
+     "limit 300\n",
+     {
+         {"aboard the tutorial's first ship, its opening prompts", "wait 300\nnow: oTutorial.State == 2\n"},
+         {"the opening monologue", "move 400 300\nclick left\nwait 40\n"},
+         {"the pause menu", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"Options", "click text \"Options\"\nwait 20\nnow: menu == \"Options\"\n"},
+         {"Controls", "click text \"Controls\"\nwait 20\nnow: menu == \"Controls\"\n"},
+         {"the flight to the ship", "click text \"Back\"\nwait 20\nclick text \"Back\"\nwait 20\nclick text \"Resume\"\n"
+                                    "wait 20\nnow: menu == \"Game\"\nclick left\nwait 10\nclick left\nwait 10\nclick left\n"
+                                    "until oTutorial.State == 4 within 900\n"},
+     }},
+    {"a life at the home station",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"character choice", "wait 300\nnow: menu == \"Character Select\"\n"},
+         {"the station", "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
+                         "until menu == \"Game\" and player.State == \"Free\" within 300\nwait 90\n"},
+         {"the inventory", "tap tab\nwait 30\nnow: menu == \"Inventory\"\n"},
+         {"an item's tooltip", "point at text \"Shortblade\"\nwait 20\n"},
+         {"the mission computer", "tap tab\nwait 30\nwalk to oMissionComputer within 900\nwait 20\ntap e\n"
+                                  "until player.State == \"Controlling\" within 300\nwait 200\n"},
+         {"a mission's details", "click offer Type == \"Rescue\"\nwait 30\n"},
+     }},
+    {"the station's shop and its people",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"a shop", CHOOSE_A_CHARACTER "walk to oShopMisc within 600\ntap e\nuntil menu == \"Inventory\" within 60\nwait 20\n"},
+         {"a dialogue", "tap tab\nwait 30\nwalk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 60\n"},
+     }},
+    {"Legends and Retirement",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"Legends", CHOOSE_A_CHARACTER "walk to oStationResidentialLift within 900\nwait 20\ntap e\n"
+                     "until menu == \"Legends\" within 120\nwait 20\n"},
+         {"Retirement", "click text \"Retire\"\nuntil menu == \"Retirement\" within 60\nwait 20\n"},
+     }},
+    {"the docking bay and the credits",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"the docking bay", CHOOSE_A_CHARACTER "walk to oStationDockLift within 900\nwait 20\ntap e\n"
+                             "until player.State == \"Controlling\" within 300\nwait 60\n"},
+         {"the pause menu at a station", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"the credits", "click text \"Credits\"\nwait 240\n"},
+     }},
+    {"the liberation screen",
+     "save ../saves/liberation\nlimit 300\n",
+     {
+         {"the liberation screen", CHOOSE_A_CHARACTER "walk to oStrategyMap within 900\nwait 20\ntap e\n"
+                                   "until menu == \"Liberation\" within 300\nwait 120\n"},
+     }},
+};
+
+
+}  // namespace playthrough
