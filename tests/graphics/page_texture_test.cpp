@@ -214,10 +214,12 @@ TEST_F(PageTextureTest, APreloadedFrameNeverDrawnGivesItsDeviceTextureBackAndCom
   GR_D3D_SetTexture(0, drawnTexture);
   GR_D3D_SetTexture(0, nullptr);
 
-  RunFrames(kUnusedTextureFrames - 1);
+  // Five seconds of frames at 60 a second, looked at once a second: held through 299 frame ends,
+  // let go by the first look at or past 300, within a second more.
+  RunFrames(299);
   EXPECT_NE(idleTexture->texture, nullptr) << "let go before its time";
   RunFrames(60);
-  EXPECT_EQ(idleTexture->texture, nullptr) << "a texture nothing drew is still held";
+  EXPECT_EQ(idleTexture->texture, nullptr) << "a texture nothing drew is still held after five seconds";
   EXPECT_NE(drawnTexture->texture, nullptr) << "a texture a draw bound was let go";
   EXPECT_EQ(device.LiveTextures(), live + 1);
 

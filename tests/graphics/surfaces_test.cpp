@@ -87,8 +87,24 @@ TEST_F(SurfaceTest, ResettingWithNothingSetAnswersZero) {
 
 TEST_F(SurfaceTest, ResizeChecksItsSizeAndDefersTheApplicationSurface) {
   const int32_t s = Make();
-  EXPECT_EQ(CallBuiltin("surface_resize", {s, 0, 10}).Kind(), KIND_UNDEFINED);
-  EXPECT_EQ(errors.Last(), "Invalid surface dimensions");
+  // Each side from 1 to 8192: the table holds every side just inside and just outside its limits.
+  const struct {
+    int32_t w, h;
+    bool fits;
+  } kSizes[] = {{0, 10, false}, {10, 0, false}, {1, 1, true},       {8192, 8, true},
+                {8, 8192, true}, {8193, 8, false}, {8, 8193, false}, {-1, 8, false}};
+  for (const auto& c : kSizes) {
+    errors.Clear();
+    const auto r = CallBuiltin("surface_resize", {s, c.w, c.h});
+    if (c.fits) {
+      EXPECT_EQ(r.Real(), 1) << c.w << " x " << c.h;
+      EXPECT_EQ(GR_Surface_GetWidth(s), c.w);
+      EXPECT_EQ(GR_Surface_GetHeight(s), c.h);
+    } else {
+      EXPECT_EQ(r.Kind(), KIND_UNDEFINED) << c.w << " x " << c.h;
+      EXPECT_EQ(errors.Last(), "Invalid surface dimensions") << c.w << " x " << c.h;
+    }
+  }
   EXPECT_EQ(CallBuiltin("surface_resize", {s + 50, 10, 10}).Kind(), KIND_UNDEFINED);
   EXPECT_EQ(errors.Last(), "Surface does not exist");
   EXPECT_EQ(CallBuiltin("surface_resize", {s, 20, 30}).Real(), 1);

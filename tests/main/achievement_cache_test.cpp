@@ -96,10 +96,15 @@ TEST_F(AchievementCache, AnUnknownTypeAtTheHeadIsDroppedAndTheWorkerWaits) {
   AchievementCache_Step();
   EXPECT_EQ(std::vector<std::string>{"a"}, Names());
   EXPECT_EQ(ACHIEVEMENT_WAITING, AchievementCache_State());
-  EXPECT_EQ(kAchievementRetrySteps, AchievementCache_Countdown());
-  for (int i = 0; i < kAchievementRetrySteps + 1; ++i) AchievementCache_Step();
-  EXPECT_EQ(ACHIEVEMENT_IDLE, AchievementCache_State());
+  // The countdown is 600 steps; it runs to 0 and the worker goes idle, so the next post starts 602
+  // steps after the one that dropped the entry, and not one step before.
+  EXPECT_EQ(600, AchievementCache_Countdown());
+  for (int i = 0; i < 600; ++i) AchievementCache_Step();
+  EXPECT_EQ(ACHIEVEMENT_WAITING, AchievementCache_State()) << "the wait ended early";
   AchievementCache_Step();
+  EXPECT_EQ(ACHIEVEMENT_IDLE, AchievementCache_State());
+  EXPECT_TRUE(AchievementCache_Posts().empty());
+  AchievementCache_Step();  // the 602nd step
   EXPECT_EQ(ACHIEVEMENT_POSTING, AchievementCache_State());
   ASSERT_EQ(1u, AchievementCache_Posts().size());
   EXPECT_EQ("a", AchievementCache_Posts()[0].name);
@@ -118,7 +123,8 @@ TEST_F(AchievementCache, ATakenPostIsRemovedAndARefusedOneMovesBehindTheOthers) 
       reinterpret_cast<const unsigned char*>(ReadTestFile(File()).data()), static_cast<int>(ReadTestFile(File()).size()));
   ASSERT_EQ(3u, onDisk.size());
   EXPECT_EQ("a", onDisk[2].name);
-  for (int i = 0; i < kAchievementRetrySteps + 1; ++i) AchievementCache_Step();
+  EXPECT_EQ(600, AchievementCache_Countdown()) << "a refused post waits as long as a dropped one";
+  for (int i = 0; i < 600 + 1; ++i) AchievementCache_Step();
   AchievementCache_Step();  // posts "b"
   AchievementCache_Answer(true);
   AchievementCache_Step();

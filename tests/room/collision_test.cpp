@@ -164,6 +164,44 @@ TEST(InstanceCollision, InstancesAgainstEachOtherRotatedAndScaled) {
   EXPECT_TRUE(Collision_Instance(ring, box, true));
 }
 
+// The box of a scaled or turned instance, from the 4 x 4 box sprite with its origin at its corner,
+// worked out by hand from the box rule (each edge rounded to the nearest, the far edges one less):
+// a point on each edge hits and one past it misses, on all four sides.
+TEST(InstanceCollision, AScaledOrTurnedBoxHitsOnEachEdgeAndMissesOnePast) {
+  CollisionWorld w;
+  w.game.Place(0, 0, 0, 0);  // 100001 oBox
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* box = InstanceTable_Lookup(100001);
+  const struct {
+    const char* what;
+    float x, y, xscale, yscale, angle;
+    int left, top, right, bottom;
+  } kBoxes[] = {
+      {"scaled 2 by 3", 10, 20, 2, 3, 0, 10, 20, 17, 31},
+      {"mirrored", 10, 20, -1, 1, 0, 6, 20, 9, 23},
+      {"a quarter turn", 10, 20, 1, 1, 90, 10, 16, 13, 19},
+      {"an eighth of a turn, scaled 2", 0, 0, 2, 2, 45, 0, -6, 10, 5},
+      {"half a turn, scaled by a half", 8, 8, 0.5f, 0.5f, 180, 6, 6, 7, 7},
+  };
+  for (const auto& b : kBoxes) {
+    SCOPED_TRACE(b.what);
+    box->SetPosition(b.x, b.y);
+    box->SetImageXScale(b.xscale);
+    box->SetImageYScale(b.yscale);
+    box->SetImageAngle(b.angle);
+    const float midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+    EXPECT_TRUE(Instance_CollisionPoint(box, b.left, midY, false)) << "on the left edge";
+    EXPECT_FALSE(Instance_CollisionPoint(box, b.left - 1, midY, false)) << "one left of it";
+    EXPECT_TRUE(Instance_CollisionPoint(box, b.right, midY, false)) << "on the right edge";
+    EXPECT_FALSE(Instance_CollisionPoint(box, b.right + 1, midY, false)) << "one right of it";
+    EXPECT_TRUE(Instance_CollisionPoint(box, midX, b.top, false)) << "on the top edge";
+    EXPECT_FALSE(Instance_CollisionPoint(box, midX, b.top - 1, false)) << "one above it";
+    EXPECT_TRUE(Instance_CollisionPoint(box, midX, b.bottom, false)) << "on the bottom edge";
+    EXPECT_FALSE(Instance_CollisionPoint(box, midX, b.bottom + 1, false)) << "one below it";
+  }
+}
+
 TEST(CollisionQueries, FirstCandidateSelfOtherAndTheSolidRule) {
   CollisionWorld w;
   w.game.Place(0, 0, 0, 0);    // 100001 oBox

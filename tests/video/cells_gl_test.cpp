@@ -413,12 +413,13 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
 // device's guard (a viewport twice the size, scissored back to the viewport). Within rectangles
 // that cover the target it is the whole draw; within one that covers part of it, the same pixels
 // there and the ground elsewhere.
-std::vector<uint32_t> DrawDirect(VideoDevice* d, const std::vector<std::array<int, 4>>* rects) {
+std::vector<uint32_t> DrawDirect(VideoDevice* d, const std::vector<std::array<int, 4>>* rects,
+                                 const std::vector<uint32_t>* pageTexels = nullptr) {
   constexpr int kView = 96;
   VideoTexture* target = d->CreateTexture(kWide, kHigh, VFMT_A8R8G8B8, true);
   VideoTexture* page = d->CreateTexture(32, 32, VFMT_A8R8G8B8, false);
   Layer l;
-  const std::vector<uint32_t> texels = Page(l);
+  const std::vector<uint32_t> texels = pageTexels ? *pageTexels : Page(l);
   d->UpdateTexture(page, 0, 0, 0, 32, 32, texels.data(), 32 * 4);
   d->SetRenderTarget(0, target);
   d->SetDepthStencil(target);
@@ -486,6 +487,36 @@ TEST(GLDeviceWithin, DrawsOnlyWithinItsRectanglesAndItsOwnScissor) {
   for (int y = 40; y < 80; ++y)
     for (int x = 0; x < kWide; ++x) want[y * kWide + x] = whole[y * kWide + x];
   EXPECT_EQ("", GLTest_FirstDifference(want, part, "strip of the whole", "within the strip"));
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A rectangle that reaches past one side of the viewport (x 32 to 128, y 16 to 112 of the target)
+// is held there by the draw's own scissor, each side alone: an opaque page, so that every pixel
+// the quad reaches past the viewport would show.
+TEST(GLDeviceWithin, ARectanglePastEachSideOfTheViewportIsHeldToIt) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  const std::vector<uint32_t> opaque(32 * 32, 0xFF80C040u);
+  const std::vector<uint32_t> whole = DrawDirect(dev, nullptr, &opaque);
+  const std::vector<std::array<int, 4>> none;
+  const std::vector<uint32_t> ground = DrawDirect(dev, &none, &opaque);
+  ASSERT_EQ(0xFF204060u, ground[60 * kWide + 80]);
+  ASSERT_NE(ground[60 * kWide + 80], whole[60 * kWide + 80]) << "the quad covers the viewport";
+  const struct {
+    const char* side;
+    std::array<int, 4> rect;
+  } kSides[] = {
+      {"left", {0, 40, 60, 80}},
+      {"top", {50, 0, 90, 40}},
+      {"right", {100, 40, kWide, 80}},
+      {"bottom", {50, 90, 90, kHigh}},
+  };
+  for (const auto& c : kSides) {
+    const std::vector<std::array<int, 4>> rects = {c.rect};
+    std::vector<uint32_t> want = ground;
+    for (int y = c.rect[1]; y < c.rect[3]; ++y)
+      for (int x = c.rect[0]; x < c.rect[2]; ++x) want[y * kWide + x] = whole[y * kWide + x];
+    EXPECT_EQ("", GLTest_FirstDifference(want, DrawDirect(dev, &rects, &opaque), "the whole within it", c.side));
+  }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -174,6 +174,64 @@ TEST_F(ModulesAirlockTest, TheZonesTurnWithTheAirlock) {
   }
 }
 
+// The lane is 32 either side of the airlock across its axis, at every facing: a player 32 to
+// either side in the inner zone makes it cycle, 33 to either side does not.
+TEST_F(ModulesAirlockTest, TheLaneKeepsItsWidthAtEveryFacing) {
+  GivePlayerKeycard(ship_->id, 1);
+  const struct {
+    double facing;
+    bool alongFore;
+    double inner, outer, inZone;
+  } kFacings[] = {{0, true, 100, 164, 75}, {180, true, 164, 100, 189}, {270, false, 100, 164, 75}, {90, false, 164, 100, 189}};
+  for (const auto& f : kFacings) {
+    On(airlock_->id, iv::MyImageAngle) = f.facing;
+    const InstanceSlot along = f.alongFore ? iv::Fore : iv::Starboard;
+    const InstanceSlot across = f.alongFore ? iv::Starboard : iv::Fore;
+    On(airlock_->id, along) = 132;
+    On(airlock_->id, across) = 50;
+    for (CInstance* door : {inner_, outer_}) On(door->id, across) = 50;
+    On(inner_->id, along) = f.inner;
+    On(outer_->id, along) = f.outer;
+    for (const double side : {32.0, 33.0, -32.0, -33.0}) {
+      On(inner_->id, iv::Open) = 0;
+      On(outer_->id, iv::Open) = 0;
+      if (f.alongFore) PlayerAt(f.inZone, 50 + side);
+      else PlayerAt(50 + side, f.inZone);
+      Step();
+      EXPECT_EQ(Open(inner_), std::abs(side) <= 32) << "facing " << f.facing << ", " << side << " to the side";
+    }
+  }
+}
+
+// At every facing what is loose within 48 of the outer door on each axis goes out along the
+// airlock's own angle, and what is 49 away stays.
+TEST_F(ModulesAirlockTest, TheOuterDoorThrowsOutAlongItsFacingAtEveryFacing) {
+  const struct {
+    double facing;
+    double outerFore, outerStarboard;  // the outer door
+    double outFore, outStarboard;      // one unit outwards from it
+  } kFacings[] = {{0, 164, 50, 1, 0}, {180, 100, 50, -1, 0}, {90, 132, 18, 0, -1}, {270, 132, 82, 0, 1}};
+  for (const auto& f : kFacings) {
+    SCOPED_TRACE("facing " + std::to_string(static_cast<int>(f.facing)));
+    On(airlock_->id, iv::MyImageAngle) = f.facing;
+    On(airlock_->id, bv::image_angle) = f.facing;
+    On(outer_->id, iv::Fore) = f.outerFore;
+    On(outer_->id, iv::Starboard) = f.outerStarboard;
+    On(outer_->id, iv::Open) = 0;
+    On(inner_->id, iv::Open) = 1;
+    loose_.clear();
+    CInstance* in = Loose(f.outerFore + 48 * f.outFore + 48 * f.outStarboard, f.outerStarboard + 48 * f.outStarboard - 48 * f.outFore);
+    CInstance* out = Loose(f.outerFore + 49 * f.outFore, f.outerStarboard + 49 * f.outStarboard);
+    On(airlock_->id, iv::Activate) = 1;
+    Step();
+    ASSERT_TRUE(Open(outer_));
+    EXPECT_EQ(Ejected(), std::vector<double>{static_cast<double>(in->id)});
+    EXPECT_EQ(Real(out, iv::Parent), ship_->id);
+    const double vx = On(in->id, iv::xSpeed).Real(), vy = On(in->id, iv::ySpeed).Real();
+    EXPECT_LE(std::abs(std::remainder(std::atan2(-vy, vx) * 180 / M_PI - f.facing, 360)), 3.2) << vx << ", " << vy;
+  }
+}
+
 TEST_F(ModulesAirlockTest, OpeningTheOuterDoorThrowsOutWhatIsLooseByIt) {
   CInstance* near1 = Loose(164 + 48, 50 - 48);
   CInstance* near2 = Loose(164 + 40, 50 + 10);

@@ -3,6 +3,7 @@
 // answer maps released once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <sys/resource.h>
@@ -523,6 +524,35 @@ TEST_F(WorkshopManagerTest, AnAchievementIsUnlockedOncePerRunAndOnlyWhenTheStore
   // A statistic unlocks its achievement at the threshold, never without one.
   Run(qsl_Script_SteamIncrementStat, {"Stat", 5, "ACH_BUBBLE"});
   EXPECT_EQ(store_.Unlocked(), std::vector<std::string>{"ACH_LEGEND"});
+}
+
+// The new value reaching the threshold unlocks: one short of it does not, at it and past it do;
+// a threshold of -1 never does, however high the statistic goes.
+TEST_F(WorkshopManagerTest, AStatisticUnlocksItsAchievementFromItsThresholdOn) {
+  // The game names no statistic of its own; the store's configuration declares these three.
+  const std::string app = store_.Root() + "/app.txt";
+  ASSERT_TRUE(WriteTestFile(app, ReadTestFile(app) + "stats = Short:int, Past:int, Never:int\n"));
+  store_.StartAs(kStandInAda);
+  const struct {
+    const char* stat;
+    int amount;
+    const char* achievement;
+    int threshold;
+    bool unlocks;
+  } kCases[] = {
+      {"Short", 9, "ACH_WELL_DONE", 10, false},   // 9 of 10
+      {"Short", 1, "ACH_WELL_DONE", 10, true},    // 10 of 10: at
+      {"Past", 11, "ACH_DEFENCELESS", 10, true},  // 11 of 10
+      {"Never", 500, "ACH_BUBBLE", -1, false},    // no threshold
+  };
+  std::vector<std::string> unlocked;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.stat) + " +" + std::to_string(c.amount));
+    Run(qsl_Script_SteamIncrementStat, {c.stat, c.amount, c.achievement, c.threshold});
+    if (c.unlocks) unlocked.push_back(c.achievement);
+    std::sort(unlocked.begin(), unlocked.end());  // the store lists its achievements by name
+    EXPECT_EQ(store_.Unlocked(), unlocked);
+  }
 }
 
 }  // namespace

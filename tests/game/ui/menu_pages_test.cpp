@@ -216,8 +216,8 @@ TEST_F(MenuPagesTest, TheOptionsBackButtonWritesTheOptionsFile) {
 
 // An option changed on the page is written once its click is over, so a game ended from outside
 // while the page is open (an interrupt or a terminate, which end the run between two frames) keeps
-// it: Autozoom, the control list and 30 FPS, as they were found lost. Opening the page and looking
-// at it writes nothing.
+// it: every toggle the page compares, each way (Autozoom, the control list and 30 FPS were found
+// lost). Opening the page and looking at it writes nothing.
 TEST_F(MenuPagesTest, AnOptionChangedOnThePageIsWrittenWithoutLeavingIt) {
   Page("Options");
   DrawGUI();
@@ -230,6 +230,12 @@ TEST_F(MenuPagesTest, AnOptionChangedOnThePageIsWrittenWithoutLeavingIt) {
       {"Control list: only in menus", "ControlList = 1"},
       {"60 FPS", "room_speed = 30"},
       {"30 FPS", "room_speed = 60"},
+      {"Autozoom: disabled", "AutoZoomEnabled = 1"},
+      {"Control list: in-game", "ControlList = 0"},
+      {"Shaders: enabled", "ShadersEnabled = 0"},
+      {"Shaders: disabled", "ShadersEnabled = 1"},
+      {"Windowed mode: on", "WindowedMode = 0"},
+      {"Windowed mode: off", "WindowedMode = 1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
