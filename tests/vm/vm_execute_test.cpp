@@ -16,6 +16,8 @@
 #include "support/run_error_capture.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
+#include "core/memory_manager.h"
+#include "vm/interpreter.h"
 #include "vm/vm_calls.h"
 #include "vm_support.h"
 
@@ -94,6 +96,28 @@ TEST_F(VmExecute, DeepCallsGrowTheStack) {
   const ScriptValue r = RunProgram("push.i 3000\nconv.i.v\ncall.i 100000 field=1 id=100000\nret.v\n");
   EXPECT_TRUE(errors.Empty()) << errors.Last();
   EXPECT_EQ(r.real, 3000.0);
+}
+
+// The stack grows in whole steps of 16384 bytes, and only when fewer than the bytes asked for are
+// left below its top: 1024 left, it stays; 1023, the block grows by one step, what it held moves to
+// the new block's end, and the top and the call frame move with it.
+TEST_F(VmExecute, TheStackGrowsBy16384BytesOnlyWhenTheRoomBelowItsTopRunsShort) {
+  VMExecContext ctx;
+  ctx.stackSize = 16384;
+  ctx.stack = static_cast<uint8_t*>(MemoryManager_Alloc(16384 + VM_STACK_MARGIN, __FILE__, __LINE__, true));
+  for (int i = 0; i < 16384; ++i) ctx.stack[i] = static_cast<uint8_t>(i * 7);
+  ctx.frame = ctx.stack + 5000;
+  EXPECT_EQ(ctx.stack + 1024, VM_GrowStack(ctx.stack + 1024, &ctx, 1024));
+  EXPECT_EQ(16384, ctx.stackSize);
+  uint8_t* top = VM_GrowStack(ctx.stack + 1023, &ctx, 1024);
+  ASSERT_EQ(32768, ctx.stackSize);
+  EXPECT_EQ(ctx.stack + 16384 + 1023, top);
+  EXPECT_EQ(ctx.stack + 16384 + 5000, ctx.frame);
+  for (int i = 0; i < 16384; i += 97) EXPECT_EQ(static_cast<uint8_t>(i * 7), ctx.stack[16384 + i]) << i;
+  // The step is the same however large the block has grown.
+  VM_GrowStack(ctx.stack, &ctx, 1);
+  EXPECT_EQ(49152, ctx.stackSize);
+  MemoryManager_Free(ctx.stack);
 }
 
 TEST_F(VmExecute, EndlessRecursionStopsAtTheDepthGuard) {
