@@ -298,6 +298,42 @@ TEST(FsLock, OwnersOnlyTakesAccessFromTheGroupAndOthers) {
   }
 }
 
+// As the player ("nobody" when the test runs as root): their own save folder, widened, is narrowed and
+// its mode before is given; a folder of another account's beside it, as wide, is left as it is.
+TEST(FsLock, OwnersOnlyAsThePlayerNarrowsTheirsAndLeavesAnotherAccountsFolder) {
+  TempFolder t("owners_only_player");
+  const std::string mine = t / "mine", theirs = t / "mine2";
+  ASSERT_EQ(0, mkdir(mine.c_str(), 0700));
+  ASSERT_EQ(0, chmod(mine.c_str(), 0755));
+  GiveToPlayer(mine);
+  ASSERT_EQ(0, mkdir(theirs.c_str(), 0700));
+  ASSERT_EQ(0, chmod(theirs.c_str(), 0755));
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    ASSERT_EQ(0, chown(theirs.c_str(), 0, 0));
+    ASSERT_EQ(0, chmod(t.Path().c_str(), 0711));
+  }
+  OtherAccountProcess player(
+      t.Path(),
+      [](const std::function<void()>&) {
+        unsigned before = 1;
+        return Fs_MakeOwnersOnly("mine", &before) && before == 0755 ? 0 : 1;
+      },
+      PlayerAccount());
+  EXPECT_EQ(0, player.Wait());
+  EXPECT_EQ(0700u, ModeOf(mine));
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    OtherAccountProcess other(
+        t.Path(),
+        [](const std::function<void()>&) {
+          unsigned before = 1;
+          return Fs_MakeOwnersOnly("mine2", &before) ? 1 : 0;
+        },
+        PlayerAccount());
+    EXPECT_EQ(0, other.Wait());
+    EXPECT_EQ(0755u, ModeOf(theirs));
+  }
+}
+
 // A rewritten file keeps its mode, however narrow or wide; a new file or folder takes its folder's,
 // within the process's mask.
 TEST(FsFileModes, ARewriteKeepsTheModeAndANewFileTakesItsFolders) {
