@@ -303,8 +303,11 @@ TEST_F(StartupFromFile, AWidenedSaveFolderIsNarrowedAndTheMainLogSaysSoOnce) {
   TempFolder folder("startup_narrowed");
   const std::string area = folder / "data/Game";
   const std::string note = "The save folder " + area + " was open to other accounts (mode 0755); it is now yours alone (mode 0700)";
+  // The first start makes the folder, in one open to all as a home's data folder is.
+  ASSERT_TRUE(Fs_CreateDirectories((folder / "data").c_str()));
+  ASSERT_EQ(0, chmod((folder / "data").c_str(), 0755));
   std::string said;
-  ASSERT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));  // the first start makes the folder
+  ASSERT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
   EXPECT_EQ(0, CountOf(ReadTestFile(area + "/Logs/Main.txt"), "was open to other accounts"));
   EXPECT_EQ(0700u, ModeOf(area));
   EXPECT_EQ(0600u, ModeOf(area + "/Logs/Main.txt"));
@@ -321,16 +324,22 @@ TEST_F(StartupFromFile, AWidenedSaveFolderIsNarrowedAndTheMainLogSaysSoOnce) {
 // A main log whose name is a link is not followed: what it names keeps its bytes, the player is
 // told once why there is no main log, and the game runs.
 TEST_F(StartupFromFile, ALinkedMainLogIsNotFollowedAndIsTold) {
-  TempFolder folder("startup_linked_log");
-  const std::string area = folder / "data/Game";
-  ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
-  ASSERT_TRUE(WriteTestFile(folder / "theirs.txt", "theirs"));
-  ASSERT_EQ(0, symlink((folder / "theirs.txt").c_str(), (area + "/Logs/Main.txt").c_str()));
-  std::string said;
-  EXPECT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
-  EXPECT_EQ(1, g_RoomCodeRuns);
-  EXPECT_EQ("theirs", ReadTestFile(folder / "theirs.txt"));
-  EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written")) << said;
+  // A link out of the save folder, and one to a save of the player's beside it.
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "to a file inside the save folder" : "to a file outside it");
+    TempFolder folder("startup_linked_log");
+    const std::string area = folder / "data/Game";
+    ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
+    const std::string target = inside ? area + "/Options.txt" : folder / "theirs.txt";
+    ASSERT_TRUE(WriteTestFile(target, "theirs"));
+    ASSERT_EQ(0, symlink(target.c_str(), (area + "/Logs/Main.txt").c_str()));
+    g_RoomCodeRuns = 0;
+    std::string said;
+    EXPECT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+    EXPECT_EQ(1, g_RoomCodeRuns);
+    EXPECT_EQ("theirs", ReadTestFile(target));
+    EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written")) << said;
+  }
 }
 
 // A folder with files in it under the lock's name is the player's: the game keeps it, says what
