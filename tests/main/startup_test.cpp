@@ -322,24 +322,28 @@ TEST_F(StartupFromFile, AWidenedSaveFolderIsNarrowedAndTheMainLogSaysSoOnce) {
 }
 
 // A main log whose name is a link is not followed: what it names keeps its bytes, the player is
-// told once why there is no main log, and the game runs.
-TEST_F(StartupFromFile, ALinkedMainLogIsNotFollowedAndIsTold) {
-  // A link out of the save folder, and one to a save of the player's beside it.
-  for (const bool inside : {false, true}) {
-    SCOPED_TRACE(inside ? "to a file inside the save folder" : "to a file outside it");
-    TempFolder folder("startup_linked_log");
-    const std::string area = folder / "data/Game";
-    ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
-    const std::string target = inside ? area + "/Options.txt" : folder / "theirs.txt";
-    ASSERT_TRUE(WriteTestFile(target, "theirs"));
-    ASSERT_EQ(0, symlink(target.c_str(), (area + "/Logs/Main.txt").c_str()));
-    g_RoomCodeRuns = 0;
-    std::string said;
-    EXPECT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
-    EXPECT_EQ(1, g_RoomCodeRuns);
-    EXPECT_EQ("theirs", ReadTestFile(target));
-    EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written")) << said;
-  }
+// told once why there is no main log, and the game runs. A link out of the save folder, and one to a
+// save of the player's beside it; a run of its own for each (one start a test, as a process has).
+void ExpectALinkedMainLogLeftAlone(bool inside, int (*run)(const TempFolder&, const std::vector<std::string>&)) {
+  TempFolder folder("startup_linked_log");
+  const std::string area = folder / "data/Game";
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
+  const std::string target = inside ? area + "/Options.txt" : folder / "theirs.txt";
+  ASSERT_TRUE(WriteTestFile(target, "theirs"));
+  ASSERT_EQ(0, symlink(target.c_str(), (area + "/Logs/Main.txt").c_str()));
+  std::string said;
+  EXPECT_EQ(0, RunOnSaveArea(folder, &said, run));
+  EXPECT_EQ(1, g_RoomCodeRuns) << said;
+  EXPECT_EQ("theirs", ReadTestFile(target));
+  EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written")) << said;
+}
+
+TEST_F(StartupFromFile, AMainLogLinkedOutOfTheSaveFolderIsNotFollowedAndIsTold) {
+  ExpectALinkedMainLogLeftAlone(false, RunGameThatEndsAtOnce);
+}
+
+TEST_F(StartupFromFile, AMainLogLinkedToASaveBesideItLeavesTheSaveAlone) {
+  ExpectALinkedMainLogLeftAlone(true, RunGameThatEndsAtOnce);
 }
 
 // A folder with files in it under the lock's name is the player's: the game keeps it, says what
