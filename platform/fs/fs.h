@@ -80,6 +80,11 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
 // Opens a file for reading as an unbuffered stream without waiting: a named pipe opens at once,
 // before any writer has opened its end (Fs_ReadStoppable then waits for the bytes). Null on failure.
 std::FILE* Fs_OpenStreamForReading(const char* path);
+// Opens a file for writing from its start as a buffered stream, emptied: a file made anew takes its
+// folder's mode (as the whole-file writes' do), one already there keeps its own. A link under the
+// name is not followed and anything but a plain file is refused, so a log never writes into what
+// the name leads to elsewhere. Null on failure, with the reason in errno.
+std::FILE* Fs_OpenStreamForWriting(const char* path);
 // How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
 // or a stop was requested (Sys_StopRequested) while it waited for bytes.
 enum class FsReadEnd { kWhole, kEnd, kFailed, kStopped };
@@ -102,8 +107,8 @@ bool Fs_DeleteTree(const char* path);
 bool Fs_MakeWritable(const char* path);
 // Takes every access away from the group and others on a folder or file of this account (links
 // followed), leaving the owner's own as they are; false when it is another account's or cannot be
-// changed.
-bool Fs_MakeOwnersOnly(const char* path);
+// changed. `modeBefore` (when given) gets its permission bits as they were.
+bool Fs_MakeOwnersOnly(const char* path, unsigned* modeBefore = nullptr);
 
 // --- Advisory lock ---
 
@@ -113,7 +118,11 @@ bool Fs_MakeOwnersOnly(const char* path);
 // holds the lock) and made the owner's alone (0600), since whoever may open it may hold it. When
 // another process holds it, `holder` (when given) names that process and its account as far as the
 // system tells; kHeldByAnotherAccount when that process acts for an account other than this one.
-enum class FsLock { kTaken, kHeldByAnother, kHeldByAnotherAccount, kUnavailable };
+// What stands under the name and is not a plain file (a link, a folder, a pipe), or is another
+// account's file this one cannot open, is replaced by a new file, but never while any process
+// holds a lock on it (the system's list of locks is read first): kNotAFile for a folder that holds
+// entries, which is kept.
+enum class FsLock { kTaken, kHeldByAnother, kHeldByAnotherAccount, kUnavailable, kNotAFile };
 struct FsLockHolder {
   long long pid = 0;       // 0 when the system does not tell
   bool otherAccount = false;

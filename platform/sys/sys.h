@@ -108,8 +108,8 @@ int Sys_NicenessForLevel(int level);
 
 // --- Requests to stop, and crashes ---
 
-// From now on the system's requests to end the program (terminate, and interrupt from the
-// terminal) only record that a stop was asked for; the program ends itself in its own time.
+// From now on the system's requests to end the program (terminate, interrupt from the terminal,
+// and the hang-up of a closed terminal) only record that a stop was asked for; the program ends itself in its own time.
 void Sys_InstallStopHandlers();
 // True once a stop was requested.
 bool Sys_StopRequested();

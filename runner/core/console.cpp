@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/memory_manager.h"
+#include "platform/fs/fs.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void Console_OpenMainLog(const char* path, const char* header) {
   ConsoleSettings& s = Settings();
   std::lock_guard<std::mutex> guard(s.mutex);
   if (s.mainLog != nullptr) std::fclose(s.mainLog);
-  s.mainLog = path != nullptr && *path ? std::fopen(path, "w") : nullptr;
+  s.mainLog = Fs_OpenStreamForWriting(path);
   if (s.mainLog == nullptr) {
     s.mainLogState = MainLogState::kClosed;
   } else {

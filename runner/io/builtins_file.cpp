@@ -41,6 +41,15 @@ int TextSlotArg(ScriptValue* args, int state, const char* message) {
   return -1;
 }
 
+// The slot open for writing named by argument 0, or -1: after reporting "File not opened for
+// writing.", or quietly when it is the -1 of an open that failed (told once by the text-file layer).
+int WritingSlotArg(ScriptValue* args) {
+  const int slot = Arg_GetInt32(args, 0);
+  if (File_TextState(slot) == TEXT_WRITING) return slot;
+  if (!TextFile_DropWriteAfterFailedOpen(slot)) RunError_Report(kNotWriting, false);
+  return -1;
+}
+
 // True when the older family's file is in the wanted state, else false after reporting `message`.
 bool LegacyIn(int state, const char* message) {
   if (LegacyFile_State() == state) return true;
@@ -133,6 +142,7 @@ void F_FileTextOpenAppend(ScriptValue* result, CInstance* self, CInstance* other
 void F_FileTextClose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int slot = Arg_GetInt32(args, 0);
   if (slot < 1 || slot >= FILE_SLOT_COUNT) {
+    if (TextFile_DropWriteAfterFailedOpen(slot)) return ScriptValue_SetBool(result, false);
     return RunError_Report("Trying to close text file that has not been opened.", false);
   }
   // 0 tells a script that its file could not be written (the previous one is kept), 1 that it was.
@@ -173,17 +183,17 @@ void F_FileTextEoln(ScriptValue* result, CInstance* self, CInstance* other, int 
 }
 
 void F_FileTextWriteString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const int slot = TextSlotArg(args, TEXT_WRITING, kNotWriting);
+  const int slot = WritingSlotArg(args);
   if (slot >= 0) TextFile_Write(slot, Arg_GetString(args, 1));
 }
 
 void F_FileTextWriteReal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const int slot = TextSlotArg(args, TEXT_WRITING, kNotWriting);
+  const int slot = WritingSlotArg(args);
   if (slot >= 0) TextFile_WriteReal(slot, Arg_GetReal(args, 1));
 }
 
 void F_FileTextWriteln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  const int slot = TextSlotArg(args, TEXT_WRITING, kNotWriting);
+  const int slot = WritingSlotArg(args);
   if (slot >= 0) TextFile_Write(slot, "\n");
 }
 
@@ -242,6 +252,7 @@ void F_FileWriteln(ScriptValue* result, CInstance* self, CInstance* other, int a
 
 void RegisterFileBuiltins() {
   File_ResetSlots();
+  TextFile_ForgetFailedOpens();
   BuiltinTable_Add("file_bin_open", F_FileBinOpen, 2, false);
   BuiltinTable_Add("file_bin_rewrite", F_FileBinRewrite, 1, false);
   BuiltinTable_Add("file_bin_close", F_FileBinClose, 1, false);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 
 #include "io/buffer.h"
 #include "io/file_slots.h"
@@ -29,7 +31,37 @@ int Occupy(int slot, const char* name, MemoryFileHandle* handle, int state) {
   return slot;
 }
 
+// The name of the last file whose open for writing failed ("" when none did since the run began),
+// and the names already told to the player.
+std::string& FailedWriteOpen() {
+  static std::string name;
+  return name;
+}
+std::set<std::string>& ToldDropped() {
+  static std::set<std::string> names;
+  return names;
+}
+
+int FailedOpen(const char* name, const char* path) {
+  MainLog("ERROR!!! :: Failed to open file: %s\n", path);
+  FailedWriteOpen() = name && *name ? name : "(no name)";
+  return -1;
+}
+
 }  // namespace
+
+bool TextFile_DropWriteAfterFailedOpen(int slot) {
+  if (slot != -1 || FailedWriteOpen().empty()) return false;
+  if (ToldDropped().insert(FailedWriteOpen()).second)
+    MainTell("The file \"%s\" cannot be written: what the game writes to it is dropped, and the game goes on without it.\n",
+             FailedWriteOpen().c_str());
+  return true;
+}
+
+void TextFile_ForgetFailedOpens() {
+  FailedWriteOpen().clear();
+  ToldDropped().clear();
+}
 
 int TextFile_OpenRead(const char* name) {
   const int slot = TakeSlot();
@@ -55,10 +87,7 @@ int TextFile_OpenWrite(const char* name, bool append) {
   if (slot < 0) return -1;
   char path[kPath];
   LoadSave_MapToSave(path, kPath, name);
-  if (!path[0]) {
-    MainLog("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-    return -1;
-  }
+  if (!path[0]) return FailedOpen(name, name ? name : "");
   if (append && !LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name)) {
     // The bundle copy comes into the save area first, and the appending goes on there.
     int size = 0;
@@ -68,10 +97,7 @@ int TextFile_OpenWrite(const char* name, bool append) {
   }
   File_CreateDirectoryFor(path);
   MemoryFileHandle* handle = append ? LoadSave_OpenAppend(path) : LoadSave_fopen(path, "w");
-  if (!handle) {
-    MainLog("ERROR!!! :: Failed to open file: %s\n", path);
-    return -1;
-  }
+  if (!handle) return FailedOpen(name, path);
   return Occupy(slot, path, handle, TEXT_WRITING);
 }
 

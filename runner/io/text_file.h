@@ -11,6 +11,14 @@
 // area first.
 int TextFile_OpenRead(const char* name);
 int TextFile_OpenWrite(const char* name, bool append);
+// A script that does not look at what its open gave writes to -1: after an open for writing that
+// failed, such a write (or the close) is no fault of the script's but of the file, and it would
+// raise one error box per line. True for such a call: it does nothing, and the first for each name
+// tells the player, once a run, that what the game writes to that file is dropped; false for any
+// other slot that is not open for writing, a script's own fault.
+bool TextFile_DropWriteAfterFailedOpen(int slot);
+// Forgets the failed opens and the names told (a run's beginning).
+void TextFile_ForgetFailedOpens();
 // Reads a copy of the text (null reads as empty).
 int TextFile_OpenFromText(const char* text);
 // Closes a slot 1 to 31 (a file open for writing reaches the save area); a closed slot stays closed.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -167,14 +168,23 @@ void RemoveUnfinishedSaves() {
 // tells the player and ends before it writes anything, the main log among it. A save folder in
 // which no lock file can be made (read-only, missing) takes no saves either, so it is not refused.
 // The folder and the lock are the player's alone: an account that could open the lock could hold
-// it and keep the player's game from starting. One that opened it before is named as such.
+// it and keep the player's game from starting. One that opened it before is named as such. A
+// folder the player had opened to others is narrowed, and the main log says so once, as it is.
+// A folder with entries under the lock's name is the player's and is kept: the game says so and
+// ends, as it does for another copy.
 constexpr const char* kRunningLockName = ".running.lock";
-constexpr int kAnotherCopyExitCode = 3;
+constexpr int kSaveFolderRefusedExitCode = 3;
 
 bool AnotherCopyRuns() {
   const std::string folder = FsPath_TrimSlash(Platform_GetSaveFolder());
+  // A folder made now takes its parent's mode and is narrowed at once, which is nothing to tell.
+  const bool existed = Fs_IsDirectory(folder.c_str());
   Fs_CreateDirectories(folder.c_str());
-  Fs_MakeOwnersOnly(folder.c_str());
+  unsigned modeBefore = 0;
+  if (Fs_MakeOwnersOnly(folder.c_str(), &modeBefore) && existed && (modeBefore & 077) != 0)
+    MainLog("The save folder %s was open to other accounts (mode %04o); it is now yours alone (mode %04o), since "
+            "whoever may open it may read your saves and hold the game's lock\n",
+            folder.c_str(), modeBefore, modeBefore & 07700);
   const std::string lock = folder + "/" + kRunningLockName;
   FsLockHolder holder;
   std::string text;
@@ -188,15 +198,22 @@ bool AnotherCopyRuns() {
              ": this one ends without writing anything. Close the other copy first.";
       break;
     case FsLock::kHeldByAnotherAccount:
-      text = "The save folder " + folder + " is held by process " + std::to_string(holder.pid) + " of another account (" +
-             holder.account + "), which has its lock file " + lock + " open: " + g_GameData.displayName +
+      text = "The save folder " + folder + " is held by " +
+             (holder.pid > 0 ? "process " + std::to_string(holder.pid) + " of another account (" + holder.account + ")"
+                             : std::string("a process of another account")) +
+             ", which has its lock file " + lock + " open: " + g_GameData.displayName +
              " ends without writing anything. End that process, then start the game again.";
+      break;
+    case FsLock::kNotAFile:
+      text = "The save folder " + folder + " holds a folder " + lock + " with files in it, where " +
+             g_GameData.displayName + " keeps the lock that tells it of another copy: it ends without writing "
+             "anything. Move that folder out of the save folder, then start the game again.";
       break;
   }
   MainTell("%s\n", text.c_str());
   if (!g_Runner.headless) Dialog_ShowMessageBox(g_GameData.displayName.c_str(), text.c_str());
   if (g_LaunchedWithReturnGame) g_Run.pendingRoom = ROOM_END_GAME;
-  else Run_RequestExit(kAnotherCopyExitCode);
+  else Run_RequestExit(kSaveFolderRefusedExitCode);
   return true;
 }
 
@@ -388,7 +405,15 @@ void OpenMainLog() {
                 "=== %s, Lumo Games Runner v%d.%d(%d)[r%d]. Log started at %04d-%02d-%02d %02d:%02d:%02d UTC ===",
                 g_GameData.displayName.c_str(), kRunnerMajor, kRunnerMinor, kRunnerRelease, kRunnerRevision, now.year,
                 now.month, now.day, now.hour, now.minute, now.second);
+  errno = 0;
   Console_OpenMainLog(path, header);
+  const int error = errno;
+  // The run goes on without it; the player learns why there is none, once.
+  if (Console_MainLogDescriptor() < 0) {
+    const std::string named = path[0] ? path : std::string(Platform_GetSaveFolder()) + "Logs/Main.txt";
+    MainTell("The main log %s cannot be written (%s): this run keeps no main log.\n", named.c_str(),
+             path[0] ? std::strerror(error) : "its name leads out of the save folder");
+  }
 }
 
 }  // namespace

@@ -37,6 +37,48 @@ class FileBuiltins : public IoFixture {
   RunErrorCapture errors_;
 };
 
+// A script that writes to what a failed open gave (-1) is not at fault: once an open for writing
+// failed, writes and the close on -1 do nothing and raise no error, and the player is told once for
+// each file. Any other slot not open for writing (0, one never opened, one closed, a number past the
+// slots, -2) is the script's own fault and still reported; and -1 before any open failed too.
+TEST_F(FileBuiltins, WritesAfterAFailedOpenAreDroppedAndToldOnceAndOtherSlotsAreReported) {
+  TextFile_ForgetFailedOpens();
+  // The errors the three writes to the slot raised.
+  auto reported = [this](const TestValue& slot) {
+    const size_t before = errors_.Messages().size();
+    CallBuiltin("file_text_write_string", {slot, "x"});
+    CallBuiltin("file_text_writeln", {slot});
+    CallBuiltin("file_text_write_real", {slot, 1});
+    size_t raised = 0;
+    for (size_t i = before; i < errors_.Messages().size(); ++i) raised += errors_.Messages()[i] == "File not opened for writing.";
+    return errors_.Messages().size() - before == raised ? raised : 99;
+  };
+  EXPECT_EQ(3u, reported(-1)) << "before any open failed";
+  ASSERT_EQ(-1, Open("file_text_open_write", "/etc/outside.txt"));
+  const int closed = Open("file_text_open_write", "closed.txt");
+  ASSERT_GT(closed, 0);
+  CallBuiltin("file_text_close", {closed});
+  for (const int slot : {0, closed, 5, FILE_SLOT_COUNT, -2}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(3u, reported(slot));
+  }
+  lines_.clear();
+  const size_t before = errors_.Messages().size();
+  for (int flush = 0; flush < 3; ++flush) {
+    EXPECT_EQ(0u, reported(-1));
+    EXPECT_EQ(0.0, CallBuiltin("file_text_close", {-1}).Real());
+  }
+  EXPECT_EQ(before, errors_.Messages().size());
+  int told = 0;
+  for (const std::string& line : lines_) told += line.find("\"/etc/outside.txt\" cannot be written") != std::string::npos;
+  EXPECT_EQ(1, told);
+  // Another file that fails is told of in its turn.
+  ASSERT_EQ(-1, Open("file_text_open_append", "/etc/other.txt"));
+  reported(-1);
+  EXPECT_TRUE(Logged("\"/etc/other.txt\" cannot be written"));
+  TextFile_ForgetFailedOpens();
+}
+
 TEST_F(FileBuiltins, TextReadingAcrossLineEnds) {
   ASSERT_TRUE(WriteTestFile(Bundle("t.txt"), "ab\r\ncd"));
   int f = Open("file_text_open_read", "t.txt");

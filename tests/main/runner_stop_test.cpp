@@ -22,6 +22,7 @@
 #include "io/net_socket.h"
 #include "platform/sys/sys.h"
 #include "support/free_port.h"
+#include "support/fresh_process.h"
 #include "support/hostile_debugger.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
@@ -130,8 +131,60 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"TerminateWithAHugeMargin", SIGTERM, {"-sleepmargin", "2000000000"}, nullptr},
         StopCase{"InterruptWithAMarginBeyondTheIntRange", SIGINT, {"-sleepmargin", "-99999999999"}, nullptr},
         StopCase{"TerminateWithANegativeMarginFromTheOptions", SIGTERM, {}, "[Windows]\nSleepMargin=-2000000000\n"},
-        StopCase{"InterruptWithTheDefaultMargin", SIGINT, {}, nullptr}),
+        StopCase{"InterruptWithTheDefaultMargin", SIGINT, {}, nullptr},
+        StopCase{"HangUpWithTheDefaultMargin", SIGHUP, {}, nullptr},
+        StopCase{"HangUpWithAHugeMargin", SIGHUP, {"-sleepmargin", "2000000000"}, nullptr}),
     [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.label); });
+
+// A stop the system asks for ends the game through its own end: the frames stop and the game-end
+// event of every instance runs, as it does for a closed window, so what a game writes at its end
+// reaches the disk. Each signal in a process of its own (a stop request is for the process's life),
+// the event's mark read back from the disk by the parent.
+const char* g_EndMark = nullptr;
+
+ScriptValue* MarkTheEnd(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  if (g_EndMark) WriteTestFile(g_EndMark, "ended");
+  return r;
+}
+
+class RunnerStopEndsTheGame : public ::testing::TestWithParam<int> {};
+
+TEST_P(RunnerStopEndsTheGame, ThroughItsGameEndEvent) {
+  if (const char* given = FreshProcessArgument()) {
+    const std::string mark = std::string(given) + "/ended";
+    g_EndMark = mark.c_str();
+    Sys_InstallStopHandlers();
+    TestGame game;
+    const int32_t object = game.AddObject("oKeeper");
+    game.On(object, 7, 3, game.AddCode("gml_Object_oKeeper_Other_3", MarkTheEnd));  // other: game end
+    const int32_t room = game.AddRoom("rOnly", 60);
+    game.Place(room, object);
+    int code = 0;
+    {
+      TestHost host;
+      if (!host.Start(game) || host.Step(3) != 3) std::_Exit(20);
+      raise(GetParam());
+      if (host.Step(3) > 1) code = 21;  // the frame that notices the stop ends the run
+      host.End();
+    }
+    std::_Exit(code);
+  }
+  TempFolder folder("runner_stop_game_end");
+  const pid_t child = StartTestInFreshProcess(folder.Path());
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_TRUE(WaitForExit(child, kStartBoundNs, &status));
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ("ended", ReadTestFile(folder / "ended"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RunnerStopEndsTheGame, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGTERM  ? "Terminate"
+                                              : info.param == SIGINT ? "Interrupt"
+                                                                     : "HangUp");
+                         });
 
 // Seconds of processor time the process has used so far (user and system).
 double ProcessorSeconds(pid_t pid) {

@@ -270,6 +270,98 @@ TEST_F(StartupFromFile, ALockHeldByAnotherAccountIsToldAndTheFolderBecomesThePla
   EXPECT_EQ(0, later.Wait()) << "another account can still open the lock";
 }
 
+// Runs the game that ends at once with its save area in `folder`/data/Game; its exit code, with what
+// it said on standard error in `said`.
+int RunOnSaveArea(const TempFolder& folder, std::string* said, int (*run)(const TempFolder&, const std::vector<std::string>&)) {
+  std::string savedXdg;
+  const bool hadXdg = Sys_GetEnv("XDG_DATA_HOME", &savedXdg);
+  setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+  testing::internal::CaptureStderr();
+  const int code = run(folder, {"-headless"});
+  *said = testing::internal::GetCapturedStderr();
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  return code;
+}
+
+unsigned ModeOf(const std::string& path) {
+  struct stat entry {};
+  return stat(path.c_str(), &entry) == 0 ? entry.st_mode & 07777 : 07777;
+}
+
+int CountOf(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A save folder the player opened to others is made theirs alone again, and the main log says so
+// once, with the modes before and after; a start that finds it narrow already, or a first start
+// that makes it, says nothing. The main log is made as the player's alone in that folder, as the
+// game's own log is.
+TEST_F(StartupFromFile, AWidenedSaveFolderIsNarrowedAndTheMainLogSaysSoOnce) {
+  TempFolder folder("startup_narrowed");
+  const std::string area = folder / "data/Game";
+  const std::string note = "The save folder " + area + " was open to other accounts (mode 0755); it is now yours alone (mode 0700)";
+  // The first start makes the folder, in one open to all as a home's data folder is.
+  ASSERT_TRUE(Fs_CreateDirectories((folder / "data").c_str()));
+  ASSERT_EQ(0, chmod((folder / "data").c_str(), 0755));
+  std::string said;
+  ASSERT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+  EXPECT_EQ(0, CountOf(ReadTestFile(area + "/Logs/Main.txt"), "was open to other accounts"));
+  EXPECT_EQ(0700u, ModeOf(area));
+  EXPECT_EQ(0600u, ModeOf(area + "/Logs/Main.txt"));
+  ASSERT_EQ(0, chmod(area.c_str(), 0755));
+  ASSERT_EQ(0, unlink((area + "/Logs/Main.txt").c_str()));
+  ASSERT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+  EXPECT_EQ(1, CountOf(ReadTestFile(area + "/Logs/Main.txt"), note)) << ReadTestFile(area + "/Logs/Main.txt");
+  EXPECT_EQ(0700u, ModeOf(area));
+  EXPECT_EQ(0600u, ModeOf(area + "/Logs/Main.txt"));
+  ASSERT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+  EXPECT_EQ(0, CountOf(ReadTestFile(area + "/Logs/Main.txt"), "was open to other accounts"));
+}
+
+// A main log whose name is a link is not followed: what it names keeps its bytes, the player is
+// told once why there is no main log, and the game runs. A link out of the save folder, and one to a
+// save of the player's beside it; a run of its own for each (one start a test, as a process has).
+void ExpectALinkedMainLogLeftAlone(bool inside, int (*run)(const TempFolder&, const std::vector<std::string>&)) {
+  TempFolder folder("startup_linked_log");
+  const std::string area = folder / "data/Game";
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
+  const std::string target = inside ? area + "/Options.txt" : folder / "theirs.txt";
+  ASSERT_TRUE(WriteTestFile(target, "theirs"));
+  ASSERT_EQ(0, symlink(target.c_str(), (area + "/Logs/Main.txt").c_str()));
+  std::string said;
+  EXPECT_EQ(0, RunOnSaveArea(folder, &said, run));
+  EXPECT_EQ(1, g_RoomCodeRuns) << said;
+  EXPECT_EQ("theirs", ReadTestFile(target));
+  EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written")) << said;
+}
+
+TEST_F(StartupFromFile, AMainLogLinkedOutOfTheSaveFolderIsNotFollowedAndIsTold) {
+  ExpectALinkedMainLogLeftAlone(false, RunGameThatEndsAtOnce);
+}
+
+TEST_F(StartupFromFile, AMainLogLinkedToASaveBesideItLeavesTheSaveAlone) {
+  ExpectALinkedMainLogLeftAlone(true, RunGameThatEndsAtOnce);
+}
+
+// A folder with files in it under the lock's name is the player's: the game keeps it, says what
+// stands there and ends before it writes anything, as for another copy.
+TEST_F(StartupFromFile, AFolderWithFilesUnderTheLocksNameIsToldAndTheGameEnds) {
+  TempFolder folder("startup_lock_folder");
+  const std::string area = folder / "data/Game";
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/.running.lock").c_str()));
+  ASSERT_TRUE(WriteTestFile(area + "/.running.lock/notes.txt", "mine"));
+  std::string said;
+  EXPECT_EQ(3, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+  EXPECT_EQ(0, g_RoomCodeRuns);
+  EXPECT_NE(std::string::npos, said.find("The save folder " + area + " holds a folder " + area +
+                                         "/.running.lock with files in it")) << said;
+  EXPECT_EQ("mine", ReadTestFile(area + "/.running.lock/notes.txt"));
+  EXPECT_FALSE(Fs_Exists((area + "/Logs/Main.txt").c_str()));
+}
+
 // The save folder is a run's while it runs: once a game run in this process has ended, a copy in
 // another process takes the folder (as a host that runs the game and then starts the program does).
 TEST_F(StartupFromFile, AnEndedRunLetsGoOfItsSaveFolder) {

@@ -1,7 +1,9 @@
 // Who may hold the process lock and who may read what the game writes: a lock file whose mode
 // forbids writing (or everything) still keeps a second holder out, a lock another account holds
-// is told apart from the player's own second copy, and written files keep their modes or take
-// their folder's.
+// is told apart from the player's own second copy and never replaced, what is not a plain file
+// under the lock's name (a link, a folder, a pipe) is replaced unless it holds files, and written
+// files keep their modes or take their folder's. Where the case is about accounts, the player is
+// "nobody" and the other account root.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "platform/fs/fs.h"
@@ -123,6 +126,154 @@ TEST(FsLock, AHolderOfTheSameAccountIsAnotherCopy) {
   EXPECT_EQ(0600u, ModeOf(lock));
 }
 
+// Makes `path` the player's (no change when the test runs as the player), without following a link.
+void GiveToPlayer(const std::string& path) {
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    EXPECT_EQ(0, lchown(path.c_str(), kOtherAccountId, kOtherAccountId)) << path;
+  }
+}
+
+// A folder of the player's, holding nothing yet.
+std::string PlayersFolder(const TempFolder& t) {
+  const std::string area = t / "area";
+  EXPECT_EQ(0, mkdir(area.c_str(), 0700));
+  GiveToPlayer(area);
+  return area;
+}
+
+int TakeLock(const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); }
+
+// What may stand under the lock's name that is not a plain file. Opened without following links
+// each of them failed, and a second copy ran beside the first: each is replaced by a plain file of
+// the player's, and what a link named is left as it was.
+struct NotAFileCase {
+  const char* label;
+  void (*make)(const std::string& area, const std::string& outside);
+};
+
+const NotAFileCase kNotAFile[] = {
+    {"LinkToAFileBeside",
+     [](const std::string& area, const std::string&) {
+       EXPECT_TRUE(WriteTestFile(area + "/target", "kept"));
+       GiveToPlayer(area + "/target");
+       EXPECT_EQ(0, symlink("target", (area + "/.running.lock").c_str()));
+     }},
+    {"LinkToAFileElsewhere",
+     [](const std::string& area, const std::string& outside) {
+       EXPECT_TRUE(WriteTestFile(outside, "kept"));
+       EXPECT_EQ(0, symlink(outside.c_str(), (area + "/.running.lock").c_str()));
+     }},
+    {"DanglingLink",
+     [](const std::string& area, const std::string&) {
+       EXPECT_EQ(0, symlink("nothing-here", (area + "/.running.lock").c_str()));
+     }},
+    {"EmptyFolder", [](const std::string& area, const std::string&) { EXPECT_EQ(0, mkdir((area + "/.running.lock").c_str(), 0700)); }},
+    {"NamedPipe", [](const std::string& area, const std::string&) { EXPECT_EQ(0, mkfifo((area + "/.running.lock").c_str(), 0600)); }},
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* out) { *out << c.label; }
+
+class LockNameNotAFile : public testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(LockNameNotAFile, IsReplacedAndASecondCopyIsKeptOut) {
+  TempFolder t("lock_not_a_file");
+  const std::string area = PlayersFolder(t);
+  const std::string outside = t / "outside";
+  GetParam().make(area, outside);
+  GiveToPlayer(area + "/.running.lock");
+  OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
+  struct stat entry {};
+  ASSERT_EQ(0, lstat((area + "/.running.lock").c_str(), &entry));
+  EXPECT_TRUE(S_ISREG(entry.st_mode));
+  EXPECT_EQ(0600u, entry.st_mode & 07777);
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    EXPECT_EQ(kOtherAccountId, entry.st_uid);
+  }
+  OtherAccountProcess second(area, TakeLock, PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+  // A link's target is not the lock: it keeps its bytes.
+  if (Fs_Exists((area + "/target").c_str())) {
+    EXPECT_EQ("kept", ReadTestFile(area + "/target"));
+  }
+  if (Fs_Exists(outside.c_str())) {
+    EXPECT_EQ("kept", ReadTestFile(outside));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FsLock, LockNameNotAFile, testing::ValuesIn(kNotAFile),
+                         [](const testing::TestParamInfo<NotAFileCase>& info) { return std::string(info.param.label); });
+
+// A folder with files in it is the player's: it is kept, and the answer says what stands there.
+TEST(FsLock, AFolderWithFilesUnderTheLocksNameIsKept) {
+  TempFolder t("lock_full_folder");
+  const std::string area = PlayersFolder(t);
+  ASSERT_EQ(0, mkdir((area + "/.running.lock").c_str(), 0700));
+  ASSERT_TRUE(WriteTestFile(area + "/.running.lock/notes.txt", "mine"));
+  GiveToPlayer(area + "/.running.lock");
+  GiveToPlayer(area + "/.running.lock/notes.txt");
+  OtherAccountProcess player(area, TakeLock, PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kNotAFile), player.Wait());
+  EXPECT_EQ("mine", ReadTestFile(area + "/.running.lock/notes.txt"));
+}
+
+// A copy of the game running as another account (root, say) holds its own lock file, closed to the
+// player, in the player's folder: the player's copy finds it held and names the holder, and the file
+// stays as it was, never replaced while held. The same for a folder or a pipe under the name that a
+// process of another account holds a lock on.
+TEST(FsLock, ALockHeldByAnotherAccountIsNeverReplaced) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  struct Case {
+    const char* label;
+    mode_t kind;  // S_IFREG, S_IFDIR or S_IFIFO
+  };
+  for (const Case c : {Case{"file", S_IFREG}, Case{"folder", S_IFDIR}, Case{"pipe", S_IFIFO}}) {
+    SCOPED_TRACE(c.label);
+    TempFolder t("lock_held_by_root");
+    const std::string area = PlayersFolder(t);
+    const std::string lock = area + "/.running.lock";
+    if (c.kind == S_IFDIR) {
+      ASSERT_EQ(0, mkdir(lock.c_str(), 0700));
+    }
+    if (c.kind == S_IFIFO) {
+      ASSERT_EQ(0, mkfifo(lock.c_str(), 0600));
+    }
+    // Root's copy: the lock file it makes in the player's folder is root's, closed to the player.
+    OtherAccountProcess root(
+        area,
+        [](const std::function<void()>& ready) {
+          struct stat entry {};
+          if (lstat(".running.lock", &entry) != 0) {
+            if (Fs_LockForProcess("./.running.lock") != FsLock::kTaken) return 1;
+          } else {
+            const int fd = open(".running.lock", (S_ISDIR(entry.st_mode) ? O_RDONLY : O_RDWR) | O_NONBLOCK);
+            if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) return 2;
+          }
+          ready();
+          while (true) pause();
+        },
+        static_cast<uid_t>(-1));
+    ASSERT_TRUE(root.WaitReady()) << "root's copy could not take its lock";
+    struct stat before {};
+    ASSERT_EQ(0, lstat(lock.c_str(), &before));
+    const long long holder = root.Pid();
+    OtherAccountProcess player(
+        area,
+        [holder](const std::function<void()>&) {
+          FsLockHolder named;
+          const FsLock result = Fs_LockForProcess("./.running.lock", &named);
+          if (result != FsLock::kHeldByAnotherAccount) return 10 + static_cast<int>(result);
+          return named.pid == holder && named.otherAccount && named.account == "root" ? 0 : 20;
+        },
+        PlayerAccount());
+    EXPECT_EQ(0, player.Wait()) << "10 + the answer, or 20 for a holder not named";
+    struct stat after {};
+    ASSERT_EQ(0, lstat(lock.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the held lock was replaced";
+    EXPECT_EQ(0u, after.st_uid);
+  }
+}
+
 // The owner keeps what it had; the group and others lose everything.
 TEST(FsLock, OwnersOnlyTakesAccessFromTheGroupAndOthers) {
   TempFolder t("owners_only");
@@ -143,6 +294,42 @@ TEST(FsLock, OwnersOnlyTakesAccessFromTheGroupAndOthers) {
     ASSERT_EQ(0, mkdir(theirs.c_str(), 0755));
     ASSERT_EQ(0, chown(theirs.c_str(), kOtherAccountId, kOtherAccountId));
     EXPECT_FALSE(Fs_MakeOwnersOnly(theirs.c_str()));
+    EXPECT_EQ(0755u, ModeOf(theirs));
+  }
+}
+
+// As the player ("nobody" when the test runs as root): their own save folder, widened, is narrowed and
+// its mode before is given; a folder of another account's beside it, as wide, is left as it is.
+TEST(FsLock, OwnersOnlyAsThePlayerNarrowsTheirsAndLeavesAnotherAccountsFolder) {
+  TempFolder t("owners_only_player");
+  const std::string mine = t / "mine", theirs = t / "mine2";
+  ASSERT_EQ(0, mkdir(mine.c_str(), 0700));
+  ASSERT_EQ(0, chmod(mine.c_str(), 0755));
+  GiveToPlayer(mine);
+  ASSERT_EQ(0, mkdir(theirs.c_str(), 0700));
+  ASSERT_EQ(0, chmod(theirs.c_str(), 0755));
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    ASSERT_EQ(0, chown(theirs.c_str(), 0, 0));
+    ASSERT_EQ(0, chmod(t.Path().c_str(), 0711));
+  }
+  OtherAccountProcess player(
+      t.Path(),
+      [](const std::function<void()>&) {
+        unsigned before = 1;
+        return Fs_MakeOwnersOnly("mine", &before) && before == 0755 ? 0 : 1;
+      },
+      PlayerAccount());
+  EXPECT_EQ(0, player.Wait());
+  EXPECT_EQ(0700u, ModeOf(mine));
+  if (PlayerAccount() != static_cast<uid_t>(-1)) {
+    OtherAccountProcess other(
+        t.Path(),
+        [](const std::function<void()>&) {
+          unsigned before = 1;
+          return Fs_MakeOwnersOnly("mine2", &before) ? 1 : 0;
+        },
+        PlayerAccount());
+    EXPECT_EQ(0, other.Wait());
     EXPECT_EQ(0755u, ModeOf(theirs));
   }
 }

@@ -12,11 +12,14 @@
 #include <cstdio>
 #include <thread>
 #include <ctime>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/fs/fs.h"
 #include "platform/sys/sys.h"
+#include "support/other_account.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -136,6 +139,60 @@ TEST(FsPosix, ResolvesWithinFollowsLinksOfTheRootAndBelowIt) {
   };
   for (const Case& c : kCases)
     EXPECT_EQ(c.within, Fs_ResolvesWithin(t / c.root, t / c.path)) << c.root << " " << c.path;
+}
+
+// A folder beside the guarded one whose name extends it ("folder2" beside "folder") is outside it,
+// however it is reached: named, through a link inside the guarded folder, or through a missing
+// tail. Judged as the test's own account and, when the test runs as root, as "nobody" against
+// folders of root's it may not enter, by relative names from the folder above (whose own folders
+// that account may not pass).
+TEST(FsPosix, ASiblingWhoseNameExtendsTheGuardedFolderIsOutsideIt) {
+  TempFolder t("fs_sibling");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "folder/inner").c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((t / "folder2/deep").c_str()));
+  ASSERT_TRUE(WriteTestFile(t / "folder2/deep/file.txt", "x"));
+  ASSERT_EQ(0, symlink("../folder2", (t / "folder/sib").c_str()));
+  ASSERT_EQ(0, symlink("../folder2/deep/file.txt", (t / "folder/file.txt").c_str()));
+  ASSERT_EQ(0, symlink("inner", (t / "folder/in").c_str()));
+  ASSERT_EQ(0, chmod((t / "folder2").c_str(), 0700));  // root's: closed to "nobody"
+  struct Case {
+    const char* root;
+    const char* path;
+    bool within;
+  };
+  static const Case kCases[] = {
+      {"folder", "folder2", false},          {"folder", "folder2/deep/file.txt", false},
+      {"folder/", "folder2/new.txt", false}, {"folder", "folder/sib", false},
+      {"folder", "folder/sib/deep", false},  {"folder", "folder/sib/missing/new.txt", false},
+      {"folder", "folder/file.txt", false},  {"folder", "folder/in/new.txt", true},
+      {"folder", "folder/inner", true},      {"folder2", "folder/inner", false},
+  };
+  auto mismatches = [] {
+    int wrong = 0;
+    for (size_t i = 0; i < std::size(kCases); ++i)
+      if (Fs_ResolvesWithin(kCases[i].root, kCases[i].path) != kCases[i].within) wrong |= 1 << i;
+    return wrong;
+  };
+  const std::string before = Fs_CurrentDirectory();
+  ASSERT_EQ(0, chdir(t.Path().c_str()));
+  const int own = mismatches();
+  ASSERT_EQ(0, chdir(before.c_str()));
+  for (size_t i = 0; i < std::size(kCases); ++i)
+    EXPECT_EQ(0, own & (1 << i)) << kCases[i].root << " " << kCases[i].path;
+  if (OtherAccount_Possible()) {
+    ASSERT_EQ(0, chown((t / "folder").c_str(), kOtherAccountId, kOtherAccountId));
+    ASSERT_EQ(0, chown((t / "folder/inner").c_str(), kOtherAccountId, kOtherAccountId));
+    ASSERT_EQ(0, chmod(t.Path().c_str(), 0711));  // names in it may be looked up, not listed
+    // The exit code carries the low bits of the mismatches; any mismatch at all gives at least 1.
+    OtherAccountProcess nobody(t.Path(), [&](const std::function<void()>&) {
+      const int wrong = mismatches();
+      return wrong == 0 ? 0 : (wrong & 0x7F) | 0x80;
+    });
+    const int wrong = nobody.Wait();
+    ASSERT_GE(wrong, 0);
+    for (size_t i = 0; i < 7; ++i) EXPECT_EQ(0, wrong & (1 << i)) << "as nobody: " << kCases[i].root << " " << kCases[i].path;
+    EXPECT_EQ(0, wrong) << "as nobody (128: one of the last rows)";
+  }
 }
 
 TEST(FsPosix, WholeFilesRoundTripAndReplaceAtomically) {

@@ -265,6 +265,19 @@ GAME_SCRIPT(OptionsMenu) {
   return {};
 }
 
+// The game's end (a terminate, an interrupt or a closed terminal end it between two frames) while
+// the options page shows a change not written yet, the music slider still held in its drag: the
+// change is written now, as the end of the drag would have written it.
+GAME_EVENT(oMenu, Other, 3) {
+  if (Self(iv::Mode) != "Options") return {};
+  Value written = Self(iv::OptionsWritten), shown = OptionsOnThePage();
+  if (written.IsString() && written != shown) {
+    SaveOptions();
+    Self(iv::OptionsWritten) = shown;
+  }
+  return {};
+}
+
 // Shown only over play and the screens that keep the HUD; it slides in from above the top edge
 // to 80% of the height and is counted down only in the frames it is drawn.
 GAME_SCRIPT(DrawStatusMessage) {

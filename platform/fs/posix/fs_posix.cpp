@@ -98,11 +98,19 @@ bool IsNormal(const std::string& path) {
   return true;
 }
 
-// realpath of the longest existing prefix of an absolute path, followed by the rest as given.
+// True when a name that did not resolve leads nowhere (missing, below a file, a loop of links,
+// through which nothing opens or is made), so that the walk up may go on; any other failure (a
+// folder this account may not enter, a link into one) leaves where the name leads unknown.
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
+
+// realpath of the longest existing prefix of an absolute path, followed by the rest as given; ""
+// when a name on the way is there but where it leads cannot be told: taken as missing, a link into
+// a folder of another account's would be judged by its own place.
 std::string ResolveExistingPrefix(const std::string& path) {
   char resolved[PATH_MAX];
   // Most paths asked about are there: answered without copying the path to walk it up.
   if (Resolve(path.c_str(), resolved)) return resolved;
+  if (!Missing(errno)) return std::string();
   if (path == "/" || path.empty()) return path;
   std::size_t last = path.rfind('/');
   std::string rest = path.substr(last);
@@ -113,6 +121,7 @@ std::string ResolveExistingPrefix(const std::string& path) {
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
       return r;
     }
+    if (!Missing(errno)) return std::string();
     if (prefix == "/" || prefix.empty()) return path;
     std::size_t slash = prefix.rfind('/');
     rest = prefix.substr(slash) + rest;
@@ -302,6 +311,30 @@ std::FILE* Fs_OpenStreamForReading(const char* path) {
     return nullptr;
   }
   std::setvbuf(file, nullptr, _IONBF, 0);
+  return file;
+}
+
+std::FILE* Fs_OpenStreamForWriting(const char* path) {
+  if (!path || !*path) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  // Not blocking: a pipe put where the file was must fail the open, not hang the game.
+  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode(ParentOf(path)));
+  if (fd < 0) return nullptr;
+  struct stat entry {};
+  if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || ftruncate(fd, 0) != 0) {
+    const int error = S_ISREG(entry.st_mode) ? errno : EISDIR;
+    close(fd);
+    errno = error;
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "w");
+  if (!file) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+  }
   return file;
 }
 
@@ -557,12 +590,14 @@ bool Fs_MakeWritable(const char* path) {
   return chmod(path, st.st_mode | S_IWUSR) == 0;
 }
 
-bool Fs_MakeOwnersOnly(const char* path) {
+bool Fs_MakeOwnersOnly(const char* path, unsigned* modeBefore) {
+  if (modeBefore) *modeBefore = 0;
   if (!path || !*path) return false;
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat entry {};
   bool ok = fstat(fd, &entry) == 0 && entry.st_uid == geteuid();
+  if (ok && modeBefore) *modeBefore = entry.st_mode & 07777;
   if (ok && (entry.st_mode & 077) != 0) ok = fchmod(fd, entry.st_mode & 07700) == 0;
   close(fd);
   return ok;
@@ -606,31 +641,37 @@ std::vector<std::pair<std::string, int>>& HeldLocks() {
 }  // namespace
 
 namespace {
-// The process /proc/locks names as holding a lock on the file, and the account it runs as; false
-// when the list cannot be read or names no other process (another pid namespace, say).
-bool FindLockHolder(const struct stat& file, FsLockHolder* holder) {
+// What /proc/locks says of a file: no lock on it, a lock held by another process (named in `holder`
+// with its account when the list gives its number), or nothing known (the list cannot be read).
+enum class LocksSeen { kNone, kHeld, kUnknown };
+
+LocksSeen LocksOn(const struct stat& file, FsLockHolder* holder) {
+  *holder = FsLockHolder{};
   FILE* locks = fopen("/proc/locks", "re");
-  if (!locks) return false;
+  if (!locks) return LocksSeen::kUnknown;
   char line[256];
-  bool found = false;
-  while (!found && fgets(line, sizeof line, locks)) {
-    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"
+  bool held = false;
+  while (fgets(line, sizeof line, locks)) {
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:56789 0 EOF"; a waiter's line ("1: -> FLOCK ...") does
+    // not parse, and the lock it waits for has a line of its own.
     char kind[16];
     unsigned major = 0, minor = 0;
     unsigned long long inode = 0;
     long long process = 0;
     if (sscanf(line, "%*d: %15s %*s %*s %lld %x:%x:%llu", kind, &process, &major, &minor, &inode) != 5) continue;
-    if (std::strcmp(kind, "FLOCK") != 0 || inode != file.st_ino || major != ::major(file.st_dev) ||
-        minor != ::minor(file.st_dev) || process <= 0 || process == getpid())
+    if (inode != file.st_ino || major != ::major(file.st_dev) || minor != ::minor(file.st_dev) || process == getpid())
       continue;
-    found = true;
-    holder->pid = process;
+    // Any kind of lock counts as held; a process of another pid namespace is listed without its
+    // number, and is held all the same.
+    held = true;
+    if (process > 0 && holder->pid == 0) holder->pid = process;
   }
   fclose(locks);
-  if (!found) return false;
+  if (!held) return LocksSeen::kNone;
+  if (holder->pid == 0) return LocksSeen::kHeld;
   // The account a process acts as is the effective one of its "Uid:" line.
   FILE* status = fopen(("/proc/" + std::to_string(holder->pid) + "/status").c_str(), "re");
-  if (!status) return true;
+  if (!status) return LocksSeen::kHeld;
   while (fgets(line, sizeof line, status)) {
     unsigned long real = 0, effective = 0;
     if (sscanf(line, "Uid: %lu %lu", &real, &effective) == 2) {
@@ -647,27 +688,89 @@ bool FindLockHolder(const struct stat& file, FsLockHolder* holder) {
     }
   }
   fclose(status);
-  return true;
+  return LocksSeen::kHeld;
+}
+
+// A lock held on what the lock's name holds, as the caller is told of it: a file of another account
+// (or an entry no process of this account opened) is held by another account when the holder is
+// not named.
+FsLock HeldBy(const FsLockHolder& holder, bool othersFile) {
+  return holder.otherAccount || (holder.pid == 0 && othersFile) ? FsLock::kHeldByAnotherAccount
+                                                                : FsLock::kHeldByAnother;
+}
+
+// What is not a plain file under the lock's name (a link, to a file or to nothing, a folder, a pipe)
+// is no copy's lock: opened without following links it fails, and a copy would run beside another.
+// It is removed, so a plain file can be made in its place, unless a process holds a lock on it (a
+// folder or a pipe can be locked) or the list of locks cannot be read; a link itself is never
+// locked (a lock on what it names is that file's). A folder with entries is the player's and is
+// kept: kNotAFile. False with `*result` the answer when the entry stays.
+bool ClearTheLockName(const char* path, const struct stat& entry, FsLock* result, FsLockHolder* holder) {
+  if (!S_ISLNK(entry.st_mode)) {
+    FsLockHolder found;
+    switch (LocksOn(entry, &found)) {
+      case LocksSeen::kNone: break;
+      case LocksSeen::kHeld:
+        *holder = found;
+        *result = HeldBy(found, entry.st_uid != geteuid());
+        return false;
+      case LocksSeen::kUnknown: *result = FsLock::kUnavailable; return false;
+    }
+  }
+  const bool gone = (S_ISDIR(entry.st_mode) ? rmdir(path) : unlink(path)) == 0 || errno == ENOENT;
+  if (gone) return true;
+  *result = errno == ENOTEMPTY || errno == EEXIST ? FsLock::kNotAFile : FsLock::kUnavailable;
+  return false;
 }
 
 // Opens the lock file for writing when its mode allows, else for reading: a descriptor of either
 // kind holds the same lock, so a mode that forbids writing cannot switch the rule off. A file of
 // this account that forbids even reading is given back to its owner first; one of another account
-// that this one cannot open is replaced, since no process of this account can hold a lock on it.
-int OpenLockFile(const char* path) {
+// that this one cannot open is replaced, since no process of this account can hold a lock on it,
+// but only while no process of any account holds one: a copy of the game running as that account
+// keeps its folder. -1 with `*result` the answer when no plain file could be opened.
+int OpenLockFile(const char* path, FsLock* result, FsLockHolder* holder) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  int fd = open(path, O_RDWR | O_CREAT | kFlags, 0600);
-  if (fd >= 0 || errno != EACCES) return fd;
-  fd = open(path, O_RDONLY | kFlags);
-  if (fd >= 0 || errno != EACCES) return fd;
+  *result = FsLock::kUnavailable;
   struct stat entry {};
-  if (lstat(path, &entry) != 0 || !S_ISREG(entry.st_mode)) return -1;
-  if (entry.st_uid != geteuid()) {
-    if (unlink(path) != 0) return -1;
-    return open(path, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+  if (lstat(path, &entry) == 0 && !S_ISREG(entry.st_mode) && !ClearTheLockName(path, entry, result, holder)) return -1;
+  int fd = open(path, O_RDWR | O_CREAT | kFlags, 0600);
+  if (fd < 0 && errno == EACCES) fd = open(path, O_RDONLY | kFlags);
+  if (fd < 0 && errno == EACCES) {
+    if (lstat(path, &entry) != 0 || !S_ISREG(entry.st_mode)) return -1;
+    if (entry.st_uid != geteuid()) {
+      FsLockHolder found;
+      switch (LocksOn(entry, &found)) {
+        case LocksSeen::kNone: break;
+        case LocksSeen::kHeld:
+          *holder = found;
+          *result = HeldBy(found, true);
+          return -1;
+        case LocksSeen::kUnknown: return -1;
+      }
+      if (unlink(path) != 0) return -1;
+      fd = open(path, O_RDWR | O_CREAT | O_EXCL | kFlags, 0600);
+    } else {
+      if (fchmodat(AT_FDCWD, path, 0600, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+      fd = open(path, O_RDWR | kFlags);
+    }
   }
-  if (fchmodat(AT_FDCWD, path, 0600, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  return open(path, O_RDWR | kFlags);
+  if (fd < 0) return -1;
+  // Only a plain file is a lock: a folder or a pipe put there since the look above opens too.
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// True when the name still leads to the file held open: another copy may have removed it (as a
+// link or another account's file) and made its own in its place meanwhile.
+bool NameStillLeadsTo(const char* path, int fd) {
+  struct stat named {}, held {};
+  return lstat(path, &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
 }
 }  // namespace
 
@@ -678,23 +781,37 @@ FsLock Fs_LockForProcess(const char* path, FsLockHolder* holder) {
   // it held: a process that starts its game again asks once more for what it holds already.
   for (const auto& [held, fd] : HeldLocks())
     if (held == path) return FsLock::kTaken;
-  // Closed on exec, so no program the game starts holds the lock after the game has ended.
-  const int fd = OpenLockFile(path);
-  if (fd < 0) return FsLock::kUnavailable;
-  // Whoever may open the file may hold its lock: it is the owner's alone.
-  struct stat entry {};
-  if (fstat(fd, &entry) == 0 && entry.st_uid == geteuid() && (entry.st_mode & 07777) != 0600) fchmod(fd, 0600);
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    HeldLocks().emplace_back(path, fd);  // the file stays open while the lock is held
-    return FsLock::kTaken;
+  // Two copies that each replace what they found could each lock a file of their own: a lock counts
+  // once the name still leads to its file, else the look starts again with what is there now.
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    FsLock result = FsLock::kUnavailable;
+    FsLockHolder found;
+    // Closed on exec, so no program the game starts holds the lock after the game has ended.
+    const int fd = OpenLockFile(path, &result, &found);
+    if (fd < 0) {
+      if (holder) *holder = found;
+      return result;
+    }
+    // Whoever may open the file may hold its lock: it is the owner's alone.
+    struct stat entry {};
+    if (fstat(fd, &entry) == 0 && entry.st_uid == geteuid() && (entry.st_mode & 07777) != 0600) fchmod(fd, 0600);
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (!NameStillLeadsTo(path, fd)) {
+        close(fd);
+        continue;
+      }
+      HeldLocks().emplace_back(path, fd);  // the file stays open while the lock is held
+      return FsLock::kTaken;
+    }
+    const int error = errno;
+    const bool named = error == EWOULDBLOCK && LocksOn(entry, &found) == LocksSeen::kHeld && found.pid > 0;
+    close(fd);
+    if (error != EWOULDBLOCK) return FsLock::kUnavailable;
+    if (holder && named) *holder = found;
+    return named && found.otherAccount ? FsLock::kHeldByAnotherAccount : FsLock::kHeldByAnother;
   }
-  const int error = errno;
-  FsLockHolder found;
-  const bool named = error == EWOULDBLOCK && FindLockHolder(entry, &found);
-  close(fd);
-  if (error != EWOULDBLOCK) return FsLock::kUnavailable;
-  if (holder && named) *holder = found;
-  return named && found.otherAccount ? FsLock::kHeldByAnotherAccount : FsLock::kHeldByAnother;
+  return FsLock::kUnavailable;
 }
 
 void Fs_ReleaseProcessLocks() {

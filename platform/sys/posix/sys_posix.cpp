@@ -322,6 +322,9 @@ std::string Sys_ProgramPath() {
 void Sys_InstallStopHandlers() {
   Install(SIGTERM, OnStopSignal);
   Install(SIGINT, OnStopSignal);
+  // The terminal the game was started from closed: the game ends as for a terminate, saving what it
+  // saves at its end, instead of dying where it stands.
+  Install(SIGHUP, OnStopSignal);
 }
 
 bool Sys_StopRequested() { return g_StopRequested.load(std::memory_order_relaxed); }

@@ -1,14 +1,18 @@
-// The log file: its header, flush blocks, the ring of 1000 lines and the summary lines.
+// The log file: its header, flush blocks, the ring of 1000 lines and the summary lines; a log that
+// cannot be written (its name a link out of the save area) is told once and the game goes on.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <cstddef>
+#include <unistd.h>
 
 #include "game/generated/globals.h"
 #include "game/generated/startup_scripts.h"
 #include "game_fixture.h"
+#include "platform/fs/fs.h"
+#include "support/temp_folder.h"
 
 using game::Value;
 using namespace game;
@@ -90,6 +94,36 @@ TEST_F(LogFileTest, ANewStartReplacesTheOldLog) {
   Run(qsl_Script_LogFileWrite);
   Run(qsl_Script_LogFileInitialise);
   EXPECT_EQ(Log(), kHeader);
+}
+
+// "Logs/Log.txt" a link to a file outside the save area: the file layer refuses the name, so the log
+// cannot be written. Neither the start nor a flush raises an error (each used to raise one box per
+// line written), the player is told once, whatever the flushes, and the file the link names keeps
+// its bytes.
+TEST_F(LogFileTest, ALogThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
+  TempFolder elsewhere("log_link_target");
+  const std::string target = elsewhere / "theirs.txt";
+  ASSERT_TRUE(WriteTestFile(target, "theirs"));
+  const std::string log = host_.SaveArea() + "/Logs/Log.txt";
+  ASSERT_EQ(0, unlink(log.c_str()));
+  ASSERT_EQ(0, symlink(target.c_str(), log.c_str()));
+  auto told = [this] {
+    int n = 0;
+    for (const std::string& line : host_.MainLines())
+      if (line.find("\"Logs\\Log.txt\" cannot be written") != std::string::npos) ++n;
+    return n;
+  };
+  const int before = told();
+  Run(qsl_Script_LogFileInitialise);
+  Global(gv::LogToDisk) = true;
+  for (int flush = 0; flush < 3; ++flush) {
+    Lines(4);
+    Run(qsl_Script_LogFileWrite);
+  }
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  EXPECT_EQ(1, told() - before);
+  EXPECT_EQ("theirs", ReadTestFile(target));
+  EXPECT_EQ(Global(gv::LogLineCount).Real(), 0);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the off-screen OpenGL device, on a small display. The first start generates a galaxy into the
 // save area; a second start over the same save area loads it and holds the same galaxy. Each start
 // runs the room's creation code, the game's whole start sequence, without a run-time error or a
-// dialog. Each start runs in a new process of its own, as the program would: a run leaves the
+// dialog. A start whose game log is a link out of the save area plays on without it, and a terminate
+// in the middle of a drag of the options page's music slider leaves in "Options.txt" the volume the
+// page showed. Each start runs in a new process of its own, as the program would: a run leaves the
 // runner's process-wide state (builtins, input, working folder) as the game set it, which the
 // other tests of this program must not inherit, and it must inherit none of theirs.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +33,8 @@
 #include "game/startup/compiled_game_link.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "graphics/layout_record.h"
+#include "platform/sys/sys.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
 #include "support/fresh_process.h"
@@ -276,6 +281,118 @@ GameRun StartTheGame(const std::string& userData, int steps) {
   waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game's process ended abnormally";
   return Read(answer);
+}
+
+// The first instance of the object, or null.
+CInstance* FirstOf(int32_t object) {
+  const HashMapBucket* buckets = g_InstanceIdMap.Buckets();
+  for (int32_t b = 0; b <= g_InstanceIdMap.Mask(); ++b)
+    for (const HashMapNode* n = buckets[b].head; n; n = n->next) {
+      CInstance* in = static_cast<CInstance*>(n->value);
+      if (in && !in->marked && in->object_index == object) return in;
+    }
+  return nullptr;
+}
+
+// In the new process: a first start on the save area of `userData`, whose "Logs/Log.txt" is a link
+// out of it; once the options are written, the options page, its music slider pressed and dragged,
+// and a terminate while it is held. What it saw, one fact a line, goes into "seen.txt" beside the
+// save area: the 40 frames asked for before the signal that ran, errors, dialogs, the percentage the slider showed last,
+// frames after the signal, the lines that told of the log.
+[[noreturn]] void DragAndTerminateHere(const std::string& userData) {
+  setenv("XDG_DATA_HOME", userData.c_str(), 1);
+  Sys_InstallStopHandlers();
+  std::vector<uint8_t> image = Container();
+  game::CompiledGame_SetContainer(image.data(), static_cast<uint32_t>(image.size()));
+  CompiledGameLink link{};
+  CompiledGame_FillLink(&link);
+  std::ostringstream seen;
+  {
+    TestHost::Options options;
+    options.realDevice = true;
+    options.allowFatal = true;
+    options.displayWidth = 640;
+    options.displayHeight = 480;
+    TestHost host(options);
+    if (!host.Start(link)) _exit(3);
+    const std::string optionsFile = userData + "/Driftwake/Options.txt";
+    for (int wait = 0; wait < 900 && !std::filesystem::exists(optionsFile) && host.Step(1) == 1;) ++wait;
+    int steps = host.Step(30);
+    game::On(FirstOf(game::oMenu)->id, game::iv::Mode) = "Options";
+    LayoutRecord_SetOn(true);
+    steps += host.Step(2);
+    // The slider's label, and then the percentage it shows as the drag goes on.
+    auto slider = [](LayoutBox* box) {
+      for (const LayoutEntry& e : LayoutRecord_Entries())
+        if (e.kind == LayoutKind::kText && (e.text.rfind("Music Volume: ", 0) == 0 || e.text == "Music: off")) {
+          *box = e.box;
+          return e.text;
+        }
+      return std::string();
+    };
+    LayoutBox box;
+    const std::string before = slider(&box);
+    const float y = (box.top + box.bottom) / 2;
+    host.MouseMove(static_cast<int32_t>(box.left + 2), static_cast<int32_t>(y));
+    steps += host.Step(3);
+    host.MouseDown(1);
+    steps += host.Step(2);
+    host.MouseMove(static_cast<int32_t>(box.right + 40), static_cast<int32_t>(y));
+    steps += host.Step(3);
+    const std::string shown = slider(&box);
+    raise(SIGTERM);
+    const int after = host.Step(5);
+    host.End();
+    int told = 0;
+    for (const std::string& line : host.MainLines()) told += line.find("\"Logs\\Log.txt\" cannot be written") != std::string::npos;
+    seen << steps << "\n" << host.Errors().Reports().size() << "\n" << host.DialogsAsked().size() << "\n" << before << "\n"
+         << shown << "\n" << after << "\n" << told << "\n";
+    for (const std::string& e : host.Errors().Reports()) seen << e << "\n";
+  }
+  game::CompiledGame_SetContainer(nullptr, 0);
+  WriteTestFile(userData + "/seen.txt", seen.str());
+  _exit(0);
+}
+
+TEST(RealGame, ATerminateDuringAVolumeDragKeepsTheVolumeShownAndALinkedLogStopsNothing) {
+  if (const char* argument = FreshProcessArgument()) DragAndTerminateHere(argument);
+  ASSERT_FALSE(Container().empty()) << DW_GAME_CONTAINER;
+  TempFolder userData("real_game_drag");
+  TempFolder elsewhere("real_game_log_target");
+  ASSERT_TRUE(std::filesystem::create_directories(userData / "Driftwake/Logs"));
+  ASSERT_TRUE(WriteTestFile(elsewhere / "theirs.txt", "theirs"));
+  ASSERT_EQ(0, symlink((elsewhere / "theirs.txt").c_str(), (userData / "Driftwake/Logs/Log.txt").c_str()));
+  const pid_t child = StartTestInFreshProcess(userData.Path());
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << "the game's process ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(0, WEXITSTATUS(status));
+  std::istringstream seen(ReadTestFile(userData / "seen.txt"));
+  int steps = 0, errors = -1, dialogs = -1, after = -1, told = -1;
+  std::string before, shown;
+  seen >> steps >> errors >> dialogs;
+  seen.get();
+  std::getline(seen, before);
+  std::getline(seen, shown);
+  seen >> after >> told;
+  std::string firstError;
+  seen.get();
+  std::getline(seen, firstError);
+  EXPECT_EQ(0, errors) << firstError;
+  EXPECT_EQ(0, dialogs);
+  EXPECT_EQ(40, steps);  // every frame asked for before the signal ran
+  EXPECT_EQ(1, told);
+  EXPECT_EQ("theirs", ReadTestFile(elsewhere / "theirs.txt"));
+  // The drag moved the slider; the frame that noticed the signal was the last one.
+  EXPECT_EQ("Music Volume: 20%", before);
+  ASSERT_EQ(shown.rfind("Music Volume: ", 0), 0u) << shown;
+  ASSERT_NE(before, shown);
+  EXPECT_LE(after, 1);
+  const std::string percent = shown.substr(14, shown.size() - 15);
+  const std::string written = ReadTestFile(userData / "Driftwake/Options.txt");
+  EXPECT_NE(std::string::npos, written.find("MusicVolume = " + percent + "\r\n")) << shown << "\n" << written;
 }
 
 // Ten seconds of play at the game's speed, every step drawn.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,39 @@ TEST_F(MenuPagesTest, AnOptionChangedOnThePageIsWrittenWithoutLeavingIt) {
     EXPECT_EQ(Menu(iv::Mode).Text(), "Options");
     EXPECT_NE(ReadSaveFile("Options.txt").find(c.written), std::string::npos) << ReadSaveFile("Options.txt");
   }
+}
+
+// The game ended while the music slider is still held (a terminate or a closed terminal in the
+// middle of a drag, which end the run between two frames): the menu's game-end event writes the
+// volume the page shows, read back from the file. A page that shows what was written, or another
+// page, writes nothing at the game's end.
+TEST_F(MenuPagesTest, AVolumeDragStillHeldAtTheGamesEndIsWritten) {
+  On(music_->id, iv::Volume) = 0.1;  // 20 %, the default
+  Page("Options");
+  DrawGUI();
+  const auto [x, y] = Where("Music Volume: 20%");
+  PointAt(x, y);
+  Step();
+  host_.MouseDown(1);
+  PointAt(x + 300, y);
+  InputStep();
+  DrawGUI();
+  DrawGUI();
+  const double volume = On(music_->id, iv::Volume).Real();
+  ASSERT_NE(volume, 0.1) << "the drag moved nothing";
+  const std::string shown = "MusicVolume = " + std::to_string(static_cast<int>(std::lround(volume * 200)));
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "<missing>") << "written while the slider is still held";
+  Run(qsl_Object_oMenu_Other_3, {}, menu_);
+  EXPECT_NE(ReadSaveFile("Options.txt").find(shown), std::string::npos) << ReadSaveFile("Options.txt");
+  // Written once: a second end, or another page, leaves the file as it is.
+  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Options.txt", "kept"));
+  Run(qsl_Object_oMenu_Other_3, {}, menu_);
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "kept");
+  On(music_->id, iv::Volume) = 0.3;
+  SetMenu(iv::Mode, "Menu");
+  Run(qsl_Object_oMenu_Other_3, {}, menu_);
+  EXPECT_EQ(ReadSaveFile("Options.txt"), "kept");
+  host_.MouseUp(1);
 }
 
 TEST_F(MenuPagesTest, SharingOptionsOpenWithNothingSelected) {
