@@ -203,6 +203,8 @@ std::string PersonLimitsBroken(const std::string& script) {
   long at = 0, lastLook = -1;
   int number = 0;
   std::vector<std::pair<std::string, long>> down;  // keys held, with the step each went down
+  bool aimed = false;                               // a look said where the next move was meant
+  double meantX = 0, meantY = 0;
   auto broken = [&](const std::string& why) { return "line " + std::to_string(number) + ": " + why; };
   while (std::getline(in, line)) {
     ++number;
@@ -215,7 +217,21 @@ std::string PersonLimitsBroken(const std::string& script) {
       if (lastLook >= 0 && at - lastLook < kPersonLookSteps)
         return broken("a look " + std::to_string(at - lastLook) + " steps after the last");
       lastLook = at;
+      const size_t meant = line.find("; meant ");
+      aimed = meant != std::string::npos && std::sscanf(line.c_str() + meant, "; meant %lf %lf", &meantX, &meantY) == 2;
       continue;
+    }
+    // What a look showed is acted on only a reaction's time after it.
+    if (command != "wait" && lastLook >= 0 && at - lastLook < kPersonReactionSteps)
+      return broken(command + " " + std::to_string(at - lastLook) + " steps after a look");
+    if (command == "move" && aimed) {
+      double x = 0, y = 0;
+      std::sscanf(line.c_str(), "move %lf %lf", &x, &y);
+      const double off = std::hypot(x - meantX, y - meantY);
+      // Both points are whole pixels: the error within the rounding of each.
+      if (std::fabs(off - kPersonAimError) > 1)
+        return broken("the cursor lands " + std::to_string(static_cast<int>(std::lround(off))) + " pixels from where it was meant");
+      aimed = false;
     }
     if (command == "down") {
       down.push_back({argument, at});
@@ -640,6 +656,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
   const steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  size_t lookLine = script_.size();  // the look's comment in the script, where the aim is added
   if (person) {
     char seen[64] = "# look: no marker";
     if (s.marker) std::snprintf(seen, sizeof seen, "# look: the marker at %.0f %.0f", s.markerAt.x, s.markerAt.y);
@@ -670,7 +687,13 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   auto burst = [&](Vector direction, int steps, int brake) {
     const double length = std::max(std::hypot(direction.x, direction.y), 1e-9);
     Vector cursor{std::round(centre.x + direction.x / length * reach), std::round(centre.y + direction.y / length * reach)};
-    if (hand_) cursor = hand_->Aim(cursor, windowWidth_, windowHeight_);
+    if (hand_ && lookLine < script_.size()) {
+      // The look's line says where the cursor was meant, so the script shows how far off it lands.
+      char meant[48];
+      std::snprintf(meant, sizeof meant, "; meant %.0f %.0f", cursor.x, cursor.y);
+      script_[lookLine].text += meant;
+      cursor = hand_->Aim(cursor, windowWidth_, windowHeight_);
+    }
     queue_.push_back(Move(cursor));
     Hold("space", true);
     queue_.push_back("wait " + std::to_string(std::max(steps, hold)));

@@ -73,7 +73,9 @@ class RoughHand {
   uint64_t state_;
 };
 // A steered script's commands, one a line, its looks marked by comment lines starting "# look",
-// checked against a person's limits: "" when it keeps them, else the first break (with its line).
+// checked against a person's limits (looks far enough apart, nothing done within a reaction of a
+// look, every key held long enough, no tap or click): "" when it keeps them, else the first break
+// (with its line).
 std::string PersonLimitsBroken(const std::string& script);
 
 }  // namespace steering

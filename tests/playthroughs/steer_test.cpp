@@ -186,17 +186,25 @@ TEST(Steering, AScriptKeepsAPersonsLimitsOrNamesTheFirstBreak) {
     const char* script;
     const char* broken;
   } cases[] = {
-      {"# look: no marker\nwait 12\n# look: no marker\nmove 3 4\ndown space\nwait 5\nup space\nwait 4\n# look\n", ""},
+      {"# look: no marker\nwait 12\n# look: no marker\nwait 12\nmove 3 4\ndown space\nwait 5\nup space\n# look\n", ""},
+      {"# look\nwait 11\nmove 3 4\nwait 20\n", "line 3: move 11 steps after a look"},
+      {"# look\nwait 12\ndown ctrl\nwait 5\nup ctrl\n# look\n", ""},
       // The first look of a flight follows whatever came before it.
       {"wait 2\n# look\nwait 20\n", ""},
       {"# look\nwait 11\n# look\n", "line 3: a look 11 steps after the last"},
-      {"# look\nmove 1 1\nwait 10\n# look\n", "line 4: a look 11 steps after the last"},
-      {"# look\ndown ctrl\nwait 4\nup ctrl\nwait 20\n", "line 4: ctrl held 5 steps"},
+      {"# look\nwait 1\nwait 10\n# look\n", "line 4: a look 11 steps after the last"},
+      {"# look\nwait 12\ndown ctrl\nwait 4\nup ctrl\nwait 20\n", "line 5: ctrl held 5 steps"},
       {"down space\ndown ctrl\nwait 5\nup ctrl\nup space\n", ""},
       {"down space\ndown ctrl\nwait 4\nup ctrl\nup space\n", "line 4: ctrl held 5 steps"},
       {"# a comment that is no look\nwait 1\n# look\n", ""},
-      {"# look\ntap e\nwait 20\n", "line 2: tap holds for one step"},
+      {"# look\nwait 12\ntap e\nwait 20\n", "line 3: tap holds for one step"},
       {"# look\nwait 12\nclick left\n", "line 3: click holds for one step"},
+      // A look that says where the cursor was meant: the move lands the error off it.
+      {"# look: the marker at 5 5; meant 100 100\nwait 12\nmove 116 100\nwait 12\n# look; meant 50 50\nwait 12\nmove 61 61\n", ""},
+      {"# look: the marker at 5 5; meant 100 100\nwait 12\nmove 100 100\n", "line 3: the cursor lands 0 pixels from where it was meant"},
+      {"# look; meant 100 100\nwait 12\nmove 140 100\n", "line 3: the cursor lands 40 pixels from where it was meant"},
+      // Only the move after the look is meant there.
+      {"# look; meant 100 100\nwait 12\nmove 100 116\nmove 3 3\n", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(PersonLimitsBroken(c.script), c.broken) << c.script;
 }
