@@ -107,7 +107,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     }
   // The green cells in touching groups; the group nearest `near` is the marker.
   std::vector<int> group(green.size(), -1);
-  double best = -1;
+  double best = -1, pointerSize = 0;
   int chosen = -1;
   std::vector<Vector> middles;
   for (size_t start = 0; start < green.size(); ++start) {
@@ -135,7 +135,12 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     const int lx = static_cast<int>(sx / n), ly = static_cast<int>(sy / n);
     for (int y = std::max(0, ly); y < std::min(height, ly + 50); ++y)
       for (int x = std::max(0, lx - 60); x < std::min(width, lx + 61); ++x) letters += isGreen(x, y) && onBox(x, y);
-    if (letters < 10) continue;
+    if (letters < 10) {
+      // The largest unlabelled green: the arrow on the circle round the middle that points at the
+      // ship while it is off the window.
+      if (n > pointerSize) pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
+      continue;
+    }
     const double d = std::hypot(sx / n - near.x, sy / n - near.y);
     if (chosen < 0 || d < best) best = d, chosen = id;
   }
@@ -676,6 +681,24 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     // Docked: the marker, last seen beside the pod, has gone.
     ++eyeUnseen_;
     if (g.until.empty() && eyeUnseen_ >= 3 && lastReach < 0.15 * windowHeight_) return true;
+    if (person && !s.marker && s.pointer) {
+      // Lost, as a person finds the way back: toward the arrow that points at the ship, then the
+      // brake, so the pod no longer drifts off while the view comes round.
+      const Vector toward{s.pointerAt.x - centre.x, s.pointerAt.y - centre.y};
+      const double length = std::max(std::hypot(toward.x, toward.y), 1e-9);
+      const double reach = windowHeight_ / 2.0 - 100;
+      Vector cursor{std::round(centre.x + toward.x / length * reach), std::round(centre.y + toward.y / length * reach)};
+      char meant[48];
+      std::snprintf(meant, sizeof meant, "; meant %.0f %.0f", cursor.x, cursor.y);
+      script_[lookLine].text += meant;
+      queue_.push_back(Move(hand_->Aim(cursor, windowWidth_, windowHeight_)));
+      Hold("space", true);
+      queue_.push_back("wait 30");
+      Hold("space", false);
+      Hold("ctrl", true);
+      queue_.push_back("wait 50");
+      Hold("ctrl", false);
+    }
     queue_.push_back("wait " + std::to_string(std::max(20, look)));
     return false;
   }

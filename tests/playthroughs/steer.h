@@ -49,6 +49,10 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
 struct Sight {
   bool marker = false, hull = false;
   Vector markerAt, outward, shipAt;
+  // Without a labelled marker: the largest unlabelled green (the arrow that points at the ship
+  // while it is off the window).
+  bool pointer = false;
+  Vector pointerAt;
 };
 Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
 

@@ -149,6 +149,17 @@ TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
     if (c.label) f.Label(154, 112);
     EXPECT_EQ(LookForAirlock(f.pixels, f.width, f.height, {160, 120}).marker, c.found) << c.what;
   }
+  // Without its label the green is no marker but, the largest of its kind, the arrow that points
+  // at the ship off the window.
+  Frame arrow;
+  arrow.Fill(30, 100, 38, 130, kMarkerGreen);
+  arrow.Fill(290, 20, 294, 24, kMarkerGreen);  // a speck of green: smaller
+  const Sight lost = LookForAirlock(arrow.pixels, arrow.width, arrow.height, {160, 120});
+  EXPECT_FALSE(lost.marker);
+  ASSERT_TRUE(lost.pointer);
+  EXPECT_NEAR(lost.pointerAt.x, 34, 2);
+  EXPECT_NEAR(lost.pointerAt.y, 115, 2);
+  EXPECT_FALSE(LookForAirlock(Frame().pixels, 320, 240, {160, 120}).pointer);
   // A frame of another size than stated is not looked at.
   EXPECT_FALSE(LookForAirlock({}, 320, 240, {160, 120}).marker);
 }
