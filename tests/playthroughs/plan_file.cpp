@@ -92,7 +92,10 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
   if (rest == "dock by eye" || StartsWith(rest, "dock by eye ")) {
     goal->kind = GoalKind::kDockByEye;
     rest = rest.substr(11);
-    if (!TakeWithin(&rest, 10800, &goal->within, why) || !TakeUntil(&rest, &goal->until, why)) return false;
+    if (!TakeWithin(&rest, 10800, &goal->within, why)) return false;
+    // The within taken off trims the text: an until straight after the goal's words keeps its blank.
+    rest = " " + Trim(rest);
+    if (!TakeUntil(&rest, &goal->until, why)) return false;
     rest = Trim(rest);
     // Flown within a person's limits, the seed choosing how far off each cursor move lands.
     if (StartsWith(rest, "as a person")) {

@@ -118,6 +118,11 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
   EXPECT_EQ(l.goal.within, 900);
   ASSERT_EQ(l.goal.until.size(), 2u);
   EXPECT_EQ(l.goal.until[0].value.variable, "State");
+  for (const char* line : {"dock by eye until pod.State == 1 within 700", "dock by eye until pod.State == 1"}) {
+    ASSERT_TRUE(ParsePlanLine(line, 9, "/p", &setUp, &l, &why)) << line << ": " << why;
+    EXPECT_EQ(l.goal.personSeed, -1) << line;
+    EXPECT_EQ(l.goal.until.size(), 1u) << line;
+  }
   ASSERT_TRUE(ParsePlanLine("dock by eye as a person seed 0", 9, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(l.goal.personSeed, 0);
   EXPECT_EQ(l.goal.within, 10800);
