@@ -674,44 +674,14 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   // The marker last seen beside the pod does not leap across the window: green seen far from it
   // is something else (a lamp aboard the ship the pod has docked with).
   const double lastReach = seenBefore ? std::hypot(eyeMarker_.x - centre.x, eyeMarker_.y - centre.y) : 1e9;
-  // With the goal's own checks to end it, nothing seen need stand for the docking.
-  const bool leapt = g.until.empty() && s.marker && lastReach < 0.15 * windowHeight_ &&
-                     std::hypot(s.markerAt.x - eyeMarker_.x, s.markerAt.y - eyeMarker_.y) > 0.2 * windowHeight_;
-  if (!s.marker || leapt) {
-    // Docked: the marker, last seen beside the pod, has gone.
-    ++eyeUnseen_;
-    if (g.until.empty() && eyeUnseen_ >= 3 && lastReach < 0.15 * windowHeight_) return true;
-    if (person && !s.marker && s.pointer) {
-      // Lost, as a person finds the way back: toward the arrow that points at the ship, then the
-      // brake, so the pod no longer drifts off while the view comes round.
-      const Vector toward{s.pointerAt.x - centre.x, s.pointerAt.y - centre.y};
-      const double length = std::max(std::hypot(toward.x, toward.y), 1e-9);
-      const double reach = windowHeight_ / 2.0 - 100;
-      Vector cursor{std::round(centre.x + toward.x / length * reach), std::round(centre.y + toward.y / length * reach)};
-      char meant[48];
-      std::snprintf(meant, sizeof meant, "; meant %.0f %.0f", cursor.x, cursor.y);
-      script_[lookLine].text += meant;
-      queue_.push_back(Move(hand_->Aim(cursor, windowWidth_, windowHeight_)));
-      Hold("space", true);
-      queue_.push_back("wait 30");
-      Hold("space", false);
-      Hold("ctrl", true);
-      queue_.push_back("wait 50");
-      Hold("ctrl", false);
-    }
-    queue_.push_back("wait " + std::to_string(std::max(20, look)));
-    return false;
-  }
-  eyeUnseen_ = 0;
-  eyeMarker_ = s.markerAt;
-  const Vector off{s.markerAt.x - centre.x, s.markerAt.y - centre.y};
-  const double r = std::hypot(off.x, off.y);
   const double reach = windowHeight_ / 2.0 - 100;  // the cursor's distance for full thrust
+  // One burst of thrust toward a direction on the window, then the brake and a pause. As a person,
+  // where the cursor was meant goes on the look's line (so the script shows how far off it lands)
+  // and the hand lands it off there.
   auto burst = [&](Vector direction, int steps, int brake) {
     const double length = std::max(std::hypot(direction.x, direction.y), 1e-9);
     Vector cursor{std::round(centre.x + direction.x / length * reach), std::round(centre.y + direction.y / length * reach)};
     if (hand_ && lookLine < script_.size()) {
-      // The look's line says where the cursor was meant, so the script shows how far off it lands.
       char meant[48];
       std::snprintf(meant, sizeof meant, "; meant %.0f %.0f", cursor.x, cursor.y);
       script_[lookLine].text += meant;
@@ -726,6 +696,26 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     Hold("ctrl", false);
     queue_.push_back("wait 20");
   };
+  // With the goal's own checks to end it, nothing seen need stand for the docking.
+  const bool leapt = g.until.empty() && s.marker && lastReach < 0.15 * windowHeight_ &&
+                     std::hypot(s.markerAt.x - eyeMarker_.x, s.markerAt.y - eyeMarker_.y) > 0.2 * windowHeight_;
+  if (!s.marker || leapt) {
+    // Docked: the marker, last seen beside the pod, has gone.
+    ++eyeUnseen_;
+    if (g.until.empty() && eyeUnseen_ >= 3 && lastReach < 0.15 * windowHeight_) return true;
+    if (person && !s.marker && s.pointer) {
+      // Lost, as a person finds the way back: toward the arrow that points at the ship, then the
+      // brake, so the pod no longer drifts off while the view comes round.
+      burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 50);
+      return false;
+    }
+    queue_.push_back("wait " + std::to_string(std::max(20, look)));
+    return false;
+  }
+  eyeUnseen_ = 0;
+  eyeMarker_ = s.markerAt;
+  const Vector off{s.markerAt.x - centre.x, s.markerAt.y - centre.y};
+  const double r = std::hypot(off.x, off.y);
   // Where to go, in window pixels: in front of the airlock, out along its facing by half the
   // marker's distance (so the pod comes in along the airlock's axis), or, from behind the ship,
   // beside it and out in front, clear of the hull.
