@@ -93,7 +93,20 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     goal->kind = GoalKind::kDockByEye;
     rest = rest.substr(11);
     if (!TakeWithin(&rest, 10800, &goal->within, why)) return false;
-    if (!Trim(rest).empty()) return *why = "dock by eye names no target: it flies to the marker it sees", false;
+    // The within taken off trims the text: an until straight after the goal's words keeps its blank.
+    rest = " " + Trim(rest);
+    if (!TakeUntil(&rest, &goal->until, why)) return false;
+    rest = Trim(rest);
+    // Flown within a person's limits, the seed choosing how far off each cursor move lands.
+    if (StartsWith(rest, "as a person")) {
+      long seed = -1;
+      const std::string n = Trim(rest.substr(11));
+      if (!StartsWith(n, "seed ") || !WholeNumber(Trim(n.substr(5)), &seed))
+        return *why = "a person's flight is written \"dock by eye as a person seed N\"", false;
+      goal->personSeed = seed;
+      rest.clear();
+    }
+    if (!rest.empty()) return *why = "dock by eye names no target: it flies to the marker it sees", false;
     return true;
   }
   if (StartsWith(rest, "dock ")) {

@@ -16,6 +16,12 @@
 //                                   sees them: the airlock's marker and the hull on the window,
 //                                   the pod at its middle; done once the marker, seen near the
 //                                   pod, has gone (default within 10800 steps)
+//   dock by eye as a person seed N [until <check> [and <check>]...] [within N]
+//                                   the same flight within a person's limits: a look at the frame
+//                                   at most every 12 steps, each key held at least 6, the cursor
+//                                   16 pixels off where it was meant, in a direction the seed draws;
+//                                   with until, done once the checks hold (what the game reads is
+//                                   the referee's, never the pilot's)
 //   approach <target> [until <check> [and <check>]...] [within N]
 //                                   the same flight, done once the pod docks by itself (within
 //                                   its docking range, before it has docked), or once the checks hold
@@ -79,6 +85,7 @@ struct Goal {
   std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere); kClickText, kPointAtText: the text
   std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
   long within = 0;           // steps allowed
+  long personSeed = -1;      // kDockByEye flown as a person: the seed of the cursor's error (-1: not)
 };
 
 enum class PlanKind { kSetUp, kCommand, kGoal, kMilestone, kComment, kBlank, kRepeat };

@@ -109,6 +109,28 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
     EXPECT_EQ(l.goal.within, within) << line;
   }
 
+  ASSERT_TRUE(ParsePlanLine("dock by eye within 9000", 9, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.personSeed, -1);
+  EXPECT_TRUE(l.goal.until.empty());
+  ASSERT_TRUE(ParsePlanLine("dock by eye as a person seed 7 until pod.State == 1 and number oPlayer == 1 within 900", 9, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kDockByEye);
+  EXPECT_EQ(l.goal.personSeed, 7);
+  EXPECT_EQ(l.goal.within, 900);
+  ASSERT_EQ(l.goal.until.size(), 2u);
+  EXPECT_EQ(l.goal.until[0].value.variable, "State");
+  for (const char* line : {"dock by eye until pod.State == 1 within 700", "dock by eye until pod.State == 1"}) {
+    ASSERT_TRUE(ParsePlanLine(line, 9, "/p", &setUp, &l, &why)) << line << ": " << why;
+    EXPECT_EQ(l.goal.personSeed, -1) << line;
+    EXPECT_EQ(l.goal.until.size(), 1u) << line;
+  }
+  ASSERT_TRUE(ParsePlanLine("dock by eye as a person seed 0", 9, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.personSeed, 0);
+  EXPECT_EQ(l.goal.within, 10800);
+  for (const char* bad : {"dock by eye as a person", "dock by eye as a person seed x", "dock by eye as a person seed -2 within 50"})
+    EXPECT_FALSE(ParsePlanLine(bad, 9, "/p", &setUp, &l, &why)) << bad;
+  EXPECT_EQ(why, "a person's flight is written \"dock by eye as a person seed N\"");
+  EXPECT_FALSE(ParsePlanLine("dock by eye global.Objective", 9, "/p", &setUp, &l, &why));
+
   ASSERT_TRUE(ParsePlanLine("limit 200", 9, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(setUp.limitSeconds, 200);
 }

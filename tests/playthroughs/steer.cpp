@@ -107,7 +107,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     }
   // The green cells in touching groups; the group nearest `near` is the marker.
   std::vector<int> group(green.size(), -1);
-  double best = -1;
+  double best = -1, pointerSize = 0;
   int chosen = -1;
   std::vector<Vector> middles;
   for (size_t start = 0; start < green.size(); ++start) {
@@ -135,7 +135,12 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     const int lx = static_cast<int>(sx / n), ly = static_cast<int>(sy / n);
     for (int y = std::max(0, ly); y < std::min(height, ly + 50); ++y)
       for (int x = std::max(0, lx - 60); x < std::min(width, lx + 61); ++x) letters += isGreen(x, y) && onBox(x, y);
-    if (letters < 10) continue;
+    if (letters < 10) {
+      // The largest unlabelled green: the arrow on the circle round the middle that points at the
+      // ship while it is off the window.
+      if (n > pointerSize) pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
+      continue;
+    }
     const double d = std::hypot(sx / n - near.x, sy / n - near.y);
     if (chosen < 0 || d < best) best = d, chosen = id;
   }
@@ -178,6 +183,77 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
   }
   sight.shipAt = sn > 0 ? Vector{sx / sn, sy / sn} : Vector{hx / hn, hy / hn};
   return sight;
+}
+
+double RoughHand::Uniform() {
+  // splitmix64: the same draws on every machine, apart from the game's own source.
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
+Vector RoughHand::Aim(Vector meant, int width, int height) {
+  const double angle = Uniform() * 2 * 3.14159265358979323846;
+  double dx = std::cos(angle) * kPersonAimError, dy = std::sin(angle) * kPersonAimError;
+  if (meant.x + dx < 0 || meant.x + dx > width - 1) dx = -dx;
+  if (meant.y + dy < 0 || meant.y + dy > height - 1) dy = -dy;
+  return {std::clamp(std::round(meant.x + dx), 0.0, width - 1.0), std::clamp(std::round(meant.y + dy), 0.0, height - 1.0)};
+}
+
+std::string PersonLimitsBroken(const std::string& script) {
+  std::istringstream in(script);
+  std::string line;
+  long at = 0, lastLook = -1;
+  int number = 0;
+  std::vector<std::pair<std::string, long>> down;  // keys held, with the step each went down
+  bool aimed = false;                               // a look said where the next move was meant
+  double meantX = 0, meantY = 0;
+  auto broken = [&](const std::string& why) { return "line " + std::to_string(number) + ": " + why; };
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream words(line);
+    std::string command, argument;
+    words >> command >> argument;
+    if (command.empty()) continue;
+    if (command[0] == '#') {
+      if (line.rfind("# look", 0) != 0) continue;
+      if (lastLook >= 0 && at - lastLook < kPersonLookSteps)
+        return broken("a look " + std::to_string(at - lastLook) + " steps after the last");
+      lastLook = at;
+      const size_t meant = line.find("; meant ");
+      aimed = meant != std::string::npos && std::sscanf(line.c_str() + meant, "; meant %lf %lf", &meantX, &meantY) == 2;
+      continue;
+    }
+    // What a look showed is acted on only a reaction's time after it.
+    if (command != "wait" && lastLook >= 0 && at - lastLook < kPersonReactionSteps)
+      return broken(command + " " + std::to_string(at - lastLook) + " steps after a look");
+    if (command == "move" && aimed) {
+      double x = 0, y = 0;
+      std::sscanf(line.c_str(), "move %lf %lf", &x, &y);
+      const double off = std::hypot(x - meantX, y - meantY);
+      // Both points are whole pixels: the error within the rounding of each.
+      if (std::fabs(off - kPersonAimError) > 1)
+        return broken("the cursor lands " + std::to_string(static_cast<int>(std::lround(off))) + " pixels from where it was meant");
+      aimed = false;
+    }
+    if (command == "down") {
+      down.push_back({argument, at});
+    } else if (command == "up") {
+      for (auto k = down.begin(); k != down.end(); ++k)
+        if (k->first == argument) {
+          if (at - k->second < kPersonHoldSteps) return broken(argument + " held " + std::to_string(at - k->second) + " steps");
+          down.erase(k);
+          break;
+        }
+    } else if (command == "tap" || command == "click") {
+      return broken(command + " holds for one step");
+    }
+    if (command == "wait") at += std::stol(argument);
+    else at += 1;
+  }
+  return "";
 }
 
 }  // namespace steering
@@ -559,42 +635,87 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
 // The travel zoom keeps the marker about as far from the middle whatever the distance, so the
 // window tells the way but not how far: the burst grows while the aim stays ahead and halves when
 // it turns up behind, until the pod, in front of the airlock, docks by itself.
+//
+// As a person (a seed given) the flight keeps a person's limits: each look ends in commands that
+// fill at least the steps to the next look, every burst and brake is held for at least the
+// shortest press, and each cursor move lands off where it was meant.
 bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
-  (void)g, (void)step, (void)failure;
+  (void)step, (void)failure;
+  if (!g.until.empty()) {
+    bool all = true;
+    for (const Check& c : g.until) {
+      std::string value, why;
+      if (!live::CheckNow(c, &value, &why)) all = false;
+    }
+    if (all) {
+      Hold("space", false);
+      Hold("ctrl", false);
+      return true;
+    }
+  }
+  const bool person = g.personSeed >= 0;
+  if (person && !hand_) hand_.emplace(static_cast<uint64_t>(g.personSeed));
+  const int hold = person ? steering::kPersonHoldSteps : 1;
+  const int look = person ? steering::kPersonLookSteps : 1;
   const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
   const steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  size_t lookLine = script_.size();  // the look's comment in the script, where the aim is added
+  if (person) {
+    char seen[64] = "# look: no marker";
+    if (s.marker) std::snprintf(seen, sizeof seen, "# look: the marker at %.0f %.0f", s.markerAt.x, s.markerAt.y);
+    script_.push_back({true, seen});
+    // What the look showed is acted on a reaction's time later.
+    queue_.push_back("wait " + std::to_string(steering::kPersonReactionSteps));
+  }
   Hold("space", false);
   Hold("ctrl", false);
   // The marker last seen beside the pod does not leap across the window: green seen far from it
   // is something else (a lamp aboard the ship the pod has docked with).
   const double lastReach = seenBefore ? std::hypot(eyeMarker_.x - centre.x, eyeMarker_.y - centre.y) : 1e9;
-  const bool leapt = s.marker && lastReach < 0.15 * windowHeight_ &&
+  const double reach = windowHeight_ / 2.0 - 100;  // the cursor's distance for full thrust
+  // One burst of thrust toward a direction on the window, then the brake and a pause. As a person,
+  // where the cursor was meant goes on the look's line (so the script shows how far off it lands)
+  // and the hand lands it off there.
+  auto burst = [&](Vector direction, int steps, int brake) {
+    const double length = std::max(std::hypot(direction.x, direction.y), 1e-9);
+    Vector cursor{std::round(centre.x + direction.x / length * reach), std::round(centre.y + direction.y / length * reach)};
+    if (hand_ && lookLine < script_.size()) {
+      char meant[48];
+      std::snprintf(meant, sizeof meant, "; meant %.0f %.0f", cursor.x, cursor.y);
+      script_[lookLine].text += meant;
+      cursor = hand_->Aim(cursor, windowWidth_, windowHeight_);
+    }
+    queue_.push_back(Move(cursor));
+    Hold("space", true);
+    queue_.push_back("wait " + std::to_string(std::max(steps, hold)));
+    Hold("space", false);
+    Hold("ctrl", true);
+    queue_.push_back("wait " + std::to_string(std::max(brake, hold)));
+    Hold("ctrl", false);
+    queue_.push_back("wait 20");
+  };
+  // With the goal's own checks to end it, nothing seen need stand for the docking.
+  const bool leapt = g.until.empty() && s.marker && lastReach < 0.15 * windowHeight_ &&
                      std::hypot(s.markerAt.x - eyeMarker_.x, s.markerAt.y - eyeMarker_.y) > 0.2 * windowHeight_;
   if (!s.marker || leapt) {
     // Docked: the marker, last seen beside the pod, has gone.
     ++eyeUnseen_;
-    if (eyeUnseen_ >= 3 && lastReach < 0.15 * windowHeight_) return true;
-    queue_.push_back("wait 20");
+    if (g.until.empty() && eyeUnseen_ >= 3 && lastReach < 0.15 * windowHeight_) return true;
+    if (person && !s.marker && s.pointer) {
+      // Lost, as a person finds the way back: toward the arrow that points at the ship, then the
+      // brake, so the pod no longer drifts off while the view comes round.
+      burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 50);
+      return false;
+    }
+    queue_.push_back("wait " + std::to_string(std::max(20, look)));
     return false;
   }
   eyeUnseen_ = 0;
   eyeMarker_ = s.markerAt;
   const Vector off{s.markerAt.x - centre.x, s.markerAt.y - centre.y};
   const double r = std::hypot(off.x, off.y);
-  const double reach = windowHeight_ / 2.0 - 100;  // the cursor's distance for full thrust
-  auto burst = [&](Vector direction, int steps, int brake) {
-    const double length = std::max(std::hypot(direction.x, direction.y), 1e-9);
-    queue_.push_back(Move({std::round(centre.x + direction.x / length * reach), std::round(centre.y + direction.y / length * reach)}));
-    Hold("space", true);
-    queue_.push_back("wait " + std::to_string(steps));
-    Hold("space", false);
-    Hold("ctrl", true);
-    queue_.push_back("wait " + std::to_string(brake));
-    Hold("ctrl", false);
-    queue_.push_back("wait 20");
-  };
   // Where to go, in window pixels: in front of the airlock, out along its facing by half the
   // marker's distance (so the pod comes in along the airlock's axis), or, from behind the ship,
   // beside it and out in front, clear of the hull.
@@ -619,7 +740,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const double distance = std::hypot(want.x, want.y);
   if (final && distance < 0.03 * windowHeight_) {
     // As near as the window tells: the pod takes over within its docking range.
-    queue_.push_back("wait 10");
+    queue_.push_back("wait " + std::to_string(std::max(10, look)));
     return false;
   }
   const Vector direction{want.x / std::max(distance, 1e-9), want.y / std::max(distance, 1e-9)};

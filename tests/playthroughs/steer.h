@@ -4,7 +4,9 @@
 // character and the target are), and writes down the milestones the plan names at the step they
 // are reached. What it gave becomes script.txt and milestones.txt; the test replays those.
 #pragma once
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +49,38 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
 struct Sight {
   bool marker = false, hull = false;
   Vector markerAt, outward, shipAt;
+  // Without a labelled marker: the largest unlabelled green (the arrow that points at the ship
+  // while it is off the window).
+  bool pointer = false;
+  Vector pointerAt;
 };
 Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
+
+// A person's limits at the controls, as a flight "as a person" keeps them: a look at the frame at
+// most every kPersonLookSteps steps, acted on kPersonReactionSteps later and, until the next look,
+// only on what that one showed; each key held at least kPersonHoldSteps; the cursor landing
+// kPersonAimError window pixels from where it was meant, in a direction drawn from the person's
+// own seeded source.
+constexpr int kPersonLookSteps = 12;
+constexpr int kPersonReactionSteps = 12;
+constexpr int kPersonHoldSteps = 6;
+constexpr double kPersonAimError = 16;
+class RoughHand {
+ public:
+  explicit RoughHand(uint64_t seed) : state_(seed) {}
+  // Where the cursor lands when `meant` is aimed at: kPersonAimError off, kept on the window (an
+  // error that would leave it turns back along that axis).
+  Vector Aim(Vector meant, int width, int height);
+
+ private:
+  double Uniform();  // in [0, 1)
+  uint64_t state_;
+};
+// A steered script's commands, one a line, its looks marked by comment lines starting "# look",
+// checked against a person's limits (looks far enough apart, nothing done within a reaction of a
+// look, every key held long enough, no tap or click): "" when it keeps them, else the first break
+// (with its line).
+std::string PersonLimitsBroken(const std::string& script);
 
 }  // namespace steering
 
@@ -100,6 +132,7 @@ class Steerer {
   // the length of the next far burst and how many looks in a row found no marker.
   steering::Vector eyeMarker_{-1, -1}, eyeDirection_;
   int eyeBurst_ = 0, eyeUnseen_ = 0;
+  std::optional<steering::RoughHand> hand_;  // the flight as a person: the cursor's error
   std::vector<std::string> held_;     // keys a goal holds down
   std::deque<std::string> queue_;     // a goal's commands still to give
   std::vector<std::string> pending_;  // comment lines waiting for the next line's file

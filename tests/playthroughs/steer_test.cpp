@@ -149,8 +149,75 @@ TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
     if (c.label) f.Label(154, 112);
     EXPECT_EQ(LookForAirlock(f.pixels, f.width, f.height, {160, 120}).marker, c.found) << c.what;
   }
+  // Without its label the green is no marker but, the largest of its kind, the arrow that points
+  // at the ship off the window.
+  Frame arrow;
+  arrow.Fill(30, 100, 38, 130, kMarkerGreen);
+  arrow.Fill(290, 20, 294, 24, kMarkerGreen);  // a speck of green: smaller
+  const Sight lost = LookForAirlock(arrow.pixels, arrow.width, arrow.height, {160, 120});
+  EXPECT_FALSE(lost.marker);
+  ASSERT_TRUE(lost.pointer);
+  EXPECT_NEAR(lost.pointerAt.x, 34, 2);
+  EXPECT_NEAR(lost.pointerAt.y, 115, 2);
+  EXPECT_FALSE(LookForAirlock(Frame().pixels, 320, 240, {160, 120}).pointer);
   // A frame of another size than stated is not looked at.
   EXPECT_FALSE(LookForAirlock({}, 320, 240, {160, 120}).marker);
+}
+
+TEST(Steering, APersonsCursorLandsItsErrorOffInADirectionTheSeedDraws) {
+  RoughHand a(7), same(7), other(8);
+  int quadrants[4] = {0, 0, 0, 0};
+  bool differs = false;
+  for (int i = 0; i < 64; ++i) {
+    const Vector meant{480, 360};
+    const Vector v = a.Aim(meant, 960, 720);
+    // Whole pixels, so the length is the error within the rounding.
+    EXPECT_NEAR(std::hypot(v.x - meant.x, v.y - meant.y), kPersonAimError, 0.75) << i;
+    const Vector w = same.Aim(meant, 960, 720);
+    EXPECT_EQ(v.x, w.x) << i;
+    EXPECT_EQ(v.y, w.y) << i;
+    const Vector o = other.Aim(meant, 960, 720);
+    differs = differs || o.x != v.x || o.y != v.y;
+    ++quadrants[(v.x > meant.x ? 1 : 0) + (v.y > meant.y ? 2 : 0)];
+  }
+  EXPECT_TRUE(differs) << "another seed draws other directions";
+  for (int q : quadrants) EXPECT_GE(q, 6) << "every way off is drawn";
+  // At a corner the error turns back onto the window, still its length off.
+  RoughHand corner(3);
+  for (int i = 0; i < 32; ++i) {
+    const Vector v = corner.Aim({0, 719}, 960, 720);
+    EXPECT_GE(v.x, 0);
+    EXPECT_LE(v.y, 719);
+    EXPECT_NEAR(std::hypot(v.x, v.y - 719), kPersonAimError, 0.75) << i;
+  }
+}
+
+TEST(Steering, AScriptKeepsAPersonsLimitsOrNamesTheFirstBreak) {
+  struct Case {
+    const char* script;
+    const char* broken;
+  } cases[] = {
+      {"# look: no marker\nwait 12\n# look: no marker\nwait 12\nmove 3 4\ndown space\nwait 5\nup space\n# look\n", ""},
+      {"# look\nwait 11\nmove 3 4\nwait 20\n", "line 3: move 11 steps after a look"},
+      {"# look\nwait 12\ndown ctrl\nwait 5\nup ctrl\n# look\n", ""},
+      // The first look of a flight follows whatever came before it.
+      {"wait 2\n# look\nwait 20\n", ""},
+      {"# look\nwait 11\n# look\n", "line 3: a look 11 steps after the last"},
+      {"# look\nwait 1\nwait 10\n# look\n", "line 4: a look 11 steps after the last"},
+      {"# look\nwait 12\ndown ctrl\nwait 4\nup ctrl\nwait 20\n", "line 5: ctrl held 5 steps"},
+      {"down space\ndown ctrl\nwait 5\nup ctrl\nup space\n", ""},
+      {"down space\ndown ctrl\nwait 4\nup ctrl\nup space\n", "line 4: ctrl held 5 steps"},
+      {"# a comment that is no look\nwait 1\n# look\n", ""},
+      {"# look\nwait 12\ntap e\nwait 20\n", "line 3: tap holds for one step"},
+      {"# look\nwait 12\nclick left\n", "line 3: click holds for one step"},
+      // A look that says where the cursor was meant: the move lands the error off it.
+      {"# look: the marker at 5 5; meant 100 100\nwait 12\nmove 116 100\nwait 12\n# look; meant 50 50\nwait 12\nmove 61 61\n", ""},
+      {"# look: the marker at 5 5; meant 100 100\nwait 12\nmove 100 100\n", "line 3: the cursor lands 0 pixels from where it was meant"},
+      {"# look; meant 100 100\nwait 12\nmove 140 100\n", "line 3: the cursor lands 40 pixels from where it was meant"},
+      // Only the move after the look is meant there.
+      {"# look; meant 100 100\nwait 12\nmove 100 116\nmove 3 3\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PersonLimitsBroken(c.script), c.broken) << c.script;
 }
 
 }  // namespace

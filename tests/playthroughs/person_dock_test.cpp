@@ -1,0 +1,100 @@
+// The tutorial's first docking flown within a person's limits (steer.h: a look at the frame at most
+// every 12 steps, acted on a reaction later and only on what it showed; each key held at least 6
+// steps; each cursor move 16 pixels off where it was meant, in a direction the seed draws), from
+// nothing but what the window shows. At least 8 flights in 10 must dock within three minutes of
+// game time from the moment the pod is the player's to fly. `make test` flies the first seed on a
+// 960x720 window; the soak (`make soak`) ten on each of three windows, and prints each result.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "plan_file.h"
+#include "playthrough_run.h"
+#include "steer.h"
+#include "support/image_encode.h"
+#include "support/soak.h"
+
+namespace playthrough {
+namespace {
+
+constexpr long kThreeMinutes = 3 * 60 * 60;
+
+// The opening as the tutorial plays it (the monologue clicked through), then the flight; the pod's
+// docked state is the referee's, never read by the pilot.
+struct Display {
+  int width, height;
+};
+
+std::string PlanFor(Display d, int seed) {
+  const std::string middle = std::to_string(d.width / 2) + " " + std::to_string(d.height / 2);
+  return "display " + std::to_string(d.width) + "x" + std::to_string(d.height) + "\n"
+         "limit 300\n"
+         "wait 120\n"
+         "until oTutorial.State == 2 within 300\n"
+         "move " + middle + "\nwait 35\nclick left\nwait 40\nclick left\nwait 40\nclick left\nwait 40\nclick left\nwait 5\n"
+         "until oTutorial.State == 4 within 600\n"
+         "now: oTutorial.State == 4\n"
+         "dock by eye as a person seed " + std::to_string(seed) + " until pod.State == 1 within " +
+         std::to_string(kThreeMinutes) + "\n"
+         "now: pod.State == 1\n";
+}
+
+struct Flight {
+  bool docked = false;
+  long steps = 0;  // from the pod's first step of flight to its docking
+  std::string why;
+};
+
+Flight Fly(Display d, int seed) {
+  Flight f;
+  Plan plan;
+  std::string error;
+  const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
+  const std::string name = "person_dock_" + size + "_seed_" + std::to_string(seed);
+  if (!ParsePlan(PlanFor(d, seed), name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name, &plan, &error)) return f.why = error, f;
+  RunOptions options;
+  options.plan = &plan;
+  options.closeWindow = false;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/person_dock/" + size + "/seed-" + std::to_string(seed);
+  std::filesystem::remove_all(options.pictureFolder);
+  const Report r = Play(plan.setUp, options);
+  for (const std::string& failure : r.failures) f.why += failure + "\n";
+  long flying = -1;
+  for (const MilestoneOutcome& m : r.milestones) {
+    if (m.check == "oTutorial.State == 4") flying = m.step;
+    if (m.check == "pod.State == 1" && m.met && flying >= 0) f.docked = true, f.steps = m.step - flying;
+  }
+  // The limits are the flight's own (the monologue before it is clicked through): a flight whose
+  // script broke one was no person's.
+  const size_t flight = r.steeredScript.find("# dock by eye as a person");
+  if (flight == std::string::npos) return f.docked = false, f.why += "the steered script holds no flight\n", f;
+  const std::string broken = steering::PersonLimitsBroken(r.steeredScript.substr(flight));
+  if (!broken.empty()) f.docked = false, f.why += "the steered script breaks a person's limits at its " + broken + "\n";
+  return f;
+}
+
+TEST(PersonDocking, EightFlightsInTenDockInTheTutorialWithinThreeMinutes) {
+  // The window of the flights that count first; the soak flies as many on the smallest window a
+  // player has and on a large one.
+  const Display displays[] = {{960, 720}, {800, 600}, {1920, 1080}};
+  for (int which = 0; which < SweepCount(3, 1); ++which) {
+    const Display d = displays[which];
+    const int seeds = SweepCount(10, 1);
+    int docked = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+      const Flight f = Fly(d, seed);
+      if (f.docked && f.steps <= kThreeMinutes) ++docked;
+      std::printf("%dx%d seed %d: %s\n", d.width, d.height, seed,
+                  f.docked ? ("docked " + std::to_string(f.steps) + " steps (" + std::to_string(f.steps / 60) + " s of game time) into the flight").c_str()
+                           : ("not docked: " + f.why).c_str());
+      std::fflush(stdout);
+    }
+    // Eight in ten, or all of the few the short run flies.
+    EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at " << d.width << "x" << d.height;
+  }
+}
+
+}  // namespace
+}  // namespace playthrough
