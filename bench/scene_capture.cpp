@@ -159,8 +159,6 @@ int64_t SceneCaptureDevice::TouchShader(VideoShader* shader) {
   return info.id;
 }
 
-bool SceneCaptureDevice::Reset(const VideoPresentParams& params) { return inner_->Reset(params); }
-
 bool SceneCaptureDevice::BeginScene() {
   if (armed_) Line("begin");
   return inner_->BeginScene();
