@@ -33,7 +33,7 @@ void CallN(ScriptValue* result, ScriptValue* args, int count) {
   DLL_Call(Arg_GetInt32(args, 0), count, args + 1, result);
 }
 
-void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_ExternalDefine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (argc <= 4) return RunError_Report("Wrong number of arguments to external_define()", false);
   const int count = Arg_GetInt32(args, 4);
@@ -55,7 +55,7 @@ void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int argc, Scr
   if (id == -1) RunError_Report(kDefineFailed, false);
 }
 
-void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_ExternalCall(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int id = Arg_GetInt32(args, 0);
   if (id < 0) return ScriptValue_SetReal(result, -1.0);
   ScriptValue_SetReal(result, 0.0);
@@ -63,7 +63,7 @@ void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
   DLL_Call(id, argc - 1, args + 1, result);
 }
 
-void F_ExternalFree(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ExternalFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (const char* path = ScriptValue_GetText(&args[0])) DLL_Free(path);
 }
 

@@ -87,23 +87,23 @@ CRoomLayer* LayerOf(ScriptValue* result, double fallback, int argc, ScriptValue*
   return layer;
 }
 
-void F_LayerGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_get_id")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
-  if (CRoomLayer* layer = Layer_FindByName(room, Arg_GetString(args, 0))) ScriptValue_SetReal(r, layer->id);
+  if (CRoomLayer* layer = Layer_FindByName(room, Arg_GetString(args, 0))) ScriptValue_SetReal(result, layer->id);
 }
 
-void F_LayerGetDepth(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (CRoomLayer* l = LayerOf(r, -1, argc, args, 1, "layer_get_depth",
+void F_LayerGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 1, "layer_get_depth",
                               "layer_get_depth() - layer not found in current room\n"))
-    ScriptValue_SetReal(r, l->depth);
+    ScriptValue_SetReal(result, l->depth);
 }
 
 // Registered for two arguments; the name is optional.
-void F_LayerCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc < 1) {
     LayerBuiltins_Error("layer_create() - must have at least 1 argument");
     return;
@@ -117,17 +117,17 @@ void F_LayerCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue
     LayerBuiltins_Error("layer_create() - can't create layer");
     return;
   }
-  ScriptValue_SetReal(r, layer->id);
+  ScriptValue_SetReal(result, layer->id);
 }
 
-void F_LayerDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_LayerDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CRoomLayer* l =
-          LayerOf(r, -1, argc, args, 1, "layer_destroy", "layer_destroy() - layer not found in current room\n"))
+          LayerOf(result, -1, argc, args, 1, "layer_destroy", "layer_destroy() - layer not found in current room\n"))
     Layer_Destroy(LayerBuiltins_TargetRoom(), l->id);
 }
 
-void F_LayerAddInstance(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerAddInstance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_add_instance")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -161,8 +161,8 @@ void F_LayerAddInstance(ScriptValue* r, CInstance*, CInstance*, int argc, Script
   Layer_AttachElement(room, layer, e);
 }
 
-void F_LayerRemoveInstance(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerRemoveInstance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_remove_instance")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -188,8 +188,8 @@ void F_LayerRemoveInstance(ScriptValue* r, CInstance*, CInstance*, int argc, Scr
 }
 
 // Stays -1, never 0, when the instance is elsewhere.
-void F_LayerHasInstance(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerHasInstance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_has_instance")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -203,23 +203,23 @@ void F_LayerHasInstance(ScriptValue* r, CInstance*, CInstance*, int argc, Script
     LayerBuiltins_Log("layer_has_instance() - could not find specified layer in current room\n");
     return;
   }
-  if (instance->on_layer && instance->layer == layer->id) ScriptValue_SetReal(r, 1);
+  if (instance->on_layer && instance->layer == layer->id) ScriptValue_SetReal(result, 1);
 }
 
-void F_LayerSetVisible(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (CRoomLayer* l = LayerOf(r, -1, argc, args, 2, "layer_set_visible",
+void F_LayerSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_set_visible",
                               "layer_set_visible() - could not find specified layer in current room\n"))
     l->visible = Arg_GetBool(args, 1);
 }
 
-void F_LayerGetVisible(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (CRoomLayer* l = LayerOf(r, 0, argc, args, 1, "layer_get_visible",
+void F_LayerGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, 0, argc, args, 1, "layer_get_visible",
                               "layer_get_visible() - could not find specified layer in current room\n"))
-    ScriptValue_SetBool(r, l->visible);
+    ScriptValue_SetBool(result, l->visible);
 }
 
-void F_LayerExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (LayerOf(r, 0, argc, args, 1, "layer_exists", nullptr)) ScriptValue_SetReal(r, 1);
+void F_LayerExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (LayerOf(result, 0, argc, args, 1, "layer_exists", nullptr)) ScriptValue_SetReal(result, 1);
 }
 
 // The silent setters and getters of one layer field.
@@ -250,19 +250,21 @@ LAYER_GET(F_LayerGetShader, "layer_get_shader", -1, l->shader)
 #undef LAYER_GET
 
 // The index is not checked; the result is left as the call gave it.
-void F_LayerSetTargetRoom(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_LayerSetTargetRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc >= 1) g_Layers.targetRoom = Arg_GetInt32(args, 0);
 }
 
-void F_LayerGetTargetRoom(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Layers.targetRoom);
+void F_LayerGetTargetRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Layers.targetRoom);
 }
 
-void F_LayerResetTargetRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { g_Layers.targetRoom = -1; }
+void F_LayerResetTargetRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_Layers.targetRoom = -1;
+}
 
 // The room's own layers in depth order; the runner's dynamic layers are left out.
-void F_LayerGetAll(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue*) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 0) {
     LayerBuiltins_Error("layer_get_all() - doesn't take any arguments");
     return;
@@ -272,11 +274,11 @@ void F_LayerGetAll(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue
   std::vector<double> ids;
   for (CRoomLayer* l = room->layers.head; l; l = l->next)
     if (!l->dynamic) ids.push_back(l->id);
-  LayerBuiltins_SetArray(r, static_cast<int>(ids.size()), ids.data());
+  LayerBuiltins_SetArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetAllElements(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetAllElements(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_all_elements() - takes one argument");
     return;
@@ -290,11 +292,11 @@ void F_LayerGetAllElements(ScriptValue* r, CInstance*, CInstance*, int argc, Scr
   }
   std::vector<double> ids;
   for (CRoomLayerElement* e = layer->head; e; e = e->next) ids.push_back(e->id);
-  LayerBuiltins_SetArray(r, static_cast<int>(ids.size()), ids.data());
+  LayerBuiltins_SetArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetName(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_name() - takes a layer name or ID");
     return;
@@ -306,12 +308,12 @@ void F_LayerGetName(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
     LayerBuiltins_Log("layer_get_name() - can't find specified layer\n");
     return;
   }
-  ScriptValue_SetString(r, layer->Name() ? layer->Name() : "");
+  ScriptValue_SetString(result, layer->Name() ? layer->Name() : "");
 }
 
 // The layer moves and every instance on it takes the new depth, staying on the layer.
-void F_LayerDepth(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 2) {
     LayerBuiltins_Error("layer_depth() - wrong number of parameters");
     return;
@@ -347,8 +349,8 @@ CRoomLayerElement* QueriedElement(ScriptValue* args, const char* roomInvalid, co
   return e;
 }
 
-void F_LayerGetElementLayer(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetElementLayer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_element_layer() - takes a single parameter");
     return;
@@ -360,23 +362,23 @@ void F_LayerGetElementLayer(ScriptValue* r, CInstance*, CInstance*, int argc, Sc
     LayerBuiltins_Log("layer_get_element_layer() - element is not on a valid layer\n");
     return;
   }
-  ScriptValue_SetReal(r, e->layer->id);
+  ScriptValue_SetReal(result, e->layer->id);
 }
 
-void F_LayerGetElementType(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetElementType(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_element_type() - takes a single parameter");
     return;
   }
   if (CRoomLayerElement* e = QueriedElement(args, "layer_get_element_type() - room is invalid\n",
                                             "layer_get_element_type() - can't find specified element\n"))
-    ScriptValue_SetReal(r, e->kind);
+    ScriptValue_SetReal(result, e->kind);
 }
 
 // The target layer is looked up by id only.
-void F_LayerElementMove(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerElementMove(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 2) {
     LayerBuiltins_Error("layer_element_move() - takes two parameters");
     return;
@@ -393,7 +395,7 @@ void F_LayerElementMove(ScriptValue* r, CInstance*, CInstance*, int argc, Script
   Layer_MoveElement(room, e, target);
 }
 
-void F_LayerForceDrawDepth(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_LayerForceDrawDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 2) {
     LayerBuiltins_Error("layer_force_draw_depth() - takes two parameters");
     return;
@@ -402,12 +404,12 @@ void F_LayerForceDrawDepth(ScriptValue*, CInstance*, CInstance*, int argc, Scrip
   g_Layers.forcedDepth = Arg_GetInt32(args, 1);
 }
 
-void F_LayerIsDrawDepthForced(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_Layers.forceDrawDepth);
+void F_LayerIsDrawDepthForced(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Layers.forceDrawDepth);
 }
 
-void F_LayerGetForcedDepth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Layers.forcedDepth);
+void F_LayerGetForcedDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Layers.forcedDepth);
 }
 
 // ---- Element families ----
@@ -460,19 +462,19 @@ RoomLayerBackground* BackgroundArg(ScriptValue* args) {
   return e ? e->properties.get() : nullptr;
 }
 
-void F_BackgroundGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_BackgroundGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_background_get_id")) return;
   if (CRoomLayer* layer = LayerBuiltins_Layer(LayerBuiltins_TargetRoom(), args, 0))
-    IdByName(r, layer, layer->Name(), LAYER_ELEMENT_BACKGROUND);
+    IdByName(result, layer, layer->Name(), LAYER_ELEMENT_BACKGROUND);
 }
 
-void F_BackgroundExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ExistsIn(r, argc, args, "layer_background_exists", LAYER_ELEMENT_BACKGROUND);
+void F_BackgroundExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ExistsIn(result, argc, args, "layer_background_exists", LAYER_ELEMENT_BACKGROUND);
 }
 
-void F_BackgroundCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_BackgroundCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_background_create")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -485,11 +487,11 @@ void F_BackgroundCreate(ScriptValue* r, CInstance*, CInstance*, int argc, Script
   e->properties = std::make_unique<RoomLayerBackground>();
   e->properties->sprite = Arg_GetInt32(args, 1);
   e->properties->blend = 0xFFFFFFFF;
-  ScriptValue_SetReal(r, LayerBuiltins_AddElement(room, layer, e));
+  ScriptValue_SetReal(result, LayerBuiltins_AddElement(room, layer, e));
 }
 
-void F_BackgroundDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  DestroyOf(r, argc, args, "layer_background_destroy");
+void F_BackgroundDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DestroyOf(result, argc, args, "layer_background_destroy");
 }
 
 template <typename Change>
@@ -542,19 +544,19 @@ BG_GET(F_BackgroundGetSpeed, "layer_background_get_speed", 0, p.imageSpeed)
 
 // -- Sprites --
 
-void F_SpriteGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_SpriteGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_sprite_get_id")) return;
   if (CRoomLayer* layer = LayerBuiltins_Layer(LayerBuiltins_TargetRoom(), args, 0))
-    IdByName(r, layer, Arg_GetString(args, 1), LAYER_ELEMENT_SPRITE);
+    IdByName(result, layer, Arg_GetString(args, 1), LAYER_ELEMENT_SPRITE);
 }
 
-void F_SpriteExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ExistsIn(r, argc, args, "layer_sprite_exists", LAYER_ELEMENT_SPRITE);
+void F_SpriteExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ExistsIn(result, argc, args, "layer_sprite_exists", LAYER_ELEMENT_SPRITE);
 }
 
-void F_SpriteCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_SpriteCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 4, "layer_sprite_create")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -567,11 +569,11 @@ void F_SpriteCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
   e->x = Arg_GetFloat(args, 1);
   e->y = Arg_GetFloat(args, 2);
   e->sprite = Arg_GetInt32(args, 3);
-  ScriptValue_SetReal(r, LayerBuiltins_AddElement(room, layer, e));
+  ScriptValue_SetReal(result, LayerBuiltins_AddElement(room, layer, e));
 }
 
-void F_SpriteDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  DestroyOf(r, argc, args, "layer_sprite_destroy");
+void F_SpriteDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DestroyOf(result, argc, args, "layer_sprite_destroy");
 }
 
 #define SPRITE_SET(Fn, name, statement)                                                              \
