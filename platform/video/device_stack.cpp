@@ -72,11 +72,7 @@ VideoDevice* VideoStack_Find(VideoDevice* top, VideoStackLayer layer) {
   return nullptr;
 }
 
-VideoStackCounts VideoStack_Counts(VideoDevice* top) {
-  VideoStackCounts counts;
-  if (auto* lazy = static_cast<LazyDevice*>(VideoStack_Find(top, VideoStackLayer::kLazy)))
-    counts.drawsLeftOut = lazy->LeftOut();
-  if (auto* reuse = static_cast<ReuseDevice*>(VideoStack_Find(top, VideoStackLayer::kReuse)))
-    counts.reused = reuse->Reused();
-  return counts;
+int64_t VideoStack_DrawsLeftOut(VideoDevice* top) {
+  auto* lazy = static_cast<LazyDevice*>(VideoStack_Find(top, VideoStackLayer::kLazy));
+  return lazy ? lazy->LeftOut() : 0;
 }

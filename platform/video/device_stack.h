@@ -32,10 +32,6 @@ enum class VideoStackLayer { kReuse, kLazy, kBottom };
 // The device of that layer in the stack `top` heads (`top` itself may be it), null when it has none.
 VideoDevice* VideoStack_Find(VideoDevice* top, VideoStackLayer layer);
 
-// What the stack's devices left out since they were made: draws nothing saw (the lazy device's)
-// and courses drawn from a cache (the reuse device's); zero for a layer the stack lacks.
-struct VideoStackCounts {
-  int64_t drawsLeftOut = 0;
-  int64_t reused = 0;
-};
-VideoStackCounts VideoStack_Counts(VideoDevice* top);
+// The draws, clears and copies the stack's lazy device left out since it was made, for nothing
+// saw them; zero in a stack without one.
+int64_t VideoStack_DrawsLeftOut(VideoDevice* top);

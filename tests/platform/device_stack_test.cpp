@@ -69,12 +69,9 @@ TEST(DeviceStack, EachPurposeStacksItsLayersAndHandsFramesOnAsItShould) {
     EXPECT_EQ(&bottom, VideoStack_Find(top, VideoStackLayer::kBottom));
 
     EXPECT_EQ(c.byFirstPresent, TwoFrames(top, bottom));
-    const VideoStackCounts counts = VideoStack_Counts(top);
     if (lazy) static_cast<LazyDevice*>(lazy)->Flush();
-    EXPECT_EQ(c.leftOut, VideoStack_Counts(top).drawsLeftOut > 0);
-    EXPECT_EQ(lazy ? static_cast<LazyDevice*>(lazy)->LeftOut() : 0, VideoStack_Counts(top).drawsLeftOut);
-    EXPECT_LE(counts.drawsLeftOut, VideoStack_Counts(top).drawsLeftOut);
-    EXPECT_EQ(0, counts.reused);
+    EXPECT_EQ(c.leftOut, VideoStack_DrawsLeftOut(top) > 0);
+    EXPECT_EQ(lazy ? static_cast<LazyDevice*>(lazy)->LeftOut() : 0, VideoStack_DrawsLeftOut(top));
 
     EXPECT_EQ(&bottom, VideoStack_TakeApart(top));
     EXPECT_EQ(c.drawnInAll, bottom.Count("DrawUser"));
@@ -100,7 +97,7 @@ TEST(DeviceStack, TakingApartDeletesOnlyWhatWasBuiltAndHandsOnWhatItHeld) {
   EXPECT_EQ(nullptr, VideoStack_TakeApart(nullptr));
   EXPECT_EQ(nullptr, VideoStack_Build(VideoStackPurpose::kWindow, nullptr));
   EXPECT_EQ(nullptr, VideoStack_Find(nullptr, VideoStackLayer::kBottom));
-  EXPECT_EQ(0, VideoStack_Counts(nullptr).drawsLeftOut);
+  EXPECT_EQ(0, VideoStack_DrawsLeftOut(nullptr));
 }
 
 }  // namespace

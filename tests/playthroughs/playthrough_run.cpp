@@ -914,7 +914,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       else
         report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
-    report.drawsLeftOut = VideoStack_Counts(Video_Device()).drawsLeftOut;
+    report.drawsLeftOut = VideoStack_DrawsLeftOut(Video_Device());
     if (options.keepLayout)
       for (const LayoutEntry& e : LayoutRecord_Entries()) {
         const char* object = e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;
