@@ -31,17 +31,26 @@ void F_BackgroundGetName(ScriptValue* result, CInstance* self, CInstance* other,
   ScriptValue_SetString(result, BackgroundTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-#define BACKGROUND_QUERY(fn, expr)                                               \
-  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    const CGameBackground* b = BackgroundArg(args, 0);                           \
-    ScriptValue_SetReal(result, b ? double(expr) : -1.0);                        \
-  }
-BACKGROUND_QUERY(F_BackgroundGetWidth, b->GetWidth())
-BACKGROUND_QUERY(F_BackgroundGetHeight, b->GetHeight())
-BACKGROUND_QUERY(F_BackgroundGetTransparent, b->GetTransparent() ? 1 : 0)
-BACKGROUND_QUERY(F_BackgroundGetSmooth, b->GetSmooth() ? 1 : 0)
-BACKGROUND_QUERY(F_BackgroundGetPreload, b->GetPreload() ? 1 : 0)
-#undef BACKGROUND_QUERY
+void F_BackgroundGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetWidth()) : -1.0);
+}
+void F_BackgroundGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetHeight()) : -1.0);
+}
+void F_BackgroundGetTransparent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetTransparent() ? 1 : 0) : -1.0);
+}
+void F_BackgroundGetSmooth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetSmooth() ? 1 : 0) : -1.0);
+}
+void F_BackgroundGetPreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetPreload() ? 1 : 0) : -1.0);
+}
 
 void F_BackgroundSetAlphaFromBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                         ScriptValue* args) {

@@ -566,16 +566,52 @@ struct StrMethod {
 #define STR_ENTRY(Name) StrMethod{&F_JS_String##Name, &Str##Name},
 const StrMethod kStrMethods[] = {STR_METHODS(STR_ENTRY)};
 #undef STR_ENTRY
+#undef STR_METHODS
 
 }  // namespace
 
-#define STR_BODY(Name)                                                                           \
-  void F_JS_String##Name(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) { \
-    Str##Name(result, StrThis{self, nullptr}, argc, args);                                       \
-  }
-STR_METHODS(STR_BODY)
-#undef STR_BODY
-#undef STR_METHODS
+void F_JS_StringToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrToString(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringCharAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrCharAt(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringCharCodeAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrCharCodeAt(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringConcat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrConcat(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringIndexOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrIndexOf(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringLastIndexOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrLastIndexOf(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringLocaleCompare(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrLocaleCompare(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrReplace(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringSlice(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrSlice(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringSubstring(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrSubstring(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringSplit(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrSplit(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringToLowerCase(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrToLowerCase(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringToUpperCase(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrToUpperCase(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringTrim(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrTrim(result, StrThis{self, nullptr}, argc, args);
+}
 
 // ---- Plain strings ----
 

@@ -139,18 +139,31 @@ void F_FixtureSetAwake(ScriptValue* result, CInstance* self, CInstance* other, i
   if (CPhysicsFixture* f = Fixture(args)) f->awake = Arg_GetBool(args, 1);
 }
 
-#define FIXTURE_VALUE(fn, name, target)                                \
-  void fn(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { \
-    CPhysicsFixture* f = Fixture(a);                                   \
-    float v;                                                           \
-    if (f && Finite(name, a, 1, 1, &v)) target = v;                    \
-  }
-FIXTURE_VALUE(F_FixtureSetDensity, "physics_fixture_set_density", f->def.density)
-FIXTURE_VALUE(F_FixtureSetRestitution, "physics_fixture_set_restitution", f->def.restitution)
-FIXTURE_VALUE(F_FixtureSetFriction, "physics_fixture_set_friction", f->def.friction)
-FIXTURE_VALUE(F_FixtureSetLinearDamping, "physics_fixture_set_linear_damping", f->linearDamping)
-FIXTURE_VALUE(F_FixtureSetAngularDamping, "physics_fixture_set_angular_damping", f->angularDamping)
-#undef FIXTURE_VALUE
+void F_FixtureSetDensity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_density", args, 1, 1, &v)) f->def.density = v;
+}
+void F_FixtureSetRestitution(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_restitution", args, 1, 1, &v)) f->def.restitution = v;
+}
+void F_FixtureSetFriction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_friction", args, 1, 1, &v)) f->def.friction = v;
+}
+void F_FixtureSetLinearDamping(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_linear_damping", args, 1, 1, &v)) f->linearDamping = v;
+}
+void F_FixtureSetAngularDamping(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_angular_damping", args, 1, 1, &v)) f->angularDamping = v;
+}
 
 void F_FixtureSetCollisionGroup(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CPhysicsFixture* f = Fixture(args)) f->def.filter.groupIndex = static_cast<int16_t>(Arg_GetInt32(args, 1));

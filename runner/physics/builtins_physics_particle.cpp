@@ -206,19 +206,36 @@ double PosX(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return g->p
 double PosY(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return g->position.y / w->scale; }
 double Angle(const CPhysicsWorld*, const PhysicsParticleGroup* g) { return g->angle * 180.0f / PHYSICS_PI; }
 
-#define GROUP_READER(fn, read, name) \
-  void fn(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { GroupReader<read>(r, a, name); }
-GROUP_READER(F_GroupMass, Mass, "physics_particle_group_get_mass")
-GROUP_READER(F_GroupInertia, Inertia, "physics_particle_group_get_inertia")
-GROUP_READER(F_GroupCentreX, CentreX, "physics_particle_group_get_centre_x")
-GROUP_READER(F_GroupCentreY, CentreY, "physics_particle_group_get_centre_y")
-GROUP_READER(F_GroupVelX, VelX, "physics_particle_group_get_vel_x")
-GROUP_READER(F_GroupVelY, VelY, "physics_particle_group_get_vel_y")
-GROUP_READER(F_GroupAngVel, AngVel, "physics_particle_group_get_ang_vel")
-GROUP_READER(F_GroupX, PosX, "physics_particle_group_get_x")
-GROUP_READER(F_GroupY, PosY, "physics_particle_group_get_y")
-GROUP_READER(F_GroupAngle, Angle, "physics_particle_group_get_angle")
-#undef GROUP_READER
+void F_GroupMass(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<Mass>(result, args, "physics_particle_group_get_mass");
+}
+void F_GroupInertia(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<Inertia>(result, args, "physics_particle_group_get_inertia");
+}
+void F_GroupCentreX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<CentreX>(result, args, "physics_particle_group_get_centre_x");
+}
+void F_GroupCentreY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<CentreY>(result, args, "physics_particle_group_get_centre_y");
+}
+void F_GroupVelX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<VelX>(result, args, "physics_particle_group_get_vel_x");
+}
+void F_GroupVelY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<VelY>(result, args, "physics_particle_group_get_vel_y");
+}
+void F_GroupAngVel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<AngVel>(result, args, "physics_particle_group_get_ang_vel");
+}
+void F_GroupX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<PosX>(result, args, "physics_particle_group_get_x");
+}
+void F_GroupY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<PosY>(result, args, "physics_particle_group_get_y");
+}
+void F_GroupAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<Angle>(result, args, "physics_particle_group_get_angle");
+}
 
 // World-level settings: the getters name themselves without "get_".
 void F_GetMaxCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

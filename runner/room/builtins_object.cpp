@@ -24,29 +24,48 @@ void F_ObjectGetName(ScriptValue* result, CInstance* self, CInstance* other, int
   ScriptValue_SetString(result, ObjectTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-#define OBJECT_GET(fn, expr, missing)                                            \
-  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    const CGameObject* o = ObjectArg(args, 0);                                   \
-    ScriptValue_SetReal(result, o ? double(expr) : (missing));                   \
-  }
-OBJECT_GET(F_ObjectGetSprite, o->spriteIndex, -1.0)
-OBJECT_GET(F_ObjectGetSolid, (o->flags & OBJECT_FLAG_SOLID) ? 1 : 0, 0.0)
-OBJECT_GET(F_ObjectGetVisible, (o->flags & OBJECT_FLAG_VISIBLE) ? 1 : 0, 0.0)
-OBJECT_GET(F_ObjectGetPersistent, (o->flags & OBJECT_FLAG_PERSISTENT) ? 1 : 0, 0.0)
-OBJECT_GET(F_ObjectGetDepth, o->depth, -1.0)
-OBJECT_GET(F_ObjectGetMask, o->maskIndex, -1.0)
-OBJECT_GET(F_ObjectGetParent, o->parentIndex, -1.0)
-OBJECT_GET(F_ObjectGetPhysics, o->usesPhysics ? 1 : 0, 0.0)
-#undef OBJECT_GET
+void F_ObjectGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->spriteIndex) : (-1.0));
+}
+void F_ObjectGetSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double((o->flags & OBJECT_FLAG_SOLID) ? 1 : 0) : (0.0));
+}
+void F_ObjectGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double((o->flags & OBJECT_FLAG_VISIBLE) ? 1 : 0) : (0.0));
+}
+void F_ObjectGetPersistent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double((o->flags & OBJECT_FLAG_PERSISTENT) ? 1 : 0) : (0.0));
+}
+void F_ObjectGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->depth) : (-1.0));
+}
+void F_ObjectGetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->maskIndex) : (-1.0));
+}
+void F_ObjectGetParent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->parentIndex) : (-1.0));
+}
+void F_ObjectGetPhysics(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->usesPhysics ? 1 : 0) : (0.0));
+}
 
-#define OBJECT_SET(fn, statement)                                         \
-  void fn(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { \
-    if (CGameObject* o = ObjectArg(args, 0)) statement;                   \
-  }
-OBJECT_SET(F_ObjectSetSprite, o->spriteIndex = Arg_GetInt32(args, 1))
-OBJECT_SET(F_ObjectSetDepth, o->depth = Arg_GetInt32(args, 1))
-OBJECT_SET(F_ObjectSetMask, o->maskIndex = Arg_GetInt32(args, 1))
-#undef OBJECT_SET
+void F_ObjectSetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGameObject* o = ObjectArg(args, 0)) o->spriteIndex = Arg_GetInt32(args, 1);
+}
+void F_ObjectSetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGameObject* o = ObjectArg(args, 0)) o->depth = Arg_GetInt32(args, 1);
+}
+void F_ObjectSetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGameObject* o = ObjectArg(args, 0)) o->maskIndex = Arg_GetInt32(args, 1);
+}
 
 void SetFlag(ScriptValue* args, uint32_t bit) {
   CGameObject* o = ObjectArg(args, 0);

@@ -30,25 +30,45 @@ void Answer(ScriptValue* result, ScriptValue* args, Read read) {
   if (RoomTile* tile = NamedTile(args)) ScriptValue_SetReal(result, read(*tile));
 }
 
-#define TILE_GETTER(Name, expression)                                        \
-  void Name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    Answer(result, args, [](const RoomTile& t) { return static_cast<double>(expression); }); \
-  }
-
-TILE_GETTER(F_TileGetX, t.x)
-TILE_GETTER(F_TileGetY, t.y)
-TILE_GETTER(F_TileGetLeft, t.left)
-TILE_GETTER(F_TileGetTop, t.top)
-TILE_GETTER(F_TileGetWidth, t.width)
-TILE_GETTER(F_TileGetHeight, t.height)
-TILE_GETTER(F_TileGetDepth, t.depth)
-TILE_GETTER(F_TileGetVisible, t.visible)
-TILE_GETTER(F_TileGetXscale, t.scaleX)
-TILE_GETTER(F_TileGetYscale, t.scaleY)
-TILE_GETTER(F_TileGetBlend, t.blend)
-TILE_GETTER(F_TileGetAlpha, t.alpha)
-TILE_GETTER(F_TileGetBackground, t.background)
-#undef TILE_GETTER
+void F_TileGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.x); });
+}
+void F_TileGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.y); });
+}
+void F_TileGetLeft(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.left); });
+}
+void F_TileGetTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.top); });
+}
+void F_TileGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.width); });
+}
+void F_TileGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.height); });
+}
+void F_TileGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.depth); });
+}
+void F_TileGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.visible); });
+}
+void F_TileGetXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.scaleX); });
+}
+void F_TileGetYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.scaleY); });
+}
+void F_TileGetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.blend); });
+}
+void F_TileGetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.alpha); });
+}
+void F_TileGetBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.background); });
+}
 
 void F_TileSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) t->visible = Arg_GetBool(args, 1) ? 1 : 0;

@@ -184,25 +184,36 @@ void TilemapGet(ScriptValue* r, int argc, ScriptValue* args, const char* name, R
   if (const CLayerTilemapElement* e = TilemapArg(args)) ScriptValue_SetReal(r, read(*e));
 }
 
-#define TILEMAP_SET(Fn, name, statement)                                                                  \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                            \
-    TilemapSet(r, argc, args, name, [args](CLayerTilemapElement& e) { statement; });                         \
-  }
-#define TILEMAP_GET(Fn, name, expression)                                                                 \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                            \
-    TilemapGet(r, argc, args, name, [](const CLayerTilemapElement& e) { return static_cast<double>(expression); }); \
-  }
-
-TILEMAP_SET(F_TilemapTileset, "tilemap_tileset", e.tileSet = Arg_GetInt32(args, 1))
-TILEMAP_SET(F_TilemapX, "tilemap_x", e.x = Arg_GetFloat(args, 1))
-TILEMAP_SET(F_TilemapY, "tilemap_y", e.y = Arg_GetFloat(args, 1))
-TILEMAP_GET(F_TilemapGetTileset, "tilemap_get_tileset", e.tileSet)
-TILEMAP_GET(F_TilemapGetWidth, "tilemap_get_width", e.width)
-TILEMAP_GET(F_TilemapGetHeight, "tilemap_get_height", e.height)
-TILEMAP_GET(F_TilemapGetX, "tilemap_get_x", e.x)
-TILEMAP_GET(F_TilemapGetY, "tilemap_get_y", e.y)
-#undef TILEMAP_SET
-#undef TILEMAP_GET
+void F_TilemapTileset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapSet(result, argc, args, "tilemap_tileset",
+             [args](CLayerTilemapElement& e) { e.tileSet = Arg_GetInt32(args, 1); });
+}
+void F_TilemapX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapSet(result, argc, args, "tilemap_x", [args](CLayerTilemapElement& e) { e.x = Arg_GetFloat(args, 1); });
+}
+void F_TilemapY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapSet(result, argc, args, "tilemap_y", [args](CLayerTilemapElement& e) { e.y = Arg_GetFloat(args, 1); });
+}
+void F_TilemapGetTileset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_tileset",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.tileSet); });
+}
+void F_TilemapGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_width",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.width); });
+}
+void F_TilemapGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_height",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.height); });
+}
+void F_TilemapGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_x",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.x); });
+}
+void F_TilemapGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_y",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.y); });
+}
 
 // The cell of a cell position, x checked before y; null (with its log line) when outside.
 uint32_t* CheckedCell(CLayerTilemapElement* e, ScriptValue* args, int xArg, const char* name) {
@@ -439,35 +450,64 @@ void TileGet(ScriptValue* r, int argc, ScriptValue* args, const char* name, doub
   if (const CLayerTileElement* e = TileArg(args)) ScriptValue_SetReal(r, read(*e));
 }
 
-#define TILE_SET(Fn, name, statement)                                                       \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {              \
-    TileSet(r, argc, args, name, [args](CLayerTileElement& e) { statement; });                  \
-  }
-#define TILE_GET(Fn, name, fallback, expression)                                               \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                 \
-    TileGet(r, argc, args, name, fallback,                                                       \
-            [](const CLayerTileElement& e) { return static_cast<double>(expression); });         \
-  }
-
-TILE_SET(F_LayerTileChange, "layer_tile_change", e.sprite = Arg_GetInt32(args, 1))
-TILE_SET(F_LayerTileXscale, "layer_tile_xscale", e.scaleX = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileYscale, "layer_tile_yscale", e.scaleY = Arg_GetFloat(args, 1))
+void F_LayerTileChange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_change", [args](CLayerTileElement& e) { e.sprite = Arg_GetInt32(args, 1); });
+}
+void F_LayerTileXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_xscale", [args](CLayerTileElement& e) { e.scaleX = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_yscale", [args](CLayerTileElement& e) { e.scaleY = Arg_GetFloat(args, 1); });
+}
 // A real truncated to 64 bits of which the low 32 are kept: 4294967295 is 0xFFFFFFFF.
-TILE_SET(F_LayerTileBlend, "layer_tile_blend", e.blend = Arg_GetUInt32(args, 1))
-TILE_SET(F_LayerTileAlpha, "layer_tile_alpha", e.alpha = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileX, "layer_tile_x", e.x = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileY, "layer_tile_y", e.y = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileVisible, "layer_tile_visible", e.visible = Arg_GetReal(args, 1) != 0.0)
-TILE_GET(F_LayerTileGetSprite, "layer_tile_get_sprite", -1, e.sprite)
-TILE_GET(F_LayerTileGetXscale, "layer_tile_get_xscale", 1, e.scaleX)
-TILE_GET(F_LayerTileGetYscale, "layer_tile_get_yscale", 1, e.scaleY)
-TILE_GET(F_LayerTileGetBlend, "layer_tile_get_blend", 0, e.blend)
-TILE_GET(F_LayerTileGetAlpha, "layer_tile_get_alpha", 0, e.alpha)
-TILE_GET(F_LayerTileGetX, "layer_tile_get_x", 0, e.x)
-TILE_GET(F_LayerTileGetY, "layer_tile_get_y", 0, e.y)
-TILE_GET(F_LayerTileGetVisible, "layer_tile_get_visible", 0, e.visible ? 1 : 0)
-#undef TILE_SET
-#undef TILE_GET
+void F_LayerTileBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_blend", [args](CLayerTileElement& e) { e.blend = Arg_GetUInt32(args, 1); });
+}
+void F_LayerTileAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_alpha", [args](CLayerTileElement& e) { e.alpha = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_x", [args](CLayerTileElement& e) { e.x = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_y", [args](CLayerTileElement& e) { e.y = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_visible",
+          [args](CLayerTileElement& e) { e.visible = Arg_GetReal(args, 1) != 0.0; });
+}
+void F_LayerTileGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_sprite", -1,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.sprite); });
+}
+void F_LayerTileGetXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_xscale", 1,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.scaleX); });
+}
+void F_LayerTileGetYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_yscale", 1,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.scaleY); });
+}
+void F_LayerTileGetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_blend", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.blend); });
+}
+void F_LayerTileGetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_alpha", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.alpha); });
+}
+void F_LayerTileGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_x", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.x); });
+}
+void F_LayerTileGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_y", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.y); });
+}
+void F_LayerTileGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_visible", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.visible ? 1 : 0); });
+}
 
 void F_LayerTileRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);

@@ -44,25 +44,48 @@ void Query(ScriptValue* result, ScriptValue* args, Read read) {
   ScriptValue_SetReal(result, s ? double(read(*s)) : -1.0);
 }
 
-#define SPRITE_QUERY(fn, expr)                                                   \
-  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    Query(result, args, [](const CSprite& s) { return (expr); });                \
-  }
-SPRITE_QUERY(F_SpriteGetNumber, s.frameCount)
-SPRITE_QUERY(F_SpriteGetWidth, s.width)
-SPRITE_QUERY(F_SpriteGetHeight, s.height)
-SPRITE_QUERY(F_SpriteGetTransparent, s.transparent ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetSmooth, s.smooth ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetPreload, s.preload ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetPrecise, s.precise ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetXOffset, s.originX)
-SPRITE_QUERY(F_SpriteGetYOffset, s.originY)
-SPRITE_QUERY(F_SpriteGetBBoxMode, s.bboxMode)
-SPRITE_QUERY(F_SpriteGetBBoxLeft, s.bboxLeft)
-SPRITE_QUERY(F_SpriteGetBBoxRight, s.bboxRight)
-SPRITE_QUERY(F_SpriteGetBBoxTop, s.bboxTop)
-SPRITE_QUERY(F_SpriteGetBBoxBottom, s.bboxBottom)
-#undef SPRITE_QUERY
+void F_SpriteGetNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.frameCount); });
+}
+void F_SpriteGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.width); });
+}
+void F_SpriteGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.height); });
+}
+void F_SpriteGetTransparent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.transparent ? 1 : 0); });
+}
+void F_SpriteGetSmooth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.smooth ? 1 : 0); });
+}
+void F_SpriteGetPreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.preload ? 1 : 0); });
+}
+void F_SpriteGetPrecise(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.precise ? 1 : 0); });
+}
+void F_SpriteGetXOffset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.originX); });
+}
+void F_SpriteGetYOffset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.originY); });
+}
+void F_SpriteGetBBoxMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxMode); });
+}
+void F_SpriteGetBBoxLeft(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxLeft); });
+}
+void F_SpriteGetBBoxRight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxRight); });
+}
+void F_SpriteGetBBoxTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxTop); });
+}
+void F_SpriteGetBBoxBottom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxBottom); });
+}
 
 bool HasMasks(const CSprite& s) { return !s.masks.empty() || s.storedMaskCount > 0; }
 
