@@ -14,31 +14,25 @@
 namespace {
 
 void F_ListenerPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_ListenerSet(0, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 void F_ListenerVelocity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_ListenerSet(1, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 void F_ListenerOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   const float v[6] = {Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                       Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5)};
   Audio_ListenerOrientation(v);
 }
 void F_ListenerSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (Arg_GetInt32(args, 0) == 0)
     Audio_ListenerSet(0, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
 void F_ListenerSetVelocity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (Arg_GetInt32(args, 0) == 0)
     Audio_ListenerSet(1, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
 void F_ListenerSetOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (Arg_GetInt32(args, 0) != 0) return;
   const float v[6] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                       Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6)};
@@ -56,18 +50,15 @@ void F_ListenerGetData(ScriptValue* result, CInstance* self, CInstance* other, i
   ScriptValue_SetReal(result, map);
 }
 void F_MasterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_SetMasterGain(Arg_GetReal(args, 0));
 }
 void F_SetMasterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (Arg_GetInt32(args, 0) == 0) Audio_SetMasterGain(Arg_GetReal(args, 1));
 }
 void F_GetMasterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Audio_GetMasterGain(Arg_GetInt32(args, 0)));
 }
 void F_GetListenerCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)args;
   ScriptValue_SetReal(result, 1);
 }
 void F_GetListenerInfo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -80,47 +71,37 @@ void F_GetListenerInfo(ScriptValue* result, CInstance* self, CInstance* other, i
   ScriptValue_SetReal(result, map);
 }
 void F_GetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)args;
   ScriptValue_SetReal(result, g_Audio.off ? 0 : g_Audio.defaultListenerMask);
 }
 void F_SetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (!g_Audio.off) g_Audio.defaultListenerMask = Arg_GetUInt32(args, 0);
 }
 void F_FalloffSetModel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_FalloffSetModel(Arg_GetInt32(args, 0));
 }
 
 void F_EmitterCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)args;
   ScriptValue_SetReal(result, Audio_EmitterCreate());
 }
 void F_EmitterFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterFree(Arg_GetInt32(args, 0));
 }
 void F_EmitterExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, Audio_EmitterExists(Arg_GetInt32(args, 0)));
 }
 void F_EmitterPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
 void F_EmitterVelocity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterVelocity(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
 void F_EmitterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterGain(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
 }
 void F_EmitterPitch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterPitch(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
 }
 void F_EmitterFalloff(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterFalloff(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3));
 }
 
@@ -135,7 +116,6 @@ void F_EmitterGetListenerMask(ScriptValue* result, CInstance* self, CInstance* o
   ScriptValue_SetReal(result, e != nullptr ? e->listenerMask : 1);
 }
 void F_EmitterSetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_EmitterSetListenerMask(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
 
@@ -152,30 +132,21 @@ void F_PlaySoundAt(ScriptValue* result, CInstance* self, CInstance* other, int a
                                                 Arg_GetReal(args, 6), Arg_GetReal(args, 7) > 0, Arg_GetReal(args, 8)));
 }
 void F_StopSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_StopSound(Arg_GetInt32(args, 0));
 }
 void F_StopAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
-  (void)args;
   if (Audio_Live()) Audio_StopAll(false);
 }
 void F_PauseSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_PauseSound(Arg_GetInt32(args, 0), true);
 }
 void F_ResumeSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_PauseSound(Arg_GetInt32(args, 0), false);
 }
 void F_PauseAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
-  (void)args;
   Audio_PauseAll(true);
 }
 void F_ResumeAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
-  (void)args;
   Audio_PauseAll(false);
 }
 void F_IsPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -191,15 +162,12 @@ void F_GetType(ScriptValue* result, CInstance* self, CInstance* other, int argc,
   ScriptValue_SetReal(result, Audio_GetType(Arg_GetInt32(args, 0)));
 }
 void F_ChannelNum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_ChannelNum(Arg_GetInt32(args, 0));
 }
 void F_SoundGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_SoundGain(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2));
 }
 void F_SoundPitch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_SoundPitch(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
 }
 void F_SoundLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -215,7 +183,6 @@ void F_GetName(ScriptValue* result, CInstance* self, CInstance* other, int argc,
   ScriptValue_SetString(result, Audio_GetName(Arg_GetInt32(args, 0)));
 }
 void F_SetTrackPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_SetTrackPos(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
 }
 void F_GetTrackPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -225,7 +192,6 @@ void F_SoundGetListenerMask(ScriptValue* result, CInstance* self, CInstance* oth
   ScriptValue_SetReal(result, Audio_GetListenerMaskOf(Arg_GetInt32(args, 0)));
 }
 void F_SoundSetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Audio_SetListenerMaskOf(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
 

@@ -28,12 +28,10 @@ void F_AudioGroupName(ScriptValue* result, CInstance* self, CInstance* other, in
   ScriptValue_SetString(result, AudioGroup_Name(Arg_GetInt32(args, 0)));
 }
 void F_AudioGroupStopAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   AudioGroup_StopAll(Arg_GetInt32(args, 0));
 }
 void F_AudioGroupSetGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   AudioGroup_SetGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetReal(args, 2));
 }

@@ -13,7 +13,6 @@ void F_SyncCreate(ScriptValue* result, CInstance* self, CInstance* other, int ar
   ScriptValue_SetReal(result, SyncGroup_Create(Arg_GetReal(args, 0) > 0));
 }
 void F_SyncDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   SyncGroup_Destroy(Arg_GetInt32(args, 0));
 }
@@ -23,22 +22,18 @@ void F_SyncPlay(ScriptValue* result, CInstance* self, CInstance* other, int argc
   ScriptValue_SetReal(result, SyncGroup_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 void F_SyncStart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   SyncGroup_Start(Arg_GetInt32(args, 0));
 }
 void F_SyncPause(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   SyncGroup_Pause(Arg_GetInt32(args, 0));
 }
 void F_SyncResume(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   SyncGroup_Resume(Arg_GetInt32(args, 0));
 }
 void F_SyncStop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   SyncGroup_Stop(Arg_GetInt32(args, 0));
 }
@@ -47,7 +42,6 @@ void F_SyncTrackPos(ScriptValue* result, CInstance* self, CInstance* other, int 
   ScriptValue_SetReal(result, SyncGroup_GetTrackPos(Arg_GetInt32(args, 0)));
 }
 void F_SyncDebug(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (g_Audio.off) return;
   AudioDebug_ShowSyncGroup(Arg_GetInt32(args, 0));
 }

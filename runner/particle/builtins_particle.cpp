@@ -9,169 +9,132 @@
 namespace {
 
 void F_TypeCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)args;
   ScriptValue_SetReal(result, ParticleType_Create());
 }
 void F_TypeDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_Destroy(Arg_GetInt32(args, 0));
 }
 void F_TypeExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, ParticleType_Exists(Arg_GetInt32(args, 0)));
 }
 void F_TypeClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_Clear(Arg_GetInt32(args, 0));
 }
 void F_TypeShape(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetShape(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 void F_TypeSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetSprite(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
                          Arg_GetBool(args, 4));
 }
 void F_TypeSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetSize(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                        Arg_GetFloat(args, 4));
 }
 void F_TypeScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetScale(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 void F_TypeLife(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetLife(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 void F_TypeStep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetStep(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 void F_TypeDeath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetDeath(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 void F_TypeSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetSpeed(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                         Arg_GetFloat(args, 4));
 }
 void F_TypeDirection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetDirection(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                             Arg_GetFloat(args, 4));
 }
 void F_TypeOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetOrientation(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                               Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetBool(args, 5));
 }
 void F_TypeGravity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetGravity(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 void F_TypeColourMix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetColourMix(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2));
 }
 void F_TypeColourRGB(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
                             Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
 }
 void F_TypeColourHSV(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetColourHSV(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
                             Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
 }
 void F_TypeColour1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetColour1(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
 void F_TypeColour2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetColour2(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2));
 }
 void F_TypeColour3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetColour3(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2),
                           Arg_GetUInt32(args, 3));
 }
 void F_TypeAlpha1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetAlpha1(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
 void F_TypeAlpha2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetAlpha2(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 void F_TypeAlpha3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetAlpha3(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
 void F_TypeBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleType_SetBlend(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
 void F_SystemCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)args;
   ScriptValue_SetReal(result, ParticleSystem_Create());
 }
 void F_SystemDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_Destroy(Arg_GetInt32(args, 0));
 }
 void F_SystemExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, ParticleSystem_Exists(Arg_GetInt32(args, 0)));
 }
 void F_SystemClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_Clear(Arg_GetInt32(args, 0));
 }
 void F_SystemDrawOrder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_SetDrawOrder(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 void F_SystemDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_SetDepth(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
 void F_SystemPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_SetPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 void F_SystemAutoUpdate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_SetAutoUpdate(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 void F_SystemAutoDraw(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_SetAutoDraw(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 void F_SystemUpdate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (ParticleSystem_Exists(Arg_GetInt32(args, 0))) ParticleSystem_Update(Arg_GetInt32(args, 0));
 }
 void F_SystemDrawit(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   if (ParticleSystem_Exists(Arg_GetInt32(args, 0))) ParticleSystem_Draw(Arg_GetInt32(args, 0));
 }
 
 void F_ParticlesCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_CreateParticles(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                  Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
 }
 void F_ParticlesCreateColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_CreateParticlesColour(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                        Arg_GetInt32(args, 3), Arg_GetUInt32(args, 4), Arg_GetInt32(args, 5));
 }
 void F_ParticlesClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleSystem_ClearParticles(Arg_GetInt32(args, 0));
 }
 void F_ParticlesCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -182,47 +145,37 @@ void F_EmitterCreate(ScriptValue* result, CInstance* self, CInstance* other, int
   ScriptValue_SetReal(result, ParticleEmitter_Create(Arg_GetInt32(args, 0)));
 }
 void F_EmitterDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleEmitter_Destroy(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 void F_EmitterDestroyAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleEmitters_DestroyAll(Arg_GetInt32(args, 0));
 }
 void F_EmitterExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, ParticleEmitter_Exists(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 void F_EmitterClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleEmitter_Clear(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 void F_EmitterRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleEmitter_SetRegion(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
                             Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
 }
 void F_EmitterBurst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleEmitter_Burst(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
 void F_EmitterStream(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   ParticleEmitter_SetStream(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
 
 void F_EffectBelow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Effect_Create(true, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetInt32(args, 3),
                 Arg_GetUInt32(args, 4));
 }
 void F_EffectAbove(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
   Effect_Create(false, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetInt32(args, 3),
                 Arg_GetUInt32(args, 4));
 }
 void F_EffectClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  (void)result;
-  (void)args;
   Effect_Clear();
 }
 

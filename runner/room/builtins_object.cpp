@@ -26,35 +26,35 @@ void F_ObjectGetName(ScriptValue* result, CInstance* self, CInstance* other, int
 
 void F_ObjectGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double(o->spriteIndex) : (-1.0));
+  ScriptValue_SetReal(result, o ? double(o->spriteIndex) : -1.0);
 }
 void F_ObjectGetSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double((o->flags & OBJECT_FLAG_SOLID) ? 1 : 0) : (0.0));
+  ScriptValue_SetBool(result, o && (o->flags & OBJECT_FLAG_SOLID));
 }
 void F_ObjectGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double((o->flags & OBJECT_FLAG_VISIBLE) ? 1 : 0) : (0.0));
+  ScriptValue_SetBool(result, o && (o->flags & OBJECT_FLAG_VISIBLE));
 }
 void F_ObjectGetPersistent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double((o->flags & OBJECT_FLAG_PERSISTENT) ? 1 : 0) : (0.0));
+  ScriptValue_SetBool(result, o && (o->flags & OBJECT_FLAG_PERSISTENT));
 }
 void F_ObjectGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double(o->depth) : (-1.0));
+  ScriptValue_SetReal(result, o ? double(o->depth) : -1.0);
 }
 void F_ObjectGetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double(o->maskIndex) : (-1.0));
+  ScriptValue_SetReal(result, o ? double(o->maskIndex) : -1.0);
 }
 void F_ObjectGetParent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double(o->parentIndex) : (-1.0));
+  ScriptValue_SetReal(result, o ? double(o->parentIndex) : -1.0);
 }
 void F_ObjectGetPhysics(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
-  ScriptValue_SetReal(result, o ? double(o->usesPhysics ? 1 : 0) : (0.0));
+  ScriptValue_SetBool(result, o && o->usesPhysics);
 }
 
 void F_ObjectSetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
