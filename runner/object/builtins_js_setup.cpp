@@ -781,7 +781,8 @@ bool NumberThis(CInstance* self, double* value, const char* failure) {
   return true;
 }
 
-void SetText(ScriptValue* result, const char* text) { ScriptValue_SetString(result, text); }
+// What a number's text builtins answer for a number that is not one.
+void SetNotANumberText(ScriptValue* result) { ScriptValue_SetString(result, "NaN"); }
 
 void SetNumberText(ScriptValue* result, double d) {
   ScriptValue n;
@@ -809,7 +810,7 @@ void F_JS_NumberToString(ScriptValue* result, CInstance* self, CInstance* other,
   if (radix != 10 && !(radix >= 2 && radix <= 36))
     return JS_ThrowRangeError("Number.prototype.toString radix must be between 2 and 36 inclusive.");
   if (radix == 10 || std::isinf(d)) return SetNumberText(result, d);
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   // Sign, integer digits, point and the bounded fraction digits all stay inside the area.
   char text[JS_RADIX_TEXT_AREA];
   int32_t at = 0;
@@ -848,7 +849,7 @@ void F_JS_NumberToFixed(ScriptValue* result, CInstance* self, CInstance* other, 
   if (!NumberThis(self, &d, "NoMessage")) return;
   const double f = argc > 0 ? JS_ToInteger(&args[0]) : 0;
   if (f < 0 || f > 20) return JS_ThrowRangeError("Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   if (d >= 1e21) return SetNumberText(result, d);
   SetPrintf(result, "%.*f", static_cast<int>(f), d);
 }
@@ -859,7 +860,7 @@ void F_JS_NumberToExponential(ScriptValue* result, CInstance* self, CInstance* o
   const double f = argc > 0 && args[0].Kind() != KIND_UNDEFINED ? JS_ToInteger(&args[0]) : 5;
   if (f < 0 || f > 20)
     return JS_ThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   SetPrintf(result, "%.*e", static_cast<int>(f), d);
 }
 
@@ -870,7 +871,7 @@ void F_JS_NumberToPrecision(ScriptValue* result, CInstance* self, CInstance* oth
   const double p = JS_ToInteger(&args[0]);
   if (p < 1 || p > 20)
     return JS_ThrowRangeError("Number.prototype.toPrecision fraction digits should be > 1 and <= 20");
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.*g", static_cast<int>(p), d);
   const int length = static_cast<int>(std::strlen(buffer));
