@@ -7,8 +7,7 @@
 #include <sstream>
 
 #include "graphics/png_pixels.h"
-#include "platform/video/lazy/lazy_device.h"
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/device_stack.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +22,11 @@ VideoDevice* CreateCaptured(const VideoPresentParams& params, VideoDeviceCaps* c
   VideoDevice* inner = g_underBackend->createDevice(params, capsOut);
   if (!inner) return nullptr;
   g_last = new SceneCaptureDevice(inner);
-  return new ReuseDevice(new LazyDevice(g_last, true, true));
+  return VideoStack_Build(VideoStackPurpose::kSceneCapture, g_last);
 }
 
 void DestroyCaptured(VideoDevice* device) {
-  auto* reuse = static_cast<ReuseDevice*>(device);
-  auto* lazy = static_cast<LazyDevice*>(reuse->Inner());
-  delete reuse;
-  auto* captured = static_cast<SceneCaptureDevice*>(lazy->Inner());
-  delete lazy;
+  auto* captured = static_cast<SceneCaptureDevice*>(VideoStack_TakeApart(device));
   if (g_last == captured) g_last = nullptr;
   VideoDevice* inner = captured->Inner();
   delete captured;
@@ -158,8 +153,6 @@ int64_t SceneCaptureDevice::TouchShader(VideoShader* shader) {
   for (const auto& [name, line] : info.constants) Line(line);
   return info.id;
 }
-
-bool SceneCaptureDevice::Reset(const VideoPresentParams& params) { return inner_->Reset(params); }
 
 bool SceneCaptureDevice::BeginScene() {
   if (armed_) Line("begin");

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/pass_through_device.h"
 #include "platform/video/video.h"
 
-class SceneCaptureDevice : public VideoDevice {
+class SceneCaptureDevice : public PassThroughDevice {
  public:
-  explicit SceneCaptureDevice(VideoDevice* inner) : inner_(inner) {}
+  explicit SceneCaptureDevice(VideoDevice* inner) : PassThroughDevice(inner) {}
   ~SceneCaptureDevice() override;
-  VideoDevice* Inner() const { return inner_; }
 
   // Records from now to the end of the next Present into `folder` (made, and emptied first).
   void Arm(const std::string& folder);
@@ -35,27 +35,17 @@ class SceneCaptureDevice : public VideoDevice {
   static void Uninstall();
   static SceneCaptureDevice* Last();
 
-  const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
-  bool Reset(const VideoPresentParams& params) override;
-  VideoDeviceStatus TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
   bool BeginScene() override;
   void EndScene() override;
   bool Present() override;
-  bool InVerticalBlank() override { return inner_->InVerticalBlank(); }
-  void GetBackBufferSize(int* width, int* height) override { inner_->GetBackBufferSize(width, height); }
   bool SetRenderTarget(int slot, VideoTexture* target) override;
-  VideoTexture* GetRenderTarget(int slot) override { return inner_->GetRenderTarget(slot); }
   bool SetDepthStencil(VideoTexture* owner) override;
-  VideoTexture* GetDepthStencil() override { return inner_->GetDepthStencil(); }
   void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) override;
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
   void DestroyTexture(VideoTexture* texture) override;
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
                      int pitch) override;
-  bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override {
-    return inner_->ReadPixels(source, x, y, width, height, out, pitch);
-  }
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest, const int destRect[4],
                    bool linear) override;
   void SetTexture(int stage, VideoTexture* texture) override;
@@ -63,9 +53,6 @@ class SceneCaptureDevice : public VideoDevice {
   void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
   void SetStageModulate(bool on) override;
   void SetTransform(uint32_t kind, const float matrix[16]) override;
-  void SetLight(int index, const VideoLight& light) override { inner_->SetLight(index, light); }
-  void EnableLight(int index, bool on) override { inner_->EnableLight(index, on); }
-  void SetMaterial(const VideoMaterial& material) override { inner_->SetMaterial(material); }
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                       const int (*rects)[4], int rectCount) override;
@@ -77,9 +64,6 @@ class SceneCaptureDevice : public VideoDevice {
   VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
                             int* failedStage) override;
   void DestroyShader(VideoShader* shader) override;
-  void GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) override {
-    inner_->GetShaderConstants(shader, out);
-  }
   void SetShader(VideoShader* shader) override;
   bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                          int registerCount) override;
@@ -103,7 +87,6 @@ class SceneCaptureDevice : public VideoDevice {
   void Draw(int primitiveType, int primitiveCount, const uint8_t* vertices, const VideoVertexLayout& layout,
             const int (*rects)[4] = nullptr, int rectCount = 0);
 
-  VideoDevice* inner_;
   int64_t nextId_ = 1;
   std::map<const VideoTexture*, TextureInfo> textures_;
   std::map<const VideoShader*, ShaderInfo> shaders_;

@@ -30,7 +30,7 @@
 #include "code/frame_profiler.h"
 #include "graphics/png_pixels.h"
 #include "main/runner_hooks.h"
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/device_stack.h"
 #include "platform/video/video.h"
 #include "playthrough_file.h"
 #include "playthrough_run.h"
@@ -315,7 +315,7 @@ int Replay(int argc, char** argv) {
   }
   // The recording is what reached the renderer: it is drawn as it is, nothing of it reused.
   VideoDevice* window = device;
-  if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) device = reuse->Inner();
+  if (VideoDevice* lazy = VideoStack_Find(device, VideoStackLayer::kLazy)) device = lazy;
   int code = 0;
   {
     SceneReplay replay(device, scene);

@@ -13,191 +13,186 @@
 
 namespace {
 
-int32_t I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
-double R(ScriptValue* args, int i) { return Arg_GetReal(args, i); }
-float F(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
-void Set(ScriptValue* result, double v) { ScriptValue_SetReal(result, v); }
-
-BUILTIN_BODY(F_ListenerPosition) {
-  (void)result;
-  Audio_ListenerSet(0, F(args, 0), F(args, 1), F(args, 2));
+void F_ListenerPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_ListenerSet(0, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-BUILTIN_BODY(F_ListenerVelocity) {
-  (void)result;
-  Audio_ListenerSet(1, F(args, 0), F(args, 1), F(args, 2));
+void F_ListenerVelocity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_ListenerSet(1, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-BUILTIN_BODY(F_ListenerOrientation) {
-  (void)result;
-  const float v[6] = {F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5)};
+void F_ListenerOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const float v[6] = {Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                      Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5)};
   Audio_ListenerOrientation(v);
 }
-BUILTIN_BODY(F_ListenerSetPosition) {
-  (void)result;
-  if (I(args, 0) == 0) Audio_ListenerSet(0, F(args, 1), F(args, 2), F(args, 3));
+void F_ListenerSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (Arg_GetInt32(args, 0) == 0)
+    Audio_ListenerSet(0, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
-BUILTIN_BODY(F_ListenerSetVelocity) {
-  (void)result;
-  if (I(args, 0) == 0) Audio_ListenerSet(1, F(args, 1), F(args, 2), F(args, 3));
+void F_ListenerSetVelocity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (Arg_GetInt32(args, 0) == 0)
+    Audio_ListenerSet(1, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
-BUILTIN_BODY(F_ListenerSetOrientation) {
-  (void)result;
-  if (I(args, 0) != 0) return;
-  const float v[6] = {F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6)};
+void F_ListenerSetOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (Arg_GetInt32(args, 0) != 0) return;
+  const float v[6] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                      Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6)};
   Audio_ListenerOrientation(v);
 }
-BUILTIN_BODY(F_ListenerGetData) {
-  Set(result, -1);
-  if (g_Audio.off || I(args, 0) != 0 || !g_Audio.listener) return;
+void F_ListenerGetData(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (g_Audio.off || Arg_GetInt32(args, 0) != 0 || !g_Audio.listener) return;
   const CAudioListener& l = *g_Audio.listener;
   const int32_t map = DS_Map_Create();
   const char* keys[] = {"x", "y", "z", "vx", "vy", "vz", "lookat_x", "lookat_y", "lookat_z", "up_x", "up_y", "up_z"};
   const float values[] = {l.x, l.y, l.z, l.vx, l.vy, l.vz, l.orientation[0], l.orientation[1],
                           l.orientation[2], l.orientation[3], l.orientation[4], l.orientation[5]};
   for (int i = 0; i < 12; ++i) DS_Map_AddReal(map, keys[i], values[i]);
-  Set(result, map);
+  ScriptValue_SetReal(result, map);
 }
-BUILTIN_BODY(F_MasterGain) {
-  (void)result;
-  Audio_SetMasterGain(R(args, 0));
+void F_MasterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_SetMasterGain(Arg_GetReal(args, 0));
 }
-BUILTIN_BODY(F_SetMasterGain) {
-  (void)result;
-  if (I(args, 0) == 0) Audio_SetMasterGain(R(args, 1));
+void F_SetMasterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (Arg_GetInt32(args, 0) == 0) Audio_SetMasterGain(Arg_GetReal(args, 1));
 }
-BUILTIN_BODY(F_GetMasterGain) { Set(result, Audio_GetMasterGain(I(args, 0))); }
-BUILTIN_BODY(F_GetListenerCount) {
-  (void)args;
-  Set(result, 1);
+void F_GetMasterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetMasterGain(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_GetListenerInfo) {
-  Set(result, -1);
-  if (g_Audio.off || I(args, 0) != 0) return;
+void F_GetListenerCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 1);
+}
+void F_GetListenerInfo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (g_Audio.off || Arg_GetInt32(args, 0) != 0) return;
   const int32_t map = DS_Map_Create();
   DS_Map_AddString(map, "name", "default");
   DS_Map_AddReal(map, "mask", 1);
   DS_Map_AddReal(map, "index", 0);
-  Set(result, map);
+  ScriptValue_SetReal(result, map);
 }
-BUILTIN_BODY(F_GetListenerMask) {
-  (void)args;
-  Set(result, g_Audio.off ? 0 : g_Audio.defaultListenerMask);
+void F_GetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Audio.off ? 0 : g_Audio.defaultListenerMask);
 }
-BUILTIN_BODY(F_SetListenerMask) {
-  (void)result;
+void F_SetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!g_Audio.off) g_Audio.defaultListenerMask = Arg_GetUInt32(args, 0);
 }
-BUILTIN_BODY(F_FalloffSetModel) {
-  (void)result;
-  Audio_FalloffSetModel(I(args, 0));
+void F_FalloffSetModel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_FalloffSetModel(Arg_GetInt32(args, 0));
 }
 
-BUILTIN_BODY(F_EmitterCreate) {
-  (void)args;
-  Set(result, Audio_EmitterCreate());
+void F_EmitterCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_EmitterCreate());
 }
-BUILTIN_BODY(F_EmitterFree) {
-  (void)result;
-  Audio_EmitterFree(I(args, 0));
+void F_EmitterFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterFree(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_EmitterExists) { ScriptValue_SetBool(result, Audio_EmitterExists(I(args, 0))); }
-BUILTIN_BODY(F_EmitterPosition) {
-  (void)result;
-  Audio_EmitterPosition(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
+void F_EmitterExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Audio_EmitterExists(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_EmitterVelocity) {
-  (void)result;
-  Audio_EmitterVelocity(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
+void F_EmitterPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
-BUILTIN_BODY(F_EmitterGain) {
-  (void)result;
-  Audio_EmitterGain(I(args, 0), R(args, 1));
+void F_EmitterVelocity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterVelocity(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
-BUILTIN_BODY(F_EmitterPitch) {
-  (void)result;
-  Audio_EmitterPitch(I(args, 0), R(args, 1));
+void F_EmitterGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterGain(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
 }
-BUILTIN_BODY(F_EmitterFalloff) {
-  (void)result;
-  Audio_EmitterFalloff(I(args, 0), R(args, 1), R(args, 2), R(args, 3));
+void F_EmitterPitch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterPitch(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
+}
+void F_EmitterFalloff(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterFalloff(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2), Arg_GetReal(args, 3));
 }
 
 // Getters of one emitter field; an unknown emitter gives the field's default.
 template <float CAudioEmitter::*field, int fallback>
-BUILTIN_BODY(F_EmitterGet) {
-  const CAudioEmitter* e = Audio_GetEmitter(I(args, 0));
-  Set(result, e != nullptr ? e->*field : fallback);
+void F_EmitterGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CAudioEmitter* e = Audio_GetEmitter(Arg_GetInt32(args, 0));
+  ScriptValue_SetReal(result, e != nullptr ? e->*field : fallback);
 }
-BUILTIN_BODY(F_EmitterGetListenerMask) {
-  const CAudioEmitter* e = Audio_GetEmitter(I(args, 0));
-  Set(result, e != nullptr ? e->listenerMask : 1);
+void F_EmitterGetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CAudioEmitter* e = Audio_GetEmitter(Arg_GetInt32(args, 0));
+  ScriptValue_SetReal(result, e != nullptr ? e->listenerMask : 1);
 }
-BUILTIN_BODY(F_EmitterSetListenerMask) {
-  (void)result;
-  Audio_EmitterSetListenerMask(I(args, 0), Arg_GetUInt32(args, 1));
+void F_EmitterSetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_EmitterSetListenerMask(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
 
-BUILTIN_BODY(F_PlaySound) { Set(result, Audio_PlaySound(I(args, 0), R(args, 1), R(args, 2) > 0)); }
-BUILTIN_BODY(F_PlaySoundOn) { Set(result, Audio_PlaySoundOn(I(args, 0), I(args, 1), R(args, 2) > 0, R(args, 3))); }
-BUILTIN_BODY(F_PlaySoundAt) {
-  Set(result, Audio_PlaySoundAt(I(args, 0), R(args, 1), R(args, 2), R(args, 3), R(args, 4), R(args, 5), R(args, 6),
-                                R(args, 7) > 0, R(args, 8)));
+void F_PlaySound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_PlaySound(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2) > 0));
 }
-BUILTIN_BODY(F_StopSound) {
-  (void)result;
-  Audio_StopSound(I(args, 0));
+void F_PlaySoundOn(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_PlaySoundOn(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetReal(args, 2) > 0,
+                                                Arg_GetReal(args, 3)));
 }
-BUILTIN_BODY(F_StopAll) {
-  (void)result;
-  (void)args;
+void F_PlaySoundAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_PlaySoundAt(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2),
+                                                Arg_GetReal(args, 3), Arg_GetReal(args, 4), Arg_GetReal(args, 5),
+                                                Arg_GetReal(args, 6), Arg_GetReal(args, 7) > 0, Arg_GetReal(args, 8)));
+}
+void F_StopSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_StopSound(Arg_GetInt32(args, 0));
+}
+void F_StopAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (Audio_Live()) Audio_StopAll(false);
 }
-BUILTIN_BODY(F_PauseSound) {
-  (void)result;
-  Audio_PauseSound(I(args, 0), true);
+void F_PauseSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_PauseSound(Arg_GetInt32(args, 0), true);
 }
-BUILTIN_BODY(F_ResumeSound) {
-  (void)result;
-  Audio_PauseSound(I(args, 0), false);
+void F_ResumeSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_PauseSound(Arg_GetInt32(args, 0), false);
 }
-BUILTIN_BODY(F_PauseAll) {
-  (void)result;
-  (void)args;
+void F_PauseAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Audio_PauseAll(true);
 }
-BUILTIN_BODY(F_ResumeAll) {
-  (void)result;
-  (void)args;
+void F_ResumeAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Audio_PauseAll(false);
 }
-BUILTIN_BODY(F_IsPlaying) { ScriptValue_SetBool(result, Audio_IsPlaying(I(args, 0))); }
-BUILTIN_BODY(F_IsPaused) { ScriptValue_SetBool(result, Audio_IsPaused(I(args, 0))); }
-BUILTIN_BODY(F_Exists) { ScriptValue_SetBool(result, Audio_Exists(I(args, 0))); }
-BUILTIN_BODY(F_GetType) { Set(result, Audio_GetType(I(args, 0))); }
-BUILTIN_BODY(F_ChannelNum) {
-  (void)result;
-  Audio_ChannelNum(I(args, 0));
+void F_IsPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Audio_IsPlaying(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_SoundGain) {
-  (void)result;
-  Audio_SoundGain(I(args, 0), R(args, 1), R(args, 2));
+void F_IsPaused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Audio_IsPaused(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_SoundPitch) {
-  (void)result;
-  Audio_SoundPitch(I(args, 0), R(args, 1));
+void F_Exists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Audio_Exists(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_SoundLength) { Set(result, Audio_GetLength(I(args, 0))); }
-BUILTIN_BODY(F_SoundGetGain) { Set(result, Audio_SoundGetGain(I(args, 0))); }
-BUILTIN_BODY(F_SoundGetPitch) { Set(result, Audio_SoundGetPitch(I(args, 0))); }
-BUILTIN_BODY(F_GetName) { ScriptValue_SetString(result, Audio_GetName(I(args, 0))); }
-BUILTIN_BODY(F_SetTrackPos) {
-  (void)result;
-  Audio_SetTrackPos(I(args, 0), R(args, 1));
+void F_GetType(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetType(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_GetTrackPos) { Set(result, Audio_GetTrackPos(I(args, 0))); }
-BUILTIN_BODY(F_SoundGetListenerMask) { Set(result, Audio_GetListenerMaskOf(I(args, 0))); }
-BUILTIN_BODY(F_SoundSetListenerMask) {
-  (void)result;
-  Audio_SetListenerMaskOf(I(args, 0), Arg_GetUInt32(args, 1));
+void F_ChannelNum(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_ChannelNum(Arg_GetInt32(args, 0));
+}
+void F_SoundGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_SoundGain(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+}
+void F_SoundPitch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_SoundPitch(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
+}
+void F_SoundLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetLength(Arg_GetInt32(args, 0)));
+}
+void F_SoundGetGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_SoundGetGain(Arg_GetInt32(args, 0)));
+}
+void F_SoundGetPitch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_SoundGetPitch(Arg_GetInt32(args, 0)));
+}
+void F_GetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, Audio_GetName(Arg_GetInt32(args, 0)));
+}
+void F_SetTrackPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_SetTrackPos(Arg_GetInt32(args, 0), Arg_GetReal(args, 1));
+}
+void F_GetTrackPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetTrackPos(Arg_GetInt32(args, 0)));
+}
+void F_SoundGetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetListenerMaskOf(Arg_GetInt32(args, 0)));
+}
+void F_SoundSetListenerMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Audio_SetListenerMaskOf(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
 
 struct Entry {

@@ -5,7 +5,7 @@
 #include "audio/builtins_audio_bodies.h"
 #include "value/script_value.h"
 
-void F_AudioDebug(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_AudioDebug(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   AudioDebug_Enable(Arg_GetReal(args, 0) > 0);
 }

@@ -7,33 +7,31 @@
 #include "code/builtin_call.h"
 #include "value/script_value.h"
 
-BUILTIN_BODY(F_AudioGroupLoad) {
+void F_AudioGroupLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, AudioGroup_LoadGroup(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_AudioGroupUnload) {
+void F_AudioGroupUnload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, AudioGroup_Unload(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_AudioGroupIsLoaded) {
+void F_AudioGroupIsLoaded(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, AudioGroup_IsLoaded(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_AudioGroupLoadProgress) {
+void F_AudioGroupLoadProgress(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, AudioGroup_LoadProgress(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_AudioGroupName) {
+void F_AudioGroupName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetString(result, AudioGroup_Name(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_AudioGroupStopAll) {
-  (void)result;
+void F_AudioGroupStopAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   AudioGroup_StopAll(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_AudioGroupSetGain) {
-  (void)result;
+void F_AudioGroupSetGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   AudioGroup_SetGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetReal(args, 2));
 }

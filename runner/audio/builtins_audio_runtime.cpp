@@ -8,36 +8,67 @@
 #include "core/console.h"
 #include "value/script_value.h"
 
-namespace {
-int32_t I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
-void Set(ScriptValue* result, double v) { ScriptValue_SetReal(result, v); }
-}  // namespace
+namespace {}  // namespace
 
-BUILTIN_BODY(F_AudioSystem) { ScriptValue_SetBool(result, g_Audio.inUse); }
+void F_AudioSystem(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Audio.inUse);
+}
 
-BUILTIN_BODY(F_PlayMusic) { MainLog("audio_play_music :: deprecated function\n"); }
-BUILTIN_BODY(F_StopMusic) { MainLog("audio_stop_music :: deprecated function\n"); }
-BUILTIN_BODY(F_PauseMusic) { MainLog("audio_pause_music :: deprecated function\n"); }
-BUILTIN_BODY(F_ResumeMusic) { MainLog("audio_resume_music :: deprecated function\n"); }
-BUILTIN_BODY(F_MusicIsPlaying) {
+void F_PlayMusic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MainLog("audio_play_music :: deprecated function\n");
+}
+void F_StopMusic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MainLog("audio_stop_music :: deprecated function\n");
+}
+void F_PauseMusic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MainLog("audio_pause_music :: deprecated function\n");
+}
+void F_ResumeMusic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MainLog("audio_resume_music :: deprecated function\n");
+}
+void F_MusicIsPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("audio_music_is_playing :: deprecated function\n");
-  Set(result, 0);
+  ScriptValue_SetReal(result, 0);
 }
-BUILTIN_BODY(F_MusicGain) { MainLog("audio_music_gain :: deprecated function\n"); }
+void F_MusicGain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MainLog("audio_music_gain :: deprecated function\n");
+}
 
-BUILTIN_BODY(F_CreateBufferSound) {
-  Set(result, Audio_CreateBufferSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5)));
+void F_CreateBufferSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result,
+                      Audio_CreateBufferSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                              Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
 }
-BUILTIN_BODY(F_FreeBufferSound) { ScriptValue_SetBool(result, Audio_FreeBufferSound(I(args, 0))); }
-BUILTIN_BODY(F_CreatePlayQueue) { Set(result, Audio_CreatePlayQueue(I(args, 0), I(args, 1), I(args, 2))); }
-BUILTIN_BODY(F_FreePlayQueue) { ScriptValue_SetBool(result, Audio_FreePlayQueue(I(args, 0))); }
-BUILTIN_BODY(F_QueueSound) { Set(result, Audio_QueueSound(I(args, 0), I(args, 1), I(args, 2), I(args, 3))); }
-BUILTIN_BODY(F_StartRecording) { Set(result, Audio_StartRecording(I(args, 0))); }
-BUILTIN_BODY(F_StopRecording) { Set(result, Audio_StopRecording(I(args, 0))); }
-BUILTIN_BODY(F_GetRecorderCount) { Set(result, Audio_GetRecorderCount()); }
-BUILTIN_BODY(F_GetRecorderInfo) { Set(result, Audio_GetRecorderInfo(I(args, 0))); }
-BUILTIN_BODY(F_CreateStream) {
+void F_FreeBufferSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Audio_FreeBufferSound(Arg_GetInt32(args, 0)));
+}
+void F_CreatePlayQueue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result,
+                      Audio_CreatePlayQueue(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+}
+void F_FreePlayQueue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Audio_FreePlayQueue(Arg_GetInt32(args, 0)));
+}
+void F_QueueSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_QueueSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                               Arg_GetInt32(args, 3)));
+}
+void F_StartRecording(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_StartRecording(Arg_GetInt32(args, 0)));
+}
+void F_StopRecording(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_StopRecording(Arg_GetInt32(args, 0)));
+}
+void F_GetRecorderCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetRecorderCount());
+}
+void F_GetRecorderInfo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_GetRecorderInfo(Arg_GetInt32(args, 0)));
+}
+void F_CreateStream(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
-  Set(result, Audio_CreateStream(name != nullptr ? name : ""));
+  ScriptValue_SetReal(result, Audio_CreateStream(name != nullptr ? name : ""));
 }
-BUILTIN_BODY(F_DestroyStream) { Set(result, Audio_DestroyStream(I(args, 0))); }
+void F_DestroyStream(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Audio_DestroyStream(Arg_GetInt32(args, 0)));
+}

@@ -32,25 +32,29 @@ void Play(ScriptValue* args, bool loop) {
 
 }  // namespace
 
-BUILTIN_BODY(F_SoundPlay) { Play(args, false); }
-BUILTIN_BODY(F_SoundLoop) { Play(args, true); }
+void F_SoundPlay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Play(args, false);
+}
+void F_SoundLoop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Play(args, true);
+}
 
-BUILTIN_BODY(F_SoundStop) {
+void F_SoundStop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!LegacyActs()) return;
   if (CLegacySound* s = SoundArg(args)) LegacySound_Stop(s->fileName.c_str(), s->voice);
 }
 
-BUILTIN_BODY(F_SoundStopAll) {
+void F_SoundStopAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyActs()) LegacySound_StopAll();
 }
 
-BUILTIN_BODY(F_SoundIsPlaying) {
+void F_SoundIsPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!LegacyActs()) return;
   CLegacySound* s = Sound_Get(Arg_GetInt32(args, 0));
   ScriptValue_SetBool(result, s != nullptr && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
 }
 
-BUILTIN_BODY(F_SoundVolume) {
+void F_SoundVolume(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!LegacyActs()) return;
   CLegacySound* s = SoundArg(args);
   if (s == nullptr) return;
@@ -58,38 +62,66 @@ BUILTIN_BODY(F_SoundVolume) {
   LegacySound_SetVolume(s->voice, s->volume, 1);
 }
 
-BUILTIN_BODY(F_SoundFade) {
+void F_SoundFade(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!LegacyActs()) return;
   if (CLegacySound* s = SoundArg(args)) LegacySound_SetVolume(s->voice, Arg_GetReal(args, 1), Arg_GetInt32(args, 2));
 }
 
-BUILTIN_BODY(F_SoundGlobalVolume) {
+void F_SoundGlobalVolume(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (LegacyActs()) LegacySound_SetMasterVolume(Arg_GetReal(args, 0));
 }
 
-BUILTIN_BODY(F_SoundNoEffect) {}
-BUILTIN_BODY(F_Sound3dNoEffect) {}
+void F_SoundNoEffect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
+void F_Sound3dNoEffect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
 
-BUILTIN_BODY(F_CdInit) { CD_Init(); }
-BUILTIN_BODY(F_CdPresent) { ScriptValue_SetBool(result, CD_IsPresent()); }
-BUILTIN_BODY(F_CdNumber) { ScriptValue_SetReal(result, CD_TrackCount()); }
-BUILTIN_BODY(F_CdPlaying) { ScriptValue_SetBool(result, CD_IsPlaying()); }
-BUILTIN_BODY(F_CdPaused) { ScriptValue_SetBool(result, CD_IsPaused()); }
-BUILTIN_BODY(F_CdTrack) { ScriptValue_SetReal(result, CD_CurrentTrack()); }
-BUILTIN_BODY(F_CdLength) { ScriptValue_SetReal(result, CD_Length()); }
-BUILTIN_BODY(F_CdTrackLength) { ScriptValue_SetReal(result, CD_TrackLength(Arg_GetInt32(args, 0))); }
-BUILTIN_BODY(F_CdPosition) { ScriptValue_SetReal(result, CD_Position()); }
-BUILTIN_BODY(F_CdTrackPosition) { ScriptValue_SetReal(result, CD_TrackPosition()); }
-BUILTIN_BODY(F_CdPlay) { CD_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)); }
-BUILTIN_BODY(F_CdStop) { CD_Stop(); }
-BUILTIN_BODY(F_CdPause) { CD_Pause(); }
-BUILTIN_BODY(F_CdResume) { CD_Resume(); }
-BUILTIN_BODY(F_CdSetPosition) { CD_SetPosition(Arg_GetInt32(args, 0)); }
-BUILTIN_BODY(F_CdSetTrackPosition) { CD_SetTrackPosition(Arg_GetInt32(args, 0)); }
-BUILTIN_BODY(F_CdOpenDoor) { CD_OpenDoor(); }
-BUILTIN_BODY(F_CdCloseDoor) { CD_CloseDoor(); }
+void F_CdInit(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { CD_Init(); }
+void F_CdPresent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, CD_IsPresent());
+}
+void F_CdNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, CD_TrackCount());
+}
+void F_CdPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, CD_IsPlaying());
+}
+void F_CdPaused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, CD_IsPaused());
+}
+void F_CdTrack(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, CD_CurrentTrack());
+}
+void F_CdLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, CD_Length());
+}
+void F_CdTrackLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, CD_TrackLength(Arg_GetInt32(args, 0)));
+}
+void F_CdPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, CD_Position());
+}
+void F_CdTrackPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, CD_TrackPosition());
+}
+void F_CdPlay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+void F_CdStop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { CD_Stop(); }
+void F_CdPause(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { CD_Pause(); }
+void F_CdResume(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { CD_Resume(); }
+void F_CdSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_SetPosition(Arg_GetInt32(args, 0));
+}
+void F_CdSetTrackPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_SetTrackPosition(Arg_GetInt32(args, 0));
+}
+void F_CdOpenDoor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_OpenDoor();
+}
+void F_CdCloseDoor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_CloseDoor();
+}
 
-BUILTIN_BODY(F_MciCommand) {
+void F_MciCommand(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   char reply[256] = "";
   const char* command = Arg_GetString(args, 0);
   if (Mci_SendString(command != nullptr ? command : "", reply, sizeof reply) != 0) reply[0] = '\0';

@@ -13,35 +13,35 @@ namespace {
 
 bool NewAudio() { return g_Options.newAudio; }
 
-void F_SoundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SoundExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, NewAudio() && Audio_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_SoundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SoundGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, NewAudio() ? Audio_GetName(Arg_GetInt32(args, 0)) : "<undefined>");
 }
 
-void F_SoundGetKind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundGetKind(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
 }
 
-void F_SoundGetPreload(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundGetPreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
 }
 
 // No device voice belongs to a sound of the older table.
-void F_SoundNoVoice(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_SoundNoVoice(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
 
 // Under the audio engine these leave the result as the caller set it.
-void F_SoundAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!NewAudio()) ScriptValue_SetReal(result, -1.0);
 }
 
-void F_SoundReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!NewAudio()) ScriptValue_SetReal(result, 0.0);
 }
 
-void F_SoundDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_SoundDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NewAudio()) return;
   RunError_Report("Trying to delete non-existing sound.", false);
   ScriptValue_SetReal(result, 0.0);

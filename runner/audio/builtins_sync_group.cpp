@@ -8,50 +8,44 @@
 #include "code/builtin_call.h"
 #include "value/script_value.h"
 
-BUILTIN_BODY(F_SyncCreate) {
+void F_SyncCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, SyncGroup_Create(Arg_GetReal(args, 0) > 0));
 }
-BUILTIN_BODY(F_SyncDestroy) {
-  (void)result;
+void F_SyncDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   SyncGroup_Destroy(Arg_GetInt32(args, 0));
 }
 // The third and fourth arguments are accepted and not read.
-BUILTIN_BODY(F_SyncPlay) {
+void F_SyncPlay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, SyncGroup_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
-BUILTIN_BODY(F_SyncStart) {
-  (void)result;
+void F_SyncStart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   SyncGroup_Start(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SyncPause) {
-  (void)result;
+void F_SyncPause(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   SyncGroup_Pause(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SyncResume) {
-  (void)result;
+void F_SyncResume(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   SyncGroup_Resume(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SyncStop) {
-  (void)result;
+void F_SyncStop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   SyncGroup_Stop(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SyncTrackPos) {
+void F_SyncTrackPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetReal(result, SyncGroup_GetTrackPos(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_SyncDebug) {
-  (void)result;
+void F_SyncDebug(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   AudioDebug_ShowSyncGroup(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SyncIsPlaying) {
+void F_SyncIsPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_Audio.off) return;
   ScriptValue_SetBool(result, SyncGroup_IsPlaying(Arg_GetInt32(args, 0)));
 }

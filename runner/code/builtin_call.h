@@ -10,8 +10,9 @@ struct BuiltinEntry;
 
 // Body of every builtin: result, self, other, argument count, contiguous arguments.
 using BuiltinFunction = void (*)(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args);
-// A builtin's body, defined or declared by name: BUILTIN_BODY(F_SoundPlay) { ... }. The files that
-// hold many bodies spell the signature through this one macro.
+// A builtin's body declared by name, in the header of a family whose bodies another file's table
+// lists: BUILTIN_BODY(F_SoundPlay);. A body itself is defined with the signature written out
+// (game/README.md, "Adding a runner builtin").
 #define BUILTIN_BODY(name) \
   void name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 // Every compiled script, event handler and room creation code.

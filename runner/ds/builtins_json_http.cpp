@@ -23,23 +23,23 @@ bool IsHttpUrl(const char* url) {
   return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
 
-void F_JsonEncode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_JsonEncode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::string text;
   Json_EncodeMap(Arg_GetInt32(args, 0), &text);
   ScriptValue_SetString(result, text.c_str());
 }
 
-void F_JsonDecode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_JsonDecode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Json_Decode(&args[0]));
 }
 
-void F_LoadCsv(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_LoadCsv(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (args[0].Kind() != KIND_STRING) return RunError_Report("load_csv - parameter should be a filename", false);
   ScriptValue_SetReal(result, CSV_LoadGrid(ScriptValue_GetText(&args[0])));
 }
 
-void F_ZipUnzip(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ZipUnzip(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* archive = Arg_GetString(args, 0);
   const char* destination = Arg_GetString(args, 1);
   char archivePath[1024];
@@ -54,14 +54,14 @@ void F_ZipUnzip(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* a
   ScriptValue_SetReal(result, entries);
 }
 
-void F_HttpGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   if (!IsHttpUrl(url)) return;
   ScriptValue_SetReal(result, Http_Get(url, HttpResult_Text, nullptr, nullptr));
 }
 
-void F_HttpPostString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpPostString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   const char* body = Arg_GetString(args, 1);
@@ -69,7 +69,7 @@ void F_HttpPostString(ScriptValue* result, CInstance*, CInstance*, int, ScriptVa
   ScriptValue_SetReal(result, Http_PostString(url, body, HttpResult_Text, nullptr, nullptr));
 }
 
-void F_HttpGetFile(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpGetFile(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   const char* destination = Arg_GetString(args, 1);
@@ -79,7 +79,7 @@ void F_HttpGetFile(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
   ScriptValue_SetReal(result, Http_Get(url, HttpResult_File, Http_FileTargetFree, target));
 }
 
-void F_HttpRequest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HttpRequest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   const char* url = Arg_GetString(args, 0);
   const char* method = Arg_GetString(args, 1);

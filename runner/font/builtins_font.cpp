@@ -30,52 +30,52 @@ std::vector<uint16_t> PlainCharacters(const CSprite* s, int32_t first) {
   return out;
 }
 
-void F_FontExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, FontTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_FontGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, FontTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-void F_FontGetFontname(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetFontname(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetString(result, f ? f->GetFontName() : "");
 }
 
-void F_FontGetSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetReal(result, f ? f->GetSize() : 0.0);
 }
 
-void F_FontGetBold(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetBold(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetBool(result, f && f->GetBold());
 }
 
-void F_FontGetItalic(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetItalic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetBool(result, f && f->GetItalic());
 }
 
-void F_FontGetFirst(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetFirst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetReal(result, f ? f->GetFirst() : -1.0);
 }
 
-void F_FontGetLast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontGetLast(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CFontQF* f = FontArg(args);
   ScriptValue_SetReal(result, f ? f->GetLast() : -1.0);
 }
 
-void F_FontAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   auto font = std::make_unique<CFontQF>();
   font->InitFromFile(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
                      Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
   ScriptValue_SetReal(result, FontTable_Add(std::move(font)));
 }
 
-void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!FontTable_Exists(index)) {
     RunError_Report("Trying to replace non-existing font.", false);
@@ -88,7 +88,7 @@ void F_FontReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
   ScriptValue_SetBool(result, FontTable_Replace(index, std::move(font)));
 }
 
-void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontAddSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t spriteIndex = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(spriteIndex);
   if (!s) {
@@ -102,7 +102,7 @@ void F_FontAddSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
   ScriptValue_SetReal(result, FontTable_Add(std::move(font)));
 }
 
-void F_FontAddSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontAddSpriteExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t spriteIndex = Arg_GetInt32(args, 0);
   if (!SpriteTable_Exists(spriteIndex)) {
     RunError_Report("Trying to create font from non-existing sprite.", false);
@@ -125,7 +125,7 @@ const CSprite* ReplaceSpriteChecks(ScriptValue* result, ScriptValue* args) {
   return s;
 }
 
-void F_FontReplaceSprite(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontReplaceSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CSprite* s = ReplaceSpriteChecks(result, args);
   if (!s) return;
   auto font = std::make_unique<CFontQF>();
@@ -134,14 +134,14 @@ void F_FontReplaceSprite(ScriptValue* result, CInstance*, CInstance*, int, Scrip
   ScriptValue_SetBool(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)));
 }
 
-void F_FontReplaceSpriteExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontReplaceSpriteExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!ReplaceSpriteChecks(result, args)) return;
   auto font = std::make_unique<CFontQF>();
   font->InitFromSprite(Arg_GetInt32(args, 1), Arg_GetString(args, 2), Arg_GetBool(args, 3), Arg_GetInt32(args, 4));
   ScriptValue_SetBool(result, FontTable_Replace(Arg_GetInt32(args, 0), std::move(font)));
 }
 
-void F_FontDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_FontDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index = Arg_GetInt32(args, 0);
   if (!FontTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing font.", false);
@@ -152,7 +152,7 @@ void F_FontDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*
   ScriptValue_SetReal(result, 1.0);
 }
 
-void F_FontSetCacheSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_FontSetCacheSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, 0.0);
 }
 

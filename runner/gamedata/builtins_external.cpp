@@ -33,7 +33,7 @@ void CallN(ScriptValue* result, ScriptValue* args, int count) {
   DLL_Call(Arg_GetInt32(args, 0), count, args + 1, result);
 }
 
-void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_ExternalDefine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (argc <= 4) return RunError_Report("Wrong number of arguments to external_define()", false);
   const int count = Arg_GetInt32(args, 4);
@@ -55,7 +55,7 @@ void F_ExternalDefine(ScriptValue* result, CInstance*, CInstance*, int argc, Scr
   if (id == -1) RunError_Report(kDefineFailed, false);
 }
 
-void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_ExternalCall(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int id = Arg_GetInt32(args, 0);
   if (id < 0) return ScriptValue_SetReal(result, -1.0);
   ScriptValue_SetReal(result, 0.0);
@@ -63,18 +63,64 @@ void F_ExternalCall(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
   DLL_Call(id, argc - 1, args + 1, result);
 }
 
-void F_ExternalFree(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ExternalFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (const char* path = ScriptValue_GetText(&args[0])) DLL_Free(path);
 }
 
-#define DW_DEFINE(n) \
-  void F_ExternalDefine##n(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { DefineN(r, a, n); }
-#define DW_CALL(n) \
-  void F_ExternalCall##n(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { CallN(r, a, n); }
-DW_DEFINE(0) DW_DEFINE(1) DW_DEFINE(2) DW_DEFINE(3) DW_DEFINE(4) DW_DEFINE(5) DW_DEFINE(6) DW_DEFINE(7) DW_DEFINE(8)
-DW_CALL(0) DW_CALL(1) DW_CALL(2) DW_CALL(3) DW_CALL(4) DW_CALL(5) DW_CALL(6) DW_CALL(7) DW_CALL(8)
-#undef DW_DEFINE
-#undef DW_CALL
+void F_ExternalDefine0(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 0);
+}
+void F_ExternalDefine1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 1);
+}
+void F_ExternalDefine2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 2);
+}
+void F_ExternalDefine3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 3);
+}
+void F_ExternalDefine4(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 4);
+}
+void F_ExternalDefine5(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 5);
+}
+void F_ExternalDefine6(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 6);
+}
+void F_ExternalDefine7(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 7);
+}
+void F_ExternalDefine8(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DefineN(result, args, 8);
+}
+void F_ExternalCall0(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 0);
+}
+void F_ExternalCall1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 1);
+}
+void F_ExternalCall2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 2);
+}
+void F_ExternalCall3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 3);
+}
+void F_ExternalCall4(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 4);
+}
+void F_ExternalCall5(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 5);
+}
+void F_ExternalCall6(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 6);
+}
+void F_ExternalCall7(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 7);
+}
+void F_ExternalCall8(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CallN(result, args, 8);
+}
 
 }  // namespace
 

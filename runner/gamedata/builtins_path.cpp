@@ -10,91 +10,91 @@ namespace {
 
 CGamePath* PathArg(ScriptValue* args) { return PathTable_Get(Arg_GetInt32(args, 0)); }
 
-void F_PathExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, PathTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_PathGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, PathTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-void F_PathGetLength(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetLength(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetLength() : -1.0);
 }
 
-void F_PathGetTime(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetTime() * Arg_GetReal(args, 1) : -1.0);
 }
 
-void F_PathGetKind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetKind(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetKind() : -1.0);
 }
 
-void F_PathGetClosed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetClosed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetBool(result, p && p->GetClosed());
 }
 
-void F_PathGetPrecision(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetPrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetPrecision() : -1.0);
 }
 
-void F_PathGetNumber(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetPointCount() : -1.0);
 }
 
-void F_PathGetPointX(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetPointX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetPoint(Arg_GetInt32(args, 1)).x : -1.0);
 }
 
-void F_PathGetPointY(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetPointY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetPoint(Arg_GetInt32(args, 1)).y : -1.0);
 }
 
-void F_PathGetPointSpeed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetPointSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetPoint(Arg_GetInt32(args, 1)).speed : -1.0);
 }
 
-void F_PathGetX(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetX(Arg_GetFloat(args, 1)) : -1.0);
 }
 
-void F_PathGetY(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetY(Arg_GetFloat(args, 1)) : -1.0);
 }
 
-void F_PathGetSpeed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathGetSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* p = PathArg(args);
   ScriptValue_SetReal(result, p ? p->GetSpeed(Arg_GetFloat(args, 1)) : -1.0);
 }
 
-void F_PathSetKind(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathSetKind(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->SetKind(Arg_GetInt32(args, 1));
 }
 
-void F_PathSetClosed(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathSetClosed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->SetClosed(Arg_GetBool(args, 1));
 }
 
-void F_PathSetPrecision(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathSetPrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->SetPrecision(Arg_GetInt32(args, 1));
 }
 
-void F_PathAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_PathAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, PathTable_Add());
 }
 
-void F_PathDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathDuplicate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int index = Arg_GetInt32(args, 0);
   if (!PathTable_Exists(index)) {
     RunError_Report("Trying to duplicate non-existing path.", false);
@@ -104,12 +104,12 @@ void F_PathDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
   ScriptValue_SetReal(result, PathTable_Duplicate(index));
 }
 
-void F_PathAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathAssign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!PathTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
     RunError_Report("Error assigning a path.", false);
 }
 
-void F_PathAppend(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathAppend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGamePath* destination = PathArg(args);
   CGamePath* source = PathTable_Get(Arg_GetInt32(args, 1));
   if (!destination) {
@@ -123,7 +123,7 @@ void F_PathAppend(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) 
   destination->Append(source);
 }
 
-void F_PathDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int index = Arg_GetInt32(args, 0);
   if (!PathTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing path.", false);
@@ -133,49 +133,49 @@ void F_PathDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*
   ScriptValue_SetBool(result, PathTable_Delete(index));
 }
 
-void F_PathAddPoint(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathAddPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->AddPoint(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
 }
 
-void F_PathInsertPoint(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathInsertPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args))
     p->InsertPoint(Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4));
 }
 
-void F_PathChangePoint(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathChangePoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args))
     p->ChangePoint(Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4));
 }
 
-void F_PathDeletePoint(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathDeletePoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->DeletePoint(Arg_GetInt32(args, 1));
 }
 
-void F_PathClearPoints(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathClearPoints(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Clear();
 }
 
-void F_PathReverse(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathReverse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Reverse();
 }
 
-void F_PathMirror(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathMirror(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Mirror();
 }
 
-void F_PathFlip(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathFlip(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Flip();
 }
 
-void F_PathRotate(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathRotate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Rotate(Arg_GetFloat(args, 1));
 }
 
-void F_PathRescale(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathRescale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Rescale(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
-void F_PathShift(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_PathShift(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGamePath* p = PathArg(args)) p->Shift(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 

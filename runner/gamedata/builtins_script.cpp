@@ -12,15 +12,15 @@ constexpr int kScriptExecuteMaxArgs = 16;
 
 namespace {
 
-void F_ScriptExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ScriptExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, ScriptTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_ScriptGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ScriptGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, ScriptTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-void F_ScriptGetText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ScriptGetText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CScript* s = ScriptTable_Get(Arg_GetInt32(args, 0));
   ScriptValue_SetString(result, s ? s->sourceText.c_str() : "");
 }

@@ -23,40 +23,50 @@ CGameBackground* BackgroundArg(ScriptValue* args, int i) { return BackgroundTabl
 // A trailing preload switch: on unless the older form passes it.
 bool PreloadArg(int argc, ScriptValue* args, int i) { return i < argc ? Arg_GetBool(args, i) : true; }
 
-void F_BackgroundExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, BackgroundTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_BackgroundGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, BackgroundTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-#define BACKGROUND_QUERY(fn, expr)                                               \
-  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    const CGameBackground* b = BackgroundArg(args, 0);                           \
-    ScriptValue_SetReal(result, b ? double(expr) : -1.0);                        \
-  }
-BACKGROUND_QUERY(F_BackgroundGetWidth, b->GetWidth())
-BACKGROUND_QUERY(F_BackgroundGetHeight, b->GetHeight())
-BACKGROUND_QUERY(F_BackgroundGetTransparent, b->GetTransparent() ? 1 : 0)
-BACKGROUND_QUERY(F_BackgroundGetSmooth, b->GetSmooth() ? 1 : 0)
-BACKGROUND_QUERY(F_BackgroundGetPreload, b->GetPreload() ? 1 : 0)
-#undef BACKGROUND_QUERY
-
-void F_BackgroundSetAlphaFromBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
-  CGameBackground* b = BackgroundArg(args, 0);
-  const CGameBackground* other = BackgroundArg(args, 1);
-  if (b && other) Background_SetAlphaFrom(b, *other);
+void F_BackgroundGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetWidth()) : -1.0);
+}
+void F_BackgroundGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetHeight()) : -1.0);
+}
+void F_BackgroundGetTransparent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetTransparent() ? 1 : 0) : -1.0);
+}
+void F_BackgroundGetSmooth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetSmooth() ? 1 : 0) : -1.0);
+}
+void F_BackgroundGetPreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameBackground* b = BackgroundArg(args, 0);
+  ScriptValue_SetReal(result, b ? double(b->GetPreload() ? 1 : 0) : -1.0);
 }
 
-void F_BackgroundCreateColour(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundSetAlphaFromBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                        ScriptValue* args) {
+  CGameBackground* b = BackgroundArg(args, 0);
+  const CGameBackground* from = BackgroundArg(args, 1);
+  if (b && from) Background_SetAlphaFrom(b, *from);
+}
+
+void F_BackgroundCreateColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   Background_CreateColour(BackgroundTable_Get(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                           Arg_GetUInt32(args, 2), PreloadArg(argc, args, 3));
   ScriptValue_SetReal(result, index);
 }
 
-void F_BackgroundCreateGradient(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateGradient(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   Background_CreateGradient(BackgroundTable_Get(index), Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                             Arg_GetUInt32(args, 2), Arg_GetUInt32(args, 3), Arg_GetInt32(args, 4),
@@ -64,7 +74,7 @@ void F_BackgroundCreateGradient(ScriptValue* result, CInstance*, CInstance*, int
   ScriptValue_SetReal(result, index);
 }
 
-void F_BackgroundCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateFromScreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   ScriptValue_SetReal(result, index);
   std::unique_ptr<TBitmap> image =
@@ -78,7 +88,8 @@ void F_BackgroundCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, i
     Background_CreateFromImage(BackgroundTable_Get(index), *image, transparent, smooth, false, !transparent);
 }
 
-void F_BackgroundCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundCreateFromSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   const int index = BackgroundTable_AddEmpty();
   ScriptValue_SetReal(result, index);
   std::unique_ptr<TBitmap> image = GR_Surface_ToBitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
@@ -90,16 +101,16 @@ void F_BackgroundCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, 
                              PreloadArg(argc, args, 7), !transparent);
 }
 
-void F_BackgroundAdd(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, BackgroundTable_AddFromFile(Arg_GetString(args, 0), Arg_GetBool(args, 1),
                                                           Arg_GetBool(args, 2), PreloadArg(argc, args, 3)));
 }
 
-void F_BackgroundAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundAddAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, BackgroundTable_AddAlpha(Arg_GetString(args, 0), Arg_GetBool(args, 1)));
 }
 
-void F_BackgroundReplace(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_BackgroundReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to replace non-existing background.", false);
@@ -111,7 +122,7 @@ void F_BackgroundReplace(ScriptValue* result, CInstance*, CInstance*, int argc, 
   ScriptValue_SetBool(result, done);
 }
 
-void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to replace non-existing background.", false);
@@ -120,12 +131,12 @@ void F_BackgroundReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, 
   ScriptValue_SetBool(result, BackgroundTable_ReplaceAlpha(index, Arg_GetString(args, 1), Arg_GetBool(args, 2)));
 }
 
-void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_Unsupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("unsupported function");
   ScriptValue_SetReal(result, -1.0);
 }
 
-void F_BackgroundDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing background.", false);
@@ -135,7 +146,7 @@ void F_BackgroundDelete(ScriptValue* result, CInstance*, CInstance*, int, Script
   ScriptValue_SetBool(result, BackgroundTable_DeleteWithTexture(index));
 }
 
-void F_BackgroundDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundDuplicate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(index)) {
     RunError_Report("Trying to duplicate non-existing background.", false);
@@ -145,12 +156,12 @@ void F_BackgroundDuplicate(ScriptValue* result, CInstance*, CInstance*, int, Scr
   ScriptValue_SetReal(result, BackgroundTable_Duplicate(index));
 }
 
-void F_BackgroundAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundAssign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!BackgroundTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
     RunError_Report("Error assigning a background.", false);
 }
 
-void F_BackgroundSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameBackground* b = BackgroundArg(args, 0);
   const char* name = Arg_GetString(args, 1);
   if (!b || !name || !name[0]) {
@@ -165,7 +176,7 @@ void Prefetch(const CGameBackground& b) {
 }
 
 // background_flush shares this body, so it loads the texture too.
-void F_BackgroundPrefetch(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundPrefetch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (const CGameBackground* b = BackgroundTable_Get(index))
     Prefetch(*b);
@@ -174,7 +185,7 @@ void F_BackgroundPrefetch(ScriptValue* result, CInstance*, CInstance*, int, Scri
   ScriptValue_SetReal(result, 0.0);
 }
 
-void F_BackgroundPrefetchMulti(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_BackgroundPrefetchMulti(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1.0);
   if (args[0].Kind() != KIND_ARRAY || !args[0].arr) {
     MainLog("background_prefetch_multi: parameter should be array of sprite indices\n");

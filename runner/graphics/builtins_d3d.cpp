@@ -16,120 +16,191 @@
 
 namespace {
 
-int64_t Tex(ScriptValue* args, int i) { return Arg_GetNumberOrPointer(args, i); }
-int I(ScriptValue* args, int i) { return Arg_GetInt32(args, i); }
 void Three(ScriptValue* args, int first, float out[3]) {
   for (int k = 0; k < 3; ++k) out[k] = F(args, first + k);
 }
 
-BUILTIN_BODY(F_D3DStart) { ScriptValue_SetBool(result, GR_Set3DMode(true)); }
-BUILTIN_BODY(F_D3DEnd) { ScriptValue_SetBool(result, GR_Set3DMode(false)); }
-BUILTIN_BODY(F_D3DSetPerspective) { GR_SetPerspective(Arg_GetBool(args, 0)); }
-BUILTIN_BODY(F_D3DSetHidden) { GR_SetHidden(Arg_GetBool(args, 0)); }
-BUILTIN_BODY(F_D3DSetDepth) { GR_SetDepth(F(args, 0)); }
-BUILTIN_BODY(F_D3DSetShading) { GR_SetShading(Arg_GetBool(args, 0)); }
-BUILTIN_BODY(F_D3DSetFog) {
-  const double colour = Arg_GetReal(args, 1);
-  GR_SetFog(Arg_GetBool(args, 0), static_cast<uint32_t>(static_cast<int64_t>(std::lround(colour))), I(args, 2),
-            I(args, 3));
+void F_D3DStart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_Set3DMode(true));
 }
-BUILTIN_BODY(F_D3DSetCulling) { GR_SetCulling(Arg_GetBool(args, 0)); }
-BUILTIN_BODY(F_D3DSetZWriteEnable) { GR_SetZWriteEnable(Arg_GetBool(args, 0)); }
+void F_D3DEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_Set3DMode(false));
+}
+void F_D3DSetPerspective(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetPerspective(Arg_GetBool(args, 0));
+}
+void F_D3DSetHidden(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetHidden(Arg_GetBool(args, 0));
+}
+void F_D3DSetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetDepth(F(args, 0));
+}
+void F_D3DSetShading(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetShading(Arg_GetBool(args, 0));
+}
+void F_D3DSetFog(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const double colour = Arg_GetReal(args, 1);
+  GR_SetFog(Arg_GetBool(args, 0), static_cast<uint32_t>(static_cast<int64_t>(std::lround(colour))),
+            Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+void F_D3DSetCulling(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetCulling(Arg_GetBool(args, 0));
+}
+void F_D3DSetZWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetZWriteEnable(Arg_GetBool(args, 0));
+}
 
-BUILTIN_BODY(F_D3DPrimitiveBegin) { GR_Prim3D_Begin(I(args, 0), -1); }
-BUILTIN_BODY(F_D3DPrimitiveBeginTexture) { GR_Prim3D_Begin(I(args, 0), Tex(args, 1)); }
-BUILTIN_BODY(F_D3DPrimitiveEnd) { GR_Prim3D_End(); }
-BUILTIN_BODY(F_D3DVertex) { GR_Prim3D_Vertex(F(args, 0), F(args, 1), F(args, 2)); }
-BUILTIN_BODY(F_D3DVertexColour) {
+void F_D3DPrimitiveBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Prim3D_Begin(Arg_GetInt32(args, 0), -1);
+}
+void F_D3DPrimitiveBeginTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Prim3D_Begin(Arg_GetInt32(args, 0), Arg_GetNumberOrPointer(args, 1));
+}
+void F_D3DPrimitiveEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Prim3D_End();
+}
+void F_D3DVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Prim3D_Vertex(F(args, 0), F(args, 1), F(args, 2));
+}
+void F_D3DVertexColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Prim3D_VertexColour(F(args, 0), F(args, 1), F(args, 2), U(args, 3), F(args, 4));
 }
-BUILTIN_BODY(F_D3DVertexTexture) { GR_Prim3D_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-BUILTIN_BODY(F_D3DVertexTextureColour) {
+void F_D3DVertexTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Prim3D_VertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
+void F_D3DVertexTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Prim3D_VertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), U(args, 5), F(args, 6));
 }
-BUILTIN_BODY(F_D3DVertexNormal) {
+void F_D3DVertexNormal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Prim3D_VertexNormal(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5));
 }
-BUILTIN_BODY(F_D3DVertexNormalColour) {
+void F_D3DVertexNormalColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Prim3D_VertexNormalColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), U(args, 6),
                                F(args, 7));
 }
-BUILTIN_BODY(F_D3DVertexNormalTexture) {
+void F_D3DVertexNormalTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Prim3D_VertexNormalTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
                                 F(args, 7));
 }
-BUILTIN_BODY(F_D3DVertexNormalTextureColour) {
+void F_D3DVertexNormalTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   GR_Prim3D_VertexNormalTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
                                       F(args, 6), F(args, 7), U(args, 8), F(args, 9));
 }
 
-BUILTIN_BODY(F_D3DDrawBlock) {
-  GR_Draw3D_Block(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Tex(args, 6), F(args, 7),
-                  F(args, 8));
+void F_D3DDrawBlock(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw3D_Block(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                  Arg_GetNumberOrPointer(args, 6), F(args, 7), F(args, 8));
 }
-BUILTIN_BODY(F_D3DDrawCylinder) {
-  GR_Draw3D_Cylinder(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Tex(args, 6),
-                     F(args, 7), F(args, 8), Arg_GetBool(args, 9), I(args, 10));
+void F_D3DDrawCylinder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw3D_Cylinder(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                     Arg_GetNumberOrPointer(args, 6), F(args, 7), F(args, 8), Arg_GetBool(args, 9),
+                     Arg_GetInt32(args, 10));
 }
-BUILTIN_BODY(F_D3DDrawCone) {
-  GR_Draw3D_Cone(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Tex(args, 6), F(args, 7),
-                 F(args, 8), Arg_GetBool(args, 9), I(args, 10));
+void F_D3DDrawCone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw3D_Cone(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                 Arg_GetNumberOrPointer(args, 6), F(args, 7), F(args, 8), Arg_GetBool(args, 9), Arg_GetInt32(args, 10));
 }
-BUILTIN_BODY(F_D3DDrawEllipsoid) {
-  GR_Draw3D_Ellipsoid(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Tex(args, 6),
-                      F(args, 7), F(args, 8), I(args, 9));
+void F_D3DDrawEllipsoid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw3D_Ellipsoid(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                      Arg_GetNumberOrPointer(args, 6), F(args, 7), F(args, 8), Arg_GetInt32(args, 9));
 }
-BUILTIN_BODY(F_D3DDrawWall) {
-  GR_Draw3D_Wall(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Tex(args, 6), F(args, 7),
-                 F(args, 8));
+void F_D3DDrawWall(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw3D_Wall(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                 Arg_GetNumberOrPointer(args, 6), F(args, 7), F(args, 8));
 }
-BUILTIN_BODY(F_D3DDrawFloor) {
-  GR_Draw3D_Floor(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Tex(args, 6), F(args, 7),
-                  F(args, 8));
+void F_D3DDrawFloor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw3D_Floor(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                  Arg_GetNumberOrPointer(args, 6), F(args, 7), F(args, 8));
 }
 
-BUILTIN_BODY(F_D3DSetProjection) {
+void F_D3DSetProjection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float from[3], to[3], up[3];
   Three(args, 0, from), Three(args, 3, to), Three(args, 6, up);
   GR_SetProjection(from, to, up);
 }
-BUILTIN_BODY(F_D3DSetProjectionExt) {
+void F_D3DSetProjectionExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float from[3], to[3], up[3];
   Three(args, 0, from), Three(args, 3, to), Three(args, 6, up);
   GR_SetProjectionExt(from, to, up, F(args, 9), F(args, 10), F(args, 11), F(args, 12));
 }
-BUILTIN_BODY(F_D3DSetProjectionOrtho) { GR_SetProjectionOrtho(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-BUILTIN_BODY(F_D3DSetProjectionPerspective) {
+void F_D3DSetProjectionOrtho(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_SetProjectionOrtho(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
+void F_D3DSetProjectionPerspective(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   GR_SetProjectionPerspective(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
 
-BUILTIN_BODY(F_D3DTransformSetIdentity) { GR_World_SetIdentity(); }
-BUILTIN_BODY(F_D3DTransformSetTranslation) { GR_World_SetTranslation(F(args, 0), F(args, 1), F(args, 2)); }
-BUILTIN_BODY(F_D3DTransformSetScaling) { GR_World_SetScaling(F(args, 0), F(args, 1), F(args, 2)); }
-BUILTIN_BODY(F_D3DTransformSetRotationX) { GR_World_SetRotationX(F(args, 0)); }
-BUILTIN_BODY(F_D3DTransformSetRotationY) { GR_World_SetRotationY(F(args, 0)); }
-BUILTIN_BODY(F_D3DTransformSetRotationZ) { GR_World_SetRotationZ(F(args, 0)); }
-BUILTIN_BODY(F_D3DTransformSetRotationAxis) { GR_World_SetRotationAxis(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-BUILTIN_BODY(F_D3DTransformAddTranslation) { GR_World_AddTranslation(F(args, 0), F(args, 1), F(args, 2)); }
-BUILTIN_BODY(F_D3DTransformAddScaling) { GR_World_AddScaling(F(args, 0), F(args, 1), F(args, 2)); }
-BUILTIN_BODY(F_D3DTransformAddRotationX) { GR_World_AddRotationX(F(args, 0)); }
-BUILTIN_BODY(F_D3DTransformAddRotationY) { GR_World_AddRotationY(F(args, 0)); }
-BUILTIN_BODY(F_D3DTransformAddRotationZ) { GR_World_AddRotationZ(F(args, 0)); }
-BUILTIN_BODY(F_D3DTransformAddRotationAxis) { GR_World_AddRotationAxis(F(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-BUILTIN_BODY(F_D3DTransformStackClear) { GR_TransformStack_Clear(); }
-BUILTIN_BODY(F_D3DTransformStackEmpty) { ScriptValue_SetBool(result, GR_TransformStack_IsEmpty()); }
-BUILTIN_BODY(F_D3DTransformStackPush) { ScriptValue_SetBool(result, GR_TransformStack_Push()); }
-BUILTIN_BODY(F_D3DTransformStackPop) { ScriptValue_SetBool(result, GR_TransformStack_Pop()); }
-BUILTIN_BODY(F_D3DTransformStackTop) { ScriptValue_SetBool(result, GR_TransformStack_Top()); }
-BUILTIN_BODY(F_D3DTransformStackDiscard) { ScriptValue_SetBool(result, GR_TransformStack_Discard()); }
-BUILTIN_BODY(F_D3DTransformVertex) {
+void F_D3DTransformSetIdentity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_SetIdentity();
+}
+void F_D3DTransformSetTranslation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_SetTranslation(F(args, 0), F(args, 1), F(args, 2));
+}
+void F_D3DTransformSetScaling(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_SetScaling(F(args, 0), F(args, 1), F(args, 2));
+}
+void F_D3DTransformSetRotationX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_SetRotationX(F(args, 0));
+}
+void F_D3DTransformSetRotationY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_SetRotationY(F(args, 0));
+}
+void F_D3DTransformSetRotationZ(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_SetRotationZ(F(args, 0));
+}
+void F_D3DTransformSetRotationAxis(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
+  GR_World_SetRotationAxis(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+}
+void F_D3DTransformAddTranslation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_AddTranslation(F(args, 0), F(args, 1), F(args, 2));
+}
+void F_D3DTransformAddScaling(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_AddScaling(F(args, 0), F(args, 1), F(args, 2));
+}
+void F_D3DTransformAddRotationX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_AddRotationX(F(args, 0));
+}
+void F_D3DTransformAddRotationY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_AddRotationY(F(args, 0));
+}
+void F_D3DTransformAddRotationZ(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_World_AddRotationZ(F(args, 0));
+}
+void F_D3DTransformAddRotationAxis(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
+  GR_World_AddRotationAxis(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+}
+void F_D3DTransformStackClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_TransformStack_Clear();
+}
+void F_D3DTransformStackEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_TransformStack_IsEmpty());
+}
+void F_D3DTransformStackPush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_TransformStack_Push());
+}
+void F_D3DTransformStackPop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_TransformStack_Pop());
+}
+void F_D3DTransformStackTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_TransformStack_Top());
+}
+void F_D3DTransformStackDiscard(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_TransformStack_Discard());
+}
+void F_D3DTransformVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float x = F(args, 0), y = F(args, 1), z = F(args, 2);
   GR_World_TransformVertex(&x, &y, &z);
   const double out[3] = {x, y, z};
   ScriptValue_SetRealArray(result, 3, out);
 }
 
-BUILTIN_BODY(F_EnableAlphaBlend) { g_GPUState.SetRenderState(GS_ALPHABLENDENABLE, Arg_GetBool(args, 0) ? 1 : 0); }
+void F_EnableAlphaBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_GPUState.SetRenderState(GS_ALPHABLENDENABLE, Arg_GetBool(args, 0) ? 1 : 0);
+}
 
 }  // namespace
 

@@ -91,27 +91,27 @@ bool NoArgs(int argc, const char* name, ScriptValue* result, double fallback) {
   return false;
 }
 
-BUILTIN_BODY(F_GpuSetBlendEnable) {
+void F_GpuSetBlendEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_blendenable"));
   Set(GS_ALPHABLENDENABLE, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetZTestEnable) {
+void F_GpuSetZTestEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_ztestenable"));
   Set(GS_ZENABLE, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetZFunc) {
+void F_GpuSetZFunc(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say("gpu_set_zfunc() - should be passed a single parameter");
   Set(GS_ZFUNC, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetZWriteEnable) {
+void F_GpuSetZWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_zwriteenable"));
   Set(GS_ZWRITEENABLE, Arg_GetBool(args, 0) ? 1 : 0);
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetFog) {
+void F_GpuSetFog(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::vector<double> v;
   if (!NValues(argc, args, 4, false,
                "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
@@ -120,18 +120,18 @@ BUILTIN_BODY(F_GpuSetFog) {
   GR_SetFogStates(AsU32(v[0]), AsU32(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetCullMode) {
+void F_GpuSetCullMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say("gpu_set_cullmode() - should be passed a single parameter");
   Set(GS_CULLMODE, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetBlendMode) {
+void F_GpuSetBlendMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say("gpu_set_blendmode() - should be passed a single parameter");
   GR_SetBlendMode(Arg_GetInt32(args, 0));
   Set(GS_SEPARATEALPHABLEND, 0);
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetBlendModeExt) {
+void F_GpuSetBlendModeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::vector<double> v;
   if (!NValues(argc, args, 2, true, "gpu_set_blendmode_ext() - should be passed two parameters",
                "gpu_set_blendmode_ext() - invalid array (must be 2 values)", &v))
@@ -140,7 +140,7 @@ BUILTIN_BODY(F_GpuSetBlendModeExt) {
   Set(GS_SEPARATEALPHABLEND, 0);
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetBlendModeExtSepAlpha) {
+void F_GpuSetBlendModeExtSepAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::vector<double> v;
   if (!NValues(argc, args, 4, false, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
                "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", &v))
@@ -152,7 +152,7 @@ BUILTIN_BODY(F_GpuSetBlendModeExtSepAlpha) {
   Set(GS_SEPARATEALPHABLEND, 1);
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetColourWriteEnable) {
+void F_GpuSetColourWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::vector<double> v;
   if (!NValues(argc, args, 4, false, "gpu_set_colourwriteenable() - should be passed four parameters",
                "gpu_set_colourwriteenable() - invalid array (must be 4 values)", &v))
@@ -160,63 +160,63 @@ BUILTIN_BODY(F_GpuSetColourWriteEnable) {
   GR_SetColourWriteEnable(v[0] > 0.5, v[1] > 0.5, v[2] > 0.5, v[3] > 0.5);
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetAlphaTestEnable) {
+void F_GpuSetAlphaTestEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_alphatestenable"));
   Set(GS_ALPHATESTENABLE, Arg_GetBool(args, 0) ? 1 : 0);
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetAlphaTestRef) {
+void F_GpuSetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say(TrueFalseText("gpu_set_alphatestenable"));
   Set(GS_ALPHAREF, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetAlphaTestFunc) {
+void F_GpuSetAlphaTestFunc(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say("gpu_set_alphatestfunc() - should be passed a single parameter");
   Set(GS_ALPHAFUNC, static_cast<uint32_t>(Arg_GetInt32(args, 0)));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetTexFilter) {
+void F_GpuSetTexFilter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say("gpu_set_texfilter() - should be passed a single parameter");
   GR_SetInterpolation(Arg_GetBool(args, 0));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetTexFilterExt) {
+void F_GpuSetTexFilterExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 2) return Say("gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)");
   GR_SetInterpolationStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetTexRepeat) {
+void F_GpuSetTexRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) return Say("gpu_set_texrepeat() - should be passed a single parameter");
   GR_SetRepeat(Arg_GetBool(args, 0));
   Real(result, -1);
 }
-BUILTIN_BODY(F_GpuSetTexRepeatExt) {
+void F_GpuSetTexRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 2) return Say("gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)");
   GR_SetRepeatStage(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
   Real(result, -1);
 }
 
-BUILTIN_BODY(F_GpuGetBlendEnable) {
+void F_GpuGetBlendEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_blendenable", result, 0)) ScriptValue_SetBool(result, State(GS_ALPHABLENDENABLE));
 }
-BUILTIN_BODY(F_GpuGetZTestEnable) {
+void F_GpuGetZTestEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_ztestenable", result, 0)) ScriptValue_SetBool(result, State(GS_ZENABLE));
 }
-BUILTIN_BODY(F_GpuGetZFunc) {
+void F_GpuGetZFunc(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_zfunc", result, 0)) Real(result, State(GS_ZFUNC));
 }
-BUILTIN_BODY(F_GpuGetZWriteEnable) {
+void F_GpuGetZWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_zwriteenable", result, 0)) ScriptValue_SetBool(result, State(GS_ZWRITEENABLE));
 }
-BUILTIN_BODY(F_GpuGetFog) {
+void F_GpuGetFog(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const double v[4] = {State(GS_FOGENABLE) ? 1.0 : 0.0, static_cast<double>(State(GS_FOGCOLOR)),
                        AsFloat(State(GS_FOGSTART)), AsFloat(State(GS_FOGEND))};
   ScriptValue_SetRealArray(result, 4, v);
 }
-BUILTIN_BODY(F_GpuGetCullMode) {
+void F_GpuGetCullMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_cullmode", result, 0)) Real(result, State(GS_CULLMODE));
 }
-BUILTIN_BODY(F_GpuGetBlendMode) {
+void F_GpuGetBlendMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!NoArgs(argc, "gpu_get_blendmode", result, -1)) return;
   const uint32_t s = State(GS_SRCBLEND), d = State(GS_DESTBLEND);
   double mode = -1;
@@ -228,49 +228,49 @@ BUILTIN_BODY(F_GpuGetBlendMode) {
   }
   Real(result, mode);
 }
-BUILTIN_BODY(F_GpuGetBlendModeExt) {
+void F_GpuGetBlendModeExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!NoArgs(argc, "gpu_get_blendmode_ext", result, -1)) return;
   const double v[2] = {static_cast<double>(State(GS_SRCBLEND)), static_cast<double>(State(GS_DESTBLEND))};
   ScriptValue_SetRealArray(result, 2, v);
 }
-BUILTIN_BODY(F_GpuGetBlendModeExtSepAlpha) {
+void F_GpuGetBlendModeExtSepAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!NoArgs(argc, "gpu_get_blendmode_ext_sepalpha", result, -1)) return;
   const double v[4] = {static_cast<double>(State(GS_SRCBLEND)), static_cast<double>(State(GS_DESTBLEND)),
                        static_cast<double>(State(GS_SRCBLENDALPHA)), static_cast<double>(State(GS_DESTBLENDALPHA))};
   ScriptValue_SetRealArray(result, 4, v);
 }
-BUILTIN_BODY(F_GpuGetBlendModeSrc) {
+void F_GpuGetBlendModeSrc(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_blendmode_src", result, 0)) Real(result, State(GS_SRCBLEND));
 }
-BUILTIN_BODY(F_GpuGetBlendModeDest) {
+void F_GpuGetBlendModeDest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_blendmode_dest", result, 0)) Real(result, State(GS_DESTBLEND));
 }
-BUILTIN_BODY(F_GpuGetBlendModeSrcAlpha) {
+void F_GpuGetBlendModeSrcAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_blendmode_srcalpha", result, 0)) Real(result, State(GS_SRCBLENDALPHA));
 }
-BUILTIN_BODY(F_GpuGetBlendModeDestAlpha) {
+void F_GpuGetBlendModeDestAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_blendmode_destalpha", result, 0)) Real(result, State(GS_DESTBLENDALPHA));
 }
-BUILTIN_BODY(F_GpuGetColourWriteEnable) {
+void F_GpuGetColourWriteEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!NoArgs(argc, "gpu_get_colorwriteenable_r", result, 0)) return;
   const uint32_t m = State(GS_COLORWRITEENABLE);
   const double v[4] = {(m & 1) ? 1.0 : 0.0, (m & 2) ? 1.0 : 0.0, (m & 4) ? 1.0 : 0.0, (m & 8) ? 1.0 : 0.0};
   ScriptValue_SetRealArray(result, 4, v);
 }
-BUILTIN_BODY(F_GpuGetAlphaTestEnable) {
+void F_GpuGetAlphaTestEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_alphatestenable", result, 0)) ScriptValue_SetBool(result, State(GS_ALPHATESTENABLE));
 }
-BUILTIN_BODY(F_GpuGetAlphaTestRef) {
+void F_GpuGetAlphaTestRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_alphatestref", result, 0)) Real(result, State(GS_ALPHAREF));
 }
-BUILTIN_BODY(F_GpuGetAlphaTestFunc) {
+void F_GpuGetAlphaTestFunc(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_alphatestfunc", result, 0)) Real(result, State(GS_ALPHAFUNC));
 }
-BUILTIN_BODY(F_GpuGetTexFilter) {
+void F_GpuGetTexFilter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_texfilter", result, 0))
     ScriptValue_SetBool(result, g_GPUState.GetSamplerState(0, GS_MAGFILTER) == 0);
 }
-BUILTIN_BODY(F_GpuGetTexFilterExt) {
+void F_GpuGetTexFilterExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) {
     Say("gpu_get_texfilter_ext() - wrong number of arguments - should take stage index");
     return Real(result, 0);
@@ -278,11 +278,11 @@ BUILTIN_BODY(F_GpuGetTexFilterExt) {
   const int stage = Arg_GetInt32(args, 0);
   ScriptValue_SetBool(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_MAGFILTER) == 0);
 }
-BUILTIN_BODY(F_GpuGetTexRepeat) {
+void F_GpuGetTexRepeat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (NoArgs(argc, "gpu_get_texrepeat", result, 0))
     ScriptValue_SetBool(result, g_GPUState.GetSamplerState(0, GS_ADDRESSU) == 0);
 }
-BUILTIN_BODY(F_GpuGetTexRepeatExt) {
+void F_GpuGetTexRepeatExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) {
     Say("gpu_get_texrepeat_ext() - wrong number of arguments - should take stage index");
     return Real(result, 0);
@@ -291,10 +291,14 @@ BUILTIN_BODY(F_GpuGetTexRepeatExt) {
   ScriptValue_SetBool(result, stage >= 0 && stage <= 7 && g_GPUState.GetSamplerState(stage, GS_ADDRESSU) == 0);
 }
 
-BUILTIN_BODY(F_GpuPushState) { g_GPUState.Push(); }
-BUILTIN_BODY(F_GpuPopState) { g_GPUState.Pop(); }
+void F_GpuPushState(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_GPUState.Push();
+}
+void F_GpuPopState(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_GPUState.Pop();
+}
 
-BUILTIN_BODY(F_GpuGetState) {
+void F_GpuGetState(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::vector<std::string> names;
   std::vector<DSMapPair> pairs;
   names.reserve(18 + 32);
@@ -313,7 +317,7 @@ BUILTIN_BODY(F_GpuGetState) {
   Real(result, DS_Map_CreateFromPairs(static_cast<int32_t>(pairs.size()), pairs.data()));
 }
 
-BUILTIN_BODY(F_GpuSetState) {
+void F_GpuSetState(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 1) return Say("gpu_set_state() - wrong number of arguments - should take ds_map");
   CDS_KeyMap* map = DS_Map_Get(Arg_GetInt32(args, 0));

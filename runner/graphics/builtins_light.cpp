@@ -10,17 +10,25 @@
 
 namespace {
 
-BUILTIN_BODY(F_LightDefineAmbient) { GR_Light_DefineAmbient(Arg_GetUInt32(args, 0)); }
-BUILTIN_BODY(F_LightDefineDirection) {
+void F_LightDefineAmbient(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Light_DefineAmbient(Arg_GetUInt32(args, 0));
+}
+void F_LightDefineDirection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Light_DefineDirection(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), Arg_GetUInt32(args, 4));
 }
-BUILTIN_BODY(F_LightDefinePoint) {
+void F_LightDefinePoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GR_Light_DefinePoint(Arg_GetInt32(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), Arg_GetUInt32(args, 5));
 }
-BUILTIN_BODY(F_LightEnable) { GR_Light_Enable(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); }
-BUILTIN_BODY(F_SetLighting) { GR_Light_SetLighting(Arg_GetBool(args, 0)); }
-BUILTIN_BODY(F_LightGetAmbient) { Real(result, GR_Light_GetAmbient()); }
-BUILTIN_BODY(F_LightGet) {
+void F_LightEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Light_Enable(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+}
+void F_SetLighting(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Light_SetLighting(Arg_GetBool(args, 0));
+}
+void F_LightGetAmbient(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Real(result, GR_Light_GetAmbient());
+}
+void F_LightGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 1) {
     RunError_Report("draw_light_get() - wrong number of arguments - should take light index", false);
     return;
@@ -32,7 +40,9 @@ BUILTIN_BODY(F_LightGet) {
   }
   ScriptValue_SetRealArray(result, 7, out);
 }
-BUILTIN_BODY(F_GetLighting) { ScriptValue_SetBool(result, GR_Light_GetLighting()); }
+void F_GetLighting(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, GR_Light_GetLighting());
+}
 
 }  // namespace
 

@@ -22,7 +22,7 @@ bool MatrixType(ScriptValue* args, int* type) {
 
 Vec3 V(ScriptValue* args, int first) { return Vec3{F(args, first), F(args, first + 1), F(args, first + 2)}; }
 
-BUILTIN_BODY(F_MatrixGet) {
+void F_MatrixGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int type;
   if (!MatrixType(args, &type)) return;
   float m[16];
@@ -30,7 +30,7 @@ BUILTIN_BODY(F_MatrixGet) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixSet) {
+void F_MatrixSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int type;
   if (!MatrixType(args, &type)) return;
   float m[16];
@@ -41,13 +41,13 @@ BUILTIN_BODY(F_MatrixSet) {
   GR_D3D_SetMatrix(type, m);
 }
 
-BUILTIN_BODY(F_MatrixBuildIdentity) {
+void F_MatrixBuildIdentity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float m[16];
   Matrix_Identity(m);
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixBuild) {
+void F_MatrixBuild(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 9) {
     RunError_Report("Illegal argument count or type", true);
     return;
@@ -63,19 +63,20 @@ BUILTIN_BODY(F_MatrixBuild) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixBuildLookat) {
+void F_MatrixBuildLookat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float m[16];
   Matrix_BuildLookAt(m, V(args, 0), V(args, 3), V(args, 6));
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixBuildProjectionOrtho) {
+void F_MatrixBuildProjectionOrtho(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float m[16];
   Matrix_BuildOrtho(m, F(args, 0), F(args, 1), F(args, 2), F(args, 3));
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixBuildProjectionPerspective) {
+void F_MatrixBuildProjectionPerspective(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                        ScriptValue* args) {
   const float w = F(args, 0), h = F(args, 1);
   if (w == 0.0f || h == 0.0f) {
     RunError_Report("matrix_build_projection_perspective() - can't have width or height of zero", true);
@@ -86,7 +87,8 @@ BUILTIN_BODY(F_MatrixBuildProjectionPerspective) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixBuildProjectionPerspectiveFov) {
+void F_MatrixBuildProjectionPerspectiveFov(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                           ScriptValue* args) {
   const float fov = F(args, 0), aspect = F(args, 1);
   if (fov == 0.0f || aspect == 0.0f) {
     RunError_Report("matrix_build_projection_perspective_fov() - can't have fov or aspect of zero", true);
@@ -97,7 +99,7 @@ BUILTIN_BODY(F_MatrixBuildProjectionPerspectiveFov) {
   Graphics_SetMatrixResult(result, m);
 }
 
-BUILTIN_BODY(F_MatrixMultiply) {
+void F_MatrixMultiply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 2) {
     RunError_Report("Illegal argument count", true);
     return;
@@ -116,7 +118,7 @@ BUILTIN_BODY(F_MatrixMultiply) {
   Graphics_SetMatrixResult(result, out);
 }
 
-BUILTIN_BODY(F_MatrixTransformVertex) {
+void F_MatrixTransformVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float m[16];
   const int r = Graphics_MatrixArg(&args[0], m);
   if (r == 0) {
@@ -134,27 +136,27 @@ BUILTIN_BODY(F_MatrixTransformVertex) {
   ScriptValue_SetRealArray(result, 3, out);
 }
 
-BUILTIN_BODY(F_FrustumBuild) {
+void F_FrustumBuild(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Frustum_Build();
   Real(result, 0);
 }
 
-BUILTIN_BODY(F_FrustumTestSphere) {
+void F_FrustumTestSphere(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, Frustum_TestSphere(F(args, 0), F(args, 1), F(args, 2), F(args, 3)));
 }
 
-BUILTIN_BODY(F_DrawTextureFlush) {
+void F_DrawTextureFlush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GraphicsFlush();
   GR_Texture_ReleaseAll();
   Real(result, 0);
 }
 
-BUILTIN_BODY(F_DrawFlush) {
+void F_DrawFlush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GraphicsFlush();
   Real(result, 0);
 }
 
-BUILTIN_BODY(F_MatrixStackPush) {
+void F_MatrixStackPush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (MatrixStack_TopIndex() >= MATRIX_STACK_SIZE - 1) {
     RunError_Report("matrix_stack_push() - stack is full", true);
     return;
@@ -176,9 +178,11 @@ BUILTIN_BODY(F_MatrixStackPush) {
   MatrixStack_Push(m);
 }
 
-BUILTIN_BODY(F_MatrixStackPop) { MatrixStack_Pop(); }
+void F_MatrixStackPop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MatrixStack_Pop();
+}
 
-BUILTIN_BODY(F_MatrixStackSet) {
+void F_MatrixStackSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float m[16];
   const int r = argc == 1 ? Graphics_MatrixArg(&args[0], m) : 0;
   if (r == 0) {
@@ -192,9 +196,15 @@ BUILTIN_BODY(F_MatrixStackSet) {
   MatrixStack_Set(m);
 }
 
-BUILTIN_BODY(F_MatrixStackClear) { MatrixStack_Clear(); }
-BUILTIN_BODY(F_MatrixStackTop) { Graphics_SetMatrixResult(result, MatrixStack_Top()); }
-BUILTIN_BODY(F_MatrixStackIsEmpty) { ScriptValue_SetBool(result, MatrixStack_TopIndex() == 0); }
+void F_MatrixStackClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MatrixStack_Clear();
+}
+void F_MatrixStackTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Graphics_SetMatrixResult(result, MatrixStack_Top());
+}
+void F_MatrixStackIsEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, MatrixStack_TopIndex() == 0);
+}
 
 }  // namespace
 

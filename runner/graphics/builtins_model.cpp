@@ -24,26 +24,30 @@ void Append(ScriptValue* args, int kind, int values) {
   Model_Add(model, c);
 }
 
-BUILTIN_BODY(F_ModelCreate) { Real(result, Model_Create()); }
-BUILTIN_BODY(F_ModelDestroy) { Model_Destroy(Arg_GetInt32(args, 0)); }
-BUILTIN_BODY(F_ModelClear) {
+void F_ModelCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Real(result, Model_Create());
+}
+void F_ModelDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Model_Destroy(Arg_GetInt32(args, 0));
+}
+void F_ModelClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (C3DModel* m = ModelArg(args)) m->Clear();
 }
-BUILTIN_BODY(F_ModelLoad) {
+void F_ModelLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   C3DModel* m = ModelArg(args);
   const char* name = Arg_GetString(args, 1);
   if (!m || !name) return;
   ScriptValue_SetBool(result, Model_Load(m, name));
 }
-BUILTIN_BODY(F_ModelSave) {
+void F_ModelSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   C3DModel* m = ModelArg(args);
   const char* name = Arg_GetString(args, 1);
   if (m && name) Model_Save(m, name);
 }
-BUILTIN_BODY(F_ModelDraw) {
+void F_ModelDraw(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (C3DModel* m = ModelArg(args)) Model_Draw(m, F(args, 1), F(args, 2), F(args, 3), Arg_GetNumberOrPointer(args, 4));
 }
-BUILTIN_BODY(F_ModelPrimitiveBegin) {
+void F_ModelPrimitiveBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   C3DModel* model = ModelArg(args);
   if (!model) return;
   ModelCommand c;
@@ -51,21 +55,52 @@ BUILTIN_BODY(F_ModelPrimitiveBegin) {
   c.p[0].f = static_cast<float>(Arg_GetInt32(args, 1));
   Model_Add(model, c);
 }
-BUILTIN_BODY(F_ModelPrimitiveEnd) { Append(args, MODEL_END, 0); }
-BUILTIN_BODY(F_ModelVertex) { Append(args, MODEL_VERTEX, 3); }
-BUILTIN_BODY(F_ModelVertexColour) { Append(args, MODEL_VERTEX_COLOUR, 5); }
-BUILTIN_BODY(F_ModelVertexTexture) { Append(args, MODEL_VERTEX_TEXTURE, 5); }
-BUILTIN_BODY(F_ModelVertexTextureColour) { Append(args, MODEL_VERTEX_TEXTURE_COLOUR, 7); }
-BUILTIN_BODY(F_ModelVertexNormal) { Append(args, MODEL_VERTEX_NORMAL, 6); }
-BUILTIN_BODY(F_ModelVertexNormalColour) { Append(args, MODEL_VERTEX_NORMAL_COLOUR, 8); }
-BUILTIN_BODY(F_ModelVertexNormalTexture) { Append(args, MODEL_VERTEX_NORMAL_TEXTURE, 8); }
-BUILTIN_BODY(F_ModelVertexNormalTextureColour) { Append(args, MODEL_VERTEX_NORMAL_TEXTURE_COLOUR, 10); }
-BUILTIN_BODY(F_ModelBlock) { Append(args, MODEL_BLOCK, 8); }
-BUILTIN_BODY(F_ModelCylinder) { Append(args, MODEL_CYLINDER, 10); }
-BUILTIN_BODY(F_ModelCone) { Append(args, MODEL_CONE, 10); }
-BUILTIN_BODY(F_ModelEllipsoid) { Append(args, MODEL_ELLIPSOID, 9); }
-BUILTIN_BODY(F_ModelWall) { Append(args, MODEL_WALL, 8); }
-BUILTIN_BODY(F_ModelFloor) { Append(args, MODEL_FLOOR, 8); }
+void F_ModelPrimitiveEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_END, 0);
+}
+void F_ModelVertex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX, 3);
+}
+void F_ModelVertexColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX_COLOUR, 5);
+}
+void F_ModelVertexTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX_TEXTURE, 5);
+}
+void F_ModelVertexTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX_TEXTURE_COLOUR, 7);
+}
+void F_ModelVertexNormal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX_NORMAL, 6);
+}
+void F_ModelVertexNormalColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX_NORMAL_COLOUR, 8);
+}
+void F_ModelVertexNormalTexture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_VERTEX_NORMAL_TEXTURE, 8);
+}
+void F_ModelVertexNormalTextureColour(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                      ScriptValue* args) {
+  Append(args, MODEL_VERTEX_NORMAL_TEXTURE_COLOUR, 10);
+}
+void F_ModelBlock(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_BLOCK, 8);
+}
+void F_ModelCylinder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_CYLINDER, 10);
+}
+void F_ModelCone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_CONE, 10);
+}
+void F_ModelEllipsoid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_ELLIPSOID, 9);
+}
+void F_ModelWall(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_WALL, 8);
+}
+void F_ModelFloor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Append(args, MODEL_FLOOR, 8);
+}
 
 }  // namespace
 

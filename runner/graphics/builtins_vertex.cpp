@@ -98,7 +98,7 @@ CVertexBuffer* WritableBuffer(ScriptValue* args) {
 }
 
 template <int K>
-void ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void ValidatingWriter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const WriterShape& shape = kWriters[K];
   if (argc != shape.args) return Fatal("VERTEX BUILDER: Illegal argument count");
   CVertexBuffer* b = WritableBuffer(args);
@@ -133,7 +133,7 @@ void ValidatingWriter(ScriptValue* result, CInstance*, CInstance*, int argc, Scr
 }
 
 template <int K>
-void FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void FastWriter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const WriterShape& shape = kWriters[K];
   CVertexBuffer* b = WritableBuffer(args);
   if (!b) return;
@@ -179,7 +179,7 @@ CVertexBuffer* FreezableBuffer(ScriptValue* args) {
   return b;
 }
 
-BUILTIN_BODY(F_VertexSubmitValidating) {
+void F_VertexSubmitValidating(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
   CVertexBuffer* b = SubmittableBuffer(args);
@@ -189,43 +189,43 @@ BUILTIN_BODY(F_VertexSubmitValidating) {
   VertexBuffer_Submit(b, type, Arg_GetNumberOrPointer(args, 2));
 }
 
-BUILTIN_BODY(F_VertexSubmitFast) {
+void F_VertexSubmitFast(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CVertexBuffer* b = SubmittableBuffer(args))
     VertexBuffer_Submit(b, Arg_GetInt32(args, 1), Arg_GetNumberOrPointer(args, 2));
 }
 
-BUILTIN_BODY(F_VertexFreezeValidating) {
+void F_VertexFreezeValidating(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 1) return Fatal("vertex_freeze: Illegal argument count");
   if (CVertexBuffer* b = FreezableBuffer(args)) VertexBuffer_Freeze(b);
 }
 
-BUILTIN_BODY(F_VertexFreezeFast) {
+void F_VertexFreezeFast(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CVertexBuffer* b = FreezableBuffer(args)) VertexBuffer_Freeze(b);
 }
 
 // The format builder.
-BUILTIN_BODY(F_VertexFormatBegin) {
+void F_VertexFormatBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 0) return Warn("vertex_format_begin(): Illegal argument count");
   if (!VertexFormat_Begin()) Warn("vertex_format_begin(): Can't start a new format, still creating another one.");
 }
 
-BUILTIN_BODY(F_VertexFormatEnd) {
+void F_VertexFormatEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 0) return Warn("vertex_format_end(): Illegal argument count");
   if (!VertexFormat_Building()) return Warn("vertex_format_end(): Can't end format, you haven't started one yet.");
   Real(result, VertexFormat_End());
 }
 
-BUILTIN_BODY(F_VertexFormatDelete) {
+void F_VertexFormatDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 1) return Fatal("vertex_delete_buffer: Illegal argument count");
   if (args[0].Kind() != KIND_REAL) return Fatal("vertex_delete_buffer: Illegal argument type");
   VertexFormat_Delete(Arg_GetUInt32(args, 0));
 }
 
-BUILTIN_BODY(F_VertexFormatAddCustom) {
+void F_VertexFormatAddCustom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (!VertexFormat_Building()) return Warn("vertex_format_add_custom(): haven't started a new format.");
   const int type = Arg_GetInt32(args, 0), usage = Arg_GetInt32(args, 1);
@@ -247,24 +247,30 @@ void FixedAdder(const char* name, ScriptValue* result, int argc) {
   Warn(text);
 }
 
-BUILTIN_BODY(F_VertexFormatAddPosition) { FixedAdder<VF_FLOAT2, VU_POSITION>("vertex_format_add_position", result, argc); }
-BUILTIN_BODY(F_VertexFormatAddPosition3D) {
+void F_VertexFormatAddPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixedAdder<VF_FLOAT2, VU_POSITION>("vertex_format_add_position", result, argc);
+}
+void F_VertexFormatAddPosition3D(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   FixedAdder<VF_FLOAT3, VU_POSITION>("vertex_format_add_position_3d", result, argc);
 }
-BUILTIN_BODY(F_VertexFormatAddColour) { FixedAdder<VF_COLOUR, VU_COLOUR>("vertex_format_add_colour", result, argc); }
-BUILTIN_BODY(F_VertexFormatAddNormal) { FixedAdder<VF_FLOAT3, VU_NORMAL>("vertex_format_add_normal", result, argc); }
-BUILTIN_BODY(F_VertexFormatAddTexcoord) {
+void F_VertexFormatAddColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixedAdder<VF_COLOUR, VU_COLOUR>("vertex_format_add_colour", result, argc);
+}
+void F_VertexFormatAddNormal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixedAdder<VF_FLOAT3, VU_NORMAL>("vertex_format_add_normal", result, argc);
+}
+void F_VertexFormatAddTexcoord(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   FixedAdder<VF_FLOAT2, VU_TEXCOORD>("vertex_format_add_textcoord", result, argc);
 }
 
 // Buffers.
-BUILTIN_BODY(F_VertexCreateBuffer) {
+void F_VertexCreateBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 0) return Fatal("vertex_create_buffer: Illegal argument count");
   Real(result, VertexBuffer_Create(32768));
 }
 
-BUILTIN_BODY(F_VertexCreateBufferExt) {
+void F_VertexCreateBufferExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   const int64_t size = Arg_GetInt64(args, 0);
   if (size < 0 || size > static_cast<int64_t>(VERTEX_BUFFER_MAX_BYTES))
@@ -272,7 +278,7 @@ BUILTIN_BODY(F_VertexCreateBufferExt) {
   Real(result, VertexBuffer_Create(size < 256 ? 256u : static_cast<uint32_t>(size)));
 }
 
-BUILTIN_BODY(F_VertexDeleteBuffer) {
+void F_VertexDeleteBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   if (argc != 1) return Fatal("vertex_delete_buffer: Illegal argument count");
   const int index = Arg_GetInt32(args, 0);
@@ -280,7 +286,7 @@ BUILTIN_BODY(F_VertexDeleteBuffer) {
   VertexBuffer_Delete(index);
 }
 
-BUILTIN_BODY(F_VertexBegin) {
+void F_VertexBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, 0);
   if (argc != 2) return Fatal("vertex_begin: Illegal argument count");
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
@@ -290,7 +296,7 @@ BUILTIN_BODY(F_VertexBegin) {
   VertexBuffer_Begin(b, f);
 }
 
-BUILTIN_BODY(F_VertexEnd) {
+void F_VertexEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, 0);
   if (argc != 1) return Fatal("vertex_end: Illegal argument count");
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
@@ -299,7 +305,7 @@ BUILTIN_BODY(F_VertexEnd) {
   VertexBuffer_End(b);
 }
 
-BUILTIN_BODY(F_VertexGetNumber) {
+void F_VertexGetNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, 0);
   if (argc != 1) return Fatal("vertex_get_number: Illegal argument count");
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
@@ -307,7 +313,7 @@ BUILTIN_BODY(F_VertexGetNumber) {
   Real(result, b->vertexCount);
 }
 
-BUILTIN_BODY(F_VertexGetBufferSize) {
+void F_VertexGetBufferSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CVertexBuffer* b = VertexBuffer_Get(Arg_GetInt32(args, 0));
   if (!b) {
     Real(result, -1);
@@ -324,7 +330,8 @@ void SwapLoadedVertices(int index) {
     if (b->data && b->format) VertexFormat_SwapEndian(*b->format, b->data, b->vertexCount, 0, -1, false);
 }
 
-BUILTIN_BODY(F_VertexCreateBufferFromBuffer) {
+void F_VertexCreateBufferFromBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   Real(result, -1);
   if (argc != 2) return Fatal("vertex_create_buffer_from_buffer: Illegal argument count");
   IBuffer* bytes = Buffer_Get(Arg_GetInt32(args, 0));
@@ -339,7 +346,8 @@ BUILTIN_BODY(F_VertexCreateBufferFromBuffer) {
   Real(result, index);
 }
 
-BUILTIN_BODY(F_VertexCreateBufferFromBufferExt) {
+void F_VertexCreateBufferFromBufferExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                       ScriptValue* args) {
   Real(result, -1);
   if (argc != 4) return Fatal("vertex_create_buffer_from_buffer_ext: Illegal argument count");
   IBuffer* bytes = Buffer_Get(Arg_GetInt32(args, 0));
@@ -462,7 +470,8 @@ int NewBufferOf(const CVertexBuffer* b, int offset, int bytes, int type, int ali
   return id;
 }
 
-BUILTIN_BODY(F_BufferCreateFromVertexBuffer) {
+void F_BufferCreateFromVertexBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
   Real(result, -1);
   const char* p = "buffer_create_from_vertex_buffer: ";
   const CVertexBuffer* b = CopySource(args, p, "Specified vertex buffer doesn't exist.",
@@ -476,7 +485,8 @@ BUILTIN_BODY(F_BufferCreateFromVertexBuffer) {
   Real(result, NewBufferOf(b, 0, bytes, Arg_GetInt32(args, 1), alignment));
 }
 
-BUILTIN_BODY(F_BufferCreateFromVertexBufferExt) {
+void F_BufferCreateFromVertexBufferExt(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                       ScriptValue* args) {
   Real(result, -1);
   const char* p = "buffer_create_from_vertex_buffer_ext: ";
   const CVertexBuffer* b = CopySource(args, p, "Specified vertex buffer doesn't exist.",
@@ -493,7 +503,7 @@ BUILTIN_BODY(F_BufferCreateFromVertexBufferExt) {
   Real(result, NewBufferOf(b, first * b->format->stride, bytes, Arg_GetInt32(args, 1), alignment));
 }
 
-BUILTIN_BODY(F_BufferCopyFromVertexBuffer) {
+void F_BufferCopyFromVertexBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Real(result, -1);
   const char* p = "buffer_copy_from_vertex_buffer: ";
   const CVertexBuffer* b =

@@ -107,87 +107,91 @@ void ButtonBuiltin(ScriptValue* result, ScriptValue* args, Check check) {
   ScriptValue_SetReal(result, answer);
 }
 
-void F_IsSupported(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+void F_IsSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const GamepadBackend* b = Gamepad_Backend();
-  ScriptValue_SetBool(r, b && b->available());
+  ScriptValue_SetBool(result, b && b->available());
 }
-void F_GetDeviceCount(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, static_cast<double>(g_Gamepads.size()));
+void F_GetDeviceCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, static_cast<double>(g_Gamepads.size()));
 }
-void F_IsConnected(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetBool(r, pad && pad->connected);
+void F_IsConnected(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
+  ScriptValue_SetBool(result, pad && pad->connected);
 }
-void F_GetDescription(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetString(r, pad ? pad->description : "");
+void F_GetDescription(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
+  ScriptValue_SetString(result, pad ? pad->description : "");
 }
-void F_GetButtonThreshold(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetReal(r, pad ? pad->buttonThreshold : 0.0);
+void F_GetButtonThreshold(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
+  ScriptValue_SetReal(result, pad ? pad->buttonThreshold : 0.0);
 }
-void F_SetButtonThreshold(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
+void F_SetButtonThreshold(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
   if (!pad) return;
-  const double value = Arg_GetReal(a, 1);
+  const double value = Arg_GetReal(args, 1);
   if (value < 0.0 || value > 1.0) {
     RunError_Show("Button threshold is outside the accepted range", false);
     return;
   }
   pad->buttonThreshold = static_cast<float>(value);
 }
-void F_GetAxisDeadzone(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetReal(r, pad ? pad->axisDeadZone : 0.0);
+void F_GetAxisDeadzone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
+  ScriptValue_SetReal(result, pad ? pad->axisDeadZone : 0.0);
 }
-void F_SetAxisDeadzone(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
+void F_SetAxisDeadzone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
   if (!pad) return;
-  const double value = Arg_GetReal(a, 1);
+  const double value = Arg_GetReal(args, 1);
   if (value < 0.0 || value > 1.0) {
     RunError_Show("Axis dead zone is outside the accepted range", false);
     return;
   }
   pad->axisDeadZone = static_cast<float>(value);
 }
-void F_ButtonCount(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetReal(r, pad && pad->connected ? pad->buttonCount : 0);
+void F_ButtonCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
+  ScriptValue_SetReal(result, pad && pad->connected ? pad->buttonCount : 0);
 }
-void F_AxisCount(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  CGamepadDevice* pad = Pad(a);
-  ScriptValue_SetReal(r, pad && pad->connected ? pad->axisCount : 0);
+void F_AxisCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CGamepadDevice* pad = Pad(args);
+  ScriptValue_SetReal(result, pad && pad->connected ? pad->axisCount : 0);
 }
-void F_ButtonCheck(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { ButtonBuiltin(r, a, Check::Down); }
-void F_ButtonCheckPressed(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ButtonBuiltin(r, a, Check::Pressed);
+void F_ButtonCheck(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ButtonBuiltin(result, args, Check::Down);
 }
-void F_ButtonCheckReleased(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ButtonBuiltin(r, a, Check::Released);
+void F_ButtonCheckPressed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ButtonBuiltin(result, args, Check::Pressed);
 }
-void F_ButtonValue(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { ButtonBuiltin(r, a, Check::Value); }
-void F_AxisValue(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_ButtonCheckReleased(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ButtonBuiltin(result, args, Check::Released);
+}
+void F_ButtonValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ButtonBuiltin(result, args, Check::Value);
+}
+void F_AxisValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CheckLibrary();
-  const int slot = Arg_GetInt32(a, 0);
+  const int slot = Arg_GetInt32(args, 0);
   CGamepadDevice* pad = Gamepad_Get(slot);
-  const int32_t axis = Arg_GetInt32(a, 1);
+  const int32_t axis = Arg_GetInt32(args, 1);
   if (!pad || axis < 0) {
-    ScriptValue_SetReal(r, 0.0);
+    ScriptValue_SetReal(result, 0.0);
     return;
   }
   const int32_t position = TranslateAxis(slot, axis);
   const float value = pad->AxisValue(position & ~kInverted);
-  ScriptValue_SetReal(r, (position & kInverted) ? -value : value);
+  ScriptValue_SetReal(result, (position & kInverted) ? -value : value);
 }
-void F_SetVibration(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_SetVibration(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CheckLibrary();
-  if (CGamepadDevice* pad = Pad(a)) pad->SetVibration(Arg_GetFloat(a, 1), Arg_GetFloat(a, 2));
+  if (CGamepadDevice* pad = Pad(args)) pad->SetVibration(Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 // The colour moves its red byte to the top, with 0x01 above it: 0x01RRGGBB.
-void F_SetColour(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_SetColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CheckLibrary();
-  if (!Pad(a)) return;
-  const auto bgr = static_cast<uint32_t>(Arg_GetInt32(a, 1));
+  if (!Pad(args)) return;
+  const auto bgr = static_cast<uint32_t>(Arg_GetInt32(args, 1));
   const uint32_t rgb = ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
   MainLog("setting pad color to 0x%x\n", 0x01000000u | rgb);
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-void Real(ScriptValue* result, double value) { ScriptValue_SetReal(result, value); }
-
 // 0: no key of 0..255 has the flag, 1: some key has it, 2..255: that key's flag.
 template <bool (*Check)(int32_t)>
 bool KeyCheck(int32_t key) {
@@ -36,49 +34,53 @@ bool ButtonCheck(int32_t button) {
   return Check(button, 0);
 }
 
-void F_KeyboardCheck(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, KeyCheck<Input_KeyDown>(Arg_GetInt32(a, 0)));
+void F_KeyboardCheck(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, KeyCheck<Input_KeyDown>(Arg_GetInt32(args, 0)));
 }
-void F_KeyboardCheckPressed(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, KeyCheck<Input_KeyPressed>(Arg_GetInt32(a, 0)));
+void F_KeyboardCheckPressed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, KeyCheck<Input_KeyPressed>(Arg_GetInt32(args, 0)));
 }
-void F_KeyboardCheckReleased(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, KeyCheck<Input_KeyReleased>(Arg_GetInt32(a, 0)));
+void F_KeyboardCheckReleased(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, KeyCheck<Input_KeyReleased>(Arg_GetInt32(args, 0)));
 }
-void F_KeyboardCheckDirect(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, WindowInput_KeyDownNow(Arg_GetInt32(a, 0)));
+void F_KeyboardCheckDirect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, WindowInput_KeyDownNow(Arg_GetInt32(args, 0)));
 }
-void F_KeyboardGetNumlock(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, WindowInput_NumLockOn());
+void F_KeyboardGetNumlock(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, WindowInput_NumLockOn());
 }
-void F_KeyboardSetNumlock(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  const bool on = Arg_GetBool(a, 0);
+void F_KeyboardSetNumlock(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const bool on = Arg_GetBool(args, 0);
   if (on != WindowInput_NumLockOn()) WindowInput_SetNumLock(on);
 }
 // A synthesised key reaches the game as a real one would, through the window's input.
-void F_KeyboardKeyPress(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (const InputSink* sink = WindowInput_Sink()) sink->keyDown(Arg_GetInt32(a, 0), false);
+void F_KeyboardKeyPress(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (const InputSink* sink = WindowInput_Sink()) sink->keyDown(Arg_GetInt32(args, 0), false);
 }
-void F_KeyboardKeyRelease(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (const InputSink* sink = WindowInput_Sink()) sink->keyUp(Arg_GetInt32(a, 0));
+void F_KeyboardKeyRelease(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (const InputSink* sink = WindowInput_Sink()) sink->keyUp(Arg_GetInt32(args, 0));
 }
-void F_KeyboardSetMap(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  Input_SetKeyMap(Arg_GetInt32(a, 0), Arg_GetInt32(a, 1));
+void F_KeyboardSetMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Input_SetKeyMap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-void F_KeyboardGetMap(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Real(r, Input_GetKeyMap(Arg_GetInt32(a, 0)));
+void F_KeyboardGetMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Input_GetKeyMap(Arg_GetInt32(args, 0)));
 }
-void F_KeyboardUnsetMap(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Input_ResetKeyMap(); }
-void F_KeyboardClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_KeyboardUnsetMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Input_ResetKeyMap();
+}
+void F_KeyboardClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Input_PumpMessages();
-  Input_ClearKey(Arg_GetInt32(a, 0));
+  Input_ClearKey(Arg_GetInt32(args, 0));
 }
-void F_IoClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_IoClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Input_PumpMessages();
   Input_Clear();
 }
-void F_IoHandle(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Input_PumpMessages(); }
-void F_KeyboardWait(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_IoHandle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Input_PumpMessages();
+}
+void F_KeyboardWait(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Input_SetLastKey(0);
   Input_PumpMessages();
   while (g_Input.pendingKeyboard.lastKey == 0) {
@@ -87,31 +89,31 @@ void F_KeyboardWait(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   }
 }
 
-void F_MouseCheckButton(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, ButtonCheck<Input_MouseButtonDown>(Arg_GetInt32(a, 0)));
+void F_MouseCheckButton(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ButtonCheck<Input_MouseButtonDown>(Arg_GetInt32(args, 0)));
 }
-void F_MouseCheckButtonPressed(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, ButtonCheck<Input_MouseButtonPressed>(Arg_GetInt32(a, 0)));
+void F_MouseCheckButtonPressed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ButtonCheck<Input_MouseButtonPressed>(Arg_GetInt32(args, 0)));
 }
-void F_MouseCheckButtonReleased(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetBool(r, ButtonCheck<Input_MouseButtonReleased>(Arg_GetInt32(a, 0)));
+void F_MouseCheckButtonReleased(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ButtonCheck<Input_MouseButtonReleased>(Arg_GetInt32(args, 0)));
 }
-void F_MouseWheelUp(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, Input_MouseWheelUp(0));
+void F_MouseWheelUp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Input_MouseWheelUp(0));
 }
-void F_MouseWheelDown(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, Input_MouseWheelDown(0));
+void F_MouseWheelDown(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Input_MouseWheelDown(0));
 }
-void F_MouseClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_MouseClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Input_PumpMessages();
-  const int32_t button = Arg_GetInt32(a, 0);
+  const int32_t button = Arg_GetInt32(args, 0);
   if (button == -1) {
     for (int32_t b = 1; b <= 3; ++b) Input_ClearMouseButton(b, 0);
   } else {
     Input_ClearMouseButton(button, 0);
   }
 }
-void F_MouseWait(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_MouseWait(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Input_SetLastMouseButton(0, 0);
   g_Input.pendingMouse.lastButton = 0;
   Input_PumpMessages();
@@ -121,55 +123,56 @@ void F_MouseWait(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
   }
 }
 bool g_DoubleClickEnabled = false;  // kept; nothing on this platform reads it
-void F_DeviceMouseDbclickEnable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  g_DoubleClickEnabled = Arg_GetBool(a, 0);
+void F_DeviceMouseDbclickEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_DoubleClickEnabled = Arg_GetBool(args, 0);
 }
 
 // Joysticks of the old interface.
-void F_JoystickExists(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickState s;
-  ScriptValue_SetBool(r, Joystick_GetState(Arg_GetInt32(a, 0), &s));
+  ScriptValue_SetBool(result, Joystick_GetState(Arg_GetInt32(args, 0), &s));
 }
-void F_JoystickName(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickCaps caps;
-  ScriptValue_SetString(r, Joystick_GetCaps(Arg_GetInt32(a, 0), &caps) ? caps.name : "");
+  ScriptValue_SetString(result, Joystick_GetCaps(Arg_GetInt32(args, 0), &caps) ? caps.name : "");
 }
-void F_JoystickAxes(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickAxes(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickCaps caps;
-  Real(r, Joystick_GetCaps(Arg_GetInt32(a, 0), &caps) ? caps.axes : 0);
+  ScriptValue_SetReal(result, Joystick_GetCaps(Arg_GetInt32(args, 0), &caps) ? caps.axes : 0);
 }
-void F_JoystickButtons(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickButtons(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickCaps caps;
-  Real(r, Joystick_GetCaps(Arg_GetInt32(a, 0), &caps) ? caps.buttons : 0);
+  ScriptValue_SetReal(result, Joystick_GetCaps(Arg_GetInt32(args, 0), &caps) ? caps.buttons : 0);
 }
-void F_JoystickHasPov(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickHasPov(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickCaps caps;
-  ScriptValue_SetBool(r, Joystick_GetCaps(Arg_GetInt32(a, 0), &caps) && caps.hasPov);
+  ScriptValue_SetBool(result, Joystick_GetCaps(Arg_GetInt32(args, 0), &caps) && caps.hasPov);
 }
-void F_JoystickCheckButton(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickCheckButton(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickState s;
-  const int32_t n = Arg_GetInt32(a, 1);
-  ScriptValue_SetBool(r, n >= 1 && n <= 32 && Joystick_GetState(Arg_GetInt32(a, 0), &s) && (s.buttons >> (n - 1)) & 1);
+  const int32_t n = Arg_GetInt32(args, 1);
+  ScriptValue_SetBool(result,
+                      n >= 1 && n <= 32 && Joystick_GetState(Arg_GetInt32(args, 0), &s) && (s.buttons >> (n - 1)) & 1);
 }
 
 template <uint32_t LegacyJoystickState::*Axis>
-void F_JoystickPos(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickPos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickState s;
-  Real(r, Joystick_GetState(Arg_GetInt32(a, 0), &s) ? s.*Axis / 32767.0 - 1.0 : 0.0);
+  ScriptValue_SetReal(result, Joystick_GetState(Arg_GetInt32(args, 0), &s) ? s.*Axis / 32767.0 - 1.0 : 0.0);
 }
-void F_JoystickPov(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickPov(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickState s;
-  if (!Joystick_GetState(Arg_GetInt32(a, 0), &s) || s.pov < 0 || s.pov / 100 > 360) {
-    Real(r, -1);
+  if (!Joystick_GetState(Arg_GetInt32(args, 0), &s) || s.pov < 0 || s.pov / 100 > 360) {
+    ScriptValue_SetReal(result, -1);
     return;
   }
-  Real(r, s.pov / 100);
+  ScriptValue_SetReal(result, s.pov / 100);
 }
-void F_JoystickDirection(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_JoystickDirection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LegacyJoystickState s;
-  Real(r, Joystick_GetState(Arg_GetInt32(a, 0), &s) ? Joystick_Direction(s.x, s.y) : 101);
+  ScriptValue_SetReal(result, Joystick_GetState(Arg_GetInt32(args, 0), &s) ? Joystick_Direction(s.x, s.y) : 101);
 }
-void F_NoEffect(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_NoEffect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
 
 }  // namespace
 

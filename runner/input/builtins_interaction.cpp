@@ -37,35 +37,35 @@ const char* OrEmpty(const char* text) { return text ? text : ""; }
 
 // --- Splash settings and the show builtins, which show nothing here ---
 
-void F_SplashSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SplashSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.caption = OrEmpty(Arg_GetString(args, 0));
 }
-void F_SplashSetSize(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SplashSetSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.width = Arg_GetInt32(args, 0);
   g_Splash.height = Arg_GetInt32(args, 1);
 }
-void F_SplashSetColor(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SplashSetColor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.colour = Arg_GetInt32(args, 0);
 }
-void F_SplashSetScale(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SplashSetScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.scale = Arg_GetReal(args, 0);
 }
 template <bool SplashSettings::*Flag>
-void F_SplashSetFlag(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SplashSetFlag(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.*Flag = Arg_GetBool(args, 0);
 }
 
-void F_SplashShow(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SplashShow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Arg_GetString(args, 0);
   Arg_GetBool(args, 1);
   Input_Clear();
 }
-void F_ShowImageOrVideo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowImageOrVideo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.fullScreen = Arg_GetBool(args, 1);
   g_Splash.main = !g_Splash.fullScreen;
   Input_Clear();
 }
-void F_ShowText(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Splash.fullScreen = Arg_GetBool(args, 1);
   g_Splash.main = !g_Splash.fullScreen;
   g_Splash.colour = Arg_GetInt32(args, 2);
@@ -74,34 +74,34 @@ void F_ShowText(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
 
 // --- Messages and questions ---
 
-void F_ShowMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowMessage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Platform_ShowMessageBox(ScriptValue_ToShownText(&args[0]).c_str());
   Input_Clear();
 }
 
-void F_ShowQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowQuestion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str());
   ScriptValue_SetBool(result, yes);
   Input_Clear();
 }
 
-void F_ShowMessageAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowMessageAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Dialog_QueueMessage(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str()));
   Input_Clear();
 }
 
-void F_ShowQuestionAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowQuestionAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, Dialog_QueueQuestion(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str()));
   Input_Clear();
 }
 
-void F_ShowError(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowError(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   RunError_Report(OrEmpty(Arg_GetString(args, 0)), Arg_GetBool(args, 1));
 }
 
 // --- Text entry and login ---
 
-void F_GetString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string prompt = OrEmpty(Arg_GetString(args, 0));
   std::string entered;
   if (Dialog_InputQuery(Dialog_Caption().c_str(), prompt.c_str(), ScriptValue_ToShownText(&args[1]).c_str(), &entered))
@@ -112,7 +112,7 @@ void F_GetString(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* 
 }
 
 // On Cancel the call's result stays as the call began.
-void F_GetInteger(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetInteger(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string prompt = OrEmpty(Arg_GetString(args, 0));
   std::string entered;
   if (Dialog_InputQuery(Dialog_Caption().c_str(), prompt.c_str(), ScriptValue_ToShownText(&args[1]).c_str(), &entered))
@@ -120,13 +120,13 @@ void F_GetInteger(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*
   Input_Clear();
 }
 
-void F_GetInputAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetInputAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string prompt = OrEmpty(Arg_GetString(args, 0));
   ScriptValue_SetReal(result,
                       Dialog_QueueInput(Dialog_Caption().c_str(), prompt.c_str(), ScriptValue_ToShownText(&args[1]).c_str()));
 }
 
-void F_GetLoginAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetLoginAsync(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string user = OrEmpty(Arg_GetString(args, 0));
   const std::string password = OrEmpty(Arg_GetString(args, 1));
   ScriptValue_SetReal(result, Dialog_QueueLogin(user.c_str(), password.c_str()));
@@ -134,20 +134,20 @@ void F_GetLoginAsync(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
 
 // --- File names ---
 
-void F_GetOpenFilename(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetOpenFilename(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, Dialog_GetOpenFileName(Arg_GetString(args, 0), Arg_GetString(args, 1), nullptr, nullptr));
   Input_Clear();
 }
-void F_GetSaveFilename(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetSaveFilename(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, Dialog_GetSaveFileName(Arg_GetString(args, 0), Arg_GetString(args, 1), nullptr, nullptr));
   Input_Clear();
 }
-void F_GetOpenFilenameExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetOpenFilenameExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, Dialog_GetOpenFileName(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetString(args, 2),
                                          Arg_GetString(args, 3)));
   Input_Clear();
 }
-void F_GetSaveFilenameExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GetSaveFilenameExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, Dialog_GetSaveFileName(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetString(args, 2),
                                          Arg_GetString(args, 3)));
   Input_Clear();
@@ -187,7 +187,7 @@ constexpr InertBuiltin kInert[] = {
 };
 
 template <int Index>
-void F_Inert(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_Inert(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const InertBuiltin& b = kInert[Index];
   MainLog("%s", b.logged);
   switch (b.result) {
@@ -213,33 +213,33 @@ void AddInert(const char* name) {
 
 // --- High scores ---
 
-void F_HighscoreShow(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreShow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Arg_GetInt32(args, 0);
   Input_Clear();
 }
-void F_HighscoreSetBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreSetBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_HighScores.look.background = Arg_GetInt32(args, 0);
 }
-void F_HighscoreSetBorder(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreSetBorder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_HighScores.look.border = Arg_GetBool(args, 0);
 }
-void F_HighscoreSetFont(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreSetFont(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name) return;
   g_HighScores.look.fontName = name;
   g_HighScores.look.fontSize = Arg_GetInt32(args, 1);
 }
-void F_HighscoreSetStrings(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreSetStrings(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_HighScores.look.caption = OrEmpty(Arg_GetString(args, 0));
   g_HighScores.look.emptyName = OrEmpty(Arg_GetString(args, 1));
   g_HighScores.look.closeHint = OrEmpty(Arg_GetString(args, 2));
 }
-void F_HighscoreSetColors(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreSetColors(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_HighScores.look.backgroundColour = Arg_GetUInt32(args, 0);
   g_HighScores.look.newEntryColour = Arg_GetUInt32(args, 1);
   g_HighScores.look.otherEntryColour = Arg_GetUInt32(args, 2);
 }
-void F_HighscoreShowExt(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreShowExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Arg_GetInt32(args, 0);
   HighScoreLook& look = g_HighScores.look;
   look.background = Arg_GetInt32(args, 1);
@@ -250,22 +250,24 @@ void F_HighscoreShowExt(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* 
   look.fontSize = Arg_GetInt32(args, 6);
   Input_Clear();
 }
-void F_HighscoreClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { HighScore_Clear(); }
-void F_HighscoreAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  HighScore_Clear();
+}
+void F_HighscoreAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   HighScore_Add(name, Arg_GetInt32(args, 1));
 }
-void F_HighscoreAddCurrent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_HighscoreAddCurrent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   HighScore_Add("DEFAULT", g_Run.score);
   Input_Clear();
 }
-void F_HighscoreValue(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, HighScore_Value(Arg_GetInt32(args, 0)));
 }
-void F_HighscoreName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_HighscoreName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, HighScore_Name(Arg_GetInt32(args, 0)));
 }
-void F_DrawHighscore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_DrawHighscore(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t x1 = Arg_GetInt32(args, 0), y1 = Arg_GetInt32(args, 1);
   const int32_t x2 = Arg_GetInt32(args, 2), y2 = Arg_GetInt32(args, 3);
   if (!g_DrawAssets.textDraw || !g_DrawAssets.textWidth) return;
@@ -281,13 +283,13 @@ void F_DrawHighscore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* arg
 
 // --- Clipboard and priority ---
 
-void F_ClipboardHasText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ClipboardHasText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, Clipboard_HasText());
 }
-void F_ClipboardGetText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ClipboardGetText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetText(result, Clipboard_GetText());
 }
-void F_ClipboardSetText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ClipboardSetText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   if (!text) {
     ScriptValue_SetReal(result, 0);
@@ -295,7 +297,7 @@ void F_ClipboardSetText(ScriptValue* result, CInstance*, CInstance*, int, Script
   }
   Clipboard_SetText(text);
 }
-void F_SetProgramPriority(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SetProgramPriority(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t level = Arg_GetInt32(args, 0);
   if (!Sys_SetSchedulingPriority(level))
     MainLog("set_program_priority(%d): the system refused the priority\n", static_cast<int>(level));

@@ -7,13 +7,13 @@
 
 namespace {
 
-void F_AssetGetIndex(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_AssetGetIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   Code_Constant_ValueOfName(name ? name : "", result);
 }
 
 // Objects come before sprites here (unlike the index search), so a name shared by both is an object.
-void F_AssetGetType(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_AssetGetType(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   static const struct {
     AssetLookupKind kind;
     int32_t type;

@@ -10,8 +10,6 @@
 
 namespace {
 
-void Real(ScriptValue* result, double x) { ScriptValue_SetReal(result, x); }
-
 SysCalendarTime Fields(int year, int month, int day, int hour, int minute, int second) {
   SysCalendarTime f;
   f.year = year;
@@ -31,7 +29,7 @@ void Create(ScriptValue* result, const SysCalendarTime& fields) {
     seconds = -1;
     RunError_Fatal("invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
   }
-  Real(result, Date_FromSeconds(seconds));
+  ScriptValue_SetReal(result, Date_FromSeconds(seconds));
 }
 
 bool ValidTime(int hour, int minute, int second) {
@@ -41,7 +39,7 @@ bool ValidTime(int hour, int minute, int second) {
 void Increase(ScriptValue* result, ScriptValue* args, DateField field, int64_t unit) {
   double date = Arg_GetReal(args, 0);
   int64_t n = Arg_GetInt32(args, 1);
-  Real(result, Date_Increase(date, field, n * unit));
+  ScriptValue_SetReal(result, Date_Increase(date, field, n * unit));
 }
 
 // The date's calendar record by the time-zone setting, or false.
@@ -49,7 +47,7 @@ bool Split(ScriptValue* args, SysCalendarTime* f) { return Date_Split(Arg_GetRea
 
 void Part(ScriptValue* result, ScriptValue* args, int (*part)(const SysCalendarTime&)) {
   SysCalendarTime f;
-  Real(result, Split(args, &f) ? part(f) : -1.0);
+  ScriptValue_SetReal(result, Split(args, &f) ? part(f) : -1.0);
 }
 
 int64_t SecondsIntoYear(const SysCalendarTime& f) {
@@ -58,13 +56,13 @@ int64_t SecondsIntoYear(const SysCalendarTime& f) {
 
 void YearPosition(ScriptValue* result, ScriptValue* args, int64_t (*position)(int64_t)) {
   SysCalendarTime f;
-  Real(result, Split(args, &f) ? static_cast<double>(position(SecondsIntoYear(f))) : 0.0);
+  ScriptValue_SetReal(result, Split(args, &f) ? static_cast<double>(position(SecondsIntoYear(f))) : 0.0);
 }
 
 void Span(ScriptValue* result, ScriptValue* args, double scale) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
-  Real(result, std::fabs(a - b) * scale);
+  ScriptValue_SetReal(result, std::fabs(a - b) * scale);
 }
 
 double Order(double a, double b) {
@@ -79,7 +77,7 @@ void Print(ScriptValue* result, ScriptValue* args, const char* format) {
 }
 
 void F_DateCurrentDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Date_Now());
+  ScriptValue_SetReal(result, Date_Now());
 }
 
 void F_DateCreateDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -104,7 +102,7 @@ void F_DateCreateTime(ScriptValue* result, CInstance* self, CInstance* other, in
   int64_t minute = Arg_GetInt32(args, 1);
   int64_t second = Arg_GetInt32(args, 2);
   // A time of day on day 0; fields beyond their ranges carry over.
-  Real(result, (static_cast<double>(hour * 3600 + minute * 60 + second) + 0.5) / 86400.0);
+  ScriptValue_SetReal(result, (static_cast<double>(hour * 3600 + minute * 60 + second) + 0.5) / 86400.0);
 }
 
 void F_DateValidDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -238,27 +236,27 @@ void F_DateSecondSpan(ScriptValue* result, CInstance* self, CInstance* other, in
 void F_DateCompareDatetime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
-  Real(result, Order(a, b));
+  ScriptValue_SetReal(result, Order(a, b));
 }
 
 void F_DateCompareDate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t a = Arg_GetInt32(args, 0);
   int32_t b = Arg_GetInt32(args, 1);
-  Real(result, Order(a, b));
+  ScriptValue_SetReal(result, Order(a, b));
 }
 
 void F_DateCompareTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = TimeOfDay(Arg_GetReal(args, 0));
   double b = TimeOfDay(Arg_GetReal(args, 1));
-  Real(result, Order(a, b));
+  ScriptValue_SetReal(result, Order(a, b));
 }
 
 void F_DateDateOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Arg_GetInt32(args, 0));
+  ScriptValue_SetReal(result, Arg_GetInt32(args, 0));
 }
 
 void F_DateTimeOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, TimeOfDay(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, TimeOfDay(Arg_GetReal(args, 0)));
 }
 
 void F_DateDatetimeString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -275,12 +273,12 @@ void F_DateTimeString(ScriptValue* result, CInstance* self, CInstance* other, in
 
 void F_DateDaysInMonth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
-  Real(result, Split(args, &f) ? Date_DaysInMonth(f.month, f.year) : 0.0);
+  ScriptValue_SetReal(result, Split(args, &f) ? Date_DaysInMonth(f.month, f.year) : 0.0);
 }
 
 void F_DateDaysInYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
-  Real(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 366.0 : 365.0);
+  ScriptValue_SetReal(result, Split(args, &f) && Date_IsLeapYear(f.year) ? 366.0 : 365.0);
 }
 
 void F_DateLeapYear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -291,7 +289,7 @@ void F_DateLeapYear(ScriptValue* result, CInstance* self, CInstance* other, int 
 void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SysCalendarTime f;
   if (!Split(args, &f)) {
-    Real(result, 0.0);
+    ScriptValue_SetReal(result, 0.0);
     return;
   }
   SysCalendarTime now = Date_GetNowStruct();
@@ -301,7 +299,7 @@ void F_DateIsToday(ScriptValue* result, CInstance* self, CInstance* other, int a
 
 void F_DateSetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Date_SetUtc(Arg_GetInt32(args, 0) != 0);
-  Real(result, 0.0);
+  ScriptValue_SetReal(result, 0.0);
 }
 
 void F_DateGetTimezone(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

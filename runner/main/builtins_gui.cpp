@@ -42,97 +42,101 @@ double ToGui(int32_t windowPosition, float guiSize, int start, double windowSize
 
 }  // namespace
 
-void F_DisplaySetGuiSize(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  g_GUI.width = static_cast<float>(Arg_GetInt32(a, 0));
-  g_GUI.height = static_cast<float>(Arg_GetInt32(a, 1));
+void F_DisplaySetGuiSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_GUI.width = static_cast<float>(Arg_GetInt32(args, 0));
+  g_GUI.height = static_cast<float>(Arg_GetInt32(args, 1));
   g_GUI.maximised = false;
   g_GUI.maxOffsetX = g_GUI.maxOffsetY = kNoOffset;
   g_GUI.maxScaleX = g_GUI.maxScaleY = 1;
   ApplyGuiChange();
-  ScriptValue_SetReal(r, 0);
+  ScriptValue_SetReal(result, 0);
 }
 
-void F_DisplaySetGuiMaximise(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* a) {
+void F_DisplaySetGuiMaximise(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_GUI.maximised = true;
   g_GUI.width = g_GUI.height = -1;
-  g_GUI.maxScaleX = argc > 0 ? Arg_GetFloat(a, 0) : 1.0f;
-  g_GUI.maxScaleY = argc > 1 ? Arg_GetFloat(a, 1) : 1.0f;
-  g_GUI.maxOffsetX = argc > 2 ? Arg_GetReal(a, 2) : kNoOffset;
-  g_GUI.maxOffsetY = argc > 3 ? Arg_GetReal(a, 3) : kNoOffset;
+  g_GUI.maxScaleX = argc > 0 ? Arg_GetFloat(args, 0) : 1.0f;
+  g_GUI.maxScaleY = argc > 1 ? Arg_GetFloat(args, 1) : 1.0f;
+  g_GUI.maxOffsetX = argc > 2 ? Arg_GetReal(args, 2) : kNoOffset;
+  g_GUI.maxOffsetY = argc > 3 ? Arg_GetReal(args, 3) : kNoOffset;
   ApplyGuiChange();
 }
 
-void F_DisplayGetGuiWidth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_GUI.width >= 0 ? static_cast<double>(static_cast<int>(g_GUI.width)) : Browser_GetWidth());
+void F_DisplayGetGuiWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result,
+                      g_GUI.width >= 0 ? static_cast<double>(static_cast<int>(g_GUI.width)) : Browser_GetWidth());
 }
 
-void F_DisplayGetGuiHeight(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_GUI.height >= 0 ? static_cast<double>(static_cast<int>(g_GUI.height)) : Browser_GetHeight());
+void F_DisplayGetGuiHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result,
+                      g_GUI.height >= 0 ? static_cast<double>(static_cast<int>(g_GUI.height)) : Browser_GetHeight());
 }
 
-void F_DeviceMouseRawX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetReal(r, Input_MouseX(Arg_GetInt32(a, 0)));
+void F_DeviceMouseRawX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Input_MouseX(Arg_GetInt32(args, 0)));
 }
 
-void F_DeviceMouseRawY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ScriptValue_SetReal(r, Input_MouseY(Arg_GetInt32(a, 0)));
+void F_DeviceMouseRawY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Input_MouseY(Arg_GetInt32(args, 0)));
 }
 
-void F_DeviceMouseXToGui(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  const int32_t device = Arg_GetInt32(a, 0);
+void F_DeviceMouseXToGui(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t device = Arg_GetInt32(args, 0);
   if (!DeviceInRange(device)) return;
   int left, top, right, bottom;
   Window_GetLetterboxRect(&left, &top, &right, &bottom);
-  ScriptValue_SetReal(r, ToGui(Input_MouseX(device), g_GUI.width, left, Browser_GetWidth()));
+  ScriptValue_SetReal(result, ToGui(Input_MouseX(device), g_GUI.width, left, Browser_GetWidth()));
 }
 
-void F_DeviceMouseYToGui(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  const int32_t device = Arg_GetInt32(a, 0);
+void F_DeviceMouseYToGui(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t device = Arg_GetInt32(args, 0);
   if (!DeviceInRange(device)) return;
   int left, top, right, bottom;
   Window_GetLetterboxRect(&left, &top, &right, &bottom);
-  ScriptValue_SetReal(r, ToGui(Input_MouseY(device), g_GUI.height, top, Browser_GetHeight()));
+  ScriptValue_SetReal(result, ToGui(Input_MouseY(device), g_GUI.height, top, Browser_GetHeight()));
 }
 
-void F_ApplicationGetPosition(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ApplicationGetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int left, top, right, bottom;
   Window_GetLetterboxRect(&left, &top, &right, &bottom);
   const double rect[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right),
                           static_cast<double>(bottom)};
-  ScriptValue_SetRealArray(r, 4, rect);
+  ScriptValue_SetRealArray(result, 4, rect);
 }
 
-void F_ApplicationSurfaceDrawEnable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  g_RoomDraw.appSurfaceDrawEnabled = Arg_GetReal(a, 0) > 0.5;
+void F_ApplicationSurfaceDrawEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                    ScriptValue* args) {
+  g_RoomDraw.appSurfaceDrawEnabled = Arg_GetReal(args, 0) > 0.5;
 }
 
-void F_ApplicationSurfaceEnable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  Room_SetApplicationSurfaceEnabled(Arg_GetReal(a, 0) > 0.5);
+void F_ApplicationSurfaceEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_SetApplicationSurfaceEnabled(Arg_GetReal(args, 0) > 0.5);
 }
 
-void F_ApplicationSurfaceIsEnabled(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_RoomDraw.appSurfaceEnabled);
+void F_ApplicationSurfaceIsEnabled(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
+  ScriptValue_SetBool(result, g_RoomDraw.appSurfaceEnabled);
 }
 
 // Release mode drops the argument checks of the builtins that have a faster variant.
-void F_QslReleaseMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  const bool checks = Arg_GetReal(a, 0) < 0.5;
+void F_QslReleaseMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const bool checks = Arg_GetReal(args, 0) < 0.5;
   g_Platform.releaseMode = !checks;
   DS_Grid_SetReleaseMode(checks);
   Function_Vertex_Rebind(checks);
 }
 
-void F_LmgPlayerLaunchArgs(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetString(r, g_Runner.launchArguments.c_str());
+void F_LmgPlayerLaunchArgs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, g_Runner.launchArguments.c_str());
 }
 
-void F_LmgPlayerRestarted(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_Runner.changedGame);
+void F_LmgPlayerRestarted(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Runner.changedGame);
 }
 
-void F_LmgPlayerRun(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  const char* game = Arg_GetString(a, 0);
-  const char* folder = Arg_GetString(a, 1);
+void F_LmgPlayerRun(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const char* game = Arg_GetString(args, 0);
+  const char* folder = Arg_GetString(args, 1);
   char mapped[1024] = {};
   if (game && !LoadSave_SaveFileExists(game) && LoadSave_BundleFileExists(game))
     LoadSave_MapToBundle(mapped, sizeof mapped, game);

@@ -83,20 +83,24 @@ void Debug_PrintValue(ScriptValue* value) {
 
 namespace {
 
-void F_WindowHandle(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_WindowHandle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Pointer(result, g_MainWindow.exists ? &g_MainWindow : nullptr);
 }
 
-void F_WindowDevice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { Pointer(result, Video_Device()); }
+void F_WindowDevice(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Pointer(result, Video_Device());
+}
 
-void F_ShowDebugMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Debug_PrintValue(&args[0]); }
+void F_ShowDebugMessage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Debug_PrintValue(&args[0]);
+}
 
-void F_ShowDebugOverlay(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ShowDebugOverlay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (Arg_GetBool(args, 0)) g_Runner.debugOverlay |= 2;
   else g_Runner.debugOverlay &= ~2;
 }
 
-void F_DebugEvent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_DebugEvent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   if (!text) return;
   // The text is a record's content, never a format.
@@ -104,19 +108,19 @@ void F_DebugEvent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) 
   if (std::strncmp(text, "DumpMemory", 6) == 0) MemoryManager_DumpStats(0);
 }
 
-void F_SetApplicationTitle(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SetApplicationTitle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Window_SetCaption(Arg_GetString(args, 0));
 }
 
-void F_AlarmSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AlarmSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetAlarm(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
-void F_AlarmGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AlarmGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, self ? self->GetAlarm(Arg_GetInt32(args, 0)) : -1);
 }
 
-void F_VariableGlobalExists(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue value;
   ScriptValue_InitUndefined(&value);
   // A name that was never written reads as unset: it does not exist.
@@ -125,35 +129,35 @@ void F_VariableGlobalExists(ScriptValue* result, CInstance* self, CInstance*, in
   ScriptValue_SetBool(result, ok);
 }
 
-void F_VariableGlobalGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ReadGlobal(self, NameId(args), ARRAY_INDEX_NONE, result);
 }
 
-void F_VariableGlobalArrayGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArrayGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 1, &index)) ReadGlobal(self, NameId(args), index, result);
 }
 
-void F_VariableGlobalArray2Get(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArray2Get(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 2, &index)) ReadGlobal(self, NameId(args), index, result);
 }
 
-void F_VariableGlobalSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   WriteGlobal(self, NameId(args), ARRAY_INDEX_NONE, &args[1]);
 }
 
-void F_VariableGlobalArraySet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArraySet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 1, &index)) WriteGlobal(self, NameId(args), index, &args[2]);
 }
 
-void F_VariableGlobalArray2Set(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableGlobalArray2Set(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 2, &index)) WriteGlobal(self, NameId(args), index, &args[3]);
 }
 
-void F_VariableLocalExists(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue value;
   ScriptValue_InitUndefined(&value);
   const bool ok = ReadLocal(self, NameId(args), ARRAY_INDEX_NONE, &value) && value.Kind() != KIND_UNSET;
@@ -161,30 +165,30 @@ void F_VariableLocalExists(ScriptValue* result, CInstance* self, CInstance*, int
   ScriptValue_SetBool(result, ok);
 }
 
-void F_VariableLocalGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ReadLocal(self, NameId(args), ARRAY_INDEX_NONE, result);
 }
 
-void F_VariableLocalArrayGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArrayGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 1, &index)) ReadLocal(self, NameId(args), index, result);
 }
 
-void F_VariableLocalArray2Get(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArray2Get(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 2, &index)) ReadLocal(self, NameId(args), index, result);
 }
 
-void F_VariableLocalSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   WriteLocal(self, NameId(args), ARRAY_INDEX_NONE, &args[1]);
 }
 
-void F_VariableLocalArraySet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArraySet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 1, &index)) WriteLocal(self, NameId(args), index, &args[2]);
 }
 
-void F_VariableLocalArray2Set(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_VariableLocalArray2Set(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int32_t index;
   if (Packed(args, 1, 2, &index)) WriteLocal(self, NameId(args), index, &args[3]);
 }

@@ -31,36 +31,39 @@ namespace {
 
 using Body = void (*)(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*);
 
-void Real(ScriptValue* r, double value) { ScriptValue_SetReal(r, value); }
-void Text(ScriptValue* r, const char* text) { ScriptValue_SetString(r, text); }
-
 bool IsString(const ScriptValue& v) { return v.Kind() == KIND_STRING; }
 bool IsNumber(const ScriptValue& v) {
   const uint32_t k = v.Kind();
   return k == KIND_REAL || k == KIND_INT32 || k == KIND_INT64 || k == KIND_BOOL;
 }
 
-void Nothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
-void Zero(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, 0); }
-void MinusOne(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, -1); }
-void EmptyText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Text(r, ""); }
+void Nothing(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
+void Zero(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 0);
+}
+void MinusOne(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+}
+void EmptyText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, "");
+}
 
 // --- Virtual keys: the records of the virtual-button table, handed out as index + 1 ---
 
-void F_VirtualKeyAdd(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
+void F_VirtualKeyAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = VirtualButtons_FindFree();
   VirtualButton* b = index >= 0 ? VirtualButtons_Get(index) : nullptr;
   if (!b) return;
-  b->x = Arg_GetInt32(a, 0);
-  b->y = Arg_GetInt32(a, 1);
-  b->width = Arg_GetInt32(a, 2);
-  b->height = Arg_GetInt32(a, 3);
+  b->x = Arg_GetInt32(args, 0);
+  b->y = Arg_GetInt32(args, 1);
+  b->width = Arg_GetInt32(args, 2);
+  b->height = Arg_GetInt32(args, 3);
   b->right = b->x + b->width;
   b->bottom = b->y + b->height;
-  b->key = Arg_GetInt32(a, 4);
+  b->key = Arg_GetInt32(args, 4);
   b->u = b->v = b->mouseButton = 0;
   b->flags = VIRTUAL_BUTTON_IN_USE;
-  Real(r, index + 1);
+  ScriptValue_SetReal(result, index + 1);
 }
 
 VirtualButton* VirtualKeyOfHandle(ScriptValue* a) {
@@ -69,14 +72,14 @@ VirtualButton* VirtualKeyOfHandle(ScriptValue* a) {
   if (!b) RunError_Report("Illegal virtual key handle", false);
   return b;
 }
-void F_VirtualKeyDelete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (VirtualButton* b = VirtualKeyOfHandle(a)) b->flags = 0;
+void F_VirtualKeyDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (VirtualButton* b = VirtualKeyOfHandle(args)) b->flags = 0;
 }
-void F_VirtualKeyShow(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (VirtualButton* b = VirtualKeyOfHandle(a)) b->flags = static_cast<int16_t>(b->flags | VIRTUAL_BUTTON_VISIBLE);
+void F_VirtualKeyShow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (VirtualButton* b = VirtualKeyOfHandle(args)) b->flags = static_cast<int16_t>(b->flags | VIRTUAL_BUTTON_VISIBLE);
 }
-void F_VirtualKeyHide(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (VirtualButton* b = VirtualKeyOfHandle(a)) b->flags = static_cast<int16_t>(b->flags & ~VIRTUAL_BUTTON_VISIBLE);
+void F_VirtualKeyHide(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (VirtualButton* b = VirtualKeyOfHandle(args)) b->flags = static_cast<int16_t>(b->flags & ~VIRTUAL_BUTTON_VISIBLE);
 }
 
 // --- Achievements: no service answers on this system ---
@@ -93,18 +96,18 @@ bool PostArgumentsValid(int argc, ScriptValue* a) {
   }
   return true;
 }
-void F_AchievementPost(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
+void F_AchievementPost(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // Valid posts go to the service while it is available; there is none to take them here.
-  PostArgumentsValid(argc, a);
-  Real(r, 0);
+  PostArgumentsValid(argc, args);
+  ScriptValue_SetReal(result, 0);
 }
-void F_AchievementAvailable(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_Platform.achievementsAvailable);
+void F_AchievementAvailable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Platform.achievementsAvailable);
 }
-void F_AchievementEvent(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  Arg_GetString(a, 0);
+void F_AchievementEvent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Arg_GetString(args, 0);
   ScriptLog("Calling F_Lumo_AchievementEvent\n");
-  Real(r, 0);
+  ScriptValue_SetReal(result, 0);
 }
 
 // --- Cloud saves: the system has no cloud service, so no cloud event ever arrives ---
@@ -120,38 +123,42 @@ bool CloudArgumentsValid(int argc, ScriptValue* a) {
   }
   return true;
 }
-void F_CloudFileSave(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
-  if (!CloudArgumentsValid(argc, a)) return;
-  const char* name = Arg_GetString(a, 0);
+void F_CloudFileSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (!CloudArgumentsValid(argc, args)) return;
+  const char* name = Arg_GetString(args, 0);
   if (!name || (!LoadSave_SaveFileExists(name) && !LoadSave_BundleFileExists(name))) {
     MainLog("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
-    Real(r, 0);
+    ScriptValue_SetReal(result, 0);
     return;
   }
-  Real(r, Async_NextRequestId());
+  ScriptValue_SetReal(result, Async_NextRequestId());
 }
-void F_CloudStringSave(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
-  if (!CloudArgumentsValid(argc, a)) return;
-  Real(r, Async_NextRequestId());
+void F_CloudStringSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (!CloudArgumentsValid(argc, args)) return;
+  ScriptValue_SetReal(result, Async_NextRequestId());
 }
-void F_CloudSynchronise(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Async_NextRequestId()); }
+void F_CloudSynchronise(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Async_NextRequestId());
+}
 
 // --- Links ---
 
-void F_UrlOpen(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
+void F_UrlOpen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 1) {
     RunError_Report("Illegal argument count", false);
-    Real(r, 0);
+    ScriptValue_SetReal(result, 0);
     return;
   }
-  if (!IsString(a[0])) {
+  if (!IsString(args[0])) {
     RunError_Report("Illegal argument type", false);
-    Real(r, 0);
+    ScriptValue_SetReal(result, 0);
     return;
   }
-  Real(r, OS_OpenAddress(Arg_GetString(a, 0)));
+  ScriptValue_SetReal(result, OS_OpenAddress(Arg_GetString(args, 0)));
 }
-void F_UrlGetDomain(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Text(r, "localhost"); }
+void F_UrlGetDomain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, "localhost");
+}
 
 // --- Advertising ---
 
@@ -163,89 +170,113 @@ bool AdSlotValid(ScriptValue* a, int i) {
   }
   return true;
 }
-void F_AdsDisable(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { AdSlotValid(a, 0); }
-void F_AdsMove(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  Arg_GetInt32(a, 0);
-  Arg_GetInt32(a, 1);
-  AdSlotValid(a, 2);
+void F_AdsDisable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  AdSlotValid(args, 0);
 }
-void F_AdsDisplaySize(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  if (AdSlotValid(a, 0)) Real(r, 0);
+void F_AdsMove(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Arg_GetInt32(args, 0);
+  Arg_GetInt32(args, 1);
+  AdSlotValid(args, 2);
+}
+void F_AdsDisplaySize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (AdSlotValid(args, 0)) ScriptValue_SetReal(result, 0);
 }
 
 // --- Device and system ---
 
-void F_GetTimer(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  Real(r, static_cast<double>(Timing_GetMicroseconds()));
+void F_GetTimer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, static_cast<double>(Timing_GetMicroseconds()));
 }
-void F_GetPlatform(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, OS_GetType()); }
-void F_OsGetConfig(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  Text(r, g_GameData.configName.c_str());
+void F_GetPlatform(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, OS_GetType());
 }
-void F_OsGetInfo(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, OS_GetInfo()); }
-void F_OsGetLanguage(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Text(r, OS_GetLanguage().c_str()); }
-void F_OsGetRegion(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Text(r, OS_GetRegion().c_str()); }
-void F_CodeIsCompiled(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, 1); }
-void F_DisplayGetDpiX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Display_GetDpiX()); }
-void F_DisplayGetDpiY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, Display_GetDpiY()); }
-void F_OsIsNetworkConnected(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, OS_IsNetworkConnected());
+void F_OsGetConfig(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, g_GameData.configName.c_str());
+}
+void F_OsGetInfo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, OS_GetInfo());
+}
+void F_OsGetLanguage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, OS_GetLanguage().c_str());
+}
+void F_OsGetRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, OS_GetRegion().c_str());
+}
+void F_CodeIsCompiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 1);
+}
+void F_DisplayGetDpiX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Display_GetDpiX());
+}
+void F_DisplayGetDpiY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Display_GetDpiY());
+}
+void F_OsIsNetworkConnected(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, OS_IsNetworkConnected());
 }
 
 // --- Social services ---
 
-void F_MapLeaderboard(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* a) {
-  Arg_GetString(a, 0);
-  Arg_GetString(a, 1);
-  if (argc == 3) Arg_GetInt32(a, 2);
+void F_MapLeaderboard(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Arg_GetString(args, 0);
+  Arg_GetString(args, 1);
+  if (argc == 3) Arg_GetInt32(args, 2);
 }
-void F_FacebookStatus(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Text(r, "IDLE"); }
+void F_FacebookStatus(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetString(result, "IDLE");
+}
 
 // --- Pointers and sensors ---
 
 template <bool (*Check)(int32_t, int32_t)>
-void F_DeviceMouseCheck(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  const int32_t device = Arg_GetInt32(a, 0), button = Arg_GetInt32(a, 1);
-  bool result;
+void F_DeviceMouseCheck(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t device = Arg_GetInt32(args, 0), button = Arg_GetInt32(args, 1);
+  bool down;
   if (button == 0 || button == -1) {
     const bool any = Check(1, device) || Check(2, device) || Check(3, device);
-    result = button == -1 ? any : !any;
+    down = button == -1 ? any : !any;
   } else {
-    result = Check(button, device);
+    down = Check(button, device);
   }
-  ScriptValue_SetBool(r, result);
+  ScriptValue_SetBool(result, down);
 }
 // The room position of a device's pointer. Device 0 goes through the view layer's mapping;
 // the other devices have no view of their own and read their window position.
-void F_DeviceMouseX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  const int32_t device = Arg_GetInt32(a, 0);
-  Real(r, device == 0 ? Input_MouseRoomX() : Input_MouseX(device));
+void F_DeviceMouseX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t device = Arg_GetInt32(args, 0);
+  ScriptValue_SetReal(result, device == 0 ? Input_MouseRoomX() : Input_MouseX(device));
 }
-void F_DeviceMouseY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  const int32_t device = Arg_GetInt32(a, 0);
-  Real(r, device == 0 ? Input_MouseRoomY() : Input_MouseY(device));
+void F_DeviceMouseY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t device = Arg_GetInt32(args, 0);
+  ScriptValue_SetReal(result, device == 0 ? Input_MouseRoomY() : Input_MouseY(device));
 }
-void F_TiltX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltX); }
-void F_TiltY(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltY); }
-void F_TiltZ(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { Real(r, g_Platform.tiltZ); }
-void F_KeypadOpen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_Platform.keypadOpen);
+void F_TiltX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Platform.tiltX);
+}
+void F_TiltY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Platform.tiltY);
+}
+void F_TiltZ(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Platform.tiltZ);
+}
+void F_KeypadOpen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Platform.keypadOpen);
 }
 
 // --- Window state ---
 
-void F_OsIsPaused(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_Platform.paused);
+void F_OsIsPaused(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Platform.paused);
 }
-void F_WindowHasFocus(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, Window_HasFocus());
+void F_WindowHasFocus(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Window_HasFocus());
 }
 
 // --- More device services ---
 
-void F_AnalyticsEventExt(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* a) {
+void F_AnalyticsEventExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   for (int i = 1; i + 1 < argc; i += 2) {
-    if (!IsString(a[i]) || !IsNumber(a[i + 1])) {
+    if (!IsString(args[i]) || !IsNumber(args[i + 1])) {
       RunError_Show("malformed analytics parameter must be string, number pair", false);
       return;
     }

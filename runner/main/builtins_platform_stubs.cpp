@@ -45,12 +45,12 @@ const TileUsage kTileTexts[] = {
 
 // One body per text builtin, told apart by its row.
 template <int Row>
-void F_TileText(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
-  if (argc == 1 && a[0].Kind() == KIND_STRING)
+void F_TileText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (argc == 1 && args[0].Kind() == KIND_STRING)
     MainLog("%s", kTileNotSupported);
   else
     MainLog("%s", kTileTexts[Row].usage);
-  ScriptValue_SetReal(r, 0);
+  ScriptValue_SetReal(result, 0);
 }
 
 template <int... Rows>
@@ -58,30 +58,34 @@ void AddTileTexts(std::integer_sequence<int, Rows...>) {
   (BuiltinTable_Add(kTileTexts[Rows].name, F_TileText<Rows>, 1, false), ...);
 }
 
-void F_TileNotSupported(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { MainLog("%s", kTileNotSupported); }
-void F_TileWideContent(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TileNotSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("%s", kTileNotSupported);
-  ScriptValue_SetReal(r, 0);
 }
-void F_TileCycleImages(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* a) {
-  if (argc >= 1 && argc <= 9 && a[0].Kind() == KIND_STRING) {
+void F_TileWideContent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MainLog("%s", kTileNotSupported);
+  ScriptValue_SetReal(result, 0);
+}
+void F_TileCycleImages(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (argc >= 1 && argc <= 9 && args[0].Kind() == KIND_STRING) {
     MainLog("%s", kTileNotSupported);
   } else {
     MainLog("incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
     RunError_Report("Illegal argument count", false);
   }
-  ScriptValue_SetReal(r, 0);
+  ScriptValue_SetReal(result, 0);
 }
 
-void F_PushLocalNotification(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+void F_PushLocalNotification(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("Push notification functionality not supported on this platform\n");
-  ScriptValue_SetReal(r, 0);
+  ScriptValue_SetReal(result, 0);
 }
-void F_MinusOne(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, -1); }
+void F_MinusOne(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+}
 
-void F_Win8NotSupported(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+void F_Win8NotSupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("Windows8 functionality not supported\n");
-  ScriptValue_SetReal(r, 0);
+  ScriptValue_SetReal(result, 0);
 }
 
 const NamedCount kWin8[] = {

@@ -7,7 +7,7 @@
 
 namespace {
 
-void F_GameSetSpeed(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GameSetSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const double value = Arg_GetReal(args, 0);
   const int32_t type = Arg_GetInt32(args, 1);
   if (value < 0) {
@@ -19,7 +19,7 @@ void F_GameSetSpeed(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args
   else if (type == 1) g_GameClock.SetFps(1000000.0 / value);
 }
 
-void F_GameGetSpeed(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GameGetSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = Arg_GetInt32(args, 0);
   const double fps = g_GameClock.fps;
   if (!(fps > 0)) ScriptValue_SetReal(result, 0);

@@ -45,8 +45,8 @@ const Registration kOrder[] = {
     {"steam_ugc_query_set_allow_cached_response", 2}, {"steam_ugc_send_query", 1},
 };
 
-void F_Initialised(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, Steam_IsInitialised());
+void F_Initialised(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Steam_IsInitialised());
 }
 
 BuiltinFunction BodyOf(const char* name) {

@@ -275,7 +275,7 @@ void F_JS_Array(ScriptValue* result, CInstance* self, CInstance* other, int argc
 
 // ---- Named methods ----
 
-void F_JS_ArrayJoin(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArrayJoin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   std::string separator = ",";
@@ -298,7 +298,7 @@ void F_JS_ArrayJoin(ScriptValue* result, CInstance* self, CInstance*, int argc, 
   });
 }
 
-void F_JS_ArrayToLocaleString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ArrayToLocaleString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   ArrJoinElements(result, o, ",", [](ScriptValue* element, std::string* joined) {
@@ -319,7 +319,7 @@ void F_JS_ArrayToLocaleString(ScriptValue* result, CInstance* self, CInstance*, 
   });
 }
 
-void F_JS_ArrayPop(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ArrayPop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   const int64_t len = ArrLengthOf(o);
@@ -332,7 +332,7 @@ void F_JS_ArrayPop(ScriptValue* result, CInstance* self, CInstance*, int, Script
   ArrPutLength(o, len - 1);
 }
 
-void F_JS_ArrayPush(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArrayPush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   int64_t n = ArrLengthOf(o);
@@ -342,7 +342,7 @@ void F_JS_ArrayPush(ScriptValue* result, CInstance* self, CInstance*, int argc, 
   ScriptValue_SetReal(result, static_cast<double>(n));
 }
 
-void F_JS_ArrayReverse(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ArrayReverse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   const int64_t len = ArrLengthOf(o);
@@ -359,7 +359,7 @@ void F_JS_ArrayReverse(ScriptValue* result, CInstance* self, CInstance*, int, Sc
   JS_SetObject(result, o);
 }
 
-void F_JS_ArrayShift(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ArrayShift(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   if (!o) return JS_ThrowTypeError("NoMessage");
   const int64_t len = ArrLengthOf(o);
@@ -452,7 +452,7 @@ void F_JS_ArrayConcat(ScriptValue* result, CInstance* self, CInstance* other, in
   }
 }
 
-void F_JS_ArraySort(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArraySort(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* store = JS_ArrayStoreOfThis(self);
   if (!store) return;
   ArrSortState s{store, nullptr};
@@ -466,10 +466,24 @@ void F_JS_ArraySort(ScriptValue* result, CInstance* self, CInstance*, int argc, 
   JS_SetObject(result, JS_AsObject(self));
 }
 
-void F_JS_ArrayEvery(ScriptValue* r, CInstance* s, CInstance* o, int c, ScriptValue* a) { ArrWalkStore(r, s, o, c, a, ArrWalk::kEvery, "every"); }
-void F_JS_ArraySome(ScriptValue* r, CInstance* s, CInstance* o, int c, ScriptValue* a) { ArrWalkStore(r, s, o, c, a, ArrWalk::kSome, "some"); }
-void F_JS_ArrayForEach(ScriptValue* r, CInstance* s, CInstance* o, int c, ScriptValue* a) { ArrWalkStore(r, s, o, c, a, ArrWalk::kForEach, "forEach"); }
-void F_JS_ArrayMap(ScriptValue* r, CInstance* s, CInstance* o, int c, ScriptValue* a) { ArrWalkStore(r, s, o, c, a, ArrWalk::kMap, "map"); }
-void F_JS_ArrayFilter(ScriptValue* r, CInstance* s, CInstance* o, int c, ScriptValue* a) { ArrWalkStore(r, s, o, c, a, ArrWalk::kFilter, "filter"); }
-void F_JS_ArrayReduce(ScriptValue* r, CInstance* s, CInstance*, int c, ScriptValue* a) { ArrReduce(r, s, c, a, 1, "reduce"); }
-void F_JS_ArrayReduceRight(ScriptValue* r, CInstance* s, CInstance*, int c, ScriptValue* a) { ArrReduce(r, s, c, a, -1, "reduceRight"); }
+void F_JS_ArrayEvery(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrWalkStore(result, self, other, argc, args, ArrWalk::kEvery, "every");
+}
+void F_JS_ArraySome(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrWalkStore(result, self, other, argc, args, ArrWalk::kSome, "some");
+}
+void F_JS_ArrayForEach(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrWalkStore(result, self, other, argc, args, ArrWalk::kForEach, "forEach");
+}
+void F_JS_ArrayMap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrWalkStore(result, self, other, argc, args, ArrWalk::kMap, "map");
+}
+void F_JS_ArrayFilter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrWalkStore(result, self, other, argc, args, ArrWalk::kFilter, "filter");
+}
+void F_JS_ArrayReduce(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrReduce(result, self, argc, args, 1, "reduce");
+}
+void F_JS_ArrayReduceRight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ArrReduce(result, self, argc, args, -1, "reduceRight");
+}

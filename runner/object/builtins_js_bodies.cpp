@@ -30,7 +30,7 @@ double TimeFromParts(int argc, ScriptValue* args) {
 
 }  // namespace
 
-void F_JS_ArrayIsArray(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArrayIsArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   bool is = argc > 0 && args[0].kind == KIND_OBJECT && args[0].obj && JS_HasClass(args[0].obj, "Array");
   JS_SetBool(result, is);
 }
@@ -60,15 +60,15 @@ void SearchStore(ScriptValue* result, CInstance* self, int argc, ScriptValue* ar
 
 }  // namespace
 
-void F_JS_ArrayIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArrayIndexOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchStore(result, self, argc, args, 1);
 }
 
-void F_JS_ArrayLastIndexOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArrayLastIndexOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SearchStore(result, self, argc, args, -1);
 }
 
-void F_JS_ArrayUnshift(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ArrayUnshift(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* store = JS_ArrayStoreOfThis(self);
   if (!store) return;
   const int64_t n = store->slotCount;
@@ -98,7 +98,7 @@ void F_JS_ArrayToString(ScriptValue* result, CInstance* self, CInstance* other, 
   ScriptValue_Release(&join);
 }
 
-void F_JS_Boolean(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_Boolean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_SetBool(result, argc > 0 && JS_ToBoolean(&args[0]));
 }
 
@@ -138,20 +138,20 @@ void F_JS_Date(ScriptValue* result, CInstance* self, CInstance* other, int argc,
   ScriptValue_Release(&date);
 }
 
-void F_JS_DateNow(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_JS_DateNow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, NowMilliseconds());
 }
 
-void F_JS_DateUTC(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_DateUTC(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, TimeFromParts(argc, args));
 }
 
-void F_JS_DateParse(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_DateParse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = argc > 0 ? Arg_GetString(args, 0) : nullptr;
   ScriptValue_SetReal(result, JS_ParseDateText(text ? text : ""));
 }
 
-void F_JS_JsonStringify(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_JsonStringify(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // Only an object has members to print; a primitive gives undefined.
   LMObjectBase* o = argc > 0 ? JS_ObjectOf(&args[0]) : nullptr;
   if (!o) {

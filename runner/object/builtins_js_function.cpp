@@ -41,7 +41,7 @@ LMObjectBase* ThisArgument(int argc, ScriptValue* args, ScriptValue* wrapped) {
 
 }  // namespace
 
-void F_JS_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ScriptRef(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 1) return;
   int32_t index = Arg_GetInt32(args, 0) - 100000;
   CScript* script = ScriptTable_Get(index);
@@ -72,7 +72,7 @@ void F_JS_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
   JS_SetObject(result, f);
 }
 
-void F_JS_NewObject(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_NewObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_NewOrdinaryObject();
   for (int i = 0; i + 1 < argc; i += 2) {
     const char* name = args[i].Kind() == KIND_STRING ? ScriptValue_GetText(&args[i]) : nullptr;
@@ -86,7 +86,7 @@ void F_JS_NewObject(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
   JS_SetObject(result, o);
 }
 
-void F_JS_FunctionToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_FunctionToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* f = JS_AsObject(self);
   if (f && JS_HasClass(f, "Function")) {
     ScriptValue_SetString(result, "function () {}");
@@ -95,7 +95,7 @@ void F_JS_FunctionToString(ScriptValue* result, CInstance* self, CInstance*, int
   JS_ThrowTypeError("NoMessage");
 }
 
-void F_JS_FunctionCall(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_FunctionCall(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* f = JS_AsObject(self);
   if (!HasCall(f)) {
     JS_ThrowTypeError("Using Function.prototype.call on a non-callable object");
@@ -108,7 +108,7 @@ void F_JS_FunctionCall(ScriptValue* result, CInstance* self, CInstance*, int arg
   ScriptValue_Release(&wrapped);
 }
 
-void F_JS_FunctionApply(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_FunctionApply(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* f = JS_AsObject(self);
   if (!HasCall(f)) {
     JS_ThrowTypeError("Using Function.prototype.apply on a non-callable object");

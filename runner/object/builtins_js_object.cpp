@@ -162,15 +162,19 @@ void Restrict(ScriptValue* result, int argc, ScriptValue* args, uint32_t bits) {
 
 // ---- Compiler-support builtins of the value layer ----
 
-void F_JS_This(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) { JS_SetObject(result, JS_AsObject(self)); }
+void F_JS_This(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  JS_SetObject(result, JS_AsObject(self));
+}
 
-void F_JS_Other(ScriptValue* result, CInstance*, CInstance* other, int, ScriptValue*) {
+void F_JS_Other(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_SetObject(result, JS_AsObject(other));
 }
 
-void F_JS_GlobalScope(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { JS_SetObject(result, g_pGlobal); }
+void F_JS_GlobalScope(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  JS_SetObject(result, g_pGlobal);
+}
 
-void F_JS_TypeOf(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_TypeOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue none = UndefinedArgument();
   ScriptValue* v = argc > 0 ? &args[0] : &none;
   const char* text;
@@ -203,25 +207,25 @@ void F_JS_TypeOf(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
   ScriptValue_SetString(result, text);
 }
 
-void JS_ReportTestFailure(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void JS_ReportTestFailure(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = argc > 0 ? Arg_GetString(args, 0) : nullptr;
   RunError_Fatal("%s", text ? text : "");
 }
 
-void F_JS_NewQSLArray(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_NewQSLArray(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_Release(result);
   result->arr = RefArray_New(result);
   result->kind = KIND_ARRAY;
   for (int i = 0; i < argc; ++i) RefArray_SetElement(result, &args[i], ArrayIndex_Pack(0, i));
 }
 
-void JS_EmptyFunction(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void JS_EmptyFunction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
 
-void F_JS_ObjectValueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ObjectValueOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_SetObject(result, JS_AsObject(self));
 }
 
-void F_JS_ObjectIsPrototypeOf(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ObjectIsPrototypeOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* v = argc > 0 ? JS_ObjectOf(&args[0]) : nullptr;
   if (!v) {
     ScriptValue_Release(result);
@@ -256,7 +260,7 @@ void JS_ObjectCtor_Construct(ScriptValue* result, CInstance* self, CInstance* ot
   JS_NewPlainObject(result, self, other, 0, nullptr);
 }
 
-void F_JS_GetPrototypeOf(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_GetPrototypeOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (!o) return;
   ScriptValue* proto = JS_FindNamed(o, "[[Prototype]]");
@@ -267,7 +271,8 @@ void F_JS_GetPrototypeOf(ScriptValue* result, CInstance*, CInstance*, int argc, 
   result->flags = 0;
 }
 
-void F_JS_GetOwnPropertyDescriptor(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_GetOwnPropertyDescriptor(ScriptValue* result, CInstance* self, CInstance* other, int argc,
+                                   ScriptValue* args) {
   std::string name;
   LMObjectBase* o = ObjectAndName(argc, args, &name, "Could not convert property name to a string");
   if (!o) return;
@@ -276,17 +281,17 @@ void F_JS_GetOwnPropertyDescriptor(ScriptValue* result, CInstance*, CInstance*, 
   JS_FromPropertyDescriptor(result, &own);
 }
 
-void F_JS_GetOwnPropertyNames(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_GetOwnPropertyNames(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (o) NamesToArray(result, OwnNames(o, 0));
 }
 
-void F_JS_Keys(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_Keys(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (o) NamesToArray(result, OwnNames(o, JS_ATTR_ENUMERABLE));
 }
 
-void F_JS_Create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_Create(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 1 || (args[0].Kind() != KIND_OBJECT && args[0].Kind() != KIND_NULL)) {
     JS_ThrowTypeError("NoMessage");
     return;
@@ -297,7 +302,7 @@ void F_JS_Create(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
   if (argc > 1 && args[1].Kind() != KIND_UNDEFINED) DefineProperties(made, &args[1]);
 }
 
-void F_JS_DefineProperty(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_DefineProperty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::string name;
   LMObjectBase* o = ObjectAndName(argc, args, &name, "NoMessage");
   if (!o) return;
@@ -317,35 +322,35 @@ void F_JS_DefineProperty(ScriptValue* result, CInstance*, CInstance*, int argc, 
   ScriptValue_Assign(result, &args[0]);
 }
 
-void F_JS_DefineProperties(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_DefineProperties(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (!o) return;
   ScriptValue none = UndefinedArgument();
   if (DefineProperties(o, argc > 1 ? &args[1] : &none)) ScriptValue_Assign(result, &args[0]);
 }
 
-void F_JS_Seal(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_Seal(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Restrict(result, argc, args, JS_ATTR_CONFIGURABLE);
 }
 
-void F_JS_Freeze(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_Freeze(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Restrict(result, argc, args, JS_ATTR_CONFIGURABLE | JS_ATTR_WRITABLE);
 }
 
-void F_JS_PreventExtensions(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_PreventExtensions(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (!o) return;
   JS_SetExtensible(o, false);
   ScriptValue_Assign(result, &args[0]);
 }
 
-void F_JS_IsExtensible(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_IsExtensible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   // An object without its own entry (a constructor back-link) counts as extensible.
   if (o) JS_SetBool(result, JS_GetOwnExtensible(o));
 }
 
-void F_JS_IsSealed(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_IsSealed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (!o) return;
   for (const std::string& name : OwnNames(o, JS_ATTR_ENUMERABLE)) {
@@ -359,7 +364,7 @@ void F_JS_IsSealed(ScriptValue* result, CInstance*, CInstance*, int argc, Script
   JS_SetBool(result, !JS_GetOwnExtensible(o));
 }
 
-void F_JS_IsFrozen(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_IsFrozen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = ObjectArgument(argc, args);
   if (!o) return;
   for (const std::string& name : OwnNames(o, JS_ATTR_ENUMERABLE)) {
@@ -376,13 +381,13 @@ void F_JS_IsFrozen(ScriptValue* result, CInstance*, CInstance*, int argc, Script
 
 // ---- Object.prototype ----
 
-void F_JS_ObjectToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ObjectToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* className = JS_GetClass(JS_AsObject(self));
   std::string text = std::string("[object ") + className + "]";
   ScriptValue_SetString(result, text.c_str());
 }
 
-void F_JS_ObjectToLocaleString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ObjectToLocaleString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* o = JS_AsObject(self);
   ScriptValue method;
   ScriptValue_InitUndefined(&method);
@@ -395,7 +400,7 @@ void F_JS_ObjectToLocaleString(ScriptValue* result, CInstance* self, CInstance*,
   ScriptValue_Release(&method);
 }
 
-void F_JS_HasOwnProperty(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_HasOwnProperty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue none = UndefinedArgument();
   std::string name;
   int code;
@@ -405,7 +410,7 @@ void F_JS_HasOwnProperty(ScriptValue* result, CInstance* self, CInstance*, int a
   JS_SetBool(result, own.Kind() != KIND_UNSET);
 }
 
-void F_JS_PropertyIsEnumerable(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_PropertyIsEnumerable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue none = UndefinedArgument();
   std::string name;
   int code;

@@ -111,19 +111,19 @@ double NumberArgument(int argc, ScriptValue* args) {
 
 // ---- Global functions ----
 
-void JS_Unimplemented(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void JS_Unimplemented(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_ThrowReferenceError("unimplemented function");
 }
 
-void F_JS_IsNaN(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_IsNaN(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_SetBool(result, std::isnan(NumberArgument(argc, args)));
 }
 
-void F_JS_IsFinite(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_IsFinite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_SetBool(result, std::isfinite(NumberArgument(argc, args)));
 }
 
-void F_JS_ParseInt(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ParseInt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetReal(result, kNaN);
   if (argc < 1) return;
   ScriptValue text = Undefined();
@@ -170,7 +170,7 @@ void F_JS_ParseInt(ScriptValue* result, CInstance*, CInstance*, int argc, Script
   ScriptValue_Release(&text);
 }
 
-void F_JS_ParseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ParseFloat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetReal(result, kNaN);
   if (argc < 1) return;
   ScriptValue text = Undefined();
@@ -240,7 +240,7 @@ void HolderGetOwnProperty(LMObjectBase* holder, ScriptValue* out, const char* na
 
 // ---- Compiler-support builtins ----
 
-void F_JS_New(ScriptValue* result, CInstance*, CInstance* other, int argc, ScriptValue* args) {
+void F_JS_New(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // Callers always pass the constructor; with nothing at all there is nothing to construct.
   if (argc < 1) {
     JS_ThrowTypeError("Trying to construct something that isn't a function");
@@ -262,7 +262,7 @@ void F_JS_New(ScriptValue* result, CInstance*, CInstance* other, int argc, Scrip
   construct(result, reinterpret_cast<CInstance*>(constructor), other, argc - 1, args + 1);
 }
 
-void F_JS_InstanceOf(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_InstanceOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue none;
   ScriptValue_InitUndefined(&none);
   none.kind = KIND_UNSET;
@@ -284,7 +284,7 @@ void F_JS_InstanceOf(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
   JS_SetBool(result, answer == 1);
 }
 
-void F_JS_ForInIterator(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_ForInIterator(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JS_SetUndefined(result);
   if (argc < 1 || args[0].Kind() == KIND_UNDEFINED || args[0].Kind() == KIND_NULL) return;
   ScriptValue object = Undefined();
@@ -313,7 +313,7 @@ void F_JS_NewArray(ScriptValue* result, CInstance* self, CInstance* other, int a
   }
 }
 
-void F_JS_TryHook(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_TryHook(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   void* context = g_JSMachine.innermostContext ? g_JSMachine.innermostContext() : nullptr;
   if (!context || !g_JSMachine.pushTryRecord) return;
   ScriptValue catchAt, finallyAt;
@@ -324,12 +324,12 @@ void F_JS_TryHook(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* a
   g_JSMachine.pushTryRecord(context, static_cast<int32_t>(catchAt.real), static_cast<int32_t>(finallyAt.real));
 }
 
-void F_JS_TryUnhook(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_JS_TryUnhook(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   void* context = g_JSMachine.innermostContext ? g_JSMachine.innermostContext() : nullptr;
   if (context && g_JSMachine.popTryRecord) g_JSMachine.popTryRecord(context);
 }
 
-void F_JS_FinishCatch(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_JS_FinishCatch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_JSException.exceptionPending = false;
   g_JSException.handlerContext = nullptr;
   ScriptValue_Release(&g_JSException.pending);
@@ -561,7 +561,7 @@ LMObjectBase* NewErrorType(const char* name, JS_NativeBody body, LMObjectBase** 
 
 }  // namespace
 
-void F_JS_ErrorToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_ErrorToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* error = JS_AsObject(self);
   if (!error || !JS_HasClass(error, "Error")) {
     JS_ThrowTypeError("NoMessage");
@@ -617,7 +617,7 @@ bool MathNumbers(int argc, ScriptValue* args, double* d, int count) {
 }
 
 template <double (*F)(double)>
-void MathUnary(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void MathUnary(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = kNaN;
   if (!MathNumbers(argc, args, &x, 1)) return;
   SetReal(result, argc > 0 ? F(x) : kNaN);
@@ -642,14 +642,14 @@ double Round(double x) {
   return static_cast<double>(static_cast<int32_t>(r));
 }
 
-void MathAtan2(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void MathAtan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d[2] = {kNaN, kNaN};
   if (!MathNumbers(argc, args, d, 2)) return;
   SetReal(result, argc >= 2 ? std::atan2(d[0], d[1]) : kNaN);
 }
 
 template <bool Max>
-void MathExtreme(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void MathExtreme(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double best = Max ? -INFINITY : INFINITY;
   for (int i = 0; i < argc; ++i) {
     double x = kNaN;
@@ -695,7 +695,7 @@ double JS_Pow(double x, double y) {
   return kNaN;
 }
 
-void F_JS_MathPow(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_MathPow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetReal(result, kNaN);
   if (argc < 2) return;
   double d[2] = {kNaN, kNaN};
@@ -704,7 +704,7 @@ void F_JS_MathPow(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptV
   SetReal(result, JS_Pow(d[0], d[1]));
 }
 
-void F_JS_MathRandom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_JS_MathRandom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SetReal(result, static_cast<double>(Random_Int(32768)) / 32767.0);
 }
 
@@ -735,7 +735,7 @@ void JS_InitMath() {
   DefineObject(g_pGlobal, "Math", math, 0);
 }
 
-void F_JS_BooleanToString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_BooleanToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* b = JS_AsObject(self);
   if (!b || !JS_HasClass(b, "Boolean")) return JS_ThrowTypeError("Boolean.toString : object is not a Boolean");
   ScriptValue* v = JS_FindNamed(b, "[[PrimitiveValue]]");
@@ -743,7 +743,7 @@ void F_JS_BooleanToString(ScriptValue* result, CInstance* self, CInstance*, int,
   ScriptValue_SetString(result, !known ? "unknown-bool" : JS_ToBoolean(v) ? "true" : "false");
 }
 
-void F_JS_BooleanValueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_BooleanValueOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* b = JS_AsObject(self);
   if (!b || !JS_HasClass(b, "Boolean")) return JS_ThrowTypeError("Boolean.valueOf : object is not a Boolean");
   ScriptValue* v = JS_FindNamed(b, "[[PrimitiveValue]]");
@@ -781,7 +781,8 @@ bool NumberThis(CInstance* self, double* value, const char* failure) {
   return true;
 }
 
-void SetText(ScriptValue* result, const char* text) { ScriptValue_SetString(result, text); }
+// What a number's text builtins answer for a number that is not one.
+void SetNotANumberText(ScriptValue* result) { ScriptValue_SetString(result, "NaN"); }
 
 void SetNumberText(ScriptValue* result, double d) {
   ScriptValue n;
@@ -801,7 +802,7 @@ void SetPrintf(ScriptValue* result, const char* format, int digits, double d) {
 
 }  // namespace
 
-void F_JS_NumberToString(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_NumberToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (!NumberThis(self, &d, "Cannot use Number.prototype.toString on an object which is not of type Number.")) return;
   double radix = 10;
@@ -809,7 +810,7 @@ void F_JS_NumberToString(ScriptValue* result, CInstance* self, CInstance*, int a
   if (radix != 10 && !(radix >= 2 && radix <= 36))
     return JS_ThrowRangeError("Number.prototype.toString radix must be between 2 and 36 inclusive.");
   if (radix == 10 || std::isinf(d)) return SetNumberText(result, d);
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   // Sign, integer digits, point and the bounded fraction digits all stay inside the area.
   char text[JS_RADIX_TEXT_AREA];
   int32_t at = 0;
@@ -833,44 +834,44 @@ void F_JS_NumberToString(ScriptValue* result, CInstance* self, CInstance*, int a
   ScriptValue_SetString(result, text);
 }
 
-void F_JS_NumberToLocaleString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_NumberToLocaleString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (NumberThis(self, &d, "NoMessage")) SetNumberText(result, d);
 }
 
-void F_JS_NumberValueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_NumberValueOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (NumberThis(self, &d, "NoMessage")) SetReal(result, d);
 }
 
-void F_JS_NumberToFixed(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_NumberToFixed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (!NumberThis(self, &d, "NoMessage")) return;
   const double f = argc > 0 ? JS_ToInteger(&args[0]) : 0;
   if (f < 0 || f > 20) return JS_ThrowRangeError("Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   if (d >= 1e21) return SetNumberText(result, d);
   SetPrintf(result, "%.*f", static_cast<int>(f), d);
 }
 
-void F_JS_NumberToExponential(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_NumberToExponential(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (!NumberThis(self, &d, "NoMessage")) return;
   const double f = argc > 0 && args[0].Kind() != KIND_UNDEFINED ? JS_ToInteger(&args[0]) : 5;
   if (f < 0 || f > 20)
     return JS_ThrowRangeError("Number.prototype.toExponential fraction digits should be >= 1 and <= 20");
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   SetPrintf(result, "%.*e", static_cast<int>(f), d);
 }
 
-void F_JS_NumberToPrecision(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_JS_NumberToPrecision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (!NumberThis(self, &d, "NoMessage")) return;
   if (argc < 1 || args[0].Kind() == KIND_UNDEFINED) return SetNumberText(result, d);
   const double p = JS_ToInteger(&args[0]);
   if (p < 1 || p > 20)
     return JS_ThrowRangeError("Number.prototype.toPrecision fraction digits should be > 1 and <= 20");
-  if (std::isnan(d)) return SetText(result, "NaN");
+  if (std::isnan(d)) return SetNotANumberText(result);
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, "%.*g", static_cast<int>(p), d);
   const int length = static_cast<int>(std::strlen(buffer));
@@ -899,12 +900,12 @@ bool NumberOfArgument(int argc, ScriptValue* args, double* d) {
 
 }  // namespace
 
-void F_JS_Number(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_Number(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (NumberOfArgument(argc, args, &d)) SetReal(result, d);
 }
 
-void JS_Number_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void JS_Number_Construct(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double d = 0;
   if (!NumberOfArgument(argc, args, &d)) return;
   LMObjectBase* n = JS_NewOrdinaryObject();
@@ -956,7 +957,7 @@ double PositiveModulo(double x, double m) {
 
 }  // namespace
 
-void F_JS_DateToISOString(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_JS_DateToISOString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   LMObjectBase* date = JS_AsObject(self);
   ScriptValue* v = date ? JS_FindNamed(date, "[[PrimitiveValue]]") : nullptr;
   // A NaN or infinite time has no fields to write.
@@ -1010,7 +1011,7 @@ void JS_InitRegExp() {
 
 // ---- JSON ----
 
-void F_JS_JsonParse(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_JsonParse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue text = Undefined();
   ScriptValue none = Undefined();
   const int code = JS_ToString(&text, argc > 0 ? &args[0] : &none);

@@ -137,8 +137,6 @@ class StrUnits {
   StrView view_;
 };
 
-void StrSetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
-
 // Clamps a position to 0 .. n.
 int32_t StrClamp(double position, int32_t n) {
   if (!(position > 0)) return 0;
@@ -251,7 +249,7 @@ bool StrCharacterProperty(const C_UTF16String* units, const char* name, ScriptVa
 
 // ---- Constructor, String objects and their characters ----
 
-void F_JS_String(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_JS_String(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc < 1 || args[0].Kind() == KIND_UNSET) {
     ScriptValue_SetString(result, "");
     return;
@@ -260,7 +258,7 @@ void F_JS_String(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
   if (StrToText(&args[0], &text)) ScriptValue_Assign(result, &text.v);
 }
 
-void JS_String_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void JS_String_Construct(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   StrText text;
   if (argc > 0) {
     if (!StrToText(&args[0], &text, "Could not convert argument to a string in new String")) return;
@@ -292,7 +290,7 @@ void JS_String_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
   JS_SetObject(result, s);
 }
 
-void JS_StringFromCodeUnits(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void JS_StringFromCodeUnits(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   std::vector<uint16_t> units(static_cast<size_t>(argc > 0 ? argc : 0));
   for (int i = 0; i < argc; ++i) {
     ScriptValue n;
@@ -363,7 +361,7 @@ void StrCharCodeAt(ScriptValue* result, const StrThis& self, int argc, ScriptVal
   if (!StrThisText(self, &text)) return;
   const double k = StrArgumentInteger(argc, args, 0);
   StrUnits units(self, text);
-  StrSetReal(result, k < 0 || k >= units->count ? 0.0 : units->units[static_cast<int32_t>(k)]);
+  ScriptValue_SetReal(result, k < 0 || k >= units->count ? 0.0 : units->units[static_cast<int32_t>(k)]);
 }
 
 void StrConcat(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
@@ -384,7 +382,7 @@ void StrIndexOf(ScriptValue* result, const StrThis& self, int argc, ScriptValue*
   StrUnits units(self, text);
   const C_UTF16String wanted(search.c_str());
   const int32_t start = StrClamp(StrArgumentInteger(argc, args, 1), units->count);
-  StrSetReal(result, units->IndexOf(wanted, start));
+  ScriptValue_SetReal(result, units->IndexOf(wanted, start));
 }
 
 void StrLastIndexOf(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
@@ -403,10 +401,10 @@ void StrLastIndexOf(ScriptValue* result, const StrThis& self, int argc, ScriptVa
   }
   int64_t candidate = StrClamp(start, length);
   if (candidate > length - wanted.count) candidate = length - wanted.count;
-  StrSetReal(result, -1);
+  ScriptValue_SetReal(result, -1);
   for (; candidate >= 0; --candidate) {
     if (std::memcmp(units->units + candidate, wanted.units, sizeof(uint16_t) * static_cast<size_t>(wanted.count)) == 0) {
-      StrSetReal(result, static_cast<double>(candidate));
+      ScriptValue_SetReal(result, static_cast<double>(candidate));
       return;
     }
   }
@@ -416,7 +414,7 @@ void StrLocaleCompare(ScriptValue* result, const StrThis& self, int argc, Script
   StrText text, other;
   if (!StrThisText(self, &text) || !StrArgumentText(argc, args, 0, &other)) return;
   const int c = std::strcmp(text.c_str(), other.c_str());  // strcmp compares as unsigned bytes
-  StrSetReal(result, c < 0 ? -1 : c > 0 ? 1 : 0);
+  ScriptValue_SetReal(result, c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
 void StrReplace(ScriptValue* result, const StrThis& self, int argc, ScriptValue* args) {
@@ -568,16 +566,52 @@ struct StrMethod {
 #define STR_ENTRY(Name) StrMethod{&F_JS_String##Name, &Str##Name},
 const StrMethod kStrMethods[] = {STR_METHODS(STR_ENTRY)};
 #undef STR_ENTRY
+#undef STR_METHODS
 
 }  // namespace
 
-#define STR_BODY(Name)                                                                           \
-  void F_JS_String##Name(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) { \
-    Str##Name(result, StrThis{self, nullptr}, argc, args);                                       \
-  }
-STR_METHODS(STR_BODY)
-#undef STR_BODY
-#undef STR_METHODS
+void F_JS_StringToString(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrToString(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringCharAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrCharAt(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringCharCodeAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrCharCodeAt(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringConcat(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrConcat(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringIndexOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrIndexOf(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringLastIndexOf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrLastIndexOf(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringLocaleCompare(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrLocaleCompare(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrReplace(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringSlice(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrSlice(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringSubstring(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrSubstring(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringSplit(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrSplit(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringToLowerCase(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrToLowerCase(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringToUpperCase(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrToUpperCase(result, StrThis{self, nullptr}, argc, args);
+}
+void F_JS_StringTrim(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  StrTrim(result, StrThis{self, nullptr}, argc, args);
+}
 
 // ---- Plain strings ----
 

@@ -8,205 +8,174 @@
 
 namespace {
 
-int32_t I(ScriptValue* a, int i) { return Arg_GetInt32(a, i); }
-float F(ScriptValue* a, int i) { return Arg_GetFloat(a, i); }
-bool B(ScriptValue* a, int i) { return Arg_GetBool(a, i); }
-uint32_t C(ScriptValue* a, int i) { return Arg_GetUInt32(a, i); }
-void Real(ScriptValue* result, double v) { ScriptValue_SetReal(result, v); }
-
-BUILTIN_BODY(F_TypeCreate) {
-  (void)args;
-  Real(result, ParticleType_Create());
+void F_TypeCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, ParticleType_Create());
 }
-BUILTIN_BODY(F_TypeDestroy) {
-  (void)result;
-  ParticleType_Destroy(I(args, 0));
+void F_TypeDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_Destroy(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_TypeExists) { ScriptValue_SetBool(result, ParticleType_Exists(I(args, 0))); }
-BUILTIN_BODY(F_TypeClear) {
-  (void)result;
-  ParticleType_Clear(I(args, 0));
+void F_TypeExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ParticleType_Exists(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_TypeShape) {
-  (void)result;
-  ParticleType_SetShape(I(args, 0), I(args, 1));
+void F_TypeClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_Clear(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_TypeSprite) {
-  (void)result;
-  ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4));
+void F_TypeShape(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetShape(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-BUILTIN_BODY(F_TypeSize) {
-  (void)result;
-  ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+void F_TypeSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetSprite(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2), Arg_GetBool(args, 3),
+                         Arg_GetBool(args, 4));
 }
-BUILTIN_BODY(F_TypeScale) {
-  (void)result;
-  ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2));
+void F_TypeSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetSize(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                       Arg_GetFloat(args, 4));
 }
-BUILTIN_BODY(F_TypeLife) {
-  (void)result;
-  ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2));
+void F_TypeScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetScale(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-BUILTIN_BODY(F_TypeStep) {
-  (void)result;
-  ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2));
+void F_TypeLife(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetLife(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
-BUILTIN_BODY(F_TypeDeath) {
-  (void)result;
-  ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2));
+void F_TypeStep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetStep(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
-BUILTIN_BODY(F_TypeSpeed) {
-  (void)result;
-  ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+void F_TypeDeath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetDeath(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
-BUILTIN_BODY(F_TypeDirection) {
-  (void)result;
-  ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+void F_TypeSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetSpeed(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                        Arg_GetFloat(args, 4));
 }
-BUILTIN_BODY(F_TypeOrientation) {
-  (void)result;
-  ParticleType_SetOrientation(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), B(args, 5));
+void F_TypeDirection(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetDirection(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                            Arg_GetFloat(args, 4));
 }
-BUILTIN_BODY(F_TypeGravity) {
-  (void)result;
-  ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2));
+void F_TypeOrientation(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetOrientation(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                              Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetBool(args, 5));
 }
-BUILTIN_BODY(F_TypeColourMix) {
-  (void)result;
-  ParticleType_SetColourMix(I(args, 0), C(args, 1), C(args, 2));
+void F_TypeGravity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetGravity(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-BUILTIN_BODY(F_TypeColourRGB) {
-  (void)result;
-  ParticleType_SetColourRGB(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
+void F_TypeColourMix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetColourMix(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2));
 }
-BUILTIN_BODY(F_TypeColourHSV) {
-  (void)result;
-  ParticleType_SetColourHSV(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
+void F_TypeColourRGB(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetColourRGB(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                            Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
 }
-BUILTIN_BODY(F_TypeColour1) {
-  (void)result;
-  ParticleType_SetColour1(I(args, 0), C(args, 1));
+void F_TypeColourHSV(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetColourHSV(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                            Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetInt32(args, 6));
 }
-BUILTIN_BODY(F_TypeColour2) {
-  (void)result;
-  ParticleType_SetColour2(I(args, 0), C(args, 1), C(args, 2));
+void F_TypeColour1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetColour1(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
-BUILTIN_BODY(F_TypeColour3) {
-  (void)result;
-  ParticleType_SetColour3(I(args, 0), C(args, 1), C(args, 2), C(args, 3));
+void F_TypeColour2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetColour2(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2));
 }
-BUILTIN_BODY(F_TypeAlpha1) {
-  (void)result;
-  ParticleType_SetAlpha1(I(args, 0), F(args, 1));
+void F_TypeColour3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetColour3(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1), Arg_GetUInt32(args, 2),
+                          Arg_GetUInt32(args, 3));
 }
-BUILTIN_BODY(F_TypeAlpha2) {
-  (void)result;
-  ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2));
+void F_TypeAlpha1(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetAlpha1(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
-BUILTIN_BODY(F_TypeAlpha3) {
-  (void)result;
-  ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
+void F_TypeAlpha2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetAlpha2(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-BUILTIN_BODY(F_TypeBlend) {
-  (void)result;
-  ParticleType_SetBlend(I(args, 0), B(args, 1));
+void F_TypeAlpha3(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetAlpha3(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+}
+void F_TypeBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleType_SetBlend(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
-BUILTIN_BODY(F_SystemCreate) {
-  (void)args;
-  Real(result, ParticleSystem_Create());
+void F_SystemCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, ParticleSystem_Create());
 }
-BUILTIN_BODY(F_SystemDestroy) {
-  (void)result;
-  ParticleSystem_Destroy(I(args, 0));
+void F_SystemDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_Destroy(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SystemExists) { ScriptValue_SetBool(result, ParticleSystem_Exists(I(args, 0))); }
-BUILTIN_BODY(F_SystemClear) {
-  (void)result;
-  ParticleSystem_Clear(I(args, 0));
+void F_SystemExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ParticleSystem_Exists(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_SystemDrawOrder) {
-  (void)result;
-  ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1));
+void F_SystemClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_Clear(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_SystemDepth) {
-  (void)result;
-  ParticleSystem_SetDepth(I(args, 0), F(args, 1));
+void F_SystemDrawOrder(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_SetDrawOrder(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
-BUILTIN_BODY(F_SystemPosition) {
-  (void)result;
-  ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2));
+void F_SystemDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_SetDepth(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
-BUILTIN_BODY(F_SystemAutoUpdate) {
-  (void)result;
-  ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1));
+void F_SystemPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_SetPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-BUILTIN_BODY(F_SystemAutoDraw) {
-  (void)result;
-  ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1));
+void F_SystemAutoUpdate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_SetAutoUpdate(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
-BUILTIN_BODY(F_SystemUpdate) {
-  (void)result;
-  if (ParticleSystem_Exists(I(args, 0))) ParticleSystem_Update(I(args, 0));
+void F_SystemAutoDraw(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_SetAutoDraw(Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
-BUILTIN_BODY(F_SystemDrawit) {
-  (void)result;
-  if (ParticleSystem_Exists(I(args, 0))) ParticleSystem_Draw(I(args, 0));
+void F_SystemUpdate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (ParticleSystem_Exists(Arg_GetInt32(args, 0))) ParticleSystem_Update(Arg_GetInt32(args, 0));
+}
+void F_SystemDrawit(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (ParticleSystem_Exists(Arg_GetInt32(args, 0))) ParticleSystem_Draw(Arg_GetInt32(args, 0));
 }
 
-BUILTIN_BODY(F_ParticlesCreate) {
-  (void)result;
-  ParticleSystem_CreateParticles(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+void F_ParticlesCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_CreateParticles(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                 Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
 }
-BUILTIN_BODY(F_ParticlesCreateColour) {
-  (void)result;
-  ParticleSystem_CreateParticlesColour(I(args, 0), F(args, 1), F(args, 2), I(args, 3), C(args, 4), I(args, 5));
+void F_ParticlesCreateColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_CreateParticlesColour(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                       Arg_GetInt32(args, 3), Arg_GetUInt32(args, 4), Arg_GetInt32(args, 5));
 }
-BUILTIN_BODY(F_ParticlesClear) {
-  (void)result;
-  ParticleSystem_ClearParticles(I(args, 0));
+void F_ParticlesClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleSystem_ClearParticles(Arg_GetInt32(args, 0));
 }
-BUILTIN_BODY(F_ParticlesCount) { Real(result, ParticleSystem_ParticleCount(I(args, 0))); }
-
-BUILTIN_BODY(F_EmitterCreate) { Real(result, ParticleEmitter_Create(I(args, 0))); }
-BUILTIN_BODY(F_EmitterDestroy) {
-  (void)result;
-  ParticleEmitter_Destroy(I(args, 0), I(args, 1));
-}
-BUILTIN_BODY(F_EmitterDestroyAll) {
-  (void)result;
-  ParticleEmitters_DestroyAll(I(args, 0));
-}
-BUILTIN_BODY(F_EmitterExists) { ScriptValue_SetBool(result, ParticleEmitter_Exists(I(args, 0), I(args, 1))); }
-BUILTIN_BODY(F_EmitterClear) {
-  (void)result;
-  ParticleEmitter_Clear(I(args, 0), I(args, 1));
-}
-BUILTIN_BODY(F_EmitterRegion) {
-  (void)result;
-  ParticleEmitter_SetRegion(I(args, 0), I(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
-                            I(args, 7));
-}
-BUILTIN_BODY(F_EmitterBurst) {
-  (void)result;
-  ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
-}
-BUILTIN_BODY(F_EmitterStream) {
-  (void)result;
-  ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+void F_ParticlesCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, ParticleSystem_ParticleCount(Arg_GetInt32(args, 0)));
 }
 
-BUILTIN_BODY(F_EffectBelow) {
-  (void)result;
-  Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), C(args, 4));
+void F_EmitterCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, ParticleEmitter_Create(Arg_GetInt32(args, 0)));
 }
-BUILTIN_BODY(F_EffectAbove) {
-  (void)result;
-  Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), C(args, 4));
+void F_EmitterDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleEmitter_Destroy(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-BUILTIN_BODY(F_EffectClear) {
-  (void)result;
-  (void)args;
+void F_EmitterDestroyAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleEmitters_DestroyAll(Arg_GetInt32(args, 0));
+}
+void F_EmitterExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, ParticleEmitter_Exists(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+}
+void F_EmitterClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleEmitter_Clear(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
+void F_EmitterRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleEmitter_SetRegion(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                            Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7));
+}
+void F_EmitterBurst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleEmitter_Burst(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+void F_EmitterStream(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ParticleEmitter_SetStream(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+}
+
+void F_EffectBelow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Effect_Create(true, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetInt32(args, 3),
+                Arg_GetUInt32(args, 4));
+}
+void F_EffectAbove(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Effect_Create(false, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetInt32(args, 3),
+                Arg_GetUInt32(args, 4));
+}
+void F_EffectClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Effect_Clear();
 }
 

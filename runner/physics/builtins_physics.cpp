@@ -23,8 +23,6 @@
 
 namespace {
 
-using A = ScriptValue*;
-
 constexpr int32_t INSTANCE_ID_FIRST = 100000;
 const char* const M1 = "No room is available to create a physics world for";
 const char* const M2 = "The current room does not have a physics world representation";
@@ -39,20 +37,15 @@ const char* const M10 = "The fixture must be a polygon shape, convex, ordered cl
 void Complain(const char* text) { RunError_Report(text, false); }
 void Complain(const std::string& text) { RunError_Report(text.c_str(), false); }
 
-void SetResult(ScriptValue* r, double v) { ScriptValue_SetReal(r, v); }
-
-int32_t I(A a, int i) { return Arg_GetInt32(a, i); }
-bool B(A a, int i) { return Arg_GetBool(a, i); }
-
-bool Finite(const char* builtin, A a, int from, int count, float* out) {
+bool Finite(const char* builtin, ScriptValue* a, int from, int count, float* out) {
   return PhysicsArgs_Finite(builtin, a, from, count, out);
 }
 
 CGameRoom* Room() { return Run_CurrentRoom(); }
 CPhysicsWorld* World() { return Physics_CurrentWorld(); }
 
-CPhysicsFixture* Fixture(A a) {
-  CPhysicsFixture* f = PhysicsFixture_Find(I(a, 0));
+CPhysicsFixture* Fixture(ScriptValue* a) {
+  CPhysicsFixture* f = PhysicsFixture_Find(Arg_GetInt32(a, 0));
   if (!f) Complain(M3);
   return f;
 }
@@ -80,10 +73,10 @@ std::vector<CInstance*> Targets(CInstance* self, int32_t target, bool* absent) {
 
 // ---- World ----
 
-void F_WorldCreate(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_WorldCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* room = Room();
   if (!room) return Complain(M1);
-  const double scale = Arg_GetReal(a, 0);
+  const double scale = Arg_GetReal(args, 0);
   // A scale of 0 or less divides by zero at every write-back.
   if (!(scale > 0) || !std::isfinite(static_cast<float>(scale)) || static_cast<float>(scale) <= 0)
     return Complain("physics_world_create: the scale must be a number greater than 0");
@@ -100,70 +93,87 @@ CPhysicsWorld* RoomWorld() {
   return w;
 }
 
-void F_WorldGravity(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_WorldGravity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = RoomWorld();
   float g[2];
-  if (w && Finite("physics_world_gravity", a, 0, 2, g)) w->SetGravity(g[0], g[1]);
+  if (w && Finite("physics_world_gravity", args, 0, 2, g)) w->SetGravity(g[0], g[1]);
 }
 // Every frame runs update speed / room speed sub-steps of the given iterations: past these
 // bounds a single frame would not end.
 constexpr int32_t MAX_UPDATE_SPEED = 100000, MAX_ITERATIONS = 1000;
 
-void F_WorldUpdateSpeed(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_WorldUpdateSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = RoomWorld();
   if (!w) return;
-  if (Arg_GetReal(a, 0) > MAX_UPDATE_SPEED) return Complain("physics_world_update_speed: at most 100000 steps per second");
-  w->updateSpeed = I(a, 0);
+  if (Arg_GetReal(args, 0) > MAX_UPDATE_SPEED)
+    return Complain("physics_world_update_speed: at most 100000 steps per second");
+  w->updateSpeed = Arg_GetInt32(args, 0);
 }
-void F_WorldUpdateIterations(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_WorldUpdateIterations(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = RoomWorld();
   if (!w) return;
-  if (Arg_GetReal(a, 0) > MAX_ITERATIONS) return Complain("physics_world_update_iterations: at most 1000 iterations");
-  w->iterations = I(a, 0);
+  if (Arg_GetReal(args, 0) > MAX_ITERATIONS)
+    return Complain("physics_world_update_iterations: at most 1000 iterations");
+  w->iterations = Arg_GetInt32(args, 0);
 }
-void F_WorldDrawDebug(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_WorldDrawDebug(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = World();
   if (!w) return Complain(M2);
-  w->DrawDebug(Arg_GetUInt32(a, 0));
+  w->DrawDebug(Arg_GetUInt32(args, 0));
 }
-void F_PauseEnable(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_PauseEnable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = World();
   if (!w) return Complain("physics_pause_enable() The current room does not have a physics world representation");
-  w->paused = B(a, 0);
+  w->paused = Arg_GetBool(args, 0);
 }
 
 // ---- Fixtures ----
 
-void F_FixtureCreate(ScriptValue* r, CInstance*, CInstance*, int, A) { SetResult(r, PhysicsFixture_Create()->id); }
-void F_FixtureSetKinematic(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsFixture* f = Fixture(a)) f->kinematic = true;
+void F_FixtureCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, PhysicsFixture_Create()->id);
 }
-void F_FixtureSetAwake(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsFixture* f = Fixture(a)) f->awake = B(a, 1);
+void F_FixtureSetKinematic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsFixture* f = Fixture(args)) f->kinematic = true;
+}
+void F_FixtureSetAwake(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsFixture* f = Fixture(args)) f->awake = Arg_GetBool(args, 1);
 }
 
-#define FIXTURE_VALUE(fn, name, target)                         \
-  void fn(ScriptValue*, CInstance*, CInstance*, int, A a) {    \
-    CPhysicsFixture* f = Fixture(a);                            \
-    float v;                                                    \
-    if (f && Finite(name, a, 1, 1, &v)) target = v;             \
-  }
-FIXTURE_VALUE(F_FixtureSetDensity, "physics_fixture_set_density", f->def.density)
-FIXTURE_VALUE(F_FixtureSetRestitution, "physics_fixture_set_restitution", f->def.restitution)
-FIXTURE_VALUE(F_FixtureSetFriction, "physics_fixture_set_friction", f->def.friction)
-FIXTURE_VALUE(F_FixtureSetLinearDamping, "physics_fixture_set_linear_damping", f->linearDamping)
-FIXTURE_VALUE(F_FixtureSetAngularDamping, "physics_fixture_set_angular_damping", f->angularDamping)
-#undef FIXTURE_VALUE
-
-void F_FixtureSetCollisionGroup(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsFixture* f = Fixture(a)) f->def.filter.groupIndex = static_cast<int16_t>(I(a, 1));
+void F_FixtureSetDensity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_density", args, 1, 1, &v)) f->def.density = v;
 }
-void F_FixtureSetSensor(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsFixture* f = Fixture(a)) f->def.isSensor = B(a, 1);
+void F_FixtureSetRestitution(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_restitution", args, 1, 1, &v)) f->def.restitution = v;
+}
+void F_FixtureSetFriction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_friction", args, 1, 1, &v)) f->def.friction = v;
+}
+void F_FixtureSetLinearDamping(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_linear_damping", args, 1, 1, &v)) f->linearDamping = v;
+}
+void F_FixtureSetAngularDamping(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsFixture* f = Fixture(args);
+  float v;
+  if (f && Finite("physics_fixture_set_angular_damping", args, 1, 1, &v)) f->angularDamping = v;
+}
+
+void F_FixtureSetCollisionGroup(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsFixture* f = Fixture(args)) f->def.filter.groupIndex = static_cast<int16_t>(Arg_GetInt32(args, 1));
+}
+void F_FixtureSetSensor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsFixture* f = Fixture(args)) f->def.isSensor = Arg_GetBool(args, 1);
 }
 
 // The fixture and the world a shape needs, with the numbers in metres.
-bool ShapeArgs(A a, const char* name, int count, CPhysicsFixture** f, float* v) {
+bool ShapeArgs(ScriptValue* a, const char* name, int count, CPhysicsFixture** f, float* v) {
   *f = Fixture(a);
   if (!*f) return false;
   CPhysicsWorld* w = World();
@@ -176,34 +186,34 @@ bool ShapeArgs(A a, const char* name, int count, CPhysicsFixture** f, float* v) 
   return true;
 }
 
-void F_FixtureSetCircle(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_FixtureSetCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsFixture* f;
   float v[1];
-  if (ShapeArgs(a, "physics_fixture_set_circle_shape", 1, &f, v)) f->SetCircle(v[0]);
+  if (ShapeArgs(args, "physics_fixture_set_circle_shape", 1, &f, v)) f->SetCircle(v[0]);
 }
-void F_FixtureSetBox(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_FixtureSetBox(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsFixture* f;
   float v[2];
-  if (ShapeArgs(a, "physics_fixture_set_box_shape", 2, &f, v)) f->SetBox(v[0], v[1]);
+  if (ShapeArgs(args, "physics_fixture_set_box_shape", 2, &f, v)) f->SetBox(v[0], v[1]);
 }
-void F_FixtureSetEdge(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_FixtureSetEdge(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsFixture* f;
   float v[4];
-  if (ShapeArgs(a, "physics_fixture_set_edge_shape", 4, &f, v)) f->SetEdge(v[0], v[1], v[2], v[3]);
+  if (ShapeArgs(args, "physics_fixture_set_edge_shape", 4, &f, v)) f->SetEdge(v[0], v[1], v[2], v[3]);
 }
-void F_FixtureSetPolygon(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsFixture* f = Fixture(a)) f->SetPolygon();
+void F_FixtureSetPolygon(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsFixture* f = Fixture(args)) f->SetPolygon();
 }
-void F_FixtureSetChain(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsFixture* f = Fixture(a)) f->SetChain(B(a, 1));
+void F_FixtureSetChain(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsFixture* f = Fixture(args)) f->SetChain(Arg_GetBool(args, 1));
 }
-void F_FixtureAddPoint(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_FixtureAddPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsFixture* f;
   float v[2];
-  if (ShapeArgs(a, "physics_fixture_add_point", 2, &f, v) && !f->AddPoint(v[0], v[1])) Complain(M10);
+  if (ShapeArgs(args, "physics_fixture_add_point", 2, &f, v) && !f->AddPoint(v[0], v[1])) Complain(M10);
 }
 
-int32_t BindToTarget(CInstance* self, A a, float ox, float oy) {
+int32_t BindToTarget(CInstance* self, ScriptValue* a, float ox, float oy) {
   CPhysicsFixture* f = Fixture(a);
   if (!f) return -1;
   CPhysicsWorld* w = World();
@@ -212,7 +222,7 @@ int32_t BindToTarget(CInstance* self, A a, float ox, float oy) {
     return -1;
   }
   bool absent;
-  const int32_t target = I(a, 1);
+  const int32_t target = Arg_GetInt32(a, 1);
   std::vector<CInstance*> list = Targets(self, target, &absent);
   if (absent) {
     Complain(M8);
@@ -223,12 +233,17 @@ int32_t BindToTarget(CInstance* self, A a, float ox, float oy) {
   return result;
 }
 
-void F_FixtureBind(ScriptValue* r, CInstance* self, CInstance*, int, A a) { SetResult(r, BindToTarget(self, a, 0, 0)); }
-void F_FixtureBindExt(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  float o[2];
-  SetResult(r, Finite("physics_fixture_bind_ext", a, 2, 2, o) ? BindToTarget(self, a, o[0], o[1]) : -1);
+void F_FixtureBind(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, BindToTarget(self, args, 0, 0));
 }
-void F_FixtureDelete(ScriptValue*, CInstance*, CInstance*, int, A a) { PhysicsFixture_Delete(I(a, 0)); }
+void F_FixtureBindExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  float o[2];
+  ScriptValue_SetReal(result,
+                      Finite("physics_fixture_bind_ext", args, 2, 2, o) ? BindToTarget(self, args, o[0], o[1]) : -1);
+}
+void F_FixtureDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  PhysicsFixture_Delete(Arg_GetInt32(args, 0));
+}
 
 // ---- Self's body ----
 
@@ -247,7 +262,7 @@ CPhysicsBody* SelfBody(CInstance* self, bool needWorld) {
 }
 
 template <void (CPhysicsBody::*Apply)(float, float, float, float)>
-void PointAndVector(CInstance* self, A a, const char* name) {
+void PointAndVector(CInstance* self, ScriptValue* a, const char* name) {
   CPhysicsBody* pb = SelfBody(self, true);
   float v[4];
   if (!pb || !Finite(name, a, 0, 4, v)) return;
@@ -255,96 +270,97 @@ void PointAndVector(CInstance* self, A a, const char* name) {
   (pb->*Apply)(v[0] * s, v[1] * s, v[2], v[3]);
 }
 
-void F_ApplyForce(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  PointAndVector<&CPhysicsBody::ApplyForce>(self, a, "physics_apply_force");
+void F_ApplyForce(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  PointAndVector<&CPhysicsBody::ApplyForce>(self, args, "physics_apply_force");
 }
-void F_ApplyImpulse(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  PointAndVector<&CPhysicsBody::ApplyImpulse>(self, a, "physics_apply_impulse");
+void F_ApplyImpulse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  PointAndVector<&CPhysicsBody::ApplyImpulse>(self, args, "physics_apply_impulse");
 }
-void F_ApplyLocalForce(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  PointAndVector<&CPhysicsBody::ApplyLocalForce>(self, a, "physics_apply_local_force");
+void F_ApplyLocalForce(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  PointAndVector<&CPhysicsBody::ApplyLocalForce>(self, args, "physics_apply_local_force");
 }
-void F_ApplyLocalImpulse(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  PointAndVector<&CPhysicsBody::ApplyLocalImpulse>(self, a, "physics_apply_local_impulse");
+void F_ApplyLocalImpulse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  PointAndVector<&CPhysicsBody::ApplyLocalImpulse>(self, args, "physics_apply_local_impulse");
 }
-void F_ApplyAngularImpulse(ScriptValue*, CInstance* self, CInstance*, int, A a) {
+void F_ApplyAngularImpulse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsBody* pb = SelfBody(self, true);
   float v;
-  if (pb && Finite("physics_apply_angular_impulse", a, 0, 1, &v)) pb->ApplyAngularImpulse(v);
+  if (pb && Finite("physics_apply_angular_impulse", args, 0, 1, &v)) pb->ApplyAngularImpulse(v);
 }
-void F_ApplyTorque(ScriptValue*, CInstance* self, CInstance*, int, A a) {
+void F_ApplyTorque(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsBody* pb = SelfBody(self, false);
   float v;
-  if (pb && Finite("physics_apply_torque", a, 0, 1, &v)) pb->ApplyTorque(v);
+  if (pb && Finite("physics_apply_torque", args, 0, 1, &v)) pb->ApplyTorque(v);
 }
-void F_MassProperties(ScriptValue*, CInstance* self, CInstance*, int, A a) {
+void F_MassProperties(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsBody* pb = SelfBody(self, true);
   float v[4];
-  if (!pb || !Finite("physics_mass_properties", a, 0, 4, v)) return;
+  if (!pb || !Finite("physics_mass_properties", args, 0, 4, v)) return;
   const float s = World()->scale;
   pb->SetMassProperties(v[0], v[1] * s, v[2] * s, v[3]);
 }
-void F_DrawDebug(ScriptValue*, CInstance* self, CInstance*, int, A) {
+void F_DrawDebug(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = World();
   if (!w) return Complain(M2);
   if (self && self->physics_body && self->physics_body->body) self->physics_body->DrawDebug(1.0f / w->scale);
 }
 
-void F_TestOverlap(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  SetResult(r, 0);
+void F_TestOverlap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 0);
   if (!SelfBody(self, true)) return;
   float v[3];
-  if (!Finite("physics_test_overlap", a, 0, 3, v)) return;
+  if (!Finite("physics_test_overlap", args, 0, 3, v)) return;
   CPhysicsWorld* w = World();
   const float x = v[0] * w->scale, y = v[1] * w->scale, angle = v[2] * PHYSICS_PI / 180.0f;
-  int32_t target = I(a, 3);
+  int32_t target = Arg_GetInt32(args, 3);
   if (target == -1) target = self->id;
   bool absent;
   std::vector<CInstance*> list = Targets(self, target, &absent);
   if (absent) return Complain(M9);
   for (CInstance* in : list)
-    if (w->TestOverlap(self, in, x, y, angle)) return SetResult(r, 1);
+    if (w->TestOverlap(self, in, x, y, angle)) return ScriptValue_SetReal(result, 1);
 }
 
-void F_RemoveFixture(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_RemoveFixture(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!World()) return Complain(M7);
   bool absent;
-  std::vector<CInstance*> list = Targets(self, I(a, 0), &absent);
+  std::vector<CInstance*> list = Targets(self, Arg_GetInt32(args, 0), &absent);
   if (absent) return Complain(M8);
   for (CInstance* in : list)
-    if (in->physics_body && in->physics_body->body) ScriptValue_SetBool(r, in->physics_body->RemoveFixture(I(a, 1)));
+    if (in->physics_body && in->physics_body->body)
+      ScriptValue_SetBool(result, in->physics_body->RemoveFixture(Arg_GetInt32(args, 1)));
 }
 
 template <float (CPhysicsBody::*Get)(int32_t) const>
-void FixtureGet(ScriptValue* r, CInstance* self, A a) {
+void FixtureGet(ScriptValue* r, CInstance* self, ScriptValue* a) {
   CPhysicsBody* pb = SelfBody(self, false);
-  SetResult(r, pb ? (pb->*Get)(I(a, 0)) : -1);
+  ScriptValue_SetReal(r, pb ? (pb->*Get)(Arg_GetInt32(a, 0)) : -1);
 }
 template <void (CPhysicsBody::*Set)(int32_t, float)>
-void FixtureSet(ScriptValue* r, CInstance* self, A a, const char* name) {
-  SetResult(r, 0);
+void FixtureSet(ScriptValue* r, CInstance* self, ScriptValue* a, const char* name) {
+  ScriptValue_SetReal(r, 0);
   CPhysicsBody* pb = SelfBody(self, false);
   float v;
-  if (pb && Finite(name, a, 1, 1, &v)) (pb->*Set)(I(a, 0), v);
+  if (pb && Finite(name, a, 1, 1, &v)) (pb->*Set)(Arg_GetInt32(a, 0), v);
 }
-void F_GetFriction(ScriptValue* r, CInstance* s, CInstance*, int, A a) {
-  FixtureGet<&CPhysicsBody::GetFixtureFriction>(r, s, a);
+void F_GetFriction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixtureGet<&CPhysicsBody::GetFixtureFriction>(result, self, args);
 }
-void F_GetDensity(ScriptValue* r, CInstance* s, CInstance*, int, A a) {
-  FixtureGet<&CPhysicsBody::GetFixtureDensity>(r, s, a);
+void F_GetDensity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixtureGet<&CPhysicsBody::GetFixtureDensity>(result, self, args);
 }
-void F_GetRestitution(ScriptValue* r, CInstance* s, CInstance*, int, A a) {
-  FixtureGet<&CPhysicsBody::GetFixtureRestitution>(r, s, a);
+void F_GetRestitution(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixtureGet<&CPhysicsBody::GetFixtureRestitution>(result, self, args);
 }
-void F_SetFriction(ScriptValue* r, CInstance* s, CInstance*, int, A a) {
-  FixtureSet<&CPhysicsBody::SetFixtureFriction>(r, s, a, "physics_set_friction");
+void F_SetFriction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixtureSet<&CPhysicsBody::SetFixtureFriction>(result, self, args, "physics_set_friction");
 }
-void F_SetDensity(ScriptValue* r, CInstance* s, CInstance*, int, A a) {
-  FixtureSet<&CPhysicsBody::SetFixtureDensity>(r, s, a, "physics_set_density");
+void F_SetDensity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixtureSet<&CPhysicsBody::SetFixtureDensity>(result, self, args, "physics_set_density");
 }
-void F_SetRestitution(ScriptValue* r, CInstance* s, CInstance*, int, A a) {
-  FixtureSet<&CPhysicsBody::SetFixtureRestitution>(r, s, a, "physics_set_restitution");
+void F_SetRestitution(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  FixtureSet<&CPhysicsBody::SetFixtureRestitution>(result, self, args, "physics_set_restitution");
 }
 
 // ---- Joints ----
@@ -362,17 +378,18 @@ CInstance* JointInstance(CInstance* self, CInstance* other, int32_t v) {
 }
 
 // The two bodies of a joint creator and the world; false after the complaint.
-bool JointBodies(const char* name, CInstance* self, CInstance* other, A a, CPhysicsBody** pa, CPhysicsBody** pb) {
-  CInstance* first = JointInstance(self, other, I(a, 0));
+bool JointBodies(const char* name, CInstance* self, CInstance* other, ScriptValue* a, CPhysicsBody** pa,
+                 CPhysicsBody** pb) {
+  CInstance* first = JointInstance(self, other, Arg_GetInt32(a, 0));
   char text[256];
   if (!first) {
-    std::snprintf(text, sizeof text, "Unable to find instance: %d", I(a, 0));
+    std::snprintf(text, sizeof text, "Unable to find instance: %d", Arg_GetInt32(a, 0));
     Complain(text);
     return false;
   }
-  CInstance* second = JointInstance(self, other, I(a, 1));
+  CInstance* second = JointInstance(self, other, Arg_GetInt32(a, 1));
   if (!second) {
-    std::snprintf(text, sizeof text, "Unable to find instance: %d", I(a, 1));
+    std::snprintf(text, sizeof text, "Unable to find instance: %d", Arg_GetInt32(a, 1));
     Complain(text);
     return false;
   }
@@ -391,91 +408,96 @@ bool JointBodies(const char* name, CInstance* self, CInstance* other, A a, CPhys
   return true;
 }
 
-#define JOINT_START(name, count)                                                        \
-  SetResult(r, -1);                                                                          \
-  CPhysicsBody *ba, *bb;                                                                \
-  float v[count];                                                                       \
-  if (!JointBodies(name, self, other, a, &ba, &bb) || !Finite(name, a, 2, count, v)) return; \
-  CPhysicsWorld* w = World();                                                           \
+#define JOINT_START(name, count)                                                                   \
+  ScriptValue_SetReal(result, -1);                                                                 \
+  CPhysicsBody *ba, *bb;                                                                           \
+  float v[count];                                                                                  \
+  if (!JointBodies(name, self, other, args, &ba, &bb) || !Finite(name, args, 2, count, v)) return; \
+  CPhysicsWorld* w = World();                                                                      \
   const float s = w->scale;
 
 // Arguments that are flags are read as booleans; their slots in `v` are checked but unused.
-void F_JointDistance(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointDistance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_distance_create", 4)
-  SetResult(r, w->CreateDistanceJoint(ba, bb, v[0] * s, v[1] * s, v[2] * s, v[3] * s, B(a, 6)));
+  ScriptValue_SetReal(result,
+                      w->CreateDistanceJoint(ba, bb, v[0] * s, v[1] * s, v[2] * s, v[3] * s, Arg_GetBool(args, 6)));
 }
-void F_JointRope(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointRope(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_rope_distance_create", 5)
-  SetResult(r, w->CreateRopeJoint(ba, bb, v[0] * s, v[1] * s, v[2] * s, v[3] * s, v[4] * s, B(a, 7)));
+  ScriptValue_SetReal(
+      result, w->CreateRopeJoint(ba, bb, v[0] * s, v[1] * s, v[2] * s, v[3] * s, v[4] * s, Arg_GetBool(args, 7)));
 }
-void F_JointRevolute(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointRevolute(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_revolute_create", 9)
   const float k = PHYSICS_PI / 180.0f;
-  SetResult(r, w->CreateRevoluteJoint(ba, bb, v[0] * s, v[1] * s, v[2] * k, v[3] * k, B(a, 6), v[5], v[6], B(a, 9),
-                                 B(a, 10)));
+  ScriptValue_SetReal(
+      result, w->CreateRevoluteJoint(ba, bb, v[0] * s, v[1] * s, v[2] * k, v[3] * k, Arg_GetBool(args, 6), v[5], v[6],
+                                     Arg_GetBool(args, 9), Arg_GetBool(args, 10)));
 }
-void F_JointPrismatic(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointPrismatic(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_prismatic_create", 11)
-  SetResult(r, w->CreatePrismaticJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], v[4] * s, v[5] * s, B(a, 8), v[7], v[8],
-                                  B(a, 11), B(a, 12)));
+  ScriptValue_SetReal(
+      result, w->CreatePrismaticJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], v[4] * s, v[5] * s, Arg_GetBool(args, 8),
+                                      v[7], v[8], Arg_GetBool(args, 11), Arg_GetBool(args, 12)));
 }
-void F_JointPulley(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointPulley(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_pulley_create", 9)
-  SetResult(r, w->CreatePulleyJoint(ba, bb, v[0] * s, v[1] * s, v[2] * s, v[3] * s, v[4] * s, v[5] * s, v[6] * s,
-                               v[7] * s, v[8], B(a, 11)));
+  ScriptValue_SetReal(result, w->CreatePulleyJoint(ba, bb, v[0] * s, v[1] * s, v[2] * s, v[3] * s, v[4] * s, v[5] * s,
+                                                   v[6] * s, v[7] * s, v[8], Arg_GetBool(args, 11)));
 }
-void F_JointWheel(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointWheel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_wheel_create", 9)
-  SetResult(r, w->CreateWheelJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], B(a, 6), v[5], v[6], v[7], v[8], B(a, 11)));
+  ScriptValue_SetReal(result, w->CreateWheelJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], Arg_GetBool(args, 6), v[5],
+                                                  v[6], v[7], v[8], Arg_GetBool(args, 11)));
 }
-void F_JointWeld(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointWeld(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_weld_create", 5)
-  SetResult(r, w->CreateWeldJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], v[4], B(a, 7)));
+  ScriptValue_SetReal(result, w->CreateWeldJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], v[4], Arg_GetBool(args, 7)));
 }
-void F_JointFriction(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
+void F_JointFriction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   JOINT_START("physics_joint_friction_create", 4)
-  SetResult(r, w->CreateFrictionJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], B(a, 6)));
+  ScriptValue_SetReal(result, w->CreateFrictionJoint(ba, bb, v[0] * s, v[1] * s, v[2], v[3], Arg_GetBool(args, 6)));
 }
 #undef JOINT_START
 
-void F_JointGear(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
-  SetResult(r, -1);
-  CInstance* first = JointInstance(self, other, I(a, 0));
-  CInstance* second = JointInstance(self, other, I(a, 1));
-  CPhysicsJoint* j1 = PhysicsJoint_Find(I(a, 2));
-  CPhysicsJoint* j2 = PhysicsJoint_Find(I(a, 3));
+void F_JointGear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  CInstance* first = JointInstance(self, other, Arg_GetInt32(args, 0));
+  CInstance* second = JointInstance(self, other, Arg_GetInt32(args, 1));
+  CPhysicsJoint* j1 = PhysicsJoint_Find(Arg_GetInt32(args, 2));
+  CPhysicsJoint* j2 = PhysicsJoint_Find(Arg_GetInt32(args, 3));
   if (first && second && (!j1 || !j2)) return Complain(M5);
   CPhysicsBody *ba, *bb;
   float ratio;
-  if (!JointBodies("physics_joint_gear_create", self, other, a, &ba, &bb) ||
-      !Finite("physics_joint_gear_create", a, 4, 1, &ratio))
+  if (!JointBodies("physics_joint_gear_create", self, other, args, &ba, &bb) ||
+      !Finite("physics_joint_gear_create", args, 4, 1, &ratio))
     return;
   // A gear couples joints of one world; a joint of another room's world has no bodies here.
   if (j1->world != World() || j2->world != World()) return;
-  SetResult(r, World()->CreateGearJoint(ba, bb, j1, j2, ratio));
+  ScriptValue_SetReal(result, World()->CreateGearJoint(ba, bb, j1, j2, ratio));
 }
 
-CPhysicsJoint* JointArg(A a) {
-  CPhysicsJoint* j = PhysicsJoint_Find(I(a, 0));
+CPhysicsJoint* JointArg(ScriptValue* a) {
+  CPhysicsJoint* j = PhysicsJoint_Find(Arg_GetInt32(a, 0));
   if (!j) Complain(M5);
   return j;
 }
 
-void F_JointEnableMotor(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsJoint* j = JointArg(a)) PhysicsJoint_EnableMotor(j, B(a, 1));
+void F_JointEnableMotor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsJoint* j = JointArg(args)) PhysicsJoint_EnableMotor(j, Arg_GetBool(args, 1));
 }
-void F_JointGetValue(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsJoint* j = JointArg(a)) SetResult(r, PhysicsJoint_GetValue(j, I(a, 1)));
+void F_JointGetValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsJoint* j = JointArg(args)) ScriptValue_SetReal(result, PhysicsJoint_GetValue(j, Arg_GetInt32(args, 1)));
 }
-void F_JointSetValue(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  CPhysicsJoint* j = JointArg(a);
+void F_JointSetValue(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CPhysicsJoint* j = JointArg(args);
   float v;
-  if (j && Finite("physics_joint_set_value", a, 2, 1, &v)) PhysicsJoint_SetValue(j, I(a, 1), v);
+  if (j && Finite("physics_joint_set_value", args, 2, 1, &v)) PhysicsJoint_SetValue(j, Arg_GetInt32(args, 1), v);
 }
-void F_JointDelete(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_JointDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = World();
   if (!w) return Complain(M2);
-  CPhysicsJoint* j = PhysicsJoint_Find(I(a, 0));
+  CPhysicsJoint* j = PhysicsJoint_Find(Arg_GetInt32(args, 0));
   // A joint of another room's world is deleted in its own world.
   if (j) PhysicsJoint_Delete(j->world, j->id);
 }

@@ -15,10 +15,6 @@
 
 namespace {
 
-using A = ScriptValue*;
-
-void SetResult(ScriptValue* r, double v) { ScriptValue_SetReal(r, v); }
-
 // The current room's world; without one the complaint names the builtin as scripts know it.
 CPhysicsWorld* WorldFor(const char* prefix) {
   CPhysicsWorld* w = Physics_CurrentWorld();
@@ -26,47 +22,45 @@ CPhysicsWorld* WorldFor(const char* prefix) {
   return w;
 }
 
-int32_t I(A a, int i) { return Arg_GetInt32(a, i); }
-uint32_t U(A a, int i) { return Arg_GetUInt32(a, i); }
-
-IBuffer* BufferArg(A a, int i) {
-  IBuffer* b = Buffer_Get(I(a, i));
+IBuffer* BufferArg(ScriptValue* a, int i) {
+  IBuffer* b = Buffer_Get(Arg_GetInt32(a, i));
   if (!b) PhysicsArgs_Complain("Illegal Buffer Index");
   return b;
 }
 
-void F_Create(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_Create(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   CPhysicsWorld* w = WorldFor("physics_particle_create");
   float v[4], alpha;
-  if (!w || !PhysicsArgs_Finite("physics_particle_create", a, 1, 4, v) ||
-      !PhysicsArgs_Finite("physics_particle_create", a, 6, 1, &alpha))
+  if (!w || !PhysicsArgs_Finite("physics_particle_create", args, 1, 4, v) ||
+      !PhysicsArgs_Finite("physics_particle_create", args, 6, 1, &alpha))
     return;
-  SetResult(r, w->CreateParticle(U(a, 0), v[0], v[1], v[2], v[3], U(a, 5), alpha, I(a, 7)));
+  ScriptValue_SetReal(result, w->CreateParticle(Arg_GetUInt32(args, 0), v[0], v[1], v[2], v[3], Arg_GetUInt32(args, 5),
+                                                alpha, Arg_GetInt32(args, 7)));
 }
 
-void F_Delete(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = WorldFor("physics_particle_delete")) w->DeleteParticle(I(a, 0));
+void F_Delete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_delete")) w->DeleteParticle(Arg_GetInt32(args, 0));
 }
 
-void F_DeleteCircle(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_DeleteCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_delete_region_circle");
   float v[3];
-  if (w && PhysicsArgs_Finite("physics_particle_delete_region_circle", a, 0, 3, v))
+  if (w && PhysicsArgs_Finite("physics_particle_delete_region_circle", args, 0, 3, v))
     w->DeleteParticlesInCircle(v[0], v[1], v[2]);
 }
 
-void F_DeleteBox(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_DeleteBox(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_delete_region_box");
   float v[4];
-  if (w && PhysicsArgs_Finite("physics_particle_delete_region_box", a, 0, 4, v))
+  if (w && PhysicsArgs_Finite("physics_particle_delete_region_box", args, 0, 4, v))
     w->DeleteParticlesInBox(v[0], v[1], v[2], v[3]);
 }
 
-void F_DeletePoly(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_DeletePoly(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_delete_region_poly");
   if (!w) return;
-  CDS_List* list = DS_List_Get(I(a, 0));
+  CDS_List* list = DS_List_Get(Arg_GetInt32(args, 0));
   if (!list) return PhysicsArgs_Complain("Data structure with index does not exist.");
   const int32_t n = list->GetSize();
   if (n < 1) return;
@@ -80,117 +74,123 @@ void F_DeletePoly(ScriptValue*, CInstance*, CInstance*, int, A a) {
   w->DeleteParticlesInPolygon(points);
 }
 
-void F_SetFlags(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = WorldFor("physics_particle_set_flags")) w->SetParticleFlags(I(a, 0), U(a, 1));
+void F_SetFlags(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_set_flags"))
+    w->SetParticleFlags(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
-void F_SetCategoryFlags(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = WorldFor("physics_particle_set_category_flags")) w->SetParticleCategoryFlags(I(a, 0), U(a, 1));
+void F_SetCategoryFlags(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_set_category_flags"))
+    w->SetParticleCategoryFlags(Arg_GetInt32(args, 0), Arg_GetUInt32(args, 1));
 }
-void F_SetGroupFlags(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_SetGroupFlags(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_set_group_flags");
   if (!w) return;
-  if (PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0))) g->groupFlags = U(a, 1);
+  if (PhysicsParticleGroup* g = w->ParticleGroup(Arg_GetInt32(args, 0))) g->groupFlags = Arg_GetUInt32(args, 1);
 }
-void F_GetGroupFlags(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_GetGroupFlags(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   CPhysicsWorld* w = WorldFor("physics_particle_get_group_flags");
   if (!w) return;
-  PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
-  SetResult(r, g ? g->groupFlags : 0);
+  PhysicsParticleGroup* g = w->ParticleGroup(Arg_GetInt32(args, 0));
+  ScriptValue_SetReal(result, g ? g->groupFlags : 0);
 }
 
-void F_Draw(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = WorldFor("physics_particles_draw")) w->DrawParticles(U(a, 0), I(a, 1), I(a, 2), I(a, 3));
+void F_Draw(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsWorld* w = WorldFor("physics_particles_draw"))
+    w->DrawParticles(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
 }
-void F_DrawExt(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_DrawExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particles_draw");
   float v[3], alpha;
-  if (!w || !PhysicsArgs_Finite("physics_particle_draw_ext", a, 4, 3, v) ||
-      !PhysicsArgs_Finite("physics_particle_draw_ext", a, 8, 1, &alpha))
+  if (!w || !PhysicsArgs_Finite("physics_particle_draw_ext", args, 4, 3, v) ||
+      !PhysicsArgs_Finite("physics_particle_draw_ext", args, 8, 1, &alpha))
     return;
-  w->DrawParticlesExt(U(a, 0), I(a, 1), I(a, 2), I(a, 3), v[0], v[1], v[2] * PHYSICS_PI / 180.0f, U(a, 7), alpha);
+  w->DrawParticlesExt(Arg_GetUInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), v[0],
+                      v[1], v[2] * PHYSICS_PI / 180.0f, Arg_GetUInt32(args, 7), alpha);
 }
 
-void F_Count(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_count")) SetResult(r, w->particles->Count());
+void F_Count(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_count")) ScriptValue_SetReal(result, w->particles->Count());
 }
 
-void F_GetData(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_GetData(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   CPhysicsWorld* w = WorldFor("physics_particle_data");
   if (!w) return;
-  if (IBuffer* b = BufferArg(a, 0)) w->WriteParticleData(b, U(a, 1), 0, w->particles->Count());
+  if (IBuffer* b = BufferArg(args, 0)) w->WriteParticleData(b, Arg_GetUInt32(args, 1), 0, w->particles->Count());
 }
-void F_GetDataParticle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_GetDataParticle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   CPhysicsWorld* w = WorldFor("physics_particle_get_data_particle");
   if (!w) return;
-  const int32_t index = I(a, 0);
-  if (IBuffer* b = BufferArg(a, 1)) w->WriteParticleData(b, U(a, 2), index, index + 1);
+  const int32_t index = Arg_GetInt32(args, 0);
+  if (IBuffer* b = BufferArg(args, 1)) w->WriteParticleData(b, Arg_GetUInt32(args, 2), index, index + 1);
 }
-void F_GroupGetData(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_GroupGetData(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   CPhysicsWorld* w = WorldFor("physics_particle_group_get_data");
   if (!w) return;
-  IBuffer* b = BufferArg(a, 1);
-  PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
-  if (b && g) w->WriteParticleData(b, U(a, 2), g->first, g->first + g->count);
+  IBuffer* b = BufferArg(args, 1);
+  PhysicsParticleGroup* g = w->ParticleGroup(Arg_GetInt32(args, 0));
+  if (b && g) w->WriteParticleData(b, Arg_GetUInt32(args, 2), g->first, g->first + g->count);
 }
 
-void F_GroupBegin(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_GroupBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_group_begin");
   float v[6], alpha, strength;
-  if (!w || !PhysicsArgs_Finite("physics_particle_group_begin", a, 2, 6, v) ||
-      !PhysicsArgs_Finite("physics_particle_group_begin", a, 9, 1, &alpha) ||
-      !PhysicsArgs_Finite("physics_particle_group_begin", a, 10, 1, &strength))
+  if (!w || !PhysicsArgs_Finite("physics_particle_group_begin", args, 2, 6, v) ||
+      !PhysicsArgs_Finite("physics_particle_group_begin", args, 9, 1, &alpha) ||
+      !PhysicsArgs_Finite("physics_particle_group_begin", args, 10, 1, &strength))
     return;
-  w->BeginParticleGroup(U(a, 0), U(a, 1), v[0], v[1], v[2], v[3], v[4], v[5], U(a, 8), alpha, strength, I(a, 11));
+  w->BeginParticleGroup(Arg_GetUInt32(args, 0), Arg_GetUInt32(args, 1), v[0], v[1], v[2], v[3], v[4], v[5],
+                        Arg_GetUInt32(args, 8), alpha, strength, Arg_GetInt32(args, 11));
 }
-void F_GroupCircle(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_GroupCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_group_circle");
   float v;
-  if (w && PhysicsArgs_Finite("physics_particle_group_circle", a, 0, 1, &v)) w->SetParticleGroupCircle(v);
+  if (w && PhysicsArgs_Finite("physics_particle_group_circle", args, 0, 1, &v)) w->SetParticleGroupCircle(v);
 }
-void F_GroupBox(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_GroupBox(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_group_box");
   float v[2];
-  if (w && PhysicsArgs_Finite("physics_particle_group_box", a, 0, 2, v)) w->SetParticleGroupBox(v[0], v[1]);
+  if (w && PhysicsArgs_Finite("physics_particle_group_box", args, 0, 2, v)) w->SetParticleGroupBox(v[0], v[1]);
 }
-void F_GroupPolygon(ScriptValue*, CInstance*, CInstance*, int, A) {
+void F_GroupPolygon(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CPhysicsWorld* w = WorldFor("physics_particle_group_polygon")) w->SetParticleGroupPolygon();
 }
-void F_GroupAddPoint(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_GroupAddPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_group_add_point");
   float v[2];
-  if (w && PhysicsArgs_Finite("physics_particle_group_add_point", a, 0, 2, v)) w->AddParticleGroupPoint(v[0], v[1]);
+  if (w && PhysicsArgs_Finite("physics_particle_group_add_point", args, 0, 2, v)) w->AddParticleGroupPoint(v[0], v[1]);
 }
-void F_GroupEnd(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_group_end")) SetResult(r, w->EndParticleGroup());
+void F_GroupEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_end")) ScriptValue_SetReal(result, w->EndParticleGroup());
 }
-void F_GroupJoin(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = WorldFor("physics_particle_group_join")) w->JoinParticleGroups(I(a, 0), I(a, 1));
+void F_GroupJoin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_join"))
+    w->JoinParticleGroups(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-void F_GroupDelete(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CPhysicsWorld* w = WorldFor("physics_particle_group_delete")) w->DeleteParticleGroup(I(a, 0));
+void F_GroupDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CPhysicsWorld* w = WorldFor("physics_particle_group_delete")) w->DeleteParticleGroup(Arg_GetInt32(args, 0));
 }
-void F_GroupCount(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  SetResult(r, -1);
+void F_GroupCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   CPhysicsWorld* w = WorldFor("physics_particle_group_count");
   if (!w) return;
-  PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
-  SetResult(r, g ? g->count : 0);
+  PhysicsParticleGroup* g = w->ParticleGroup(Arg_GetInt32(args, 0));
+  ScriptValue_SetReal(result, g ? g->count : 0);
 }
 
 // The group readers: 0 for a bad or empty slot.
 template <double (*Read)(const CPhysicsWorld*, const PhysicsParticleGroup*)>
-void GroupReader(ScriptValue* r, A a, const char* name) {
-  SetResult(r, -1);
+void GroupReader(ScriptValue* r, ScriptValue* a, const char* name) {
+  ScriptValue_SetReal(r, -1);
   CPhysicsWorld* w = WorldFor(name);
   if (!w) return;
-  const PhysicsParticleGroup* g = w->ParticleGroup(I(a, 0));
-  SetResult(r, g ? Read(w, g) : 0);
+  const PhysicsParticleGroup* g = w->ParticleGroup(Arg_GetInt32(a, 0));
+  ScriptValue_SetReal(r, g ? Read(w, g) : 0);
 }
 
 double Mass(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return w->particles->GroupMass(g); }
@@ -206,69 +206,89 @@ double PosX(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return g->p
 double PosY(const CPhysicsWorld* w, const PhysicsParticleGroup* g) { return g->position.y / w->scale; }
 double Angle(const CPhysicsWorld*, const PhysicsParticleGroup* g) { return g->angle * 180.0f / PHYSICS_PI; }
 
-#define GROUP_READER(fn, read, name) \
-  void fn(ScriptValue* r, CInstance*, CInstance*, int, A a) { GroupReader<read>(r, a, name); }
-GROUP_READER(F_GroupMass, Mass, "physics_particle_group_get_mass")
-GROUP_READER(F_GroupInertia, Inertia, "physics_particle_group_get_inertia")
-GROUP_READER(F_GroupCentreX, CentreX, "physics_particle_group_get_centre_x")
-GROUP_READER(F_GroupCentreY, CentreY, "physics_particle_group_get_centre_y")
-GROUP_READER(F_GroupVelX, VelX, "physics_particle_group_get_vel_x")
-GROUP_READER(F_GroupVelY, VelY, "physics_particle_group_get_vel_y")
-GROUP_READER(F_GroupAngVel, AngVel, "physics_particle_group_get_ang_vel")
-GROUP_READER(F_GroupX, PosX, "physics_particle_group_get_x")
-GROUP_READER(F_GroupY, PosY, "physics_particle_group_get_y")
-GROUP_READER(F_GroupAngle, Angle, "physics_particle_group_get_angle")
-#undef GROUP_READER
+void F_GroupMass(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<Mass>(result, args, "physics_particle_group_get_mass");
+}
+void F_GroupInertia(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<Inertia>(result, args, "physics_particle_group_get_inertia");
+}
+void F_GroupCentreX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<CentreX>(result, args, "physics_particle_group_get_centre_x");
+}
+void F_GroupCentreY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<CentreY>(result, args, "physics_particle_group_get_centre_y");
+}
+void F_GroupVelX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<VelX>(result, args, "physics_particle_group_get_vel_x");
+}
+void F_GroupVelY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<VelY>(result, args, "physics_particle_group_get_vel_y");
+}
+void F_GroupAngVel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<AngVel>(result, args, "physics_particle_group_get_ang_vel");
+}
+void F_GroupX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<PosX>(result, args, "physics_particle_group_get_x");
+}
+void F_GroupY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<PosY>(result, args, "physics_particle_group_get_y");
+}
+void F_GroupAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GroupReader<Angle>(result, args, "physics_particle_group_get_angle");
+}
 
 // World-level settings: the getters name themselves without "get_".
-void F_GetMaxCount(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_max_count")) SetResult(r, w->particles->maxCount);
+void F_GetMaxCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_max_count")) ScriptValue_SetReal(result, w->particles->maxCount);
 }
-void F_GetRadius(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_radius")) SetResult(r, w->particles->radius / w->scale);
+void F_GetRadius(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_radius"))
+    ScriptValue_SetReal(result, w->particles->radius / w->scale);
 }
-void F_GetDensity(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_density")) SetResult(r, w->particles->density);
+void F_GetDensity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_density")) ScriptValue_SetReal(result, w->particles->density);
 }
-void F_GetDamping(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_damping")) SetResult(r, w->particles->damping);
+void F_GetDamping(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_damping")) ScriptValue_SetReal(result, w->particles->damping);
 }
-void F_GetGravityScale(ScriptValue* r, CInstance*, CInstance*, int, A) {
-  SetResult(r, -1);
-  if (CPhysicsWorld* w = WorldFor("physics_particle_gravity_scale")) SetResult(r, w->particles->gravityScale);
+void F_GetGravityScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
+  if (CPhysicsWorld* w = WorldFor("physics_particle_gravity_scale"))
+    ScriptValue_SetReal(result, w->particles->gravityScale);
 }
-void F_SetMaxCount(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_SetMaxCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   // A limit only: nothing is set aside for it, so a huge count costs nothing.
-  if (CPhysicsWorld* w = WorldFor("physics_particle_set_max_count")) w->particles->maxCount = std::max(0, I(a, 0));
+  if (CPhysicsWorld* w = WorldFor("physics_particle_set_max_count"))
+    w->particles->maxCount = std::max(0, Arg_GetInt32(args, 0));
 }
-void F_SetRadius(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_SetRadius(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_set_radius");
   float v;
-  if (!w || !PhysicsArgs_Finite("physics_particle_set_radius", a, 0, 1, &v)) return;
+  if (!w || !PhysicsArgs_Finite("physics_particle_set_radius", args, 0, 1, &v)) return;
   // The neighbour grid and the group spacing divide by the radius.
   if (!(v * w->scale > 0)) return PhysicsArgs_Complain("physics_particle_set_radius: the radius must be greater than 0");
   w->particles->radius = v * w->scale;
 }
-void F_SetDensity(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_SetDensity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_set_density");
   float v;
-  if (!w || !PhysicsArgs_Finite("physics_particle_set_density", a, 0, 1, &v)) return;
+  if (!w || !PhysicsArgs_Finite("physics_particle_set_density", args, 0, 1, &v)) return;
   if (!(v > 0)) return PhysicsArgs_Complain("physics_particle_set_density: the density must be greater than 0");
   w->particles->density = v;
 }
-void F_SetDamping(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_SetDamping(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_set_damping");
   float v;
-  if (w && PhysicsArgs_Finite("physics_particle_set_damping", a, 0, 1, &v)) w->particles->damping = v;
+  if (w && PhysicsArgs_Finite("physics_particle_set_damping", args, 0, 1, &v)) w->particles->damping = v;
 }
-void F_SetGravityScale(ScriptValue*, CInstance*, CInstance*, int, A a) {
+void F_SetGravityScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = WorldFor("physics_particle_set_gravity_scale");
   float v;
-  if (w && PhysicsArgs_Finite("physics_particle_set_gravity_scale", a, 0, 1, &v)) w->particles->gravityScale = v;
+  if (w && PhysicsArgs_Finite("physics_particle_set_gravity_scale", args, 0, 1, &v)) w->particles->gravityScale = v;
 }
 
 }  // namespace

@@ -94,13 +94,13 @@ void ReplaceCaption(RefString** slot, const char* text) {
   *slot = new RefString(text ? text : "");
 }
 
-void F_ActionNothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_ActionNothing(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
 
-void F_ActionSetRelative(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetRelative(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_ArgumentRelative = Arg_GetBool(args, 0);
 }
 
-void F_ActionMove(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMove(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* directions = Arg_GetString(args, 0);
   if (!directions || std::strlen(directions) != 9) {
     RunError_Report("Wrong argument to action_move().", false);
@@ -117,7 +117,7 @@ void F_ActionMove(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* a
   if (pick == 4) self->SetSpeed(0);
 }
 
-void F_ActionSetMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetMotion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   const float direction = Arg_GetFloat(args, 0), speed = Arg_GetFloat(args, 1);
   if (Relative()) {
@@ -128,34 +128,34 @@ void F_ActionSetMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptVal
   self->SetSpeed(speed);
 }
 
-void F_ActionSetHSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetHSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetHSpeed(Relative() ? self->hspeed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-void F_ActionSetVSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetVSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetVSpeed(Relative() ? self->vspeed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-void F_ActionSetGravity(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetGravity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   const float direction = Arg_GetFloat(args, 0), amount = Arg_GetFloat(args, 1);
   self->gravity_direction = Relative() ? self->gravity_direction + direction : direction;
   self->gravity = Relative() ? self->gravity + amount : amount;
 }
 
-void F_ActionSetFriction(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetFriction(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->friction = Relative() ? self->friction + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
-void F_ActionMoveTo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMoveTo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
-void F_ActionMoveStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionMoveStart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetPosition(self->xstart, self->ystart);
 }
 
-void F_ActionWrap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionWrap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* room = Run_CurrentRoom();
   if (!self || !room) return;
   const int32_t direction = Arg_GetInt32(args, 0);
@@ -178,29 +178,31 @@ void F_ActionWrap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* a
   self->SetPosition(x, y);
 }
 
-void F_ActionReverseXDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionReverseXDir(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetHSpeed(-self->hspeed);
 }
 
-void F_ActionReverseYDir(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionReverseYDir(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetVSpeed(-self->vspeed);
 }
 
-void F_ActionPathPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPathPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetPathPosition(Relative() ? self->path_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-void F_ActionPathSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPathSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->SetPathSpeed(Relative() ? self->path_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0));
 }
 
-void F_ActionKillObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
+void F_ActionKillObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Instance_Destroy(self);
+}
 
-void F_ActionCreateObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionCreateObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2))) Created(in);
 }
 
-void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionCreateObjectMotion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CInstance* in = CreateAt(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
   if (!in) return;
   in->SetSpeed(Arg_GetFloat(args, 3));
@@ -208,7 +210,7 @@ void F_ActionCreateObjectMotion(ScriptValue*, CInstance* self, CInstance*, int, 
   Created(in);
 }
 
-void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionCreateObjectRandom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t objects[4] = {Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                               Arg_GetInt32(args, 3)};
   bool any = false;
@@ -220,11 +222,11 @@ void F_ActionCreateObjectRandom(ScriptValue*, CInstance* self, CInstance*, int, 
   if (CInstance* in = CreateAt(self, objects[pick], Arg_GetFloat(args, 4), Arg_GetFloat(args, 5))) Created(in);
 }
 
-void F_ActionChangeObject(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionChangeObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
-void F_ActionSetSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   Instance_SetSprite(self, Arg_GetInt32(args, 0));
   const float scale = Arg_GetFloat(args, 1);
@@ -234,7 +236,7 @@ void F_ActionSetSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptVal
   }
 }
 
-void F_ActionSpriteSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSpriteSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   Instance_SetSprite(self, Arg_GetInt32(args, 0));
   const float subimage = Arg_GetFloat(args, 1);
@@ -242,7 +244,7 @@ void F_ActionSpriteSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptVal
   self->image_speed = Arg_GetFloat(args, 2);
 }
 
-void F_ActionSpriteTransform(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSpriteTransform(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   const float xscale = Arg_GetFloat(args, 0), yscale = Arg_GetFloat(args, 1);
   const int32_t mirror = Arg_GetInt32(args, 3);
@@ -251,28 +253,34 @@ void F_ActionSpriteTransform(ScriptValue*, CInstance* self, CInstance*, int, Scr
   self->SetImageAngle(Arg_GetFloat(args, 2));
 }
 
-void F_ActionSpriteColour(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSpriteColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   self->image_blend = static_cast<uint32_t>(Arg_GetInt32(args, 0));
   self->image_alpha = Arg_GetFloat(args, 1);
 }
 
-void F_ActionAnotherRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionAnotherRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Room_Goto(Arg_GetInt32(args, 0));
 }
-void F_ActionCurrentRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
-void F_ActionPreviousRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
-void F_ActionNextRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
+void F_ActionCurrentRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_Restart();
+}
+void F_ActionPreviousRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_GotoPrevious();
+}
+void F_ActionNextRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_GotoNext();
+}
 
-void F_ActionIfPreviousRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ActionIfPreviousRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, g_Run.currentRoomIndex != RoomOrder_First());
 }
 
-void F_ActionIfNextRoom(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ActionIfNextRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, g_Run.currentRoomIndex != RoomOrder_Last());
 }
 
-void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetAlarm(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   const int32_t alarm = Arg_GetInt32(args, 1);
   int32_t steps = Arg_GetInt32(args, 0);
@@ -280,7 +288,7 @@ void F_ActionSetAlarm(ScriptValue*, CInstance* self, CInstance*, int, ScriptValu
   self->SetAlarm(alarm, steps);
 }
 
-void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSleep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (Arg_GetBool(args, 1)) {
     DrawRoom();
     End_Frame(true);
@@ -290,23 +298,23 @@ void F_ActionSleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
   Timing_SleepMicroseconds(us < 3000000 ? us : 3000000);
 }
 
-void F_ActionSetTimeline(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetTimeline(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   self->timeline_index = Arg_GetInt32(args, 0);
   self->timeline_position = Arg_GetFloat(args, 1);
   self->timeline_running = 1;
 }
 
-void F_ActionSetTimelinePosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetTimelinePosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self)
     self->timeline_position = Relative() ? self->timeline_position + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
-void F_ActionSetTimelineSpeed(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSetTimelineSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->timeline_speed = Relative() ? self->timeline_speed + Arg_GetFloat(args, 0) : Arg_GetFloat(args, 0);
 }
 
-void F_ActionTimelineSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionTimelineSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   self->timeline_index = Arg_GetInt32(args, 0);
   self->timeline_position = Arg_GetFloat(args, 1);
@@ -314,41 +322,47 @@ void F_ActionTimelineSet(ScriptValue*, CInstance* self, CInstance*, int, ScriptV
   self->timeline_loop = Arg_GetInt32(args, 3) == 1 ? 1 : 0;
 }
 
-void F_ActionTimelineStart(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionTimelineStart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->timeline_running = 1;
 }
 
-void F_ActionTimelinePause(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionTimelinePause(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) self->timeline_running = 0;
 }
 
-void F_ActionTimelineStop(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionTimelineStop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   self->timeline_position = 0;
   self->timeline_running = 0;
 }
 
-void F_ActionMessage(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionMessage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* text = Arg_GetString(args, 0);
   Platform_ShowMessageBox(text ? text : "");
   Input_Clear();
 }
 
-void F_ActionShowInfo(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Input_Clear(); }
-void F_ActionEndGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
-void F_ActionRestartGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
+void F_ActionShowInfo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Input_Clear();
+}
+void F_ActionEndGame(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Game_RequestEnd();
+}
+void F_ActionRestartGame(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Game_Restart();
+}
 
-void F_ActionIf(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIf(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_Release(result);
   ScriptValue_CopyFresh(result, &args[0]);
 }
 
-void F_ActionIfNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_ActionIfNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t n = F_InstanceNumber(self, other, Arg_GetInt32(args, 0));
   ScriptValue_SetBool(result, Compare(n, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
 }
 
-void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfDice(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const double sides = Arg_GetReal(args, 0);
   if (sides <= 1) {
     ScriptValue_SetBool(result, true);
@@ -357,7 +371,7 @@ void F_ActionIfDice(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
   ScriptValue_SetBool(result, Random_Int(static_cast<int32_t>(std::nearbyint(sides * 1000))) <= 1000);
 }
 
-void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfMouse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t button = Arg_GetInt32(args, 0);
   if (button == 0) {
     ScriptValue_SetBool(result,
@@ -367,7 +381,7 @@ void F_ActionIfMouse(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
   ScriptValue_SetBool(result, Input_MouseButtonDown(button, 0) || Input_MouseButtonReleased(button, 0));
 }
 
-void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue copies[5];
   for (int i = 0; i < 5; ++i) {
     ScriptValue_InitUndefined(&copies[i]);
@@ -378,11 +392,11 @@ void F_ActionExecuteScript(ScriptValue* result, CInstance* self, CInstance* othe
   if (g_CodeRunError && *Code_PendingError()) RunError_Report(Code_PendingError(), false);
 }
 
-void F_ActionInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
+void F_ActionInherited(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Event_PerformInherited(self, other);
 }
 
-void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfVariable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue* a = &args[0];
   ScriptValue* b = &args[1];
   if (a->Kind() != b->Kind()) {
@@ -414,34 +428,34 @@ void F_ActionIfVariable(ScriptValue* result, CInstance*, CInstance*, int, Script
   ScriptValue_SetBool(result, yes);
 }
 
-void F_ActionSetScore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetScore(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t value = Arg_GetInt32(args, 0);
   g_Run.score = Relative() ? g_Run.score + value : value;
 }
 
-void F_ActionIfScore(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfScore(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, Compare(g_Run.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
-void F_ActionSetLife(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetLife(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t value = Arg_GetInt32(args, 0);
   SetLives(Relative() ? g_Run.lives + value : value);
 }
 
-void F_ActionIfLife(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfLife(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, Compare(g_Run.lives, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
-void F_ActionSetHealth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetHealth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const double value = Arg_GetReal(args, 0);
   SetHealth(Relative() ? g_Run.health + value : value);
 }
 
-void F_ActionIfHealth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfHealth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, Compare(g_Run.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
 }
 
-void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Run.showScore = Arg_GetBool(args, 0);
   ReplaceCaption(&g_Run.captionScore, Arg_GetString(args, 1));
   g_Run.showLives = Arg_GetBool(args, 2);
@@ -451,59 +465,59 @@ void F_ActionSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* 
   g_Run.captionChanged = true;
 }
 
-void F_ActionSetCursor(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSetCursor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   g_Run.cursorSprite = Arg_GetInt32(args, 0);
   Video_SetCursor(Arg_GetReal(args, 1) > 0 ? 0 : 1);
 }
 
-void F_ActionMovePoint(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMovePoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) Motion_MoveTowardsPoint(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                                     Arg_GetFloat(args, 2));
 }
 
-void F_ActionMoveRandom(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMoveRandom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Motion_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), 99);
 }
 
-void F_ActionSnap(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionSnap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) Motion_MoveSnap(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1));
 }
 
-void F_ActionMoveContact(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionMoveContact(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) Motion_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetBool(args, 2));
 }
 
-void F_ActionBounce(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionBounce(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) Motion_MoveBounce(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1));
 }
 
-void F_ActionPath(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self)
     Instance_StartPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), 1.0f, 0.0f, !Arg_GetBool(args, 3),
                        Arg_GetInt32(args, 2));
 }
 
-void F_ActionPathEnd(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_ActionPathEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) Instance_StartPath(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
 }
 
-void F_ActionLinearStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionLinearStep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self)
     Motion_LinearStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                       Arg_GetFloat(args, 2), PlanAvoid{-3, Arg_GetBool(args, 3)});
 }
 
-void F_ActionPotentialStep(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionPotentialStep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self)
     Motion_PotentialStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                          Arg_GetFloat(args, 2), PlanAvoid{-3, Arg_GetInt32(args, 3) > 0});
 }
 
-void F_ActionKillPosition(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionKillPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Position_Destroy(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
-void F_ActionSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   const bool loop = Arg_GetBool(args, 1);
   if (g_Options.newAudio) {
@@ -520,7 +534,7 @@ void F_ActionSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
   LegacySound_SetVolume(s->voice, s->volume, 1);
 }
 
-void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionEndSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   if (g_Options.newAudio) {
     Audio_StopSound(sound);
@@ -534,7 +548,7 @@ void F_ActionEndSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* ar
   if (!g_Audio.off) LegacySound_Stop(s->fileName.c_str(), s->voice);
 }
 
-void F_ActionIfSound(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t sound = Arg_GetInt32(args, 0);
   if (g_Options.newAudio) {
     ScriptValue_SetBool(result, Audio_IsPlaying(sound));
@@ -544,7 +558,7 @@ void F_ActionIfSound(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
   ScriptValue_SetBool(result, s && !g_Audio.off && LegacySound_IsPlaying(s->fileName.c_str(), s->voice));
 }
 
-void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionShowVideo(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue forwarded[3];
   for (int i = 0; i < 3; ++i) {
     ScriptValue_InitUndefined(&forwarded[i]);
@@ -556,11 +570,11 @@ void F_ActionShowVideo(ScriptValue*, CInstance* self, CInstance*, int, ScriptVal
   for (ScriptValue& v : forwarded) ScriptValue_Release(&v);
 }
 
-void F_ActionSaveGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionSaveGame(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GameSave_ToFile(Arg_GetString(args, 0));
 }
 
-void F_ActionLoadGame(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionLoadGame(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Game_Load(Arg_GetString(args, 0));
 }
 
@@ -578,7 +592,7 @@ const char* ReplaceFile(bool exists, ScriptValue* args) {
   return file;
 }
 
-void F_ActionReplaceSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionReplaceSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* sprite = SpriteTable_Get(index);
   const char* file = ReplaceFile(sprite != nullptr, args);
@@ -588,14 +602,14 @@ void F_ActionReplaceSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValu
   SpriteTable_ReplaceFromFile(index, record);
 }
 
-void F_ActionReplaceSound(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionReplaceSound(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CLegacySound* sound = Sound_Get(index);
   const char* file = ReplaceFile(sound != nullptr, args);
   if (file) Sound_Replace(index, file, sound->kind, sound->preload);
 }
 
-void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionReplaceBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CGameBackground* background = BackgroundTable_Get(index);
   const char* file = ReplaceFile(background != nullptr, args);
@@ -604,43 +618,49 @@ void F_ActionReplaceBackground(ScriptValue*, CInstance*, CInstance*, int, Script
                             background->GetPreload());
 }
 
-void F_ActionIfEmpty(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
   ScriptValue_SetBool(result, Arg_GetReal(args, 2) != 0 ? Place_Empty(self, x, y) : Place_Free(self, x, y));
 }
 
-void F_ActionIfCollision(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfCollision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 0)), y = RelY(self, Arg_GetFloat(args, 1));
   ScriptValue_SetBool(result, Arg_GetReal(args, 2) != 0 ? !Place_Free(self, x, y) : !Place_Empty(self, x, y));
 }
 
-void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const float x = RelX(self, Arg_GetFloat(args, 1)), y = RelY(self, Arg_GetFloat(args, 2));
   ScriptValue_SetBool(result, self && !Place_FreeOf(self, x, y, Arg_GetInt32(args, 0)));
 }
 
-void F_ActionIfQuestion(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionIfQuestion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const bool yes = Dialog_ShowModal(Dialog_Caption().c_str(), ScriptValue_ToShownText(&args[0]).c_str());
   ScriptValue_SetBool(result, yes);
   Input_Clear();
 }
 
-void F_ActionIfAligned(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_ActionIfAligned(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
 }
 
-void F_ActionHighscoreClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { HighScore_Clear(); }
+void F_ActionHighscoreClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  HighScore_Clear();
+}
 
-void F_ActionCdPlay(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ActionCdPlay(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CD_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-void F_ActionCdStop(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Stop(); }
-void F_ActionCdPause(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Pause(); }
-void F_ActionCdResume(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { CD_Resume(); }
-void F_ActionCdPresent(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ActionCdStop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) { CD_Stop(); }
+void F_ActionCdPause(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_Pause();
+}
+void F_ActionCdResume(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  CD_Resume();
+}
+void F_ActionCdPresent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, CD_IsPresent());
 }
-void F_ActionCdPlaying(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ActionCdPlaying(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, CD_IsPlaying());
 }
 

@@ -32,7 +32,6 @@ namespace {
 
 float ActionX(CInstance* self, float x) { return g_ArgumentRelative && self ? x + self->x : x; }
 float ActionY(CInstance* self, float y) { return g_ArgumentRelative && self ? y + self->y : y; }
-float ArgF(ScriptValue* args, int i) { return Arg_GetFloat(args, i); }
 uint32_t ArgColour(ScriptValue* args, int i) { return static_cast<uint32_t>(Arg_GetInt32(args, i)); }
 
 double CallNamed(const char* name, CInstance* self, std::initializer_list<double> numbers) {
@@ -76,7 +75,7 @@ int32_t ExistingType(int32_t slot) { return SlotNumber(slot) ? g_ActionParticles
 void DrawCaptionAndNumber(CInstance* self, ScriptValue* args, int32_t number) {
   const std::string caption = ScriptValue_ToShownText(&args[2]);
   const std::string text = caption + std::to_string(number);
-  Text_Draw(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), text.c_str(), -1, -1);
+  Text_Draw(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)), text.c_str(), -1, -1);
 }
 
 struct HealthColours {
@@ -120,112 +119,119 @@ void ActionParticles_Reset() {
   ClearSlots();
 }
 
-BUILTIN_BODY(F_ActionDrawVariable) {
+void F_ActionDrawVariable(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   char* text = ScriptValue_ToNewCString(&args[0]);
-  Text_Draw(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text ? text : "", -1, -1);
+  Text_Draw(ActionX(self, Arg_GetFloat(args, 1)), ActionY(self, Arg_GetFloat(args, 2)), text ? text : "", -1, -1);
   MemoryManager_Free(text);
 }
 
-BUILTIN_BODY(F_ActionDrawScore) { DrawCaptionAndNumber(self, args, g_Run.score); }
-BUILTIN_BODY(F_ActionDrawLife) { DrawCaptionAndNumber(self, args, g_Run.lives); }
+void F_ActionDrawScore(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DrawCaptionAndNumber(self, args, g_Run.score);
+}
+void F_ActionDrawLife(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DrawCaptionAndNumber(self, args, g_Run.lives);
+}
 
-BUILTIN_BODY(F_ActionDrawLifeImages) {
+void F_ActionDrawLifeImages(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t sprite = Arg_GetInt32(args, 2);
   CSprite* s = SpriteTable_Get(sprite);
   if (!s) return;
-  const float x = ActionX(self, ArgF(args, 0)), y = ActionY(self, ArgF(args, 1));
+  const float x = ActionX(self, Arg_GetFloat(args, 0)), y = ActionY(self, Arg_GetFloat(args, 1));
   for (int32_t i = 0; i < g_Run.lives; ++i)
     s->Draw(0, x + static_cast<float>(i * s->width), y, 1, 1, 0, 16777215, 1);
 }
 
-BUILTIN_BODY(F_ActionDrawHealth) {
+void F_ActionDrawHealth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const HealthColours c = HealthCodes(Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
-  GR_Draw_Healthbar(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                    ActionY(self, ArgF(args, 3)), g_Run.health, c.backColour, c.low, c.mid, c.high, 0, c.back, true);
+  GR_Draw_Healthbar(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                    ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)), g_Run.health,
+                    c.backColour, c.low, c.mid, c.high, 0, c.back, true);
 }
 
-BUILTIN_BODY(F_ActionHighscoreShow) {
+void F_ActionHighscoreShow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameRoom* room = Run_CurrentRoom();
   const int32_t cx = room ? room->width / 2 : 0, cy = room ? room->height / 2 : 0;
   CallNamed("draw_highscore", self, {double(cx - 100), double(cy - 100), double(cx + 100), double(cy + 100)});
 }
 
-BUILTIN_BODY(F_ActionPartsystCreate) {
+void F_ActionPartsystCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t system = ActionSystem();
   CallNamed("part_system_clear", self, {double(system)});
   CallNamed("part_system_depth", self, {double(system), Arg_GetReal(args, 0)});
   ClearSlots();
 }
 
-BUILTIN_BODY(F_ActionPartsystDestroy) {
+void F_ActionPartsystDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (g_ActionParticles.system >= 0) CallNamed("part_system_destroy", self, {double(g_ActionParticles.system)});
   g_ActionParticles.system = -1;
 }
 
-BUILTIN_BODY(F_ActionPartsystClear) {
+void F_ActionPartsystClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CallNamed("part_particles_clear", self, {double(ActionSystem())});
 }
 
-BUILTIN_BODY(F_ActionParttypeCreateOld) {
+void F_ActionParttypeCreateOld(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_shape", self, {double(type), double(Arg_GetInt32(args, 1))});
-  CallNamed("part_type_size", self, {double(type), ArgF(args, 2), ArgF(args, 3), 0, 0});
+  CallNamed("part_type_size", self, {double(type), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), 0, 0});
   CallNamed("part_type_colour2", self, {double(type), double(Arg_GetInt32(args, 4)), double(Arg_GetInt32(args, 5))});
 }
 
-BUILTIN_BODY(F_ActionParttypeCreate) {
+void F_ActionParttypeCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_shape", self, {double(type), double(Arg_GetInt32(args, 1))});
   CallNamed("part_type_sprite", self, {double(type), double(Arg_GetInt32(args, 2)), 1, 0, 0});
-  CallNamed("part_type_size", self, {double(type), ArgF(args, 3), ArgF(args, 4), ArgF(args, 5), 0});
+  CallNamed("part_type_size", self,
+            {double(type), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), 0});
 }
 
-BUILTIN_BODY(F_ActionParttypeColour) {
+void F_ActionParttypeColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   const double c1 = Arg_GetInt32(args, 2), c2 = Arg_GetInt32(args, 3);
   CallNamed(Arg_GetInt32(args, 1) != 0 ? "part_type_colour2" : "part_type_colour_mix", self, {double(type), c1, c2});
-  CallNamed("part_type_alpha2", self, {double(type), ArgF(args, 4), ArgF(args, 5)});
+  CallNamed("part_type_alpha2", self, {double(type), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5)});
 }
 
-BUILTIN_BODY(F_ActionParttypeLife) {
+void F_ActionParttypeLife(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
-  if (type >= 0) CallNamed("part_type_life", self, {double(type), ArgF(args, 1), ArgF(args, 2)});
+  if (type >= 0) CallNamed("part_type_life", self, {double(type), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)});
 }
 
-BUILTIN_BODY(F_ActionParttypeSpeed) {
+void F_ActionParttypeSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
-  CallNamed("part_type_speed", self, {double(type), ArgF(args, 1), ArgF(args, 2), -ArgF(args, 5), 0});
-  CallNamed("part_type_direction", self, {double(type), ArgF(args, 3), ArgF(args, 4), 0, 0});
+  CallNamed("part_type_speed", self,
+            {double(type), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), -Arg_GetFloat(args, 5), 0});
+  CallNamed("part_type_direction", self, {double(type), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), 0, 0});
 }
 
-BUILTIN_BODY(F_ActionParttypeGravity) {
+void F_ActionParttypeGravity(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
-  if (type >= 0) CallNamed("part_type_gravity", self, {double(type), ArgF(args, 1), ArgF(args, 2)});
+  if (type >= 0) CallNamed("part_type_gravity", self, {double(type), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)});
 }
 
-BUILTIN_BODY(F_ActionParttypeSecondary) {
+void F_ActionParttypeSecondary(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t type = TypeSlot(Arg_GetInt32(args, 0));
   if (type < 0) return;
   CallNamed("part_type_step", self, {double(type), double(Arg_GetInt32(args, 2)), double(ExistingType(Arg_GetInt32(args, 1)))});
   CallNamed("part_type_death", self, {double(type), double(Arg_GetInt32(args, 4)), double(ExistingType(Arg_GetInt32(args, 3)))});
 }
 
-BUILTIN_BODY(F_ActionPartemitCreate) {
+void F_ActionPartemitCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t slot = Arg_GetInt32(args, 0);
   if (!SlotNumber(slot)) return;
   const int32_t system = ActionSystem();
   if (g_ActionParticles.emitters[slot] < 0)
     g_ActionParticles.emitters[slot] = static_cast<int32_t>(CallNamed("part_emitter_create", self, {double(system)}));
   CallNamed("part_emitter_region", self,
-            {double(system), double(g_ActionParticles.emitters[slot]), ArgF(args, 2), ArgF(args, 3), ArgF(args, 4),
-             ArgF(args, 5), double(Arg_GetInt32(args, 1)), 0});
+            {double(system), double(g_ActionParticles.emitters[slot]), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+             Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), double(Arg_GetInt32(args, 1)), 0});
 }
 
-BUILTIN_BODY(F_ActionPartemitDestroy) {
+void F_ActionPartemitDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t slot = Arg_GetInt32(args, 0);
   if (!SlotNumber(slot) || g_ActionParticles.emitters[slot] < 0) return;
   CallNamed("part_emitter_destroy", self, {double(ActionSystem()), double(g_ActionParticles.emitters[slot])});
@@ -248,15 +254,19 @@ void ActionEmitFromSlot(CInstance* self, ScriptValue* args, const char* how) {
 
 }  // namespace
 
-BUILTIN_BODY(F_ActionPartemitBurst) { ActionEmitFromSlot(self, args, "part_emitter_burst"); }
-BUILTIN_BODY(F_ActionPartemitStream) { ActionEmitFromSlot(self, args, "part_emitter_stream"); }
+void F_ActionPartemitBurst(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ActionEmitFromSlot(self, args, "part_emitter_burst");
+}
+void F_ActionPartemitStream(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ActionEmitFromSlot(self, args, "part_emitter_stream");
+}
 
-BUILTIN_BODY(F_ActionWebpage) {
+void F_ActionWebpage(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* url = args[0].Kind() == KIND_STRING ? Arg_GetString(args, 0) : nullptr;
   if (!url || !Shell_ExecuteHere(url, "")) RunError_Report("Failed to open the webpage.", false);
 }
 
-BUILTIN_BODY(F_ActionDrawSprite) {
+void F_ActionDrawSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t sprite = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(sprite);
   if (!s) {
@@ -265,16 +275,16 @@ BUILTIN_BODY(F_ActionDrawSprite) {
   }
   int32_t frame = Arg_GetInt32(args, 3);
   if (frame < 0) frame = self ? static_cast<int32_t>(self->image_index) : 0;
-  s->Draw(frame, ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), 1, 1, 0, 16777215, 1);
+  s->Draw(frame, ActionX(self, Arg_GetFloat(args, 1)), ActionY(self, Arg_GetFloat(args, 2)), 1, 1, 0, 16777215, 1);
 }
 
-BUILTIN_BODY(F_ActionDrawBackground) {
+void F_ActionDrawBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t background = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(background)) {
     RunError_Report("Trying to draw a non-existing background.", false);
     return;
   }
-  const float x = ActionX(self, ArgF(args, 1)), y = ActionY(self, ArgF(args, 2));
+  const float x = ActionX(self, Arg_GetFloat(args, 1)), y = ActionY(self, Arg_GetFloat(args, 2));
   if (Arg_GetReal(args, 3) > 0) {
     const CGameRoom* room = Run_CurrentRoom();
     const float w = room ? static_cast<float>(room->width) : 0, h = room ? static_cast<float>(room->height) : 0;
@@ -285,67 +295,73 @@ BUILTIN_BODY(F_ActionDrawBackground) {
   }
 }
 
-BUILTIN_BODY(F_ActionDrawText) {
+void F_ActionDrawText(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string text = ScriptValue_ToShownText(&args[0]);
-  Text_Draw(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text.c_str(), -1, -1);
+  Text_Draw(ActionX(self, Arg_GetFloat(args, 1)), ActionY(self, Arg_GetFloat(args, 2)), text.c_str(), -1, -1);
 }
 
-BUILTIN_BODY(F_ActionDrawTextTransformed) {
+void F_ActionDrawTextTransformed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string text = ScriptValue_ToShownText(&args[0]);
-  Text_DrawTransformed(ActionX(self, ArgF(args, 1)), ActionY(self, ArgF(args, 2)), text.c_str(), -1, -1,
-                       ArgF(args, 3), ArgF(args, 4), ArgF(args, 5));
+  Text_DrawTransformed(ActionX(self, Arg_GetFloat(args, 1)), ActionY(self, Arg_GetFloat(args, 2)), text.c_str(), -1, -1,
+                       Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5));
 }
 
-BUILTIN_BODY(F_ActionDrawRectangle) {
-  GR_Draw_Rectangle(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                    ActionY(self, ArgF(args, 3)), Arg_GetReal(args, 4) > 0);
+void F_ActionDrawRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw_Rectangle(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                    ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)),
+                    Arg_GetReal(args, 4) > 0);
 }
 
-BUILTIN_BODY(F_ActionDrawGradientHor) {
+void F_ActionDrawGradientHor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const uint32_t c1 = ArgColour(args, 4), c2 = ArgColour(args, 5);
-  GR_Draw_RectangleColour(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                          ActionY(self, ArgF(args, 3)), c1, c2, c2, c1, false);
+  GR_Draw_RectangleColour(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                          ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)), c1, c2, c2, c1,
+                          false);
 }
 
-BUILTIN_BODY(F_ActionDrawGradientVert) {
+void F_ActionDrawGradientVert(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const uint32_t c1 = ArgColour(args, 4), c2 = ArgColour(args, 5);
-  GR_Draw_RectangleColour(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                          ActionY(self, ArgF(args, 3)), c1, c1, c2, c2, false);
+  GR_Draw_RectangleColour(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                          ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)), c1, c1, c2, c2,
+                          false);
 }
 
-BUILTIN_BODY(F_ActionDrawEllipse) {
-  GR_Draw_Ellipse(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                  ActionY(self, ArgF(args, 3)), Arg_GetReal(args, 4) > 0);
+void F_ActionDrawEllipse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw_Ellipse(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                  ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)), Arg_GetReal(args, 4) > 0);
 }
 
-BUILTIN_BODY(F_ActionDrawEllipseGradient) {
-  GR_Draw_EllipseColour(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                        ActionY(self, ArgF(args, 3)), ArgColour(args, 4), ArgColour(args, 5), false);
+void F_ActionDrawEllipseGradient(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw_EllipseColour(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                        ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)), ArgColour(args, 4),
+                        ArgColour(args, 5), false);
 }
 
-BUILTIN_BODY(F_ActionDrawLine) {
-  GR_Draw_Line(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-               ActionY(self, ArgF(args, 3)));
+void F_ActionDrawLine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw_Line(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+               ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)));
 }
 
-BUILTIN_BODY(F_ActionDrawArrow) {
-  GR_Draw_Arrow(ActionX(self, ArgF(args, 0)), ActionY(self, ArgF(args, 1)), ActionX(self, ArgF(args, 2)),
-                ActionY(self, ArgF(args, 3)), ArgF(args, 4));
+void F_ActionDrawArrow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GR_Draw_Arrow(ActionX(self, Arg_GetFloat(args, 0)), ActionY(self, Arg_GetFloat(args, 1)),
+                ActionX(self, Arg_GetFloat(args, 2)), ActionY(self, Arg_GetFloat(args, 3)), Arg_GetFloat(args, 4));
 }
 
-BUILTIN_BODY(F_ActionColour) { F_DrawSetColour(ArgColour(args, 0)); }
+void F_ActionColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  F_DrawSetColour(ArgColour(args, 0));
+}
 
-BUILTIN_BODY(F_ActionFont) {
+void F_ActionFont(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Text_SetFont(Arg_GetInt32(args, 0));
   Text_SetHAlign(Arg_GetInt32(args, 1));
 }
 
-BUILTIN_BODY(F_ActionFullscreen) {
+void F_ActionFullscreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t mode = Arg_GetInt32(args, 0);
   Window_SetFullScreen(mode == 1 ? false : mode == 2 ? true : !Window_GetFullScreen());
 }
 
-BUILTIN_BODY(F_ActionSnapshot) {
+void F_ActionSnapshot(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* name = Arg_GetString(args, 0);
   if (!name || !*name) {
     RunError_Report("Trying to save screen to empty image file name.", false);
@@ -354,7 +370,7 @@ BUILTIN_BODY(F_ActionSnapshot) {
   Screen_Save(name);
 }
 
-BUILTIN_BODY(F_ActionEffect) {
-  Effect_Create(!Arg_GetBool(args, 5), Arg_GetInt32(args, 0), ActionX(self, ArgF(args, 1)),
-                ActionY(self, ArgF(args, 2)), Arg_GetInt32(args, 3), ArgColour(args, 4));
+void F_ActionEffect(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Effect_Create(!Arg_GetBool(args, 5), Arg_GetInt32(args, 0), ActionX(self, Arg_GetFloat(args, 1)),
+                ActionY(self, Arg_GetFloat(args, 2)), Arg_GetInt32(args, 3), ArgColour(args, 4));
 }

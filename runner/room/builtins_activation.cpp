@@ -63,14 +63,14 @@ Region ReadRegion(ScriptValue* args) {
   return Region{left, top, left + Arg_GetFloat(args, 2), top + Arg_GetFloat(args, 3)};
 }
 
-void F_InstanceDeactivateAll(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceDeactivateAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const bool notMe = Arg_GetBool(args, 0);
   for (CInstance* in : Gather(false))
     if (!in->marked && !in->deactivated) Deactivate(in);
   if (self && notMe && !self->marked) Activate(self);
 }
 
-void F_InstanceDeactivateObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceDeactivateObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t target = Arg_GetInt32(args, 0);
   if (target == -1) {
     if (self) Deactivate(self);
@@ -87,7 +87,7 @@ void F_InstanceDeactivateObject(ScriptValue*, CInstance* self, CInstance* other,
   }
 }
 
-void F_InstanceDeactivateRegion(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceDeactivateRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const Region region = ReadRegion(args);
   const bool inside = Arg_GetBool(args, 4), notMe = Arg_GetBool(args, 5);
   for (CInstance* in : Gather(false))
@@ -95,11 +95,11 @@ void F_InstanceDeactivateRegion(ScriptValue*, CInstance* self, CInstance*, int, 
   if (self && notMe && !self->marked && self->deactivated) Activate(self);
 }
 
-void F_InstanceActivateAll(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_InstanceActivateAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   for (CInstance* in : Gather(true)) Activate(in);
 }
 
-void F_InstanceActivateObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceActivateObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t target = Arg_GetInt32(args, 0);
   if (target == -1) {
     if (self && !self->marked) Activate(self);
@@ -116,7 +116,7 @@ void F_InstanceActivateObject(ScriptValue*, CInstance* self, CInstance* other, i
   }
 }
 
-void F_InstanceActivateRegion(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceActivateRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const Region region = ReadRegion(args);
   const bool inside = Arg_GetBool(args, 4);
   for (CInstance* in : Gather(true))

@@ -11,62 +11,67 @@
 
 namespace {
 
-using A = ScriptValue*;
-
 void Id(ScriptValue* result, const CInstance* in) { ScriptValue_SetReal(result, in ? in->id : -4); }
-float F(A args, int i) { return Arg_GetFloat(args, i); }
 
-void F_CollisionPoint(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Collision_FindPoint(self, F(a, 0), F(a, 1), Arg_GetInt32(a, 2), Arg_GetBool(a, 3), Arg_GetBool(a, 4)));
+void F_CollisionPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result, Collision_FindPoint(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2),
+                                 Arg_GetBool(args, 3), Arg_GetBool(args, 4)));
 }
-void F_CollisionRectangle(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Collision_FindRectangle(self, F(a, 0), F(a, 1), F(a, 2), F(a, 3), Arg_GetInt32(a, 4), Arg_GetBool(a, 5),
-                                Arg_GetBool(a, 6)));
+void F_CollisionRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result,
+     Collision_FindRectangle(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                             Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5), Arg_GetBool(args, 6)));
 }
-void F_CollisionCircle(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Collision_FindCircle(self, F(a, 0), F(a, 1), F(a, 2), Arg_GetInt32(a, 3), Arg_GetBool(a, 4),
-                             Arg_GetBool(a, 5)));
+void F_CollisionCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result, Collision_FindCircle(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                  Arg_GetInt32(args, 3), Arg_GetBool(args, 4), Arg_GetBool(args, 5)));
 }
-void F_CollisionEllipse(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Collision_FindEllipse(self, F(a, 0), F(a, 1), F(a, 2), F(a, 3), Arg_GetInt32(a, 4), Arg_GetBool(a, 5),
-                              Arg_GetBool(a, 6)));
+void F_CollisionEllipse(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result,
+     Collision_FindEllipse(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                           Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5), Arg_GetBool(args, 6)));
 }
-void F_CollisionLine(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Collision_FindLine(self, F(a, 0), F(a, 1), F(a, 2), F(a, 3), Arg_GetInt32(a, 4), Arg_GetBool(a, 5),
-                           Arg_GetBool(a, 6)));
+void F_CollisionLine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result,
+     Collision_FindLine(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                        Arg_GetFloat(args, 3), Arg_GetInt32(args, 4), Arg_GetBool(args, 5), Arg_GetBool(args, 6)));
 }
-void F_InstancePosition(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Instance_Position(self, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
+void F_InstancePosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result, Instance_Position(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
-void F_InstancePlace(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  Id(r, Instance_Place(self, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
+void F_InstancePlace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Id(result, Instance_Place(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
-void F_PlaceMeeting(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
-  ScriptValue_SetBool(r, Place_Meeting(self, other, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
+void F_PlaceMeeting(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result,
+                      Place_Meeting(self, other, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
-void F_PlaceFree(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetBool(r, Place_Free(self, F(a, 0), F(a, 1)));
+void F_PlaceFree(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Place_Free(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
 }
-void F_PlaceEmpty(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetBool(r, Place_Empty(self, F(a, 0), F(a, 1)));
+void F_PlaceEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Place_Empty(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
 }
-void F_PositionEmpty(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetBool(r, Position_Empty(self, F(a, 0), F(a, 1)));
+void F_PositionEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, Position_Empty(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1)));
 }
-void F_PositionMeeting(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
-  ScriptValue_InitBool(r, Position_Meeting(self, other, F(a, 0), F(a, 1), Arg_GetInt32(a, 2)));
+void F_PositionMeeting(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_InitBool(
+      result, Position_Meeting(self, other, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
-void F_PositionDestroy(ScriptValue*, CInstance*, CInstance*, int, A a) { Position_Destroy(F(a, 0), F(a, 1)); }
-void F_PositionChange(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  const int32_t object = Arg_GetInt32(a, 2);
-  if (!Position_Change(F(a, 0), F(a, 1), object, Arg_GetBool(a, 3)))
+void F_PositionDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Position_Destroy(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
+}
+void F_PositionChange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const int32_t object = Arg_GetInt32(args, 2);
+  if (!Position_Change(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), object, Arg_GetBool(args, 3)))
     RunError_Report(Message_AppendInt("Asking to change into non-existing object: ", object), false);
 }
-void F_DistanceToPoint(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, Distance_ToPoint(self, Arg_GetReal(a, 0), Arg_GetReal(a, 1)));
+void F_DistanceToPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Distance_ToPoint(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
 }
-void F_DistanceToObject(ScriptValue* r, CInstance* self, CInstance* other, int, A a) {
-  ScriptValue_SetReal(r, Distance_ToObject(self, other, Arg_GetInt32(a, 0)));
+void F_DistanceToObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, Distance_ToObject(self, other, Arg_GetInt32(args, 0)));
 }
 
 // The geometry builtins work in single precision throughout.
@@ -80,39 +85,53 @@ bool InTriangle(float px, float py, float x1, float y1, float x2, float y2, floa
   return s >= 0.0f && t >= 0.0f && s + t < 1.0f;
 }
 
-void F_PointInRectangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  const float px = F(a, 0), py = F(a, 1);
-  ScriptValue_SetBool(r, F(a, 2) <= px && px <= F(a, 4) && F(a, 3) <= py && py <= F(a, 5));
+void F_PointInRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const float px = Arg_GetFloat(args, 0), py = Arg_GetFloat(args, 1);
+  ScriptValue_SetBool(result, Arg_GetFloat(args, 2) <= px && px <= Arg_GetFloat(args, 4) &&
+                                  Arg_GetFloat(args, 3) <= py && py <= Arg_GetFloat(args, 5));
 }
-void F_PointInTriangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  ScriptValue_SetBool(r, InTriangle(F(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), F(a, 5), F(a, 6), F(a, 7)));
+void F_PointInTriangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(
+      result, InTriangle(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
+                         Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6), Arg_GetFloat(args, 7)));
 }
-void F_PointInCircle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  const float dx = F(a, 0) - F(a, 2), dy = F(a, 1) - F(a, 3);
-  ScriptValue_SetBool(r, std::sqrt(dx * dx + dy * dy) <= F(a, 4));
+void F_PointInCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const float dx = Arg_GetFloat(args, 0) - Arg_GetFloat(args, 2), dy = Arg_GetFloat(args, 1) - Arg_GetFloat(args, 3);
+  ScriptValue_SetBool(result, std::sqrt(dx * dx + dy * dy) <= Arg_GetFloat(args, 4));
 }
-void F_RectangleInRectangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  const float sx1 = std::fmin(F(a, 0), F(a, 2)), sx2 = std::fmax(F(a, 0), F(a, 2));
-  const float sy1 = std::fmin(F(a, 1), F(a, 3)), sy2 = std::fmax(F(a, 1), F(a, 3));
-  const float dx1 = std::fmin(F(a, 4), F(a, 6)), dx2 = std::fmax(F(a, 4), F(a, 6));
-  const float dy1 = std::fmin(F(a, 5), F(a, 7)), dy2 = std::fmax(F(a, 5), F(a, 7));
-  if (sx1 >= dx1 && sx2 <= dx2 && sy1 >= dy1 && sy2 <= dy2) return ScriptValue_SetReal(r, 1);
-  ScriptValue_SetReal(r, sx1 <= dx2 && dx1 <= sx2 && sy1 <= dy2 && dy1 <= sy2 ? 2 : 0);
+void F_RectangleInRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const float sx1 = std::fmin(Arg_GetFloat(args, 0), Arg_GetFloat(args, 2)),
+              sx2 = std::fmax(Arg_GetFloat(args, 0), Arg_GetFloat(args, 2));
+  const float sy1 = std::fmin(Arg_GetFloat(args, 1), Arg_GetFloat(args, 3)),
+              sy2 = std::fmax(Arg_GetFloat(args, 1), Arg_GetFloat(args, 3));
+  const float dx1 = std::fmin(Arg_GetFloat(args, 4), Arg_GetFloat(args, 6)),
+              dx2 = std::fmax(Arg_GetFloat(args, 4), Arg_GetFloat(args, 6));
+  const float dy1 = std::fmin(Arg_GetFloat(args, 5), Arg_GetFloat(args, 7)),
+              dy2 = std::fmax(Arg_GetFloat(args, 5), Arg_GetFloat(args, 7));
+  if (sx1 >= dx1 && sx2 <= dx2 && sy1 >= dy1 && sy2 <= dy2) return ScriptValue_SetReal(result, 1);
+  ScriptValue_SetReal(result, sx1 <= dx2 && dx1 <= sx2 && sy1 <= dy2 && dy1 <= sy2 ? 2 : 0);
 }
-void F_RectangleInTriangle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  const float xs[2] = {F(a, 0), F(a, 2)}, ys[2] = {F(a, 1), F(a, 3)};
+void F_RectangleInTriangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const float xs[2] = {Arg_GetFloat(args, 0), Arg_GetFloat(args, 2)},
+              ys[2] = {Arg_GetFloat(args, 1), Arg_GetFloat(args, 3)};
   int inside = 0;
   for (float x : xs)
-    for (float y : ys) inside += InTriangle(x, y, F(a, 4), F(a, 5), F(a, 6), F(a, 7), F(a, 8), F(a, 9)) ? 1 : 0;
-  ScriptValue_SetReal(r, inside == 4 ? 1 : inside > 0 ? 2 : 0);
+    for (float y : ys)
+      inside += InTriangle(x, y, Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6),
+                           Arg_GetFloat(args, 7), Arg_GetFloat(args, 8), Arg_GetFloat(args, 9))
+                    ? 1
+                    : 0;
+  ScriptValue_SetReal(result, inside == 4 ? 1 : inside > 0 ? 2 : 0);
 }
-void F_RectangleInCircle(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  const float x1 = F(a, 0), y1 = F(a, 1), x2 = F(a, 2), y2 = F(a, 3), cx = F(a, 4), cy = F(a, 5), rad = F(a, 6);
+void F_RectangleInCircle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1), x2 = Arg_GetFloat(args, 2),
+              y2 = Arg_GetFloat(args, 3), cx = Arg_GetFloat(args, 4), cy = Arg_GetFloat(args, 5),
+              rad = Arg_GetFloat(args, 6);
   const float nx = std::fmin(std::fmax(cx, x1), x2) - cx, ny = std::fmin(std::fmax(cy, y1), y2) - cy;
-  if (std::sqrt(nx * nx + ny * ny) > rad) return ScriptValue_SetReal(r, 0);
+  if (std::sqrt(nx * nx + ny * ny) > rad) return ScriptValue_SetReal(result, 0);
   auto within = [&](float x, float y) { return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) <= rad; };
   const bool all = within(x1, y1) && within(x2, y1) && within(x1, y2) && within(x2, y2);
-  ScriptValue_SetReal(r, all ? 1 : 2);
+  ScriptValue_SetReal(result, all ? 1 : 2);
 }
 
 }  // namespace

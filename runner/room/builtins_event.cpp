@@ -17,19 +17,19 @@ void Event_PerformInherited(CInstance* self, CInstance* other) {
 
 namespace {
 
-void F_EventInherited(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue*) {
+void F_EventInherited(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Event_PerformInherited(self, other);
 }
 
-void F_EventPerform(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_EventPerform(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PerformEventInstance(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
-void F_EventUser(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_EventUser(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PerformEventInstance(self, other, EV_OTHER, Arg_GetInt32(args, 0) + EV_OTHER_USER0);
 }
 
-void F_EventPerformObject(ScriptValue*, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_EventPerformObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PerformEventObject(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 

@@ -11,43 +11,57 @@ void F_GameEnd() { Game_RequestEnd(); }
 
 namespace {
 
-void F_RoomGoto(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Room_Goto(Arg_GetInt32(args, 0)); }
-void F_RoomGotoPrevious(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoPrevious(); }
-void F_RoomGotoNext(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_GotoNext(); }
+void F_RoomGoto(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_Goto(Arg_GetInt32(args, 0));
+}
+void F_RoomGotoPrevious(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_GotoPrevious();
+}
+void F_RoomGotoNext(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_GotoNext();
+}
 
-void F_RoomPrevious(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomPrevious(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t room = Arg_GetInt32(args, 0);
   ScriptValue_SetReal(result, RoomTable_Exists(room) && room != RoomOrder_First() ? RoomOrder_Previous(room) : -1);
 }
 
-void F_RoomNext(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomNext(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t room = Arg_GetInt32(args, 0);
   ScriptValue_SetReal(result, RoomTable_Exists(room) && room != RoomOrder_Last() ? RoomOrder_Next(room) : -1);
 }
 
-void F_RoomRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Room_Restart(); }
-void F_GameEnd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_RequestEnd(); }
-void F_GameRestart(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { Game_Restart(); }
+void F_RoomRestart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Room_Restart();
+}
+void F_GameEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Game_RequestEnd();
+}
+void F_GameRestart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Game_Restart();
+}
 
-void F_GameLoad(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { Game_Load(Arg_GetString(args, 0)); }
-void F_GameSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GameLoad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Game_Load(Arg_GetString(args, 0));
+}
+void F_GameSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GameSave_ToFile(Arg_GetString(args, 0));
 }
-void F_GameSaveBuffer(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GameSaveBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   GameSave_ToBuffer(Arg_GetInt32(args, 0));
 }
-void F_GameLoadBuffer(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_GameLoadBuffer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Game_QueueLoad(Arg_GetInt32(args, 0));
 }
 
-void F_TransitionDefine(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TransitionDefine(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
 }
-void F_TransitionExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TransitionExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
 }
 
-void F_Sleep(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_Sleep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Timing_SleepMicroseconds(static_cast<int64_t>(Arg_GetInt32(args, 0)) * 1000);
 }
 

@@ -128,37 +128,37 @@ void F_InstanceDestroy(CInstance* self) { Instance_Destroy(self); }
 
 namespace {
 
-void F_InstanceFind(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceFind(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Id(result, Instance_Find(self, other, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 
-void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, ::F_InstanceExists(self, other, Arg_GetInt32(args, 0)));
 }
 
-void F_InstanceNumber(ScriptValue* result, CInstance* self, CInstance* other, int, ScriptValue* args) {
+void F_InstanceNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ::F_InstanceNumber(self, other, Arg_GetInt32(args, 0)));
 }
 
-void F_InstanceNearest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceNearest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Id(result, Extreme(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), true));
 }
 
-void F_InstanceFurthest(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceFurthest(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Id(result, Extreme(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2), false));
 }
 
-void F_InstanceCreate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ::F_InstanceCreate(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2)));
 }
 
-void F_InstanceCreateDepth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceCreateDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CInstance* in = Instance_CreateDepth(Arg_GetInt32(args, 3), Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
                                        static_cast<float>(Arg_GetInt32(args, 2)));
   ScriptValue_SetReal(result, in ? in->id : -1);
 }
 
-void F_InstanceCreateLayer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceCreateLayer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t object = Arg_GetInt32(args, 3);
   const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
   CInstance* in = args[2].Kind() == KIND_STRING ? Instance_CreateLayerByName(object, x, y, Arg_GetString(args, 2))
@@ -166,7 +166,7 @@ void F_InstanceCreateLayer(ScriptValue* result, CInstance*, CInstance*, int, Scr
   ScriptValue_SetReal(result, in ? in->id : -1);
 }
 
-void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const bool performEvent = Arg_GetBool(args, 0);
   CGameRoom* room = Run_CurrentRoom();
   if (!self || !room) {
@@ -185,17 +185,19 @@ void F_InstanceCopy(ScriptValue* result, CInstance* self, CInstance*, int, Scrip
   ScriptValue_SetReal(result, id);
 }
 
-void F_InstanceChange(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceChange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
-void F_InstanceDestroy(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue*) { Instance_Destroy(self); }
+void F_InstanceDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Instance_Destroy(self);
+}
 
-void F_InstanceSprite(ScriptValue*, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_InstanceSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Instance_SetSprite(self, Arg_GetInt32(args, 0));
 }
 
-void F_InstanceIdGet(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_InstanceIdGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t n = Arg_GetInt32(args, 0);
   CGameRoom* room = Run_CurrentRoom();
   int32_t i = 0;

@@ -87,23 +87,23 @@ CRoomLayer* LayerOf(ScriptValue* result, double fallback, int argc, ScriptValue*
   return layer;
 }
 
-void F_LayerGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_get_id")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
-  if (CRoomLayer* layer = Layer_FindByName(room, Arg_GetString(args, 0))) ScriptValue_SetReal(r, layer->id);
+  if (CRoomLayer* layer = Layer_FindByName(room, Arg_GetString(args, 0))) ScriptValue_SetReal(result, layer->id);
 }
 
-void F_LayerGetDepth(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (CRoomLayer* l = LayerOf(r, -1, argc, args, 1, "layer_get_depth",
+void F_LayerGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 1, "layer_get_depth",
                               "layer_get_depth() - layer not found in current room\n"))
-    ScriptValue_SetReal(r, l->depth);
+    ScriptValue_SetReal(result, l->depth);
 }
 
 // Registered for two arguments; the name is optional.
-void F_LayerCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc < 1) {
     LayerBuiltins_Error("layer_create() - must have at least 1 argument");
     return;
@@ -117,17 +117,17 @@ void F_LayerCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue
     LayerBuiltins_Error("layer_create() - can't create layer");
     return;
   }
-  ScriptValue_SetReal(r, layer->id);
+  ScriptValue_SetReal(result, layer->id);
 }
 
-void F_LayerDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_LayerDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CRoomLayer* l =
-          LayerOf(r, -1, argc, args, 1, "layer_destroy", "layer_destroy() - layer not found in current room\n"))
+          LayerOf(result, -1, argc, args, 1, "layer_destroy", "layer_destroy() - layer not found in current room\n"))
     Layer_Destroy(LayerBuiltins_TargetRoom(), l->id);
 }
 
-void F_LayerAddInstance(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerAddInstance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_add_instance")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -161,8 +161,8 @@ void F_LayerAddInstance(ScriptValue* r, CInstance*, CInstance*, int argc, Script
   Layer_AttachElement(room, layer, e);
 }
 
-void F_LayerRemoveInstance(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerRemoveInstance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_remove_instance")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -188,8 +188,8 @@ void F_LayerRemoveInstance(ScriptValue* r, CInstance*, CInstance*, int argc, Scr
 }
 
 // Stays -1, never 0, when the instance is elsewhere.
-void F_LayerHasInstance(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerHasInstance(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_has_instance")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -203,66 +203,93 @@ void F_LayerHasInstance(ScriptValue* r, CInstance*, CInstance*, int argc, Script
     LayerBuiltins_Log("layer_has_instance() - could not find specified layer in current room\n");
     return;
   }
-  if (instance->on_layer && instance->layer == layer->id) ScriptValue_SetReal(r, 1);
+  if (instance->on_layer && instance->layer == layer->id) ScriptValue_SetReal(result, 1);
 }
 
-void F_LayerSetVisible(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (CRoomLayer* l = LayerOf(r, -1, argc, args, 2, "layer_set_visible",
+void F_LayerSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_set_visible",
                               "layer_set_visible() - could not find specified layer in current room\n"))
     l->visible = Arg_GetBool(args, 1);
 }
 
-void F_LayerGetVisible(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (CRoomLayer* l = LayerOf(r, 0, argc, args, 1, "layer_get_visible",
+void F_LayerGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, 0, argc, args, 1, "layer_get_visible",
                               "layer_get_visible() - could not find specified layer in current room\n"))
-    ScriptValue_SetBool(r, l->visible);
+    ScriptValue_SetBool(result, l->visible);
 }
 
-void F_LayerExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  if (LayerOf(r, 0, argc, args, 1, "layer_exists", nullptr)) ScriptValue_SetReal(r, 1);
+void F_LayerExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (LayerOf(result, 0, argc, args, 1, "layer_exists", nullptr)) ScriptValue_SetReal(result, 1);
 }
 
 // The silent setters and getters of one layer field.
-#define LAYER_SET(Fn, name, statement)                                         \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) { \
-    if (CRoomLayer* l = LayerOf(r, -1, argc, args, 2, name, nullptr)) statement; \
-  }
-#define LAYER_GET(Fn, name, fallback, expression)                                       \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {          \
-    if (CRoomLayer* l = LayerOf(r, fallback, argc, args, 1, name, nullptr)) ScriptValue_SetReal(r, expression); \
-  }
 
-LAYER_SET(F_LayerX, "layer_x", l->x = Arg_GetFloat(args, 1))
-LAYER_SET(F_LayerY, "layer_y", l->y = Arg_GetFloat(args, 1))
-LAYER_GET(F_LayerGetX, "layer_get_x", 0, l->x)
-LAYER_GET(F_LayerGetY, "layer_get_y", 0, l->y)
-LAYER_SET(F_LayerHspeed, "layer_hspeed", l->speedX = Arg_GetFloat(args, 1))
-LAYER_SET(F_LayerVspeed, "layer_vspeed", l->speedY = Arg_GetFloat(args, 1))
-LAYER_GET(F_LayerGetHspeed, "layer_get_hspeed", 0, l->speedX)
-LAYER_GET(F_LayerGetVspeed, "layer_get_vspeed", 0, l->speedY)
-LAYER_SET(F_LayerScriptBegin, "layer_script_begin", l->beginScript = Arg_GetInt32(args, 1))
-LAYER_SET(F_LayerScriptEnd, "layer_script_end", l->endScript = Arg_GetInt32(args, 1))
-LAYER_SET(F_LayerShader, "layer_shader", l->shader = Arg_GetInt32(args, 1))
-LAYER_GET(F_LayerGetScriptBegin, "layer_get_script_begin", -1, l->beginScript)
-LAYER_GET(F_LayerGetScriptEnd, "layer_get_script_end", -1, l->endScript)
-LAYER_GET(F_LayerGetShader, "layer_get_shader", -1, l->shader)
-#undef LAYER_SET
-#undef LAYER_GET
+void F_LayerX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_x", nullptr)) l->x = Arg_GetFloat(args, 1);
+}
+void F_LayerY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_y", nullptr)) l->y = Arg_GetFloat(args, 1);
+}
+void F_LayerGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, 0, argc, args, 1, "layer_get_x", nullptr)) ScriptValue_SetReal(result, l->x);
+}
+void F_LayerGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, 0, argc, args, 1, "layer_get_y", nullptr)) ScriptValue_SetReal(result, l->y);
+}
+void F_LayerHspeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_hspeed", nullptr)) l->speedX = Arg_GetFloat(args, 1);
+}
+void F_LayerVspeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_vspeed", nullptr)) l->speedY = Arg_GetFloat(args, 1);
+}
+void F_LayerGetHspeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, 0, argc, args, 1, "layer_get_hspeed", nullptr))
+    ScriptValue_SetReal(result, l->speedX);
+}
+void F_LayerGetVspeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, 0, argc, args, 1, "layer_get_vspeed", nullptr))
+    ScriptValue_SetReal(result, l->speedY);
+}
+void F_LayerScriptBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_script_begin", nullptr))
+    l->beginScript = Arg_GetInt32(args, 1);
+}
+void F_LayerScriptEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_script_end", nullptr))
+    l->endScript = Arg_GetInt32(args, 1);
+}
+void F_LayerShader(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 2, "layer_shader", nullptr)) l->shader = Arg_GetInt32(args, 1);
+}
+void F_LayerGetScriptBegin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 1, "layer_get_script_begin", nullptr))
+    ScriptValue_SetReal(result, l->beginScript);
+}
+void F_LayerGetScriptEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 1, "layer_get_script_end", nullptr))
+    ScriptValue_SetReal(result, l->endScript);
+}
+void F_LayerGetShader(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CRoomLayer* l = LayerOf(result, -1, argc, args, 1, "layer_get_shader", nullptr))
+    ScriptValue_SetReal(result, l->shader);
+}
 
 // The index is not checked; the result is left as the call gave it.
-void F_LayerSetTargetRoom(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_LayerSetTargetRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc >= 1) g_Layers.targetRoom = Arg_GetInt32(args, 0);
 }
 
-void F_LayerGetTargetRoom(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Layers.targetRoom);
+void F_LayerGetTargetRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Layers.targetRoom);
 }
 
-void F_LayerResetTargetRoom(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { g_Layers.targetRoom = -1; }
+void F_LayerResetTargetRoom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_Layers.targetRoom = -1;
+}
 
 // The room's own layers in depth order; the runner's dynamic layers are left out.
-void F_LayerGetAll(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue*) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 0) {
     LayerBuiltins_Error("layer_get_all() - doesn't take any arguments");
     return;
@@ -272,11 +299,11 @@ void F_LayerGetAll(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue
   std::vector<double> ids;
   for (CRoomLayer* l = room->layers.head; l; l = l->next)
     if (!l->dynamic) ids.push_back(l->id);
-  LayerBuiltins_SetArray(r, static_cast<int>(ids.size()), ids.data());
+  LayerBuiltins_SetArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetAllElements(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetAllElements(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_all_elements() - takes one argument");
     return;
@@ -290,11 +317,11 @@ void F_LayerGetAllElements(ScriptValue* r, CInstance*, CInstance*, int argc, Scr
   }
   std::vector<double> ids;
   for (CRoomLayerElement* e = layer->head; e; e = e->next) ids.push_back(e->id);
-  LayerBuiltins_SetArray(r, static_cast<int>(ids.size()), ids.data());
+  LayerBuiltins_SetArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_LayerGetName(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_name() - takes a layer name or ID");
     return;
@@ -306,12 +333,12 @@ void F_LayerGetName(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
     LayerBuiltins_Log("layer_get_name() - can't find specified layer\n");
     return;
   }
-  ScriptValue_SetString(r, layer->Name() ? layer->Name() : "");
+  ScriptValue_SetString(result, layer->Name() ? layer->Name() : "");
 }
 
 // The layer moves and every instance on it takes the new depth, staying on the layer.
-void F_LayerDepth(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 2) {
     LayerBuiltins_Error("layer_depth() - wrong number of parameters");
     return;
@@ -347,8 +374,8 @@ CRoomLayerElement* QueriedElement(ScriptValue* args, const char* roomInvalid, co
   return e;
 }
 
-void F_LayerGetElementLayer(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetElementLayer(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_element_layer() - takes a single parameter");
     return;
@@ -360,23 +387,23 @@ void F_LayerGetElementLayer(ScriptValue* r, CInstance*, CInstance*, int argc, Sc
     LayerBuiltins_Log("layer_get_element_layer() - element is not on a valid layer\n");
     return;
   }
-  ScriptValue_SetReal(r, e->layer->id);
+  ScriptValue_SetReal(result, e->layer->id);
 }
 
-void F_LayerGetElementType(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerGetElementType(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 1) {
     LayerBuiltins_Error("layer_get_element_type() - takes a single parameter");
     return;
   }
   if (CRoomLayerElement* e = QueriedElement(args, "layer_get_element_type() - room is invalid\n",
                                             "layer_get_element_type() - can't find specified element\n"))
-    ScriptValue_SetReal(r, e->kind);
+    ScriptValue_SetReal(result, e->kind);
 }
 
 // The target layer is looked up by id only.
-void F_LayerElementMove(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerElementMove(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 2) {
     LayerBuiltins_Error("layer_element_move() - takes two parameters");
     return;
@@ -393,7 +420,7 @@ void F_LayerElementMove(ScriptValue* r, CInstance*, CInstance*, int argc, Script
   Layer_MoveElement(room, e, target);
 }
 
-void F_LayerForceDrawDepth(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_LayerForceDrawDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 2) {
     LayerBuiltins_Error("layer_force_draw_depth() - takes two parameters");
     return;
@@ -402,12 +429,12 @@ void F_LayerForceDrawDepth(ScriptValue*, CInstance*, CInstance*, int argc, Scrip
   g_Layers.forcedDepth = Arg_GetInt32(args, 1);
 }
 
-void F_LayerIsDrawDepthForced(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetBool(r, g_Layers.forceDrawDepth);
+void F_LayerIsDrawDepthForced(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, g_Layers.forceDrawDepth);
 }
 
-void F_LayerGetForcedDepth(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Layers.forcedDepth);
+void F_LayerGetForcedDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Layers.forcedDepth);
 }
 
 // ---- Element families ----
@@ -460,19 +487,19 @@ RoomLayerBackground* BackgroundArg(ScriptValue* args) {
   return e ? e->properties.get() : nullptr;
 }
 
-void F_BackgroundGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_BackgroundGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_background_get_id")) return;
   if (CRoomLayer* layer = LayerBuiltins_Layer(LayerBuiltins_TargetRoom(), args, 0))
-    IdByName(r, layer, layer->Name(), LAYER_ELEMENT_BACKGROUND);
+    IdByName(result, layer, layer->Name(), LAYER_ELEMENT_BACKGROUND);
 }
 
-void F_BackgroundExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ExistsIn(r, argc, args, "layer_background_exists", LAYER_ELEMENT_BACKGROUND);
+void F_BackgroundExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ExistsIn(result, argc, args, "layer_background_exists", LAYER_ELEMENT_BACKGROUND);
 }
 
-void F_BackgroundCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_BackgroundCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_background_create")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -485,11 +512,11 @@ void F_BackgroundCreate(ScriptValue* r, CInstance*, CInstance*, int argc, Script
   e->properties = std::make_unique<RoomLayerBackground>();
   e->properties->sprite = Arg_GetInt32(args, 1);
   e->properties->blend = 0xFFFFFFFF;
-  ScriptValue_SetReal(r, LayerBuiltins_AddElement(room, layer, e));
+  ScriptValue_SetReal(result, LayerBuiltins_AddElement(room, layer, e));
 }
 
-void F_BackgroundDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  DestroyOf(r, argc, args, "layer_background_destroy");
+void F_BackgroundDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DestroyOf(result, argc, args, "layer_background_destroy");
 }
 
 template <typename Change>
@@ -507,54 +534,102 @@ void BackgroundGet(ScriptValue* r, int argc, ScriptValue* args, const char* name
   if (const RoomLayerBackground* p = BackgroundArg(args)) ScriptValue_SetReal(r, read(*p));
 }
 
-#define BG_SET(Fn, name, statement)                                                         \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {              \
-    BackgroundSet(r, argc, args, name, [args](RoomLayerBackground& p) { statement; });        \
-  }
-#define BG_GET(Fn, name, fallback, expression)                                                        \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                        \
-    BackgroundGet(r, argc, args, name, fallback,                                                        \
-                  [](const RoomLayerBackground& p) { return static_cast<double>(expression); });        \
-  }
-
-BG_SET(F_BackgroundVisible, "layer_background_visible", p.visible = Arg_GetBool(args, 1))
-BG_SET(F_BackgroundChange, "layer_background_change", p.sprite = Arg_GetInt32(args, 1))
-BG_SET(F_BackgroundHtiled, "layer_background_htiled", p.tileX = Arg_GetBool(args, 1))
-BG_SET(F_BackgroundVtiled, "layer_background_vtiled", p.tileY = Arg_GetBool(args, 1))
-BG_SET(F_BackgroundXscale, "layer_background_xscale", p.scaleX = Arg_GetFloat(args, 1))
-BG_SET(F_BackgroundYscale, "layer_background_yscale", p.scaleY = Arg_GetFloat(args, 1))
-BG_SET(F_BackgroundBlend, "layer_background_blend", p.blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)))
-BG_SET(F_BackgroundAlpha, "layer_background_alpha", p.alpha = Arg_GetFloat(args, 1))
-BG_SET(F_BackgroundIndex, "layer_background_index", p.imageIndex = Arg_GetFloat(args, 1))
-BG_SET(F_BackgroundSpeed, "layer_background_speed", p.imageSpeed = Arg_GetFloat(args, 1))
-BG_GET(F_BackgroundGetVisible, "layer_background_get_visible", 1, p.visible ? 1 : 0)
-BG_GET(F_BackgroundGetSprite, "layer_background_get_sprite", -1, p.sprite)
-BG_GET(F_BackgroundGetHtiled, "layer_background_get_htiled", 0, p.tileX ? 1 : 0)
-BG_GET(F_BackgroundGetVtiled, "layer_background_get_vtiled", 0, p.tileY ? 1 : 0)
-BG_GET(F_BackgroundGetXscale, "layer_background_get_xscale", 1, p.scaleX)
-BG_GET(F_BackgroundGetYscale, "layer_background_get_yscale", 1, p.scaleY)
-BG_GET(F_BackgroundGetBlend, "layer_background_get_blend", 0, static_cast<int32_t>(p.blend))
-BG_GET(F_BackgroundGetAlpha, "layer_background_get_alpha", 0, p.alpha)
-BG_GET(F_BackgroundGetIndex, "layer_background_get_index", -1, p.imageIndex)
-BG_GET(F_BackgroundGetSpeed, "layer_background_get_speed", 0, p.imageSpeed)
-#undef BG_SET
-#undef BG_GET
+void F_BackgroundVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_visible",
+                [args](RoomLayerBackground& p) { p.visible = Arg_GetBool(args, 1); });
+}
+void F_BackgroundChange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_change",
+                [args](RoomLayerBackground& p) { p.sprite = Arg_GetInt32(args, 1); });
+}
+void F_BackgroundHtiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_htiled",
+                [args](RoomLayerBackground& p) { p.tileX = Arg_GetBool(args, 1); });
+}
+void F_BackgroundVtiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_vtiled",
+                [args](RoomLayerBackground& p) { p.tileY = Arg_GetBool(args, 1); });
+}
+void F_BackgroundXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_xscale",
+                [args](RoomLayerBackground& p) { p.scaleX = Arg_GetFloat(args, 1); });
+}
+void F_BackgroundYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_yscale",
+                [args](RoomLayerBackground& p) { p.scaleY = Arg_GetFloat(args, 1); });
+}
+void F_BackgroundBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_blend",
+                [args](RoomLayerBackground& p) { p.blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)); });
+}
+void F_BackgroundAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_alpha",
+                [args](RoomLayerBackground& p) { p.alpha = Arg_GetFloat(args, 1); });
+}
+void F_BackgroundIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_index",
+                [args](RoomLayerBackground& p) { p.imageIndex = Arg_GetFloat(args, 1); });
+}
+void F_BackgroundSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundSet(result, argc, args, "layer_background_speed",
+                [args](RoomLayerBackground& p) { p.imageSpeed = Arg_GetFloat(args, 1); });
+}
+void F_BackgroundGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_visible", 1,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.visible ? 1 : 0); });
+}
+void F_BackgroundGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_sprite", -1,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.sprite); });
+}
+void F_BackgroundGetHtiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_htiled", 0,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.tileX ? 1 : 0); });
+}
+void F_BackgroundGetVtiled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_vtiled", 0,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.tileY ? 1 : 0); });
+}
+void F_BackgroundGetXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_xscale", 1,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.scaleX); });
+}
+void F_BackgroundGetYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_yscale", 1,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.scaleY); });
+}
+void F_BackgroundGetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_blend", 0,
+                [](const RoomLayerBackground& p) { return static_cast<double>(static_cast<int32_t>(p.blend)); });
+}
+void F_BackgroundGetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_alpha", 0,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.alpha); });
+}
+void F_BackgroundGetIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_index", -1,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.imageIndex); });
+}
+void F_BackgroundGetSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BackgroundGet(result, argc, args, "layer_background_get_speed", 0,
+                [](const RoomLayerBackground& p) { return static_cast<double>(p.imageSpeed); });
+}
 
 // -- Sprites --
 
-void F_SpriteGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_SpriteGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_sprite_get_id")) return;
   if (CRoomLayer* layer = LayerBuiltins_Layer(LayerBuiltins_TargetRoom(), args, 0))
-    IdByName(r, layer, Arg_GetString(args, 1), LAYER_ELEMENT_SPRITE);
+    IdByName(result, layer, Arg_GetString(args, 1), LAYER_ELEMENT_SPRITE);
 }
 
-void F_SpriteExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ExistsIn(r, argc, args, "layer_sprite_exists", LAYER_ELEMENT_SPRITE);
+void F_SpriteExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ExistsIn(result, argc, args, "layer_sprite_exists", LAYER_ELEMENT_SPRITE);
 }
 
-void F_SpriteCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_SpriteCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 4, "layer_sprite_create")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -567,46 +642,94 @@ void F_SpriteCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
   e->x = Arg_GetFloat(args, 1);
   e->y = Arg_GetFloat(args, 2);
   e->sprite = Arg_GetInt32(args, 3);
-  ScriptValue_SetReal(r, LayerBuiltins_AddElement(room, layer, e));
+  ScriptValue_SetReal(result, LayerBuiltins_AddElement(room, layer, e));
 }
 
-void F_SpriteDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  DestroyOf(r, argc, args, "layer_sprite_destroy");
+void F_SpriteDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  DestroyOf(result, argc, args, "layer_sprite_destroy");
 }
 
-#define SPRITE_SET(Fn, name, statement)                                                              \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                       \
-    SetOn<CLayerSpriteElement>(r, argc, args, 2, name, LAYER_ELEMENT_SPRITE,                           \
-                               [args](CLayerSpriteElement& e) { statement; });                         \
-  }
-#define SPRITE_GET(Fn, name, fallback, expression)                                                    \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                        \
-    GetOf<CLayerSpriteElement>(r, argc, args, name, LAYER_ELEMENT_SPRITE, fallback,                     \
-                               [](const CLayerSpriteElement& e) { return static_cast<double>(expression); }); \
-  }
-
-SPRITE_SET(F_SpriteChange, "layer_sprite_change", e.sprite = Arg_GetInt32(args, 1))
-SPRITE_SET(F_SpriteIndex, "layer_sprite_index", e.imageIndex = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteSpeed, "layer_sprite_speed", e.imageSpeed = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteXscale, "layer_sprite_xscale", e.scaleX = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteYscale, "layer_sprite_yscale", e.scaleY = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteAngle, "layer_sprite_angle", e.angle = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteBlend, "layer_sprite_blend", e.blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)))
-SPRITE_SET(F_SpriteAlpha, "layer_sprite_alpha", e.alpha = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteX, "layer_sprite_x", e.x = Arg_GetFloat(args, 1))
-SPRITE_SET(F_SpriteY, "layer_sprite_y", e.y = Arg_GetFloat(args, 1))
-SPRITE_GET(F_SpriteGetSprite, "layer_sprite_get_sprite", -1, e.sprite)
-SPRITE_GET(F_SpriteGetIndex, "layer_sprite_get_index", -1, e.imageIndex)
-SPRITE_GET(F_SpriteGetSpeed, "layer_sprite_get_speed", 0, e.imageSpeed)
-SPRITE_GET(F_SpriteGetXscale, "layer_sprite_get_xscale", 1, e.scaleX)
-SPRITE_GET(F_SpriteGetYscale, "layer_sprite_get_yscale", 1, e.scaleY)
-SPRITE_GET(F_SpriteGetAngle, "layer_sprite_get_angle", 0, e.angle)
-SPRITE_GET(F_SpriteGetBlend, "layer_sprite_get_blend", 0, e.blend)
-SPRITE_GET(F_SpriteGetAlpha, "layer_sprite_get_alpha", 0, e.alpha)
-SPRITE_GET(F_SpriteGetX, "layer_sprite_get_x", 0, e.x)
-SPRITE_GET(F_SpriteGetY, "layer_sprite_get_y", 0, e.y)
-#undef SPRITE_SET
-#undef SPRITE_GET
+void F_SpriteChange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_change", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.sprite = Arg_GetInt32(args, 1); });
+}
+void F_SpriteIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_index", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.imageIndex = Arg_GetFloat(args, 1); });
+}
+void F_SpriteSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_speed", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.imageSpeed = Arg_GetFloat(args, 1); });
+}
+void F_SpriteXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_xscale", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.scaleX = Arg_GetFloat(args, 1); });
+}
+void F_SpriteYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_yscale", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.scaleY = Arg_GetFloat(args, 1); });
+}
+void F_SpriteAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_angle", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.angle = Arg_GetFloat(args, 1); });
+}
+void F_SpriteBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(
+      result, argc, args, 2, "layer_sprite_blend", LAYER_ELEMENT_SPRITE,
+      [args](CLayerSpriteElement& e) { e.blend = static_cast<uint32_t>(Arg_GetInt32(args, 1)); });
+}
+void F_SpriteAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_alpha", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.alpha = Arg_GetFloat(args, 1); });
+}
+void F_SpriteX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_x", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.x = Arg_GetFloat(args, 1); });
+}
+void F_SpriteY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetOn<CLayerSpriteElement>(result, argc, args, 2, "layer_sprite_y", LAYER_ELEMENT_SPRITE,
+                             [args](CLayerSpriteElement& e) { e.y = Arg_GetFloat(args, 1); });
+}
+void F_SpriteGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_sprite", LAYER_ELEMENT_SPRITE, -1,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.sprite); });
+}
+void F_SpriteGetIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_index", LAYER_ELEMENT_SPRITE, -1,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.imageIndex); });
+}
+void F_SpriteGetSpeed(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_speed", LAYER_ELEMENT_SPRITE, 0,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.imageSpeed); });
+}
+void F_SpriteGetXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_xscale", LAYER_ELEMENT_SPRITE, 1,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.scaleX); });
+}
+void F_SpriteGetYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_yscale", LAYER_ELEMENT_SPRITE, 1,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.scaleY); });
+}
+void F_SpriteGetAngle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_angle", LAYER_ELEMENT_SPRITE, 0,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.angle); });
+}
+void F_SpriteGetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_blend", LAYER_ELEMENT_SPRITE, 0,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.blend); });
+}
+void F_SpriteGetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_alpha", LAYER_ELEMENT_SPRITE, 0,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.alpha); });
+}
+void F_SpriteGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_x", LAYER_ELEMENT_SPRITE, 0,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.x); });
+}
+void F_SpriteGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetOf<CLayerSpriteElement>(result, argc, args, "layer_sprite_get_y", LAYER_ELEMENT_SPRITE, 0,
+                             [](const CLayerSpriteElement& e) { return static_cast<double>(e.y); });
+}
 
 void RegisterLayerFamily() {
   Add("layer_get_id", F_LayerGetId, 1);

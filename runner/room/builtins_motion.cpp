@@ -10,137 +10,169 @@
 
 namespace {
 
-using A = ScriptValue*;
-
-float F(A args, int i) { return Arg_GetFloat(args, i); }
-int32_t I(A args, int i) { return Arg_GetInt32(args, i); }
-
-void F_MoveRandom(ScriptValue*, CInstance* self, CInstance*, int, A a) { Motion_MoveRandom(self, I(a, 0), I(a, 1)); }
-void F_PlaceSnapped(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  ScriptValue_SetBool(r, self && Motion_PlaceSnapped(self, Arg_GetReal(a, 0), Arg_GetReal(a, 1)));
+void F_MoveRandom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Motion_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
-void F_MoveSnap(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveSnap(self, Arg_GetReal(a, 0), Arg_GetReal(a, 1));
+void F_PlaceSnapped(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetBool(result, self && Motion_PlaceSnapped(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
 }
-void F_MoveTowardsPoint(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveTowardsPoint(self, F(a, 0), F(a, 1), F(a, 2));
+void F_MoveSnap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveSnap(self, Arg_GetReal(args, 0), Arg_GetReal(args, 1));
 }
-void F_MoveWrap(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveWrap(self, Arg_GetBool(a, 0), Arg_GetBool(a, 1), F(a, 2));
+void F_MoveTowardsPoint(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveTowardsPoint(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-void F_MotionSet(ScriptValue*, CInstance* self, CInstance*, int, A a) {
+void F_MoveWrap(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveWrap(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1), Arg_GetFloat(args, 2));
+}
+void F_MotionSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
-  self->SetDirection(F(a, 0));
-  self->SetSpeed(F(a, 1));
+  self->SetDirection(Arg_GetFloat(args, 0));
+  self->SetSpeed(Arg_GetFloat(args, 1));
 }
-void F_MotionAdd(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) self->AddMotion(F(a, 0), F(a, 1));
+void F_MotionAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) self->AddMotion(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
-void F_MoveContact(ScriptValue*, CInstance* self, CInstance*, int, A a) {
+void F_MoveContact(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!self) return;
   if (Place_Free(self, self->x, self->y)) {
-    Motion_MoveContact(self, F(a, 0), -1.0f, false);
+    Motion_MoveContact(self, Arg_GetFloat(args, 0), -1.0f, false);
   } else {
-    Motion_MoveOutside(self, F(a, 0), -1.0f, false);
+    Motion_MoveOutside(self, Arg_GetFloat(args, 0), -1.0f, false);
   }
 }
-void F_MoveContactSolid(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveContact(self, F(a, 0), F(a, 1), false);
+void F_MoveContactSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false);
 }
-void F_MoveContactAll(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveContact(self, F(a, 0), F(a, 1), true);
+void F_MoveContactAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true);
 }
-void F_MoveOutsideSolid(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveOutside(self, F(a, 0), F(a, 1), false);
+void F_MoveOutsideSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveOutside(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false);
 }
-void F_MoveOutsideAll(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveOutside(self, F(a, 0), F(a, 1), true);
+void F_MoveOutsideAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveOutside(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true);
 }
-void F_MoveBounceSolid(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveBounce(self, Arg_GetBool(a, 0), false);
+void F_MoveBounceSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveBounce(self, Arg_GetBool(args, 0), false);
 }
-void F_MoveBounceAll(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Motion_MoveBounce(self, Arg_GetBool(a, 0), true);
+void F_MoveBounceAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self) Motion_MoveBounce(self, Arg_GetBool(args, 0), true);
 }
 
-void F_PathStart(ScriptValue*, CInstance* self, CInstance*, int, A a) {
-  if (self) Instance_StartPath(self, I(a, 0), F(a, 1), 1.0f, 0.0f, !Arg_GetBool(a, 3), I(a, 2));
+void F_PathStart(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    Instance_StartPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), 1.0f, 0.0f, !Arg_GetBool(args, 3),
+                       Arg_GetInt32(args, 2));
 }
-void F_PathEnd(ScriptValue*, CInstance* self, CInstance*, int, A) {
+void F_PathEnd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (self) Instance_StartPath(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
 }
 
-PlanAvoid All(A a, int i) { return {-3, Arg_GetBool(a, i)}; }
-PlanAvoid Target(A a, int i) { return {I(a, i), false}; }
+PlanAvoid All(ScriptValue* a, int i) { return {-3, Arg_GetBool(a, i)}; }
+PlanAvoid Target(ScriptValue* a, int i) { return {Arg_GetInt32(a, i), false}; }
 
-void F_LinearStep(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) ScriptValue_SetBool(r, Motion_LinearStep(self, F(a, 0), F(a, 1), F(a, 2), All(a, 3)));
+void F_LinearStep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    ScriptValue_SetBool(result, Motion_LinearStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                                  Arg_GetFloat(args, 2), All(args, 3)));
 }
-void F_LinearStepObject(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) ScriptValue_SetBool(r, Motion_LinearStep(self, F(a, 0), F(a, 1), F(a, 2), Target(a, 3)));
+void F_LinearStepObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    ScriptValue_SetBool(result, Motion_LinearStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                                  Arg_GetFloat(args, 2), Target(args, 3)));
 }
-void F_PotentialStep(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) ScriptValue_SetBool(r, Motion_PotentialStep(self, F(a, 0), F(a, 1), F(a, 2), All(a, 3)));
+void F_PotentialStep(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    ScriptValue_SetBool(result, Motion_PotentialStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                                     Arg_GetFloat(args, 2), All(args, 3)));
 }
-void F_PotentialStepObject(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) ScriptValue_SetBool(r, Motion_PotentialStep(self, F(a, 0), F(a, 1), F(a, 2), Target(a, 3)));
+void F_PotentialStepObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    ScriptValue_SetBool(result, Motion_PotentialStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1),
+                                                     Arg_GetFloat(args, 2), Target(args, 3)));
 }
-void F_PotentialSettings(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  Motion_SetPotentialSettings(F(a, 0), F(a, 1), F(a, 2), Arg_GetBool(a, 3));
+void F_PotentialSettings(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Motion_SetPotentialSettings(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                              Arg_GetBool(args, 3));
 }
 // A missing path is reported and the builtin gives nothing back.
 void PlanResult(ScriptValue* r, int result) {
   if (result >= 0) ScriptValue_SetReal(r, result);
 }
-void F_LinearPath(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) PlanResult(r, Motion_LinearPath(self, I(a, 0), F(a, 1), F(a, 2), F(a, 3), All(a, 4)));
+void F_LinearPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    PlanResult(result, Motion_LinearPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                         Arg_GetFloat(args, 3), All(args, 4)));
 }
-void F_LinearPathObject(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) PlanResult(r, Motion_LinearPath(self, I(a, 0), F(a, 1), F(a, 2), F(a, 3), Target(a, 4)));
+void F_LinearPathObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    PlanResult(result, Motion_LinearPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                         Arg_GetFloat(args, 3), Target(args, 4)));
 }
-void F_PotentialPath(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) PlanResult(r, Motion_PotentialPath(self, I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), All(a, 5)));
+void F_PotentialPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    PlanResult(result, Motion_PotentialPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                            Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), All(args, 5)));
 }
-void F_PotentialPathObject(ScriptValue* r, CInstance* self, CInstance*, int, A a) {
-  if (self) PlanResult(r, Motion_PotentialPath(self, I(a, 0), F(a, 1), F(a, 2), F(a, 3), F(a, 4), Target(a, 5)));
+void F_PotentialPathObject(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (self)
+    PlanResult(result, Motion_PotentialPath(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+                                            Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Target(args, 5)));
 }
 
-void F_GridCreate(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, MotionGrid_Create(I(a, 0), I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5)));
+void F_GridCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, MotionGrid_Create(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
+                                                Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
 }
-void F_GridDestroy(ScriptValue*, CInstance*, CInstance*, int, A a) { MotionGrid_Destroy(I(a, 0)); }
-void F_GridClearAll(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (CGrid* g = MotionGrid_Get(I(a, 0))) MotionGrid_ClearAll(g);
+void F_GridDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MotionGrid_Destroy(Arg_GetInt32(args, 0));
 }
-void SetCell(A a, int32_t value) {
-  CGrid* g = MotionGrid_Get(I(a, 0));
-  const int32_t h = I(a, 1), v = I(a, 2);
+void F_GridClearAll(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0))) MotionGrid_ClearAll(g);
+}
+void SetCell(ScriptValue* a, int32_t value) {
+  CGrid* g = MotionGrid_Get(Arg_GetInt32(a, 0));
+  const int32_t h = Arg_GetInt32(a, 1), v = Arg_GetInt32(a, 2);
   if (g && g->Inside(h, v)) g->At(h, v) = value;
 }
-void F_GridClearCell(ScriptValue*, CInstance*, CInstance*, int, A a) { SetCell(a, 0); }
-void F_GridAddCell(ScriptValue*, CInstance*, CInstance*, int, A a) { SetCell(a, -1); }
-void F_GridGetCell(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  const CGrid* g = MotionGrid_Get(I(a, 0));
-  const int32_t h = I(a, 1), v = I(a, 2);
-  ScriptValue_SetReal(r, g && g->Inside(h, v) ? g->At(h, v) : -1);
+void F_GridClearCell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetCell(args, 0);
 }
-void SetRectangle(A a, int32_t value) {
-  if (CGrid* g = MotionGrid_Get(I(a, 0))) MotionGrid_SetRectangle(g, I(a, 1), I(a, 2), I(a, 3), I(a, 4), value);
+void F_GridAddCell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetCell(args, -1);
 }
-void F_GridClearRectangle(ScriptValue*, CInstance*, CInstance*, int, A a) { SetRectangle(a, 0); }
-void F_GridAddRectangle(ScriptValue*, CInstance*, CInstance*, int, A a) { SetRectangle(a, -1); }
-void F_GridAddInstances(ScriptValue*, CInstance* self, CInstance* other, int, A a) {
-  if (CGrid* g = MotionGrid_Get(I(a, 0))) MotionGrid_AddInstances(g, self, other, I(a, 1), Arg_GetBool(a, 2));
+void F_GridGetCell(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0));
+  const int32_t h = Arg_GetInt32(args, 1), v = Arg_GetInt32(args, 2);
+  ScriptValue_SetReal(result, g && g->Inside(h, v) ? g->At(h, v) : -1);
 }
-void F_GridPath(ScriptValue* r, CInstance*, CInstance*, int, A a) {
-  ScriptValue_SetReal(r, 0);
-  if (CGrid* g = MotionGrid_Get(I(a, 0)))
-    ScriptValue_SetBool(r, MotionGrid_Path(g, I(a, 1), I(a, 2), I(a, 3), I(a, 4), I(a, 5), Arg_GetBool(a, 6)));
+void SetRectangle(ScriptValue* a, int32_t value) {
+  if (CGrid* g = MotionGrid_Get(Arg_GetInt32(a, 0)))
+    MotionGrid_SetRectangle(g, Arg_GetInt32(a, 1), Arg_GetInt32(a, 2), Arg_GetInt32(a, 3), Arg_GetInt32(a, 4), value);
 }
-void F_GridDraw(ScriptValue*, CInstance*, CInstance*, int, A a) {
-  if (const CGrid* g = MotionGrid_Get(I(a, 0))) MotionGrid_Draw(g);
+void F_GridClearRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetRectangle(args, 0);
 }
-void F_GridToDSGrid(ScriptValue*, CInstance*, CInstance*, int, A a) { MotionGrid_ToDSGrid(I(a, 0), I(a, 1)); }
+void F_GridAddRectangle(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetRectangle(args, -1);
+}
+void F_GridAddInstances(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0)))
+    MotionGrid_AddInstances(g, self, other, Arg_GetInt32(args, 1), Arg_GetBool(args, 2));
+}
+void F_GridPath(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 0);
+  if (CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0)))
+    ScriptValue_SetBool(result, MotionGrid_Path(g, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                                                Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), Arg_GetBool(args, 6)));
+}
+void F_GridDraw(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (const CGrid* g = MotionGrid_Get(Arg_GetInt32(args, 0))) MotionGrid_Draw(g);
+}
+void F_GridToDSGrid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  MotionGrid_ToDSGrid(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+}
 
 }  // namespace
 

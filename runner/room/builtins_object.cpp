@@ -16,37 +16,56 @@ namespace {
 
 CGameObject* ObjectArg(ScriptValue* args, int i) { return ObjectTable_Get(Arg_GetInt32(args, i)); }
 
-void F_ObjectExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, ObjectTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_ObjectGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, ObjectTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-#define OBJECT_GET(fn, expr, missing)                                            \
-  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    const CGameObject* o = ObjectArg(args, 0);                                   \
-    ScriptValue_SetReal(result, o ? double(expr) : (missing));                   \
-  }
-OBJECT_GET(F_ObjectGetSprite, o->spriteIndex, -1.0)
-OBJECT_GET(F_ObjectGetSolid, (o->flags & OBJECT_FLAG_SOLID) ? 1 : 0, 0.0)
-OBJECT_GET(F_ObjectGetVisible, (o->flags & OBJECT_FLAG_VISIBLE) ? 1 : 0, 0.0)
-OBJECT_GET(F_ObjectGetPersistent, (o->flags & OBJECT_FLAG_PERSISTENT) ? 1 : 0, 0.0)
-OBJECT_GET(F_ObjectGetDepth, o->depth, -1.0)
-OBJECT_GET(F_ObjectGetMask, o->maskIndex, -1.0)
-OBJECT_GET(F_ObjectGetParent, o->parentIndex, -1.0)
-OBJECT_GET(F_ObjectGetPhysics, o->usesPhysics ? 1 : 0, 0.0)
-#undef OBJECT_GET
+void F_ObjectGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->spriteIndex) : -1.0);
+}
+void F_ObjectGetSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetBool(result, o && (o->flags & OBJECT_FLAG_SOLID));
+}
+void F_ObjectGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetBool(result, o && (o->flags & OBJECT_FLAG_VISIBLE));
+}
+void F_ObjectGetPersistent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetBool(result, o && (o->flags & OBJECT_FLAG_PERSISTENT));
+}
+void F_ObjectGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->depth) : -1.0);
+}
+void F_ObjectGetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->maskIndex) : -1.0);
+}
+void F_ObjectGetParent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetReal(result, o ? double(o->parentIndex) : -1.0);
+}
+void F_ObjectGetPhysics(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  const CGameObject* o = ObjectArg(args, 0);
+  ScriptValue_SetBool(result, o && o->usesPhysics);
+}
 
-#define OBJECT_SET(fn, statement)                                         \
-  void fn(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) { \
-    if (CGameObject* o = ObjectArg(args, 0)) statement;                   \
-  }
-OBJECT_SET(F_ObjectSetSprite, o->spriteIndex = Arg_GetInt32(args, 1))
-OBJECT_SET(F_ObjectSetDepth, o->depth = Arg_GetInt32(args, 1))
-OBJECT_SET(F_ObjectSetMask, o->maskIndex = Arg_GetInt32(args, 1))
-#undef OBJECT_SET
+void F_ObjectSetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGameObject* o = ObjectArg(args, 0)) o->spriteIndex = Arg_GetInt32(args, 1);
+}
+void F_ObjectSetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGameObject* o = ObjectArg(args, 0)) o->depth = Arg_GetInt32(args, 1);
+}
+void F_ObjectSetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  if (CGameObject* o = ObjectArg(args, 0)) o->maskIndex = Arg_GetInt32(args, 1);
+}
 
 void SetFlag(ScriptValue* args, uint32_t bit) {
   CGameObject* o = ObjectArg(args, 0);
@@ -56,15 +75,21 @@ void SetFlag(ScriptValue* args, uint32_t bit) {
   else
     o->flags &= ~bit;
 }
-void F_ObjectSetSolid(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_SOLID); }
-void F_ObjectSetVisible(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_VISIBLE); }
-void F_ObjectSetPersistent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) {
-  SetFlag(a, OBJECT_FLAG_PERSISTENT);
+void F_ObjectSetSolid(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetFlag(args, OBJECT_FLAG_SOLID);
 }
-void F_ObjectSetCollisions(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a) { SetFlag(a, OBJECT_FLAG_TREE); }
+void F_ObjectSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetFlag(args, OBJECT_FLAG_VISIBLE);
+}
+void F_ObjectSetPersistent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetFlag(args, OBJECT_FLAG_PERSISTENT);
+}
+void F_ObjectSetCollisions(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetFlag(args, OBJECT_FLAG_TREE);
+}
 
 // The walk stops after as many steps as there are objects, so a cycle left by bad data ends it.
-void F_ObjectIsAncestor(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectIsAncestor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t candidate = Arg_GetInt32(args, 1);
   const CGameObject* o = ObjectArg(args, 0);
   int32_t parent = o ? o->parentIndex : -1;
@@ -102,15 +127,15 @@ void Object_SetParent(int32_t object, int32_t parent) {
   Object_RebuildEventLists();
 }
 
-void F_ObjectSetParent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectSetParent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   Object_SetParent(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
-void F_ObjectAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ObjectAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, ObjectTable_AddNew());
 }
 
-void F_ObjectDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!ObjectTable_Exists(index)) {
     RunError_Report("Trying to delete non-existing object.", false);
@@ -122,12 +147,12 @@ void F_ObjectDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
 }
 
 // A handler cannot be emptied at run time: the object keeps it, and only the event lists are made again.
-void F_ObjectEventClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_ObjectEventClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameObject* o = ObjectArg(args, 0);
   if (o && o->GetEvent(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2))) Object_RebuildEventLists();
 }
 
-void F_ObjectEventAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_ObjectEventAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("object_event_add :: deprecated function\n");
 }
 

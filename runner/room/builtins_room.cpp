@@ -14,49 +14,49 @@ namespace {
 
 CGameRoom* RoomArg(ScriptValue* args) { return RoomTable_Get(Arg_GetInt32(args, 0)); }
 
-void F_RoomExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, RoomTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_RoomGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, RoomTable_GetName(Arg_GetInt32(args, 0)));
 }
 
-void F_RoomSetWidth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->width = Arg_GetInt32(args, 1);
 }
 
-void F_RoomSetHeight(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->height = Arg_GetInt32(args, 1);
 }
 
-void F_RoomSetCaption(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetCaption(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) {
     const char* text = Arg_GetString(args, 1);
     r->caption = text ? text : "";
   }
 }
 
-void F_RoomSetPersistent(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetPersistent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->persistent = Arg_GetBool(args, 1);
 }
 
 // Only the text is kept: the room's compiled creation code stays as it is.
-void F_RoomSetCode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetCode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) {
     const char* text = Arg_GetString(args, 1);
     r->creationCodeName = text ? text : "";
   }
 }
 
-void F_RoomSetBackgroundColour(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetBackgroundColour(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) {
     r->colour = Arg_GetInt32(args, 1);
     r->showColour = Arg_GetBool(args, 2);
   }
 }
 
-void F_RoomSetBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   int32_t slot = Arg_GetInt32(args, 1);
   if (!r || slot < 0 || slot > 7) return;
@@ -74,7 +74,7 @@ void F_RoomSetBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*
   b.scaleX = b.scaleY = 1.0f;
 }
 
-void F_RoomSetView(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetView(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   int32_t slot = Arg_GetInt32(args, 1);
   if (!r || slot < 0 || slot > 7) return;
@@ -95,30 +95,30 @@ void F_RoomSetView(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
   v.followObject = Arg_GetInt32(args, 15);
 }
 
-void F_RoomSetViewEnabled(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomSetViewEnabled(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->viewsEnabled = Arg_GetBool(args, 1);
 }
 
-void F_RoomGetCamera(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomGetCamera(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   int32_t slot = Arg_GetInt32(args, 1);
   ScriptValue_SetReal(result, r && slot >= 0 && slot <= 7 ? r->views[slot].camera : -1.0);
 }
 
-void F_RoomAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_RoomAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, RoomTable_Add());
 }
 
-void F_RoomDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomDuplicate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, RoomTable_Duplicate(Arg_GetInt32(args, 0)));
 }
 
-void F_RoomAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomAssign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (!RoomTable_Assign(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)))
     RunError_Report("Error assigning a room.", false);
 }
 
-void F_RoomInstanceAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomInstanceAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* r = RoomArg(args);
   if (!r) {
     ScriptValue_SetReal(result, -1.0);
@@ -128,7 +128,7 @@ void F_RoomInstanceAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptV
 }
 
 // Placed instances stay as they are: the room keeps what room_instance_add gave it.
-void F_RoomInstanceClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+void F_RoomInstanceClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {}
 
 void AddTile(ScriptValue* result, ScriptValue* args, float scaleX, float scaleY, uint32_t blend) {
   CGameRoom* r = RoomArg(args);
@@ -148,17 +148,17 @@ void AddTile(ScriptValue* result, ScriptValue* args, float scaleX, float scaleY,
   ScriptValue_SetReal(result, id);
 }
 
-void F_RoomTileAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomTileAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   AddTile(result, args, 1.0f, 1.0f, 0xFFFFFFFFu);
 }
 
-void F_RoomTileAddExt(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomTileAddExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float alpha = std::clamp(Arg_GetFloat(args, 11), 0.0f, 1.0f);
   uint32_t blend = (static_cast<uint32_t>(alpha * 255.0f) << 24) | 0xFFFFFFu;
   AddTile(result, args, Arg_GetFloat(args, 9), Arg_GetFloat(args, 10), blend);
 }
 
-void F_RoomTileClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_RoomTileClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* r = RoomArg(args)) r->ClearTileData();
 }
 

@@ -30,33 +30,53 @@ void Answer(ScriptValue* result, ScriptValue* args, Read read) {
   if (RoomTile* tile = NamedTile(args)) ScriptValue_SetReal(result, read(*tile));
 }
 
-#define TILE_GETTER(Name, expression)                                        \
-  void Name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    Answer(result, args, [](const RoomTile& t) { return static_cast<double>(expression); }); \
-  }
+void F_TileGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.x); });
+}
+void F_TileGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.y); });
+}
+void F_TileGetLeft(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.left); });
+}
+void F_TileGetTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.top); });
+}
+void F_TileGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.width); });
+}
+void F_TileGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.height); });
+}
+void F_TileGetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.depth); });
+}
+void F_TileGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.visible); });
+}
+void F_TileGetXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.scaleX); });
+}
+void F_TileGetYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.scaleY); });
+}
+void F_TileGetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.blend); });
+}
+void F_TileGetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.alpha); });
+}
+void F_TileGetBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Answer(result, args, [](const RoomTile& t) { return static_cast<double>(t.background); });
+}
 
-TILE_GETTER(F_TileGetX, t.x)
-TILE_GETTER(F_TileGetY, t.y)
-TILE_GETTER(F_TileGetLeft, t.left)
-TILE_GETTER(F_TileGetTop, t.top)
-TILE_GETTER(F_TileGetWidth, t.width)
-TILE_GETTER(F_TileGetHeight, t.height)
-TILE_GETTER(F_TileGetDepth, t.depth)
-TILE_GETTER(F_TileGetVisible, t.visible)
-TILE_GETTER(F_TileGetXscale, t.scaleX)
-TILE_GETTER(F_TileGetYscale, t.scaleY)
-TILE_GETTER(F_TileGetBlend, t.blend)
-TILE_GETTER(F_TileGetAlpha, t.alpha)
-TILE_GETTER(F_TileGetBackground, t.background)
-#undef TILE_GETTER
-
-void F_TileSetVisible(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) t->visible = Arg_GetBool(args, 1) ? 1 : 0;
 }
-void F_TileSetBackground(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetBackground(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) t->background = Arg_GetInt32(args, 1);
 }
-void F_TileSetRegion(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) {
     t->left = Arg_GetInt32(args, 1);
     t->top = Arg_GetInt32(args, 2);
@@ -64,35 +84,35 @@ void F_TileSetRegion(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* arg
     t->height = Arg_GetInt32(args, 4);
   }
 }
-void F_TileSetPosition(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetPosition(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) {
     t->x = Arg_GetFloat(args, 1);
     t->y = Arg_GetFloat(args, 2);
   }
 }
 // Only the field changes: the array is sorted again when the room is next drawn.
-void F_TileSetDepth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) t->depth = Arg_GetFloat(args, 1);
 }
-void F_TileSetScale(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetScale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) {
     t->scaleX = Arg_GetFloat(args, 1);
     t->scaleY = Arg_GetFloat(args, 2);
   }
 }
-void F_TileSetBlend(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) t->blend = static_cast<uint32_t>(Arg_GetInt32(args, 1));
 }
-void F_TileSetAlpha(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileSetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (RoomTile* t = NamedTile(args)) t->alpha = Arg_GetFloat(args, 1);
 }
 
-void F_TileGetCount(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TileGetCount(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CGameRoom* room = Run_CurrentRoom();
   ScriptValue_SetReal(result, room ? room->TileCount() : 0);
 }
 
-void F_TileGetId(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* room = Run_CurrentRoom();
   const RoomTile* t = room ? room->Tile(Arg_GetInt32(args, 0)) : nullptr;
   ScriptValue_SetReal(result, t ? t->id : -1);
@@ -110,7 +130,7 @@ void SetIds(ScriptValue* result, Pass pass, bool zeroWhenNone) {
   ScriptValue_SetRealArray(result, static_cast<int>(ids.size()), ids.data());
 }
 
-void F_TileGetIds(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue*) {
+void F_TileGetIds(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (argc != 0) {
     RunError_Report("Incorrect argument count", false);
     return;
@@ -118,12 +138,12 @@ void F_TileGetIds(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptV
   SetIds(result, [](const RoomTile&) { return true; }, false);
 }
 
-void F_TileGetIdsAtDepth(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileGetIdsAtDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const float depth = Arg_GetFloat(args, 0);
   SetIds(result, [depth](const RoomTile& t) { return t.depth == depth; }, true);
 }
 
-void F_TileAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   const int32_t background = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Exists(background)) {
@@ -145,12 +165,12 @@ void F_TileAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* ar
   if (added) ScriptValue_SetReal(result, added->id);
 }
 
-void F_TileExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* room = Run_CurrentRoom();
   ScriptValue_SetBool(result, room && room->FindTile(Arg_GetInt32(args, 0)) >= 0);
 }
 
-void F_TileDelete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;
   const int32_t index = room->FindTile(Arg_GetInt32(args, 0));
@@ -158,31 +178,31 @@ void F_TileDelete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) 
   else room->DeleteTile(index);
 }
 
-void F_TileLayerHide(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerHide(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* room = Run_CurrentRoom()) room->HideTileLayer(Arg_GetFloat(args, 0));
 }
-void F_TileLayerShow(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerShow(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* room = Run_CurrentRoom()) room->ShowTileLayer(Arg_GetFloat(args, 0));
 }
-void F_TileLayerDelete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* room = Run_CurrentRoom()) room->DeleteTileLayer(Arg_GetFloat(args, 0));
 }
-void F_TileLayerShift(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerShift(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* room = Run_CurrentRoom())
     room->ShiftTileLayer(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-void F_TileLayerFind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerFind(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   CGameRoom* room = Run_CurrentRoom();
   if (!room) return;
   const RoomTile* t = room->Tile(room->FindTileAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)));
   if (t) ScriptValue_SetReal(result, t->id);
 }
-void F_TileLayerDeleteAt(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerDeleteAt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* room = Run_CurrentRoom())
     room->DeleteTilesAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
-void F_TileLayerDepth(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TileLayerDepth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CGameRoom* room = Run_CurrentRoom()) room->SetTileLayerDepth(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 

@@ -34,46 +34,46 @@ void GetBit(ScriptValue* result, int argc, ScriptValue* args, uint32_t bit, cons
   if (CountIs(argc, 1, name)) ScriptValue_SetBool(result, (Word(args) & bit) != 0);
 }
 
-void F_TileSetEmpty(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TileSetEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (CountIs(argc, 1, "tile_set_empty")) AnswerWord(result, Word(args) & ~TILE_INDEX_MASK);
 }
 
 // The index is not masked: a large one spills into the bits above.
-void F_TileSetIndex(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TileSetIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (!CountIs(argc, 2, "tile_set_index")) return;
   AnswerWord(result, (Word(args) & ~TILE_INDEX_MASK) | static_cast<uint32_t>(Arg_GetInt32(args, 1)));
 }
 
-void F_TileSetFlip(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  SetBit(r, argc, args, TILE_FLIP, "tile_set_flip");
+void F_TileSetFlip(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetBit(result, argc, args, TILE_FLIP, "tile_set_flip");
 }
-void F_TileSetMirror(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  SetBit(r, argc, args, TILE_MIRROR, "tile_set_mirror");
+void F_TileSetMirror(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetBit(result, argc, args, TILE_MIRROR, "tile_set_mirror");
 }
-void F_TileSetRotate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  SetBit(r, argc, args, TILE_ROTATE, "tile_set_rotate");
+void F_TileSetRotate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  SetBit(result, argc, args, TILE_ROTATE, "tile_set_rotate");
 }
 
-void F_TileGetEmpty(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TileGetEmpty(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (CountIs(argc, 1, "tilemap_tile_get_empty")) ScriptValue_SetBool(result, (Word(args) & TILE_INDEX_MASK) == 0);
 }
 
-void F_TileGetIndex(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TileGetIndex(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, -1);
   if (CountIs(argc, 1, "tilemap_tile_get_index")) ScriptValue_SetReal(result, Word(args) & TILE_INDEX_MASK);
 }
 
-void F_TileGetFlip(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  GetBit(r, argc, args, TILE_FLIP, "tilemap_tile_get_flip");
+void F_TileGetFlip(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetBit(result, argc, args, TILE_FLIP, "tilemap_tile_get_flip");
 }
-void F_TileGetMirror(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  GetBit(r, argc, args, TILE_MIRROR, "tilemap_tile_get_mirror");
+void F_TileGetMirror(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetBit(result, argc, args, TILE_MIRROR, "tilemap_tile_get_mirror");
 }
-void F_TileGetRotate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  GetBit(r, argc, args, TILE_ROTATE, "tilemap_tile_get_rotate");
+void F_TileGetRotate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  GetBit(result, argc, args, TILE_ROTATE, "tilemap_tile_get_rotate");
 }
 
 }  // namespace

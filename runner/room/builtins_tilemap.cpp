@@ -112,8 +112,8 @@ bool QueryPixel(ScriptValue* r, int argc, ScriptValue* args, int count, const ch
 
 // ---- Tilemap family ----
 
-void F_LayerTilemapGetId(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTilemapGetId(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_tilemap_get_id")) return;
   CRoomLayer* layer = LayerBuiltins_Layer(LayerBuiltins_TargetRoom(), args, 0);
   if (!layer) {
@@ -121,11 +121,11 @@ void F_LayerTilemapGetId(ScriptValue* r, CInstance*, CInstance*, int argc, Scrip
     return;
   }
   const CRoomLayerElement* e = Layer_FindElementByName(layer, layer->Name());
-  if (e && e->kind == LAYER_ELEMENT_TILEMAP) ScriptValue_SetReal(r, e->id);
+  if (e && e->kind == LAYER_ELEMENT_TILEMAP) ScriptValue_SetReal(result, e->id);
 }
 
-void F_LayerTilemapExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, 0);
+void F_LayerTilemapExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 0);
   if (!LayerBuiltins_CountIs(argc, 2, "layer_tilemap_exists")) return;
   CRoomLayer* layer = LayerBuiltins_Layer(LayerBuiltins_TargetRoom(), args, 0);
   if (!layer) {
@@ -133,11 +133,11 @@ void F_LayerTilemapExists(ScriptValue* r, CInstance*, CInstance*, int argc, Scri
     return;
   }
   const CRoomLayerElement* e = Layer_FindElementInLayer(layer, Arg_GetInt32(args, 1));
-  if (e && e->kind == LAYER_ELEMENT_TILEMAP) ScriptValue_SetReal(r, 1);
+  if (e && e->kind == LAYER_ELEMENT_TILEMAP) ScriptValue_SetReal(result, 1);
 }
 
-void F_LayerTilemapCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTilemapCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 6, "layer_tilemap_create")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -160,11 +160,11 @@ void F_LayerTilemapCreate(ScriptValue* r, CInstance*, CInstance*, int argc, Scri
   e->width = width;
   e->height = height;
   e->cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
-  ScriptValue_SetReal(r, LayerBuiltins_AddElement(room, layer, e));
+  ScriptValue_SetReal(result, LayerBuiltins_AddElement(room, layer, e));
 }
 
-void F_LayerTilemapDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTilemapDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_tilemap_destroy")) return;
   if (CGameRoom* room = LayerBuiltins_TargetRoom()) LayerBuiltins_DestroyElement(room, args);
 }
@@ -184,25 +184,36 @@ void TilemapGet(ScriptValue* r, int argc, ScriptValue* args, const char* name, R
   if (const CLayerTilemapElement* e = TilemapArg(args)) ScriptValue_SetReal(r, read(*e));
 }
 
-#define TILEMAP_SET(Fn, name, statement)                                                                  \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                            \
-    TilemapSet(r, argc, args, name, [args](CLayerTilemapElement& e) { statement; });                         \
-  }
-#define TILEMAP_GET(Fn, name, expression)                                                                 \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                            \
-    TilemapGet(r, argc, args, name, [](const CLayerTilemapElement& e) { return static_cast<double>(expression); }); \
-  }
-
-TILEMAP_SET(F_TilemapTileset, "tilemap_tileset", e.tileSet = Arg_GetInt32(args, 1))
-TILEMAP_SET(F_TilemapX, "tilemap_x", e.x = Arg_GetFloat(args, 1))
-TILEMAP_SET(F_TilemapY, "tilemap_y", e.y = Arg_GetFloat(args, 1))
-TILEMAP_GET(F_TilemapGetTileset, "tilemap_get_tileset", e.tileSet)
-TILEMAP_GET(F_TilemapGetWidth, "tilemap_get_width", e.width)
-TILEMAP_GET(F_TilemapGetHeight, "tilemap_get_height", e.height)
-TILEMAP_GET(F_TilemapGetX, "tilemap_get_x", e.x)
-TILEMAP_GET(F_TilemapGetY, "tilemap_get_y", e.y)
-#undef TILEMAP_SET
-#undef TILEMAP_GET
+void F_TilemapTileset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapSet(result, argc, args, "tilemap_tileset",
+             [args](CLayerTilemapElement& e) { e.tileSet = Arg_GetInt32(args, 1); });
+}
+void F_TilemapX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapSet(result, argc, args, "tilemap_x", [args](CLayerTilemapElement& e) { e.x = Arg_GetFloat(args, 1); });
+}
+void F_TilemapY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapSet(result, argc, args, "tilemap_y", [args](CLayerTilemapElement& e) { e.y = Arg_GetFloat(args, 1); });
+}
+void F_TilemapGetTileset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_tileset",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.tileSet); });
+}
+void F_TilemapGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_width",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.width); });
+}
+void F_TilemapGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_height",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.height); });
+}
+void F_TilemapGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_x",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.x); });
+}
+void F_TilemapGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TilemapGet(result, argc, args, "tilemap_get_y",
+             [](const CLayerTilemapElement& e) { return static_cast<double>(e.y); });
+}
 
 // The cell of a cell position, x checked before y; null (with its log line) when outside.
 uint32_t* CheckedCell(CLayerTilemapElement* e, ScriptValue* args, int xArg, const char* name) {
@@ -219,8 +230,8 @@ uint32_t* CheckedCell(CLayerTilemapElement* e, ScriptValue* args, int xArg, cons
   return &e->cells[static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(e->width)];
 }
 
-void F_TilemapSet(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (argc != 4) {
     LayerBuiltins_Error("tilemap_set() - wrong number of arguments\n");
     return;
@@ -236,9 +247,9 @@ void F_TilemapSet(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue*
   if (cell && IndexFits(e->tileSet, word, "tilemap_set")) *cell = word;
 }
 
-void F_TilemapSetAtPixel(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TilemapSetAtPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PixelQuery q;
-  if (!QueryPixel(r, argc, args, 4, "tilemap_set_at_pixel", "\n", 2, &q)) return;
+  if (!QueryPixel(result, argc, args, 4, "tilemap_set_at_pixel", "\n", 2, &q)) return;
   const uint32_t word = WordArg(args, 1);
   if (IndexFits(q.e->tileSet, word, "tilemap_set_at_pixel")) ClampedCell(q.e, q.cell) = word;
 }
@@ -257,15 +268,15 @@ void TileSize(ScriptValue* r, int argc, ScriptValue* args, const char* name, boo
   ScriptValue_SetReal(r, width ? set->tileWidth : set->tileHeight);
 }
 
-void F_TilemapGetTileWidth(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  TileSize(r, argc, args, "tilemap_get_tile_width", true);
+void F_TilemapGetTileWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSize(result, argc, args, "tilemap_get_tile_width", true);
 }
-void F_TilemapGetTileHeight(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  TileSize(r, argc, args, "tilemap_get_tile_height", false);
+void F_TilemapGetTileHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSize(result, argc, args, "tilemap_get_tile_height", false);
 }
 
-void F_TilemapGet(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 3, "tilemap_get")) return;
   CLayerTilemapElement* e = FoundTilemap(args, "tilemap_get");
   if (!e) return;
@@ -273,27 +284,30 @@ void F_TilemapGet(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue*
     LayerBuiltins_Error("tilemap_get() - tilemap element corrupted");
     return;
   }
-  if (const uint32_t* cell = CheckedCell(e, args, 1, "tilemap_get")) ScriptValue_SetReal(r, *cell);
+  if (const uint32_t* cell = CheckedCell(e, args, 1, "tilemap_get")) ScriptValue_SetReal(result, *cell);
 }
 
-void F_TilemapGetAtPixel(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TilemapGetAtPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PixelQuery q;
-  if (QueryPixel(r, argc, args, 3, "tilemap_get_at_pixel", "", 1, &q)) ScriptValue_SetReal(r, ClampedCell(q.e, q.cell));
+  if (QueryPixel(result, argc, args, 3, "tilemap_get_at_pixel", "", 1, &q))
+    ScriptValue_SetReal(result, ClampedCell(q.e, q.cell));
 }
 
 // The cell column or row, not clamped.
-void F_TilemapGetCellXAtPixel(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TilemapGetCellXAtPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PixelQuery q;
-  if (QueryPixel(r, argc, args, 3, "tilemap_get_cell_x_at_pixel", "", 1, &q)) ScriptValue_SetReal(r, q.cell.x);
+  if (QueryPixel(result, argc, args, 3, "tilemap_get_cell_x_at_pixel", "", 1, &q))
+    ScriptValue_SetReal(result, q.cell.x);
 }
-void F_TilemapGetCellYAtPixel(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_TilemapGetCellYAtPixel(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   PixelQuery q;
-  if (QueryPixel(r, argc, args, 3, "tilemap_get_cell_y_at_pixel", "", 1, &q)) ScriptValue_SetReal(r, q.cell.y);
+  if (QueryPixel(result, argc, args, 3, "tilemap_get_cell_y_at_pixel", "", 1, &q))
+    ScriptValue_SetReal(result, q.cell.y);
 }
 
 // Every cell, without an index check.
-void F_TilemapClear(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "tilemap_clear")) return;
   CLayerTilemapElement* e = TilemapArg(args);
   if (!e) return;
@@ -308,8 +322,8 @@ void F_TilemapClear(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValu
 float CallerDepth(const CInstance* self) { return self ? self->depth : 0.0f; }
 
 // As if on no layer, at the caller's depth.
-void F_TilemapDraw(ScriptValue* r, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapDraw(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 3, "tilemap_draw")) return;
   const CLayerTilemapElement* e = FoundTilemap(args, "tilemap_draw");
   if (!e) return;
@@ -321,8 +335,8 @@ void F_TilemapDraw(ScriptValue* r, CInstance* self, CInstance*, int argc, Script
                   CallerDepth(self));
 }
 
-void F_DrawTile(ScriptValue* r, CInstance* self, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_DrawTile(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 5, "draw_tile")) return;
   const int32_t tileSet = Arg_GetInt32(args, 0);
   if (!BackgroundTable_Get(tileSet)) {
@@ -335,31 +349,31 @@ void F_DrawTile(ScriptValue* r, CInstance* self, CInstance*, int argc, ScriptVal
   GR_Draw_Tile(tileSet, word, Arg_GetInt32(args, 2), Arg_GetFloat(args, 3), Arg_GetFloat(args, 4));
 }
 
-void F_TilemapSetGlobalMask(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapSetGlobalMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (LayerBuiltins_CountIs(argc, 1, "tilemap_set_global_mask")) g_Layers.tileMask = Arg_GetUInt32(args, 0);
 }
 
-void F_TilemapGetGlobalMask(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-  ScriptValue_SetReal(r, g_Layers.tileMask);
+void F_TilemapGetGlobalMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, g_Layers.tileMask);
 }
 
-void F_TilemapSetMask(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapSetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 2, "tilemap_set_mask")) return;
   if (CLayerTilemapElement* e = FoundTilemap(args, "tilemap_set_mask")) e->mask = Arg_GetUInt32(args, 1);
 }
 
-void F_TilemapGetMask(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapGetMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "tilemap_get_mask")) return;
-  if (const CLayerTilemapElement* e = FoundTilemap(args, "tilemap_get_mask")) ScriptValue_SetReal(r, e->mask);
+  if (const CLayerTilemapElement* e = FoundTilemap(args, "tilemap_get_mask")) ScriptValue_SetReal(result, e->mask);
 }
 
-void F_TilemapGetFrame(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_TilemapGetFrame(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "tilemap_get_frame")) return;
-  if (const CLayerTilemapElement* e = FoundTilemap(args, "tilemap_get_frame")) ScriptValue_SetReal(r, e->frame);
+  if (const CLayerTilemapElement* e = FoundTilemap(args, "tilemap_get_frame")) ScriptValue_SetReal(result, e->frame);
 }
 
 // ---- Single tiles ----
@@ -376,8 +390,8 @@ CLayerTileElement* TileArg(ScriptValue* args) {
 }
 
 // With one argument any element of the id counts; with two, only a tile of that layer.
-void F_LayerTileExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, 0);
+void F_LayerTileExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 0);
   if (argc != 1 && argc != 2) {
     LayerBuiltins_Error("layer_tile_exists() - takes one or two parameters");
     return;
@@ -385,15 +399,15 @@ void F_LayerTileExists(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptV
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
   if (argc == 1) {
-    if (Layer_FindElement(room, Arg_GetInt32(args, 0), nullptr)) ScriptValue_SetReal(r, 1);
+    if (Layer_FindElement(room, Arg_GetInt32(args, 0), nullptr)) ScriptValue_SetReal(result, 1);
     return;
   }
   const CRoomLayerElement* e = Layer_FindElementInLayer(LayerBuiltins_Layer(room, args, 0), Arg_GetInt32(args, 1));
-  if (e && e->kind == LAYER_ELEMENT_TILE) ScriptValue_SetReal(r, 1);
+  if (e && e->kind == LAYER_ELEMENT_TILE) ScriptValue_SetReal(result, 1);
 }
 
-void F_LayerTileCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTileCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 8, "layer_tile_create")) return;
   CGameRoom* room = LayerBuiltins_TargetRoom();
   if (!room) return;
@@ -411,11 +425,11 @@ void F_LayerTileCreate(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptV
   e->top = Arg_GetInt32(args, 5);
   e->width = Arg_GetInt32(args, 6);
   e->height = Arg_GetInt32(args, 7);
-  ScriptValue_SetReal(r, LayerBuiltins_AddElement(room, layer, e));
+  ScriptValue_SetReal(result, LayerBuiltins_AddElement(room, layer, e));
 }
 
-void F_LayerTileDestroy(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTileDestroy(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_tile_destroy")) return;
   if (CGameRoom* room = LayerBuiltins_TargetRoom()) LayerBuiltins_DestroyElement(room, args);
 }
@@ -436,38 +450,67 @@ void TileGet(ScriptValue* r, int argc, ScriptValue* args, const char* name, doub
   if (const CLayerTileElement* e = TileArg(args)) ScriptValue_SetReal(r, read(*e));
 }
 
-#define TILE_SET(Fn, name, statement)                                                       \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {              \
-    TileSet(r, argc, args, name, [args](CLayerTileElement& e) { statement; });                  \
-  }
-#define TILE_GET(Fn, name, fallback, expression)                                               \
-  void Fn(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {                 \
-    TileGet(r, argc, args, name, fallback,                                                       \
-            [](const CLayerTileElement& e) { return static_cast<double>(expression); });         \
-  }
-
-TILE_SET(F_LayerTileChange, "layer_tile_change", e.sprite = Arg_GetInt32(args, 1))
-TILE_SET(F_LayerTileXscale, "layer_tile_xscale", e.scaleX = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileYscale, "layer_tile_yscale", e.scaleY = Arg_GetFloat(args, 1))
+void F_LayerTileChange(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_change", [args](CLayerTileElement& e) { e.sprite = Arg_GetInt32(args, 1); });
+}
+void F_LayerTileXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_xscale", [args](CLayerTileElement& e) { e.scaleX = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_yscale", [args](CLayerTileElement& e) { e.scaleY = Arg_GetFloat(args, 1); });
+}
 // A real truncated to 64 bits of which the low 32 are kept: 4294967295 is 0xFFFFFFFF.
-TILE_SET(F_LayerTileBlend, "layer_tile_blend", e.blend = Arg_GetUInt32(args, 1))
-TILE_SET(F_LayerTileAlpha, "layer_tile_alpha", e.alpha = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileX, "layer_tile_x", e.x = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileY, "layer_tile_y", e.y = Arg_GetFloat(args, 1))
-TILE_SET(F_LayerTileVisible, "layer_tile_visible", e.visible = Arg_GetReal(args, 1) != 0.0)
-TILE_GET(F_LayerTileGetSprite, "layer_tile_get_sprite", -1, e.sprite)
-TILE_GET(F_LayerTileGetXscale, "layer_tile_get_xscale", 1, e.scaleX)
-TILE_GET(F_LayerTileGetYscale, "layer_tile_get_yscale", 1, e.scaleY)
-TILE_GET(F_LayerTileGetBlend, "layer_tile_get_blend", 0, e.blend)
-TILE_GET(F_LayerTileGetAlpha, "layer_tile_get_alpha", 0, e.alpha)
-TILE_GET(F_LayerTileGetX, "layer_tile_get_x", 0, e.x)
-TILE_GET(F_LayerTileGetY, "layer_tile_get_y", 0, e.y)
-TILE_GET(F_LayerTileGetVisible, "layer_tile_get_visible", 0, e.visible ? 1 : 0)
-#undef TILE_SET
-#undef TILE_GET
+void F_LayerTileBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_blend", [args](CLayerTileElement& e) { e.blend = Arg_GetUInt32(args, 1); });
+}
+void F_LayerTileAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_alpha", [args](CLayerTileElement& e) { e.alpha = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_x", [args](CLayerTileElement& e) { e.x = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_y", [args](CLayerTileElement& e) { e.y = Arg_GetFloat(args, 1); });
+}
+void F_LayerTileVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileSet(result, argc, args, "layer_tile_visible",
+          [args](CLayerTileElement& e) { e.visible = Arg_GetReal(args, 1) != 0.0; });
+}
+void F_LayerTileGetSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_sprite", -1,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.sprite); });
+}
+void F_LayerTileGetXscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_xscale", 1,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.scaleX); });
+}
+void F_LayerTileGetYscale(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_yscale", 1,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.scaleY); });
+}
+void F_LayerTileGetBlend(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_blend", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.blend); });
+}
+void F_LayerTileGetAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_alpha", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.alpha); });
+}
+void F_LayerTileGetX(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_x", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.x); });
+}
+void F_LayerTileGetY(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_y", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.y); });
+}
+void F_LayerTileGetVisible(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  TileGet(result, argc, args, "layer_tile_get_visible", 0,
+          [](const CLayerTileElement& e) { return static_cast<double>(e.visible ? 1 : 0); });
+}
 
-void F_LayerTileRegion(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTileRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 5, "layer_tile_region")) return;
   if (CLayerTileElement* e = TileArg(args)) {
     e->left = Arg_GetInt32(args, 1);
@@ -477,13 +520,13 @@ void F_LayerTileRegion(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptV
   }
 }
 
-void F_LayerTileGetRegion(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
-  ScriptValue_SetReal(r, -1);
+void F_LayerTileGetRegion(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   if (!LayerBuiltins_CountIs(argc, 1, "layer_tile_get_region")) return;
   if (const CLayerTileElement* e = TileArg(args)) {
     const double region[4] = {static_cast<double>(e->left), static_cast<double>(e->top),
                               static_cast<double>(e->width), static_cast<double>(e->height)};
-    LayerBuiltins_SetArray(r, 4, region);
+    LayerBuiltins_SetArray(result, 4, region);
   }
 }
 

@@ -9,19 +9,19 @@
 
 namespace {
 
-void F_TimelineExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, TimeLine_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_TimelineGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, TimeLine_GetName(Arg_GetInt32(args, 0)));
 }
 
-void F_TimelineAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TimelineAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetReal(result, TimeLine_Add());
 }
 
-void F_TimelineDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   int index = Arg_GetInt32(args, 0);
   if (!TimeLine_Exists(index)) {
     RunError_Report("Trying to delete non-existing timeline.", false);
@@ -32,30 +32,30 @@ void F_TimelineDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptVa
   ScriptValue_SetReal(result, 1.0);
 }
 
-void F_TimelineMomentClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineMomentClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->DeleteMoment(Arg_GetInt32(args, 1));
 }
 
-void F_TimelineClear(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0))) t->Clear();
 }
 
-void F_TimelineMomentAdd(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
+void F_TimelineMomentAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("timeline_moment_add :: deprecated function\n");
 }
 
 // A moment that already exists keeps its action: only new times receive the script.
-void F_TimelineMomentAddScript(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineMomentAddScript(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0)))
     t->AddMomentScript(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
 }
 
-void F_TimelineSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineSize(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0));
   ScriptValue_SetReal(result, t ? t->GetMomentCount() : -1.0);
 }
 
-void F_TimelineMaxMoment(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_TimelineMaxMoment(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CTimeLine* t = TimeLine_Get(Arg_GetInt32(args, 0));
   if (!t) {
     ScriptValue_SetReal(result, -1.0);

@@ -25,75 +25,73 @@ std::string Text(ScriptValue* args, int i) {
 
 CSpinePose* PoseOf(CInstance* self) { return self ? self->GetSkeleton() : nullptr; }
 
-void SetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
-
 // -1 without a pose, else 1 after the call.
 template <class Call>
 void WithPose(ScriptValue* result, CInstance* self, Call call) {
   CSpinePose* pose = PoseOf(self);
   if (!pose) {
-    SetReal(result, -1);
+    ScriptValue_SetReal(result, -1);
     return;
   }
   call(pose);
-  SetReal(result, 1);
+  ScriptValue_SetReal(result, 1);
 }
 
-void F_AnimationSet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AnimationSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   if (!pose) {
-    SetReal(result, 0);
+    ScriptValue_SetReal(result, 0);
     return;
   }
   pose->SetMainAnimation(Text(args, 0));
   self->image_index = 0.0f;
-  SetReal(result, 1);
+  ScriptValue_SetReal(result, 1);
 }
 
-void F_AnimationSetExt(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AnimationSetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string name = Text(args, 0);
   const int32_t track = Arg_GetInt32(args, 1);
   WithPose(result, self, [&](CSpinePose* pose) { pose->SetAnimation(name, track); });
 }
 
-void F_AnimationGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_AnimationGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   ScriptValue_SetString(result, pose ? pose->GetAnimationName(0).c_str() : "");
 }
 
-void F_AnimationGetExt(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args) {
+void F_AnimationGetExt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t track = argc == 1 ? Arg_GetInt32(args, 0) : 0;
   CSpinePose* pose = PoseOf(self);
   ScriptValue_SetString(result, pose ? pose->GetAnimationName(track).c_str() : "");
 }
 
-void F_AnimationGetDuration(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AnimationGetDuration(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
-  SetReal(result, pose ? pose->GetAnimationDuration(Text(args, 0)) : 0.0);
+  ScriptValue_SetReal(result, pose ? pose->GetAnimationDuration(Text(args, 0)) : 0.0);
 }
 
-void F_AnimationClear(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AnimationClear(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   if (CSpinePose* pose = PoseOf(self)) pose->ClearTrack(Arg_GetInt32(args, 0));
-  SetReal(result, 0);
+  ScriptValue_SetReal(result, 0);
 }
 
-void F_AnimationMix(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AnimationMix(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string from = Text(args, 0), to = Text(args, 1);
   const float duration = Arg_GetFloat(args, 2);
   WithPose(result, self, [&](CSpinePose* pose) { pose->SetMix(from, to, duration); });
 }
 
-void F_SkinSet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_SkinSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string name = Text(args, 0);
   WithPose(result, self, [&](CSpinePose* pose) { pose->SetSkin(name); });
 }
 
-void F_SkinGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*) {
+void F_SkinGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   ScriptValue_SetString(result, pose ? pose->GetSkinName().c_str() : "");
 }
 
-void F_AttachmentSet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AttachmentSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const std::string slot = Text(args, 0);
   std::string name;
   // A number names a sprite, whose name becomes the attachment's.
@@ -106,26 +104,26 @@ void F_AttachmentSet(ScriptValue* result, CInstance* self, CInstance*, int, Scri
   WithPose(result, self, [&](CSpinePose* pose) { pose->SetAttachment(slot, name); });
 }
 
-void F_AttachmentGet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AttachmentGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   ScriptValue_SetString(result, pose ? pose->GetAttachmentName(Text(args, 0)).c_str() : "");
 }
 
-void F_AttachmentCreate(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_AttachmentCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   const CSprite* sprite = SpriteTable_Get(Arg_GetInt32(args, 1));
   const int32_t frame = Arg_GetInt32(args, 2);
   if (!pose || !sprite || frame < 0) {
-    SetReal(result, -1);
+    ScriptValue_SetReal(result, -1);
     return;
   }
   const bool made = pose->CreateSpriteAttachment(Text(args, 0), *sprite, frame, Arg_GetFloat(args, 3),
                                                  Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetFloat(args, 6),
                                                  Arg_GetFloat(args, 7));
-  SetReal(result, made ? 1 : -1);
+  ScriptValue_SetReal(result, made ? 1 : -1);
 }
 
-void F_CollisionDrawSet(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
+void F_CollisionDrawSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const bool flag = Arg_GetBool(args, 0);
   WithPose(result, self, [&](CSpinePose* pose) { pose->drawCollision = flag; });
 }
@@ -135,7 +133,7 @@ template <bool (CSpinePose::*Op)(const std::string&, int32_t)>
 void BoneCall(ScriptValue* result, CInstance* self, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   if (!pose) {
-    SetReal(result, -1);
+    ScriptValue_SetReal(result, -1);
     return;
   }
   ScriptValue_SetBool(result, (pose->*Op)(Text(args, 0), Arg_GetInt32(args, 1)));
@@ -145,23 +143,23 @@ template <bool (CSpinePose::*Op)(const std::string&, int32_t) const>
 void BoneRead(ScriptValue* result, CInstance* self, ScriptValue* args) {
   CSpinePose* pose = PoseOf(self);
   if (!pose) {
-    SetReal(result, -1);
+    ScriptValue_SetReal(result, -1);
     return;
   }
   ScriptValue_SetBool(result, (pose->*Op)(Text(args, 0), Arg_GetInt32(args, 1)));
 }
 
-void F_BoneDataGet(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue* a) {
-  BoneRead<&CSpinePose::GetBoneData>(r, self, a);
+void F_BoneDataGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BoneRead<&CSpinePose::GetBoneData>(result, self, args);
 }
-void F_BoneDataSet(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue* a) {
-  BoneCall<&CSpinePose::SetBoneData>(r, self, a);
+void F_BoneDataSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BoneCall<&CSpinePose::SetBoneData>(result, self, args);
 }
-void F_BoneStateGet(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue* a) {
-  BoneRead<&CSpinePose::GetBoneState>(r, self, a);
+void F_BoneStateGet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BoneRead<&CSpinePose::GetBoneState>(result, self, args);
 }
-void F_BoneStateSet(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue* a) {
-  BoneCall<&CSpinePose::SetBoneState>(r, self, a);
+void F_BoneStateSet(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  BoneCall<&CSpinePose::SetBoneState>(result, self, args);
 }
 
 // The skeleton of a skeleton sprite (null for anything else or a skeleton that did not load).
@@ -171,8 +169,8 @@ CSpineSprite* SpineArg(ScriptValue* args, int i, bool* isSkeleton) {
   return *isSkeleton ? Sprite_GetSpine(s) : nullptr;
 }
 
-void F_DrawSkeleton(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue* args) {
-  SetReal(result, -1);
+void F_DrawSkeleton(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   bool isSkeleton;
   const CSpineSprite* spine = SpineArg(args, 0, &isSkeleton);
   if (!spine) return;
@@ -181,8 +179,8 @@ void F_DrawSkeleton(ScriptValue* result, CInstance* self, CInstance*, int, Scrip
               uint32_t(Arg_GetInt32(args, 9)), Arg_GetFloat(args, 10), self);
 }
 
-void F_DrawSkeletonTime(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  SetReal(result, -1);
+void F_DrawSkeletonTime(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   bool isSkeleton;
   const CSpineSprite* spine = SpineArg(args, 0, &isSkeleton);
   if (!spine) return;
@@ -191,8 +189,8 @@ void F_DrawSkeletonTime(ScriptValue* result, CInstance*, CInstance*, int, Script
                   uint32_t(Arg_GetInt32(args, 9)), Arg_GetFloat(args, 10));
 }
 
-void F_DrawSkeletonCollision(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
-  SetReal(result, -1);
+void F_DrawSkeletonCollision(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, -1);
   bool isSkeleton;
   const CSpineSprite* spine = SpineArg(args, 0, &isSkeleton);
   if (!spine) return;
@@ -205,7 +203,7 @@ void F_DrawSkeletonCollision(ScriptValue* result, CInstance*, CInstance*, int, S
 // The list builtins: the sprite must be a skeleton and the list must exist.
 template <void (CSpineSprite::*Op)(int32_t) const>
 void ListCall(ScriptValue* result, ScriptValue* args, const char* notSkeleton) {
-  SetReal(result, -1);
+  ScriptValue_SetReal(result, -1);
   bool isSkeleton;
   const CSpineSprite* spine = SpineArg(args, 0, &isSkeleton);
   if (!isSkeleton) {
@@ -220,14 +218,14 @@ void ListCall(ScriptValue* result, ScriptValue* args, const char* notSkeleton) {
   if (spine) (spine->*Op)(list);
 }
 
-void F_AnimationList(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ListCall<&CSpineSprite::ListAnimations>(r, a, "skeleton_animation_list: Sprite is not a Skeleton");
+void F_AnimationList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ListCall<&CSpineSprite::ListAnimations>(result, args, "skeleton_animation_list: Sprite is not a Skeleton");
 }
-void F_SkinList(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ListCall<&CSpineSprite::ListSkins>(r, a, "skeleton_skin_list: Sprite is not a Skeleton");
+void F_SkinList(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ListCall<&CSpineSprite::ListSkins>(result, args, "skeleton_skin_list: Sprite is not a Skeleton");
 }
-void F_SlotData(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) {
-  ListCall<&CSpineSprite::ListSlots>(r, a, "skeleton_slot_map: Sprite is not a Skeleton");
+void F_SlotData(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ListCall<&CSpineSprite::ListSlots>(result, args, "skeleton_slot_map: Sprite is not a Skeleton");
 }
 
 void Add(const char* name, Body body, int argc) { BuiltinTable_Add(name, body, argc, true); }

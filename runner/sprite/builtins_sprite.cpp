@@ -26,15 +26,14 @@ namespace {
 
 CSprite* SpriteArg(ScriptValue* args, int i) { return SpriteTable_Get(Arg_GetInt32(args, i)); }
 bool Switch(ScriptValue* args, int i) { return Arg_GetInt32(args, i) > 0; }
-void SetReal(ScriptValue* result, double d) { ScriptValue_SetReal(result, d); }
 
 bool IsOld() { return g_GameData.formatGeneration < 800; }
 
-void F_SpriteExists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteExists(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetBool(result, SpriteTable_Exists(Arg_GetInt32(args, 0)));
 }
 
-void F_SpriteGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteGetName(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   ScriptValue_SetString(result, SpriteTable_GetName(Arg_GetInt32(args, 0)));
 }
 
@@ -42,32 +41,55 @@ void F_SpriteGetName(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
 template <class Read>
 void Query(ScriptValue* result, ScriptValue* args, Read read) {
   const CSprite* s = SpriteArg(args, 0);
-  SetReal(result, s ? double(read(*s)) : -1.0);
+  ScriptValue_SetReal(result, s ? double(read(*s)) : -1.0);
 }
 
-#define SPRITE_QUERY(fn, expr)                                                   \
-  void fn(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) { \
-    Query(result, args, [](const CSprite& s) { return (expr); });                \
-  }
-SPRITE_QUERY(F_SpriteGetNumber, s.frameCount)
-SPRITE_QUERY(F_SpriteGetWidth, s.width)
-SPRITE_QUERY(F_SpriteGetHeight, s.height)
-SPRITE_QUERY(F_SpriteGetTransparent, s.transparent ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetSmooth, s.smooth ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetPreload, s.preload ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetPrecise, s.precise ? 1 : 0)
-SPRITE_QUERY(F_SpriteGetXOffset, s.originX)
-SPRITE_QUERY(F_SpriteGetYOffset, s.originY)
-SPRITE_QUERY(F_SpriteGetBBoxMode, s.bboxMode)
-SPRITE_QUERY(F_SpriteGetBBoxLeft, s.bboxLeft)
-SPRITE_QUERY(F_SpriteGetBBoxRight, s.bboxRight)
-SPRITE_QUERY(F_SpriteGetBBoxTop, s.bboxTop)
-SPRITE_QUERY(F_SpriteGetBBoxBottom, s.bboxBottom)
-#undef SPRITE_QUERY
+void F_SpriteGetNumber(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.frameCount); });
+}
+void F_SpriteGetWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.width); });
+}
+void F_SpriteGetHeight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.height); });
+}
+void F_SpriteGetTransparent(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.transparent ? 1 : 0); });
+}
+void F_SpriteGetSmooth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.smooth ? 1 : 0); });
+}
+void F_SpriteGetPreload(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.preload ? 1 : 0); });
+}
+void F_SpriteGetPrecise(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.precise ? 1 : 0); });
+}
+void F_SpriteGetXOffset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.originX); });
+}
+void F_SpriteGetYOffset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.originY); });
+}
+void F_SpriteGetBBoxMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxMode); });
+}
+void F_SpriteGetBBoxLeft(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxLeft); });
+}
+void F_SpriteGetBBoxRight(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxRight); });
+}
+void F_SpriteGetBBoxTop(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxTop); });
+}
+void F_SpriteGetBBoxBottom(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  Query(result, args, [](const CSprite& s) { return (s.bboxBottom); });
+}
 
 bool HasMasks(const CSprite& s) { return !s.masks.empty() || s.storedMaskCount > 0; }
 
-void F_SpriteCollisionMask(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteCollisionMask(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s || s->frameCount <= 0) return;
@@ -82,9 +104,11 @@ void F_SpriteCollisionMask(ScriptValue*, CInstance*, CInstance*, int, ScriptValu
   Sprite_MarkInstancesDirty(index);
 }
 
-void F_AnswerZero(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { SetReal(result, 0.0); }
+void F_AnswerZero(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(result, 0.0);
+}
 
-void F_SpriteSetOffset(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetOffset(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -94,7 +118,7 @@ void F_SpriteSetOffset(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* a
   Sprite_MarkInstancesDirty(index);
 }
 
-void F_SpriteSetBBoxMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetBBoxMode(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -102,7 +126,7 @@ void F_SpriteSetBBoxMode(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*
   Sprite_MarkInstancesDirty(index);
 }
 
-void F_SpriteSetBBox(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetBBox(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -110,7 +134,7 @@ void F_SpriteSetBBox(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* arg
   Sprite_MarkInstancesDirty(index);
 }
 
-void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetPrecise(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   CSprite* s = SpriteTable_Get(index);
   if (!s) return;
@@ -126,7 +150,7 @@ void F_SpriteSetPrecise(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* 
   Sprite_MarkInstancesDirty(index);
 }
 
-void F_SpriteSetAlphaFromSprite(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSetAlphaFromSprite(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSprite* s = SpriteArg(args, 0);
   const CSprite* source = SpriteArg(args, 1);
   if (!s || !source) return;
@@ -145,20 +169,20 @@ void F_SpriteSetAlphaFromSprite(ScriptValue*, CInstance*, CInstance*, int, Scrip
   Sprite_SetAlphaFromSprite(s, *source);
 }
 
-void F_SpriteAdd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteAdd(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const char* file = Arg_GetString(args, 0);
   const SpriteLoadRecord r =
       IsOld() ? SpriteLoad_Long(file, Arg_GetInt32(args, 1), Switch(args, 2), Switch(args, 3), Switch(args, 4),
                                 Switch(args, 5), Arg_GetInt32(args, 6), Arg_GetInt32(args, 7))
               : SpriteLoad_Long(file, Arg_GetInt32(args, 1), false, Switch(args, 2), Switch(args, 3), false,
                                 Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
-  SetReal(result, SpriteTable_AddFromFile(r));
+  ScriptValue_SetReal(result, SpriteTable_AddFromFile(r));
 }
 
-void F_SpriteReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteReplace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!SpriteTable_Exists(index)) {
-    SetReal(result, -1.0);
+    ScriptValue_SetReal(result, -1.0);
     return;
   }
   const char* file = Arg_GetString(args, 1);
@@ -170,14 +194,14 @@ void F_SpriteReplace(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
   ScriptValue_SetBool(result, SpriteTable_ReplaceFromFile(index, r));
 }
 
-void F_SpriteAddAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteAddAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   SpriteLoadRecord r = SpriteLoad_Long(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Switch(args, 2), true, false,
                                        Switch(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
   r.keepAlpha = true;
-  SetReal(result, SpriteTable_AddFromFile(r));
+  ScriptValue_SetReal(result, SpriteTable_AddFromFile(r));
 }
 
-void F_SpriteReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteReplaceAlpha(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (SpriteTable_Exists(index)) {
     SpriteLoadRecord r = SpriteLoad_Long(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Switch(args, 3), true, false,
@@ -185,7 +209,7 @@ void F_SpriteReplaceAlpha(ScriptValue* result, CInstance*, CInstance*, int, Scri
     r.keepAlpha = true;
     SpriteTable_ReplaceFromFile(index, r);
   }
-  SetReal(result, -1.0);
+  ScriptValue_SetReal(result, -1.0);
 }
 
 // The new sprite is made first, so a grab that gives nothing still answers an (empty) sprite.
@@ -195,10 +219,10 @@ void CreateFromGrab(ScriptValue* result, std::unique_ptr<TBitmap> image, bool pr
     if (CSprite* s = SpriteTable_Get(index))
       Sprite_CreateFromBitmap(s, *image, precise, removeBackground, smooth, preload, originX, originY, keepAlpha);
   }
-  SetReal(result, index);
+  ScriptValue_SetReal(result, index);
 }
 
-void F_SpriteCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteCreateFromScreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Sprite_CreateEmpty();
   std::unique_ptr<TBitmap> image =
       GR_ScreenGrab(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
@@ -210,7 +234,7 @@ void F_SpriteCreateFromScreen(ScriptValue* result, CInstance*, CInstance*, int, 
                    Arg_GetInt32(args, 7), !Switch(args, 4), index);
 }
 
-void F_SpriteCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteCreateFromSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int index = Sprite_CreateEmpty();
   std::unique_ptr<TBitmap> image = GR_Surface_ToBitmap(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1),
                                                        Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
@@ -227,7 +251,7 @@ void F_SpriteCreateFromSurface(ScriptValue* result, CInstance*, CInstance*, int,
 // read as off rather than past the end of the caller's arguments.
 bool SwitchIfGiven(int argc, ScriptValue* args, int i) { return i < argc && Switch(args, i); }
 
-void F_SpriteAddFromScreen(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_SpriteAddFromScreen(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSprite* s = SpriteArg(args, 0);
   if (!s) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -240,7 +264,7 @@ void F_SpriteAddFromScreen(ScriptValue*, CInstance*, CInstance*, int argc, Scrip
   if (image) Sprite_AddFrameFromBitmap(s, *image, removeBackground, smooth, !removeBackground);
 }
 
-void F_SpriteAddFromSurface(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+void F_SpriteAddFromSurface(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSprite* s = SpriteArg(args, 0);
   if (!s) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -254,25 +278,25 @@ void F_SpriteAddFromSurface(ScriptValue*, CInstance*, CInstance*, int argc, Scri
   if (image) Sprite_AddFrameFromBitmap(s, *image, removeBackground, smooth, !removeBackground);
 }
 
-void F_Unsupported(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+void F_Unsupported(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   MainLog("unsupported function");
-  SetReal(result, -1.0);
+  ScriptValue_SetReal(result, -1.0);
 }
 
-void F_SpriteDelete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteDelete(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   if (!SpriteTable_Exists(index)) {
-    SetReal(result, -1.0);
+    ScriptValue_SetReal(result, -1.0);
     return;
   }
   ScriptValue_SetBool(result, SpriteTable_Delete(index));
 }
 
-void F_SpriteDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteDuplicate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t index = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(index);
   if (!s) {
-    SetReal(result, -1.0);
+    ScriptValue_SetReal(result, -1.0);
     return;
   }
   if (s->kind == SPRITE_KIND_VECTOR) {
@@ -283,7 +307,7 @@ void F_SpriteDuplicate(ScriptValue* result, CInstance*, CInstance*, int, ScriptV
     RunError_Report("sprite_duplicate: not supported for skeleton based sprites", false);
     return;
   }
-  SetReal(result, SpriteTable_Duplicate(index));
+  ScriptValue_SetReal(result, SpriteTable_Duplicate(index));
 }
 
 // The checks sprite_assign and sprite_merge share; true when both sprites may take part.
@@ -313,7 +337,7 @@ bool CheckPair(const char* verb, const char* missing, CSprite* destination, CSpr
   return true;
 }
 
-void F_SpriteAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteAssign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const int32_t destination = Arg_GetInt32(args, 0), source = Arg_GetInt32(args, 1);
   CSprite* d = SpriteTable_Get(destination);
   CSprite* s = SpriteTable_Get(source);
@@ -323,14 +347,14 @@ void F_SpriteAssign(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args
   if (d->frameCount > 0 && !d->runtime && d->entries.empty()) RunError_Report("Error assigning a sprite.", false);
 }
 
-void F_SpriteMerge(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteMerge(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CSprite* d = SpriteArg(args, 0);
   CSprite* s = SpriteArg(args, 1);
   if (!CheckPair("sprite_merge", "Cannot merge to or from non-existing sprite", d, s)) return;
   Sprite_Merge(d, *s);
 }
 
-void F_SpriteSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSave(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CSprite* s = SpriteArg(args, 0);
   if (!s) return;
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -340,7 +364,7 @@ void F_SpriteSave(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) 
   Sprite_SaveFrame(*s, Arg_GetInt32(args, 1), Arg_GetString(args, 2));
 }
 
-void F_SpriteSaveStrip(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args) {
+void F_SpriteSaveStrip(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   const CSprite* s = SpriteArg(args, 0);
   const char* name = Arg_GetString(args, 1);
   if (!s || !name || !name[0]) return;
@@ -368,12 +392,12 @@ const TextureAction kPrefetch{"sprite_prefetch", GR_D3D_PrefetchTexture};
 const TextureAction kFlush{"sprite_flush", GR_D3D_ReleaseTexture};
 
 void OnSprite(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
-  SetReal(result, -1.0);
+  ScriptValue_SetReal(result, -1.0);
   const int32_t index = Arg_GetInt32(args, 0);
   const CSprite* s = SpriteTable_Get(index);
   if (!s) {
     MainLog("%s: Sprite id %d not found\n", a.name, index);
-    SetReal(result, 0.0);
+    ScriptValue_SetReal(result, 0.0);
     return;
   }
   if (s->kind != SPRITE_KIND_BITMAP) {
@@ -381,11 +405,11 @@ void OnSprite(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
     return;
   }
   ForEachFrameTexture(*s, a.act);
-  SetReal(result, 0.0);
+  ScriptValue_SetReal(result, 0.0);
 }
 
 void OnSprites(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
-  SetReal(result, -1.0);
+  ScriptValue_SetReal(result, -1.0);
   if (args[0].Kind() != KIND_ARRAY || !args[0].arr) {
     MainLog("%s_multi: parameter should be array of sprite indices\n", a.name);
     return;
@@ -414,13 +438,21 @@ void OnSprites(ScriptValue* result, ScriptValue* args, const TextureAction& a) {
     }
     ForEachFrameTexture(*s, a.act);
   }
-  SetReal(result, 0.0);
+  ScriptValue_SetReal(result, 0.0);
 }
 
-void F_SpritePrefetch(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprite(r, a, kPrefetch); }
-void F_SpriteFlush(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprite(r, a, kFlush); }
-void F_SpritePrefetchMulti(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprites(r, a, kPrefetch); }
-void F_SpriteFlushMulti(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* a) { OnSprites(r, a, kFlush); }
+void F_SpritePrefetch(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  OnSprite(result, args, kPrefetch);
+}
+void F_SpriteFlush(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  OnSprite(result, args, kFlush);
+}
+void F_SpritePrefetchMulti(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  OnSprites(result, args, kPrefetch);
+}
+void F_SpriteFlushMulti(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  OnSprites(result, args, kFlush);
+}
 
 // Queries and cache settings register with the flag cleared; every other name sets it.
 void Add(const char* name, Body body, int argc, bool flag = true) { BuiltinTable_Add(name, body, argc, flag); }

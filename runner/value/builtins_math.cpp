@@ -10,39 +10,37 @@
 
 namespace {
 
-void Real(ScriptValue* result, double x) { ScriptValue_SetReal(result, x); }
-
 // Inverse functions outside −1..1 report their own message and give 0.
 void InverseResult(ScriptValue* result, bool ok, double value, const char* message) {
   if (!ok) {
     RunError_Report(message, false);
     value = 0.0;
   }
-  Real(result, value);
+  ScriptValue_SetReal(result, value);
 }
 
 void F_Abs(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Abs(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_Abs(Arg_GetReal(args, 0)));
 }
 
 void F_Round(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Round(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_Round(Arg_GetReal(args, 0)));
 }
 
 void F_Floor(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, std::floor(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, std::floor(Arg_GetReal(args, 0)));
 }
 
 void F_Ceil(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, std::ceil(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, std::ceil(Arg_GetReal(args, 0)));
 }
 
 void F_Sign(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Sign(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_Sign(Arg_GetReal(args, 0)));
 }
 
 void F_Frac(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Frac(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_Frac(Arg_GetReal(args, 0)));
 }
 
 void F_Sqrt(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -53,35 +51,35 @@ void F_Sqrt(ScriptValue* result, CInstance* self, CInstance* other, int argc, Sc
 
 void F_Sqr(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = Arg_GetReal(args, 0);
-  Real(result, x * x);
+  ScriptValue_SetReal(result, x * x);
 }
 
 void F_Exp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, std::exp(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, std::exp(Arg_GetReal(args, 0)));
 }
 
 void F_Ln(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, std::log(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, std::log(Arg_GetReal(args, 0)));
 }
 
 void F_Log2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Log2(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_Log2(Arg_GetReal(args, 0)));
 }
 
 void F_Log10(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, std::log10(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, std::log10(Arg_GetReal(args, 0)));
 }
 
 void F_Sin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Sin(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_Sin(Arg_GetFloat(args, 0)));
 }
 
 void F_Cos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Cos(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_Cos(Arg_GetFloat(args, 0)));
 }
 
 void F_Tan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_Tan(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_Tan(Arg_GetFloat(args, 0)));
 }
 
 void F_ArcSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -97,25 +95,25 @@ void F_ArcCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, 
 }
 
 void F_ArcTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_ArcTan(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_ArcTan(Arg_GetFloat(args, 0)));
 }
 
 void F_ArcTan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float y = Arg_GetFloat(args, 0);
   float x = Arg_GetFloat(args, 1);
-  Real(result, Math_ArcTan2(y, x));
+  ScriptValue_SetReal(result, Math_ArcTan2(y, x));
 }
 
 void F_DSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_DSin(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_DSin(Arg_GetFloat(args, 0)));
 }
 
 void F_DCos(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_DCos(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_DCos(Arg_GetFloat(args, 0)));
 }
 
 void F_DTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_DTan(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_DTan(Arg_GetFloat(args, 0)));
 }
 
 void F_DArcSin(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -131,33 +129,33 @@ void F_DArcCos(ScriptValue* result, CInstance* self, CInstance* other, int argc,
 }
 
 void F_DArcTan(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_DArcTan(Arg_GetFloat(args, 0)));
+  ScriptValue_SetReal(result, Math_DArcTan(Arg_GetFloat(args, 0)));
 }
 
 void F_DArcTan2(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   float y = Arg_GetFloat(args, 0);
   float x = Arg_GetFloat(args, 1);
-  Real(result, Math_DArcTan2(y, x));
+  ScriptValue_SetReal(result, Math_DArcTan2(y, x));
 }
 
 void F_DegToRad(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_DegToRad(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_DegToRad(Arg_GetReal(args, 0)));
 }
 
 void F_RadToDeg(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_RadToDeg(Arg_GetReal(args, 0)));
+  ScriptValue_SetReal(result, Math_RadToDeg(Arg_GetReal(args, 0)));
 }
 
 void F_Power(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double x = Arg_GetReal(args, 0);
   double y = Arg_GetReal(args, 1);
-  Real(result, std::pow(x, y));
+  ScriptValue_SetReal(result, std::pow(x, y));
 }
 
 void F_LogN(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double base = Arg_GetReal(args, 0);
   double y = Arg_GetReal(args, 1);
-  Real(result, Math_LogN(base, y));
+  ScriptValue_SetReal(result, Math_LogN(base, y));
 }
 
 void F_Min(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -169,11 +167,11 @@ void F_Max(ScriptValue* result, CInstance* self, CInstance* other, int argc, Scr
 }
 
 void F_Mean(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_MeanOfArgs(argc, args));
+  ScriptValue_SetReal(result, Math_MeanOfArgs(argc, args));
 }
 
 void F_Median(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
-  Real(result, Math_MedianOfArgs(argc, args));
+  ScriptValue_SetReal(result, Math_MedianOfArgs(argc, args));
 }
 
 void F_Choose(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -185,14 +183,14 @@ void F_Clamp(ScriptValue* result, CInstance* self, CInstance* other, int argc, S
   double lo = Arg_GetReal(args, 1);
   double hi = Arg_GetReal(args, 2);
   double m = lo > x ? lo : x;
-  Real(result, hi < m ? hi : m);
+  ScriptValue_SetReal(result, hi < m ? hi : m);
 }
 
 void F_Lerp(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   double a = Arg_GetReal(args, 0);
   double b = Arg_GetReal(args, 1);
   double t = Arg_GetReal(args, 2);
-  Real(result, a + t * (b - a));
+  ScriptValue_SetReal(result, a + t * (b - a));
 }
 
 }  // namespace

@@ -34,8 +34,7 @@
 #include "object/instance_id_map.h"
 #include "platform/audio/audio.h"
 #include "platform/fs/fs.h"
-#include "platform/video/lazy/lazy_device.h"
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/device_stack.h"
 #include "platform/video/video.h"
 #include "room/run_state.h"
 #include "core/memory_manager.h"
@@ -915,9 +914,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       else
         report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
-    VideoDevice* device = Video_Device();
-    if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) device = reuse->Inner();
-    if (auto* lazy = dynamic_cast<LazyDevice*>(device)) report.drawsLeftOut = lazy->LeftOut();
+    report.drawsLeftOut = VideoStack_DrawsLeftOut(Video_Device());
     if (options.keepLayout)
       for (const LayoutEntry& e : LayoutRecord_Entries()) {
         const char* object = e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;

@@ -19,8 +19,7 @@
 #include "core/run_error.h"
 #include "core/timing.h"
 #include "core/wall_clock.h"
-#include "platform/video/lazy/lazy_device.h"
-#include "platform/video/reuse/reuse_device.h"
+#include "platform/video/device_stack.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "tools/container/container_writer.h"
@@ -53,32 +52,12 @@ bool SizedDisplayCreateWindow(const VideoWindowDesc& desc) {
   return g_platformBackend->createWindow(sized);
 }
 
-// The device in front of the platform's while a run draws only what it reads back.
-LazyDevice* g_lazyDevice = nullptr;
-ReuseDevice* g_reuseDevice = nullptr;
-
+// The devices in front of the platform's while a run draws only what it reads back.
 VideoDevice* LazyCreateDevice(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
-  VideoDevice* inner = g_platformBackend->createDevice(params, capsOut);
-  if (!inner) return nullptr;
-  g_lazyDevice = new LazyDevice(inner, false);
-  g_reuseDevice = new ReuseDevice(g_lazyDevice);
-  return g_reuseDevice;
+  return VideoStack_Build(VideoStackPurpose::kTestHost, g_platformBackend->createDevice(params, capsOut));
 }
 
-void LazyDestroyDevice(VideoDevice* device) {
-  if (device && device == g_reuseDevice) {
-    delete g_reuseDevice;  // sends on what it holds and lets its caches go
-    g_reuseDevice = nullptr;
-    device = g_lazyDevice;
-  }
-  if (device && device == g_lazyDevice) {
-    VideoDevice* inner = g_lazyDevice->Inner();
-    delete g_lazyDevice;  // hands on what it still keeps
-    g_lazyDevice = nullptr;
-    device = inner;
-  }
-  g_platformBackend->destroyDevice(device);
-}
+void LazyDestroyDevice(VideoDevice* device) { g_platformBackend->destroyDevice(VideoStack_TakeApart(device)); }
 
 void SizedDisplayFullScreen(bool on, int width, int height) {
   if (on) g_platformBackend->setClientSize(g_displayWidth, g_displayHeight);

@@ -5,7 +5,7 @@
 // process) and reads pixels back.
 // Options: realDevice draws on the off-screen OpenGL device instead, displayWidth and displayHeight
 // give that run a display of the test's size, which a full-screen window covers, and
-// drawOnlyWhatIsRead puts the lazy device in front of it.
+// drawOnlyWhatIsRead puts the test host's stack of devices in front of it.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -58,9 +58,9 @@ class TestHost {
     // covers (0, 0: the platform's own display). A game whose resolution follows its window then
     // draws every frame at this size.
     int displayWidth = 0, displayHeight = 0;
-    // With the real device: draws whose pixels nothing reads back are left out (see LazyDevice) and a
-    // still picture is drawn once and copied (see ReuseDevice);
-    // what the run reads back is what it would be had everything been drawn.
+    // With the real device: the test host's stack of devices (platform/video/device_stack.h), so
+    // draws whose pixels nothing reads back are left out and a still picture is drawn once and
+    // copied; what the run reads back is what it would be had everything been drawn.
     bool drawOnlyWhatIsRead = false;
   };
 

@@ -28,9 +28,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/video/device_stack.h"
 #include "platform/video/gl/gl_device.h"
-#include "platform/video/lazy/lazy_device.h"
-#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
@@ -155,11 +154,8 @@ int main() {
   viaOpenGL.swap = [] { SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow()); };
   viaOpenGL.drawableSize = [](int* w, int* h) { SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), w, h); };
   viaOpenGL.setSwapInterval = [](int interval) { SDL_GL_SetSwapInterval(interval); };
-  // A window's device is the reusing one in front of the lazy one in front of the OpenGL device.
-  VideoDevice* gl = device;
-  if (auto* reuse = dynamic_cast<ReuseDevice*>(gl)) gl = reuse->Inner();
-  if (auto* lazy = dynamic_cast<LazyDevice*>(gl)) gl = lazy->Inner();
-  static_cast<GLDevice*>(gl)->SetHost(viaOpenGL);
+  // The OpenGL device is the one at the bottom of the window's stack.
+  static_cast<GLDevice*>(VideoStack_Find(device, VideoStackLayer::kBottom))->SetHost(viaOpenGL);
   Fill(device, true);
   Report(x, "marked-gl", kMark);
 

@@ -38,7 +38,7 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
 }  // namespace
 
 LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames)
-    : inner_(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames) {
+    : PassThroughDevice(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames) {
   backEpoch_ = NewEpoch();
   EpochOf(backEpoch_).back = true;
 }
@@ -1743,10 +1743,6 @@ bool LazyDevice::VisibleOf(const Call& call, std::vector<std::array<int, 4>>* ou
   return true;
 }
 
-VideoVertexBuffer* LazyDevice::CreateVertexBuffer(int bytes, bool dynamic) {
-  return inner_->CreateVertexBuffer(bytes, dynamic);
-}
-
 void LazyDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
   Keep([buffer](VideoDevice* d) { d->DestroyVertexBuffer(buffer); });
 }
@@ -1770,17 +1766,8 @@ bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVe
   return true;
 }
 
-VideoShader* LazyDevice::CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
-                                      int* failedStage) {
-  return inner_->CreateShader(vertexSource, fragmentSource, messages, failedStage);
-}
-
 void LazyDevice::DestroyShader(VideoShader* shader) {
   Keep([shader](VideoDevice* d) { d->DestroyShader(shader); });
-}
-
-void LazyDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) {
-  inner_->GetShaderConstants(shader, out);
 }
 
 void LazyDevice::SetShader(VideoShader* shader) {

@@ -94,14 +94,13 @@
 #include <unordered_set>
 #include <vector>
 #include "platform/video/lazy/cover.h"
-#include "platform/video/video_device.h"
+#include "platform/video/pass_through_device.h"
 
-class LazyDevice : public VideoDevice {
+class LazyDevice : public PassThroughDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
   LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false);
   ~LazyDevice() override;
-  VideoDevice* Inner() const { return inner_; }
 
   // Hands every kept call on now, leaving out the draws already known unseen.
   void Flush();
@@ -126,14 +125,10 @@ class LazyDevice : public VideoDevice {
   int64_t Straights() const { return straights_; }
   int64_t OwedMade() const { return owedMade_; }
 
-  const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
   bool Reset(const VideoPresentParams& params) override;
-  VideoDeviceStatus TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
   bool BeginScene() override;
   void EndScene() override;
   bool Present() override;
-  bool InVerticalBlank() override { return inner_->InVerticalBlank(); }
-  void GetBackBufferSize(int* width, int* height) override { inner_->GetBackBufferSize(width, height); }
   bool SetRenderTarget(int slot, VideoTexture* target) override;
   VideoTexture* GetRenderTarget(int slot) override;
   bool SetDepthStencil(VideoTexture* owner) override;
@@ -156,15 +151,11 @@ class LazyDevice : public VideoDevice {
   void EnableLight(int index, bool on) override;
   void SetMaterial(const VideoMaterial& material) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
-  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
   bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
                         const VideoVertexLayout& layout) override;
-  VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
-                            int* failedStage) override;
   void DestroyShader(VideoShader* shader) override;
-  void GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) override;
   void SetShader(VideoShader* shader) override;
   bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                          int registerCount) override;
@@ -351,7 +342,6 @@ class LazyDevice : public VideoDevice {
   bool BackBox(const uint8_t* vertices, int count, const VideoVertexLayout& layout, std::array<int, 4>* box) const;
   void ForgetOldEpochs();
 
-  VideoDevice* inner_;
   bool presentsShown_, wholeFrames_;
   std::deque<Call> calls_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept

@@ -92,7 +92,7 @@ double ClippedArea(const double (*tri)[2], double x0, double y0, double x1, doub
 }
 }  // namespace
 
-ReuseDevice::ReuseDevice(VideoDevice* inner) : inner_(inner) { back_.contents = Fresh(); }
+ReuseDevice::ReuseDevice(VideoDevice* inner) : PassThroughDevice(inner) { back_.contents = Fresh(); }
 
 ReuseDevice::~ReuseDevice() {
   ReleaseAll();
@@ -709,10 +709,6 @@ void ReuseDevice::DestroyShader(VideoShader* shader) {
   constants_.erase(shader);
   if (shader_ == shader) shader_ = nullptr, Changed();
   Emit([shader](VideoDevice* d) { d->DestroyShader(shader); });
-}
-
-void ReuseDevice::GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) {
-  inner_->GetShaderConstants(shader, out);
 }
 
 void ReuseDevice::SetShader(VideoShader* shader) {

@@ -28,28 +28,23 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
-#include "platform/video/video_device.h"
+#include "platform/video/pass_through_device.h"
 
-class ReuseDevice : public VideoDevice {
+class ReuseDevice : public PassThroughDevice {
  public:
   // The inner device is not owned.
   explicit ReuseDevice(VideoDevice* inner);
   ~ReuseDevice() override;
-  VideoDevice* Inner() const { return inner_; }
 
   // Courses that reached a cache and drew from it, caches filled, and the bytes caches hold now.
   int64_t Reused() const { return reused_; }
   int64_t Filled() const { return filled_; }
   size_t CacheBytes() const { return cacheBytes_; }
 
-  const VideoDeviceCaps& Caps() const override { return inner_->Caps(); }
   bool Reset(const VideoPresentParams& params) override;
-  VideoDeviceStatus TestCooperativeLevel() override { return inner_->TestCooperativeLevel(); }
   bool BeginScene() override;
   void EndScene() override;
   bool Present() override;
-  bool InVerticalBlank() override { return inner_->InVerticalBlank(); }
-  void GetBackBufferSize(int* width, int* height) override { inner_->GetBackBufferSize(width, height); }
   bool SetRenderTarget(int slot, VideoTexture* target) override;
   VideoTexture* GetRenderTarget(int slot) override;
   bool SetDepthStencil(VideoTexture* owner) override;
@@ -80,7 +75,6 @@ class ReuseDevice : public VideoDevice {
   VideoShader* CreateShader(const char* vertexSource, const char* fragmentSource, std::string* messages,
                             int* failedStage) override;
   void DestroyShader(VideoShader* shader) override;
-  void GetShaderConstants(VideoShader* shader, std::vector<VideoShaderConstant>* out) override;
   void SetShader(VideoShader* shader) override;
   bool SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
                          int registerCount) override;
@@ -160,7 +154,6 @@ class ReuseDevice : public VideoDevice {
   void DrawnIntoSeveral();
   bool DepthTested() const;
 
-  VideoDevice* inner_;
   std::deque<Held> held_;
   int holding_ = 0;
   size_t heldBytes_ = 0;

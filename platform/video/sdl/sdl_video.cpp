@@ -15,9 +15,8 @@
 #include "platform/dialog/clipboard.h"
 #include "platform/dialog/dialog.h"
 #include "platform/process/process.h"
+#include "platform/video/device_stack.h"
 #include "platform/video/gl/gl_device.h"
-#include "platform/video/lazy/lazy_device.h"
-#include "platform/video/reuse/reuse_device.h"
 #include "platform/video/sdl/x11_picture.h"
 #include "platform/video/video.h"
 
@@ -413,26 +412,13 @@ VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
   GLDeviceHost host{Swap, DrawableSize, SwapInterval, g_headless};
   host.pictureBuffer = PictureBuffer;
   host.showPicture = ShowPicture;
-  VideoDevice* device = GLDevice_Create(host, params);
   // A window a person looks at keeps each frame until its present, so a draw the frame covers
   // whole later on (a backdrop under an opaque floor) never reaches the renderer; in front of that,
   // a still picture is drawn once and copied while it stays still.
-  if (!device || g_headless) return device;
-  return new ReuseDevice(new LazyDevice(device, true, true));
+  return VideoStack_Build(g_headless ? VideoStackPurpose::kHeadless : VideoStackPurpose::kWindow,
+                          GLDevice_Create(host, params));
 }
-void DestroyDevice(VideoDevice* device) {
-  if (auto* reuse = dynamic_cast<ReuseDevice*>(device)) {
-    VideoDevice* inner = reuse->Inner();
-    delete reuse;  // sends on what it holds and lets its caches go
-    device = inner;
-  }
-  if (auto* lazy = dynamic_cast<LazyDevice*>(device)) {
-    VideoDevice* inner = lazy->Inner();
-    delete lazy;  // hands on what it still keeps
-    device = inner;
-  }
-  delete device;
-}
+void DestroyDevice(VideoDevice* device) { delete VideoStack_TakeApart(device); }
 bool IsHeadless() { return g_headless; }
 
 const VideoBackend kBackend = {

@@ -1,0 +1,37 @@
+// The devices that stand in front of the one that draws, put together for what a program draws
+// for, and taken apart again: the one place that knows which stand in a stack and in what order.
+//
+//   window         the reuse device in front of the lazy device, which hands each frame on whole at
+//                  its own present (a window a person looks at shows no later than drawn directly)
+//   headless       the drawing device alone
+//   test host      the reuse device in front of the lazy device, which hands each frame on a frame
+//                  late (whole lives replayed and read back at a few of their steps)
+//   scene capture  the window's stack in front of a capturing device, so what it writes down is
+//                  what reaches the renderer
+//
+// A stack is taken apart from the top: each device deleted hands what it still holds on to the
+// one behind it, which is still there to take it; the device the stack was built on is the
+// caller's, given back to be destroyed after. What each device leaves out and why is written in
+// its own header (reuse/reuse_device.h, lazy/lazy_device.h).
+#pragma once
+#include <cstdint>
+#include "platform/video/video_device.h"
+
+enum class VideoStackPurpose { kWindow, kHeadless, kTestHost, kSceneCapture };
+
+// The device to draw through, built in front of `bottom` for `purpose`; `bottom` itself when the
+// purpose puts nothing in front of it, and null for a null `bottom`. `bottom` is not owned.
+VideoDevice* VideoStack_Build(VideoStackPurpose purpose, VideoDevice* bottom);
+// Deletes what VideoStack_Build put in front of its bottom, the top first, and gives the bottom;
+// a device no stack was built on is given back as it is.
+VideoDevice* VideoStack_TakeApart(VideoDevice* top);
+
+// The layers a stack may hold: the reuse device, the lazy device, and the device at its bottom,
+// past every device that hands calls on to another (the one that draws).
+enum class VideoStackLayer { kReuse, kLazy, kBottom };
+// The device of that layer in the stack `top` heads (`top` itself may be it), null when it has none.
+VideoDevice* VideoStack_Find(VideoDevice* top, VideoStackLayer layer);
+
+// The draws, clears and copies the stack's lazy device left out since it was made, for nothing
+// saw them; zero in a stack without one.
+int64_t VideoStack_DrawsLeftOut(VideoDevice* top);
