@@ -26,7 +26,8 @@
 // A window asked W × H leaves full screen, through the window layer alone (layer) or through the
 // runner's own reset of its display (runner: the window the runner makes, full screen and back as
 // Alt+Enter switches it); its one stage, "left-full", is where the window's picture lands, and
-// "back-buffer 0 0 <width> <height> 0" the size the picture was drawn at.
+// "back-buffer 0 0 <width> <height> 0" the size the picture was drawn at. With WINDOW_PROBE_HOLD
+// set to a number of seconds the window stays that long after its report, for a screenshot.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -176,6 +177,8 @@ int LeaveFullScreenThroughTheRunner(Display* x, int width, int height) {
   FillAsReset(Video_Device(), g_Display.backBufferWidth, g_Display.backBufferHeight);
   Report(x, "left-full");
   std::printf("back-buffer 0 0 %d %d 0\n", g_Display.backBufferWidth, g_Display.backBufferHeight);
+  std::fflush(stdout);
+  if (const char* hold = std::getenv("WINDOW_PROBE_HOLD")) SDL_Delay(static_cast<Uint32>(std::atoi(hold)) * 1000);
   GR_Shutdown();
   Window_Destroy();
   Video_Shutdown();
