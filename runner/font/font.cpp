@@ -19,6 +19,7 @@
 #include "graphics/transform.h"
 #include "graphics/vertex_forms.h"
 #include "io/load_save.h"
+#include "platform/video/video.h"
 #include "sprite/sprite_table.h"
 
 namespace {
@@ -472,6 +473,35 @@ void GradientCorners(uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, int32_t
   out[3] = Colour_Merge(c4, c3, a);
 }
 
+// A line drawn upright with its glyphs one texel to a pixel of the target starts its pen on a whole
+// pixel: a pen between two pixels spreads every stem over both through the texture's filtering,
+// thin letters fade, and since each glyph's own edges fall differently the letters look unevenly
+// spaced. The move is under half a pixel, in drawing units; a rotated, perspective or scaled
+// mapping keeps the pen where it was given.
+void SnapPenToPixel(float* x, float* y, float xscale, float yscale) {
+  if (g_ViewportWidth <= 0 || g_ViewportHeight <= 0) return;
+  float m[16];
+  GR_D3D_GetMatrix(MATRIX_WVP, m);
+  const float z = g_Transform.drawDepth;
+  const float w = *x * m[3] + *y * m[7] + z * m[11] + m[15];
+  if (m[3] != 0.0f || m[7] != 0.0f || std::fabs(w - 1.0f) > 1e-6f || m[1] != 0.0f || m[4] != 0.0f) return;
+  // Target pixels per drawing unit along each axis.
+  const float perX = m[0] * 0.5f * static_cast<float>(g_ViewportWidth);
+  const float perY = -m[5] * 0.5f * static_cast<float>(g_ViewportHeight);
+  constexpr float kOneToOne = 1e-3f;
+  if (std::fabs(perX * xscale - 1.0f) > kOneToOne || std::fabs(perY * yscale - 1.0f) > kOneToOne) return;
+  // Where the target's pixel edges lie: at whole numbers, or half a pixel off them on a device whose
+  // pixel centres sit at whole numbers (the projection then carries the shift).
+  const VideoDevice* device = Video_Device();
+  const float edge = device && device->Caps().halfPixelOffset && g_HalfPixel ? 0.5f : 0.0f;
+  const float px = (*x * m[0] + z * m[8] + m[12] + 1.0f) * 0.5f * static_cast<float>(g_ViewportWidth) + edge;
+  const float py = (1.0f - (*y * m[5] + z * m[9] + m[13])) * 0.5f * static_cast<float>(g_ViewportHeight) + edge;
+  // A pen already on a pixel, to the float's rounding, is left exactly where it was given.
+  constexpr float kOnAPixel = 1e-3f;
+  if (std::fabs(std::round(px) - px) > kOnAPixel) *x += (std::round(px) - px) / perX;
+  if (std::fabs(std::round(py) - py) > kOnAPixel) *y += (std::round(py) - py) / perY;
+}
+
 }  // namespace
 
 void CFontQF::DrawTransformed(float x, float y, const uint16_t* text, float xscale, float yscale, float angle,
@@ -487,6 +517,7 @@ void CFontQF::DrawTransformed(float x, float y, const uint16_t* text, float xsca
   const uint32_t vc = VertexColour(colour, alpha);
   const uint32_t colours[4] = {vc, vc, vc, vc};
   float px = x, py = y;
+  if (!rotated) SnapPenToPixel(&px, &py, xscale, yscale);
   for (; *text; ++text) {
     const GlyphRecord* g = UseGlyph(*text);
     if (!g) continue;
@@ -530,6 +561,7 @@ void CFontQF::DrawTransformedColour(float x, float y, const uint16_t* text, floa
   const int32_t width = TextWidth(text);
   const float a = angle * 0.017453292f, c = std::cos(a), s = std::sin(a);
   float px = x, py = y;
+  if (std::fabs(angle) < 0.001f) SnapPenToPixel(&px, &py, xscale, yscale);
   int32_t t = 0;
   for (; *text; ++text) {
     const GlyphRecord* g = UseGlyph(*text);

@@ -32,6 +32,17 @@ void ShowWindowIfRequested() {
   g_Display.showWindowRequest = false;
 }
 
+// A window asked larger than its screen is cut down to fit it by the window layer: the reset then
+// keeps the size the window took, as its client size, its back buffer and its windowed size, and
+// centres it by that size, so that the whole window, its frame's buttons too, stays on the screen.
+void KeepFittedWindow(int* w, int* h) {
+  int cw = 0, ch = 0;
+  Video_GetClientSize(&cw, &ch);
+  if (cw <= 0 || ch <= 0 || cw > *w || ch > *h || (cw == *w && ch == *h)) return;
+  *w = cw;
+  *h = ch;
+}
+
 VideoPresentParams CurrentParams(int width, int height) {
   VideoPresentParams p;
   p.width = width;
@@ -182,6 +193,7 @@ bool GR_D3D_Reset() {
       g_Display.clientHeight = h;
     }
     Video_SetFullScreen(false, w, h);
+    KeepFittedWindow(&w, &h);
   }
   if (!device->Reset(CurrentParams(w, h))) {
     MainLog("Reset() Failed: %X\n", 0x88760868u);
@@ -202,11 +214,8 @@ reset_done:
     GR_SetScreenSize(g_Display.backBufferWidth, g_Display.backBufferHeight);
   }
   if (!g_Display.fullScreen) {
-    int sw = g_Display.windowedWidth, sh = g_Display.windowedHeight;
-    if (pending) {
-      sw = g_Display.windowedWidth = g_Display.pendingWidth;
-      sh = g_Display.windowedHeight = g_Display.pendingHeight;
-    }
+    // The pending size when one is set, else the windowed size, as the window layer fitted it.
+    const int sw = g_Display.windowedWidth = w, sh = g_Display.windowedHeight = h;
     g_Display.clientWidth = g_Display.backBufferWidth = sw;
     g_Display.clientHeight = g_Display.backBufferHeight = sh;
     if (!g_Display.placedByScript && !g_Adapters.empty()) {

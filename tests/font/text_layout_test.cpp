@@ -161,6 +161,42 @@ TEST_F(TextLayout, TransformedTextStepsLinesAlongTheRotation) {
   EXPECT_NEAR(100, quads[2].tl.y, 1e-3);
 }
 
+// A line drawn upright at one texel a pixel starts on a whole pixel of the target, wherever the view
+// puts the pen; a mapping that scales or turns the glyphs keeps the pen where it was given.
+TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
+  struct Case {
+    const char* what;
+    float viewX, viewWidth;  // the view's left and width over a 640 wide viewport (height 3/4 of it)
+    const char* builtin;
+    std::vector<TestValue> args;
+    float left, top;  // the first glyph's drawn corner
+    float advance;    // from the first glyph's left to the second's (0: not along x)
+  };
+  const Case cases[] = {
+      {"a pen under half a pixel past one", 0, 640, "draw_text", {100.48, 200.3, "ab"}, 100, 200, 10},
+      {"a pen over half a pixel past one", 0, 640, "draw_text", {100.52, 200.7, "ab"}, 101, 201, 10},
+      {"a view whose left is between pixels", 0.25f, 640, "draw_text", {100.0, 200.0, "ab"}, 100.25f, 200, 10},
+      {"the colour form", 0, 640, "draw_text_colour", {100.48, 200.3, "ab", 0xFF, 0xFF, 0xFF, 0xFF, 1.0}, 100, 200, 10},
+      {"drawn at scale one", 0, 640, "draw_text_transformed", {100.48, 200.3, "ab", 1.0, 1.0, 0.0}, 100, 200, 10},
+      {"drawn twice as wide", 0, 640, "draw_text_transformed", {100.48, 200.3, "ab", 2.0, 1.0, 0.0}, 100.48f, 200.3f, 20},
+      {"turned", 0, 640, "draw_text_transformed", {100.48, 200.3, "ab", 1.0, 1.0, 30.0}, 100.48f, 200.3f, 0},
+      {"a view zoomed in twice", 0, 320, "draw_text", {100.48, 100.3, "ab"}, 100.48f, 100.3f, 10},
+  };
+  GR_SetViewport(0, 0, 640, 480);
+  for (const Case& c : cases) {
+    GR_SetProjectionOrtho(c.viewX, 0, c.viewWidth, c.viewWidth * 0.75f, 0);
+    CallBuiltin(c.builtin, c.args);
+    const std::vector<DrawnQuad> quads = Quads();
+    ASSERT_EQ(2u, quads.size()) << c.what;
+    EXPECT_NEAR(c.left, quads[0].tl.x, 1e-3) << c.what;
+    EXPECT_NEAR(c.top, quads[0].tl.y, 1e-3) << c.what;
+    // The second glyph keeps its advance from the first.
+    if (c.advance != 0) {
+      EXPECT_NEAR(quads[0].tl.x + c.advance, quads[1].tl.x, 1e-3) << c.what;
+    }
+  }
+}
+
 TEST_F(TextLayout, AMissingFontFallsBackToTheBuiltInFont) {
   EXPECT_FALSE(Text_SetFont(99));
   EXPECT_EQ(-1, Text_GetFont());

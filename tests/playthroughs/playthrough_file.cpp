@@ -89,7 +89,7 @@ bool ParseExpression(const std::string& written, Expression* out, std::string* w
   if (text.rfind("gain ", 0) == 0) {
     Expression e;
     if (!ParseExpression(text.substr(5), &e, why)) return false;
-    if (e.subject == Subject::kRoom || e.subject == Subject::kMenu || e.subject == Subject::kLoudness ||
+    if (e.subject == Subject::kRoom || e.subject == Subject::kMenu || e.subject == Subject::kLoudness || e.subject == Subject::kPeak ||
         e.subject == Subject::kNumber || e.quantifier != Quantifier::kFirst || e.gainOf)
       return *why = "gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)", false;
     e.gainOf = true;
@@ -102,6 +102,7 @@ bool ParseExpression(const std::string& written, Expression* out, std::string* w
   if (text == "room") e.subject = Subject::kRoom;
   else if (text == "menu") e.subject = Subject::kMenu;
   else if (text == "loudness") e.subject = Subject::kLoudness;
+  else if (text == "peak") e.subject = Subject::kPeak;
   else if (text.rfind("number ", 0) == 0) {
     e.subject = Subject::kNumber;
     e.object = Trim(text.substr(7));
@@ -153,7 +154,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
   } else if (word("playing")) {
     c.kind = CheckKind::kPlaying;
     if (!ParseExpression(text.substr(8), &c.value, why)) return false;
-    if (c.value.subject == Subject::kRoom || c.value.subject == Subject::kMenu || c.value.subject == Subject::kLoudness ||
+    if (c.value.subject == Subject::kRoom || c.value.subject == Subject::kMenu || c.value.subject == Subject::kLoudness || c.value.subject == Subject::kPeak ||
         c.value.subject == Subject::kNumber || c.value.quantifier != Quantifier::kFirst || c.value.gainOf)
       return *why = "playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)", false;
   } else if (word("log") || word("file") || word("nofile") || word("storefile") || word("picture")) {
@@ -303,7 +304,7 @@ bool ParseMilestones(const std::string& text, const std::string& name, const std
       if (m.check.kind == CheckKind::kStoreFile && p.store.empty())
         return refuse("a store's file is read only after the set-up line \"store <folder>\"");
       if ((m.check.kind == CheckKind::kCompare || m.check.kind == CheckKind::kPlaying || m.check.kind == CheckKind::kKeep) &&
-          (m.check.value.subject == Subject::kLoudness || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
+          (m.check.value.subject == Subject::kLoudness || m.check.value.subject == Subject::kPeak || m.check.value.gainOf || m.check.kind == CheckKind::kPlaying) &&
           !p.loopbackSound)
         return refuse("the sound is heard only after the set-up line \"sound loopback\"");
       if (m.check.kind == CheckKind::kSame && m.check.asStep > step)

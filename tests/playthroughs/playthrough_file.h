@@ -9,7 +9,7 @@
 //   user <id>                the 17-digit id of the store's user the game plays as (needs a store;
 //                            without one the stand-in takes its lowest user id)
 //   sound loopback           the game's audio mixed on the audio engine's loopback output, a game
-//                            second of it kept for `loudness`
+//                            second of it kept for `loudness` and `peak`
 //   step <N>: <check>        after the game's N-th step the check holds; N never goes back
 // A check reads the game's own state:
 //   <value> <op> <literal>   op one of == != < <= > >=; literal a number or a "quoted text"
@@ -46,6 +46,8 @@
 //   gain <value>             the gain of the voice the value holds (sound loopback only)
 //   loudness                 the root mean square of the mixed samples over the last game second
 //                            (sound loopback only)
+//   peak                     the largest magnitude of a mixed sample over the last game second, 1
+//                            at full scale (sound loopback only)
 #pragma once
 #include <string>
 #include <vector>
@@ -53,7 +55,7 @@
 namespace playthrough {
 
 // What a value reads.
-enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu, kLoudness };
+enum class Subject { kGlobal, kPlayer, kPod, kCamera, kShip, kObject, kNumber, kRoom, kMenu, kLoudness, kPeak };
 
 // Which instances of an object a comparison reads: the first, any one of them, or all.
 enum class Quantifier { kFirst, kSome, kEvery };

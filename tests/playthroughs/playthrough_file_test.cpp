@@ -117,6 +117,8 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"save\n", "p/milestones.txt line 1: save needs a folder"},
       {"sound speakers\n", "p/milestones.txt line 1: sound takes the one output \"loopback\""},
       {"step 5: loudness > 0.01\n", "p/milestones.txt line 1: the sound is heard only after the set-up line \"sound loopback\""},
+      {"step 5: peak <= 0.9\n", "p/milestones.txt line 1: the sound is heard only after the set-up line \"sound loopback\""},
+      {"sound loopback\nstep 5: playing peak\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
       {"step 5: playing oMusic.PeaceMusic\n", "p/milestones.txt line 1: the sound is heard only after the set-up line \"sound loopback\""},
       {"sound loopback\nstep 5: playing menu\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
       {"sound loopback\nstep 5: playing some oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
@@ -183,7 +185,8 @@ TEST(PlaythroughFile, TheSoundIsHeardOnTheLoopbackOutput) {
   Playthrough p;
   std::string error;
   ASSERT_TRUE(ParseMilestones("sound loopback\nstep 10: loudness > 0.002\nstep 10: playing oLoopingSounds.ThrustSound\n"
-                              "step 11: playing global.Voice\nstep 12: gain oMusic.TensionMusic >= 0.05\n",
+                              "step 11: playing global.Voice\nstep 12: gain oMusic.TensionMusic >= 0.05\n"
+                              "step 13: peak <= 0.8913\n",
                               "p", "/p", &p, &error))
       << error;
   EXPECT_TRUE(p.loopbackSound);
@@ -199,7 +202,9 @@ TEST(PlaythroughFile, TheSoundIsHeardOnTheLoopbackOutput) {
   EXPECT_EQ(p.milestones[1].check.value.variable, "ThrustSound");
   EXPECT_EQ(p.milestones[2].check.value.subject, Subject::kGlobal);
   EXPECT_FALSE(p.milestones[2].check.value.gainOf);
-  ASSERT_EQ(p.milestones.size(), 4u);
+  ASSERT_EQ(p.milestones.size(), 5u);
+  EXPECT_EQ(p.milestones[4].check.value.subject, Subject::kPeak);
+  EXPECT_EQ(p.milestones[4].check.op, "<=");
   const Check& gain = p.milestones[3].check;
   EXPECT_EQ(gain.kind, CheckKind::kCompare);
   EXPECT_TRUE(gain.value.gainOf);

@@ -90,12 +90,13 @@ struct Resolved {
 
 // The game's audio as the loopback output mixes it: each step played pulls that step's share of a
 // second (the output plays nowhere, so nothing is mixed unless pulled), and the last game second of
-// it is kept as each step's sum of squares over both channels.
+// it is kept as each step's sum of squares over both channels and its largest magnitude.
 constexpr int32_t kMixRate = 44100;
 constexpr int kStepsPerSecond = 60;  // the game's room speed
 struct Mix {
   bool on = false;
   std::deque<double> squares;  // one entry a step, the newest last
+  std::deque<float> peaks;     // the same steps' largest magnitudes
   double sum = 0;
   long samples = 0;  // in the entries kept
   long samplesPerStep = 0;
@@ -108,18 +109,22 @@ void HearStep(int stepsPerSecond) {
   std::vector<float> mixed(2 * static_cast<size_t>(frames));
   AudioOut_Render(mixed.data(), frames);
   double squares = 0;
-  for (float v : mixed) squares += double(v) * v;
+  float peak = 0;
+  for (float v : mixed) squares += double(v) * v, peak = std::max(peak, std::fabs(v));
   g_mix.samplesPerStep = 2L * frames;
   g_mix.squares.push_back(squares);
+  g_mix.peaks.push_back(peak);
   g_mix.sum += squares;
   while (static_cast<long>(g_mix.squares.size()) > stepsPerSecond) {
     g_mix.sum -= g_mix.squares.front();
     g_mix.squares.pop_front();
+    g_mix.peaks.pop_front();
   }
   g_mix.samples = g_mix.samplesPerStep * static_cast<long>(g_mix.squares.size());
 }
 
 double Loudness() { return g_mix.samples > 0 ? std::sqrt(std::max(0.0, g_mix.sum) / g_mix.samples) : 0; }
+double Peak() { return g_mix.peaks.empty() ? 0 : *std::max_element(g_mix.peaks.begin(), g_mix.peaks.end()); }
 
 // Resolves the names an expression uses; "" when all are known, else what is not.
 std::string Resolve(const Expression& e, Resolved* r) {
@@ -233,8 +238,9 @@ bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::str
       return true;
     case Subject::kNumber: *out = instance_number(r.object); return true;
     case Subject::kLoudness:
+    case Subject::kPeak:
       if (!g_mix.on) return *why = "the sound is not mixed (no \"sound loopback\")", false;
-      *out = Value(Loudness());
+      *out = Value(e.subject == Subject::kPeak ? Peak() : Loudness());
       return true;
     case Subject::kGlobal: {
       ScriptValue raw;

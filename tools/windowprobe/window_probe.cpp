@@ -19,6 +19,15 @@
 //   marked-gl   the same, the frame copied into the window through OpenGL and swapped
 //   fitted      full screen again, then back to a window asked 2000 × 1000, larger than the display
 // Exit code 0 after the seven stages; 2 when no display or no OpenGL window could be had.
+//
+//   window_probe layer <W> <H>
+//   window_probe runner <W> <H>
+//
+// A window asked W × H leaves full screen, through the window layer alone (layer) or through the
+// runner's own reset of its display (runner: the window the runner makes, full screen and back as
+// Alt+Enter switches it); its one stage, "left-full", is where the window's picture lands, and
+// "back-buffer 0 0 <width> <height> 0" the size the picture was drawn at. With WINDOW_PROBE_HOLD
+// set to a number of seconds the window stays that long after its report, for a screenshot.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -26,7 +35,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/window.h"
+#include "graphics/window_screen.h"
 
 #include "platform/video/device_stack.h"
 #include "platform/video/gl/gl_device.h"
@@ -68,6 +84,19 @@ void Fill(VideoDevice* device, bool marked = false, bool settle = true) {
   if (settle) Settle();
 }
 
+// Draws the colour over a back buffer of the size the runner keeps, without resetting the device.
+void FillAsReset(VideoDevice* device, int width, int height) {
+  for (int frame = 0; frame < 2; ++frame) {
+    device->BeginScene();
+    device->SetRenderTarget(0, nullptr);
+    device->SetViewport(0, 0, width, height, 0, 1);
+    device->Clear(VCLEAR_TARGET, kColour, 1.0f, 0);
+    device->EndScene();
+    device->Present();
+  }
+  Settle();
+}
+
 bool IsColour(XImage* image, int x, int y, uint32_t colour) {
   const unsigned long p = XGetPixel(image, x, y);
   auto channel = [p](unsigned long mask) {
@@ -103,8 +132,70 @@ void Report(Display* x, const char* stage, uint32_t colour = kColour) {
 
 }  // namespace
 
-int main() {
+// A window asked width × height leaves full screen through the window layer alone.
+int LeaveFullScreenThroughTheLayer(Display* x, int width, int height) {
+  if (!Video_Init(false) || Video_IsHeadless()) return 2;
+  VideoWindowDesc desc;
+  desc.clientWidth = width;
+  desc.clientHeight = height;
+  desc.fullScreen = true;
+  desc.caption = "window_probe";
+  if (!Video_CreateWindow(desc)) return 2;
+  Video_ShowWindow();
+  Settle();
+  VideoPresentParams params;
+  Video_GetClientSize(&params.width, &params.height);
+  VideoDevice* device = Video_CreateDevice(params);
+  if (!device) return 2;
+  Fill(device);
+  Video_SetFullScreen(false, width, height);
+  Settle();
+  Fill(device);
+  Report(x, "left-full");
+  Video_GetClientSize(&params.width, &params.height);
+  std::printf("back-buffer 0 0 %d %d 0\n", params.width, params.height);
+  Video_DestroyDevice();
+  Video_Shutdown();
+  return 0;
+}
+
+// The same through the runner: its window and device made at that size, full screen switched on
+// and off again as Alt+Enter does, each switch applied by the runner's reset.
+int LeaveFullScreenThroughTheRunner(Display* x, int width, int height) {
+  Window_Create(width, height, 0, "window_probe", false);
+  if (!Video_HasWindow() || Video_IsHeadless()) return 2;
+  Video_ShowWindow();
+  Settle();
+  if (!GR_D3D_Init(nullptr, width, height, 0) || !Video_Device()) return 2;
+  Window_SetFullScreen(true);
+  GR_D3D_ResetDevice();
+  Settle();
+  Window_SetFullScreen(false);
+  GR_D3D_ResetDevice();
+  Settle();
+  FillAsReset(Video_Device(), g_Display.backBufferWidth, g_Display.backBufferHeight);
+  Report(x, "left-full");
+  std::printf("back-buffer 0 0 %d %d 0\n", g_Display.backBufferWidth, g_Display.backBufferHeight);
+  std::fflush(stdout);
+  if (const char* hold = std::getenv("WINDOW_PROBE_HOLD")) SDL_Delay(static_cast<Uint32>(std::atoi(hold)) * 1000);
+  GR_Shutdown();
+  Window_Destroy();
+  Video_Shutdown();
+  return 0;
+}
+
+int main(int argc, char** argv) {
   Display* x = XOpenDisplay(nullptr);
+  if (argc == 4 && x) {
+    const std::string how = argv[1];
+    const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
+    const int result = how == "runner"  ? LeaveFullScreenThroughTheRunner(x, width, height)
+                       : how == "layer" ? LeaveFullScreenThroughTheLayer(x, width, height)
+                                        : 2;
+    if (result != 0) std::fprintf(stderr, "window_probe: no OpenGL window on the display\n");
+    XCloseDisplay(x);
+    return result;
+  }
   if (!x || !Video_Init(false) || Video_IsHeadless()) {
     std::fprintf(stderr, "window_probe: no X display to show a window on\n");
     return 2;

@@ -1,4 +1,8 @@
 // The sound output over OpenAL Soft. The only code that includes the library's headers.
+// The sources mix on a loopback device, and the mix goes through the output's limiter
+// (output_limiter.h) before anything hears it: pulled by AudioOut_Render on a loopback output,
+// and for the player's own device fed by a thread of the output's own to one stream that device
+// plays. (OpenAL Soft's own limiter, where it runs at all, lets the mix reach full scale.)
 #include "platform/audio/audio.h"
 
 #include <AL/al.h>
@@ -6,9 +10,18 @@
 #include <AL/alext.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/output_limiter.h"
 
 namespace {
 
@@ -34,8 +47,100 @@ ALCdevice* g_device = nullptr;
 ALCcontext* g_context = nullptr;
 bool g_loopback = false;
 LPALCRENDERSAMPLESSOFT g_render = nullptr;
+std::unique_ptr<OutputLimiter> g_limiter;
 
 bool Live() { return g_context != nullptr; }
+
+// The player's device and the one stream it plays: the mix, rendered a block at a time on the
+// loopback device and limited, by a thread that keeps a few blocks queued ahead. The thread alone
+// uses the device's context (current on that thread only), so the sources' context stays the
+// process's current one for every other call here.
+constexpr int32_t kFeedFrames = 512;
+constexpr int kFeedBlocks = 4;
+struct Feed {
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  int32_t rate = 44100;
+  std::thread thread;
+  std::atomic<bool> stop{false};
+};
+Feed g_feed;
+using SetThreadContext = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+SetThreadContext g_setThreadContext = nullptr;
+
+void FeedTheDevice() {
+  g_setThreadContext(g_feed.context);
+  ALuint source = 0, blocks[kFeedBlocks] = {};
+  alGenSources(1, &source);
+  alGenBuffers(kFeedBlocks, blocks);
+  // The stream's two channels go to the device's two as they are, not placed as speakers.
+  if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  std::vector<float> mix(2 * static_cast<size_t>(kFeedFrames));
+  std::vector<int16_t> pcm(mix.size());
+  auto fill = [&](ALuint block) {
+    g_render(g_device, mix.data(), kFeedFrames);
+    g_limiter->Process(mix.data(), kFeedFrames);
+    for (size_t i = 0; i < mix.size(); ++i)
+      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i], -1.0f, 1.0f) * 32767.0f));
+    alBufferData(block, AL_FORMAT_STEREO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
+                 g_feed.rate);
+  };
+  for (ALuint block : blocks) fill(block);
+  alSourceQueueBuffers(source, kFeedBlocks, blocks);
+  alSourcePlay(source);
+  while (!g_feed.stop.load()) {
+    ALint played = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &played);
+    for (; played > 0; --played) {
+      ALuint block = 0;
+      alSourceUnqueueBuffers(source, 1, &block);
+      fill(block);
+      alSourceQueueBuffers(source, 1, &block);
+    }
+    // A stream that ran dry (the machine stalled) starts again with what is queued.
+    ALint state = AL_PLAYING;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(source);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, 0);
+  alDeleteSources(1, &source);
+  alDeleteBuffers(kFeedBlocks, blocks);
+  g_setThreadContext(nullptr);
+}
+
+void CloseFeed() {
+  if (g_feed.thread.joinable()) {
+    g_feed.stop.store(true);
+    g_feed.thread.join();
+  }
+  g_feed.stop.store(false);
+  if (g_feed.context != nullptr) alcDestroyContext(g_feed.context);
+  if (g_feed.device != nullptr) alcCloseDevice(g_feed.device);
+  g_feed.context = nullptr;
+  g_feed.device = nullptr;
+}
+
+// The loopback device the sources mix on. Its context (MixingAttributes) mixes plain stereo in
+// floats, with no head-related filtering and none of the library's own limiting, so that what was
+// asked for is what reaches the output's limiter.
+bool OpenMixingLoopback() {
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  g_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (open == nullptr || g_render == nullptr) return false;
+  g_device = open(nullptr);
+  return g_device != nullptr;
+}
+
+const ALCint* MixingAttributes(int32_t rate) {
+  static ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                ALC_FREQUENCY, 0, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
+                                0};
+  attributes[5] = rate;
+  return attributes;
+}
 
 bool MakeContext(const ALCint* attributes) {
   g_context = alcCreateContext(g_device, attributes);
@@ -83,29 +188,43 @@ void AudioOut_SetDiagnosticSink(AudioDiagnosticSink sink) {
 
 bool AudioOut_OpenDefault() {
   AudioOut_Close();
-  g_device = alcOpenDevice(nullptr);
-  if (g_device == nullptr) return false;
-  return MakeContext(nullptr);
+  g_setThreadContext =
+      alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")
+          ? reinterpret_cast<SetThreadContext>(alcGetProcAddress(nullptr, "alcSetThreadContext"))
+          : nullptr;
+  g_feed.device = alcOpenDevice(nullptr);
+  if (g_feed.device == nullptr) return false;
+  g_feed.context = g_setThreadContext != nullptr ? alcCreateContext(g_feed.device, nullptr) : nullptr;
+  ALCint rate = 0;
+  if (g_feed.context != nullptr) alcGetIntegerv(g_feed.device, ALC_FREQUENCY, 1, &rate);
+  g_feed.rate = rate > 0 ? rate : 44100;
+  if (g_feed.context == nullptr || !OpenMixingLoopback() || !MakeContext(MixingAttributes(g_feed.rate))) {
+    // Without the library's loopback or per-thread contexts the sources play on the device itself,
+    // unlimited.
+    AudioOut_Close();
+    g_device = alcOpenDevice(nullptr);
+    if (g_device == nullptr) return false;
+    return MakeContext(nullptr);
+  }
+  // Two milliseconds of lookahead, and a tenth of a second to come back up.
+  g_limiter = std::make_unique<OutputLimiter>(kOutputCeiling, g_feed.rate / 500, g_feed.rate / 10);
+  g_feed.thread = std::thread(FeedTheDevice);
+  return true;
 }
 
 bool AudioOut_OpenLoopback(int32_t rate) {
   AudioOut_Close();
-  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  g_render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  if (open == nullptr || g_render == nullptr) return false;
-  g_device = open(nullptr);
-  if (g_device == nullptr) return false;
+  if (!OpenMixingLoopback()) return false;
   g_loopback = true;
-  // A plain stereo mix: no head-related filtering and no limiter, so that what was asked for
-  // is what comes out.
-  const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                               ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE,
-                               0};
-  return MakeContext(attributes);
+  if (!MakeContext(MixingAttributes(rate))) return false;
+  // Pulled by hand, frame for frame as asked: the limiter delays nothing here.
+  g_limiter = std::make_unique<OutputLimiter>(kOutputCeiling, 0, rate / 10);
+  return true;
 }
 
 void AudioOut_Close() {
+  // The feeding thread renders from the sources' device: it stops first.
+  CloseFeed();
   if (g_context != nullptr) {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(g_context);
@@ -114,6 +233,7 @@ void AudioOut_Close() {
   if (g_device != nullptr) alcCloseDevice(g_device);
   g_device = nullptr;
   g_loopback = false;
+  g_limiter.reset();
 }
 
 bool AudioOut_IsOpen() { return Live(); }
@@ -122,6 +242,7 @@ bool AudioOut_IsLoopback() { return Live() && g_loopback; }
 void AudioOut_Render(float* out, int32_t frames) {
   if (AudioOut_IsLoopback()) {
     g_render(g_device, out, frames);
+    g_limiter->Process(out, frames);
     return;
   }
   for (int32_t i = 0; i < frames * 2; ++i) out[i] = 0.0f;

@@ -1,0 +1,161 @@
+// The sound output's last stage: under the ceiling the mix passes sample for sample; voices summing
+// past full scale come out at the ceiling or under it, both channels turned down by one gain, and the
+// gain comes back once the loud part has passed, with the lookahead the player's device uses and with
+// none (a loopback output pulled by hand). The player's own device hears the limited mix: three
+// loud voices started together come out of OpenAL Soft's wave file writer under the ceiling.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/audio/output_limiter.h"
+#include "support/fresh_process.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
+
+// A tone of `amplitude` on the left and `right` times it on the right, frames [from, to).
+void AddTone(std::vector<float>* stereo, int from, int to, double amplitude, double right, double hz) {
+  for (int f = from; f < to; ++f) {
+    const double v = amplitude * std::sin(2 * kPi * hz * f / kRate);
+    (*stereo)[2 * f] += static_cast<float>(v);
+    (*stereo)[2 * f + 1] += static_cast<float>(v * right);
+  }
+}
+
+// Runs the stream through the limiter in blocks of a step's share of a second (735 frames), as the
+// output pulls it, and gives back what comes out, moved back by the lookahead.
+std::vector<float> Limited(const std::vector<float>& in, int lookahead) {
+  OutputLimiter limiter(kOutputCeiling, lookahead, kRate / 10);
+  std::vector<float> stream = in;
+  stream.resize(in.size() + 2 * static_cast<size_t>(lookahead), 0.0f);
+  const int frames = static_cast<int>(stream.size() / 2);
+  for (int at = 0; at < frames; at += 735) limiter.Process(stream.data() + 2 * at, std::min(735, frames - at));
+  return std::vector<float>(stream.begin() + 2 * lookahead, stream.end());
+}
+
+TEST(OutputLimiter, KeepsTheMixUnderTheCeilingAndUnchangedBelowIt) {
+  for (int lookahead : {0, kRate / 500}) {
+    SCOPED_TRACE("lookahead " + std::to_string(lookahead) + " frames");
+    // A quiet tone throughout; three copies of one burst, as loud sounds started in one step, add up
+    // to 1.1 over it for a fifth of a second; the right channel at half the left.
+    const int frames = kRate * 3, burstFrom = kRate / 2, burstTo = burstFrom + kRate / 5;
+    std::vector<float> in(2 * static_cast<size_t>(frames), 0.0f);
+    AddTone(&in, 0, frames, 0.2, 0.5, 220);
+    for (int copy = 0; copy < 3; ++copy) AddTone(&in, burstFrom, burstTo, 0.3, 0.5, 880);
+    float loudestIn = 0;
+    for (float v : in) loudestIn = std::max(loudestIn, std::fabs(v));
+    ASSERT_GT(loudestIn, 1.0f) << "the burst must sum past full scale";
+    const std::vector<float> out = Limited(in, lookahead);
+    ASSERT_EQ(in.size(), out.size());
+    float loudestOut = 0;
+    for (float v : out) loudestOut = std::max(loudestOut, std::fabs(v));
+    EXPECT_LE(loudestOut, kOutputCeiling);
+    EXPECT_GT(loudestOut, 0.95f * kOutputCeiling) << "the burst is turned down no more than it needs";
+    // Before the burst, the quiet tone passes sample for sample (the lookahead before it aside).
+    for (int f = 0; f < burstFrom - lookahead - 1; ++f) {
+      ASSERT_EQ(in[2 * f], out[2 * f]) << "frame " << f;
+      ASSERT_EQ(in[2 * f + 1], out[2 * f + 1]) << "frame " << f;
+    }
+    // One gain for both channels: the right stays half the left.
+    for (int f = burstFrom; f < burstTo; ++f) {
+      if (std::fabs(out[2 * f]) <= 0.05f) continue;
+      ASSERT_NEAR(0.5, out[2 * f + 1] / out[2 * f], 1e-3) << "frame " << f;
+    }
+    // A second and a half after the burst the gain is all the way back.
+    for (int f = burstTo + kRate * 3 / 2; f < frames; ++f) ASSERT_EQ(in[2 * f], out[2 * f]) << "frame " << f;
+  }
+}
+
+// The samples of a wave file the writer left, as floats at full scale 1 (16-bit or float data).
+std::vector<float> ReadWave(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples;
+  uint16_t format = 0, bits = 0;
+  for (size_t at = 12; at + 8 <= data.size();) {
+    uint32_t size = 0;
+    std::memcpy(&size, data.data() + at + 4, 4);
+    const std::string kind = data.substr(at, 4);
+    if (kind == "fmt " && at + 24 <= data.size()) {
+      std::memcpy(&format, data.data() + at + 8, 2);
+      std::memcpy(&bits, data.data() + at + 22, 2);
+      // An extensible format names the real one at the head of its sub-format.
+      if (format == 0xFFFE && at + 34 <= data.size()) std::memcpy(&format, data.data() + at + 32, 2);
+    } else if (kind == "data") {
+      // A writer stopped before it closed the file leaves the size unset: read to the end.
+      for (size_t p = at + 8; p + bits / 8 <= data.size(); p += bits / 8) {
+        if (format == 3 && bits == 32) {
+          float v;
+          std::memcpy(&v, data.data() + p, 4);
+          samples.push_back(v);
+        } else if (format == 1 && bits == 16) {
+          int16_t v;
+          std::memcpy(&v, data.data() + p, 2);
+          samples.push_back(v / 32768.0f);
+        }
+      }
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return samples;
+}
+
+TEST(OutputLimiter, ThePlayersDeviceHearsThreeLoudVoicesUnderTheCeiling) {
+  if (const char* folder = FreshProcessArgument()) {
+    // The copy: OpenAL Soft reads its drivers and its configuration once, when it first starts.
+    const std::string conf = std::string(folder) + "/alsoft.conf";
+    std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = stereo\n[wave]\nfile = "
+                        << folder << "/mix.wav\n";
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+    if (!AudioOut_OpenDefault()) std::exit(3);
+    // A third of a second of a low tone at 0.6 of full scale, three times at once.
+    std::vector<int16_t> tone(kRate / 3);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(0.6 * 32767 * std::sin(2 * kPi * 110 * i / kRate));
+    const uint32_t buffer = AudioOut_CreateBuffer(tone.data(), static_cast<int32_t>(tone.size() * 2), 1, 16, kRate);
+    uint32_t sources[3] = {};
+    if (buffer == 0 || !AudioOut_CreateSources(3, sources)) std::exit(4);
+    for (uint32_t s : sources) AudioOut_SetSourceBuffer(s, buffer);
+    for (uint32_t s : sources) AudioOut_Play(s);
+    // The writer mixes in real time: the tone has played out well before this.
+    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    AudioOut_DeleteSources(3, sources);
+    AudioOut_DeleteBuffer(buffer);
+    AudioOut_Close();
+    std::exit(0);
+  }
+  TempFolder folder("output_limiter");
+  const pid_t child = StartTestInFreshProcess(folder.Path());
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "OpenAL Soft has no wave file writer here";
+  ASSERT_EQ(0, WEXITSTATUS(status));
+  const std::vector<float> mix = ReadWave(folder.Path() + "/mix.wav");
+  ASSERT_GT(mix.size(), static_cast<size_t>(kRate)) << "the writer left no mix";
+  float loudest = 0;
+  for (float v : mix) loudest = std::max(loudest, std::fabs(v));
+  // Each of the three voices alone stays under the ceiling; together they would pass full scale.
+  EXPECT_LE(loudest, kOutputCeiling + 1.0f / 32767);
+  EXPECT_GT(loudest, 0.8f * kOutputCeiling) << "the voices were not heard";
+}
+
+}  // namespace
