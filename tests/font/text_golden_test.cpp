@@ -1,7 +1,7 @@
 // Text drawn in two fonts (the built-in font and a face rasterised at run time), wrapped and
 // aligned, painted from the recorded glyph quads by a small software painter and compared
-// with a golden image. Each run also writes its picture to text_golden/ in the build folder;
-// DW_UPDATE_GOLDEN=1 rewrites the golden image from it.
+// with a golden image. Each run also writes its picture to text_golden/ in the test pictures'
+// folder (support/image_encode.h); DW_UPDATE_GOLDEN=1 rewrites the golden image from it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 
 #include "graphics/device_texture.h"
 #include "graphics/png_pixels.h"
+#include "support/image_encode.h"
 #include "support/fuzz_corpus.h"
 #include "support/io_fixture.h"
 #include "text_fixture.h"
@@ -135,7 +136,7 @@ TEST_F(TextGolden, TwoFontsWrappedAndAligned) {
   painter.Paint(device);
   const std::vector<uint8_t> rgba = ToRgba(painter.Canvas());
 
-  const std::string outFolder = savedCwd_ + "/text_golden";
+  const std::string outFolder = TestPictureFolder() + "/text_golden";
   std::filesystem::create_directories(outFolder);
   ASSERT_TRUE(write_png_file((outFolder + "/two_fonts.png").c_str(), rgba.data(), kWidth, kHeight));
   const std::string golden = (TestSourcePath(__FILE__).parent_path() / "golden" / "two_fonts.png").string();
