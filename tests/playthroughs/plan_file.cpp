@@ -132,6 +132,14 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
       return *why = std::string(click ? "click text" : "point at text") + " is written with a \"quoted text\"", false;
     return true;
   }
+  if (StartsWith(rest, "point at each row under ")) {
+    goal->kind = GoalKind::kPointAtEachRow;
+    rest = Trim(rest.substr(24));
+    if (!TakeWithin(&rest, 900, &goal->within, why)) return false;
+    if (!Quoted(rest, &goal->offerText) || goal->offerText.empty())
+      return *why = "point at each row under is written with the heading's \"quoted text\"", false;
+    return true;
+  }
   if (StartsWith(rest, "click offer ")) {
     goal->kind = GoalKind::kClickOffer;
     goal->within = 300;
@@ -213,7 +221,7 @@ bool ParsePlanLine(const std::string& text, int number, const std::string& folde
   } else if (word == "step") {
     return *why = "a plan's milestone is written \"now: <check>\": its step is the one the plan has reached", false;
   } else if (StartsWith(body, "click offer ") || StartsWith(body, "click text ") ||
-             StartsWith(body, "point at text ") || body == "click accept" ||
+             StartsWith(body, "point at text ") || StartsWith(body, "point at each row under ") || body == "click accept" ||
              !std::count(std::begin(kScriptCommands), std::end(kScriptCommands), word)) {
     if (!ParseGoal(body, &l.goal, why)) return false;
     l.kind = PlanKind::kGoal;

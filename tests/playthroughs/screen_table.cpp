@@ -19,20 +19,36 @@ const std::vector<ScreenGroup> kScreenGroups = {
     {"a life at the home station",
      "save ../saves/home\nlimit 300\n",
      {
-         {"character choice", "wait 300\nnow: menu == \"Character Select\"\n"},
-         {"the station", "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
+         {"character choice, the seats with their names", "wait 300\nnow: menu == \"Character Select\"\n"},
+         {"a seat pointed at, its candidate's inventory", "aim oPlayer where State == \"CharacterSelect\"\nwait 30\n"},
+         {"the pause menu at character choice", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"the station", "click text \"Resume\"\nwait 20\nnow: menu == \"Character Select\"\n"
+                         "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
                          "until menu == \"Game\" and player.State == \"Free\" within 300\nwait 90\n"},
-         {"the inventory", "tap tab\nwait 30\nnow: menu == \"Inventory\"\n"},
-         {"an item's tooltip", "point at text \"Shortblade\"\nwait 20\n"},
+         {"the pause menu at the station", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"the inventory", "click text \"Resume\"\nwait 20\nnow: menu == \"Game\"\ntap tab\nwait 30\nnow: menu == \"Inventory\"\n"},
+         {"each item's tooltip", "point at each row under \"Inventory\"\n"},
          {"the mission computer", "tap tab\nwait 30\nwalk to oMissionComputer within 900\nwait 20\ntap e\n"
                                   "until player.State == \"Controlling\" within 300\nwait 200\n"},
-         {"a mission's details", "click offer Type == \"Rescue\"\nwait 30\n"},
+         {"a mission's details", "click offer Difficulty >= 0\nwait 30\n"
+                                 "now: oMissionComputer.Mode == \"Mission Details\"\n"
+                                 "now: keep oMissionComputer.SelectedMission as chosen\n"},
+         // One click selects one thing: a tab taken leaves the listing chosen as it was.
+         {"the mission's Guards tab", "click text \"Guards\"\nwait 30\nnow: oMissionComputer.Mode == \"Guards\"\n"
+                                      "now: oMissionComputer.SelectedMission == {chosen}\n"},
+         {"the mission's Bosses tab", "click text \"Bosses\"\nwait 30\nnow: oMissionComputer.Mode == \"Bosses\"\n"
+                                      "now: oMissionComputer.SelectedMission == {chosen}\n"},
+         {"the mission's details tab again", "click text \"Mission Details\"\nwait 30\n"
+                                             "now: oMissionComputer.Mode == \"Mission Details\"\n"
+                                             "now: oMissionComputer.SelectedMission == {chosen}\n"},
+         {"the pause menu at the mission computer", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
      }},
     {"the station's shop and its people",
      "save ../saves/home\nlimit 300\n",
      {
          {"a shop", CHOOSE_A_CHARACTER "walk to oShopMisc within 600\ntap e\nuntil menu == \"Inventory\" within 60\nwait 20\n"},
          {"a dialogue", "tap tab\nwait 30\nwalk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 60\n"},
+         {"the pause menu in a dialogue", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
      }},
     {"Legends and Retirement",
      "save ../saves/home\nlimit 300\n",

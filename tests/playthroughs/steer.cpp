@@ -440,6 +440,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kClickAccept: return ClickAccept(failure);
     case GoalKind::kClickText:
     case GoalKind::kPointAtText: return ClickText(g);
+    case GoalKind::kPointAtEachRow: return PointAtEachRow(g, step, failure);
   }
   return false;
 }
@@ -787,6 +788,48 @@ bool Steerer::ClickText(const Goal& g) {
     queue_.push_back("wait 10");
   }
   goalPhase_ = 1;
+  return false;
+}
+
+bool Steerer::PointAtEachRow(const Goal& g, long step, std::string* failure) {
+  const std::vector<LayoutEntry>& record = LayoutRecord_Entries();
+  auto onWindow = [&](const LayoutEntry& e) {
+    return e.box.left >= 0 && e.box.top >= 0 && e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_;
+  };
+  if (goalPhase_ == 0) {
+    // The last line of the heading on the window, then its drawer's lines below it in the column
+    // of the first, up to its next line level with the heading (the next list's heading, a total).
+    size_t heading = record.size();
+    for (size_t i = 0; i < record.size(); ++i)
+      if (record[i].kind == LayoutKind::kText && record[i].text == g.offerText && onWindow(record[i])) heading = i;
+    if (heading == record.size()) return false;  // waits a step, within the goal's steps
+    const LayoutEntry& h = record[heading];
+    rows_.clear();
+    float column = -1, lastTop = -1;
+    for (size_t i = heading + 1; i < record.size(); ++i) {
+      const LayoutEntry& e = record[i];
+      if (e.kind != LayoutKind::kText || e.object != h.object || e.box.top < h.box.bottom - 0.5f) continue;
+      if (std::abs(e.box.left - h.box.left) <= 0.5f) break;
+      if (column < 0 && e.box.left > h.box.left) column = e.box.left;
+      if (std::abs(e.box.left - column) > 0.5f || std::abs(e.box.top - lastTop) <= 0.5f || !onWindow(e)) continue;
+      rows_.push_back({(e.box.left + e.box.right) / 2, (e.box.top + e.box.bottom) / 2});
+      lastTop = e.box.top;
+    }
+    if (rows_.empty()) return *failure = "no row under \"" + g.offerText + "\"", false;
+  } else {
+    // The row pointed at last is shown now: its frame is judged.
+    Check layout;
+    std::string why, value;
+    ParseCheck("layout", &layout, &why);
+    const bool met = live::CheckNow(layout, &value, &why);
+    reached_.push_back({step, layout.text, met ? value : why, met});
+    milestones_.push_back({false, "step " + std::to_string(step) + ": layout  # row " + std::to_string(goalPhase_) +
+                                      " under \"" + g.offerText + "\""});
+    if (goalPhase_ >= static_cast<int>(rows_.size())) return true;
+  }
+  queue_.push_back(Move(rows_[static_cast<size_t>(goalPhase_)]));
+  queue_.push_back("wait 20");
+  ++goalPhase_;
   return false;
 }
 
