@@ -145,8 +145,9 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (between) continue;
         if (o.text == e.text && std::abs(o.box.left - e.box.left) <= kShadowReach && std::abs(o.box.top - e.box.top) <= kShadowReach)
           continue;
-        if (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed) ||
-            Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed))
+        // An allowance lays one drawer's texts over its own: another's over them is still a fault.
+        if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed) ||
+                                 Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed)))
           continue;
         faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(o, objectName));
       }

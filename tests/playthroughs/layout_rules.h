@@ -33,8 +33,8 @@ enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovere
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), and
-// why in plain words. For two texts over each other either text may be named; for a text covered,
-// the text (what covers it may be anything).
+// why in plain words. For two texts over each other either text may be named, both drawn by the
+// object named; for a text covered, the text (what covers it may be anything).
 struct LayoutAllowance {
   LayoutRule rule;
   const char* object;

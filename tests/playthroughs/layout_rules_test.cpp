@@ -145,6 +145,8 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   EXPECT_EQ(1u, LayoutFaults(otherText, 800, 600, NameOf, allowed).size());
   const std::vector<LayoutEntry> otherObject = {Text(1, "Lifetime stats", 10, 10, 60, 30), Text(1, "Kills", 40, 20, 90, 40)};
   EXPECT_EQ(1u, LayoutFaults(otherObject, 800, 600, NameOf, allowed).size());
+  const std::vector<LayoutEntry> anotherOver = {Text(0, "Lifetime stats", 10, 10, 60, 30), Text(1, "Kills", 40, 20, 90, 40)};
+  EXPECT_EQ(1u, LayoutFaults(anotherOver, 800, 600, NameOf, allowed).size()) << "another drawer's text over the one named";
   const std::vector<LayoutEntry> otherRule = {Text(0, "Lifetime stats", 790, 10, 860, 30)};
   EXPECT_EQ(1u, LayoutFaults(otherRule, 800, 600, NameOf, allowed).size());
   const std::vector<LayoutEntry> cut = {Text(0, "Back", 990, 10, 1040, 30)};
