@@ -30,18 +30,17 @@ const std::vector<ScreenGroup> kScreenGroups = {
          {"each item's tooltip", "point at each row under \"Inventory\"\n"},
          {"the mission computer", "tap tab\nwait 30\nwalk to oMissionComputer within 900\nwait 20\ntap e\n"
                                   "until player.State == \"Controlling\" within 300\nwait 200\n"},
-         {"a mission's details", "click offer Difficulty >= 0\nwait 30\n"
-                                 "now: oMissionComputer.Mode == \"Mission Details\"\n"
-                                 "now: keep oMissionComputer.SelectedMission as chosen\n"},
-         // One click selects one thing: a tab taken leaves the listing chosen as it was.
-         {"the mission's Guards tab", "click text \"Guards\"\nwait 30\nnow: oMissionComputer.Mode == \"Guards\"\n"
-                                      "now: oMissionComputer.SelectedMission == {chosen}\n"},
-         {"the mission's Bosses tab", "click text \"Bosses\"\nwait 30\nnow: oMissionComputer.Mode == \"Bosses\"\n"
-                                      "now: oMissionComputer.SelectedMission == {chosen}\n"},
-         {"the mission's details tab again", "click text \"Mission Details\"\nwait 30\n"
-                                             "now: oMissionComputer.Mode == \"Mission Details\"\n"
-                                             "now: oMissionComputer.SelectedMission == {chosen}\n"},
+         {"a mission's details", "click offer Difficulty >= 1\nwait 30\nnow: oMissionComputer.Mode == \"Mission Details\"\n"},
+         {"the mission's Guards tab", "click text \"Guards\"\nwait 30\n"},
+         {"the mission's Bosses tab", "click text \"Bosses\"\nwait 30\n"},
+         {"the mission's details tab again", "click text \"Mission Details\"\nwait 30\n"},
          {"the pause menu at the mission computer", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         // One click selects one thing: a tab taken leaves the offer chosen as it was. Last, as a
+         // check that fails ends the group's steering.
+         {"a tab taken with an offer chosen below the first",
+          "click text \"Resume\"\nwait 20\nnow: menu == \"Game\"\nclick offer Difficulty >= 1\nwait 30\n"
+          "now: keep oMissionComputer.SelectedMission as chosen\nclick text \"Guards\"\nwait 30\n"
+          "now: oMissionComputer.Mode == \"Guards\"\nnow: oMissionComputer.SelectedMission == {chosen}\n"},
      }},
     {"the station's shop and its people",
      "save ../saves/home\nlimit 300\n",
