@@ -15,12 +15,21 @@ const std::vector<ScreenGroup> kScreenGroups = {
          {"the flight to the ship", "click text \"Back\"\nwait 20\nclick text \"Back\"\nwait 20\nclick text \"Resume\"\n"
                                     "wait 20\nnow: menu == \"Game\"\nclick left\nwait 10\nclick left\nwait 10\nclick left\n"
                                     "until oTutorial.State == 4 within 900\n"},
+         // The airlock's label where a player may see it: brought by the pan to each edge in turn.
+         {"the docking approach, \"Dock here\" near the left edge",
+          "approach oShip until oTutorial.State == 5 within 3000\npan until text \"Dock here\" near left edge\n"},
+         {"the docking approach, \"Dock here\" near the top edge", "pan until text \"Dock here\" near top edge\n"},
+         {"the docking approach, \"Dock here\" near the right edge", "pan until text \"Dock here\" near right edge\n"},
+         {"the docking approach, \"Dock here\" near the bottom edge", "pan until text \"Dock here\" near bottom edge\n"},
      }},
     {"a life at the home station",
      "save ../saves/home\nlimit 300\n",
      {
          {"character choice, the seats with their names", "wait 300\nnow: menu == \"Character Select\"\n"},
          {"a seat pointed at, its candidate's inventory", "aim oPlayer where State == \"CharacterSelect\"\nwait 30\n"},
+         // The candidate shown is the one seated nearest the pointer's height: a row far above every
+         // seat shows none, a row level with one shows that candidate's item and its tooltip.
+         {"each of a candidate's items pointed at", "point at each row under \"Inventory\"\n"},
          {"the pause menu at character choice", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
          {"the station", "click text \"Resume\"\nwait 20\nnow: menu == \"Character Select\"\n"
                          "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"

@@ -441,6 +441,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kClickText:
     case GoalKind::kPointAtText: return ClickText(g);
     case GoalKind::kPointAtEachRow: return PointAtEachRow(g, step, failure);
+    case GoalKind::kPanText: return PanText(g);
   }
   return false;
 }
@@ -830,6 +831,41 @@ bool Steerer::PointAtEachRow(const Goal& g, long step, std::string* failure) {
   queue_.push_back(Move(rows_[static_cast<size_t>(goalPhase_)]));
   queue_.push_back("wait 20");
   ++goalPhase_;
+  return false;
+}
+
+bool Steerer::PanText(const Goal& g) {
+  const LayoutEntry* found = nullptr;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && e.text == g.offerText) found = &e;
+  if (!found) {  // waits a step, within the goal's steps
+    Hold("v", false);
+    return false;
+  }
+  const double width = windowWidth_, height = windowHeight_;
+  const LayoutBox& b = found->box;
+  constexpr double kNearest = 8, kFarthest = 60;
+  // Where the line is wanted: its near side midway between the band's bounds, midway along the edge.
+  steering::Vector at{(b.left + b.right) / 2, (b.top + b.bottom) / 2}, wanted{width / 2, height / 2};
+  const double in = (kNearest + kFarthest) / 2;
+  double gap = 0;  // how far the near side lies in from the edge
+  switch (g.edge) {
+    case 0: wanted.x = in + b.Width() / 2, gap = b.left; break;
+    case 1: wanted.x = width - in - b.Width() / 2, gap = width - b.right; break;
+    case 2: wanted.y = in + b.Height() / 2, gap = b.top; break;
+    default: wanted.y = height - in - b.Height() / 2, gap = height - b.bottom; break;
+  }
+  const bool across = g.edge < 2 ? std::abs(at.y - wanted.y) < height / 4 : std::abs(at.x - wanted.x) < width / 4;
+  if (gap >= kNearest && gap <= kFarthest && across && b.left >= 0 && b.top >= 0 && b.right <= width && b.bottom <= height) {
+    Hold("v", false);
+    return queue_.empty();
+  }
+  // The view moves toward the mouse, so what it shows moves the other way: the mouse goes from the
+  // middle toward where the line is from where it is wanted, farther (a faster pan) the farther off.
+  const double dx = at.x - wanted.x, dy = at.y - wanted.y, off = std::hypot(dx, dy);
+  const double reach = height * (0.2 + 0.3 * std::clamp(off / (height / 2), 0.1, 1.0));
+  Hold("v", true);
+  queue_.push_back(Move({width / 2 + dx / off * reach, height / 2 + dy / off * reach}));
   return false;
 }
 
