@@ -75,13 +75,16 @@ void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[
 
 namespace {
 
-// Blend factors of the state cache: the source's alpha and one less the source's alpha.
-constexpr uint32_t kSourceAlpha = 5, kInverseSourceAlpha = 6;
+// Blend factors of the state cache: zero, one, the source's alpha and one less the source's alpha.
+constexpr uint32_t kZero = 1, kOne = 2, kSourceAlpha = 5, kInverseSourceAlpha = 6;
 
 float HiddenUnder(const uint32_t colours[4]) {
   const CGPUState& s = g_GPUState;
   if (!s.GetRenderState(GS_ALPHABLENDENABLE)) return 1;
-  if (s.GetRenderState(GS_SRCBLEND) != kSourceAlpha || s.GetRenderState(GS_DESTBLEND) != kInverseSourceAlpha) return 0;
+  const uint32_t source = s.GetRenderState(GS_SRCBLEND), dest = s.GetRenderState(GS_DESTBLEND);
+  if (dest == kZero) return 1;  // what lay under is replaced
+  // Under the usual blend, or its premultiplied form, what lies under keeps one less the alpha.
+  if ((source != kSourceAlpha && source != kOne) || dest != kInverseSourceAlpha) return 0;
   uint32_t least = 255;
   for (int i = 0; i < 4; ++i) least = std::min(least, colours[i] >> 24);
   return static_cast<float>(least) / 255.0f;

@@ -111,9 +111,16 @@ TEST_F(LayoutRecordTest, APanelAndAPictureCarryWhatTheyHide) {
   ASSERT_TRUE(GR_Texture_DrawSimple(page, 20, 20));
   F_DrawSetBlendMode(0);
   ASSERT_TRUE(GR_Texture_DrawSimple(page, 20, 20));
+  GR_SetBlendFactors(2, 6);  // premultiplied: one, one less the source's alpha
+  F_DrawSetAlpha(0.6);
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  F_DrawSetAlpha(1);
+  GR_SetBlendFactors(5, 1);  // the source's alpha, nothing of what lay under
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  F_DrawSetBlendMode(0);
   const std::vector<LayoutEntry>& got = LayoutRecord_Entries();
-  ASSERT_EQ(6u, got.size());
-  const float expected[] = {1, 153.0f / 255, 1, 0, 0, 1};
+  ASSERT_EQ(8u, got.size());
+  const float expected[] = {1, 153.0f / 255, 1, 0, 0, 1, 153.0f / 255, 1};
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(expected[i], got[i].alpha, 0.002) << "draw " << i;
   F_DrawSetAlpha(1);
 }

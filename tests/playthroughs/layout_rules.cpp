@@ -31,6 +31,9 @@ constexpr float kOverlapSlack = 2;  // boxes sharing at most this much are apart
                                     // its font's whole line height, a little above the letters
 constexpr float kShadowReach = 3;   // a text drawn again this near itself is its shadow or outline
 constexpr float kUnseen = 0.05f;    // a panel fainter than this shows nothing of itself either
+constexpr float kReadable = 8;      // a picture smaller than this each way is a speck (a map's star), no row's icon,
+constexpr float kRowHigh = 120;     // and one taller than this a piece of art (a map's station);
+constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
 
 // The mouse's pointer goes where the mouse goes: it is laid out by nobody and covers nothing.
 constexpr const char* kPointer = "oCursor";
@@ -108,6 +111,27 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
   for (size_t i = 0; i < n; ++i) {
     const LayoutEntry& e = entries[i];
     if (pointer[i]) continue;
+    // A row's picture (a binding's key or mouse, an item's icon) off the window while the row's
+    // text shows on it: what the row says is missing there. The interface's other pictures (a
+    // map's stations and stars) may run off it.
+    const bool pictureInside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack &&
+                               e.box.right <= window.right + kEdgeSlack && e.box.bottom <= window.bottom + kEdgeSlack;
+    if (e.kind == LayoutKind::kPicture && gui[i] && !world[i] && !pictureInside && e.box.Width() >= kReadable &&
+        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(LayoutRule::kOffWindow, e, who[i], windowWidth, allowed)) {
+      const float middle = (e.box.top + e.box.bottom) / 2;
+      const LayoutEntry* row = nullptr;  // of the lines level with it, the one nearest it across
+      auto apart = [&](const LayoutEntry& t) { return std::max(t.box.left - e.box.right, e.box.left - t.box.right); };
+      for (size_t t = 0; t < n; ++t) {
+        const LayoutEntry& line = entries[t];
+        if (line.kind == LayoutKind::kText && gui[t] && who[t] == who[i] && !line.text.empty() && middle >= line.box.top &&
+            middle <= line.box.bottom && Inside(line.box, window) && apart(line) <= kRowReach &&
+            (!row || apart(line) < apart(*row)))
+          row = &line;
+      }
+      if (row)
+        faults.push_back(std::string(Over(e.box, window, 0) ? "partly" : "wholly") + " off the window beside its row: " +
+                         Show(e, objectName) + ", level with " + Show(*row, objectName));
+    }
     if (e.kind == LayoutKind::kText) {
       bool onWindow = true;
       if (gui[i]) {

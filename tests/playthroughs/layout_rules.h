@@ -2,7 +2,8 @@
 // runner (graphics/layout_record.h), in drawing order:
 //   - every text the GUI passes draw lies inside the window: one of the interface wholly off it is
 //     as wrong as one cut by an edge (a binding a player cannot see looks unbound), while the
-//     world's label of a thing out of view is off it with its thing;
+//     world's label of a thing out of view is off it with its thing; nor is a row's picture (a
+//     binding's key or mouse) off it while the row's text shows;
 //   - no text is partly covered by a later draw, a panel or a picture (one covered whole is out of
 //     sight, as a page behind a page is); a text the world draws in the room is weighed only
 //     against what the GUI passes draw over it;

@@ -62,6 +62,17 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
        {"past the window's top or bottom edge"}},
       {"the world's label of a thing out of view", {Text(2, "Dock here", -900, 10, -850, 30)}, {}},
       {"the world's label cut by an edge", {Text(2, "Dock here", 780, 10, 830, 30)}, {"partly off the window"}},
+      // A row's picture off the window while its line shows: a binding a player cannot see.
+      {"a binding's mouse wholly off the window beside its row",
+       {Text(0, "Attack", 418, 135, 460, 153), Box(kPicture, 0, 882, 109, 954, 181)}, {"wholly off the window beside its row"}},
+      {"a row's picture a pixel past the edge", {Text(0, "Attack", 418, 135, 460, 153), Box(kPicture, 0, 760, 131, 801, 175)},
+       {"partly off the window beside its row"}},
+      {"a picture off the window level with no line", {Text(0, "Attack", 418, 135, 460, 153), Box(kPicture, 0, 882, 200, 954, 272)}, {}},
+      {"a picture level with a line far across is none of its row",
+       {Text(0, "support to.", 30, 259, 89, 274), Box(kPicture, 0, 1035, 231, 1113, 309)}, {}},
+      {"a map's speck off the window", {Text(0, "mission.", 30, 285, 76, 300), Box(kPicture, 0, -160, 290, -158, 292)}, {}},
+      {"a map's station art partly off the window", {Text(0, "Help", 600, 200, 640, 215), Box(kPicture, 0, 639, 11, 1039, 411)}, {}},
+      {"the world's picture off the window", {Text(2, "Thrust", 700, 135, 760, 153), Box(kPicture, 2, 882, 109, 954, 181)}, {}},
       // Texts over texts.
       {"two texts over each other", {Text(0, "Pay", 10, 10, 60, 30), Text(0, "Details", 40, 20, 90, 40)}, {"texts over each other"}},
       {"texts sharing exactly the slack are apart", {Text(0, "a", 10, 10, 60, 30), Text(0, "b", 10, 28, 60, 48)}, {}},
