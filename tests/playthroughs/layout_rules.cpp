@@ -116,8 +116,11 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
     // map's stations and stars) may run off it.
     const bool pictureInside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack &&
                                e.box.right <= window.right + kEdgeSlack && e.box.bottom <= window.bottom + kEdgeSlack;
+    const LayoutRule pictureRule = e.box.left >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack
+                                       ? LayoutRule::kPastTopOrBottom
+                                       : LayoutRule::kOffWindow;
     if (e.kind == LayoutKind::kPicture && gui[i] && !world[i] && !pictureInside && e.box.Width() >= kReadable &&
-        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(LayoutRule::kOffWindow, e, who[i], windowWidth, allowed)) {
+        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(pictureRule, e, who[i], windowWidth, allowed)) {
       const float middle = (e.box.top + e.box.bottom) / 2;
       const LayoutEntry* row = nullptr;  // of the lines level with it, the one nearest it across
       auto apart = [&](const LayoutEntry& t) { return std::max(t.box.left - e.box.right, e.box.left - t.box.right); };

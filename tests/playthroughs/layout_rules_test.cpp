@@ -168,6 +168,15 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
       << "past the bottom is no leave to run off a side";
   EXPECT_TRUE(LayoutFaults({Text(0, "Row 12", 10, 640, 60, 660)}, 800, 600, NameOf, allowed).empty())
       << "a scroll list's row wholly past the bottom";
+  const std::vector<LayoutAllowance> scrolls = {{LayoutRule::kPastTopOrBottom, "oMenu", "", 0, "scrolls"}};
+  EXPECT_TRUE(LayoutFaults({Text(0, "Row 8", 600, 570, 660, 588), Box(LayoutKind::kPicture, 0, 740, 557, 786, 603)}, 800, 600,
+                           NameOf, scrolls)
+                  .empty())
+      << "a scroll list's row whose icon runs past the bottom";
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Row 8", 600, 570, 660, 588), Box(LayoutKind::kPicture, 0, 780, 557, 826, 603)}, 800, 600,
+                             NameOf, scrolls)
+                    .size())
+      << "... and past a side too";
 
   // A text covered: the allowance names the text covered, never what covers it.
   const std::vector<LayoutAllowance> covered = {{LayoutRule::kTextCovered, "oMissionComputer", "Pay", 1010, "laid so"}};
