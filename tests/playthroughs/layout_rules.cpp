@@ -9,7 +9,8 @@ namespace playthrough {
 const std::vector<LayoutAllowance> kLayoutAllowed = {
     {LayoutRule::kPastTopOrBottom, "oMenu", "", 0,
      "The Controls page's bindings are a scroll list, and a scroll list is not clipped: its rows run on "
-     "past the window's bottom edge (and, scrolled, past its top) until the wheel or the arrow keys bring them in."},
+     "past the window's bottom edge (and, scrolled, past its top) until the wheel or the arrow keys bring them in.",
+     "to scroll menu"},
     {LayoutRule::kTextsOverlap, "oMissionComputer", "", 1010,
      "The mission board's details column starts 500 pixels left of the window's right edge while its "
      "listings run from x 10 to 510, so on a window narrower than 1010 the details lie over the "
@@ -66,11 +67,17 @@ std::string Show(const LayoutEntry& e, const std::function<std::string(int32_t)>
 }
 
 bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, int windowWidth,
-             const std::vector<LayoutAllowance>& allowed) {
-  for (const LayoutAllowance& a : allowed)
-    if (a.rule == rule && object == a.object && (!*a.text || e.text.find(a.text) != std::string::npos) &&
-        (a.belowWidth == 0 || windowWidth < a.belowWidth))
-      return true;
+             const std::vector<LayoutAllowance>& allowed, const std::vector<LayoutEntry>& frame,
+             const std::vector<std::string>& drawers) {
+  for (const LayoutAllowance& a : allowed) {
+    if (a.rule != rule || object != a.object || (*a.text && e.text.find(a.text) == std::string::npos) ||
+        (a.belowWidth != 0 && windowWidth >= a.belowWidth))
+      continue;
+    if (!*a.shownWith) return true;
+    for (size_t i = 0; i < frame.size(); ++i)
+      if (frame[i].kind == LayoutKind::kText && drawers[i] == a.object && frame[i].text.find(a.shownWith) != std::string::npos)
+        return true;
+  }
   return false;
 }
 
@@ -120,7 +127,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
                                        ? LayoutRule::kPastTopOrBottom
                                        : LayoutRule::kOffWindow;
     if (e.kind == LayoutKind::kPicture && gui[i] && !world[i] && !pictureInside && e.box.Width() >= kReadable &&
-        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(pictureRule, e, who[i], windowWidth, allowed)) {
+        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(pictureRule, e, who[i], windowWidth, allowed, entries, who)) {
       const float middle = (e.box.top + e.box.bottom) / 2;
       const LayoutEntry* row = nullptr;  // of the lines level with it, the one nearest it across
       auto apart = [&](const LayoutEntry& t) { return std::max(t.box.left - e.box.right, e.box.left - t.box.right); };
@@ -144,7 +151,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         onWindow = Over(e.box, window, 0);
         const LayoutRule offRule = onlyPastTopOrBottom ? LayoutRule::kPastTopOrBottom : LayoutRule::kOffWindow;
         // The world labels its things where they are: a label wholly off the window is of a thing out of view.
-        if (!inside && (onWindow || !world[i]) && !Allowed(offRule, e, who[i], windowWidth, allowed))
+        if (!inside && (onWindow || !world[i]) && !Allowed(offRule, e, who[i], windowWidth, allowed, entries, who))
           faults.push_back(std::string(onlyPastTopOrBottom ? "past the window's top or bottom edge: "
                                        : onWindow            ? "partly off the window: "
                                                              : "wholly off the window: ") +
@@ -156,7 +163,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       for (size_t j = i + 1; j < n; ++j) {
         const LayoutEntry& c = entries[j];
         if (!Hides(c) || pointer[j] || (!gui[i] && !gui[j]) || !Over(e.box, c.box, kOverlapSlack)) continue;
-        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, allowed)) continue;
+        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, allowed, entries, who)) continue;
         faults.push_back("a text partly covered: " + Show(e, objectName) + " under " + Show(c, objectName));
         break;
       }
@@ -173,14 +180,14 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (o.text == e.text && std::abs(o.box.left - e.box.left) <= kShadowReach && std::abs(o.box.top - e.box.top) <= kShadowReach)
           continue;
         // An allowance lays one drawer's texts over its own: another's over them is still a fault.
-        if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed) ||
-                                 Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed)))
+        if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed, entries, who) ||
+                                 Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed, entries, who)))
           continue;
         faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(o, objectName));
       }
       texts.push_back(i);
     }
-    if (!world[i] || hiddenAt[i] < n || Allowed(LayoutRule::kWorldOverPanel, e, who[i], windowWidth, allowed)) continue;
+    if (!world[i] || hiddenAt[i] < n || Allowed(LayoutRule::kWorldOverPanel, e, who[i], windowWidth, allowed, entries, who)) continue;
     // Over a panel of the interface drawn before it ...
     bool found = false;
     for (size_t p = 0; p < i && !found; ++p) {

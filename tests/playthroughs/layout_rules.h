@@ -33,8 +33,9 @@ namespace playthrough {
 enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
-// that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), and
-// why in plain words. For two texts over each other either text may be named, both drawn by the
+// that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why
+// in plain words, and a text the same object shows on that screen ("" any screen: a page's own
+// words say which page it is). For two texts over each other either text may be named, both drawn by the
 // object named; for a text covered, the text (what covers it may be anything).
 struct LayoutAllowance {
   LayoutRule rule;
@@ -42,6 +43,7 @@ struct LayoutAllowance {
   const char* text;
   int belowWidth;
   const char* why;
+  const char* shownWith = "";
 };
 extern const std::vector<LayoutAllowance> kLayoutAllowed;
 

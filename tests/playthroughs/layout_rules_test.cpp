@@ -178,6 +178,15 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
                     .size())
       << "... and past a side too";
 
+  // An allowance of one screen: the page's own words must show, drawn by the object named.
+  const std::vector<LayoutAllowance> onPage = {{LayoutRule::kPastTopOrBottom, "oMenu", "", 0, "scrolls", "to scroll menu"}};
+  const LayoutEntry words = Text(0, "Mouse wheel, arrow keys or right stick to scroll menu.", 10, 100, 300, 115);
+  const LayoutEntry row = Text(0, "Zoom In", 418, 590, 500, 608);
+  EXPECT_TRUE(LayoutFaults({words, row}, 800, 600, NameOf, onPage).empty()) << "on the page that says it scrolls";
+  EXPECT_EQ(1u, LayoutFaults({row}, 800, 600, NameOf, onPage).size()) << "on another page";
+  EXPECT_EQ(1u, LayoutFaults({Text(1, "to scroll menu", 10, 100, 300, 115), row}, 800, 600, NameOf, onPage).size())
+      << "the words drawn by another object";
+
   // A text covered: the allowance names the text covered, never what covers it.
   const std::vector<LayoutAllowance> covered = {{LayoutRule::kTextCovered, "oMissionComputer", "Pay", 1010, "laid so"}};
   const std::vector<LayoutEntry> pay = {Text(1, "Pay: $17", 442, 215, 490, 230), Box(kPanel, 1, 290, 165, 760, 221)};
