@@ -55,6 +55,8 @@ const std::vector<ScreenGroup> kScreenGroups = {
      "save ../saves/home\nlimit 300\n",
      {
          {"a shop", CHOOSE_A_CHARACTER "walk to oShopMisc within 600\ntap e\nuntil menu == \"Inventory\" within 60\nwait 20\n"},
+         {"each of the shop's items' tooltips", "point at each row under \"Miscellaneous Shop\"\n"},
+         {"each of the character's items' tooltips at the shop", "point at each row under \"Inventory\"\n"},
          {"a dialogue", "tap tab\nwait 30\nwalk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 60\n"},
          {"the pause menu in a dialogue", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
      }},
