@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/display_device.h"
+#include "graphics/gpu_state.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
 #include "graphics/transform.h"
@@ -70,4 +71,29 @@ void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[
   e.order = static_cast<uint32_t>(g_LayoutRecord.entries.size());
   e.text = std::move(text);
   g_LayoutRecord.entries.push_back(std::move(e));
+}
+
+namespace {
+
+// Blend factors of the state cache: zero, one, the source's alpha and one less the source's alpha.
+constexpr uint32_t kZero = 1, kOne = 2, kSourceAlpha = 5, kInverseSourceAlpha = 6;
+
+float HiddenUnder(const uint32_t colours[4]) {
+  const CGPUState& s = g_GPUState;
+  if (!s.GetRenderState(GS_ALPHABLENDENABLE)) return 1;
+  const uint32_t source = s.GetRenderState(GS_SRCBLEND), dest = s.GetRenderState(GS_DESTBLEND);
+  if (dest == kZero) return 1;  // what lay under is replaced
+  // Under the usual blend, or its premultiplied form, what lies under keeps one less the alpha.
+  if ((source != kSourceAlpha && source != kOne) || dest != kInverseSourceAlpha) return 0;
+  uint32_t least = 255;
+  for (int i = 0; i < 4; ++i) least = std::min(least, colours[i] >> 24);
+  return static_cast<float>(least) / 255.0f;
+}
+
+}  // namespace
+
+void LayoutRecord_AddCover(LayoutKind kind, const float xs[4], const float ys[4], const uint32_t colours[4]) {
+  const size_t before = g_LayoutRecord.entries.size();
+  LayoutRecord_AddCorners(kind, xs, ys);
+  if (g_LayoutRecord.entries.size() > before) g_LayoutRecord.entries.back().alpha = HiddenUnder(colours);
 }

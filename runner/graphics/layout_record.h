@@ -30,6 +30,7 @@ struct LayoutEntry {
   int32_t instance = -1;  // that instance's id
   int32_t subtype = -1;   // the draw event's subtype (64 the GUI pass); -1 outside a draw event
   uint32_t order = 0;     // counted from 0 within the frame
+  float alpha = 1;        // kPanel, kPicture: how much it hides of what lies under it, 0 to 1
   std::string text;       // kText: the line, as UTF-8
 };
 
@@ -55,6 +56,13 @@ void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[
 inline void LayoutRecord_AddRect(LayoutKind kind, float x1, float y1, float x2, float y2, std::string text = {}) {
   const float xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
   LayoutRecord_AddCorners(kind, xs, ys, std::move(text));
+}
+// The same for a panel or picture drawn in these vertex colours (0xAARRGGBB): its alpha is what
+// they and the blend state hide of what lies under it.
+void LayoutRecord_AddCover(LayoutKind kind, const float xs[4], const float ys[4], const uint32_t colours[4]);
+inline void LayoutRecord_AddCoverRect(LayoutKind kind, float x1, float y1, float x2, float y2, const uint32_t colours[4]) {
+  const float xs[4] = {x1, x2, x2, x1}, ys[4] = {y1, y1, y2, y2};
+  LayoutRecord_AddCover(kind, xs, ys, colours);
 }
 
 // The instance whose event runs, for the entries it draws; the dispatch sets and restores it

@@ -108,7 +108,10 @@ void GR_Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
     const float r = x2 + OffX(), b = y2 + OffY();
     Vertex24* v = Reserve24(PR_TRIANGLELIST, 6);
     if (!v) return;
-    if (g_LayoutRecord.on) LayoutRecord_AddRect(LayoutKind::kPanel, x1, y1, r, b);
+    if (g_LayoutRecord.on) {
+      const uint32_t colours[4] = {c, c, c, c};
+      LayoutRecord_AddCoverRect(LayoutKind::kPanel, x1, y1, r, b, colours);
+    }
     Put(v + 0, x1, y1, c);
     Put(v + 1, r, y1, c);
     Put(v + 2, r, b, c);
@@ -143,7 +146,10 @@ void GR_Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t c1
   y2 = NudgeWhole(y2);
   Vertex24* v = Reserve24(outline ? PR_LINESTRIP : PR_TRIANGLEFAN, 5);
   if (!v) return;
-  if (g_LayoutRecord.on && !outline) LayoutRecord_AddRect(LayoutKind::kPanel, x1, y1, x2, y2);
+  if (g_LayoutRecord.on && !outline) {
+    const uint32_t colours[4] = {WithDrawAlpha(c1), WithDrawAlpha(c2), WithDrawAlpha(c3), WithDrawAlpha(c4)};
+    LayoutRecord_AddCoverRect(LayoutKind::kPanel, x1, y1, x2, y2, colours);
+  }
   Put(v + 0, x1, y1, WithDrawAlpha(c1));
   Put(v + 1, x2, y1, WithDrawAlpha(c2));
   Put(v + 2, x2, y2, WithDrawAlpha(c3));

@@ -66,7 +66,7 @@ void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) 
   if (ChangesNothing(q)) return;
   if (g_LayoutRecord.on && !g_LayoutRecord.inText) {
     const float xs[4] = {q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}, ys[4] = {q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y};
-    LayoutRecord_AddCorners(LayoutKind::kPicture, xs, ys);
+    LayoutRecord_AddCover(LayoutKind::kPicture, xs, ys, q.colour);
   }
   Vertex24* v = static_cast<Vertex24*>(GR_Batch_Reserve(PR_TRIANGLELIST, texture, 24, 6));
   if (!v) return;

@@ -6,6 +6,7 @@
 #include "core/console.h"
 #include "graphics/draw_assets.h"
 #include "graphics/draw_state.h"
+#include "graphics/layout_record.h"
 #include "graphics/room_draw.h"
 #include "graphics/texture_quads.h"
 #include "graphics/transform.h"
@@ -36,6 +37,21 @@ int32_t Sprite_WrapFrame(int32_t frame, int32_t count) {
   return i;
 }
 
+namespace {
+
+// A sprite culled wholly off the view is drawn nowhere, but the layout record still learns where
+// it would have gone (the square its culling radius reaches), so a test sees a picture laid out
+// off the window.
+bool InViewOrNoted(float x, float y, double rx, double ry) {
+  if (Sprite_InView(x, y, rx, ry)) return true;
+  if (g_LayoutRecord.on)
+    LayoutRecord_AddRect(LayoutKind::kPicture, x - static_cast<float>(rx), y - static_cast<float>(ry),
+                         x + static_cast<float>(rx), y + static_cast<float>(ry));
+  return false;
+}
+
+}  // namespace
+
 bool Sprite_InView(float x, float y, double rx, double ry) {
   if (g_Transform.boundsStale) GR_ComputeViewBounds();
   const int* b = g_Transform.viewBounds;
@@ -51,7 +67,7 @@ void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, 
   if (f < 0) return;
   if (kind != SPRITE_KIND_SKELETON && !g_DrawState.mode3D && !g_Transform.spriteCullingOff) {
     const double reach = std::max(std::fabs(double(cullRadius) * xscale), std::fabs(double(cullRadius) * yscale));
-    if (!Sprite_InView(x, y, reach, reach)) return;
+    if (!InViewOrNoted(x, y, reach, reach)) return;
   }
   if (kind == SPRITE_KIND_SKELETON) {
     if (CSpineSprite* spine = Sprite_GetSpine(const_cast<CSprite*>(this)))
@@ -70,7 +86,7 @@ void CSprite::Draw(int32_t frame, float x, float y, float xscale, float yscale, 
 void CSprite::DrawSimple(int32_t frame, float x, float y) const {
   const int32_t f = FrameOf(*this, frame);
   if (f < 0) return;
-  if (kind != SPRITE_KIND_SKELETON && !g_Transform.spriteCullingOff && !Sprite_InView(x, y, cullRadius, cullRadius))
+  if (kind != SPRITE_KIND_SKELETON && !g_Transform.spriteCullingOff && !InViewOrNoted(x, y, cullRadius, cullRadius))
     return;
   if (kind != SPRITE_KIND_BITMAP) {
     Draw(frame, x, y, 1, 1, 0, 0xFFFFFF, 1);
@@ -107,7 +123,7 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float w, float h
   const int32_t f = FrameOf(*this, frame);
   if (f < 0 || kind != SPRITE_KIND_BITMAP) return;
   if (!g_Transform.spriteCullingOff &&
-      !Sprite_InView(x, y, std::fabs(double(cullRadius) * xscale), std::fabs(double(cullRadius) * yscale)))
+      !InViewOrNoted(x, y, std::fabs(double(cullRadius) * xscale), std::fabs(double(cullRadius) * yscale)))
     return;
   if (!GR_TexPage_DrawGeneral(GetTexturePageEntry(f), left, top, w, h, x, y, xscale, yscale, Radians(angle), c1, c2,
                               c3, c4, alpha))

@@ -6,6 +6,7 @@
 
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
+#include "graphics/draw_colour.h"
 #include "graphics/layout_record.h"
 #include "graphics/shapes.h"
 #include "graphics/surfaces.h"
@@ -92,6 +93,36 @@ TEST_F(LayoutRecordTest, DrawsIntoASurfaceAreNotOnTheWindowButTheApplicationSurf
   EXPECT_NEAR(40, b.top, 0.01);
   EXPECT_NEAR(60, b.right, 2.01);
   EXPECT_NEAR(80, b.bottom, 2.01);
+}
+
+// How much a panel or picture hides of what lies under it: its least alpha under the usual blend,
+// nothing under an additive one.
+TEST_F(LayoutRecordTest, APanelAndAPictureCarryWhatTheyHide) {
+  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  ASSERT_GE(page, 0);
+  F_DrawSetAlpha(1);
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  F_DrawSetAlpha(0.6);
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  F_DrawSetAlpha(1);
+  GR_Draw_RectangleColour(0, 0, 10, 10, 0x000000, 0x000000, 0x000000, 0x000000, false);
+  F_DrawSetBlendMode(1);  // additive
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 20, 20));
+  F_DrawSetBlendMode(0);
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 20, 20));
+  GR_SetBlendFactors(2, 6);  // premultiplied: one, one less the source's alpha
+  F_DrawSetAlpha(0.6);
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  F_DrawSetAlpha(1);
+  GR_SetBlendFactors(5, 1);  // the source's alpha, nothing of what lay under
+  GR_Draw_Rectangle(0, 0, 10, 10, false);
+  F_DrawSetBlendMode(0);
+  const std::vector<LayoutEntry>& got = LayoutRecord_Entries();
+  ASSERT_EQ(8u, got.size());
+  const float expected[] = {1, 153.0f / 255, 1, 0, 0, 1, 153.0f / 255, 1};
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(expected[i], got[i].alpha, 0.002) << "draw " << i;
+  F_DrawSetAlpha(1);
 }
 
 TEST_F(LayoutRecordTest, ANewFrameStartsEmptyAndOffKeepsNothing) {

@@ -9,11 +9,15 @@ namespace playthrough {
 const std::vector<LayoutAllowance> kLayoutAllowed = {
     {LayoutRule::kPastTopOrBottom, "oMenu", "", 0,
      "The Controls page's bindings are a scroll list, and a scroll list is not clipped: its rows run on "
-     "past the window's bottom edge (and, scrolled, past its top) until the wheel or the arrow keys bring them in."},
+     "past the window's bottom edge (and, scrolled, past its top) until the wheel or the arrow keys bring them in.",
+     "to scroll menu"},
     {LayoutRule::kTextsOverlap, "oMissionComputer", "", 1010,
      "The mission board's details column starts 500 pixels left of the window's right edge while its "
      "listings run from x 10 to 510, so on a window narrower than 1010 the details lie over the "
      "listings' right-hand side."},
+    {LayoutRule::kTextCovered, "oMissionComputer", "", 1010,
+     "The same column of details, drawn after the listings, covers the right-hand side of each listing it "
+     "meets (its pay) on a window narrower than 1010: the two columns' stated places cannot both fit there."},
     {LayoutRule::kWorldOverPanel, "oCamera", "", 0,
      "The camera draws its tracking arrows and their distances frontmost of all, whenever the HUD is on: "
      "over the inventory's panels too."},
@@ -27,6 +31,13 @@ constexpr float kEdgeSlack = 0.5f;  // a box may round half a pixel past the win
 constexpr float kOverlapSlack = 2;  // boxes sharing at most this much are apart: a line's box is
                                     // its font's whole line height, a little above the letters
 constexpr float kShadowReach = 3;   // a text drawn again this near itself is its shadow or outline
+constexpr float kUnseen = 0.05f;    // a panel fainter than this shows nothing of itself either
+constexpr float kReadable = 8;      // a picture smaller than this each way is a speck (a map's star), no row's icon,
+constexpr float kRowHigh = 120;     // and one taller than this a piece of art (a map's station);
+constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
+
+// The mouse's pointer goes where the mouse goes: it is laid out by nobody and covers nothing.
+constexpr const char* kPointer = "oCursor";
 
 bool InGuiPass(const LayoutEntry& e) { return e.subtype == 64 || e.subtype == 74 || e.subtype == 75; }
 
@@ -36,24 +47,38 @@ bool Over(const LayoutBox& a, const LayoutBox& b, float slack) {
   return Shared(a.left, a.right, b.left, b.right) > slack && Shared(a.top, a.bottom, b.top, b.bottom) > slack;
 }
 
+bool Inside(const LayoutBox& inner, const LayoutBox& outer) {
+  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
+}
+
+// A panel or picture that hides what lies under it.
+bool Hides(const LayoutEntry& e) { return e.kind != LayoutKind::kText && e.alpha >= 1; }
+
 std::string Show(const LayoutEntry& e, const std::function<std::string(int32_t)>& name) {
   char box[96];
   std::snprintf(box, sizeof box, " at %.0f,%.0f-%.0f,%.0f", e.box.left, e.box.top, e.box.right, e.box.bottom);
-  const std::string what = e.kind == LayoutKind::kText ? "\"" + e.text + "\"" : e.kind == LayoutKind::kPanel ? "a panel" : "a picture";
+  std::string what = e.kind == LayoutKind::kText ? "\"" + e.text + "\"" : e.kind == LayoutKind::kPanel ? "a panel" : "a picture";
+  if (e.kind != LayoutKind::kText && e.alpha < 1) {
+    char alpha[32];
+    std::snprintf(alpha, sizeof alpha, " of alpha %.2f", e.alpha);
+    what += alpha;
+  }
   return (e.object >= 0 ? name(e.object) : std::string("the runner")) + "'s " + what + box;
 }
 
 bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, int windowWidth,
-             const std::vector<LayoutAllowance>& allowed) {
-  for (const LayoutAllowance& a : allowed)
-    if (a.rule == rule && object == a.object && (!*a.text || e.text.find(a.text) != std::string::npos) &&
-        (a.belowWidth == 0 || windowWidth < a.belowWidth))
-      return true;
+             const std::vector<LayoutAllowance>& allowed, const std::vector<LayoutEntry>& frame,
+             const std::vector<std::string>& drawers) {
+  for (const LayoutAllowance& a : allowed) {
+    if (a.rule != rule || object != a.object || (*a.text && e.text.find(a.text) == std::string::npos) ||
+        (a.belowWidth != 0 && windowWidth >= a.belowWidth))
+      continue;
+    if (!*a.shownWith) return true;
+    for (size_t i = 0; i < frame.size(); ++i)
+      if (frame[i].kind == LayoutKind::kText && drawers[i] == a.object && frame[i].text.find(a.shownWith) != std::string::npos)
+        return true;
+  }
   return false;
-}
-
-bool Inside(const LayoutBox& inner, const LayoutBox& outer) {
-  return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top && inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -70,50 +95,115 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
                                       const std::function<std::string(int32_t)>& objectName,
                                       const std::vector<LayoutAllowance>& allowed) {
   std::vector<std::string> faults;
-  std::vector<const LayoutEntry*> texts, panels, covers;  // covers: every panel drawn so far
-  auto name = [&](const LayoutEntry& e) { return e.object >= 0 ? objectName(e.object) : std::string(); };
-  const LayoutBox window{0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
-  for (const LayoutEntry& e : entries) {
-    if (!InGuiPass(e)) continue;
-    const std::string who = name(e);
-    if (e.kind == LayoutKind::kText) {
-      const bool shown = Over(e.box, window, 0);
-      const bool inside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack &&
-                          e.box.bottom <= window.bottom + kEdgeSlack;
-      const bool onlyPastTopOrBottom = e.box.left >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack;
-      const LayoutRule offRule = onlyPastTopOrBottom ? LayoutRule::kPastTopOrBottom : LayoutRule::kOffWindow;
-      if (shown && !inside && !Allowed(offRule, e, who, windowWidth, allowed))
-        faults.push_back(std::string(onlyPastTopOrBottom ? "past the window's top or bottom edge: " : "partly off the window: ") +
-                         Show(e, objectName));
-      if (shown) {
-        for (const LayoutEntry* t : texts) {
-          if (!Over(e.box, t->box, kOverlapSlack)) continue;
-          // Where a panel drawn between the two covers all they share, the first is out of sight there.
-          const LayoutBox shared{std::max(e.box.left, t->box.left), std::max(e.box.top, t->box.top),
-                                 std::min(e.box.right, t->box.right), std::min(e.box.bottom, t->box.bottom)};
-          if (std::any_of(covers.begin(), covers.end(),
-                          [&](const LayoutEntry* p) { return p > t && Inside(shared, p->box); }))
-            continue;
-          if (t->text == e.text && std::abs(t->box.left - e.box.left) <= kShadowReach &&
-              std::abs(t->box.top - e.box.top) <= kShadowReach)
-            continue;
-          if (Allowed(LayoutRule::kTextsOverlap, e, who, windowWidth, allowed) ||
-              Allowed(LayoutRule::kTextsOverlap, *t, name(*t), windowWidth, allowed))
-            continue;
-          faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(*t, objectName));
-        }
-        texts.push_back(&e);
+  const size_t n = entries.size();
+  std::vector<std::string> who(n);
+  std::vector<bool> gui(n), world(n);
+  std::vector<bool> pointer(n);
+  for (size_t i = 0; i < n; ++i) {
+    who[i] = entries[i].object >= 0 ? objectName(entries[i].object) : std::string();
+    gui[i] = InGuiPass(entries[i]);
+    world[i] = !IsInterfaceObject(who[i]);
+    pointer[i] = who[i] == kPointer;
+  }
+  // Where each draw goes out of sight: the first later draw that hides the whole of it (n: none).
+  std::vector<size_t> hiddenAt(n, n);
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (Hides(entries[j]) && !pointer[j] && (gui[j] || !gui[i]) && Inside(entries[i].box, entries[j].box)) {
+        hiddenAt[i] = j;
+        break;
       }
+  const LayoutBox window{0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+  std::vector<size_t> texts;  // the GUI passes' texts seen so far, on the window
+  for (size_t i = 0; i < n; ++i) {
+    const LayoutEntry& e = entries[i];
+    if (pointer[i]) continue;
+    // A row's picture (a binding's key or mouse, an item's icon) off the window while the row's
+    // text shows on it: what the row says is missing there. The interface's other pictures (a
+    // map's stations and stars) may run off it.
+    const bool pictureInside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack &&
+                               e.box.right <= window.right + kEdgeSlack && e.box.bottom <= window.bottom + kEdgeSlack;
+    const LayoutRule pictureRule = e.box.left >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack
+                                       ? LayoutRule::kPastTopOrBottom
+                                       : LayoutRule::kOffWindow;
+    if (e.kind == LayoutKind::kPicture && gui[i] && !world[i] && !pictureInside && e.box.Width() >= kReadable &&
+        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(pictureRule, e, who[i], windowWidth, allowed, entries, who)) {
+      const float middle = (e.box.top + e.box.bottom) / 2;
+      const LayoutEntry* row = nullptr;  // of the lines level with it, the one nearest it across
+      auto apart = [&](const LayoutEntry& t) { return std::max(t.box.left - e.box.right, e.box.left - t.box.right); };
+      for (size_t t = 0; t < n; ++t) {
+        const LayoutEntry& line = entries[t];
+        if (line.kind == LayoutKind::kText && gui[t] && who[t] == who[i] && !line.text.empty() && middle >= line.box.top &&
+            middle <= line.box.bottom && Inside(line.box, window) && apart(line) <= kRowReach &&
+            (!row || apart(line) < apart(*row)))
+          row = &line;
+      }
+      if (row)
+        faults.push_back(std::string(Over(e.box, window, 0) ? "partly" : "wholly") + " off the window beside its row: " +
+                         Show(e, objectName) + ", level with " + Show(*row, objectName));
     }
-    if (e.kind == LayoutKind::kPanel) covers.push_back(&e);
-    if (!IsInterfaceObject(who)) {
-      for (const LayoutEntry* p : panels)
-        if (Over(e.box, p->box, 1) && !Allowed(LayoutRule::kWorldOverPanel, e, who, windowWidth, allowed)) {
-          faults.push_back("the world over the interface: " + Show(e, objectName) + " over " + Show(*p, objectName));
-          break;
-        }
-    } else if (e.kind == LayoutKind::kPanel) {
-      panels.push_back(&e);
+    if (e.kind == LayoutKind::kText) {
+      bool onWindow = true;
+      if (gui[i]) {
+        const bool inside = e.box.left >= -kEdgeSlack && e.box.top >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack &&
+                            e.box.bottom <= window.bottom + kEdgeSlack;
+        const bool onlyPastTopOrBottom = e.box.left >= -kEdgeSlack && e.box.right <= window.right + kEdgeSlack;
+        onWindow = Over(e.box, window, 0);
+        const LayoutRule offRule = onlyPastTopOrBottom ? LayoutRule::kPastTopOrBottom : LayoutRule::kOffWindow;
+        // The world labels its things where they are: a label wholly off the window is of a thing out of view.
+        if (!inside && (onWindow || !world[i]) && !Allowed(offRule, e, who[i], windowWidth, allowed, entries, who))
+          faults.push_back(std::string(onlyPastTopOrBottom ? "past the window's top or bottom edge: "
+                                       : onWindow            ? "partly off the window: "
+                                                             : "wholly off the window: ") +
+                           Show(e, objectName));
+      }
+      // A text a later draw hides whole shows nothing to cut or to read through.
+      if (!onWindow || hiddenAt[i] < n) continue;
+      // Cut by a later draw; a text of the room only by the GUI's.
+      for (size_t j = i + 1; j < n; ++j) {
+        const LayoutEntry& c = entries[j];
+        if (!Hides(c) || pointer[j] || (!gui[i] && !gui[j]) || !Over(e.box, c.box, kOverlapSlack)) continue;
+        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, allowed, entries, who)) continue;
+        faults.push_back("a text partly covered: " + Show(e, objectName) + " under " + Show(c, objectName));
+        break;
+      }
+      if (!gui[i]) continue;
+      for (size_t t : texts) {
+        const LayoutEntry& o = entries[t];
+        if (hiddenAt[t] < i || !Over(e.box, o.box, kOverlapSlack)) continue;
+        // Where a draw between the two hides all they share, the first is out of sight there.
+        const LayoutBox shared{std::max(e.box.left, o.box.left), std::max(e.box.top, o.box.top),
+                               std::min(e.box.right, o.box.right), std::min(e.box.bottom, o.box.bottom)};
+        bool between = false;
+        for (size_t j = t + 1; j < i && !between; ++j) between = Hides(entries[j]) && !pointer[j] && Inside(shared, entries[j].box);
+        if (between) continue;
+        if (o.text == e.text && std::abs(o.box.left - e.box.left) <= kShadowReach && std::abs(o.box.top - e.box.top) <= kShadowReach)
+          continue;
+        // An allowance lays one drawer's texts over its own: another's over them is still a fault.
+        if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed, entries, who) ||
+                                 Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed, entries, who)))
+          continue;
+        faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(o, objectName));
+      }
+      texts.push_back(i);
+    }
+    if (!world[i] || hiddenAt[i] < n || Allowed(LayoutRule::kWorldOverPanel, e, who[i], windowWidth, allowed, entries, who)) continue;
+    // Over a panel of the interface drawn before it ...
+    bool found = false;
+    for (size_t p = 0; p < i && !found; ++p) {
+      const LayoutEntry& panel = entries[p];
+      if (panel.kind != LayoutKind::kPanel || world[p] || panel.alpha < kUnseen || !Over(e.box, panel.box, 1)) continue;
+      faults.push_back("the world over the interface: " + Show(e, objectName) + " over " + Show(panel, objectName));
+      found = true;
+    }
+    // ... or, drawn by the GUI passes, through one drawn after it that lets it show.
+    for (size_t p = i + 1; p < n && !found && gui[i]; ++p) {
+      const LayoutEntry& panel = entries[p];
+      if (panel.kind != LayoutKind::kPanel || world[p] || panel.alpha >= 1 || panel.alpha < kUnseen ||
+          !Over(e.box, panel.box, 1))
+        continue;
+      faults.push_back("the world through the interface: " + Show(e, objectName) + " under " + Show(panel, objectName));
+      found = true;
     }
   }
   return faults;

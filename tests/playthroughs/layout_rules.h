@@ -1,10 +1,20 @@
 // The rules a frame's layout keeps for a player to read it, judged on the layout record of the
-// runner (graphics/layout_record.h), over what the GUI passes drew:
-//   - no text partly off the window (wholly off it is not shown and passes);
+// runner (graphics/layout_record.h), in drawing order:
+//   - every text the GUI passes draw lies inside the window: one of the interface wholly off it is
+//     as wrong as one cut by an edge (a binding a player cannot see looks unbound), while the
+//     world's label of a thing out of view is off it with its thing; nor is a row's picture (a
+//     binding's key or mouse) off it while the row's text shows;
+//   - no text is partly covered by a later draw, a panel or a picture (one covered whole is out of
+//     sight, as a page behind a page is); a text the world draws in the room is weighed only
+//     against what the GUI passes draw over it;
 //   - no two texts over each other (a text drawn again a few pixels off itself is its shadow, and
-//     where a panel drawn between the two covers all they share, the first is out of sight there);
-//   - nothing of the world over an interface panel: no draw of a world object after, and over, a
-//     filled rectangle an interface object drew.
+//     where a draw between the two covers all they share, the first is out of sight there);
+//   - nothing of the world over an interface panel: no draw of a world object, from the room or
+//     the GUI passes, after and over a panel an interface object drew, and none of the GUI passes
+//     showing through a panel of the interface drawn over it that lets it show.
+// Only a draw that hides what lies under it covers: a panel or picture of alpha below one (or
+// blended additively) hides nothing, so what it is drawn over still counts as seen.
+// The cursor's draws are left out: the pointer goes where the mouse goes and hides nothing.
 // The interface objects are the menu and its pages, the cursor and the screens of their own (the
 // mission computer, shops, the strategy map, the result, message and credit screens); every other
 // object is of the world, its GUI drawing (prompts, labels, tips, markers) among it.
@@ -18,19 +28,22 @@
 
 namespace playthrough {
 
-// A text partly off the window past its top or bottom edge alone is a rule of its own: a list that
+// A text off the window past its top or bottom edge alone is a rule of its own: a list that
 // scrolls, or a roll of credits, runs on there.
-enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kWorldOverPanel };
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
-// that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), and
-// why in plain words.
+// that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why
+// in plain words, and a text the same object shows on that screen ("" any screen: a page's own
+// words say which page it is). For two texts over each other either text may be named, both drawn by the
+// object named; for a text covered, the text (what covers it may be anything).
 struct LayoutAllowance {
   LayoutRule rule;
   const char* object;
   const char* text;
   int belowWidth;
   const char* why;
+  const char* shownWith = "";
 };
 extern const std::vector<LayoutAllowance> kLayoutAllowed;
 

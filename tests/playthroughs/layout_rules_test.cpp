@@ -1,6 +1,8 @@
-// The layout rules on hand-made records: each rule's fault, the cases each rule lets pass (a
-// shadow, a text wholly off the window, the world drawn before the panel or beside it, the
-// interface over itself), and an allowance sparing only what it names.
+// The layout rules on hand-made records: each rule's fault and its boundary (a pixel past each edge,
+// boxes sharing exactly the slack), the cases each rule lets pass (a shadow, the world's label of a
+// thing out of view, a text covered whole, a translucent or additive draw, the pointer, the world
+// drawn before an opaque panel or beside it, the interface over itself), and an allowance sparing
+// only what it names.
 #include "layout_rules.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +13,10 @@
 namespace playthrough {
 namespace {
 
-// Objects 0 and 1 are the interface's, 2 and 3 the world's.
+// Objects 0 and 1 are the interface's, 2 and 3 the world's, 4 the mouse's pointer.
 std::string NameOf(int32_t object) {
-  static const char* const kNames[] = {"oMenu", "oMissionComputer", "oTips", "oPlayer"};
-  return object >= 0 && object < 4 ? kNames[object] : "object " + std::to_string(object);
+  static const char* const kNames[] = {"oMenu", "oMissionComputer", "oTips", "oPlayer", "oCursor"};
+  return object >= 0 && object < 5 ? kNames[object] : "object " + std::to_string(object);
 }
 
 LayoutEntry Text(int32_t object, const char* text, float l, float t, float r, float b, int32_t subtype = 64) {
@@ -27,14 +29,17 @@ LayoutEntry Text(int32_t object, const char* text, float l, float t, float r, fl
   return e;
 }
 
-LayoutEntry Box(LayoutKind kind, int32_t object, float l, float t, float r, float b) {
+LayoutEntry Box(LayoutKind kind, int32_t object, float l, float t, float r, float b, float alpha = 1, int32_t subtype = 64) {
   LayoutEntry e;
   e.kind = kind;
   e.object = object;
-  e.subtype = 64;
+  e.subtype = subtype;
   e.box = {l, t, r, b};
+  e.alpha = alpha;
   return e;
 }
+
+constexpr LayoutKind kPanel = LayoutKind::kPanel, kPicture = LayoutKind::kPicture;
 
 struct RuleCase {
   const char* what;
@@ -45,37 +50,86 @@ struct RuleCase {
 TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
   const RuleCase cases[] = {
       {"texts apart, inside", {Text(0, "Resume", 10, 10, 60, 30), Text(0, "Options", 10, 30, 70, 50)}, {}},
-      {"a text past the right edge", {Text(0, "Move the camera around", 760, 10, 830, 30)}, {"partly off the window"}},
-      {"a text cut by the bottom edge", {Text(0, "me", 10, 590, 30, 610)}, {"past the window's top or bottom edge"}},
+      // Each edge: a pixel past it is a fault, half a pixel rounding.
+      {"a text a pixel past the right edge", {Text(0, "Move the camera", 700, 10, 801, 30)}, {"partly off the window"}},
+      {"a text a pixel past the left edge", {Text(0, "Move the camera", -1, 10, 100, 30)}, {"partly off the window"}},
+      {"a text a pixel past the top edge", {Text(0, "me", 10, -1, 30, 19)}, {"past the window's top or bottom edge"}},
+      {"a text a pixel past the bottom edge", {Text(0, "me", 10, 581, 30, 601)}, {"past the window's top or bottom edge"}},
+      {"half a pixel past the edges is rounding", {Text(0, "edge", -0.4f, -0.4f, 800.4f, 600.4f)}, {}},
       {"a text past the bottom and a side", {Text(0, "me", 790, 590, 830, 610)}, {"partly off the window"}},
-      {"a text wholly off the window is not shown", {Text(2, "far", 900, 10, 950, 30)}, {}},
-      {"half a pixel past the edge is rounding", {Text(0, "edge", 700, 0, 800.4f, 20)}, {}},
+      {"the interface's text wholly off the right", {Text(0, "Mouse 1", 900, 10, 950, 30)}, {"wholly off the window"}},
+      {"the interface's text wholly past the bottom", {Text(0, "Average Pay", 10, 610, 60, 630)},
+       {"past the window's top or bottom edge"}},
+      {"the world's label of a thing out of view", {Text(2, "Dock here", -900, 10, -850, 30)}, {}},
+      {"the world's label cut by an edge", {Text(2, "Dock here", 780, 10, 830, 30)}, {"partly off the window"}},
+      // A row's picture off the window while its line shows: a binding a player cannot see.
+      {"a binding's mouse wholly off the window beside its row",
+       {Text(0, "Attack", 418, 135, 460, 153), Box(kPicture, 0, 882, 109, 954, 181)}, {"wholly off the window beside its row"}},
+      {"a row's picture a pixel past the edge", {Text(0, "Attack", 418, 135, 460, 153), Box(kPicture, 0, 760, 131, 801, 175)},
+       {"partly off the window beside its row"}},
+      {"a picture off the window level with no line", {Text(0, "Attack", 418, 135, 460, 153), Box(kPicture, 0, 882, 200, 954, 272)}, {}},
+      {"a picture level with a line far across is none of its row",
+       {Text(0, "support to.", 30, 259, 89, 274), Box(kPicture, 0, 1035, 231, 1113, 309)}, {}},
+      {"a map's speck off the window", {Text(0, "mission.", 30, 285, 76, 300), Box(kPicture, 0, -160, 290, -158, 292)}, {}},
+      {"a map's station art partly off the window", {Text(0, "Help", 600, 200, 640, 215), Box(kPicture, 0, 639, 11, 1039, 411)}, {}},
+      {"the world's picture off the window", {Text(2, "Thrust", 700, 135, 760, 153), Box(kPicture, 2, 882, 109, 954, 181)}, {}},
+      // Texts over texts.
       {"two texts over each other", {Text(0, "Pay", 10, 10, 60, 30), Text(0, "Details", 40, 20, 90, 40)}, {"texts over each other"}},
-      {"boxes sharing two pixels are apart", {Text(0, "a", 10, 10, 60, 30), Text(0, "b", 10, 28, 60, 48)}, {}},
+      {"texts sharing exactly the slack are apart", {Text(0, "a", 10, 10, 60, 30), Text(0, "b", 10, 28, 60, 48)}, {}},
+      {"texts sharing a little more are over each other", {Text(0, "a", 10, 10, 60, 30), Text(0, "b", 10, 27.5f, 60, 47.5f)},
+       {"texts over each other"}},
       {"a shadow under its text", {Text(0, "Title", 10, 10, 60, 30), Text(0, "Title", 12, 12, 62, 32)}, {}},
       {"the same text further off is two texts", {Text(0, "Title", 10, 10, 60, 30), Text(0, "Title", 20, 15, 70, 35)},
        {"texts over each other"}},
-      {"world texts in the room are not judged", {Text(2, "a", 10, 10, 60, 30, 0), Text(3, "b", 10, 10, 60, 30, 0)}, {}},
-      {"a world prompt over the menu's panel",
-       {Box(LayoutKind::kPanel, 0, 0, 0, 400, 300), Text(2, "Take his gun", 100, 100, 200, 120)},
+      {"world texts in the room are not judged together", {Text(2, "a", 10, 10, 60, 30, 0), Text(3, "b", 10, 10, 60, 30, 0)}, {}},
+      // A text under a later draw.
+      {"a text cut by a later panel", {Text(0, "come into range.", 370, 194, 463, 209), Box(kPanel, 0, 450, 196, 800, 221)},
+       {"a text partly covered"}},
+      {"a text cut by a later picture", {Text(3, "Orla Ewart", 448, 270, 505, 285), Box(kPicture, 3, 500, 262, 524, 300)},
+       {"a text partly covered"}},
+      {"a later panel sharing exactly the slack", {Text(0, "Kills", 10, 10, 60, 30), Box(kPanel, 0, 58, 0, 200, 200)}, {}},
+      {"a later panel sharing a little more", {Text(0, "Kills", 10, 10, 60, 30), Box(kPanel, 0, 57.5f, 0, 200, 200)},
+       {"a text partly covered"}},
+      {"a text a later panel covers whole is out of sight", {Text(0, "Kills", 10, 10, 60, 30), Box(kPanel, 0, 0, 0, 200, 200)}, {}},
+      {"a translucent panel hides nothing and covers nothing",
+       {Text(0, "Kills", 10, 10, 60, 30), Box(kPanel, 0, 40, 0, 200, 200, 0.7f)}, {}},
+      {"a text through a translucent panel meets the texts on it",
+       {Text(0, "Devov Haven", 448, 347, 520, 362), Box(kPanel, 0, 450, 325, 800, 351, 0.7f),
+        Text(0, "Clauses Completed", 460, 350, 593, 365)},
+       {"texts over each other"}},
+      {"an additive glow covers nothing", {Text(0, "Kills", 10, 10, 60, 30), Box(kPicture, 0, 40, 0, 200, 200, 0)}, {}},
+      {"the pointer covers nothing", {Text(0, "Quit", 386, 275, 415, 293), Box(kPicture, 4, 385, 284, 415, 316)}, {}},
+      {"a text of the room cut by the GUI's panel",
+       {Text(2, "Home", 384, 320, 417, 335, 0), Box(kPanel, 0, 290, 330, 760, 386)}, {"a text partly covered"}},
+      {"a text of the room under the room's picture is the world's own",
+       {Text(2, "Home", 384, 320, 417, 335, 0), Box(kPicture, 3, 400, 300, 450, 350, 1, 0)}, {}},
+      {"a text a panel drawn between covers is out of sight",
+       {Text(2, "Home", 100, 100, 140, 120), Box(kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 110, 100, 180, 120)}, {}},
+      {"a text a panel drawn between covers in part is cut, and shows where it is not covered",
+       {Text(2, "Home", 390, 100, 440, 120), Box(kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 380, 100, 430, 120)},
+       {"a text partly covered", "texts over each other"}},
+      {"a panel before both covers neither",
+       {Box(kPanel, 1, 0, 0, 400, 300), Text(0, "Home", 100, 100, 140, 120), Text(1, "Pay: $20", 110, 100, 180, 120)},
+       {"texts over each other"}},
+      // The world and the interface.
+      {"a world prompt over the menu's panel", {Box(kPanel, 0, 0, 0, 400, 300), Text(2, "Take his gun", 100, 100, 200, 120)},
        {"the world over the interface"}},
       {"a world picture over the mission computer's panel",
-       {Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Box(LayoutKind::kPicture, 3, 390, 290, 420, 320)},
-       {"the world over the interface"}},
-      {"the world drawn before the panel is under it",
-       {Text(2, "Take his gun", 100, 100, 200, 120), Box(LayoutKind::kPanel, 0, 0, 0, 400, 300)}, {}},
-      {"the world beside the panel", {Box(LayoutKind::kPanel, 0, 0, 0, 400, 300), Text(2, "Dock here", 500, 100, 560, 120)}, {}},
-      {"the interface over its own panel", {Box(LayoutKind::kPanel, 0, 0, 0, 400, 300), Text(1, "Back", 10, 10, 50, 30)}, {}},
-      {"a text a later panel covers is out of sight",
-       {Text(2, "Home", 100, 100, 140, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 110, 100, 180, 120)},
-       {}},
-      {"a text the panel covers only in part shows where it is not covered",
-       {Text(2, "Home", 390, 100, 440, 120), Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(1, "Pay: $20", 380, 100, 430, 120)},
-       {"texts over each other"}},
-      {"a panel before both covers neither",
-       {Box(LayoutKind::kPanel, 1, 0, 0, 400, 300), Text(0, "Home", 100, 100, 140, 120), Text(1, "Pay: $20", 110, 100, 180, 120)},
-       {"texts over each other"}},
-      {"a world panel is no interface panel", {Box(LayoutKind::kPanel, 2, 0, 0, 400, 300), Text(3, "E", 10, 10, 50, 30)}, {}},
+       {Box(kPanel, 1, 0, 0, 400, 300), Box(kPicture, 3, 390, 290, 420, 320)}, {"the world over the interface"}},
+      {"a world picture of the room over a panel the interface drew in the room",
+       {Box(kPanel, 1, 0, 0, 400, 300, 1, 0), Box(kPicture, 3, 390, 290, 420, 320, 1, 0)}, {"the world over the interface"}},
+      {"the world drawn before an opaque panel is under it",
+       {Text(2, "Take his gun", 100, 100, 200, 120), Box(kPanel, 0, 0, 0, 400, 300)}, {}},
+      {"the world's marker through a translucent panel drawn after it",
+       {Box(kPicture, 3, 390, 300, 410, 315), Box(kPanel, 1, 10, 260, 511, 351, 0.65f)}, {"the world through the interface"}},
+      {"the world's label through a translucent panel",
+       {Text(3, "Home", 384, 320, 417, 335), Box(kPanel, 1, 10, 260, 511, 351, 0.65f)}, {"the world through the interface"}},
+      {"the world through a translucent panel, then hidden by an opaque one",
+       {Box(kPicture, 3, 390, 300, 410, 315), Box(kPanel, 1, 10, 260, 511, 351, 0.65f), Box(kPanel, 1, 0, 0, 600, 400)}, {}},
+      {"the room's scene through a translucent panel", {Box(kPicture, 3, 0, 0, 800, 600, 1, 0), Box(kPanel, 1, 10, 260, 511, 351, 0.65f)}, {}},
+      {"the world beside the panel", {Box(kPanel, 0, 0, 0, 400, 300), Text(2, "Dock here", 500, 100, 560, 120)}, {}},
+      {"the interface over its own panel", {Box(kPanel, 0, 0, 0, 400, 300), Text(1, "Back", 10, 10, 50, 30)}, {}},
+      {"a world panel is no interface panel", {Box(kPanel, 2, 0, 0, 400, 300), Text(3, "E", 10, 10, 50, 30)}, {}},
   };
   for (const RuleCase& c : cases) {
     const std::vector<std::string> got = LayoutFaults(c.entries, 800, 600, NameOf, {});
@@ -102,6 +156,8 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   EXPECT_EQ(1u, LayoutFaults(otherText, 800, 600, NameOf, allowed).size());
   const std::vector<LayoutEntry> otherObject = {Text(1, "Lifetime stats", 10, 10, 60, 30), Text(1, "Kills", 40, 20, 90, 40)};
   EXPECT_EQ(1u, LayoutFaults(otherObject, 800, 600, NameOf, allowed).size());
+  const std::vector<LayoutEntry> anotherOver = {Text(0, "Lifetime stats", 10, 10, 60, 30), Text(1, "Kills", 40, 20, 90, 40)};
+  EXPECT_EQ(1u, LayoutFaults(anotherOver, 800, 600, NameOf, allowed).size()) << "another drawer's text over the one named";
   const std::vector<LayoutEntry> otherRule = {Text(0, "Lifetime stats", 790, 10, 860, 30)};
   EXPECT_EQ(1u, LayoutFaults(otherRule, 800, 600, NameOf, allowed).size());
   const std::vector<LayoutEntry> cut = {Text(0, "Back", 990, 10, 1040, 30)};
@@ -110,6 +166,34 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   EXPECT_TRUE(LayoutFaults({Text(0, "Row 9", 10, 590, 60, 610)}, 800, 600, NameOf, allowed).empty());
   EXPECT_EQ(1u, LayoutFaults({Text(0, "Row 9", 790, 590, 860, 610)}, 800, 600, NameOf, allowed).size())
       << "past the bottom is no leave to run off a side";
+  EXPECT_TRUE(LayoutFaults({Text(0, "Row 12", 10, 640, 60, 660)}, 800, 600, NameOf, allowed).empty())
+      << "a scroll list's row wholly past the bottom";
+  const std::vector<LayoutAllowance> scrolls = {{LayoutRule::kPastTopOrBottom, "oMenu", "", 0, "scrolls"}};
+  EXPECT_TRUE(LayoutFaults({Text(0, "Row 8", 600, 570, 660, 588), Box(LayoutKind::kPicture, 0, 740, 557, 786, 603)}, 800, 600,
+                           NameOf, scrolls)
+                  .empty())
+      << "a scroll list's row whose icon runs past the bottom";
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Row 8", 600, 570, 660, 588), Box(LayoutKind::kPicture, 0, 780, 557, 826, 603)}, 800, 600,
+                             NameOf, scrolls)
+                    .size())
+      << "... and past a side too";
+
+  // An allowance of one screen: the page's own words must show, drawn by the object named.
+  const std::vector<LayoutAllowance> onPage = {{LayoutRule::kPastTopOrBottom, "oMenu", "", 0, "scrolls", "to scroll menu"}};
+  const LayoutEntry words = Text(0, "Mouse wheel, arrow keys or right stick to scroll menu.", 10, 100, 300, 115);
+  const LayoutEntry row = Text(0, "Zoom In", 418, 590, 500, 608);
+  EXPECT_TRUE(LayoutFaults({words, row}, 800, 600, NameOf, onPage).empty()) << "on the page that says it scrolls";
+  EXPECT_EQ(1u, LayoutFaults({row}, 800, 600, NameOf, onPage).size()) << "on another page";
+  EXPECT_EQ(1u, LayoutFaults({Text(1, "to scroll menu", 10, 100, 300, 115), row}, 800, 600, NameOf, onPage).size())
+      << "the words drawn by another object";
+
+  // A text covered: the allowance names the text covered, never what covers it.
+  const std::vector<LayoutAllowance> covered = {{LayoutRule::kTextCovered, "oMissionComputer", "Pay", 1010, "laid so"}};
+  const std::vector<LayoutEntry> pay = {Text(1, "Pay: $17", 442, 215, 490, 230), Box(kPanel, 1, 290, 165, 760, 221)};
+  EXPECT_TRUE(LayoutFaults(pay, 800, 600, NameOf, covered).empty());
+  EXPECT_EQ(1u, LayoutFaults(pay, 1010, 600, NameOf, covered).size()) << "at the width named";
+  const std::vector<LayoutEntry> home = {Text(2, "Home", 384, 320, 417, 335), Box(kPanel, 1, 290, 330, 760, 386)};
+  EXPECT_EQ(1u, LayoutFaults(home, 800, 600, NameOf, covered).size()) << "the cover's drawer named spares nothing";
 }
 
 }  // namespace

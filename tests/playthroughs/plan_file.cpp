@@ -145,6 +145,31 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
       return *why = std::string(click ? "click text" : "point at text") + " is written with a \"quoted text\"", false;
     return true;
   }
+  if (StartsWith(rest, "point at each row under ")) {
+    goal->kind = GoalKind::kPointAtEachRow;
+    rest = Trim(rest.substr(24));
+    if (!TakeWithin(&rest, 900, &goal->within, why)) return false;
+    if (!Quoted(rest, &goal->offerText) || goal->offerText.empty())
+      return *why = "point at each row under is written with the heading's \"quoted text\"", false;
+    return true;
+  }
+  if (StartsWith(rest, "pan until text ")) {
+    goal->kind = GoalKind::kPanText;
+    rest = Trim(rest.substr(15));
+    if (!TakeWithin(&rest, 600, &goal->within, why)) return false;
+    static const char* const kEdges[] = {"left", "right", "top", "bottom"};
+    const std::string form = "pan until text is written \"<text>\" near left|right|top|bottom edge";
+    const size_t near = rest.rfind(" near ");
+    if (near == std::string::npos || !Quoted(Trim(rest.substr(0, near)), &goal->offerText) || goal->offerText.empty())
+      return *why = form, false;
+    const std::string edge = Trim(rest.substr(near + 6));
+    for (int i = 0; i < 4; ++i)
+      if (edge == std::string(kEdges[i]) + " edge") {
+        goal->edge = i;
+        return true;
+      }
+    return *why = form, false;
+  }
   if (StartsWith(rest, "click offer ")) {
     goal->kind = GoalKind::kClickOffer;
     goal->within = 300;
@@ -226,7 +251,8 @@ bool ParsePlanLine(const std::string& text, int number, const std::string& folde
   } else if (word == "step") {
     return *why = "a plan's milestone is written \"now: <check>\": its step is the one the plan has reached", false;
   } else if (StartsWith(body, "click offer ") || StartsWith(body, "click text ") ||
-             StartsWith(body, "point at text ") || body == "click accept" ||
+             StartsWith(body, "point at text ") || StartsWith(body, "point at each row under ") || StartsWith(body, "pan until text ") ||
+             body == "click accept" ||
              !std::count(std::begin(kScriptCommands), std::end(kScriptCommands), word)) {
     if (!ParseGoal(body, &l.goal, why)) return false;
     l.kind = PlanKind::kGoal;

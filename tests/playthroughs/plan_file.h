@@ -39,6 +39,18 @@
 //                                   same plan so finds a button at any window size
 //   point at text "<text>" [within N]
 //                                   the same line pointed at, not clicked (a hovered row's tip)
+//   point at each row under "<heading>" [within N]
+//                                   each row of the list under that line pointed at in turn, its
+//                                   frame's layout judged as "now: layout" would judge it (default
+//                                   within 900): the rows are the lines the heading's drawer
+//                                   draws below it in one column, up to its next line level with
+//                                   the heading; a list with no row fails the goal
+//   pan until text "<text>" near <left|right|top|bottom> edge [within N]
+//                                   the view panned (the pan key held, the mouse off the middle)
+//                                   until the line of that text lies on the window with its near
+//                                   side 8 to 60 pixels in from that edge, midway along it (a
+//                                   label of the world brought to the window's edge; default
+//                                   within 600)
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
 //   repeat [at most K]              the lines up to the next "again unless" are played again
@@ -76,14 +88,17 @@ struct Target {
   std::string text;      // as written
 };
 
-enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kAgainUnless };
+enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kPointAtEachRow,
+                      kPanText, kAgainUnless };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
   std::vector<Check> until;  // kUntil, kAgainUnless; kApproach, kWalkTo: where it ends ("": at the target)
   Target target;             // kDock, kApproach, kAim, kWalkTo
-  std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere); kClickText, kPointAtText: the text
+  std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere); kClickText, kPointAtText: the
+                             // text; kPointAtEachRow: the heading; kPanText: the text
   std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
+  int edge = 0;              // kPanText: 0 left, 1 right, 2 top, 3 bottom
   long within = 0;           // steps allowed
   long personSeed = -1;      // kDockByEye flown as a person: the seed of the cursor's error (-1: not)
 };

@@ -95,6 +95,15 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
   EXPECT_EQ(l.goal.kind, GoalKind::kPointAtText);
   EXPECT_EQ(l.goal.offerText, "Shortblade");
   EXPECT_EQ(l.goal.within, 60);
+  ASSERT_TRUE(ParsePlanLine("point at each row under \"Inventory\"", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kPointAtEachRow);
+  EXPECT_EQ(l.goal.offerText, "Inventory");
+  EXPECT_EQ(l.goal.within, 900);
+  ASSERT_TRUE(ParsePlanLine("pan until text \"Dock here\" near bottom edge within 300", 8, "/p", &setUp, &l, &why)) << why;
+  EXPECT_EQ(l.goal.kind, GoalKind::kPanText);
+  EXPECT_EQ(l.goal.offerText, "Dock here");
+  EXPECT_EQ(l.goal.edge, 3);
+  EXPECT_EQ(l.goal.within, 300);
   ASSERT_TRUE(ParsePlanLine("now: layout", 8, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(l.check.kind, CheckKind::kLayout);
 
@@ -151,6 +160,10 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
       {"click offer \"\"\n", "p/plan.txt line 1: click offer needs a text to look for"},
       {"click text Options\n", "p/plan.txt line 1: click text is written with a \"quoted text\""},
       {"point at text \"\"\n", "p/plan.txt line 1: point at text is written with a \"quoted text\""},
+      {"pan until text \"Dock here\" near the middle\n",
+       "p/plan.txt line 1: pan until text is written \"<text>\" near left|right|top|bottom edge"},
+      {"point at each row under Inventory\n",
+       "p/plan.txt line 1: point at each row under is written with the heading's \"quoted text\""},
       {"dock by eye oShip\n", "p/plan.txt line 1: dock by eye names no target: it flies to the marker it sees"},
       {"display big\n", "p/plan.txt line 1: display needs a size like 320x240"},
       {"wait 3\n", "p/plan.txt line 1: no milestone"},

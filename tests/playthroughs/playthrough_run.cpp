@@ -924,7 +924,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     if (options.keepLayout)
       for (const LayoutEntry& e : LayoutRecord_Entries()) {
         const char* object = e.object >= 0 ? ObjectTable_GetName(e.object) : nullptr;
-        report.layout.push_back({e.kind, e.box, object ? object : "", e.subtype, e.text});
+        report.layout.push_back({e.kind, e.box, object ? object : "", e.subtype, e.text, e.alpha});
       }
     g_host = nullptr;
     g_playing = nullptr;
@@ -1025,8 +1025,8 @@ std::string Encode(const Report& r) {
   w.Put(static_cast<long>(r.layout.size()));
   char box[128];
   for (const LaidOut& e : r.layout) {
-    std::snprintf(box, sizeof box, "%d %.9g %.9g %.9g %.9g %d", static_cast<int>(e.kind), e.box.left, e.box.top,
-                  e.box.right, e.box.bottom, e.subtype);
+    std::snprintf(box, sizeof box, "%d %.9g %.9g %.9g %.9g %d %.9g", static_cast<int>(e.kind), e.box.left, e.box.top,
+                  e.box.right, e.box.bottom, e.subtype, e.alpha);
     w.Put(box), w.Put(e.object), w.Put(e.text);
   }
   return w.Text();
@@ -1062,8 +1062,8 @@ bool Decode(const std::string& text, Report* r) {
     LaidOut e;
     int kind = 0;
     const std::string box = in.Get();
-    if (std::sscanf(box.c_str(), "%d %f %f %f %f %d", &kind, &e.box.left, &e.box.top, &e.box.right, &e.box.bottom,
-                    &e.subtype) != 6)
+    if (std::sscanf(box.c_str(), "%d %f %f %f %f %d %f", &kind, &e.box.left, &e.box.top, &e.box.right, &e.box.bottom,
+                    &e.subtype, &e.alpha) != 7)
       return false;
     e.kind = static_cast<LayoutKind>(kind);
     e.object = in.Get();

@@ -58,6 +58,7 @@ struct LaidOut {
   std::string object;  // "" when drawn outside any object's event
   int32_t subtype = -1;
   std::string text;
+  float alpha = 1;  // kPanel, kPicture: how much it hides of what lies under it
 };
 
 struct Report {

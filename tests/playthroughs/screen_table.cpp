@@ -15,24 +15,50 @@ const std::vector<ScreenGroup> kScreenGroups = {
          {"the flight to the ship", "click text \"Back\"\nwait 20\nclick text \"Back\"\nwait 20\nclick text \"Resume\"\n"
                                     "wait 20\nnow: menu == \"Game\"\nclick left\nwait 10\nclick left\nwait 10\nclick left\n"
                                     "until oTutorial.State == 4 within 900\n"},
+         // The airlock's label where a player may see it: brought by the pan to each edge in turn.
+         {"the docking approach, \"Dock here\" near the left edge",
+          "approach oShip until oTutorial.State == 5 within 3000\npan until text \"Dock here\" near left edge\n"},
+         {"the docking approach, \"Dock here\" near the top edge", "pan until text \"Dock here\" near top edge\n"},
+         {"the docking approach, \"Dock here\" near the right edge", "pan until text \"Dock here\" near right edge\n"},
+         {"the docking approach, \"Dock here\" near the bottom edge", "pan until text \"Dock here\" near bottom edge\n"},
      }},
     {"a life at the home station",
      "save ../saves/home\nlimit 300\n",
      {
-         {"character choice", "wait 300\nnow: menu == \"Character Select\"\n"},
-         {"the station", "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
+         {"character choice, the seats with their names", "wait 300\nnow: menu == \"Character Select\"\n"},
+         {"a seat pointed at, its candidate's inventory", "aim oPlayer where State == \"CharacterSelect\"\nwait 30\n"},
+         // The candidate shown is the one seated nearest the pointer's height: a row far above every
+         // seat shows none, a row level with one shows that candidate's item and its tooltip.
+         {"each of a candidate's items pointed at", "point at each row under \"Inventory\"\n"},
+         {"the pause menu at character choice", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"the station", "click text \"Resume\"\nwait 20\nnow: menu == \"Character Select\"\n"
+                         "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
                          "until menu == \"Game\" and player.State == \"Free\" within 300\nwait 90\n"},
-         {"the inventory", "tap tab\nwait 30\nnow: menu == \"Inventory\"\n"},
-         {"an item's tooltip", "point at text \"Shortblade\"\nwait 20\n"},
+         {"the pause menu at the station", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         {"the inventory", "click text \"Resume\"\nwait 20\nnow: menu == \"Game\"\ntap tab\nwait 30\nnow: menu == \"Inventory\"\n"},
+         {"each item's tooltip", "point at each row under \"Inventory\"\n"},
          {"the mission computer", "tap tab\nwait 30\nwalk to oMissionComputer within 900\nwait 20\ntap e\n"
                                   "until player.State == \"Controlling\" within 300\nwait 200\n"},
-         {"a mission's details", "click offer Type == \"Rescue\"\nwait 30\n"},
+         {"a mission's details", "click offer Difficulty >= 1\nwait 30\nnow: oMissionComputer.Mode == \"Mission Details\"\n"},
+         {"the mission's Guards tab", "click text \"Guards\"\nwait 30\n"},
+         {"the mission's Bosses tab", "click text \"Bosses\"\nwait 30\n"},
+         {"the mission's details tab again", "click text \"Mission Details\"\nwait 30\n"},
+         {"the pause menu at the mission computer", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+         // One click selects one thing: a tab taken leaves the offer chosen as it was. Last, as a
+         // check that fails ends the group's steering.
+         {"a tab taken with an offer chosen below the first",
+          "click text \"Resume\"\nwait 20\nnow: menu == \"Game\"\nclick offer Difficulty >= 1\nwait 30\n"
+          "now: keep oMissionComputer.SelectedMission as chosen\nclick text \"Guards\"\nwait 30\n"
+          "now: oMissionComputer.Mode == \"Guards\"\nnow: oMissionComputer.SelectedMission == {chosen}\n"},
      }},
     {"the station's shop and its people",
      "save ../saves/home\nlimit 300\n",
      {
          {"a shop", CHOOSE_A_CHARACTER "walk to oShopMisc within 600\ntap e\nuntil menu == \"Inventory\" within 60\nwait 20\n"},
+         {"each of the shop's items' tooltips", "point at each row under \"Miscellaneous Shop\"\n"},
+         {"each of the character's items' tooltips at the shop", "point at each row under \"Inventory\"\n"},
          {"a dialogue", "tap tab\nwait 30\nwalk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 60\n"},
+         {"the pause menu in a dialogue", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
      }},
     {"Legends and Retirement",
      "save ../saves/home\nlimit 300\n",

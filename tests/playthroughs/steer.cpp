@@ -516,6 +516,8 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kClickAccept: return ClickAccept(failure);
     case GoalKind::kClickText:
     case GoalKind::kPointAtText: return ClickText(g);
+    case GoalKind::kPointAtEachRow: return PointAtEachRow(g, step, failure);
+    case GoalKind::kPanText: return PanText(g);
   }
   return false;
 }
@@ -908,6 +910,83 @@ bool Steerer::ClickText(const Goal& g) {
     queue_.push_back("wait 10");
   }
   goalPhase_ = 1;
+  return false;
+}
+
+bool Steerer::PointAtEachRow(const Goal& g, long step, std::string* failure) {
+  const std::vector<LayoutEntry>& record = LayoutRecord_Entries();
+  auto onWindow = [&](const LayoutEntry& e) {
+    return e.box.left >= 0 && e.box.top >= 0 && e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_;
+  };
+  if (goalPhase_ == 0) {
+    // The last line of the heading on the window, then its drawer's lines below it in the column
+    // of the first, up to its next line level with the heading (the next list's heading, a total).
+    size_t heading = record.size();
+    for (size_t i = 0; i < record.size(); ++i)
+      if (record[i].kind == LayoutKind::kText && record[i].text == g.offerText && onWindow(record[i])) heading = i;
+    if (heading == record.size()) return false;  // waits a step, within the goal's steps
+    const LayoutEntry& h = record[heading];
+    rows_.clear();
+    float column = -1, lastTop = -1;
+    for (size_t i = heading + 1; i < record.size(); ++i) {
+      const LayoutEntry& e = record[i];
+      if (e.kind != LayoutKind::kText || e.object != h.object || e.box.top < h.box.bottom - 0.5f) continue;
+      if (std::abs(e.box.left - h.box.left) <= 0.5f) break;
+      if (column < 0 && e.box.left > h.box.left) column = e.box.left;
+      if (std::abs(e.box.left - column) > 0.5f || std::abs(e.box.top - lastTop) <= 0.5f || !onWindow(e)) continue;
+      rows_.push_back({(e.box.left + e.box.right) / 2, (e.box.top + e.box.bottom) / 2});
+      lastTop = e.box.top;
+    }
+    if (rows_.empty()) return *failure = "no row under \"" + g.offerText + "\"", false;
+  } else {
+    // The row pointed at last is shown now: its frame is judged.
+    Check layout;
+    std::string why, value;
+    ParseCheck("layout", &layout, &why);
+    const bool met = live::CheckNow(layout, &value, &why);
+    reached_.push_back({step, layout.text, met ? value : why, met});
+    milestones_.push_back({false, "step " + std::to_string(step) + ": layout  # row " + std::to_string(goalPhase_) +
+                                      " under \"" + g.offerText + "\""});
+    if (goalPhase_ >= static_cast<int>(rows_.size())) return true;
+  }
+  queue_.push_back(Move(rows_[static_cast<size_t>(goalPhase_)]));
+  queue_.push_back("wait 20");
+  ++goalPhase_;
+  return false;
+}
+
+bool Steerer::PanText(const Goal& g) {
+  const LayoutEntry* found = nullptr;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && e.text == g.offerText) found = &e;
+  if (!found) {  // waits a step, within the goal's steps
+    Hold("v", false);
+    return false;
+  }
+  const double width = windowWidth_, height = windowHeight_;
+  const LayoutBox& b = found->box;
+  constexpr double kNearest = 8, kFarthest = 60;
+  // Where the line is wanted: its near side midway between the band's bounds, midway along the edge.
+  steering::Vector at{(b.left + b.right) / 2, (b.top + b.bottom) / 2}, wanted{width / 2, height / 2};
+  const double in = (kNearest + kFarthest) / 2;
+  double gap = 0;  // how far the near side lies in from the edge
+  switch (g.edge) {
+    case 0: wanted.x = in + b.Width() / 2, gap = b.left; break;
+    case 1: wanted.x = width - in - b.Width() / 2, gap = width - b.right; break;
+    case 2: wanted.y = in + b.Height() / 2, gap = b.top; break;
+    default: wanted.y = height - in - b.Height() / 2, gap = height - b.bottom; break;
+  }
+  const bool across = g.edge < 2 ? std::abs(at.y - wanted.y) < height / 4 : std::abs(at.x - wanted.x) < width / 4;
+  if (gap >= kNearest && gap <= kFarthest && across && b.left >= 0 && b.top >= 0 && b.right <= width && b.bottom <= height) {
+    Hold("v", false);
+    return queue_.empty();
+  }
+  // The view moves toward the mouse, so what it shows moves the other way: the mouse goes from the
+  // middle toward where the line is from where it is wanted, farther (a faster pan) the farther off.
+  const double dx = at.x - wanted.x, dy = at.y - wanted.y, off = std::hypot(dx, dy);
+  const double reach = height * (0.2 + 0.3 * std::clamp(off / (height / 2), 0.1, 1.0));
+  Hold("v", true);
+  queue_.push_back(Move({width / 2 + dx / off * reach, height / 2 + dy / off * reach}));
   return false;
 }
 

@@ -116,6 +116,8 @@ class Steerer {
   bool ClickOffer(const Goal& g, std::string* failure);
   bool ClickAccept(std::string* failure);
   bool ClickText(const Goal& g);
+  bool PointAtEachRow(const Goal& g, long step, std::string* failure);
+  bool PanText(const Goal& g);
   // The keys held down by the goals, let go or pressed as the goal wants them.
   void Hold(const std::string& key, bool down);
   void FlushComments(std::vector<Written>* to);
@@ -127,6 +129,7 @@ class Steerer {
   int goalPhase_ = 0;         // where the goal's own sequence is
   long phaseStart_ = 0;       // the step that phase began
   double lastDistance_ = 0;   // a goal's distance when last looked at
+  std::vector<steering::Vector> rows_;  // the middles of the rows a list's goal points at
   double selectedListingTop_ = -1;  // the window y of the mission listing the last offer click chose
   // The flight by eye: where the marker was last seen on the window, the direction it was in,
   // the length of the next far burst and how many looks in a row found no marker.

@@ -11,6 +11,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "graphics/layout_record.h"
 #include "graphics/render_core.h"
 #include "graphics/transform.h"
 #include "graphics/vertex_forms.h"
@@ -162,6 +163,28 @@ TEST_F(SpriteDrawing, FramesOutsideTheViewByMoreThanTheirReachAreCulled) {
     });
     EXPECT_EQ(c.drawn ? 1u : 0u, q.size()) << c.form << " at x " << c.x << " (reach from radius " << r << ")";
   }
+}
+
+// A culled frame is drawn nowhere, yet the layout record learns where it was laid: the square its
+// reach spans around it, off the view.
+TEST_F(SpriteDrawing, AFrameCulledOffTheViewIsStillInTheLayoutRecord) {
+  const int r = SpriteTable_Get(0)->cullRadius;
+  ASSERT_GT(r, 0);
+  LayoutRecord_SetOn(true);
+  std::vector<LayoutEntry> record;
+  std::vector<Quad> q = Frame([&](CInstance* self) {
+    LayoutRecord_BeginFrame();
+    CallBuiltin(self, self, "draw_sprite", {0, 0, 700.0 + r, 240});
+    record = LayoutRecord_Entries();
+  });
+  LayoutRecord_SetOn(false);
+  EXPECT_TRUE(q.empty()) << "culled";
+  ASSERT_EQ(1u, record.size());
+  EXPECT_EQ(LayoutKind::kPicture, record[0].kind);
+  EXPECT_NEAR(700, record[0].box.left, 0.6);
+  EXPECT_NEAR(700 + 2 * r, record[0].box.right, 0.6);
+  EXPECT_NEAR(240 - r, record[0].box.top, 0.6);
+  EXPECT_NEAR(240 + r, record[0].box.bottom, 0.6);
 }
 
 TEST_F(SpriteDrawing, ThreeDModeLiftsCullingOfTheExtendedFormOnly) {
