@@ -77,12 +77,13 @@ void Added(DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_SRCALPH
 
 VideoTexture* const kPage = reinterpret_cast<VideoTexture*>(uintptr_t(0x1000));
 
-// A page `width` x `height` whose texels left of column `clearTo` have an alpha of zero, the rest one.
-std::shared_ptr<OpacityMask> Page(int width, int height, int clearTo) {
+// A page `width` x `height` whose texels left of column `clearTo` have an alpha of `faint` (zero:
+// clear), the rest one.
+std::shared_ptr<OpacityMask> Page(int width, int height, int clearTo, uint8_t faint = 0) {
   auto mask = std::make_shared<OpacityMask>(width, height);
   std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4, 0xFF);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < clearTo; ++x) texels[(static_cast<size_t>(y) * width + x) * 4 + 3] = 0;
+    for (int x = 0; x < clearTo; ++x) texels[(static_cast<size_t>(y) * width + x) * 4 + 3] = faint;
   mask->Upload(VFMT_A8R8G8B8, 0, 0, width, height, texels.data(), width * 4);
   return mask;
 }
@@ -214,17 +215,20 @@ TEST(LazyRules, CellsAreWeighedOnlyWhereASourceOfAlphaZeroChangesNothing) {
 }
 
 // Weighs a quad over a 256 x 64 target sampling the whole of a 64 x 16 page whose columns left of
-// `clearTo` are clear; `pieces` asks for its quad cut too.
-Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces, Draw* d) {
+// `clearTo` are clear (or of alpha `faint`); `pieces` asks for its quad cut too. Blended over, or
+// added by its alpha through the vertices' `colour`.
+Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces, Draw* d, uint8_t faint = 0,
+                bool added = false, uint32_t colour = 0xFFFFFFFFu) {
   const int width = 256, height = 64;
-  d->Quad(0, 0, width, height, 0xFFFFFFFFu);
+  d->Quad(0, 0, width, height, colour);
   DrawFacts f = FactsOf(*d, width, height);
   LazyTextureFacts page;
   page.width = 64, page.height = 16;
-  page.opacity = Page(64, 16, clearTo);
+  page.opacity = Page(64, 16, clearTo, faint);
   f.texture = kPage, f.textureFacts = &page;
   f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
-  AlphaOver(f);
+  if (added) Added(f);
+  else AlphaOver(f);
   CellWeighing w;
   EXPECT_TRUE(Rule_CellsWeighing(f, &w));
   EXPECT_TRUE(f.Project());
@@ -267,6 +271,37 @@ TEST(LazyRules, AQuadIsCutToThePiecesOfItsPageThatAreNotClear) {
   EXPECT_TRUE(pieces.empty());
 }
 
+// The lowest and highest first coordinates of a list's vertices.
+std::pair<float, float> USpan(const std::vector<uint8_t>& list, const Draw& d) {
+  const size_t stride = static_cast<size_t>(d.layout.stride);
+  float lowest = 2, highest = -1;
+  for (size_t at = 0; at < list.size(); at += stride) {
+    float u = 0;
+    std::memcpy(&u, &list[at + 16], sizeof u);
+    lowest = std::min(lowest, u), highest = std::max(highest, u);
+  }
+  return {lowest, highest};
+}
+
+TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
+  std::vector<CoverRect> rects;
+  std::vector<uint8_t> pieces;
+  // Texels of alpha 100 through a vertex colour of 16 in every channel: 100 * 16 / 255 rounds up
+  // to 7, and 7 * 16 is under half a step, so added by its alpha that part adds nothing.
+  Draw added(true);
+  ASSERT_EQ(WeighQuad(48, &rects, &pieces, &added, 100, true, 0x10101010u), Cells::kWhole);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(USpan(pieces, added), std::make_pair(40.0f / 64, 1.0f));
+  // Blended over, a texel of alpha 100 is seen: the quad goes as it was.
+  Draw over(true);
+  EXPECT_EQ(WeighQuad(48, &rects, &pieces, &over, 100, false, 0x10101010u), Cells::kWhole);
+  EXPECT_TRUE(pieces.empty());
+  // Through a brighter colour the same texels add a step: kept too.
+  Draw bright(true);
+  EXPECT_EQ(WeighQuad(48, &rects, &pieces, &bright, 100, true, 0x20202020u), Cells::kWhole);
+  EXPECT_TRUE(pieces.empty());
+}
+
 TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
   struct Case {
     const char* what;
@@ -298,6 +333,35 @@ TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
       EXPECT_EQ(part, (CoverRect{17, 1, 63, 63})) << c.what;
     }
   }
+}
+
+TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
+  LazyTextureFacts page;
+  page.width = page.height = 16;
+  page.opacity = Page(16, 16, 0);
+  // Coordinates past the page's edges across: read there only when the sampler clamps them (a
+  // whole cover samples a filter's neighbour past every edge, so down they are clamped always).
+  for (bool clamped : {true, false}) {
+    Draw d(true);
+    d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu, -0.1f, 0, 1.1f, 1);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    f.texture = kPage, f.textureFacts = &page;
+    f.addressV = Known(VTADDRESS_CLAMP);
+    f.addressU = Known(clamped ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
+    CoverRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), clamped ? Hiding::kWhole : Hiding::kNone) << clamped;
+  }
+  // One clear texel where the target's pixels sample: no cover.
+  page.opacity = Page(16, 16, 1);
+  Draw d(true);
+  d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu);
+  DrawFacts f = FactsOf(d);
+  AlphaOver(f);
+  f.texture = kPage, f.textureFacts = &page;
+  f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+  CoverRect part{};
+  EXPECT_EQ(Rule_Covers(f, &part), Hiding::kNone);
 }
 
 KeptCall Pixels(std::vector<int64_t> writes, std::vector<int64_t> reads = {}, bool hideable = true) {
