@@ -4,8 +4,9 @@
 // moves as a player's scene does. One benchmark a scene and a way of submitting frames: `window`
 // (each frame whole at its present, as the SDL window's device) and `host` (a frame late, as the
 // test host's).
-//   DW_LAZY_SCENES=<folder of recorded scenes, e.g. build-bench/scenes> bench/...lazy_device_bench
-// With no recordings there the benchmark skips; bench/scenes.sh records them.
+//   DW_LAZY_SCENES=<folder of recorded scenes> build-bench/bin/lazy_device_bench
+// The folder is by default the build folder's scenes/, where bench/scenes.sh records them; with no
+// recordings there the one benchmark left says so and skips.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -155,9 +156,10 @@ void ReplayThroughLazy(benchmark::State& state, const std::string& folder, bool 
 
 // One benchmark a recorded scene and a way of submitting, registered as the program starts.
 const bool kRegistered = [] {
-  const char* folder = std::getenv("DW_LAZY_SCENES");
-  if (!folder) return false;
   std::error_code ec;
+  std::filesystem::path folder;
+  if (const char* given = std::getenv("DW_LAZY_SCENES")) folder = given;
+  else folder = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "scenes";
   std::vector<std::string> scenes;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
     if (std::filesystem::exists(entry.path() / "frame.txt")) scenes.push_back(entry.path().string());
@@ -169,6 +171,10 @@ const bool kRegistered = [] {
                                    [s, window](benchmark::State& st) { ReplayThroughLazy(st, s, window); })
           ->Unit(benchmark::kMicrosecond);
   }
+  if (scenes.empty())
+    benchmark::RegisterBenchmark("BM_LazyFrame/no_scenes", [folder](benchmark::State& st) {
+      st.SkipWithError(("no recorded scenes in " + folder.string() + ": bench/scenes.sh records them").c_str());
+    });
   return true;
 }();
 

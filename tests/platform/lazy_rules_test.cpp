@@ -25,6 +25,8 @@ constexpr int kSize = 64;
 struct Draw {
   VideoVertexLayout layout;
   std::vector<uint8_t> bytes;
+  // The transforms it is drawn through (FactsOf): a projection of the target's pixels, and none.
+  mutable std::array<float, 16> pixels{}, none{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   explicit Draw(bool uv = false) {
     layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
@@ -68,8 +70,8 @@ DrawFacts FactsOf(const Draw& d, int width = kSize, int height = kSize) {
   f.depthTest = false, f.stencilTest = false, f.modulate = 1;
   f.targetSized = true, f.targetWidth = width, f.targetHeight = height;
   f.viewportKnown = true, f.viewport = {0, 0, width, height}, f.viewportWhole = true;
-  f.transformKnown = true;
-  f.transform = {2.0f / width, 0, 0, 0, 0, -2.0f / height, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  d.pixels = {2.0f / width, 0, 0, 0, 0, -2.0f / height, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  f.transforms = {&d.none, &d.none, &d.pixels};
   return f;
 }
 void AlphaOver(DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_SRCALPHA), f.destBlend = Known(VBLEND_INVSRCALPHA); }
@@ -187,7 +189,7 @@ TEST(LazyRules, CellsAreWeighedOnlyWhereASourceOfAlphaZeroChangesNothing) {
       {"a second stage bound", [](DrawFacts& f) { AlphaOver(f), f.otherStages = true; }, false, false},
       {"no opacity known", [](DrawFacts& f) { AlphaOver(f), f.textureFacts = nullptr; }, false, false},
       {"the stencil tested", [](DrawFacts& f) { AlphaOver(f), f.stencilTest = true; }, false, false},
-      {"the transforms not known", [](DrawFacts& f) { AlphaOver(f), f.transformKnown = false; }, false, false},
+      {"the transforms not known", [](DrawFacts& f) { AlphaOver(f), f.transforms[1] = nullptr; }, false, false},
   };
   for (const Case& c : cases) {
     Draw d(true);

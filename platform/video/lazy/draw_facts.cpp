@@ -16,10 +16,23 @@ bool DrawFacts_Elements(const VideoVertexLayout& layout, const VideoVertexElemen
   return true;
 }
 
+bool DrawFacts::Transform(std::array<float, 16>* out) const {
+  if (transformed_ < 0) {
+    transformed_ = transforms[0] && transforms[1] && transforms[2];
+    if (transformed_) {
+      float wv[16];
+      Video_MultiplyMatrices(wv, transforms[0]->data(), transforms[1]->data());
+      Video_MultiplyMatrices(transform_.data(), wv, transforms[2]->data());
+    }
+  }
+  if (transformed_ && out) *out = transform_;
+  return transformed_ == 1;
+}
+
 bool DrawFacts::Project() const {
   if (projected_ < 0)
-    projected_ = Placed() && transformKnown &&
-                 Cover_Project(transform.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_);
+    projected_ = Placed() && Transform() &&
+                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_);
   return projected_ == 1;
 }
 

@@ -73,10 +73,11 @@ struct DrawFacts {
   const LazyTextureFacts* textureFacts = nullptr;   // of that texture, when the device made it
   bool otherStages = false;                         // a texture bound on another stage
 
-  // The product of the world, view and projection transforms; `transformKnown` false when one
-  // was never set.
-  bool transformKnown = false;
-  std::array<float, 16> transform{};
+  // The world, view and projection transforms as last set; null: never set.
+  std::array<const std::array<float, 16>*, 3> transforms{};
+  // Their product, worked out on first asking (most draws never need it); false when one was
+  // never set.
+  bool Transform(std::array<float, 16>* out = nullptr) const;
 
   // Where the vertices land on the target, in pixels, and their clip w; false when they cannot be
   // followed (see Cover_Project), or the position is not three floats.
@@ -88,7 +89,8 @@ struct DrawFacts {
   const uint8_t* Vertex(int i) const { return vertices + static_cast<size_t>(layout->stride) * i; }
 
  private:
-  mutable int projected_ = -1;  // not yet asked: -1
+  mutable int projected_ = -1, transformed_ = -1;  // not yet asked: -1
+  mutable std::array<float, 16> transform_{};
   mutable std::vector<CoverPoint> points_;
   mutable std::vector<double> ws_;
 };

@@ -386,15 +386,6 @@ KnownState LazyDevice::StateOf(uint32_t state) const {
   return s;
 }
 
-bool LazyDevice::Transform(float m[16]) const {
-  auto world = transforms_.find(VTS_WORLD), view = transforms_.find(VTS_VIEW), projection = transforms_.find(VTS_PROJECTION);
-  if (world == transforms_.end() || view == transforms_.end() || projection == transforms_.end()) return false;
-  float wv[16];
-  Video_MultiplyMatrices(wv, world->second.data(), view->second.data());
-  Video_MultiplyMatrices(m, wv, projection->second.data());
-  return true;
-}
-
 bool LazyDevice::KeepsFullAlpha() const {
   uint32_t mask = 0, src = 0, dest = 0;
   if (RenderState(VRS_COLORWRITEENABLE, &mask) && !(mask & 8)) return true;
@@ -446,7 +437,11 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
   }
   if (f.texture)
     if (auto it = textures_.find(f.texture); it != textures_.end()) f.textureFacts = &it->second;
-  f.transformKnown = Transform(f.transform.data());
+  const auto transform = [&](uint32_t kind) {
+    auto it = transforms_.find(kind);
+    return it == transforms_.end() ? nullptr : &it->second;
+  };
+  f.transforms = {transform(VTS_WORLD), transform(VTS_VIEW), transform(VTS_PROJECTION)};
   return f;
 }
 

@@ -178,8 +178,6 @@ class LazyDevice : public VideoDevice {
   bool ViewportCoversWhole(const VideoTexture* target) const;
   // A target's size in pixels (null: the back buffer); false for a texture not made here.
   bool TargetSize(const VideoTexture* target, int* width, int* height) const;
-  // The product of the world, view and projection transforms; false when one was never set.
-  bool Transform(float m[16]) const;
   // Submits the kept calls before index `end`, working out first which epochs are seen.
   void Submit(size_t end);
   // Marks which epochs are seen: those still open, read back or shown, or read by a kept draw into

@@ -21,8 +21,7 @@ bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
   if (!f.untransformed) return false;
   if (!f.position || f.position->type != VVT_FLOAT3 || !f.uv || f.uv->type != VVT_FLOAT2) return false;
   if (f.colour && f.colour->type != VVT_COLOUR) return false;
-  if (!f.transformKnown) return false;
-  out->transform = f.transform;
+  if (!f.Transform(&out->transform)) return false;
   if (!f.targetSized) return false;
   // The pixels the draw can reach: the viewport's within the target.
   const std::array<int, 4>& v = f.viewport;
