@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/recording/recording_device.h"
 #include "room_drawing.h"

@@ -164,8 +164,8 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
     StraightFixture f;
     VideoTexture* world = f.Surface();
     c.frames(f, world);
-    EXPECT_EQ(c.straights, f.lazy.Straights()) << c.what;
-    EXPECT_EQ(c.owedMade, f.lazy.OwedMade()) << c.what;
+    EXPECT_EQ(c.straights, f.lazy.DirectSurfaces()) << c.what;
+    EXPECT_EQ(c.owedMade, f.lazy.DeferredMade()) << c.what;
     // A frame drawn straight never binds the world nor copies it onto the back buffer; one that is
     // not does both.
     const int frames = static_cast<int>(f.inner.Count("Present"));
@@ -184,7 +184,7 @@ TEST(LazyStraight, APresentBetweenTheWorldsClearAndItsCopyKeepsTheCopy) {
   f.Target(world), f.Small(), f.Target(nullptr), f.ClearWhole(), f.CopyOntoBack(world), f.Small();
   uint32_t px[4];
   f.lazy.ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
-  EXPECT_EQ(0, f.lazy.Straights());
+  EXPECT_EQ(0, f.lazy.DirectSurfaces());
   EXPECT_EQ(1, f.Copies(world, nullptr));
 }
 
@@ -196,7 +196,7 @@ TEST(LazyStraight, AWorldNotTheBackBuffersSizeIsCopiedAsBefore) {
   const int from[4] = {0, 0, f.width / 2, f.height}, to[4] = {0, 0, f.width, f.height};
   f.lazy.StretchRect(world, from, nullptr, to, false);
   f.lazy.Present();
-  EXPECT_EQ(0, f.lazy.Straights());
+  EXPECT_EQ(0, f.lazy.DirectSurfaces());
   EXPECT_EQ(1, f.Copies(world, nullptr));
 }
 
@@ -207,7 +207,7 @@ TEST(LazyStraight, TheOwedPixelsAreMadeFromTheBackBufferAndTheAreaKeptAsideBefor
   StraightFixture f;
   VideoTexture* world = f.Surface();
   f.Frame(world, [&] { f.Small(); });
-  ASSERT_EQ(1, f.lazy.Straights());
+  ASSERT_EQ(1, f.lazy.DirectSurfaces());
   EXPECT_EQ(0, f.Binds(world));
   const auto copies = f.inner.Find("StretchRect");
   ASSERT_EQ(1u, copies.size());  // the area kept aside

@@ -751,7 +751,7 @@ struct Decisions {
   void Add(const std::vector<std::unique_ptr<VideoDevice>>& devices) {
     for (const auto& d : devices) {
       if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
-        leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->Straights(),
+        leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
             partsHidden += lazy->PartsHidden();
       if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
     }

@@ -106,7 +106,7 @@ TEST(StraightGL, AWorldDrawnStraightIntoTheBackBufferShowsAndReadsBackAsTheCopie
   {
     LazyDevice lazy(dev, true, true);
     straight = Frames{}.Run(&lazy);
-    straights = lazy.Straights(), owedMade = lazy.OwedMade();
+    straights = lazy.DirectSurfaces(), owedMade = lazy.DeferredMade();
   }
   EXPECT_EQ(3, straights);
   EXPECT_EQ(2, owedMade);

@@ -1,0 +1,203 @@
+#include "platform/video/lazy/cell_coverage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <span>
+
+namespace cell_coverage {
+
+int TexelSpans(int a0, int a1, int size, uint32_t address, std::array<int, 4>* out) {
+  if (a0 >= 0 && a1 <= size) {
+    (*out)[0] = a0, (*out)[1] = a1;
+    return 1;
+  }
+  if (address == VTADDRESS_CLAMP) {
+    (*out)[0] = std::clamp(a0, 0, size - 1), (*out)[1] = std::clamp(a1, (*out)[0] + 1, size);
+    return 1;
+  }
+  if (address != VTADDRESS_WRAP) return 0;
+  if (a1 - a0 >= size) {
+    (*out)[0] = 0, (*out)[1] = size;
+    return 1;
+  }
+  const int start = ((a0 % size) + size) % size, end = start + (a1 - a0);
+  (*out)[0] = start, (*out)[1] = std::min(end, size);
+  if (end <= size) return 1;
+  (*out)[2] = 0, (*out)[3] = end - size;
+  return 2;
+}
+
+int PageTexels::SpansOf(double a0, double a1, int size, uint32_t address, std::array<int, 4>* out) {
+  if (a0 > a1) std::swap(a0, a1);
+  const double t0 = std::floor(a0 * size - 0.5 - kTexelSlack), t1 = std::floor(a1 * size + 0.5 + kTexelSlack) + 1;
+  // Past a few pages' widths a sample is no longer known to the texel.
+  const double far = 1 << 20;
+  if (!(std::abs(t0) < far && std::abs(t1) < far)) return 0;
+  return TexelSpans(static_cast<int>(t0), static_cast<int>(t1), size, address, out);
+}
+
+bool PageTexels::ClearBetween(double u0, double v0, double u1, double v1) const {
+  std::array<int, 4> xs{}, ys{};
+  const int nx = SpansOf(u0, u1, mask.Width(), addressU, &xs), ny = SpansOf(v0, v1, mask.Height(), addressV, &ys);
+  if (!nx || !ny) return false;
+  for (int a = 0; a < nx; ++a)
+    for (int b = 0; b < ny; ++b)
+      if (!mask.AllClear(xs[2 * a], ys[2 * b], xs[2 * a + 1], ys[2 * b + 1])) return false;
+  return true;
+}
+
+CellGrid::CellGrid(const std::array<int, 4>& area)
+    : area_(area), cx0_(area[0] / kCell), cy0_(area[1] / kCell), cx1_((area[2] + kCell - 1) / kCell),
+      cy1_((area[3] + kCell - 1) / kCell), across_(cx1_ - cx0_),
+      cells_(static_cast<size_t>(across_) * (cy1_ - cy0_), 0) {}
+
+bool CellGrid::CellsOf(double x0, double y0, double x1, double y1, int range[4]) const {
+  x0 = std::max(x0, double(area_[0])), y0 = std::max(y0, double(area_[1]));
+  x1 = std::min(x1, double(area_[2])), y1 = std::min(y1, double(area_[3]));
+  if (!(x1 > x0 && y1 > y0)) return false;
+  range[0] = static_cast<int>(std::floor(x0)) / kCell, range[1] = static_cast<int>(std::floor(y0)) / kCell;
+  range[2] = (static_cast<int>(std::ceil(x1)) + kCell - 1) / kCell, range[3] = (static_cast<int>(std::ceil(y1)) + kCell - 1) / kCell;
+  range[2] = std::min(range[2], cx1_), range[3] = std::min(range[3], cy1_);
+  return range[2] > range[0] && range[3] > range[1];
+}
+
+void CellGrid::KeepRect(double x0, double y0, double x1, double y1) {
+  int r[4];
+  if (!CellsOf(x0 - 1, y0 - 1, x1 + 1, y1 + 1, r)) return;
+  for (int j = r[1]; j < r[3]; ++j)
+    for (int i = r[0]; i < r[2]; ++i) At(i, j) = 2;
+}
+
+// Runs of cells along each row from a kept cell to the last kept one before a cell that need not
+// be drawn (untouched cells may join a run: nothing is drawn there anyway), then runs of rows with
+// the same runs as one rectangle.
+std::vector<CellGrid::Band> CellGrid::BandsOf(bool oneRunARow) {
+  std::vector<Band> bands;
+  for (int j = cy0_; j < cy1_; ++j) {
+    std::vector<std::pair<int, int>> runs;
+    for (int i = cx0_; i < cx1_;) {
+      if (At(i, j) != 2) {
+        ++i;
+        continue;
+      }
+      int end = i + 1, last = i + 1;
+      for (; end < cx1_ && (oneRunARow || At(end, j) != 1); ++end)
+        if (At(end, j) == 2) last = end + 1;
+      runs.push_back({i, last});
+      i = end;
+    }
+    if (runs.empty()) continue;
+    if (!bands.empty() && bands.back().j1 == j && bands.back().runs == runs) bands.back().j1 = j + 1;
+    else bands.push_back(Band{j, j + 1, std::move(runs)});
+  }
+  return bands;
+}
+
+Cells CellGrid::Result(std::vector<CoverRect>* rects) {
+  int touched = 0, kept = 0;
+  for (uint8_t c : cells_) touched += c != 0, kept += c == 2;
+  if (kept == 0) return Cells::kNone;
+  if (kept == touched) return Cells::kWhole;
+  const auto rectCount = [](const std::vector<Band>& bands) {
+    size_t n = 0;
+    for (const Band& b : bands) n += b.runs.size();
+    return n;
+  };
+  std::vector<Band> bands = BandsOf(false);
+  if (rectCount(bands) > kMostCellRects) bands = BandsOf(true);
+  // Still too many: neighbouring bands go together, each the box of both, until few enough.
+  while (bands.size() > kMostCellRects) {
+    std::vector<Band> fewer;
+    for (size_t b = 0; b < bands.size(); b += 2) {
+      if (b + 1 == bands.size()) {
+        fewer.push_back(bands[b]);
+        break;
+      }
+      const Band &a = bands[b], &c = bands[b + 1];
+      fewer.push_back(Band{a.j0, c.j1, {{std::min(a.runs[0].first, c.runs[0].first), std::max(a.runs[0].second, c.runs[0].second)}}});
+    }
+    bands = std::move(fewer);
+  }
+  const int ax0 = area_[0], ay0 = area_[1], ax1 = area_[2], ay1 = area_[3];
+  for (const Band& b : bands)
+    for (const auto& [i0, i1] : b.runs)
+      rects->push_back({std::max(ax0, i0 * kCell), std::max(ay0, b.j0 * kCell), std::min(ax1, i1 * kCell),
+                        std::min(ay1, b.j1 * kCell)});
+  return Cells::kCut;
+}
+
+namespace {
+
+// Weighs the cells triangle `t` of one w touches by the texels its pixels there may sample; every
+// cell its box touches is kept for a triangle of more than one w, or of no area.
+void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const float tc[3][2],
+                   const PageTexels& page, CellGrid* grid) {
+  // Under one w the coordinates are an affine function of the pixel across the triangle: over a
+  // rectangle of pixel centres they lie between those at its corners.
+  const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
+  const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+  if (ws[t] != ws[t + 1] || ws[t + 1] != ws[t + 2] || !(std::abs(area) > 1e-6)) {
+    const auto [x0, y0, x1, y1] = Cover_PointsBox(std::span(points).subspan(t, 3));
+    grid->KeepRect(x0, y0, x1, y1);
+    return;
+  }
+  const auto at3 = [&](double x, double y, int axis) {
+    const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
+    const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
+    return (1 - lb - lc) * tc[0][axis] + lb * tc[1][axis] + lc * tc[2][axis];
+  };
+  const double qx0 = std::min({a.x, b.x, c.x}), qx1 = std::max({a.x, b.x, c.x});
+  const double qy0 = std::min({a.y, b.y, c.y}), qy1 = std::max({a.y, b.y, c.y});
+  int r[4];
+  if (!grid->CellsOf(qx0 - 1, qy0 - 1, qx1 + 1, qy1 + 1, r)) return;
+  for (int j = r[1]; j < r[3]; ++j)
+    for (int i = r[0]; i < r[2]; ++i) {
+      uint8_t& cellState = grid->At(i, j);
+      if (cellState == 2) continue;
+      // The pixel centres of the cell that may lie in the triangle's box.
+      const double x0 = std::max(i * kCell + 0.5, qx0 - kPixelSlack), x1 = std::min((i + 1) * kCell - 0.5, qx1 + kPixelSlack);
+      const double y0 = std::max(j * kCell + 0.5, qy0 - kPixelSlack), y1 = std::min((j + 1) * kCell - 0.5, qy1 + kPixelSlack);
+      if (x0 > x1 || y0 > y1) continue;
+      double u0 = 1e300, v0 = 1e300, u1 = -1e300, v1 = -1e300;
+      for (double x : {x0 - kPixelSlack, x1 + kPixelSlack})
+        for (double y : {y0 - kPixelSlack, y1 + kPixelSlack}) {
+          const double u = at3(x, y, 0), v = at3(x, y, 1);
+          u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
+        }
+      cellState = page.ClearBetween(u0, v0, u1, v1) ? 1 : 2;
+    }
+}
+
+}  // namespace
+}  // namespace cell_coverage
+
+Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
+                         const std::vector<double>& ws, const uint8_t* vertices, int count,
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces) {
+  using namespace cell_coverage;
+  rects->clear();
+  if (pieces) pieces->clear();
+  if (!projected) return Cells::kWhole;
+  CellGrid grid(weighing.area);
+  const PageTexels page{*weighing.mask, weighing.addressU, weighing.addressV};
+  PieceList list{vertices, static_cast<size_t>(layout.stride)};
+  // Only a layout of a position, one colour and the coordinates is cut, so a piece's vertex holds
+  // nothing that is not interpolated or the same at every corner.
+  const bool cuttable = pieces && layout.count == (weighing.hasColour ? 3 : 2);
+  QuadCutter cutter(weighing, page, &grid, &list, points, ws, layout);
+  for (int t = 0; t + 3 <= count; t += 3) {
+    if (cuttable && t + 6 <= count && cutter.Cut(t)) {
+      t += 3;
+      continue;
+    }
+    if (list.listing)
+      for (int k = 0; k < 3; ++k) list.Emit(vertices + list.stride * static_cast<size_t>(t + k));
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + list.stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
+    WeighTriangle(t, points, ws, tc, page, &grid);
+  }
+  const Cells cells = grid.Result(rects);
+  if (cells != Cells::kNone && list.cut) *pieces = std::move(list.list);
+  return cells;
+}

@@ -1,0 +1,129 @@
+// The cells of zero alpha: what of a blended list of triangles may change a pixel, weighed in cells
+// of kCell pixels square from its target's origin (the tiles a software rasteriser bins by), and,
+// finer, its quads cut to the pieces of their page that may (quad_cuts.cpp). Where every texel the
+// pixels of a cell may sample has an alpha of zero, the source there is transparent black, which
+// alpha-over leaves unchanged to the bit and adding by the source alpha adds nothing to. A cell is
+// kept when a triangle of one w may sample a texel there that is not clear (the coordinates at the
+// corners of the cell's part of the triangle's box, the filter's neighbour and a rounding to spare,
+// clamped or wrapped as the sampler addresses), or when any other triangle's box touches it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+#include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/lazy/kept_call.h"
+
+// The cells a blended draw is kept or left out by: the rasteriser's own tiles, so a cell left out
+// is work it does not start.
+constexpr int kCell = 64;
+// The most rectangles a cut draw is handed on with: each is the draw's triangles set up again.
+constexpr int kMostCellRects = 16;
+
+// What a draw's cells come to, weighed by `weighing` over its vertices landed at `points` (clip w
+// `ws`; `projected` false: they could not be followed, and every cell it touches may change):
+// kWhole, kNone, or kCut with `rects` the disjoint rectangles of target pixels holding the cells
+// that may change, merged, at most kMostCellRects. `pieces`, when given and not left empty: the
+// list of triangles the draw is handed on with instead, its quads cut into the pieces that may
+// change a pixel.
+Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
+                         const std::vector<double>& ws, const uint8_t* vertices, int count,
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces);
+
+// What weighing cells and cutting quads share.
+namespace cell_coverage {
+
+// How far a rasteriser's snapping of the corners may move a pixel's sample (in pixels), and its
+// interpolation of the coordinates what they sample (in texels).
+constexpr double kPixelSlack = 1.0 / 16, kTexelSlack = 1.0 / 64;
+
+// The texel spans [a0, a1) along one axis of a texture `size` texels wide that a sample in it may
+// read: clamped to the edge, or wrapped round (at most two spans). 0: not known.
+int TexelSpans(int a0, int a1, int size, uint32_t address, std::array<int, 4>* out);
+
+// The page a draw samples: which of its texels a range of coordinates may read, and whether they
+// are all clear.
+struct PageTexels {
+  const OpacityMask& mask;
+  uint32_t addressU, addressV;
+  // The spans of texels of a page `size` wide that a sample with a coordinate in [a0, a1] may
+  // read (see TexelSpans); 0 when not known.
+  static int SpansOf(double a0, double a1, int size, uint32_t address, std::array<int, 4>* out);
+  // Every texel a sample with coordinates in [u0, u1] x [v0, v1] may read is of alpha zero.
+  bool ClearBetween(double u0, double v0, double u1, double v1) const;
+};
+
+// The cells of the pixels a draw can reach, each untouched (0), touched by nothing that can change
+// it (1) or kept (2).
+class CellGrid {
+ public:
+  explicit CellGrid(const std::array<int, 4>& area);
+  uint8_t& At(int i, int j) { return cells_[static_cast<size_t>(j - cy0_) * across_ + (i - cx0_)]; }
+  // The cells [i0, i1) x [j0, j1) that pixels from x0 to x1 and y0 to y1 lie in, within the area.
+  bool CellsOf(double x0, double y0, double x1, double y1, int range[4]) const;
+  // The cells pixels from x0 to x1 and y0 to y1 lie in are kept, a pixel to spare for any rule for
+  // pixels on an edge.
+  void KeepRect(double x0, double y0, double x1, double y1);
+  // What the cells come to, the rectangles of the kept ones in `rects` when some are not.
+  Cells Result(std::vector<CoverRect>* rects);
+  const std::array<int, 4>& Area() const { return area_; }
+
+ private:
+  struct Band {
+    int j0, j1;
+    std::vector<std::pair<int, int>> runs;
+  };
+  std::vector<Band> BandsOf(bool oneRunARow);
+  std::array<int, 4> area_;
+  int cx0_, cy0_, cx1_, cy1_, across_;
+  std::vector<uint8_t> cells_;
+};
+
+// The list of triangles a draw is handed on with when a quad of it is cut into pieces: the pieces
+// in the quad's place, every other triangle as it was, begun only at the first quad cut (most
+// draws have none).
+struct PieceList {
+  const uint8_t* vertices;
+  size_t stride;
+  std::vector<uint8_t> list;
+  bool listing = false, cut = false;
+  void Begin(int t) {
+    if (!listing) list.assign(vertices, vertices + stride * static_cast<size_t>(t)), listing = true;
+  }
+  void Emit(const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); }
+};
+
+// Cuts the quads of one draw (quad_cuts.cpp); what it works in is kept from one quad of the draw to
+// the next so that cutting one allocates nothing new.
+class QuadCutter {
+ public:
+  QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, PieceList* list,
+             const std::vector<CoverPoint>& points, const std::vector<double>& ws, const VideoVertexLayout& layout);
+  ~QuadCutter();
+  // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
+  // coordinates, of one colour: cut into a grid of that rectangle, of which only the pieces that
+  // may sample a texel that is not clear are handed on, in the quad's place. False: not such a
+  // quad, or too many pieces.
+  bool Cut(int t);
+
+ private:
+  struct Work;
+  const uint8_t* At(int i) const { return list_->vertices + list_->stride * static_cast<size_t>(i); }
+  bool Shape(int t);
+  bool Grid();
+  void Weigh(int t);
+  void Runs();
+  bool Landed(int t);
+  void Emit();
+  const CellWeighing& weighing_;
+  const PageTexels& page_;
+  CellGrid* grid_;
+  PieceList* list_;
+  const std::vector<CoverPoint>& points_;
+  const std::vector<double>& ws_;
+  const VideoVertexLayout& layout_;
+  int piecesLeft_;
+  Work* work_;
+};
+
+}  // namespace cell_coverage

@@ -1,0 +1,80 @@
+#include "platform/video/lazy/draw_facts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+bool DrawFacts_Elements(const VideoVertexLayout& layout, const VideoVertexElement** position,
+                        const VideoVertexElement** colour, const VideoVertexElement** uv) {
+  for (int i = 0; i < layout.count; ++i) {
+    const VideoVertexElement& e = layout.elements[i];
+    if (e.usage == VVU_POSITION && !*position) *position = &e;
+    else if (e.usage == VVU_POSITIONT) return false;
+    else if (e.usage == VVU_COLOUR && !*colour) *colour = &e;
+    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !*uv) *uv = &e;
+  }
+  return true;
+}
+
+bool DrawFacts::Transform(std::array<float, 16>* out) const {
+  if (transformed_ < 0) {
+    transformed_ = transforms[0] && transforms[1] && transforms[2];
+    if (transformed_) {
+      float wv[16];
+      Video_MultiplyMatrices(wv, transforms[0]->data(), transforms[1]->data());
+      Video_MultiplyMatrices(transform_.data(), wv, transforms[2]->data());
+    }
+  }
+  if (transformed_ && out) *out = transform_;
+  return transformed_ == 1;
+}
+
+bool DrawFacts::Project() const {
+  if (projected_ < 0)
+    projected_ = Placed() && Transform() &&
+                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_);
+  return projected_ == 1;
+}
+
+bool DrawFacts_SampledTexels(const DrawFacts& facts, const std::vector<std::array<int, 3>>& holding, int width,
+                             int height, int box[4], const double* rect) {
+  const std::vector<CoverPoint>& points = facts.Points();
+  const std::vector<double>& ws = facts.Ws();
+  const VideoVertexElement& uv = *facts.uv;
+  const double vx = rect ? rect[0] : facts.viewport[0], vy = rect ? rect[1] : facts.viewport[1];
+  const double vw = rect ? rect[2] - rect[0] : facts.viewport[2], vh = rect ? rect[3] - rect[1] : facts.viewport[3];
+  // The coordinates the target's pixels sample: under a flat projection each triangle's are an
+  // affine function of the pixel position, so those at the viewport's corners bound them; else the
+  // triangles' own vertices do.
+  float u0 = 1e30f, v0 = 1e30f, u1 = -1e30f, v1 = -1e30f;
+  auto take = [&](double u, double v) {
+    u0 = std::min(u0, float(u)), u1 = std::max(u1, float(u)), v0 = std::min(v0, float(v)), v1 = std::max(v1, float(v));
+  };
+  for (const auto& t : holding) {
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], facts.Vertex(t[k]) + uv.offset, sizeof tc[k]);
+    const CoverPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
+    const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+    const bool flat = ws[t[0]] == ws[t[1]] && ws[t[1]] == ws[t[2]];
+    if (!flat || std::abs(area) < 1e-6) {
+      for (auto& q : tc) take(q[0], q[1]);
+      continue;
+    }
+    for (double x : {vx, vx + vw})
+      for (double y : {vy, vy + vh}) {
+        const double lb = ((x - a.x) * (double(c.y) - a.y) - (y - a.y) * (double(c.x) - a.x)) / area;
+        const double lc = ((double(b.x) - a.x) * (y - a.y) - (double(b.y) - a.y) * (x - a.x)) / area;
+        const double la = 1 - lb - lc;
+        take(la * tc[0][0] + lb * tc[1][0] + lc * tc[2][0], la * tc[0][1] + lb * tc[1][1] + lc * tc[2][1]);
+      }
+  }
+  // Every texel a sample within that range may take, a filter's neighbour included; past an edge
+  // only a clamped address stays within the texture.
+  const int x0 = static_cast<int>(std::floor(u0 * width - 0.5)), x1 = static_cast<int>(std::floor(u1 * width + 0.5)) + 1;
+  const int y0 = static_cast<int>(std::floor(v0 * height - 0.5)), y1 = static_cast<int>(std::floor(v1 * height + 0.5)) + 1;
+  if ((x0 < 0 || x1 > width) && !facts.addressU.Is(VTADDRESS_CLAMP)) return false;
+  if ((y0 < 0 || y1 > height) && !facts.addressV.Is(VTADDRESS_CLAMP)) return false;
+  box[0] = std::clamp(x0, 0, width - 1), box[1] = std::clamp(y0, 0, height - 1);
+  box[2] = std::clamp(x1, box[0] + 1, width), box[3] = std::clamp(y1, box[1] + 1, height);
+  return true;
+}

@@ -1,0 +1,102 @@
+// One set of facts per draw, worked out once as the draw reaches the lazy device and read by every
+// rule after it: the states it is drawn in (each known or not: a state never set since the device
+// was made or reset is not known), its layout's elements, its target and that target's epoch, the
+// texture on stage 0 and that texture's opacity, and its vertices projected onto the target (once,
+// on first asking: most rules turn a draw away on its states before they need its points).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/video_device.h"
+
+// What the device knows of a texture it made.
+struct LazyTextureFacts {
+  int width = 0, height = 0;
+  bool renderTarget = false;
+  VideoFormat format = VFMT_A8R8G8B8;
+  int64_t epoch = 0;
+  // Uploaded textures only: which texels are opaque.
+  std::shared_ptr<OpacityMask> opacity;
+  // The last upload kept rather than handed on: until it is, the inner device holds older texels.
+  int64_t uploadSerial = -1;
+};
+
+// A render or sampler state as the device last saw it set.
+struct KnownState {
+  bool known = false;
+  uint32_t value = 0;
+  bool Is(uint32_t want) const { return known && value == want; }
+};
+
+// The first position, colour and first texture coordinate a layout holds; false for a layout of
+// vertices already transformed, which the rules cannot follow.
+bool DrawFacts_Elements(const VideoVertexLayout& layout, const VideoVertexElement** position,
+                        const VideoVertexElement** colour, const VideoVertexElement** uv);
+
+struct DrawFacts {
+  // The draw.
+  int primitiveType = 0;
+  int count = 0;  // vertices
+  const uint8_t* vertices = nullptr;
+  const VideoVertexLayout* layout = nullptr;
+  // Its layout's elements (see DrawFacts_Elements); `untransformed` false leaves them unread.
+  bool untransformed = false;
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  // Its position as three floats, and its colour (when it has one) as four bytes.
+  bool Placed() const { return untransformed && position && position->type == VVT_FLOAT3; }
+  bool ColourBytes() const { return !colour || colour->type == VVT_COLOUR; }
+
+  // The states it is drawn in.
+  KnownState fill, cull, colourWrite, blend, srcBlend, destBlend, alphaTest, alphaFunc, alphaRef, zWrite, lighting, fog;
+  KnownState addressU, addressV;  // of stage 0
+  bool depthTest = true, stencilTest = true;  // unknown counts as on
+  bool shader = false;                        // a program of the game's own
+  int modulate = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
+
+  // Its target.
+  VideoTexture* target = nullptr;  // slot 0; null: the back buffer
+  bool moreTargets = false;        // slots 1 to 3 bound too
+  bool targetSized = false;        // its size is known
+  int targetWidth = 0, targetHeight = 0;
+  VideoFormat targetFormat = VFMT_A8R8G8B8;  // a texture target's
+  bool targetDepthTouched = false;  // a draw into its epoch tested or wrote depth or stencil
+  bool targetAlphaFull = false;     // every pixel it holds has an alpha of one
+  bool viewportKnown = false;
+  std::array<int, 4> viewport{};   // x, y, width, height
+  bool viewportWhole = false;      // known and over the whole target
+
+  // Its textures.
+  VideoTexture* texture = nullptr;                  // on stage 0
+  const LazyTextureFacts* textureFacts = nullptr;   // of that texture, when the device made it
+  bool otherStages = false;                         // a texture bound on another stage
+
+  // The world, view and projection transforms as last set; null: never set.
+  std::array<const std::array<float, 16>*, 3> transforms{};
+  // Their product, worked out on first asking (most draws never need it); false when one was
+  // never set.
+  bool Transform(std::array<float, 16>* out = nullptr) const;
+
+  // Where the vertices land on the target, in pixels, and their clip w; false when they cannot be
+  // followed (see Cover_Project), or the position is not three floats.
+  bool Project() const;
+  const std::vector<CoverPoint>& Points() const { return points_; }
+  const std::vector<double>& Ws() const { return ws_; }
+
+  // The vertex i's bytes.
+  const uint8_t* Vertex(int i) const { return vertices + static_cast<size_t>(layout->stride) * i; }
+
+ private:
+  mutable int projected_ = -1, transformed_ = -1;  // not yet asked: -1
+  mutable std::array<float, 16> transform_{};
+  mutable std::vector<CoverPoint> points_;
+  mutable std::vector<double> ws_;
+};
+
+// The texels [x0, x1) x [y0, y1) of a texture of the given size that the viewport's pixels may
+// sample (or the pixels of `rect`, x0, y0, x1, y1) through the holding triangles, a linear
+// filter's neighbour included; false when a sample may wrap past an edge.
+bool DrawFacts_SampledTexels(const DrawFacts& facts, const std::vector<std::array<int, 3>>& holding, int width,
+                             int height, int box[4], const double* rect = nullptr);

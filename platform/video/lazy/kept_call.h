@@ -1,0 +1,144 @@
+// A call the lazy device keeps until it hands it on, as a plain record: what the call is and its
+// arguments, the epochs of pixels it draws into and reads, and the marks the rules leave on it.
+// KeptCall_Replay makes the call on a device as it was made; the device itself hands on draws
+// of vertices, which the rules may cut, through its own path.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/video_device.h"
+
+// What one target holds from one whole clear (or its making) to the next; the draws of an epoch
+// are seen together or not at all.
+struct LazyEpoch {
+  bool closed = false;
+  bool seen = false;
+  bool live = false;          // worked out when calls are handed on
+  bool depthTouched = false;  // a draw into it tested or wrote depth or stencil
+  // The kept whole clear that began it, while nothing else has drawn into it or read it: a
+  // flat layer drawn next can change its colour instead. -1: none.
+  int64_t clearSerial = -1;
+  uint32_t clearFlags = 0, clearColour = 0, clearStencil = 0;
+  float clearZ = 1;
+  bool back = false;  // an epoch of the back buffer
+  // Every pixel's alpha is one: from a whole clear of alpha one, through draws that cannot lower
+  // an alpha of one.
+  bool alphaFull = false;
+  int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
+};
+
+// The device call a record holds.
+enum class CallKind : uint8_t {
+  kBeginScene,
+  kEndScene,
+  kPresent,
+  kSetRenderTarget,
+  kSetDepthStencil,
+  kSetViewport,
+  kClear,
+  kDestroyTexture,
+  kUpdateTexture,
+  kStretchRect,
+  kSetTexture,
+  kSetRenderState,
+  kSetSamplerState,
+  kSetStageModulate,
+  kSetTransform,
+  kSetLight,
+  kEnableLight,
+  kSetMaterial,
+  kDrawUser,
+  kDestroyVertexBuffer,
+  kUploadVertexBuffer,
+  kDrawVertexBuffer,
+  kDestroyShader,
+  kSetShader,
+  kSetShaderConstant,
+};
+
+// What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames
+// are handed on a frame late, its quads are cut only once it is handed on, since most draws of a
+// frame nobody looks at never are.
+struct CellWeighing {
+  std::shared_ptr<const OpacityMask> mask;  // of the texture on stage 0, as it was at the draw
+  std::array<int, 4> area{};  // the pixels the draw can reach: the viewport's within the target
+  uint32_t addressU = 0, addressV = 0;
+  VideoVertexElement position{}, uv{}, colour{};
+  bool hasColour = false;
+  bool added = false;  // added by its alpha (else blended over), the texel times the vertices' colour
+  // Where the draw's vertices land and their clip w, and whether they could be followed (else
+  // every cell counts as touched); the transforms and viewport they landed through, for its pieces.
+  bool projected = false;
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  std::array<float, 16> transform{};
+  std::array<int, 4> viewport{};
+};
+
+// What a blended draw's cells come to (see cell_coverage.h): every cell it touches may change
+// (kWhole), none may (kNone), or some may not (kCut).
+enum class Cells { kWhole, kNone, kCut };
+
+// What a recorded draw holds beyond a call's common fields.
+struct DrawRecord {
+  int primitiveType = 0, primitiveCount = 0, byteOffset = 0;
+  VideoVertexLayout layout{};
+  // A draw of vertices: what the cells' rule decided at the draw, or left to the hand-on.
+  Cells cells = Cells::kWhole;
+  std::vector<CoverRect> cellRects;  // kCut: the rectangles it goes within
+  bool cutLater = false;             // its cells and pieces are weighed when it is handed on
+  bool inPieces = false;             // its vertices are already the pieces of its quads
+  std::vector<uint8_t> pieces;       // while the draw is weighed: the pieces, until they take its place
+  std::unique_ptr<CellWeighing> weighing;  // cutLater: what the weighing takes
+};
+
+struct KeptCall {
+  CallKind kind = CallKind::kBeginScene;
+  // The arguments, each kind using those its device call takes (see KeptCall_Replay).
+  int slot = 0;                     // a target's slot, a stage, a light's index, an upload's level
+  uint32_t state = 0, value = 0;    // a render or sampler state and its value; a clear's flags and colour
+  uint32_t stencil = 0;             // a clear's
+  uint32_t calledColour = 0;        // a clear's colour as called, before a layer folded into it
+  float z = 1;                      // a clear's
+  std::array<int, 4> rect{};        // a viewport (x, y, width, height) or an upload's (x, y, width, height)
+  float minZ = 0, maxZ = 1;         // a viewport's
+  bool on = false;                  // a light enabled, the stage modulated
+  VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
+  VideoTexture* dest = nullptr;     // a copy's destination
+  std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
+  bool hasFrom = false, hasTo = false, linear = false;
+  VideoVertexBuffer* buffer = nullptr;
+  VideoShader* shader = nullptr;
+  std::shared_ptr<const VideoShaderConstant> constant;
+  std::shared_ptr<const VideoLight> light;
+  std::shared_ptr<const VideoMaterial> material;
+  std::array<float, 16> matrix{};
+  // Vertices, texels (rows packed), uploaded bytes or constants' registers.
+  std::vector<uint8_t> bytes;
+
+  // What it does to pixels.
+  enum class Reach : uint8_t { kAlways, kPixels, kPresent };
+  Reach reach = Reach::kAlways;
+  std::vector<int64_t> writes;  // the epochs a pixel call draws into
+  std::vector<int64_t> reads;   // and those it reads (not its own)
+
+  // A draw's own: its primitives, layout and what the rules made of its cells.
+  std::unique_ptr<DrawRecord> draw;
+
+  // The rules' marks.
+  bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
+  CoverRect box{};
+  bool straight = false;   // handed on with the surface's place taken by the back buffer
+  bool skip = false;       // left out: the back buffer's pixels it drew are drawn over unseen
+  bool hideable = false;   // a list of triangles, which can be handed on within rectangles
+  CoverRect area{};        // its one target's whole, once a later draw hides part of it
+  std::vector<CoverRect> hidden;  // the parts later opaque draws hide before anything reads them
+};
+
+// Makes the call on `device` as it was made (a draw of vertices whole, as it was drawn).
+void KeptCall_Replay(const KeptCall& call, VideoDevice* device);
+// What is still done when a call's pixels are left out: a clear still clears depth and stencil.
+void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

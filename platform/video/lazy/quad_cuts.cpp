@@ -1,0 +1,397 @@
+// The quad cuts, finer than cells under the same conditions: a quad of the list (two triangles
+// after each other halving a rectangle of coordinates along its diagonal, of one w and one colour,
+// the layout nothing but a position, a colour and the coordinates, each coordinate of its corners
+// a function of u alone or of v alone) is cut in the page's texels: a grid of its rectangle of
+// coordinates, lines a power of two of texels apart (at least 8, and 8 pixels across on the
+// target; coarser until a draw's pieces are at most 16384), clipped to the part over the target. A
+// piece is kept when a texel it may sample (the coordinates at its corners widened by two snaps of
+// a corner, the filter's neighbour, a rounding, clamped or wrapped) is not clear, or, added by its
+// alpha, not so faint that what it adds through the vertices' colour rounds away (the mask's block
+// peaks); kept pieces next to each other along a row, and rows of the same runs, go as one run,
+// handed on in the quad's place, turned as the quad is, so an alpha-over draw keeps its order; a
+// quad whose every piece is kept goes as it was. Why this form: the pages laid over space are star
+// fields whose shown texels lie all over them, so the bounds of a quad's shown texels are nearly
+// its whole rectangle, and only a grid cuts out the gaps between them. A corner of the grid is the
+// quad's corners mixed along one axis and then the other, each step exact where its ends are
+// equal, so every run that has it has it to the bit. Square to the target, a line of the grid then
+// lies on one row or column of pixels, and runs go as two triangles each; turned by the view, a
+// corner partway along another run's edge could land a rounding off it (a crack, or a pixel drawn
+// twice), so that edge goes through every such corner and the run goes as a strip of triangles
+// between its two edges. The pixels a piece draws take the coordinates the quad gives them up to
+// the float rounding of the piece's own plane, which may move a filtered texel's weight by a step:
+// within two steps of the whole draw's, where the cells keep them to the bit. Corners not a
+// function of u alone or of v alone (a quad slanted in its own space) stay weighed in cells.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/video/lazy/cell_coverage.h"
+
+namespace cell_coverage {
+
+namespace {
+// The most pieces a draw's quads are cut into, and the least a piece spans on the target: each
+// piece is two more triangles to set up.
+constexpr int kMostPieces = 16384;
+constexpr double kPieceMinPixels = 8;
+// How far a piece's corner may land from where its quad puts its coordinates, in pixels.
+constexpr double kPieceSlack = 1.0 / 256;
+
+struct Run {
+  int i0, i1, j0, j1;
+};
+
+// The lines of the grid along one axis, from `lo` to `hi` of [r0, r1]: the ends as they are when
+// they are the rectangle's own.
+bool Lines(double lo, double hi, float r0, float r1, int size, double pixelsPerTexel, double least,
+           std::vector<float>* out) {
+  double step = 8;
+  while (step * pixelsPerTexel < least && step < 4 * size) step *= 2;
+  out->clear();
+  out->push_back(lo <= r0 ? r0 : static_cast<float>(lo));
+  for (double k = std::floor(lo * size / step) + 1; k * step / size < hi; ++k) {
+    const float f = static_cast<float>(k * step / size);
+    if (f > out->back() && f < (hi >= r1 ? r1 : static_cast<float>(hi))) out->push_back(f);
+    if (out->size() > static_cast<size_t>(kMostPieces) + 1) break;
+  }
+  const float end = hi >= r1 ? r1 : static_cast<float>(hi);
+  if (end > out->back()) out->push_back(end);
+  return out->size() >= 2;
+}
+
+double Lerp(double x, double y, double t) { return t == 0 ? x : t == 1 ? y : x == y ? x : x + t * (y - x); }
+}  // namespace
+
+// One quad's shape on the page and the target, and the grid it is cut in.
+struct QuadCutter::Work {
+  float tc[6][2];
+  float su0, su1, sv0, sv1;
+  int corner[4];  // corner c of the rectangle: bit 0 at the highest u, bit 1 at the highest v
+  CoverPoint s[4];
+  bool square;
+  float p[4][3];
+  double du, dv, jxu, jyu, jxv, jyv, uX, uY, vX, vY;
+  double turnA;
+  double lu0, lu1, lv0, lv1;  // the part of the rectangle over the target
+  int nu, nv;
+  bool all;
+  std::vector<float> us, vs;
+  std::vector<uint8_t> keep, probes, v00, v10, v01, v11;
+  std::array<std::vector<uint64_t>, 2> clearRows;
+  std::array<std::vector<uint8_t>, 2> peakRows;
+  std::vector<std::array<int, 4>> columns;
+  std::vector<int> columnSpans, rowStart, top, bottom;
+  std::vector<Run> runs, open, rowRuns;
+  std::vector<CoverPoint> landed;
+  std::vector<double> landedW;
+
+  // Where the quad puts the grid's corner (a, b) on the target.
+  std::array<double, 2> OnTarget(int a, int b) const {
+    return {s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0)};
+  }
+  // A grid point's vertex: along v, then along u, each step exact at its ends and where its ends
+  // are equal, so a corner of the rectangle is its own vertex, a coordinate of u alone takes the
+  // same value down a line of the grid, and one of v alone the same along it.
+  void Point(int i, int j, const uint8_t* base, size_t stride, const CellWeighing& w, uint8_t* out) const {
+    const double a = (double(us[i]) - su0) / du, b = (double(vs[j]) - sv0) / dv;
+    std::memcpy(out, base, stride);
+    float xyz[3];
+    for (int k = 0; k < 3; ++k) xyz[k] = static_cast<float>(Lerp(Lerp(p[0][k], p[2][k], b), Lerp(p[1][k], p[3][k], b), a));
+    std::memcpy(out + w.position.offset, xyz, sizeof xyz);
+    const float st[2] = {us[i], vs[j]};
+    std::memcpy(out + w.uv.offset, st, sizeof st);
+  }
+};
+
+QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, PieceList* list,
+                       const std::vector<CoverPoint>& points, const std::vector<double>& ws,
+                       const VideoVertexLayout& layout)
+    : weighing_(weighing), page_(page), grid_(grid), list_(list), points_(points), ws_(ws), layout_(layout),
+      piecesLeft_(kMostPieces), work_(new Work) {}
+
+QuadCutter::~QuadCutter() { delete work_; }
+
+bool QuadCutter::Cut(int t) {
+  Work& w = *work_;
+  if (!Shape(t)) return false;
+  if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) {  // nothing of it on the target
+    list_->Begin(t);
+    return true;
+  }
+  if (!Grid()) return false;
+  Weigh(t);
+  // Kept whole where it loses nothing of the target: the quad as it was.
+  if (w.all && w.us.front() == w.su0 && w.us.back() == w.su1 && w.vs.front() == w.sv0 && w.vs.back() == w.sv1)
+    return false;
+  piecesLeft_ -= w.nu * w.nv;
+  Runs();
+  if (!Landed(t)) return false;
+  list_->Begin(t);
+  Emit();
+  list_->cut = true;
+  return true;
+}
+
+// Whether the six vertices from `t` are a quad that can be cut, and its shape.
+bool QuadCutter::Shape(int t) {
+  Work& w = *work_;
+  const size_t stride = list_->stride;
+  const VideoVertexElement* colour = weighing_.hasColour ? &weighing_.colour : nullptr;
+  for (int k = 1; k < 6; ++k)
+    if (ws_[t + k] != ws_[t]) return false;
+  if (colour)
+    for (int k = 1; k < 6; ++k)
+      if (std::memcmp(At(t + k) + colour->offset, At(t) + colour->offset, 4) != 0) return false;
+  for (int k = 0; k < 6; ++k) std::memcpy(w.tc[k], At(t + k) + weighing_.uv.offset, 2 * sizeof(float));
+  w.su0 = w.tc[0][0], w.su1 = w.tc[0][0], w.sv0 = w.tc[0][1], w.sv1 = w.tc[0][1];
+  for (const auto& q : w.tc)
+    w.su0 = std::min(w.su0, q[0]), w.su1 = std::max(w.su1, q[0]), w.sv0 = std::min(w.sv0, q[1]), w.sv1 = std::max(w.sv1, q[1]);
+  if (!(w.su1 > w.su0 && w.sv1 > w.sv0)) return false;
+  int missing[2] = {0, 0};
+  std::fill(w.corner, w.corner + 4, -1);
+  for (int k = 0; k < 6; ++k) {
+    if ((w.tc[k][0] != w.su0 && w.tc[k][0] != w.su1) || (w.tc[k][1] != w.sv0 && w.tc[k][1] != w.sv1)) return false;
+    const int c = (w.tc[k][0] == w.su1 ? 1 : 0) | (w.tc[k][1] == w.sv1 ? 2 : 0);
+    if (w.corner[c] >= 0 && std::memcmp(At(w.corner[c]), At(t + k), stride) != 0) return false;
+    w.corner[c] = t + k;
+    missing[k / 3] |= 1 << c;
+  }
+  for (int c : w.corner)
+    if (c < 0) return false;
+  // Each triangle three corners, the one each lacks opposite the other's: halves along a diagonal.
+  for (int& m : missing) {
+    m = 15 & ~m;
+    if (m == 0 || (m & (m - 1))) return false;
+  }
+  if ((missing[0] | missing[1]) != 9 && (missing[0] | missing[1]) != 6) return false;
+  // Each coordinate of its corners a function of u alone or of v alone: then so is each of every
+  // piece's, to the bit (see Work::Point). With its edges along the target's rows and columns too,
+  // the pieces are rectangles, and a line of the grid lies on one row or column of the target
+  // however many pieces end on it. Turned by any other angle, a corner partway along another run's
+  // edge may land a rounding off it, leaving a crack or a pixel drawn twice: that edge then goes
+  // through the corner too (see Emit), so runs that meet share every corner, to the bit.
+  const CoverPoint* s = w.s;
+  for (int c = 0; c < 4; ++c) w.s[c] = points_[w.corner[c]];
+  const bool upright = s[0].y == s[1].y && s[2].y == s[3].y && s[0].x == s[2].x && s[1].x == s[3].x;
+  const bool turned = s[0].x == s[1].x && s[2].x == s[3].x && s[0].y == s[2].y && s[1].y == s[3].y;
+  w.square = upright || turned;
+  // A small quad, a glyph or a sprite, saves too few pixels for its pieces' triangles.
+  if (std::abs((double(s[1].x) - s[0].x) * (double(s[2].y) - s[0].y) - (double(s[1].y) - s[0].y) * (double(s[2].x) - s[0].x)) <
+      kCell * kCell)
+    return false;
+  for (int c = 0; c < 4; ++c) std::memcpy(w.p[c], At(w.corner[c]) + weighing_.position.offset, sizeof w.p[c]);
+  for (int k = 0; k < 3; ++k)
+    if (!(w.p[0][k] == w.p[2][k] && w.p[1][k] == w.p[3][k]) && !(w.p[0][k] == w.p[1][k] && w.p[2][k] == w.p[3][k])) return false;
+  // The target's pixel from the coordinates, and back.
+  w.du = double(w.su1) - w.su0, w.dv = double(w.sv1) - w.sv0;
+  w.jxu = (double(s[1].x) - s[0].x) / w.du, w.jyu = (double(s[1].y) - s[0].y) / w.du;
+  w.jxv = (double(s[2].x) - s[0].x) / w.dv, w.jyv = (double(s[2].y) - s[0].y) / w.dv;
+  const double det = w.jxu * w.jyv - w.jxv * w.jyu;
+  if (!(std::abs(det * w.du * w.dv) > 1e-3)) return false;
+  w.uX = w.jyv / det, w.uY = -w.jxv / det, w.vX = -w.jyu / det, w.vY = w.jxu / det;
+  // Each triangle's turn as the rectangle's corners go round: the pieces turn the same way.
+  const auto turn = [&](int first) {
+    const float(*q)[2] = w.tc + first;
+    return (double(q[1][0]) - q[0][0]) * (double(q[2][1]) - q[0][1]) - (double(q[1][1]) - q[0][1]) * (double(q[2][0]) - q[0][0]);
+  };
+  w.turnA = turn(0);
+  const double turnB = turn(3);
+  if (w.turnA == 0 || (w.turnA > 0) != (turnB > 0)) return false;
+  // The part of the rectangle over the target, a pixel to spare.
+  const std::array<int, 4>& area = grid_->Area();
+  w.lu0 = 1e300, w.lu1 = -1e300, w.lv0 = 1e300, w.lv1 = -1e300;
+  for (double x : {area[0] - 1.0, area[2] + 1.0})
+    for (double y : {area[1] - 1.0, area[3] + 1.0}) {
+      const double u = w.su0 + w.uX * (x - s[0].x) + w.uY * (y - s[0].y), v = w.sv0 + w.vX * (x - s[0].x) + w.vY * (y - s[0].y);
+      w.lu0 = std::min(w.lu0, u), w.lu1 = std::max(w.lu1, u), w.lv0 = std::min(w.lv0, v), w.lv1 = std::max(w.lv1, v);
+    }
+  w.lu0 = std::max(w.lu0, double(w.su0)), w.lu1 = std::min(w.lu1, double(w.su1));
+  w.lv0 = std::max(w.lv0, double(w.sv0)), w.lv1 = std::min(w.lv1, double(w.sv1));
+  return true;
+}
+
+// The grid's lines, coarser while the draw's pieces would be too many.
+bool QuadCutter::Grid() {
+  Work& w = *work_;
+  const int pw = page_.mask.Width(), ph = page_.mask.Height();
+  for (double least = kPieceMinPixels;; least *= 2) {
+    if (least > 1024) return false;
+    if (!Lines(w.lu0, w.lu1, w.su0, w.su1, pw, std::hypot(w.jxu, w.jyu) / pw, least, &w.us) ||
+        !Lines(w.lv0, w.lv1, w.sv0, w.sv1, ph, std::hypot(w.jxv, w.jyv) / ph, least, &w.vs))
+      return false;
+    if ((int64_t(w.us.size()) - 1) * (int64_t(w.vs.size()) - 1) <= piecesLeft_) break;
+  }
+  w.nu = static_cast<int>(w.us.size()) - 1, w.nv = static_cast<int>(w.vs.size()) - 1;
+  return true;
+}
+
+// Which pieces may change a pixel (`keep`), and whether all may.
+void QuadCutter::Weigh(int t) {
+  Work& w = *work_;
+  const OpacityMask& mask = page_.mask;
+  const int pw = mask.Width(), ph = mask.Height();
+  const int nu = w.nu, nv = w.nv;
+  // How far the coordinates move over the rasteriser's snapping of both draws' corners.
+  const double mu = 2 * kPixelSlack * (std::abs(w.uX) + std::abs(w.uY)), mv = 2 * kPixelSlack * (std::abs(w.vX) + std::abs(w.vY));
+  // Added by its alpha, a texel of alpha a gives every channel at most a * va / 255 times the
+  // vertices' colour, and alpha that squared (in steps): under half a step it rounds away, as a
+  // whole draw's does (see the blend rule), so a piece sampling only texels that faint changes
+  // nothing either. `faint`: the highest such alpha (0: only the clear ones).
+  int faint = 0;
+  if (weighing_.added && weighing_.hasColour) {
+    const uint8_t* c = At(t) + weighing_.colour.offset;  // blue, green, red, alpha
+    const int most = std::max({c[0], c[1], c[2]});
+    for (int a = 255; a > 0 && !faint; --a) {
+      const int source = (a * c[3] + 254) / 255;
+      if (source * std::max(most, source) <= 127) faint = a;
+    }
+  }
+  // A row of pieces samples the same rows of texels: those rows' clear texels, ANDed into one row
+  // of bits once, answer each piece of it with a word or two (and the rows' peaks, a faint one).
+  w.keep.assign(static_cast<size_t>(nu) * nv, 0);
+  w.all = true;
+  // Only the texels some piece of the row may sample are ANDed.
+  std::array<int, 4> row{};
+  const int rowSpans = PageTexels::SpansOf(w.us.front() - mu, w.us.back() + mu, pw, page_.addressU, &row);
+  int rowX0 = 0, rowX1 = pw;
+  if (rowSpans == 1) rowX0 = row[0], rowX1 = row[1];
+  // Each column of pieces samples the same texels across in every row.
+  w.columns.resize(static_cast<size_t>(nu));
+  w.columnSpans.resize(static_cast<size_t>(nu));
+  for (int i = 0; i < nu; ++i) w.columnSpans[i] = PageTexels::SpansOf(w.us[i] - mu, w.us[i + 1] + mu, pw, page_.addressU, &w.columns[i]);
+  for (int j = 0; j < nv; ++j) {
+    std::array<int, 4> ys{};
+    const int ny = PageTexels::SpansOf(w.vs[j] - mv, w.vs[j + 1] + mv, ph, page_.addressV, &ys);
+    for (int b = 0; b < ny; ++b) {
+      mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.clearRows[b]);
+      if (faint) mask.PeakAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.peakRows[b]);
+    }
+    for (int i = 0; i < nu; ++i) {
+      const std::array<int, 4>& xs = w.columns[i];
+      const int nx = ny ? w.columnSpans[i] : 0;
+      bool clear = nx > 0;
+      for (int a = 0; a < nx && clear; ++a)
+        for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(w.clearRows[b], xs[2 * a], xs[2 * a + 1]);
+      if (!clear && faint && nx > 0) {
+        clear = true;
+        for (int a = 0; a < nx && clear; ++a)
+          for (int b = 0; b < ny && clear; ++b) clear = mask.PeakIn(w.peakRows[b], xs[2 * a], xs[2 * a + 1]) <= faint;
+      }
+      w.keep[static_cast<size_t>(j) * nu + i] = !clear;
+      w.all = w.all && !clear;
+    }
+  }
+}
+
+// Kept pieces next to each other along a row go as one, and rows of the same runs as one: the
+// edges they share are lines of the grid, where each has the same coordinate to the bit. Each
+// row's runs, row j's from rowStart[j] to rowStart[j + 1] of rowRuns.
+void QuadCutter::Runs() {
+  Work& w = *work_;
+  const int nu = w.nu, nv = w.nv;
+  w.runs.clear(), w.open.clear(), w.rowRuns.clear(), w.rowStart.assign(1, 0);
+  for (int j = 0; j < nv; ++j) {
+    for (int i = 0; i < nu;) {
+      if (!w.keep[static_cast<size_t>(j) * nu + i]) {
+        ++i;
+        continue;
+      }
+      int end = i + 1;
+      while (end < nu && w.keep[static_cast<size_t>(j) * nu + end]) ++end;
+      w.rowRuns.push_back(Run{i, end, j, j + 1});
+      i = end;
+    }
+    w.rowStart.push_back(static_cast<int>(w.rowRuns.size()));
+    const auto row = w.rowRuns.begin() + w.rowStart[j], rowEnd = w.rowRuns.end();
+    const bool same = rowEnd - row == static_cast<std::ptrdiff_t>(w.open.size()) &&
+                      std::equal(row, rowEnd, w.open.begin(), [](const Run& x, const Run& y) { return x.i0 == y.i0 && x.i1 == y.i1; });
+    if (same) {
+      for (Run& r : w.open) r.j1 = j + 1;
+    } else {
+      w.runs.insert(w.runs.end(), w.open.begin(), w.open.end());
+      w.open.assign(row, rowEnd);
+    }
+  }
+  w.runs.insert(w.runs.end(), w.open.begin(), w.open.end());
+}
+
+// A corner's position rounded to a float may lie off the quad's own map (a quad far larger than
+// its target, far from the origin): each corner handed on must land within a rounding of where
+// the quad puts its coordinates, of the quad's w.
+bool QuadCutter::Landed(int t) {
+  Work& w = *work_;
+  const size_t stride = list_->stride;
+  const uint8_t* base = At(w.corner[0]);
+  w.probes.resize(4 * w.runs.size() * stride);
+  for (size_t r = 0; r < w.runs.size(); ++r)
+    for (int k = 0; k < 4; ++k)
+      w.Point(k & 1 ? w.runs[r].i1 : w.runs[r].i0, k & 2 ? w.runs[r].j1 : w.runs[r].j0, base, stride, weighing_,
+              &w.probes[(4 * r + k) * stride]);
+  if (!Cover_Project(weighing_.transform.data(), weighing_.viewport.data(), w.probes.data(),
+                     static_cast<int>(4 * w.runs.size()), layout_, weighing_.position, &w.landed, &w.landedW))
+    return false;
+  for (size_t r = 0; r < w.runs.size(); ++r)
+    for (int k = 0; k < 4; ++k) {
+      const int a = k & 1 ? w.runs[r].i1 : w.runs[r].i0, b = k & 2 ? w.runs[r].j1 : w.runs[r].j0;
+      const CoverPoint& got = w.landed[4 * r + k];
+      const auto [x, y] = w.OnTarget(a, b);
+      if (std::abs(got.x - x) > kPieceSlack || std::abs(got.y - y) > kPieceSlack || w.landedW[4 * r + k] != ws_[t]) return false;
+    }
+  return true;
+}
+
+// The runs handed on in the quad's place, each cell they lie in kept.
+void QuadCutter::Emit() {
+  Work& w = *work_;
+  const size_t stride = list_->stride;
+  const uint8_t* base = At(w.corner[0]);
+  const auto point = [&](int i, int j, uint8_t* out) { w.Point(i, j, base, stride, weighing_, out); };
+  // The columns of the grid from i0 to i1 where a run of the row of pieces `beside` ends (a row's
+  // runs are in order and apart, so these are too), with i0 and i1: the corners of a run's edge
+  // along the line of the grid that row shares with it.
+  const auto edge = [&](int beside, int i0, int i1, std::vector<int>* out) {
+    out->assign(1, i0);
+    if (!w.square && beside >= 0 && beside < w.nv)
+      for (int k = w.rowStart[beside]; k < w.rowStart[beside + 1]; ++k)
+        for (int e : {w.rowRuns[k].i0, w.rowRuns[k].i1})
+          if (e > i0 && e < i1) out->push_back(e);
+    out->push_back(i1);
+  };
+  for (auto* v : {&w.v00, &w.v10, &w.v01, &w.v11}) v->resize(stride);
+  for (const Run& r : w.runs) {
+    edge(r.j0 - 1, r.i0, r.i1, &w.top);
+    edge(r.j1, r.i0, r.i1, &w.bottom);
+    if (w.top.size() == 2 && w.bottom.size() == 2) {
+      point(r.i0, r.j0, w.v00.data()), point(r.i1, r.j0, w.v10.data()), point(r.i0, r.j1, w.v01.data()), point(r.i1, r.j1, w.v11.data());
+      const uint8_t* order[6] = {w.v00.data(), w.v10.data(), w.v11.data(), w.v00.data(), w.v11.data(), w.v01.data()};
+      if (w.turnA < 0) std::swap(order[1], order[2]), std::swap(order[4], order[5]);
+      for (const uint8_t* o : order) list_->Emit(o);
+    } else {
+      // A strip between the two edges, each triangle two corners of one and one of the other,
+      // turned as the quad's: the next corner taken from the edge whose next lies nearer i0.
+      size_t k = 0, l = 0;
+      while (k + 1 < w.top.size() || l + 1 < w.bottom.size()) {
+        const bool alongTop = l + 1 == w.bottom.size() || (k + 1 < w.top.size() && w.top[k + 1] <= w.bottom[l + 1]);
+        uint8_t* tri[3] = {w.v00.data(), w.v10.data(), w.v11.data()};
+        if (alongTop) {
+          point(w.top[k], r.j0, tri[0]), point(w.top[k + 1], r.j0, tri[1]), point(w.bottom[l], r.j1, tri[2]);
+          ++k;
+        } else {
+          point(w.top[k], r.j0, tri[0]), point(w.bottom[l + 1], r.j1, tri[1]), point(w.bottom[l], r.j1, tri[2]);
+          ++l;
+        }
+        if (w.turnA < 0) std::swap(tri[1], tri[2]);
+        for (const uint8_t* o : tri) list_->Emit(o);
+      }
+    }
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int b : {r.j0, r.j1})
+      for (int a : {r.i0, r.i1}) {
+        const auto [x, y] = w.OnTarget(a, b);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    grid_->KeepRect(x0, y0, x1, y1);
+  }
+}
+
+}  // namespace cell_coverage

@@ -1,0 +1,153 @@
+// A layer turned into a clear (rules.h, the second rule).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/video/lazy/rules.h"
+
+namespace {
+// The most texels a flat layer's samples may take, read back to tell whether they give one colour.
+constexpr int kMostFlatTexels = 64;
+
+// A blend factor of those a flat layer may use, in steps of 1/255, from the source's alpha.
+bool FlatFactor(uint32_t f) { return f == VBLEND_ZERO || f == VBLEND_ONE || f == VBLEND_SRCALPHA || f == VBLEND_INVSRCALPHA; }
+double Factor(uint32_t f, double sourceAlpha) {
+  switch (f) {
+    case VBLEND_ZERO: return 0;
+    case VBLEND_ONE: return 255;
+    case VBLEND_SRCALPHA: return sourceAlpha;
+    default: return 255 - sourceAlpha;
+  }
+}
+int Round8(double v) { return static_cast<int>(std::floor(std::clamp(v, 0.0, 255.0) + 0.5)); }
+// One channel of the blend of texel `t` times vertex colour `c` (alpha `ta` times `ca`) onto `d`,
+// all in steps of 1/255. Renderers differ in where they round: `stages` rounds the modulated
+// source and each product to a step, else only the sum is.
+int BlendChannel(bool stages, bool modulate, int t, int c, int ta, int ca, int d, uint32_t fs, uint32_t fd) {
+  double s = modulate ? t * c / 255.0 : t, sa = modulate ? ta * ca / 255.0 : ta;
+  if (!stages) return Round8(s * Factor(fs, sa) / 255 + d * Factor(fd, sa) / 255);
+  s = Round8(s), sa = Round8(sa);
+  return std::min(255, Round8(s * Factor(fs, sa) / 255) + Round8(d * Factor(fd, sa) / 255));
+}
+
+// Each pixel of the target drawn once: by the triangles that hold it, and by nothing else of the
+// draw (every other triangle lies wholly off the target, a pixel to spare).
+bool DrawnOnce(const DrawFacts& f, const std::vector<std::array<int, 3>>& holding) {
+  const std::vector<CoverPoint>& points = f.Points();
+  const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
+  const double x0 = vx - 1, y0 = vy - 1, x1 = vx + vw + 1, y1 = vy + vh + 1;
+  auto misses = [&](int a, int b, int c) {
+    // An edge whose line has the target on the side away from the triangle's third corner.
+    const int corner[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
+    for (const auto& k : corner) {
+      const CoverPoint &p = points[k[0]], &q = points[k[1]], &r = points[k[2]];
+      auto side = [&](double x, double y) { return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x); };
+      const double apex = side(r.x, r.y);
+      bool away = apex != 0;
+      for (double x : {x0, x1})
+        for (double y : {y0, y1}) away = away && side(x, y) * apex < 0;
+      if (away) return true;
+    }
+    return false;
+  };
+  const int type = f.primitiveType;
+  const int triangles = type == VPT_TRIANGLELIST ? f.count / 3 : f.count - 2;
+  for (int i = 0; i < triangles; ++i) {
+    std::array<int, 3> t = type == VPT_TRIANGLELIST ? std::array<int, 3>{3 * i, 3 * i + 1, 3 * i + 2}
+                           : type == VPT_TRIANGLEFAN ? std::array<int, 3>{0, i + 1, i + 2}
+                                                     : std::array<int, 3>{i, i + 1, i + 2};
+    if (std::find(holding.begin(), holding.end(), t) == holding.end() && !misses(t[0], t[1], t[2])) return false;
+  }
+  return true;
+}
+
+// The one colour the blend of every texel of [low, high] in each channel (blue, green, red,
+// alpha) times the vertices' colour `vertex` leaves on `dest`; false when not one.
+bool OneColour(const int low[4], const int high[4], bool modulate, uint32_t vertex, uint32_t dest, uint32_t src,
+               uint32_t destFactor, uint32_t* out) {
+  // A filtered texel lies between the lowest and highest in each channel; a colour channel's blend
+  // is linear in the texel's colour and in its alpha, so the corners of that range bound it, and the
+  // alpha channel's is tried at each alpha.
+  const int dest8[4] = {int(dest & 0xFF), int(dest >> 8 & 0xFF), int(dest >> 16 & 0xFF), int(dest >> 24)};
+  const int c8[4] = {int(vertex & 0xFF), int(vertex >> 8 & 0xFF), int(vertex >> 16 & 0xFF), int(vertex >> 24)};
+  uint32_t result = 0;
+  for (int ch = 0; ch < 4; ++ch) {
+    int value = -1;
+    auto same = [&](int v) {
+      if (value < 0) value = v;
+      return v == value;
+    };
+    for (bool stages : {false, true}) {
+      if (ch < 3) {
+        for (int t : {low[ch], high[ch]})
+          for (int ta : {low[3], high[3]})
+            if (!same(BlendChannel(stages, modulate, t, c8[ch], ta, c8[3], dest8[ch], src, destFactor))) return false;
+      } else {
+        for (int ta = low[3]; ta <= high[3]; ++ta)
+          if (!same(BlendChannel(stages, modulate, ta, c8[3], ta, c8[3], dest8[3], src, destFactor))) return false;
+      }
+    }
+    result |= uint32_t(value) << (8 * ch);
+  }
+  *out = result;
+  return true;
+}
+}  // namespace
+
+bool Rule_LayerAsClear(const DrawFacts& f, const LazyEpoch& epoch, int64_t firstKept, VideoDevice* inner,
+                       uint32_t* colour) {
+  if (f.primitiveType < VPT_TRIANGLELIST || f.shader || f.moreTargets) return false;
+  if (epoch.clearSerial < firstKept || f.depthTest || f.stencilTest || !f.viewportWhole) return false;
+  if (f.target && (!f.targetSized || f.targetFormat != VFMT_A8R8G8B8)) return false;
+  if (!f.fill.Is(VFILL_SOLID) || !f.cull.Is(VCULL_NONE) || !f.colourWrite.Is(15) || !f.lighting.Is(0) || !f.fog.Is(0))
+    return false;
+  if (!f.alphaTest.known || (f.alphaTest.value && !f.alphaFunc.Is(VCMP_ALWAYS))) return false;
+  if (!f.blend.known) return false;
+  uint32_t src = VBLEND_ONE, dest = VBLEND_ZERO;
+  if (f.blend.value) {
+    if (!f.srcBlend.known || !f.destBlend.known) return false;
+    src = f.srcBlend.value, dest = f.destBlend.value;
+    if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+    else if (src == VBLEND_BOTHINVSRCALPHA) src = VBLEND_INVSRCALPHA, dest = VBLEND_SRCALPHA;
+    if (!FlatFactor(src) || !FlatFactor(dest)) return false;
+  }
+  if (!f.Placed() || !f.ColourBytes()) return false;
+  // One colour at every vertex, so every pixel takes it whatever the shading.
+  uint32_t vertexColour = 0xFFFFFFFFu;
+  if (f.colour) {
+    std::memcpy(&vertexColour, f.vertices + f.colour->offset, 4);
+    for (int i = 1; i < f.count; ++i) {
+      uint32_t c = 0;
+      std::memcpy(&c, f.Vertex(i) + f.colour->offset, 4);
+      if (c != vertexColour) return false;
+    }
+  }
+  if (!f.Project()) return false;
+  const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
+  const auto holding = Cover_Find(f.Points(), f.primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
+                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+  if (holding.empty() || !DrawnOnce(f, holding)) return false;
+  // The texels' lowest and highest values in each channel (blue, green, red, alpha).
+  int low[4] = {255, 255, 255, 255}, high[4] = {255, 255, 255, 255};
+  bool modulate = true;
+  if (f.texture) {
+    const LazyTextureFacts* t = f.textureFacts;
+    // Only texels known from their upload, all of it handed on, can be read from the inner device.
+    if (!t || t->renderTarget || t->format != VFMT_A8R8G8B8 || !t->opacity || t->uploadSerial >= firstKept ||
+        f.modulate < 0 || !f.uv || f.uv->type != VVT_FLOAT2)
+      return false;
+    modulate = f.modulate == 1;
+    int box[4];
+    if (!DrawFacts_SampledTexels(f, holding, t->width, t->height, box)) return false;
+    const int w = box[2] - box[0], h = box[3] - box[1];
+    if (w * h > kMostFlatTexels) return false;
+    uint8_t texels[kMostFlatTexels * 4];
+    // Only pages uploaded and not drawn into are read, so the read waits for no drawing.
+    if (!inner->ReadPixels(f.texture, box[0], box[1], w, h, texels, w * 4)) return false;
+    std::fill(low, low + 4, 255), std::fill(high, high + 4, 0);
+    for (int i = 0; i < w * h; ++i)
+      for (int ch = 0; ch < 4; ++ch)
+        low[ch] = std::min<int>(low[ch], texels[i * 4 + ch]), high[ch] = std::max<int>(high[ch], texels[i * 4 + ch]);
+  }
+  return OneColour(low, high, modulate, vertexColour, epoch.clearColour, src, dest, colour);
+}

@@ -1,0 +1,40 @@
+// The cells of zero alpha (rules.h, the third rule): whether a draw can be weighed in cells, and
+// what the weighing takes of its state; the weighing itself is cell_coverage.cpp's.
+#include <algorithm>
+
+#include "platform/video/lazy/rules.h"
+
+bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
+  if (f.primitiveType != VPT_TRIANGLELIST || f.count < 3 || f.shader || !f.viewportKnown) return false;
+  if (f.moreTargets) return false;
+  // Depth and stencil stay as they were, and the source is the texel times the vertices' colour (or
+  // the texel alone) with no fog or light, so a texel of zero alpha gives a source alpha of zero:
+  // blended over, the target keeps every bit (times one, plus zero); added by its alpha, it adds zero.
+  if (f.stencilTest || (f.depthTest && !f.zWrite.Is(0))) return false;
+  if (!f.lighting.Is(0) || !f.fog.Is(0) || !f.blend.Is(1) || !f.fill.Is(VFILL_SOLID) || f.modulate < 0) return false;
+  if (!f.srcBlend.known || !f.destBlend.known) return false;
+  uint32_t src = f.srcBlend.value, dest = f.destBlend.value;
+  if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  if (src != VBLEND_SRCALPHA || (dest != VBLEND_INVSRCALPHA && dest != VBLEND_ONE)) return false;
+  if (f.otherStages || !f.texture) return false;
+  if (!f.textureFacts || !f.textureFacts->opacity) return false;
+  if (!f.untransformed) return false;
+  if (!f.position || f.position->type != VVT_FLOAT3 || !f.uv || f.uv->type != VVT_FLOAT2) return false;
+  if (f.colour && f.colour->type != VVT_COLOUR) return false;
+  if (!f.Transform(&out->transform)) return false;
+  if (!f.targetSized) return false;
+  // The pixels the draw can reach: the viewport's within the target.
+  const std::array<int, 4>& v = f.viewport;
+  out->area = {std::max(0, v[0]), std::max(0, v[1]), std::min(f.targetWidth, v[0] + v[2]),
+               std::min(f.targetHeight, v[1] + v[3])};
+  if (out->area[2] <= out->area[0] || out->area[3] <= out->area[1]) return false;
+  out->viewport = v;
+  out->mask = f.textureFacts->opacity;
+  out->addressU = f.addressU.known ? f.addressU.value : 0u;
+  out->addressV = f.addressV.known ? f.addressV.value : 0u;
+  out->position = *f.position, out->uv = *f.uv;
+  out->hasColour = f.colour != nullptr;
+  if (f.colour) out->colour = *f.colour;
+  out->added = dest == VBLEND_ONE && f.modulate == 1;
+  return true;
+}

@@ -1,0 +1,88 @@
+// The lazy device's savings, each a plain function over one draw's facts (draw_facts.h) and the
+// calls kept before it (kept_call.h), in its own file. The device runs them in this order (see
+// its opening comment); a new rule takes its place in the list by what it needs decided before it.
+//   At each draw of vertices:
+//   1. Rule_BlendChangesNothing  (rule_blend_changes_nothing.cpp): left out.
+//   2. Rule_LayerAsClear         (rule_layer_as_clear.cpp): the kept clear takes its colour.
+//   3. Rule_CellsWeighing and CellCoverage_Weigh (rule_zero_alpha_cells.cpp, cell_coverage.h):
+//      handed on within its cells that may change a pixel, its quads cut to their pieces, or left
+//      out when none may.
+//   4. Rule_Covers (rule_covered_later.cpp): a cover of the whole target ends its epoch; one of a
+//      part hides that part of the draws before it (Rule_HideEarlier), which are handed on within
+//      what is left of them (Rule_VisibleOf).
+//   When calls are handed on, after the epochs seen are worked out:
+//   5. Rule_SurfaceDirect (rule_surface_direct.cpp): the surface copy left out, the surface drawn
+//      into the back buffer itself.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+#include "platform/video/lazy/draw_facts.h"
+#include "platform/video/lazy/kept_call.h"
+
+// 1. The draw can change no 8-bit value of its target: alpha-over at a source alpha of zero,
+// additive with every channel of colour times alpha under half a step, or of no colour at all onto
+// a target whose every alpha is one (which an alpha added to stays clamped at), with no depth or
+// stencil written, no fog and no light.
+bool Rule_BlendChangesNothing(const DrawFacts& facts);
+
+// 2. The draw is one flat colour over the whole of a target that holds only a kept whole clear
+// (`clear`, its epoch, begun by the call `clear.clearSerial`, still kept when it is at least
+// `firstKept`), and the clear can take the colour the draw would leave instead: what every texel
+// the draw samples (at most 64, read back from `inner`'s uploaded page, which waits for no
+// drawing) gives through the blend is one 8-bit colour, rounded at each stage or only at the end.
+// True with that colour in `colour`.
+bool Rule_LayerAsClear(const DrawFacts& facts, const LazyEpoch& clear, int64_t firstKept, VideoDevice* inner,
+                       uint32_t* colour);
+
+// 3. Whether the draw is one whose cells can be weighed (a list of triangles blended so that a
+// source of alpha zero changes nothing, alpha-over or added by its alpha, writing no depth or
+// stencil, through the built-in program, solid fill, with one uploaded texture on stage 0, its
+// opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh).
+bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
+
+// 4. Whether the draw leaves nothing of what its one target held visible: the built-in program,
+// solid filled triangles and no culling, depth and stencil off, every colour channel written, a
+// result that takes nothing from the target (no blending, or a destination factor that is zero, or
+// one minus a source alpha known to be one: every vertex opaque and every texel it may sample
+// opaque), one triangle or a convex quad of two covering the whole target (a pixel to spare)
+// within the depth range, and no earlier draw into the target touching depth (kWhole). Else, of
+// one quad, the same of a rectangle of the target, at least an eighth of it, the draw's box a pixel
+// in from each side (kPart, the rectangle put in `part`).
+enum class Hiding { kNone, kWhole, kPart };
+Hiding Rule_Covers(const DrawFacts& facts, CoverRect* part);
+// The draw just kept (the last of `calls`, the first of which is the call `firstSerial`) hides
+// `part` of its one target, `width` x `height` pixels, whose epoch is `epoch`: every list of
+// triangles kept into that epoch since anything last read it is marked to be handed on without
+// that part.
+void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
+                      int width, int height, const CoverRect& part);
+// What of a call's target the later draws that hide parts of it leave: false when nothing, else
+// the rectangles left in `out` (empty: too many to hand on, so the whole).
+bool Rule_VisibleOf(const KeptCall& call, std::vector<CoverRect>* out);
+
+// 5. Among the calls about to be handed on (the first `end` of `calls`, the epochs' liveness worked
+// out): a live whole copy of a surface the back buffer's size (`width` x `height`) and format onto
+// the back buffer, from a whole clear of the surface with the surface bound alone, where nothing
+// else reads the surface from that clear on, nothing reads the back buffer between them, nothing
+// has ever tested depth or stencil (`depthUsed`), and what is drawn into the back buffer after the
+// copy lies within a known area of at most three quarters of it. The surface's binds and copies
+// into it can then be handed on onto the back buffer, the copy and the back buffer's own draws
+// between them left out; what the draws after the copy touch (`box`) is kept aside first, from the
+// call `firstOver`, when there are any (`over`). False otherwise; the calls are not marked here.
+struct DirectPlan {
+  VideoTexture* surface = nullptr;
+  int64_t epoch = 0;  // the surface's, whose pixels are then deferred
+  int width = 0, height = 0;  // the back buffer's
+  size_t copy = 0;
+  size_t firstOver = SIZE_MAX;  // the first draw into the back buffer after the copy
+  bool over = false;
+  CoverRect box{};
+  std::vector<size_t> direct, skip;  // the calls handed on onto the back buffer, and those left out
+};
+bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t firstSerial,
+                        const std::unordered_map<int64_t, LazyEpoch>& epochs,
+                        const std::unordered_map<const VideoTexture*, LazyTextureFacts>& textures, int width,
+                        int height, bool depthUsed, DirectPlan* plan);

@@ -1,0 +1,492 @@
+// The lazy device's rules alone, each over facts and calls made by hand (rules.h): what each saves,
+// and the conditions that turn it away. The device's own tests and the frame-pair table check them
+// together, against a renderer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/video/lazy/cell_coverage.h"
+#include "platform/video/lazy/rules.h"
+
+namespace lazy_rules_test {
+namespace {
+
+constexpr int kSize = 64;
+
+// Vertices of a position, a colour and (when asked) coordinates, as the sprite batcher lays them.
+struct Draw {
+  VideoVertexLayout layout;
+  std::vector<uint8_t> bytes;
+  // The transforms it is drawn through (FactsOf): a projection of the target's pixels, and none.
+  mutable std::array<float, 16> pixels{}, none{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  explicit Draw(bool uv = false) {
+    layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+    layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+    if (uv) layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  }
+  void Vertex(float x, float y, uint32_t colour, float u, float v) {
+    const size_t at = bytes.size();
+    bytes.resize(at + static_cast<size_t>(layout.stride));
+    const float p[3] = {x, y, 0.5f};
+    std::memcpy(&bytes[at], p, sizeof p);
+    std::memcpy(&bytes[at + 12], &colour, 4);
+    if (layout.count > 2) {
+      const float st[2] = {u, v};
+      std::memcpy(&bytes[at + 16], st, sizeof st);
+    }
+  }
+  // Two triangles halving the rectangle of pixels, its corners' coordinates those of the page's
+  // rectangle [u0, u1] x [v0, v1].
+  Draw& Quad(float x0, float y0, float x1, float y1, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1,
+             float v1 = 1) {
+    Vertex(x0, y0, colour, u0, v0), Vertex(x1, y0, colour, u1, v0), Vertex(x1, y1, colour, u1, v1);
+    Vertex(x0, y0, colour, u0, v0), Vertex(x1, y1, colour, u1, v1), Vertex(x0, y1, colour, u0, v1);
+    return *this;
+  }
+  int Count() const { return static_cast<int>(bytes.size() / static_cast<size_t>(layout.stride)); }
+};
+
+KnownState Known(uint32_t v) { return KnownState{true, v}; }
+
+// The facts of a draw of opaque unblended triangles over a target `width` x `height` whose pixels
+// the positions are (the transform maps them through the viewport back to themselves), every
+// state the rules read known and at its plainest.
+DrawFacts FactsOf(const Draw& d, int width = kSize, int height = kSize) {
+  DrawFacts f;
+  f.primitiveType = VPT_TRIANGLELIST, f.count = d.Count(), f.vertices = d.bytes.data(), f.layout = &d.layout;
+  f.untransformed = DrawFacts_Elements(d.layout, &f.position, &f.colour, &f.uv);
+  f.fill = Known(VFILL_SOLID), f.cull = Known(VCULL_NONE), f.colourWrite = Known(15);
+  f.blend = Known(0), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ZERO);
+  f.alphaTest = Known(0), f.alphaFunc = Known(VCMP_ALWAYS), f.alphaRef = Known(0);
+  f.zWrite = Known(0), f.lighting = Known(0), f.fog = Known(0);
+  f.depthTest = false, f.stencilTest = false, f.modulate = 1;
+  f.targetSized = true, f.targetWidth = width, f.targetHeight = height;
+  f.viewportKnown = true, f.viewport = {0, 0, width, height}, f.viewportWhole = true;
+  d.pixels = {2.0f / width, 0, 0, 0, 0, -2.0f / height, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  f.transforms = {&d.none, &d.none, &d.pixels};
+  return f;
+}
+void AlphaOver(DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_SRCALPHA), f.destBlend = Known(VBLEND_INVSRCALPHA); }
+void Added(DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_SRCALPHA), f.destBlend = Known(VBLEND_ONE); }
+
+VideoTexture* const kPage = reinterpret_cast<VideoTexture*>(uintptr_t(0x1000));
+
+// A page `width` x `height` whose texels left of column `clearTo` have an alpha of `faint` (zero:
+// clear), the rest one.
+std::shared_ptr<OpacityMask> Page(int width, int height, int clearTo, uint8_t faint = 0) {
+  auto mask = std::make_shared<OpacityMask>(width, height);
+  std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4, 0xFF);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < clearTo; ++x) texels[(static_cast<size_t>(y) * width + x) * 4 + 3] = faint;
+  mask->Upload(VFMT_A8R8G8B8, 0, 0, width, height, texels.data(), width * 4);
+  return mask;
+}
+
+struct BlendCase {
+  const char* what;
+  uint32_t colour;
+  std::function<void(DrawFacts&)> change;
+  bool changesNothing;
+};
+
+TEST(LazyRules, ABlendChangesNothingOnlyWhereNoEightBitValueCanMove) {
+  const BlendCase cases[] = {
+      {"alpha-over at a source alpha of zero", 0x00FFFFFFu, AlphaOver, true},
+      {"alpha-over at one step of alpha", 0x01FFFFFFu, AlphaOver, false},
+      {"alpha-over with the stencil tested", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.stencilTest = true; }, false},
+      {"alpha-over writing depth", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.depthTest = true, f.zWrite = Known(1); }, false},
+      {"alpha-over testing depth, writing none", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.depthTest = true; }, true},
+      {"alpha-over through the game's program", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.shader = true; }, false},
+      {"alpha-over with lighting not known", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.lighting = {}; }, false},
+      {"alpha-over of a texel not modulated", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.texture = kPage, f.modulate = 0; }, false},
+      {"alpha-over of a texel modulated", 0x00FFFFFFu, [](DrawFacts& f) { AlphaOver(f), f.texture = kPage; }, true},
+      {"added, colour times alpha under half a step", 0x0B0B0B0Bu, Added, true},
+      {"added, colour times alpha at half a step", 0x0C0C0C0Cu, Added, false},
+      {"black added where every alpha is one", 0xFF000000u,
+       [](DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ONE), f.targetAlphaFull = true; },
+       true},
+      {"black added where an alpha may be below one", 0xFF000000u,
+       [](DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ONE); }, false},
+      {"nothing at all added", 0x00000000u,
+       [](DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ONE); }, true},
+      {"unblended", 0x00FFFFFFu, [](DrawFacts&) {}, false},
+  };
+  for (const BlendCase& c : cases) {
+    Draw d;
+    d.Quad(0, 0, 8, 8, c.colour);
+    DrawFacts f = FactsOf(d);
+    c.change(f);
+    EXPECT_EQ(Rule_BlendChangesNothing(f), c.changesNothing) << c.what;
+  }
+}
+
+struct LayerCase {
+  const char* what;
+  std::function<void(Draw&)> draw;
+  std::function<void(DrawFacts&, LazyEpoch&)> change;
+  bool folds;
+  uint32_t colour;  // the clear's, when it folds
+};
+
+TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
+  // Over the whole target, a pixel to spare past each edge.
+  const auto whole = [](uint32_t colour) { return [colour](Draw& d) { d.Quad(-2, -2, kSize + 2, kSize + 2, colour); }; };
+  const auto none = [](DrawFacts&, LazyEpoch&) {};
+  const LayerCase cases[] = {
+      {"an opaque layer unblended", whole(0xFF336699u), none, true, 0xFF336699u},
+      // White at half over opaque black: 128 in each colour, and the alpha 128 / 255 of one plus
+      // 127 / 255 of the clear's, 191, however a renderer rounds.
+      {"white at half blended over", whole(0x80FFFFFFu), [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, true, 0xBF808080u},
+      {"the clear already handed on", whole(0xFF336699u), [](DrawFacts&, LazyEpoch& e) { e.clearSerial = -1; }, false, 0},
+      {"depth tested", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.depthTest = true; }, false, 0},
+      {"over half of the target", [](Draw& d) { d.Quad(-2, -2, kSize / 2, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"of two colours",
+       [](Draw& d) {
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFF336699u);
+         std::memcpy(&d.bytes[12], "\x01\x02\x03\xFF", 4);
+       },
+       none, false, 0},
+      {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.viewportWhole = false; },
+       false, 0},
+  };
+  for (const LayerCase& c : cases) {
+    Draw d;
+    c.draw(d);
+    DrawFacts f = FactsOf(d);
+    LazyEpoch clear;
+    clear.clearSerial = 3, clear.clearColour = 0xFF000000u;
+    c.change(f, clear);
+    uint32_t colour = 0;
+    EXPECT_EQ(Rule_LayerAsClear(f, clear, 0, nullptr, &colour), c.folds) << c.what;
+    if (c.folds) {
+      EXPECT_EQ(colour, c.colour) << c.what;
+    }
+  }
+}
+
+TEST(LazyRules, CellsAreWeighedOnlyWhereASourceOfAlphaZeroChangesNothing) {
+  LazyTextureFacts page;
+  page.width = page.height = 16;
+  page.opacity = Page(16, 16, 8);
+  struct Case {
+    const char* what;
+    std::function<void(DrawFacts&)> change;
+    bool weighed, added;
+  } cases[] = {
+      {"alpha-over", AlphaOver, true, false},
+      {"added by its alpha", Added, true, true},
+      {"added by its alpha, the texel alone", [](DrawFacts& f) { Added(f), f.modulate = 0; }, true, false},
+      {"unblended", [](DrawFacts&) {}, false, false},
+      {"summed", [](DrawFacts& f) { f.blend = Known(1), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ONE); }, false, false},
+      {"a second stage bound", [](DrawFacts& f) { AlphaOver(f), f.otherStages = true; }, false, false},
+      {"no opacity known", [](DrawFacts& f) { AlphaOver(f), f.textureFacts = nullptr; }, false, false},
+      {"the stencil tested", [](DrawFacts& f) { AlphaOver(f), f.stencilTest = true; }, false, false},
+      {"the transforms not known", [](DrawFacts& f) { AlphaOver(f), f.transforms[1] = nullptr; }, false, false},
+  };
+  for (const Case& c : cases) {
+    Draw d(true);
+    d.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    DrawFacts f = FactsOf(d);
+    f.texture = kPage, f.textureFacts = &page;
+    c.change(f);
+    CellWeighing w;
+    ASSERT_EQ(Rule_CellsWeighing(f, &w), c.weighed) << c.what;
+    if (!c.weighed) continue;
+    EXPECT_EQ(w.added, c.added) << c.what;
+    EXPECT_EQ(w.mask.get(), page.opacity.get()) << c.what;
+    EXPECT_EQ(w.area, (std::array<int, 4>{0, 0, kSize, kSize})) << c.what;
+  }
+  // The area is the viewport's within the target.
+  Draw d(true);
+  d.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+  DrawFacts f = FactsOf(d);
+  f.texture = kPage, f.textureFacts = &page;
+  AlphaOver(f);
+  f.viewport = {-10, 20, 50, 100};
+  CellWeighing w;
+  ASSERT_TRUE(Rule_CellsWeighing(f, &w));
+  EXPECT_EQ(w.area, (std::array<int, 4>{0, 20, 40, kSize}));
+}
+
+// Weighs a quad over a 256 x 64 target sampling the whole of a 64 x 16 page whose columns left of
+// `clearTo` are clear (or of alpha `faint`); `pieces` asks for its quad cut too. Blended over, or
+// added by its alpha through the vertices' `colour`.
+Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces, Draw* d, uint8_t faint = 0,
+                bool added = false, uint32_t colour = 0xFFFFFFFFu) {
+  const int width = 256, height = 64;
+  d->Quad(0, 0, width, height, colour);
+  DrawFacts f = FactsOf(*d, width, height);
+  LazyTextureFacts page;
+  page.width = 64, page.height = 16;
+  page.opacity = Page(64, 16, clearTo, faint);
+  f.texture = kPage, f.textureFacts = &page;
+  f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+  if (added) Added(f);
+  else AlphaOver(f);
+  CellWeighing w;
+  EXPECT_TRUE(Rule_CellsWeighing(f, &w));
+  EXPECT_TRUE(f.Project());
+  return CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, pieces);
+}
+
+TEST(LazyRules, CellCoverageKeepsTheCellsWhosePixelsMaySampleATexelNotClear) {
+  std::vector<CoverRect> rects;
+  Draw all(true), none(true), part(true);
+  EXPECT_EQ(WeighQuad(64, &rects, nullptr, &all), Cells::kNone);
+  EXPECT_EQ(WeighQuad(0, &rects, nullptr, &none), Cells::kWhole);
+  // Three quarters of the page clear: the two cells wholly over it are left out; the third samples
+  // the first opaque column through the filter's neighbour.
+  ASSERT_EQ(WeighQuad(48, &rects, nullptr, &part), Cells::kCut);
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{128, 0, 256, 64}}));
+}
+
+TEST(LazyRules, AQuadIsCutToThePiecesOfItsPageThatAreNotClear) {
+  std::vector<CoverRect> rects;
+  std::vector<uint8_t> pieces;
+  Draw d(true);
+  // The pieces go in the quad's place: every cell they touch is kept.
+  ASSERT_EQ(WeighQuad(48, &rects, &pieces, &d), Cells::kWhole);
+  ASSERT_FALSE(pieces.empty());
+  const size_t stride = static_cast<size_t>(d.layout.stride);
+  ASSERT_EQ(pieces.size() % (3 * stride), 0u);
+  // Every piece lies over the page's columns from the last grid line before the opaque ones (a
+  // filter's neighbour and a snap to spare) to the page's right edge, and the right edge is drawn.
+  float lowest = 2, highest = -1;
+  for (size_t at = 0; at < pieces.size(); at += stride) {
+    float u = 0;
+    std::memcpy(&u, &pieces[at + 16], sizeof u);
+    lowest = std::min(lowest, u), highest = std::max(highest, u);
+  }
+  EXPECT_EQ(lowest, 40.0f / 64);
+  EXPECT_EQ(highest, 1.0f);
+  // All opaque: every piece kept, so the quad goes as it was.
+  Draw whole(true);
+  EXPECT_EQ(WeighQuad(0, &rects, &pieces, &whole), Cells::kWhole);
+  EXPECT_TRUE(pieces.empty());
+}
+
+// The lowest and highest first coordinates of a list's vertices.
+std::pair<float, float> USpan(const std::vector<uint8_t>& list, const Draw& d) {
+  const size_t stride = static_cast<size_t>(d.layout.stride);
+  float lowest = 2, highest = -1;
+  for (size_t at = 0; at < list.size(); at += stride) {
+    float u = 0;
+    std::memcpy(&u, &list[at + 16], sizeof u);
+    lowest = std::min(lowest, u), highest = std::max(highest, u);
+  }
+  return {lowest, highest};
+}
+
+TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
+  std::vector<CoverRect> rects;
+  std::vector<uint8_t> pieces;
+  // Texels of alpha 100 through a vertex colour of 16 in every channel: 100 * 16 / 255 rounds up
+  // to 7, and 7 * 16 is under half a step, so added by its alpha that part adds nothing.
+  Draw added(true);
+  ASSERT_EQ(WeighQuad(48, &rects, &pieces, &added, 100, true, 0x10101010u), Cells::kWhole);
+  ASSERT_FALSE(pieces.empty());
+  EXPECT_EQ(USpan(pieces, added), std::make_pair(40.0f / 64, 1.0f));
+  // Blended over, a texel of alpha 100 is seen: the quad goes as it was.
+  Draw over(true);
+  EXPECT_EQ(WeighQuad(48, &rects, &pieces, &over, 100, false, 0x10101010u), Cells::kWhole);
+  EXPECT_TRUE(pieces.empty());
+  // Through a brighter colour the same texels add a step: kept too.
+  Draw bright(true);
+  EXPECT_EQ(WeighQuad(48, &rects, &pieces, &bright, 100, true, 0x20202020u), Cells::kWhole);
+  EXPECT_TRUE(pieces.empty());
+}
+
+TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
+  struct Case {
+    const char* what;
+    std::array<float, 4> quad;
+    uint32_t colour;
+    std::function<void(DrawFacts&)> change;
+    Hiding hiding;
+  } cases[] = {
+      {"unblended over the whole", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kWhole},
+      {"blended over the whole, opaque", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, AlphaOver, Hiding::kWhole},
+      {"blended over the whole, a step short of opaque", {-2, -2, kSize + 2, kSize + 2}, 0xFE808080u, AlphaOver, Hiding::kNone},
+      {"added over the whole", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, Added, Hiding::kNone},
+      {"over the whole, depth touched before", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u,
+       [](DrawFacts& f) { f.targetDepthTouched = true; }, Hiding::kNone},
+      {"over the whole, depth tested", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, [](DrawFacts& f) { f.depthTest = true; }, Hiding::kNone},
+      {"over the whole, culled", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, [](DrawFacts& f) { f.cull = Known(VCULL_CW); }, Hiding::kNone},
+      {"over three quarters", {16, 0, kSize, kSize}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kPart},
+      {"a sprite", {8, 8, 24, 24}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kNone},
+  };
+  for (const Case& c : cases) {
+    Draw d;
+    d.Quad(c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.colour);
+    DrawFacts f = FactsOf(d);
+    c.change(f);
+    CoverRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), c.hiding) << c.what;
+    // What a part hides is the draw's box a pixel in from each side, within the target.
+    if (c.hiding == Hiding::kPart) {
+      EXPECT_EQ(part, (CoverRect{17, 1, 63, 63})) << c.what;
+    }
+  }
+}
+
+TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
+  LazyTextureFacts page;
+  page.width = page.height = 16;
+  page.opacity = Page(16, 16, 0);
+  // Coordinates past the page's edges across: read there only when the sampler clamps them (a
+  // whole cover samples a filter's neighbour past every edge, so down they are clamped always).
+  for (bool clamped : {true, false}) {
+    Draw d(true);
+    d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu, -0.1f, 0, 1.1f, 1);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    f.texture = kPage, f.textureFacts = &page;
+    f.addressV = Known(VTADDRESS_CLAMP);
+    f.addressU = Known(clamped ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
+    CoverRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), clamped ? Hiding::kWhole : Hiding::kNone) << clamped;
+  }
+  // One clear texel where the target's pixels sample: no cover.
+  page.opacity = Page(16, 16, 1);
+  Draw d(true);
+  d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu);
+  DrawFacts f = FactsOf(d);
+  AlphaOver(f);
+  f.texture = kPage, f.textureFacts = &page;
+  f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+  CoverRect part{};
+  EXPECT_EQ(Rule_Covers(f, &part), Hiding::kNone);
+}
+
+KeptCall Pixels(std::vector<int64_t> writes, std::vector<int64_t> reads = {}, bool hideable = true) {
+  KeptCall c;
+  c.kind = CallKind::kDrawUser;
+  c.reach = KeptCall::Reach::kPixels;
+  c.writes = std::move(writes), c.reads = std::move(reads), c.hideable = hideable;
+  return c;
+}
+
+TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
+  std::deque<KeptCall> calls;
+  calls.push_back(Pixels({5}));       // 0: read below, so seen as it was
+  calls.push_back(Pixels({6}, {5}));  // 1: reads the target
+  calls.push_back(Pixels({5}));       // 2: hidden in part
+  calls.push_back(Pixels({7}));       // 3: another target
+  calls.push_back(Pixels({5}, {}, false));  // 4: a copy into the target: not a list of triangles
+  calls.push_back(Pixels({5}));       // 5: the cover
+  LazyEpoch e;
+  e.startSerial = 0;
+  Rule_HideEarlier(calls, 0, 5, e, kSize, kSize, {0, 0, 32, kSize});
+  EXPECT_TRUE(calls[0].hidden.empty());
+  EXPECT_EQ(calls[2].hidden, (std::vector<CoverRect>{{0, 0, 32, kSize}}));
+  EXPECT_EQ(calls[2].area, (CoverRect{0, 0, kSize, kSize}));
+  EXPECT_TRUE(calls[3].hidden.empty());
+  EXPECT_TRUE(calls[4].hidden.empty());
+  EXPECT_TRUE(calls[5].hidden.empty());
+  std::vector<CoverRect> visible;
+  ASSERT_TRUE(Rule_VisibleOf(calls[2], &visible));
+  EXPECT_EQ(visible, (std::vector<CoverRect>{{32, 0, kSize, kSize}}));
+  // A later cover of the rest leaves nothing of it; its own box within what is left, only that.
+  Rule_HideEarlier(calls, 0, 5, e, kSize, kSize, {32, 0, kSize, kSize});
+  EXPECT_FALSE(Rule_VisibleOf(calls[2], &visible));
+  calls[3].area = {0, 0, kSize, kSize}, calls[3].hidden = {{0, 0, kSize, 16}};
+  calls[3].boxKnown = true, calls[3].box = {8, 8, 24, 24};
+  ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
+  EXPECT_EQ(visible, (std::vector<CoverRect>{{8, 16, 24, 24}}));
+  // A present of the back buffer ends what a cover of it hides.
+  LazyEpoch back;
+  back.back = true, back.startSerial = 0;
+  std::deque<KeptCall> frames;
+  frames.push_back(Pixels({9}));
+  frames.push_back(KeptCall{});
+  frames.back().kind = CallKind::kPresent, frames.back().reach = KeptCall::Reach::kPresent;
+  frames.push_back(Pixels({9}));
+  Rule_HideEarlier(frames, 0, 9, back, kSize, kSize, {0, 0, 32, 32});
+  EXPECT_TRUE(frames[0].hidden.empty());
+}
+
+// A room's frame: the world drawn into a surface the back buffer's size, the back buffer cleared
+// and the surface copied whole onto it. Epoch 2 is the surface's, from the clear at 1; 1 the back
+// buffer's.
+struct Frame {
+  VideoTexture* surface = reinterpret_cast<VideoTexture*>(uintptr_t(0x2000));
+  std::deque<KeptCall> calls;
+  std::unordered_map<int64_t, LazyEpoch> epochs;
+  std::unordered_map<const VideoTexture*, LazyTextureFacts> textures;
+  Frame() {
+    Bind(surface);
+    calls.push_back(Pixels({2}, {}, false));  // 1: the surface's clear
+    calls.push_back(Pixels({2}));             // 2: the world
+    Bind(nullptr);
+    calls.push_back(Pixels({1}, {}, false));  // 4: the back buffer's clear
+    KeptCall copy = Pixels({1}, {2}, false);  // 5: the copy
+    copy.kind = CallKind::kStretchRect, copy.texture = surface;
+    calls.push_back(std::move(copy));
+    epochs[1].back = true, epochs[1].live = true;
+    epochs[2].live = true, epochs[2].startSerial = 1;
+    LazyTextureFacts& facts = textures[surface];
+    facts.width = facts.height = kSize, facts.renderTarget = true, facts.epoch = 2;
+  }
+  void Bind(VideoTexture* target) {
+    KeptCall c;
+    c.kind = CallKind::kSetRenderTarget, c.texture = target;
+    calls.push_back(std::move(c));
+  }
+  void Over(bool boxKnown, CoverRect box) {
+    calls.push_back(Pixels({1}));
+    calls.back().boxKnown = boxKnown, calls.back().box = box;
+  }
+  bool Plan(DirectPlan* plan, bool depthUsed = false) {
+    return Rule_SurfaceDirect(calls, calls.size(), 0, epochs, textures, kSize, kSize, depthUsed, plan);
+  }
+};
+
+TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
+  {
+    Frame frame;
+    DirectPlan plan;
+    ASSERT_TRUE(frame.Plan(&plan));
+    EXPECT_EQ(plan.surface, frame.surface);
+    EXPECT_EQ(plan.epoch, 2);
+    EXPECT_EQ(std::set<size_t>(plan.direct.begin(), plan.direct.end()), (std::set<size_t>{0, 1, 2}));
+    EXPECT_EQ(std::set<size_t>(plan.skip.begin(), plan.skip.end()), (std::set<size_t>{4, 5}));
+    EXPECT_FALSE(plan.over);
+  }
+  {
+    Frame frame;  // a small panel drawn over the copy: its box is kept aside first
+    frame.Over(true, {0, 0, 16, 8});
+    DirectPlan plan;
+    ASSERT_TRUE(frame.Plan(&plan));
+    EXPECT_TRUE(plan.over);
+    EXPECT_EQ(plan.firstOver, 6u);
+    EXPECT_EQ(plan.box, (CoverRect{0, 0, 16, 8}));
+  }
+  struct Case {
+    const char* what;
+    std::function<void(Frame&)> change;
+  } refused[] = {
+      {"depth tested once", [](Frame&) {}},
+      {"a draw over the copy where it is not known", [](Frame& f) { f.Over(false, {}); }},
+      {"a draw over most of the back buffer", [](Frame& f) { f.Over(true, {0, 0, kSize, kSize}); }},
+      {"the surface read after the copy", [](Frame& f) { f.calls.push_back(Pixels({1}, {2})); }},
+      {"a surface smaller than the back buffer", [](Frame& f) { f.textures[f.surface].width = kSize / 2; }},
+      {"the copy unseen", [](Frame& f) { f.epochs[1].live = false; }},
+  };
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    Frame frame;
+    refused[i].change(frame);
+    DirectPlan plan;
+    EXPECT_FALSE(frame.Plan(&plan, i == 0)) << refused[i].what;
+  }
+}
+
+}  // namespace
+}  // namespace lazy_rules_test
