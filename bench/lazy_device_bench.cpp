@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/video/lazy/lazy_device.h"
+#include "platform/video/device_stack.h"
 #include "scene_file.h"
 
 namespace {
@@ -137,10 +137,14 @@ void ReplayThroughLazy(benchmark::State& state, const std::string& folder, bool 
   NullDevice null(scene.width, scene.height);
   int64_t frame = 0;
   {
-    LazyDevice lazy(&null, window, window);
-    SceneReplay replay(&lazy, scene);
+    // The lazy device of the stack a window or the test host builds, driven alone: the reuse device
+    // in front of it takes no part.
+    VideoDevice* top = VideoStack_Build(window ? VideoStackPurpose::kWindow : VideoStackPurpose::kTestHost, &null);
+    VideoDevice* lazy = VideoStack_Find(top, VideoStackLayer::kLazy);
+    SceneReplay replay(lazy, scene);
     if (!replay.Prepare(&why)) {
       state.SkipWithError(why.c_str());
+      VideoStack_TakeApart(top);
       return;
     }
     for (auto _ : state) {
@@ -148,8 +152,9 @@ void ReplayThroughLazy(benchmark::State& state, const std::string& folder, bool 
       for (auto& [op, x] : views) op->floats[12] = x + shift;
       replay.PlayFrame();
     }
-    state.counters["left_out_per_frame"] =
-        benchmark::Counter(static_cast<double>(lazy.LeftOut()) / static_cast<double>(frame > 0 ? frame : 1));
+    state.counters["left_out_per_frame"] = benchmark::Counter(static_cast<double>(VideoStack_DrawsLeftOut(top)) /
+                                                              static_cast<double>(frame > 0 ? frame : 1));
+    VideoStack_TakeApart(top);
   }
   benchmark::DoNotOptimize(null.Work());
 }
