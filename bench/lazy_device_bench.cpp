@@ -140,20 +140,21 @@ void ReplayThroughLazy(benchmark::State& state, const std::string& folder, bool 
     // The lazy device of the stack a window or the test host builds, driven alone: the reuse device
     // in front of it takes no part.
     VideoDevice* top = VideoStack_Build(window ? VideoStackPurpose::kWindow : VideoStackPurpose::kTestHost, &null);
-    VideoDevice* lazy = VideoStack_Find(top, VideoStackLayer::kLazy);
-    SceneReplay replay(lazy, scene);
-    if (!replay.Prepare(&why)) {
-      state.SkipWithError(why.c_str());
-      VideoStack_TakeApart(top);
-      return;
+    {
+      // The replay gives its textures back to the device when it ends, so it ends before the stack.
+      SceneReplay replay(VideoStack_Find(top, VideoStackLayer::kLazy), scene);
+      if (!replay.Prepare(&why)) {
+        state.SkipWithError(why.c_str());
+      } else {
+        for (auto _ : state) {
+          const float shift = static_cast<float>(frame++ % 16);
+          for (auto& [op, x] : views) op->floats[12] = x + shift;
+          replay.PlayFrame();
+        }
+        state.counters["left_out_per_frame"] = benchmark::Counter(
+            static_cast<double>(VideoStack_DrawsLeftOut(top)) / static_cast<double>(frame > 0 ? frame : 1));
+      }
     }
-    for (auto _ : state) {
-      const float shift = static_cast<float>(frame++ % 16);
-      for (auto& [op, x] : views) op->floats[12] = x + shift;
-      replay.PlayFrame();
-    }
-    state.counters["left_out_per_frame"] = benchmark::Counter(static_cast<double>(VideoStack_DrawsLeftOut(top)) /
-                                                              static_cast<double>(frame > 0 ? frame : 1));
     VideoStack_TakeApart(top);
   }
   benchmark::DoNotOptimize(null.Work());
