@@ -232,10 +232,12 @@ bool DrawTeleporterHeader(const InventoryLeftColumn& left) {
   return true;
 }
 
-// The inventory screen, or a seated character's preview: the left column top to bottom, then the
-// held item's details beside its highlighted tag.
+// The inventory screen, or a seated character's preview: the left column top to bottom, the right
+// column, the hovered row's details in front of both, then the held item's details beside its
+// highlighted tag.
 void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& left) {
   Self(iv::SecondsInInventoryMode) += RealSecondsPassed();
+  inventory_panel::DetailsInFront details;
   if (!frame.inCharacterSelect) DrawWhiteOut(0.1);
   draw_set_alpha(1);
   draw_set_font(fInventory);
@@ -257,6 +259,7 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
     }
   }
   inventory_panel::DrawRightColumn(frame);
+  details.Draw();
   if (!frame.previewing) DrawCursorItemDetails();
   inventory_panel::DrawUniqueShipmentNotice(frame);
 }

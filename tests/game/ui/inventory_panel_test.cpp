@@ -116,6 +116,46 @@ TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
   EXPECT_FALSE(Shows(Draw(), "Assign to Primary Attack"));
 }
 
+// Beside a row of the left column the hovered item's details reach past the right column's left
+// edge in a window narrower than about 1,070 pixels: they are drawn over both columns, so no box
+// of the panel is filled after them over one of their texts; in a wide window the same.
+TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
+  Carried("Frazzler");
+  OpenScreen();
+  AtStation(true);
+  const char* const details[] = {"Standard", "Assign to Primary Attack", "Assign to Secondary Attack",
+                                 "Send to Stash", "Sell for $15"};
+  for (double width : {800.0, 1024.0, 1920.0}) {
+    SCOPED_TRACE(width);
+    VariableOverride port("view_wport", width);
+    PointAtGui(100, kSlotRowY);
+    const std::vector<Painted> drawn = Draw();
+    int found = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const Painted& text = drawn[i];
+      if (text.kind != Painted::kText) continue;
+      if (std::find_if(std::begin(details), std::end(details), [&](const char* d) { return text.text == d; }) ==
+          std::end(details))
+        continue;
+      ++found;
+      for (size_t j = i + 1; j < drawn.size(); ++j) {
+        const Painted& box = drawn[j];
+        if (box.kind != Painted::kBox || box.outline) continue;
+        // Each text is left-aligned, and no letter of the panel's fonts is narrower than 5 pixels.
+        const double right = text.x1 + 5.0 * text.text.size();
+        const bool covers = box.x1 < right && text.x1 < box.x2 && box.y1 <= text.y1 && text.y1 <= box.y2;
+        EXPECT_FALSE(covers) << "\"" << text.text << "\" at (" << text.x1 << ", " << text.y1
+                             << ") is covered by a box drawn after it, (" << box.x1 << ", " << box.y1 << ") to ("
+                             << box.x2 << ", " << box.y2 << ")";
+      }
+    }
+    EXPECT_EQ(found, 5);
+    // The right column is drawn, at its place by the window's right edge.
+    EXPECT_TRUE(Shows(drawn, "Lifetime stats"));
+  }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
+}
+
 TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
   const Value a = Carried("Frazzler"), b = Carried("Ball");
   OpenScreen();
