@@ -4,6 +4,7 @@
 // Back button that gets the player up. Nothing is cached: the board is read from the computer and
 // its missions each frame.
 #include "game/missions/missions.h"
+#include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
@@ -78,6 +79,7 @@ void DrawListing(const Value& computer, Value& y) {
   draw_set_colour(stronghold ? Value(Global(gv::InventoryBackgroundHighlighted)) : Value(kBlack));
   draw_set_alpha(highlighted ? 1 : kUnselectedAlpha);
   draw_rectangle(kBoxLeft, top, kBoxRight, bottom, false);
+  CoverGui(kBoxLeft, top, kBoxRight, bottom);
 
   Value border = kBlack;
   if (highlighted) border = Global(gv::ElectricYellow);
@@ -177,6 +179,7 @@ void DrawBackButton() {
   draw_set_alpha(alpha);
   draw_set_colour(kBlack);
   draw_rectangle(left, top, right, bottom, false);
+  CoverGui(left, top, right, bottom);
   draw_set_alpha(1);
   draw_set_colour(c_white);
   draw_text(kBackX, middle, "Back");

@@ -109,6 +109,7 @@ GAME_SCRIPT(DrawInventoryListBox) {
   }
   draw_set_colour(fill);
   draw_rectangle(left, top, right, bottom, false);
+  CoverGui(left, top, right, bottom);
   if (progress > 0) {
     draw_set_colour(kBoxRed);
     draw_set_alpha(0.3);
@@ -151,6 +152,7 @@ GAME_SCRIPT(InventoryHeader) {
   draw_set_alpha(1);
   draw_set_colour(kBoxBlack);
   draw_rectangle(x, y - 12, x + Self(iv::PanelWidth), y + 12, false);
+  CoverGui(x, y - 12, x + Self(iv::PanelWidth), y + 12);
   draw_set_colour(Global(gv::Gold));
   draw_set_font(fInventory);
   draw_set_halign(fa_left);
