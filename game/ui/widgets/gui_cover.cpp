@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/ui/ui.h"
+#include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 
@@ -34,16 +35,24 @@ Covers& TheCovers() {
   return covers;
 }
 
-// Moves on to this frame's rectangles when the step count has changed since the last call.
+// Moves on to this frame's rectangles when the step count has changed since the last call. The
+// game's own note of the frame (a global) tells a new run of the game, which starts uncovered,
+// from the run these rectangles were marked in.
 Covers& CoversNow() {
   Covers& c = TheCovers();
   Value step = On(oTime, iv::Step);
   if (!step.IsNumber()) return c;
-  if (step.Real() != c.frame) {
+  Value noted = Global(gv::GuiCoverFrame);
+  if (!noted.IsNumber() || noted.Real() != c.frame) {
+    c.thisFrame.clear();
+    c.lastFrame.clear();
+    c.frame = step.Real();
+  } else if (step.Real() != c.frame) {
     c.lastFrame.swap(c.thisFrame);
     c.thisFrame.clear();
     c.frame = step.Real();
   }
+  Global(gv::GuiCoverFrame) = c.frame;
   return c;
 }
 
