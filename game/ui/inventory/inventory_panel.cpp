@@ -37,6 +37,18 @@ struct InventoryLeftColumn {
   Value headingX, fullWidthTextX;
 };
 
+// A hovered item's details are as wide as the panel, beside the left column. On a window where
+// that would reach over the right column (under about 1,070 pixels wide) while the gap between the
+// columns still holds a readable column, they narrow to end a margin short of the right column;
+// in a narrower gap they keep the panel's width, in front of the right column.
+constexpr double kNarrowestDetails = 300;
+
+Value DetailsWidth() {
+  Value gap = Self(iv::RightPanelX) - Self(iv::Margin) - Self(iv::DescriptionPanelX);
+  if (gap < Self(iv::PanelWidth) && !(gap < kNarrowestDetails)) return gap;
+  return Self(iv::PanelWidth);
+}
+
 InventoryLeftColumn LayOutInventoryPanel() {
   Self(iv::IconSize) = 30;
   Self(iv::Margin) = 10;
@@ -67,7 +79,7 @@ InventoryLeftColumn LayOutInventoryPanel() {
   Self(iv::DescriptionPanelX) = Self(iv::PanelWidth) + Self(iv::Margin);
   Self(iv::DescriptionY) = Self(iv::TopY);
   Self(iv::DescriptionTextIndent) = Self(iv::Margin);
-  Self(iv::DescriptionTextWidth) = Self(iv::PanelWidth) - 2 * Self(iv::DescriptionTextIndent);
+  Self(iv::DescriptionTextWidth) = DetailsWidth() - 2 * Self(iv::DescriptionTextIndent);
   Self(iv::AssignTipHeight) = Self(iv::SmallIconSize) + Self(iv::Margin) + Self(iv::Margin);
   Self(iv::HeaderHeight) = 37;
   Self(iv::InteractiblesY) = Self(iv::TopY) + Self(iv::InventoryScrollY);

@@ -103,7 +103,8 @@ GAME_SCRIPT(InventoryControlTipPressed) {
   Value greyed = ArgCount() > 4 ? Arg(4) : Value(0);
   Value iconX = x + Self(iv::Margin) + Self(iv::IconSize) / 2;
   Value textX = x + Self(iv::Margin) + Self(iv::IconSize) + Self(iv::Margin);
-  Value width = Self(iv::PanelWidth), height = Self(iv::AssignTipHeight);
+  // As wide as the item's description above it.
+  Value width = Self(iv::DescriptionTextWidth) + 2 * Self(iv::DescriptionTextIndent), height = Self(iv::AssignTipHeight);
   inventory_panel::DrawDetails([=] {
     // The line's own box lets what lies under it show through; standing in front of the panel's
     // columns, it has black under it, so no text of theirs shows through it.

@@ -103,7 +103,9 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   // follows the box.
   const Value top = Self(iv::DescriptionY);
   Self(iv::DescriptionY) = top + (height - Self(iv::Margin)) + 2 * kItemBlockGap;
-  const Value panelWidth = Self(iv::PanelWidth), indent = Self(iv::DescriptionTextIndent);
+  // As wide as the text's wrap with its indent on each side: the panel's width, or narrower on a
+  // window where the columns leave less room (the panel's layout).
+  const Value indent = Self(iv::DescriptionTextIndent), panelWidth = Self(iv::DescriptionTextWidth) + 2 * indent;
 
   inventory_panel::DrawDetails([=] {
     DrawInventoryListBox(x, top + height / 2, panelWidth, height, "Black");

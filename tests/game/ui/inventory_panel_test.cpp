@@ -143,7 +143,8 @@ std::vector<std::string> CoveredLater(const std::vector<Painted>& drawn, const s
 // Beside a row of the left column the hovered item's details reach past the right column's left
 // edge in a window narrower than about 1,070 pixels, as do the held item's tags: they are drawn
 // over both columns, so no box of the panel is filled after them over one of their texts; in a
-// wide window the same.
+// wide window the same. Where the gap between the columns still holds 300 pixels, the details
+// narrow to it instead.
 TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
   const Value item = Carried("Frazzler");
   const std::string description = "It frazzles whatever it is pointed at, and then some more of it";
@@ -164,6 +165,20 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
     EXPECT_EQ(found, 6);
     // The right column is drawn, at its place by the window's right edge.
     EXPECT_TRUE(Shows(drawn, "Lifetime stats"));
+    // The details are the panel's 350 wide, but at 1024, where that would reach 36 pixels over the
+    // right column and the gap between the columns holds 304: there they end a margin short of it,
+    // and the right column's heading is not covered.
+    const double detailsWidth = width == 1024 ? 1024 - 350 - 10 - 360 : 350;
+    int boxes = 0;
+    for (const Painted& box : drawn)
+      if (box.kind == Painted::kBox && !box.outline && box.x1 == 360) {
+        ++boxes;
+        EXPECT_NEAR(box.x2 - box.x1, detailsWidth, 1) << box.y1;
+      }
+    EXPECT_GE(boxes, 5);  // the description's and each action line's (on its black)
+    if (width > 800) {
+      EXPECT_EQ(CoveredLater(drawn, {"Lifetime stats"}, &found), std::vector<std::string>{});
+    }
   }
   Held("Ball");
   for (double width : {800.0, 1024.0}) {
