@@ -1,7 +1,7 @@
 // The control tips: requests for a control's row (made every step it is wanted), the restart of
 // a group's or of every row's timers, and the list of rows drawn at the left edge of the GUI
 // layer, each the icon of the control's binding and a short text, showing, fading and sliding
-// in on real-time timers.
+// in on real-time timers. A list too long to climb from the middle of a short window starts lower.
 #include "game/controls/controls.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -17,6 +17,36 @@ namespace {
 
 constexpr int kTipLineHeight = 30;
 constexpr double kTipIconScale = 0.65;
+// The list climbs from the middle of the screen; a list long enough to climb higher than this (on
+// a window 600 high, seven rows or more) starts that much lower instead, so its top row stays
+// clear of the pause menu's play time in the top left corner.
+constexpr double kHighestRow = 110;
+
+// Whether a control's row is drawn this frame, and so takes a line: asked for, not yet expired
+// (or kept), and bound to something the list has an icon for. Reads only.
+bool RowIsDrawn(const Value& i) {
+  if (!(Self(iv::ControlApplies)[i] > 0.5)) return false;
+  if (!(Self(iv::ControlShownForSeconds)[i] < Self(iv::SecondsToShowControlsFor) || Self(iv::ControlPersists)[i] > 0.5))
+    return false;
+  if (int64(Self(iv::GamepadMode)) > 0) return Self(iv::GamepadButton)[i] != -1;
+  return Self(iv::GamepadMode) == 0 && (Self(iv::MouseButton)[i] != -1 || Self(iv::KeyboardButton)[i] != -1);
+}
+
+// How far above the first row the last one is drawn: a line a row after the first, and the gap
+// between groups.
+Value ListHeight() {
+  Value height = 0, previousGroup = -1;
+  for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
+    if (!RowIsDrawn(i)) continue;
+    Value group = Self(iv::ControlGroupMembership)[i];
+    if (previousGroup != -1) {
+      height += kTipLineHeight;
+      if (previousGroup != group) height += round(kTipLineHeight * kTipIconScale);
+    }
+    previousGroup = group;
+  }
+  return height;
+}
 
 }  // namespace
 
@@ -29,7 +59,7 @@ GAME_SCRIPT(DrawControlList) {
   draw_set_halign(fa_left);
   draw_set_colour(c_white);
   draw_set_font(fControlList);
-  Value y = Value(Self(bv::view_hport)[0]) / 2 - kTipLineHeight;
+  Value y = max(Value(Self(bv::view_hport)[0]) / 2 - kTipLineHeight, kHighestRow + ListHeight());
   Value previousGroup = -1;
   for (Value i = 0; i < Self(iv::ControlCount); i += 1) {
     Value group = Self(iv::ControlGroupMembership)[i];

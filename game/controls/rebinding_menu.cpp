@@ -1,7 +1,7 @@
 // The "Controls" page of the menu: a help box, "Restore Defaults" and "Back" in the left column,
 // and one row per named control in a scrolling right column. Clicking a row picks its control;
 // the next key, mouse button, wheel turn or gamepad button becomes its binding and the player's
-// file is rewritten at once. Escape cancels the choice.
+// file is rewritten at once. Escape cancels the choice. A row's icon columns keep inside the row.
 #include "game/controls/controls.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -19,6 +19,27 @@ constexpr const char* kControlsHelp =
     "\r\n#After clicking a control, only Escape will cancel out of it."
     "\r\n#To clear a control, mouse over it and click the X."
     "\r\n#Left click will always work for menus, even if you unassign it.";
+
+// A row's key and mouse columns stand 350 and 500 right of its text. Where that would put the mouse
+// column's clear button past the window's right edge (a window under about 1,100 pixels wide),
+// the mouse column comes in to end the row instead, the key column at least 100 left of it, and the
+// name wraps short of the key column.
+constexpr double kFirstIconIndent = 350, kIconStep = 150, kLeastIconStep = 100;
+constexpr double kIconHalfWidth = 25, kClearOffset = 50, kClearHalfWidth = 16;
+
+struct IconColumns {
+  Value key, mouse, nameWidth;
+};
+
+IconColumns LayOutIconColumns(const Value& textX, const Value& right, const Value& textWidth, const Value& margin,
+                              const Value& screenRight) {
+  IconColumns c{textX + kFirstIconIndent, textX + kFirstIconIndent + kIconStep, textWidth};
+  if (!(c.mouse + kClearOffset + kClearHalfWidth > screenRight)) return c;
+  c.mouse = right - kClearOffset - kClearHalfWidth;
+  c.key = min(c.key, c.mouse - kLeastIconStep);
+  c.nameWidth = min(textWidth, c.key - kIconHalfWidth - margin - textX);
+  return c;
+}
 
 // The controls a new binding's press must not also work in the same frame.
 void CatchMenuControls() {
@@ -95,6 +116,9 @@ GAME_SCRIPT(DrawControl) {
   Value right = left + Self(iv::ContainerWidth);
   Value textX = left + Self(iv::ContainerMargin);
   Value textWidth = Self(iv::ContainerWidth) - 2 * Value(Self(iv::ContainerMargin));
+  const IconColumns columns =
+      LayOutIconColumns(textX, right, textWidth, Self(iv::ContainerMargin), Self(bv::view_wport)[0]);
+  textWidth = columns.nameWidth;
   Value height = max(0.03 * Value(Self(iv::ContainerHeight)),
                      string_height_ext(name, 20, textWidth) + 2 * Value(Self(iv::ContainerMargin)));
   Value top = Self(iv::NextTop);
@@ -114,7 +138,7 @@ GAME_SCRIPT(DrawControl) {
   draw_set_alpha(1);
   draw_text_ext(textX, textY, name, 20, textWidth);
 
-  Value iconX = textX + 350;
+  Value iconX = columns.key;
   for (InstanceSlot binding : {iv::KeyboardButton, iv::MouseButton}) {
     Value bound = On(oControls, binding)[c];
     if (bound != -1) {
@@ -131,7 +155,7 @@ GAME_SCRIPT(DrawControl) {
         }
       }
     }
-    iconX += 150;
+    iconX = columns.mouse;
   }
 
   if (Self(iv::Hover) == 1 && ControlPressed(On(oControls, iv::MenuClick), 1)) {

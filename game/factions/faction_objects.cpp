@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "game/factions/factions.h"
+#include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -208,7 +209,7 @@ GAME_EVENT(oFactionDrift, Create, 0) {
 }
 
 // The territory label fades in over 0.65 seconds while the faction is highlighted and out again
-// after; it shows only in the last fifth of the fade.
+// after; it shows only in the last fifth of the fade, and not where the interface covers it.
 GAME_EVENT(oFactions, Draw, 64) {
   if (Self(iv::Highlighted) > 0.5) Self(iv::SecondsHighlighted) += RealSecondsPassed();
   else Self(iv::SecondsHighlighted) -= RealSecondsPassed();
@@ -220,12 +221,16 @@ GAME_EVENT(oFactions, Draw, 64) {
   if (alpha > math_get_epsilon() && On(oMenu, iv::HUD) >= 1 &&
       (MenuModeIs("Game") || MenuModeIs("Inventory") || MenuModeIs("Liberation"))) {
     draw_set_font(fTerritoryLabels);
+    Value x = Self(bv::view_wport)[0] / 2, y = Self(bv::view_hport)[0] - 60;
+    Value halfWidth = string_width(Self(iv::TerritoryName)) / 2, halfHeight = string_height(Self(iv::TerritoryName)) / 2;
+    // Left out where the interface's panels met it in the last frame.
+    if (GuiWasCovered(x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight)) return {};
     draw_set_alpha(alpha);
     draw_set_colour(Self(iv::CurrentRouteColour));
     draw_set_halign(fa_center);
     draw_set_valign(fa_middle);
     draw_set_blend_mode(bm_add);
-    draw_text(Self(bv::view_wport)[0] / 2, Self(bv::view_hport)[0] - 60, Self(iv::TerritoryName));
+    draw_text(x, y, Self(iv::TerritoryName));
     draw_set_blend_mode(bm_normal);
   }
   return {};

@@ -1,9 +1,10 @@
 // The mission board a seated player sees at a station's mission computer, drawn and clicked in
 // immediate mode every frame from the computer's draw-GUI event: the column of offers on the left
-// (a click selects one), the selected mission's details on the right (details_panel.cpp), and the
+// (a click selects one, where nothing the board draws later lies over it), the selected mission's details on the right (details_panel.cpp), and the
 // Back button that gets the player up. Nothing is cached: the board is read from the computer and
 // its missions each frame.
 #include "game/missions/missions.h"
+#include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
@@ -38,6 +39,9 @@ constexpr double kUnselectedAlpha = 0.65;
 constexpr int kIntelImage = 9;
 constexpr int kBlack = 0;
 
+// The details column's tabs start this far left of the window's right edge (its notes 10 less).
+constexpr double kDetailsColumnReach = 515;
+
 constexpr double kBackX = 260;
 constexpr double kBackHalfWidth = 60;
 constexpr double kBackHalfHeight = 20;
@@ -47,6 +51,19 @@ constexpr double kBackRise = 100;
 bool AttacksStronghold() {
   Value stronghold = Self(iv::Stronghold);
   return stronghold.IsNumber() && stronghold != oNoone;
+}
+
+// One click selects one thing, the one in front. A narrow window lays the details column over the
+// listings (its tabs over the first one) and, not tall, the Back button over the last ones: where
+// the pointer is on the column or on Back, a click is theirs and no listing under them takes it.
+bool PointerIsOnTheBoardsFront(const Value& computer) {
+  Value screenRight = Self(bv::view_wport)[0], screenBottom = Self(bv::view_hport)[0];
+  if (Exists(On(computer, iv::SelectedMission)) &&
+      CursorWithinGUICoordinates(screenRight - kDetailsColumnReach, -1, screenRight + 1, screenBottom + 1))
+    return true;
+  Value backMiddle = screenBottom - kBackRise;
+  return Truth(CursorWithinGUICoordinates(kBackX - kBackHalfWidth, backMiddle - kBackHalfHeight, kBackX + kBackHalfWidth,
+                                          backMiddle + kBackHalfHeight));
 }
 
 // One listed mission (self) in the box whose top is y; moves y to the next box's top. A personal
@@ -62,6 +79,7 @@ void DrawListing(const Value& computer, Value& y) {
   draw_set_colour(stronghold ? Value(Global(gv::InventoryBackgroundHighlighted)) : Value(kBlack));
   draw_set_alpha(highlighted ? 1 : kUnselectedAlpha);
   draw_rectangle(kBoxLeft, top, kBoxRight, bottom, false);
+  CoverGui(kBoxLeft, top, kBoxRight, bottom);
 
   Value border = kBlack;
   if (highlighted) border = Global(gv::ElectricYellow);
@@ -81,7 +99,8 @@ void DrawListing(const Value& computer, Value& y) {
   if (CursorWithinGUICoordinates(kBoxLeft, top - reach, kBoxRight, bottom)) {
     DebugLog("hovered", "MissionBoxClick");
     // The click is left for others to see; selecting the selected listing again changes nothing.
-    if (ControlPressed(On(oControls, iv::MenuClick)) && On(computer, iv::SelectedMission) != SelfId()) {
+    if (ControlPressed(On(oControls, iv::MenuClick)) && On(computer, iv::SelectedMission) != SelfId() &&
+        !PointerIsOnTheBoardsFront(computer)) {
       On(computer, iv::DetailsScrollY) = 0;
       On(computer, iv::SelectedMission) = SelfId();
       On(computer, iv::Mode) = "Mission Details";
@@ -160,6 +179,7 @@ void DrawBackButton() {
   draw_set_alpha(alpha);
   draw_set_colour(kBlack);
   draw_rectangle(left, top, right, bottom, false);
+  CoverGui(left, top, right, bottom);
   draw_set_alpha(1);
   draw_set_colour(c_white);
   draw_text(kBackX, middle, "Back");
@@ -168,7 +188,9 @@ void DrawBackButton() {
 }  // namespace board_listings_local
 
 // Shown only while the player controls this computer; leaving it removes the guard previews and
-// keeps the selection, tab and scroll for the next visit. Time stands still while it shows.
+// keeps the selection, tab and scroll for the next visit. Time stands still while it shows. The
+// board is a screen of play: while the menu shows one of its own (the pause menu or a page of it,
+// the inventory), that screen stands alone and the board waits under it, undrawn, its previews kept.
 GAME_SCRIPT(DrawMissionListings) {
   using namespace board_listings_local;
   if (PlayerControlling() != SelfId()) {
@@ -176,6 +198,7 @@ GAME_SCRIPT(DrawMissionListings) {
     DestroyContents(Self(iv::GuardB));
     return {};
   }
+  if (!MenuModeIs("Game")) return {};
   SetTimeScale(0, On(oTime, iv::MenuPriority));
   if (On(Global(gv::Player), iv::PersonalMissionState) == 2) GetPlayerPersonalMission();
   draw_set_font(fInventory);

@@ -1,6 +1,7 @@
 // Small pieces of the mission board: the tabs of the listings' details box, the test whether the
 // player has the listings open, and the mission computer's empty step script.
 #include "game/missions/missions.h"
+#include "game/ui/ui.h"
 #include "game/generated/builtins.h"
 #include "game/generated/effects_scripts.h"
 #include "game/generated/globals.h"
@@ -41,6 +42,7 @@ GAME_SCRIPT(MissionDetailsTab) {
   if (glint) SetGlintShader(0.8, Global(gv::ElectricYellow));
   draw_set_colour(kBlack);
   draw_rectangle(left, top, right, bottom, false);
+  CoverGui(left, top, right, bottom);
   draw_set_colour(c_white);
   draw_text(left + kMargin, centreY, name);
   draw_set_colour(selected ? Value(Global(gv::ElectricYellow)) : Value(kGrey));

@@ -4,6 +4,7 @@
 // box of mission-rating text. They draw in GUI pixels every frame and keep nothing between frames;
 // the details column's cursor (DetailsTextX, DetailsTextY) belongs to the mission drawn.
 #include "game/missions/missions.h"
+#include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
@@ -85,6 +86,7 @@ GAME_SCRIPT(DrawAcceptButtonAt) {
     labelColour = colour;
   }
   draw_rectangle(left, top, right, bottom, false);
+  CoverGui(left, top, right, bottom);
   draw_set_alpha(1);
   draw_set_colour(labelColour);
   draw_text(x, y, mission == Global(gv::Mission) ? "ABORT" : "ACCEPT");
@@ -140,6 +142,8 @@ GAME_SCRIPT(DrawMissionHazard) {
   Value x = Self(iv::DetailsTextX);
   draw_rectangle(x - kEntryMargin, Self(iv::DetailsTextY) - kEntryMargin, x + kEntryWidth + kEntryMargin,
                  Self(iv::DetailsTextY) + titleHeight + kTitleGap + textHeight + kEntryMargin, false);
+  CoverGui(x - kEntryMargin, Self(iv::DetailsTextY) - kEntryMargin, x + kEntryWidth + kEntryMargin,
+           Self(iv::DetailsTextY) + titleHeight + kTitleGap + textHeight + kEntryMargin);
   draw_set_colour(colour);
   draw_text_ext(x, Self(iv::DetailsTextY), title, -1, kEntryWidth);
   Self(iv::DetailsTextY) += titleHeight + kTitleGap;

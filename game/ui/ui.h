@@ -25,6 +25,12 @@ UiRow LayOutRow(const Value& dx, const Value& dy, const Value& width, const Valu
                 double lineSeparation, const Value& centred, const Value& leftTextInCentred,
                 const Value& centredTextInLeft);
 
+// The interface's panels mark the rectangles they fill on the GUI layer as they draw; a label of the
+// world (a name tag, a map marker), drawn before them, is left out where the last frame's panels
+// met its box, rather than being cut by them or showing through them (gui_cover.cpp).
+void CoverGui(const Value& left, const Value& top, const Value& right, const Value& bottom);
+bool GuiWasCovered(const Value& left, const Value& top, const Value& right, const Value& bottom);
+
 // The remote-control row's text of the inventory panel ends in the pod's fuel capacity, " (70%)",
 // while that is below full.
 void AppendRemoteControlFuelSuffix(Value& text);

@@ -161,6 +161,35 @@ TEST(PackgameArt, TheStealthArcCoversOnlyTheHalfInFrontOfItsOrigin) {
   EXPECT_GT(alpha(arc.originX + r, arc.originY), 128);
 }
 
+// A character's name box is drawn in the world from its top left corner to its right end, and its
+// corner sprite from the box's top right corner, scaled to the box's height taken as 40 pixels of
+// the sprite: the corner must lie wholly right of the box and within its height, where the name's
+// text (inside the box) never is, and be as dark as the box.
+TEST(PackgameArt, TheNameBoxCornerEndsTheBoxWithinItsHeightAndRightOfIt) {
+  manifest::Manifest m;
+  std::string error;
+  ASSERT_TRUE(manifest::Load(ManifestFolder(), &m, &error)) << error;
+  manifest::Sprite corner;
+  for (const manifest::Sprite& s : m.sprites)
+    if (s.name == "sCharSelectCorner") corner = s;
+  ASSERT_EQ(corner.name, "sCharSelectCorner");
+  // The drawing scales the sprite's height by the box's height over 40.
+  EXPECT_EQ(corner.height, 40);
+  packgame::Image image = packgame::DrawSpriteFrame(corner, 0);
+  int drawn = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* p = &image.rgba[(static_cast<size_t>(y) * image.width + x) * 4];
+      if (p[3] == 0) continue;
+      ++drawn;
+      EXPECT_GE(x, corner.originX) << "left of the box's end at " << x << ", " << y;
+      EXPECT_GE(y, corner.originY) << "above the box's top at " << x << ", " << y;
+      EXPECT_LT(y - corner.originY, 40) << "below the box's bottom at " << x << ", " << y;
+      EXPECT_LT(std::max({p[0], p[1], p[2]}), 32) << "not dark at " << x << ", " << y;
+    }
+  EXPECT_GT(drawn, image.width * image.height / 4);
+}
+
 // A cargo crate is its base under a lid that the game plays through once when the crate opens:
 // the first frame is the closed crate and must hide the base whole, each later frame opens more,
 // and the last leaves the middle of the hold, where the crate's item lies, in view.

@@ -2,13 +2,14 @@
 // frame as a PNG and prints the milestones reached with what they read, and any values asked for.
 //
 //   playthrough_replay <playthrough folder> [--to N] [--script <file>] [--print <value>]...
-//                      [--out <folder>] [--keep <folder>] [--keep-store <folder>]
+//                      [--out <folder>] [--keep <folder>] [--keep-store <folder>] [--layout <file>]
 //
 // Without --to it plays the whole playthrough as the test does, closing the window at the end.
 // A value is what a milestone reads (pod.x, player.State, number oShip, menu, room, ...). --keep
 // copies the save area the run leaves (the contents of its XDG_DATA_HOME) to a folder, for a
 // playthrough that starts where this one ends; --keep-store the same of the store's root, for one
-// played on the store this one leaves.
+// played on the store this one leaves. --layout writes the last frame's layout record to a file, one
+// draw a line in drawing order (kind, box, drawing object, draw event, text), to see what covers what.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +27,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: playthrough_replay <playthrough folder> [--to N] [--script <file>] [--print <value>]... "
-               "[--out <folder>] [--keep <folder>] [--keep-store <folder>]\n");
+               "[--out <folder>] [--keep <folder>] [--keep-store <folder>] [--layout <file>]\n");
   return 2;
 }
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   playthrough::RunOptions options;
-  std::string out;
+  std::string out, layoutFile;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return Usage();
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
       options.keepSaveArea = std::filesystem::absolute(v).string();
     } else if (a == "--keep-store") {
       options.keepStore = std::filesystem::absolute(v).string();
+    } else if (a == "--layout") {
+      layoutFile = v;
+      options.keepLayout = true;
     } else if (a == "--out") {
       out = v;
     } else {
@@ -97,6 +101,17 @@ int main(int argc, char** argv) {
   for (const std::string& s : r.printed) std::printf("  %s\n", s.c_str());
   for (const playthrough::Frame& f : r.frames)
     if (f.why == "last") std::printf("frame of step %ld: %s\n", f.step, f.path.c_str());
+  if (!layoutFile.empty()) {
+    std::ofstream lay(layoutFile, std::ios::binary);
+    static const char* const kKinds[] = {"text", "panel", "picture"};
+    for (const playthrough::LaidOut& e : r.layout) {
+      char box[96];
+      std::snprintf(box, sizeof box, "%.1f %.1f %.1f %.1f", e.box.left, e.box.top, e.box.right, e.box.bottom);
+      lay << kKinds[static_cast<int>(e.kind)] << ' ' << box << ' ' << (e.object.empty() ? "-" : e.object) << ' '
+          << e.subtype << ' ' << e.text << '\n';
+    }
+    if (!lay) std::fprintf(stderr, "cannot write %s\n", layoutFile.c_str());
+  }
   for (const std::string& f : r.failures) std::printf("FAILED %s\n", f.c_str());
   return r.failures.empty() ? 0 : 1;
 }

@@ -223,6 +223,19 @@ void Ring(cairo_t* cr, double w, double h, Rgb accent, int frame, int frames) {
   cairo_stroke(cr);
 }
 
+// The end of a character's name box: drawn from the box's top right corner and scaled to the box's
+// height, a black wedge that carries the box's top edge on past its end and slopes back to its
+// bottom corner, so the box ends in a slant rather than square. Nothing of it lies left of or
+// above the origin (its top left corner), nor below its height.
+void Corner(cairo_t* cr, double w, double h) {
+  cairo_move_to(cr, 0, 0);
+  cairo_line_to(cr, w, 0);
+  cairo_line_to(cr, 0, h);
+  cairo_close_path(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 1);
+  cairo_fill(cr);
+}
+
 // The half of a ring in front of the sprite's origin (toward +x, the way a turned sprite faces),
 // over a faint sector: what a cover reaching 90 degrees either side of the facing shows.
 void FrontArc(cairo_t* cr, double w, double h, Rgb accent) {
@@ -514,6 +527,8 @@ Image DrawSpriteFrame(const manifest::Sprite& s, int32_t frame) {
     CrateBase(cr, w, h);
   } else if (r == "lid") {
     CrateLid(cr, w, h, accent, frame, s.frames);
+  } else if (r == "corner") {
+    Corner(cr, w, h);
   } else if (r == "frontarc") {
     FrontArc(cr, w, h, accent);
   } else if (r == "ring") {

@@ -1,7 +1,7 @@
 // The game's art, drawn by recipe with Cairo at each sprite's exact size and frame count.
 // A cargo crate's lid swings up over its frames above a base that shows the empty hold; the
 // airlock's entrance marker is a white ring round chevrons, drawn large since the game shows it at
-// a quarter of its size.
+// a quarter of its size. The end of a character's name box is a black wedge hung from its origin.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -26,11 +26,16 @@ GAME_SCRIPT(DrawAnnotationBoxWithAlpha) {
 
 GAME_SCRIPT(DrawAnnotationBoxAt) { return DrawAnnotationBoxWithAlpha(Arg(0), Arg(1), Arg(2), 1); }
 
-// On whole pixels, and nothing at all while the HUD is hidden.
+// On whole pixels, and nothing at all while the HUD is hidden, or where the interface's panels met
+// the label (its arrow, box and text) in the last frame.
 GAME_SCRIPT(AnnotateWithAlpha) {
   Value x = round(Arg(0)), y = round(Arg(1)), text = Arg(2), colour = Arg(3), alpha = Arg(4);
   if (On(oMenu, iv::HUD) > 0.5) {
     draw_set_font(fInventory);
+    const double padding = 5;
+    Value halfWidth = (string_width(text) + 10) / 2 + (padding - 3);
+    if (GuiWasCovered(x - halfWidth, y, x + halfWidth, y + 15 + 2 * padding + string_height(text) + padding))
+      return {};
     Value textTop = DrawAnnotationBoxWithAlpha(x, y, text, alpha);
     draw_set_halign(fa_center);
     draw_set_valign(fa_top);
@@ -54,7 +59,8 @@ GAME_SCRIPT(AnnotateObject) {
   return {};
 }
 
-// The box behind the name is the character's own draw event's, sized from what this leaves.
+// The box behind the name is the character's own draw event's, sized from what this leaves; where
+// the interface's panels met the box in the last frame there is neither name nor box.
 GAME_SCRIPT(AnnotateCharacter) {
   Value alpha = Arg(1);
   for (With w(Arg(0)); w.Next();) {
@@ -69,6 +75,12 @@ GAME_SCRIPT(AnnotateCharacter) {
     Self(iv::AnnotationBoxHeight) = 29;
     DebugLog("AnnotationBoxHeight", Self(iv::AnnotationBoxHeight), "AnnotationBoxHeight");
     Self(iv::AnnotationBoxWidth) = 20 + 10 + string_width(label) + 10;
+    // Where the interface's panels met the box in the last frame, neither the name nor its box.
+    const Value half = Self(iv::AnnotationBoxHeight) / 2;
+    if (GuiWasCovered(gx, gy - half, gx + Self(iv::AnnotationBoxWidth) + 10, gy + half)) {
+      Self(iv::AnnotationAlpha) = 0;
+      continue;
+    }
     if (Self(iv::Status) == "Active" && alpha >= 1 && !Self(iv::IsChallengeCharacter)) {
       draw_sprite_ext(sCharacterActiveMarker, 0, gx + Self(iv::AnnotationBoxWidth), gy + 2, 0.6, 0.6, 0,
                       Global(gv::FriendlyBlue), 1);

@@ -31,6 +31,7 @@ GAME_SCRIPT(DrawTextInABox) {
   if (valign == 1) top -= h / 2;
   Value boxHeight = h + 2 * padding;
   draw_rectangle(left, top, left + w + 2 * padding, top + boxHeight, false);
+  CoverGui(left, top, left + w + 2 * padding, top + boxHeight);
   draw_set_colour(colour);
   draw_text_ext(x, y, text, -1, wrap);
   return boxHeight;

@@ -1,7 +1,9 @@
 // The item held on the cursor: a tag beside each row of the list saying where it can go, one tag
-// highlighted at a time (the row the pointer last passed, at any x), used by a click; and the bar
-// beside the highlighted tag that shows the item with its description below.
+// highlighted at a time (the row the pointer last passed, at any x), used by a click and drawn in
+// front of both columns; and the bar beside the highlighted tag that shows the item with its
+// description below.
 #include "game/ui/ui.h"
+#include "game/ui/inventory/inventory_panel.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controls_scripts.h"
@@ -39,14 +41,17 @@ GAME_SCRIPT(CursorItemTagUsed) {
     Self(iv::CursorIsOverAnyInventoryButtonsSignal) = 1;
     arrow = kTagBlack;
   }
-  draw_sprite_ext(sCursorItemTagArrow, 0, x, y, 1, 1, 0, arrow, 1);
-  DrawInventoryListBox(x, y, width, h, style);
-  draw_set_colour(c_white);
-  draw_set_valign(fa_middle);
-  draw_set_halign(fa_left);
-  draw_set_font(fInventory);
-  draw_set_alpha(1);
-  draw_text_ext(x + kTagTextIndent, y, label, kTagLineSeparation, width);
+  // Reaching past the left column, the tag is drawn in front of both columns, as an item's details.
+  inventory_panel::DrawDetails([=] {
+    draw_sprite_ext(sCursorItemTagArrow, 0, x, y, 1, 1, 0, arrow, 1);
+    DrawInventoryListBox(x, y, width, h, style);
+    draw_set_colour(c_white);
+    draw_set_valign(fa_middle);
+    draw_set_halign(fa_left);
+    draw_set_font(fInventory);
+    draw_set_alpha(1);
+    draw_text_ext(x + kTagTextIndent, y, label, kTagLineSeparation, width);
+  });
   if (highlighted && ControlPressed(On(oControls, iv::MenuClick), 1)) {
     CatchControl(On(oControls, iv::MenuClick));
     return 1;

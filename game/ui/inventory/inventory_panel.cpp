@@ -37,6 +37,18 @@ struct InventoryLeftColumn {
   Value headingX, fullWidthTextX;
 };
 
+// A hovered item's details are as wide as the panel, beside the left column. On a window where
+// that would reach over the right column (under about 1,070 pixels wide) while the gap between the
+// columns still holds a readable column, they narrow to end a margin short of the right column;
+// in a narrower gap they keep the panel's width, in front of the right column.
+constexpr double kNarrowestDetails = 300;
+
+Value DetailsWidth() {
+  Value gap = Self(iv::RightPanelX) - Self(iv::Margin) - Self(iv::DescriptionPanelX);
+  if (gap < Self(iv::PanelWidth) && !(gap < kNarrowestDetails)) return gap;
+  return Self(iv::PanelWidth);
+}
+
 InventoryLeftColumn LayOutInventoryPanel() {
   Self(iv::IconSize) = 30;
   Self(iv::Margin) = 10;
@@ -67,7 +79,7 @@ InventoryLeftColumn LayOutInventoryPanel() {
   Self(iv::DescriptionPanelX) = Self(iv::PanelWidth) + Self(iv::Margin);
   Self(iv::DescriptionY) = Self(iv::TopY);
   Self(iv::DescriptionTextIndent) = Self(iv::Margin);
-  Self(iv::DescriptionTextWidth) = Self(iv::PanelWidth) - 2 * Self(iv::DescriptionTextIndent);
+  Self(iv::DescriptionTextWidth) = DetailsWidth() - 2 * Self(iv::DescriptionTextIndent);
   Self(iv::AssignTipHeight) = Self(iv::SmallIconSize) + Self(iv::Margin) + Self(iv::Margin);
   Self(iv::HeaderHeight) = 37;
   Self(iv::InteractiblesY) = Self(iv::TopY) + Self(iv::InventoryScrollY);
@@ -232,10 +244,12 @@ bool DrawTeleporterHeader(const InventoryLeftColumn& left) {
   return true;
 }
 
-// The inventory screen, or a seated character's preview: the left column top to bottom, then the
-// held item's details beside its highlighted tag.
+// The inventory screen, or a seated character's preview: the left column top to bottom, the right
+// column, the hovered row's details in front of both, then the held item's details beside its
+// highlighted tag.
 void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& left) {
   Self(iv::SecondsInInventoryMode) += RealSecondsPassed();
+  inventory_panel::DetailsInFront details;
   if (!frame.inCharacterSelect) DrawWhiteOut(0.1);
   draw_set_alpha(1);
   draw_set_font(fInventory);
@@ -257,6 +271,7 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
     }
   }
   inventory_panel::DrawRightColumn(frame);
+  details.Draw();
   if (!frame.previewing) DrawCursorItemDetails();
   inventory_panel::DrawUniqueShipmentNotice(frame);
 }

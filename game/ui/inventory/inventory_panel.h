@@ -1,9 +1,26 @@
 // The side panel's sections, shared by the files that draw them. The panel body runs as the shown
 // character, so every layout value and running y is that character's.
 #pragma once
+#include <functional>
+
 #include "game/script/value.h"
 
 namespace game::inventory_panel {
+
+// An item's details (its description box and the action lines under it) stand in front of the
+// whole panel: where a row is hovered they are laid out and their controls act at once, as the
+// row's own, but they are drawn once both columns are, so neither column covers them. While a
+// DetailsInFront is open, DrawDetails keeps the drawing for it; without one it draws at once.
+class DetailsInFront {
+ public:
+  DetailsInFront();
+  ~DetailsInFront();  // what was kept and not drawn is dropped
+  DetailsInFront(const DetailsInFront&) = delete;
+  DetailsInFront& operator=(const DetailsInFront&) = delete;
+  // Draws what was kept, in the order it was met, and closes.
+  void Draw();
+};
+void DrawDetails(std::function<void()> draw);
 
 // What the set-up hands the body for one frame.
 struct Frame {

@@ -1,8 +1,9 @@
 // One carried item's row of the inventory panel with the actions it offers while hovered, the
-// action line those actions are drawn as (a control's icon and a label, fired by the control), and
-// the prompt strip that slides in from the screen's right edge.
+// action line those actions are drawn as (a control's icon and a label, fired by the control, drawn
+// in front of the panel's columns with the item's description), and the prompt strip that slides in from the screen's right edge.
 // Stashing and selling keep the item in hand when the stash or sale refuses it.
 #include "game/ui/ui.h"
+#include "game/ui/inventory/inventory_panel.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -96,19 +97,29 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
 }
 
 // The press is the control's own, wherever the pointer is; the line that sees it first takes it.
+// The line is drawn with its item's description, in front of the panel's columns, on black.
 GAME_SCRIPT(InventoryControlTipPressed) {
   Value text = Arg(0), control = Arg(1), x = Arg(2), y = Arg(3);
   Value greyed = ArgCount() > 4 ? Arg(4) : Value(0);
   Value iconX = x + Self(iv::Margin) + Self(iv::IconSize) / 2;
   Value textX = x + Self(iv::Margin) + Self(iv::IconSize) + Self(iv::Margin);
-  DrawInventoryListBox(x, y, Self(iv::PanelWidth), Self(iv::AssignTipHeight), "Info", 1);
-  DrawControlSpriteFor(control, iconX, y, 0.6, 1, c_white);
-  draw_set_colour(greyed > 0.5 ? kGreyLabel : c_white);
-  draw_set_alpha(1);
-  draw_set_halign(fa_left);
-  draw_set_valign(fa_middle);
-  draw_set_font(fInventory);
-  draw_text(textX, y, text);
+  // As wide as the item's description above it.
+  Value width = Self(iv::DescriptionTextWidth) + 2 * Self(iv::DescriptionTextIndent), height = Self(iv::AssignTipHeight);
+  inventory_panel::DrawDetails([=] {
+    // The line's own box lets what lies under it show through; standing in front of the panel's
+    // columns, it has black under it, so no text of theirs shows through it.
+    draw_set_alpha(1);
+    draw_set_colour(0);
+    draw_rectangle(round(x), round(y - height / 2), round(x + width), round(y + height / 2), false);
+    DrawInventoryListBox(x, y, width, height, "Info", 1);
+    DrawControlSpriteFor(control, iconX, y, 0.6, 1, c_white);
+    draw_set_colour(greyed > 0.5 ? kGreyLabel : c_white);
+    draw_set_alpha(1);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_middle);
+    draw_set_font(fInventory);
+    draw_text(textX, y, text);
+  });
   if (ControlPressed(control, 1) > 0.5) {
     CatchControl(control);
     return 1;

@@ -1,7 +1,11 @@
 // An item's words in the inventory panel: wrapped text blocks that report their height so that the
-// next block can go below, the description box with its heading, notes, quotation and traits, and
-// the labels of the stash and sell actions.
+// next block can go below, the description box with its heading, notes, quotation and traits (drawn
+// in front of the panel's columns), and the labels of the stash and sell actions.
+#include <utility>
+#include <vector>
+
 #include "game/ui/ui.h"
+#include "game/ui/inventory/inventory_panel.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -43,7 +47,9 @@ GAME_SCRIPT(DrawInventoryItemTitle) { return DrawItemTextBlock(fa_center); }
 
 // Measured first, then drawn: the box is laid down at the measured height and the blocks go over
 // it, so the box always fits. With its heading the box is kept clear of the screen's bottom (room
-// for two action lines and a margin stays below it); without, it stays where y puts it.
+// for two action lines and a margin stays below it); without, it stays where y puts it. The running
+// y is left below the box at once; the drawing itself, from the texts as they read now, may wait to
+// go in front of the panel's columns.
 GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   Value item = Arg(0), x = Arg(1), y = Arg(2);
   Value showHeading = ArgCount() > 3 ? Arg(3) : Value(1);
@@ -67,6 +73,9 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   const bool heading = Truth(showHeading);
   const bool showQuote = quote != "" && !mysterious;
   const bool showCredit = credit != "";
+  Value textColour = On(item, iv::TextColour);
+  Value rarity = !heading ? Value("") : mysterious ? Value("Unknown") : Value(Global(gv::RarityNames)[On(item, iv::Rarity)]);
+  std::vector<std::pair<Value, Value>> traits;  // each trait's name and what it does
 
   draw_set_font(fInventory);
   draw_set_valign(fa_top);
@@ -83,68 +92,73 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   if (!mysterious)
     for (Value i = 0; i < Count(On(item, iv::TraitCount)); i += 1) {
       Value trait = On(item, iv::Traits)[i];
-      height += ItemTextHeight(trait) + ItemTextHeight(DescriptionOfTrait(trait)) + kItemBlockGap;
+      traits.emplace_back(trait, DescriptionOfTrait(trait));
+      height += ItemTextHeight(traits.back().first) + ItemTextHeight(traits.back().second) + kItemBlockGap;
     }
 
   Value reserve = height + Self(iv::Margin) + 2 * Self(iv::AssignTipHeight);
   Value screenBottom = Self(bv::view_hport)[0];
   if (Self(iv::DescriptionY) + reserve > screenBottom && heading) Self(iv::DescriptionY) = screenBottom - reserve;
-  DrawInventoryListBox(x, Self(iv::DescriptionY) + height / 2, Self(iv::PanelWidth), height, "Black");
-  Self(iv::DescriptionY) += kItemBlockGap;
+  // The blocks fill the box from a gap below its top to the margin above its bottom; a gap more
+  // follows the box.
+  const Value top = Self(iv::DescriptionY);
+  Self(iv::DescriptionY) = top + (height - Self(iv::Margin)) + 2 * kItemBlockGap;
+  // As wide as the text's wrap with its indent on each side: the panel's width, or narrower on a
+  // window where the columns leave less room (the panel's layout).
+  const Value indent = Self(iv::DescriptionTextIndent), panelWidth = Self(iv::DescriptionTextWidth) + 2 * indent;
 
-  draw_set_valign(fa_middle);
-  draw_set_font(fRarity);
-  draw_set_alpha(1);
-  if (heading) {
-    draw_set_halign(fa_right);
-    draw_set_colour(kItemTextGrey);
-    draw_text(x + Self(iv::PanelWidth) - Self(iv::DescriptionTextIndent), Self(iv::DescriptionY), useText);
-  }
-  Value textColour = On(item, iv::TextColour);
-  draw_set_colour(textColour);
-  draw_set_halign(fa_left);
-  if (heading) {
-    draw_text(textX, Self(iv::DescriptionY), mysterious ? Value("Unknown") : Value(Global(gv::RarityNames)[On(item, iv::Rarity)]));
-    Self(iv::DescriptionY) += 10;
-    Self(iv::DescriptionY) += DrawDescriptionText(name, textX, Self(iv::DescriptionY), textColour);
-    Self(iv::DescriptionY) += kItemBlockGap;
-  }
-  if (note != "") {
-    Self(iv::DescriptionY) += DrawDescriptionText(note, textX, Self(iv::DescriptionY), noteColour);
-    Self(iv::DescriptionY) += kItemBlockGap;
-  }
-  if (description != "") {
-    Self(iv::DescriptionY) += DrawDescriptionText(description, textX, Self(iv::DescriptionY));
-    Self(iv::DescriptionY) += kItemBlockGap;
-  }
-  if (ownerLine != "") {
-    Self(iv::DescriptionY) += DrawDescriptionText(ownerLine, textX, Self(iv::DescriptionY));
-    Self(iv::DescriptionY) += kItemBlockGap;
-  }
-  if (showQuote) {
-    Self(iv::DescriptionY) += DrawDescriptionText(quote, textX, Self(iv::DescriptionY), kItemTextGrey);
-    if (showCredit) {
-      draw_set_colour(kItemTextGrey);
-      draw_set_valign(fa_middle);
+  inventory_panel::DrawDetails([=] {
+    DrawInventoryListBox(x, top + height / 2, panelWidth, height, "Black");
+    Value at = top + kItemBlockGap;
+    draw_set_valign(fa_middle);
+    draw_set_font(fRarity);
+    draw_set_alpha(1);
+    if (heading) {
       draw_set_halign(fa_right);
-      draw_set_font(fRarity);
-      draw_set_alpha(1);
-      Self(iv::DescriptionY) += 7;
-      draw_text(x + Self(iv::PanelWidth) - 10, Self(iv::DescriptionY), credit);
-      Self(iv::DescriptionY) += 5;
+      draw_set_colour(kItemTextGrey);
+      draw_text(x + panelWidth - indent, at, useText);
     }
-    Self(iv::DescriptionY) += kItemBlockGap;
-  }
-  if (!mysterious) {
+    draw_set_colour(textColour);
+    draw_set_halign(fa_left);
+    if (heading) {
+      draw_text(textX, at, rarity);
+      at += 10;
+      at += DrawDescriptionText(name, textX, at, textColour);
+      at += kItemBlockGap;
+    }
+    if (note != "") {
+      at += DrawDescriptionText(note, textX, at, noteColour);
+      at += kItemBlockGap;
+    }
+    if (description != "") {
+      at += DrawDescriptionText(description, textX, at);
+      at += kItemBlockGap;
+    }
+    if (ownerLine != "") {
+      at += DrawDescriptionText(ownerLine, textX, at);
+      at += kItemBlockGap;
+    }
+    if (showQuote) {
+      at += DrawDescriptionText(quote, textX, at, kItemTextGrey);
+      if (showCredit) {
+        draw_set_colour(kItemTextGrey);
+        draw_set_valign(fa_middle);
+        draw_set_halign(fa_right);
+        draw_set_font(fRarity);
+        draw_set_alpha(1);
+        at += 7;
+        draw_text(x + panelWidth - 10, at, credit);
+        at += 5;
+      }
+      at += kItemBlockGap;
+    }
     Value traitColour = textColour == c_white ? Value(Global(gv::CoolBlue)) : textColour;
-    for (Value i = 0; i < Count(On(item, iv::TraitCount)); i += 1) {
-      Value trait = On(item, iv::Traits)[i];
-      Self(iv::DescriptionY) += DrawDescriptionText(trait, textX, Self(iv::DescriptionY), traitColour);
-      Self(iv::DescriptionY) += DrawDescriptionText(DescriptionOfTrait(trait), textX, Self(iv::DescriptionY));
-      Self(iv::DescriptionY) += kItemBlockGap;
+    for (const auto& [trait, what] : traits) {
+      at += DrawDescriptionText(trait, textX, at, traitColour);
+      at += DrawDescriptionText(what, textX, at);
+      at += kItemBlockGap;
     }
-  }
-  Self(iv::DescriptionY) += kItemBlockGap;
+  });
   return {};
 }
 

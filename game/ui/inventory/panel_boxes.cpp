@@ -1,7 +1,12 @@
 // The inventory panel's building blocks: the box every row, button and information area is drawn
 // as (with the panel's hover test), the row text and its measure, and the strip behind a section
-// heading. They run as the character whose panel is shown and read its layout variables.
+// heading. They run as the character whose panel is shown and read its layout variables. And the
+// keeping of an item's details for drawing in front of the panel's columns.
+#include <utility>
+#include <vector>
+
 #include "game/ui/ui.h"
+#include "game/ui/inventory/inventory_panel.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -22,7 +27,43 @@ Value PanelRowTextWidth(const Value& fullWidth) {
   return Self(iv::InventoryTextWidth);
 }
 
+// The details kept while a DetailsInFront is open; one panel draws at a time.
+struct KeptDetails {
+  bool open = false;
+  std::vector<std::function<void()>> draws;
+};
+KeptDetails& Kept() {
+  static KeptDetails kept;
+  return kept;
+}
+
 }  // namespace
+
+namespace inventory_panel {
+
+DetailsInFront::DetailsInFront() {
+  Kept().open = true;
+  Kept().draws.clear();
+}
+
+DetailsInFront::~DetailsInFront() {
+  Kept().open = false;
+  Kept().draws.clear();
+}
+
+void DetailsInFront::Draw() {
+  Kept().open = false;
+  std::vector<std::function<void()>> draws = std::move(Kept().draws);
+  Kept().draws.clear();
+  for (const std::function<void()>& draw : draws) draw();
+}
+
+void DrawDetails(std::function<void()> draw) {
+  if (Kept().open) Kept().draws.push_back(std::move(draw));
+  else draw();
+}
+
+}  // namespace inventory_panel
 
 // A box never counts as hovered while an item is held on the cursor, so the held item's tags are
 // what the pointer works. The hover test takes the unrounded left edge; the fill starts rounded.
@@ -68,6 +109,7 @@ GAME_SCRIPT(DrawInventoryListBox) {
   }
   draw_set_colour(fill);
   draw_rectangle(left, top, right, bottom, false);
+  CoverGui(left, top, right, bottom);
   if (progress > 0) {
     draw_set_colour(kBoxRed);
     draw_set_alpha(0.3);
@@ -110,6 +152,7 @@ GAME_SCRIPT(InventoryHeader) {
   draw_set_alpha(1);
   draw_set_colour(kBoxBlack);
   draw_rectangle(x, y - 12, x + Self(iv::PanelWidth), y + 12, false);
+  CoverGui(x, y - 12, x + Self(iv::PanelWidth), y + 12);
   draw_set_colour(Global(gv::Gold));
   draw_set_font(fInventory);
   draw_set_halign(fa_left);

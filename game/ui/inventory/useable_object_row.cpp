@@ -65,7 +65,9 @@ GAME_SCRIPT(DrawInventoryListingForUseableObject) {
   Value thing = Arg(0), iconX = Arg(1), textX = Arg(2), y = Arg(3), descriptionY = Arg(4);
   Value killOffer = ArgCount() > 5 ? Arg(5) : Value(0);
   bool isItem = IsInventoryItem(thing) > 0.5;
-  Value descriptionX = Self(iv::RightPanelX) - Self(iv::PanelWidth) - Self(iv::Margin);
+  // The details stand a margin left of the right column, as wide as the panel's layout made them.
+  Value detailsWidth = Self(iv::DescriptionTextWidth) + 2 * Self(iv::DescriptionTextIndent);
+  Value descriptionX = Self(iv::RightPanelX) - detailsWidth - Self(iv::Margin);
   Value style = isItem ? Value("Item On Ground") : Value("");
   Value hovered = DrawInventoryListBox(Self(iv::RightPanelX), y, Self(iv::PanelWidth),
                                        Self(iv::InventoryListItemSeparation), style);

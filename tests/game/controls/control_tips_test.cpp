@@ -10,6 +10,7 @@
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
+#include "support/variable_override.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -120,6 +121,35 @@ TEST_F(ControlTipsTest, MouseIconsWinAndGroupsAreSeparatedByDrawnRows) {
   EXPECT_EQ(sprites[1].args[3], "280");  // a new group: one line and the 20-pixel gap
   EXPECT_EQ(sprites[2].args[3], "230");
   EXPECT_EQ(Shown(Controls(iv::Loot)), 0);  // its timer does not move
+}
+
+// The list climbs from 30 above the middle of the window; on a window 600 high a list of every
+// control would climb past the top, under the pause menu's play time: it starts lower instead, so
+// its top row is no higher than 110, its rows still 30 apart (50 between groups). A short list
+// keeps its place.
+TEST_F(ControlTipsTest, ALongListStartsLowerToKeepItsTopRowClearOfTheTop) {
+  VariableOverride port("view_hport", 600);
+  Frame({{Use()}, {Controls(iv::Attack)}});
+  ASSERT_EQ(Sprites().size(), 2u);
+  EXPECT_EQ(std::stod(Sprites()[0].args[3]), 270);
+  for (int frame = 0; frame < 2; ++frame) {
+    for (int i = 0; i < Controls(iv::ControlCount).Int(); ++i) {
+      ScriptValue control;
+      ScriptValue_SetReal(&control, i);
+      ScriptValue result = host_.Run(game::qsl_Script_ShowControlTip, runner_, {control});
+      ScriptValue_Release(&result);
+    }
+    host_.ClearCalls();
+    Run(game::qsl_Object_oControls_Draw_64, {}, controls_);
+  }
+  const auto sprites = Sprites();
+  ASSERT_GT(sprites.size(), 8u);
+  EXPECT_EQ(std::stod(sprites.back().args[3]), 110);
+  EXPECT_GT(std::stod(sprites.front().args[3]), 270);
+  for (size_t k = 1; k < sprites.size(); ++k) {
+    const double step = std::stod(sprites[k - 1].args[3]) - std::stod(sprites[k].args[3]);
+    EXPECT_TRUE(step == 30 || step == 50) << k << ": " << step;
+  }
 }
 
 struct TipsGate {

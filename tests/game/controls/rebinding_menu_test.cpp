@@ -11,6 +11,7 @@
 #include "game/generated/controls_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
+#include "support/variable_override.h"
 
 using game::Value;
 namespace iv = game::iv;
@@ -166,6 +167,39 @@ TEST_F(RebindingMenuTest, TheMouseIconKeepsItsColumnWhenTheKeyIsUnbound) {
   EXPECT_EQ(sprites[1].args[0], std::to_string(game::sClearControl));
   EXPECT_EQ(sprites[1].args[2], "660");
   EXPECT_EQ(sprites[1].args[8], "0.20");
+}
+
+// The key and mouse columns stand 350 and 500 right of the row's text while the mouse column's
+// clear button ends inside the window; on a window too narrow for that (the right half of an 800
+// or 1024 one) the mouse column ends the row, the key column 100 left of it, and the name wraps
+// short of the key column. Every icon and clear button is then inside the window.
+TEST_F(RebindingMenuTest, TheIconColumnsComeInToEndTheRowOnANarrowWindow) {
+  SetControls(iv::MouseButton, 0, 2);
+  const struct {
+    double window, containerLeft, containerWidth, key, mouse;
+  } cases[] = {
+      {1920, 100, 500, 460, 610},    // the fixture's row on a wide window: as placed
+      {1440, 744, 677, 1104, 1254},  // the clear button ends at 1320: as placed
+      {1024, 522, 481, 837, 937},    // the row ends at 1003
+      {800, 408, 376, 618, 718},     // the row ends at 784
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window);
+    VariableOverride port("view_wport", c.window);
+    game::On(menu_->id, iv::ContainerLeft) = c.containerLeft;
+    game::On(menu_->id, iv::ContainerWidth) = c.containerWidth;
+    game::On(menu_->id, iv::NextTop) = 50;
+    Waiting(0);  // hovered: the clear buttons show too
+    host_.ClearCalls();
+    Row(0);
+    const auto sprites = host_.Calls("draw_sprite_ext");
+    ASSERT_EQ(sprites.size(), 4u);  // the key, its clear button, the mouse button, its clear button
+    EXPECT_EQ(std::stod(sprites[0].args[2]), c.key);
+    EXPECT_EQ(std::stod(sprites[2].args[2]), c.mouse);
+    EXPECT_LE(std::stod(sprites[2].args[2]) + 25, c.window);
+    EXPECT_LE(std::stod(sprites[3].args[2]) + 16, c.window);
+  }
+  Waiting(-1);
 }
 
 TEST_F(RebindingMenuTest, ControlsWithoutANameTakeNoRow) {

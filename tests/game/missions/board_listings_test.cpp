@@ -36,6 +36,26 @@ TEST_F(BoardListingsTest, NothingIsDrawnAndThePreviewsGoWhenThePlayerIsNotAtThis
   EXPECT_EQ(On(computer_->id, iv::SelectedMission).Real(), m->id);
 }
 
+// Escape at the board opens the pause menu, and the inventory key the inventory: while any screen
+// of the menu shows, the board draws nothing under it and keeps its previews, selection and tab for
+// when play comes back.
+TEST_F(BoardListingsTest, UnderAScreenOfTheMenuTheBoardIsNotDrawnAndKeepsItsPreviews) {
+  CInstance* m = Offer("Steal a black box", 100, 0, 0);
+  Select(m);
+  GivePreviews();
+  const Value guardA = On(computer_->id, iv::GuardA);
+  for (const char* mode : {"Menu", "Options", "Controls", "Inventory", "Game"}) {
+    SCOPED_TRACE(mode);
+    SetMenu(iv::Mode, mode);
+    Frame();
+    const bool play = std::string(mode) == "Game";
+    EXPECT_EQ(TextNamed("Back") != nullptr, play);
+    EXPECT_EQ(!board_scene::Recording::Calls().empty(), play);
+    EXPECT_TRUE(Exists(guardA));
+    EXPECT_EQ(On(computer_->id, iv::SelectedMission).Real(), m->id);
+  }
+}
+
 TEST_F(BoardListingsTest, BoxesStandAtAPitchOf105WithTheirTextsInside) {
   Offer("First", 100, 0, 0);
   Offer("Second", 200, 0, 1);
@@ -131,6 +151,41 @@ TEST_F(BoardListingsTest, AClickSelectsAndABorderedBoxReachesFifteenPixelsAbove)
   Frame();
   ASSERT_NE(TextNamed("Plain"), nullptr);
   EXPECT_EQ(TextNamed("Plain")->colour, Rgb(220, 255, 41));
+}
+
+// One click selects one thing, the one in front. On a window 800 wide the details column (its
+// tabs from 500 + 15 left of the right edge) lies over the listings, and at 600 high the Back
+// button over the fifth: a click there is theirs, not the listing's under them. Elsewhere on the
+// listing, and on a wide window, the listing takes it.
+TEST_F(BoardListingsTest, AClickWhereTheDetailsColumnOrBackLiesOverAListingIsNotTheListings) {
+  std::vector<CInstance*> offers;
+  for (const char* d : {"First", "Second", "Third", "Fourth", "Fifth"}) offers.push_back(Offer(d, 100, 0, 0));
+  const struct {
+    double width, height, x, y;
+    int selected;  // the offer selected after the click
+    bool back;
+  } cases[] = {
+      {800, 600, 295, 120, 0, false},   // the first tab, over the first listing (selected already)
+      {800, 600, 400, 200, 0, false},   // the column, over the second
+      {800, 600, 284, 200, 1, false},   // the second listing, just left of the column
+      {800, 600, 250, 500, 0, true},    // Back, over the fifth
+      {800, 600, 100, 520, 4, false},   // the fifth, left of Back
+      {1440, 900, 400, 200, 1, false},  // a wide window: the column stands clear of the listings
+  };
+  UiWorld& world = TheUiWorld();
+  const UiWorld was = world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " at " << c.x << ", " << c.y);
+    world.viewWidth = c.width;
+    world.viewHeight = c.height;
+    Select(offers[0]);
+    On(computer_->id, iv::Mode) = "Mission Details";
+    On(player_->id, iv::LeavingSeat) = 0;
+    ClickFrame(c.x, c.y);
+    EXPECT_EQ(On(computer_->id, iv::SelectedMission).Real(), offers[c.selected]->id);
+    EXPECT_EQ(On(player_->id, iv::LeavingSeat).Real(), c.back ? 1 : 0);
+  }
+  world = was;
 }
 
 TEST_F(BoardListingsTest, ClickingAnotherListingResetsThePanelButTheSelectedOneChangesNothing) {

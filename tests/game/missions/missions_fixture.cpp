@@ -35,8 +35,10 @@ MissionsTest::MissionsTest() {
     Global(gv::Forenames)[Global(gv::ForenameCount)] = name;
     Global(gv::ForenameCount) += 1;
   }
-  // The menu shows the HUD updates.
-  game::On(Make(oMenu)->id, iv::UpdateText) = "";
+  // The menu shows the HUD updates, in play.
+  CInstance* menu = Make(oMenu);
+  game::On(menu->id, iv::UpdateText) = "";
+  game::On(menu->id, iv::Mode) = "Game";
   MakePlayerAndComputer();
 }
 

@@ -117,6 +117,41 @@ TEST_F(HudTest, AnAnnotationHangsUnderItsPointOnWholePixels) {
   EXPECT_EQ(Drawn("draw_sprite").at(0).args.at(3), std::to_string(10 + 20 + 15));
 }
 
+// The world's labels are drawn before the interface's panels in a frame: a label is left out where
+// a panel of the last frame (here a text box of the interface) met its box, and drawn again once
+// the panel is gone; a label clear of it is drawn throughout. A name tag left out leaves no
+// backdrop to be drawn either.
+TEST_F(HudTest, ALabelOfTheWorldIsLeftOutWhereTheInterfaceCoveredItTheFrameBefore) {
+  CInstance* character = Make(oMarker);
+  On(character->id, iv::Name) = "Ada";
+  On(character->id, iv::Status) = "Active";
+  On(character->id, iv::IsChallengeCharacter) = 0;
+  On(character->id, iv::Highlighted) = 0;
+  On(character->id, iv::GUIx) = 100;
+  On(character->id, iv::GUIy) = 300;
+  auto labels = [&](double step, bool panel) {
+    On(time_->id, iv::Step) = step;
+    ForgetDrawing();
+    Run(qsl_Script_Annotate, {100, 200, "Hello", 255});   // under the panel
+    Run(qsl_Script_Annotate, {600, 600, "Far", 255});     // clear of it
+    Run(qsl_Script_Annotate, {100, 100, "Above", 255});   // and ending above it
+    Run(qsl_Script_AnnotateCharacter, {character->id, 1});  // under it too
+    std::vector<std::string> drawn;
+    for (const HostCall& t : host_.Calls("draw_text")) drawn.push_back(t.args.at(2));
+    // The panel, drawn after the labels: six lines from (85, 185) down past the name tag.
+    if (panel) Run(qsl_Script_DrawTextInABox, {100, 200, "A panel#of the#interface#with lines#down to#the tag", 0, 400});
+    return drawn;
+  };
+  labels(9, false);  // a frame of nothing covered first
+  EXPECT_EQ(labels(10, true), (std::vector<std::string>{"Hello", "Far", "Above", "Ada"}));
+  EXPECT_EQ(On(character->id, iv::AnnotationAlpha).Real(), 1);
+  EXPECT_EQ(labels(11, false), (std::vector<std::string>{"Far", "Above"}));
+  EXPECT_EQ(On(character->id, iv::AnnotationAlpha).Real(), 0);
+  EXPECT_EQ(Drawn("draw_sprite").size(), 2u);  // the arrows of the labels clear of it alone
+  EXPECT_EQ(labels(12, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada"}));
+  EXPECT_EQ(labels(13, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada"}));
+}
+
 TEST_F(HudTest, ACharacterLabelGetsTheActiveMarkerOnlyAtFullAlpha) {
   CInstance* character = Make(oMarker);
   On(character->id, iv::Name) = "Ada";

@@ -116,6 +116,96 @@ TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
   EXPECT_FALSE(Shows(Draw(), "Assign to Primary Attack"));
 }
 
+// The texts among those drawn that a filled box drawn after them covers (at their left end or
+// where they reach: each is left-aligned, and no letter of the panel's fonts is narrower than 5
+// pixels), described; and how many of the texts were drawn.
+std::vector<std::string> CoveredLater(const std::vector<Painted>& drawn, const std::vector<std::string>& texts,
+                                      int* found) {
+  std::vector<std::string> covered;
+  *found = 0;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Painted& text = drawn[i];
+    if (text.kind != Painted::kText || std::find(texts.begin(), texts.end(), text.text) == texts.end()) continue;
+    ++*found;
+    const double right = text.x1 + 5.0 * text.text.size();
+    for (size_t j = i + 1; j < drawn.size(); ++j) {
+      const Painted& box = drawn[j];
+      if (box.kind != Painted::kBox || box.outline) continue;
+      if (box.x1 < right && text.x1 < box.x2 && box.y1 <= text.y1 && text.y1 <= box.y2)
+        covered.push_back("\"" + text.text + "\" at (" + std::to_string(text.x1) + ", " + std::to_string(text.y1) +
+                          ") under (" + std::to_string(box.x1) + ", " + std::to_string(box.y1) + ") to (" +
+                          std::to_string(box.x2) + ", " + std::to_string(box.y2) + ")");
+    }
+  }
+  return covered;
+}
+
+// Beside a row of the left column the hovered item's details reach past the right column's left
+// edge in a window narrower than about 1,070 pixels, as do the held item's tags: they are drawn
+// over both columns, so no box of the panel is filled after them over one of their texts; in a
+// wide window the same. Where the gap between the columns still holds 300 pixels, the details
+// narrow to it instead.
+TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
+  const Value item = Carried("Frazzler");
+  const std::string description = "It frazzles whatever it is pointed at, and then some more of it";
+  On(item, iv::Description) = description;
+  OpenScreen();
+  AtStation(true);
+  for (double width : {800.0, 1024.0, 1920.0}) {
+    SCOPED_TRACE(width);
+    VariableOverride port("view_wport", width);
+    PointAtGui(100, kSlotRowY);
+    const std::vector<Painted> drawn = Draw();
+    int found = 0;
+    EXPECT_EQ(CoveredLater(drawn,
+                           {"Standard", description, "Assign to Primary Attack", "Assign to Secondary Attack",
+                            "Send to Stash", "Sell for $15"},
+                           &found),
+              std::vector<std::string>{});
+    EXPECT_EQ(found, 6);
+    // The right column is drawn, at its place by the window's right edge.
+    EXPECT_TRUE(Shows(drawn, "Lifetime stats"));
+    // The details are the panel's 350 wide, but at 1024, where that would reach 36 pixels over the
+    // right column and the gap between the columns holds 304: there they end a margin short of it,
+    // and the right column's heading is not covered.
+    const double detailsWidth = width == 1024 ? 1024 - 350 - 10 - 360 : 350;
+    int boxes = 0;
+    for (const Painted& box : drawn)
+      if (box.kind == Painted::kBox && !box.outline && box.x1 == 360) {
+        ++boxes;
+        EXPECT_NEAR(box.x2 - box.x1, detailsWidth, 1) << box.y1;
+      }
+    EXPECT_GE(boxes, 5);  // the description's and each action line's (on its black)
+    if (width > 800) {
+      EXPECT_EQ(CoveredLater(drawn, {"Lifetime stats"}, &found), std::vector<std::string>{});
+    }
+  }
+  Held("Ball");
+  for (double width : {800.0, 1024.0}) {
+    SCOPED_TRACE(width);
+    VariableOverride port("view_wport", width);
+    PointAtGui(100, kSlotRowY + 50);
+    const std::vector<Painted> drawn = Draw();
+    int found = 0;
+    EXPECT_EQ(CoveredLater(drawn, {"Keep", "Replace"}, &found), std::vector<std::string>{});
+    EXPECT_GE(found, 2);
+    // The tags' boxes (from 40 right of the left column, 400 wide) are not filled over either.
+    int tags = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (drawn[i].kind != Painted::kBox || drawn[i].outline || drawn[i].x1 != 390) continue;
+      ++tags;
+      for (size_t j = i + 1; j < drawn.size(); ++j) {
+        const Painted& box = drawn[j];
+        if (box.kind != Painted::kBox || box.outline) continue;
+        EXPECT_FALSE(box.x1 < drawn[i].x2 && drawn[i].x1 < box.x2 && box.y1 < drawn[i].y2 && drawn[i].y1 < box.y2)
+            << "a tag at " << drawn[i].y1 << " under a box from (" << box.x1 << ", " << box.y1 << ")";
+      }
+    }
+    EXPECT_GE(tags, 2);
+  }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
+}
+
 TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
   const Value a = Carried("Frazzler"), b = Carried("Ball");
   OpenScreen();

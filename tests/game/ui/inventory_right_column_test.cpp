@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/variable_override.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -383,6 +384,17 @@ TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
       for (const Painted& b : board_scene::Recording::Boxes(false))
         if (b.x1 == Get(iv::RightPanelX) - 350 - 10 && b.y1 == top) besideTheTop = true;
       EXPECT_TRUE(besideTheTop);
+      // On a window 1024 wide the details are as narrow as the gap between the columns (304) and
+      // stand a margin left of the right column, clear of the left one.
+      {
+        VariableOverride port("view_wport", 1024);
+        PointAtGui(1024 - 350 + 100, ball->y1);
+        Draw();
+        bool inTheGap = false;
+        for (const Painted& b : board_scene::Recording::Boxes(false))
+          if (b.x1 == 360 && b.x2 == 664 && b.y1 == top) inTheGap = true;
+        EXPECT_TRUE(inTheGap);
+      }
       PointAtGui(-50, -50);
     }
     Do(qsl_Script_CloseInventoryMenu);

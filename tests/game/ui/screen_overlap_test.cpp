@@ -7,9 +7,9 @@
 // the layout's steps of 50 and 27 pixels assume shows so), none may run past the screen's left or
 // right edge, and at 768 pixels high or more none past its bottom. The panel's rows are placed
 // from the top at fixed steps whatever the height, so at 600 high the character select's money
-// row, under the pod entry, lies past the bottom; and the name tags of the seated characters,
-// placed at each character, may lie under the panel's texts, as the HUD's status line may lie
-// under the inventory's right panel: none of these is checked. (A window
+// row, under the pod entry, lies past the bottom; and the HUD's status line may lie under the
+// inventory's right panel: neither is checked. (The name tags of the seated characters, placed at
+// each character, are left out where the panel covered them the frame before.) (A window
 // narrower than 500 pixels puts the board's details column, placed 500 pixels left of the right
 // edge, partly off the screen: no size here is that narrow.)
 #include <gtest/gtest.h>
