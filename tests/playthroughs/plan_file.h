@@ -33,6 +33,10 @@
 //                                   same plan so finds a button at any window size
 //   point at text "<text>" [within N]
 //                                   the same line pointed at, not clicked (a hovered row's tip)
+//   click every text [except "<text>" ["<text>"]...]
+//                                   each line of text drawn wholly on the window when the goal
+//                                   begins clicked in turn, at the middle of where it was drawn
+//                                   then, whatever the clicks before it led to; those quoted left out
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
 //   repeat [at most K]              the lines up to the next "again unless" are played again
@@ -70,7 +74,7 @@ struct Target {
   std::string text;      // as written
 };
 
-enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kAgainUnless };
+enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kAgainUnless, kClickEveryText };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
@@ -78,6 +82,7 @@ struct Goal {
   Target target;             // kDock, kApproach, kAim, kWalkTo
   std::string offerText;     // kClickOffer with a text ("": a comparison in offerWhere); kClickText, kPointAtText: the text
   std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
+  std::vector<std::string> except;  // kClickEveryText: the texts not clicked
   long within = 0;           // steps allowed
 };
 

@@ -84,6 +84,7 @@ class Steerer {
   bool ClickOffer(const Goal& g, std::string* failure);
   bool ClickAccept(std::string* failure);
   bool ClickText(const Goal& g);
+  bool ClickEveryText(const Goal& g);
   // The keys held down by the goals, let go or pressed as the goal wants them.
   void Hold(const std::string& key, bool down);
   void FlushComments(std::vector<Written>* to);

@@ -514,6 +514,26 @@ TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   EXPECT_TRUE(Texts(Draw()).empty());
 }
 
+// A useable thing is drawn by its own sprite fitted to the icon square; one without a picture of its
+// own (the strategy map) draws no icon, and its row goes on without an error.
+TEST_F(InventoryPanelTest, AUseableThingWithoutAPictureDrawsNoIcon) {
+  for (const double sprite : {double(sDagger), -1.0}) {
+    SCOPED_TRACE(sprite);
+    const Value thing = Make(oStrategyMap)->id;
+    On(thing, bv::sprite_index) = sprite;
+    board_scene::Recording::Clear();
+    Do(qsl_Script_DrawInteractiveSprite, {thing, 30, 100, 100});
+    const std::vector<Painted> sprites = board_scene::Recording::Sprites();
+    if (sprite < 0) {
+      EXPECT_TRUE(sprites.empty());
+    } else {
+      ASSERT_EQ(sprites.size(), 1u);
+      EXPECT_EQ(sprites[0].sprite, sprite);
+    }
+  }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
+}
+
 // A seated character previewed at character choice is nobody's life yet: its rows offer the two
 // assignments but neither the stash nor a sale, and its keys do nothing else (they once ran the
 // stash and the sale on a player that does not yet exist, an error that stopped the game).
