@@ -85,7 +85,8 @@ GAME_SCRIPT(LoadItemFromFile) {
       // One block is one item: a second type would leave the first item unchecked in the
       // inventory (its rarity, value and uses never clamped).
       if (item != oNoone) {
-        Crash("A second item type in one item block refused:", StringData(line));
+        SaveNotice_Refused("an item block in it names a second item type (\"" + string(StringData(line)).Text() +
+                           "\"), which is left out");
         continue;
       }
       Value object = GetItemObjectIndexFromText(StringData(line));
