@@ -119,7 +119,11 @@ GAME_SCRIPT(LoadItemFromFile) {
         // The trait rules decide, as for any new trait; a name they do not know at all is told to
         // the player as a damaged save is (it is no fault of the game's, so no crash report).
         Value trait = StringData(line);
-        if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait))
+        // A trait the game no longer gives is left out before the rules see it, as they would
+        // report it as their own mistake.
+        if (TextIs(trait, "Shiplocked"))
+          SaveNotice_Refused("an item in it holds the trait \"Shiplocked\", which the game no longer gives, and is kept without it");
+        else if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait))
           SaveNotice_TellOnce("A saved item holds a trait the game does not know (\"" + string(trait).Text() +
                               "\"): the item is kept without it.");
       }
