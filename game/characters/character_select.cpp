@@ -16,6 +16,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ GAME_SCRIPT(SwitchToCharacterSelect) {
       count += 1;
     }
   }
-  if (count == 0) Crash("Reached SwitchToCharacterSelect and no chooseable players exist, must have failed to generate choices");
+  if (count == 0) SaveNotice_TellOnce("There is no character to choose: the galaxy seats nobody.");
   On(oMenu, iv::Mode) = "Character Select";
   if (Exists(Global(gv::CapturedAgent))) SetDeathGUIProgress(Global(gv::CapturedAgent), 1);
   return {};

@@ -24,6 +24,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/player/player.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -74,7 +75,7 @@ GAME_SCRIPT(StartANewLife) {
   // The loader makes a friendly station for a galaxy that has none; a galaxy read only in part
   // may still have none, and then there is nowhere to seat the characters.
   if (!Exists(station)) {
-    Crash("No friendly station to start a new life on");
+    SaveNotice_TellOnce("The galaxy holds no station of yours to start a new life at.");
     return {};
   }
   On(oMissionComputer, iv::ResetListings) = 1;

@@ -8,6 +8,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -17,7 +18,7 @@ namespace roster_names_local {
 // gives a fixed name instead of a draw from nothing.
 Value DrawName(GlobalSlot list, GlobalSlot count, const char* file, const char* fallback) {
   if (!(Global(count) >= 1)) {
-    Crash(Value("The name list ") + file + " is missing or empty: using the name " + fallback + ".");
+    SaveNotice_TellOnce(std::string("The name list ") + file + " is missing or empty: using the name " + fallback + ".");
     return fallback;
   }
   return Global(list)[irandom(Global(count) - 1)];

@@ -259,7 +259,7 @@ GAME_SCRIPT(LoadDefaultControls) {
     g_DefaultControlsUnusable = false;
     if (file == -1) {
       // A folder or a pipe in its place is no file either.
-      Crash("Default controls file doesn't exist or is not a file:", name);
+      SaveNotice_TellOnce("The controls' bindings \"" + SaveNotice_Shown(name) + "\" are missing or no file.");
       g_DefaultControlsUnusable = true;
     } else {
       Self(iv::ControlCount) = 0;
@@ -282,7 +282,7 @@ GAME_SCRIPT(LoadDefaultControls) {
       }
       file_text_close(file);
       if (Self(iv::ControlCount) == 0) {
-        Crash("Default controls file holds no controls:", name);
+        SaveNotice_Damaged(name, "it binds no control");
         g_DefaultControlsUnusable = true;
       }
     }
@@ -367,7 +367,6 @@ GAME_SCRIPT(SaveControls) {
     if (SaveNotice_IsKept(Self(iv::ControlsFilename))) continue;
     Value file = file_text_open_write(Self(iv::ControlsFilename));
     if (file == -1) {
-      Crash("Cannot write the controls file", Self(iv::ControlsFilename));
       SaveNotice_CouldNotOpen(Self(iv::ControlsFilename));
       continue;
     }

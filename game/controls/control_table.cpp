@@ -7,6 +7,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 namespace {
@@ -139,7 +140,7 @@ GAME_SCRIPT(FindControlByName) {
     for (Value i = 0; i < Self(iv::ControlCount); i += 1)
       if (Self(iv::ControlNames)[i] == name) found = i;
     if (found == -1) {
-      Crash("Control not found: " + string(name), "(" + string(Self(iv::DefaultControlsFilename)) + ")");
+      SaveNotice_Damaged(Self(iv::DefaultControlsFilename), "it does not bind the control \"" + string(name).Text() + "\"");
       return -1;
     }
     for (InstanceSlot field : {iv::ControlNames, iv::KeyboardButton, iv::MouseButton, iv::GamepadButton}) {

@@ -7,8 +7,30 @@
 #include "game/generated/builtins.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/globals.h"
+#include "game/save/save.h"
 
 namespace game {
+
+namespace {
+std::string& DialogFileRead() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+DialogFileBeingRead::DialogFileBeingRead(const Value& path) : before_(DialogFileRead()) {
+  DialogFileRead() = string(path).Text();
+}
+DialogFileBeingRead::~DialogFileBeingRead() { DialogFileRead() = before_; }
+
+void DialogFault(const std::string& what) {
+  Value file = Value(DialogFileRead());
+  if (file == "" && Value(Global(gv::DialogName)).IsString() && Global(gv::DialogName) != "")
+    file = "Dialog\\" + string(Global(gv::DialogName)) + ".txt";
+  if (file == "") SaveNotice_TellOnce("The dialog data is damaged: " + what + ".");
+  else SaveNotice_Damaged(file, what);
+}
 
 GAME_SCRIPT(LineIsHeader) {
   Value line = Arg(0);
@@ -59,11 +81,11 @@ GAME_SCRIPT(ParseResponseHeader) {
   return "";
 }
 
-// A later block of a name already stored is reported and dropped: the first one stays.
+// A later block of a name already stored is told and dropped: the first one stays.
 GAME_SCRIPT(AddDialogBlockToData) {
   Value map = Arg(0), header = Arg(1), textBlocks = Arg(2), textBlockCount = Arg(3);
   Value responseCount = Arg(4), responseTexts = Arg(5), responseHeaders = Arg(6);
-  if (ds_map_exists(map, header)) Crash("Duplicate dialog block header: " + string(header));
+  if (ds_map_exists(map, header)) DialogFault("it holds the block [" + string(header).Text() + "] twice; the first is used");
   Value block;
   block.Set(kTextBlockCount, textBlockCount);
   block.Set(kTextBlockArray, CopyArray(textBlocks, textBlockCount));
@@ -74,9 +96,12 @@ GAME_SCRIPT(AddDialogBlockToData) {
   return {};
 }
 
+// A damaged file is told once, in the game and the main log, naming it (DialogFault), and the
+// conversation goes on as far as it can.
 GAME_SCRIPT(LoadDialogFile) {
   Value name = Arg(0);
   Value path = "Dialog\\" + string(name) + ".txt";
+  DialogFileBeingRead reading(path);
   Value map = ds_map_create();
   if (!file_exists(path)) {
     DebugLog("Dialog file doesn't exist: ", path, "Dialog");
@@ -138,7 +163,7 @@ GAME_SCRIPT(LoadDialogFile) {
     textCount += 1;
   }
   AddDialogBlockToData(map, header, texts, textCount, responseCount, responseTexts, responseHeaders);
-  if (!ValidateDialogData(map)) Crash("Invalid dialog data");
+  ValidateDialogData(map);
   return map;
 }
 

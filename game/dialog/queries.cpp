@@ -27,7 +27,7 @@ Value CurrentBlock() {
 bool StandingOnEnd() { return Global(gv::DialogHeader) == kDialogEnd; }
 
 void ReportMissingBlock() {
-  Crash("Unable to find [" + string(Global(gv::DialogHeader)) + "] in dialog data");
+  DialogFault("it has no block [" + string(Global(gv::DialogHeader)).Text() + "], so the conversation stops short");
 }
 
 // A count the current block holds at `field`: 0 on "End", and 0 after its report when the block
@@ -161,12 +161,12 @@ GAME_SCRIPT(ReplaceTags) {
 GAME_SCRIPT(ValidateDialogData) {
   Value map = Arg(0);
   if (!ds_exists(map, ds_type_map)) {
-    Crash("Dialog data doesn't exist");
+    DialogFault("it could not be read");
     return 0;
   }
   Value valid = 1;
   if (!ds_map_exists(map, kDialogStart)) {
-    Crash("[Start] missing from dialog data");
+    DialogFault("it has no [Start] block");
     valid = 0;
   }
   for (Value key = ds_map_find_first(map); !key.IsUndefined(); key = ds_map_find_next(map, key)) {
@@ -174,14 +174,14 @@ GAME_SCRIPT(ValidateDialogData) {
     Value count = block[kResponseCount];
     Value targets = block[kResponseHeaderArray];
     if (key == kDialogEnd) {
-      Crash("[End] is a reserved header, you cannot define your own dialog for [End]", "DialogValidation");
+      DialogFault("it holds an [End] block, a name that ends every conversation");
       valid = 0;
     }
     for (Value i = 0; i < count; i += 1) {
       Value target = targets[i];
       if (target == kDialogEnd) continue;
       if (!ds_map_exists(map, target)) {
-        Crash("Unable to find referenced header [", target, "]", "DialogValidation");
+        DialogFault("a response leads to [" + string(target).Text() + "], which it does not hold");
         valid = 0;
       }
     }

@@ -14,6 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ GAME_SCRIPT(LoadSpriteFromFactionFolder) {
     } else {
       // A sprite that failed to load is held as no sprite, never as the loader's -1, which
       // would read as a real sprite index to the code that draws with it.
-      Crash("File existed but sprite did not get created for some reason", path, sprite);
+      SaveNotice_Damaged(path, "it holds no picture the game can read, so it is drawn without it");
       sprite = faction_art_local::kNoSprite;
     }
   }

@@ -11,6 +11,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/factions_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -27,7 +28,9 @@ GAME_SCRIPT(SelectHomeStation) {
     cy = sumY / n;
   }
   Global(gv::HomeStation) = NearestStationNotOfFaction(cx, cy, -1);
-  if (Global(gv::HomeStation) == oNoone) Crash("Couldn't create home station");
+  // Only a galaxy file of no station at all gets here: it is told, and the start finds no seat.
+  if (Global(gv::HomeStation) == oNoone)
+    SaveNotice_TellOnce("The galaxy holds no station, so there is no home station to start a life at.");
   return {};
 }
 

@@ -16,6 +16,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 namespace setup_local {
@@ -86,7 +87,7 @@ bool SetUp(const Request& r) {
 
   Self(iv::Station) = ChooseStation(r.character);
   if (Self(iv::Station) == oNoone) {
-    Crash("No station given or found");
+    SaveNotice_TellOnce("A mission found no station of its faction in this galaxy, and is not offered.");
     return false;
   }
   Value station = Self(iv::Station);

@@ -59,8 +59,10 @@ constexpr double kLongestBleedOut = 30;
 constexpr double kHighestSpecialPod = 4;
 
 
-// A reload that finds no file gives no mission: the character then has none.
+// A reload that finds no file gives no mission: the character then has none. A first save finds no
+// file yet, which is no fault to tell of.
 Value ReloadPersonalMission(const Value& path) {
+  if (!file_exists(path)) return oNoone;
   Value mission = LoadMissionFromFile(path, SelfId());
   return mission.IsUndefined() ? Value(oNoone) : mission;
 }
@@ -314,9 +316,11 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   Self(iv::ReadMode) = "";
   Self(iv::Name) = CharacterNameFromFilename(path);
   DebugLog(player ? "Started loading player from file" : "Started loading enemy from file", path, "SaveSystem");
+  SaveNotice_Reading reading(path);
+  const Value madeSkin = Self(iv::Skin), madeHead = Self(iv::Head);
   Value file = file_text_open_read(path);
   if (file < 0) {
-    Crash("Could not open character file", path);
+    SaveNotice_KeepUnread(path);
     return {};
   }
   DebugLog("Loading file for", Self(iv::Name), "AssignOnLoad");
@@ -364,6 +368,19 @@ GAME_SCRIPT(LoadCharacterFromFile) {
     Self(iv::Ammo)[2] = 0;
     Self(iv::Ammo)[3] = 0;
     Self(iv::PersonalMissionCost) = limit(Self(iv::PersonalMissionCost), 0, kNoUpperBound);
+  }
+  // A skin or head the skeleton does not have would not show: the character keeps the looks it was
+  // made with, and the file is told of.
+  Self(bv::sprite_index) = sTorsoSpine;
+  if (Value(Self(iv::Skin)).IsString()) skeleton_skin_set(Self(iv::Skin));
+  if (Value(Self(iv::Skin)).IsString() && skeleton_skin_get() != Self(iv::Skin)) {
+    SaveNotice_Refused("its character wears a skin the game does not have (\"" + string(Self(iv::Skin)).Text() + "\")");
+    Self(iv::Skin) = madeSkin;
+  }
+  if (Value(Self(iv::Head)).IsString()) skeleton_attachment_set("HeadTop", Self(iv::Head) + "/HeadTop");
+  if (Value(Self(iv::Head)).IsString() && skeleton_attachment_get("HeadTop") != Self(iv::Head) + "/HeadTop") {
+    SaveNotice_Refused("its character wears a head the game does not have (\"" + string(Self(iv::Head)).Text() + "\")");
+    Self(iv::Head) = madeHead;
   }
   InitialiseSpineAnimation(Self(iv::Skin), Self(iv::Head));
   if (player) {

@@ -7,6 +7,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -65,7 +66,7 @@ GAME_SCRIPT(SaveGalaxyColourWhitelist) {
                           string(Self(bv::current_minute)) + "-" + string(Self(bv::current_second)));
     Value file = file_text_open_write(name);
     if (file < 0) {
-      Crash("Could not save " + name + ".");
+      SaveNotice_CouldNotOpen(name);
       continue;
     }
     for (Value i = 0; i < Self(iv::ColourCount); i += 1) {

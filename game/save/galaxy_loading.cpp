@@ -298,7 +298,7 @@ void FinishLoading() {
     }
   }
   if (!friendly && Self(iv::Over) == 0) {
-    Crash("Warning: saved galaxy has no friendly stations, creating one.");
+    SaveNotice_CopyAside(Self(iv::GalaxyFilename), "none of its stations is your own, so a home station was made");
     SelectHomeStation();
     ConfigureHomeStation();
   }

@@ -85,7 +85,8 @@ GAME_SCRIPT(LoadItemFromFile) {
       // One block is one item: a second type would leave the first item unchecked in the
       // inventory (its rarity, value and uses never clamped).
       if (item != oNoone) {
-        Crash("A second item type in one item block refused:", StringData(line));
+        SaveNotice_Refused("an item block in it names a second item type (\"" + string(StringData(line)).Text() +
+                           "\"), which is left out");
         continue;
       }
       Value object = GetItemObjectIndexFromText(StringData(line));
@@ -118,7 +119,11 @@ GAME_SCRIPT(LoadItemFromFile) {
         // The trait rules decide, as for any new trait; a name they do not know at all is told to
         // the player as a damaged save is (it is no fault of the game's, so no crash report).
         Value trait = StringData(line);
-        if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait))
+        // A trait the game no longer gives is left out before the rules see it, as they would
+        // report it as their own mistake.
+        if (TextIs(trait, "Shiplocked"))
+          SaveNotice_Refused("an item in it holds the trait \"Shiplocked\", which the game no longer gives, and is kept without it");
+        else if (AddTraitToItem(trait, item) == 0 && !IsTraitName(trait))
           SaveNotice_TellOnce("A saved item holds a trait the game does not know (\"" + string(trait).Text() +
                               "\"): the item is kept without it.");
       }

@@ -66,6 +66,13 @@ void WriteShip(const Value& file) {
 }
 
 // One key line of the "<Ship>" section, in the ship's context.
+// The kinds of personal mission the game describes and builds a ship for.
+bool KnownMissionType(const Value& type) {
+  for (const char* known : {"Assassinate", "Capture", "Rescue", "Steal", "Hijack", "Practice"})
+    if (type.IsString() && type == known) return true;
+  return false;
+}
+
 void ReadShipLine(const Value& line) {
   Value key = Field(line);
   static const struct {
@@ -124,21 +131,22 @@ GAME_SCRIPT(SaveMissionToFile) {
   return mission;
 }
 
-// A file that is there but cannot be opened is reported like a missing one: reading on from an
-// unopened file would never reach its end.
+// A file that is there but cannot be opened is told like a missing one, in the game and the main
+// log, and left as it is: reading on from an unopened file would never reach its end.
 GAME_SCRIPT(LoadMissionFromFile) {
   using namespace mission_blocks_local;
   Value path = Arg(0), character = Arg(1);
   Value defection = ArgCount() > 2 ? Arg(2) : Value(false);
   if (!file_exists(path)) {
-    Crash("Trying to load mission from file", path, "but it doesn't exist");
+    SaveNotice_TellOnce("The mission saved in \"" + SaveNotice_Shown(path) + "\" could not be read: the file is gone.");
     return {};
   }
   Value file = file_text_open_read(path);
   if (file < 0) {
-    Crash("Trying to load mission from file", path, "but it could not be opened");
+    SaveNotice_KeepUnread(path);
     return {};
   }
+  SaveNotice_Reading reading(path);
   Value mission = instance_create(0, 0, oMission);
   On(mission, iv::ReadMode) = "";
   for (With w(mission); w.Next();) {
@@ -192,6 +200,13 @@ GAME_SCRIPT(LoadMissionFromFile) {
           if (kit != -1) On(Self(iv::Ship), iv::GuardKit)(role, kit) = true;
         }
       }
+    }
+    // A kind of mission the game does not know could be neither described nor given its ship's
+    // objective: it is read as a file without the line reads, an assassination.
+    if (!KnownMissionType(Self(iv::Type))) {
+      SaveNotice_Refused("its mission is of a kind the game does not know (\"" + string(Self(iv::Type)).Text() +
+                         "\"), so it is played as an assassination");
+      Self(iv::Type) = "Assassinate";
     }
     Self(iv::EnemyFactionIndex) = ReadBound(Self(iv::EnemyFactionIndex), 0, Global(gv::EnemyFactionCount).Real() - 1, 0);
     Self(iv::EnemyFactionObject) = FactionObjectFromIndex(Self(iv::EnemyFactionIndex));

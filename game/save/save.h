@@ -71,6 +71,26 @@ void SaveNotice_CopyAside(const Value& name, const std::string& what);
 // a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would
 // otherwise put a new file in its place without a word.
 bool SaveNotice_TakenByNoFile(const Value& name);
+// A file the game reads that does not hold what it should (a save, a file shipped beside the
+// program, a file a store handed over): "<name>" is damaged: <what>, told once a run in the game
+// and in the main log instead of a box that would stop the frames; the file is left as it is.
+void SaveNotice_Damaged(const Value& name, const std::string& what);
+// While one lives, the readers below it (an item block, a mission block) read from this file: a
+// damage they find is told of it and a copy of it kept (SaveNotice_CopyAside), since the next save
+// writes the file again without what was refused.
+class SaveNotice_Reading {
+ public:
+  explicit SaveNotice_Reading(const Value& name);
+  ~SaveNotice_Reading();
+  SaveNotice_Reading(const SaveNotice_Reading&) = delete;
+  SaveNotice_Reading& operator=(const SaveNotice_Reading&) = delete;
+
+ private:
+  std::string before_;
+};
+// What a reader found refused in the file being read (SaveNotice_Reading), or in a file read
+// without a name when none is.
+void SaveNotice_Refused(const std::string& what);
 // A new run of a test host: no problem is on show and no file is kept.
 void SaveNotice_Forget();
 

@@ -95,6 +95,27 @@ bool SaveNotice_Close(const Value& file, const Value& name) {
 
 void SaveNotice_CouldNotOpen(const Value& name) { SaveNotice_CouldNotSave(name, "it cannot be opened for writing there"); }
 
+void SaveNotice_Damaged(const Value& name, const std::string& what) {
+  SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
+}
+
+namespace {
+std::string& FileBeingRead() {
+  static std::string name;
+  return name;
+}
+}  // namespace
+
+SaveNotice_Reading::SaveNotice_Reading(const Value& name) : before_(FileBeingRead()) {
+  FileBeingRead() = string(name).Text();
+}
+SaveNotice_Reading::~SaveNotice_Reading() { FileBeingRead() = before_; }
+
+void SaveNotice_Refused(const std::string& what) {
+  if (FileBeingRead().empty()) SaveNotice_TellOnce("A saved file is damaged: " + what + ".");
+  else SaveNotice_CopyAside(FileBeingRead(), what);
+}
+
 void SaveNotice_KeepUnread(const Value& name) {
   const std::string file = string(name).Text();
   if (!KeptFiles().insert(file).second) return;

@@ -14,6 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/sharing/sharing.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -67,7 +68,7 @@ GAME_SCRIPT(GetRandomWorkshopItemForRarity) {
     bool block = false;
     Value item = ReadItemBlock(handle, &block);
     if (block) {
-      if (item == oNoone) Crash("Failed to read item from workshop file:", file);
+      if (item == oNoone) SaveNotice_Damaged(file, "it holds no item the game knows, so none is taken from it");
       else On(item, iv::OriginalOwner) = record[0];
     }
     file_text_close(handle);

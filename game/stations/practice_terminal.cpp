@@ -17,6 +17,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/tutorial_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -79,7 +80,8 @@ GAME_EVENT(oPracticeTerminal, Step, 0) {
     } else if (!file_exists(DialogFile(conversation))) {
       // A conversation that cannot be loaded is not opened: the player would sit at a terminal
       // whose only line is the loader's error.
-      Crash("Practice terminal dialog file missing:", DialogFile(conversation));
+      SaveNotice_TellOnce("The practice terminal cannot talk: \"" + SaveNotice_Shown(DialogFile(conversation)) +
+                          "\" is missing.");
     } else {
       for (With p(player); p.Next();) SitIn(terminal);
       StartDialog(conversation);

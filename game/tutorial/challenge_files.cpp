@@ -8,6 +8,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/script/value.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -17,10 +18,10 @@ namespace challenge_files_local {
 constexpr const char* kCharacterSection = "Character";
 constexpr const char* kMissionSection = "Mission";
 
-// Opens the file for reading, or reports it and answers -1.
+// Opens the file for reading, or tells it once and answers -1.
 Value OpenOrReport(const Value& path) {
   Value file = file_text_open_read(path);
-  if (file == -1) Crash("Could not open character file", path);
+  if (file == -1) SaveNotice_KeepUnread(path);
   return file;
 }
 
@@ -60,7 +61,7 @@ GAME_SCRIPT(LoadCharacterNameFromChallengeFile) {
     file_text_close(file);
     file = -1;
   }
-  if (file == -1) Crash("Could not open character file", path);
+  if (file == -1) SaveNotice_KeepUnread(path);
   Value forename = "", surname = "";
   Self(iv::ReadMode) = "";
   if (file != -1) {
@@ -75,21 +76,22 @@ GAME_SCRIPT(LoadCharacterNameFromChallengeFile) {
     file_text_close(file);
   }
   Value name = forename + " " + surname;
-  if (forename == "" || surname == "") Crash("Didn't find both parts of name in file ", path, ", result was", name);
+  if (file != -1 && (forename == "" || surname == ""))
+    SaveNotice_Damaged(path, "it names no forename and surname of its challenger");
   return name;
 }
 
 GAME_SCRIPT(LoadMissionDescriptionFromCharacterFile) {
   using namespace challenge_files_local;
   Value description = MissionValue(Arg(0), "Description", "", [](const Value& line) { return StringData(line); });
-  if (description == "") Crash("didn't find a mission description");
+  if (description == "" && file_exists(Arg(0))) SaveNotice_Damaged(Arg(0), "its mission has no description");
   return description;
 }
 
 GAME_SCRIPT(LoadMissionFactionIndexFromCharacterFile) {
   using namespace challenge_files_local;
   Value faction = MissionValue(Arg(0), "FactionIndex", -1, [](const Value& line) { return NumberData(line); });
-  if (faction == -1) Crash("didn't find a mission faction index");
+  if (faction == -1 && file_exists(Arg(0))) SaveNotice_Damaged(Arg(0), "its mission names no faction");
   return faction;
 }
 

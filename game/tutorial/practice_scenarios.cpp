@@ -20,6 +20,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/value.h"
 #include "game/tutorial/practice.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -50,7 +51,8 @@ GAME_SCRIPT(CreatePracticeScenario) {
   CancelMission();
   Value path = FilenameFromScenarioName(scenario);
   if (!IsPlainName(scenario) || !file_exists(path)) {
-    Crash("Failed to load practice scenario:", scenario, path);
+    SaveNotice_TellOnce("The practice scenario \"" + string(scenario).Text() + "\" could not be loaded: \"" +
+                        SaveNotice_Shown(path) + "\" is missing.");
     // A begin has already left the real character and parked its mission, and nobody practises
     // yet, so the new life's end of practice would give nothing back: the character would be
     // missing from the seats, and its mission parked for good (the next begin could not park the

@@ -26,6 +26,7 @@
 #include "sprite/sprite_table.h"
 #include "tests/fuzz/game_fuzz_session.h"
 #include "value/script_value.h"
+#include "game/save/save.h"
 
 namespace galaxy_file_fuzz {
 
@@ -73,8 +74,10 @@ class Session : public GalaxySaveTest {
     host_.Errors().Clear();
     host_.ClearScriptLines();
     DrawCalls().clear();  // the teardown's own drawing (its map surface freed) is recorded too
-    // A file set aside tells the player so: the next input starts without that notice.
+    // A file set aside tells the player so: the next input starts without that notice, and as a
+    // new start does, with nothing told yet (a file's notice is told once a run).
     game::Global(game::gv::PatchMessage) = patchMessage_;
+    game::SaveNotice_Forget();
     // The texts the input made are let go of as well (the notice's among them, in a slot of the
     // game's cache that no later text may take).
     texts_.LetGo();

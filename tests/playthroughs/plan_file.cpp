@@ -136,6 +136,22 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     goal->within = 300;
     return true;
   }
+  if (rest == "click every text" || StartsWith(rest, "click every text except ")) {
+    goal->kind = GoalKind::kClickEveryText;
+    goal->within = 1;
+    std::string texts = rest == "click every text" ? std::string() : Trim(rest.substr(24));
+    while (!texts.empty()) {
+      const size_t end = texts.size() > 1 && texts[0] == '"' ? texts.find('"', 1) : std::string::npos;
+      std::string text;
+      if (end == std::string::npos || !Quoted(texts.substr(0, end + 1), &text) || text.empty())
+        return *why = "click every text except is followed by \"quoted texts\"", false;
+      goal->except.push_back(text);
+      texts = Trim(texts.substr(end + 1));
+    }
+    if (rest != "click every text" && goal->except.empty())
+      return *why = "click every text except is followed by \"quoted texts\"", false;
+    return true;
+  }
   if (StartsWith(rest, "click text ") || StartsWith(rest, "point at text ")) {
     const bool click = StartsWith(rest, "click text ");
     goal->kind = click ? GoalKind::kClickText : GoalKind::kPointAtText;
@@ -250,7 +266,7 @@ bool ParsePlanLine(const std::string& text, int number, const std::string& folde
     }
   } else if (word == "step") {
     return *why = "a plan's milestone is written \"now: <check>\": its step is the one the plan has reached", false;
-  } else if (StartsWith(body, "click offer ") || StartsWith(body, "click text ") ||
+  } else if (StartsWith(body, "click offer ") || StartsWith(body, "click text ") || StartsWith(body, "click every text") ||
              StartsWith(body, "point at text ") || StartsWith(body, "point at each row under ") || StartsWith(body, "pan until text ") ||
              body == "click accept" ||
              !std::count(std::begin(kScriptCommands), std::end(kScriptCommands), word)) {

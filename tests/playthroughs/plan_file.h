@@ -51,6 +51,10 @@
 //                                   side 8 to 60 pixels in from that edge, midway along it (a
 //                                   label of the world brought to the window's edge; default
 //                                   within 600)
+//   click every text [except "<text>" ["<text>"]...]
+//                                   each line of text drawn wholly on the window when the goal
+//                                   begins clicked in turn, at the middle of where it was drawn
+//                                   then, whatever the clicks before it led to; those quoted left out
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
 //   repeat [at most K]              the lines up to the next "again unless" are played again
@@ -89,7 +93,7 @@ struct Target {
 };
 
 enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kPointAtEachRow,
-                      kPanText, kAgainUnless };
+                      kPanText, kAgainUnless, kClickEveryText };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;
@@ -99,6 +103,7 @@ struct Goal {
                              // text; kPointAtEachRow: the heading; kPanText: the text
   std::vector<Check> offerWhere;  // kClickOffer with comparisons (value.variable, op, literal)
   int edge = 0;              // kPanText: 0 left, 1 right, 2 top, 3 bottom
+  std::vector<std::string> except;  // kClickEveryText: the texts not clicked
   long within = 0;           // steps allowed
   long personSeed = -1;      // kDockByEye flown as a person: the seed of the cursor's error (-1: not)
 };

@@ -33,6 +33,7 @@ TEST(PlanFile, EachLineIsReadAsWhatItSays) {
       {"click accept", PlanKind::kGoal},
       {"click text \"Options\"", PlanKind::kGoal},
       {"point at text \"Shortblade\" within 60", PlanKind::kGoal},
+      {"click every text except \"Quit\"", PlanKind::kGoal},
       {"now: layout", PlanKind::kMilestone},
       {"repeat", PlanKind::kRepeat},
       {"repeat at most 3  # the seating's draw", PlanKind::kRepeat},
@@ -104,6 +105,13 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
   EXPECT_EQ(l.goal.offerText, "Dock here");
   EXPECT_EQ(l.goal.edge, 3);
   EXPECT_EQ(l.goal.within, 300);
+  for (const auto& [line, except] :
+       {std::pair{"click every text", std::vector<std::string>{}},
+        std::pair{"click every text except \"Quit\" \"Retire\"", std::vector<std::string>{"Quit", "Retire"}}}) {
+    ASSERT_TRUE(ParsePlanLine(line, 8, "/p", &setUp, &l, &why)) << why;
+    EXPECT_EQ(l.goal.kind, GoalKind::kClickEveryText) << line;
+    EXPECT_EQ(l.goal.except, except) << line;
+  }
   ASSERT_TRUE(ParsePlanLine("now: layout", 8, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(l.check.kind, CheckKind::kLayout);
 
@@ -164,6 +172,8 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
        "p/plan.txt line 1: pan until text is written \"<text>\" near left|right|top|bottom edge"},
       {"point at each row under Inventory\n",
        "p/plan.txt line 1: point at each row under is written with the heading's \"quoted text\""},
+      {"click every text except Quit\n", "p/plan.txt line 1: click every text except is followed by \"quoted texts\""},
+      {"click every text except \"Quit\" Back\n", "p/plan.txt line 1: click every text except is followed by \"quoted texts\""},
       {"dock by eye oShip\n", "p/plan.txt line 1: dock by eye names no target: it flies to the marker it sees"},
       {"display big\n", "p/plan.txt line 1: display needs a size like 320x240"},
       {"wait 3\n", "p/plan.txt line 1: no milestone"},

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -683,6 +684,10 @@ void ServeRecorder(int fromChild, int toChild) {
   recorder.Close();
 }
 
+// How a headless run writes down the message box a window would have stopped on (the game's report
+// of a broken expectation, which waits for OK there).
+constexpr char kBoxLine[] = "Crash: ";
+
 struct ResolvedCheck {
   const Milestone* milestone;
   Resolved names;
@@ -795,7 +800,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     if (options.plan)
       for (const PlanLine& l : options.plan->lines)
         readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && l.check.kind == CheckKind::kLayout) ||
-                      (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText ||
+                      (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText || l.goal.kind == GoalKind::kClickEveryText ||
                                                        l.goal.kind == GoalKind::kClickAccept || l.goal.kind == GoalKind::kClickOffer));
     LayoutRecord_SetOn(readsLayout || options.keepLayout);
     report.started = host.Start(link);
@@ -920,6 +925,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
       else
         report.printed.push_back(options.prints[i].text + " = " + (Evaluate(options.prints[i], prints[i], &v, &why) ? Show(v) : why));
     }
+    for (const std::string& line : host.ScriptLines())
+      if (line.rfind(kBoxLine, 0) == 0) report.boxes.push_back(Trim(line.substr(std::strlen(kBoxLine))));
     report.drawsLeftOut = VideoStack_DrawsLeftOut(Video_Device());
     if (options.keepLayout)
       for (const LayoutEntry& e : LayoutRecord_Entries()) {
@@ -1022,6 +1029,8 @@ std::string Encode(const Report& r) {
   for (const std::string& s : r.printed) w.Put(s);
   w.Put(r.steeredScript);
   w.Put(r.steeredMilestones);
+  w.Put(static_cast<long>(r.boxes.size()));
+  for (const std::string& b : r.boxes) w.Put(b);
   w.Put(static_cast<long>(r.layout.size()));
   char box[128];
   for (const LaidOut& e : r.layout) {
@@ -1058,6 +1067,7 @@ bool Decode(const std::string& text, Report* r) {
   for (long n = in.Number(); n > 0 && in.Ok(); --n) r->printed.push_back(in.Get());
   r->steeredScript = in.Get();
   r->steeredMilestones = in.Get();
+  for (long n = in.Number(); n > 0 && in.Ok(); --n) r->boxes.push_back(in.Get());
   for (long n = in.Number(); n > 0 && in.Ok(); --n) {
     LaidOut e;
     int kind = 0;

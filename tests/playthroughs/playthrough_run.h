@@ -72,6 +72,9 @@ struct Report {
   long recordingSteps = 0;           // steps the script's recording holds
   std::string steeredScript, steeredMilestones;  // script.txt and milestones.txt, when steered from a plan
   std::vector<LaidOut> layout;  // keepLayout: the last frame's record, in drawing order
+  // The message boxes the game opened (its reports of a broken expectation), each once: a window
+  // stops on each until OK, so a run that must keep its frames going opens none.
+  std::vector<std::string> boxes;
 };
 
 // The game's container as the build packed it, read once; empty when it is missing.

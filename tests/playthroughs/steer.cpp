@@ -518,6 +518,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kPointAtText: return ClickText(g);
     case GoalKind::kPointAtEachRow: return PointAtEachRow(g, step, failure);
     case GoalKind::kPanText: return PanText(g);
+    case GoalKind::kClickEveryText: return ClickEveryText(g);
   }
   return false;
 }
@@ -987,6 +988,32 @@ bool Steerer::PanText(const Goal& g) {
   const double reach = height * (0.2 + 0.3 * std::clamp(off / (height / 2), 0.1, 1.0));
   Hold("v", true);
   queue_.push_back(Move({width / 2 + dx / off * reach, height / 2 + dy / off * reach}));
+  return false;
+}
+
+// The texts are those of the frame the goal begins on, each text and place once; the clicks that
+// follow one leading elsewhere land where the rest were drawn, as a player's clicks would.
+bool Steerer::ClickEveryText(const Goal& g) {
+  if (goalPhase_ == 1) return true;
+  std::vector<std::pair<std::string, steering::Vector>> seen;
+  for (const LayoutEntry& e : LayoutRecord_Entries()) {
+    if (e.kind != LayoutKind::kText || e.text.empty() || e.box.left < 0 || e.box.top < 0 || e.box.right > windowWidth_ ||
+        e.box.bottom > windowHeight_)
+      continue;
+    if (std::find(g.except.begin(), g.except.end(), e.text) != g.except.end()) continue;
+    const steering::Vector middle{std::floor((e.box.left + e.box.right) / 2), std::floor((e.box.top + e.box.bottom) / 2)};
+    const bool again = std::any_of(seen.begin(), seen.end(), [&](const auto& s) {
+      return s.first == e.text && s.second.x == middle.x && s.second.y == middle.y;
+    });
+    if (!again) seen.push_back({e.text, middle});
+  }
+  for (const auto& [text, middle] : seen) {
+    queue_.push_back(Move(middle));
+    queue_.push_back("wait 2");
+    queue_.push_back("click left");
+    queue_.push_back("wait 10");
+  }
+  goalPhase_ = 1;
   return false;
 }
 

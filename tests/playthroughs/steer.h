@@ -118,6 +118,7 @@ class Steerer {
   bool ClickText(const Goal& g);
   bool PointAtEachRow(const Goal& g, long step, std::string* failure);
   bool PanText(const Goal& g);
+  bool ClickEveryText(const Goal& g);
   // The keys held down by the goals, let go or pressed as the goal wants them.
   void Hold(const std::string& key, bool down);
   void FlushComments(std::vector<Written>* to);

@@ -66,7 +66,10 @@ GAME_SCRIPT(DrawInteractiveSprite) {
     DrawPodIcon(thing, size, x, y);
     return {};
   }
+  // A thing the player uses without a picture of its own (the strategy map) draws none: drawing
+  // the sprite it lacks was an error that stopped the panel.
   Value sprite = On(thing, bv::sprite_index);
+  if (!sprite.IsNumber() || !sprite_exists(sprite)) return {};
   Value scale = size / max(sprite_get_width(sprite), sprite_get_height(sprite));
   draw_sprite_ext(sprite, On(thing, bv::image_index), x, y, scale, scale, 0, On(thing, bv::image_blend), 1);
   return {};

@@ -31,6 +31,9 @@ constexpr double kUseTipSlideSeconds = 0.125;
 // The description and the actions show only for a settled row of a screen without a held item.
 // Stashing and selling take the item out of the inventory first; where the stash or the sale would
 // turn it away, the item is offered to it still in hand, so the refusal is said and the item stays.
+// Both go to the player's own stash and purse, so they are offered only on the rows of the player's
+// own character: a seated character previewed at character choice is nobody's life yet, and has
+// neither.
 GAME_SCRIPT(DrawInventoryListingForItem) {
   Value item = Arg(0), listTopY = Arg(1);
   enum { kNormal, kPrimary, kSecondary } slot = kNormal;
@@ -53,6 +56,7 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
     if (hovered && On(item, iv::SecondsSinceTeleported) == -1 && !Self(iv::SwapMode)) {
       const bool aboardShip =
           static_cast<bool>(HasParent(Global(gv::Player))) && !static_cast<bool>(PlayerIsInPod()) && !static_cast<bool>(PlayerIsAboardAnyStation());
+      const bool playersOwn = SelfId() == Global(gv::Player);
       Value descriptionX = Self(iv::PanelWidth) + Self(iv::Margin);
       DrawDescriptionAndTraitsForItem(item, descriptionX, listTopY);
       if (InventoryControlTipPressed("Assign to Primary Attack", On(oControls, iv::Attack), descriptionX,
@@ -63,27 +67,30 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
                                      Self(iv::DescriptionY)))
         AssignAsSecondaryItem(item, SelfId());
       Self(iv::DescriptionY) += Self(iv::AssignTipHeight);
-      if (aboardShip) {
-        if (InventoryControlTipPressed(MarkForStashText(item, 0), On(oControls, iv::Use), descriptionX,
-                                       Self(iv::DescriptionY))) {
-          DropInventoryItem(item);
-          MarkItemForStash(item);
-        }
-      } else if (InventoryControlTipPressed("Send to Stash", On(oControls, iv::Use), descriptionX, Self(iv::DescriptionY))) {
-        if (!StashRefuses(Global(gv::Player))) DropInventoryItem(item);
-        AddToStash(item);
-        Value browsing = Self(iv::BrowsingShop);
-        if (browsing != oNoone && On(browsing, bv::object_index) == oStash &&
-            On(Global(gv::Player), iv::StashCount) > 1)
-          SortItemArray(On(Global(gv::Player), iv::Stash), On(Global(gv::Player), iv::StashCount));
-      }
-      Self(iv::DescriptionY) += Self(iv::AssignTipHeight);
-      if (!aboardShip) {
-        if (InventoryControlTipPressed(SellText(item), On(oControls, iv::Loot), descriptionX, Self(iv::DescriptionY))) {
-          if (!SaleRefuses()) DropInventoryItem(item);
-          SellItem(item);
+      if (playersOwn) {
+        if (aboardShip) {
+          if (InventoryControlTipPressed(MarkForStashText(item, 0), On(oControls, iv::Use), descriptionX,
+                                         Self(iv::DescriptionY))) {
+            DropInventoryItem(item);
+            MarkItemForStash(item);
+          }
+        } else if (InventoryControlTipPressed("Send to Stash", On(oControls, iv::Use), descriptionX,
+                                              Self(iv::DescriptionY))) {
+          if (!StashRefuses(Global(gv::Player))) DropInventoryItem(item);
+          AddToStash(item);
+          Value browsing = Self(iv::BrowsingShop);
+          if (browsing != oNoone && On(browsing, bv::object_index) == oStash &&
+              On(Global(gv::Player), iv::StashCount) > 1)
+            SortItemArray(On(Global(gv::Player), iv::Stash), On(Global(gv::Player), iv::StashCount));
         }
         Self(iv::DescriptionY) += Self(iv::AssignTipHeight);
+        if (!aboardShip) {
+          if (InventoryControlTipPressed(SellText(item), On(oControls, iv::Loot), descriptionX, Self(iv::DescriptionY))) {
+            if (!SaleRefuses()) DropInventoryItem(item);
+            SellItem(item);
+          }
+          Self(iv::DescriptionY) += Self(iv::AssignTipHeight);
+        }
       }
     }
     DrawInventoryItemsSprite(item, iconX, iconY, Self(iv::IconSize), 1);

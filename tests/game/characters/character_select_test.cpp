@@ -119,10 +119,10 @@ TEST_F(SelectScreenTest, OpeningSeatsTheChooseableAndReportsWhenThereAreNone) {
   EXPECT_EQ(Get(a, iv::Resting), 1);
   EXPECT_EQ(Get(extra, iv::CharSelectable), 0);  // four chooseable: the extra waits on
   EXPECT_EQ(Get(menu_, iv::ExtraCharacters), 1);
-  EXPECT_EQ(ReportsContaining("no chooseable players exist"), 0);
+  EXPECT_EQ(ToldContaining("There is no character to choose"), 0);
   for (CInstance* p : LiveOf(oPlayer)) On(p->id, iv::Status) = "Dead";
   Run(qsl_Script_SwitchToCharacterSelect);
-  EXPECT_EQ(ReportsContaining("Reached SwitchToCharacterSelect and no chooseable players exist"), 1);
+  EXPECT_EQ(ToldContaining("There is no character to choose"), 1);
 }
 
 TEST_F(SelectScreenTest, ACaptivesCardIsShownFullyLaidOut) {

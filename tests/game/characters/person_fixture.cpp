@@ -165,6 +165,13 @@ void PersonTest::LoadGameSkeleton(const char* name) {
   FillSkeletonSprite(index, GameSkeleton(name), sprite.width, sprite.height, sprite.originX, sprite.originY);
 }
 
+int PersonTest::ToldContaining(const std::string& text) const {
+  int n = 0;
+  for (const std::string& line : host_.MainLines())
+    if (line.find(text) != std::string::npos) ++n;
+  return n;
+}
+
 int PersonTest::ReportsContaining(const std::string& text) const {
   int n = 0;
   for (const std::string& line : Reports())

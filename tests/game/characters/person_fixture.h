@@ -42,6 +42,8 @@ class PersonTest : public ModulesShipTest {
   static CInstance* Lookup(const game::Value& id);
   // Reports through Crash since the test began that contain `text`.
   int ReportsContaining(const std::string& text) const;
+  // Lines of the main log since the test began that contain `text`: what the player was told.
+  int ToldContaining(const std::string& text) const;
   // Puts the game's skeleton of the named sprite (built as packgame builds it) in the sprite table
   // at the sprite's index, with the manifest's size and origin.
   void LoadGameSkeleton(const char* name);

@@ -96,7 +96,7 @@ TEST_F(RosterNamesTest, AnEmptyListIsReportedOnceAndGivesAFixedName) {
     EXPECT_EQ(Run(qsl_Script_RandomSurname).Text(), "Smith");
   }
   int forenames = 0, surnames = 0;
-  for (const std::string& line : host_.ScriptLines()) {
+  for (const std::string& line : host_.MainLines()) {
     forenames += line.find("Forenames.txt") != std::string::npos;
     surnames += line.find("Surnames.txt") != std::string::npos;
   }

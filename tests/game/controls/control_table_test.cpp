@@ -177,9 +177,9 @@ TEST_F(ControlTableTest, AnEntryAlreadyInPlaceIsNotSearchedFor) {
 TEST_F(ControlTableTest, AMissingControlIsReportedOnceAndEndsTheGameWithEveryVariableInTheTable) {
   WriteDefaults(TableWithout(ShippedDefaults(), "Sell"));
   CreateControls();
-  EXPECT_EQ(CrashLines("Control not found: Sell"), 1);
-  EXPECT_EQ(CrashLines("Control not found"), 1);
-  EXPECT_NE(host_.ScriptLines().back().find("DefaultControls.txt"), std::string::npos);
+  EXPECT_EQ(ToldLines("it does not bind the control \"Sell\""), 1);
+  EXPECT_EQ(ToldLines("it does not bind the control"), 1);
+  EXPECT_EQ(ToldLines("DefaultControls.txt\" is damaged"), 1);
   EXPECT_EQ(host_.Calls("game_end").size(), 1u);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
   ExpectOrganised();
@@ -194,8 +194,8 @@ TEST_F(ControlTableTest, AMissingControlIsReportedOnceAndEndsTheGameWithEveryVar
 TEST_F(ControlTableTest, AMissingDefaultFileIsReportedAndEndsTheGame) {
   std::remove((std::string(LoadSave_GetWorkingDirectory()) + "DefaultControls.txt").c_str());
   CreateControls();
-  EXPECT_EQ(CrashLines("Default controls file doesn't exist or is not a file"), 1);
-  EXPECT_EQ(CrashLines("Control not found"), 0);
+  EXPECT_EQ(ToldLines("are missing or no file"), 1);
+  EXPECT_EQ(ToldLines("it does not bind the control"), 0);
   EXPECT_TRUE(game::Controls_DefaultsUnusable());
   EXPECT_EQ(host_.Calls("game_end").size(), 1u);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
@@ -206,9 +206,9 @@ TEST_F(ControlTableTest, AMissingDefaultFileIsReportedAndEndsTheGame) {
 TEST_F(ControlTableTest, AnEmptyDefaultFileIsReportedAsHoldingNoControls) {
   WriteDefaults("");
   CreateControls();
-  EXPECT_EQ(CrashLines("Default controls file doesn't exist"), 0);
-  EXPECT_EQ(CrashLines("Default controls file holds no controls"), 1);
-  EXPECT_EQ(CrashLines("Control not found"), 0);
+  EXPECT_EQ(ToldLines("are missing or no file"), 0);
+  EXPECT_EQ(ToldLines("it binds no control"), 1);
+  EXPECT_EQ(ToldLines("it does not bind the control"), 0);
   EXPECT_EQ(host_.Calls("game_end").size(), 1u);
   EXPECT_TRUE(game::Controls_DefaultsUnusable());
   // A file with its controls again is usable at the next load.

@@ -76,3 +76,10 @@ int ControlsTest::CrashLines(const std::string& containing) const {
     if (line.rfind("Crash: ", 0) == 0 && line.find(containing) != std::string::npos) ++n;
   return n;
 }
+
+int ControlsTest::ToldLines(const std::string& containing) const {
+  int n = 0;
+  for (const std::string& line : host_.MainLines())
+    if (line.find(containing) != std::string::npos) ++n;
+  return n;
+}

@@ -38,6 +38,8 @@ class ControlsTest : public GameTest {
   bool Released(const game::Value& control, int worksInMenus = 0);
   // Crash reports written to the script console.
   int CrashLines(const std::string& containing) const;
+  // The main log's lines holding the text: what the player was told in the game.
+  int ToldLines(const std::string& containing) const;
 
   CInstance* controls_ = nullptr;
   CInstance* menu_ = nullptr;

@@ -8,6 +8,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/save/save.h"
 #include "game/startup/crash.h"
 
 using namespace game;
@@ -72,9 +73,22 @@ std::vector<std::pair<std::string, std::string>> DialogTest::Responses() {
 
 std::vector<std::string> DialogTest::Reports() const {
   std::vector<std::string> out;
-  for (const std::string& line : host_.ScriptLines())
-    if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7, line.find_last_not_of("\n") - 6));
+  const std::string damaged = " is damaged: ";
+  for (size_t i = reportsFrom_; i < host_.MainLines().size(); ++i) {
+    std::string line = host_.MainLines()[i];
+    const size_t at = line.find(damaged);
+    if (at == std::string::npos || (line.find("dialog") == std::string::npos && line.find("Dialog") == std::string::npos))
+      continue;
+    line = line.substr(at + damaged.size());
+    while (!line.empty() && (line.back() == '\n' || line.back() == '.')) line.pop_back();
+    out.push_back(line);
+  }
   return out;
+}
+
+void DialogTest::ClearReports() {
+  reportsFrom_ = host_.MainLines().size();
+  SaveNotice_Forget();
 }
 
 void DialogTest::PressKey(int key) {

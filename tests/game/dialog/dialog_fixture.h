@@ -20,8 +20,11 @@ class DialogTest : public UiTest {
   void StandOn(const std::string& header);
   std::vector<std::string> TextBlocks();
   std::vector<std::pair<std::string, std::string>> Responses();
-  // Crash reports written since the test began (each distinct text once).
+  // What the dialog files' notices said since the test began or the last ClearReports, each
+  // distinct notice once: the fault of each, without the file's name.
   std::vector<std::string> Reports() const;
+  void ClearReports();
+  size_t reportsFrom_ = 0;
   // Keys: a step with the key down, after a step with nothing held.
   void PressKey(int key);
   bool DataExists(const game::Value& id, int kind) const;

@@ -68,28 +68,24 @@ TEST_F(DialogTest, FaultsInTheDataAreEachReportedAndTheDataStillLoads) {
     std::vector<std::string> startPages;
   } cases[] = {
       {"a duplicate header keeps the first block", "[Start]\nFirst\n#Go {A}\n[A]\nOne\n[A]\nTwo\n",
-       {"Duplicate dialog block header: A "}, {"First"}},
+       {"it holds the block [A] twice; the first is used"}, {"First"}},
       {"End defined and Start missing", "[End]\nx\n",
-       {"[Start] missing from dialog data ",
-        "[End] is a reserved header, you cannot define your own dialog for [End] DialogValidation ",
-        "Invalid dialog data "},
-       {}},
+       {"it has no [Start] block", "it holds an [End] block, a name that ends every conversation"}, {}},
       {"two missing targets", "[Start]\nHi\n#A {Shop}\n#B {Bar}\n#C {End}\n",
-       {"Unable to find referenced header [ Shop ] DialogValidation ",
-        "Unable to find referenced header [ Bar ] DialogValidation ", "Invalid dialog data "},
+       {"a response leads to [Shop], which it does not hold", "a response leads to [Bar], which it does not hold"},
        {"Hi"}},
-      {"a response without braces", "[Start]\nHi\n#Hello\n",
-       {"Unable to find referenced header [  ] DialogValidation ", "Invalid dialog data "}, {"Hi"}},
-      {"no headers", "Text\n", {"[Start] missing from dialog data ", "Invalid dialog data "}, {}},
+      {"a response without braces", "[Start]\nHi\n#Hello\n", {"a response leads to [], which it does not hold"}, {"Hi"}},
+      {"no headers", "Text\n", {"it has no [Start] block"}, {}},
   };
   int n = 0;
   for (const auto& c : cases) {
     const std::string name = "Faulty" + std::to_string(n++);
     WriteDialog(name, c.file);
-    host_.ClearScriptLines();
-    Crash_ForgetReportedMessages();
+    ClearReports();
+    const long long boxes = Crash_ReportCount();
     Value map = Load(name);
     EXPECT_EQ(Reports(), c.reports) << c.what;
+    EXPECT_EQ(Crash_ReportCount(), boxes) << c.what << ": a message box";
     EXPECT_TRUE(DataExists(map, 1)) << c.what;
     if (!c.startPages.empty()) {
       StandOn("Start");
@@ -136,7 +132,8 @@ TEST_F(DialogTest, ADialogFileOfTheWrongKindLoadsAsOneThatCannotBeLoaded) {
   Value map = Run(qsl_Script_LoadDialogFile, {"Empty"});
   EXPECT_TRUE(DataExists(map, 1));
   EXPECT_EQ(0, Run(qsl_Script_ValidateDialogData, {map}).Real());
-  EXPECT_EQ(Reports(), (std::vector<std::string>{"[Start] missing from dialog data ", "Invalid dialog data "}));
+  // Once as the file is loaded, once more for the data validated again on its own.
+  EXPECT_EQ(Reports(), (std::vector<std::string>{"it has no [Start] block", "it has no [Start] block"}));
 }
 
 }  // namespace

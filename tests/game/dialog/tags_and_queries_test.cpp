@@ -93,10 +93,10 @@ TEST_F(DialogTest, QueriesOnTheEndAnEmptyBlockAndAMissingBlock) {
   EXPECT_EQ(Run(qsl_Script_GetDialogResponseCount).Real(), 0);
   EXPECT_EQ(Run(qsl_Script_GetDialogTextBlock, {0}).Text(), "");
   EXPECT_EQ(Run(qsl_Script_GetDialogResponseText, {0}).Text(), "");
-  EXPECT_EQ(Crash_ReportCount() - before, 4);
   EXPECT_EQ(Run(qsl_Script_GetDialogResponseHeader, {0}).Text(), "");
-  EXPECT_EQ(Crash_ReportCount() - before, 4);
-  EXPECT_EQ(Reports(), std::vector<std::string>{"Unable to find [Nowhere] in dialog data "});
+  // Told once, in the game and the main log; no message box.
+  EXPECT_EQ(Crash_ReportCount() - before, 0);
+  EXPECT_EQ(Reports(), std::vector<std::string>{"it has no block [Nowhere], so the conversation stops short"});
   // No data at all.
   Run(qsl_Script_FreeDialogData, {Global(gv::DialogData)});
   Run(qsl_Script_FreeDialogData, {Global(gv::DialogData)});

@@ -169,7 +169,13 @@ TEST_F(FactionArtTest, AFileThatDoesNotBecomeASpriteIsReportedAndHeldAsNoSprite)
   File("Sovereign", "Sentry.png", "broken");
   CInstance* sovereign = FactionWithFolder("Sovereign\\");
   EXPECT_EQ(Load(sovereign, {"Sentry"}).Real(), kNoSprite);
-  EXPECT_TRUE(ScriptSaid("Crash: File existed but sprite did not get created for some reason Sovereign\\Sentry.png -1"));
+  const std::vector<std::string>& lines = host_.MainLines();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) {
+                           return l.find("\"Sovereign/Sentry.png\" is damaged: it holds no picture the game can read") !=
+                                  std::string::npos;
+                         }),
+            lines.end());
 }
 
 TEST_F(FactionArtTest, AMapEntryThatIsNoLongerASpriteIsLoadedAgain) {

@@ -116,10 +116,13 @@ TEST_F(GalaxyStationsTest, TheHomeStationIsNearestTheCentreOfAllStations) {
   EXPECT_EQ(Global(gv::HomeStation).Real(), middle->id);
 }
 
-TEST_F(GalaxyStationsTest, NoStationsMeansNoHomeAndAReport) {
+TEST_F(GalaxyStationsTest, NoStationsMeansNoHomeAndANotice) {
   Run(qsl_Script_SelectHomeStation);
   EXPECT_EQ(Global(gv::HomeStation).Real(), oNoone);
-  EXPECT_NE(LastScriptLine().find("Couldn't create home station"), std::string::npos) << LastScriptLine();
+  const std::vector<std::string>& lines = host_.MainLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("The galaxy holds no station, so there is no home station") != std::string::npos;
+  }));
 }
 
 TEST_F(GalaxyStationsTest, EachFactionsStrongholdIsItsStationFarthestFromHome) {

@@ -369,7 +369,7 @@ TEST_F(MissionLifeTest, ASetUpWithNoStationGivesNoMission) {
   const size_t before = Missions().size();
   Value made = Run(qsl_Script_SetUpMissionFor, {player_->id, 1});
   EXPECT_EQ(made.Real(), oNoone);
-  EXPECT_EQ(ScriptLinesWith("No station given or found"), 1);
+  EXPECT_EQ(MainLinesWith("A mission found no station of its faction"), 1);
   RemoveDestroyed();
   EXPECT_EQ(Missions().size(), before);
 }

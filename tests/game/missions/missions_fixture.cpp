@@ -124,6 +124,12 @@ std::string MissionsTest::Board() const {
   return board;
 }
 
+int MissionsTest::MainLinesWith(const std::string& text) const {
+  int n = 0;
+  for (const std::string& line : host_.MainLines()) n += line.find(text) != std::string::npos;
+  return n;
+}
+
 int MissionsTest::ScriptLinesWith(const std::string& text) const {
   int n = 0;
   for (const std::string& line : host_.ScriptLines()) n += line.find(text) != std::string::npos;

@@ -35,6 +35,8 @@ class MissionsTest : public GalaxyTest {
   static std::string Line(const game::Value& mission);
   // Lines of the script console containing the text.
   int ScriptLinesWith(const std::string& text) const;
+  // Lines of the main log holding the text: what the player was told.
+  int MainLinesWith(const std::string& text) const;
 
   CInstance* player_ = nullptr;
   CInstance* computer_ = nullptr;

@@ -397,16 +397,19 @@ TEST_F(CharacterFileRoundTrip, RefusedSavesTouchNothing) {
 }
 
 // A first save of a character whose personal mission is open but missing finds no file to read it
-// back from: it is reported, and the character is left with no mission rather than an unset one.
+// back from, which is no fault: nothing is told, and the character is left with no mission rather
+// than an unset one.
 TEST_F(CharacterFileRoundTrip, AFirstSaveWithoutAMissionKeepsNone) {
   CInstance* ada = Character();
   On(ada->id, iv::PersonalMissionState) = 1;
   On(ada->id, iv::PersonalMission) = oNoone;
+  const size_t lines = host_.MainLines().size();
   Save(ada);
-  EXPECT_EQ(ReportsContaining("but it doesn't exist"), 1);
+  EXPECT_EQ(host_.MainLines().size(), lines) << host_.MainLines().back();
+  EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(Real(ada->id, iv::PersonalMission), oNoone);
-  const std::vector<std::string> lines = Lines(PathOf("Ada Lovelace"));
-  EXPECT_EQ(std::find(lines.begin(), lines.end(), "<Mission>"), lines.end());
+  const std::vector<std::string> saved = Lines(PathOf("Ada Lovelace"));
+  EXPECT_EQ(std::find(saved.begin(), saved.end(), "<Mission>"), saved.end());
 }
 
 // Every number of the character and pod sections at the far ends a damaged file can hold: those

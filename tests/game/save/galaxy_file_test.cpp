@@ -167,15 +167,16 @@ TEST_F(GalaxyFileTest, TheHeaderIsClamped) {
 // A route takes the faction of its first station at both ends, as routes join stations of one
 // faction; the friendly station C has none.
 // A whole file of no station (the writer's file of an empty galaxy) loads an empty galaxy, with the
-// reports of a missing home, and nothing tries to configure a home that does not exist.
+// notice of a missing home, and nothing tries to configure a home that does not exist.
 TEST_F(GalaxyFileTest, AFileWithoutStationsLoadsAnEmptyGalaxy) {
   Put("Galaxy 1/Galaxy.txt", WholeFile("BackgroundVapourCloud = sNull\r\n"));
   EXPECT_EQ(Load("Galaxy 1\\"), 1);
   EXPECT_TRUE(Live(oStation).empty());
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
-  const std::vector<std::string>& lines = host_.ScriptLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.find("Couldn't create home station") != std::string::npos; }));
+  const std::vector<std::string>& lines = host_.MainLines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.find("The galaxy holds no station, so there is no home station") != std::string::npos;
+  }));
 }
 
 TEST_F(GalaxyFileTest, RoutesNeedBothStationsAndABlobWithoutASpriteGoes) {

@@ -66,7 +66,8 @@ const BadRecord kBadRecords[] = {
        EXPECT_EQ(TraitsOf(bad), Traits{"Lethal"});
        EXPECT_EQ(Real(bad, iv::Sticky), 0);
      }},
-    {"retired trait", "Type = oGun\r\nName = Odd Gun\r\nTrait = Shiplocked\r\n", "", "Shiplocked trait is deprecated",
+    // Told as a damaged file (the table of damaged files checks the notice), no crash report.
+    {"retired trait", "Type = oGun\r\nName = Odd Gun\r\nTrait = Shiplocked\r\n", "", nullptr,
      [](const Value&, const Value& bad) { EXPECT_EQ(TraitsOf(bad), Traits{"Lethal"}); }},
     {"rarity above the highest", "Type = oGun\r\nName = Odd Gun\r\nRarity = 9\r\n", "", nullptr,
      [](const Value&, const Value& bad) {

@@ -167,7 +167,7 @@ TEST_F(MissionBlocksTest, AMissingFileIsReportedAndGivesNothing) {
   const Value m = Run(qsl_Script_LoadMissionFromFile, {"Galaxy 1\\Characters\\Nobody.dat", character_->id});
   EXPECT_TRUE(m.IsUndefined());
   EXPECT_EQ(Count(oMission), missions);
-  EXPECT_EQ(ReportsContaining("Trying to load mission from file Galaxy 1\\Characters\\Nobody.dat but it doesn't exist"), 1);
+  EXPECT_EQ(ToldContaining("The mission saved in \"Galaxy 1/Characters/Nobody.dat\" could not be read: the file is gone."), 1);
 }
 
 }  // namespace mission_blocks_test

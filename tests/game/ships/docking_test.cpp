@@ -360,9 +360,11 @@ TEST_F(ShipsDockingTest, RestartsAndNoStation) {
   On(player->id, iv::PracticeScenarioName) = "NoSuchScenario";
   Dock(home_);
   EXPECT_EQ(Real(player, iv::DestroyMe), 1);
-  const auto& lines = host_.ScriptLines();
+  const auto& lines = host_.MainLines();
   EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.find("Failed to load practice scenario: NoSuchScenario") != std::string::npos; }),
+                         [](const std::string& l) {
+                           return l.find("The practice scenario \"NoSuchScenario\" could not be loaded") != std::string::npos;
+                         }),
             lines.end());
 }
 

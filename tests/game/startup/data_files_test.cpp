@@ -117,10 +117,10 @@ TEST_P(DataFilesBesideTheProgram, AFileMissingOrOfTheWrongKindIsToldInOneLineAnd
 INSTANTIATE_TEST_SUITE_P(
     Table, DataFilesBesideTheProgram,
     ::testing::Values(
-        DataCase{"ControlsMissing", "DefaultControls.txt", "missing", "Default controls file doesn't exist or is not a file:", true},
-        DataCase{"ControlsAFolder", "DefaultControls.txt", "folder", "Default controls file doesn't exist or is not a file:", true},
-        DataCase{"ControlsAPipe", "DefaultControls.txt", "pipe", "Default controls file doesn't exist or is not a file:", true},
-        DataCase{"ControlsEmpty", "DefaultControls.txt", "empty", "Default controls file holds no controls:", true},
+        DataCase{"ControlsMissing", "DefaultControls.txt", "missing", "are missing or no file", true},
+        DataCase{"ControlsAFolder", "DefaultControls.txt", "folder", "are missing or no file", true},
+        DataCase{"ControlsAPipe", "DefaultControls.txt", "pipe", "are missing or no file", true},
+        DataCase{"ControlsEmpty", "DefaultControls.txt", "empty", "is damaged: it binds no control", true},
         DataCase{"ForenamesMissing", "Forenames.txt", "missing", "The name list Forenames.txt is missing or empty", false},
         DataCase{"ForenamesAFolder", "Forenames.txt", "folder", "The name list Forenames.txt is missing or empty", false},
         DataCase{"ForenamesAPipe", "Forenames.txt", "pipe", "The name list Forenames.txt is missing or empty", false},

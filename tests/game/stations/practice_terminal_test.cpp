@@ -22,6 +22,7 @@
 #include "room/motion_grid.h"
 #include "game/support/station_interior_fixture.h"
 #include "game/generated/player_scripts.h"
+#include "game/save/save.h"
 
 using namespace game;
 
@@ -78,7 +79,7 @@ class PracticeTerminalTest : public FittingsTest {
     Global(gv::PausedMission) = oNoone;
     On(player_->id, iv::DestroyMe) = 0;
     On(crt_->id, iv::Enabled) = 0;
-    host_.ClearScriptLines();
+    Forget();
   }
   // As practice mode leaves the player: aboard the practice ship, from the station's terminal.
   void Practising(bool on) {
@@ -93,12 +94,16 @@ class PracticeTerminalTest : public FittingsTest {
     Global(gv::DialogHeader) = response;
     Step(terminal);
   }
+  // What the player was told since the last Forget: the main log's lines.
   std::vector<std::string> Reports() const {
-    std::vector<std::string> out;
-    for (const std::string& line : host_.ScriptLines())
-      if (line.rfind("Crash: ", 0) == 0) out.push_back(line);
-    return out;
+    return std::vector<std::string>(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(from_), host_.MainLines().end());
   }
+  void Forget() {
+    host_.ClearScriptLines();
+    from_ = host_.MainLines().size();
+    SaveNotice_Forget();
+  }
+  size_t from_ = 0;
 
   ~PracticeTerminalTest() override { MotionGrid_FreeAll(); }
 
@@ -191,12 +196,12 @@ TEST_F(PracticeTerminalTest, TheRerodoIsTurnedAwayWithALine) {
 TEST_F(PracticeTerminalTest, AtTheTutorialsPracticeStepTheFirstExerciseStartsWithoutAConversation) {
   WatchAchievements();
   On(tutorial_->id, iv::State) = 38;
-  host_.ClearScriptLines();
+  Forget();
   Use(station_terminal_);
   // The pause exercise begins: the character gives way. Its file is not beside this test, which
   // the scenario reports by name, and the failed start gives the screen back from CRT.
   EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1);
-  EXPECT_TRUE(Reported("Failed to load practice scenario: PauseTutorial"));
+  EXPECT_TRUE(Reported("The practice scenario \"PauseTutorial\" could not be loaded"));
   EXPECT_FALSE(CrtOn());
   EXPECT_EQ(Conversation(), "");
 }
@@ -208,11 +213,11 @@ TEST_F(PracticeTerminalTest, AMissingDialogFileIsReportedByNameAndNothingOpens) 
   for (const char* name : {"PracticeTerminal", "PracticeTerminalWin"}) {
     Practising(std::string(name) == "PracticeTerminalWin");
     std::filesystem::remove(std::string("Dialog/") + name + ".txt");
-    host_.ClearScriptLines();
+    Forget();
     Use(station_terminal_);
     const std::vector<std::string> reports = Reports();
     ASSERT_EQ(reports.size(), 1u) << name;
-    EXPECT_NE(reports[0].find(std::string("Dialog\\") + name + ".txt"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find(std::string("Dialog/") + name + ".txt"), std::string::npos) << reports[0];
     EXPECT_EQ(Mode(), "Game") << name;
     EXPECT_EQ(Conversation(), "") << name;
     EXPECT_EQ(Controlling(), oNoone) << name;
@@ -297,7 +302,7 @@ TEST_F(PracticeTerminalTest, AboardAShipTheChoicesRestartOrEndPractice) {
     EXPECT_EQ(Conversation(), "") << c.response;
     EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), 1) << c.response;  // the practising player gives way
     EXPECT_FALSE(CrtOn()) << c.response;  // off at the end
-    EXPECT_EQ(Reported("Failed to load practice scenario: " + scenario), c.restarts) << c.response;
+    EXPECT_EQ(Reported("The practice scenario \"" + scenario + "\" could not be loaded"), c.restarts) << c.response;
     EXPECT_EQ(On(player_->id, iv::PracticeDifficulty).Real(), c.difficulty) << c.response;
   }
 }
@@ -332,7 +337,7 @@ TEST_F(PracticeTerminalTest, TheTutorialsExercisesMoveOnEndOrRepeat) {
       // by name, and the new life in its place ends the run.
       EXPECT_EQ(On(player_->id, iv::DestroyMe).Real(), c.closes ? 1 : 0) << c.scenario;
       if (c.closes && terminal == station_terminal_) {
-        EXPECT_TRUE(Reported(std::string("Failed to load practice scenario: ") + c.switchedTo)) << c.scenario;
+        EXPECT_TRUE(Reported(std::string("The practice scenario \"") + c.switchedTo + "\" could not be loaded")) << c.scenario;
       }
     }
   }

@@ -14,6 +14,7 @@
 #include "game/support/game_fixture.h"
 #include "io/load_save.h"
 #include "support/temp_folder.h"
+#include "game/save/save.h"
 
 using namespace game;
 
@@ -26,12 +27,15 @@ class ChallengeFilesTest : public GameTest {
     std::ofstream(host_.SaveArea() + "/" + name, std::ios::binary) << text;
     return name;
   }
+  // What the player was told since the last Forget: the main log's lines.
   std::vector<std::string> Reports() const {
-    std::vector<std::string> out;
-    for (const std::string& line : host_.ScriptLines())
-      if (line.rfind("Crash: ", 0) == 0) out.push_back(line.substr(7));
-    return out;
+    return std::vector<std::string>(host_.MainLines().begin() + static_cast<std::ptrdiff_t>(from_), host_.MainLines().end());
   }
+  void Forget() {
+    from_ = host_.MainLines().size();
+    SaveNotice_Forget();
+  }
+  size_t from_ = 0;
   bool Reported(const std::string& text) const {
     for (const std::string& line : Reports())
       if (line.find(text) != std::string::npos) return true;
@@ -53,7 +57,7 @@ TEST_F(ChallengeFilesTest, EachReaderTakesItsKeyFromItsSectionOrReportsAndGivesI
     bool nameReport, descriptionReport, factionReport;
   } cases[] = {
       {"whole", kWhole, "Ada Vos", "Steal the plans", 2, false, false, false},
-      {"missing file", nullptr, " ", "", -1, true, true, true},
+      {"missing file", nullptr, " ", "", -1, false, false, false},  // told once, as unreadable
       {"no keys", "<Character>\nMoney = 3\n\n<Mission>\nPay = 9\n", " ", "", -1, true, true, true},
       {"forename only", "<Character>\nForename = Ada\n", "Ada ", "", -1, true, true, true},
       {"surname only", "<Character>\nSurname = Vos\n", " Vos", "", -1, true, true, true},
@@ -65,18 +69,17 @@ TEST_F(ChallengeFilesTest, EachReaderTakesItsKeyFromItsSectionOrReportsAndGivesI
   };
   int n = 0;
   for (const auto& c : cases) {
-    // A file of its own each time, and the reports forgotten: a repeated report is shown once.
+    // A file of its own each time, and the notices forgotten: a repeated notice is told once.
     const std::string file = "Challenge" + std::to_string(n++) + ".dat";
     if (c.text) Write(file, c.text);
-    host_.ClearScriptLines();
-    Crash_ForgetReportedMessages();
+    Forget();
     EXPECT_EQ(Run(qsl_Script_LoadCharacterNameFromChallengeFile, {file}).Text(), c.name) << c.what;
-    EXPECT_EQ(Reported("Didn't find both parts of name in file"), c.nameReport) << c.what;
+    EXPECT_EQ(Reported("it names no forename and surname"), c.nameReport) << c.what;
     EXPECT_EQ(Run(qsl_Script_LoadMissionDescriptionFromCharacterFile, {file}).Text(), c.description) << c.what;
-    EXPECT_EQ(Reported("didn't find a mission description"), c.descriptionReport) << c.what;
+    EXPECT_EQ(Reported("its mission has no description"), c.descriptionReport) << c.what;
     EXPECT_EQ(Run(qsl_Script_LoadMissionFactionIndexFromCharacterFile, {file}).Real(), c.faction) << c.what;
-    EXPECT_EQ(Reported("didn't find a mission faction index"), c.factionReport) << c.what;
-    EXPECT_EQ(Reported("Could not open character file"), c.text == nullptr) << c.what;
+    EXPECT_EQ(Reported("its mission names no faction"), c.factionReport) << c.what;
+    EXPECT_EQ(Reported("could not be read"), c.text == nullptr) << c.what;
   }
 }
 
@@ -96,12 +99,11 @@ TEST_F(ChallengeFilesTest, ANameLeadingOutOfTheGamesFoldersReadsNoFile) {
   const std::string names[] = {target, host_.SaveArea() + "/" + fromSave, fromGame, "Linked.dat"};
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
-    host_.ClearScriptLines();
-    Crash_ForgetReportedMessages();
+    Forget();
     EXPECT_EQ(Run(qsl_Script_LoadCharacterNameFromChallengeFile, {name}).Text(), " ");
     EXPECT_EQ(Run(qsl_Script_LoadMissionDescriptionFromCharacterFile, {name}).Text(), "");
     EXPECT_EQ(Run(qsl_Script_LoadMissionFactionIndexFromCharacterFile, {name}).Real(), -1);
-    EXPECT_TRUE(Reported("Could not open character file"));
+    EXPECT_TRUE(Reported("could not be read"));
   }
 }
 

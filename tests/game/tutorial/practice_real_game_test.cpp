@@ -403,8 +403,10 @@ TestHost::Options PracticeOptions() {
   Call(qsl_Script_TestScenarioMissingLeft);
   std::vector<std::string> missing = crashes();
   missing.erase(missing.begin(), missing.begin() + static_cast<long>(before));
-  if (missing.size() != 1 || missing[0].find("Failed to load practice scenario: NoSuchScenario") == std::string::npos) {
-    std::fprintf(stderr, "fault: the missing scenario made %zu reports, not its own one\n", missing.size());
+  // The missing one is told in the game and the main log, and opens no message box.
+  if (!missing.empty() || !host.MainLogHas("The practice scenario \"NoSuchScenario\" could not be loaded")) {
+    std::fprintf(stderr, "fault: the missing scenario made %zu message boxes, or its notice is not in the main log\n",
+                 missing.size());
     for (const std::string& report : missing) std::fprintf(stderr, "  %s\n", report.c_str());
     ++faults;
   }
@@ -477,10 +479,10 @@ std::vector<FaultyScenario> FaultyScenarios() {
     } else {
       Call(qsl_Script_TestScenarioMissingLeft, {c.what});
     }
-    const std::string report = "Failed to load practice scenario: " + name;
-    const size_t reports = static_cast<size_t>(std::count_if(made.begin(), made.end(), [&](const std::string& r) { return r.find(report) != std::string::npos; }));
-    if (reports != (unreadable ? 1u : 0u) || made.size() != reports) {
-      std::fprintf(stderr, "fault: %s: %zu reports, %zu of them the missing scenario's\n", c.what, made.size(), reports);
+    // An unreadable one is told in the game and the main log; none opens a message box.
+    const bool told = host.MainLogHas("The practice scenario \"" + name + "\" could not be loaded");
+    if (told != unreadable || !made.empty()) {
+      std::fprintf(stderr, "fault: %s: %zu message boxes, %s\n", c.what, made.size(), told ? "told" : "not told");
       for (const std::string& r : made) std::fprintf(stderr, "  %s\n", r.c_str());
       ++faults;
     }

@@ -604,6 +604,65 @@ TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   EXPECT_TRUE(Texts(Draw()).empty());
 }
 
+// A useable thing is drawn by its own sprite fitted to the icon square; one without a picture of its
+// own (the strategy map) draws no icon, and its row goes on without an error.
+TEST_F(InventoryPanelTest, AUseableThingWithoutAPictureDrawsNoIcon) {
+  for (const double sprite : {double(sDagger), -1.0}) {
+    SCOPED_TRACE(sprite);
+    const Value thing = Make(oStrategyMap)->id;
+    On(thing, bv::sprite_index) = sprite;
+    board_scene::Recording::Clear();
+    Do(qsl_Script_DrawInteractiveSprite, {thing, 30, 100, 100});
+    const std::vector<Painted> sprites = board_scene::Recording::Sprites();
+    if (sprite < 0) {
+      EXPECT_TRUE(sprites.empty());
+    } else {
+      ASSERT_EQ(sprites.size(), 1u);
+      EXPECT_EQ(sprites[0].sprite, sprite);
+    }
+  }
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
+}
+
+// A seated character previewed at character choice is nobody's life yet: its rows offer the two
+// assignments but neither the stash nor a sale, and its keys do nothing else (they once ran the
+// stash and the sale on a player that does not yet exist, an error that stopped the game).
+TEST_F(InventoryPanelTest, APreviewedSeatedCharactersRowOffersNoStashNorSale) {
+  AtStation(true);
+  const Value item = Carried("Frazzler");
+  On(oMenu, iv::Mode) = "Character Select";
+  On(oCamera, iv::Object) = oNoone;
+  On(id_, iv::Status) = "Available";
+  On(id_, iv::SpecialPodType) = 0;
+  On(id_, iv::PodSaveState) = 0;
+  const Value player = Global(gv::Player);
+  Global(gv::Player) = oNoone;  // before a life begins
+  On(id_, iv::Highlighted) = 1;
+  Draw();
+  const Painted* row = board_scene::Recording::Text("Frazzler");
+  ASSERT_NE(row, nullptr);
+  const double rowY = row->y1;
+  for (const int32_t key : {kUse, kLoot}) {
+    On(id_, iv::Highlighted) = 1;
+    PointAtGui(100, rowY);
+    const std::vector<Painted> drawn = Draw({key});
+    EXPECT_TRUE(Shows(drawn, "Assign to Primary Attack")) << key;
+    EXPECT_FALSE(Shows(drawn, "Send to Stash")) << key;
+    EXPECT_FALSE(Shows(drawn, "Sell for $15")) << key;
+    EXPECT_EQ(InventoryIds(), (std::vector<double>{item.Real()})) << key;
+  }
+  EXPECT_EQ(Get(iv::StashCount), 0);
+  EXPECT_EQ(Get(iv::Money), 100);
+  EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
+  // The character played gets them on the same row.
+  Global(gv::Player) = player;
+  On(id_, iv::Highlighted) = 1;
+  PointAtGui(100, rowY);
+  const std::vector<Painted> own = Draw();
+  EXPECT_TRUE(Shows(own, "Send to Stash"));
+  EXPECT_TRUE(Shows(own, "Sell for $15"));
+}
+
 // The character-select screen previews the highlighted character only while the view is less than
 // 1000 high: zoomed out to 1000 it shows nothing.
 TEST_F(InventoryPanelTest, ASeatedCharacterIsPreviewedOnlyWhileTheViewIsLessThan1000High) {
