@@ -56,6 +56,18 @@ class ModulesAirlockTest : public ModulesTest {
     return door;
   }
   void Step() { RunEvent(airlock_, 3, 0); }
+  // The airlock turned to `facing` at (132, 50), its doors on its axis (fore for 0 and 180,
+  // starboard for 90 and 270) at `inner` and `outer` along it.
+  void Face(double facing, bool alongFore, double inner, double outer) {
+    On(airlock_->id, iv::MyImageAngle) = facing;
+    const InstanceSlot along = alongFore ? iv::Fore : iv::Starboard;
+    const InstanceSlot across = alongFore ? iv::Starboard : iv::Fore;
+    On(airlock_->id, along) = 132;
+    On(airlock_->id, across) = 50;
+    for (CInstance* door : {inner_, outer_}) On(door->id, across) = 50;
+    On(inner_->id, along) = inner;
+    On(outer_->id, along) = outer;
+  }
   bool Open(CInstance* door) { return Real(door, iv::Open) > 0.5; }
   void PlayerAt(double fore, double starboard) {
     On(player_->id, iv::Fore) = fore;
@@ -155,14 +167,7 @@ TEST_F(ModulesAirlockTest, TheZonesTurnWithTheAirlock) {
       {90, false, 164, 100, 194, 195},
   };
   for (const Case& c : cases) {
-    On(airlock_->id, iv::MyImageAngle) = c.facing;
-    const InstanceSlot along = c.alongFore ? iv::Fore : iv::Starboard;
-    const InstanceSlot across = c.alongFore ? iv::Starboard : iv::Fore;
-    On(airlock_->id, along) = 132;
-    On(airlock_->id, across) = 50;
-    for (CInstance* door : {inner_, outer_}) On(door->id, across) = 50;
-    On(inner_->id, along) = c.inner;
-    On(outer_->id, along) = c.outer;
+    Face(c.facing, c.alongFore, c.inner, c.outer);
     for (double at : {c.zoneEnd, c.beyond}) {
       On(inner_->id, iv::Open) = 0;
       On(outer_->id, iv::Open) = 0;
@@ -184,14 +189,7 @@ TEST_F(ModulesAirlockTest, TheLaneKeepsItsWidthAtEveryFacing) {
     double inner, outer, inZone;
   } kFacings[] = {{0, true, 100, 164, 75}, {180, true, 164, 100, 189}, {270, false, 100, 164, 75}, {90, false, 164, 100, 189}};
   for (const auto& f : kFacings) {
-    On(airlock_->id, iv::MyImageAngle) = f.facing;
-    const InstanceSlot along = f.alongFore ? iv::Fore : iv::Starboard;
-    const InstanceSlot across = f.alongFore ? iv::Starboard : iv::Fore;
-    On(airlock_->id, along) = 132;
-    On(airlock_->id, across) = 50;
-    for (CInstance* door : {inner_, outer_}) On(door->id, across) = 50;
-    On(inner_->id, along) = f.inner;
-    On(outer_->id, along) = f.outer;
+    Face(f.facing, f.alongFore, f.inner, f.outer);
     for (const double side : {32.0, 33.0, -32.0, -33.0}) {
       On(inner_->id, iv::Open) = 0;
       On(outer_->id, iv::Open) = 0;
