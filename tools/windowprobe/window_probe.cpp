@@ -130,22 +130,28 @@ void Report(Display* x, const char* stage, uint32_t colour = kColour) {
   std::fflush(stdout);
 }
 
-}  // namespace
-
-// A window asked width × height leaves full screen through the window layer alone.
-int LeaveFullScreenThroughTheLayer(Display* x, int width, int height) {
-  if (!Video_Init(false) || Video_IsHeadless()) return 2;
+// A window asked width x height made full screen and shown, and the device drawing its client
+// area at the size it then has (in `params`); null when either cannot be made.
+VideoDevice* MakeFullScreenWindow(int width, int height, VideoPresentParams* params) {
   VideoWindowDesc desc;
   desc.clientWidth = width;
   desc.clientHeight = height;
   desc.fullScreen = true;
   desc.caption = "window_probe";
-  if (!Video_CreateWindow(desc)) return 2;
+  if (!Video_CreateWindow(desc)) return nullptr;
   Video_ShowWindow();
   Settle();
+  Video_GetClientSize(&params->width, &params->height);
+  return Video_CreateDevice(*params);
+}
+
+}  // namespace
+
+// A window asked width × height leaves full screen through the window layer alone.
+int LeaveFullScreenThroughTheLayer(Display* x, int width, int height) {
+  if (!Video_Init(false) || Video_IsHeadless()) return 2;
   VideoPresentParams params;
-  Video_GetClientSize(&params.width, &params.height);
-  VideoDevice* device = Video_CreateDevice(params);
+  VideoDevice* device = MakeFullScreenWindow(width, height, &params);
   if (!device) return 2;
   Fill(device);
   Video_SetFullScreen(false, width, height);
@@ -200,17 +206,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "window_probe: no X display to show a window on\n");
     return 2;
   }
-  VideoWindowDesc desc;
-  desc.clientWidth = kWindowWidth;
-  desc.clientHeight = kWindowHeight;
-  desc.fullScreen = true;
-  desc.caption = "window_probe";
-  if (!Video_CreateWindow(desc)) return 2;
-  Video_ShowWindow();
-  Settle();
   VideoPresentParams params;
-  Video_GetClientSize(&params.width, &params.height);
-  VideoDevice* device = Video_CreateDevice(params);
+  VideoDevice* device = MakeFullScreenWindow(kWindowWidth, kWindowHeight, &params);
   if (!device) {
     std::fprintf(stderr, "window_probe: no OpenGL device\n");
     return 2;
