@@ -23,6 +23,35 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "over the inventory's panels too."},
     {LayoutRule::kPastTopOrBottom, "oCreditsFull", "", 0,
      "The credits roll up the window: each line comes in past the bottom edge and leaves past the top."},
+    {LayoutRule::kTextCovered, "oMenu", "", 1020,
+     "A hovered item's details are a column as wide as the inventory's left column (350), a margin right of it "
+     "(x 360 to 710), and the right column is the window's last 350 pixels: on a window narrower than 1020 the "
+     "gap between the columns is under 300, too narrow for the details to shrink into, so they keep their width "
+     "in front of the right column's lines.",
+     "", "", 0, 350},
+    {LayoutRule::kTextCovered, "oMenu", "", 1020,
+     "A right-column row's details stand a margin left of the right column at the same 350 width, at 800 wide "
+     "from x 90 to 440: on a window narrower than 1020 they cannot shrink into the gap between the columns, and "
+     "stand in front of the left column's lines beside them.",
+     "", "", 350},
+    {LayoutRule::kPastTopOrBottom, "oMenu", "", 1024,
+     "The inventory's left column goes down in fixed steps of 50 from the top (its headings, the character, "
+     "each item slot, then the money line), so on the 600-high window the money line and its counts fall "
+     "just past the bottom edge.",
+     "", "", 350},
+    {LayoutRule::kPastTopOrBottom, "oMenu", "Sell for", 1024,
+     "An item's details are moved up to keep room for two action lines under them, while a carried item "
+     "offers four at a station: on the 600-high window the last, the sale, falls past the bottom edge."},
+    {LayoutRule::kTextCovered, "oTutorial", "(Hold)", 0,
+     "The tutorial draws its tips (centred, below the window's middle while the pod flies to the ship) and "
+     "then its labels over them: the airlock's \"Dock here\", which hangs under the airlock wherever the view "
+     "shows it, stands in front of a tip where the airlock passes behind it.",
+     "Dock here"},
+    {LayoutRule::kTextsOverlap, "oTutorial", "(Hold)", 0,
+     "The camera's tracking arrow to the ship lies on the line from the window's middle toward it, its "
+     "distance drawn frontmost of all: with the ship below the middle, as with \"Dock here\" near the "
+     "bottom edge, the arrow and its distance cross the tutorial's tips there.",
+     "Dock here", "oCamera"},
 };
 
 namespace {
@@ -66,12 +95,14 @@ std::string Show(const LayoutEntry& e, const std::function<std::string(int32_t)>
   return (e.object >= 0 ? name(e.object) : std::string("the runner")) + "'s " + what + box;
 }
 
+// overBy: for two texts over each other, the drawer of the other text where it is not the object.
 bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, int windowWidth,
              const std::vector<LayoutAllowance>& allowed, const std::vector<LayoutEntry>& frame,
-             const std::vector<std::string>& drawers) {
+             const std::vector<std::string>& drawers, const std::string& overBy = "") {
   for (const LayoutAllowance& a : allowed) {
     if (a.rule != rule || object != a.object || (*a.text && e.text.find(a.text) == std::string::npos) ||
-        (a.belowWidth != 0 && windowWidth >= a.belowWidth))
+        (a.belowWidth != 0 && windowWidth >= a.belowWidth) || overBy != a.overBy ||
+        (a.leftColumn != 0 && e.box.left >= a.leftColumn) || (a.rightColumn != 0 && e.box.left < windowWidth - a.rightColumn))
       continue;
     if (!*a.shownWith) return true;
     for (size_t i = 0; i < frame.size(); ++i)
@@ -179,9 +210,13 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (between) continue;
         if (o.text == e.text && std::abs(o.box.left - e.box.left) <= kShadowReach && std::abs(o.box.top - e.box.top) <= kShadowReach)
           continue;
-        // An allowance lays one drawer's texts over its own: another's over them is still a fault.
+        // An allowance lays one drawer's texts over its own; another's over them only where it names that drawer.
         if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed, entries, who) ||
                                  Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed, entries, who)))
+          continue;
+        if (who[i] != who[t] && !who[i].empty() &&
+            (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed, entries, who, who[t]) ||
+             Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed, entries, who, who[i])))
           continue;
         faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(o, objectName));
       }

@@ -36,7 +36,10 @@ enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovere
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why
 // in plain words, and a text the same object shows on that screen ("" any screen: a page's own
 // words say which page it is). For two texts over each other either text may be named, both drawn by the
-// object named; for a text covered, the text (what covers it may be anything).
+// object named; for a text covered, the text (what covers it may be anything). Two narrowings more:
+// a drawer whose texts may lie over the named object's text ("" none: for two texts over each other
+// the row then spares the object's texts over its own alone), and a column at the window's left
+// or right edge the text starts in, as wide as given (0: anywhere).
 struct LayoutAllowance {
   LayoutRule rule;
   const char* object;
@@ -44,6 +47,9 @@ struct LayoutAllowance {
   int belowWidth;
   const char* why;
   const char* shownWith = "";
+  const char* overBy = "";
+  int leftColumn = 0;
+  int rightColumn = 0;
 };
 extern const std::vector<LayoutAllowance> kLayoutAllowed;
 

@@ -194,6 +194,37 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   EXPECT_EQ(1u, LayoutFaults(pay, 1010, 600, NameOf, covered).size()) << "at the width named";
   const std::vector<LayoutEntry> home = {Text(2, "Home", 384, 320, 417, 335), Box(kPanel, 1, 290, 330, 760, 386)};
   EXPECT_EQ(1u, LayoutFaults(home, 800, 600, NameOf, covered).size()) << "the cover's drawer named spares nothing";
+
+  // Another drawer's text over the one named, where the row names that drawer: either text may be
+  // the later one, and a third drawer's is still a fault, as is the named drawer's own.
+  const std::vector<LayoutAllowance> overBy = {
+      {LayoutRule::kTextsOverlap, "oTips", "(Hold)", 0, "laid so", "", "oPlayer"}};
+  const LayoutEntry tip = Text(2, "(Hold) Thrust", 640, 560, 711, 575);
+  EXPECT_TRUE(LayoutFaults({tip, Text(3, "30", 681, 561, 693, 573)}, 800, 600, NameOf, overBy).empty());
+  EXPECT_TRUE(LayoutFaults({Text(3, "30", 681, 561, 693, 573), tip}, 800, 600, NameOf, overBy).empty()) << "drawn first";
+  EXPECT_EQ(1u, LayoutFaults({tip, Text(0, "30", 681, 561, 693, 573)}, 800, 600, NameOf, overBy).size()) << "a third drawer";
+  EXPECT_EQ(1u, LayoutFaults({tip, Text(2, "30", 681, 561, 693, 573)}, 800, 600, NameOf, overBy).size()) << "its own";
+  EXPECT_EQ(1u, LayoutFaults({Text(2, "(Tap) Brake", 640, 560, 711, 575), Text(3, "30", 681, 561, 693, 573)}, 800, 600,
+                             NameOf, overBy)
+                    .size())
+      << "another text of the drawer named";
+
+  // A column at the right edge: a text covered there is spared, one left of it is not.
+  const std::vector<LayoutAllowance> column = {{LayoutRule::kTextCovered, "oMenu", "", 1020, "laid so", "", "", 0, 350}};
+  const LayoutEntry details = Box(kPanel, 0, 360, 119, 711, 355);
+  EXPECT_TRUE(LayoutFaults({Text(0, "Intel Cost: $200", 460, 114, 547, 129), details}, 800, 600, NameOf, column).empty());
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Intel Cost: $200", 449, 114, 547, 129), details}, 800, 600, NameOf, column).size())
+      << "a pixel left of the column";
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Intel Cost: $200", 680, 114, 767, 129), Box(kPanel, 0, 360, 119, 711, 355)}, 1020,
+                             600, NameOf, column)
+                    .size())
+      << "at the width named";
+  const std::vector<LayoutAllowance> left = {{LayoutRule::kTextCovered, "oMenu", "", 1020, "laid so", "", "", 350}};
+  const LayoutEntry rowDetails = Box(kPanel, 0, 90, 163, 441, 506);
+  EXPECT_TRUE(LayoutFaults({Text(0, "Rechargeable Emergency Shield", 80, 184, 259, 199), rowDetails}, 800, 600, NameOf, left)
+                  .empty());
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Shop $6", 350, 184, 460, 199), rowDetails}, 800, 600, NameOf, left).size())
+      << "at the column's edge";
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // world's labels (a character's name tag, a marker on the map) are drawn before the interface's
 // panels in every frame, so a panel drawn later would cut one in half or show it through its
 // translucent fill; the panels mark their rectangles as they draw, and a label asks whether any of
-// the last frame's rectangles meets its own box, and is not drawn when one does. The frames are
-// told apart by the time controller's step count; without one nothing is ever covered.
+// the last frame's rectangles meets its own box, and is not drawn when one does. Only the boxes
+// drawn after the label's place in the frame count: a label drawn after a box stands in front of
+// it (the tutorial's labels, drawn after its tips), so it is weighed against the last frame's
+// rectangles from as many on as this frame has marked before it. The frames are told apart by the
+// time controller's step count; without one nothing is ever covered.
 #include <algorithm>
 #include <vector>
 
@@ -66,8 +69,11 @@ void CoverGui(const Value& left, const Value& top, const Value& right, const Val
 
 bool GuiWasCovered(const Value& left, const Value& top, const Value& right, const Value& bottom) {
   const Rect box = Box(left, top, right, bottom);
-  for (const Rect& r : CoversNow().lastFrame)
+  const Covers& c = CoversNow();
+  for (size_t i = c.thisFrame.size(); i < c.lastFrame.size(); ++i) {
+    const Rect& r = c.lastFrame[i];
     if (r.left < box.right && box.left < r.right && r.top < box.bottom && box.top < r.bottom) return true;
+  }
   return false;
 }
 

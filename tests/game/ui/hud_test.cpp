@@ -120,7 +120,8 @@ TEST_F(HudTest, AnAnnotationHangsUnderItsPointOnWholePixels) {
 // The world's labels are drawn before the interface's panels in a frame: a label is left out where
 // a panel of the last frame (here a text box of the interface) met its box, and drawn again once
 // the panel is gone; a label clear of it is drawn throughout. A name tag left out leaves no
-// backdrop to be drawn either.
+// backdrop to be drawn either. A label drawn after the panel in the frame (as the tutorial's labels
+// after its tips) stands in front of it and is drawn while the panel stays.
 TEST_F(HudTest, ALabelOfTheWorldIsLeftOutWhereTheInterfaceCoveredItTheFrameBefore) {
   CInstance* character = Make(oMarker);
   On(character->id, iv::Name) = "Ada";
@@ -140,16 +141,22 @@ TEST_F(HudTest, ALabelOfTheWorldIsLeftOutWhereTheInterfaceCoveredItTheFrameBefor
     for (const HostCall& t : host_.Calls("draw_text")) drawn.push_back(t.args.at(2));
     // The panel, drawn after the labels: six lines from (85, 185) down past the name tag.
     if (panel) Run(qsl_Script_DrawTextInABox, {100, 200, "A panel#of the#interface#with lines#down to#the tag", 0, 400});
+    // A label drawn after the panel's place, over it.
+    Run(qsl_Script_Annotate, {120, 220, "Front", 255});
+    for (const HostCall& t : host_.Calls("draw_text"))
+      if (t.args.at(2) == "Front") drawn.push_back("Front");
     return drawn;
   };
   labels(9, false);  // a frame of nothing covered first
-  EXPECT_EQ(labels(10, true), (std::vector<std::string>{"Hello", "Far", "Above", "Ada"}));
+  EXPECT_EQ(labels(10, true), (std::vector<std::string>{"Hello", "Far", "Above", "Ada", "Front"}));
   EXPECT_EQ(On(character->id, iv::AnnotationAlpha).Real(), 1);
-  EXPECT_EQ(labels(11, false), (std::vector<std::string>{"Far", "Above"}));
+  EXPECT_EQ(labels(11, true), (std::vector<std::string>{"Far", "Above", "Front"}));
   EXPECT_EQ(On(character->id, iv::AnnotationAlpha).Real(), 0);
-  EXPECT_EQ(Drawn("draw_sprite").size(), 2u);  // the arrows of the labels clear of it alone
-  EXPECT_EQ(labels(12, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada"}));
-  EXPECT_EQ(labels(13, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada"}));
+  EXPECT_EQ(Drawn("draw_sprite").size(), 3u);  // the arrows of the labels clear of it, and of the one in front
+  // The panel gone, the last frame's still counts once, now before every label's place.
+  EXPECT_EQ(labels(12, false), (std::vector<std::string>{"Far", "Above"}));
+  EXPECT_EQ(labels(13, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada", "Front"}));
+  EXPECT_EQ(labels(14, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada", "Front"}));
 }
 
 TEST_F(HudTest, ACharacterLabelGetsTheActiveMarkerOnlyAtFullAlpha) {
