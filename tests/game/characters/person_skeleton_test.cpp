@@ -169,6 +169,28 @@ TEST_F(PersonSkeletonTest, SkinsAndAttachmentsAreReadBackAndReported) {
   SaveNotice_Forget();
 }
 
+// An instance without a skeleton (a host without skeleton data, a sprite that is none) has no
+// skin, attachment or animation to find missing: nothing is told and nothing reported.
+TEST_F(PersonSkeletonTest, WithoutASkeletonNothingIsFoundMissing) {
+  // The galaxy's controller never had a skeleton; it stands as its own legs.
+  CInstance* person = galaxy_;
+  ASSERT_NE(person, nullptr);
+  On(person->id, iv::MyLegs) = person->id;
+  SaveNotice_Forget();
+  Global(gv::PatchMessage) = "";
+  const size_t linesBefore = host_.MainLines().size();
+  Run(qsl_Script_SetSkin, {"Female_SkinE_9"}, person);
+  Run(qsl_Script_SetAttachment, {"HeadTop", "NoSuchHead/HeadTop"}, person);
+  Run(qsl_Script_SetTorsoAnim, {"Nope"}, person);
+  Run(qsl_Script_SetLegAnim, {"NopeLegs"}, person);
+  Run(qsl_Script_PlayTorsoAnimOnce, {"NopeOnce", "F10"}, person);
+  EXPECT_EQ(Global(gv::PatchMessage).Text(), "");
+  EXPECT_EQ(ToldContaining("The game's data lacks"), 0);
+  EXPECT_EQ(host_.MainLines().size(), linesBefore);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
 TEST_F(PersonSkeletonTest, DrawingHandsTheGamesFramesToBothSkeletons) {
   const struct {
     double torsoFrame, legFrame, torsoDrawn;
