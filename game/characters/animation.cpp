@@ -13,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -39,9 +40,9 @@ GAME_SCRIPT(SetTorsoAnim) {
   DebugLog("skeleton_animation_get(): " + skeleton_animation_get(), "SpineChanges");
   if (skeleton_animation_get() == name) return {};
   DebugLog("Different, changing.", "SpineChanges");
-  skeleton_animation_set(name);
+  const bool loaded = SkeletonAnswered(skeleton_animation_set(name));
   Self(iv::TorsoFrameCount) = Self(bv::image_number);
-  if (skeleton_animation_get() != name) Crash("Torso animation not found: " + name);
+  if (loaded && skeleton_animation_get() != name) SaveNotice_DataLacks("the torso animation \"" + string(name).Text() + "\"");
   Self(iv::TorsoFrame) = 0;
   if (IsInstanceOf(SelfId(), oEnemy)) DebugLog("SetTorsoAnim set frame to 0, anim is", name, "EnemySwing");
   return {};
@@ -55,8 +56,8 @@ GAME_SCRIPT(SetLegAnim) {
   Value legs = Self(iv::MyLegs);
   for (With w(legs); w.Next();) {
     if (skeleton_animation_get() != name) {
-      skeleton_animation_set(name);
-      if (skeleton_animation_get() != name) Crash("Leg animation not found: " + name);
+      if (SkeletonAnswered(skeleton_animation_set(name)) && skeleton_animation_get() != name)
+        SaveNotice_DataLacks("the leg animation \"" + string(name).Text() + "\"");
     }
   }
   Self(iv::LegFrameCount) = On(legs, bv::image_number);
@@ -66,8 +67,8 @@ GAME_SCRIPT(SetLegAnim) {
 GAME_SCRIPT(PlayTorsoAnimOnce) {
   Value name = Arg(0), returnTo = Arg(1);
   DebugLog("PlayOnce", name, "TorsoChanges");
-  skeleton_animation_set(name);
-  if (skeleton_animation_get() != name) Crash("Torso anim not found", name, "in playonce");
+  if (SkeletonAnswered(skeleton_animation_set(name)) && skeleton_animation_get() != name)
+    SaveNotice_DataLacks("the torso animation \"" + string(name).Text() + "\"");
   Self(iv::ReturnToTorsoAnim) = returnTo;
   if (IsInstanceOf(SelfId(), oEnemy)) DebugLog("PlayTorsoAnimOnce set frame to 0", "EnemySwing");
   Self(iv::TorsoFrame) = 0;

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/save/save.h"
 #include "game/generated/world_scripts.h"
 
 namespace game {
@@ -71,19 +72,18 @@ GAME_SCRIPT(SetSkin) {
   Value skin = Arg(0);
   if (skeleton_skin_get() == skeleton_local::kArmourSkin)
     Crash("Guard has armour skin and it's being overridden by", skin);
-  skeleton_skin_set(skin);
-  if (skeleton_skin_get() != skin) Crash("Failed to set skin", skin);
+  if (SkeletonAnswered(skeleton_skin_set(skin)) && skeleton_skin_get() != skin)
+    SaveNotice_DataLacks("the skin \"" + string(skin).Text() + "\"");
   return {};
 }
 
 // The runner empties a slot given the runtime's noone; the slot then reads back as "".
 GAME_SCRIPT(SetAttachment) {
   Value slot = Arg(0), attachment = Arg(1);
-  skeleton_attachment_set(slot, attachment);
+  if (!SkeletonAnswered(skeleton_attachment_set(slot, attachment))) return {};
   Value expected = attachment.IsNumber() && attachment == kRunnerNoInstance ? Value("") : attachment;
-  Value actual = skeleton_attachment_get(slot);
-  if (actual != expected)
-    Crash("Failed to set attachment", expected, "in slot", slot, "instead it's", actual);
+  if (skeleton_attachment_get(slot) != expected)
+    SaveNotice_DataLacks("the attachment \"" + string(expected).Text() + "\" in the slot \"" + string(slot).Text() + "\"");
   return {};
 }
 

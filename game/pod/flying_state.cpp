@@ -17,6 +17,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/save/save.h"
 #include "game/generated/world_scripts.h"
 #include "game/startup/startup.h"
 #include "game/generated/flight_scripts.h"
@@ -61,8 +62,8 @@ void Animate() {
   else if (Self(iv::Thrust) > 0 && Self(iv::ColdfireThrust) == 0) animation = "Thrust";
   if (Self(iv::EmergencyFuel)) animation = animation == "Idle" ? Value("Damaged") : Value("Damaged") + animation;
   if (skeleton_animation_get() != animation) {
-    skeleton_animation_set(animation);
-    if (skeleton_animation_get() != animation) Crash("Player ship animatino not found", animation);
+    if (SkeletonAnswered(skeleton_animation_set(animation)) && skeleton_animation_get() != animation)
+      SaveNotice_DataLacks("the pod's animation \"" + string(animation).Text() + "\"");
   }
 }
 

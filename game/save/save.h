@@ -36,6 +36,14 @@ inline Value ReadBound(const Value& v, double low, double high, double fallback)
 void SaveNotice_Tell(const std::string& text);
 // The same, said only the first time in a run that this text is told.
 void SaveNotice_TellOnce(const std::string& text);
+// The game's own packed data lacks something it names (a skeleton's skin, animation or
+// attachment): "The game's data lacks <what>.", told once per distinct text, and the game goes on
+// without it.
+void SaveNotice_DataLacks(const std::string& what);
+// Whether a skeleton setter answered for a loaded skeleton: the runner answers 1 when the instance
+// has one, and 0 or -1 when it has none (a sprite that is no skeleton, or a host without skeleton
+// data), where nothing can be found missing from it.
+inline bool SkeletonAnswered(const Value& answer) { return answer.IsNumber() && answer == 1; }
 // A save that could not be written: said the first time it fails for this cause, not for every
 // file that fails so or at every retry.
 void SaveNotice_Failed(const std::string& cause, const std::string& text);

@@ -57,6 +57,8 @@ void SaveNotice_TellOnce(const std::string& text) {
   if (ToldOnce().insert(text).second) Say(text);
 }
 
+void SaveNotice_DataLacks(const std::string& what) { SaveNotice_TellOnce("The game's data lacks " + what + "."); }
+
 void SaveNotice_Failed(const std::string& cause, const std::string& text) {
   if (ShownSaveProblem().cause == cause) return;
   ShownSaveProblem() = {cause, text};

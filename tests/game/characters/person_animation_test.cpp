@@ -15,6 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "object/instance.h"
+#include "game/save/save.h"
 #include "person_fixture.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_skeleton_instance.h"
@@ -134,21 +135,31 @@ TEST_F(PersonAnimationTest, TheSettersAndTheirReports) {
   EXPECT_EQ(Get(person, iv::TorsoFrame), 0);
   EXPECT_EQ(On(person->id, iv::ReturnToTorsoAnim).Text(), "F10");
   EXPECT_TRUE(Reports().empty());
+  // An animation the skeleton lacks is the game's data at fault: told in the game and the main
+  // log, once, with no message box, and the person goes on.
+  SaveNotice_Forget();
   const struct {
     ScriptFunction setter;
     std::vector<Value> args;
-    const char* report;
+    const char* told;
   } missing[] = {
-      {qsl_Script_SetTorsoAnim, {"Nope"}, "Torso animation not found: Nope"},
-      {qsl_Script_SetLegAnim, {"NopeLegs"}, "Leg animation not found: NopeLegs"},
-      {qsl_Script_PlayTorsoAnimOnce, {"NopeOnce", "F10"}, "Torso anim not found NopeOnce in playonce"},
+      {qsl_Script_SetTorsoAnim, {"Nope"}, "The game's data lacks the torso animation \"Nope\"."},
+      {qsl_Script_SetLegAnim, {"NopeLegs"}, "The game's data lacks the leg animation \"NopeLegs\"."},
+      {qsl_Script_PlayTorsoAnimOnce, {"NopeOnce", "F10"}, "The game's data lacks the torso animation \"NopeOnce\"."},
   };
   for (const auto& m : missing) {
-    On(person->id, iv::TorsoFrame) = 3;
-    if (m.args.size() == 1) Run(m.setter, {m.args[0]}, person);
-    else Run(m.setter, {m.args[0], m.args[1]}, person);
-    EXPECT_EQ(ReportsContaining(m.report), 1) << m.report;
+    for (int again = 0; again < 2; ++again) {
+      On(person->id, iv::TorsoFrame) = 3;
+      Global(gv::PatchMessage) = "";
+      if (m.args.size() == 1) Run(m.setter, {m.args[0]}, person);
+      else Run(m.setter, {m.args[0], m.args[1]}, person);
+      EXPECT_EQ(Global(gv::PatchMessage).Text(), again ? "" : m.told) << m.told;
+    }
+    EXPECT_EQ(ToldContaining(m.told), 1) << m.told;
   }
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  SaveNotice_Forget();
   EXPECT_EQ(Get(person, iv::TorsoFrame), 0);  // still reset
 }
 

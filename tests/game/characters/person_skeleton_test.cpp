@@ -12,6 +12,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "object/instance.h"
+#include "game/save/save.h"
 #include "person_fixture.h"
 #include "value/random.h"
 
@@ -125,24 +126,30 @@ TEST_F(PersonSkeletonTest, OnlyAThirdArgumentReskinsTheLegs) {
 TEST_F(PersonSkeletonTest, SkinsAndAttachmentsAreReadBackAndReported) {
   CInstance* person = DressedPerson();
   Value id = person->id;
+  SaveNotice_Forget();
   const struct {
     const char* skin;
-    const char* report;  // nullptr: none
+    const char* report;  // through Crash; nullptr: none
+    const char* told;    // in the game and the main log; nullptr: nothing
     const char* kept;
   } skins[] = {
-      {"Female_SkinA_4", nullptr, "Female_SkinA_4"},
-      {"Female_SkinE_9", "Failed to set skin Female_SkinE_9", "Female_SkinA_4"},
-      {"Male_SkinC_4", nullptr, "Male_SkinC_4"},
+      {"Female_SkinA_4", nullptr, nullptr, "Female_SkinA_4"},
+      // A skin the skeleton lacks is the game's data at fault, told and played on without.
+      {"Female_SkinE_9", nullptr, "The game's data lacks the skin \"Female_SkinE_9\".", "Female_SkinA_4"},
+      {"Male_SkinC_4", nullptr, nullptr, "Male_SkinC_4"},
       // The armour is reported when it is overridden, by itself too, and changed all the same.
-      {"Male_SkinC_4", "Guard has armour skin and it's being overridden by Male_SkinC_4", "Male_SkinC_4"},
-      {"Male_SkinB_1", "Guard has armour skin and it's being overridden by Male_SkinB_1", "Male_SkinB_1"},
+      {"Male_SkinC_4", "Guard has armour skin and it's being overridden by Male_SkinC_4", nullptr, "Male_SkinC_4"},
+      {"Male_SkinB_1", "Guard has armour skin and it's being overridden by Male_SkinB_1", nullptr, "Male_SkinB_1"},
   };
   for (const auto& s : skins) {
     host_.ClearScriptLines();
+    Global(gv::PatchMessage) = "";
     Run(qsl_Script_SetSkin, {s.skin}, person);
     EXPECT_EQ(SkinOf(id), s.kept) << s.skin;
     if (s.report) EXPECT_EQ(ReportsContaining(s.report), 1) << s.skin;
     else EXPECT_TRUE(Reports().empty()) << s.skin << ": " << Reports().front();
+    EXPECT_EQ(Global(gv::PatchMessage).Text(), s.told ? s.told : "") << s.skin;
+    if (s.told) { EXPECT_EQ(ToldContaining(s.told), 1) << s.skin; }
   }
   host_.ClearScriptLines();
   Run(qsl_Script_SetAttachment, {"Backpack", "BackpackExplosive"}, person);
@@ -150,8 +157,38 @@ TEST_F(PersonSkeletonTest, SkinsAndAttachmentsAreReadBackAndReported) {
   Run(qsl_Script_SetAttachment, {"Backpack", -4}, person);
   EXPECT_EQ(AttachmentOf(id, "Backpack"), "");
   EXPECT_TRUE(Reports().empty());
+  const char* lacks = "The game's data lacks the attachment \"NoSuchHead/HeadTop\" in the slot \"HeadTop\".";
+  EXPECT_EQ(ToldContaining(lacks), 0);
+  // Asked for again, the same gap is told once.
   Run(qsl_Script_SetAttachment, {"HeadTop", "NoSuchHead/HeadTop"}, person);
-  EXPECT_EQ(ReportsContaining("Failed to set attachment NoSuchHead/HeadTop in slot HeadTop instead it's"), 1);
+  Run(qsl_Script_SetAttachment, {"HeadTop", "NoSuchHead/HeadTop"}, person);
+  EXPECT_EQ(ToldContaining(lacks), 1);
+  EXPECT_EQ(Global(gv::PatchMessage).Text(), lacks);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  SaveNotice_Forget();
+}
+
+// An instance without a skeleton (a host without skeleton data, a sprite that is none) has no
+// skin, attachment or animation to find missing: nothing is told and nothing reported.
+TEST_F(PersonSkeletonTest, WithoutASkeletonNothingIsFoundMissing) {
+  // The galaxy's controller never had a skeleton; it stands as its own legs.
+  CInstance* person = galaxy_;
+  ASSERT_NE(person, nullptr);
+  On(person->id, iv::MyLegs) = person->id;
+  SaveNotice_Forget();
+  Global(gv::PatchMessage) = "";
+  const size_t linesBefore = host_.MainLines().size();
+  Run(qsl_Script_SetSkin, {"Female_SkinE_9"}, person);
+  Run(qsl_Script_SetAttachment, {"HeadTop", "NoSuchHead/HeadTop"}, person);
+  Run(qsl_Script_SetTorsoAnim, {"Nope"}, person);
+  Run(qsl_Script_SetLegAnim, {"NopeLegs"}, person);
+  Run(qsl_Script_PlayTorsoAnimOnce, {"NopeOnce", "F10"}, person);
+  EXPECT_EQ(Global(gv::PatchMessage).Text(), "");
+  EXPECT_EQ(ToldContaining("The game's data lacks"), 0);
+  EXPECT_EQ(host_.MainLines().size(), linesBefore);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
 }
 
 TEST_F(PersonSkeletonTest, DrawingHandsTheGamesFramesToBothSkeletons) {

@@ -17,6 +17,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/save/save.h"
 #include "game/guards/guards.h"
 #include "game/startup/crash.h"
 #include "game/support/game_fixture.h"
@@ -167,6 +168,7 @@ TEST_F(GuardEquipmentTest, ArmourAndTheExplosiveBackpackShowAndAPreviewUsesItsOw
 }
 
 TEST_F(GuardEquipmentTest, EveryFactionsLookNamesOnlyWhatTheSkeletonHolds) {
+  SaveNotice_Forget();
   // As the faction table leaves them: by object, the player's (Drift) last.
   const int32_t factions[] = {oFactionGlitchers, oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift};
   for (int i = 0; i < 5; ++i) Global(gv::Factions)[i] = factions[i];
@@ -213,15 +215,22 @@ TEST_F(GuardEquipmentTest, EveryFactionsLookNamesOnlyWhatTheSkeletonHolds) {
     CInstance* armoured = Unequipped(made);
     Run(qsl_Script_GiveGuardEquipment, {armoured->id});
   }
-  // A skin, head or attachment the skeleton does not hold is reported by its setter. (Creating a
-  // faction reports sprite folders this test world does not have; those are not looks.)
+  // A skin, head or attachment the skeleton does not hold is told by its setter as the game's data
+  // lacking it, and an armour overridden is reported. (Creating a faction reports sprite folders
+  // this test world does not have; those are not looks.)
   int lookReports = 0;
   for (const std::string& line : host_.ScriptLines())
-    if (line.find("Crash: Failed to set") == 0 || line.find("Crash: Guard has armour skin") == 0) {
+    if (line.find("Crash: Guard has armour skin") == 0) {
+      ++lookReports;
+      ADD_FAILURE() << line;
+    }
+  for (const std::string& line : host_.MainLines())
+    if (line.find("The game's data lacks") != std::string::npos) {
       ++lookReports;
       ADD_FAILURE() << line;
     }
   EXPECT_EQ(lookReports, 0);
+  SaveNotice_Forget();
 }
 
 TEST_F(GuardEquipmentTest, AGuardsKeycardMakesItAPickpocketsMarkAndThePlayersDoesNot) {

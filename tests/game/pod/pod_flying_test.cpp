@@ -16,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/save/save.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
 
@@ -125,6 +126,34 @@ TEST_F(PodFlyingTest, TheAnimationFollowsTheEngineAndTheReserve) {
     EXPECT_EQ(Animation(pod_), c.animation) << c.animation << " coldfire " << c.coldfire;
   }
   EXPECT_EQ(ReportsContaining("animatino"), 0);
+}
+
+// A pod whose skeleton in the game's data lacks the engine's animations (here the legs' skeleton
+// stands in for one) is told of once per animation, in the game and the main log, with no message
+// box, and flies on.
+TEST_F(PodFlyingTest, AnAnimationThePodsSkeletonLacksIsToldOnceAndThePodFliesOn) {
+  On(camera_->id, iv::CurrentZoom) = 0.052;
+  cursor_->x = 6000;
+  SaveNotice_Forget();
+  On(id_, bv::sprite_index) = sLegsSpine;
+  On(id_, iv::Fuel) = 100;
+  On(id_, iv::xSpeed) = 300;
+  On(id_, iv::ySpeed) = 0;
+  const struct {
+    bool thrust;
+    const char* told;
+  } cases[] = {{false, "The game's data lacks the pod's animation \"Idle\"."},
+               {true, "The game's data lacks the pod's animation \"Thrust\"."}};
+  for (const auto& c : cases) {
+    const double x = pod_->x;
+    for (int step = 0; step < 3; ++step) Step(c.thrust);
+    EXPECT_EQ(ToldContaining(c.told), 1) << c.told;
+    EXPECT_NE(pod_->x, x) << "the pod stopped: " << c.told;
+  }
+  EXPECT_EQ(Global(gv::PatchMessage).Text(), cases[1].told);
+  EXPECT_TRUE(Reports().empty()) << Reports().front();
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  SaveNotice_Forget();
 }
 
 TEST_F(PodFlyingTest, TheReserveBarTurnsOrangeWhileThePilotBurnsIt) {

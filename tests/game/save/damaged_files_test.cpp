@@ -68,19 +68,11 @@ struct Case {
   const char* notice;  // the start of what the player is told
 };
 
-// The message boxes the game opened (a headless game writes each as a "Crash: " line), but for the
-// people's looks the galaxy's host has no skeletons for: the characters a loaded galaxy seats are
-// dressed in skins and heads that host lacks, which is the host's gap and no file's.
+// The message boxes the game opened: a headless game writes each as a "Crash: " line.
 std::string Boxes(const std::vector<std::string>& lines) {
   std::string boxes;
-  for (const std::string& line : lines) {
-    if (line.rfind("Crash: ", 0) != 0) continue;
-    bool looks = false;
-    for (const char* gap : {"Crash: Failed to set skin", "Crash: Failed to set attachment", "Crash: Torso anim",
-                            "Crash: Leg animation"})
-      looks = looks || line.rfind(gap, 0) == 0;
-    if (!looks) boxes += line;
-  }
+  for (const std::string& line : lines)
+    if (line.rfind("Crash: ", 0) == 0) boxes += line;
   return boxes;
 }
 

@@ -9,6 +9,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/save/save.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/builtin_harness.h"
@@ -20,6 +21,7 @@ namespace {
 class ContentsLooksTest : public ContentsGeneratedTest {};
 
 TEST_F(ContentsLooksTest, EveryGuardAboardWearsItsShipsFactionsLookOverManySeeds) {
+  SaveNotice_Forget();
   int guards = 0;
   for (int faction = 0; faction < 4; ++faction)
     for (int32_t seed = 1; seed <= 12; ++seed) {
@@ -40,8 +42,10 @@ TEST_F(ContentsLooksTest, EveryGuardAboardWearsItsShipsFactionsLookOverManySeeds
       DiscardShip(ship);
     }
   EXPECT_GT(guards, 200);
-  // A skin, head or attachment the skeleton does not hold is reported by its setter.
-  for (const std::string& line : host_.ScriptLines()) EXPECT_NE(line.find("Crash: Failed to set"), 0u) << line;
+  // A skin, head or attachment the skeleton does not hold is told by its setter as the game's data
+  // lacking it.
+  for (const std::string& line : host_.MainLines()) EXPECT_EQ(line.find("The game's data lacks"), std::string::npos) << line;
+  SaveNotice_Forget();
 }
 
 }  // namespace
