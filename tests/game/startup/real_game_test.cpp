@@ -37,6 +37,7 @@
 #include "platform/sys/sys.h"
 #include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
+#include "../tutorial/home_game.h"
 #include "support/fresh_process.h"
 #include "support/temp_folder.h"
 #include "support/test_host.h"
@@ -283,16 +284,6 @@ GameRun StartTheGame(const std::string& userData, int steps) {
   return Read(answer);
 }
 
-// The first instance of the object, or null.
-CInstance* FirstOf(int32_t object) {
-  const HashMapBucket* buckets = g_InstanceIdMap.Buckets();
-  for (int32_t b = 0; b <= g_InstanceIdMap.Mask(); ++b)
-    for (const HashMapNode* n = buckets[b].head; n; n = n->next) {
-      CInstance* in = static_cast<CInstance*>(n->value);
-      if (in && !in->marked && in->object_index == object) return in;
-    }
-  return nullptr;
-}
 
 // In the new process: a first start on the save area of `userData`, whose "Logs/Log.txt" is a link
 // out of it; once the options are written, the options page, its music slider pressed and dragged,
@@ -318,7 +309,7 @@ CInstance* FirstOf(int32_t object) {
     const std::string optionsFile = userData + "/Driftwake/Options.txt";
     for (int wait = 0; wait < 900 && !std::filesystem::exists(optionsFile) && host.Step(1) == 1;) ++wait;
     int steps = host.Step(30);
-    game::On(FirstOf(game::oMenu)->id, game::iv::Mode) = "Options";
+    game::On(home_game_host::First(game::oMenu)->id, game::iv::Mode) = "Options";
     LayoutRecord_SetOn(true);
     steps += host.Step(2);
     // The slider's label, and then the percentage it shows as the drag goes on.
