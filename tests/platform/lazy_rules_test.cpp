@@ -592,6 +592,18 @@ TEST(LazyRules, ADrawOverTheCopyIsKeptAsideByTheBoxesOfItsPrimitives) {
     Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
     EXPECT_TRUE(pieces.empty());
   }
+  {
+    Draw d;  // three lone triangles in one list, each in a corner of its own
+    d.Vertex(2, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(8, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(2, 8, 0xFFFFFFFFu, 0, 0);
+    d.Vertex(56, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 8, 0xFFFFFFFFu, 0, 0);
+    d.Vertex(56, 62, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 62, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 56, 0xFFFFFFFFu, 0, 0);
+    DrawFacts f = FactsOf(d);
+    ASSERT_TRUE(f.Project());
+    std::vector<CoverRect> pieces;
+    Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
+    // The two at the top are near enough to be kept aside as one.
+    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, kSize, 10}, {54, 54, kSize, kSize}}));
+  }
 }
 
 }  // namespace
