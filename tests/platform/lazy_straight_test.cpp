@@ -110,6 +110,13 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
          f.lazy.ReadPixels(w, 0, 0, 2, 2, px, 8);
        },
        1, 1},
+      {"labels in every corner, the world sampled by the next frame before its clear",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
+         VideoTexture* other = f.Surface();
+         f.Target(other), f.ClearWhole(), f.Small(w), f.Target(nullptr), f.lazy.Flush();
+       },
+       1, 1},
       {"labels in every corner, the world cleared before anything reads it",
        [](StraightFixture& f, VideoTexture* w) {
          f.Frame(w, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
