@@ -614,6 +614,8 @@ const Row kRows[] = {
     {"the panel in the corner away from the thumbnail", Nothing, [](Inputs& in) { in.panelBox = {44, 46, 61, 60}; }},
     {"a second quad of the panel in the opposite corner", [](Inputs& in) { in.panelBox = {40, 40, 62, 62}; },
      [](Inputs& in) { in.panelMirrored = true; }},
+    // What an opaque panel over the copy hides of the world is still the world's when it is read.
+    {"the panel made opaque", Nothing, [](Inputs& in) { in.panelColour = 0xFF204080u; }},
     {"the panel's second quad moved", [](Inputs& in) { in.panelBox = {40, 40, 62, 62}, in.panelMirrored = true; },
      [](Inputs& in) { in.panelBox = {41, 40, 62, 61}; }},
     {"no panel nor snapshot over the copy", [](Inputs& in) { in.thumbnail = false; },
