@@ -467,7 +467,30 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
     ASSERT_TRUE(frame.Plan(&plan));
     EXPECT_TRUE(plan.over);
     EXPECT_EQ(plan.firstOver, 6u);
-    EXPECT_EQ(plan.box, (CoverRect{0, 0, 16, 8}));
+    EXPECT_EQ(plan.aside, (std::vector<CoverRect>{{0, 0, 16, 8}}));
+  }
+  {
+    // Labels in opposite corners, a piece of one draw's box and another draw's box: only they are
+    // kept aside, though the box of them all is the whole back buffer.
+    Frame frame;
+    frame.Over(true, {0, 0, kSize, kSize});
+    frame.calls.back().pieces = {{0, 0, 12, 6}};
+    frame.Over(true, {52, 58, kSize, kSize});
+    DirectPlan plan;
+    ASSERT_TRUE(frame.Plan(&plan));
+    EXPECT_TRUE(plan.over);
+    EXPECT_EQ(plan.firstOver, 6u);
+    EXPECT_EQ(std::set<CoverRect>(plan.aside.begin(), plan.aside.end()),
+              (std::set<CoverRect>{{0, 0, 12, 6}, {52, 58, kSize, kSize}}));
+  }
+  {
+    Frame frame;  // a draw over the copy that touches none of its box: nothing kept aside
+    frame.Over(true, {0, 0, 16, 8});
+    frame.calls.back().pieces = {{0, 0, 0, 0}};
+    DirectPlan plan;
+    ASSERT_TRUE(frame.Plan(&plan));
+    EXPECT_FALSE(plan.over);
+    EXPECT_TRUE(plan.aside.empty());
   }
   struct Case {
     const char* what;
@@ -476,6 +499,11 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
       {"depth tested once", [](Frame&) {}},
       {"a draw over the copy where it is not known", [](Frame& f) { f.Over(false, {}); }},
       {"a draw over most of the back buffer", [](Frame& f) { f.Over(true, {0, 0, kSize, kSize}); }},
+      {"pieces over most of the back buffer",
+       [](Frame& f) {
+         f.Over(true, {0, 0, kSize, kSize});
+         f.calls.back().pieces = {{0, 0, kSize, 30}, {0, 30, 40, kSize}};
+       }},
       {"the surface read after the copy", [](Frame& f) { f.calls.push_back(Pixels({1}, {2})); }},
       {"a surface smaller than the back buffer", [](Frame& f) { f.textures[f.surface].width = kSize / 2; }},
       {"the copy unseen", [](Frame& f) { f.epochs[1].live = false; }},
@@ -485,6 +513,96 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
     refused[i].change(frame);
     DirectPlan plan;
     EXPECT_FALSE(frame.Plan(&plan, i == 0)) << refused[i].what;
+  }
+}
+
+
+// How many of the rectangles hold each pixel of a 1440 x 900 screen.
+constexpr int kScreenW = 1440, kScreenH = 900;
+std::vector<uint8_t> Held(const std::vector<CoverRect>& rects) {
+  std::vector<uint8_t> held(size_t(kScreenW) * kScreenH);
+  for (const CoverRect& r : rects)
+    for (int y = std::max(r[1], 0); y < std::min(r[3], kScreenH); ++y)
+      for (int x = std::max(r[0], 0); x < std::min(r[2], kScreenW); ++x) ++held[size_t(y) * kScreenW + x];
+  return held;
+}
+// Empty when `out` holds every pixel `in` does, none twice.
+std::string HeldOnceEach(const std::vector<CoverRect>& in, const std::vector<CoverRect>& out) {
+  const std::vector<uint8_t> want = Held(in), got = Held(out);
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (got[i] > 1 || (want[i] && !got[i]))
+      return "pixel " + std::to_string(i % kScreenW) + "," + std::to_string(i / kScreenW) + " held " + std::to_string(got[i]) + " times";
+  }
+  return "";
+}
+
+TEST(LazyRules, TheRectanglesKeptAsideAreFewDisjointAndHoldEveryPixelOfTheirBoxes) {
+  struct Case {
+    const char* what;
+    std::vector<CoverRect> rects;
+    size_t pieces;  // how many the merge leaves
+  } cases[] = {
+      {"a label's glyphs, overlapping", {{2, 2, 9, 12}, {7, 2, 14, 12}, {12, 2, 20, 12}}, 1},
+      {"two labels far apart", {{0, 0, 10, 10}, {50, 50, 60, 60}}, 2},
+      {"a box inside another", {{0, 0, 40, 40}, {10, 10, 20, 20}}, 1},
+      {"an L of two long bars", {{0, 0, 64, 4}, {0, 0, 4, 64}}, 2},
+      {"a cross", {{0, 28, 64, 36}, {28, 0, 36, 64}}, 3},
+      {"empty rectangles only", {{5, 5, 5, 9}, {3, 3, 2, 8}}, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<CoverRect> out = Rule_AsideRects(c.rects);
+    EXPECT_EQ(out.size(), c.pieces) << c.what;
+    EXPECT_EQ("", HeldOnceEach(c.rects, out)) << c.what;
+  }
+  // Many labels scattered over the screen are merged until few copies are left, still holding all.
+  std::vector<CoverRect> scattered;
+  for (int i = 0; i < 200; ++i) {
+    const int x = (i * 37) % 1400, y = (i * 53) % 880;
+    scattered.push_back({x, y, x + 9, y + 19});
+  }
+  const std::vector<CoverRect> out = Rule_AsideRects(scattered);
+  EXPECT_LE(out.size(), 32u);
+  EXPECT_EQ("", HeldOnceEach(scattered, out));
+}
+
+TEST(LazyRules, ADrawOverTheCopyIsKeptAsideByTheBoxesOfItsPrimitives) {
+  const CoverRect whole = {0, 0, kSize, kSize};
+  {
+    Draw d;  // two labels in opposite corners, in one list
+    d.Quad(1.5f, 2, 9, 8.25f, 0xFFFFFFFFu).Quad(50, 52, 60.5f, 61, 0xFFFFFFFFu);
+    DrawFacts f = FactsOf(d);
+    ASSERT_TRUE(f.Project());
+    std::vector<CoverRect> pieces;
+    Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
+    // Each quad's box, two pixels to spare, within the draw's own.
+    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, 11, 11}, {48, 50, 63, 63}}));
+    // Within a smaller box of the draw, and within the cells it goes within.
+    Rule_SurfaceDirectPieces(f, {0, 0, 40, kSize}, nullptr, &pieces);
+    EXPECT_EQ(pieces, (std::vector<CoverRect>{{0, 0, 11, 11}}));
+    const std::vector<CoverRect> cells = {{0, 0, 8, 8}, {56, 56, kSize, kSize}};
+    Rule_SurfaceDirectPieces(f, whole, &cells, &pieces);
+    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, 8, 8}, {56, 56, 63, 63}}));
+    // Cells apart from both quads: nothing of the box is touched.
+    const std::vector<CoverRect> apart = {{20, 20, 30, 30}};
+    Rule_SurfaceDirectPieces(f, whole, &apart, &pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_TRUE(Cover_IsEmpty(pieces[0]));
+    // A strip's primitives are not told apart: the whole box.
+    f.primitiveType = VPT_TRIANGLESTRIP;
+    Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
+    EXPECT_TRUE(pieces.empty());
+  }
+  {
+    Draw d;  // three lone triangles in one list, each in a corner of its own
+    d.Vertex(2, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(8, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(2, 8, 0xFFFFFFFFu, 0, 0);
+    d.Vertex(56, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 2, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 8, 0xFFFFFFFFu, 0, 0);
+    d.Vertex(56, 62, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 62, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 56, 0xFFFFFFFFu, 0, 0);
+    DrawFacts f = FactsOf(d);
+    ASSERT_TRUE(f.Project());
+    std::vector<CoverRect> pieces;
+    Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
+    // The two at the top are near enough to be kept aside as one.
+    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, kSize, 10}, {54, 54, kSize, kSize}}));
   }
 }
 

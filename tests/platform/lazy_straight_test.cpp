@@ -3,7 +3,9 @@
 // something could tell. Which calls reach the inner device, for each way a frame may go on.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,17 @@ struct StraightFixture {
     lazy.SetTexture(0, nullptr);
   }
   void Small(VideoTexture* sampled = nullptr) { Draw(-1, 1, -0.9f, 0.9f, sampled); }
+  // A small draw in the opposite corner, and one list of two triangles in the other two.
+  void FarCorner() { Draw(0.9f, -0.9f, 1, -1); }
+  void OtherCorners() {
+    struct V {
+      float x, y, z;
+      uint32_t colour;
+    };
+    const V v[6] = {{0.9f, 1, 0, 0x80FFFFFFu},    {1, 1, 0, 0x80FFFFFFu},    {0.9f, 0.9f, 0, 0x80FFFFFFu},
+                    {-1, -0.9f, 0, 0x80FFFFFFu}, {-0.9f, -0.9f, 0, 0x80FFFFFFu}, {-1, -1, 0, 0x80FFFFFFu}};
+    lazy.DrawUser(VPT_TRIANGLELIST, 2, v, layout);
+  }
   void Large() { Draw(-1, 1, 1, -1); }
   void ClearWhole() { lazy.Clear(VCLEAR_TARGET, 0, 1, 0); }
   void CopyOntoBack(VideoTexture* world) {
@@ -87,6 +100,27 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
        [](StraightFixture& f, VideoTexture* w) {
          f.Frame(w, [&] { f.Small(); });
          f.Frame(w, [&] { f.Small(); });
+         f.Target(w), f.ClearWhole(), f.lazy.Flush();
+       },
+       2, 0},
+      {"labels in every corner, the world read back after its frame",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
+         uint32_t px[4];
+         f.lazy.ReadPixels(w, 0, 0, 2, 2, px, 8);
+       },
+       1, 1},
+      {"labels in every corner, the world sampled by the next frame before its clear",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
+         VideoTexture* other = f.Surface();
+         f.Target(other), f.ClearWhole(), f.Small(w), f.Target(nullptr), f.lazy.Flush();
+       },
+       1, 1},
+      {"labels in every corner, the world cleared before anything reads it",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
+         f.Frame(w, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
          f.Target(w), f.ClearWhole(), f.lazy.Flush();
        },
        2, 0},
@@ -240,6 +274,54 @@ TEST(LazyStraight, TheOwedPixelsAreMadeFromTheBackBufferAndTheAreaKeptAsideBefor
   EXPECT_EQ(f.inner.IdOf(world), back.args[5]);
   EXPECT_EQ(std::vector<int64_t>(aside.args.begin() + 1, aside.args.begin() + 5),
             std::vector<int64_t>(back.args.begin() + 6, back.args.begin() + 10));
+}
+
+// Labels in the four corners, two of them one list: each corner is kept aside alone, its own box
+// with its pixels to spare, and made again from there when the world is read.
+TEST(LazyStraight, LabelsApartAreKeptAsideEachByItsOwnBox) {
+  StraightFixture f;
+  VideoTexture* world = f.Surface();
+  f.Frame(world, [&] { f.Small(), f.FarCorner(), f.OtherCorners(); });
+  ASSERT_EQ(1, f.lazy.DirectSurfaces());
+  const auto aside = f.inner.Find("StretchRect");
+  ASSERT_EQ(4u, aside.size());
+  std::set<std::array<int64_t, 4>> boxes;
+  int64_t pixels = 0;
+  for (const RecordedCall* c : aside) {
+    EXPECT_EQ(0, c->args[0]);  // from the back buffer
+    EXPECT_EQ(std::vector<int64_t>(c->args.begin() + 1, c->args.begin() + 5),
+              std::vector<int64_t>(c->args.begin() + 6, c->args.begin() + 10));  // to the same place
+    boxes.insert({c->args[1], c->args[2], c->args[3], c->args[4]});
+    pixels += (c->args[3] - c->args[1]) * (c->args[4] - c->args[2]);
+  }
+  // One in each corner, each no larger than a twentieth of each side and its pixels to spare.
+  const int w = f.width / 20 + 3, h = f.height / 20 + 3;
+  const std::set<std::array<int64_t, 4>> corners = {
+      {0, 0, w, h}, {f.width - w, 0, f.width, h}, {0, f.height - h, w, f.height}, {f.width - w, f.height - h, f.width, f.height}};
+  for (const auto& b : boxes) {
+    bool within = false;
+    for (const auto& c : corners) within = within || (b[0] >= c[0] && b[1] >= c[1] && b[2] <= c[2] && b[3] <= c[3]);
+    EXPECT_TRUE(within) << b[0] << "," << b[1] << "," << b[2] << "," << b[3];
+  }
+  EXPECT_LE(pixels, 4 * int64_t(w) * h);
+  const int64_t keptIn = aside[0]->args[5];
+
+  const size_t before = f.inner.calls.size();
+  uint32_t px[4];
+  f.lazy.ReadPixels(world, 0, 0, 2, 2, px, 8);
+  std::vector<std::string> ops;
+  std::set<std::array<int64_t, 4>> back;
+  for (size_t i = before; i < f.inner.calls.size(); ++i) {
+    const RecordedCall& c = f.inner.calls[i];
+    ops.push_back(c.op);
+    if (i > before && c.op == "StretchRect") {
+      EXPECT_EQ(keptIn, c.args[0]);  // from where the pieces were kept
+      EXPECT_EQ(f.inner.IdOf(world), c.args[5]);
+      back.insert({c.args[6], c.args[7], c.args[8], c.args[9]});
+    }
+  }
+  EXPECT_EQ((std::vector<std::string>{"StretchRect", "StretchRect", "StretchRect", "StretchRect", "StretchRect", "ReadPixels"}), ops);
+  EXPECT_EQ(boxes, back);
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ struct Inputs {
   bool thumbnail = true;
   uint32_t panelColour = 0xA0204080u;
   Rect panelBox = {10, 30, 40, 44};
+  bool panelMirrored = false;  // the panel's list holds a second quad, in the opposite corner
   // The snapshot leaves out the rows the thumbnail is drawn in, so that still frames look the same.
   Rect snapFrom = {0, 24, kSize, kSize}, snapTo = {0, 24, kSize, kSize};
 };
@@ -470,7 +471,14 @@ class Scene {
       Quad(4, 4, 20, 20, 0xFFFFFFFFu);
       d_->SetTexture(0, nullptr);
     }
-    Quad(float(in.panelBox[0]), float(in.panelBox[1]), float(in.panelBox[2]), float(in.panelBox[3]), in.panelColour);
+    const Rect& p = in.panelBox;
+    const uint32_t c = in.panelColour;
+    std::vector<Vertex> panel;
+    AddQuad(&panel, float(p[0]), float(p[1]), float(p[2]), float(p[3]), {c, c, c, c});
+    if (in.panelMirrored)
+      AddQuad(&panel, float(kSize - p[2]) + 0.5f, float(kSize - p[3]), float(kSize - p[0]), float(kSize - p[1]) - 0.25f,
+              {c, c, c, c});
+    Draw(panel);
     Copy(nullptr, in.snapFrom, snapshot_, in.snapTo, false);
   }
 
@@ -602,6 +610,14 @@ const Row kRows[] = {
     {"the world's stretched copy filtered", [](Inputs& in) { in.worldFrom = {0, 0, 40, 40}; },
      [](Inputs& in) { in.worldLinear = true; }},
     {"the panel over most of the back buffer", Nothing, [](Inputs& in) { in.panelBox = {2, 2, 62, 60}; }},
+    // What is drawn over the copy in pieces apart, each kept aside alone.
+    {"the panel in the corner away from the thumbnail", Nothing, [](Inputs& in) { in.panelBox = {44, 46, 61, 60}; }},
+    {"a second quad of the panel in the opposite corner", [](Inputs& in) { in.panelBox = {40, 40, 62, 62}; },
+     [](Inputs& in) { in.panelMirrored = true; }},
+    // What an opaque panel over the copy hides of the world is still the world's when it is read.
+    {"the panel made opaque", Nothing, [](Inputs& in) { in.panelColour = 0xFF204080u; }},
+    {"the panel's second quad moved", [](Inputs& in) { in.panelBox = {40, 40, 62, 62}, in.panelMirrored = true; },
+     [](Inputs& in) { in.panelBox = {41, 40, 62, 61}; }},
     {"no panel nor snapshot over the copy", [](Inputs& in) { in.thumbnail = false; },
      [](Inputs& in) { in.panelColour = 0x00204080u; }},
     {"the side copied into another place", Nothing, [](Inputs& in) { in.sideTo = {41, 4, 61, 20}; }},

@@ -24,6 +24,9 @@ struct Vertex {
 struct Frames {
   VideoTexture *world = nullptr, *page = nullptr;
   VideoVertexLayout layout;
+  // The panel's list holds a second quad in the opposite corner, and a label of its own is drawn
+  // in a third: what is kept aside is in pieces apart.
+  bool apart = false;
 
   void Quad(VideoDevice* d, float x0, float y0, float x1, float y1, uint32_t colour) {
     const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x0, y1, 0, colour, 0, 1},
@@ -63,7 +66,17 @@ struct Frames {
     d->Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1, 0);
     const int whole[4] = {0, 0, kSize, kSize};
     d->StretchRect(world, whole, nullptr, whole, false);
-    Quad(d, 2.5f, 3.25f, 21.75f, 14.5f, 0xA0204080u + uint32_t(n));
+    if (!apart) {
+      Quad(d, 2.5f, 3.25f, 21.75f, 14.5f, 0xA0204080u + uint32_t(n));
+    } else {
+      const uint32_t c = 0xA0204080u + uint32_t(n);
+      const Vertex two[12] = {{2.5f, 3.25f, 0, c, 0, 0},   {21.75f, 3.25f, 0, c, 1, 0}, {2.5f, 14.5f, 0, c, 0, 1},
+                              {21.75f, 3.25f, 0, c, 1, 0}, {21.75f, 14.5f, 0, c, 1, 1}, {2.5f, 14.5f, 0, c, 0, 1},
+                              {44.5f, 50.5f, 0, c, 0, 0},  {62.25f, 50.5f, 0, c, 1, 0}, {44.5f, 61.75f, 0, c, 0, 1},
+                              {62.25f, 50.5f, 0, c, 1, 0}, {62.25f, 61.75f, 0, c, 1, 1}, {44.5f, 61.75f, 0, c, 0, 1}};
+      d->DrawUser(VPT_TRIANGLELIST, 4, two, layout);
+      Quad(d, 50.25f, 2.5f, 63.5f, 9.75f, 0xC0E0C020u);
+    }
     d->Present();
   }
   // The frames drawn on `d`, with what is read back after each: the back buffer shown, then the
@@ -100,22 +113,26 @@ struct Frames {
 
 TEST(StraightGL, AWorldDrawnStraightIntoTheBackBufferShowsAndReadsBackAsTheCopiedOne) {
   GLTEST_REQUIRE_DEVICE(dev);
-  const std::vector<std::vector<uint32_t>> copied = Frames{}.Run(dev);
-  std::vector<std::vector<uint32_t>> straight;
-  int64_t straights = 0, owedMade = 0;
-  {
-    LazyDevice lazy(dev, true, true);
-    straight = Frames{}.Run(&lazy);
-    straights = lazy.DirectSurfaces(), owedMade = lazy.DeferredMade();
+  for (bool apart : {false, true}) {
+    const char* how = apart ? "panels in pieces apart" : "one panel";
+    const std::vector<std::vector<uint32_t>> copied = Frames{.apart = apart}.Run(dev);
+    std::vector<std::vector<uint32_t>> straight;
+    int64_t straights = 0, owedMade = 0;
+    {
+      LazyDevice lazy(dev, true, true);
+      straight = Frames{.apart = apart}.Run(&lazy);
+      straights = lazy.DirectSurfaces(), owedMade = lazy.DeferredMade();
+    }
+    EXPECT_EQ(3, straights) << how;
+    EXPECT_EQ(2, owedMade) << how;
+    const char* what[] = {"the first frame shown", "the second frame shown", "the world after it", "the third frame shown",
+                          "the world after a draw into the back buffer", "the back buffer after that draw"};
+    ASSERT_EQ(copied.size(), straight.size());
+    for (size_t i = 0; i < copied.size(); ++i)
+      EXPECT_EQ("", GLTest_FirstDifference(copied[i], straight[i], "copied", "straight")) << how << ": " << what[i];
+    // Not a frame of one colour: the frames are worth comparing.
+    EXPECT_NE(copied[0][0], copied[0][kSize * kSize - 1]);
   }
-  EXPECT_EQ(3, straights);
-  EXPECT_EQ(2, owedMade);
-  const char* what[] = {"the first frame shown", "the second frame shown", "the world after it", "the third frame shown",
-                        "the world after a draw into the back buffer", "the back buffer after that draw"};
-  ASSERT_EQ(copied.size(), straight.size());
-  for (size_t i = 0; i < copied.size(); ++i) EXPECT_EQ("", GLTest_FirstDifference(copied[i], straight[i], "copied", "straight")) << what[i];
-  // Not a frame of one colour: the frames are worth comparing.
-  EXPECT_NE(copied[0][0], copied[0][kSize * kSize - 1]);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -131,6 +131,7 @@ struct KeptCall {
   // The rules' marks.
   bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
   CoverRect box{};
+  std::vector<CoverRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
   bool straight = false;   // handed on with the surface's place taken by the back buffer
   bool skip = false;       // left out: the back buffer's pixels it drew are drawn over unseen
   bool hideable = false;   // a list of triangles, which can be handed on within rectangles

@@ -187,7 +187,8 @@ void LazyDevice::Submit(size_t end) {
     // A draw hidden in part goes within what is left of it.
     within_ = visible.empty() ? nullptr : &visible;
     // What the draws over the copy will touch, kept aside first.
-    if (direct && i == plan.firstOver) inner_->StretchRect(nullptr, plan.box.data(), scratch_, plan.box.data(), false);
+    if (direct && i == plan.firstOver)
+      for (const CoverRect& r : plan.aside) inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
     if (!run) {
       if (!call.skip) KeptCall_ReplayUnseen(call, inner_);
     } else {
@@ -196,7 +197,7 @@ void LazyDevice::Submit(size_t end) {
     within_ = nullptr;
   }
   if (direct) {
-    deferred_ = Deferred{plan.surface, plan.epoch, plan.width, plan.height, plan.over, plan.box};
+    deferred_ = Deferred{plan.surface, plan.epoch, plan.width, plan.height, std::move(plan.aside)};
     ++directSurfaces_;
   }
   calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
@@ -227,7 +228,7 @@ void LazyDevice::MakeDeferred() {
   deferred_.reset();
   const int whole[4] = {0, 0, o.width, o.height};
   inner_->StretchRect(nullptr, whole, o.surface, whole, false);
-  if (o.aside) inner_->StretchRect(scratch_, o.box.data(), o.surface, o.box.data(), false);
+  for (const CoverRect& r : o.aside) inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
   ++deferredMade_;
 }
 
@@ -635,6 +636,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     box = Cover_Common(box, within);
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }
+  // What of the box the draw's primitives may touch, read before its vertices give way to pieces.
+  std::vector<CoverRect> pieces;
+  if (boxKnown) Rule_SurfaceDirectPieces(facts, box, draw.cells == Cells::kCut ? &draw.cellRects : nullptr, &pieces);
   if (call.draw->inPieces) {
     call.bytes = std::move(call.draw->pieces);
     call.draw->primitiveCount = static_cast<int>(call.bytes.size() / static_cast<size_t>(layout.stride) / 3);
@@ -643,6 +647,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // (A kept call past the bound submits everything at once, this draw with it.)
   if (!calls_.empty()) {
     calls_.back().boxKnown = boxKnown, calls_.back().box = box, calls_.back().hideable = true;
+    calls_.back().pieces = std::move(pieces);
     if (hiding == Hiding::kPart) HideEarlier(part);
   }
   return true;

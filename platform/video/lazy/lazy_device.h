@@ -35,8 +35,10 @@
 //   5. the surface copy left out: a world drawn into a surface the back buffer's size and copied
 //      whole onto it is drawn into the back buffer itself; the surface's own pixels are then
 //      deferred, made from the back buffer (and what the draws after the copy touch, kept aside
-//      first) the moment anything could tell them apart, and not at all when the surface is
-//      cleared whole first (rule_surface_direct.cpp).
+//      first in the pieces they touch: each primitive's box, within its cells, merged into a few
+//      disjoint rectangles) the moment anything could tell them apart, and not at all when the
+//      surface is cleared whole first (rule_surface_direct.cpp); the pieces are found at each
+//      draw into the back buffer, where its vertices are projected.
 // A new rule over one draw goes in that list after the rules whose decisions it needs (a rule that
 // reads the kept clear after 2, one that cuts a draw after 3) and before those that mark the calls
 // before it (4); a rule over the calls being submitted goes with 5, after the epochs' liveness.
@@ -125,14 +127,13 @@ class LazyDevice : public PassThroughDevice {
  private:
   using Reach = KeptCall::Reach;
   // The pixels of a surface drawn directly into the back buffer, not yet made: the surface, the
-  // epoch they belong to, and where the back buffer's pixels the draws after the copy touch were
-  // kept aside in scratch_ (`aside`, at `box`).
+  // epoch they belong to, and the pieces of the back buffer the draws after the copy touch, kept
+  // aside in scratch_ at the same place (`aside`).
   struct Deferred {
     VideoTexture* surface = nullptr;
     int64_t epoch = 0;
     int width = 0, height = 0;
-    bool aside = false;
-    std::array<int, 4> box{};
+    std::vector<std::array<int, 4>> aside;
   };
 
   // Keeps a call that sets state, uploads or destroys.

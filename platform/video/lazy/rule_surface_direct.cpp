@@ -1,7 +1,17 @@
 // The surface copy left out (rules.h, the fifth rule): a world drawn into a surface the size of the
 // back buffer and copied whole onto it, with nothing but that copy reading it, is drawn into the
 // back buffer itself.
+//
+// What the draws after the copy (the panels and labels over the world) touch is kept aside before
+// them, for the surface's own pixels should anything read them before its next clear. A window
+// hands on each frame at its present, before that clear is known, so the keeping aside is paid
+// every frame: it is kept to the pieces the draws may touch, each primitive's box, not the box of
+// them all, which for labels in the corners and along the edges holds most of the screen. The
+// boxes are merged where a copy of their own costs more than the pixels the merge adds, and made
+// disjoint, so that no pixel is copied twice.
 #include <algorithm>
+#include <cmath>
+#include <span>
 
 #include "platform/video/lazy/rules.h"
 
@@ -68,10 +78,10 @@ bool BeforeCopy(const Calls& calls, const Epochs& epochs, size_t bind, size_t st
   return bound != surface;
 }
 
-// The box of what the calls after the copy draw into the back buffer; false when one draws where
+// The pieces of what the calls after the copy draw into the back buffer; false when one draws where
 // it is not known, or touches the surface.
 bool AfterCopy(const Calls& calls, const Epochs& epochs, size_t copyAt, size_t end, DirectPlan* plan) {
-  CoverRect box = plan->box;
+  std::vector<CoverRect> touched;
   for (size_t i = copyAt + 1; i < end; ++i) {
     const KeptCall& k = calls[i];
     if ((BindsTarget0(k) || Changes(k, plan->surface)) && k.texture == plan->surface) return false;
@@ -80,13 +90,123 @@ bool AfterCopy(const Calls& calls, const Epochs& epochs, size_t copyAt, size_t e
     if (!IntoBack(epochs, k) || !Live(epochs, k)) continue;
     if (k.writes.size() != 1 || !k.boxKnown) return false;
     if (plan->firstOver == SIZE_MAX) plan->firstOver = i;
-    box[0] = std::min(box[0], k.box[0]), box[1] = std::min(box[1], k.box[1]);
-    box[2] = std::max(box[2], k.box[2]), box[3] = std::max(box[3], k.box[3]);
+    if (k.pieces.empty())
+      touched.push_back(k.box);
+    else
+      touched.insert(touched.end(), k.pieces.begin(), k.pieces.end());
   }
-  plan->box = box;
+  plan->aside = Rule_AsideRects(std::move(touched));
   return true;
 }
+
+int64_t Area(const CoverRect& r) { return Cover_IsEmpty(r) ? 0 : int64_t(r[2] - r[0]) * (r[3] - r[1]); }
+CoverRect Bound(const CoverRect& a, const CoverRect& b) {
+  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
+}
+
+// A copy of its own is worth this many pixels: two boxes are merged when their box adds no more.
+constexpr int64_t kCopyPixels = 1024;
+// At most this many rectangles are copied; past it the merges are made coarser.
+constexpr size_t kMostAside = 32;
+// Past this many primitives a draw keeps its one box: weighing them all would cost more than the
+// pixels it might save.
+constexpr int kMostPrimitivesWeighed = 1024;
+
+// `rects` merged wherever the box of two adds at most `waste` pixels to what they cover: in order
+// from the top, each grown by whatever it meets so, until it meets nothing more.
+std::vector<CoverRect> Merged(std::vector<CoverRect> rects, int64_t waste) {
+  std::sort(rects.begin(), rects.end(), [](const CoverRect& a, const CoverRect& b) {
+    return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0];
+  });
+  std::vector<CoverRect> out;
+  for (CoverRect r : rects) {
+    if (Cover_IsEmpty(r)) continue;
+    for (bool grown = true; grown;) {
+      grown = false;
+      for (size_t i = 0; i < out.size(); ++i) {
+        const CoverRect& o = out[i];
+        if (Area(Bound(o, r)) > Area(o) + Area(r) - Area(Cover_Common(o, r)) + waste) continue;
+        r = Bound(o, r);
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
+        grown = true;
+        break;
+      }
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+// The rectangles cut so that none overlaps another, covering what they covered: each less what
+// those before it cover.
+std::vector<CoverRect> Disjoint(const std::vector<CoverRect>& rects) {
+  std::vector<CoverRect> out;
+  for (const CoverRect& r : rects) {
+    std::vector<CoverRect> left = {r};
+    for (const CoverRect& p : out) {
+      std::vector<CoverRect> next;
+      for (const CoverRect& a : left) {
+        const CoverRect c = Cover_Common(a, p);
+        if (Cover_IsEmpty(c)) {
+          next.push_back(a);
+          continue;
+        }
+        // Above, below, then left and right of what they share.
+        const CoverRect parts[4] = {{a[0], a[1], a[2], c[1]}, {a[0], c[3], a[2], a[3]}, {a[0], c[1], c[0], c[3]},
+                                    {c[2], c[1], a[2], c[3]}};
+        for (const CoverRect& q : parts)
+          if (!Cover_IsEmpty(q)) next.push_back(q);
+      }
+      left = std::move(next);
+    }
+    out.insert(out.end(), left.begin(), left.end());
+  }
+  return out;
+}
 }  // namespace
+
+std::vector<CoverRect> Rule_AsideRects(std::vector<CoverRect> rects) {
+  std::erase_if(rects, [](const CoverRect& r) { return Cover_IsEmpty(r); });
+  if (rects.empty()) return rects;
+  for (int64_t waste = kCopyPixels; waste <= (int64_t(1) << 40); waste *= 16) {
+    std::vector<CoverRect> out = Disjoint(Merged(rects, waste));
+    if (out.size() <= kMostAside) return out;
+  }
+  CoverRect all = rects[0];
+  for (const CoverRect& r : rects) all = Bound(all, r);
+  return {all};
+}
+
+void Rule_SurfaceDirectPieces(const DrawFacts& facts, const CoverRect& box, const std::vector<CoverRect>* cells,
+                              std::vector<CoverRect>* pieces) {
+  pieces->clear();
+  const std::vector<CoverPoint>& points = facts.Points();
+  const int per = facts.primitiveType == VPT_TRIANGLELIST ? 3
+                  : facts.primitiveType == VPT_LINELIST   ? 2
+                  : facts.primitiveType == VPT_POINTLIST  ? 1
+                                                          : 0;
+  if (per == 0 || static_cast<int>(points.size()) != facts.count || facts.count / per > kMostPrimitivesWeighed) return;
+  std::vector<CoverRect> boxes;
+  for (int i = 0; i + per <= facts.count; i += per) {
+    const auto [x0, y0, x1, y1] = Cover_PointsBox(std::span<const CoverPoint>(points.data() + i, per));
+    // The pixels to spare of the whole draw's box (BackBox), within it.
+    const auto at = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
+    const CoverRect b = {at(std::floor(x0) - 2, box[0], box[2]), at(std::floor(y0) - 2, box[1], box[3]),
+                         at(std::ceil(x1) + 2, box[0], box[2]), at(std::ceil(y1) + 2, box[1], box[3])};
+    if (Cover_IsEmpty(b)) continue;
+    // Two triangles of one quad share its box.
+    if (!boxes.empty() && boxes.back() == b) continue;
+    if (!cells) {
+      boxes.push_back(b);
+      continue;
+    }
+    for (const CoverRect& c : *cells)
+      if (const CoverRect in = Cover_Common(b, c); !Cover_IsEmpty(in)) boxes.push_back(in);
+  }
+  *pieces = Rule_AsideRects(std::move(boxes));
+  // Nothing of the box may be touched: one empty piece says so (no pieces is the whole box).
+  if (pieces->empty()) pieces->push_back({box[0], box[1], box[0], box[1]});
+}
 
 bool Rule_SurfaceDirect(const Calls& calls, size_t end, int64_t firstSerial, const Epochs& epochs,
                         const std::unordered_map<const VideoTexture*, LazyTextureFacts>& textures, int bw, int bh,
@@ -124,13 +244,13 @@ bool Rule_SurfaceDirect(const Calls& calls, size_t end, int64_t firstSerial, con
   if (bind == SIZE_MAX || calls[bind].texture != surface) return false;
   plan->surface = surface, plan->epoch = epoch, plan->copy = copyAt, plan->width = bw, plan->height = bh;
   plan->direct = {bind}, plan->skip = {copyAt};
-  plan->box = {bw, bh, 0, 0};
   if (!BeforeCopy(calls, epochs, bind, start, copyAt, plan) || !AfterCopy(calls, epochs, copyAt, end, plan)) return false;
-  plan->over = plan->firstOver != SIZE_MAX;
-  // Keeping the area aside costs its pixels where the copy cost the whole back buffer's; past three
-  // quarters of it, what is saved is too little for the copies the deferred pixels may yet take.
-  const CoverRect& box = plan->box;
-  if (plan->over && int64_t(box[2] - box[0]) * (box[3] - box[1]) * 4 > int64_t(bw) * bh * 3) return false;
-  if (!plan->over) plan->box = {0, 0, 0, 0};
+  plan->over = !plan->aside.empty();
+  // Keeping the pieces aside costs their pixels where the copy cost the whole back buffer's; past
+  // three quarters of it, what is saved is too little for the copies the deferred pixels may yet
+  // take.
+  int64_t aside = 0;
+  for (const CoverRect& r : plan->aside) aside += Area(r);
+  if (aside * 4 > int64_t(bw) * bh * 3) return false;
   return true;
 }

@@ -12,7 +12,8 @@
 //      what is left of them (Rule_VisibleOf).
 //   When calls are handed on, after the epochs seen are worked out:
 //   5. Rule_SurfaceDirect (rule_surface_direct.cpp): the surface copy left out, the surface drawn
-//      into the back buffer itself.
+//      into the back buffer itself; what the draws after the copy touch is kept aside in the
+//      pieces Rule_SurfaceDirectPieces found at each of them (merged by Rule_AsideRects).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -68,10 +69,11 @@ bool Rule_VisibleOf(const KeptCall& call, std::vector<CoverRect>* out);
 // the back buffer, from a whole clear of the surface with the surface bound alone, where nothing
 // else reads the surface from that clear on, nothing reads the back buffer between them, nothing
 // has ever tested depth or stencil (`depthUsed`), and what is drawn into the back buffer after the
-// copy lies within a known area of at most three quarters of it. The surface's binds and copies
+// copy lies within known pieces of at most three quarters of it. The surface's binds and copies
 // into it can then be handed on onto the back buffer, the copy and the back buffer's own draws
-// between them left out; what the draws after the copy touch (`box`) is kept aside first, from the
-// call `firstOver`, when there are any (`over`). False otherwise; the calls are not marked here.
+// between them left out; what the draws after the copy touch (the disjoint rectangles `aside`) is
+// kept aside first, before the call `firstOver`, when there is any (`over`). False otherwise; the
+// calls are not marked here.
 struct DirectPlan {
   VideoTexture* surface = nullptr;
   int64_t epoch = 0;  // the surface's, whose pixels are then deferred
@@ -79,10 +81,19 @@ struct DirectPlan {
   size_t copy = 0;
   size_t firstOver = SIZE_MAX;  // the first draw into the back buffer after the copy
   bool over = false;
-  CoverRect box{};
+  std::vector<CoverRect> aside;
   std::vector<size_t> direct, skip;  // the calls handed on onto the back buffer, and those left out
 };
 bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t firstSerial,
                         const std::unordered_map<int64_t, LazyEpoch>& epochs,
                         const std::unordered_map<const VideoTexture*, LazyTextureFacts>& textures, int width,
                         int height, bool depthUsed, DirectPlan* plan);
+// What of the back buffer a draw into it may touch, for rule 5 to keep aside: the pixels of `box`
+// (its whole box, see the device's BackBox) within each primitive's own box (the same pixels to
+// spare) and within `cells` when it goes within them, merged into few disjoint pieces. Empty when
+// the primitives cannot be told apart (a strip, a fan, or too many): the whole box.
+void Rule_SurfaceDirectPieces(const DrawFacts& facts, const CoverRect& box, const std::vector<CoverRect>* cells,
+                              std::vector<CoverRect>* pieces);
+// Rectangles merged into a few disjoint ones covering all of them: two merged where a copy of its
+// own costs more than the pixels their box adds, coarser while there are too many.
+std::vector<CoverRect> Rule_AsideRects(std::vector<CoverRect> rects);
