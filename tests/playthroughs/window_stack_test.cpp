@@ -7,8 +7,9 @@
 // reuse work only where the picture stays the renderer's own; a frame pair of synthetic draws
 // (tests/video/device_decisions_gl_test.cpp) holds the cases one at a time, this the game's.
 //
-// `make test` plays a few frames of each phase at one size; the soak plays more of them, at two
-// sizes a player's window has.
+// `make test` plays a few frames of each phase at one size, one test a phase (tests/CMakeLists.txt
+// names them); the soak plays more of them, at two sizes a player's window has, and the phase whose
+// way there is long.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,8 +117,9 @@ std::string Zoom(int width, int height, long frames) {
 
 const Phase kPhases[] = {
     {"station walk", "inventory_screen", 330, Walk},
-    {"galaxy pan", "strategy_map", 890, Pan},
-    {"galaxy zoom", "strategy_map", 890, Zoom},
+    // Panned for half the frames, then zoomed: one way there for both.
+    {"galaxy pan and zoom", "strategy_map", 890,
+     [](int width, int height, long frames) { return Pan(width, height, frames / 2) + Zoom(width, height, frames - frames / 2); }},
     {"pod flight", "tutorial_by_eye", 760, nullptr},
     {"aboard walk", "tutorial", 480, Walk},
     // Aboard the docked tutorial ship among its guards: its interior drawn into a surface over space.

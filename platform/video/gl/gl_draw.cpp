@@ -1042,7 +1042,10 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
-  if (boxed && rects) {
+  // A clipped run the renderer clips itself goes whole even within rectangles (below).
+  bool selfClipped = false;
+  for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
+  if (boxed && rects && !selfClipped) {
     // Nothing is drawn outside the rectangles' union.
     int within[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int i = 0; i < rectCount; ++i)
@@ -1112,8 +1115,9 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
     // buffer bound, not within a guard) is cut at the scissor by the renderer's clipper, whose new
     // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
-    // goes once, cut only as the whole draw cuts it, which changes nothing outside the rectangles
-    // either, since no pixel there changes through the draw.
+    // goes once, cut only as the whole draw cuts it. What it draws outside the rectangles is what
+    // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
+    // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
     ++drawsWithin_;
     const auto within = [&](int i, int r[4]) {
       std::copy(rects[i], rects[i] + 4, r);
