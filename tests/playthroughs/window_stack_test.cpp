@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -28,7 +29,7 @@
 #include "playthrough_file.h"
 #include "playthrough_run.h"
 #include "support/soak.h"
-#include "support/temp_folder.h"
+#include "support/image_encode.h"
 
 namespace playthrough {
 namespace {
@@ -204,7 +205,12 @@ TEST_P(MovingPhase, DrawsThroughTheWindowsStackAsOnTheOpenGLDeviceAlone) {
                     phase.step, &before, &after))
         << phase.playthrough << "'s script ends before step " << phase.step;
     sized.script = before + (phase.input ? phase.input(size.width, size.height, frames) : after);
-    TempFolder pictures("window_stack");
+    // Where a person finds the phase's frames, both ways drawn.
+    std::string named = phase.name;
+    for (char& c : named)
+      if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    const std::filesystem::path pictures = TestPictureFolder() + "/window_stack/" + named + "/" + at;
+    std::filesystem::remove_all(pictures);
     RunOptions whole, window;
     whole.drawEverything = true;
     window.asWindow = true;
@@ -213,8 +219,8 @@ TEST_P(MovingPhase, DrawsThroughTheWindowsStackAsOnTheOpenGLDeviceAlone) {
       o->closeWindow = false;
       o->everyFrameFrom = phase.step + 1;
     }
-    whole.pictureFolder = pictures / "whole";
-    window.pictureFolder = pictures / "window";
+    whole.pictureFolder = (pictures / "whole").string();
+    window.pictureFolder = (pictures / "window").string();
     const Report drawn = Play(sized, whole);
     if (!drawn.started && drawn.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
     ASSERT_TRUE(drawn.failures.empty()) << at << ", drawn whole: " << Joined(drawn.failures);
