@@ -781,6 +781,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     hostOptions.displayWidth = p.displayWidth;
     hostOptions.displayHeight = p.displayHeight;
     hostOptions.drawOnlyWhatIsRead = !options.drawEverything;
+    hostOptions.asWindow = options.asWindow;
     hostOptions.arguments = {"-playback", recording};
     // The music draws its next track from the one random source when a track ends, so what a run
     // draws hangs on whether its sound plays: a run that does not mix its sound plays without any,
@@ -915,6 +916,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         report.milestones.push_back(o);
       }
       if (milestoneHere) picture(step, "milestone");
+      else if (options.everyFrameFrom >= 0 && step >= options.everyFrameFrom) picture(step, "every");
       if (options.afterStep) options.afterStep(step);
     }
     for (size_t i = 0; i < options.prints.size(); ++i) {

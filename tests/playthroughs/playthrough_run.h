@@ -33,6 +33,12 @@ struct RunOptions {
   // Every frame drawn whole, as a window shows it; otherwise draws whose pixels the run never reads
   // back (its pictures, hashes and the game's own reads) are left out, which changes none of them.
   bool drawEverything = false;
+  // Every frame drawn through the window's stack of devices (platform/video/device_stack.h), as a
+  // player's window draws it: the picture a window shows, which must be the one drawn whole.
+  bool asWindow = false;
+  // From this step on, every step's frame comes back among the frames ("every"), as a milestone's
+  // does; -1: none.
+  long everyFrameFrom = -1;
   // The layout record (graphics/layout_record.h) of the last frame played comes back in the report.
   bool keepLayout = false;
 };
@@ -46,7 +52,7 @@ struct MilestoneOutcome {
 
 struct Frame {
   long step = 0;
-  std::string why;   // "first", "milestone", "last"
+  std::string why;   // "first", "milestone", "every", "last"
   uint64_t hash = 0;  // of the frame's pixels
   std::string path;  // its PNG, "" when none was written
 };

@@ -266,10 +266,8 @@ std::pair<int, size_t> ChannelDistance(const std::string& a, const std::string& 
 
 // Two runs of the same playthrough, each in a child process of its own, read the same values and
 // draw the same frames, to the bit; a third that draws every frame whole, as the renderer alone
-// draws it, where the others leave out the draws nothing reads back and hand large quads on as the
-// pieces that show, reads the same values and draws frames a rounding apart: a piece's texture
-// coordinates are interpolated from its own corners, which may move a filtered texel's weight by
-// a step.
+// draws it, where the others leave out the draws nothing reads back and hand blended lists on
+// within the cells that show, reads the same values and draws the same frames to the bit too.
 TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
   const Playthrough p = Short(
       "wait 100\ntap escape\nwait 20\n",
@@ -302,7 +300,7 @@ TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
       }
       const auto [most, differing] = ChannelDistance(first.frames[i].path, second.frames[i].path);
       EXPECT_GE(most, 0) << how << ": the frame of step " << first.frames[i].step << " not written";
-      EXPECT_LE(most, 2) << how << ": the frame of step " << first.frames[i].step << ", " << differing << " pixels differ";
+      EXPECT_EQ(most, 0) << how << ": the frame of step " << first.frames[i].step << ", " << differing << " pixels differ";
     }
     EXPECT_EQ(options.drawEverything, second.drawsLeftOut == 0) << how << ": " << second.drawsLeftOut << " left out";
   }

@@ -52,9 +52,10 @@ bool SizedDisplayCreateWindow(const VideoWindowDesc& desc) {
   return g_platformBackend->createWindow(sized);
 }
 
-// The devices in front of the platform's while a run draws only what it reads back.
+// The devices in front of the platform's while a run draws only what it reads back, or as a window.
+VideoStackPurpose g_stackPurpose = VideoStackPurpose::kTestHost;
 VideoDevice* LazyCreateDevice(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
-  return VideoStack_Build(VideoStackPurpose::kTestHost, g_platformBackend->createDevice(params, capsOut));
+  return VideoStack_Build(g_stackPurpose, g_platformBackend->createDevice(params, capsOut));
 }
 
 void LazyDestroyDevice(VideoDevice* device) { g_platformBackend->destroyDevice(VideoStack_TakeApart(device)); }
@@ -148,7 +149,8 @@ TestHost::TestHost(Options options)
     g_sizedDisplayBackend.createWindow = SizedDisplayCreateWindow;
     g_displayWidth = options_.displayWidth;
     g_displayHeight = options_.displayHeight;
-    if (options_.drawOnlyWhatIsRead && g_platformBackend->createDevice) {
+    g_stackPurpose = options_.asWindow ? VideoStackPurpose::kWindow : VideoStackPurpose::kTestHost;
+    if ((options_.drawOnlyWhatIsRead || options_.asWindow) && g_platformBackend->createDevice) {
       g_sizedDisplayBackend.createDevice = LazyCreateDevice;
       g_sizedDisplayBackend.destroyDevice = LazyDestroyDevice;
     }

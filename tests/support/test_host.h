@@ -5,7 +5,7 @@
 // process) and reads pixels back.
 // Options: realDevice draws on the off-screen OpenGL device instead, displayWidth and displayHeight
 // give that run a display of the test's size, which a full-screen window covers, and
-// drawOnlyWhatIsRead puts the test host's stack of devices in front of it.
+// drawOnlyWhatIsRead puts the test host's stack of devices in front of it, asWindow the window's.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -62,6 +62,9 @@ class TestHost {
     // draws whose pixels nothing reads back are left out and a still picture is drawn once and
     // copied; what the run reads back is what it would be had everything been drawn.
     bool drawOnlyWhatIsRead = false;
+    // With the real device: the window's stack of devices in front of it instead, which draws
+    // every frame whole at its present, as a player's window shows it.
+    bool asWindow = false;
   };
 
   TestHost();

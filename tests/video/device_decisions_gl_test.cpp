@@ -696,6 +696,7 @@ const Row kRows[] = {
     {"the glass's texture repeated twice", Nothing, [](Inputs& in) { in.glassUVScale = 2; }},
     {"the repeated glass wrapping", [](Inputs& in) { in.glassUVScale = 2; }, [](Inputs& in) { in.glassWrap = true; }},
     {"the glass over part of the world", Nothing, [](Inputs& in) { in.glassBox = {6, 10, 50, 58}; }},
+
     {"the glass's edge a pixel further", [](Inputs& in) { in.glassBox = {6, 10, 50, 58}; },
      [](Inputs& in) { in.glassBox = {6, 10, 51, 58}; }},
 };
@@ -763,12 +764,12 @@ const std::string kUnseenChanges[] = {
 // What the devices decided over the whole table: each kind of decision the table is there to test
 // was taken somewhere in it.
 struct Decisions {
-  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0, partsHidden = 0;
+  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0, partsHidden = 0, cellCuts = 0;
   void Add(const std::vector<std::unique_ptr<VideoDevice>>& devices) {
     for (const auto& d : devices) {
       if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
         leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
-            partsHidden += lazy->PartsHidden();
+            partsHidden += lazy->PartsHidden(), cellCuts += lazy->CellCuts();
       if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
     }
   }
@@ -818,6 +819,151 @@ TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceA
   EXPECT_GT(decided.straights, 0);
   EXPECT_GT(decided.partsHidden, 0);
   EXPECT_GT(decided.reused, 0);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// The same of a surface many cells across (a software renderer's tiles are 64 pixels square, and
+// what its own clipper and a scissor do to a filtered texel's weight shows only past the first):
+// a star layer (one colour over a page of a few opaque texels, past the surface's edges), then a
+// list of sprites with a quad of the page reaching far past the surface after them (long enough
+// to go in runs, that one clipped by the renderer itself), then an unblended quad over part of the
+// surface, which hides that part of the lists before it. Each pair drawn as the first frame twice,
+// the second twice, the first again; the surface read back after each.
+struct Wide {
+  static constexpr int kW = 256, kH = 192;
+  float starU = 0.013f, starV = 0.021f;  // where the star page starts under the layer
+  float starScale = 1.2f;                // how many times the page repeats across the layer
+  uint32_t starColour = 0xC0FFF0E0u;
+  float farX = -222.6f;                  // the far quad's left edge; it reaches as far past the right
+  float spritesX = 20.25f;
+  bool farQuad = true;
+  std::array<float, 4> hider = {150, -1, kW + 1.0f, kH + 1.0f};  // the unblended quad
+  bool hidden = true;
+};
+struct WideRow {
+  const char* what;
+  std::function<void(Wide&)> both, second;
+};
+
+std::vector<std::vector<uint32_t>> DrawWide(VideoDevice* d, const WideRow& row) {
+  Wide first;
+  row.both(first);
+  Wide second = first;
+  row.second(second);
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
+  VideoTexture* surface = d->CreateTexture(Wide::kW, Wide::kH, VFMT_A8R8G8B8, true);
+  VideoTexture* stars = d->CreateTexture(32, 32, VFMT_A8R8G8B8, false);
+  VideoTexture* page = d->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  std::vector<uint32_t> starTexels(32 * 32, 0x00FFFFFFu), pageTexels(16 * 16);
+  // The stars in one corner of the page: the cells the layer lays the rest over change nothing.
+  for (int i = 0; i < 9; ++i) starTexels[(3 + 7 * i) % 8 * 32 + (5 + 11 * i) % 8] = 0xFFFFFFFFu - 0x00101010u * uint32_t(i);
+  for (int i = 0; i < 256; ++i) pageTexels[i] = 0xFF000000u | (uint32_t(i) * 0x0B0D07u & 0xFFFFFFu);
+  d->UpdateTexture(stars, 0, 0, 0, 32, 32, starTexels.data(), 32 * 4);
+  d->UpdateTexture(page, 0, 0, 0, 16, 16, pageTexels.data(), 16 * 4);
+  const auto quad = [](std::vector<Vertex>* v, float x0, float y0, float x1, float y1, uint32_t c, float u0, float v0,
+                       float u1, float v1) {
+    const Vertex tl{x0, y0, 0, c, u0, v0}, tr{x1, y0, 0, c, u1, v0}, br{x1, y1, 0, c, u1, v1}, bl{x0, y1, 0, c, u0, v1};
+    v->insert(v->end(), {tl, tr, br, tl, br, bl});
+  };
+  std::vector<std::vector<uint32_t>> seen;
+  for (const Wide* in : {&first, &first, &second, &second, &first}) {
+    d->SetRenderTarget(0, surface);
+    d->SetDepthStencil(nullptr);
+    GLTest_SetPixelProjection(d, Wide::kW, Wide::kH);
+    for (auto [state, value] : {std::pair{VRS_ZENABLE, 0u}, {VRS_ZWRITEENABLE, 1u}, {VRS_ZFUNC, uint32_t(VCMP_LESSEQUAL)},
+                                {VRS_STENCILENABLE, 0u}, {VRS_FILLMODE, uint32_t(VFILL_SOLID)},
+                                {VRS_CULLMODE, uint32_t(VCULL_NONE)}, {VRS_ALPHATESTENABLE, 0u}, {VRS_LIGHTING, 0u},
+                                {VRS_FOGENABLE, 0u}, {VRS_COLORWRITEENABLE, 15u}, {VRS_ALPHABLENDENABLE, 1u},
+                                {VRS_SRCBLEND, uint32_t(VBLEND_SRCALPHA)}, {VRS_DESTBLEND, uint32_t(VBLEND_INVSRCALPHA)}})
+      d->SetRenderState(state, value);
+    d->SetStageModulate(true);
+    d->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    d->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+    d->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_WRAP);
+    d->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
+    d->Clear(VCLEAR_TARGET, 0xFF102040u, 1, 0);
+    std::vector<Vertex> v;
+    d->SetTexture(0, stars);
+    quad(&v, -1, -1, Wide::kW + 1, Wide::kH + 1, in->starColour, in->starU, in->starV, in->starU + in->starScale,
+         in->starV + in->starScale * Wide::kH / Wide::kW);
+    d->DrawUser(VPT_TRIANGLELIST, int(v.size() / 3), v.data(), layout);
+    v.clear();
+    d->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
+    d->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_CLAMP);
+    d->SetTexture(0, page);
+    for (int i = 0; i < 16; ++i) {
+      const float x = in->spritesX + 13.0f * float(i), y = 20.5f + 9.0f * float(i % 5);
+      quad(&v, x, y, x + 9.5f, y + 12, 0xD0FFFFFFu, 0.1f, 0.2f, 0.6f, 0.9f);
+    }
+    if (in->farQuad) quad(&v, in->farX, -213.1f, Wide::kW - in->farX, Wide::kH + 216.2f, 0xCFF0E0D0u, 0.091f, 0.153f, 0.713f, 0.771f);
+    d->DrawUser(VPT_TRIANGLELIST, int(v.size() / 3), v.data(), layout);
+    if (in->hidden) {
+      v.clear();
+      d->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+      const auto& h = in->hider;
+      quad(&v, h[0], h[1], h[2], h[3], 0xFF60A040u, 0, 0, 1, 1);
+      d->DrawUser(VPT_TRIANGLELIST, 2, v.data(), layout);
+    }
+    d->SetTexture(0, nullptr);
+    d->SetRenderTarget(0, nullptr);
+    d->Present();
+    seen.push_back(GLTest_Read(d, surface, 0, 0, Wide::kW, Wide::kH));
+  }
+  d->DestroyTexture(surface);
+  d->DestroyTexture(stars);
+  d->DestroyTexture(page);
+  return seen;
+}
+
+void Still(Wide&) {}
+
+// clang-format off
+const WideRow kWideRows[] = {
+    // A star layer weighed in cells (and, where quads are cut, cut into pieces) as it pans.
+    {"the star layer panned by a fraction of a texel", Still, [](Wide& w) { w.starU += 0.0037f, w.starV += 0.0011f; }},
+    {"the star layer zoomed", Still, [](Wide& w) { w.starScale = 1.3f; }},
+    // The list in runs drawn within what the unblended quad leaves of it, the far quad clipped by
+    // the renderer.
+    {"the sprites moved beside a far quad, half hidden", Still, [](Wide& w) { w.spritesX += 0.5f; }},
+    {"the far quad moved, half hidden", Still, [](Wide& w) { w.farX -= 0.75f; }},
+    {"the unblended quad over another part", Still, [](Wide& w) { w.hider = {-1, 100, Wide::kW + 1.0f, Wide::kH + 1.0f}; }},
+    {"no far quad among the sprites", Still, [](Wide& w) { w.farQuad = false; }},
+};
+// clang-format on
+
+TEST(DeviceDecisionsGL, WideSurfaceFramePairsDrawThroughEveryStackAsOnTheOpenGLDeviceAlone) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  Decisions decided;
+  // The device's first frame of these draws in a program that drew nothing before is a step off its
+  // later ones here and there: a frame drawn first puts every comparison after it.
+  DrawWide(dev, kWideRows[0]);
+  GLTest_PutBackStartingStates(dev);
+  for (const WideRow& row : kWideRows) {
+    const std::vector<std::vector<uint32_t>> direct = DrawWide(dev, row);
+    GLTest_PutBackStartingStates(dev);
+    ASSERT_EQ(direct.size(), 5u) << row.what;
+    EXPECT_NE(direct[1], direct[2]) << row.what << ": the two frames look the same";
+    for (const Stack& stack : kStacks) {
+      std::vector<std::vector<uint32_t>> through;
+      {
+        std::vector<std::unique_ptr<VideoDevice>> devices = stack.make(dev);
+        through = DrawWide(devices.back().get(), row);
+        decided.Add(devices);
+        while (!devices.empty()) devices.pop_back();
+      }
+      GLTest_PutBackStartingStates(dev);
+      ASSERT_EQ(through.size(), direct.size()) << row.what << ", " << stack.name;
+      for (size_t i = 0; i < direct.size(); ++i)
+        EXPECT_EQ("", GLTest_FirstDifference(direct[i], through[i], "alone", "through"))
+            << row.what << ": " << stack.name << ", frame " << i;
+    }
+  }
+  // The rows reach both ways of drawing within part of the surface.
+  EXPECT_GT(decided.partsHidden, 0);
+  EXPECT_GT(decided.cellCuts, 0);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

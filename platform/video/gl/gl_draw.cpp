@@ -1042,7 +1042,10 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
-  if (boxed && rects) {
+  // A clipped run the renderer clips itself goes whole even within rectangles (below).
+  bool selfClipped = false;
+  for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
+  if (boxed && rects && !selfClipped) {
     // Nothing is drawn outside the rectangles' union.
     int within[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int i = 0; i < rectCount; ++i)
@@ -1079,51 +1082,79 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     ApplyViewport();
   }
   if (guarded_ && !doubling_) ++selfGuardedDraws_;
-  const auto issue = [&] {
-    if (runs.empty()) glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
-    for (const TriangleRun& run : runs) {
-      if (guarded_) {
-        glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
-        ++drawCalls_;
-        continue;
-      }
-      InterpolatePlainFor(!run.clipped);
-      if (!run.clipped) {
-        glDrawArrays(GL_TRIANGLES, first + run.first, run.count);
-        ++drawCalls_;
-        continue;
-      }
-      // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
-      // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
-      // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
-      // would end the renderer's batch of work twice over for each clipped run.
-      for (int t = 0; t < run.count; t += 3) glDrawArrays(GL_TRIANGLES, first + run.first + t, 3), ++drawCalls_;
+  // One run of the list as the whole draw issues it (`runs` empty: the list at once).
+  const auto issueRun = [&](const TriangleRun* run) {
+    if (!run) {
+      glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
+      return;
     }
+    if (guarded_) {
+      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
+      ++drawCalls_;
+      return;
+    }
+    InterpolatePlainFor(!run->clipped);
+    if (!run->clipped) {
+      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
+      ++drawCalls_;
+      return;
+    }
+    // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
+    // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
+    // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
+    // would end the renderer's batch of work twice over for each clipped run.
+    for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
+  };
+  const auto setScissor = [&](const int r[4]) {
+    glScissor(r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1]));
   };
   if (rects) {
-    // The same vertices, the same program and the same states each time: only the scissor moves, so
-    // every pixel within a rectangle is shaded as the whole draw shades it. The rectangles are
-    // disjoint, so none is blended twice.
+    // Run by run, each within every rectangle in turn: the same vertices, the same program and the
+    // same states each time, only the scissor moving, so every pixel within a rectangle is shaded as
+    // the whole draw shades it, and its triangles reach it in the list's order. The rectangles are
+    // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
+    // buffer bound, not within a guard) is cut at the scissor by the renderer's clipper, whose new
+    // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
+    // goes once, cut only as the whole draw cuts it. What it draws outside the rectangles is what
+    // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
+    // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
     ++drawsWithin_;
-    glEnable(GL_SCISSOR_TEST);
-    for (int i = 0; i < rectCount; ++i) {
-      int r[4] = {rects[i][0], rects[i][1], rects[i][2], rects[i][3]};
+    const auto within = [&](int i, int r[4]) {
+      std::copy(rects[i], rects[i] + 4, r);
       if (scissored) {
         r[0] = std::max(r[0], scissor[0]), r[1] = std::max(r[1], scissor[1]);
         r[2] = std::min(r[2], scissor[2]), r[3] = std::min(r[3], scissor[3]);
       }
-      if (r[2] <= r[0] || r[3] <= r[1]) continue;
-      pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
-      glScissor(r[0], r[1], r[2] - r[0], r[3] - r[1]);
-      issue();
+      return r[2] > r[0] && r[3] > r[1];
+    };
+    for (int i = 0; i < rectCount; ++i)
+      if (int r[4]; within(i, r)) pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
+    glEnable(GL_SCISSOR_TEST);
+    const size_t count = runs.empty() ? 1 : runs.size();
+    for (size_t k = 0; k < count; ++k) {
+      const TriangleRun* run = runs.empty() ? nullptr : &runs[k];
+      if (run && run->clipped && !guarded_) {
+        if (scissored) setScissor(scissor);
+        else glDisable(GL_SCISSOR_TEST);
+        issueRun(run);
+        if (!scissored) glEnable(GL_SCISSOR_TEST);
+        continue;
+      }
+      for (int i = 0; i < rectCount; ++i) {
+        int r[4];
+        if (!within(i, r)) continue;
+        setScissor(r);
+        issueRun(run);
+      }
     }
     glDisable(GL_SCISSOR_TEST);
   } else {
     if (scissored) {
       glEnable(GL_SCISSOR_TEST);
-      glScissor(scissor[0], scissor[1], std::max(0, scissor[2] - scissor[0]), std::max(0, scissor[3] - scissor[1]));
+      setScissor(scissor);
     }
-    issue();
+    if (runs.empty()) issueRun(nullptr);
+    for (const TriangleRun& run : runs) issueRun(&run);
     if (scissored) glDisable(GL_SCISSOR_TEST);
   }
   guarded_ = withinTexels_ = false;

@@ -24,10 +24,11 @@
 //   2. a layer turned into a clear: one colour over a target holding only a kept whole clear
 //      becomes the clear's colour (rule_layer_as_clear.cpp);
 //   3. cells of zero alpha: a blended list of triangles is handed on within the cells of the
-//      target where it may change a pixel, its large quads cut to the pieces of their page that
-//      may, or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
-//      quad_cuts.cpp); where frames are submitted a frame late, a list that may hold such quads is
-//      weighed only when it is submitted, by the page's texels as they were at the draw;
+//      target where it may change a pixel (where quads are cut, its large quads cut to the pieces of
+//      their page that may), or left out when none may (rule_zero_alpha_cells.cpp,
+//      cell_coverage.cpp, quad_cuts.cpp); where frames are submitted a frame late, a list that may
+//      hold such quads is weighed only when it is submitted, by the page's texels as they were at
+//      the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
 //      drawn into it since anything last read it (rule_covered_later.cpp).
@@ -63,7 +64,11 @@ struct DirectPlan;
 class LazyDevice : public PassThroughDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
-  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false);
+  // cutQuads: the quads of a blended list are cut to the pieces of their page that may change a
+  // pixel (rule 3). A piece's texture coordinates are interpolated from its own corners, which may
+  // move a filtered texel's weight by a step from the whole quad's, so the picture is no longer the
+  // inner device's to the bit: no stack the runner builds cuts them (device_stack.h).
+  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, bool cutQuads = false);
   ~LazyDevice() override;
 
   // Submits every kept call now, leaving out the draws already known unseen.
@@ -189,7 +194,7 @@ class LazyDevice : public PassThroughDevice {
   bool BackBox(const DrawFacts& facts, std::array<int, 4>* box) const;
   void ForgetOldEpochs();
 
-  bool presentsShown_, wholeFrames_;
+  bool presentsShown_, wholeFrames_, cutQuads_;
   std::deque<KeptCall> calls_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept
   std::unordered_map<int64_t, LazyEpoch> epochs_;
