@@ -140,6 +140,9 @@ class LazyDevice : public PassThroughDevice {
   // Keeps a call that draws into the bound targets, reading the bound textures.
   // keepsFullAlpha: the call leaves an alpha of one at one wherever it draws.
   void KeepPixels(KeptCall call, bool keepsFullAlpha = false);
+  // Keeps the opacity of the render targets bound over a call about to be kept into them: of the
+  // draw of vertices whose facts are given, else of a call not followed (rule_covered_later.cpp).
+  void NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha);
   // Whether a draw with the current state leaves an alpha of one at one: it writes no alpha, or adds
   // to the target's (the target times one plus a source share that is never below zero, clamped).
   bool KeepsFullAlpha() const;

@@ -1,8 +1,13 @@
 // A draw covered later (rules.h, the fourth rule): an opaque cover of the whole target ends what
 // the target held as a whole clear does; one quad over a part of it hides that part of the lists
-// of triangles drawn into it since anything last read it.
+// of triangles drawn into it since anything last read it. A texture's opacity is known from its
+// uploads (opacity_mask.h) or, for a render target, from the calls made into it (drawn_opacity.h,
+// kept here as each draw reaches the device: Rule_NoteDrawn); one quad of a surface only partly
+// opaque hides what is under the largest opaque parts it shows.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <span>
 
 #include "platform/video/lazy/rules.h"
 
@@ -66,12 +71,133 @@ bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
       if (f.colour && f.Vertex(i)[f.colour->offset + 3] != 0xFF) return false;
   if (!f.texture) return true;
   const LazyTextureFacts* facts = f.textureFacts;
-  if (!facts || !facts->opacity) return false;
+  if (!facts || (!facts->opacity && !facts->drawn)) return false;
   int box[4];
   if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box, rect)) return false;
-  return facts->opacity->AllOpaque(box[0], box[1], box[2], box[3]);
+  return facts->opacity ? facts->opacity->AllOpaque(box[0], box[1], box[2], box[3])
+                        : facts->drawn->AllOpaque(box[0], box[1], box[2], box[3]);
+}
+
+// The pixels the draw may touch of `points` (a pixel or two to spare, for a line's or a point's
+// width and any rule for pixels on an edge), within the viewport and the target.
+CoverRect TouchBox(const DrawFacts& f, std::span<const CoverPoint> points) {
+  const std::array<double, 4> b = Cover_PointsBox(points);
+  const std::array<int, 4>& v = f.viewport;
+  const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
+  return {std::max({at(std::floor(b[0])) - 2, v[0], 0}), std::max({at(std::floor(b[1])) - 2, v[1], 0}),
+          std::min({at(std::ceil(b[2])) + 2, v[0] + v[2], f.targetWidth}),
+          std::min({at(std::ceil(b[3])) + 2, v[1] + v[3], f.targetHeight})};
+}
+
+// The pixels within a pixel of the points' box's inside: the most a quad of them may fill whole.
+CoverRect InnerBox(const DrawFacts& f, std::span<const CoverPoint> points) {
+  const std::array<double, 4> b = Cover_PointsBox(points);
+  const std::array<int, 4>& v = f.viewport;
+  const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
+  return {std::max({at(std::ceil(b[0])) + 1, v[0], 0}), std::max({at(std::ceil(b[1])) + 1, v[1], 0}),
+          std::min({at(std::floor(b[2])) - 1, v[0] + v[2], f.targetWidth}),
+          std::min({at(std::floor(b[3])) - 1, v[1] + v[3], f.targetHeight})};
+}
+
+// Whether the draw leaves an alpha of one wherever its source's is one: its states let it hide what
+// is under it, with a source factor that keeps the source's alpha of one (one, or the source's own
+// alpha or colour), no light (which would take the colour from elsewhere) and nothing on the
+// stages past the first.
+bool WritesOpaqueSource(const DrawFacts& f) {
+  bool opaqueAlpha = false;
+  if (!CoverStates(f, &opaqueAlpha) || !f.lighting.Is(0) || f.otherStages) return false;
+  if (f.blend.value && f.srcBlend.value != VBLEND_ONE && f.srcBlend.value != VBLEND_SRCALPHA &&
+      f.srcBlend.value != VBLEND_SRCCOLOR)
+    return false;
+  return true;
 }
 }  // namespace
+
+void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
+  if (!f.Placed() || f.shader || !f.viewportKnown || !f.targetSized || !f.Project()) {
+    mask->Fill(false);
+    return;
+  }
+  const std::vector<CoverPoint>& points = f.Points();
+  if (!WritesOpaqueSource(f) || f.primitiveType != VPT_TRIANGLELIST) {
+    mask->Unset(TouchBox(f, points));
+    return;
+  }
+  // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
+  // is forgotten, then what it fills whole with an opaque source is known opaque.
+  for (int i = 0; i + 3 <= f.count;) {
+    const int n = i + 6 <= f.count ? 6 : 3;
+    const std::span<const CoverPoint> own(points.data() + i, static_cast<size_t>(n));
+    mask->Unset(TouchBox(f, own));
+    const CoverRect inner = InnerBox(f, own);
+    if (!Cover_IsEmpty(inner)) {
+      const DrawFacts quad = f.Part(i, n);
+      const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
+      if (quad.Project() && HidesRect(quad, true, rect)) mask->Set(inner);
+    }
+    i += n;
+  }
+}
+
+std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& f) {
+  constexpr int kMostParts = 3;
+  std::vector<CoverRect> parts;
+  const LazyTextureFacts* facts = f.textureFacts;
+  if (!f.texture || !facts || !facts->drawn || f.count > 6 || !f.targetSized || f.otherStages) return parts;
+  bool opaqueAlpha = false;
+  if (!CoverStates(f, &opaqueAlpha) || !opaqueAlpha || !f.uv || !f.Project()) return parts;
+  // Over at least an eighth of the target, as Rule_Covers asks of a part.
+  const CoverRect r = InnerBox(f, f.Points());
+  const int tw = f.targetWidth, th = f.targetHeight;
+  if (Cover_IsEmpty(r) || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return parts;
+  const auto holding = Cover_Find(f.Points(), f.primitiveType, static_cast<float>(r[0] - 1),
+                                  static_cast<float>(r[1] - 1), static_cast<float>(r[2] + 1),
+                                  static_cast<float>(r[3] + 1));
+  if (holding.empty()) return parts;
+  // The texels' place as a function of the pixel's, from the first triangle holding the rectangle:
+  // only a flat one that neither turns nor shears the texture is followed (a texel rectangle is
+  // then a pixel rectangle).
+  const auto& t = holding[0];
+  const std::vector<CoverPoint>& p = f.Points();
+  const std::vector<double>& w = f.Ws();
+  if (w[t[0]] != w[t[1]] || w[t[1]] != w[t[2]]) return parts;
+  float tc[3][2];
+  for (int k = 0; k < 3; ++k) std::memcpy(tc[k], f.Vertex(t[k]) + f.uv->offset, sizeof tc[k]);
+  const CoverPoint &a = p[t[0]], &b = p[t[1]], &c = p[t[2]];
+  const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
+  if (std::abs(area) < 1e-6) return parts;
+  // d(u)/dx = ((u1 - u0)(y2 - y0) - (u2 - u0)(y1 - y0)) / area, and so on.
+  const auto slope = [&](int k, bool byX) {
+    const double d1 = double(tc[1][k]) - tc[0][k], d2 = double(tc[2][k]) - tc[0][k];
+    return byX ? (d1 * (double(c.y) - a.y) - d2 * (double(b.y) - a.y)) / area
+               : (d2 * (double(b.x) - a.x) - d1 * (double(c.x) - a.x)) / area;
+  };
+  const double dudx = slope(0, true), dudy = slope(0, false), dvdx = slope(1, true), dvdy = slope(1, false);
+  if (dudx == 0 || dvdy == 0 || std::abs(dudy) > std::abs(dudx) * 1e-6 || std::abs(dvdx) > std::abs(dvdy) * 1e-6)
+    return parts;
+  const double u0 = tc[0][0] - dudx * a.x - dudy * a.y, v0 = tc[0][1] - dvdx * a.x - dvdy * a.y;
+  int box[4];
+  if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box,
+                               std::array<double, 4>{double(r[0]), double(r[1]), double(r[2]), double(r[3])}.data()))
+    return parts;
+  for (const CoverRect& texels : facts->drawn->LargestOpaque({box[0], box[1], box[2], box[3]}, kMostParts)) {
+    // The pixels whose every sample (a filter's neighbour with it) lies within the texels, a pixel
+    // to spare; whether they do is then asked of the draw as of any part it may hide.
+    const auto span = [](double lo, double hi, double origin, double slope, double size) {
+      double x0 = ((lo + 0.5) / size - origin) / slope, x1 = ((hi - 0.5) / size - origin) / slope;
+      if (x0 > x1) std::swap(x0, x1);
+      return std::array<int, 2>{static_cast<int>(std::ceil(std::max(x0, -1e9))) + 1,
+                                static_cast<int>(std::floor(std::min(x1, 1e9))) - 1};
+    };
+    const auto xs = span(texels[0], texels[2], u0, dudx, facts->width);
+    const auto ys = span(texels[1], texels[3], v0, dvdy, facts->height);
+    const CoverRect part = Cover_Common({xs[0], ys[0], xs[1], ys[1]}, r);
+    if (Cover_IsEmpty(part)) continue;
+    const double rect[4] = {double(part[0]), double(part[1]), double(part[2]), double(part[3])};
+    if (HidesRect(f, true, rect)) parts.push_back(part);
+  }
+  return parts;
+}
 
 Hiding Rule_Covers(const DrawFacts& f, CoverRect* part) {
   bool opaqueAlpha = false;
