@@ -143,55 +143,67 @@ std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& f) {
   constexpr int kMostParts = 3;
   std::vector<CoverRect> parts;
   const LazyTextureFacts* facts = f.textureFacts;
-  if (!f.texture || !facts || !facts->drawn || f.count > 6 || !f.targetSized || f.otherStages) return parts;
+  if (!f.texture || !facts || !facts->drawn || f.count < 3 || f.count > 6 || !f.targetSized || f.otherStages) return parts;
   bool opaqueAlpha = false;
   if (!CoverStates(f, &opaqueAlpha) || !opaqueAlpha || !f.uv || !f.Project()) return parts;
   // Over at least an eighth of the target, as Rule_Covers asks of a part.
   const CoverRect r = InnerBox(f, f.Points());
   const int tw = f.targetWidth, th = f.targetHeight;
   if (Cover_IsEmpty(r) || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return parts;
-  const auto holding = Cover_Find(f.Points(), f.primitiveType, static_cast<float>(r[0] - 1),
-                                  static_cast<float>(r[1] - 1), static_cast<float>(r[2] + 1),
-                                  static_cast<float>(r[3] + 1));
-  if (holding.empty()) return parts;
-  // The texels' place as a function of the pixel's, from the first triangle holding the rectangle:
-  // only a flat one that neither turns nor shears the texture is followed (a texel rectangle is
-  // then a pixel rectangle).
-  const auto& t = holding[0];
+  // The texels' place as an affine function of the pixel's, from the first triangle, flat; the
+  // draw may turn the surface a little (a ship at an angle). Whether the rest of the quad follows
+  // the same function is asked of every part found, as of any part a draw may hide.
   const std::vector<CoverPoint>& p = f.Points();
   const std::vector<double>& w = f.Ws();
-  if (w[t[0]] != w[t[1]] || w[t[1]] != w[t[2]]) return parts;
+  if (w[0] != w[1] || w[1] != w[2]) return parts;
   float tc[3][2];
-  for (int k = 0; k < 3; ++k) std::memcpy(tc[k], f.Vertex(t[k]) + f.uv->offset, sizeof tc[k]);
-  const CoverPoint &a = p[t[0]], &b = p[t[1]], &c = p[t[2]];
+  for (int k = 0; k < 3; ++k) std::memcpy(tc[k], f.Vertex(k) + f.uv->offset, sizeof tc[k]);
+  const CoverPoint &a = p[0], &b = p[1], &c = p[2];
   const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
   if (std::abs(area) < 1e-6) return parts;
-  // d(u)/dx = ((u1 - u0)(y2 - y0) - (u2 - u0)(y1 - y0)) / area, and so on.
-  const auto slope = [&](int k, bool byX) {
-    const double d1 = double(tc[1][k]) - tc[0][k], d2 = double(tc[2][k]) - tc[0][k];
-    return byX ? (d1 * (double(c.y) - a.y) - d2 * (double(b.y) - a.y)) / area
-               : (d2 * (double(b.x) - a.x) - d1 * (double(c.x) - a.x)) / area;
-  };
-  const double dudx = slope(0, true), dudy = slope(0, false), dvdx = slope(1, true), dvdy = slope(1, false);
-  if (dudx == 0 || dvdy == 0 || std::abs(dudy) > std::abs(dudx) * 1e-6 || std::abs(dvdx) > std::abs(dvdy) * 1e-6)
-    return parts;
-  const double u0 = tc[0][0] - dudx * a.x - dudy * a.y, v0 = tc[0][1] - dvdx * a.x - dvdy * a.y;
-  int box[4];
-  if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box,
-                               std::array<double, 4>{double(r[0]), double(r[1]), double(r[2]), double(r[3])}.data()))
-    return parts;
-  for (const CoverRect& texels : facts->drawn->LargestOpaque({box[0], box[1], box[2], box[3]}, kMostParts)) {
-    // The pixels whose every sample (a filter's neighbour with it) lies within the texels, a pixel
-    // to spare; whether they do is then asked of the draw as of any part it may hide.
-    const auto span = [](double lo, double hi, double origin, double slope, double size) {
-      double x0 = ((lo + 0.5) / size - origin) / slope, x1 = ((hi - 0.5) / size - origin) / slope;
-      if (x0 > x1) std::swap(x0, x1);
-      return std::array<int, 2>{static_cast<int>(std::ceil(std::max(x0, -1e9))) + 1,
-                                static_cast<int>(std::floor(std::min(x1, 1e9))) - 1};
-    };
-    const auto xs = span(texels[0], texels[2], u0, dudx, facts->width);
-    const auto ys = span(texels[1], texels[3], v0, dvdy, facts->height);
-    const CoverRect part = Cover_Common({xs[0], ys[0], xs[1], ys[1]}, r);
+  // In texels: s = s0 + m[0] x + m[1] y, t = t0 + m[2] x + m[3] y.
+  const double size[2] = {double(facts->width), double(facts->height)};
+  double m[4], origin[2];
+  for (int k = 0; k < 2; ++k) {
+    const double d1 = (double(tc[1][k]) - tc[0][k]) * size[k], d2 = (double(tc[2][k]) - tc[0][k]) * size[k];
+    m[2 * k] = (d1 * (double(c.y) - a.y) - d2 * (double(b.y) - a.y)) / area;
+    m[2 * k + 1] = (d2 * (double(b.x) - a.x) - d1 * (double(c.x) - a.x)) / area;
+    origin[k] = tc[0][k] * size[k] - m[2 * k] * a.x - m[2 * k + 1] * a.y;
+  }
+  const double det = m[0] * m[3] - m[1] * m[2];
+  if (std::abs(det) < 1e-12) return parts;
+  // Turned by less than an eighth of a turn, so that a rectangle's corners keep their sides.
+  if (std::abs(m[1]) >= std::abs(m[0]) || std::abs(m[2]) >= std::abs(m[3])) return parts;
+  // The texels the rectangle's pixels sample, and the largest parts of them known opaque.
+  double s0 = 1e30, s1 = -1e30, t0 = 1e30, t1 = -1e30;
+  for (double x : {double(r[0]), double(r[2])})
+    for (double y : {double(r[1]), double(r[3])}) {
+      const double s = origin[0] + m[0] * x + m[1] * y, t = origin[1] + m[2] * x + m[3] * y;
+      s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
+    }
+  const auto cut = [](double v, int hi) { return static_cast<int>(std::max(0.0, std::min(double(hi), v))); };
+  const CoverRect window = {cut(std::floor(s0), facts->width), cut(std::floor(t0), facts->height),
+                            cut(std::ceil(s1), facts->width), cut(std::ceil(t1), facts->height)};
+  for (const CoverRect& texels : facts->drawn->LargestOpaque(window, kMostParts)) {
+    // The texels' rectangle a texel in from each side (a filter's neighbour), taken back to the
+    // target's pixels (a rectangle there, turned as the draw turns it): within it, the rectangle
+    // of pixels between its second and third corners across and down, a pixel to spare.
+    const double in[4] = {texels[0] + 1.0, texels[1] + 1.0, texels[2] - 1.0, texels[3] - 1.0};
+    if (in[0] >= in[2] || in[1] >= in[3]) continue;
+    double xs[4], ys[4];
+    int k = 0;
+    for (double s : {in[0], in[2]})
+      for (double t : {in[1], in[3]}) {
+        const double ds = s - origin[0], dt = t - origin[1];
+        xs[k] = (m[3] * ds - m[1] * dt) / det, ys[k] = (m[0] * dt - m[2] * ds) / det;
+        ++k;
+      }
+    std::sort(xs, xs + 4), std::sort(ys, ys + 4);
+    const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
+    const CoverRect part =
+        Cover_Common({at(std::ceil(xs[1])) + 1, at(std::ceil(ys[1])) + 1, at(std::floor(xs[2])) - 1,
+                      at(std::floor(ys[2])) - 1},
+                     r);
     if (Cover_IsEmpty(part)) continue;
     const double rect[4] = {double(part[0]), double(part[1]), double(part[2]), double(part[3])};
     if (HidesRect(f, true, rect)) parts.push_back(part);
