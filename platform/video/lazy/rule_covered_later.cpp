@@ -111,6 +111,53 @@ bool WritesOpaqueSource(const DrawFacts& f) {
     return false;
   return true;
 }
+
+// Whether the six points are two triangles halving a rectangle whose corners lie on pixels'
+// corners (a thousandth to spare), put in `rect`: they then hold the centres of its pixels, each
+// half a pixel from every edge, and no other pixel's, whatever a renderer's rule for pixels on an
+// edge.
+bool PixelAligned(std::span<const CoverPoint> p, CoverRect* rect) {
+  const auto whole = [](float v, int* out) {
+    const double r = std::round(double(v));
+    *out = static_cast<int>(std::max(-1e9, std::min(1e9, r)));
+    return std::abs(double(v) - r) < 1e-3;
+  };
+  int xs[6], ys[6];
+  for (int k = 0; k < 6; ++k)
+    if (!whole(p[k].x, &xs[k]) || !whole(p[k].y, &ys[k])) return false;
+  const int x0 = *std::min_element(xs, xs + 6), x1 = *std::max_element(xs, xs + 6);
+  const int y0 = *std::min_element(ys, ys + 6), y1 = *std::max_element(ys, ys + 6);
+  if (x0 == x1 || y0 == y1) return false;
+  // Each triangle three corners of the rectangle, the one each leaves out opposite the other's.
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    int seen = 0;
+    for (int k = 3 * t; k < 3 * t + 3; ++k) {
+      if ((xs[k] != x0 && xs[k] != x1) || (ys[k] != y0 && ys[k] != y1)) return false;
+      seen |= 1 << ((xs[k] == x1) + 2 * (ys[k] == y1));
+    }
+    if (__builtin_popcount(seen) != 3) return false;
+    missing[t] = __builtin_ctz(~seen & 15);
+  }
+  if ((missing[0] ^ missing[1]) != 3) return false;
+  *rect = {x0, y0, x1, y1};
+  return true;
+}
+
+// Whether every vertex of the draw is opaque and every texel the pixels of `rect` (x0, y0, x1, y1)
+// may sample through the triangles `holding`, a filter's neighbour with them, is known opaque.
+bool OpaqueOver(const DrawFacts& f, const std::vector<std::array<int, 3>>& holding, const double rect[4]) {
+  for (const auto& t : holding)
+    for (int i : t)
+      if (f.colour && f.Vertex(i)[f.colour->offset + 3] != 0xFF) return false;
+  if (!f.texture) return true;
+  const LazyTextureFacts* facts = f.textureFacts;
+  if (!facts || (!facts->opacity && !facts->drawn) || !f.uv) return false;
+  int box[4];
+  if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box, rect)) return false;
+  return facts->opacity ? facts->opacity->AllOpaque(box[0], box[1], box[2], box[3])
+                        : facts->drawn->AllOpaque(box[0], box[1], box[2], box[3]);
+}
 }  // namespace
 
 void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
@@ -119,18 +166,33 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
     return;
   }
   const std::vector<CoverPoint>& points = f.Points();
-  if (!WritesOpaqueSource(f) || f.primitiveType != VPT_TRIANGLELIST) {
+  if (f.primitiveType != VPT_TRIANGLELIST) {
     mask->Unset(TouchBox(f, points));
     return;
   }
+  const bool writes = WritesOpaqueSource(f);
+  const std::array<int, 4>& v = f.viewport;
+  const CoverRect reach = Cover_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
   // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
   // is forgotten, then what it fills whole with an opaque source is known opaque.
   for (int i = 0; i + 3 <= f.count;) {
     const int n = i + 6 <= f.count ? 6 : 3;
     const std::span<const CoverPoint> own(points.data() + i, static_cast<size_t>(n));
+    CoverRect exact{};
+    if (n == 6 && PixelAligned(own, &exact)) {
+      // Every pixel whose centre it holds and no other: opaque throughout or no longer known.
+      exact = Cover_Common(exact, reach);
+      if (!Cover_IsEmpty(exact)) {
+        const double centres[4] = {exact[0] + 0.5, exact[1] + 0.5, exact[2] - 0.5, exact[3] - 0.5};
+        if (writes && OpaqueOver(f.Part(i, n), {{0, 1, 2}, {3, 4, 5}}, centres)) mask->Set(exact);
+        else mask->Unset(exact);
+      }
+      i += n;
+      continue;
+    }
     mask->Unset(TouchBox(f, own));
     const CoverRect inner = InnerBox(f, own);
-    if (!Cover_IsEmpty(inner)) {
+    if (writes && !Cover_IsEmpty(inner)) {
       const DrawFacts quad = f.Part(i, n);
       const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
       if (quad.Project() && HidesRect(quad, true, rect)) mask->Set(inner);
