@@ -17,8 +17,8 @@
 //
 // Beyond that, the savings are rules (rules.h), each a plain function in its own file over one
 // draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
-// texture's opacity, its vertices projected once) and the calls kept before it. They run in this
-// order, and every saving keeps the pixels the same to the bit:
+// texture's opacity, uploaded or drawn, its vertices projected once) and the calls kept before it.
+// They run in this order, and every saving keeps the pixels the same to the bit:
 //   At each draw of vertices, the first that applies ends the draw's way:
 //   1. a blend that changes nothing: left out (rule_blend_changes_nothing.cpp);
 //   2. a layer turned into a clear: one colour over a target holding only a kept whole clear
@@ -30,7 +30,13 @@
 //      weighed only when it is submitted, by the page's texels as they were at the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
-//      drawn into it since anything last read it (rule_covered_later.cpp).
+//      drawn into it since anything last read it (rule_covered_later.cpp); so does one quad of a
+//      render target only partly opaque, over the largest parts of it known opaque. What is known
+//      opaque of a render target is kept as each call is kept into it (drawn_opacity.h): a whole
+//      clear to an opaque colour, and what each quad of a draw fills with an opaque source (on
+//      whole pixels, exactly the pixels it fills); every call that may lower an alpha of one
+//      forgets what it may touch, and one not followed (a game's program, a vertex buffer, a copy
+//      or upload into it, a reset) forgets the rectangle or the whole.
 //   When calls are submitted, after the epochs seen are worked out:
 //   5. the surface copy left out: a world drawn into a surface the back buffer's size and copied
 //      whole onto it is drawn into the back buffer itself; the surface's own pixels are then
