@@ -401,16 +401,18 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
     CoverRect opaque;  // what is known opaque after it over a surface known opaque nowhere
     CoverRect kept;    // of a surface known opaque throughout, the pixels still known so (empty: all)
   } cases[] = {
-      {"on whole pixels, blended by its alpha", {8, 8, 40, 24}, 0xFF808080u, AlphaOver, {8, 8, 40, 24}, {}},
-      {"on whole pixels, unblended", {8, 8, 40, 24}, 0xFF808080u, [](DrawFacts&) {}, {8, 8, 40, 24}, {}},
-      {"on whole pixels, a step short of opaque", {8, 8, 40, 24}, 0xFE808080u, AlphaOver, {}, {8, 8, 40, 24}},
-      {"on whole pixels, added", {8, 8, 40, 24}, 0xFF808080u, Added, {}, {8, 8, 40, 24}},
-      {"on whole pixels, lit", {8, 8, 40, 24}, 0xFF808080u, [](DrawFacts& f) { AlphaOver(f), f.lighting = Known(1); }, {},
-       {8, 8, 40, 24}},
-      {"on whole pixels, alpha taken from the target", {8, 8, 40, 24}, 0xFF808080u,
-       [](DrawFacts& f) { AlphaOver(f), f.srcBlend = Known(VBLEND_INVSRCALPHA); }, {}, {8, 8, 40, 24}},
+      {"on whole pixels, blended by its alpha", {8, 8, 40, 48}, 0xFF808080u, AlphaOver, {8, 8, 40, 48}, {}},
+      {"on whole pixels, unblended", {8, 8, 40, 48}, 0xFF808080u, [](DrawFacts&) {}, {8, 8, 40, 48}, {}},
+      {"on whole pixels, a step short of opaque", {8, 8, 40, 48}, 0xFE808080u, AlphaOver, {}, {8, 8, 40, 48}},
+      {"on whole pixels, added", {8, 8, 40, 48}, 0xFF808080u, Added, {}, {8, 8, 40, 48}},
+      {"on whole pixels, lit", {8, 8, 40, 48}, 0xFF808080u, [](DrawFacts& f) { AlphaOver(f), f.lighting = Known(1); }, {},
+       {8, 8, 40, 48}},
+      {"on whole pixels, alpha taken from the target", {8, 8, 40, 48}, 0xFF808080u,
+       [](DrawFacts& f) { AlphaOver(f), f.srcBlend = Known(VBLEND_INVSRCALPHA); }, {}, {8, 8, 40, 48}},
+      // A sprite is not weighed: it only forgets what it fills.
+      {"a sprite on whole pixels", {8, 8, 24, 24}, 0xFF808080u, AlphaOver, {}, {8, 8, 24, 24}},
       // Off whole pixels: a pixel in from its box is known opaque, two out of it forgotten.
-      {"a quarter pixel off", {8.25f, 8.25f, 40.25f, 24.25f}, 0xFF808080u, AlphaOver, {10, 10, 39, 23}, {6, 6, 43, 27}},
+      {"a quarter pixel off", {8.25f, 8.25f, 40.25f, 48.25f}, 0xFF808080u, AlphaOver, {10, 10, 39, 47}, {6, 6, 43, 51}},
   };
   for (const Case& c : cases) {
     for (bool before : {false, true}) {

@@ -4,20 +4,31 @@
 
 DrawnOpacity::DrawnOpacity(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), words_((width_ + 63) / 64),
-      bits_(static_cast<size_t>(words_) * height_, 0) {}
+      rows_(static_cast<size_t>(height_), 0) {}
 
 void DrawnOpacity::Fill(bool opaque) {
-  std::fill(bits_.begin(), bits_.end(), opaque ? ~uint64_t(0) : 0);
   ++changes_;
+  std::fill(rows_.begin(), rows_.end(), int8_t(opaque));
 }
 
 void DrawnOpacity::Mark(const CoverRect& r, bool opaque) {
   const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
   if (x0 >= x1 || y0 >= y1) return;
   ++changes_;
+  const bool across = x0 == 0 && x1 == width_;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int y = y0; y < y1; ++y) {
+    int8_t& state = rows_[static_cast<size_t>(y)];
+    if (state == int8_t(opaque)) continue;
+    if (across) {
+      state = int8_t(opaque);
+      continue;
+    }
+    // The bits are made when a row first needs them.
+    if (bits_.empty()) bits_.resize(static_cast<size_t>(words_) * height_);
     uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
+    if (state >= 0) std::fill(row, row + words_, state ? ~uint64_t(0) : 0);
+    state = -1;
     for (int w = first; w <= last; ++w) {
       uint64_t want = ~uint64_t(0);
       if (w == first) want &= ~uint64_t(0) << (x0 & 63);
@@ -32,6 +43,9 @@ bool DrawnOpacity::AllOpaque(int x0, int y0, int x1, int y1) const {
   if (x0 >= x1 || y0 >= y1) return true;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int y = y0; y < y1; ++y) {
+    const int8_t state = rows_[static_cast<size_t>(y)];
+    if (state == 0) return false;
+    if (state == 1) continue;
     const uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
     for (int w = first; w <= last; ++w) {
       uint64_t want = ~uint64_t(0);

@@ -33,6 +33,9 @@ class DrawnOpacity {
   int width_, height_, words_;
   std::vector<uint64_t> bits_;
   uint64_t changes_ = 0;
+  // Of each row: every pixel known opaque (1) or none (0), its bits then not kept; -1: as its bits
+  // say. A clear, or a copy or a draw across whole rows, then costs a byte a row.
+  std::vector<int8_t> rows_;
   // The last answer of LargestOpaque, and what it was asked over.
   mutable uint64_t askedAt_ = ~uint64_t(0);
   mutable CoverRect asked_{};

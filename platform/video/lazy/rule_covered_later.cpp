@@ -171,6 +171,11 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
     return;
   }
   const bool writes = WritesOpaqueSource(f);
+  // Only a quad of a few blocks' size is weighed for what it leaves opaque (a room's floor, not a
+  // sprite): the parts that hide anything are made of whole blocks, and a surface the world is
+  // drawn into every frame takes thousands of sprites.
+  constexpr int64_t kLeastWeighed = 32 * 32;
+  const auto large = [](const CoverRect& r) { return int64_t(r[2] - r[0]) * (r[3] - r[1]) >= kLeastWeighed; };
   const std::array<int, 4>& v = f.viewport;
   const CoverRect reach = Cover_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
   // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
@@ -184,7 +189,8 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
       exact = Cover_Common(exact, reach);
       if (!Cover_IsEmpty(exact)) {
         const double centres[4] = {exact[0] + 0.5, exact[1] + 0.5, exact[2] - 0.5, exact[3] - 0.5};
-        if (writes && OpaqueOver(f.Part(i, n), {{0, 1, 2}, {3, 4, 5}}, centres)) mask->Set(exact);
+        if (writes && large(exact) && OpaqueOver(f, {{i, i + 1, i + 2}, {i + 3, i + 4, i + 5}}, centres))
+          mask->Set(exact);
         else mask->Unset(exact);
       }
       i += n;
@@ -192,7 +198,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
     }
     mask->Unset(TouchBox(f, own));
     const CoverRect inner = InnerBox(f, own);
-    if (writes && !Cover_IsEmpty(inner)) {
+    if (writes && !Cover_IsEmpty(inner) && large(inner)) {
       const DrawFacts quad = f.Part(i, n);
       const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
       if (quad.Project() && HidesRect(quad, true, rect)) mask->Set(inner);
