@@ -33,10 +33,10 @@
 //      drawn into it since anything last read it (rule_covered_later.cpp); so does one quad of a
 //      render target only partly opaque, over the largest parts of it known opaque. What is known
 //      opaque of a render target is kept as each call is kept into it (drawn_opacity.h): a whole
-//      clear to an opaque colour, and what each quad of a draw fills with an opaque source (on
-//      whole pixels, exactly the pixels it fills); every call that may lower an alpha of one
-//      forgets what it may touch, and one not followed (a game's program, a vertex buffer, a copy
-//      or upload into it, a reset) forgets the rectangle or the whole.
+//      clear to an opaque colour, and what each quad of a draw, of a few blocks' size, fills with
+//      an opaque source (on whole pixels, exactly the pixels it fills); every call that may lower
+//      an alpha of one forgets what it may touch, and one not followed (a game's program, a vertex
+//      buffer, a copy or upload into it, a reset) forgets the rectangle or the whole.
 //   When calls are submitted, after the epochs seen are worked out:
 //   5. the surface copy left out: a world drawn into a surface the back buffer's size and copied
 //      whole onto it is drawn into the back buffer itself; the surface's own pixels are then

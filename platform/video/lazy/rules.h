@@ -60,8 +60,9 @@ Hiding Rule_Covers(const DrawFacts& facts, CoverRect* part);
 std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& facts);
 // Keeps a render target's opacity over the draw about to be kept into it as its one target, which
 // may lower an alpha of one: what it may touch is no longer known opaque, and what each of its
-// quads (each two triangles of a list, or a last triangle) fills whole with an opaque source, in
-// states that leave it there as it is, is; everything, when the draw cannot be followed.
+// quads (each two triangles of a list, or a last triangle) of at least 32 x 32 pixels fills whole
+// with an opaque source, in states that leave it there as it is, is; everything, when the draw
+// cannot be followed.
 void Rule_NoteDrawn(const DrawFacts& facts, DrawnOpacity* mask);
 // The draw just kept (the last of `calls`, the first of which is the call `firstSerial`) hides
 // `part` of its one target, `width` x `height` pixels, whose epoch is `epoch`: every list of
