@@ -67,10 +67,21 @@ std::vector<CoverRect> DrawnOpacity::LargestOpaque(const CoverRect& within, int 
   if (bx0 >= bx1 || by0 >= by1) return answer_;
   const int across = bx1 - bx0, down = by1 - by0;
   std::vector<uint8_t> full(static_cast<size_t>(across) * down);
-  for (int by = 0; by < down; ++by)
-    for (int bx = 0; bx < across; ++bx)
-      full[static_cast<size_t>(by) * across + bx] =
-          AllOpaque((bx0 + bx) * kBlock, (by0 + by) * kBlock, (bx0 + bx + 1) * kBlock, (by0 + by + 1) * kBlock);
+  bool any = false;
+  for (int by = 0; by < down; ++by) {
+    // A row of blocks with a row known opaque nowhere holds no full block; one whose rows are all
+    // known opaque throughout is full.
+    int lowest = 1;
+    for (int y = (by0 + by) * kBlock; y < (by0 + by + 1) * kBlock; ++y) lowest = std::min<int>(lowest, rows_[size_t(y)]);
+    if (lowest == 0) continue;
+    for (int bx = 0; bx < across; ++bx) {
+      const bool whole = lowest == 1 || AllOpaque((bx0 + bx) * kBlock, (by0 + by) * kBlock, (bx0 + bx + 1) * kBlock,
+                                                  (by0 + by + 1) * kBlock);
+      full[static_cast<size_t>(by) * across + bx] = whole;
+      any = any || whole;
+    }
+  }
+  if (!any) return answer_;
   // Each time, the largest rectangle of full blocks, row by row over the heights of the columns of
   // full blocks ending in the row (a stack of rising heights); its blocks are then taken.
   std::vector<int> height(static_cast<size_t>(across)), stack;
