@@ -508,6 +508,84 @@ TEST(LazyDevice, AnOpaqueQuadOverPartOfItsTargetHidesWhatLayUnderItThere) {
   }
 }
 
+// A surface drawn opaque over a part of it in one frame (a ship's interior), then drawn over the
+// back buffer in the next: the layer under it there is handed on only where the part leaves it.
+TEST(LazyDevice, ASurfaceDrawnOpaqueOverPartOfItHidesWhatIsUnderThatPart) {
+  using Vertex = CoverFixture::Vertex;
+  // A quad of clip space, [x0, x1] x [y0, y1], of one colour.
+  const auto quad = [](float x0, float y0, float x1, float y1, uint32_t colour) {
+    const Vertex a{x0, y0, 0.5f, colour, 0, 1}, b{x1, y0, 0.5f, colour, 1, 1}, c{x1, y1, 0.5f, colour, 1, 0},
+        d{x0, y1, 0.5f, colour, 0, 0};
+    return std::vector<Vertex>{a, b, c, a, c, d};
+  };
+  struct Case {
+    const char* what;
+    std::function<void(CoverFixture&)> redraw;  // into the surface, after its opaque part
+    uint32_t colour;                            // the surface drawn through it
+    bool hidden;
+  } cases[] = {
+      {"drawn opaque over its middle", nullptr, 0xFFFFFFFFu, true},
+      {"drawn through a translucent colour", nullptr, 0xC0FFFFFFu, false},
+      {"redrawn with a translucent quad over its opaque part",
+       [&](CoverFixture& f) {
+         const std::vector<Vertex> over = quad(-0.5f, -0.5f, 0.5f, 0.5f, 0x80FF0000u);
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 2, over.data(), f.layout);
+       },
+       0xFFFFFFFFu, false},
+      {"cleared again to no alpha", [](CoverFixture& f) { f.lazy.Clear(VCLEAR_TARGET, 0x00FFFFFFu, 1, 0); }, 0xFFFFFFFFu,
+       false},
+      {"its opaque part's vertices a step short of opaque",
+       [&](CoverFixture& f) {
+         const std::vector<Vertex> part = quad(-0.75f, -0.75f, 0.75f, 0.75f, 0xFE4080C0u);
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 2, part.data(), f.layout);
+       },
+       0xFFFFFFFFu, false},
+  };
+  for (const Case& c : cases) {
+    CoverFixture f;
+    f.lazy.SetRenderState(VRS_LIGHTING, 0);
+    // The surface: cleared to no alpha, opaque over pixels 8 to 56 across and down, kept.
+    f.lazy.SetRenderTarget(0, f.surface);
+    f.lazy.SetViewport(0, 0, kSize, kSize, 0, 1);
+    f.lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    const std::vector<Vertex> part = quad(-0.75f, -0.75f, 0.75f, 0.75f, 0xFF4080C0u);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, part.data(), f.layout);
+    if (c.redraw) c.redraw(f);
+    f.lazy.SetRenderTarget(0, nullptr);
+    f.lazy.Present();
+    // The next frame: a layer over the back buffer, then the surface over all of it.
+    int w = 0, h = 0;
+    f.lazy.GetBackBufferSize(&w, &h);
+    f.lazy.SetViewport(0, 0, w, h, 0, 1);
+    f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    const std::vector<Vertex> layer = quad(-1.1f, -1.1f, 1.1f, 1.1f, 0x80FFFFFFu);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, layer.data(), f.layout);
+    f.lazy.SetTexture(0, f.surface);
+    const std::vector<Vertex> over = quad(-1, -1, 1, 1, c.colour);
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, over.data(), f.layout);
+    f.lazy.SetTexture(0, nullptr);
+    const size_t before = f.inner.calls.size();
+    f.lazy.Present();
+    const auto drawn = std::find_if(f.inner.calls.begin() + static_cast<std::ptrdiff_t>(before), f.inner.calls.end(),
+                                    [](const RecordedCall& r) { return r.op == "DrawUser"; });
+    ASSERT_NE(drawn, f.inner.calls.end()) << c.what;
+    const auto holds = [&](int x, int y) {
+      return drawn->rects.empty() ||
+             std::any_of(drawn->rects.begin(), drawn->rects.end(),
+                         [&](const std::array<int, 4>& r) { return x >= r[0] && x < r[2] && y >= r[1] && y < r[3]; });
+    };
+    // Where the surface may be translucent the layer is drawn (round its opaque ring, if any).
+    EXPECT_EQ(holds(w / 2, h / 2), !c.hidden) << c.what;
+    if (!c.hidden) continue;
+    // Handed on around the part: not within it, and wholly at the back buffer's edges.
+    ASSERT_FALSE(drawn->rects.empty()) << c.what;
+    EXPECT_FALSE(holds(w / 4, h / 4)) << c.what;
+    for (int x : {0, w / 2, w - 1}) EXPECT_TRUE(holds(x, 0) && holds(x, h - 1)) << c.what << " at " << x;
+    // The part's texels' neighbours ring it: the column of texel 8 shows at pixel 80 to 90.
+    EXPECT_TRUE(holds(w * 8 / kSize + 1, h / 2)) << c.what;
+  }
+}
+
 // A window's device hands each frame on whole at its present, nothing left for the next.
 TEST(LazyDevice, AWindowsFrameReachesTheInnerDeviceAtItsPresent) {
   CoverFixture f;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/video/lazy/cell_coverage.h"
+#include "platform/video/lazy/drawn_opacity.h"
 #include "platform/video/lazy/rules.h"
 
 namespace lazy_rules_test {
@@ -364,6 +366,176 @@ TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
   f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
   CoverRect part{};
   EXPECT_EQ(Rule_Covers(f, &part), Hiding::kNone);
+}
+
+TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {
+  DrawnOpacity mask(64, 64);
+  EXPECT_FALSE(mask.AllOpaque(0, 0, 1, 1));
+  EXPECT_TRUE(mask.LargestOpaque({0, 0, 64, 64}, 3).empty());
+  // An L of two rectangles, and a corner cut from it by a translucent draw.
+  mask.Set({8, 8, 40, 24});
+  mask.Set({8, 24, 24, 56});
+  mask.Unset({36, 8, 40, 12});
+  EXPECT_TRUE(mask.AllOpaque(8, 8, 36, 24));
+  EXPECT_FALSE(mask.AllOpaque(8, 8, 37, 24));
+  EXPECT_FALSE(mask.AllOpaque(7, 8, 36, 24));
+  const std::vector<CoverRect> parts = mask.LargestOpaque({0, 0, 64, 64}, 3);
+  // The whole blocks of the upright, the largest, then what is left of the bar short of the block
+  // cut, the first found of two as large first.
+  EXPECT_EQ(parts, (std::vector<CoverRect>{{8, 8, 24, 56}, {24, 8, 32, 24}, {32, 16, 40, 24}}));
+  // Asked within a smaller rectangle, only its whole blocks.
+  EXPECT_EQ(mask.LargestOpaque({10, 0, 64, 64}, 1), (std::vector<CoverRect>{{16, 8, 24, 56}}));
+  // A change is seen by the next question over the same rectangle.
+  mask.Fill(false);
+  EXPECT_TRUE(mask.LargestOpaque({0, 0, 64, 64}, 3).empty());
+  mask.Fill(true);
+  EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), (std::vector<CoverRect>{{0, 0, 64, 64}}));
+}
+
+TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSource) {
+  struct Case {
+    const char* what;
+    std::array<float, 4> quad;
+    uint32_t colour;
+    std::function<void(DrawFacts&)> change;
+    CoverRect opaque;  // what is known opaque after it over a surface known opaque nowhere
+    CoverRect kept;    // of a surface known opaque throughout, the pixels still known so (empty: all)
+  } cases[] = {
+      {"on whole pixels, blended by its alpha", {8, 8, 40, 48}, 0xFF808080u, AlphaOver, {8, 8, 40, 48}, {}},
+      {"on whole pixels, unblended", {8, 8, 40, 48}, 0xFF808080u, [](DrawFacts&) {}, {8, 8, 40, 48}, {}},
+      {"on whole pixels, a step short of opaque", {8, 8, 40, 48}, 0xFE808080u, AlphaOver, {}, {8, 8, 40, 48}},
+      {"on whole pixels, added", {8, 8, 40, 48}, 0xFF808080u, Added, {}, {8, 8, 40, 48}},
+      {"on whole pixels, lit", {8, 8, 40, 48}, 0xFF808080u, [](DrawFacts& f) { AlphaOver(f), f.lighting = Known(1); }, {},
+       {8, 8, 40, 48}},
+      {"on whole pixels, alpha taken from the target", {8, 8, 40, 48}, 0xFF808080u,
+       [](DrawFacts& f) { AlphaOver(f), f.srcBlend = Known(VBLEND_INVSRCALPHA); }, {}, {8, 8, 40, 48}},
+      // A sprite is not weighed: it only forgets what it fills.
+      {"a sprite on whole pixels", {8, 8, 24, 24}, 0xFF808080u, AlphaOver, {}, {8, 8, 24, 24}},
+      // Off whole pixels: a pixel in from its box is known opaque, two out of it forgotten.
+      {"a quarter pixel off", {8.25f, 8.25f, 40.25f, 48.25f}, 0xFF808080u, AlphaOver, {10, 10, 39, 47}, {6, 6, 43, 51}},
+  };
+  for (const Case& c : cases) {
+    for (bool before : {false, true}) {
+      Draw d;
+      d.Quad(c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.colour);
+      DrawFacts f = FactsOf(d);
+      c.change(f);
+      DrawnOpacity mask(kSize, kSize);
+      mask.Fill(before);
+      Rule_NoteDrawn(f, &mask);
+      if (!before) {
+        if (Cover_IsEmpty(c.opaque)) {
+          EXPECT_TRUE(mask.LargestOpaque({0, 0, kSize, kSize}, 1).empty()) << c.what;
+          continue;
+        }
+        const CoverRect& o = c.opaque;
+        EXPECT_TRUE(mask.AllOpaque(o[0], o[1], o[2], o[3])) << c.what;
+        EXPECT_FALSE(mask.AllOpaque(o[0] - 1, o[1], o[2], o[3])) << c.what;
+        EXPECT_FALSE(mask.AllOpaque(o[0], o[1], o[2] + 1, o[3])) << c.what;
+        EXPECT_FALSE(mask.AllOpaque(o[0], o[1] - 1, o[2], o[3])) << c.what;
+        EXPECT_FALSE(mask.AllOpaque(o[0], o[1], o[2], o[3] + 1)) << c.what;
+      } else if (!Cover_IsEmpty(c.kept)) {
+        // Forgotten within what it may touch but what it fills opaque, kept known around it.
+        const CoverRect &k = c.kept, &o = c.opaque;
+        for (int y = 0; y < kSize; ++y)
+          for (int x = 0; x < kSize; ++x) {
+            const bool filled = x >= o[0] && x < o[2] && y >= o[1] && y < o[3];
+            const bool inside = x >= k[0] && x < k[2] && y >= k[1] && y < k[3];
+            const bool outside = !(x >= k[0] - 1 && x < k[2] + 1 && y >= k[1] - 1 && y < k[3] + 1);
+            if (filled || outside) {
+              EXPECT_TRUE(mask.AllOpaque(x, y, x + 1, y + 1)) << c.what << " at " << x << "," << y;
+            } else if (inside) {
+              EXPECT_FALSE(mask.AllOpaque(x, y, x + 1, y + 1)) << c.what << " at " << x << "," << y;
+            }
+          }
+      } else {
+        EXPECT_TRUE(mask.AllOpaque(0, 0, kSize, kSize)) << c.what;
+      }
+    }
+  }
+  // A draw whose vertices cannot be followed forgets the whole.
+  Draw d;
+  d.Quad(8, 8, 16, 16, 0x80808080u);
+  DrawFacts f = FactsOf(d);
+  f.shader = true;
+  DrawnOpacity mask(kSize, kSize);
+  mask.Fill(true);
+  Rule_NoteDrawn(f, &mask);
+  EXPECT_FALSE(mask.AllOpaque(40, 40, 41, 41));
+}
+
+TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
+  // A surface the target's size known opaque over [16, 8) to (48, 40), drawn over the target.
+  LazyTextureFacts surface;
+  surface.width = surface.height = kSize, surface.renderTarget = true;
+  surface.drawn = std::make_shared<DrawnOpacity>(kSize, kSize);
+  surface.drawn->Set({16, 8, 48, 40});
+  struct Case {
+    const char* what;
+    uint32_t colour;
+    float shift;
+    std::function<void(DrawFacts&)> change;
+    std::vector<CoverRect> parts;
+  } cases[] = {
+      // Its opaque part a texel in from each side (a filter's neighbour), a pixel to spare.
+      {"blended by its alpha, opaque", 0xFFFFFFFFu, 0, AlphaOver, {{18, 10, 46, 38}}},
+      {"moved a third of a pixel", 0xFFFFFFFFu, 1.0f / 3, AlphaOver, {{19, 10, 46, 38}}},
+      {"through a translucent colour", 0xC0FFFFFFu, 0, AlphaOver, {}},
+      {"added", 0xFFFFFFFFu, 0, Added, {}},
+      // Unblended, the draw hides its whole box (Rule_Covers), whatever the surface holds.
+      {"unblended", 0xFFFFFFFFu, 0, [](DrawFacts&) {}, {}},
+      {"wrapping past an edge", 0xFFFFFFFFu, 0.5f, [](DrawFacts& f) { AlphaOver(f), f.addressU = Known(VTADDRESS_WRAP); },
+       {{19, 10, 46, 38}}},
+  };
+  for (const Case& c : cases) {
+    Draw d(true);
+    d.Quad(c.shift, 0, kSize + c.shift, kSize, c.colour);
+    DrawFacts f = FactsOf(d);
+    c.change(f);
+    f.texture = kPage, f.textureFacts = &surface;
+    if (!f.addressU.known) f.addressU = Known(VTADDRESS_CLAMP);
+    f.addressV = Known(VTADDRESS_CLAMP);
+    EXPECT_EQ(Rule_CoversDrawn(f), c.parts) << c.what;
+  }
+  // Turned a little about its middle: the part within what the turned opaque part holds.
+  const float turn = 0.05f, cs = std::cos(turn), sn = std::sin(turn), h = kSize / 2.0f;
+  Draw d(true);
+  const auto at = [&](float x, float y, float u, float v) {
+    d.Vertex(h + (x - h) * cs - (y - h) * sn, h + (x - h) * sn + (y - h) * cs, 0xFFFFFFFFu, u, v);
+  };
+  at(0, 0, 0, 0), at(kSize, 0, 1, 0), at(kSize, kSize, 1, 1), at(0, 0, 0, 0), at(kSize, kSize, 1, 1), at(0, kSize, 0, 1);
+  DrawFacts f = FactsOf(d);
+  AlphaOver(f);
+  f.texture = kPage, f.textureFacts = &surface;
+  f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+  const std::vector<CoverRect> parts = Rule_CoversDrawn(f);
+  ASSERT_EQ(parts.size(), 1u);
+  const CoverRect& p = parts[0];
+  EXPECT_GT((p[2] - p[0]) * (p[3] - p[1]), 20 * 20);
+  // Every corner of it samples within the opaque part, a texel in.
+  for (int x : {p[0], p[2]})
+    for (int y : {p[1], p[3]}) {
+      const float dx = x - h, dy = y - h;
+      const float s = h + dx * cs + dy * sn, t = h - dx * sn + dy * cs;
+      EXPECT_GE(s, 17.0f);
+      EXPECT_LE(s, 47.0f);
+      EXPECT_GE(t, 9.0f);
+      EXPECT_LE(t, 39.0f);
+    }
+  surface.drawn->Unset({30, 20, 31, 21});
+  surface.drawn->Unset({16, 24, 48, 25});
+  // A row of it forgotten: what is hidden lies wholly to one side of that row.
+  const std::vector<CoverRect> cut = Rule_CoversDrawn(f);
+  EXPECT_FALSE(cut.empty());
+  for (const CoverRect& q : cut) {
+    int above = 0, below = 0;
+    for (int x : {q[0], q[2]})
+      for (int y : {q[1], q[3]}) {
+        const float t = h - (x - h) * sn + (y - h) * cs;
+        above += t < 24, below += t > 25;
+      }
+    EXPECT_TRUE(above == 4 || below == 4) << q[0] << "," << q[1] << " " << q[2] << "," << q[3];
+  }
 }
 
 KeptCall Pixels(std::vector<int64_t> writes, std::vector<int64_t> reads = {}, bool hideable = true) {

@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -112,6 +114,22 @@ struct Inputs {
   uint32_t glassClearAlpha = 0;
   uint32_t glassClearColour = 0x00FF40C0u;
 
+  // The inlay: a surface the world's size kept from frame to frame (drawn again only when what it
+  // holds changes, as a ship's interior is), cleared, with a quad of `inlayPartColour` over
+  // `inlayPart` (that far to the right) and one of `inlayOverColour` over `inlayOver` when that is
+  // not empty, both blended by their alpha; drawn over the world after the glass, through
+  // `inlayColour`, that far to the right and turned by that angle about the world's middle.
+  bool inlay = false;
+  uint32_t inlayClear = 0;
+  Rect inlayPart = {4, 4, 52, 44};
+  float inlayPartShift = 0;
+  uint32_t inlayPartColour = 0xFF4080C0u;
+  Rect inlayOver = {0, 0, 0, 0};
+  uint32_t inlayOverColour = 0x80FF0000u;
+  uint32_t inlayColour = 0xFFFFFFFFu;
+  bool inlayLinear = false;
+  float inlayShift = 0, inlayTurn = 0;
+
   // The program's quad, with its constant (a colour it multiplies the page by).
   int shader = 0;  // -1 none, else which of the two programs
   std::array<float, 4> shaderTint = {0.5f, 1.0f, 0.25f, 0.75f};
@@ -204,6 +222,7 @@ class Scene {
     snapshot_ = d->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     page_ = d->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
     glass_ = d->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+    inlay_ = d->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
     buffer_ = d->CreateVertexBuffer(64 * int(sizeof(Vertex)) * 6, true);
     for (int i = 0; i < 2; ++i) {
       std::string messages;
@@ -228,15 +247,16 @@ class Scene {
     for (VideoShader* s : shaders_)
       if (s) d_->DestroyShader(s);
     if (buffer_) d_->DestroyVertexBuffer(buffer_);
-    for (VideoTexture* t : {world_, snapshot_, page_, glass_, side_})
+    for (VideoTexture* t : {world_, snapshot_, page_, glass_, side_, inlay_})
       if (t) d_->DestroyTexture(t);
   }
-  bool Made() const { return world_ && snapshot_ && page_ && glass_ && buffer_ && shaders_[0] && shaders_[1]; }
+  bool Made() const { return world_ && snapshot_ && page_ && glass_ && inlay_ && buffer_ && shaders_[0] && shaders_[1]; }
 
   // One frame, presented; the back buffer read back.
   std::vector<uint32_t> Frame(const Inputs& in) {
     Prepare(in);
     States();
+    DrawInlay(in);
     ClearSide(in);
     DrawWorld(in);
     DrawBack(in);
@@ -321,6 +341,37 @@ class Scene {
     d_->StretchRect(from, a.data(), to, b.data(), linear);
   }
 
+  void DrawInlay(const Inputs& in) {
+    if (!in.inlay) return;
+    const auto holds = std::make_tuple(in.inlayClear, in.inlayPart, in.inlayPartShift, in.inlayPartColour, in.inlayOver,
+                                       in.inlayOverColour);
+    if (inlayDrawn_ && holds == inlayHolds_) return;
+    inlayDrawn_ = true, inlayHolds_ = holds;
+    d_->SetRenderTarget(0, inlay_);
+    Projection(kSize, kSize);
+    d_->Clear(VCLEAR_TARGET, in.inlayClear, 1, 0);
+    const Rect& p = in.inlayPart;
+    const float x = in.inlayPartShift;
+    Quad(float(p[0]) + x, float(p[1]), float(p[2]) + x, float(p[3]), in.inlayPartColour);
+    const Rect& o = in.inlayOver;
+    if (o[2] > o[0]) Quad(float(o[0]), float(o[1]), float(o[2]), float(o[3]), in.inlayOverColour);
+    d_->SetRenderTarget(0, nullptr);
+  }
+  void InlayOverWorld(const Inputs& in) {
+    SetBlend(Blend{});
+    Sampling(in.inlayLinear, false);
+    d_->SetTexture(0, inlay_);
+    const uint32_t c = in.inlayColour;
+    const float cs = std::cos(in.inlayTurn), sn = std::sin(in.inlayTurn), h = kSize / 2.0f;
+    const auto at = [&](float x, float y, float u, float v) {
+      return Vertex{h + (x - h) * cs - (y - h) * sn + in.inlayShift, h + (x - h) * sn + (y - h) * cs, 0, c, u, v};
+    };
+    const Vertex tl = at(0, 0, 0, 0), tr = at(kSize, 0, 1, 0), br = at(kSize, kSize, 1, 1), bl = at(0, kSize, 0, 1);
+    Draw({tl, tr, br, tl, br, bl});
+    d_->SetTexture(0, nullptr);
+    Sampling(false, false);
+  }
+
   void ClearSide(const Inputs& in) {
     d_->SetRenderTarget(0, side_);
     Projection(in.sideWidth, in.sideHeight);
@@ -384,6 +435,7 @@ class Scene {
       Quad(float(g[0]), float(g[1]), float(g[2]), float(g[3]), in.glassColour, 0, 0, in.glassUVScale, in.glassUVScale);
       Sampling(false, false);
     }
+    if (in.inlay) InlayOverWorld(in);
     SetBlend(Blend{});
     if (in.sideSampled) {
       d_->SetTexture(0, side_);
@@ -484,7 +536,10 @@ class Scene {
 
   VideoDevice* d_;
   VideoVertexLayout layout_;
-  VideoTexture *world_ = nullptr, *snapshot_ = nullptr, *page_ = nullptr, *glass_ = nullptr, *side_ = nullptr;
+  VideoTexture *world_ = nullptr, *snapshot_ = nullptr, *page_ = nullptr, *glass_ = nullptr, *side_ = nullptr,
+              *inlay_ = nullptr;
+  bool inlayDrawn_ = false;
+  std::tuple<uint32_t, Rect, float, uint32_t, Rect, uint32_t> inlayHolds_;
   int sideSize_[2] = {0, 0};
   VideoVertexBuffer* buffer_ = nullptr;
   VideoShader* shaders_[2] = {nullptr, nullptr};
@@ -498,6 +553,8 @@ struct Row {
 };
 
 void Nothing(Inputs&) {}
+// The inlay over the world, opaque over most of it.
+void Inlay(Inputs& in) { in.inlay = true; }
 
 const Blend kAdditive{true, VBLEND_SRCALPHA, VBLEND_ONE}, kPremultiplied{true, VBLEND_ONE, VBLEND_INVSRCALPHA},
     kSum{true, VBLEND_ONE, VBLEND_ONE}, kOff{false, VBLEND_ONE, VBLEND_ZERO},
@@ -699,6 +756,21 @@ const Row kRows[] = {
 
     {"the glass's edge a pixel further", [](Inputs& in) { in.glassBox = {6, 10, 50, 58}; },
      [](Inputs& in) { in.glassBox = {6, 10, 51, 58}; }},
+    // A surface opaque over a part of it, drawn over the world: what is under that part is not drawn.
+    {"the inlay over the world", Nothing, Inlay},
+    {"the inlay's opaque part one step short of opaque", Inlay, [](Inputs& in) { in.inlayPartColour = 0xFE4080C0u; }},
+    {"the inlay redrawn with a translucent quad over its opaque part", Inlay,
+     [](Inputs& in) { in.inlayOver = {8, 8, 40, 30}; }},
+    {"the inlay's opaque part a pixel wider", Inlay, [](Inputs& in) { in.inlayPart = {4, 4, 53, 44}; }},
+    {"the inlay's opaque part three quarters of a pixel over", Inlay, [](Inputs& in) { in.inlayPartShift = 0.75f; }},
+    {"the inlay cleared opaque", Inlay, [](Inputs& in) { in.inlayClear = 0xFF102030u; }},
+    {"the inlay drawn through a translucent colour", Inlay, [](Inputs& in) { in.inlayColour = 0xC0FFFFFFu; }},
+    {"the inlay a third of a pixel over, filtered", [](Inputs& in) { Inlay(in), in.inlayShift = 1.0f / 3; },
+     [](Inputs& in) { in.inlayLinear = true; }},
+    {"the inlay turned", Inlay, [](Inputs& in) { in.inlayTurn = 0.05f; }},
+    {"the filtered inlay turned", [](Inputs& in) { Inlay(in), in.inlayLinear = true; },
+     [](Inputs& in) { in.inlayTurn = 0.05f; }},
+    {"the sprites under the inlay moved", Inlay, [](Inputs& in) { in.spriteX += 1; }},
 };
 // clang-format on
 

@@ -36,6 +36,23 @@ bool DrawFacts::Project() const {
   return projected_ == 1;
 }
 
+DrawFacts DrawFacts::Part(int first, int n) const {
+  // Copied without this draw's own points, which may be many.
+  std::vector<CoverPoint> points;
+  std::vector<double> ws;
+  points.swap(points_), ws.swap(ws_);
+  DrawFacts part = *this;
+  points.swap(points_), ws.swap(ws_);
+  part.count = n, part.vertices = Vertex(first);
+  if (projected_ == 1) {
+    part.points_.assign(points_.begin() + first, points_.begin() + first + n);
+    part.ws_.assign(ws_.begin() + first, ws_.begin() + first + n);
+  } else {
+    part.projected_ = -1;
+  }
+  return part;
+}
+
 bool DrawFacts_SampledTexels(const DrawFacts& facts, const std::vector<std::array<int, 3>>& holding, int width,
                              int height, int box[4], const double* rect) {
   const std::vector<CoverPoint>& points = facts.Points();

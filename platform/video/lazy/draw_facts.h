@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 #include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/drawn_opacity.h"
 #include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/video_device.h"
 
@@ -20,6 +21,8 @@ struct LazyTextureFacts {
   int64_t epoch = 0;
   // Uploaded textures only: which texels are opaque.
   std::shared_ptr<OpacityMask> opacity;
+  // Render targets only: which pixels the calls made into it are known to have left opaque.
+  std::shared_ptr<DrawnOpacity> drawn;
   // The last upload kept rather than handed on: until it is, the inner device holds older texels.
   int64_t uploadSerial = -1;
 };
@@ -84,6 +87,10 @@ struct DrawFacts {
   bool Project() const;
   const std::vector<CoverPoint>& Points() const { return points_; }
   const std::vector<double>& Ws() const { return ws_; }
+
+  // The same draw of its vertices [first, first + n) alone, their projection taken from this one's
+  // when it was made.
+  DrawFacts Part(int first, int n) const;
 
   // The vertex i's bytes.
   const uint8_t* Vertex(int i) const { return vertices + static_cast<size_t>(layout->stride) * i; }

@@ -96,6 +96,8 @@ void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
       if (it != textures_.end()) it->second.opacity.reset();
     }
   }
+  // A draw of vertices keeps its targets' opacity itself, before its vertices may be cut.
+  if (call.kind != CallKind::kDrawUser) NoteOpacity(nullptr, keepsFullAlpha);
   for (const auto& [stage, texture] : stageTextures_) {
     if (!texture) continue;
     const int64_t epoch = CurrentEpoch(texture);
@@ -106,6 +108,18 @@ void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
   if (depthTest_ || stencilTest_) depthUsed_ = true;
   calls_.push_back(std::move(call));
   if (keptBytes_ > kMaxKeptBytes || calls_.size() > kMaxKeptCalls) Flush();
+}
+
+void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
+  // What leaves an alpha of one at one keeps every pixel known opaque so.
+  if (keepsFullAlpha) return;
+  for (int slot = 0; slot < 4; ++slot) {
+    if (!targets_[slot]) continue;
+    auto it = textures_.find(targets_[slot]);
+    if (it == textures_.end() || !it->second.drawn) continue;
+    if (facts && slot == 0 && !facts->moreTargets) Rule_NoteDrawn(*facts, it->second.drawn.get());
+    else it->second.drawn->Fill(false);
+  }
 }
 
 void LazyDevice::WorkOutLive() {
@@ -269,7 +283,9 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   if (scratch_) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
   const bool ok = inner_->Reset(params);
   // What the inner device's reset put back is not known here: until set again, the viewport covers
-  // nothing whole and depth and stencil count as tested.
+  // nothing whole and depth and stencil count as tested, and no surface's pixel is known opaque.
+  for (auto& [texture, facts] : textures_)
+    if (facts.drawn) facts.drawn->Fill(false);
   viewportKnown_ = false;
   depthTest_ = stencilTest_ = true;
   renderStates_.clear();
@@ -357,8 +373,12 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   call.kind = CallKind::kClear;
   call.state = flags, call.value = colour, call.calledColour = colour, call.z = z, call.stencil = stencil;
   KeepPixels(std::move(call), !(flags & VCLEAR_TARGET) || opaque);
-  for (int slot = 0; slot < 4; ++slot)
+  for (int slot = 0; slot < 4; ++slot) {
     if (wholeSlots[slot] && opaque) EpochOf(CurrentEpoch(targets_[slot])).alphaFull = true;
+    // Cleared whole to an opaque colour, a surface is opaque throughout (depth kept or not).
+    if (targets_[slot] && (flags & VCLEAR_TARGET) && opaque && ViewportCoversWhole(targets_[slot]))
+      if (auto it = textures_.find(targets_[slot]); it != textures_.end() && it->second.drawn) it->second.drawn->Fill(true);
+  }
   if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
     LazyEpoch& e = EpochOf(CurrentEpoch(targets_[0]));
     e.clearSerial = serial, e.clearFlags = flags, e.clearColour = colour, e.clearZ = z, e.clearStencil = stencil;
@@ -455,6 +475,8 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
     facts.epoch = NewEpoch();
     if (!renderTarget && (format == VFMT_A8R8G8B8 || format == VFMT_A4R4G4B4))
       facts.opacity = std::make_shared<OpacityMask>(width, height);
+    if (renderTarget && (format == VFMT_A8R8G8B8 || format == VFMT_A4R4G4B4))
+      facts.drawn = std::make_shared<DrawnOpacity>(width, height);
     textures_[texture] = facts;
   }
   return texture;
@@ -482,6 +504,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   const LazyTextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
   EpochOf(facts.epoch).alphaFull = false;
+  if (facts.drawn) facts.drawn->Unset({x, y, x + width, y + height});
   if (facts.opacity) {
     // A draw kept to be cut later holds the texels as they were when it was made.
     if (facts.opacity.use_count() > 1) it->second.opacity = std::make_shared<OpacityMask>(*facts.opacity);
@@ -527,7 +550,11 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, call.from.begin());
   if (destRect) std::copy(destRect, destRect + 4, call.to.begin());
   call.hasFrom = sourceRect != nullptr, call.hasTo = destRect != nullptr;
-  if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
+  if (auto it = textures_.find(dest); it != textures_.end()) {
+    it->second.opacity.reset();
+    if (it->second.drawn) it->second.drawn->Unset(destRect ? CoverRect{destRect[0], destRect[1], destRect[2], destRect[3]}
+                                                           : CoverRect{0, 0, it->second.width, it->second.height});
+  }
   EpochOf(CurrentEpoch(dest)).clearSerial = -1;
   EpochOf(CurrentEpoch(dest)).alphaFull = false;
   EpochOf(CurrentEpoch(source)).clearSerial = -1;
@@ -607,6 +634,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
       calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)].value = colour;
       epoch.clearColour = colour;
       epoch.alphaFull = (colour >> 24) == 0xFF;
+      if (targets_[0])
+        if (auto it = textures_.find(targets_[0]); it != textures_.end() && it->second.drawn)
+          it->second.drawn->Fill(epoch.alphaFull);
       ++leftOut_, ++folds_;
       return true;
     }
@@ -616,9 +646,11 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ++leftOut_, ++cellsLeftOut_;
     return true;
   }
-  // A quad over most of its target (a floor over the space around it) hides what is under it there.
+  // A quad over most of its target (a floor over the space around it) hides what is under it there,
+  // and one of a surface's opaque parts hides what is under them.
   std::array<int, 4> part{};
   const Hiding hiding = Rule_Covers(facts, &part);
+  const std::vector<CoverRect> drawnParts = hiding == Hiding::kNone ? Rule_CoversDrawn(facts) : std::vector<CoverRect>{};
   if (hiding == Hiding::kWhole) {
     StartEpoch(targets_[0]);
     ++covers_;
@@ -639,6 +671,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // What of the box the draw's primitives may touch, read before its vertices give way to pieces.
   std::vector<CoverRect> pieces;
   if (boxKnown) Rule_SurfaceDirectPieces(facts, box, draw.cells == Cells::kCut ? &draw.cellRects : nullptr, &pieces);
+  NoteOpacity(&facts, KeepsFullAlpha());
   if (call.draw->inPieces) {
     call.bytes = std::move(call.draw->pieces);
     call.draw->primitiveCount = static_cast<int>(call.bytes.size() / static_cast<size_t>(layout.stride) / 3);
@@ -649,6 +682,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     calls_.back().boxKnown = boxKnown, calls_.back().box = box, calls_.back().hideable = true;
     calls_.back().pieces = std::move(pieces);
     if (hiding == Hiding::kPart) HideEarlier(part);
+    for (const CoverRect& p : drawnParts) HideEarlier(p);
   }
   return true;
 }

@@ -17,8 +17,8 @@
 //
 // Beyond that, the savings are rules (rules.h), each a plain function in its own file over one
 // draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
-// texture's opacity, its vertices projected once) and the calls kept before it. They run in this
-// order, and every saving keeps the pixels the same to the bit:
+// texture's opacity, uploaded or drawn, its vertices projected once) and the calls kept before it.
+// They run in this order, and every saving keeps the pixels the same to the bit:
 //   At each draw of vertices, the first that applies ends the draw's way:
 //   1. a blend that changes nothing: left out (rule_blend_changes_nothing.cpp);
 //   2. a layer turned into a clear: one colour over a target holding only a kept whole clear
@@ -31,7 +31,13 @@
 //      the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
-//      drawn into it since anything last read it (rule_covered_later.cpp).
+//      drawn into it since anything last read it (rule_covered_later.cpp); so does one quad of a
+//      render target only partly opaque, over the largest parts of it known opaque. What is known
+//      opaque of a render target is kept as each call is kept into it (drawn_opacity.h): a whole
+//      clear to an opaque colour, and what each quad of a draw, of a few blocks' size, fills with
+//      an opaque source (on whole pixels, exactly the pixels it fills); every call that may lower
+//      an alpha of one forgets what it may touch, and one not followed (a game's program, a vertex
+//      buffer, a copy or upload into it, a reset) forgets the rectangle or the whole.
 //   When calls are submitted, after the epochs seen are worked out:
 //   5. the surface copy left out: a world drawn into a surface the back buffer's size and copied
 //      whole onto it is drawn into the back buffer itself; the surface's own pixels are then
@@ -146,6 +152,9 @@ class LazyDevice : public PassThroughDevice {
   // Keeps a call that draws into the bound targets, reading the bound textures.
   // keepsFullAlpha: the call leaves an alpha of one at one wherever it draws.
   void KeepPixels(KeptCall call, bool keepsFullAlpha = false);
+  // Keeps the opacity of the render targets bound over a call about to be kept into them: of the
+  // draw of vertices whose facts are given, else of a call not followed (rule_covered_later.cpp).
+  void NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha);
   // Whether a draw with the current state leaves an alpha of one at one: it writes no alpha, or adds
   // to the target's (the target times one plus a source share that is never below zero, clamped).
   bool KeepsFullAlpha() const;

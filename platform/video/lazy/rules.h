@@ -54,6 +54,17 @@ bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
 // in from each side (kPart, the rectangle put in `part`).
 enum class Hiding { kNone, kWhole, kPart };
 Hiding Rule_Covers(const DrawFacts& facts, CoverRect* part);
+// Of one quad blended over by its alpha (an opaque colour) from a render target whose opacity is
+// known (drawn_opacity.h), over at least an eighth of its target, that turns and shears nothing:
+// the rectangles of its target it hides, at most three, each the pixels whose samples (a filter's
+// neighbour with them) lie in one of the largest parts of the surface known opaque.
+std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& facts);
+// Keeps a render target's opacity over the draw about to be kept into it as its one target, which
+// may lower an alpha of one: what it may touch is no longer known opaque, and what each of its
+// quads (each two triangles of a list, or a last triangle) of at least 32 x 32 pixels fills whole
+// with an opaque source, in states that leave it there as it is, is; everything, when the draw
+// cannot be followed.
+void Rule_NoteDrawn(const DrawFacts& facts, DrawnOpacity* mask);
 // The draw just kept (the last of `calls`, the first of which is the call `firstSerial`) hides
 // `part` of its one target, `width` x `height` pixels, whose epoch is `epoch`: every list of
 // triangles kept into that epoch since anything last read it is marked to be handed on without

@@ -1,0 +1,117 @@
+#include "platform/video/lazy/drawn_opacity.h"
+
+#include <algorithm>
+
+DrawnOpacity::DrawnOpacity(int width, int height)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)), words_((width_ + 63) / 64),
+      rows_(static_cast<size_t>(height_), 0) {}
+
+void DrawnOpacity::Fill(bool opaque) {
+  ++changes_;
+  std::fill(rows_.begin(), rows_.end(), int8_t(opaque));
+}
+
+void DrawnOpacity::Mark(const CoverRect& r, bool opaque) {
+  const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
+  if (x0 >= x1 || y0 >= y1) return;
+  ++changes_;
+  const bool across = x0 == 0 && x1 == width_;
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  for (int y = y0; y < y1; ++y) {
+    int8_t& state = rows_[static_cast<size_t>(y)];
+    if (state == int8_t(opaque)) continue;
+    if (across) {
+      state = int8_t(opaque);
+      continue;
+    }
+    // The bits are made when a row first needs them.
+    if (bits_.empty()) bits_.resize(static_cast<size_t>(words_) * height_);
+    uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
+    if (state >= 0) std::fill(row, row + words_, state ? ~uint64_t(0) : 0);
+    state = -1;
+    for (int w = first; w <= last; ++w) {
+      uint64_t want = ~uint64_t(0);
+      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
+      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      row[w] = opaque ? row[w] | want : row[w] & ~want;
+    }
+  }
+}
+
+bool DrawnOpacity::AllOpaque(int x0, int y0, int x1, int y1) const {
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, width_), y1 = std::min(y1, height_);
+  if (x0 >= x1 || y0 >= y1) return true;
+  const int first = x0 >> 6, last = (x1 - 1) >> 6;
+  for (int y = y0; y < y1; ++y) {
+    const int8_t state = rows_[static_cast<size_t>(y)];
+    if (state == 0) return false;
+    if (state == 1) continue;
+    const uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
+    for (int w = first; w <= last; ++w) {
+      uint64_t want = ~uint64_t(0);
+      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
+      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      if ((row[w] & want) != want) return false;
+    }
+  }
+  return true;
+}
+
+std::vector<CoverRect> DrawnOpacity::LargestOpaque(const CoverRect& within, int most) const {
+  if (askedAt_ == changes_ && asked_ == within && askedMost_ == most) return answer_;
+  askedAt_ = changes_, asked_ = within, askedMost_ = most;
+  answer_.clear();
+  // The whole blocks within the rectangle, and which of them are opaque throughout.
+  const int bx0 = (std::max(within[0], 0) + kBlock - 1) / kBlock, by0 = (std::max(within[1], 0) + kBlock - 1) / kBlock;
+  const int bx1 = std::min(within[2], width_) / kBlock, by1 = std::min(within[3], height_) / kBlock;
+  if (bx0 >= bx1 || by0 >= by1) return answer_;
+  const int across = bx1 - bx0, down = by1 - by0;
+  std::vector<uint8_t> full(static_cast<size_t>(across) * down);
+  bool any = false;
+  for (int by = 0; by < down; ++by) {
+    // A row of blocks with a row known opaque nowhere holds no full block; one whose rows are all
+    // known opaque throughout is full.
+    int lowest = 1;
+    for (int y = (by0 + by) * kBlock; y < (by0 + by + 1) * kBlock; ++y) lowest = std::min<int>(lowest, rows_[size_t(y)]);
+    if (lowest == 0) continue;
+    for (int bx = 0; bx < across; ++bx) {
+      const bool whole = lowest == 1 || AllOpaque((bx0 + bx) * kBlock, (by0 + by) * kBlock, (bx0 + bx + 1) * kBlock,
+                                                  (by0 + by + 1) * kBlock);
+      full[static_cast<size_t>(by) * across + bx] = whole;
+      any = any || whole;
+    }
+  }
+  if (!any) return answer_;
+  // Each time, the largest rectangle of full blocks, row by row over the heights of the columns of
+  // full blocks ending in the row (a stack of rising heights); its blocks are then taken.
+  std::vector<int> height(static_cast<size_t>(across)), stack;
+  for (int n = 0; n < most; ++n) {
+    int64_t best = 0;
+    CoverRect found{};
+    std::fill(height.begin(), height.end(), 0);
+    for (int by = 0; by < down; ++by) {
+      for (int bx = 0; bx < across; ++bx) {
+        int& h = height[static_cast<size_t>(bx)];
+        h = full[static_cast<size_t>(by) * across + bx] ? h + 1 : 0;
+      }
+      stack.clear();
+      for (int bx = 0; bx <= across; ++bx) {
+        const int h = bx < across ? height[static_cast<size_t>(bx)] : 0;
+        while (!stack.empty() && height[static_cast<size_t>(stack.back())] >= h) {
+          const int top = height[static_cast<size_t>(stack.back())];
+          stack.pop_back();
+          const int left = stack.empty() ? 0 : stack.back() + 1;
+          const int64_t area = int64_t(top) * (bx - left);
+          if (area > best) best = area, found = {left, by - top + 1, bx, by + 1};
+        }
+        stack.push_back(bx);
+      }
+    }
+    if (best == 0) break;
+    for (int by = found[1]; by < found[3]; ++by)
+      for (int bx = found[0]; bx < found[2]; ++bx) full[static_cast<size_t>(by) * across + bx] = 0;
+    answer_.push_back({(bx0 + found[0]) * kBlock, (by0 + found[1]) * kBlock, (bx0 + found[2]) * kBlock,
+                       (by0 + found[3]) * kBlock});
+  }
+  return answer_;
+}

@@ -1,0 +1,44 @@
+// Which pixels of a render target are known to hold an alpha of one, from the calls made into it:
+// what lets a draw of a surface's opaque part hide what lies under it without the surface being
+// read back. A pixel is known opaque only after a whole clear to an opaque colour or a draw that
+// left its own opaque source there (see Rule_NoteDrawn), and stays so only while every later call
+// that may touch it keeps an alpha of one at one; anything else the device cannot follow forgets
+// what it touches, or the whole.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "platform/video/lazy/cover.h"
+
+class DrawnOpacity {
+ public:
+  DrawnOpacity(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Every pixel known opaque, or none.
+  void Fill(bool opaque);
+  // The rectangle's pixels (cut to the target) known opaque, or no longer known.
+  void Set(const CoverRect& r) { Mark(r, true); }
+  void Unset(const CoverRect& r) { Mark(r, false); }
+  // Every pixel of [x0, x1) x [y0, y1) is known opaque (the rectangle cut to the target; an empty one
+  // is).
+  bool AllOpaque(int x0, int y0, int x1, int y1) const;
+  // At most `most` rectangles apart of pixels known opaque within `within`, each made of whole blocks
+  // of kBlock x kBlock pixels, the largest found first (each the largest of what the ones before it
+  // leave); worked out again only after the mask changed.
+  static constexpr int kBlock = 8;
+  std::vector<CoverRect> LargestOpaque(const CoverRect& within, int most) const;
+
+ private:
+  void Mark(const CoverRect& r, bool opaque);
+  int width_, height_, words_;
+  std::vector<uint64_t> bits_;
+  uint64_t changes_ = 0;
+  // Of each row: every pixel known opaque (1) or none (0), its bits then not kept; -1: as its bits
+  // say. A clear, or a copy or a draw across whole rows, then costs a byte a row.
+  std::vector<int8_t> rows_;
+  // The last answer of LargestOpaque, and what it was asked over.
+  mutable uint64_t askedAt_ = ~uint64_t(0);
+  mutable CoverRect asked_{};
+  mutable int askedMost_ = 0;
+  mutable std::vector<CoverRect> answer_;
+};
