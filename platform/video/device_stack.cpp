@@ -30,10 +30,10 @@ VideoDevice* VideoStack_Build(VideoStackPurpose purpose, VideoDevice* bottom) {
       return bottom;
     case VideoStackPurpose::kWindow:
     case VideoStackPurpose::kSceneCapture:
-      top = new ReuseDevice(new LazyDevice(bottom, true, true));
+      top = new ReuseDevice(new LazyDevice(bottom, true, true, LazyDevice::Quads::kWithin));
       break;
     case VideoStackPurpose::kTestHost:
-      top = new ReuseDevice(new LazyDevice(bottom, false));
+      top = new ReuseDevice(new LazyDevice(bottom, false, false, LazyDevice::Quads::kWithin));
       break;
   }
   Built()[top] = bottom;

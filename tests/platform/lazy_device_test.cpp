@@ -1080,7 +1080,7 @@ struct CellFixture {
 
   // wholeFrames: as a window's device, which hands every frame on at its present. Quads are cut.
   CellFixture(int w, int h, int pw, int ph, bool wholeFrames = false)
-      : lazy(&inner, false, wholeFrames, true), width(w), height(h), pageWidth(pw), pageHeight(ph) {
+      : lazy(&inner, false, wholeFrames, LazyDevice::Quads::kCut), width(w), height(h), pageWidth(pw), pageHeight(ph) {
     layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);

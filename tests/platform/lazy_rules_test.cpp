@@ -222,7 +222,7 @@ TEST(LazyRules, CellsAreWeighedOnlyWhereASourceOfAlphaZeroChangesNothing) {
 // `clearTo` are clear (or of alpha `faint`); `pieces` asks for its quad cut too. Blended over, or
 // added by its alpha through the vertices' `colour`.
 Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces, Draw* d, uint8_t faint = 0,
-                bool added = false, uint32_t colour = 0xFFFFFFFFu) {
+                bool added = false, uint32_t colour = 0xFFFFFFFFu, bool piecesWithin = false) {
   const int width = 256, height = 64;
   d->Quad(0, 0, width, height, colour);
   DrawFacts f = FactsOf(*d, width, height);
@@ -236,7 +236,12 @@ Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>
   CellWeighing w;
   EXPECT_TRUE(Rule_CellsWeighing(f, &w));
   EXPECT_TRUE(f.Project());
-  return CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, pieces);
+  bool within = piecesWithin;
+  const Cells cells =
+      CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, pieces, &within);
+  // Only rectangles the pieces gave are said to be theirs.
+  EXPECT_EQ(within, piecesWithin && cells == Cells::kCut);
+  return cells;
 }
 
 TEST(LazyRules, CellCoverageKeepsTheCellsWhosePixelsMaySampleATexelNotClear) {
@@ -273,6 +278,45 @@ TEST(LazyRules, AQuadIsCutToThePiecesOfItsPageThatAreNotClear) {
   Draw whole(true);
   EXPECT_EQ(WeighQuad(0, &rects, &pieces, &whole), Cells::kWhole);
   EXPECT_TRUE(pieces.empty());
+}
+
+TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear) {
+  std::vector<CoverRect> rects;
+  // The pieces from the grid line before the opaque columns (texel 40, pixel 160: a filter's
+  // neighbour and a snap to spare) on, their pixels rounded out: finer than the cells' 128.
+  Draw d(true);
+  ASSERT_EQ(WeighQuad(48, &rects, nullptr, &d, 0, false, 0xFFFFFFFFu, true), Cells::kCut);
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+  // Its vertices are not touched: the draw goes as it was, only within them.
+  Draw all(true), whole(true), faint(true);
+  EXPECT_EQ(WeighQuad(64, &rects, nullptr, &all, 0, false, 0xFFFFFFFFu, true), Cells::kNone);
+  EXPECT_EQ(WeighQuad(0, &rects, nullptr, &whole, 0, false, 0xFFFFFFFFu, true), Cells::kWhole);
+  // Added by its alpha, the pieces too faint to add a step are left out the same way.
+  ASSERT_EQ(WeighQuad(48, &rects, nullptr, &faint, 100, true, 0x10101010u, true), Cells::kCut);
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+}
+
+TEST(LazyRules, PiecesRectanglesGoAsADisjointUnionCoarserPastTheBound) {
+  const std::array<int, 4> area{0, 0, 200, 100};
+  // Overlapping and touching rectangles: rows of the same spans merged, none drawn twice.
+  EXPECT_EQ(cell_coverage::DisjointUnion({{0, 0, 10, 10}, {5, 5, 20, 10}, {0, 10, 20, 20}}, area, 16),
+            (std::vector<CoverRect>{{0, 0, 10, 5}, {0, 5, 20, 20}}));
+  // Past the bound, rounded out to a grid of 8, then 16 pixels: they still hold every pixel.
+  std::vector<CoverRect> dots;
+  for (int i = 0; i < 10; ++i) dots.push_back({i * 19 + 3, 40, i * 19 + 5, 42});
+  const std::vector<CoverRect> fewer = cell_coverage::DisjointUnion(dots, area, 4);
+  ASSERT_LE(fewer.size(), 4u);
+  for (const CoverRect& d : dots) {
+    int64_t held = 0;
+    for (const CoverRect& r : fewer) {
+      const CoverRect c = Cover_Common(d, r);
+      if (!Cover_IsEmpty(c)) held += int64_t(c[2] - c[0]) * (c[3] - c[1]);
+    }
+    EXPECT_EQ(held, 4);
+  }
+  for (size_t a = 0; a < fewer.size(); ++a)
+    for (size_t b = a + 1; b < fewer.size(); ++b) EXPECT_TRUE(Cover_IsEmpty(Cover_Common(fewer[a], fewer[b])));
+  for (const CoverRect& r : fewer) EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 200 && r[3] <= 100);
 }
 
 // The lowest and highest first coordinates of a list's vertices.

@@ -355,7 +355,7 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
   for (const CellCase& c : cases) {
     const std::vector<uint32_t> drawn = Draw(dev, c.layer);
     const int within = gl->DrawsWithin();
-    LazyDevice lazy(dev, false, false, /*cutQuads=*/true);
+    LazyDevice lazy(dev, false, false, LazyDevice::Quads::kCut);
     const std::vector<uint32_t> cut = Draw(&lazy, c.layer);
     const Outcome outcome = lazy.PieceCuts() ? Outcome::kPieces
                             : lazy.CellCuts() ? Outcome::kCut
@@ -395,7 +395,7 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     l.reversed = i % 5 == 2;
     l.tiles = i % 7 == 3;
     const std::vector<uint32_t> drawn = Draw(dev, l);
-    LazyDevice lazy(dev, false, false, /*cutQuads=*/true);
+    LazyDevice lazy(dev, false, false, LazyDevice::Quads::kCut);
     const std::vector<uint32_t> cut = Draw(&lazy, l);
     cuts += static_cast<int>(lazy.CellCuts()), leftOut += static_cast<int>(lazy.CellsLeftOut());
     pieces += static_cast<int>(lazy.PieceCuts());

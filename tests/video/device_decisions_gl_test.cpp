@@ -782,19 +782,19 @@ struct Stack {
 };
 std::vector<std::unique_ptr<VideoDevice>> Window(VideoDevice* gl) {
   std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<LazyDevice>(gl, true, true));
+  s.push_back(std::make_unique<LazyDevice>(gl, true, true, LazyDevice::Quads::kWithin));
   s.push_back(std::make_unique<ReuseDevice>(s.back().get()));
   return s;
 }
 std::vector<std::unique_ptr<VideoDevice>> Host(VideoDevice* gl) {
   std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<LazyDevice>(gl, false));
+  s.push_back(std::make_unique<LazyDevice>(gl, false, false, LazyDevice::Quads::kWithin));
   s.push_back(std::make_unique<ReuseDevice>(s.back().get()));
   return s;
 }
 std::vector<std::unique_ptr<VideoDevice>> LazyAlone(VideoDevice* gl) {
   std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<LazyDevice>(gl, true, true));
+  s.push_back(std::make_unique<LazyDevice>(gl, true, true, LazyDevice::Quads::kWithin));
   return s;
 }
 std::vector<std::unique_ptr<VideoDevice>> ReuseAlone(VideoDevice* gl) {
@@ -836,12 +836,12 @@ const std::string kUnseenChanges[] = {
 // What the devices decided over the whole table: each kind of decision the table is there to test
 // was taken somewhere in it.
 struct Decisions {
-  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0, partsHidden = 0, cellCuts = 0;
+  int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0, partsHidden = 0, cellCuts = 0, piecesWithin = 0;
   void Add(const std::vector<std::unique_ptr<VideoDevice>>& devices) {
     for (const auto& d : devices) {
       if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
         leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
-            partsHidden += lazy->PartsHidden(), cellCuts += lazy->CellCuts();
+            partsHidden += lazy->PartsHidden(), cellCuts += lazy->CellCuts(), piecesWithin += lazy->PiecesWithin();
       if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
     }
   }
@@ -994,9 +994,12 @@ void Still(Wide&) {}
 
 // clang-format off
 const WideRow kWideRows[] = {
-    // A star layer weighed in cells (and, where quads are cut, cut into pieces) as it pans.
+    // A star layer weighed by the pieces of its page and handed on whole within their pixels as it
+    // pans and zooms.
     {"the star layer panned by a fraction of a texel", Still, [](Wide& w) { w.starU += 0.0037f, w.starV += 0.0011f; }},
     {"the star layer zoomed", Still, [](Wide& w) { w.starScale = 1.3f; }},
+    {"the star layer panned by a fraction of a pixel and zoomed", Still,
+     [](Wide& w) { w.starU += 0.0009f, w.starV -= 0.0006f, w.starScale = 1.27f; }},
     // The list in runs drawn within what the unblended quad leaves of it, the far quad clipped by
     // the renderer.
     {"the sprites moved beside a far quad, half hidden", Still, [](Wide& w) { w.spritesX += 0.5f; }},
@@ -1036,6 +1039,7 @@ TEST(DeviceDecisionsGL, WideSurfaceFramePairsDrawThroughEveryStackAsOnTheOpenGLD
   // The rows reach both ways of drawing within part of the surface.
   EXPECT_GT(decided.partsHidden, 0);
   EXPECT_GT(decided.cellCuts, 0);
+  EXPECT_GT(decided.piecesWithin, 0);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -127,6 +127,87 @@ Cells CellGrid::Result(std::vector<CoverRect>* rects) {
   return Cells::kCut;
 }
 
+void CellGrid::KeptRects(std::vector<CoverRect>* out) {
+  for (int j = cy0_; j < cy1_; ++j)
+    for (int i = cx0_; i < cx1_;) {
+      if (At(i, j) != 2) {
+        ++i;
+        continue;
+      }
+      int end = i + 1;
+      while (end < cx1_ && At(end, j) == 2) ++end;
+      out->push_back({std::max(area_[0], i * kCell), std::max(area_[1], j * kCell), std::min(area_[2], end * kCell),
+                      std::min(area_[3], (j + 1) * kCell)});
+      i = end;
+    }
+}
+
+namespace {
+
+// The union of `in`, exactly: bands between the rectangles' edges down the target, each the spans
+// across of the rectangles over it, joined where they touch; a band with the same spans as the
+// one just above goes with it.
+std::vector<CoverRect> ExactUnion(std::vector<CoverRect> in) {
+  std::erase_if(in, [](const CoverRect& r) { return Cover_IsEmpty(r); });
+  std::sort(in.begin(), in.end(), [](const CoverRect& a, const CoverRect& b) { return a[1] < b[1]; });
+  std::vector<int> ys;
+  for (const CoverRect& r : in) ys.push_back(r[1]), ys.push_back(r[3]);
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  struct Band {
+    int y0, y1;
+    std::vector<std::pair<int, int>> spans;
+  };
+  std::vector<Band> bands;
+  std::vector<CoverRect> active;
+  std::vector<std::pair<int, int>> spans;
+  size_t next = 0;
+  for (size_t k = 0; k + 1 < ys.size(); ++k) {
+    const int y0 = ys[k], y1 = ys[k + 1];
+    std::erase_if(active, [&](const CoverRect& r) { return r[3] <= y0; });
+    while (next < in.size() && in[next][1] <= y0) active.push_back(in[next++]);
+    spans.clear();
+    for (const CoverRect& r : active) spans.push_back({r[0], r[2]});
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<int, int>> joined;
+    for (const auto& sp : spans)
+      if (!joined.empty() && sp.first <= joined.back().second) joined.back().second = std::max(joined.back().second, sp.second);
+      else joined.push_back(sp);
+    if (joined.empty()) continue;
+    if (!bands.empty() && bands.back().y1 == y0 && bands.back().spans == joined) bands.back().y1 = y1;
+    else bands.push_back(Band{y0, y1, std::move(joined)});
+  }
+  std::vector<CoverRect> out;
+  for (const Band& b : bands)
+    for (const auto& [x0, x1] : b.spans) out.push_back({x0, b.y0, x1, b.y1});
+  return out;
+}
+
+// a rounded down, and up, to a multiple of g.
+int Down(int a, int g) { return a >= 0 ? a / g * g : -((-a + g - 1) / g * g); }
+int Up(int a, int g) { return -Down(-a, g); }
+
+}  // namespace
+
+std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std::array<int, 4>& area, size_t most) {
+  std::vector<CoverRect> out = ExactUnion(in);
+  const int extent = std::max(area[2] - area[0], area[3] - area[1]);
+  for (int g = 8; out.size() > most && g < 2 * extent; g *= 2) {
+    std::vector<CoverRect> coarse;
+    for (const CoverRect& r : in)
+      coarse.push_back({std::max(area[0], Down(r[0], g)), std::max(area[1], Down(r[1], g)), std::min(area[2], Up(r[2], g)),
+                        std::min(area[3], Up(r[3], g))});
+    out = ExactUnion(std::move(coarse));
+  }
+  if (out.size() > most) {  // a grid as coarse as the area itself: its box
+    CoverRect box = out[0];
+    for (const CoverRect& r : out)
+      box = {std::min(box[0], r[0]), std::min(box[1], r[1]), std::max(box[2], r[2]), std::max(box[3], r[3])};
+    out.assign(1, box);
+  }
+  return out;
+}
+
 namespace {
 
 // Weighs the cells triangle `t` of one w touches by the texels its pixels there may sample; every
@@ -174,18 +255,22 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
 
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces) {
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces,
+                         bool* piecesWithin) {
   using namespace cell_coverage;
   rects->clear();
   if (pieces) pieces->clear();
+  const bool within = piecesWithin && *piecesWithin && !pieces;
+  if (piecesWithin) *piecesWithin = false;
   if (!projected) return Cells::kWhole;
   CellGrid grid(weighing.area);
   const PageTexels page{*weighing.mask, weighing.addressU, weighing.addressV};
   PieceList list{vertices, static_cast<size_t>(layout.stride)};
   // Only a layout of a position, one colour and the coordinates is cut, so a piece's vertex holds
   // nothing that is not interpolated or the same at every corner.
-  const bool cuttable = pieces && layout.count == (weighing.hasColour ? 3 : 2);
-  QuadCutter cutter(weighing, page, &grid, &list, points, ws, layout);
+  const bool cuttable = (pieces || within) && layout.count == (weighing.hasColour ? 3 : 2);
+  std::vector<CoverRect> pieceRects;
+  QuadCutter cutter(weighing, page, &grid, &list, points, ws, layout, within ? &pieceRects : nullptr);
   for (int t = 0; t + 3 <= count; t += 3) {
     if (cuttable && t + 6 <= count && cutter.Cut(t)) {
       t += 3;
@@ -196,6 +281,12 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
     float tc[3][2];
     for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + list.stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
     WeighTriangle(t, points, ws, tc, page, &grid);
+  }
+  if (!pieceRects.empty()) {
+    grid.KeptRects(&pieceRects);
+    *rects = DisjointUnion(pieceRects, weighing.area, kMostPieceRects);
+    *piecesWithin = true;
+    return Cells::kCut;
   }
   const Cells cells = grid.Result(rects);
   if (cells != Cells::kNone && list.cut) *pieces = std::move(list.list);

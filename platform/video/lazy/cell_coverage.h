@@ -19,16 +19,25 @@
 constexpr int kCell = 64;
 // The most rectangles a cut draw is handed on with: each is the draw's triangles set up again.
 constexpr int kMostCellRects = 16;
+// The most a draw weighed by its quads' pieces is handed on with: such a draw is mostly a quad or
+// two, two triangles set up again for each, and finer rectangles leave out more of its pixels.
+constexpr int kMostPieceRects = 64;
 
 // What a draw's cells come to, weighed by `weighing` over its vertices landed at `points` (clip w
 // `ws`; `projected` false: they could not be followed, and every cell it touches may change):
 // kWhole, kNone, or kCut with `rects` the disjoint rectangles of target pixels holding the cells
 // that may change, merged, at most kMostCellRects. `pieces`, when given and not left empty: the
 // list of triangles the draw is handed on with instead, its quads cut into the pieces that may
-// change a pixel.
+// change a pixel. `piecesWithin` true (with no `pieces`): a quad is weighed by the same pieces, but goes
+// uncut, its vertices as they were, within the pixels of the pieces that may change one (each
+// piece's box on the target rounded out to whole pixels, a rounding to spare), merged with the
+// cells of the other triangles into at most kMostPieceRects disjoint rectangles: drawn within
+// them, every pixel it draws is the whole draw's to the bit. It is left true only when some quad's
+// pieces gave `rects`.
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces);
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces,
+                         bool* piecesWithin = nullptr);
 
 // What weighing cells and cutting quads share.
 namespace cell_coverage {
@@ -66,6 +75,8 @@ class CellGrid {
   void KeepRect(double x0, double y0, double x1, double y1);
   // What the cells come to, the rectangles of the kept ones in `rects` when some are not.
   Cells Result(std::vector<CoverRect>* rects);
+  // The rectangles of the kept cells, a run of a row each, within the area (not merged).
+  void KeptRects(std::vector<CoverRect>* out);
   const std::array<int, 4>& Area() const { return area_; }
 
  private:
@@ -93,12 +104,19 @@ struct PieceList {
   void Emit(const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); }
 };
 
+// The union of `in` as disjoint rectangles, rows of the same spans merged, at most `most`: past
+// that, every edge is rounded out to a coarser grid of pixels (8, 16, ... apart) until few enough,
+// within `area`. It covers every pixel of `in`, and only pixels of `area`.
+std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std::array<int, 4>& area, size_t most);
+
 // Cuts the quads of one draw (quad_cuts.cpp); what it works in is kept from one quad of the draw to
 // the next so that cutting one allocates nothing new.
 class QuadCutter {
  public:
+  // within: the pieces' pixels go there instead of the pieces into the list (and the grid).
   QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, PieceList* list,
-             const std::vector<CoverPoint>& points, const std::vector<double>& ws, const VideoVertexLayout& layout);
+             const std::vector<CoverPoint>& points, const std::vector<double>& ws, const VideoVertexLayout& layout,
+             std::vector<CoverRect>* within = nullptr);
   ~QuadCutter();
   // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
   // coordinates, of one colour: cut into a grid of that rectangle, of which only the pieces that
@@ -115,6 +133,7 @@ class QuadCutter {
   void Runs();
   bool Landed(int t);
   void Emit();
+  void Within();
   const CellWeighing& weighing_;
   const PageTexels& page_;
   CellGrid* grid_;
@@ -122,6 +141,7 @@ class QuadCutter {
   const std::vector<CoverPoint>& points_;
   const std::vector<double>& ws_;
   const VideoVertexLayout& layout_;
+  std::vector<CoverRect>* within_;
   int piecesLeft_;
   Work* work_;
 };

@@ -91,6 +91,7 @@ struct DrawRecord {
   std::vector<CoverRect> cellRects;  // kCut: the rectangles it goes within
   bool cutLater = false;             // its cells and pieces are weighed when it is handed on
   bool inPieces = false;             // its vertices are already the pieces of its quads
+  bool piecesWithin = false;         // its rectangles are its quads' pieces' pixels
   std::vector<uint8_t> pieces;       // while the draw is weighed: the pieces, until they take its place
   std::unique_ptr<CellWeighing> weighing;  // cutLater: what the weighing takes
 };

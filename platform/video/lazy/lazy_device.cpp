@@ -24,8 +24,8 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
 bool Names(const std::vector<int64_t>& epochs, int64_t e) { return std::find(epochs.begin(), epochs.end(), e) != epochs.end(); }
 }  // namespace
 
-LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, bool cutQuads)
-    : PassThroughDevice(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames), cutQuads_(cutQuads) {
+LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, Quads quads)
+    : PassThroughDevice(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames), quads_(quads) {
   backEpoch_ = NewEpoch();
   EpochOf(backEpoch_).back = true;
 }
@@ -691,8 +691,8 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   DrawRecord& draw = *call->draw;
   CellWeighing weighing;
   if (!Rule_CellsWeighing(facts, &weighing)) return true;
-  // Only a list that may hold a quad of one colour is cut in pieces (see quad_cuts.cpp), and only
-  // where quads are cut at all (see the constructor). A window
+  // Only a list that may hold a quad of one colour is weighed in pieces (see quad_cuts.cpp), and
+  // only where quads are weighed so at all (see the constructor). A window
   // submits each frame at its present, so there its quads are cut at once, in one pass with the
   // cells; a host that submits its frames a frame late leaves most of its draws out, so there such
   // a list is weighed, cells and pieces in one pass, only when it is submitted.
@@ -706,8 +706,10 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
     return true;
   }
   std::vector<uint8_t> pieces;
+  bool within = cuttable && quads_ == Quads::kWithin;
   draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), call->bytes.data(), facts.count,
-                                  layout, &draw.cellRects, cuttable && cutQuads_ ? &pieces : nullptr);
+                                  layout, &draw.cellRects, cuttable && quads_ == Quads::kCut ? &pieces : nullptr, &within);
+  draw.piecesWithin = within;
   if (draw.cells == Cells::kNone) return false;
   // The pieces lie within the quads they were cut from: what the whole draw touches bounds them.
   // They take the draw's place once the rules after this one have read its vertices as drawn.
@@ -721,6 +723,7 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
 void LazyDevice::SubmitDraw(const KeptCall& call) {
   const DrawRecord& draw = *call.draw;
   if (draw.inPieces) ++pieceCuts_;
+  if (draw.piecesWithin) ++piecesWithin_;
   const std::vector<uint8_t>* list = &call.bytes;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
   int primitiveCount = draw.primitiveCount;
@@ -730,8 +733,10 @@ void LazyDevice::SubmitDraw(const KeptCall& call) {
   if (draw.cutLater) {
     const CellWeighing& w = *draw.weighing;
     const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(draw.layout.stride));
+    bool piecesWithin = quads_ == Quads::kWithin;
     cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, draw.layout, &pieceRects,
-                               cutQuads_ ? &pieces : nullptr);
+                               quads_ == Quads::kCut ? &pieces : nullptr, &piecesWithin);
+    if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
       --drawn_, ++leftOut_, ++cellsLeftOut_;
@@ -772,7 +777,7 @@ void LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void
     --drawn_, ++leftOut_;
     return;
   }
-  within(both.size() > static_cast<size_t>(kMostCellRects) ? *rects : both);
+  within(both.size() > std::max(static_cast<size_t>(kMostCellRects), rects->size()) ? *rects : both);
 }
 
 void LazyDevice::HideEarlier(const std::array<int, 4>& part) {

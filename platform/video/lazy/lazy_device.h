@@ -24,11 +24,12 @@
 //   2. a layer turned into a clear: one colour over a target holding only a kept whole clear
 //      becomes the clear's colour (rule_layer_as_clear.cpp);
 //   3. cells of zero alpha: a blended list of triangles is handed on within the cells of the
-//      target where it may change a pixel (where quads are cut, its large quads cut to the pieces of
-//      their page that may), or left out when none may (rule_zero_alpha_cells.cpp,
-//      cell_coverage.cpp, quad_cuts.cpp); where frames are submitted a frame late, a list that may
-//      hold such quads is weighed only when it is submitted, by the page's texels as they were at
-//      the draw;
+//      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
+//      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
+//      draw's; or, where quads are cut, cut to those pieces), or left out when none may
+//      (rule_zero_alpha_cells.cpp, cell_coverage.cpp, quad_cuts.cpp); where frames are submitted a
+//      frame late, a list that may hold such quads is weighed only when it is submitted, by the
+//      page's texels as they were at the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
 //      drawn into it since anything last read it (rule_covered_later.cpp); so does one quad of a
@@ -70,11 +71,13 @@ struct DirectPlan;
 class LazyDevice : public PassThroughDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
-  // cutQuads: the quads of a blended list are cut to the pieces of their page that may change a
-  // pixel (rule 3). A piece's texture coordinates are interpolated from its own corners, which may
-  // move a filtered texel's weight by a step from the whole quad's, so the picture is no longer the
-  // inner device's to the bit: no stack the runner builds cuts them (device_stack.h).
-  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, bool cutQuads = false);
+  // quads: what rule 3 does with the large quads of a blended list beyond its cells. kWithin: each
+  // goes as it is, within the pixels of the pieces of its page that may change one. kCut: it is cut
+  // into those pieces; a piece's texture coordinates are interpolated from its own corners, which
+  // may move a filtered texel's weight by a step from the whole quad's, so the picture is no longer
+  // the inner device's to the bit, and no stack the runner builds cuts them (device_stack.h).
+  enum class Quads { kWhole, kWithin, kCut };
+  LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, Quads quads = Quads::kWhole);
   ~LazyDevice() override;
 
   // Submits every kept call now, leaving out the draws already known unseen.
@@ -90,8 +93,11 @@ class LazyDevice : public PassThroughDevice {
   // for changing none in any cell (counted in LeftOut too).
   int64_t CellCuts() const { return cellCuts_; }
   int64_t CellsLeftOut() const { return cellsLeftOut_; }
-  // Blended draws submitted with quads cut to the pieces of them that may change a pixel.
+  // Blended draws submitted with quads cut to the pieces of them that may change a pixel (kCut).
   int64_t PieceCuts() const { return pieceCuts_; }
+  // Blended draws submitted as they are within the pixels of their quads' pieces that may change
+  // one (kWithin; counted in CellCuts too).
+  int64_t PiecesWithin() const { return piecesWithin_; }
   // Draws submitted within, or left out for lying wholly under, what later opaque draws over part
   // of their target hide.
   int64_t PartsHidden() const { return partsHidden_; }
@@ -203,7 +209,8 @@ class LazyDevice : public PassThroughDevice {
   bool BackBox(const DrawFacts& facts, std::array<int, 4>* box) const;
   void ForgetOldEpochs();
 
-  bool presentsShown_, wholeFrames_, cutQuads_;
+  bool presentsShown_, wholeFrames_;
+  Quads quads_;
   std::deque<KeptCall> calls_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept
   std::unordered_map<int64_t, LazyEpoch> epochs_;
@@ -226,7 +233,7 @@ class LazyDevice : public PassThroughDevice {
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, cellCuts_ = 0,
-          cellsLeftOut_ = 0, pieceCuts_ = 0, partsHidden_ = 0;
+          cellsLeftOut_ = 0, pieceCuts_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
   std::optional<Deferred> deferred_;
   // While a call hidden in part is submitted: what of its target is left to draw.
   const std::vector<std::array<int, 4>>* within_ = nullptr;

@@ -21,6 +21,10 @@
 // the float rounding of the piece's own plane, which may move a filtered texel's weight by a step:
 // within two steps of the whole draw's, where the cells keep them to the bit. Corners not a
 // function of u alone or of v alone (a quad slanted in its own space) stay weighed in cells.
+// Where the runner draws, the quad is not cut: it goes as it is, its vertices untouched, within
+// the pixels of its kept runs (each run's box on the target, rounded out), so every pixel it draws
+// is shaded as the whole draw shades it; its corners must then lie near enough the target for
+// their rounding to be known (see kFarthestCorner).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -36,6 +40,9 @@ constexpr int kMostPieces = 16384;
 constexpr double kPieceMinPixels = 8;
 // How far a piece's corner may land from where its quad puts its coordinates, in pixels.
 constexpr double kPieceSlack = 1.0 / 256;
+// How far from the target's origin a quad's corners may lie for its pieces' pixels to be known
+// within a two-thousandth of a pixel (a float's rounding there).
+constexpr float kFarthestCorner = 8192;
 
 struct Run {
   int i0, i1, j0, j1;
@@ -105,9 +112,9 @@ struct QuadCutter::Work {
 
 QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, PieceList* list,
                        const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-                       const VideoVertexLayout& layout)
+                       const VideoVertexLayout& layout, std::vector<CoverRect>* within)
     : weighing_(weighing), page_(page), grid_(grid), list_(list), points_(points), ws_(ws), layout_(layout),
-      piecesLeft_(kMostPieces), work_(new Work) {}
+      within_(within), piecesLeft_(kMostPieces), work_(new Work) {}
 
 QuadCutter::~QuadCutter() { delete work_; }
 
@@ -115,7 +122,7 @@ bool QuadCutter::Cut(int t) {
   Work& w = *work_;
   if (!Shape(t)) return false;
   if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) {  // nothing of it on the target
-    list_->Begin(t);
+    if (!within_) list_->Begin(t);
     return true;
   }
   if (!Grid()) return false;
@@ -123,8 +130,18 @@ bool QuadCutter::Cut(int t) {
   // Kept whole where it loses nothing of the target: the quad as it was.
   if (w.all && w.us.front() == w.su0 && w.us.back() == w.su1 && w.vs.front() == w.sv0 && w.vs.back() == w.sv1)
     return false;
+  // A corner far off the target lands where a float's rounding leaves it, a pixel or more off
+  // for a quad millions of pixels across, both here and in the renderer: its pieces' pixels are not
+  // known to a rounding, and its cells are weighed instead.
+  if (within_)
+    for (const CoverPoint& c : w.s)
+      if (!(std::abs(c.x) <= kFarthestCorner && std::abs(c.y) <= kFarthestCorner)) return false;
   piecesLeft_ -= w.nu * w.nv;
   Runs();
+  if (within_) {
+    Within();
+    return true;
+  }
   if (!Landed(t)) return false;
   list_->Begin(t);
   Emit();
@@ -338,6 +355,31 @@ bool QuadCutter::Landed(int t) {
       if (std::abs(got.x - x) > kPieceSlack || std::abs(got.y - y) > kPieceSlack || w.landedW[4 * r + k] != ws_[t]) return false;
     }
   return true;
+}
+
+// The pixels of the runs, the quad handed on whole within them: every pixel whose centre lies
+// within a rounding of a run's box on the target. A pixel outside them all has its centre in a
+// piece that samples only clear (or too faint) texels, with the corners' snapping to spare (see
+// Weigh), or off the quad; what the coordinates are there is the whole quad's own, as the quad
+// itself is drawn.
+void QuadCutter::Within() {
+  Work& w = *work_;
+  const std::array<int, 4>& area = grid_->Area();
+  constexpr double kSpare = 2 * kPixelSlack;
+  for (const Run& r : w.runs) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (int b : {r.j0, r.j1})
+      for (int a : {r.i0, r.i1}) {
+        const auto [x, y] = w.OnTarget(a, b);
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    // Pixel i's centre is at i + 0.5.
+    const CoverRect px = {static_cast<int>(std::max(double(area[0]), std::floor(x0 - 0.5 - kSpare))),
+                          static_cast<int>(std::max(double(area[1]), std::floor(y0 - 0.5 - kSpare))),
+                          static_cast<int>(std::min(double(area[2]), std::floor(x1 - 0.5 + kSpare) + 1)),
+                          static_cast<int>(std::min(double(area[3]), std::floor(y1 - 0.5 + kSpare) + 1))};
+    if (px[2] > px[0] && px[3] > px[1]) within_->push_back(px);
+  }
 }
 
 // The runs handed on in the quad's place, each cell they lie in kept.
