@@ -10,8 +10,7 @@
 //                  what reaches the renderer
 //
 // Every stack's lazy device hands a list's large quads on as they are, within the pixels of the
-// pieces of their page that may change one; none cuts them into pieces, as a piece is shaded from
-// its own corners, a step off the whole quad's here and there (lazy/lazy_device.h).
+// pieces of their page that may change one (lazy/lazy_device.h).
 //
 // A stack is taken apart from the top: each device deleted hands what it still holds on to the
 // one behind it, which is still there to take it; the device the stack was built on is the

@@ -1078,9 +1078,10 @@ struct CellFixture {
   };
   VideoVertexLayout layout;
 
-  // wholeFrames: as a window's device, which hands every frame on at its present. Quads are cut.
+  // wholeFrames: as a window's device, which hands every frame on at its present. Quads are weighed
+  // in pieces, as every stack the runner builds weighs them.
   CellFixture(int w, int h, int pw, int ph, bool wholeFrames = false)
-      : lazy(&inner, false, wholeFrames, LazyDevice::Quads::kCut), width(w), height(h), pageWidth(pw), pageHeight(ph) {
+      : lazy(&inner, false, wholeFrames, LazyDevice::Quads::kWithin), width(w), height(h), pageWidth(pw), pageHeight(ph) {
     layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
@@ -1107,7 +1108,7 @@ struct CellFixture {
     lazy.UpdateTexture(page, 0, 0, 0, pageWidth, pageHeight, texels.data(), pageWidth * 4);
   }
   // The page over the whole target, shaded from one corner to the next (so weighed in cells, not
-  // cut into pieces as a quad of one colour is); the draw the inner device was handed, or null.
+  // in pieces as a quad of one colour is); the draw the inner device was handed, or null.
   const RecordedCall* Layer() {
     lazy.SetTexture(0, page);
     const Vertex a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{float(width), 0, 0, 0xFFFFFFFFu, 1, 0};
@@ -1157,30 +1158,30 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
 }
 
 // Each texel of a 32 x 24 page is eight pixels square on a target of 256 x 192, and the page's grid
-// lines are eight texels (64 pixels) apart: a quad of one colour over the whole target goes as the
-// rectangles of that grid that may sample an opaque texel, those next to each other along a row as
-// one and rows of the same rectangles as one, each two triangles turned as the quad's, their
-// coordinates where the quad has them. A second quad over the target's left half, the page's right
-// half on it, follows the first's pieces with its own.
-TEST(LazyDevice, AQuadOfOneColourIsHandedOnAsThePiecesOfItsPageThatAreNotClear) {
+// lines are eight texels (64 pixels) apart: a quad of one colour over the whole target goes as it
+// is, within the pixels of the rectangles of that grid that may sample an opaque texel (each
+// rounded out by a pixel where it starts past a pixel's centre), those next to each other along a
+// row as one and rows of the same rectangles as one. A second quad over the target's left half,
+// the page's right half on it, adds its own pieces' pixels.
+TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotClear) {
   const struct {
     const char* what;
     std::vector<std::pair<int, int>> opaque;
     bool second;
-    Rects pieces;  // x0, y0, x1, y1 on the target; empty: the quads as they were, or left out
+    Rects rects;  // empty: handed on whole, or left out
     bool drawn;
   } cases[] = {
       {"one texel: the piece around it", {{2, 2}}, false, {{0, 0, 64, 64}}, true},
-      {"two texels far apart: a piece each", {{2, 2}, {30, 20}}, false, {{0, 0, 64, 64}, {192, 128, 256, 192}}, true},
+      {"two texels far apart: a piece each", {{2, 2}, {30, 20}}, false, {{0, 0, 64, 64}, {191, 127, 256, 192}}, true},
       {"a row of texels: one piece along it", {{2, 2}, {12, 2}, {20, 2}, {28, 2}}, false, {{0, 0, 256, 64}}, true},
-      {"a column of texels: one piece down it", {{12, 1}, {12, 12}, {12, 22}}, false, {{64, 0, 128, 192}}, true},
+      {"a column of texels: one piece down it", {{12, 1}, {12, 12}, {12, 22}}, false, {{63, 0, 128, 192}}, true},
       // Texel 8 is sampled by pixel centres from 60 on (a linear filter's neighbour).
       {"a texel reaching the piece before it through the filter", {{8, 2}}, false, {{0, 0, 128, 64}}, true},
       {"no texel: left out", {}, false, {}, false},
-      {"a texel in every piece: the quad as it was",
+      {"a texel in every piece: the quad whole",
        {{1, 1}, {9, 1}, {17, 1}, {25, 1}, {1, 9}, {9, 9}, {17, 9}, {25, 9}, {1, 17}, {9, 17}, {17, 17}, {25, 17}}, false, {}, true},
-      {"two quads: each one's pieces in its place", {{2, 2}, {30, 20}}, true,
-       {{0, 0, 64, 64}, {192, 128, 256, 192}, {64, 128, 128, 192}}, true},
+      {"two quads: each one's pieces", {{2, 2}, {30, 20}}, true,
+       {{0, 0, 64, 64}, {63, 127, 128, 192}, {191, 127, 256, 192}}, true},
   };
   for (const auto& c : cases) {
     CellFixture f(256, 192, 32, 24);
@@ -1196,45 +1197,22 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnAsThePiecesOfItsPageThatAreNotClear) 
     f.lazy.Flush();
     const auto draws = f.inner.Find("DrawUser");
     ASSERT_EQ(c.drawn ? 1u : 0u, draws.size()) << c.what;
+    EXPECT_EQ(c.drawn ? 0 : 1, f.lazy.CellsLeftOut()) << c.what;
     if (!c.drawn) continue;
+    // Its vertices as they were, whether within rectangles or whole.
     const std::vector<uint8_t>& data = draws.back()->data;
-    EXPECT_EQ(c.pieces.empty() ? 0 : 1, f.lazy.PieceCuts()) << c.what;
-    EXPECT_TRUE(draws.back()->rects.empty()) << c.what;
-    if (c.pieces.empty()) {
-      ASSERT_EQ(list.size() * sizeof(V), data.size()) << c.what;
-      EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << c.what;
-      continue;
-    }
-    ASSERT_EQ(0u, data.size() % (6 * sizeof(V))) << c.what;
-    std::vector<V> got(data.size() / sizeof(V));
-    std::memcpy(got.data(), data.data(), data.size());
-    Rects pieces;
-    for (size_t q = 0; q < got.size(); q += 6) {
-      const V* v = got.data() + q;
-      std::array<int, 4> r = {1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
-      for (int k = 0; k < 6; ++k) {
-        r = {std::min(r[0], int(v[k].x)), std::min(r[1], int(v[k].y)), std::max(r[2], int(v[k].x)), std::max(r[3], int(v[k].y))};
-        // Its coordinates where the quad it was cut from (the first white, the second not) has them.
-        const float u = v[k].colour == 0xFFFFFFFFu ? v[k].x / 256 : 0.5f + v[k].x / 256;
-        EXPECT_EQ(u, v[k].u) << c.what << " piece " << q / 6;
-        EXPECT_EQ(v[k].y / 192, v[k].v) << c.what << " piece " << q / 6;
-        EXPECT_EQ(v[k].colour, v[0].colour) << c.what;
-      }
-      // Two triangles halving the rectangle, turned as the quad's (clockwise on the target).
-      for (int tri = 0; tri < 2; ++tri) {
-        const V &a = v[3 * tri], &b = v[3 * tri + 1], &e = v[3 * tri + 2];
-        EXPECT_GT((b.x - a.x) * (e.y - a.y) - (b.y - a.y) * (e.x - a.x), 0) << c.what;
-      }
-      pieces.push_back(r);
-    }
-    EXPECT_EQ(c.pieces, pieces) << c.what;
+    ASSERT_EQ(list.size() * sizeof(V), data.size()) << c.what;
+    EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << c.what;
+    EXPECT_EQ(c.rects.empty() ? 0 : 1, f.lazy.PiecesWithin()) << c.what;
+    EXPECT_EQ(c.rects, draws.back()->rects) << c.what;
   }
 }
 
-// A quad is cut only once its draw is handed on, as its page was when it was drawn: a draw into a
-// target cleared whole before anything reads it is never cut at all, and one whose page is uploaded
-// again before it is handed on is cut by the texels the device behind samples when it draws.
-TEST(LazyDevice, AQuadIsCutWhenHandedOnByThePageAsItWasDrawn) {
+// A quad is weighed in pieces only once its draw is handed on, as its page was when it was drawn: a
+// draw into a target cleared whole before anything reads it is never weighed at all, and one whose
+// page is uploaded again before it is handed on goes within the pieces of the texels the device
+// behind samples when it draws.
+TEST(LazyDevice, AQuadIsWeighedWhenHandedOnByThePageAsItWasDrawn) {
   using V = CellFixture::Vertex;
   const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
                      V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
@@ -1250,7 +1228,7 @@ TEST(LazyDevice, AQuadIsCutWhenHandedOnByThePageAsItWasDrawn) {
     f.lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
     f.lazy.Flush();
     EXPECT_TRUE(f.inner.Find("DrawUser").empty());
-    EXPECT_EQ(0, f.lazy.PieceCuts());
+    EXPECT_EQ(0, f.lazy.PiecesWithin());
   }
   for (const bool fewerLater : {true, false}) {
     CellFixture f(256, 192, 32, 24);
@@ -1262,32 +1240,35 @@ TEST(LazyDevice, AQuadIsCutWhenHandedOnByThePageAsItWasDrawn) {
     const auto draws = f.inner.Find("DrawUser");
     ASSERT_EQ(1u, draws.size()) << fewerLater;
     const std::vector<uint8_t>& data = draws.back()->data;
+    ASSERT_EQ(sizeof quad, data.size()) << fewerLater;
+    EXPECT_EQ(0, std::memcmp(data.data(), quad, sizeof quad)) << fewerLater;
     if (fewerLater) {
-      // Every piece showed a texel when it was drawn: the quad as it was.
-      EXPECT_EQ(0, f.lazy.PieceCuts());
-      ASSERT_EQ(sizeof quad, data.size());
-      EXPECT_EQ(0, std::memcmp(data.data(), quad, sizeof quad));
+      // Every piece showed a texel when it was drawn: the quad whole.
+      EXPECT_EQ(0, f.lazy.PiecesWithin());
+      EXPECT_TRUE(draws.back()->rects.empty());
     } else {
-      // One texel showed: its one piece.
-      EXPECT_EQ(1, f.lazy.PieceCuts());
-      EXPECT_EQ(6 * sizeof(V), data.size());
+      // One texel showed: within its one piece.
+      EXPECT_EQ(1, f.lazy.PiecesWithin());
+      EXPECT_EQ((Rects{{0, 0, 64, 64}}), draws.back()->rects);
     }
   }
 }
 
-// A window's device cuts a quad as it is drawn, a host handing frames on a frame late when it hands
-// the draw on: either way the same pieces go, turned by the view or not.
-TEST(LazyDevice, CutAtTheDrawOrWhenHandedOnTheSamePiecesGo) {
+// A window's device weighs a quad as it is drawn, a host handing frames on a frame late when it
+// hands the draw on: either way it goes within the same rectangles, turned by the view or not, and
+// they hold every pixel an opaque texel lands on.
+TEST(LazyDevice, WeighedAtTheDrawOrWhenHandedOnTheSameRectanglesGo) {
   using V = CellFixture::Vertex;
   const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
                      V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  const std::vector<std::pair<int, int>> opaque = {{2, 2}, {12, 2}, {2, 12}, {12, 20}, {30, 22}};
+  const float co = std::cos(0.035f), si = std::sin(0.035f), cx = 128, cy = 96;
   for (const bool turned : {false, true}) {
-    std::vector<uint8_t> handed[2];
+    Rects handed[2];
     for (const bool window : {false, true}) {
       CellFixture f(256, 192, 32, 24, window);
-      f.Texels({{2, 2}, {12, 2}, {2, 12}, {12, 20}, {30, 22}});
+      f.Texels(opaque);
       if (turned) {
-        const float co = std::cos(0.035f), si = std::sin(0.035f), cx = 128, cy = 96;
         const float view[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0, cx - (cx * co - cy * si), cy - (cx * si + cy * co), 0, 1};
         f.lazy.SetTransform(VTS_VIEW, view);
       }
@@ -1296,25 +1277,40 @@ TEST(LazyDevice, CutAtTheDrawOrWhenHandedOnTheSamePiecesGo) {
       f.lazy.Flush();
       const auto draws = f.inner.Find("DrawUser");
       ASSERT_EQ(1u, draws.size()) << turned << window;
-      EXPECT_EQ(1, f.lazy.PieceCuts()) << turned << window;
-      handed[window] = draws.back()->data;
+      EXPECT_EQ(1, f.lazy.PiecesWithin()) << turned << window;
+      ASSERT_EQ(sizeof quad, draws.back()->data.size()) << turned << window;
+      EXPECT_EQ(0, std::memcmp(draws.back()->data.data(), quad, sizeof quad)) << turned << window;
+      handed[window] = draws.back()->rects;
     }
-    EXPECT_LT(0u, handed[0].size());
+    EXPECT_FALSE(handed[0].empty());
     EXPECT_EQ(handed[0], handed[1]) << turned;
+    // Every pixel an opaque texel covers, where the view puts it, lies in a rectangle.
+    for (auto [tx, ty] : opaque)
+      for (const float dx : {0.5f, 7.5f})
+        for (const float dy : {0.5f, 7.5f}) {
+          const float x = tx * 8 + dx, y = ty * 8 + dy;
+          const float sx = turned ? co * (x - cx) - si * (y - cy) + cx : x, sy = turned ? si * (x - cx) + co * (y - cy) + cy : y;
+          const int px = static_cast<int>(std::floor(sx)), py = static_cast<int>(std::floor(sy));
+          if (px < 0 || py < 0 || px >= 256 || py >= 192) continue;
+          bool inside = false;
+          for (const auto& r : handed[0]) inside = inside || (px >= r[0] && px < r[2] && py >= r[1] && py < r[3]);
+          EXPECT_TRUE(inside) << turned << " texel " << tx << "," << ty << " at pixel " << px << "," << py;
+        }
   }
 }
 
-// Triangles before or after a quad cut into pieces that are not themselves cut (here a shaded quad)
-// are handed on in their place, as they were.
-TEST(LazyDevice, TrianglesBesideAQuadCutInPiecesAreHandedOnAsTheyWere) {
+// Triangles before or after a quad weighed in pieces that are not themselves (here a shaded quad
+// over the target's left half, the page's right half on it) are weighed in cells, and their kept
+// cells join the quad's pieces' pixels; the whole list goes as it was.
+TEST(LazyDevice, TrianglesBesideAQuadWeighedInPiecesAddTheirCells) {
   using V = CellFixture::Vertex;
   const std::vector<V> flat = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
                                V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
-  const std::vector<V> shaded = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFC0C0C0u, 1, 1},
-                                 V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFC0C0C0u, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  const std::vector<V> shaded = {V{0, 0, 0, 0xFFFFFFFFu, 0.5f, 0}, V{128, 0, 0, 0xFFFFFFFFu, 1, 0}, V{128, 192, 0, 0xFFC0C0C0u, 1, 1},
+                                 V{0, 0, 0, 0xFFFFFFFFu, 0.5f, 0}, V{128, 192, 0, 0xFFC0C0C0u, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0.5f, 1}};
   for (const bool shadedFirst : {false, true}) {
     CellFixture f(256, 192, 32, 24);
-    f.Texels({{2, 2}});
+    f.Texels({{2, 2}, {30, 20}});
     f.lazy.SetTexture(0, f.page);
     std::vector<V> list = shadedFirst ? shaded : flat;
     list.insert(list.end(), shadedFirst ? flat.begin() : shaded.begin(), shadedFirst ? flat.end() : shaded.end());
@@ -1322,79 +1318,14 @@ TEST(LazyDevice, TrianglesBesideAQuadCutInPiecesAreHandedOnAsTheyWere) {
     f.lazy.Flush();
     const auto draws = f.inner.Find("DrawUser");
     ASSERT_EQ(1u, draws.size()) << shadedFirst;
-    EXPECT_EQ(1, f.lazy.PieceCuts()) << shadedFirst;
+    EXPECT_EQ(1, f.lazy.PiecesWithin()) << shadedFirst;
     const std::vector<uint8_t>& data = draws.back()->data;
-    // The shaded quad as it was, and the first quad's one piece of 64 x 64 pixels at the origin.
     ASSERT_EQ(12 * sizeof(V), data.size()) << shadedFirst;
-    const size_t kept = shadedFirst ? 0 : 6, piece = shadedFirst ? 6 : 0;
-    EXPECT_EQ(0, std::memcmp(data.data() + kept * sizeof(V), shaded.data(), 6 * sizeof(V))) << shadedFirst;
-    for (size_t k = piece; k < piece + 6; ++k) {
-      V v;
-      std::memcpy(&v, data.data() + k * sizeof(V), sizeof v);
-      EXPECT_EQ(0xFFFFFFFFu, v.colour) << shadedFirst;
-      EXPECT_GE(64.0f, std::max(v.x, v.y)) << shadedFirst;
-    }
-  }
-}
-
-// A quad square to its page but turned by the view goes in pieces too. Rows of pieces whose runs
-// end apart meet along a line of the grid: the longer run's edge goes through every corner of the
-// other there, so no corner lies partway along an edge it is not an end of (where a rounding could
-// open a crack or draw a pixel twice), and together the pieces cover what they were cut for.
-TEST(LazyDevice, TurnedByTheViewThePiecesShareEveryCornerAlongTheirEdges) {
-  CellFixture f(256, 192, 32, 24);
-  // Pieces of eight texels: two in the first row, the first of the second, the second of the third.
-  f.Texels({{2, 2}, {12, 2}, {2, 12}, {12, 20}});
-  const float co = std::cos(0.035f), si = std::sin(0.035f), cx = 128, cy = 96;
-  const float view[16] = {co, si, 0, 0, -si, co, 0, 0, 0, 0, 1, 0, cx - (cx * co - cy * si), cy - (cx * si + cy * co), 0, 1};
-  f.lazy.SetTransform(VTS_VIEW, view);
-  f.lazy.SetTexture(0, f.page);
-  using V = CellFixture::Vertex;
-  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
-                     V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
-  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
-  f.lazy.Flush();
-  const auto draws = f.inner.Find("DrawUser");
-  ASSERT_EQ(1u, draws.size());
-  EXPECT_EQ(1, f.lazy.PieceCuts());
-  const std::vector<uint8_t>& data = draws.back()->data;
-  ASSERT_EQ(0u, data.size() % (3 * sizeof(V)));
-  std::vector<V> got(data.size() / sizeof(V));
-  std::memcpy(got.data(), data.data(), data.size());
-  // In the page's texels, where the grid's lines fall on whole numbers.
-  const auto texel = [](const V& v) { return std::pair{v.u * 32, v.v * 24}; };
-  double area = 0;
-  for (size_t t = 0; t < got.size(); t += 3) {
-    const auto [au, av] = texel(got[t]);
-    const auto [bu, bv] = texel(got[t + 1]);
-    const auto [eu, ev] = texel(got[t + 2]);
-    const double turn = (double(bu) - au) * (double(ev) - av) - (double(bv) - av) * (double(eu) - au);
-    EXPECT_GT(turn, 0) << "triangle " << t / 3 << " turned against the quad";
-    area += turn / 2;
-    for (size_t k = 0; k < 3; ++k) {
-      const auto [pu, pv] = texel(got[t + k]);
-      const auto [qu, qv] = texel(got[t + (k + 1) % 3]);
-      for (const V& w : got) {
-        const auto [wu, wv] = texel(w);
-        const bool partway = (pv == qv && wv == pv && wu > std::min(pu, qu) && wu < std::max(pu, qu)) ||
-                             (pu == qu && wu == pu && wv > std::min(pv, qv) && wv < std::max(pv, qv));
-        EXPECT_FALSE(partway) << "a corner at " << wu << "," << wv << " partway along the edge " << pu << "," << pv << " to "
-                              << qu << "," << qv;
-      }
-    }
-  }
-  // Four pieces of 8 x 8 texels, each covered once.
-  EXPECT_DOUBLE_EQ(4 * 64, area);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{2, 2}, {12, 2}, {2, 12}, {12, 20}}) {
-    bool inside = false;
-    for (size_t t = 0; t < got.size() && !inside; t += 3) {
-      const auto [au, av] = texel(got[t]);
-      const auto [bu, bv] = texel(got[t + 1]);
-      const auto [eu, ev] = texel(got[t + 2]);
-      const auto side = [&](float pu, float pv, float qu, float qv) { return (qu - pu) * (y + 0.5 - pv) - (qv - pv) * (x + 0.5 - pu) >= 0; };
-      inside = side(au, av, bu, bv) && side(bu, bv, eu, ev) && side(eu, ev, au, av);
-    }
-    EXPECT_TRUE(inside) << "texel " << x << "," << y;
+    EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << shadedFirst;
+    // The flat quad's pieces around texels (2, 2) and (30, 20), rounded out, and the shaded quad's
+    // one cell where texel (30, 20) lands on it, 64 to 128 across and 128 down.
+    EXPECT_EQ((Rects{{0, 0, 64, 64}, {191, 127, 256, 128}, {64, 128, 128, 192}, {191, 128, 256, 192}}), draws.back()->rects)
+        << shadedFirst;
   }
 }
 

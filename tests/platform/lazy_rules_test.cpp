@@ -219,10 +219,10 @@ TEST(LazyRules, CellsAreWeighedOnlyWhereASourceOfAlphaZeroChangesNothing) {
 }
 
 // Weighs a quad over a 256 x 64 target sampling the whole of a 64 x 16 page whose columns left of
-// `clearTo` are clear (or of alpha `faint`); `pieces` asks for its quad cut too. Blended over, or
-// added by its alpha through the vertices' `colour`.
-Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces, Draw* d, uint8_t faint = 0,
-                bool added = false, uint32_t colour = 0xFFFFFFFFu, bool piecesWithin = false) {
+// `clearTo` are clear (or of alpha `faint`); `piecesWithin` asks for its quad weighed in pieces
+// too. Blended over, or added by its alpha through the vertices' `colour`.
+Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, Draw* d, uint8_t faint = 0, bool added = false,
+                uint32_t colour = 0xFFFFFFFFu, bool piecesWithin = false) {
   const int width = 256, height = 64;
   d->Quad(0, 0, width, height, colour);
   DrawFacts f = FactsOf(*d, width, height);
@@ -238,7 +238,7 @@ Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>
   EXPECT_TRUE(f.Project());
   bool within = piecesWithin;
   const Cells cells =
-      CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, pieces, &within);
+      CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, &within);
   // Only rectangles the pieces gave are said to be theirs.
   EXPECT_EQ(within, piecesWithin && cells == Cells::kCut);
   return cells;
@@ -247,37 +247,12 @@ Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, std::vector<uint8_t>
 TEST(LazyRules, CellCoverageKeepsTheCellsWhosePixelsMaySampleATexelNotClear) {
   std::vector<CoverRect> rects;
   Draw all(true), none(true), part(true);
-  EXPECT_EQ(WeighQuad(64, &rects, nullptr, &all), Cells::kNone);
-  EXPECT_EQ(WeighQuad(0, &rects, nullptr, &none), Cells::kWhole);
+  EXPECT_EQ(WeighQuad(64, &rects, &all), Cells::kNone);
+  EXPECT_EQ(WeighQuad(0, &rects, &none), Cells::kWhole);
   // Three quarters of the page clear: the two cells wholly over it are left out; the third samples
   // the first opaque column through the filter's neighbour.
-  ASSERT_EQ(WeighQuad(48, &rects, nullptr, &part), Cells::kCut);
+  ASSERT_EQ(WeighQuad(48, &rects, &part), Cells::kCut);
   EXPECT_EQ(rects, (std::vector<CoverRect>{{128, 0, 256, 64}}));
-}
-
-TEST(LazyRules, AQuadIsCutToThePiecesOfItsPageThatAreNotClear) {
-  std::vector<CoverRect> rects;
-  std::vector<uint8_t> pieces;
-  Draw d(true);
-  // The pieces go in the quad's place: every cell they touch is kept.
-  ASSERT_EQ(WeighQuad(48, &rects, &pieces, &d), Cells::kWhole);
-  ASSERT_FALSE(pieces.empty());
-  const size_t stride = static_cast<size_t>(d.layout.stride);
-  ASSERT_EQ(pieces.size() % (3 * stride), 0u);
-  // Every piece lies over the page's columns from the last grid line before the opaque ones (a
-  // filter's neighbour and a snap to spare) to the page's right edge, and the right edge is drawn.
-  float lowest = 2, highest = -1;
-  for (size_t at = 0; at < pieces.size(); at += stride) {
-    float u = 0;
-    std::memcpy(&u, &pieces[at + 16], sizeof u);
-    lowest = std::min(lowest, u), highest = std::max(highest, u);
-  }
-  EXPECT_EQ(lowest, 40.0f / 64);
-  EXPECT_EQ(highest, 1.0f);
-  // All opaque: every piece kept, so the quad goes as it was.
-  Draw whole(true);
-  EXPECT_EQ(WeighQuad(0, &rects, &pieces, &whole), Cells::kWhole);
-  EXPECT_TRUE(pieces.empty());
 }
 
 TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear) {
@@ -285,14 +260,14 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   // The pieces from the grid line before the opaque columns (texel 40, pixel 160: a filter's
   // neighbour and a snap to spare) on, their pixels rounded out: finer than the cells' 128.
   Draw d(true);
-  ASSERT_EQ(WeighQuad(48, &rects, nullptr, &d, 0, false, 0xFFFFFFFFu, true), Cells::kCut);
+  ASSERT_EQ(WeighQuad(48, &rects, &d, 0, false, 0xFFFFFFFFu, true), Cells::kCut);
   EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
   // Its vertices are not touched: the draw goes as it was, only within them.
   Draw all(true), whole(true), faint(true);
-  EXPECT_EQ(WeighQuad(64, &rects, nullptr, &all, 0, false, 0xFFFFFFFFu, true), Cells::kNone);
-  EXPECT_EQ(WeighQuad(0, &rects, nullptr, &whole, 0, false, 0xFFFFFFFFu, true), Cells::kWhole);
+  EXPECT_EQ(WeighQuad(64, &rects, &all, 0, false, 0xFFFFFFFFu, true), Cells::kNone);
+  EXPECT_EQ(WeighQuad(0, &rects, &whole, 0, false, 0xFFFFFFFFu, true), Cells::kWhole);
   // Added by its alpha, the pieces too faint to add a step are left out the same way.
-  ASSERT_EQ(WeighQuad(48, &rects, nullptr, &faint, 100, true, 0x10101010u, true), Cells::kCut);
+  ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kCut);
   EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
 }
 
@@ -319,35 +294,22 @@ TEST(LazyRules, PiecesRectanglesGoAsADisjointUnionCoarserPastTheBound) {
   for (const CoverRect& r : fewer) EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 200 && r[3] <= 100);
 }
 
-// The lowest and highest first coordinates of a list's vertices.
-std::pair<float, float> USpan(const std::vector<uint8_t>& list, const Draw& d) {
-  const size_t stride = static_cast<size_t>(d.layout.stride);
-  float lowest = 2, highest = -1;
-  for (size_t at = 0; at < list.size(); at += stride) {
-    float u = 0;
-    std::memcpy(&u, &list[at + 16], sizeof u);
-    lowest = std::min(lowest, u), highest = std::max(highest, u);
-  }
-  return {lowest, highest};
-}
-
 TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
   std::vector<CoverRect> rects;
-  std::vector<uint8_t> pieces;
   // Texels of alpha 100 through a vertex colour of 16 in every channel: 100 * 16 / 255 rounds up
-  // to 7, and 7 * 16 is under half a step, so added by its alpha that part adds nothing.
+  // to 7, and 7 * 16 is under half a step, so added by its alpha that part adds nothing: the quad
+  // goes within the pieces from the grid line before the opaque columns on (texel 40, pixel 160).
   Draw added(true);
-  ASSERT_EQ(WeighQuad(48, &rects, &pieces, &added, 100, true, 0x10101010u), Cells::kWhole);
-  ASSERT_FALSE(pieces.empty());
-  EXPECT_EQ(USpan(pieces, added), std::make_pair(40.0f / 64, 1.0f));
-  // Blended over, a texel of alpha 100 is seen: the quad goes as it was.
+  ASSERT_EQ(WeighQuad(48, &rects, &added, 100, true, 0x10101010u, true), Cells::kCut);
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+  // Blended over, a texel of alpha 100 is seen: the quad goes whole.
   Draw over(true);
-  EXPECT_EQ(WeighQuad(48, &rects, &pieces, &over, 100, false, 0x10101010u), Cells::kWhole);
-  EXPECT_TRUE(pieces.empty());
+  EXPECT_EQ(WeighQuad(48, &rects, &over, 100, false, 0x10101010u, true), Cells::kWhole);
+  EXPECT_TRUE(rects.empty());
   // Through a brighter colour the same texels add a step: kept too.
   Draw bright(true);
-  EXPECT_EQ(WeighQuad(48, &rects, &pieces, &bright, 100, true, 0x20202020u), Cells::kWhole);
-  EXPECT_TRUE(pieces.empty());
+  EXPECT_EQ(WeighQuad(48, &rects, &bright, 100, true, 0x20202020u, true), Cells::kWhole);
+  EXPECT_TRUE(rects.empty());
 }
 
 TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {

@@ -1,9 +1,7 @@
 // A blended draw through the lazy device, which hands it on within the cells of its target where
-// it may change a pixel, or its quads cut to the pieces that may (or leaves it out when it changes
-// none), against the OpenGL device drawing the whole of it. Within cells the pixels must be the same
-// to the bit; a piece's coordinates are interpolated from its own corners, which may move a
-// filtered texel's weight by a step, so its pixels may be a rounding apart (kPieceRounding), where
-// a crack or a pixel drawn twice would be a texel's whole colour apart.
+// it may change a pixel, or its quads, as they are, within the pixels of the pieces of their page
+// that may (or leaves it out when it changes none), against the OpenGL device drawing the whole of
+// it. Either way the pixels must be the same to the bit.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -18,9 +16,6 @@
 
 namespace cells_gl {
 namespace {
-
-// How far apart, in steps of a channel, the pixels of pieces may be from the whole draw's.
-constexpr int kPieceRounding = 2;
 
 // Three cells across and three down (the last row short).
 constexpr int kWide = 192, kHigh = 160;
@@ -49,7 +44,7 @@ struct Layer {
   bool tiles = false;        // four quads in one draw, each a quarter of the target and of the page
   bool twice = false;        // a second quad of another colour over the first's lower right part
   // One corner's colour a little darker: a quad shaded so is weighed in cells, one of a single
-  // colour cut into pieces.
+  // colour in pieces.
   bool shaded = true;
   uint32_t vertex = 0xFFFFFFFFu;
   int dotX = -1, dotY = -1;  // one more texel, opaque white
@@ -169,7 +164,7 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
     for (Vertex& v : six) v.colour = 0xC040FF80u;
     list.insert(list.end(), six, six + 6);
   }
-  // Culled as the quad does not turn, so a cut turned the other way would draw nothing.
+  // Culled as the quad does not turn, so one handed on turned the other way would draw nothing.
   d->SetRenderState(VRS_CULLMODE, l.overlapping ? VCULL_NONE : l.reversed ? VCULL_CW : VCULL_CCW);
   d->DrawUser(VPT_TRIANGLELIST, static_cast<int>(list.size() / 3), list.data(), layout);
   std::vector<uint32_t> pixels(kWide * kHigh, 0xDEADBEEFu);
@@ -275,8 +270,8 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"premultiplied", With([](Layer& l) { l.src = VBLEND_ONE; }), Outcome::kWhole},
       {"by the target's colour", With([](Layer& l) { l.src = VBLEND_DESTCOLOR, l.dest = VBLEND_ZERO; }), Outcome::kWhole},
       {"writing depth", With([](Layer& l) { l.depthWrite = true; }), Outcome::kWhole},
-      // A quad of one colour goes as the pieces of a grid of its page that may sample a texel not
-      // of zero alpha, rectangles on the quad's own lines.
+      // A quad of one colour goes within the pixels of the pieces of a grid of its page that may
+      // sample a texel not of zero alpha, rectangles on the quad's own lines.
       {"one colour: in pieces", Flat(), Outcome::kPieces},
       {"one colour, added by its alpha", Flat([](Layer& l) { l.dest = VBLEND_ONE; }), Outcome::kPieces},
       {"one colour, nearest texel", Flat([](Layer& l) { l.filter = VTEXF_POINT; }), Outcome::kPieces},
@@ -313,17 +308,17 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
        }),
        Outcome::kPieces},
       {"one colour, a quad list", Flat([](Layer& l) { Whole(l), l.tiles = true; }), Outcome::kPieces},
-      // Each quad's pieces in its place: the second's blend over the first where they overlap.
+      // Each quad within its own pieces' pixels: the second's blend over the first where they overlap.
       {"one colour, alpha over, two quads overlapping", Flat([](Layer& l) { l.twice = true; }), Outcome::kPieces},
       {"one colour, only clear texels", Flat([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f; }), Outcome::kLeftOut},
-      // Square to its page but turned on the target, each piece on its own.
+      // Square to its page but turned on the target, each run's box on the target rounded out.
       {"one colour, the view turned", Flat([](Layer& l) { l.turn = Turn::kViewTurned; }), Outcome::kPieces},
       {"one colour, the view turned, wrapping, past the page's edges",
        Flat([](Layer& l) { l.turn = Turn::kViewTurned, l.address = VTADDRESS_WRAP, l.t0 = -0.25f, l.t1 = 1.25f; }),
        Outcome::kPieces},
       {"one colour, the view turned, a texel past a line of the grid only through the filter",
        Flat([](Layer& l) { Whole(l), l.turn = Turn::kViewTurned, l.bare = true, l.dotX = 16, l.dotY = 3; }), Outcome::kPieces},
-      // A run of two pieces over a run of one: the longer's edge goes through the shorter's corner.
+      // A run of two pieces over a run of one.
       {"one colour, the view turned, rows of pieces of runs apart",
        Flat([](Layer& l) { Whole(l), l.turn = Turn::kViewTurned, l.bare = true, l.dotX = 7, l.dotY = 3, l.faintX = 3, l.faintY = 11; }),
        Outcome::kPieces},
@@ -355,21 +350,22 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
   for (const CellCase& c : cases) {
     const std::vector<uint32_t> drawn = Draw(dev, c.layer);
     const int within = gl->DrawsWithin();
-    LazyDevice lazy(dev, false, false, LazyDevice::Quads::kCut);
+    LazyDevice lazy(dev, false, false, LazyDevice::Quads::kWithin);
     const std::vector<uint32_t> cut = Draw(&lazy, c.layer);
-    const Outcome outcome = lazy.PieceCuts() ? Outcome::kPieces
+    const Outcome outcome = lazy.PiecesWithin() ? Outcome::kPieces
                             : lazy.CellCuts() ? Outcome::kCut
                             : lazy.CellsLeftOut() ? Outcome::kLeftOut
                                                   : Outcome::kWhole;
     EXPECT_EQ(int(c.outcome), int(outcome)) << c.what;
     EXPECT_EQ(lazy.CellCuts(), gl->DrawsWithin() - within) << c.what;
-    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut", lazy.PieceCuts() ? kPieceRounding : 0)) << c.what;
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << c.what;
   }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
 // Quads of many sizes and places, magnified and minified, clamped and wrapped, some turned by the
-// view, shaded or of one colour, each cut where it can be: the pixels stay the renderer's.
+// view, shaded or of one colour, each weighed in pieces where it can be: the pixels stay the
+// renderer's.
 TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
   GLTEST_REQUIRE_DEVICE(dev);
   uint32_t seed = 2027;
@@ -395,11 +391,11 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     l.reversed = i % 5 == 2;
     l.tiles = i % 7 == 3;
     const std::vector<uint32_t> drawn = Draw(dev, l);
-    LazyDevice lazy(dev, false, false, LazyDevice::Quads::kCut);
+    LazyDevice lazy(dev, false, false, LazyDevice::Quads::kWithin);
     const std::vector<uint32_t> cut = Draw(&lazy, l);
     cuts += static_cast<int>(lazy.CellCuts()), leftOut += static_cast<int>(lazy.CellsLeftOut());
-    pieces += static_cast<int>(lazy.PieceCuts());
-    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut", lazy.PieceCuts() ? kPieceRounding : 0)) << "case " << i;
+    pieces += static_cast<int>(lazy.PiecesWithin());
+    EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << "case " << i;
   }
   // The sweep reaches both ways of saving.
   EXPECT_GT(cuts, 5);

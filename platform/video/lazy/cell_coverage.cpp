@@ -255,31 +255,27 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
 
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces,
-                         bool* piecesWithin) {
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin) {
   using namespace cell_coverage;
   rects->clear();
-  if (pieces) pieces->clear();
-  const bool within = piecesWithin && *piecesWithin && !pieces;
+  const bool within = piecesWithin && *piecesWithin;
   if (piecesWithin) *piecesWithin = false;
   if (!projected) return Cells::kWhole;
   CellGrid grid(weighing.area);
   const PageTexels page{*weighing.mask, weighing.addressU, weighing.addressV};
-  PieceList list{vertices, static_cast<size_t>(layout.stride)};
-  // Only a layout of a position, one colour and the coordinates is cut, so a piece's vertex holds
-  // nothing that is not interpolated or the same at every corner.
-  const bool cuttable = (pieces || within) && layout.count == (weighing.hasColour ? 3 : 2);
+  const size_t stride = static_cast<size_t>(layout.stride);
+  // Only a layout of a position, one colour and the coordinates is weighed in pieces, so nothing
+  // of a quad's vertex but its position and coordinates differs from corner to corner.
+  const bool cuttable = within && layout.count == (weighing.hasColour ? 3 : 2);
   std::vector<CoverRect> pieceRects;
-  QuadCutter cutter(weighing, page, &grid, &list, points, ws, layout, within ? &pieceRects : nullptr);
+  QuadCutter cutter(weighing, page, &grid, vertices, stride, points, ws, &pieceRects);
   for (int t = 0; t + 3 <= count; t += 3) {
     if (cuttable && t + 6 <= count && cutter.Cut(t)) {
       t += 3;
       continue;
     }
-    if (list.listing)
-      for (int k = 0; k < 3; ++k) list.Emit(vertices + list.stride * static_cast<size_t>(t + k));
     float tc[3][2];
-    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + list.stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
+    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
     WeighTriangle(t, points, ws, tc, page, &grid);
   }
   if (!pieceRects.empty()) {
@@ -288,7 +284,5 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
     *piecesWithin = true;
     return Cells::kCut;
   }
-  const Cells cells = grid.Result(rects);
-  if (cells != Cells::kNone && list.cut) *pieces = std::move(list.list);
-  return cells;
+  return grid.Result(rects);
 }

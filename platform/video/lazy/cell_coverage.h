@@ -1,6 +1,6 @@
 // The cells of zero alpha: what of a blended list of triangles may change a pixel, weighed in cells
 // of kCell pixels square from its target's origin (the tiles a software rasteriser bins by), and,
-// finer, its quads cut to the pieces of their page that may (quad_cuts.cpp). Where every texel the
+// finer, its large quads weighed in pieces of their page (quad_cuts.cpp). Where every texel the
 // pixels of a cell may sample has an alpha of zero, the source there is transparent black, which
 // alpha-over leaves unchanged to the bit and adding by the source alpha adds nothing to. A cell is
 // kept when a triangle of one w may sample a texel there that is not clear (the coordinates at the
@@ -26,18 +26,15 @@ constexpr int kMostPieceRects = 64;
 // What a draw's cells come to, weighed by `weighing` over its vertices landed at `points` (clip w
 // `ws`; `projected` false: they could not be followed, and every cell it touches may change):
 // kWhole, kNone, or kCut with `rects` the disjoint rectangles of target pixels holding the cells
-// that may change, merged, at most kMostCellRects. `pieces`, when given and not left empty: the
-// list of triangles the draw is handed on with instead, its quads cut into the pieces that may
-// change a pixel. `piecesWithin` true (with no `pieces`): a quad is weighed by the same pieces, but goes
-// uncut, its vertices as they were, within the pixels of the pieces that may change one (each
-// piece's box on the target rounded out to whole pixels, a rounding to spare), merged with the
-// cells of the other triangles into at most kMostPieceRects disjoint rectangles: drawn within
-// them, every pixel it draws is the whole draw's to the bit. It is left true only when some quad's
-// pieces gave `rects`.
+// that may change, merged, at most kMostCellRects. `piecesWithin` true: a large quad is weighed
+// in pieces of its page too, and goes as it is, its vertices untouched, within the pixels of the
+// pieces that may change one (each piece's box on the target rounded out to whole pixels, a
+// rounding to spare), merged with the cells of the other triangles into at most kMostPieceRects
+// disjoint rectangles: drawn within them, every pixel it draws is the whole draw's to the bit. It
+// is left true only when some quad's pieces gave `rects`.
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, std::vector<uint8_t>* pieces,
-                         bool* piecesWithin = nullptr);
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin = nullptr);
 
 // What weighing cells and cutting quads share.
 namespace cell_coverage {
@@ -90,57 +87,41 @@ class CellGrid {
   std::vector<uint8_t> cells_;
 };
 
-// The list of triangles a draw is handed on with when a quad of it is cut into pieces: the pieces
-// in the quad's place, every other triangle as it was, begun only at the first quad cut (most
-// draws have none).
-struct PieceList {
-  const uint8_t* vertices;
-  size_t stride;
-  std::vector<uint8_t> list;
-  bool listing = false, cut = false;
-  void Begin(int t) {
-    if (!listing) list.assign(vertices, vertices + stride * static_cast<size_t>(t)), listing = true;
-  }
-  void Emit(const uint8_t* vertex) { list.insert(list.end(), vertex, vertex + stride); }
-};
-
 // The union of `in` as disjoint rectangles, rows of the same spans merged, at most `most`: past
 // that, every edge is rounded out to a coarser grid of pixels (8, 16, ... apart) until few enough,
 // within `area`. It covers every pixel of `in`, and only pixels of `area`.
 std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std::array<int, 4>& area, size_t most);
 
-// Cuts the quads of one draw (quad_cuts.cpp); what it works in is kept from one quad of the draw to
-// the next so that cutting one allocates nothing new.
+// Weighs the quads of one draw in pieces (quad_cuts.cpp); what it works in is kept from one quad of
+// the draw to the next so that weighing one allocates nothing new.
 class QuadCutter {
  public:
-  // within: the pieces' pixels go there instead of the pieces into the list (and the grid).
-  QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, PieceList* list,
-             const std::vector<CoverPoint>& points, const std::vector<double>& ws, const VideoVertexLayout& layout,
-             std::vector<CoverRect>* within = nullptr);
+  // The pixels of each quad's kept pieces go into `within`.
+  QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, const uint8_t* vertices,
+             size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
+             std::vector<CoverRect>* within);
   ~QuadCutter();
   // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
-  // coordinates, of one colour: cut into a grid of that rectangle, of which only the pieces that
-  // may sample a texel that is not clear are handed on, in the quad's place. False: not such a
-  // quad, or too many pieces.
+  // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
+  // may sample a texel that is not clear put into `within`. False: not such a quad, too many
+  // pieces, or one whose every piece is kept (weighed as triangles instead).
   bool Cut(int t);
 
  private:
   struct Work;
-  const uint8_t* At(int i) const { return list_->vertices + list_->stride * static_cast<size_t>(i); }
+  const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
   bool Grid();
   void Weigh(int t);
   void Runs();
-  bool Landed(int t);
-  void Emit();
   void Within();
   const CellWeighing& weighing_;
   const PageTexels& page_;
   CellGrid* grid_;
-  PieceList* list_;
+  const uint8_t* vertices_;
+  size_t stride_;
   const std::vector<CoverPoint>& points_;
   const std::vector<double>& ws_;
-  const VideoVertexLayout& layout_;
   std::vector<CoverRect>* within_;
   int piecesLeft_;
   Work* work_;

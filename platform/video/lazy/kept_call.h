@@ -60,8 +60,8 @@ enum class CallKind : uint8_t {
 };
 
 // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames
-// are handed on a frame late, its quads are cut only once it is handed on, since most draws of a
-// frame nobody looks at never are.
+// are handed on a frame late, its quads are weighed in pieces only once it is handed on, since most
+// draws of a frame nobody looks at never are.
 struct CellWeighing {
   std::shared_ptr<const OpacityMask> mask;  // of the texture on stage 0, as it was at the draw
   std::array<int, 4> area{};  // the pixels the draw can reach: the viewport's within the target
@@ -70,12 +70,10 @@ struct CellWeighing {
   bool hasColour = false;
   bool added = false;  // added by its alpha (else blended over), the texel times the vertices' colour
   // Where the draw's vertices land and their clip w, and whether they could be followed (else
-  // every cell counts as touched); the transforms and viewport they landed through, for its pieces.
+  // every cell counts as touched).
   bool projected = false;
   std::vector<CoverPoint> points;
   std::vector<double> ws;
-  std::array<float, 16> transform{};
-  std::array<int, 4> viewport{};
 };
 
 // What a blended draw's cells come to (see cell_coverage.h): every cell it touches may change
@@ -90,9 +88,7 @@ struct DrawRecord {
   Cells cells = Cells::kWhole;
   std::vector<CoverRect> cellRects;  // kCut: the rectangles it goes within
   bool cutLater = false;             // its cells and pieces are weighed when it is handed on
-  bool inPieces = false;             // its vertices are already the pieces of its quads
   bool piecesWithin = false;         // its rectangles are its quads' pieces' pixels
-  std::vector<uint8_t> pieces;       // while the draw is weighed: the pieces, until they take its place
   std::unique_ptr<CellWeighing> weighing;  // cutLater: what the weighing takes
 };
 

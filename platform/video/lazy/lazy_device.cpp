@@ -661,21 +661,17 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   const DrawRecord& draw = *call.draw;
   keptBytes_ += bytes + draw.cellRects.size() * sizeof draw.cellRects[0];
   if (draw.cells == Cells::kCut) {
-    // What is drawn lies within the rectangles too (and so do the pieces, cut from within them).
+    // What is drawn lies within the rectangles too.
     std::array<int, 4> within = draw.cellRects[0];
     for (const auto& r : draw.cellRects)
       within = {std::min(within[0], r[0]), std::min(within[1], r[1]), std::max(within[2], r[2]), std::max(within[3], r[3])};
     box = Cover_Common(box, within);
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }
-  // What of the box the draw's primitives may touch, read before its vertices give way to pieces.
+  // What of the box the draw's primitives may touch.
   std::vector<CoverRect> pieces;
   if (boxKnown) Rule_SurfaceDirectPieces(facts, box, draw.cells == Cells::kCut ? &draw.cellRects : nullptr, &pieces);
   NoteOpacity(&facts, KeepsFullAlpha());
-  if (call.draw->inPieces) {
-    call.bytes = std::move(call.draw->pieces);
-    call.draw->primitiveCount = static_cast<int>(call.bytes.size() / static_cast<size_t>(layout.stride) / 3);
-  }
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
   if (!calls_.empty()) {
@@ -692,10 +688,10 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   CellWeighing weighing;
   if (!Rule_CellsWeighing(facts, &weighing)) return true;
   // Only a list that may hold a quad of one colour is weighed in pieces (see quad_cuts.cpp), and
-  // only where quads are weighed so at all (see the constructor). A window
-  // submits each frame at its present, so there its quads are cut at once, in one pass with the
-  // cells; a host that submits its frames a frame late leaves most of its draws out, so there such
-  // a list is weighed, cells and pieces in one pass, only when it is submitted.
+  // only where quads are weighed so at all (see the constructor). A window submits each frame at
+  // its present, so there its quads are weighed at once, in one pass with the cells; a host that
+  // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
+  // cells and pieces in one pass, only when it is submitted.
   const VideoVertexLayout& layout = draw.layout;
   const bool cuttable = facts.count >= 6 && layout.count == (weighing.hasColour ? 3 : 2);
   if (cuttable && !wholeFrames_) {
@@ -705,51 +701,34 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
     draw.weighing = std::make_unique<CellWeighing>(std::move(weighing));
     return true;
   }
-  std::vector<uint8_t> pieces;
   bool within = cuttable && quads_ == Quads::kWithin;
   draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), call->bytes.data(), facts.count,
-                                  layout, &draw.cellRects, cuttable && quads_ == Quads::kCut ? &pieces : nullptr, &within);
+                                  layout, &draw.cellRects, &within);
   draw.piecesWithin = within;
-  if (draw.cells == Cells::kNone) return false;
-  // The pieces lie within the quads they were cut from: what the whole draw touches bounds them.
-  // They take the draw's place once the rules after this one have read its vertices as drawn.
-  if (!pieces.empty()) {
-    draw.inPieces = true;
-    draw.pieces = std::move(pieces);
-  }
-  return true;
+  return draw.cells != Cells::kNone;
 }
 
 void LazyDevice::SubmitDraw(const KeptCall& call) {
   const DrawRecord& draw = *call.draw;
-  if (draw.inPieces) ++pieceCuts_;
   if (draw.piecesWithin) ++piecesWithin_;
-  const std::vector<uint8_t>* list = &call.bytes;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
-  int primitiveCount = draw.primitiveCount;
   Cells cells = draw.cells;
-  std::vector<uint8_t> pieces;
   std::vector<std::array<int, 4>> pieceRects;
   if (draw.cutLater) {
     const CellWeighing& w = *draw.weighing;
     const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(draw.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
     cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, draw.layout, &pieceRects,
-                               quads_ == Quads::kCut ? &pieces : nullptr, &piecesWithin);
+                               &piecesWithin);
     if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
       --drawn_, ++leftOut_, ++cellsLeftOut_;
       return;
     }
-    if (!pieces.empty()) {
-      list = &pieces;
-      primitiveCount = static_cast<int>(pieces.size() / static_cast<size_t>(draw.layout.stride) / 3);
-      ++pieceCuts_;
-    }
   }
   if (cells == Cells::kCut) ++cellCuts_;
-  DrawSubmitted(draw.primitiveType, primitiveCount, list->data(), draw.layout, cells == Cells::kCut ? within : nullptr);
+  DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout, cells == Cells::kCut ? within : nullptr);
 }
 
 void LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,

@@ -26,10 +26,9 @@
 //   3. cells of zero alpha: a blended list of triangles is handed on within the cells of the
 //      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
 //      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
-//      draw's; or, where quads are cut, cut to those pieces), or left out when none may
-//      (rule_zero_alpha_cells.cpp, cell_coverage.cpp, quad_cuts.cpp); where frames are submitted a
-//      frame late, a list that may hold such quads is weighed only when it is submitted, by the
-//      page's texels as they were at the draw;
+//      draw's), or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
+//      quad_cuts.cpp); where frames are submitted a frame late, a list that may hold such quads is
+//      weighed only when it is submitted, by the page's texels as they were at the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
 //      drawn into it since anything last read it (rule_covered_later.cpp); so does one quad of a
@@ -71,12 +70,10 @@ struct DirectPlan;
 class LazyDevice : public PassThroughDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
-  // quads: what rule 3 does with the large quads of a blended list beyond its cells. kWithin: each
-  // goes as it is, within the pixels of the pieces of its page that may change one. kCut: it is cut
-  // into those pieces; a piece's texture coordinates are interpolated from its own corners, which
-  // may move a filtered texel's weight by a step from the whole quad's, so the picture is no longer
-  // the inner device's to the bit, and no stack the runner builds cuts them (device_stack.h).
-  enum class Quads { kWhole, kWithin, kCut };
+  // quads: what rule 3 does with the large quads of a blended list beyond its cells. kWhole: they
+  // are weighed in cells as every triangle is. kWithin: each goes as it is, within the pixels of
+  // the pieces of its page that may change one.
+  enum class Quads { kWhole, kWithin };
   LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, Quads quads = Quads::kWhole);
   ~LazyDevice() override;
 
@@ -93,8 +90,6 @@ class LazyDevice : public PassThroughDevice {
   // for changing none in any cell (counted in LeftOut too).
   int64_t CellCuts() const { return cellCuts_; }
   int64_t CellsLeftOut() const { return cellsLeftOut_; }
-  // Blended draws submitted with quads cut to the pieces of them that may change a pixel (kCut).
-  int64_t PieceCuts() const { return pieceCuts_; }
   // Blended draws submitted as they are within the pixels of their quads' pieces that may change
   // one (kWithin; counted in CellCuts too).
   int64_t PiecesWithin() const { return piecesWithin_; }
@@ -233,7 +228,7 @@ class LazyDevice : public PassThroughDevice {
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, cellCuts_ = 0,
-          cellsLeftOut_ = 0, pieceCuts_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
+          cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
   std::optional<Deferred> deferred_;
   // While a call hidden in part is submitted: what of its target is left to draw.
   const std::vector<std::array<int, 4>>* within_ = nullptr;

@@ -1,30 +1,21 @@
-// The quad cuts, finer than cells under the same conditions: a quad of the list (two triangles
-// after each other halving a rectangle of coordinates along its diagonal, of one w and one colour,
-// the layout nothing but a position, a colour and the coordinates, each coordinate of its corners
-// a function of u alone or of v alone) is cut in the page's texels: a grid of its rectangle of
-// coordinates, lines a power of two of texels apart (at least 8, and 8 pixels across on the
-// target; coarser until a draw's pieces are at most 16384), clipped to the part over the target. A
-// piece is kept when a texel it may sample (the coordinates at its corners widened by two snaps of
-// a corner, the filter's neighbour, a rounding, clamped or wrapped) is not clear, or, added by its
-// alpha, not so faint that what it adds through the vertices' colour rounds away (the mask's block
-// peaks); kept pieces next to each other along a row, and rows of the same runs, go as one run,
-// handed on in the quad's place, turned as the quad is, so an alpha-over draw keeps its order; a
-// quad whose every piece is kept goes as it was. Why this form: the pages laid over space are star
-// fields whose shown texels lie all over them, so the bounds of a quad's shown texels are nearly
-// its whole rectangle, and only a grid cuts out the gaps between them. A corner of the grid is the
-// quad's corners mixed along one axis and then the other, each step exact where its ends are
-// equal, so every run that has it has it to the bit. Square to the target, a line of the grid then
-// lies on one row or column of pixels, and runs go as two triangles each; turned by the view, a
-// corner partway along another run's edge could land a rounding off it (a crack, or a pixel drawn
-// twice), so that edge goes through every such corner and the run goes as a strip of triangles
-// between its two edges. The pixels a piece draws take the coordinates the quad gives them up to
-// the float rounding of the piece's own plane, which may move a filtered texel's weight by a step:
-// within two steps of the whole draw's, where the cells keep them to the bit. Corners not a
-// function of u alone or of v alone (a quad slanted in its own space) stay weighed in cells.
-// Where the runner draws, the quad is not cut: it goes as it is, its vertices untouched, within
-// the pixels of its kept runs (each run's box on the target, rounded out), so every pixel it draws
-// is shaded as the whole draw shades it; its corners must then lie near enough the target for
-// their rounding to be known (see kFarthestCorner).
+// The quad's pieces, finer than cells under the same conditions: a quad of the list (two
+// triangles after each other halving a rectangle of coordinates along its diagonal, of one w and
+// one colour, the layout nothing but a position, a colour and the coordinates, each coordinate of
+// its corners a function of u alone or of v alone) is weighed in the page's texels: a grid of its
+// rectangle of coordinates, lines a power of two of texels apart (at least 8, and 8 pixels across
+// on the target; coarser until a draw's pieces are at most 16384), clipped to the part over the
+// target. A piece is kept when a texel it may sample (the coordinates at its corners widened by
+// two snaps of a corner, the filter's neighbour, a rounding, clamped or wrapped) is not clear, or,
+// added by its alpha, not so faint that what it adds through the vertices' colour rounds away (the
+// mask's block peaks); kept pieces next to each other along a row, and rows of the same runs, go as
+// one run; a quad whose every piece is kept is weighed as its triangles are. Why this form: the
+// pages laid over space are star fields whose shown texels lie all over them, so the bounds of a
+// quad's shown texels are nearly its whole rectangle, and only a grid finds the gaps between them.
+// The quad is not cut: it goes as it is, its vertices untouched, within the pixels of its kept runs
+// (each run's box on the target, rounded out), so every pixel it draws is shaded as the whole draw
+// shades it; its corners must then lie near enough the target for their rounding to be known (see
+// kFarthestCorner). Corners not a function of u alone or of v alone (a quad slanted in its own
+// space) stay weighed in cells.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -34,12 +25,10 @@
 namespace cell_coverage {
 
 namespace {
-// The most pieces a draw's quads are cut into, and the least a piece spans on the target: each
-// piece is two more triangles to set up.
+// The most pieces a draw's quads are weighed in, and the least a piece spans on the target: each
+// piece is work for every quad, and the runs are rectangles the draw is set up again for.
 constexpr int kMostPieces = 16384;
 constexpr double kPieceMinPixels = 8;
-// How far a piece's corner may land from where its quad puts its coordinates, in pixels.
-constexpr double kPieceSlack = 1.0 / 256;
 // How far from the target's origin a quad's corners may lie for its pieces' pixels to be known
 // within a two-thousandth of a pixel (a float's rounding there).
 constexpr float kFarthestCorner = 8192;
@@ -66,54 +55,37 @@ bool Lines(double lo, double hi, float r0, float r1, int size, double pixelsPerT
   return out->size() >= 2;
 }
 
-double Lerp(double x, double y, double t) { return t == 0 ? x : t == 1 ? y : x == y ? x : x + t * (y - x); }
 }  // namespace
 
-// One quad's shape on the page and the target, and the grid it is cut in.
+// One quad's shape on the page and the target, and the grid it is weighed in.
 struct QuadCutter::Work {
   float tc[6][2];
   float su0, su1, sv0, sv1;
   int corner[4];  // corner c of the rectangle: bit 0 at the highest u, bit 1 at the highest v
   CoverPoint s[4];
-  bool square;
   float p[4][3];
   double du, dv, jxu, jyu, jxv, jyv, uX, uY, vX, vY;
-  double turnA;
   double lu0, lu1, lv0, lv1;  // the part of the rectangle over the target
   int nu, nv;
   bool all;
   std::vector<float> us, vs;
-  std::vector<uint8_t> keep, probes, v00, v10, v01, v11;
+  std::vector<uint8_t> keep;
   std::array<std::vector<uint64_t>, 2> clearRows;
   std::array<std::vector<uint8_t>, 2> peakRows;
   std::vector<std::array<int, 4>> columns;
-  std::vector<int> columnSpans, rowStart, top, bottom;
+  std::vector<int> columnSpans, rowStart;
   std::vector<Run> runs, open, rowRuns;
-  std::vector<CoverPoint> landed;
-  std::vector<double> landedW;
 
   // Where the quad puts the grid's corner (a, b) on the target.
   std::array<double, 2> OnTarget(int a, int b) const {
     return {s[0].x + jxu * (us[a] - su0) + jxv * (vs[b] - sv0), s[0].y + jyu * (us[a] - su0) + jyv * (vs[b] - sv0)};
   }
-  // A grid point's vertex: along v, then along u, each step exact at its ends and where its ends
-  // are equal, so a corner of the rectangle is its own vertex, a coordinate of u alone takes the
-  // same value down a line of the grid, and one of v alone the same along it.
-  void Point(int i, int j, const uint8_t* base, size_t stride, const CellWeighing& w, uint8_t* out) const {
-    const double a = (double(us[i]) - su0) / du, b = (double(vs[j]) - sv0) / dv;
-    std::memcpy(out, base, stride);
-    float xyz[3];
-    for (int k = 0; k < 3; ++k) xyz[k] = static_cast<float>(Lerp(Lerp(p[0][k], p[2][k], b), Lerp(p[1][k], p[3][k], b), a));
-    std::memcpy(out + w.position.offset, xyz, sizeof xyz);
-    const float st[2] = {us[i], vs[j]};
-    std::memcpy(out + w.uv.offset, st, sizeof st);
-  }
 };
 
-QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, PieceList* list,
-                       const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-                       const VideoVertexLayout& layout, std::vector<CoverRect>* within)
-    : weighing_(weighing), page_(page), grid_(grid), list_(list), points_(points), ws_(ws), layout_(layout),
+QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, const uint8_t* vertices,
+                       size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
+                       std::vector<CoverRect>* within)
+    : weighing_(weighing), page_(page), grid_(grid), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
       within_(within), piecesLeft_(kMostPieces), work_(new Work) {}
 
 QuadCutter::~QuadCutter() { delete work_; }
@@ -121,38 +93,27 @@ QuadCutter::~QuadCutter() { delete work_; }
 bool QuadCutter::Cut(int t) {
   Work& w = *work_;
   if (!Shape(t)) return false;
-  if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) {  // nothing of it on the target
-    if (!within_) list_->Begin(t);
-    return true;
-  }
+  if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) return true;  // nothing of it on the target
   if (!Grid()) return false;
   Weigh(t);
-  // Kept whole where it loses nothing of the target: the quad as it was.
+  // Weighed as its triangles where it loses nothing of the target.
   if (w.all && w.us.front() == w.su0 && w.us.back() == w.su1 && w.vs.front() == w.sv0 && w.vs.back() == w.sv1)
     return false;
   // A corner far off the target lands where a float's rounding leaves it, a pixel or more off
   // for a quad millions of pixels across, both here and in the renderer: its pieces' pixels are not
   // known to a rounding, and its cells are weighed instead.
-  if (within_)
-    for (const CoverPoint& c : w.s)
-      if (!(std::abs(c.x) <= kFarthestCorner && std::abs(c.y) <= kFarthestCorner)) return false;
+  for (const CoverPoint& c : w.s)
+    if (!(std::abs(c.x) <= kFarthestCorner && std::abs(c.y) <= kFarthestCorner)) return false;
   piecesLeft_ -= w.nu * w.nv;
   Runs();
-  if (within_) {
-    Within();
-    return true;
-  }
-  if (!Landed(t)) return false;
-  list_->Begin(t);
-  Emit();
-  list_->cut = true;
+  Within();
   return true;
 }
 
-// Whether the six vertices from `t` are a quad that can be cut, and its shape.
+// Whether the six vertices from `t` are a quad that can be weighed in pieces, and its shape.
 bool QuadCutter::Shape(int t) {
   Work& w = *work_;
-  const size_t stride = list_->stride;
+  const size_t stride = stride_;
   const VideoVertexElement* colour = weighing_.hasColour ? &weighing_.colour : nullptr;
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
@@ -181,21 +142,15 @@ bool QuadCutter::Shape(int t) {
     if (m == 0 || (m & (m - 1))) return false;
   }
   if ((missing[0] | missing[1]) != 9 && (missing[0] | missing[1]) != 6) return false;
-  // Each coordinate of its corners a function of u alone or of v alone: then so is each of every
-  // piece's, to the bit (see Work::Point). With its edges along the target's rows and columns too,
-  // the pieces are rectangles, and a line of the grid lies on one row or column of the target
-  // however many pieces end on it. Turned by any other angle, a corner partway along another run's
-  // edge may land a rounding off it, leaving a crack or a pixel drawn twice: that edge then goes
-  // through the corner too (see Emit), so runs that meet share every corner, to the bit.
   const CoverPoint* s = w.s;
   for (int c = 0; c < 4; ++c) w.s[c] = points_[w.corner[c]];
-  const bool upright = s[0].y == s[1].y && s[2].y == s[3].y && s[0].x == s[2].x && s[1].x == s[3].x;
-  const bool turned = s[0].x == s[1].x && s[2].x == s[3].x && s[0].y == s[2].y && s[1].y == s[3].y;
-  w.square = upright || turned;
-  // A small quad, a glyph or a sprite, saves too few pixels for its pieces' triangles.
+  // A small quad, a glyph or a sprite, saves too few pixels for the rectangles it would go within.
   if (std::abs((double(s[1].x) - s[0].x) * (double(s[2].y) - s[0].y) - (double(s[1].y) - s[0].y) * (double(s[2].x) - s[0].x)) <
       kCell * kCell)
     return false;
+  // Each coordinate of its corners a function of u alone or of v alone: under one w the corners
+  // are then a parallelogram on the target too, and every point of the quad lands where the map
+  // from its coordinates (OnTarget) puts it.
   for (int c = 0; c < 4; ++c) std::memcpy(w.p[c], At(w.corner[c]) + weighing_.position.offset, sizeof w.p[c]);
   for (int k = 0; k < 3; ++k)
     if (!(w.p[0][k] == w.p[2][k] && w.p[1][k] == w.p[3][k]) && !(w.p[0][k] == w.p[1][k] && w.p[2][k] == w.p[3][k])) return false;
@@ -206,14 +161,13 @@ bool QuadCutter::Shape(int t) {
   const double det = w.jxu * w.jyv - w.jxv * w.jyu;
   if (!(std::abs(det * w.du * w.dv) > 1e-3)) return false;
   w.uX = w.jyv / det, w.uY = -w.jxv / det, w.vX = -w.jyu / det, w.vY = w.jxu / det;
-  // Each triangle's turn as the rectangle's corners go round: the pieces turn the same way.
+  // Each triangle's turn as the rectangle's corners go round: halves of one quad turn the same way.
   const auto turn = [&](int first) {
     const float(*q)[2] = w.tc + first;
     return (double(q[1][0]) - q[0][0]) * (double(q[2][1]) - q[0][1]) - (double(q[1][1]) - q[0][1]) * (double(q[2][0]) - q[0][0]);
   };
-  w.turnA = turn(0);
-  const double turnB = turn(3);
-  if (w.turnA == 0 || (w.turnA > 0) != (turnB > 0)) return false;
+  const double turnA = turn(0), turnB = turn(3);
+  if (turnA == 0 || (turnA > 0) != (turnB > 0)) return false;
   // The part of the rectangle over the target, a pixel to spare.
   const std::array<int, 4>& area = grid_->Area();
   w.lu0 = 1e300, w.lu1 = -1e300, w.lv0 = 1e300, w.lv1 = -1e300;
@@ -300,9 +254,9 @@ void QuadCutter::Weigh(int t) {
   }
 }
 
-// Kept pieces next to each other along a row go as one, and rows of the same runs as one: the
-// edges they share are lines of the grid, where each has the same coordinate to the bit. Each
-// row's runs, row j's from rowStart[j] to rowStart[j + 1] of rowRuns.
+// Kept pieces next to each other along a row go as one, and rows of the same runs as one, so a
+// quad goes within few rectangles. Each row's runs, row j's from rowStart[j] to rowStart[j + 1]
+// of rowRuns.
 void QuadCutter::Runs() {
   Work& w = *work_;
   const int nu = w.nu, nv = w.nv;
@@ -332,32 +286,7 @@ void QuadCutter::Runs() {
   w.runs.insert(w.runs.end(), w.open.begin(), w.open.end());
 }
 
-// A corner's position rounded to a float may lie off the quad's own map (a quad far larger than
-// its target, far from the origin): each corner handed on must land within a rounding of where
-// the quad puts its coordinates, of the quad's w.
-bool QuadCutter::Landed(int t) {
-  Work& w = *work_;
-  const size_t stride = list_->stride;
-  const uint8_t* base = At(w.corner[0]);
-  w.probes.resize(4 * w.runs.size() * stride);
-  for (size_t r = 0; r < w.runs.size(); ++r)
-    for (int k = 0; k < 4; ++k)
-      w.Point(k & 1 ? w.runs[r].i1 : w.runs[r].i0, k & 2 ? w.runs[r].j1 : w.runs[r].j0, base, stride, weighing_,
-              &w.probes[(4 * r + k) * stride]);
-  if (!Cover_Project(weighing_.transform.data(), weighing_.viewport.data(), w.probes.data(),
-                     static_cast<int>(4 * w.runs.size()), layout_, weighing_.position, &w.landed, &w.landedW))
-    return false;
-  for (size_t r = 0; r < w.runs.size(); ++r)
-    for (int k = 0; k < 4; ++k) {
-      const int a = k & 1 ? w.runs[r].i1 : w.runs[r].i0, b = k & 2 ? w.runs[r].j1 : w.runs[r].j0;
-      const CoverPoint& got = w.landed[4 * r + k];
-      const auto [x, y] = w.OnTarget(a, b);
-      if (std::abs(got.x - x) > kPieceSlack || std::abs(got.y - y) > kPieceSlack || w.landedW[4 * r + k] != ws_[t]) return false;
-    }
-  return true;
-}
-
-// The pixels of the runs, the quad handed on whole within them: every pixel whose centre lies
+// The pixels of the runs, the quad handed on as it is within them: every pixel whose centre lies
 // within a rounding of a run's box on the target. A pixel outside them all has its centre in a
 // piece that samples only clear (or too faint) texels, with the corners' snapping to spare (see
 // Weigh), or off the quad; what the coordinates are there is the whole quad's own, as the quad
@@ -379,60 +308,6 @@ void QuadCutter::Within() {
                           static_cast<int>(std::min(double(area[2]), std::floor(x1 - 0.5 + kSpare) + 1)),
                           static_cast<int>(std::min(double(area[3]), std::floor(y1 - 0.5 + kSpare) + 1))};
     if (px[2] > px[0] && px[3] > px[1]) within_->push_back(px);
-  }
-}
-
-// The runs handed on in the quad's place, each cell they lie in kept.
-void QuadCutter::Emit() {
-  Work& w = *work_;
-  const size_t stride = list_->stride;
-  const uint8_t* base = At(w.corner[0]);
-  const auto point = [&](int i, int j, uint8_t* out) { w.Point(i, j, base, stride, weighing_, out); };
-  // The columns of the grid from i0 to i1 where a run of the row of pieces `beside` ends (a row's
-  // runs are in order and apart, so these are too), with i0 and i1: the corners of a run's edge
-  // along the line of the grid that row shares with it.
-  const auto edge = [&](int beside, int i0, int i1, std::vector<int>* out) {
-    out->assign(1, i0);
-    if (!w.square && beside >= 0 && beside < w.nv)
-      for (int k = w.rowStart[beside]; k < w.rowStart[beside + 1]; ++k)
-        for (int e : {w.rowRuns[k].i0, w.rowRuns[k].i1})
-          if (e > i0 && e < i1) out->push_back(e);
-    out->push_back(i1);
-  };
-  for (auto* v : {&w.v00, &w.v10, &w.v01, &w.v11}) v->resize(stride);
-  for (const Run& r : w.runs) {
-    edge(r.j0 - 1, r.i0, r.i1, &w.top);
-    edge(r.j1, r.i0, r.i1, &w.bottom);
-    if (w.top.size() == 2 && w.bottom.size() == 2) {
-      point(r.i0, r.j0, w.v00.data()), point(r.i1, r.j0, w.v10.data()), point(r.i0, r.j1, w.v01.data()), point(r.i1, r.j1, w.v11.data());
-      const uint8_t* order[6] = {w.v00.data(), w.v10.data(), w.v11.data(), w.v00.data(), w.v11.data(), w.v01.data()};
-      if (w.turnA < 0) std::swap(order[1], order[2]), std::swap(order[4], order[5]);
-      for (const uint8_t* o : order) list_->Emit(o);
-    } else {
-      // A strip between the two edges, each triangle two corners of one and one of the other,
-      // turned as the quad's: the next corner taken from the edge whose next lies nearer i0.
-      size_t k = 0, l = 0;
-      while (k + 1 < w.top.size() || l + 1 < w.bottom.size()) {
-        const bool alongTop = l + 1 == w.bottom.size() || (k + 1 < w.top.size() && w.top[k + 1] <= w.bottom[l + 1]);
-        uint8_t* tri[3] = {w.v00.data(), w.v10.data(), w.v11.data()};
-        if (alongTop) {
-          point(w.top[k], r.j0, tri[0]), point(w.top[k + 1], r.j0, tri[1]), point(w.bottom[l], r.j1, tri[2]);
-          ++k;
-        } else {
-          point(w.top[k], r.j0, tri[0]), point(w.bottom[l + 1], r.j1, tri[1]), point(w.bottom[l], r.j1, tri[2]);
-          ++l;
-        }
-        if (w.turnA < 0) std::swap(tri[1], tri[2]);
-        for (const uint8_t* o : tri) list_->Emit(o);
-      }
-    }
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (int b : {r.j0, r.j1})
-      for (int a : {r.i0, r.i1}) {
-        const auto [x, y] = w.OnTarget(a, b);
-        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      }
-    grid_->KeepRect(x0, y0, x1, y1);
   }
 }
 

@@ -21,14 +21,13 @@ bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
   if (!f.untransformed) return false;
   if (!f.position || f.position->type != VVT_FLOAT3 || !f.uv || f.uv->type != VVT_FLOAT2) return false;
   if (f.colour && f.colour->type != VVT_COLOUR) return false;
-  if (!f.Transform(&out->transform)) return false;
+  if (!f.Transform()) return false;
   if (!f.targetSized) return false;
   // The pixels the draw can reach: the viewport's within the target.
   const std::array<int, 4>& v = f.viewport;
   out->area = {std::max(0, v[0]), std::max(0, v[1]), std::min(f.targetWidth, v[0] + v[2]),
                std::min(f.targetHeight, v[1] + v[3])};
   if (out->area[2] <= out->area[0] || out->area[3] <= out->area[1]) return false;
-  out->viewport = v;
   out->mask = f.textureFacts->opacity;
   out->addressU = f.addressU.known ? f.addressU.value : 0u;
   out->addressV = f.addressV.known ? f.addressV.value : 0u;

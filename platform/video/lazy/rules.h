@@ -5,8 +5,8 @@
 //   1. Rule_BlendChangesNothing  (rule_blend_changes_nothing.cpp): left out.
 //   2. Rule_LayerAsClear         (rule_layer_as_clear.cpp): the kept clear takes its colour.
 //   3. Rule_CellsWeighing and CellCoverage_Weigh (rule_zero_alpha_cells.cpp, cell_coverage.h):
-//      handed on within its cells that may change a pixel, its quads cut to their pieces, or left
-//      out when none may.
+//      handed on within its cells that may change a pixel, its large quads within their pieces'
+//      pixels that may, or left out when none may.
 //   4. Rule_Covers (rule_covered_later.cpp): a cover of the whole target ends its epoch; one of a
 //      part hides that part of the draws before it (Rule_HideEarlier), which are handed on within
 //      what is left of them (Rule_VisibleOf).
