@@ -322,7 +322,9 @@ TEST(FsPosix, KilledWriterLeavesTheOldFileWhole) {
   ASSERT_TRUE(ListEverything(t.Path(), &all));
   ASSERT_EQ(2u, all.size());
   EXPECT_TRUE(FsAtomic_IsTemporaryName(all[0].name.c_str())) << all[0].name;
-  EXPECT_EQ(1, FsAtomic_RemoveStale(t.Path().c_str(), time(nullptr) + 1));
+  // The file's time and time() come from clocks that may be a tick apart across the turn of a
+  // second (the file's then a second ahead): a cutoff two seconds on is past it either way.
+  EXPECT_EQ(1, FsAtomic_RemoveStale(t.Path().c_str(), time(nullptr) + 2));
   ASSERT_TRUE(ListEverything(t.Path(), &all));
   ASSERT_EQ(1u, all.size());
   EXPECT_EQ("save.txt", all[0].name);
