@@ -158,6 +158,18 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
        none, false, 0},
       {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.viewportWhole = false; },
        false, 0},
+      // The renderer clips a quad millions of pixels across a pixel or more from where its corners
+      // say: its edge may leave a row by the target's edge undrawn, which a clear would fill.
+      {"millions of pixels across", [](Draw& d) { d.Quad(-4e6f, -3e6f, 5e6f, 6e6f, 0xFF336699u); }, none, false, 0},
+      {"the second triangle's far corner millions of pixels off",
+       [](Draw& d) {
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFF336699u);
+         const float far[2] = {-3e6f, 3e6f};
+         std::memcpy(&d.bytes[5 * static_cast<size_t>(d.layout.stride)], far, sizeof far);
+       },
+       none, false, 0},
+      {"a corner just near enough", [](Draw& d) { d.Quad(-8000, -2, kSize + 2, kSize + 8000, 0xFF336699u); }, none, true,
+       0xFF336699u},
   };
   for (const LayerCase& c : cases) {
     Draw d;

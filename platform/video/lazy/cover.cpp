@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -62,8 +63,14 @@ std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int
     for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
+  auto near = [&](const std::array<int, 3>& t) {
+    for (int k : t)
+      if (!(std::abs(p[k].x) <= kCoverFarthestCorner && std::abs(p[k].y) <= kCoverFarthestCorner)) return false;
+    return true;
+  };
   for (size_t i = 0; i < tris.size(); ++i) {
     const auto& t = tris[i];
+    if (!near(t)) continue;
     bool all = true;
     for (const auto& c : corners) all = all && in(t, c[0], c[1]);
     if (all) return {t};
@@ -71,6 +78,7 @@ std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int
     // Two triangles on either side of a shared edge, whose far corners' line crosses that edge,
     // make a convex quad: it holds the rectangle when each corner lies in one of them.
     const auto& u = tris[i + 1];
+    if (!near(u)) continue;
     int shared = 0, apexT = -1, apexU = -1;
     for (int a = 0; a < 3; ++a) {
       bool found = false;

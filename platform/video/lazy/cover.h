@@ -24,8 +24,14 @@ std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points);
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
                    std::vector<double>* ws);
+// How far from the target's origin a corner may lie, in pixels, for where the renderer puts a
+// triangle's edges to be known within a two-thousandth of a pixel (a float's rounding there).
+// Farther out, a corner millions of pixels away lands a pixel or more off, here and in the
+// renderer's clipping alike.
+constexpr float kCoverFarthestCorner = 8192;
 // The triangles of a list that hold the rectangle [x0, x1] x [y0, y1] whole, as indices of their
 // vertices: one triangle that does, or two after each other that share an edge and make a convex
-// quad that does; empty when none does.
+// quad that does; empty when none does. A triangle with a corner past kCoverFarthestCorner holds
+// nothing: its edges may leave a pixel by the target's edge undrawn.
 std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& points, int primitiveType, float x0,
                                            float y0, float x1, float y1);

@@ -14,7 +14,7 @@
 // The quad is not cut: it goes as it is, its vertices untouched, within the pixels of its kept runs
 // (each run's box on the target, rounded out), so every pixel it draws is shaded as the whole draw
 // shades it; its corners must then lie near enough the target for their rounding to be known (see
-// kFarthestCorner). Corners not a function of u alone or of v alone (a quad slanted in its own
+// kCoverFarthestCorner). Corners not a function of u alone or of v alone (a quad slanted in its own
 // space) stay weighed in cells.
 #include <algorithm>
 #include <cmath>
@@ -29,9 +29,6 @@ namespace {
 // piece is work for every quad, and the runs are rectangles the draw is set up again for.
 constexpr int kMostPieces = 16384;
 constexpr double kPieceMinPixels = 8;
-// How far from the target's origin a quad's corners may lie for its pieces' pixels to be known
-// within a two-thousandth of a pixel (a float's rounding there).
-constexpr float kFarthestCorner = 8192;
 
 struct Run {
   int i0, i1, j0, j1;
@@ -103,7 +100,7 @@ bool QuadCutter::Cut(int t) {
   // for a quad millions of pixels across, both here and in the renderer: its pieces' pixels are not
   // known to a rounding, and its cells are weighed instead.
   for (const CoverPoint& c : w.s)
-    if (!(std::abs(c.x) <= kFarthestCorner && std::abs(c.y) <= kFarthestCorner)) return false;
+    if (!(std::abs(c.x) <= kCoverFarthestCorner && std::abs(c.y) <= kCoverFarthestCorner)) return false;
   piecesLeft_ -= w.nu * w.nv;
   Runs();
   Within();
