@@ -201,8 +201,7 @@ std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std
   }
   if (out.size() > most) {  // a grid as coarse as the area itself: its box
     CoverRect box = out[0];
-    for (const CoverRect& r : out)
-      box = {std::min(box[0], r[0]), std::min(box[1], r[1]), std::max(box[2], r[2]), std::max(box[3], r[3])};
+    for (const CoverRect& r : out) box = Cover_Bound(box, r);
     out.assign(1, box);
   }
   return out;

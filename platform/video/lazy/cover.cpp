@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -63,11 +62,7 @@ std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int
     for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
-  auto near = [&](const std::array<int, 3>& t) {
-    for (int k : t)
-      if (!(std::abs(p[k].x) <= kCoverFarthestCorner && std::abs(p[k].y) <= kCoverFarthestCorner)) return false;
-    return true;
-  };
+  auto near = [&](const std::array<int, 3>& t) { return Cover_Near(p[t[0]]) && Cover_Near(p[t[1]]) && Cover_Near(p[t[2]]); };
   for (size_t i = 0; i < tris.size(); ++i) {
     const auto& t = tris[i];
     if (!near(t)) continue;

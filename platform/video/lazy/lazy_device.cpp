@@ -663,8 +663,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (draw.cells == Cells::kCut) {
     // What is drawn lies within the rectangles too.
     std::array<int, 4> within = draw.cellRects[0];
-    for (const auto& r : draw.cellRects)
-      within = {std::min(within[0], r[0]), std::min(within[1], r[1]), std::max(within[2], r[2]), std::max(within[3], r[3])};
+    for (const auto& r : draw.cellRects) within = Cover_Bound(within, r);
     box = Cover_Common(box, within);
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }

@@ -100,7 +100,7 @@ bool QuadCutter::Cut(int t) {
   // for a quad millions of pixels across, both here and in the renderer: its pieces' pixels are not
   // known to a rounding, and its cells are weighed instead.
   for (const CoverPoint& c : w.s)
-    if (!(std::abs(c.x) <= kCoverFarthestCorner && std::abs(c.y) <= kCoverFarthestCorner)) return false;
+    if (!Cover_Near(c)) return false;
   piecesLeft_ -= w.nu * w.nv;
   Runs();
   Within();

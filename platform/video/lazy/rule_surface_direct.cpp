@@ -99,11 +99,6 @@ bool AfterCopy(const Calls& calls, const Epochs& epochs, size_t copyAt, size_t e
   return true;
 }
 
-int64_t Area(const CoverRect& r) { return Cover_IsEmpty(r) ? 0 : int64_t(r[2] - r[0]) * (r[3] - r[1]); }
-CoverRect Bound(const CoverRect& a, const CoverRect& b) {
-  return {std::min(a[0], b[0]), std::min(a[1], b[1]), std::max(a[2], b[2]), std::max(a[3], b[3])};
-}
-
 // A copy of its own is worth this many pixels: two boxes are merged when their box adds no more.
 constexpr int64_t kCopyPixels = 1024;
 // At most this many rectangles are copied; past it the merges are made coarser.
@@ -125,8 +120,8 @@ std::vector<CoverRect> Merged(std::vector<CoverRect> rects, int64_t waste) {
       grown = false;
       for (size_t i = 0; i < out.size(); ++i) {
         const CoverRect& o = out[i];
-        if (Area(Bound(o, r)) > Area(o) + Area(r) - Area(Cover_Common(o, r)) + waste) continue;
-        r = Bound(o, r);
+        if (Cover_Area(Cover_Bound(o, r)) > Cover_Area(o) + Cover_Area(r) - Cover_Area(Cover_Common(o, r)) + waste) continue;
+        r = Cover_Bound(o, r);
         out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
         grown = true;
         break;
@@ -173,7 +168,7 @@ std::vector<CoverRect> Rule_AsideRects(std::vector<CoverRect> rects) {
     if (out.size() <= kMostAside) return out;
   }
   CoverRect all = rects[0];
-  for (const CoverRect& r : rects) all = Bound(all, r);
+  for (const CoverRect& r : rects) all = Cover_Bound(all, r);
   return {all};
 }
 
@@ -250,7 +245,7 @@ bool Rule_SurfaceDirect(const Calls& calls, size_t end, int64_t firstSerial, con
   // three quarters of it, what is saved is too little for the copies the deferred pixels may yet
   // take.
   int64_t aside = 0;
-  for (const CoverRect& r : plan->aside) aside += Area(r);
+  for (const CoverRect& r : plan->aside) aside += Cover_Area(r);
   if (aside * 4 > int64_t(bw) * bh * 3) return false;
   return true;
 }
