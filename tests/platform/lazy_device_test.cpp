@@ -1162,7 +1162,7 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
 // is, within the pixels of the rectangles of that grid that may sample an opaque texel (each
 // rounded out by a pixel where it starts past a pixel's centre), those next to each other along a
 // row as one and rows of the same rectangles as one. A second quad over the target's left half,
-// the page's right half on it, adds its own pieces' pixels.
+// the page's right half on it, goes as a run of the list of its own, within its own pieces' pixels.
 TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotClear) {
   const struct {
     const char* what;
@@ -1181,7 +1181,7 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
       {"a texel in every piece: the quad whole",
        {{1, 1}, {9, 1}, {17, 1}, {25, 1}, {1, 9}, {9, 9}, {17, 9}, {25, 9}, {1, 17}, {9, 17}, {17, 17}, {25, 17}}, false, {}, true},
       {"two quads: each one's pieces", {{2, 2}, {30, 20}}, true,
-       {{0, 0, 64, 64}, {63, 127, 128, 192}, {191, 127, 256, 192}}, true},
+       {{0, 0, 64, 64}, {191, 127, 256, 192}, {63, 127, 128, 192}}, true},
   };
   for (const auto& c : cases) {
     CellFixture f(256, 192, 32, 24);
@@ -1205,6 +1205,10 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
     EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << c.what;
     EXPECT_EQ(c.rects.empty() ? 0 : 1, f.lazy.PiecesWithin()) << c.what;
     EXPECT_EQ(c.rects, draws.back()->rects) << c.what;
+    // One quad: the list is one run. Two: each rectangle with its quad's vertices.
+    const std::vector<std::array<int, 2>> ranges =
+        c.second ? std::vector<std::array<int, 2>>{{0, 6}, {0, 6}, {6, 6}} : std::vector<std::array<int, 2>>{};
+    EXPECT_EQ(ranges, draws.back()->ranges) << c.what;
   }
 }
 
@@ -1300,8 +1304,9 @@ TEST(LazyDevice, WeighedAtTheDrawOrWhenHandedOnTheSameRectanglesGo) {
 }
 
 // Triangles before or after a quad weighed in pieces that are not themselves (here a shaded quad
-// over the target's left half, the page's right half on it) are weighed in cells, and their kept
-// cells join the quad's pieces' pixels; the whole list goes as it was.
+// over the target's left half, the page's right half on it) are weighed in cells, and go as a run
+// of the list of their own within their kept cells, the quad within its pieces' pixels; the whole
+// list goes as it was.
 TEST(LazyDevice, TrianglesBesideAQuadWeighedInPiecesAddTheirCells) {
   using V = CellFixture::Vertex;
   const std::vector<V> flat = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
@@ -1323,9 +1328,14 @@ TEST(LazyDevice, TrianglesBesideAQuadWeighedInPiecesAddTheirCells) {
     ASSERT_EQ(12 * sizeof(V), data.size()) << shadedFirst;
     EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << shadedFirst;
     // The flat quad's pieces around texels (2, 2) and (30, 20), rounded out, and the shaded quad's
-    // one cell where texel (30, 20) lands on it, 64 to 128 across and 128 down.
-    EXPECT_EQ((Rects{{0, 0, 64, 64}, {191, 127, 256, 128}, {64, 128, 128, 192}, {191, 128, 256, 192}}), draws.back()->rects)
-        << shadedFirst;
+    // one cell where texel (30, 20) lands on it, 64 to 128 across and 128 down, in the list's order.
+    const Rects flatRects = {{0, 0, 64, 64}, {191, 127, 256, 192}}, shadedRects = {{64, 128, 128, 192}};
+    Rects rects = shadedFirst ? shadedRects : flatRects;
+    rects.insert(rects.end(), shadedFirst ? flatRects.begin() : shadedRects.begin(), shadedFirst ? flatRects.end() : shadedRects.end());
+    EXPECT_EQ(rects, draws.back()->rects) << shadedFirst;
+    const std::vector<std::array<int, 2>> ranges = shadedFirst ? std::vector<std::array<int, 2>>{{0, 6}, {6, 6}, {6, 6}}
+                                                               : std::vector<std::array<int, 2>>{{0, 6}, {0, 6}, {6, 6}};
+    EXPECT_EQ(ranges, draws.back()->ranges) << shadedFirst;
   }
 }
 

@@ -43,6 +43,7 @@ struct Layer {
   bool overlapping = false;  // two triangles over one half of the quad and a part of the other
   bool tiles = false;        // four quads in one draw, each a quarter of the target and of the page
   bool twice = false;        // a second quad of another colour over the first's lower right part
+  bool covered = false;      // an opaque quad over the target's left half drawn after the layer
   // One corner's colour a little darker: a quad shaded so is weighed in cells, one of a single
   // colour in pieces.
   bool shaded = true;
@@ -167,6 +168,15 @@ std::vector<uint32_t> Draw(VideoDevice* d, const Layer& l) {
   // Culled as the quad does not turn, so one handed on turned the other way would draw nothing.
   d->SetRenderState(VRS_CULLMODE, l.overlapping ? VCULL_NONE : l.reversed ? VCULL_CW : VCULL_CCW);
   d->DrawUser(VPT_TRIANGLELIST, static_cast<int>(list.size() / 3), list.data(), layout);
+  if (l.covered) {
+    d->SetTexture(0, nullptr);
+    d->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    d->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    const Vertex a{0, 0, 0.5f, 0xFF806040u, 0, 0}, b{kWide / 2.0f, 0, 0.5f, 0xFF806040u, 0, 0};
+    const Vertex c{kWide / 2.0f, kHigh, 0.5f, 0xFF806040u, 0, 0}, e{0, kHigh, 0.5f, 0xFF806040u, 0, 0};
+    const Vertex cover[6] = {a, b, c, a, c, e};
+    d->DrawUser(VPT_TRIANGLELIST, 2, cover, layout);
+  }
   std::vector<uint32_t> pixels(kWide * kHigh, 0xDEADBEEFu);
   EXPECT_TRUE(d->ReadPixels(target, 0, 0, kWide, kHigh, pixels.data(), kWide * 4));
   d->SetTexture(0, nullptr);
@@ -310,6 +320,9 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"one colour, a quad list", Flat([](Layer& l) { Whole(l), l.tiles = true; }), Outcome::kPieces},
       // Each quad within its own pieces' pixels: the second's blend over the first where they overlap.
       {"one colour, alpha over, two quads overlapping", Flat([](Layer& l) { l.twice = true; }), Outcome::kPieces},
+      // What the cover leaves of each quad's pieces goes with that quad's triangles.
+      {"one colour, alpha over, two quads overlapping, the left half covered later",
+       Flat([](Layer& l) { l.twice = true, l.covered = true; }), Outcome::kPieces},
       {"one colour, only clear texels", Flat([](Layer& l) { l.t0 = 0.4f, l.t1 = 0.55f; }), Outcome::kLeftOut},
       // Square to its page but turned on the target, each run's box on the target rounded out.
       {"one colour, the view turned", Flat([](Layer& l) { l.turn = Turn::kViewTurned; }), Outcome::kPieces},
@@ -357,7 +370,8 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
                             : lazy.CellsLeftOut() ? Outcome::kLeftOut
                                                   : Outcome::kWhole;
     EXPECT_EQ(int(c.outcome), int(outcome)) << c.what;
-    EXPECT_EQ(lazy.CellCuts(), gl->DrawsWithin() - within) << c.what;
+    // (Under a cover the ground goes within what is left of it too.)
+    EXPECT_EQ(lazy.CellCuts() + (c.layer.covered ? 1 : 0), gl->DrawsWithin() - within) << c.what;
     EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << c.what;
   }
   EXPECT_EQ(GLTest_ErrorCount(), 0);

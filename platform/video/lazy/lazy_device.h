@@ -173,8 +173,10 @@ class LazyDevice : public PassThroughDevice {
   void SubmitDraw(const KeptCall& call);
   // Draws a kept list of triangles, within `rects` when given and within what later draws leave
   // visible of its target (within_) when that is being submitted.
+  // With `ranges`, each rectangle goes with its run of the list's vertices (CellCoverage_Weigh).
   void DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                     const std::vector<std::array<int, 4>>* rects);
+                     const std::vector<std::array<int, 4>>* rects,
+                     const std::vector<std::array<int, 2>>* ranges = nullptr);
   bool RenderState(uint32_t state, uint32_t* value) const;
   KnownState StateOf(uint32_t state) const;
   bool StateIs(uint32_t state, uint32_t want) const { return StateOf(state).Is(want); }
