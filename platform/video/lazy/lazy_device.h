@@ -25,7 +25,8 @@
 //      becomes the clear's colour (rule_layer_as_clear.cpp);
 //   3. cells of zero alpha: a blended list of triangles is handed on within the cells of the
 //      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
-//      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
+//      quads' page that may: the quads themselves go as they are, each with the triangles between
+//      them a run of the list within rectangles of its own, so every pixel drawn is the whole
 //      draw's), or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
 //      quad_cuts.cpp); where frames are submitted a frame late, a list that may hold such quads is
 //      weighed only when it is submitted, by the page's texels as they were at the draw;
