@@ -1222,6 +1222,31 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
   }
 }
 
+// Minified four times, four texels are a pixel: the grid's lines go further apart until a piece is
+// four pixels across on the target, so a draw of a star field seen from afar is not set up again
+// for every pixel. The texel's own pixel stays within.
+TEST(LazyDevice, AMinifiedQuadsPiecesAreStillFourPixelsAcross) {
+  CellFixture f(256, 192, 1024, 768);
+  f.Texels({{402, 402}});
+  f.lazy.SetTexture(0, f.page);
+  using V = CellFixture::Vertex;
+  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                     V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+  f.lazy.Flush();
+  const auto draws = f.inner.Find("DrawUser");
+  ASSERT_EQ(1u, draws.size());
+  EXPECT_EQ(1, f.lazy.PiecesWithin());
+  bool holds = false;
+  for (const auto& r : draws.back()->rects) {
+    EXPECT_GE(r[2] - r[0], 4) << r[0] << "," << r[1];
+    EXPECT_GE(r[3] - r[1], 4) << r[0] << "," << r[1];
+    holds = holds || (r[0] <= 100 && 100 < r[2] && r[1] <= 100 && 100 < r[3]);
+  }
+  EXPECT_TRUE(holds);
+  EXPECT_LT(draws.back()->rects.size(), 4u);
+}
+
 // A quad is weighed in pieces only once its draw is handed on, as its page was when it was drawn: a
 // draw into a target cleared whole before anything reads it is never weighed at all, and one whose
 // page is uploaded again before it is handed on goes within the pieces of the texels the device
