@@ -290,8 +290,7 @@ void SceneCaptureDevice::SetTransform(uint32_t kind, const float matrix[16]) {
 }
 
 void SceneCaptureDevice::Draw(int primitiveType, int primitiveCount, const uint8_t* vertices,
-                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
-                              const int (*ranges)[2]) {
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices) return;
   const size_t bytes = static_cast<size_t>(n) * layout.stride;
@@ -306,10 +305,6 @@ void SceneCaptureDevice::Draw(int primitiveType, int primitiveCount, const uint8
     line << " within " << rectCount;
     for (int i = 0; i < rectCount; ++i)
       line << " " << rects[i][0] << " " << rects[i][1] << " " << rects[i][2] << " " << rects[i][3];
-    if (ranges) {
-      line << " runs";
-      for (int i = 0; i < rectCount; ++i) line << " " << ranges[i][0] << " " << ranges[i][1];
-    }
   }
   Line(line.str());
   vertexBytes_.insert(vertexBytes_.end(), vertices, vertices + bytes);
@@ -322,10 +317,9 @@ bool SceneCaptureDevice::DrawUser(int primitiveType, int primitiveCount, const v
 }
 
 bool SceneCaptureDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                                        const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
-                                        const int (*ranges)[2]) {
-  if (armed_) Draw(primitiveType, primitiveCount, static_cast<const uint8_t*>(vertices), layout, rects, rectCount, ranges);
-  return inner_->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, rects, rectCount, ranges);
+                                        const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+  if (armed_) Draw(primitiveType, primitiveCount, static_cast<const uint8_t*>(vertices), layout, rects, rectCount);
+  return inner_->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
 }
 
 VideoVertexBuffer* SceneCaptureDevice::CreateVertexBuffer(int bytes, bool dynamic) {

@@ -55,7 +55,7 @@ class SceneCaptureDevice : public PassThroughDevice {
   void SetTransform(uint32_t kind, const float matrix[16]) override;
   bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                      const int (*rects)[4], int rectCount, const int (*ranges)[2] = nullptr) override;
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
@@ -85,7 +85,7 @@ class SceneCaptureDevice : public PassThroughDevice {
   void Line(const std::string& text);
   void Preamble();
   void Draw(int primitiveType, int primitiveCount, const uint8_t* vertices, const VideoVertexLayout& layout,
-            const int (*rects)[4] = nullptr, int rectCount = 0, const int (*ranges)[2] = nullptr);
+            const int (*rects)[4] = nullptr, int rectCount = 0);
 
   int64_t nextId_ = 1;
   std::map<const VideoTexture*, TextureInfo> textures_;

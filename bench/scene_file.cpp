@@ -156,24 +156,12 @@ bool Scene_Load(const std::string& folder, SceneRecording* out, std::string* why
           if (word != "within") return fail("a draw's field after its layout: " + word);
           int count = -1;
           in >> count;
-          if (count < 0 || count > 65536) return fail("a draw within " + std::to_string(count) + " rectangles");
+          if (count < 0 || count > 4096) return fail("a draw within " + std::to_string(count) + " rectangles");
           op.within = true;
           for (int i = 0; i < count; ++i) {
             std::array<int, 4> r{};
             in >> r[0] >> r[1] >> r[2] >> r[3];
             op.rects.push_back(r);
-          }
-          if (in >> word) {
-            if (word != "runs") return fail("a draw's field after its rectangles: " + word);
-            for (int i = 0; i < count; ++i) {
-              std::array<int, 2> r{};
-              in >> r[0] >> r[1];
-              if (r[0] < 0 || r[1] < 0 || (r[0] + int64_t(r[1])) * op.layout.stride > int64_t(op.bytes))
-                return fail("a run of vertices past the draw's");
-              op.ranges.push_back(r);
-            }
-          } else {
-            in.clear();
           }
         } else {
           in.clear();
@@ -272,8 +260,7 @@ void SceneReplay::PlayFrame() {
           if (op.within)
             device_->DrawUserWithin(static_cast<int>(a[0]), static_cast<int>(a[1]), scene_.vertices.data() + op.offset,
                                     op.layout, reinterpret_cast<const int(*)[4]>(op.rects.data()),
-                                    static_cast<int>(op.rects.size()),
-                                    op.ranges.empty() ? nullptr : reinterpret_cast<const int(*)[2]>(op.ranges.data()));
+                                    static_cast<int>(op.rects.size()));
           else
             device_->DrawUser(static_cast<int>(a[0]), static_cast<int>(a[1]), scene_.vertices.data() + op.offset, op.layout);
         }

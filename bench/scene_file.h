@@ -21,7 +21,6 @@ struct SceneOp {
   std::vector<uint32_t> registers;
   bool within = false;  // a draw made within rectangles of its target's pixels: them
   std::vector<std::array<int, 4>> rects;
-  std::vector<std::array<int, 2>> ranges;  // with "runs": the run of vertices each rectangle belongs to
 };
 
 struct SceneTexture {

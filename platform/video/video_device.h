@@ -210,15 +210,9 @@ class VideoDevice {
   // The same draw, where every pixel outside the union of `rects` (disjoint rectangles
   // [x0, y0, x1, y1) of the bound target's pixels, row 0 the top) is known to stay as it was
   // through it. A device may draw only within them; drawing the whole is the same picture.
-  // With `ranges` (a list of triangles), rectangle i belongs to the run of vertices
-  // [ranges[i][0], ranges[i][0] + ranges[i][1]): the runs are whole triangles, in the list's order
-  // and apart, the rectangles of one run disjoint (those of two may overlap), and what each run's
-  // triangles draw outside its own rectangles is known to stay as it was. A device may draw each
-  // run only within its own rectangles, the runs in the list's order.
   virtual bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
-                              const int (*ranges)[2] = nullptr) {
-    (void)rects, (void)rectCount, (void)ranges;
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+    (void)rects, (void)rectCount;
     return DrawUser(primitiveType, primitiveCount, vertices, layout);
   }
   virtual VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) = 0;

@@ -1157,20 +1157,12 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
   }
 }
 
-// A texel in every piece of the 32 x 24 page of the tests below (grid lines four texels apart).
-std::vector<std::pair<int, int>> EveryPiece() {
-  std::vector<std::pair<int, int>> texels;
-  for (int y = 1; y < 24; y += 4)
-    for (int x = 1; x < 32; x += 4) texels.push_back({x, y});
-  return texels;
-}
-
 // Each texel of a 32 x 24 page is eight pixels square on a target of 256 x 192, and the page's grid
-// lines are four texels (32 pixels) apart: a quad of one colour over the whole target goes as it
+// lines are eight texels (64 pixels) apart: a quad of one colour over the whole target goes as it
 // is, within the pixels of the rectangles of that grid that may sample an opaque texel (each
 // rounded out by a pixel where it starts past a pixel's centre), those next to each other along a
 // row as one and rows of the same rectangles as one. A second quad over the target's left half,
-// the page's right half on it, goes as a run of the list of its own, within its own pieces' pixels.
+// the page's right half on it, adds its own pieces' pixels.
 TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotClear) {
   const struct {
     const char* what;
@@ -1179,19 +1171,17 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
     Rects rects;  // empty: handed on whole, or left out
     bool drawn;
   } cases[] = {
-      {"one texel: the piece around it", {{2, 2}}, false, {{0, 0, 32, 32}}, true},
-      // Texel 20 down is sampled by pixel centres from 156 on, in the row of pieces above it too.
-      {"two texels far apart: a piece each", {{2, 2}, {30, 20}}, false, {{0, 0, 32, 32}, {223, 127, 256, 192}}, true},
-      {"a row of texels: the pieces along it as one", {{2, 2}, {12, 2}, {20, 2}, {28, 2}}, false,
-       {{0, 0, 32, 32}, {63, 0, 256, 32}}, true},
-      {"a column of texels: its pieces down it", {{12, 1}, {12, 12}, {12, 22}}, false,
-       {{63, 0, 128, 32}, {63, 63, 128, 128}, {63, 159, 128, 192}}, true},
+      {"one texel: the piece around it", {{2, 2}}, false, {{0, 0, 64, 64}}, true},
+      {"two texels far apart: a piece each", {{2, 2}, {30, 20}}, false, {{0, 0, 64, 64}, {191, 127, 256, 192}}, true},
+      {"a row of texels: one piece along it", {{2, 2}, {12, 2}, {20, 2}, {28, 2}}, false, {{0, 0, 256, 64}}, true},
+      {"a column of texels: one piece down it", {{12, 1}, {12, 12}, {12, 22}}, false, {{63, 0, 128, 192}}, true},
       // Texel 8 is sampled by pixel centres from 60 on (a linear filter's neighbour).
-      {"a texel reaching the piece before it through the filter", {{8, 2}}, false, {{31, 0, 96, 32}}, true},
+      {"a texel reaching the piece before it through the filter", {{8, 2}}, false, {{0, 0, 128, 64}}, true},
       {"no texel: left out", {}, false, {}, false},
-      {"a texel in every piece: the quad whole", EveryPiece(), false, {}, true},
+      {"a texel in every piece: the quad whole",
+       {{1, 1}, {9, 1}, {17, 1}, {25, 1}, {1, 9}, {9, 9}, {17, 9}, {25, 9}, {1, 17}, {9, 17}, {17, 17}, {25, 17}}, false, {}, true},
       {"two quads: each one's pieces", {{2, 2}, {30, 20}}, true,
-       {{0, 0, 32, 32}, {223, 127, 256, 192}, {95, 127, 128, 192}}, true},
+       {{0, 0, 64, 64}, {63, 127, 128, 192}, {191, 127, 256, 192}}, true},
   };
   for (const auto& c : cases) {
     CellFixture f(256, 192, 32, 24);
@@ -1215,17 +1205,13 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
     EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << c.what;
     EXPECT_EQ(c.rects.empty() ? 0 : 1, f.lazy.PiecesWithin()) << c.what;
     EXPECT_EQ(c.rects, draws.back()->rects) << c.what;
-    // One quad: the list is one run. Two: each rectangle with its quad's vertices.
-    const std::vector<std::array<int, 2>> ranges =
-        c.second ? std::vector<std::array<int, 2>>{{0, 6}, {0, 6}, {6, 6}} : std::vector<std::array<int, 2>>{};
-    EXPECT_EQ(ranges, draws.back()->ranges) << c.what;
   }
 }
 
-// Minified four times, four texels are a pixel: the grid's lines go further apart until a piece is
-// four pixels across on the target, so a draw of a star field seen from afar is not set up again
-// for every pixel. The texel's own pixel stays within.
-TEST(LazyDevice, AMinifiedQuadsPiecesAreStillFourPixelsAcross) {
+// Minified four times, eight texels are two pixels: the grid's lines go further apart until a piece
+// is eight pixels across on the target, so a draw of a star field seen from afar is not set up
+// again for every few pixels. The texel's own pixel stays within.
+TEST(LazyDevice, AMinifiedQuadsPiecesAreStillEightPixelsAcross) {
   CellFixture f(256, 192, 1024, 768);
   f.Texels({{402, 402}});
   f.lazy.SetTexture(0, f.page);
@@ -1239,8 +1225,8 @@ TEST(LazyDevice, AMinifiedQuadsPiecesAreStillFourPixelsAcross) {
   EXPECT_EQ(1, f.lazy.PiecesWithin());
   bool holds = false;
   for (const auto& r : draws.back()->rects) {
-    EXPECT_GE(r[2] - r[0], 4) << r[0] << "," << r[1];
-    EXPECT_GE(r[3] - r[1], 4) << r[0] << "," << r[1];
+    EXPECT_GE(r[2] - r[0], 8) << r[0] << "," << r[1];
+    EXPECT_GE(r[3] - r[1], 8) << r[0] << "," << r[1];
     holds = holds || (r[0] <= 100 && 100 < r[2] && r[1] <= 100 && 100 < r[3]);
   }
   EXPECT_TRUE(holds);
@@ -1256,7 +1242,9 @@ TEST(LazyDevice, AQuadIsWeighedWhenHandedOnByThePageAsItWasDrawn) {
   const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
                      V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
   const std::vector<std::pair<int, int>> one = {{2, 2}};
-  const std::vector<std::pair<int, int>> everyPiece = EveryPiece();
+  std::vector<std::pair<int, int>> everyPiece;
+  for (int y = 1; y < 24; y += 8)
+    for (int x = 1; x < 32; x += 8) everyPiece.push_back({x, y});
   {
     CellFixture f(256, 192, 32, 24);
     f.Texels(one);
@@ -1286,7 +1274,7 @@ TEST(LazyDevice, AQuadIsWeighedWhenHandedOnByThePageAsItWasDrawn) {
     } else {
       // One texel showed: within its one piece.
       EXPECT_EQ(1, f.lazy.PiecesWithin());
-      EXPECT_EQ((Rects{{0, 0, 32, 32}}), draws.back()->rects);
+      EXPECT_EQ((Rects{{0, 0, 64, 64}}), draws.back()->rects);
     }
   }
 }
@@ -1337,9 +1325,8 @@ TEST(LazyDevice, WeighedAtTheDrawOrWhenHandedOnTheSameRectanglesGo) {
 }
 
 // Triangles before or after a quad weighed in pieces that are not themselves (here a shaded quad
-// over the target's left half, the page's right half on it) are weighed in cells, and go as a run
-// of the list of their own within their kept cells, the quad within its pieces' pixels; the whole
-// list goes as it was.
+// over the target's left half, the page's right half on it) are weighed in cells, and their kept
+// cells join the quad's pieces' pixels; the whole list goes as it was.
 TEST(LazyDevice, TrianglesBesideAQuadWeighedInPiecesAddTheirCells) {
   using V = CellFixture::Vertex;
   const std::vector<V> flat = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
@@ -1361,14 +1348,9 @@ TEST(LazyDevice, TrianglesBesideAQuadWeighedInPiecesAddTheirCells) {
     ASSERT_EQ(12 * sizeof(V), data.size()) << shadedFirst;
     EXPECT_EQ(0, std::memcmp(data.data(), list.data(), data.size())) << shadedFirst;
     // The flat quad's pieces around texels (2, 2) and (30, 20), rounded out, and the shaded quad's
-    // one cell where texel (30, 20) lands on it, 64 to 128 across and 128 down, in the list's order.
-    const Rects flatRects = {{0, 0, 32, 32}, {223, 127, 256, 192}}, shadedRects = {{64, 128, 128, 192}};
-    Rects rects = shadedFirst ? shadedRects : flatRects;
-    rects.insert(rects.end(), shadedFirst ? flatRects.begin() : shadedRects.begin(), shadedFirst ? flatRects.end() : shadedRects.end());
-    EXPECT_EQ(rects, draws.back()->rects) << shadedFirst;
-    const std::vector<std::array<int, 2>> ranges = shadedFirst ? std::vector<std::array<int, 2>>{{0, 6}, {6, 6}, {6, 6}}
-                                                               : std::vector<std::array<int, 2>>{{0, 6}, {0, 6}, {6, 6}};
-    EXPECT_EQ(ranges, draws.back()->ranges) << shadedFirst;
+    // one cell where texel (30, 20) lands on it, 64 to 128 across and 128 down.
+    EXPECT_EQ((Rects{{0, 0, 64, 64}, {191, 127, 256, 128}, {64, 128, 128, 192}, {191, 128, 256, 192}}), draws.back()->rects)
+        << shadedFirst;
   }
 }
 

@@ -269,18 +269,18 @@ TEST(LazyRules, CellCoverageKeepsTheCellsWhosePixelsMaySampleATexelNotClear) {
 
 TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear) {
   std::vector<CoverRect> rects;
-  // The pieces from the grid line before the opaque columns (texel 44, pixel 176: a filter's
+  // The pieces from the grid line before the opaque columns (texel 40, pixel 160: a filter's
   // neighbour and a snap to spare) on, their pixels rounded out: finer than the cells' 128.
   Draw d(true);
   ASSERT_EQ(WeighQuad(48, &rects, &d, 0, false, 0xFFFFFFFFu, true), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{175, 0, 256, 64}}));
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
   // Its vertices are not touched: the draw goes as it was, only within them.
   Draw all(true), whole(true), faint(true);
   EXPECT_EQ(WeighQuad(64, &rects, &all, 0, false, 0xFFFFFFFFu, true), Cells::kNone);
   EXPECT_EQ(WeighQuad(0, &rects, &whole, 0, false, 0xFFFFFFFFu, true), Cells::kWhole);
   // Added by its alpha, the pieces too faint to add a step are left out the same way.
   ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{175, 0, 256, 64}}));
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
 }
 
 TEST(LazyRules, PiecesRectanglesGoAsADisjointUnionCoarserPastTheBound) {
@@ -310,10 +310,10 @@ TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
   std::vector<CoverRect> rects;
   // Texels of alpha 100 through a vertex colour of 16 in every channel: 100 * 16 / 255 rounds up
   // to 7, and 7 * 16 is under half a step, so added by its alpha that part adds nothing: the quad
-  // goes within the pieces from the grid line before the opaque columns on (texel 44, pixel 176).
+  // goes within the pieces from the grid line before the opaque columns on (texel 40, pixel 160).
   Draw added(true);
   ASSERT_EQ(WeighQuad(48, &rects, &added, 100, true, 0x10101010u, true), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{175, 0, 256, 64}}));
+  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
   // Blended over, a texel of alpha 100 is seen: the quad goes whole.
   Draw over(true);
   EXPECT_EQ(WeighQuad(48, &rects, &over, 100, false, 0x10101010u, true), Cells::kWhole);

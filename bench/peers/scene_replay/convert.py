@@ -20,10 +20,9 @@ transparency (LÖVE keeps its own alpha factors), which the pixel comparison's t
 
 A draw recorded within rectangles (the lazy device found the pixels outside them left as they were:
 each samples only texels of zero alpha through a blend that keeps the target) counts only its
-pixels within them (in runs, each rectangle only its own run's triangles), as our renderer shades
-only those, but LÖVE draws it whole: leaving them out is our renderer's own work, as its cut of a
-draw to the pixels that sample a surface's drawn content is, and LÖVE draws the frame the game
-asks for.
+pixels within them, as our renderer shades only those, but LÖVE draws it whole: leaving them out is
+our renderer's own work, as its cut of a draw to the pixels that sample a surface's drawn content
+is, and LÖVE draws the frame the game asks for.
 """
 import os
 import shutil
@@ -218,13 +217,9 @@ def main():
         elements = [tuple(map(int, e.split(","))) for e in fields[6:6 + n]]
         rest = fields[6 + n:]
         within = None
-        ranges = None  # with "runs": the run of vertices each rectangle takes
         if rest and rest[0] == "within":
             k = int(rest[1])
             within = [tuple(map(int, rest[2 + 4 * i:6 + 4 * i])) for i in range(k)]
-            runs = rest[2 + 4 * k:]
-            if runs and runs[0] == "runs":
-                ranges = [tuple(map(int, runs[1 + 2 * i:3 + 2 * i])) for i in range(k)]
         state.wvp = multiply(multiply(state.transforms.get(256, IDENTITY), state.transforms.get(2, IDENTITY)),
                              state.transforms.get(3, IDENTITY))
         points = read_vertices(offset, nbytes // stride, stride, elements)
@@ -249,14 +244,12 @@ def main():
             counts["pixels"] += int(sum(clipped_area(t, box) for t in tris))
         else:
             counts["within"] += 1
-            # The rectangles (of one run) are disjoint: their pixels add up; in runs, each takes
-            # only its own run's triangles.
+            # The rectangles are disjoint: their pixels add up.
             area = 0.0
-            for i, r in enumerate(within):
+            for r in within:
                 cut = (max(box[0], r[0]), max(box[1], r[1]), min(box[2], r[2]), min(box[3], r[3]))
-                mine = tris if ranges is None else tris[ranges[i][0] // 3:(ranges[i][0] + ranges[i][1]) // 3]
                 if cut[2] > cut[0] and cut[3] > cut[1]:
-                    area += sum(clipped_area(t, cut) for t in mine)
+                    area += sum(clipped_area(t, cut) for t in tris)
             counts["pixels"] += int(area)
         mesh = []
         i = 0

@@ -20,9 +20,8 @@
 // sample that box, or left out when none does: every other pixel would take transparent black and
 // stay as it was (a ship icon drawn from a mostly empty surface). A draw made within rectangles
 // (DrawUserWithin: outside them the pixels are known to stay as they were) uploads its vertices
-// once and is made once a rectangle (of the rectangle's own run of the list, when runs are given),
-// through the rectangle cut to whatever scissor it takes of its own, every choice of how to draw
-// made once for the whole list; the box its record grows by is cut to the rectangles' too. A whole colour clear of the back
+// once and is made once a rectangle, through the rectangle cut to whatever scissor it takes of its
+// own; the box its record grows by is cut to the rectangles' too. A whole colour clear of the back
 // buffer alone is owed until its pixels are needed (a draw into it, a read, a copy of part of it, a
 // part clear, an upload, a present that copies it), and a whole copy into it drops it unmade, the
 // back buffer's texture keeping its record, so a runner frame whose application surface is copied
@@ -239,7 +238,7 @@ class GLDevice : public VideoDevice {
   // The vertices go up once and the draw is made once a rectangle, scissored to it within whatever
   // scissor the draw takes of its own.
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                      const int (*rects)[4], int rectCount, const int (*ranges)[2] = nullptr) override;
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
@@ -311,7 +310,7 @@ class GLDevice : public VideoDevice {
   void ApplyViewport();
   // DrawUser, within the rectangles when given (see DrawUserWithin).
   bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                  const int (*rects)[4], int rectCount, const int (*ranges)[2]);
+                  const int (*rects)[4], int rectCount);
   // The matrix the built-in programs are given: the present one, or for a guarded draw (see
   // DrawUser) the same with its x and y outputs divided by the guard's scale.
   const float* ProgramMatrix();

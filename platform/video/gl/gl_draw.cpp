@@ -940,31 +940,18 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
 
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                         const VideoVertexLayout& layout) {
-  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, nullptr, 0, nullptr);
+  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, nullptr, 0);
 }
 
 bool GLDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
-                              const int (*ranges)[2]) {
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
   if (rectCount < 0 || (rectCount > 0 && !rects)) return false;
   if (rectCount == 0) return true;  // no pixel may change
-  if (ranges) {
-    // Whole triangles of the list, in its order and apart.
-    const int n = Video_VertexCountFor(primitiveType, primitiveCount);
-    if (primitiveType != VPT_TRIANGLELIST) return false;
-    for (int i = 0, end = 0; i < rectCount; ++i) {
-      const int first = ranges[i][0], count = ranges[i][1];
-      if (first < 0 || count < 0 || first % 3 || count % 3 || first > n - count) return false;
-      if (i > 0 && first != ranges[i - 1][0] && first < end) return false;
-      if (i > 0 && first == ranges[i - 1][0] && count != ranges[i - 1][1]) return false;
-      end = std::max(end, first + count);
-    }
-  }
-  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount, ranges);
+  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
 }
 
 bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                          const int (*rects)[4], int rectCount, const int (*ranges)[2]) {
+                          const int (*rects)[4], int rectCount) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * layout.stride;
@@ -1095,24 +1082,20 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     ApplyViewport();
   }
   if (guarded_ && !doubling_) ++selfGuardedDraws_;
-  // One run of the list as the whole draw issues it (`runs` empty: the list at once), or of it
-  // only the vertices [from, to) of the list.
-  const auto issueRun = [&](const TriangleRun* run, int from = 0, int to = INT_MAX) {
+  // One run of the list as the whole draw issues it (`runs` empty: the list at once).
+  const auto issueRun = [&](const TriangleRun* run) {
     if (!run) {
-      if (from == 0 && to >= n) glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
-      else if (from < std::min(to, n)) glDrawArrays(GL_TRIANGLES, first + from, std::min(to, n) - from), ++drawCalls_;
+      glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
       return;
     }
-    const int lo = std::max(run->first, from), hi = std::min(run->first + run->count, to);
-    if (lo >= hi) return;
     if (guarded_) {
-      glDrawArrays(GL_TRIANGLES, first + lo, hi - lo);
+      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
       ++drawCalls_;
       return;
     }
     InterpolatePlainFor(!run->clipped);
     if (!run->clipped) {
-      glDrawArrays(GL_TRIANGLES, first + lo, hi - lo);
+      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
       ++drawCalls_;
       return;
     }
@@ -1120,7 +1103,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
     // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
     // would end the renderer's batch of work twice over for each clipped run.
-    for (int t = lo; t < hi; t += 3) glDrawArrays(GL_TRIANGLES, first + t, 3), ++drawCalls_;
+    for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
   };
   const auto setScissor = [&](const int r[4]) {
     glScissor(r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1]));
@@ -1134,11 +1117,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
     // goes once, cut only as the whole draw cuts it. What it draws outside the rectangles is what
     // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
-    // whole draw's; the box of what the draw touches is then not narrowed to the rectangles. With
-    // runs of vertices, a rectangle takes only its own run's triangles (of each run of the clip, in
-    // turn): every triangle that changes a pixel of it still reaches it, in the list's order, and
-    // the program and every state, the viewport's and the interpolation's included, are the whole
-    // list's, as they are for the runs of the clip.
+    // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
     ++drawsWithin_;
     const auto within = [&](int i, int r[4]) {
       std::copy(rects[i], rects[i] + 4, r);
@@ -1165,8 +1144,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
         int r[4];
         if (!within(i, r)) continue;
         setScissor(r);
-        if (ranges) issueRun(run, ranges[i][0], ranges[i][0] + ranges[i][1]);
-        else issueRun(run);
+        issueRun(run);
       }
     }
     glDisable(GL_SCISSOR_TEST);

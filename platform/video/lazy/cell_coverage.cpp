@@ -249,86 +249,39 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
     }
 }
 
-// One quad weighed in pieces, or a run of the triangles between such quads.
-struct Item {
-  int t = 0, count = 0;  // vertices
-  bool cut = false;
-  size_t r0 = 0, r1 = 0; // cut: its pieces' rectangles
-};
-
 }  // namespace
 }  // namespace cell_coverage
 
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin,
-                         std::vector<std::array<int, 2>>* ranges) {
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin) {
   using namespace cell_coverage;
   rects->clear();
-  if (ranges) ranges->clear();
   const bool within = piecesWithin && *piecesWithin;
   if (piecesWithin) *piecesWithin = false;
   if (!projected) return Cells::kWhole;
-  const std::array<int, 4>& area = weighing.area;
+  CellGrid grid(weighing.area);
   const PageTexels page{*weighing.mask, weighing.addressU, weighing.addressV};
   const size_t stride = static_cast<size_t>(layout.stride);
   // Only a layout of a position, one colour and the coordinates is weighed in pieces, so nothing
   // of a quad's vertex but its position and coordinates differs from corner to corner.
   const bool cuttable = within && layout.count == (weighing.hasColour ? 3 : 2);
-  CellGrid areaGrid(area);
   std::vector<CoverRect> pieceRects;
-  QuadCutter cutter(weighing, page, &areaGrid, vertices, stride, points, ws, &pieceRects);
-  std::vector<Item> items;
+  QuadCutter cutter(weighing, page, &grid, vertices, stride, points, ws, &pieceRects);
   for (int t = 0; t + 3 <= count; t += 3) {
-    const size_t r0 = pieceRects.size();
     if (cuttable && t + 6 <= count && cutter.Cut(t)) {
-      items.push_back(Item{t, 6, true, r0, pieceRects.size()});
       t += 3;
       continue;
     }
-    if (!items.empty() && !items.back().cut) items.back().count += 3;
-    else items.push_back(Item{t, 3, false, r0, r0});
+    float tc[3][2];
+    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
+    WeighTriangle(t, points, ws, tc, page, &grid);
   }
-  const auto weighTriangles = [&](const Item& item, CellGrid* grid) {
-    for (int t = item.t; t < item.t + item.count; t += 3) {
-      float tc[3][2];
-      for (int k = 0; k < 3; ++k)
-        std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
-      WeighTriangle(t, points, ws, tc, page, grid);
-    }
-  };
-  if (pieceRects.empty()) {  // no quad weighed in pieces, or none with a piece that may change a pixel
-    CellGrid grid(area);
-    for (const Item& item : items)
-      if (!item.cut) weighTriangles(item, &grid);
-    return grid.Result(rects);
+  if (!pieceRects.empty()) {
+    grid.KeptRects(&pieceRects);
+    *rects = DisjointUnion(pieceRects, weighing.area, kMostPieceRects);
+    *piecesWithin = true;
+    return Cells::kCut;
   }
-  *piecesWithin = true;
-  // With `ranges`, each weighed quad is a run of its own, and so are the triangles between two: a
-  // quad over the whole target (a glow under a star field) would otherwise take every star tile
-  // drawn after it over the whole target too, and each tile of a field would go within every other
-  // tile's pieces. A rectangle of a run is the run's few triangles set up again.
-  std::vector<std::pair<size_t, size_t>> runs;
-  if (ranges)
-    for (size_t k = 0; k < items.size(); ++k) runs.push_back({k, k + 1});
-  else
-    runs.push_back({0, items.size()});
-  for (const auto& [from, to] : runs) {
-    CellGrid grid(area);
-    std::vector<CoverRect> kept;
-    for (size_t k = from; k < to; ++k) {
-      if (items[k].cut) kept.insert(kept.end(), pieceRects.begin() + items[k].r0, pieceRects.begin() + items[k].r1);
-      else weighTriangles(items[k], &grid);
-    }
-    grid.KeptRects(&kept);
-    const std::vector<CoverRect> run = DisjointUnion(kept, area, ranges ? kMostRunRects : kMostPieceRects);
-    const int first = items[from].t, n = items[to - 1].t + items[to - 1].count - first;
-    for (const CoverRect& r : run) {
-      rects->push_back(r);
-      if (ranges) ranges->push_back({first, n});
-    }
-  }
-  if (rects->empty()) return Cells::kNone;
-  if (runs.size() == 1 && ranges) ranges->clear();
-  return Cells::kCut;
+  return grid.Result(rects);
 }

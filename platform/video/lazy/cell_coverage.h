@@ -22,10 +22,6 @@ constexpr int kMostCellRects = 16;
 // The most a draw weighed by its quads' pieces is handed on with: such a draw is mostly a quad or
 // two, two triangles set up again for each, and finer rectangles leave out more of its pixels.
 constexpr int kMostPieceRects = 64;
-// The most rectangles of one run of such a draw handed on in runs (see `ranges` below): a run is
-// one quad, or the triangles between two, set up again for each rectangle, and the stars of a
-// field's tile are many and small; the pieces a list is weighed in are fewer still.
-constexpr int kMostRunRects = 8192;
 
 // What a draw's cells come to, weighed by `weighing` over its vertices landed at `points` (clip w
 // `ws`; `projected` false: they could not be followed, and every cell it touches may change):
@@ -35,14 +31,10 @@ constexpr int kMostRunRects = 8192;
 // pieces that may change one (each piece's box on the target rounded out to whole pixels, a
 // rounding to spare), merged with the cells of the other triangles into at most kMostPieceRects
 // disjoint rectangles: drawn within them, every pixel it draws is the whole draw's to the bit. It
-// is left true only when some quad's pieces gave `rects`. With `ranges`, such a list may come back
-// in runs of its triangles, each within rectangles of its own (at most kMostRunRects): `rects` then
-// holds every run's, in the list's order, and `ranges` for each the run of vertices [first, first +
-// count) it belongs to; `ranges` comes back empty when the list is one run.
+// is left true only when some quad's pieces gave `rects`.
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin = nullptr,
-                         std::vector<std::array<int, 2>>* ranges = nullptr);
+                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin = nullptr);
 
 // What weighing cells and cutting quads share.
 namespace cell_coverage {

@@ -87,7 +87,6 @@ struct DrawRecord {
   // A draw of vertices: what the cells' rule decided at the draw, or left to the hand-on.
   Cells cells = Cells::kWhole;
   std::vector<CoverRect> cellRects;  // kCut: the rectangles it goes within
-  std::vector<std::array<int, 2>> cellRanges;  // kCut, in runs: the run of vertices of each rectangle
   bool cutLater = false;             // its cells and pieces are weighed when it is handed on
   bool piecesWithin = false;         // its rectangles are its quads' pieces' pixels
   std::unique_ptr<CellWeighing> weighing;  // cutLater: what the weighing takes

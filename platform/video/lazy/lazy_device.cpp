@@ -659,7 +659,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(facts, &box);
   const DrawRecord& draw = *call.draw;
-  keptBytes_ += bytes + draw.cellRects.size() * sizeof draw.cellRects[0] + draw.cellRanges.size() * sizeof(std::array<int, 2>);
+  keptBytes_ += bytes + draw.cellRects.size() * sizeof draw.cellRects[0];
   if (draw.cells == Cells::kCut) {
     // What is drawn lies within the rectangles too.
     std::array<int, 4> within = draw.cellRects[0];
@@ -702,7 +702,7 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   }
   bool within = cuttable && quads_ == Quads::kWithin;
   draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), call->bytes.data(), facts.count,
-                                  layout, &draw.cellRects, &within, &draw.cellRanges);
+                                  layout, &draw.cellRects, &within);
   draw.piecesWithin = within;
   return draw.cells != Cells::kNone;
 }
@@ -711,61 +711,51 @@ void LazyDevice::SubmitDraw(const KeptCall& call) {
   const DrawRecord& draw = *call.draw;
   if (draw.piecesWithin) ++piecesWithin_;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
-  const std::vector<std::array<int, 2>>* ranges = &draw.cellRanges;
   Cells cells = draw.cells;
   std::vector<std::array<int, 4>> pieceRects;
-  std::vector<std::array<int, 2>> pieceRanges;
   if (draw.cutLater) {
     const CellWeighing& w = *draw.weighing;
     const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(draw.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
     cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, draw.layout, &pieceRects,
-                               &piecesWithin, &pieceRanges);
+                               &piecesWithin);
     if (piecesWithin) ++piecesWithin_;
-    within = &pieceRects, ranges = &pieceRanges;
+    within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
       --drawn_, ++leftOut_, ++cellsLeftOut_;
       return;
     }
   }
   if (cells == Cells::kCut) ++cellCuts_;
-  DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout, cells == Cells::kCut ? within : nullptr,
-                cells == Cells::kCut && !ranges->empty() ? ranges : nullptr);
+  DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout, cells == Cells::kCut ? within : nullptr);
 }
 
 void LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                               const std::vector<std::array<int, 4>>* rects, const std::vector<std::array<int, 2>>* ranges) {
+                               const std::vector<std::array<int, 4>>* rects) {
   using Rects = std::vector<CoverRect>;
-  using Ranges = std::vector<std::array<int, 2>>;
   VideoDevice* d = inner_;
-  const auto within = [&](const Rects& r, const Ranges* runs = nullptr) {
+  const auto within = [&](const Rects& r) {
     d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
-                      static_cast<int>(r.size()), runs ? reinterpret_cast<const int(*)[2]>(runs->data()) : nullptr);
+                      static_cast<int>(r.size()));
   };
   if (!within_ && !rects) {
     d->DrawUser(primitiveType, primitiveCount, vertices, layout);
     return;
   }
   if (!within_ || !rects) {
-    within(within_ ? *within_ : *rects, within_ ? nullptr : ranges);
+    within(within_ ? *within_ : *rects);
     return;
   }
-  // Both disjoint sets (or each run's rectangles): their pieces in common are too, each piece in
-  // its rectangle's run.
+  // Both disjoint sets: their pieces in common are too.
   Rects both;
-  Ranges bothRanges;
-  for (size_t i = 0; i < rects->size(); ++i)
+  for (const auto& a : *rects)
     for (const auto& b : *within_)
-      if (const CoverRect c = Cover_Common((*rects)[i], b); !Cover_IsEmpty(c)) {
-        both.push_back(c);
-        if (ranges) bothRanges.push_back((*ranges)[i]);
-      }
+      if (const CoverRect c = Cover_Common(a, b); !Cover_IsEmpty(c)) both.push_back(c);
   if (both.empty()) {
     --drawn_, ++leftOut_;
     return;
   }
-  if (both.size() > std::max(static_cast<size_t>(kMostCellRects), rects->size())) within(*rects, ranges);
-  else within(both, ranges ? &bothRanges : nullptr);
+  within(both.size() > std::max(static_cast<size_t>(kMostCellRects), rects->size()) ? *rects : both);
 }
 
 void LazyDevice::HideEarlier(const std::array<int, 4>& part) {

@@ -25,8 +25,7 @@
 //      becomes the clear's colour (rule_layer_as_clear.cpp);
 //   3. cells of zero alpha: a blended list of triangles is handed on within the cells of the
 //      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
-//      quads' page that may: the quads themselves go as they are, each with the triangles between
-//      them a run of the list within rectangles of its own, so every pixel drawn is the whole
+//      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
 //      draw's), or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
 //      quad_cuts.cpp); where frames are submitted a frame late, a list that may hold such quads is
 //      weighed only when it is submitted, by the page's texels as they were at the draw;
@@ -174,10 +173,8 @@ class LazyDevice : public PassThroughDevice {
   void SubmitDraw(const KeptCall& call);
   // Draws a kept list of triangles, within `rects` when given and within what later draws leave
   // visible of its target (within_) when that is being submitted.
-  // With `ranges`, each rectangle goes with its run of the list's vertices (CellCoverage_Weigh).
   void DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                     const std::vector<std::array<int, 4>>* rects,
-                     const std::vector<std::array<int, 2>>* ranges = nullptr);
+                     const std::vector<std::array<int, 4>>* rects);
   bool RenderState(uint32_t state, uint32_t* value) const;
   KnownState StateOf(uint32_t state) const;
   bool StateIs(uint32_t state, uint32_t want) const { return StateOf(state).Is(want); }

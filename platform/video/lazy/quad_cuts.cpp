@@ -2,8 +2,8 @@
 // triangles after each other halving a rectangle of coordinates along its diagonal, of one w and
 // one colour, the layout nothing but a position, a colour and the coordinates, each coordinate of
 // its corners a function of u alone or of v alone) is weighed in the page's texels: a grid of its
-// rectangle of coordinates, lines a power of two of texels apart (at least 4, and 4 pixels across
-// on the target; coarser until a draw's pieces are at most 65536), clipped to the part over the
+// rectangle of coordinates, lines a power of two of texels apart (at least 8, and 8 pixels across
+// on the target; coarser until a draw's pieces are at most 16384), clipped to the part over the
 // target. A piece is kept when a texel it may sample (the coordinates at its corners widened by
 // two snaps of a corner, the filter's neighbour, a rounding, clamped or wrapped) is not clear, or,
 // added by its alpha, not so faint that what it adds through the vertices' colour rounds away (the
@@ -26,11 +26,9 @@ namespace cell_coverage {
 
 namespace {
 // The most pieces a draw's quads are weighed in, and the least a piece spans on the target: each
-// piece is work for every quad, and the runs are rectangles the draw is set up again for. A star
-// of a field's tile is a few pixels across: pieces of 4 leave a quarter of the pixels of pieces
-// of 8 around it, for four times the pieces weighed.
-constexpr int kMostPieces = 65536;
-constexpr double kPieceMinTexels = 4, kPieceMinPixels = 4;
+// piece is work for every quad, and the runs are rectangles the draw is set up again for.
+constexpr int kMostPieces = 16384;
+constexpr double kPieceMinPixels = 8;
 
 struct Run {
   int i0, i1, j0, j1;
@@ -40,7 +38,7 @@ struct Run {
 // they are the rectangle's own.
 bool Lines(double lo, double hi, float r0, float r1, int size, double pixelsPerTexel, double least,
            std::vector<float>* out) {
-  double step = kPieceMinTexels;
+  double step = 8;
   while (step * pixelsPerTexel < least && step < 4 * size) step *= 2;
   out->clear();
   out->push_back(lo <= r0 ? r0 : static_cast<float>(lo));

@@ -283,11 +283,9 @@ bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void
 }
 
 bool RecordingDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                                     const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
-                                     const int (*ranges)[2]) {
+                                     const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
   DrawUser(primitiveType, primitiveCount, vertices, layout);
   for (int i = 0; i < rectCount; ++i) calls.back().rects.push_back({rects[i][0], rects[i][1], rects[i][2], rects[i][3]});
-  for (int i = 0; ranges && i < rectCount; ++i) calls.back().ranges.push_back({ranges[i][0], ranges[i][1]});
   return true;
 }
 

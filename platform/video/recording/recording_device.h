@@ -13,7 +13,6 @@ struct RecordedCall {
   std::vector<float> floats;         // matrices, depths
   std::vector<uint8_t> data;         // vertices or pixels handed over
   std::vector<std::array<int, 4>> rects;  // a draw made within rectangles: them (DrawUserWithin)
-  std::vector<std::array<int, 2>> ranges;  // and the runs of vertices they belong to, when given
 };
 
 class RecordingDevice : public VideoDevice {
@@ -76,7 +75,7 @@ class RecordingDevice : public VideoDevice {
                 const VideoVertexLayout& layout) override;
   // Recorded as a "DrawUser" with its rectangles.
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                      const int (*rects)[4], int rectCount, const int (*ranges)[2] = nullptr) override;
+                      const int (*rects)[4], int rectCount) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
