@@ -311,6 +311,10 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
       {"one colour, far larger than its target",
        Flat([](Layer& l) { l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5192, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide; }),
        Outcome::kPieces},
+      // Corners past the farthest a corner's rounding is known for: weighed in cells instead.
+      {"one colour, its corners past the farthest known",
+       Flat([](Layer& l) { l.x0 = l.y0 = -20000, l.x1 = l.y1 = 20192, l.t0 = -20000.0f / kWide, l.t1 = 20192.0f / kWide; }),
+       Outcome::kCut},
       {"one colour, far larger than its target, wrapping",
        Flat([](Layer& l) {
          l.x0 = l.y0 = -5000, l.x1 = l.y1 = 5192, l.t0 = -5000.0f / kWide, l.t1 = 5192.0f / kWide;

@@ -200,9 +200,7 @@ std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std
     out = ExactUnion(std::move(coarse));
   }
   if (out.size() > most) {  // a grid as coarse as the area itself: its box
-    CoverRect box = out[0];
-    for (const CoverRect& r : out) box = Cover_Bound(box, r);
-    out.assign(1, box);
+    out.assign(1, Cover_BoundOf(out));
   }
   return out;
 }
@@ -263,11 +261,9 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   CellGrid grid(weighing.area);
   const PageTexels page{*weighing.mask, weighing.addressU, weighing.addressV};
   const size_t stride = static_cast<size_t>(layout.stride);
-  // Only a layout of a position, one colour and the coordinates is weighed in pieces, so nothing
-  // of a quad's vertex but its position and coordinates differs from corner to corner.
-  const bool cuttable = within && layout.count == (weighing.hasColour ? 3 : 2);
+  const bool cuttable = within && CellCoverage_PiecesLayout(weighing, layout);
   std::vector<CoverRect> pieceRects;
-  QuadCutter cutter(weighing, page, &grid, vertices, stride, points, ws, &pieceRects);
+  QuadCutter cutter(weighing, page, vertices, stride, points, ws, &pieceRects);
   for (int t = 0; t + 3 <= count; t += 3) {
     if (cuttable && t + 6 <= count && cutter.Cut(t)) {
       t += 3;

@@ -36,6 +36,13 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
                          const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin = nullptr);
 
+// Whether a list of `layout` may have its quads weighed in pieces: nothing but a position, one
+// colour (when the weighing has one) and the coordinates, so nothing of a quad's vertex but its
+// position and coordinates differs from corner to corner.
+inline bool CellCoverage_PiecesLayout(const CellWeighing& weighing, const VideoVertexLayout& layout) {
+  return layout.count == (weighing.hasColour ? 3 : 2);
+}
+
 // What weighing cells and cutting quads share.
 namespace cell_coverage {
 
@@ -97,7 +104,7 @@ std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std
 class QuadCutter {
  public:
   // The pixels of each quad's kept pieces go into `within`.
-  QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, const uint8_t* vertices,
+  QuadCutter(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
              size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
              std::vector<CoverRect>* within);
   ~QuadCutter();
@@ -117,7 +124,6 @@ class QuadCutter {
   void Within();
   const CellWeighing& weighing_;
   const PageTexels& page_;
-  CellGrid* grid_;
   const uint8_t* vertices_;
   size_t stride_;
   const std::vector<CoverPoint>& points_;

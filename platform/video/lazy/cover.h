@@ -24,6 +24,12 @@ inline int64_t Cover_Area(const CoverRect& r) { return Cover_IsEmpty(r) ? 0 : in
 inline CoverRect Cover_Bound(const CoverRect& a, const CoverRect& b) {
   return {a[0] < b[0] ? a[0] : b[0], a[1] < b[1] ? a[1] : b[1], a[2] > b[2] ? a[2] : b[2], a[3] > b[3] ? a[3] : b[3]};
 }
+// The box of rectangles, at least one.
+inline CoverRect Cover_BoundOf(std::span<const CoverRect> rects) {
+  CoverRect box = rects[0];
+  for (const CoverRect& r : rects) box = Cover_Bound(box, r);
+  return box;
+}
 // The box of the points: x0, y0, x1, y1.
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points);
 // Where the vertices land through the product of the transforms `m` and the viewport, in pixels,

@@ -662,9 +662,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   keptBytes_ += bytes + draw.cellRects.size() * sizeof draw.cellRects[0];
   if (draw.cells == Cells::kCut) {
     // What is drawn lies within the rectangles too.
-    std::array<int, 4> within = draw.cellRects[0];
-    for (const auto& r : draw.cellRects) within = Cover_Bound(within, r);
-    box = Cover_Common(box, within);
+    box = Cover_Common(box, Cover_BoundOf(draw.cellRects));
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }
   // What of the box the draw's primitives may touch.
@@ -692,7 +690,7 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
   // cells and pieces in one pass, only when it is submitted.
   const VideoVertexLayout& layout = draw.layout;
-  const bool cuttable = facts.count >= 6 && layout.count == (weighing.hasColour ? 3 : 2);
+  const bool cuttable = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
   if (cuttable && !wholeFrames_) {
     draw.cutLater = true;
     weighing.projected = facts.Project();

@@ -79,10 +79,10 @@ struct QuadCutter::Work {
   }
 };
 
-QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, CellGrid* grid, const uint8_t* vertices,
+QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
                        size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
                        std::vector<CoverRect>* within)
-    : weighing_(weighing), page_(page), grid_(grid), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
+    : weighing_(weighing), page_(page), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
       within_(within), piecesLeft_(kMostPieces), work_(new Work) {}
 
 QuadCutter::~QuadCutter() { delete work_; }
@@ -91,16 +91,16 @@ bool QuadCutter::Cut(int t) {
   Work& w = *work_;
   if (!Shape(t)) return false;
   if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) return true;  // nothing of it on the target
+  // A corner far off the target lands where a float's rounding leaves it, a pixel or more off
+  // for a quad millions of pixels across, both here and in the renderer: its pieces' pixels are not
+  // known to a rounding, and its cells are weighed instead (before any grid is laid over it).
+  for (const CoverPoint& c : w.s)
+    if (!Cover_Near(c)) return false;
   if (!Grid()) return false;
   Weigh(t);
   // Weighed as its triangles where it loses nothing of the target.
   if (w.all && w.us.front() == w.su0 && w.us.back() == w.su1 && w.vs.front() == w.sv0 && w.vs.back() == w.sv1)
     return false;
-  // A corner far off the target lands where a float's rounding leaves it, a pixel or more off
-  // for a quad millions of pixels across, both here and in the renderer: its pieces' pixels are not
-  // known to a rounding, and its cells are weighed instead.
-  for (const CoverPoint& c : w.s)
-    if (!Cover_Near(c)) return false;
   piecesLeft_ -= w.nu * w.nv;
   Runs();
   Within();
@@ -166,7 +166,7 @@ bool QuadCutter::Shape(int t) {
   const double turnA = turn(0), turnB = turn(3);
   if (turnA == 0 || (turnA > 0) != (turnB > 0)) return false;
   // The part of the rectangle over the target, a pixel to spare.
-  const std::array<int, 4>& area = grid_->Area();
+  const std::array<int, 4>& area = weighing_.area;
   w.lu0 = 1e300, w.lu1 = -1e300, w.lv0 = 1e300, w.lv1 = -1e300;
   for (double x : {area[0] - 1.0, area[2] + 1.0})
     for (double y : {area[1] - 1.0, area[3] + 1.0}) {
@@ -290,7 +290,7 @@ void QuadCutter::Runs() {
 // itself is drawn.
 void QuadCutter::Within() {
   Work& w = *work_;
-  const std::array<int, 4>& area = grid_->Area();
+  const std::array<int, 4>& area = weighing_.area;
   constexpr double kSpare = 2 * kPixelSlack;
   for (const Run& r : w.runs) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;

@@ -167,9 +167,7 @@ std::vector<CoverRect> Rule_AsideRects(std::vector<CoverRect> rects) {
     std::vector<CoverRect> out = Disjoint(Merged(rects, waste));
     if (out.size() <= kMostAside) return out;
   }
-  CoverRect all = rects[0];
-  for (const CoverRect& r : rects) all = Cover_Bound(all, r);
-  return {all};
+  return {Cover_BoundOf(rects)};
 }
 
 void Rule_SurfaceDirectPieces(const DrawFacts& facts, const CoverRect& box, const std::vector<CoverRect>* cells,
