@@ -175,7 +175,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
   // sprite): the parts that hide anything are made of whole blocks, and a surface the world is
   // drawn into every frame takes thousands of sprites.
   constexpr int64_t kLeastWeighed = 32 * 32;
-  const auto large = [](const CoverRect& r) { return int64_t(r[2] - r[0]) * (r[3] - r[1]) >= kLeastWeighed; };
+  const auto large = [](const CoverRect& r) { return Cover_Area(r) >= kLeastWeighed; };
   const std::array<int, 4>& v = f.viewport;
   const CoverRect reach = Cover_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
   // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
@@ -198,7 +198,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
     }
     mask->Unset(TouchBox(f, own));
     const CoverRect inner = InnerBox(f, own);
-    if (writes && !Cover_IsEmpty(inner) && large(inner)) {
+    if (writes && large(inner)) {
       const DrawFacts quad = f.Part(i, n);
       const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
       if (quad.Project() && HidesRect(quad, true, rect)) mask->Set(inner);
@@ -217,7 +217,7 @@ std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& f) {
   // Over at least an eighth of the target, as Rule_Covers asks of a part.
   const CoverRect r = InnerBox(f, f.Points());
   const int tw = f.targetWidth, th = f.targetHeight;
-  if (Cover_IsEmpty(r) || int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return parts;
+  if (Cover_IsEmpty(r) || Cover_Area(r) * 8 < int64_t(tw) * th) return parts;
   // The texels' place as an affine function of the pixel's, from the first triangle, flat; the
   // draw may turn the surface a little (a ship at an angle). Whether the rest of the quad follows
   // the same function is asked of every part found, as of any part a draw may hide.
@@ -293,7 +293,7 @@ Hiding Rule_Covers(const DrawFacts& f, CoverRect* part) {
                        std::max({static_cast<int>(std::ceil(box[1])) + 1, v[1], 0}),
                        std::min({static_cast<int>(std::floor(box[2])) - 1, v[0] + v[2], tw}),
                        std::min({static_cast<int>(std::floor(box[3])) - 1, v[1] + v[3], th})};
-  if (int64_t(r[2] - r[0]) * (r[3] - r[1]) * 8 < int64_t(tw) * th) return Hiding::kNone;
+  if (Cover_Area(r) * 8 < int64_t(tw) * th) return Hiding::kNone;
   const double viewport[4] = {double(v[0]), double(v[1]), double(v[0]) + v[2], double(v[1]) + v[3]};
   if (f.viewportWhole && HidesRect(f, opaqueAlpha, viewport)) return Hiding::kWhole;
   // Else one quad may hide that part.
