@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -275,6 +276,32 @@ TEST(FsPosix, APipeSwappedInForTheFileNeverHoldsTheReader) {
   finished = true;
   swapper.join();
   EXPECT_EQ(0, wrong);
+}
+
+// The stream a log writes through starts empty, from the file's start, on the first free descriptor
+// like any file (0 with standard input closed); no name and an empty one open nothing, and say so.
+TEST(FsPosix, AWritingStreamStartsEmptyOnAnyDescriptor) {
+  TempFolder t("stream_writing");
+  const std::string file = t / "log.txt";
+  ASSERT_TRUE(WriteTestFile(file, "an older run's lines"));
+  const int input = dup(0);
+  ASSERT_GE(input, 0);
+  close(0);
+  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str());
+  const int descriptor = stream ? fileno(stream) : -1;
+  if (stream) {
+    std::fputs("this run", stream);
+    std::fclose(stream);
+  }
+  ASSERT_EQ(0, dup2(input, 0));
+  close(input);
+  EXPECT_EQ(0, descriptor);
+  EXPECT_EQ("this run", ReadTestFile(file));
+  for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+    errno = 0;
+    EXPECT_EQ(nullptr, Fs_OpenStreamForWriting(name)) << (name ? "an empty name" : "no name");
+    EXPECT_EQ(ENOENT, errno) << (name ? "an empty name" : "no name");
+  }
 }
 
 TEST(FsPosix, AbortLeavesTheOldFile) {
