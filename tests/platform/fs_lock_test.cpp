@@ -74,6 +74,29 @@ TEST_P(LockFileMode, ASecondHolderIsKeptOutWhateverTheMode) {
 INSTANTIATE_TEST_SUITE_P(FsLock, LockFileMode, testing::Values(0644, 0444, 0400, 0000, 0666),
                          [](const testing::TestParamInfo<mode_t>& info) { return "Mode" + Octal(info.param); });
 
+// A copy started with standard input closed opens its lock file as descriptor 0, a descriptor like
+// any other: it holds the lock, and a second copy is kept out.
+TEST(FsLock, ACopyStartedWithoutStandardInputHoldsTheLock) {
+  TempFolder t("lock_no_stdin");
+  const std::string area = PlayersFolderWithLock(t, 0600);
+  OtherAccountProcess first(
+      area,
+      [](const std::function<void()>& ready) {
+        close(0);
+        if (Fs_LockForProcess("./.running.lock") != FsLock::kTaken) return 1;
+        struct stat held {}, named {};
+        if (fstat(0, &held) != 0 || stat(".running.lock", &named) != 0 || held.st_ino != named.st_ino) return 2;
+        ready();
+        while (true) pause();
+      },
+      PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the copy without standard input could not take the lock";
+  OtherAccountProcess second(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+}
+
 // A lock file another account left in the player's folder, closed to the player: no copy of the
 // player's could hold it, so it is replaced by one of the player's own and the rule holds.
 TEST(FsLock, ALockFileOfAnotherAccountClosedToThePlayerIsReplaced) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -277,6 +278,32 @@ TEST(FsPosix, APipeSwappedInForTheFileNeverHoldsTheReader) {
   EXPECT_EQ(0, wrong);
 }
 
+// The stream a log writes through starts empty, from the file's start, on the first free descriptor
+// like any file (0 with standard input closed); no name and an empty one open nothing, and say so.
+TEST(FsPosix, AWritingStreamStartsEmptyOnAnyDescriptor) {
+  TempFolder t("stream_writing");
+  const std::string file = t / "log.txt";
+  ASSERT_TRUE(WriteTestFile(file, "an older run's lines"));
+  const int input = dup(0);
+  ASSERT_GE(input, 0);
+  close(0);
+  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str());
+  const int descriptor = stream ? fileno(stream) : -1;
+  if (stream) {
+    std::fputs("this run", stream);
+    std::fclose(stream);
+  }
+  ASSERT_EQ(0, dup2(input, 0));
+  close(input);
+  EXPECT_EQ(0, descriptor);
+  EXPECT_EQ("this run", ReadTestFile(file));
+  for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+    errno = 0;
+    EXPECT_EQ(nullptr, Fs_OpenStreamForWriting(name)) << (name ? "an empty name" : "no name");
+    EXPECT_EQ(ENOENT, errno) << (name ? "an empty name" : "no name");
+  }
+}
+
 TEST(FsPosix, AbortLeavesTheOldFile) {
   TempFolder t("fs_abort");
   ASSERT_TRUE(WriteTestFile(t / "f.txt", "old"));
@@ -339,26 +366,29 @@ void SetModified(const std::string& path, time_t when) {
 
 TEST(FsPosix, StaleSweepRemovesOnlyOldTemporaryFilesInsideTheFolder) {
   TempFolder t("fs_sweep");
-  const time_t now = time(nullptr), old = now - 3600;
+  const time_t now = time(nullptr), old = now - 3600, cutoff = now - 60;
   ASSERT_TRUE(Fs_CreateDirectories((t / "area/a/b").c_str()));
   ASSERT_TRUE(Fs_CreateDirectories((t / "outside").c_str()));
   struct Entry {
     const char* name;
     bool removed;
+    time_t modified;
   };
   const Entry entries[] = {
-      {"area/.save.dat.dwtmp-Ab12Cd", true},
-      {"area/a/b/.deep.ini.dwtmp-xyzXYZ", true},       // through the folders
-      {"area/.fresh.dat.dwtmp-Ab12Cd", false},         // written to lately: a writer may be at work
-      {"area/save.dat", false},                        // not a temporary name
-      {"area/save.dat.dwtmp-Ab12Cd", false},           // not hidden
-      {"area/.save.dat.dwtmp-Ab12C", false},           // suffix too short
-      {"area/.save.dat.dwtmp-Ab12Cde", false},         // suffix too long
-      {"outside/.other.dat.dwtmp-Ab12Cd", false},      // outside the folder, reached only by a link
+      {"area/.save.dat.dwtmp-Ab12Cd", true, old},
+      {"area/a/b/.deep.ini.dwtmp-xyzXYZ", true, old},  // through the folders
+      {"area/.fresh.dat.dwtmp-Ab12Cd", false, now},   // written to lately: a writer may be at work
+      {"area/save.dat", false, old},                   // not a temporary name
+      {"area/save.dat.dwtmp-Ab12Cd", false, old},      // not hidden
+      {"area/.save.dat.dwtmp-Ab12C", false, old},      // suffix too short
+      {"area/.save.dat.dwtmp-Ab12Cde", false, old},    // suffix too long
+      {"outside/.other.dat.dwtmp-Ab12Cd", false, old}, // outside the folder, reached only by a link
+      {"area/.edge.dat.dwtmp-Ab12Cd", false, cutoff},  // modified at the cutoff itself: not before it
+      {"area/.just.dat.dwtmp-Ab12Cd", true, cutoff - 1},  // a second before it
   };
   for (const Entry& e : entries) {
     ASSERT_TRUE(WriteTestFile(t / e.name, "x"));
-    SetModified(t / e.name, std::string(e.name).find("fresh") == std::string::npos ? old : now);
+    SetModified(t / e.name, e.modified);
   }
   // Links, even with temporary names, are neither followed nor removed.
   ASSERT_EQ(0, symlink((t / "outside").c_str(), (t / "area/a/out").c_str()));
@@ -369,7 +399,7 @@ TEST(FsPosix, StaleSweepRemovesOnlyOldTemporaryFilesInsideTheFolder) {
   ASSERT_TRUE(WriteTestFile(t / "area/.dir.dwtmp-Ab12Cd/.in.dwtmp-Ab12Cd", "x"));
   SetModified(t / "area/.dir.dwtmp-Ab12Cd/.in.dwtmp-Ab12Cd", old);
 
-  EXPECT_EQ(3, FsAtomic_RemoveStale((t / "area").c_str(), now - 60));
+  EXPECT_EQ(4, FsAtomic_RemoveStale((t / "area").c_str(), cutoff));
   for (const Entry& e : entries) EXPECT_EQ(!e.removed, Fs_Exists((t / e.name).c_str())) << e.name;
   EXPECT_TRUE(Fs_Exists((t / "area/.link.dat.dwtmp-Ab12Cd").c_str()));
   EXPECT_TRUE(Fs_IsDirectory((t / "area/.dir.dwtmp-Ab12Cd").c_str()));
@@ -377,6 +407,28 @@ TEST(FsPosix, StaleSweepRemovesOnlyOldTemporaryFilesInsideTheFolder) {
   // A missing folder sweeps nothing.
   EXPECT_EQ(0, FsAtomic_RemoveStale((t / "missing").c_str(), now));
   EXPECT_EQ(0, FsAtomic_RemoveStale(nullptr, now));
+}
+
+// Folders are swept 64 deep below the folder asked for (deeper ones are no save area's): a stale
+// file in a folder 64 levels down is removed, one 65 levels down is kept.
+TEST(FsPosix, StaleSweepReachesSixtyFourFoldersDown) {
+  TempFolder t("fs_sweep_deep");
+  std::string folder = t / "area";
+  std::string at64, at65;
+  for (int level = 1; level <= 65; ++level) {
+    folder += "/d";
+    if (level == 64) at64 = folder + "/.deep.dat.dwtmp-Ab12Cd";
+    if (level == 65) at65 = folder + "/.deep.dat.dwtmp-Ab12Cd";
+  }
+  ASSERT_TRUE(Fs_CreateDirectories(folder.c_str()));
+  const time_t old = time(nullptr) - 3600;
+  for (const std::string& file : {at64, at65}) {
+    ASSERT_TRUE(WriteTestFile(file, "x"));
+    SetModified(file, old);
+  }
+  EXPECT_EQ(1, FsAtomic_RemoveStale((t / "area").c_str(), old + 60));
+  EXPECT_FALSE(Fs_Exists(at64.c_str()));
+  EXPECT_TRUE(Fs_Exists(at65.c_str()));
 }
 
 // A write under way in another copy of the program is not broken by a sweep.

@@ -2,7 +2,8 @@
 // past full scale come out at the ceiling or under it, both channels turned down by one gain, and the
 // gain comes back once the loud part has passed, with the lookahead the player's device uses and with
 // none (a loopback output pulled by hand). The player's own device hears the limited mix: three
-// loud voices started together come out of OpenAL Soft's wave file writer under the ceiling.
+// loud voices started together come out of OpenAL Soft's wave file writer under the ceiling, fed on
+// past the blocks queued at the start.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -120,15 +121,19 @@ TEST(OutputLimiter, ThePlayersDeviceHearsThreeLoudVoicesUnderTheCeiling) {
   if (const char* folder = FreshProcessArgument()) {
     // The copy: OpenAL Soft reads its drivers and its configuration once, when it first starts.
     const std::string conf = std::string(folder) + "/alsoft.conf";
-    std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = stereo\n[wave]\nfile = "
+    std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = stereo\nperiod_size = 768\n[wave]\nfile = "
                         << folder << "/mix.wav\n";
     setenv("ALSOFT_DRIVERS", "wave", 1);
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     setenv("ALSOFT_LOGLEVEL", "0", 1);
     if (!AudioOut_OpenDefault()) std::exit(3);
-    // A third of a second of a low tone at 0.6 of full scale, three times at once.
-    std::vector<int16_t> tone(kRate / 3);
-    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(0.6 * 32767 * std::sin(2 * kPi * 110 * i / kRate));
+    // A tenth of a second of silence, then a third of a second of a low tone at 0.6 of full scale, three
+    // times at once: the silence is longer than the blocks the output queues when it starts, so the tone is
+    // heard only when the stream goes on being fed while it plays.
+    const size_t silence = kRate / 10;
+    std::vector<int16_t> tone(silence + kRate / 3, 0);
+    for (size_t i = silence; i < tone.size(); ++i)
+      tone[i] = static_cast<int16_t>(0.6 * 32767 * std::sin(2 * kPi * 110 * (i - silence) / kRate));
     const uint32_t buffer = AudioOut_CreateBuffer(tone.data(), static_cast<int32_t>(tone.size() * 2), 1, 16, kRate);
     uint32_t sources[3] = {};
     if (buffer == 0 || !AudioOut_CreateSources(3, sources)) std::exit(4);
@@ -156,6 +161,15 @@ TEST(OutputLimiter, ThePlayersDeviceHearsThreeLoudVoicesUnderTheCeiling) {
   // Each of the three voices alone stays under the ceiling; together they would pass full scale.
   EXPECT_LE(loudest, kOutputCeiling + 1.0f / 32767);
   EXPECT_GT(loudest, 0.8f * kOutputCeiling) << "the voices were not heard";
+  // The tone comes out once, as long as it played: the device's period (768 frames, a block and a half
+  // of the output's 512) ends inside a block, and a stream started again while it plays would replay
+  // the blocks queued and stretch it. A stall only adds silence between its parts. A 110 Hz tone is
+  // over a twentieth of its height in 96 % of its frames.
+  size_t loud = 0;
+  for (size_t i = 0; i + 1 < mix.size(); i += 2) loud += std::fabs(mix[i]) > 0.05f * kOutputCeiling ? 1 : 0;
+  const double toneFrames = kRate / 3.0;
+  EXPECT_GT(loud, 0.85 * toneFrames) << "of " << mix.size() / 2 << " frames";
+  EXPECT_LT(loud, 1.1 * toneFrames) << "of " << mix.size() / 2 << " frames";
 }
 
 }  // namespace
