@@ -108,6 +108,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
   // The green cells in touching groups; the group nearest `near` is the marker.
   std::vector<int> group(green.size(), -1);
   double best = -1, pointerSize = 0;
+  constexpr double kRimBand = 0.08;
   int chosen = -1;
   std::vector<Vector> middles;
   for (size_t start = 0; start < green.size(); ++start) {
@@ -136,9 +137,12 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     for (int y = std::max(0, ly); y < std::min(height, ly + 50); ++y)
       for (int x = std::max(0, lx - 60); x < std::min(width, lx + 61); ++x) letters += isGreen(x, y) && onBox(x, y);
     if (letters < 10) {
-      // The largest unlabelled green: the arrow on the circle round the middle that points at the
-      // ship while it is off the window.
-      if (n > pointerSize) pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
+      // Unlabelled green on the circle round the middle that the tracking arrows stand on: the
+      // arrow that points at the ship while it is off the window. Of several there, the thinnest
+      // (a station's green ring that happens to lie on the circle is thicker).
+      const double rim = std::abs(std::hypot(sx / n - width / 2.0, sy / n - height / 2.0) - kRimRadius * height);
+      if (rim < kRimBand * height && (!sight.pointer || n < pointerSize))
+        pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
       continue;
     }
     const double d = std::hypot(sx / n - near.x, sy / n - near.y);
@@ -663,7 +667,14 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
-  const steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  if (person && s.marker && s.pointer) {
+    // The arrow on the rim says the ship is at least half the view away, on its side: a labelled
+    // green on another side (the home station's "Home") is not the ship's airlock.
+    const Vector p{s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, m{s.markerAt.x - centre.x, s.markerAt.y - centre.y};
+    const double pl = std::hypot(p.x, p.y), ml = std::hypot(m.x, m.y);
+    if (pl > 0 && ml > 0 && (p.x * m.x + p.y * m.y) / (pl * ml) < 0.8) s.marker = false;
+  }
   size_t lookLine = script_.size();  // the look's comment in the script, where the aim is added
   if (person) {
     char seen[64] = "# look: no marker";
@@ -694,9 +705,11 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     Hold("space", true);
     queue_.push_back("wait " + std::to_string(std::max(steps, hold)));
     Hold("space", false);
-    Hold("ctrl", true);
-    queue_.push_back("wait " + std::to_string(std::max(brake, hold)));
-    Hold("ctrl", false);
+    if (brake > 0) {
+      Hold("ctrl", true);
+      queue_.push_back("wait " + std::to_string(std::max(brake, hold)));
+      Hold("ctrl", false);
+    }
     queue_.push_back("wait 20");
   };
   // With the goal's own checks to end it, nothing seen need stand for the docking.
@@ -709,7 +722,9 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     if (person && !s.marker && s.pointer) {
       // Lost, as a person finds the way back: toward the arrow that points at the ship, then the
       // brake, so the pod no longer drifts off while the view comes round.
-      burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 50);
+      // The arrow stands on the rim while the ship is more than half the view away: the pod
+      // cruises toward it unbraked until the ship comes into view.
+      burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 0);
       return false;
     }
     queue_.push_back("wait " + std::to_string(std::max(20, look)));

@@ -54,6 +54,9 @@ struct Sight {
   bool pointer = false;
   Vector pointerAt;
 };
+// The radius of the circle round the window's middle that the tracking arrows stand on while
+// what they point at is more than half the view away, as a part of the window's height.
+constexpr double kRimRadius = 0.36;
 Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
 
 // A person's limits at the controls, as a flight "as a person" keeps them: a look at the frame at

@@ -149,16 +149,18 @@ TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
     if (c.label) f.Label(154, 112);
     EXPECT_EQ(LookForAirlock(f.pixels, f.width, f.height, {160, 120}).marker, c.found) << c.what;
   }
-  // Without its label the green is no marker but, the largest of its kind, the arrow that points
-  // at the ship off the window.
+  // Without its label the green is no marker but, on the circle round the middle that the
+  // tracking arrows stand on (radius 86 here), the arrow that points at the ship off the window;
+  // green off the circle, or thicker on it (a station's ring), is none.
   Frame arrow;
-  arrow.Fill(30, 100, 38, 130, kMarkerGreen);
-  arrow.Fill(290, 20, 294, 24, kMarkerGreen);  // a speck of green: smaller
+  arrow.Fill(70, 105, 78, 135, kMarkerGreen);
+  arrow.Fill(290, 20, 294, 24, kMarkerGreen);    // a speck of green off the circle
+  arrow.Fill(201, 161, 241, 201, kMarkerGreen);  // a thick green on it, below right
   const Sight lost = LookForAirlock(arrow.pixels, arrow.width, arrow.height, {160, 120});
   EXPECT_FALSE(lost.marker);
   ASSERT_TRUE(lost.pointer);
-  EXPECT_NEAR(lost.pointerAt.x, 34, 2);
-  EXPECT_NEAR(lost.pointerAt.y, 115, 2);
+  EXPECT_NEAR(lost.pointerAt.x, 74, 2);
+  EXPECT_NEAR(lost.pointerAt.y, 120, 2);
   EXPECT_FALSE(LookForAirlock(Frame().pixels, 320, 240, {160, 120}).pointer);
   // A frame of another size than stated is not looked at.
   EXPECT_FALSE(LookForAirlock({}, 320, 240, {160, 120}).marker);
