@@ -63,6 +63,12 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     channels(x, y, &r, &g, &b);
     return g >= 90 && g >= r + 50 && g >= b + 50;
   };
+  // The tracking arrow is drawn translucent: over the light blue of the galaxy's map it shows teal.
+  auto isArrowGreen = [&](int x, int y) {
+    int r, g, b;
+    channels(x, y, &r, &g, &b);
+    return g >= 150 && g >= r + 80 && g >= b + 30;
+  };
   // A text's letters stand on a black box; the marker has none beside it.
   auto onBox = [&](int x, int y) {
     for (int d = 1; d <= 3; ++d)
@@ -98,7 +104,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const size_t c = static_cast<size_t>(y / kCell) * cw + x / kCell;
-      if (isGreen(x, y)) {
+      if (isGreen(x, y) || isArrowGreen(x, y)) {
         if (onBox(x, y)) continue;
         ++green[c], gx[c] += x, gy[c] += y;
       } else if (isDrawn(x, y)) {
@@ -108,7 +114,6 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
   // The green cells in touching groups; the group nearest `near` is the marker.
   std::vector<int> group(green.size(), -1);
   double best = -1, pointerSize = 0;
-  constexpr double kRimBand = 0.08;
   int chosen = -1;
   std::vector<Vector> middles;
   for (size_t start = 0; start < green.size(); ++start) {
@@ -140,7 +145,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
       // Unlabelled green on the circle round the middle that the tracking arrows stand on: the
       // arrow that points at the ship while it is off the window. Of several there, the thinnest
       // (a station's green ring that happens to lie on the circle is thicker).
-      const double rim = std::abs(std::hypot(sx / n - width / 2.0, sy / n - height / 2.0) - kRimRadius * height);
+      const double rim = std::abs(std::hypot(sx / n - width / 2.0, sy / n - height / 2.0) - RimRadius(height));
       if (rim < kRimBand * height && (!sight.pointer || n < pointerSize))
         pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
       continue;
