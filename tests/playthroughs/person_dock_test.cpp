@@ -98,8 +98,9 @@ Flight Fly(Display d, int seed, bool mission = false) {
   // (tools/screengrab/playthrough.py <that folder>).
   std::filesystem::create_directories(options.pictureFolder);
   std::ofstream(options.pictureFolder + "/script.txt") << r.steeredScript;
-  std::ofstream(options.pictureFolder + "/milestones.txt")
-      << "display " << size << "\nlimit " << plan.setUp.limitSeconds << "\n";
+  std::ofstream milestones(options.pictureFolder + "/milestones.txt");
+  milestones << "display " << size << "\nlimit " << plan.setUp.limitSeconds << "\n";
+  for (const MilestoneOutcome& m : r.milestones) milestones << "step " << m.step << ": " << m.check << "\n";
   for (const std::string& failure : r.failures) f.why += failure + "\n";
   long flying = -1;
   for (const MilestoneOutcome& m : r.milestones) {
