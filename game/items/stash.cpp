@@ -115,11 +115,15 @@ GAME_SCRIPT(SellInventoryItem) {
   return {};
 }
 
+// A good for sale is named by its handle's use text, which holds the item's name: the text shown
+// beside the handle says "Shop" for every good on the counter, and would name none of them in the
+// shop's rows. The take prompt is built from the text beside the handle, the name for every item,
+// since a keycard's use text already begins with "Take".
 GAME_SCRIPT(LootUseText) {
   Value item = Arg(0);
-  Value prompt = On(On(item, iv::UseHandle), iv::InteriorTip);
-  if (On(item, iv::ForSale)) return prompt + " " + NumberToCurrency(On(item, iv::Value));
-  return "Take " + prompt;
+  Value handle = On(item, iv::UseHandle);
+  if (On(item, iv::ForSale)) return On(handle, iv::UseTip) + " " + NumberToCurrency(On(item, iv::Value));
+  return "Take " + On(handle, iv::InteriorTip);
 }
 
 }  // namespace game

@@ -66,6 +66,16 @@ bool PointerIsOnTheBoardsFront(const Value& computer) {
                                           backMiddle + kBackHalfHeight));
 }
 
+// The listings' right edge. On a window narrower than the two columns' stated places (under 1,035
+// pixels), where a mission is selected, the listings end a margin short of the details column's
+// tabs, their text wrapping and their pay standing inside that width, so the details lie over none
+// of them; with no mission selected there is no details column and they keep their width.
+Value ListingsRight(const Value& computer) {
+  if (!Exists(On(computer, iv::SelectedMission))) return kBoxRight;
+  Value room = Value(Self(bv::view_wport)[0]) - kDetailsColumnReach - kBoxLeft;
+  return room < kBoxRight ? room : Value(kBoxRight);
+}
+
 // One listed mission (self) in the box whose top is y; moves y to the next box's top. A personal
 // mission that is not the character's retry takes no room.
 void DrawListing(const Value& computer, Value& y) {
@@ -76,10 +86,12 @@ void DrawListing(const Value& computer, Value& y) {
   const bool highlighted = static_cast<bool>(Self(iv::Highlighted));
   const bool stronghold = AttacksStronghold();
   Value top = y, bottom = y + kBoxHeight;
+  // Read as the listed mission: the view port is the same for every instance.
+  const Value right = ListingsRight(computer), shorter = kBoxRight - right;
   draw_set_colour(stronghold ? Value(Global(gv::InventoryBackgroundHighlighted)) : Value(kBlack));
   draw_set_alpha(highlighted ? 1 : kUnselectedAlpha);
-  draw_rectangle(kBoxLeft, top, kBoxRight, bottom, false);
-  CoverGui(kBoxLeft, top, kBoxRight, bottom);
+  draw_rectangle(kBoxLeft, top, right, bottom, false);
+  CoverGui(kBoxLeft, top, right, bottom);
 
   Value border = kBlack;
   if (highlighted) border = Global(gv::ElectricYellow);
@@ -89,14 +101,14 @@ void DrawListing(const Value& computer, Value& y) {
   if (border != kBlack) {
     draw_set_alpha(1);
     draw_set_colour(border);
-    draw_rectangle(kBoxLeft, top, kBoxRight, bottom, true);
+    draw_rectangle(kBoxLeft, top, right, bottom, true);
     reach = kBorderReach;
   }
   y += kDescriptionDrop;
 
-  DebugLog(kBoxLeft, top, kBoxRight, bottom, "MissionBoxClick");
+  DebugLog(kBoxLeft, top, right, bottom, "MissionBoxClick");
   DebugLog(On(oControls, iv::MouseGUIx), On(oControls, iv::MouseGUIy), "MissionBoxClick");
-  if (CursorWithinGUICoordinates(kBoxLeft, top - reach, kBoxRight, bottom)) {
+  if (CursorWithinGUICoordinates(kBoxLeft, top - reach, right, bottom)) {
     DebugLog("hovered", "MissionBoxClick");
     // The click is left for others to see; selecting the selected listing again changes nothing.
     if (ControlPressed(On(oControls, iv::MenuClick)) && On(computer, iv::SelectedMission) != SelfId() &&
@@ -113,10 +125,10 @@ void DrawListing(const Value& computer, Value& y) {
   draw_set_valign(fa_top);
   draw_set_alpha(1);
   draw_set_colour(highlighted ? Value(Global(gv::ElectricYellow)) : Value(c_white));
-  draw_text_ext(kTextLeft, y, Self(iv::Description), -1, kDescriptionWidth);
+  draw_text_ext(kTextLeft, y, Self(iv::Description), -1, kDescriptionWidth - shorter);
 
   if (On(Self(iv::Ship), iv::HasIntel) && On(player, iv::PersonalMissionState) < 3)
-    draw_sprite_ext(sVevereMission, kIntelImage, kIntelX, top, 1, 1, 0, c_white, 1);
+    draw_sprite_ext(sVevereMission, kIntelImage, kIntelX - shorter, top, 1, 1, 0, c_white, 1);
 
   Value difficulty = Self(iv::Difficulty);
   if (difficulty == 0) draw_set_colour(Global(gv::AppealingGreen));
@@ -141,7 +153,7 @@ void DrawListing(const Value& computer, Value& y) {
   // The amount shown includes the bonus, but an offer without pay shows none.
   draw_set_colour(c_white);
   draw_set_halign(fa_right);
-  if (Self(iv::Pay) > 0) draw_text(kPayX, y, Value("Pay: ") + NumberToCurrency(Self(iv::Pay) + Self(iv::Bonus)));
+  if (Self(iv::Pay) > 0) draw_text(kPayX - shorter, y, Value("Pay: ") + NumberToCurrency(Self(iv::Pay) + Self(iv::Bonus)));
   y += kToNextBox;
 
   if (highlighted) {

@@ -32,6 +32,10 @@ constexpr double kTabsLeft = 15;
 constexpr double kToNotes = 55;
 constexpr double kToFoot = 30;
 constexpr double kFootRise = 100;
+// The board's Back button ends at x 320, 80 to 120 above the bottom (board_listings.cpp); a foot
+// this high clears it.
+constexpr double kBackRight = 320;
+constexpr double kFootRiseOverBack = 150;
 constexpr double kScrollMargin = 200;
 constexpr double kBoxWidth = 450;
 constexpr double kLiberationBoxWidth = 180;
@@ -229,6 +233,9 @@ void Foot(const Value& computer) {
   Self(iv::DetailsTextY) += kToFoot;
   Value hport = Self(bv::view_hport)[0], wport = Self(bv::view_wport)[0];
   Value foot = hport - kFootRise;
+  // On a window too narrow for the column's boxes to start a margin right of the Back button (under
+  // 840 pixels), the foot stands above the button instead of beside it.
+  if (Self(iv::DetailsTextX) - kBoxMargin < kBackRight + kBoxMargin) foot = hport - kFootRiseOverBack;
   if (Self(iv::DetailsTextY) > foot || On(computer, iv::DetailsScrollY) != 0) {
     foot = Self(iv::DetailsTextY);
     On(computer, iv::DetailsScrollY) =

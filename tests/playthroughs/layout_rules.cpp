@@ -11,13 +11,6 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "The Controls page's bindings are a scroll list, and a scroll list is not clipped: its rows run on "
      "past the window's bottom edge (and, scrolled, past its top) until the wheel or the arrow keys bring them in.",
      "to scroll menu"},
-    {LayoutRule::kTextsOverlap, "oMissionComputer", "", 1010,
-     "The mission board's details column starts 500 pixels left of the window's right edge while its "
-     "listings run from x 10 to 510, so on a window narrower than 1010 the details lie over the "
-     "listings' right-hand side."},
-    {LayoutRule::kTextCovered, "oMissionComputer", "", 1010,
-     "The same column of details, drawn after the listings, covers the right-hand side of each listing it "
-     "meets (its pay) on a window narrower than 1010: the two columns' stated places cannot both fit there."},
     {LayoutRule::kWorldOverPanel, "oCamera", "", 0,
      "The camera draws its tracking arrows and their distances frontmost of all, whenever the HUD is on: "
      "over the inventory's panels too."},

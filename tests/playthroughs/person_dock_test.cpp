@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "plan_file.h"
@@ -41,29 +42,69 @@ std::string PlanFor(Display d, int seed) {
          "now: pod.State == 1\n";
 }
 
+// The first life after "Skip tutorial": a seated character chosen, the easiest offer at the
+// station's mission computer accepted, the dock lift used; the flight is from the pod's first step
+// out of the station's bay to its docking at the mission's ship.
+std::string MissionPlanFor(Display d, int seed) {
+  return "display " + std::to_string(d.width) + "x" + std::to_string(d.height) + "\n"
+         "limit 400\n"
+         "wait 120\n"
+         "until oTutorial.State == 1 within 300\n"
+         "tap escape\nwait 30\n"
+         "click text \"Skip tutorial\"\n"
+         "until menu == \"Character Select\" within 600\n"
+         "wait 120\n"
+         "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"
+         "until menu == \"Game\" and player.State == \"Free\" within 300\n"
+         "wait 60\n"
+         "walk to oMissionComputer within 900\nwait 20\ntap e\n"
+         "until player.State == \"Controlling\" within 300\nwait 60\n"
+         "click offer Difficulty == 0\nclick accept\nwait 60\n"
+         "now: global.Mission > 0\n"
+         "walk to oStationDockLift within 900\nwait 25\ntap e\n"
+         "until pod.State == 0 within 600\n"
+         "now: pod.State == 0\n"
+         "dock by eye as a person seed " + std::to_string(seed) + " until pod.State == 1 within " +
+         std::to_string(kThreeMinutes) + "\n"
+         "now: pod.State == 1\n";
+}
+
 struct Flight {
   bool docked = false;
   long steps = 0;  // from the pod's first step of flight to its docking
   std::string why;
 };
 
-Flight Fly(Display d, int seed) {
+// `mission`: the first mission's flight, else the tutorial's; the flight counts from the step of
+// the plan's milestone `start`.
+Flight Fly(Display d, int seed, bool mission = false) {
   Flight f;
   Plan plan;
   std::string error;
   const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
-  const std::string name = "person_dock_" + size + "_seed_" + std::to_string(seed);
-  if (!ParsePlan(PlanFor(d, seed), name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name, &plan, &error)) return f.why = error, f;
+  const std::string kind = mission ? "person_mission_dock" : "person_dock";
+  const std::string name = kind + "_" + size + "_seed_" + std::to_string(seed);
+  const std::string start = mission ? "pod.State == 0" : "oTutorial.State == 4";
+  if (!ParsePlan(mission ? MissionPlanFor(d, seed) : PlanFor(d, seed), name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name,
+                 &plan, &error))
+    return f.why = error, f;
   RunOptions options;
   options.plan = &plan;
   options.closeWindow = false;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/person_dock/" + size + "/seed-" + std::to_string(seed);
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/" + kind + "/" + size + "/seed-" + std::to_string(seed);
   std::filesystem::remove_all(options.pictureFolder);
   const Report r = Play(plan.setUp, options);
+  // The flight as it was steered, beside its frames, for a person to replay and look at
+  // (tools/screengrab/playthrough.py <that folder>).
+  std::filesystem::create_directories(options.pictureFolder);
+  std::ofstream(options.pictureFolder + "/script.txt") << r.steeredScript;
+  std::ofstream milestones(options.pictureFolder + "/milestones.txt");
+  milestones << "display " << size << "\nlimit " << plan.setUp.limitSeconds << "\n";
+  for (const MilestoneOutcome& m : r.milestones) milestones << "step " << m.step << ": " << m.check << "\n";
   for (const std::string& failure : r.failures) f.why += failure + "\n";
   long flying = -1;
   for (const MilestoneOutcome& m : r.milestones) {
-    if (m.check == "oTutorial.State == 4") flying = m.step;
+    if (m.check == start) flying = m.step;
     if (m.check == "pod.State == 1" && m.met && flying >= 0) f.docked = true, f.steps = m.step - flying;
   }
   // The limits are the flight's own (the monologue before it is clicked through): a flight whose
@@ -94,6 +135,22 @@ TEST(PersonDocking, EightFlightsInTenDockInTheTutorialWithinThreeMinutes) {
     // Eight in ten, or all of the few the short run flies.
     EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at " << d.width << "x" << d.height;
   }
+}
+
+TEST(PersonDocking, EightFlightsInTenDockAtTheFirstMissionsShipWithinThreeMinutes) {
+  // From the station's bay out to the mission's ship, on the window of the tutorial's flights.
+  const Display d{960, 720};
+  const int seeds = SweepCount(10, 1);
+  int docked = 0;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const Flight f = Fly(d, seed, true);
+    if (f.docked && f.steps <= kThreeMinutes) ++docked;
+    std::printf("first mission %dx%d seed %d: %s\n", d.width, d.height, seed,
+                f.docked ? ("docked " + std::to_string(f.steps) + " steps (" + std::to_string(f.steps / 60) + " s of game time) into the flight").c_str()
+                         : ("not docked: " + f.why).c_str());
+    std::fflush(stdout);
+  }
+  EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at the first mission's ship";
 }
 
 }  // namespace

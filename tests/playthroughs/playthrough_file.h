@@ -27,6 +27,8 @@
 //                            can read them (layout_rules.h): no text partly off the window, no
 //                            two texts over each other, nothing of the world over an interface
 //                            panel, but for the rows of the allow-list
+//   shows "<text>"           a line of text of the frame drawn at that step reads exactly so (the
+//                            runner's layout record: what the window shows, not what a variable holds)
 //   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
 //                            literal writes it as {word}: the whole literal (a number or a text, as
 //                            read) or inside a "quoted text" (its text)
@@ -69,7 +71,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout, kShows };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -77,7 +79,7 @@ struct Check {
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
-  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog); the path (kFile,
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog, kShows); the path (kFile,
                         // kNoFile, kSame; kStoreFile: in the store's root; kPicture: in the playthrough's
                         // folder); the word (kKeep)
   std::string keptWord; // kCompare whose literal is a kept value, {word}: the word

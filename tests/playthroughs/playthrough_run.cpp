@@ -608,6 +608,21 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       for (const std::string& f : faults) *why += (why->empty() ? "" : "; ") + f;
       break;
     }
+    case CheckKind::kShows: {
+      // The texts drawn, nearest the window's top first, for a failure to say what it showed instead.
+      std::vector<std::string> shown;
+      for (const LayoutEntry& e : LayoutRecord_Entries())
+        if (e.kind == LayoutKind::kText && !e.text.empty()) {
+          if (e.text == check.literal) o.met = true;
+          if (std::find(shown.begin(), shown.end(), e.text) == shown.end()) shown.push_back(e.text);
+        }
+      o.value = o.met ? "shown" : "not shown";
+      if (!o.met) {
+        *why = "no line of the frame reads so; it shows";
+        for (size_t i = 0; i < shown.size() && i < 40; ++i) *why += (i ? ", \"" : " \"") + shown[i] + "\"";
+      }
+      break;
+    }
     case CheckKind::kPicture:
       *why = MatchesGolden(ReadBackWindowFrame(p.displayWidth, p.displayHeight), p, check.literal);
       o.met = why->empty();
@@ -797,10 +812,11 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     TestHost host(hostOptions);
     // The layout record costs a little on every draw: on only for a run that reads it.
     bool readsLayout = false;
-    for (const Milestone& m : p.milestones) readsLayout = readsLayout || m.check.kind == CheckKind::kLayout;
+    auto readsRecord = [](const Check& c) { return c.kind == CheckKind::kLayout || c.kind == CheckKind::kShows; };
+    for (const Milestone& m : p.milestones) readsLayout = readsLayout || readsRecord(m.check);
     if (options.plan)
       for (const PlanLine& l : options.plan->lines)
-        readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && l.check.kind == CheckKind::kLayout) ||
+        readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && readsRecord(l.check)) ||
                       (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText || l.goal.kind == GoalKind::kClickEveryText ||
                                                        l.goal.kind == GoalKind::kClickAccept || l.goal.kind == GoalKind::kClickOffer));
     LayoutRecord_SetOn(readsLayout || options.keepLayout);

@@ -154,6 +154,22 @@ TEST(Playthrough, TheSoundIsMixedOnTheLoopbackOutput) {
   EXPECT_EQ(r.failures[2], "short: step 490: gain oLoopingSounds.ThrustSound > 0.5: it reads 0");
 }
 
+// A shown text is a whole line the frame drew, read from the window's layout, not a variable's
+// value: the pause menu's "Skip tutorial" shows, no line reads "Skip" alone, and the failure lists
+// what the frame showed instead.
+TEST(Playthrough, AShownTextIsAWholeLineOfTheFrame) {
+  const Playthrough p = Fresh("wait 120\ntap escape\nwait 30\n",
+                              "step 150: shows \"Skip tutorial\"\nstep 150: shows \"Skip\"\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(r.milestones.size(), 2u) << Joined(r.failures);
+  EXPECT_TRUE(r.milestones[0].met) << r.milestones[0].value;
+  ASSERT_EQ(r.failures.size(), 1u) << Joined(r.failures);
+  EXPECT_EQ(r.failures[0].rfind("short: step 150: shows \"Skip\": no line of the frame reads so; it shows ", 0), 0u) << r.failures[0];
+  EXPECT_NE(r.failures[0].find("\"Skip tutorial\""), std::string::npos) << r.failures[0];
+}
+
 // "some" holds when one instance of the object meets the comparison, "every" when all of them do;
 // one that does not hold shows what each instance read.
 TEST(Playthrough, SomeAndEveryGoOverTheInstances) {

@@ -63,6 +63,12 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     channels(x, y, &r, &g, &b);
     return g >= 90 && g >= r + 50 && g >= b + 50;
   };
+  // The tracking arrow is drawn translucent: over the light blue of the galaxy's map it shows teal.
+  auto isArrowGreen = [&](int x, int y) {
+    int r, g, b;
+    channels(x, y, &r, &g, &b);
+    return g >= 150 && g >= r + 80 && g >= b + 30;
+  };
   // A text's letters stand on a black box; the marker has none beside it.
   auto onBox = [&](int x, int y) {
     for (int d = 1; d <= 3; ++d)
@@ -98,7 +104,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const size_t c = static_cast<size_t>(y / kCell) * cw + x / kCell;
-      if (isGreen(x, y)) {
+      if (isGreen(x, y) || isArrowGreen(x, y)) {
         if (onBox(x, y)) continue;
         ++green[c], gx[c] += x, gy[c] += y;
       } else if (isDrawn(x, y)) {
@@ -136,9 +142,12 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     for (int y = std::max(0, ly); y < std::min(height, ly + 50); ++y)
       for (int x = std::max(0, lx - 60); x < std::min(width, lx + 61); ++x) letters += isGreen(x, y) && onBox(x, y);
     if (letters < 10) {
-      // The largest unlabelled green: the arrow on the circle round the middle that points at the
-      // ship while it is off the window.
-      if (n > pointerSize) pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
+      // Unlabelled green on the circle round the middle that the tracking arrows stand on: the
+      // arrow that points at the ship while it is off the window. Of several there, the thinnest
+      // (a station's green ring that happens to lie on the circle is thicker).
+      const double rim = std::abs(std::hypot(sx / n - width / 2.0, sy / n - height / 2.0) - RimRadius(height));
+      if (rim < kRimBand * height && (!sight.pointer || n < pointerSize))
+        pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
       continue;
     }
     const double d = std::hypot(sx / n - near.x, sy / n - near.y);
@@ -663,7 +672,14 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
-  const steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  if (person && s.marker && s.pointer) {
+    // The arrow on the rim says the ship is at least half the view away, on its side: a labelled
+    // green on another side (the home station's "Home") is not the ship's airlock.
+    const Vector p{s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, m{s.markerAt.x - centre.x, s.markerAt.y - centre.y};
+    const double pl = std::hypot(p.x, p.y), ml = std::hypot(m.x, m.y);
+    if (pl > 0 && ml > 0 && (p.x * m.x + p.y * m.y) / (pl * ml) < 0.8) s.marker = false;
+  }
   size_t lookLine = script_.size();  // the look's comment in the script, where the aim is added
   if (person) {
     char seen[64] = "# look: no marker";
@@ -694,9 +710,11 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     Hold("space", true);
     queue_.push_back("wait " + std::to_string(std::max(steps, hold)));
     Hold("space", false);
-    Hold("ctrl", true);
-    queue_.push_back("wait " + std::to_string(std::max(brake, hold)));
-    Hold("ctrl", false);
+    if (brake > 0) {
+      Hold("ctrl", true);
+      queue_.push_back("wait " + std::to_string(std::max(brake, hold)));
+      Hold("ctrl", false);
+    }
     queue_.push_back("wait 20");
   };
   // With the goal's own checks to end it, nothing seen need stand for the docking.
@@ -709,7 +727,9 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     if (person && !s.marker && s.pointer) {
       // Lost, as a person finds the way back: toward the arrow that points at the ship, then the
       // brake, so the pod no longer drifts off while the view comes round.
-      burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 50);
+      // The arrow stands on the rim while the ship is more than half the view away: the pod
+      // cruises toward it unbraked until the ship comes into view.
+      burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 0);
       return false;
     }
     queue_.push_back("wait " + std::to_string(std::max(20, look)));

@@ -54,6 +54,11 @@ struct Sight {
   bool pointer = false;
   Vector pointerAt;
 };
+// The circle round the window's middle that the tracking arrows stand on while what they point at
+// is more than half the view away: its radius, 40 short of half the window's height, and how far
+// off it (a part of the height) an arrow with its distance beside it is still seen on it.
+inline double RimRadius(int height) { return height / 2.0 - 40; }
+constexpr double kRimBand = 0.1;
 Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
 
 // A person's limits at the controls, as a flight "as a person" keeps them: a look at the frame at

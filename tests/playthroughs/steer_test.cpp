@@ -149,16 +149,25 @@ TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
     if (c.label) f.Label(154, 112);
     EXPECT_EQ(LookForAirlock(f.pixels, f.width, f.height, {160, 120}).marker, c.found) << c.what;
   }
-  // Without its label the green is no marker but, the largest of its kind, the arrow that points
-  // at the ship off the window.
-  Frame arrow;
-  arrow.Fill(30, 100, 38, 130, kMarkerGreen);
-  arrow.Fill(290, 20, 294, 24, kMarkerGreen);  // a speck of green: smaller
-  const Sight lost = LookForAirlock(arrow.pixels, arrow.width, arrow.height, {160, 120});
-  EXPECT_FALSE(lost.marker);
-  ASSERT_TRUE(lost.pointer);
-  EXPECT_NEAR(lost.pointerAt.x, 34, 2);
-  EXPECT_NEAR(lost.pointerAt.y, 115, 2);
+  // Without its label the green is no marker but, on the circle round the middle that the
+  // tracking arrows stand on (radius 80 here), the arrow that points at the ship off the window;
+  // green off the circle, or thicker on it (a station's ring), is none. Over the galaxy's map the
+  // translucent arrow shows teal, and is the arrow all the same.
+  const struct {
+    const char* what;
+    uint32_t colour;
+  } arrows[] = {{"over space", kMarkerGreen}, {"over the map", 0xFF50E6C8u}};
+  for (const auto& a : arrows) {
+    Frame arrow;
+    arrow.Fill(70, 105, 78, 135, a.colour);
+    arrow.Fill(290, 20, 294, 24, kMarkerGreen);    // a speck of green off the circle
+    arrow.Fill(201, 161, 241, 201, kMarkerGreen);  // a thick green on it, below right
+    const Sight lost = LookForAirlock(arrow.pixels, arrow.width, arrow.height, {160, 120});
+    EXPECT_FALSE(lost.marker) << a.what;
+    ASSERT_TRUE(lost.pointer) << a.what;
+    EXPECT_NEAR(lost.pointerAt.x, 74, 2) << a.what;
+    EXPECT_NEAR(lost.pointerAt.y, 120, 2) << a.what;
+  }
   EXPECT_FALSE(LookForAirlock(Frame().pixels, 320, 240, {160, 120}).pointer);
   // A frame of another size than stated is not looked at.
   EXPECT_FALSE(LookForAirlock({}, 320, 240, {160, 120}).marker);

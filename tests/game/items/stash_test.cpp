@@ -123,7 +123,10 @@ TEST_F(StashTest, TheTakeOrBuyPrompt) {
   On(item->id, iv::Name) = "Pistol";
   Run(qsl_Script_CreateUseHandle, {"Pistol", "", "Pistol", 1, 20, sCursorUse}, item);
   EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Take Pistol");
+  // On the counter the text beside the handle says "Shop" (the item's step writes it); the row
+  // names the good all the same.
   On(item->id, iv::ForSale) = 1;
+  On(Get(item, iv::UseHandle), iv::InteriorTip) = "Shop";
   EXPECT_EQ(Run(qsl_Script_LootUseText, {item->id}).Text(), "Pistol $12");
   // A keycard's handle says "Take ..." as its use text already; the prompt is built from the name
   // the handle shows, so it says "Take" once.

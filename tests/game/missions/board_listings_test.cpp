@@ -153,10 +153,10 @@ TEST_F(BoardListingsTest, AClickSelectsAndABorderedBoxReachesFifteenPixelsAbove)
   EXPECT_EQ(TextNamed("Plain")->colour, Rgb(220, 255, 41));
 }
 
-// One click selects one thing, the one in front. On a window 800 wide the details column (its
-// tabs from 500 + 15 left of the right edge) lies over the listings, and at 600 high the Back
-// button over the fifth: a click there is theirs, not the listing's under them. Elsewhere on the
-// listing, and on a wide window, the listing takes it.
+// One click selects one thing, the one in front. On a window 800 wide the listings end short of
+// the details column (its tabs from 500 + 15 left of the right edge), and at 600 high the Back
+// button lies over the fifth: a click there is theirs, not the listing's under them. Elsewhere on
+// the listing, and on a wide window, the listing takes it.
 TEST_F(BoardListingsTest, AClickWhereTheDetailsColumnOrBackLiesOverAListingIsNotTheListings) {
   std::vector<CInstance*> offers;
   for (const char* d : {"First", "Second", "Third", "Fourth", "Fifth"}) offers.push_back(Offer(d, 100, 0, 0));
@@ -165,9 +165,9 @@ TEST_F(BoardListingsTest, AClickWhereTheDetailsColumnOrBackLiesOverAListingIsNot
     int selected;  // the offer selected after the click
     bool back;
   } cases[] = {
-      {800, 600, 295, 120, 0, false},   // the first tab, over the first listing (selected already)
-      {800, 600, 400, 200, 0, false},   // the column, over the second
-      {800, 600, 284, 200, 1, false},   // the second listing, just left of the column
+      {800, 600, 295, 120, 0, false},   // the first tab, beside the first listing (selected already)
+      {800, 600, 400, 200, 0, false},   // the column, level with the second
+      {800, 600, 270, 200, 1, false},   // the second listing, at its narrowed right end
       {800, 600, 250, 500, 0, true},    // Back, over the fifth
       {800, 600, 100, 520, 4, false},   // the fifth, left of Back
       {1440, 900, 400, 200, 1, false},  // a wide window: the column stands clear of the listings
@@ -184,6 +184,43 @@ TEST_F(BoardListingsTest, AClickWhereTheDetailsColumnOrBackLiesOverAListingIsNot
     ClickFrame(c.x, c.y);
     EXPECT_EQ(On(computer_->id, iv::SelectedMission).Real(), offers[c.selected]->id);
     EXPECT_EQ(On(player_->id, iv::LeavingSeat).Real(), c.back ? 1 : 0);
+  }
+  world = was;
+}
+
+// Where the window is too narrow for the listings' stated width beside the details column, the
+// listings of a board with a selection end 10 short of the column's tabs (at 800 wide, 275), their
+// description wrapping and their pay and intel marker standing that much further left; with no
+// selection, or on a window of 1035 or more, they keep x 10 to 510.
+TEST_F(BoardListingsTest, OnANarrowWindowTheListingsEndShortOfTheDetailsColumn) {
+  CInstance* offer = Offer("Listed", 100, 0, 0);
+  CInstance* other = Offer("Other", 100, 0, 0);
+  On(On(other->id, iv::Ship), iv::HasIntel) = 1;
+  const struct {
+    double width;
+    bool selected;
+    double right;
+  } cases[] = {
+      {800, true, 275}, {1024, true, 499}, {1035, true, 510}, {1440, true, 510}, {800, false, 510},
+  };
+  UiWorld& world = TheUiWorld();
+  const UiWorld was = world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << (c.selected ? " with a selection" : ""));
+    world.viewWidth = c.width;
+    world.viewHeight = 600;
+    On(computer_->id, iv::SelectedMission) = c.selected ? Value(offer->id) : Value(oNoone);
+    Frame();
+    EXPECT_TRUE(HasBox(10, 50, c.right, 140, false));
+    const Scene* text = TextNamed("Listed");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->width, c.right - 50);
+    int pays = 0;
+    for (const Scene& t : board_scene::Recording::Texts()) pays += t.text == "Pay: $100" && t.x1 == c.right - 20;
+    EXPECT_EQ(pays, 2);
+    bool intel = false;
+    for (const Scene& sp : board_scene::Recording::Sprites()) intel = intel || (sp.sprite == sVevereMission && sp.x1 == c.right + 5);
+    EXPECT_TRUE(intel);
   }
   world = was;
 }

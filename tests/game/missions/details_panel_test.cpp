@@ -275,6 +275,29 @@ TEST_F(DetailsPanelTest, TheFootStaysLowForAShortColumnAndFollowsALongOneThatScr
 
 namespace {
 
+// On a window where the column's boxes would start within a margin of the Back button's right edge
+// (x 320; under 840 wide), the foot stands 150 above the bottom, over the button, instead of 100.
+TEST_F(DetailsPanelTest, OnANarrowWindowTheFootStandsAboveTheBackButton) {
+  const struct {
+    double width, height, footY;
+  } cases[] = {{800, 600, 450}, {839, 600, 450}, {840, 600, 500}, {1024, 576, 476}, {1440, 900, 800}};
+  UiWorld& world = TheUiWorld();
+  const UiWorld was = world;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    world.viewWidth = c.width;
+    world.viewHeight = c.height;
+    Frame();
+    const Scene* accept = TextNamed("ACCEPT");
+    ASSERT_NE(accept, nullptr);
+    EXPECT_EQ(accept->y1, c.footY);
+    const Scene* back = TextNamed("Back");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->y1, c.height - 100);
+  }
+  world = was;
+}
+
 TEST_F(DetailsPanelTest, RestingOnAnUnseenTabOpensItAndMarksItSeen) {
   // The Guards tab lies right of "Mission Details": 925 + 120 + 70 = 1115 to 1203, rows 95 to 145.
   PointAt(1150, 120);
