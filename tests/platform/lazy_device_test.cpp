@@ -1157,6 +1157,20 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
   }
 }
 
+// The cells' rectangles are held to the pixels the draw can reach, the viewport's within the
+// target: a viewport from (8, 16) to (248, 186) holds the first cell's rectangle to its left and
+// top edges, the last's to its right and bottom ones. Texel (2, 2) lands within pixels 23 to 31
+// across and 30 to 38 down; texel (30, 20) within 233 to 241 and 157 to 165.
+TEST(LazyDevice, ACellsRectangleIsHeldToTheViewport) {
+  CellFixture f(256, 192, 32, 24);
+  f.lazy.SetViewport(8, 16, 240, 170, 0, 1);
+  f.Texels({{2, 2}, {30, 20}});
+  const RecordedCall* draw = f.Layer();
+  ASSERT_NE(draw, nullptr);
+  EXPECT_EQ(1, f.lazy.CellCuts());
+  EXPECT_EQ((Rects{{8, 16, 64, 64}, {192, 128, 248, 186}}), draw->rects);
+}
+
 // Each texel of a 32 x 24 page is eight pixels square on a target of 256 x 192, and the page's grid
 // lines are eight texels (64 pixels) apart: a quad of one colour over the whole target goes as it
 // is, within the pixels of the rectangles of that grid that may sample an opaque texel (each

@@ -170,6 +170,26 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
        none, false, 0},
       {"a corner just near enough", [](Draw& d) { d.Quad(-8000, -2, kSize + 2, kSize + 8000, 0xFF336699u); }, none, true,
        0xFF336699u},
+      // A triangle of the list besides the two that hold the target draws its pixels twice over,
+      // blended twice; one wholly off the target draws none of them.
+      {"a triangle over part of the target before the layer",
+       [](Draw& d) {
+         d.Vertex(4, 4, 0x80FFFFFFu, 0, 0), d.Vertex(20, 4, 0x80FFFFFFu, 0, 0), d.Vertex(4, 20, 0x80FFFFFFu, 0, 0);
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, false, 0},
+      {"a triangle over part of the target after the layer",
+       [](Draw& d) {
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
+         d.Vertex(4, 4, 0x80FFFFFFu, 0, 0), d.Vertex(20, 4, 0x80FFFFFFu, 0, 0), d.Vertex(4, 20, 0x80FFFFFFu, 0, 0);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, false, 0},
+      {"a triangle wholly off the target before the layer",
+       [](Draw& d) {
+         d.Vertex(-40, -40, 0x80FFFFFFu, 0, 0), d.Vertex(-10, -40, 0x80FFFFFFu, 0, 0), d.Vertex(-40, -10, 0x80FFFFFFu, 0, 0);
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, true, 0xBF808080u},
   };
   for (const LayerCase& c : cases) {
     Draw d;
@@ -281,6 +301,38 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   // Added by its alpha, the pieces too faint to add a step are left out the same way.
   ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kCut);
   EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+}
+
+// The texels a sample may read along one axis of a page 8 texels wide: within the page as they
+// are, clamped to its edge texels, or wrapped round into at most two spans, each edge of a rule at
+// exactly its bound; an address neither clamps nor wraps is not known.
+TEST(LazyRules, TexelSpansAreClampedOrWrappedIntoThePage) {
+  const struct {
+    const char* what;
+    int a0, a1;
+    uint32_t address;
+    int count;
+    std::array<int, 4> spans;  // the first `count` pairs are compared
+  } cases[] = {
+      {"inside the page", 2, 5, VTADDRESS_CLAMP, 1, {2, 5}},
+      {"the page exactly, wrapping", 0, 8, VTADDRESS_WRAP, 1, {0, 8}},
+      {"past both edges, clamped", -3, 11, VTADDRESS_CLAMP, 1, {0, 8}},
+      {"wholly before the page, clamped: its first texel", -5, -2, VTADDRESS_CLAMP, 1, {0, 1}},
+      {"wholly past the page, clamped: its last texel", 10, 12, VTADDRESS_CLAMP, 1, {7, 8}},
+      {"past an edge, neither clamped nor wrapped", -1, 4, 0, 0, {}},
+      {"a page and a texel wide, wrapping: the page once", -2, 7, VTADDRESS_WRAP, 1, {0, 8}},
+      {"a page wide exactly from before it, wrapping: the page once", -1, 7, VTADDRESS_WRAP, 1, {0, 8}},
+      {"within the next page, wrapping", 9, 12, VTADDRESS_WRAP, 1, {1, 4}},
+      {"ending at the page's end from before it, wrapping", -3, 0, VTADDRESS_WRAP, 1, {5, 8}},
+      {"across the page's end, wrapping: two spans", 6, 10, VTADDRESS_WRAP, 2, {6, 8, 0, 2}},
+      {"across the page's start, wrapping: two spans", -2, 3, VTADDRESS_WRAP, 2, {6, 8, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    std::array<int, 4> out{-7, -7, -7, -7};
+    const int count = cell_coverage::TexelSpans(c.a0, c.a1, 8, c.address, &out);
+    ASSERT_EQ(count, c.count) << c.what;
+    for (int i = 0; i < 2 * count; ++i) EXPECT_EQ(out[i], c.spans[i]) << c.what << ", bound " << i;
+  }
 }
 
 TEST(LazyRules, PiecesRectanglesGoAsADisjointUnionCoarserPastTheBound) {
@@ -651,6 +703,19 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
     EXPECT_FALSE(plan.over);
   }
   {
+    // Of the depth-stencil buffers bound while the surface is drawn, only the surface's own is bound
+    // as the back buffer's instead.
+    Frame frame;
+    KeptCall own, other;
+    own.kind = other.kind = CallKind::kSetDepthStencil;
+    own.texture = frame.surface, other.texture = reinterpret_cast<VideoTexture*>(uintptr_t(0x3000));
+    frame.calls.insert(frame.calls.begin() + 3, std::move(other));
+    frame.calls.insert(frame.calls.begin() + 1, std::move(own));
+    DirectPlan plan;
+    ASSERT_TRUE(frame.Plan(&plan));
+    EXPECT_EQ(std::set<size_t>(plan.direct.begin(), plan.direct.end()), (std::set<size_t>{0, 1, 2, 3}));
+  }
+  {
     Frame frame;  // a small panel drawn over the copy: its box is kept aside first
     frame.Over(true, {0, 0, 16, 8});
     DirectPlan plan;
@@ -697,6 +762,12 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
       {"the surface read after the copy", [](Frame& f) { f.calls.push_back(Pixels({1}, {2})); }},
       {"a surface smaller than the back buffer", [](Frame& f) { f.textures[f.surface].width = kSize / 2; }},
       {"the copy unseen", [](Frame& f) { f.epochs[1].live = false; }},
+      {"a second target bound while the surface is drawn",
+       [](Frame& f) {
+         KeptCall c;
+         c.kind = CallKind::kSetRenderTarget, c.slot = 1, c.texture = reinterpret_cast<VideoTexture*>(uintptr_t(0x3000));
+         f.calls.insert(f.calls.begin() + 3, std::move(c));
+       }},
   };
   for (size_t i = 0; i < std::size(refused); ++i) {
     Frame frame;
