@@ -505,8 +505,8 @@ TEST(GLDeviceWithin, DrawsOnlyWithinItsRectanglesAndItsOwnScissor) {
   // through by no draw call, and only the pixels of those it leaves are counted as drawn within.
   auto* gl = dynamic_cast<GLDevice*>(dev);
   ASSERT_NE(gl, nullptr);
-  const std::vector<std::array<int, 4>> one = {{40, 40, 60, 60}};
-  const std::vector<std::array<int, 4>> edges = {{40, 40, 60, 60}, {40, 112, 100, 140}, {0, 30, 32, 90}};
+  const std::vector<std::array<int, 4>> one = {{40, 44, 60, 74}};
+  const std::vector<std::array<int, 4>> edges = {{40, 44, 60, 74}, {40, 112, 100, 140}, {0, 30, 32, 90}};
   int calls[2] = {};
   int64_t pixels[2] = {};
   std::vector<uint32_t> pictures[2];
@@ -517,8 +517,8 @@ TEST(GLDeviceWithin, DrawsOnlyWithinItsRectanglesAndItsOwnScissor) {
     calls[k] = gl->DrawCalls() - callsBefore, pixels[k] = gl->PixelsWithin() - pixelsBefore;
   }
   EXPECT_EQ(calls[0], calls[1]);
-  EXPECT_EQ(400, pixels[0]);
-  EXPECT_EQ(400, pixels[1]);
+  EXPECT_EQ(20 * 30, pixels[0]);
+  EXPECT_EQ(20 * 30, pixels[1]);
   EXPECT_EQ("", GLTest_FirstDifference(pictures[0], pictures[1], "one rectangle", "with those held to nothing"));
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }

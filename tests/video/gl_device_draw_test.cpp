@@ -283,6 +283,8 @@ TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
   std::vector<TexturedVertex> near = list(inside);
   for (int i = 60; i < 66; ++i) near[i].z = -0.5f;  // before the near plane
   std::vector<std::pair<float, float>> allOut(20, {-20.0f, -20.0f});
+  std::vector<std::pair<float, float>> sixteen(16, {20.5f, 30.25f}), fifteen(15, {20.5f, 30.25f});
+  sixteen[7] = fifteen[7] = {-3.0f, 10.0f};
   const Case cases[] = {
       {"all inside", list(inside), {}},
       {"one quad across the left edge", list(acrossLeft), {{0, 42}, {42, 6}, {48, 72}}},
@@ -294,6 +296,8 @@ TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
       {"one quad before the near plane", near, {{0, 60}, {60, 6}, {66, 54}}},
       {"all outside", list(allOut), {}},
       {"too short to split", list({{-3.0f, 10.0f}, {20.0f, 20.0f}}), {}},
+      {"96 vertices, the fewest split", list(sixteen), {{0, 42}, {42, 6}, {48, 48}}},
+      {"90 vertices: whole", list(fifteen), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
