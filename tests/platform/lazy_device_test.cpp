@@ -1222,6 +1222,52 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
   }
 }
 
+// A quad weighed in pieces goes within at most 64 rectangles: a page one texel to a pixel, its
+// pieces eight pixels across, with opaque texels 32 pixels apart in rows of 13, gives one
+// rectangle about each; 64 of them go as they are, 65 in fewer, coarser ones that still hold every
+// opaque texel's pixel.
+TEST(LazyDevice, AQuadsPiecesGoWithinAtMost64Rectangles) {
+  for (const int dots : {64, 65}) {
+    SCOPED_TRACE(dots);
+    CellFixture f(448, 192, 448, 192);
+    std::vector<std::pair<int, int>> opaque;
+    for (int k = 0; k < dots; ++k) opaque.push_back({16 + 32 * (k % 13), 16 + 32 * (k / 13)});
+    f.Texels(opaque);
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{448, 0, 0, 0xFFFFFFFFu, 1, 0}, V{448, 192, 0, 0xFFFFFFFFu, 1, 1},
+                       V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{448, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ(1, f.lazy.PiecesWithin());
+    const Rects& rects = draws.back()->rects;
+    if (dots == 64) EXPECT_EQ(64u, rects.size());
+    else EXPECT_LT(rects.size(), 65u);
+    for (auto [x, y] : opaque) {
+      int held = 0;
+      for (const auto& r : rects) held += x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+      EXPECT_EQ(1, held) << "texel " << x << ", " << y;
+    }
+  }
+}
+
+// A copy into a page makes what its upload said of its texels' alpha unknown: a layer of it is
+// then handed on whole, though the upload was clear throughout.
+TEST(LazyDevice, ACopyIntoAPageForgetsWhatItsUploadSaidOfItsAlpha) {
+  CellFixture f(256, 192, 32, 24);
+  f.Texels({});
+  ASSERT_EQ(nullptr, f.Layer()) << "a layer of the clear page as uploaded is left out";
+  EXPECT_EQ(1, f.lazy.CellsLeftOut());
+  const int rect[4] = {0, 0, 32, 24};
+  ASSERT_TRUE(f.lazy.StretchRect(f.target, rect, f.page, rect, false));
+  const RecordedCall* draw = f.Layer();
+  ASSERT_NE(draw, nullptr);
+  EXPECT_TRUE(draw->rects.empty());
+  EXPECT_EQ(1, f.lazy.CellsLeftOut());
+}
+
 // Minified four times, eight texels are two pixels: the grid's lines go further apart until a piece
 // is eight pixels across on the target, so a draw of a star field seen from afar is not set up
 // again for every few pixels. The texel's own pixel stays within.

@@ -696,6 +696,14 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
   calls[3].hidden.push_back({5, 58, 7, 60});
   ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
   EXPECT_TRUE(visible.empty());
+  // A call keeps at most four parts hidden: what a fifth cover hides of it is drawn after all.
+  {
+    std::deque<KeptCall> four;
+    four.push_back(Pixels({5}));
+    four.push_back(Pixels({5}));  // the covers
+    for (int k = 0; k < 5; ++k) Rule_HideEarlier(four, 0, 5, e, kSize, kSize, {8 * k, 0, 8 * k + 8, 8});
+    EXPECT_EQ(four[0].hidden, (std::vector<CoverRect>{{0, 0, 8, 8}, {8, 0, 16, 8}, {16, 0, 24, 8}, {24, 0, 32, 8}}));
+  }
   // A present of the back buffer ends what a cover of it hides.
   LazyEpoch back;
   back.back = true, back.startSerial = 0;
