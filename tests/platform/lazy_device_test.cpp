@@ -1253,6 +1253,54 @@ TEST(LazyDevice, AQuadsPiecesGoWithinAtMost64Rectangles) {
   }
 }
 
+// Pieces of a quad of one colour that sample past the page's edge through an address that neither
+// clamps nor wraps are kept, for what they read is not known: each corner of the target is drawn
+// within its rectangles, though the one opaque texel is in the page's middle.
+TEST(LazyDevice, APieceSamplingPastThePagesEdgeWhereTheAddressIsNotKnownIsKept) {
+  CellFixture f(256, 192, 32, 24);
+  f.lazy.SetSamplerState(0, VSS_ADDRESSU, 0);
+  f.lazy.SetSamplerState(0, VSS_ADDRESSV, 0);
+  f.Texels({{16, 12}});
+  f.lazy.SetTexture(0, f.page);
+  using V = CellFixture::Vertex;
+  const float t0 = -0.25f, t1 = 1.25f;
+  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, t0, t0}, V{256, 0, 0, 0xFFFFFFFFu, t1, t0}, V{256, 192, 0, 0xFFFFFFFFu, t1, t1},
+                     V{0, 0, 0, 0xFFFFFFFFu, t0, t0}, V{256, 192, 0, 0xFFFFFFFFu, t1, t1}, V{0, 192, 0, 0xFFFFFFFFu, t0, t1}};
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+  f.lazy.Flush();
+  const auto draws = f.inner.Find("DrawUser");
+  ASSERT_EQ(1u, draws.size());
+  const Rects& rects = draws.back()->rects;
+  for (auto [x, y] : {std::pair{1, 1}, {254, 1}, {1, 190}, {254, 190}, {128, 96}}) {
+    bool held = rects.empty();  // handed on whole
+    for (const auto& r : rects) held = held || (x >= r[0] && x < r[2] && y >= r[1] && y < r[3]);
+    EXPECT_TRUE(held) << x << ", " << y;
+  }
+}
+
+// A triangle's box that ends a sixteenth of a pixel short of a cell's first pixel centre may still
+// reach that centre as the renderer snaps its corners: the cell is weighed, and kept where its
+// texels are not clear. A shaded quad from x 0 to 64.4375 down the whole target, the page's upper
+// third opaque: the top cells of both columns are kept, the rest left out.
+TEST(LazyDevice, ACellASnapAwayFromATrianglesBoxIsWeighed) {
+  CellFixture f(256, 192, 32, 24);
+  std::vector<std::pair<int, int>> opaque;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 32; ++x) opaque.push_back({x, y});
+  f.Texels(opaque);
+  f.lazy.SetTexture(0, f.page);
+  using V = CellFixture::Vertex;
+  const float right = 64.4375f;
+  const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{right, 0, 0, 0xFFFFFFFFu, 1, 0}, c{right, 192, 0, 0xFFC0C0C0u, 1, 1},
+      e{0, 192, 0, 0xFFFFFFFFu, 0, 1};
+  const V quad[6] = {a, b, c, a, c, e};
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+  f.lazy.Flush();
+  const auto draws = f.inner.Find("DrawUser");
+  ASSERT_EQ(1u, draws.size());
+  EXPECT_EQ((Rects{{0, 0, 128, 64}}), draws.back()->rects);
+}
+
 // A copy into a page makes what its upload said of its texels' alpha unknown: a layer of it is
 // then handed on whole, though the upload was clear throughout.
 TEST(LazyDevice, ACopyIntoAPageForgetsWhatItsUploadSaidOfItsAlpha) {

@@ -170,6 +170,19 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
        none, false, 0},
       {"a corner just near enough", [](Draw& d) { d.Quad(-8000, -2, kSize + 2, kSize + 8000, 0xFF336699u); }, none, true,
        0xFF336699u},
+      // A strip's last triangle counts as a list's does: over the target, it draws it twice.
+      {"a strip of two triangles",
+       [](Draw& d) {
+         for (auto [x, y] : {std::pair{-2, -2}, {kSize + 2, -2}, {-2, kSize + 2}, {kSize + 2, kSize + 2}})
+           d.Vertex(float(x), float(y), 0x80FFFFFFu, 0, 0);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, true, 0xBF808080u},
+      {"a strip with a third triangle over part of the target",
+       [](Draw& d) {
+         for (auto [x, y] : {std::pair{-2, -2}, {kSize + 2, -2}, {-2, kSize + 2}, {kSize + 2, kSize + 2}, {20, 20}})
+           d.Vertex(float(x), float(y), 0x80FFFFFFu, 0, 0);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, false, 0},
       {"corners exactly as far as an edge is known", [](Draw& d) { d.Quad(-8192, -8192, 8192, 8192, 0xFF336699u); },
        none, true, 0xFF336699u},
       {"a corner a pixel farther left", [](Draw& d) { d.Quad(-8193, -2, kSize + 2, kSize + 2, 0xFF336699u); }, none, false, 0},
@@ -823,6 +836,13 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
       {"the surface read after the copy", [](Frame& f) { f.calls.push_back(Pixels({1}, {2})); }},
       {"a surface smaller than the back buffer", [](Frame& f) { f.textures[f.surface].width = kSize / 2; }},
       {"the copy unseen", [](Frame& f) { f.epochs[1].live = false; }},
+      {"the surface bound again after the copy", [](Frame& f) { f.Bind(f.surface); }},
+      {"the surface uploaded into after the copy",
+       [](Frame& f) {
+         KeptCall c;
+         c.kind = CallKind::kUpdateTexture, c.texture = f.surface;
+         f.calls.push_back(std::move(c));
+       }},
       {"a second target bound while the surface is drawn",
        [](Frame& f) {
          KeptCall c;
