@@ -898,6 +898,19 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
 
 // Layers in a row over one clear each take their turn at its colour; a present between the back
 // buffer's clear and a layer keeps the colour it showed.
+// The page uploaded anew right after everything was handed on, before the layer: the layer takes
+// the new texels' colour (0xFF804020 at half alpha over opaque black), never the old page's.
+TEST(LazyDevice, AFlatLayerOfAPageUploadedAnewTakesTheNewTexelsColour) {
+  FlatFixture f;
+  f.lazy.Flush();
+  const std::vector<uint32_t> texels(16 * 16, 0xFF804020u);
+  f.lazy.UpdateTexture(f.page, 0, 0, 0, 16, 16, texels.data(), 64);
+  const auto [reached, colour] = f.Frame(nullptr);
+  if (!reached) {
+    EXPECT_EQ(0xBF402010u, colour);
+  }
+}
+
 TEST(LazyDevice, FlatLayersInARowFoldOneAfterAnotherButNotPastAPresent) {
   FlatFixture twice;
   const auto [reached, colour] = twice.Frame(nullptr, 2);

@@ -481,6 +481,7 @@ TEST(GLDevice, ARunClippedWholeOutsideItsRectanglesIsClearedAgain) {
   EXPECT_NE(ground, drawn[15 * 64 + 2]) << "the quad across the edge is drawn whole";
   EXPECT_NE(ground, drawn[35 * 64 + 25]) << "within the rectangle";
   EXPECT_EQ(ground, drawn[45 * 64 + 45]) << "outside the rectangle and every clipped run";
+  EXPECT_EQ(ground, drawn[31 * 64 + 21]) << "an inside quad's pixel outside the rectangle, in the runs either side of the clipped one";
   dev->Clear(VCLEAR_TARGET, ground, 1.0f, 0);
   const std::vector<uint32_t> cleared = GLTest_Read(dev, target, 0, 0, 64, 64);
   int left = 0, at = -1;
