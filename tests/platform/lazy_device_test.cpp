@@ -898,6 +898,19 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
 
 // Layers in a row over one clear each take their turn at its colour; a present between the back
 // buffer's clear and a layer keeps the colour it showed.
+// The page uploaded anew right after everything was handed on, before the layer: the layer takes
+// the new texels' colour (0xFF804020 at half alpha over opaque black), never the old page's.
+TEST(LazyDevice, AFlatLayerOfAPageUploadedAnewTakesTheNewTexelsColour) {
+  FlatFixture f;
+  f.lazy.Flush();
+  const std::vector<uint32_t> texels(16 * 16, 0xFF804020u);
+  f.lazy.UpdateTexture(f.page, 0, 0, 0, 16, 16, texels.data(), 64);
+  const auto [reached, colour] = f.Frame(nullptr);
+  if (!reached) {
+    EXPECT_EQ(0xBF402010u, colour);
+  }
+}
+
 TEST(LazyDevice, FlatLayersInARowFoldOneAfterAnotherButNotPastAPresent) {
   FlatFixture twice;
   const auto [reached, colour] = twice.Frame(nullptr, 2);
@@ -1157,6 +1170,20 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
   }
 }
 
+// The cells' rectangles are held to the pixels the draw can reach, the viewport's within the
+// target: a viewport from (8, 16) to (248, 186) holds the first cell's rectangle to its left and
+// top edges, the last's to its right and bottom ones. Texel (2, 2) lands within pixels 23 to 31
+// across and 30 to 38 down; texel (30, 20) within 233 to 241 and 157 to 165.
+TEST(LazyDevice, ACellsRectangleIsHeldToTheViewport) {
+  CellFixture f(256, 192, 32, 24);
+  f.lazy.SetViewport(8, 16, 240, 170, 0, 1);
+  f.Texels({{2, 2}, {30, 20}});
+  const RecordedCall* draw = f.Layer();
+  ASSERT_NE(draw, nullptr);
+  EXPECT_EQ(1, f.lazy.CellCuts());
+  EXPECT_EQ((Rects{{8, 16, 64, 64}, {192, 128, 248, 186}}), draw->rects);
+}
+
 // Each texel of a 32 x 24 page is eight pixels square on a target of 256 x 192, and the page's grid
 // lines are eight texels (64 pixels) apart: a quad of one colour over the whole target goes as it
 // is, within the pixels of the rectangles of that grid that may sample an opaque texel (each
@@ -1206,6 +1233,100 @@ TEST(LazyDevice, AQuadOfOneColourIsHandedOnWithinThePiecesOfItsPageThatAreNotCle
     EXPECT_EQ(c.rects.empty() ? 0 : 1, f.lazy.PiecesWithin()) << c.what;
     EXPECT_EQ(c.rects, draws.back()->rects) << c.what;
   }
+}
+
+// A quad weighed in pieces goes within at most 64 rectangles: a page one texel to a pixel, its
+// pieces eight pixels across, with opaque texels 32 pixels apart in rows of 13, gives one
+// rectangle about each; 64 of them go as they are, 65 in fewer, coarser ones that still hold every
+// opaque texel's pixel.
+TEST(LazyDevice, AQuadsPiecesGoWithinAtMost64Rectangles) {
+  for (const int dots : {64, 65}) {
+    SCOPED_TRACE(dots);
+    CellFixture f(448, 192, 448, 192);
+    std::vector<std::pair<int, int>> opaque;
+    for (int k = 0; k < dots; ++k) opaque.push_back({16 + 32 * (k % 13), 16 + 32 * (k / 13)});
+    f.Texels(opaque);
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{448, 0, 0, 0xFFFFFFFFu, 1, 0}, V{448, 192, 0, 0xFFFFFFFFu, 1, 1},
+                       V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{448, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    ASSERT_EQ(1u, draws.size());
+    EXPECT_EQ(1, f.lazy.PiecesWithin());
+    const Rects& rects = draws.back()->rects;
+    if (dots == 64) EXPECT_EQ(64u, rects.size());
+    else EXPECT_LT(rects.size(), 65u);
+    for (auto [x, y] : opaque) {
+      int held = 0;
+      for (const auto& r : rects) held += x >= r[0] && x < r[2] && y >= r[1] && y < r[3];
+      EXPECT_EQ(1, held) << "texel " << x << ", " << y;
+    }
+  }
+}
+
+// Pieces of a quad of one colour that sample past the page's edge through an address that neither
+// clamps nor wraps are kept, for what they read is not known: each corner of the target is drawn
+// within its rectangles, though the one opaque texel is in the page's middle.
+TEST(LazyDevice, APieceSamplingPastThePagesEdgeWhereTheAddressIsNotKnownIsKept) {
+  CellFixture f(256, 192, 32, 24);
+  f.lazy.SetSamplerState(0, VSS_ADDRESSU, 0);
+  f.lazy.SetSamplerState(0, VSS_ADDRESSV, 0);
+  f.Texels({{16, 12}});
+  f.lazy.SetTexture(0, f.page);
+  using V = CellFixture::Vertex;
+  const float t0 = -0.25f, t1 = 1.25f;
+  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, t0, t0}, V{256, 0, 0, 0xFFFFFFFFu, t1, t0}, V{256, 192, 0, 0xFFFFFFFFu, t1, t1},
+                     V{0, 0, 0, 0xFFFFFFFFu, t0, t0}, V{256, 192, 0, 0xFFFFFFFFu, t1, t1}, V{0, 192, 0, 0xFFFFFFFFu, t0, t1}};
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+  f.lazy.Flush();
+  const auto draws = f.inner.Find("DrawUser");
+  ASSERT_EQ(1u, draws.size());
+  const Rects& rects = draws.back()->rects;
+  for (auto [x, y] : {std::pair{1, 1}, {254, 1}, {1, 190}, {254, 190}, {128, 96}}) {
+    bool held = rects.empty();  // handed on whole
+    for (const auto& r : rects) held = held || (x >= r[0] && x < r[2] && y >= r[1] && y < r[3]);
+    EXPECT_TRUE(held) << x << ", " << y;
+  }
+}
+
+// A triangle's box that ends a sixteenth of a pixel short of a cell's first pixel centre may still
+// reach that centre as the renderer snaps its corners: the cell is weighed, and kept where its
+// texels are not clear. A shaded quad from x 0 to 64.4375 down the whole target, the page's upper
+// third opaque: the top cells of both columns are kept, the rest left out.
+TEST(LazyDevice, ACellASnapAwayFromATrianglesBoxIsWeighed) {
+  CellFixture f(256, 192, 32, 24);
+  std::vector<std::pair<int, int>> opaque;
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 32; ++x) opaque.push_back({x, y});
+  f.Texels(opaque);
+  f.lazy.SetTexture(0, f.page);
+  using V = CellFixture::Vertex;
+  const float right = 64.4375f;
+  const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{right, 0, 0, 0xFFFFFFFFu, 1, 0}, c{right, 192, 0, 0xFFC0C0C0u, 1, 1},
+      e{0, 192, 0, 0xFFFFFFFFu, 0, 1};
+  const V quad[6] = {a, b, c, a, c, e};
+  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+  f.lazy.Flush();
+  const auto draws = f.inner.Find("DrawUser");
+  ASSERT_EQ(1u, draws.size());
+  EXPECT_EQ((Rects{{0, 0, 128, 64}}), draws.back()->rects);
+}
+
+// A copy into a page makes what its upload said of its texels' alpha unknown: a layer of it is
+// then handed on whole, though the upload was clear throughout.
+TEST(LazyDevice, ACopyIntoAPageForgetsWhatItsUploadSaidOfItsAlpha) {
+  CellFixture f(256, 192, 32, 24);
+  f.Texels({});
+  ASSERT_EQ(nullptr, f.Layer()) << "a layer of the clear page as uploaded is left out";
+  EXPECT_EQ(1, f.lazy.CellsLeftOut());
+  const int rect[4] = {0, 0, 32, 24};
+  ASSERT_TRUE(f.lazy.StretchRect(f.target, rect, f.page, rect, false));
+  const RecordedCall* draw = f.Layer();
+  ASSERT_NE(draw, nullptr);
+  EXPECT_TRUE(draw->rects.empty());
+  EXPECT_EQ(1, f.lazy.CellsLeftOut());
 }
 
 // Minified four times, eight texels are two pixels: the grid's lines go further apart until a piece

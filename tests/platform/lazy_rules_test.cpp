@@ -170,6 +170,45 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
        none, false, 0},
       {"a corner just near enough", [](Draw& d) { d.Quad(-8000, -2, kSize + 2, kSize + 8000, 0xFF336699u); }, none, true,
        0xFF336699u},
+      // A strip's last triangle counts as a list's does: over the target, it draws it twice.
+      {"a strip of two triangles",
+       [](Draw& d) {
+         for (auto [x, y] : {std::pair{-2, -2}, {kSize + 2, -2}, {-2, kSize + 2}, {kSize + 2, kSize + 2}})
+           d.Vertex(float(x), float(y), 0x80FFFFFFu, 0, 0);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, true, 0xBF808080u},
+      {"a strip with a third triangle over part of the target",
+       [](Draw& d) {
+         for (auto [x, y] : {std::pair{-2, -2}, {kSize + 2, -2}, {-2, kSize + 2}, {kSize + 2, kSize + 2}, {20, 20}})
+           d.Vertex(float(x), float(y), 0x80FFFFFFu, 0, 0);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, false, 0},
+      {"corners exactly as far as an edge is known", [](Draw& d) { d.Quad(-8192, -8192, 8192, 8192, 0xFF336699u); },
+       none, true, 0xFF336699u},
+      {"a corner a pixel farther left", [](Draw& d) { d.Quad(-8193, -2, kSize + 2, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"a corner a pixel farther up", [](Draw& d) { d.Quad(-2, -8193, kSize + 2, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"a corner a pixel farther right", [](Draw& d) { d.Quad(-2, -2, 8193, kSize + 2, 0xFF336699u); }, none, false, 0},
+      {"a corner a pixel farther down", [](Draw& d) { d.Quad(-2, -2, kSize + 2, 8193, 0xFF336699u); }, none, false, 0},
+      // A triangle of the list besides the two that hold the target draws its pixels twice over,
+      // blended twice; one wholly off the target draws none of them.
+      {"a triangle over part of the target before the layer",
+       [](Draw& d) {
+         d.Vertex(4, 4, 0x80FFFFFFu, 0, 0), d.Vertex(20, 4, 0x80FFFFFFu, 0, 0), d.Vertex(4, 20, 0x80FFFFFFu, 0, 0);
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, false, 0},
+      {"a triangle over part of the target after the layer",
+       [](Draw& d) {
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
+         d.Vertex(4, 4, 0x80FFFFFFu, 0, 0), d.Vertex(20, 4, 0x80FFFFFFu, 0, 0), d.Vertex(4, 20, 0x80FFFFFFu, 0, 0);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, false, 0},
+      {"a triangle wholly off the target before the layer",
+       [](Draw& d) {
+         d.Vertex(-40, -40, 0x80FFFFFFu, 0, 0), d.Vertex(-10, -40, 0x80FFFFFFu, 0, 0), d.Vertex(-40, -10, 0x80FFFFFFu, 0, 0);
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
+       },
+       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, true, 0xBF808080u},
   };
   for (const LayerCase& c : cases) {
     Draw d;
@@ -283,6 +322,68 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
 }
 
+// A quad is weighed in pieces only when nothing of its vertices but the position and the
+// coordinates differs from corner to corner: those two and the one colour the weighing holds.
+TEST(LazyRules, OnlyAPositionCoordinatesAndOneColourLetAQuadBeWeighedInPieces) {
+  const struct {
+    const char* what;
+    bool hasColour;
+    std::vector<std::pair<int, int>> elements;  // usage, type
+    bool pieces;
+  } cases[] = {
+      {"a position and coordinates", false, {{VVU_POSITION, VVT_FLOAT3}, {VVU_TEXCOORD, VVT_FLOAT2}}, true},
+      {"a position, one colour and coordinates", true,
+       {{VVU_POSITION, VVT_FLOAT3}, {VVU_COLOUR, VVT_COLOUR}, {VVU_TEXCOORD, VVT_FLOAT2}}, true},
+      {"a field the weighing does not hold", false,
+       {{VVU_POSITION, VVT_FLOAT3}, {VVU_NORMAL, VVT_FLOAT3}, {VVU_TEXCOORD, VVT_FLOAT2}}, false},
+      {"a second set of coordinates", true,
+       {{VVU_POSITION, VVT_FLOAT3}, {VVU_COLOUR, VVT_COLOUR}, {VVU_TEXCOORD, VVT_FLOAT2}, {VVU_TEXCOORD, VVT_FLOAT2}}, false},
+      {"a colour said of a layout without one", true, {{VVU_POSITION, VVT_FLOAT3}, {VVU_TEXCOORD, VVT_FLOAT2}}, false},
+  };
+  for (const auto& c : cases) {
+    CellWeighing w;
+    w.hasColour = c.hasColour;
+    VideoVertexLayout layout;
+    int index = 0;
+    for (auto [usage, type] : c.elements) layout.Add(usage, type, usage == VVU_TEXCOORD ? index++ : 0);
+    EXPECT_EQ(CellCoverage_PiecesLayout(w, layout), c.pieces) << c.what;
+  }
+}
+
+// The texels a sample may read along one axis of a page 8 texels wide: within the page as they
+// are, clamped to its edge texels, or wrapped round into at most two spans, each edge of a rule at
+// exactly its bound; an address neither clamps nor wraps is not known.
+TEST(LazyRules, TexelSpansAreClampedOrWrappedIntoThePage) {
+  const struct {
+    const char* what;
+    int a0, a1;
+    uint32_t address;
+    int count;
+    std::array<int, 4> spans;  // the first `count` pairs are compared
+  } cases[] = {
+      {"inside the page", 2, 5, VTADDRESS_CLAMP, 1, {2, 5}},
+      {"the page exactly, wrapping", 0, 8, VTADDRESS_WRAP, 1, {0, 8}},
+      {"past both edges, clamped", -3, 11, VTADDRESS_CLAMP, 1, {0, 8}},
+      {"wholly before the page, clamped: its first texel", -5, -2, VTADDRESS_CLAMP, 1, {0, 1}},
+      {"wholly past the page, clamped: its last texel", 10, 12, VTADDRESS_CLAMP, 1, {7, 8}},
+      {"past an edge, neither clamped nor wrapped", -1, 4, 0, 0, {}},
+      {"from the first texel to the last, neither clamped nor wrapped", 0, 8, 0, 1, {0, 8}},
+      {"a texel past the last, neither clamped nor wrapped", 0, 9, 0, 0, {}},
+      {"a page and a texel wide, wrapping: the page once", -2, 7, VTADDRESS_WRAP, 1, {0, 8}},
+      {"a page wide exactly from before it, wrapping: the page once", -1, 7, VTADDRESS_WRAP, 1, {0, 8}},
+      {"within the next page, wrapping", 9, 12, VTADDRESS_WRAP, 1, {1, 4}},
+      {"ending at the page's end from before it, wrapping", -3, 0, VTADDRESS_WRAP, 1, {5, 8}},
+      {"across the page's end, wrapping: two spans", 6, 10, VTADDRESS_WRAP, 2, {6, 8, 0, 2}},
+      {"across the page's start, wrapping: two spans", -2, 3, VTADDRESS_WRAP, 2, {6, 8, 0, 3}},
+  };
+  for (const auto& c : cases) {
+    std::array<int, 4> out{-7, -7, -7, -7};
+    const int count = cell_coverage::TexelSpans(c.a0, c.a1, 8, c.address, &out);
+    ASSERT_EQ(count, c.count) << c.what;
+    for (int i = 0; i < 2 * count; ++i) EXPECT_EQ(out[i], c.spans[i]) << c.what << ", bound " << i;
+  }
+}
+
 TEST(LazyRules, PiecesRectanglesGoAsADisjointUnionCoarserPastTheBound) {
   const std::array<int, 4> area{0, 0, 200, 100};
   // Overlapping and touching rectangles: rows of the same spans merged, none drawn twice.
@@ -331,6 +432,7 @@ TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
     uint32_t colour;
     std::function<void(DrawFacts&)> change;
     Hiding hiding;
+    CoverRect part = {17, 1, 63, 63};  // what it hides in part
   } cases[] = {
       {"unblended over the whole", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kWhole},
       {"blended over the whole, opaque", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, AlphaOver, Hiding::kWhole},
@@ -342,6 +444,9 @@ TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
       {"over the whole, culled", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, [](DrawFacts& f) { f.cull = Known(VCULL_CW); }, Hiding::kNone},
       {"over three quarters", {16, 0, kSize, kSize}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kPart},
       {"a sprite", {8, 8, 24, 24}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kNone},
+      // A pixel in from each side, 32 x 16 pixels: an eighth of the target exactly; a row less is not.
+      {"over an eighth", {0, 0, 34, 18}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kPart, {1, 1, 33, 17}},
+      {"over a row less than an eighth", {0, 0, 34, 17}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kNone},
   };
   for (const Case& c : cases) {
     Draw d;
@@ -352,7 +457,7 @@ TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
     EXPECT_EQ(Rule_Covers(f, &part), c.hiding) << c.what;
     // What a part hides is the draw's box a pixel in from each side, within the target.
     if (c.hiding == Hiding::kPart) {
-      EXPECT_EQ(part, (CoverRect{17, 1, 63, 63})) << c.what;
+      EXPECT_EQ(part, c.part) << c.what;
     }
   }
 }
@@ -591,6 +696,27 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
   calls[3].boxKnown = true, calls[3].box = {8, 8, 24, 24};
   ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
   EXPECT_EQ(visible, (std::vector<CoverRect>{{8, 16, 24, 24}}));
+  // Five dots hidden apart leave sixteen rectangles, as many as a draw is handed on within, every
+  // pixel but the dots' in them; a sixth leaves nineteen, and the call goes whole (none given),
+  // whatever `visible` held.
+  calls[3].boxKnown = false;
+  calls[3].hidden = {{10, 10, 12, 12}, {30, 30, 32, 32}, {50, 50, 52, 52}, {20, 40, 22, 42}, {40, 20, 42, 22}};
+  ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
+  EXPECT_EQ(visible.size(), 16u);
+  int64_t left = 0;
+  for (const CoverRect& r : visible) left += Cover_Area(r);
+  EXPECT_EQ(left, kSize * kSize - 5 * 4);
+  calls[3].hidden.push_back({5, 58, 7, 60});
+  ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
+  EXPECT_TRUE(visible.empty());
+  // A call keeps at most four parts hidden: what a fifth cover hides of it is drawn after all.
+  {
+    std::deque<KeptCall> four;
+    four.push_back(Pixels({5}));
+    four.push_back(Pixels({5}));  // the covers
+    for (int k = 0; k < 5; ++k) Rule_HideEarlier(four, 0, 5, e, kSize, kSize, {8 * k, 0, 8 * k + 8, 8});
+    EXPECT_EQ(four[0].hidden, (std::vector<CoverRect>{{0, 0, 8, 8}, {8, 0, 16, 8}, {16, 0, 24, 8}, {24, 0, 32, 8}}));
+  }
   // A present of the back buffer ends what a cover of it hides.
   LazyEpoch back;
   back.back = true, back.startSerial = 0;
@@ -651,6 +777,19 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
     EXPECT_FALSE(plan.over);
   }
   {
+    // Of the depth-stencil buffers bound while the surface is drawn, only the surface's own is bound
+    // as the back buffer's instead.
+    Frame frame;
+    KeptCall own, other;
+    own.kind = other.kind = CallKind::kSetDepthStencil;
+    own.texture = frame.surface, other.texture = reinterpret_cast<VideoTexture*>(uintptr_t(0x3000));
+    frame.calls.insert(frame.calls.begin() + 3, std::move(other));
+    frame.calls.insert(frame.calls.begin() + 1, std::move(own));
+    DirectPlan plan;
+    ASSERT_TRUE(frame.Plan(&plan));
+    EXPECT_EQ(std::set<size_t>(plan.direct.begin(), plan.direct.end()), (std::set<size_t>{0, 1, 2, 3}));
+  }
+  {
     Frame frame;  // a small panel drawn over the copy: its box is kept aside first
     frame.Over(true, {0, 0, 16, 8});
     DirectPlan plan;
@@ -697,6 +836,19 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
       {"the surface read after the copy", [](Frame& f) { f.calls.push_back(Pixels({1}, {2})); }},
       {"a surface smaller than the back buffer", [](Frame& f) { f.textures[f.surface].width = kSize / 2; }},
       {"the copy unseen", [](Frame& f) { f.epochs[1].live = false; }},
+      {"the surface bound again after the copy", [](Frame& f) { f.Bind(f.surface); }},
+      {"the surface uploaded into after the copy",
+       [](Frame& f) {
+         KeptCall c;
+         c.kind = CallKind::kUpdateTexture, c.texture = f.surface;
+         f.calls.push_back(std::move(c));
+       }},
+      {"a second target bound while the surface is drawn",
+       [](Frame& f) {
+         KeptCall c;
+         c.kind = CallKind::kSetRenderTarget, c.slot = 1, c.texture = reinterpret_cast<VideoTexture*>(uintptr_t(0x3000));
+         f.calls.insert(f.calls.begin() + 3, std::move(c));
+       }},
   };
   for (size_t i = 0; i < std::size(refused); ++i) {
     Frame frame;

@@ -501,6 +501,25 @@ TEST(GLDeviceWithin, DrawsOnlyWithinItsRectanglesAndItsOwnScissor) {
   for (int y = 40; y < 80; ++y)
     for (int x = 0; x < kWide; ++x) want[y * kWide + x] = whole[y * kWide + x];
   EXPECT_EQ("", GLTest_FirstDifference(want, part, "strip of the whole", "within the strip"));
+  // A rectangle the viewport (x 32 to 128, y 16 to 112) holds to no row, or to no column, is drawn
+  // through by no draw call, and only the pixels of those it leaves are counted as drawn within.
+  auto* gl = dynamic_cast<GLDevice*>(dev);
+  ASSERT_NE(gl, nullptr);
+  const std::vector<std::array<int, 4>> one = {{40, 44, 60, 74}};
+  const std::vector<std::array<int, 4>> edges = {{40, 44, 60, 74}, {40, 112, 100, 140}, {0, 30, 32, 90}};
+  int calls[2] = {};
+  int64_t pixels[2] = {};
+  std::vector<uint32_t> pictures[2];
+  for (int k = 0; k < 2; ++k) {
+    const int callsBefore = gl->DrawCalls();
+    const int64_t pixelsBefore = gl->PixelsWithin();
+    pictures[k] = DrawDirect(dev, k == 0 ? &one : &edges);
+    calls[k] = gl->DrawCalls() - callsBefore, pixels[k] = gl->PixelsWithin() - pixelsBefore;
+  }
+  EXPECT_EQ(calls[0], calls[1]);
+  EXPECT_EQ(20 * 30, pixels[0]);
+  EXPECT_EQ(20 * 30, pixels[1]);
+  EXPECT_EQ("", GLTest_FirstDifference(pictures[0], pictures[1], "one rectangle", "with those held to nothing"));
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -283,6 +283,8 @@ TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
   std::vector<TexturedVertex> near = list(inside);
   for (int i = 60; i < 66; ++i) near[i].z = -0.5f;  // before the near plane
   std::vector<std::pair<float, float>> allOut(20, {-20.0f, -20.0f});
+  std::vector<std::pair<float, float>> sixteen(16, {20.5f, 30.25f}), fifteen(15, {20.5f, 30.25f});
+  sixteen[7] = fifteen[7] = {-3.0f, 10.0f};
   const Case cases[] = {
       {"all inside", list(inside), {}},
       {"one quad across the left edge", list(acrossLeft), {{0, 42}, {42, 6}, {48, 72}}},
@@ -294,6 +296,8 @@ TEST(GLDevice, ALongTriangleListIsDrawnInRunsApartAtTheClip) {
       {"one quad before the near plane", near, {{0, 60}, {60, 6}, {66, 54}}},
       {"all outside", list(allOut), {}},
       {"too short to split", list({{-3.0f, 10.0f}, {20.0f, 20.0f}}), {}},
+      {"96 vertices, the fewest split", list(sixteen), {{0, 42}, {42, 6}, {48, 48}}},
+      {"90 vertices: whole", list(fifteen), {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,8 +419,13 @@ TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
                                                            *Video_LayoutForCode(0x142)).size());
       pictures[guard] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
     }
+    // Without the guard: each run free of the clip in one draw, each clipped run a triangle at a time.
+    int apart = 0;
+    for (const auto& run : gl->ClipRuns(c.vertices->data(), static_cast<int>(c.vertices->size()), *Video_LayoutForCode(0x142)))
+      apart += run.clipped ? run.count / 3 : 1;
     gl->SetClipGuard(true);
-    EXPECT_GT(draws[0], runs);  // without the guard: runs, and triangles one at a time
+    EXPECT_EQ(draws[0], apart);
+    EXPECT_GT(draws[0], runs);
     EXPECT_GT(runs, 1);
     if (!c.guarded) EXPECT_EQ(draws[1], draws[0]);
     else EXPECT_EQ(draws[1], c.filter == VTEXF_LINEAR ? runs : 1);
@@ -437,6 +446,52 @@ TEST(GLDevice, SpritesAcrossTheEdgesDrawInFewerDrawsWithThePixelsOfTheClip) {
           << x << ", " << y;
   }
   ResetTexturedState(dev, texture);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A run the renderer clips itself goes whole even when the list is drawn within rectangles, so
+// what it draws outside them counts as drawn: a clear of the target to its colour again, which
+// clears only what was drawn since, takes it away too. Twenty quads inside the target and one
+// across its left edge (x -3 to 7, y 10 to 20), unblended, without the guard, within one rectangle
+// over an inside quad.
+TEST(GLDevice, ARunClippedWholeOutsideItsRectanglesIsClearedAgain) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(target, nullptr);
+  std::vector<std::pair<float, float>> corners(20, {20.5f, 30.25f});
+  corners[7] = {-3.0f, 10.0f};
+  const std::vector<TexturedVertex> v = TexturedQuadsFixture::Quads(corners);
+  const uint32_t ground = 0xFF302010u;
+  gl->SetClipGuard(false);
+  dev->SetRenderTarget(0, target);
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->Clear(VCLEAR_TARGET, ground, 1.0f, 0);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, texture);
+  const auto runs = gl->ClipRuns(v.data(), static_cast<int>(v.size()), *Video_LayoutForCode(0x142));
+  ASSERT_EQ(3u, runs.size());
+  ASSERT_TRUE(runs[1].clipped);
+  const int rect[1][4] = {{22, 32, 28, 38}};
+  ASSERT_TRUE(dev->DrawUserWithin(VPT_TRIANGLELIST, static_cast<int>(v.size() / 3), v.data(), *Video_LayoutForCode(0x142), rect, 1));
+  const std::vector<uint32_t> drawn = GLTest_Read(dev, target, 0, 0, 64, 64);
+  EXPECT_NE(ground, drawn[15 * 64 + 2]) << "the quad across the edge is drawn whole";
+  EXPECT_NE(ground, drawn[35 * 64 + 25]) << "within the rectangle";
+  EXPECT_EQ(ground, drawn[45 * 64 + 45]) << "outside the rectangle and every clipped run";
+  EXPECT_EQ(ground, drawn[31 * 64 + 21]) << "an inside quad's pixel outside the rectangle, in the runs either side of the clipped one";
+  dev->Clear(VCLEAR_TARGET, ground, 1.0f, 0);
+  const std::vector<uint32_t> cleared = GLTest_Read(dev, target, 0, 0, 64, 64);
+  int left = 0, at = -1;
+  for (size_t i = 0; i < cleared.size(); ++i)
+    if (cleared[i] != ground) ++left, at = at < 0 ? static_cast<int>(i) : at;
+  EXPECT_EQ(0, left) << "first at (" << at % 64 << ", " << at / 64 << ")";
+  gl->SetClipGuard(true);
+  dev->SetRenderTarget(0, nullptr);
+  ResetTexturedState(dev, texture);
+  dev->DestroyTexture(target);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
