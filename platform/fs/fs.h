@@ -118,10 +118,11 @@ bool Fs_MakeOwnersOnly(const char* path, unsigned* modeBefore = nullptr);
 // holds the lock) and made the owner's alone (0600), since whoever may open it may hold it. When
 // another process holds it, `holder` (when given) names that process and its account as far as the
 // system tells; kHeldByAnotherAccount when that process acts for an account other than this one.
-// What stands under the name and is not a plain file (a link, a folder, a pipe), or is another
-// account's file this one cannot open, is replaced by a new file, but never while any process
-// holds a lock on it (the system's list of locks is read first): kNotAFile for a folder that holds
-// entries, which is kept.
+// What stands under the name and is not a plain file (a link, a folder, a pipe), a file known by
+// another name as well (a hard link: the player's file elsewhere, whose mode is never changed), or
+// another account's file this one cannot open, is replaced by a new file, but never while any
+// process holds a lock on it (the system's list of locks is read first): kNotAFile for a folder that
+// holds entries, which is kept.
 enum class FsLock { kTaken, kHeldByAnother, kHeldByAnotherAccount, kUnavailable, kNotAFile };
 struct FsLockHolder {
   long long pid = 0;       // 0 when the system does not tell
