@@ -26,11 +26,15 @@ struct ChildRun {
   bool started = false;
   bool stopped = false;  // ended by the stop signal the caller asked for
   int exitCode = -1;     // -1 when it did not exit by itself or through the stop
+  int signal = 0;        // the signal that ended it, 0 when it exited
   std::string out, err;
 };
 
 // Runs `args` with the environment changed by `env` ("NAME=value" set, "NAME=" removed), its
 // standard output and error in files of `folder`. `stopWhen` is asked every tenth of a second;
-// once it answers true the child gets SIGTERM. After `seconds` the child is killed.
+// once it answers true the child gets SIGTERM. After `seconds` the child is killed. The
+// descriptors of `intoClosedPipes` (1, 2) go instead into a pipe whose reading end is closed as the
+// child starts, as a reader that has gone leaves it.
 ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder,
-                  int seconds, const std::function<bool()>& stopWhen = nullptr);
+                  int seconds, const std::function<bool()>& stopWhen = nullptr,
+                  const std::vector<int>& intoClosedPipes = {});
