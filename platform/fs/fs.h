@@ -81,10 +81,12 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
 // before any writer has opened its end (Fs_ReadStoppable then waits for the bytes). Null on failure.
 std::FILE* Fs_OpenStreamForReading(const char* path);
 // Opens a file for writing from its start as a buffered stream, emptied: a file made anew takes its
-// folder's mode (as the whole-file writes' do), one already there keeps its own. A link under the
-// name is not followed and anything but a plain file is refused, so a log never writes into what
-// the name leads to elsewhere. Null on failure, with the reason in errno.
-std::FILE* Fs_OpenStreamForWriting(const char* path);
+// folder's mode (as the whole-file writes' do), one already there keeps its own; `ownersOnly` makes
+// either the owner's alone (0600 for a new one; one there of this account loses every access of the
+// group and others), whatever the folder's mode. A link under the name is not followed and anything
+// but a plain file is refused, so a log never writes into what the name leads to elsewhere. Null on
+// failure, with the reason in errno.
+std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly = false);
 // How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
 // or a stop was requested (Sys_StopRequested) while it waited for bytes.
 enum class FsReadEnd { kWhole, kEnd, kFailed, kStopped };

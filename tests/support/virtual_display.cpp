@@ -1,6 +1,7 @@
 #include "support/virtual_display.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -68,7 +69,8 @@ bool ProgramOnPath(const std::string& program) {
 }
 
 ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder,
-                  int seconds, const std::function<bool()>& stopWhen, const std::vector<int>& intoClosedPipes) {
+                  int seconds, const std::function<bool()>& stopWhen, const std::vector<int>& intoClosedPipes,
+                  uid_t account) {
   ChildRun run;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
@@ -100,7 +102,28 @@ ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::s
     for (const int fd : intoClosedPipes) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], fd);
   }
   pid_t pid = -1;
-  run.started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  if (account == static_cast<uid_t>(-1)) {
+    run.started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  } else {
+    // No spawn attribute changes the account: the child opens its outputs, drops to the account
+    // and starts the program itself.
+    const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      const int nothing = open("/dev/null", O_RDONLY);
+      if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+      for (const int fd : intoClosedPipes)
+        if (dup2(pipeEnds[1], fd) < 0) _exit(126);
+      if (setgroups(0, nullptr) != 0 || setgid(account) != 0 || setuid(account) != 0) _exit(125);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    run.started = pid > 0;
+    if (outFd >= 0) close(outFd);
+    if (errFd >= 0) close(errFd);
+  }
   posix_spawn_file_actions_destroy(&actions);
   if (pipeEnds[0] >= 0) {
     close(pipeEnds[0]);

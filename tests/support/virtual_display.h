@@ -1,6 +1,8 @@
 // An X server of its own for a test (Xvfb on a free display number, no window manager), ended
 // with the object; and a program run on it to its end or to a stop.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ struct ChildRun {
 // standard output and error in files of `folder`. `stopWhen` is asked every tenth of a second;
 // once it answers true the child gets SIGTERM. After `seconds` the child is killed. The
 // descriptors of `intoClosedPipes` (1, 2) go instead into a pipe whose reading end is closed as the
-// child starts, as a reader that has gone leaves it.
+// child starts, as a reader that has gone leaves it. With `account` (not -1) the child runs as that
+// account (only a test running as root can ask for another).
 ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder,
                   int seconds, const std::function<bool()>& stopWhen = nullptr,
-                  const std::vector<int>& intoClosedPipes = {});
+                  const std::vector<int>& intoClosedPipes = {}, uid_t account = static_cast<uid_t>(-1));

@@ -314,13 +314,14 @@ std::FILE* Fs_OpenStreamForReading(const char* path) {
   return file;
 }
 
-std::FILE* Fs_OpenStreamForWriting(const char* path) {
+std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly) {
   if (!path || !*path) {
     errno = ENOENT;
     return nullptr;
   }
   // Not blocking: a pipe put where the file was must fail the open, not hang the game.
-  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode(ParentOf(path)));
+  const mode_t mode = ownersOnly ? 0600 : NewFileMode(ParentOf(path));
+  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return nullptr;
   struct stat entry {};
   if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || ftruncate(fd, 0) != 0) {
@@ -329,6 +330,8 @@ std::FILE* Fs_OpenStreamForWriting(const char* path) {
     errno = error;
     return nullptr;
   }
+  // One there already, made by an older build or in a folder open to others, is narrowed too.
+  if (ownersOnly && entry.st_uid == geteuid() && (entry.st_mode & 077) != 0) fchmod(fd, entry.st_mode & 07700);
   std::FILE* file = fdopen(fd, "w");
   if (!file) {
     const int error = errno;
