@@ -86,7 +86,7 @@ std::FILE* Fs_OpenStreamForReading(const char* path);
 // group and others), whatever the folder's mode. A link under the name is not followed and anything
 // but a plain file is refused, so a log never writes into what the name leads to elsewhere. Null on
 // failure, with the reason in errno.
-std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly = false);
+std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly);
 // How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
 // or a stop was requested (Sys_StopRequested) while it waited for bytes.
 enum class FsReadEnd { kWhole, kEnd, kFailed, kStopped };

@@ -399,11 +399,11 @@ constexpr int kRunnerMajor = 1, kRunnerMinor = 0, kRunnerRelease = 999, kRunnerR
 void OpenMainLog() {
   char path[4096];
   LoadSave_MapToSave(path, sizeof path, "Logs\\Main.txt");
-  const std::string logs = path[0] ? FsPath_TrimSlash(FolderOf(path)) : std::string();
-  const bool existed = !logs.empty() && Fs_IsDirectory(logs.c_str());
+  const std::string logs = *path ? FsPath_TrimSlash(FolderOf(path)) : std::string();
   File_CreateDirectoryFor(path);
+  // One made just now takes the save folder's mode, which is the player's alone already.
   unsigned modeBefore = 0;
-  if (existed && Fs_MakeOwnersOnly(logs.c_str(), &modeBefore) && (modeBefore & 077) != 0)
+  if (!logs.empty() && Fs_MakeOwnersOnly(logs.c_str(), &modeBefore) && (modeBefore & 077) != 0)
     MainLog("The log folder %s was open to other accounts (mode %04o); it is now yours alone (mode %04o)\n",
             logs.c_str(), modeBefore, modeBefore & 07700);
   SysCalendarTime now;

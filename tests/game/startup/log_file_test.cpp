@@ -125,6 +125,7 @@ TEST_F(LogFileTest, ALogThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
   EXPECT_EQ(1, told() - before);
   EXPECT_EQ("theirs", ReadTestFile(target));
   EXPECT_EQ(Global(gv::LogLineCount).Real(), 0);
+  EXPECT_EQ(Global(gv::LogLineIndex).Real(), 0);
 }
 
 // A log the player made read-only is kept as it is, as a read-only options file is: the start

@@ -109,10 +109,11 @@ const LogFolderCase kLogFolders[] = {
     {"ALogsFolderOpenToOthers", false,
      [](const std::string& logs) {
        ASSERT_EQ(0, chmod(logs.c_str(), 0755));
-       for (const char* name : {"/Main.txt", "/Log.txt"}) {
-         ASSERT_TRUE(WriteTestFile(logs + name, "an older build's"));
-         ASSERT_EQ(0, chmod((logs + name).c_str(), 0644));
-       }
+       // Readable by others, and by the group alone.
+       ASSERT_TRUE(WriteTestFile(logs + "/Log.txt", "an older build's"));
+       ASSERT_EQ(0, chmod((logs + "/Log.txt").c_str(), 0644));
+       ASSERT_TRUE(WriteTestFile(logs + "/Main.txt", "an older build's"));
+       ASSERT_EQ(0, chmod((logs + "/Main.txt").c_str(), 0640));
      },
      "",
      [](const std::string& logs, const std::string& mainLog) {
