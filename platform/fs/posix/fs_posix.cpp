@@ -331,7 +331,7 @@ std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly) {
     return nullptr;
   }
   // One there already, made by an older build or in a folder open to others, is narrowed too.
-  if (ownersOnly && entry.st_uid == geteuid() && (entry.st_mode & 077) != 0) fchmod(fd, entry.st_mode & 07700);
+  if (ownersOnly && entry.st_uid == geteuid()) fchmod(fd, entry.st_mode & 07700);
   std::FILE* file = fdopen(fd, "w");
   if (!file) {
     const int error = errno;
