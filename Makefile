@@ -103,8 +103,12 @@ fuzz: deps build-fuzz/build.ninja
 
 # The test programs of the areas that run threads of their own, under ThreadSanitizer in
 # build-tsan/: a race is a failure. Races inside the system's libraries (the sound driver)
-# are set aside by tests/tsan_suppressions.txt; the game's own code has none there.
-TSAN_TESTS := test_vm test_audio test_io test_code
+# are set aside by tests/tsan_suppressions.txt; the game's own code has none there. The platform's
+# program holds the audio output limiter's thread; of its tests, the one whose forked child must
+# notice a stop signal while its main thread sits in the system's wait for a grandchild is left
+# out: under the checker the signal is noticed only once that wait has ended.
+TSAN_TESTS := test_vm test_audio test_io test_code test_platform
+TSAN_FILTER_test_platform := -Process.AStopRequestEndsTheChildAWaitIsStuckOn
 build-tsan/build.ninja: CMakeLists.txt CMakePresets.json
 	$(call configure,tsan)
 
@@ -112,8 +116,9 @@ tsan: deps build-tsan/build.ninja
 	cmake --build build-tsan -j $(JOBS) --target $(TSAN_TESTS)
 	@failed=""; for t in $(TSAN_TESTS); do \
 	  echo "== $$t"; \
+	  case $$t in test_platform) filter="$(TSAN_FILTER_test_platform)";; *) filter="*";; esac; \
 	  if TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/tests/tsan_suppressions.txt" \
-	     build-tsan/bin/$$t > build-tsan/$$t.log 2>&1; then tail -1 build-tsan/$$t.log; \
+	     GTEST_FILTER="$$filter" build-tsan/bin/$$t > build-tsan/$$t.log 2>&1; then tail -1 build-tsan/$$t.log; \
 	  else grep -A30 -m1 'WARNING: ThreadSanitizer' build-tsan/$$t.log || tail -30 build-tsan/$$t.log; failed="$$failed $$t"; fi; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Under ThreadSanitizer:$$failed failed (logs in build-tsan/)"; exit 1; fi

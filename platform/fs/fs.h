@@ -81,10 +81,12 @@ bool Fs_AppendWhole(const char* path, const void* bytes, std::size_t size);
 // before any writer has opened its end (Fs_ReadStoppable then waits for the bytes). Null on failure.
 std::FILE* Fs_OpenStreamForReading(const char* path);
 // Opens a file for writing from its start as a buffered stream, emptied: a file made anew takes its
-// folder's mode (as the whole-file writes' do), one already there keeps its own. A link under the
-// name is not followed and anything but a plain file is refused, so a log never writes into what
-// the name leads to elsewhere. Null on failure, with the reason in errno.
-std::FILE* Fs_OpenStreamForWriting(const char* path);
+// folder's mode (as the whole-file writes' do), one already there keeps its own; `ownersOnly` makes
+// either the owner's alone (0600 for a new one; one there of this account loses every access of the
+// group and others), whatever the folder's mode. A link under the name is not followed and anything
+// but a plain file is refused, so a log never writes into what the name leads to elsewhere. Null on
+// failure, with the reason in errno.
+std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly);
 // How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
 // or a stop was requested (Sys_StopRequested) while it waited for bytes.
 enum class FsReadEnd { kWhole, kEnd, kFailed, kStopped };
@@ -118,10 +120,11 @@ bool Fs_MakeOwnersOnly(const char* path, unsigned* modeBefore = nullptr);
 // holds the lock) and made the owner's alone (0600), since whoever may open it may hold it. When
 // another process holds it, `holder` (when given) names that process and its account as far as the
 // system tells; kHeldByAnotherAccount when that process acts for an account other than this one.
-// What stands under the name and is not a plain file (a link, a folder, a pipe), or is another
-// account's file this one cannot open, is replaced by a new file, but never while any process
-// holds a lock on it (the system's list of locks is read first): kNotAFile for a folder that holds
-// entries, which is kept.
+// What stands under the name and is not a plain file (a link, a folder, a pipe), a file known by
+// another name as well (a hard link: the player's file elsewhere, whose mode is never changed), or
+// another account's file this one cannot open, is replaced by a new file, but never while any
+// process holds a lock on it (the system's list of locks is read first): kNotAFile for a folder that
+// holds entries, which is kept.
 enum class FsLock { kTaken, kHeldByAnother, kHeldByAnotherAccount, kUnavailable, kNotAFile };
 struct FsLockHolder {
   long long pid = 0;       // 0 when the system does not tell

@@ -8,7 +8,8 @@
 // for the finest timer slack, so its sleeps end close to their deadlines; calendar fields are taken
 // apart, joined and printed by "C" locale rules; also the kernel's version, the user's locale and
 // whether a network interface is up. Terminate and interrupt only set the stop flag that the frame
-// wait and the frame loop read, and headless runs install the crash handlers.
+// wait and the frame loop read, a pipe whose reader has gone only fails the write, and headless
+// runs install the crash handlers.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -110,6 +111,8 @@ int Sys_NicenessForLevel(int level);
 
 // From now on the system's requests to end the program (terminate, interrupt from the terminal,
 // and the hang-up of a closed terminal) only record that a stop was asked for; the program ends itself in its own time.
+// A write into a pipe whose reader has gone no longer ends the program either: it fails (EPIPE),
+// as any failed write, and the program goes on.
 void Sys_InstallStopHandlers();
 // True once a stop was requested.
 bool Sys_StopRequested();

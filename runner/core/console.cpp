@@ -150,7 +150,7 @@ void Console_OpenMainLog(const char* path, const char* header) {
   ConsoleSettings& s = Settings();
   std::lock_guard<std::mutex> guard(s.mutex);
   if (s.mainLog != nullptr) std::fclose(s.mainLog);
-  s.mainLog = Fs_OpenStreamForWriting(path);
+  s.mainLog = Fs_OpenStreamForWriting(path, true);
   if (s.mainLog == nullptr) {
     s.mainLogState = MainLogState::kClosed;
   } else {

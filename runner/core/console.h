@@ -58,9 +58,9 @@ bool Console_TerminalDetail();
 
 // The main log in the save area: both consoles' lines of the run. Until it opens they wait in
 // memory (the first 256 KiB of them), then go to the file after its header line; every start
-// begins the file afresh. The file is opened as Fs_OpenStreamForWriting opens it (a new one takes
-// its folder's mode, a link is refused); one that cannot be opened drops them, and so does a
-// closed log.
+// begins the file afresh. The file is opened as Fs_OpenStreamForWriting opens it for its owner
+// alone (0600 whatever its folder's mode, a link is refused): it holds the paths and problems of the
+// player's run. One that cannot be opened drops them, and so does a closed log.
 void Console_OpenMainLog(const char* path, const char* header);
 void Console_CloseMainLog();
 // Lines wait for the main log again, as they do when the process starts: a run's beginning.

@@ -52,9 +52,14 @@ int FailedOpen(const char* name, const char* path) {
 
 bool TextFile_DropWriteAfterFailedOpen(int slot) {
   if (slot != -1 || FailedWriteOpen().empty()) return false;
-  if (ToldDropped().insert(FailedWriteOpen()).second)
+  if (ToldDropped().insert(FailedWriteOpen()).second) {
+    // The player is shown the name as this system spells a path, "/" between its folders.
+    std::string shown = FailedWriteOpen();
+    for (char& c : shown)
+      if (c == '\\') c = '/';
     MainTell("The file \"%s\" cannot be written: what the game writes to it is dropped, and the game goes on without it.\n",
-             FailedWriteOpen().c_str());
+             shown.c_str());
+  }
   return true;
 }
 

@@ -95,12 +95,13 @@ std::string Absolute(const std::string& path) {
 }
 
 int RunProcess(int argc, char** argv, CompiledGameLink* link) {
+  // A terminate or interrupt from the system ends the run through the normal end of the game, and
+  // output into a pipe whose reader has gone is lost without ending it (the help's too).
+  Sys_InstallStopHandlers();
   if (Runner_HelpAsked(argc, argv)) {
     std::printf("Usage: %s [switch ...]\n\n%s", argc > 0 && argv[0] ? argv[0] : "driftwake", Runner_SwitchTable());
     return 0;
   }
-  // A terminate or interrupt from the system ends the run through the normal end of the game.
-  Sys_InstallStopHandlers();
   MemoryManager_Init(argc, argv);
   Runner_SetProgramLink(link);
   g_Runner.commandLine = Runner_JoinArguments(argc, argv);

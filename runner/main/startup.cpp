@@ -393,11 +393,19 @@ namespace {
 constexpr int kRunnerMajor = 1, kRunnerMinor = 0, kRunnerRelease = 999, kRunnerRevision = 32908;
 
 // The save area's main log, once the game's header has named the save area: "Logs/Main.txt",
-// headed by the game, the runner's version and the time it started.
+// headed by the game, the runner's version and the time it started. Its folder holds what the
+// player's runs did, so it is the player's alone as the save folder is: one an older build or the
+// player left open to other accounts is narrowed, and the main log says so once, as it is.
 void OpenMainLog() {
   char path[4096];
   LoadSave_MapToSave(path, sizeof path, "Logs\\Main.txt");
+  const std::string logs = *path ? FsPath_TrimSlash(FolderOf(path)) : std::string();
   File_CreateDirectoryFor(path);
+  // One made just now takes the save folder's mode, which is the player's alone already.
+  unsigned modeBefore = 0;
+  if (!logs.empty() && Fs_MakeOwnersOnly(logs.c_str(), &modeBefore) && (modeBefore & 077) != 0)
+    MainLog("The log folder %s was open to other accounts (mode %04o); it is now yours alone (mode %04o)\n",
+            logs.c_str(), modeBefore, modeBefore & 07700);
   SysCalendarTime now;
   Sys_SplitTime(Timing_GetUnixSeconds(), true, &now);
   char header[512];

@@ -76,6 +76,10 @@ TEST_F(FileBuiltins, WritesAfterAFailedOpenAreDroppedAndToldOnceAndOtherSlotsAre
   ASSERT_EQ(-1, Open("file_text_open_append", "/etc/other.txt"));
   reported(-1);
   EXPECT_TRUE(Logged("\"/etc/other.txt\" cannot be written"));
+  // A name of the game's, "\\" between its folders, is shown as this system spells a path.
+  ASSERT_EQ(-1, Open("file_text_open_write", "..\\..\\etc\\third.txt"));
+  reported(-1);
+  EXPECT_TRUE(Logged("\"../../etc/third.txt\" cannot be written")) << (lines_.empty() ? "" : lines_.back());
   TextFile_ForgetFailedOpens();
 }
 

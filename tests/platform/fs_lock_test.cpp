@@ -166,9 +166,10 @@ std::string PlayersFolder(const TempFolder& t) {
 
 int TakeLock(const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); }
 
-// What may stand under the lock's name that is not a plain file. Opened without following links
-// each of them failed, and a second copy ran beside the first: each is replaced by a plain file of
-// the player's, and what a link named is left as it was.
+// What may stand under the lock's name that is not a plain file of its own. Opened without following
+// links each of the links, folders and pipes failed, and a second copy ran beside the first; a hard
+// link was taken as the lock and made private, changing the player's file elsewhere: each is
+// replaced by a plain file of the player's, and what a link named is left as it was.
 struct NotAFileCase {
   const char* label;
   void (*make)(const std::string& area, const std::string& outside);
@@ -185,6 +186,13 @@ const NotAFileCase kNotAFile[] = {
      [](const std::string& area, const std::string& outside) {
        EXPECT_TRUE(WriteTestFile(outside, "kept"));
        EXPECT_EQ(0, symlink(outside.c_str(), (area + "/.running.lock").c_str()));
+     }},
+    {"HardLinkToAFileElsewhere",
+     [](const std::string& area, const std::string& outside) {
+       EXPECT_TRUE(WriteTestFile(outside, "kept"));
+       EXPECT_EQ(0, chmod(outside.c_str(), 0664));
+       GiveToPlayer(outside);
+       EXPECT_EQ(0, link(outside.c_str(), (area + "/.running.lock").c_str()));
      }},
     {"DanglingLink",
      [](const std::string& area, const std::string&) {
@@ -203,6 +211,7 @@ TEST_P(LockNameNotAFile, IsReplacedAndASecondCopyIsKeptOut) {
   const std::string area = PlayersFolder(t);
   const std::string outside = t / "outside";
   GetParam().make(area, outside);
+  const mode_t outsideMode = ModeOf(outside);
   GiveToPlayer(area + "/.running.lock");
   OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
   ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
@@ -210,6 +219,7 @@ TEST_P(LockNameNotAFile, IsReplacedAndASecondCopyIsKeptOut) {
   ASSERT_EQ(0, lstat((area + "/.running.lock").c_str(), &entry));
   EXPECT_TRUE(S_ISREG(entry.st_mode));
   EXPECT_EQ(0600u, entry.st_mode & 07777);
+  EXPECT_EQ(1u, entry.st_nlink) << "the lock is a file known by another name too";
   if (PlayerAccount() != static_cast<uid_t>(-1)) {
     EXPECT_EQ(kOtherAccountId, entry.st_uid);
   }
@@ -221,6 +231,7 @@ TEST_P(LockNameNotAFile, IsReplacedAndASecondCopyIsKeptOut) {
   }
   if (Fs_Exists(outside.c_str())) {
     EXPECT_EQ("kept", ReadTestFile(outside));
+    EXPECT_EQ(Octal(outsideMode), Octal(ModeOf(outside))) << "the file outside the save folder changed its mode";
   }
 }
 

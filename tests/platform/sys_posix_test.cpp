@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -279,6 +280,34 @@ TEST(SysSignals, AStopRequestOnlySetsTheFlagAndEndsAWaitEarly) {
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(0, WEXITSTATUS(status));
   }
+}
+
+// A pipe whose reader has gone: the write fails with EPIPE and the program goes on, no stop asked
+// for; a program started from it (here a shell writing into such a pipe) gets the system's default
+// back, so it ends as it would have without the game.
+TEST(SysSignals, AWriteIntoAPipeWithoutAReaderFailsAndEndsNothing) {
+  const int status = InChild([] {
+    Sys_InstallStopHandlers();
+    int ends[2];
+    if (pipe(ends) != 0) return 10;
+    close(ends[0]);
+    errno = 0;
+    if (write(ends[1], "x", 1) != -1 || errno != EPIPE) return 11;
+    if (std::fputs("lost\n", fdopen(ends[1], "w")) == EOF) return 12;  // still buffered
+    if (Sys_StopRequested()) return 13;
+    const int started = InChild([] {
+      int again[2];
+      if (pipe(again) != 0) return 20;
+      close(again[0]);
+      dup2(again[1], STDOUT_FILENO);
+      execl("/bin/sh", "sh", "-c", "echo x; exit 5", static_cast<char*>(nullptr));
+      return 21;
+    });
+    if (!WIFSIGNALED(started) || WTERMSIG(started) != SIGPIPE) return 14;
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "10 + the step that failed";
 }
 
 TEST(SysSignals, ACrashWritesTheMessageAndExitsWithTheCode) {

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <new>
 
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
@@ -80,13 +82,23 @@ HostileDebugger::HostileDebugger(HostileKind kind, int port, std::vector<std::ve
                                  double lifetimeSeconds)
     : kind_(kind), port_(port), requests_(std::move(requests)), lifetime_(lifetimeSeconds) {}
 
-HostileDebugger::~HostileDebugger() { Stop(); }
+HostileDebugger::~HostileDebugger() {
+  Stop();
+  if (floodCount_) munmap(floodCount_, sizeof *floodCount_);
+}
 
 void HostileDebugger::Start() {
   if (kind_ != HostileKind::FloodFromAnotherAccount) {
+    acting_ = true;
     thread_ = std::thread([this] { ActAsOwnAccount(); });
     return;
   }
+  void* shared = mmap(nullptr, sizeof *floodCount_, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    failed_ = true;
+    return;
+  }
+  floodCount_ = new (shared) std::atomic<long long>(0);
   std::fflush(nullptr);
   child_ = fork();
   if (child_ < 0) {
@@ -103,6 +115,7 @@ void HostileDebugger::Start() {
       if (fd < 0) continue;
       connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
       close(fd);
+      floodCount_->fetch_add(1, std::memory_order_relaxed);
     }
     _exit(0);
   }
@@ -120,6 +133,7 @@ void HostileDebugger::ActAsOwnAccount() {
   const int fd = HostileDebugger_Connect(port_, kind_ == HostileKind::NeverReads ? 4096 : 0, 10);
   if (fd < 0 || !HostileDebugger_LogIn(fd)) {
     failed_ = true;
+    acting_ = false;
     if (fd >= 0) close(fd);
     return;
   }
@@ -136,7 +150,20 @@ void HostileDebugger::ActAsOwnAccount() {
   inPlace_ = true;
   const int64_t end = MonotonicNs() + static_cast<int64_t>(lifetime_ * 1e9);
   while (!stop_ && MonotonicNs() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  acting_ = false;
   close(fd);
+}
+
+long long HostileDebugger::FloodConnections() const {
+  return floodCount_ ? floodCount_->load(std::memory_order_relaxed) : 0;
+}
+
+bool HostileDebugger::StillActing() const {
+  if (kind_ != HostileKind::FloodFromAnotherAccount) return acting_ && !failed_;
+  if (child_ <= 0 || FloodConnections() == 0) return false;
+  // The flood's process ends only at its lifetime or when stopped; looked at without reaping it.
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 void HostileDebugger::Stop() {

@@ -28,16 +28,22 @@ class HostileDebugger {
   // Logged in and its requests sent, or the flood under way; false when it could not begin.
   bool InPlace() const;
   bool Failed() const { return failed_; }
+  // Still misbehaving: the client still connected and silent, or the flood's process still making
+  // its connections (and it has made some). False once stopped or past its lifetime.
+  bool StillActing() const;
   void Stop();
 
  private:
   void ActAsOwnAccount();
+  // The connections the flood has made so far, counted by its process in memory shared with this one.
+  long long FloodConnections() const;
 
   HostileKind kind_;
   int port_;
   std::vector<std::vector<unsigned char>> requests_;
   double lifetime_;
-  std::atomic<bool> inPlace_{false}, failed_{false}, stop_{false};
+  std::atomic<bool> inPlace_{false}, failed_{false}, stop_{false}, acting_{false};
+  std::atomic<long long>* floodCount_ = nullptr;
   std::thread thread_;
   pid_t child_ = -1;
   int64_t started_ = 0;

@@ -1,6 +1,7 @@
 #include "support/virtual_display.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -68,7 +69,8 @@ bool ProgramOnPath(const std::string& program) {
 }
 
 ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder,
-                  int seconds, const std::function<bool()>& stopWhen) {
+                  int seconds, const std::function<bool()>& stopWhen, const std::vector<int>& intoClosedPipes,
+                  uid_t account) {
   ChildRun run;
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
@@ -93,9 +95,40 @@ ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::s
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  // Both ends are closed on exec, so the child keeps only the writing end it is given.
+  int pipeEnds[2] = {-1, -1};
+  if (!intoClosedPipes.empty()) {
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return run;
+    for (const int fd : intoClosedPipes) posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], fd);
+  }
   pid_t pid = -1;
-  run.started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  if (account == static_cast<uid_t>(-1)) {
+    run.started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+  } else {
+    // No spawn attribute changes the account: the child opens its outputs, drops to the account
+    // and starts the program itself.
+    const int outFd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int errFd = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::fflush(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      const int nothing = open("/dev/null", O_RDONLY);
+      if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0) _exit(126);
+      for (const int fd : intoClosedPipes)
+        if (dup2(pipeEnds[1], fd) < 0) _exit(126);
+      if (setgroups(0, nullptr) != 0 || setgid(account) != 0 || setuid(account) != 0) _exit(125);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    run.started = pid > 0;
+    if (outFd >= 0) close(outFd);
+    if (errFd >= 0) close(errFd);
+  }
   posix_spawn_file_actions_destroy(&actions);
+  if (pipeEnds[0] >= 0) {
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+  }
   if (!run.started) return run;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
@@ -117,6 +150,7 @@ ChildRun RunChild(const std::vector<std::string>& args, const std::vector<std::s
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (status != -1 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  if (status != -1 && WIFSIGNALED(status)) run.signal = WTERMSIG(status);
   run.out = ReadWhole(outPath);
   run.err = ReadWhole(errPath);
   return run;

@@ -826,7 +826,10 @@ TEST_F(DebugLinkErrorTest, AnErrorWaitsForTheDebuggerInsteadOfTheDialog) {
 // begins a request and never finishes it, and a flood of connections from another account. While
 // each acts, no frame sleeps in a call for more than a tenth of a second (time spent waiting for a
 // processor on a busy machine does not count); once the link's deadlines have passed on the
-// runner's clock, the owner's own debugger logs in within a second, the flood still going on.
+// runner's clock, the owner's own debugger logs in and is answered while the hostile one still
+// acts, the flood still going on. No limit of the wall clock is set on the login: a loaded machine
+// stretches it (a login under the thread checker on a busy machine took over five seconds), and
+// the hostile client's lifetime, far longer than any login, is the bound.
 class DebugLinkHostileTest : public DebugLinkTest, public testing::WithParamInterface<HostileKind> {
  protected:
   // One frame; the worst time it slept in a call is kept.
@@ -849,7 +852,7 @@ int DescriptorTableSize() {
   return -1;
 }
 
-TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
+TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerIsServedWhileItActs) {
   const HostileKind kind = GetParam();
   if (kind == HostileKind::FloodFromAnotherAccount && geteuid() != 0)
     GTEST_SKIP() << "a flood from another account needs a child that changes its user, which needs root";
@@ -858,7 +861,8 @@ TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
   std::vector<uint32_t> body{1000};
   for (int i = 0; i < 1000; ++i) body.insert(body.end(), {static_cast<uint32_t>(buffer), 0});
   std::vector<std::vector<unsigned char>> requests(12, HostileDebugger_Request(16, body));
-  HostileDebugger hostile(kind, port_, requests);
+  constexpr double kHostileLifetimeSeconds = 180;
+  HostileDebugger hostile(kind, port_, requests, kHostileLifetimeSeconds);
   const int tableBefore = DescriptorTableSize();
   ASSERT_GT(tableBefore, 0);
   hostile.Start();
@@ -889,16 +893,24 @@ TEST_P(DebugLinkHostileTest, TheFramesGoOnAndTheOwnerLogsInWithinASecond) {
     if (fd >= 0) close(fd);
     done = true;
   });
-  while (!done && Thread_WallNanoseconds() - start < int64_t{30} * 1000000000) {
+  // Within the hostile client's lifetime, with room to spare: an owner still out by then is not
+  // served while it acts.
+  const int64_t bound = static_cast<int64_t>(kHostileLifetimeSeconds / 2 * 1e9);
+  while (!done && Thread_WallNanoseconds() - start < bound) {
     MeasuredStep();
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
-  owner.join();
+  const bool servedWhileActing = done && hostile.StillActing();
+  // Once the hostile client has gone, an owner still waiting is let in or gives up on its own.
   hostile.Stop();
+  for (const int64_t after = Thread_WallNanoseconds(); !done && Thread_WallNanoseconds() - after < int64_t{10} * 1000000000;)
+    MeasuredStep();
+  owner.join();
   Buffer_Delete(buffer);
   EXPECT_TRUE(loggedIn);
   EXPECT_TRUE(answered);
-  EXPECT_LT(loginSeconds, 1.0);
+  EXPECT_TRUE(servedWhileActing) << "the owner was served only once the hostile client had stopped, after "
+                                 << loginSeconds << " s";
   EXPECT_LT(worstBlockedNs_, 100000000) << "a frame slept " << worstBlockedNs_ / 1000000 << " ms in a call";
   EXPECT_EQ(tableBefore, DescriptorTableSize()) << "the connections held at once grew the descriptor table";
 }

@@ -314,13 +314,14 @@ std::FILE* Fs_OpenStreamForReading(const char* path) {
   return file;
 }
 
-std::FILE* Fs_OpenStreamForWriting(const char* path) {
+std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly) {
   if (!path || !*path) {
     errno = ENOENT;
     return nullptr;
   }
   // Not blocking: a pipe put where the file was must fail the open, not hang the game.
-  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, NewFileMode(ParentOf(path)));
+  const mode_t mode = ownersOnly ? 0600 : NewFileMode(ParentOf(path));
+  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) return nullptr;
   struct stat entry {};
   if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || ftruncate(fd, 0) != 0) {
@@ -329,6 +330,8 @@ std::FILE* Fs_OpenStreamForWriting(const char* path) {
     errno = error;
     return nullptr;
   }
+  // One there already, made by an older build or in a folder open to others, is narrowed too.
+  if (ownersOnly && entry.st_uid == geteuid()) fchmod(fd, entry.st_mode & 07700);
   std::FILE* file = fdopen(fd, "w");
   if (!file) {
     const int error = errno;
@@ -691,6 +694,9 @@ LocksSeen LocksOn(const struct stat& file, FsLockHolder* holder) {
   return LocksSeen::kHeld;
 }
 
+// A plain file known by this one name only: what the lock may be taken on and made private.
+bool LockFileAlone(const struct stat& entry) { return S_ISREG(entry.st_mode) && entry.st_nlink == 1; }
+
 // A lock held on what the lock's name holds, as the caller is told of it: a file of another account
 // (or an entry no process of this account opened) is held by another account when the holder is
 // not named.
@@ -701,10 +707,13 @@ FsLock HeldBy(const FsLockHolder& holder, bool othersFile) {
 
 // What is not a plain file under the lock's name (a link, to a file or to nothing, a folder, a pipe)
 // is no copy's lock: opened without following links it fails, and a copy would run beside another.
-// It is removed, so a plain file can be made in its place, unless a process holds a lock on it (a
-// folder or a pipe can be locked) or the list of locks cannot be read; a link itself is never
-// locked (a lock on what it names is that file's). A folder with entries is the player's and is
-// kept: kNotAFile. False with `*result` the answer when the entry stays.
+// A file with a second name (a hard link) is a file of the player's elsewhere as well: taken as the
+// lock, its mode would be changed where it stands. Either is removed, so a plain file can be made in
+// its place, unless a process holds a lock on it (a folder or a pipe can be locked) or the list of
+// locks cannot be read; a link itself is never locked (a lock on what it names is that file's), and
+// removing a hard link's name leaves the file under its other names as it was. A folder with
+// entries is the player's and is kept: kNotAFile. False with `*result` the answer when the entry
+// stays.
 bool ClearTheLockName(const char* path, const struct stat& entry, FsLock* result, FsLockHolder* holder) {
   if (!S_ISLNK(entry.st_mode)) {
     FsLockHolder found;
@@ -733,18 +742,18 @@ int OpenLockFile(const char* path, FsLock* result, FsLockHolder* holder) {
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   *result = FsLock::kUnavailable;
   struct stat entry {};
-  if (lstat(path, &entry) == 0 && !S_ISREG(entry.st_mode) && !ClearTheLockName(path, entry, result, holder)) return -1;
+  if (lstat(path, &entry) == 0 && !LockFileAlone(entry) && !ClearTheLockName(path, entry, result, holder)) return -1;
   int fd = open(path, O_RDWR | O_CREAT | kFlags, 0600);
   if (fd < 0 && errno == EACCES) fd = open(path, O_RDONLY | kFlags);
   if (fd < 0 && errno == EACCES) {
     if (lstat(path, &entry) != 0 || !S_ISREG(entry.st_mode)) return -1;
-    if (entry.st_uid != geteuid()) {
+    if (entry.st_uid != geteuid() || !LockFileAlone(entry)) {
       FsLockHolder found;
       switch (LocksOn(entry, &found)) {
         case LocksSeen::kNone: break;
         case LocksSeen::kHeld:
           *holder = found;
-          *result = HeldBy(found, true);
+          *result = HeldBy(found, entry.st_uid != geteuid());
           return -1;
         case LocksSeen::kUnknown: return -1;
       }
@@ -793,9 +802,15 @@ FsLock Fs_LockForProcess(const char* path, FsLockHolder* holder) {
       if (holder) *holder = found;
       return result;
     }
-    // Whoever may open the file may hold its lock: it is the owner's alone.
+    // Whoever may open the file may hold its lock: it is the owner's alone. A file given a second
+    // name since the look is left as it is, and the look starts again with what is there now.
     struct stat entry {};
-    if (fstat(fd, &entry) == 0 && entry.st_uid == geteuid() && (entry.st_mode & 07777) != 0600) fchmod(fd, 0600);
+    const bool looked = fstat(fd, &entry) == 0;
+    if (looked && !LockFileAlone(entry)) {
+      close(fd);
+      continue;
+    }
+    if (looked && entry.st_uid == geteuid() && (entry.st_mode & 07777) != 0600) fchmod(fd, 0600);
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
       if (!NameStillLeadsTo(path, fd)) {
         close(fd);

@@ -55,6 +55,10 @@ void UseFineTimerSlack() {
 
 void OnStopSignal(int) { g_StopRequested.store(true, std::memory_order_relaxed); }
 
+// A write into a pipe or socket whose reader has gone fails with EPIPE once the signal is handled;
+// the signal itself does nothing.
+void OnBrokenPipe(int) {}
+
 void OnCrashSignal(int) {
   // Only async-signal-safe calls: write and _exit.
   (void)!write(STDOUT_FILENO, g_CrashMessage, g_CrashMessageLength);
@@ -325,6 +329,10 @@ void Sys_InstallStopHandlers() {
   // The terminal the game was started from closed: the game ends as for a terminate, saving what it
   // saves at its end, instead of dying where it stands.
   Install(SIGHUP, OnStopSignal);
+  // Output into a pipe nobody reads any more (a launcher or terminal that closed its end) is lost,
+  // not the game: such a write fails as a full disk's does. A handler rather than ignoring the
+  // signal, which a program the game starts would inherit; a handler goes back to the default there.
+  Install(SIGPIPE, OnBrokenPipe);
 }
 
 bool Sys_StopRequested() { return g_StopRequested.load(std::memory_order_relaxed); }

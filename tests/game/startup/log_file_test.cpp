@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <cstddef>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/generated/globals.h"
@@ -98,8 +99,8 @@ TEST_F(LogFileTest, ANewStartReplacesTheOldLog) {
 
 // "Logs/Log.txt" a link to a file outside the save area: the file layer refuses the name, so the log
 // cannot be written. Neither the start nor a flush raises an error (each used to raise one box per
-// line written), the player is told once, whatever the flushes, and the file the link names keeps
-// its bytes.
+// line written), the player is told once, whatever the flushes, with "/" between folders, and the
+// file the link names keeps its bytes.
 TEST_F(LogFileTest, ALogThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
   TempFolder elsewhere("log_link_target");
   const std::string target = elsewhere / "theirs.txt";
@@ -110,7 +111,7 @@ TEST_F(LogFileTest, ALogThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
   auto told = [this] {
     int n = 0;
     for (const std::string& line : host_.MainLines())
-      if (line.find("\"Logs\\Log.txt\" cannot be written") != std::string::npos) ++n;
+      if (line.find("The game's log \"Logs/Log.txt\" is not being written") != std::string::npos) ++n;
     return n;
   };
   const int before = told();
@@ -124,6 +125,36 @@ TEST_F(LogFileTest, ALogThatCannotBeWrittenIsToldOnceAndTheGameGoesOn) {
   EXPECT_EQ(1, told() - before);
   EXPECT_EQ("theirs", ReadTestFile(target));
   EXPECT_EQ(Global(gv::LogLineCount).Real(), 0);
+  EXPECT_EQ(Global(gv::LogLineIndex).Real(), 0);
+}
+
+// A log the player made read-only is kept as it is, as a read-only options file is: the start
+// leaves it, the flushes write nothing to it (their lines go as they would with logging off), and
+// the player is told once. Made writable again, the next start writes the log anew.
+TEST_F(LogFileTest, AReadOnlyLogIsKeptAndTheRunWritesNone) {
+  const std::string log = host_.SaveArea() + "/Logs/Log.txt";
+  ASSERT_TRUE(WriteTestFile(log, "mine"));
+  ASSERT_EQ(0, chmod(log.c_str(), 0444));
+  auto told = [this] {
+    int n = 0;
+    for (const std::string& line : host_.MainLines())
+      n += line.find("\"Logs/Log.txt\" is read-only: the game writes no log of its own there, and leaves the file as it is.") != std::string::npos;
+    return n;
+  };
+  const int before = told();
+  Run(qsl_Script_LogFileInitialise);
+  Global(gv::LogToDisk) = true;
+  for (int flush = 0; flush < 2; ++flush) {
+    Lines(3);
+    Run(qsl_Script_LogFileWrite);
+    EXPECT_EQ(Global(gv::LogLineCount).Real(), 0);
+  }
+  EXPECT_EQ("mine", ReadTestFile(log));
+  EXPECT_EQ(1, told() - before);
+  EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+  ASSERT_EQ(0, chmod(log.c_str(), 0644));
+  Run(qsl_Script_LogFileInitialise);
+  EXPECT_EQ(Log(), kHeader);
 }
 
 }  // namespace

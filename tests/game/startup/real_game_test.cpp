@@ -335,7 +335,7 @@ GameRun StartTheGame(const std::string& userData, int steps) {
     const int after = host.Step(5);
     host.End();
     int told = 0;
-    for (const std::string& line : host.MainLines()) told += line.find("\"Logs\\Log.txt\" cannot be written") != std::string::npos;
+    for (const std::string& line : host.MainLines()) told += line.find("The game's log \"Logs/Log.txt\" is not being written") != std::string::npos;
     seen << steps << "\n" << host.Errors().Reports().size() << "\n" << host.DialogsAsked().size() << "\n" << before << "\n"
          << shown << "\n" << after << "\n" << told << "\n";
     for (const std::string& e : host.Errors().Reports()) seen << e << "\n";
