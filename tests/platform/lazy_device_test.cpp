@@ -1150,7 +1150,7 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
     const RecordedCall* draw = f.Layer();
     ASSERT_EQ(c.drawn, draw != nullptr) << c.what;
     EXPECT_EQ(c.drawn ? 0 : 1, f.lazy.CellsLeftOut()) << c.what;
-    EXPECT_EQ(c.drawn && !c.rects.empty() ? 1 : 0, f.lazy.CellCuts()) << c.what;
+    EXPECT_EQ(c.drawn && !c.rects.empty() ? 1 : 0, f.lazy.DrawsWithinCells()) << c.what;
     if (draw) {
       EXPECT_EQ(c.rects, draw->rects) << c.what;
     }

@@ -282,7 +282,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
       dev->SetTexture(0, k == 0 ? known : unknown);
       dev->SetSamplerState(0, VSS_ADDRESSU, c.clamp ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
       dev->SetSamplerState(0, VSS_ADDRESSV, c.clamp ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
-      const int before = gl->CutDraws();
+      const int before = gl->ContentScissored();
       // Clamped, the quad reaches a quarter of the texture past it on each side, its coordinates too.
       const float past = c.clamp ? 0.25f : 0;
       std::vector<TexturedVertex> v = quad(-past * kSide, -past * kSide, (1 + past) * kSide, (1 + past) * kSide, c.cx,
@@ -292,7 +292,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
       draw(v);
       dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_WRAP);
       dev->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
-      cut[k] = gl->CutDraws() - before;
+      cut[k] = gl->ContentScissored() - before;
       pictures[k] = GLTest_Read(dev, scene, 0, 0, kScene, kScene);
     }
     EXPECT_EQ(cut[0], c.cut);

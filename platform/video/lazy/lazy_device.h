@@ -27,7 +27,7 @@
 //      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
 //      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
 //      draw's), or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
-//      quad_cuts.cpp); where frames are submitted a frame late, a list that may hold such quads is
+//      quad_pieces.cpp); where frames are submitted a frame late, a list that may hold such quads is
 //      weighed only when it is submitted, by the page's texels as they were at the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
@@ -88,10 +88,10 @@ class LazyDevice : public PassThroughDevice {
   int64_t Folds() const { return folds_; }
   // Blended draws submitted within the cells where they may change a pixel, and those left out
   // for changing none in any cell (counted in LeftOut too).
-  int64_t CellCuts() const { return cellCuts_; }
+  int64_t DrawsWithinCells() const { return drawsWithinCells_; }
   int64_t CellsLeftOut() const { return cellsLeftOut_; }
   // Blended draws submitted as they are within the pixels of their quads' pieces that may change
-  // one (kWithin; counted in CellCuts too).
+  // one (kWithin; counted in DrawsWithinCells too).
   int64_t PiecesWithin() const { return piecesWithin_; }
   // Draws submitted within, or left out for lying wholly under, what later opaque draws over part
   // of their target hide.
@@ -227,7 +227,7 @@ class LazyDevice : public PassThroughDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, cellCuts_ = 0,
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
   std::optional<Deferred> deferred_;
   // While a call hidden in part is submitted: what of its target is left to draw.
