@@ -148,12 +148,12 @@ bool LazyDevice::Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible)
   const bool shown = run && !call.skip;
   // Hidden in part by later draws, it is drawn only within what they leave.
   run = shown && (call.hidden.empty() || Rule_VisibleOf(call, visible));
-  ++(run ? drawn_ : leftOut_);
+  if (!run) ++leftOut_;
   if (shown && (!run || !visible->empty())) ++partsHidden_;
   return run;
 }
 
-void LazyDevice::SubmitShown(const KeptCall& call) {
+bool LazyDevice::SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible) {
   if (call.straight && call.kind == CallKind::kSetRenderTarget && call.slot == 0) {
     inner_->SetRenderTarget(0, nullptr);
   } else if (call.straight && call.kind == CallKind::kSetDepthStencil) {
@@ -162,10 +162,11 @@ void LazyDevice::SubmitShown(const KeptCall& call) {
     inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
                         call.hasTo ? call.to.data() : nullptr, call.linear);
   } else if (call.kind == CallKind::kDrawUser) {
-    SubmitDraw(call);  // drawn directly, into what the binds above made the back buffer
+    return SubmitDraw(call, visible);  // drawn directly, into what the binds above made the back buffer
   } else {
     KeptCall_Replay(call, inner_);
   }
+  return true;
 }
 
 void LazyDevice::Submit(size_t end) {
@@ -198,17 +199,16 @@ void LazyDevice::Submit(size_t end) {
       else if (touches)
         MakeDeferred();
     }
-    // A draw hidden in part goes within what is left of it.
-    within_ = visible.empty() ? nullptr : &visible;
     // What the draws over the copy will touch, kept aside first.
     if (direct && i == plan.firstOver)
       for (const PixelRect& r : plan.aside) inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
     if (!run) {
       if (!call.skip) KeptCall_ReplayUnseen(call, inner_);
+    } else if (SubmitShown(call, visible.empty() ? nullptr : &visible)) {  // hidden in part: within what is left
+      if (pixels) ++drawn_;
     } else {
-      SubmitShown(call);
+      ++leftOut_;
     }
-    within_ = nullptr;
   }
   if (direct) {
     deferred_ = Deferred{plan.surface, plan.epoch, plan.width, plan.height, std::move(plan.aside)};
@@ -705,7 +705,7 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   return draw.cells != Cells::kNone;
 }
 
-void LazyDevice::SubmitDraw(const KeptCall& call) {
+bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible) {
   const DrawRecord& draw = *call.draw;
   if (draw.piecesWithin) ++piecesWithin_;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
@@ -720,37 +720,36 @@ void LazyDevice::SubmitDraw(const KeptCall& call) {
     if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
-      --drawn_, ++leftOut_, ++cellsLeftOut_;
-      return;
+      ++cellsLeftOut_;
+      return false;
     }
   }
   if (cells == Cells::kWithin) ++drawsWithinCells_;
-  DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout, cells == Cells::kWithin ? within : nullptr);
+  return DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout,
+                       cells == Cells::kWithin ? within : nullptr, visible);
 }
 
-void LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                               const std::vector<std::array<int, 4>>* rects) {
+bool LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                               const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible) {
   using Rects = std::vector<PixelRect>;
   VideoDevice* d = inner_;
   const auto within = [&](const Rects& r) {
     d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
                       static_cast<int>(r.size()));
   };
-  if (!within_ && !rects) {
+  if (!visible && !rects) {
     d->DrawUser(primitiveType, primitiveCount, vertices, layout);
-    return;
+    return true;
   }
-  if (!within_ || !rects) {
-    within(within_ ? *within_ : *rects);
-    return;
+  if (!visible || !rects) {
+    within(visible ? *visible : *rects);
+    return true;
   }
   // Both disjoint sets: their pieces in common are too.
-  const Rects both = Region_Intersection(*rects, *within_);
-  if (both.empty()) {
-    --drawn_, ++leftOut_;
-    return;
-  }
+  const Rects both = Region_Intersection(*rects, *visible);
+  if (both.empty()) return false;
   within(both.size() > std::max(static_cast<size_t>(kMostCellRects), rects->size()) ? *rects : both);
+  return true;
 }
 
 void LazyDevice::HideEarlier(const std::array<int, 4>& part) {

@@ -169,12 +169,13 @@ class LazyDevice : public PassThroughDevice {
   void HideEarlier(const std::array<int, 4>& part);
   // Weighs a draw's cells at the draw (rule 3): false when it is left out for changing no pixel.
   bool WeighCells(const DrawFacts& facts, KeptCall* call);
-  // Submits a kept draw of vertices.
-  void SubmitDraw(const KeptCall& call);
-  // Draws a kept list of triangles, within `rects` when given and within what later draws leave
-  // visible of its target (within_) when that is being submitted.
-  void DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                     const std::vector<std::array<int, 4>>* rects);
+  // Submits a kept draw of vertices, within what later draws leave `visible` of its target when
+  // given: false when it turns out to change no pixel after all (nothing submitted).
+  bool SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible);
+  // Draws a kept list of triangles, within `rects` when given and within `visible` when given:
+  // false when nothing of it is in both.
+  bool DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                     const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible);
   bool RenderState(uint32_t state, uint32_t* value) const;
   KnownState StateOf(uint32_t state) const;
   bool StateIs(uint32_t state, uint32_t want) const { return StateOf(state).Is(want); }
@@ -192,8 +193,9 @@ class LazyDevice : public PassThroughDevice {
   void WorkOutLive();
   // Whether the kept call `i` is submitted, and within what of its target (empty: the whole).
   bool Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible);
-  // Submits one kept call that is shown, as rule 5 planned it.
-  void SubmitShown(const KeptCall& call);
+  // Submits one kept call that is shown, as rule 5 planned it (a draw within `visible` when
+  // given): false for a draw that turns out to change no pixel.
+  bool SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible);
   // Rule 5 over the calls before `end`: the plan, its calls marked, when it holds.
   bool PlanDirect(size_t end, DirectPlan* plan);
   // Makes the deferred pixels of a surface drawn directly, from the back buffer and what was kept
@@ -230,8 +232,6 @@ class LazyDevice : public PassThroughDevice {
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
   std::optional<Deferred> deferred_;
-  // While a call hidden in part is submitted: what of its target is left to draw.
-  const std::vector<std::array<int, 4>>* within_ = nullptr;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
 };
