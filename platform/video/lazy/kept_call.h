@@ -129,7 +129,7 @@ struct KeptCall {
   bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
   PixelRect box{};
   std::vector<PixelRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
-  bool straight = false;   // handed on with the surface's place taken by the back buffer
+  bool direct = false;     // rule 5: handed on with the surface's place taken by the back buffer
   bool skip = false;       // left out: the back buffer's pixels it drew are drawn over unseen
   bool hideable = false;   // a list of triangles, which can be handed on within rectangles
   PixelRect area{};        // its one target's whole, once a later draw hides part of it

@@ -154,11 +154,11 @@ bool LazyDevice::Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible)
 }
 
 bool LazyDevice::SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible) {
-  if (call.straight && call.kind == CallKind::kSetRenderTarget && call.slot == 0) {
+  if (call.direct && call.kind == CallKind::kSetRenderTarget && call.slot == 0) {
     inner_->SetRenderTarget(0, nullptr);
-  } else if (call.straight && call.kind == CallKind::kSetDepthStencil) {
+  } else if (call.direct && call.kind == CallKind::kSetDepthStencil) {
     inner_->SetDepthStencil(nullptr);
-  } else if (call.straight && call.kind == CallKind::kStretchRect) {
+  } else if (call.direct && call.kind == CallKind::kStretchRect) {
     inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
                         call.hasTo ? call.to.data() : nullptr, call.linear);
   } else if (call.kind == CallKind::kDrawUser) {
@@ -189,7 +189,7 @@ void LazyDevice::Submit(size_t end) {
     if (deferred_) {
       bool touches = call.kind == CallKind::kUpdateTexture && call.texture == deferred_->surface;
       if (run && pixels) {
-        touches = touches || call.straight;
+        touches = touches || call.direct;
         for (int64_t epoch : call.writes) touches = touches || epoch == deferred_->epoch || BackEpoch(epoch);
         for (int64_t epoch : call.reads) touches = touches || epoch == deferred_->epoch;
       }
@@ -232,7 +232,7 @@ bool LazyDevice::PlanDirect(size_t end, DirectPlan* plan) {
     }
     if (!scratch_) return false;
   }
-  for (size_t i : plan->direct) calls_[i].straight = true;
+  for (size_t i : plan->direct) calls_[i].direct = true;
   for (size_t i : plan->skip) calls_[i].skip = true;
   return true;
 }
