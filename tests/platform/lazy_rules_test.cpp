@@ -133,7 +133,7 @@ TEST(LazyRules, ABlendChangesNothingOnlyWhereNoEightBitValueCanMove) {
 struct LayerCase {
   const char* what;
   std::function<void(Draw&)> draw;
-  std::function<void(DrawFacts&, LazyEpoch&)> change;
+  std::function<void(DrawFacts&, const KeptCall*&)> change;
   bool folds;
   uint32_t colour;  // the clear's, when it folds
 };
@@ -141,14 +141,14 @@ struct LayerCase {
 TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
   // Over the whole target, a pixel to spare past each edge.
   const auto whole = [](uint32_t colour) { return [colour](Draw& d) { d.Quad(-2, -2, kSize + 2, kSize + 2, colour); }; };
-  const auto none = [](DrawFacts&, LazyEpoch&) {};
+  const auto none = [](DrawFacts&, const KeptCall*&) {};
   const LayerCase cases[] = {
       {"an opaque layer unblended", whole(0xFF336699u), none, true, 0xFF336699u},
       // White at half over opaque black: 128 in each colour, and the alpha 128 / 255 of one plus
       // 127 / 255 of the clear's, 191, however a renderer rounds.
-      {"white at half blended over", whole(0x80FFFFFFu), [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, true, 0xBF808080u},
-      {"the clear already handed on", whole(0xFF336699u), [](DrawFacts&, LazyEpoch& e) { e.clearSerial = -1; }, false, 0},
-      {"depth tested", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.depthTest = true; }, false, 0},
+      {"white at half blended over", whole(0x80FFFFFFu), [](DrawFacts& f, const KeptCall*&) { AlphaOver(f); }, true, 0xBF808080u},
+      {"the clear already handed on", whole(0xFF336699u), [](DrawFacts&, const KeptCall*& e) { e = nullptr; }, false, 0},
+      {"depth tested", whole(0xFF336699u), [](DrawFacts& f, const KeptCall*&) { f.depthTest = true; }, false, 0},
       {"over half of the target", [](Draw& d) { d.Quad(-2, -2, kSize / 2, kSize + 2, 0xFF336699u); }, none, false, 0},
       {"of two colours",
        [](Draw& d) {
@@ -156,7 +156,7 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
          std::memcpy(&d.bytes[12], "\x01\x02\x03\xFF", 4);
        },
        none, false, 0},
-      {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.viewportWhole = false; },
+      {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, const KeptCall*&) { f.viewportWhole = false; },
        false, 0},
       // The renderer clips a quad millions of pixels across a pixel or more from where its corners
       // say: its edge may leave a row by the target's edge undrawn, which a clear would fill.
@@ -175,11 +175,12 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
     Draw d;
     c.draw(d);
     DrawFacts f = FactsOf(d);
-    LazyEpoch clear;
-    clear.clearSerial = 3, clear.clearColour = 0xFF000000u;
+    KeptCall kept;
+    kept.kind = CallKind::kClear, kept.value = 0xFF000000u;
+    const KeptCall* clear = &kept;  // null: no kept clear is left to take the colour
     c.change(f, clear);
     uint32_t colour = 0;
-    EXPECT_EQ(Rule_LayerAsClear(f, clear, 0, nullptr, &colour), c.folds) << c.what;
+    EXPECT_EQ(clear && Rule_LayerAsClear(f, *clear, 0, nullptr, &colour), c.folds) << c.what;
     if (c.folds) {
       EXPECT_EQ(colour, c.colour) << c.what;
     }

@@ -18,11 +18,10 @@ struct LazyEpoch {
   bool seen = false;
   bool live = false;          // worked out when calls are handed on
   bool depthTouched = false;  // a draw into it tested or wrote depth or stencil
-  // The kept whole clear that began it, while nothing else has drawn into it or read it: a
-  // flat layer drawn next can change its colour instead. -1: none.
+  // The kept whole clear that began it (its colour, flags and values are that call's), while
+  // nothing else has drawn into it or read it: a flat layer drawn next can change its colour
+  // instead. -1: none.
   int64_t clearSerial = -1;
-  uint32_t clearFlags = 0, clearColour = 0, clearStencil = 0;
-  float clearZ = 1;
   bool back = false;  // an epoch of the back buffer
   // Every pixel's alpha is one: from a whole clear of alpha one, through draws that cannot lower
   // an alpha of one.

@@ -381,7 +381,7 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   }
   if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
     LazyEpoch& e = EpochOf(CurrentEpoch(targets_[0]));
-    e.clearSerial = serial, e.clearFlags = flags, e.clearColour = colour, e.clearZ = z, e.clearStencil = stencil;
+    e.clearSerial = serial;
   }
 }
 
@@ -629,10 +629,11 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   }
   {
     LazyEpoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
+    KeptCall* clear =
+        epoch.clearSerial >= firstSerial_ ? &calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)] : nullptr;
     uint32_t colour = 0;
-    if (Rule_LayerAsClear(facts, epoch, firstSerial_, inner_, &colour)) {
-      calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)].value = colour;
-      epoch.clearColour = colour;
+    if (clear && Rule_LayerAsClear(facts, *clear, firstSerial_, inner_, &colour)) {
+      clear->value = colour;
       epoch.alphaFull = (colour >> 24) == 0xFF;
       if (targets_[0])
         if (auto it = textures_.find(targets_[0]); it != textures_.end() && it->second.drawn)

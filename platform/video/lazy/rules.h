@@ -30,12 +30,12 @@
 bool Rule_BlendChangesNothing(const DrawFacts& facts);
 
 // 2. The draw is one flat colour over the whole of a target that holds only a kept whole clear
-// (`clear`, its epoch, begun by the call `clear.clearSerial`, still kept when it is at least
-// `firstKept`), and the clear can take the colour the draw would leave instead: what every texel
-// the draw samples (at most 64, read back from `inner`'s uploaded page, which waits for no
-// drawing) gives through the blend is one 8-bit colour, rounded at each stage or only at the end.
-// True with that colour in `colour`.
-bool Rule_LayerAsClear(const DrawFacts& facts, const LazyEpoch& clear, int64_t firstKept, VideoDevice* inner,
+// (`clear`, the call that began the target's epoch, its colour as a fold before may have left it),
+// and the clear can take the colour the draw would leave instead: what every texel the draw samples
+// (at most 64, read back from `inner`'s uploaded page, uploaded before the call `firstKept`, the
+// first still kept, which waits for no drawing) gives through the blend is one 8-bit colour,
+// rounded at each stage or only at the end. True with that colour in `colour`.
+bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t firstKept, VideoDevice* inner,
                        uint32_t* colour);
 
 // 3. Whether the draw is one whose cells can be weighed (a list of triangles blended so that a
