@@ -64,7 +64,7 @@ VideoDevice* VideoStack_Find(VideoDevice* top, VideoStackLayer layer) {
       case VideoStackLayer::kLazy:
         if (dynamic_cast<LazyDevice*>(device)) return device;
         break;
-      case VideoStackLayer::kBottom:
+      case VideoStackLayer::kDrawing:
         if (!dynamic_cast<PassThroughDevice*>(device)) return device;
         break;
     }

@@ -29,9 +29,10 @@ VideoDevice* VideoStack_Build(VideoStackPurpose purpose, VideoDevice* bottom);
 // a device no stack was built on is given back as it is.
 VideoDevice* VideoStack_TakeApart(VideoDevice* top);
 
-// The layers a stack may hold: the reuse device, the lazy device, and the device at its bottom,
-// past every device that hands calls on to another (the one that draws).
-enum class VideoStackLayer { kReuse, kLazy, kBottom };
+// The layers a stack may hold: the reuse device, the lazy device, and the device that draws, past
+// every device that hands calls on to another (which may lie behind the device the stack was built
+// on, as the OpenGL device lies behind scene capture's capturing device).
+enum class VideoStackLayer { kReuse, kLazy, kDrawing };
 // The device of that layer in the stack `top` heads (`top` itself may be it), null when it has none.
 VideoDevice* VideoStack_Find(VideoDevice* top, VideoStackLayer layer);
 

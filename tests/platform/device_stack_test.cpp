@@ -66,7 +66,7 @@ TEST(DeviceStack, EachPurposeStacksItsLayersAndHandsFramesOnAsItShould) {
     if (lazy) {
       EXPECT_EQ(&bottom, static_cast<PassThroughDevice*>(lazy)->Inner());
     }
-    EXPECT_EQ(&bottom, VideoStack_Find(top, VideoStackLayer::kBottom));
+    EXPECT_EQ(&bottom, VideoStack_Find(top, VideoStackLayer::kDrawing));
 
     EXPECT_EQ(c.byFirstPresent, TwoFrames(top, bottom));
     if (lazy) static_cast<LazyDevice*>(lazy)->Flush();
@@ -87,7 +87,7 @@ TEST(DeviceStack, TakingApartDeletesOnlyWhatWasBuiltAndHandsOnWhatItHeld) {
   PassThroughDevice capture(&drawn);
   VideoDevice* top = VideoStack_Build(VideoStackPurpose::kTestHost, &capture);
   ASSERT_NE(&capture, top);
-  EXPECT_EQ(&drawn, VideoStack_Find(top, VideoStackLayer::kBottom));
+  EXPECT_EQ(&drawn, VideoStack_Find(top, VideoStackLayer::kDrawing));
   top->Clear(VCLEAR_TARGET, 0xFF102030, 1, 0);
   EXPECT_EQ(0, drawn.Count("Clear"));  // the test host's lazy device keeps it for now
   EXPECT_EQ(&capture, VideoStack_TakeApart(top));
@@ -96,7 +96,7 @@ TEST(DeviceStack, TakingApartDeletesOnlyWhatWasBuiltAndHandsOnWhatItHeld) {
   EXPECT_EQ(&capture, VideoStack_TakeApart(&capture));
   EXPECT_EQ(nullptr, VideoStack_TakeApart(nullptr));
   EXPECT_EQ(nullptr, VideoStack_Build(VideoStackPurpose::kWindow, nullptr));
-  EXPECT_EQ(nullptr, VideoStack_Find(nullptr, VideoStackLayer::kBottom));
+  EXPECT_EQ(nullptr, VideoStack_Find(nullptr, VideoStackLayer::kDrawing));
   EXPECT_EQ(0, VideoStack_DrawsLeftOut(nullptr));
 }
 

@@ -287,7 +287,7 @@ TEST(FsPosix, AWritingStreamStartsEmptyOnAnyDescriptor) {
   const int input = dup(0);
   ASSERT_GE(input, 0);
   close(0);
-  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str());
+  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str(), false);
   const int descriptor = stream ? fileno(stream) : -1;
   if (stream) {
     std::fputs("this run", stream);
@@ -299,7 +299,7 @@ TEST(FsPosix, AWritingStreamStartsEmptyOnAnyDescriptor) {
   EXPECT_EQ("this run", ReadTestFile(file));
   for (const char* name : {static_cast<const char*>(nullptr), ""}) {
     errno = 0;
-    EXPECT_EQ(nullptr, Fs_OpenStreamForWriting(name)) << (name ? "an empty name" : "no name");
+    EXPECT_EQ(nullptr, Fs_OpenStreamForWriting(name, false)) << (name ? "an empty name" : "no name");
     EXPECT_EQ(ENOENT, errno) << (name ? "an empty name" : "no name");
   }
 }

@@ -505,6 +505,8 @@ TEST(LazyDevice, AnOpaqueQuadOverPartOfItsTargetHidesWhatLayUnderItThere) {
     if (backdrop) {
       EXPECT_EQ(c.within, first->rects) << c.what;
     }
+    // Every call that reaches the inner device is counted drawn, a draw within what is left of it too.
+    EXPECT_EQ(f.lazy.Drawn(), f.inner.Count("DrawUser") + f.inner.Count("Clear") + f.inner.Count("StretchRect")) << c.what;
   }
 }
 
@@ -1092,9 +1094,9 @@ struct CellFixture {
   VideoVertexLayout layout;
 
   // wholeFrames: as a window's device, which hands every frame on at its present. Quads are weighed
-  // in pieces, as every stack the runner builds weighs them.
-  CellFixture(int w, int h, int pw, int ph, bool wholeFrames = false)
-      : lazy(&inner, false, wholeFrames, LazyDevice::Quads::kWithin), width(w), height(h), pageWidth(pw), pageHeight(ph) {
+  // in pieces, as every stack the runner builds weighs them, unless `quads` says otherwise.
+  CellFixture(int w, int h, int pw, int ph, bool wholeFrames = false, LazyDevice::Quads quads = LazyDevice::Quads::kWithin)
+      : lazy(&inner, false, wholeFrames, quads), width(w), height(h), pageWidth(pw), pageHeight(ph) {
     layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
     layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
     layout.Add(VVU_TEXCOORD, VVT_FLOAT2, 0);
@@ -1163,7 +1165,7 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
     const RecordedCall* draw = f.Layer();
     ASSERT_EQ(c.drawn, draw != nullptr) << c.what;
     EXPECT_EQ(c.drawn ? 0 : 1, f.lazy.CellsLeftOut()) << c.what;
-    EXPECT_EQ(c.drawn && !c.rects.empty() ? 1 : 0, f.lazy.CellCuts()) << c.what;
+    EXPECT_EQ(c.drawn && !c.rects.empty() ? 1 : 0, f.lazy.DrawsWithinCells()) << c.what;
     if (draw) {
       EXPECT_EQ(c.rects, draw->rects) << c.what;
     }
@@ -1180,7 +1182,7 @@ TEST(LazyDevice, ACellsRectangleIsHeldToTheViewport) {
   f.Texels({{2, 2}, {30, 20}});
   const RecordedCall* draw = f.Layer();
   ASSERT_NE(draw, nullptr);
-  EXPECT_EQ(1, f.lazy.CellCuts());
+  EXPECT_EQ(1, f.lazy.DrawsWithinCells());
   EXPECT_EQ((Rects{{8, 16, 64, 64}, {192, 128, 248, 186}}), draw->rects);
 }
 
@@ -1327,6 +1329,35 @@ TEST(LazyDevice, ACopyIntoAPageForgetsWhatItsUploadSaidOfItsAlpha) {
   ASSERT_NE(draw, nullptr);
   EXPECT_TRUE(draw->rects.empty());
   EXPECT_EQ(1, f.lazy.CellsLeftOut());
+}
+
+// A device made to weigh quads whole weighs them in cells as every triangle, whether it hands each
+// frame on at its present or a frame late.
+TEST(LazyDevice, QuadsGoWithinTheirPiecesOnlyWhereTheDeviceIsMadeToSendThemSo) {
+  for (bool wholeFrames : {false, true})
+    for (LazyDevice::Quads quads : {LazyDevice::Quads::kWhole, LazyDevice::Quads::kWithin}) {
+      CellFixture f(256, 192, 256, 192, wholeFrames, quads);
+      f.Texels({{100, 100}});
+      f.lazy.SetTexture(0, f.page);
+      using V = CellFixture::Vertex;
+      const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
+                         V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
+      f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+      f.lazy.Flush();
+      const bool within = quads == LazyDevice::Quads::kWithin;
+      EXPECT_EQ(within ? 1 : 0, f.lazy.PiecesWithin()) << wholeFrames << within;
+      EXPECT_EQ(1, f.lazy.DrawsWithinCells()) << wholeFrames << within;
+      const auto draws = f.inner.Find("DrawUser");
+      ASSERT_EQ(1u, draws.size());
+      // In cells, the one 64-pixel cell the texel lies in; in pieces, far fewer pixels.
+      int64_t pixels = 0;
+      for (const auto& r : draws.back()->rects) pixels += int64_t(r[2] - r[0]) * (r[3] - r[1]);
+      if (within) {
+        EXPECT_LT(pixels, 64 * 64) << wholeFrames;
+      } else {
+        EXPECT_EQ(draws.back()->rects, (std::vector<std::array<int, 4>>{{64, 64, 128, 128}})) << wholeFrames;
+      }
+    }
 }
 
 // Minified four times, eight texels are two pixels: the grid's lines go further apart until a piece

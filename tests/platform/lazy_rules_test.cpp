@@ -133,7 +133,7 @@ TEST(LazyRules, ABlendChangesNothingOnlyWhereNoEightBitValueCanMove) {
 struct LayerCase {
   const char* what;
   std::function<void(Draw&)> draw;
-  std::function<void(DrawFacts&, LazyEpoch&)> change;
+  std::function<void(DrawFacts&, const KeptCall*&)> change;
   bool folds;
   uint32_t colour;  // the clear's, when it folds
 };
@@ -141,14 +141,14 @@ struct LayerCase {
 TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
   // Over the whole target, a pixel to spare past each edge.
   const auto whole = [](uint32_t colour) { return [colour](Draw& d) { d.Quad(-2, -2, kSize + 2, kSize + 2, colour); }; };
-  const auto none = [](DrawFacts&, LazyEpoch&) {};
+  const auto none = [](DrawFacts&, const KeptCall*&) {};
   const LayerCase cases[] = {
       {"an opaque layer unblended", whole(0xFF336699u), none, true, 0xFF336699u},
       // White at half over opaque black: 128 in each colour, and the alpha 128 / 255 of one plus
       // 127 / 255 of the clear's, 191, however a renderer rounds.
-      {"white at half blended over", whole(0x80FFFFFFu), [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, true, 0xBF808080u},
-      {"the clear already handed on", whole(0xFF336699u), [](DrawFacts&, LazyEpoch& e) { e.clearSerial = -1; }, false, 0},
-      {"depth tested", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.depthTest = true; }, false, 0},
+      {"white at half blended over", whole(0x80FFFFFFu), [](DrawFacts& f, const KeptCall*&) { AlphaOver(f); }, true, 0xBF808080u},
+      {"the clear already handed on", whole(0xFF336699u), [](DrawFacts&, const KeptCall*& e) { e = nullptr; }, false, 0},
+      {"depth tested", whole(0xFF336699u), [](DrawFacts& f, const KeptCall*&) { f.depthTest = true; }, false, 0},
       {"over half of the target", [](Draw& d) { d.Quad(-2, -2, kSize / 2, kSize + 2, 0xFF336699u); }, none, false, 0},
       {"of two colours",
        [](Draw& d) {
@@ -156,7 +156,7 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
          std::memcpy(&d.bytes[12], "\x01\x02\x03\xFF", 4);
        },
        none, false, 0},
-      {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, LazyEpoch&) { f.viewportWhole = false; },
+      {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, const KeptCall*&) { f.viewportWhole = false; },
        false, 0},
       // The renderer clips a quad millions of pixels across a pixel or more from where its corners
       // say: its edge may leave a row by the target's edge undrawn, which a clear would fill.
@@ -176,13 +176,13 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
          for (auto [x, y] : {std::pair{-2, -2}, {kSize + 2, -2}, {-2, kSize + 2}, {kSize + 2, kSize + 2}})
            d.Vertex(float(x), float(y), 0x80FFFFFFu, 0, 0);
        },
-       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, true, 0xBF808080u},
+       [](DrawFacts& f, const KeptCall*&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, true, 0xBF808080u},
       {"a strip with a third triangle over part of the target",
        [](Draw& d) {
          for (auto [x, y] : {std::pair{-2, -2}, {kSize + 2, -2}, {-2, kSize + 2}, {kSize + 2, kSize + 2}, {20, 20}})
            d.Vertex(float(x), float(y), 0x80FFFFFFu, 0, 0);
        },
-       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, false, 0},
+       [](DrawFacts& f, const KeptCall*&) { AlphaOver(f), f.primitiveType = VPT_TRIANGLESTRIP; }, false, 0},
       {"corners exactly as far as an edge is known", [](Draw& d) { d.Quad(-8192, -8192, 8192, 8192, 0xFF336699u); },
        none, true, 0xFF336699u},
       {"a corner a pixel farther left", [](Draw& d) { d.Quad(-8193, -2, kSize + 2, kSize + 2, 0xFF336699u); }, none, false, 0},
@@ -196,29 +196,30 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
          d.Vertex(4, 4, 0x80FFFFFFu, 0, 0), d.Vertex(20, 4, 0x80FFFFFFu, 0, 0), d.Vertex(4, 20, 0x80FFFFFFu, 0, 0);
          d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
        },
-       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, false, 0},
+       [](DrawFacts& f, const KeptCall*&) { AlphaOver(f); }, false, 0},
       {"a triangle over part of the target after the layer",
        [](Draw& d) {
          d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
          d.Vertex(4, 4, 0x80FFFFFFu, 0, 0), d.Vertex(20, 4, 0x80FFFFFFu, 0, 0), d.Vertex(4, 20, 0x80FFFFFFu, 0, 0);
        },
-       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, false, 0},
+       [](DrawFacts& f, const KeptCall*&) { AlphaOver(f); }, false, 0},
       {"a triangle wholly off the target before the layer",
        [](Draw& d) {
          d.Vertex(-40, -40, 0x80FFFFFFu, 0, 0), d.Vertex(-10, -40, 0x80FFFFFFu, 0, 0), d.Vertex(-40, -10, 0x80FFFFFFu, 0, 0);
          d.Quad(-2, -2, kSize + 2, kSize + 2, 0x80FFFFFFu);
        },
-       [](DrawFacts& f, LazyEpoch&) { AlphaOver(f); }, true, 0xBF808080u},
+       [](DrawFacts& f, const KeptCall*&) { AlphaOver(f); }, true, 0xBF808080u},
   };
   for (const LayerCase& c : cases) {
     Draw d;
     c.draw(d);
     DrawFacts f = FactsOf(d);
-    LazyEpoch clear;
-    clear.clearSerial = 3, clear.clearColour = 0xFF000000u;
+    KeptCall kept;
+    kept.kind = CallKind::kClear, kept.value = 0xFF000000u;
+    const KeptCall* clear = &kept;  // null: no kept clear is left to take the colour
     c.change(f, clear);
     uint32_t colour = 0;
-    EXPECT_EQ(Rule_LayerAsClear(f, clear, 0, nullptr, &colour), c.folds) << c.what;
+    EXPECT_EQ(clear && Rule_LayerAsClear(f, *clear, 0, nullptr, &colour), c.folds) << c.what;
     if (c.folds) {
       EXPECT_EQ(colour, c.colour) << c.what;
     }
@@ -272,7 +273,7 @@ TEST(LazyRules, CellsAreWeighedOnlyWhereASourceOfAlphaZeroChangesNothing) {
 // Weighs a quad over a 256 x 64 target sampling the whole of a 64 x 16 page whose columns left of
 // `clearTo` are clear (or of alpha `faint`); `piecesWithin` asks for its quad weighed in pieces
 // too. Blended over, or added by its alpha through the vertices' `colour`.
-Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, Draw* d, uint8_t faint = 0, bool added = false,
+Cells WeighQuad(int clearTo, std::vector<PixelRect>* rects, Draw* d, uint8_t faint = 0, bool added = false,
                 uint32_t colour = 0xFFFFFFFFu, bool piecesWithin = false) {
   const int width = 256, height = 64;
   d->Quad(0, 0, width, height, colour);
@@ -291,35 +292,35 @@ Cells WeighQuad(int clearTo, std::vector<CoverRect>* rects, Draw* d, uint8_t fai
   const Cells cells =
       CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d->bytes.data(), d->Count(), d->layout, rects, &within);
   // Only rectangles the pieces gave are said to be theirs.
-  EXPECT_EQ(within, piecesWithin && cells == Cells::kCut);
+  EXPECT_EQ(within, piecesWithin && cells == Cells::kWithin);
   return cells;
 }
 
 TEST(LazyRules, CellCoverageKeepsTheCellsWhosePixelsMaySampleATexelNotClear) {
-  std::vector<CoverRect> rects;
+  std::vector<PixelRect> rects;
   Draw all(true), none(true), part(true);
   EXPECT_EQ(WeighQuad(64, &rects, &all), Cells::kNone);
   EXPECT_EQ(WeighQuad(0, &rects, &none), Cells::kWhole);
   // Three quarters of the page clear: the two cells wholly over it are left out; the third samples
   // the first opaque column through the filter's neighbour.
-  ASSERT_EQ(WeighQuad(48, &rects, &part), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{128, 0, 256, 64}}));
+  ASSERT_EQ(WeighQuad(48, &rects, &part), Cells::kWithin);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{128, 0, 256, 64}}));
 }
 
 TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear) {
-  std::vector<CoverRect> rects;
+  std::vector<PixelRect> rects;
   // The pieces from the grid line before the opaque columns (texel 40, pixel 160: a filter's
   // neighbour and a snap to spare) on, their pixels rounded out: finer than the cells' 128.
   Draw d(true);
-  ASSERT_EQ(WeighQuad(48, &rects, &d, 0, false, 0xFFFFFFFFu, true), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+  ASSERT_EQ(WeighQuad(48, &rects, &d, 0, false, 0xFFFFFFFFu, true), Cells::kWithin);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{159, 0, 256, 64}}));
   // Its vertices are not touched: the draw goes as it was, only within them.
   Draw all(true), whole(true), faint(true);
   EXPECT_EQ(WeighQuad(64, &rects, &all, 0, false, 0xFFFFFFFFu, true), Cells::kNone);
   EXPECT_EQ(WeighQuad(0, &rects, &whole, 0, false, 0xFFFFFFFFu, true), Cells::kWhole);
   // Added by its alpha, the pieces too faint to add a step are left out the same way.
-  ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+  ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kWithin);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{159, 0, 256, 64}}));
 }
 
 // A quad is weighed in pieces only when nothing of its vertices but the position and the
@@ -387,34 +388,34 @@ TEST(LazyRules, TexelSpansAreClampedOrWrappedIntoThePage) {
 TEST(LazyRules, PiecesRectanglesGoAsADisjointUnionCoarserPastTheBound) {
   const std::array<int, 4> area{0, 0, 200, 100};
   // Overlapping and touching rectangles: rows of the same spans merged, none drawn twice.
-  EXPECT_EQ(cell_coverage::DisjointUnion({{0, 0, 10, 10}, {5, 5, 20, 10}, {0, 10, 20, 20}}, area, 16),
-            (std::vector<CoverRect>{{0, 0, 10, 5}, {0, 5, 20, 20}}));
+  EXPECT_EQ(Region_UnionAtMost({{0, 0, 10, 10}, {5, 5, 20, 10}, {0, 10, 20, 20}}, area, 16),
+            (std::vector<PixelRect>{{0, 0, 10, 5}, {0, 5, 20, 20}}));
   // Past the bound, rounded out to a grid of 8, then 16 pixels: they still hold every pixel.
-  std::vector<CoverRect> dots;
+  std::vector<PixelRect> dots;
   for (int i = 0; i < 10; ++i) dots.push_back({i * 19 + 3, 40, i * 19 + 5, 42});
-  const std::vector<CoverRect> fewer = cell_coverage::DisjointUnion(dots, area, 4);
+  const std::vector<PixelRect> fewer = Region_UnionAtMost(dots, area, 4);
   ASSERT_LE(fewer.size(), 4u);
-  for (const CoverRect& d : dots) {
+  for (const PixelRect& d : dots) {
     int64_t held = 0;
-    for (const CoverRect& r : fewer) {
-      const CoverRect c = Cover_Common(d, r);
-      if (!Cover_IsEmpty(c)) held += int64_t(c[2] - c[0]) * (c[3] - c[1]);
+    for (const PixelRect& r : fewer) {
+      const PixelRect c = Rect_Common(d, r);
+      if (!Rect_IsEmpty(c)) held += int64_t(c[2] - c[0]) * (c[3] - c[1]);
     }
     EXPECT_EQ(held, 4);
   }
   for (size_t a = 0; a < fewer.size(); ++a)
-    for (size_t b = a + 1; b < fewer.size(); ++b) EXPECT_TRUE(Cover_IsEmpty(Cover_Common(fewer[a], fewer[b])));
-  for (const CoverRect& r : fewer) EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 200 && r[3] <= 100);
+    for (size_t b = a + 1; b < fewer.size(); ++b) EXPECT_TRUE(Rect_IsEmpty(Rect_Common(fewer[a], fewer[b])));
+  for (const PixelRect& r : fewer) EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[2] <= 200 && r[3] <= 100);
 }
 
 TEST(LazyRules, AnAddedQuadLeavesOutThePiecesTooFaintToAddAStep) {
-  std::vector<CoverRect> rects;
+  std::vector<PixelRect> rects;
   // Texels of alpha 100 through a vertex colour of 16 in every channel: 100 * 16 / 255 rounds up
   // to 7, and 7 * 16 is under half a step, so added by its alpha that part adds nothing: the quad
   // goes within the pieces from the grid line before the opaque columns on (texel 40, pixel 160).
   Draw added(true);
-  ASSERT_EQ(WeighQuad(48, &rects, &added, 100, true, 0x10101010u, true), Cells::kCut);
-  EXPECT_EQ(rects, (std::vector<CoverRect>{{159, 0, 256, 64}}));
+  ASSERT_EQ(WeighQuad(48, &rects, &added, 100, true, 0x10101010u, true), Cells::kWithin);
+  EXPECT_EQ(rects, (std::vector<PixelRect>{{159, 0, 256, 64}}));
   // Blended over, a texel of alpha 100 is seen: the quad goes whole.
   Draw over(true);
   EXPECT_EQ(WeighQuad(48, &rects, &over, 100, false, 0x10101010u, true), Cells::kWhole);
@@ -432,7 +433,7 @@ TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
     uint32_t colour;
     std::function<void(DrawFacts&)> change;
     Hiding hiding;
-    CoverRect part = {17, 1, 63, 63};  // what it hides in part
+    PixelRect part = {17, 1, 63, 63};  // what it hides in part
   } cases[] = {
       {"unblended over the whole", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, [](DrawFacts&) {}, Hiding::kWhole},
       {"blended over the whole, opaque", {-2, -2, kSize + 2, kSize + 2}, 0xFF808080u, AlphaOver, Hiding::kWhole},
@@ -453,7 +454,7 @@ TEST(LazyRules, AnOpaqueDrawCoversItsTargetWholeOrInPart) {
     d.Quad(c.quad[0], c.quad[1], c.quad[2], c.quad[3], c.colour);
     DrawFacts f = FactsOf(d);
     c.change(f);
-    CoverRect part{};
+    PixelRect part{};
     EXPECT_EQ(Rule_Covers(f, &part), c.hiding) << c.what;
     // What a part hides is the draw's box a pixel in from each side, within the target.
     if (c.hiding == Hiding::kPart) {
@@ -476,7 +477,7 @@ TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
     f.texture = kPage, f.textureFacts = &page;
     f.addressV = Known(VTADDRESS_CLAMP);
     f.addressU = Known(clamped ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
-    CoverRect part{};
+    PixelRect part{};
     EXPECT_EQ(Rule_Covers(f, &part), clamped ? Hiding::kWhole : Hiding::kNone) << clamped;
   }
   // One clear texel where the target's pixels sample: no cover.
@@ -487,7 +488,7 @@ TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
   AlphaOver(f);
   f.texture = kPage, f.textureFacts = &page;
   f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
-  CoverRect part{};
+  PixelRect part{};
   EXPECT_EQ(Rule_Covers(f, &part), Hiding::kNone);
 }
 
@@ -502,17 +503,17 @@ TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {
   EXPECT_TRUE(mask.AllOpaque(8, 8, 36, 24));
   EXPECT_FALSE(mask.AllOpaque(8, 8, 37, 24));
   EXPECT_FALSE(mask.AllOpaque(7, 8, 36, 24));
-  const std::vector<CoverRect> parts = mask.LargestOpaque({0, 0, 64, 64}, 3);
+  const std::vector<PixelRect> parts = mask.LargestOpaque({0, 0, 64, 64}, 3);
   // The whole blocks of the upright, the largest, then what is left of the bar short of the block
   // cut, the first found of two as large first.
-  EXPECT_EQ(parts, (std::vector<CoverRect>{{8, 8, 24, 56}, {24, 8, 32, 24}, {32, 16, 40, 24}}));
+  EXPECT_EQ(parts, (std::vector<PixelRect>{{8, 8, 24, 56}, {24, 8, 32, 24}, {32, 16, 40, 24}}));
   // Asked within a smaller rectangle, only its whole blocks.
-  EXPECT_EQ(mask.LargestOpaque({10, 0, 64, 64}, 1), (std::vector<CoverRect>{{16, 8, 24, 56}}));
+  EXPECT_EQ(mask.LargestOpaque({10, 0, 64, 64}, 1), (std::vector<PixelRect>{{16, 8, 24, 56}}));
   // A change is seen by the next question over the same rectangle.
   mask.Fill(false);
   EXPECT_TRUE(mask.LargestOpaque({0, 0, 64, 64}, 3).empty());
   mask.Fill(true);
-  EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), (std::vector<CoverRect>{{0, 0, 64, 64}}));
+  EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), (std::vector<PixelRect>{{0, 0, 64, 64}}));
 }
 
 TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSource) {
@@ -521,8 +522,8 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
     std::array<float, 4> quad;
     uint32_t colour;
     std::function<void(DrawFacts&)> change;
-    CoverRect opaque;  // what is known opaque after it over a surface known opaque nowhere
-    CoverRect kept;    // of a surface known opaque throughout, the pixels still known so (empty: all)
+    PixelRect opaque;  // what is known opaque after it over a surface known opaque nowhere
+    PixelRect kept;    // of a surface known opaque throughout, the pixels still known so (empty: all)
   } cases[] = {
       {"on whole pixels, blended by its alpha", {8, 8, 40, 48}, 0xFF808080u, AlphaOver, {8, 8, 40, 48}, {}},
       {"on whole pixels, unblended", {8, 8, 40, 48}, 0xFF808080u, [](DrawFacts&) {}, {8, 8, 40, 48}, {}},
@@ -547,19 +548,19 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
       mask.Fill(before);
       Rule_NoteDrawn(f, &mask);
       if (!before) {
-        if (Cover_IsEmpty(c.opaque)) {
+        if (Rect_IsEmpty(c.opaque)) {
           EXPECT_TRUE(mask.LargestOpaque({0, 0, kSize, kSize}, 1).empty()) << c.what;
           continue;
         }
-        const CoverRect& o = c.opaque;
+        const PixelRect& o = c.opaque;
         EXPECT_TRUE(mask.AllOpaque(o[0], o[1], o[2], o[3])) << c.what;
         EXPECT_FALSE(mask.AllOpaque(o[0] - 1, o[1], o[2], o[3])) << c.what;
         EXPECT_FALSE(mask.AllOpaque(o[0], o[1], o[2] + 1, o[3])) << c.what;
         EXPECT_FALSE(mask.AllOpaque(o[0], o[1] - 1, o[2], o[3])) << c.what;
         EXPECT_FALSE(mask.AllOpaque(o[0], o[1], o[2], o[3] + 1)) << c.what;
-      } else if (!Cover_IsEmpty(c.kept)) {
+      } else if (!Rect_IsEmpty(c.kept)) {
         // Forgotten within what it may touch but what it fills opaque, kept known around it.
-        const CoverRect &k = c.kept, &o = c.opaque;
+        const PixelRect &k = c.kept, &o = c.opaque;
         for (int y = 0; y < kSize; ++y)
           for (int x = 0; x < kSize; ++x) {
             const bool filled = x >= o[0] && x < o[2] && y >= o[1] && y < o[3];
@@ -598,7 +599,7 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
     uint32_t colour;
     float shift;
     std::function<void(DrawFacts&)> change;
-    std::vector<CoverRect> parts;
+    std::vector<PixelRect> parts;
   } cases[] = {
       // Its opaque part a texel in from each side (a filter's neighbour), a pixel to spare.
       {"blended by its alpha, opaque", 0xFFFFFFFFu, 0, AlphaOver, {{18, 10, 46, 38}}},
@@ -631,9 +632,9 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   AlphaOver(f);
   f.texture = kPage, f.textureFacts = &surface;
   f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
-  const std::vector<CoverRect> parts = Rule_CoversDrawn(f);
+  const std::vector<PixelRect> parts = Rule_CoversDrawn(f);
   ASSERT_EQ(parts.size(), 1u);
-  const CoverRect& p = parts[0];
+  const PixelRect& p = parts[0];
   EXPECT_GT((p[2] - p[0]) * (p[3] - p[1]), 20 * 20);
   // Every corner of it samples within the opaque part, a texel in.
   for (int x : {p[0], p[2]})
@@ -648,9 +649,9 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   surface.drawn->Unset({30, 20, 31, 21});
   surface.drawn->Unset({16, 24, 48, 25});
   // A row of it forgotten: what is hidden lies wholly to one side of that row.
-  const std::vector<CoverRect> cut = Rule_CoversDrawn(f);
+  const std::vector<PixelRect> cut = Rule_CoversDrawn(f);
   EXPECT_FALSE(cut.empty());
-  for (const CoverRect& q : cut) {
+  for (const PixelRect& q : cut) {
     int above = 0, below = 0;
     for (int x : {q[0], q[2]})
       for (int y : {q[1], q[3]}) {
@@ -681,21 +682,21 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
   e.startSerial = 0;
   Rule_HideEarlier(calls, 0, 5, e, kSize, kSize, {0, 0, 32, kSize});
   EXPECT_TRUE(calls[0].hidden.empty());
-  EXPECT_EQ(calls[2].hidden, (std::vector<CoverRect>{{0, 0, 32, kSize}}));
-  EXPECT_EQ(calls[2].area, (CoverRect{0, 0, kSize, kSize}));
+  EXPECT_EQ(calls[2].hidden, (std::vector<PixelRect>{{0, 0, 32, kSize}}));
+  EXPECT_EQ(calls[2].area, (PixelRect{0, 0, kSize, kSize}));
   EXPECT_TRUE(calls[3].hidden.empty());
   EXPECT_TRUE(calls[4].hidden.empty());
   EXPECT_TRUE(calls[5].hidden.empty());
-  std::vector<CoverRect> visible;
+  std::vector<PixelRect> visible;
   ASSERT_TRUE(Rule_VisibleOf(calls[2], &visible));
-  EXPECT_EQ(visible, (std::vector<CoverRect>{{32, 0, kSize, kSize}}));
+  EXPECT_EQ(visible, (std::vector<PixelRect>{{32, 0, kSize, kSize}}));
   // A later cover of the rest leaves nothing of it; its own box within what is left, only that.
   Rule_HideEarlier(calls, 0, 5, e, kSize, kSize, {32, 0, kSize, kSize});
   EXPECT_FALSE(Rule_VisibleOf(calls[2], &visible));
   calls[3].area = {0, 0, kSize, kSize}, calls[3].hidden = {{0, 0, kSize, 16}};
   calls[3].boxKnown = true, calls[3].box = {8, 8, 24, 24};
   ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
-  EXPECT_EQ(visible, (std::vector<CoverRect>{{8, 16, 24, 24}}));
+  EXPECT_EQ(visible, (std::vector<PixelRect>{{8, 16, 24, 24}}));
   // Five dots hidden apart leave sixteen rectangles, as many as a draw is handed on within, every
   // pixel but the dots' in them; a sixth leaves nineteen, and the call goes whole (none given),
   // whatever `visible` held.
@@ -704,7 +705,7 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
   ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
   EXPECT_EQ(visible.size(), 16u);
   int64_t left = 0;
-  for (const CoverRect& r : visible) left += Cover_Area(r);
+  for (const PixelRect& r : visible) left += Rect_Area(r);
   EXPECT_EQ(left, kSize * kSize - 5 * 4);
   calls[3].hidden.push_back({5, 58, 7, 60});
   ASSERT_TRUE(Rule_VisibleOf(calls[3], &visible));
@@ -715,7 +716,7 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
     four.push_back(Pixels({5}));
     four.push_back(Pixels({5}));  // the covers
     for (int k = 0; k < 5; ++k) Rule_HideEarlier(four, 0, 5, e, kSize, kSize, {8 * k, 0, 8 * k + 8, 8});
-    EXPECT_EQ(four[0].hidden, (std::vector<CoverRect>{{0, 0, 8, 8}, {8, 0, 16, 8}, {16, 0, 24, 8}, {24, 0, 32, 8}}));
+    EXPECT_EQ(four[0].hidden, (std::vector<PixelRect>{{0, 0, 8, 8}, {8, 0, 16, 8}, {16, 0, 24, 8}, {24, 0, 32, 8}}));
   }
   // A present of the back buffer ends what a cover of it hides.
   LazyEpoch back;
@@ -756,7 +757,7 @@ struct Frame {
     c.kind = CallKind::kSetRenderTarget, c.texture = target;
     calls.push_back(std::move(c));
   }
-  void Over(bool boxKnown, CoverRect box) {
+  void Over(bool boxKnown, PixelRect box) {
     calls.push_back(Pixels({1}));
     calls.back().boxKnown = boxKnown, calls.back().box = box;
   }
@@ -796,7 +797,7 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
     ASSERT_TRUE(frame.Plan(&plan));
     EXPECT_TRUE(plan.over);
     EXPECT_EQ(plan.firstOver, 6u);
-    EXPECT_EQ(plan.aside, (std::vector<CoverRect>{{0, 0, 16, 8}}));
+    EXPECT_EQ(plan.aside, (std::vector<PixelRect>{{0, 0, 16, 8}}));
   }
   {
     // Labels in opposite corners, a piece of one draw's box and another draw's box: only they are
@@ -809,8 +810,8 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
     ASSERT_TRUE(frame.Plan(&plan));
     EXPECT_TRUE(plan.over);
     EXPECT_EQ(plan.firstOver, 6u);
-    EXPECT_EQ(std::set<CoverRect>(plan.aside.begin(), plan.aside.end()),
-              (std::set<CoverRect>{{0, 0, 12, 6}, {52, 58, kSize, kSize}}));
+    EXPECT_EQ(std::set<PixelRect>(plan.aside.begin(), plan.aside.end()),
+              (std::set<PixelRect>{{0, 0, 12, 6}, {52, 58, kSize, kSize}}));
   }
   {
     Frame frame;  // a draw over the copy that touches none of its box: nothing kept aside
@@ -861,15 +862,15 @@ TEST(LazyRules, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereDirectly) {
 
 // How many of the rectangles hold each pixel of a 1440 x 900 screen.
 constexpr int kScreenW = 1440, kScreenH = 900;
-std::vector<uint8_t> Held(const std::vector<CoverRect>& rects) {
+std::vector<uint8_t> Held(const std::vector<PixelRect>& rects) {
   std::vector<uint8_t> held(size_t(kScreenW) * kScreenH);
-  for (const CoverRect& r : rects)
+  for (const PixelRect& r : rects)
     for (int y = std::max(r[1], 0); y < std::min(r[3], kScreenH); ++y)
       for (int x = std::max(r[0], 0); x < std::min(r[2], kScreenW); ++x) ++held[size_t(y) * kScreenW + x];
   return held;
 }
 // Empty when `out` holds every pixel `in` does, none twice.
-std::string HeldOnceEach(const std::vector<CoverRect>& in, const std::vector<CoverRect>& out) {
+std::string HeldOnceEach(const std::vector<PixelRect>& in, const std::vector<PixelRect>& out) {
   const std::vector<uint8_t> want = Held(in), got = Held(out);
   for (size_t i = 0; i < want.size(); ++i) {
     if (got[i] > 1 || (want[i] && !got[i]))
@@ -881,7 +882,7 @@ std::string HeldOnceEach(const std::vector<CoverRect>& in, const std::vector<Cov
 TEST(LazyRules, TheRectanglesKeptAsideAreFewDisjointAndHoldEveryPixelOfTheirBoxes) {
   struct Case {
     const char* what;
-    std::vector<CoverRect> rects;
+    std::vector<PixelRect> rects;
     size_t pieces;  // how many the merge leaves
   } cases[] = {
       {"a label's glyphs, overlapping", {{2, 2, 9, 12}, {7, 2, 14, 12}, {12, 2, 20, 12}}, 1},
@@ -892,43 +893,43 @@ TEST(LazyRules, TheRectanglesKeptAsideAreFewDisjointAndHoldEveryPixelOfTheirBoxe
       {"empty rectangles only", {{5, 5, 5, 9}, {3, 3, 2, 8}}, 0},
   };
   for (const Case& c : cases) {
-    const std::vector<CoverRect> out = Rule_AsideRects(c.rects);
+    const std::vector<PixelRect> out = Rule_AsideRects(c.rects);
     EXPECT_EQ(out.size(), c.pieces) << c.what;
     EXPECT_EQ("", HeldOnceEach(c.rects, out)) << c.what;
   }
   // Many labels scattered over the screen are merged until few copies are left, still holding all.
-  std::vector<CoverRect> scattered;
+  std::vector<PixelRect> scattered;
   for (int i = 0; i < 200; ++i) {
     const int x = (i * 37) % 1400, y = (i * 53) % 880;
     scattered.push_back({x, y, x + 9, y + 19});
   }
-  const std::vector<CoverRect> out = Rule_AsideRects(scattered);
+  const std::vector<PixelRect> out = Rule_AsideRects(scattered);
   EXPECT_LE(out.size(), 32u);
   EXPECT_EQ("", HeldOnceEach(scattered, out));
 }
 
 TEST(LazyRules, ADrawOverTheCopyIsKeptAsideByTheBoxesOfItsPrimitives) {
-  const CoverRect whole = {0, 0, kSize, kSize};
+  const PixelRect whole = {0, 0, kSize, kSize};
   {
     Draw d;  // two labels in opposite corners, in one list
     d.Quad(1.5f, 2, 9, 8.25f, 0xFFFFFFFFu).Quad(50, 52, 60.5f, 61, 0xFFFFFFFFu);
     DrawFacts f = FactsOf(d);
     ASSERT_TRUE(f.Project());
-    std::vector<CoverRect> pieces;
+    std::vector<PixelRect> pieces;
     Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
     // Each quad's box, two pixels to spare, within the draw's own.
-    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, 11, 11}, {48, 50, 63, 63}}));
+    EXPECT_EQ(std::set<PixelRect>(pieces.begin(), pieces.end()), (std::set<PixelRect>{{0, 0, 11, 11}, {48, 50, 63, 63}}));
     // Within a smaller box of the draw, and within the cells it goes within.
     Rule_SurfaceDirectPieces(f, {0, 0, 40, kSize}, nullptr, &pieces);
-    EXPECT_EQ(pieces, (std::vector<CoverRect>{{0, 0, 11, 11}}));
-    const std::vector<CoverRect> cells = {{0, 0, 8, 8}, {56, 56, kSize, kSize}};
+    EXPECT_EQ(pieces, (std::vector<PixelRect>{{0, 0, 11, 11}}));
+    const std::vector<PixelRect> cells = {{0, 0, 8, 8}, {56, 56, kSize, kSize}};
     Rule_SurfaceDirectPieces(f, whole, &cells, &pieces);
-    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, 8, 8}, {56, 56, 63, 63}}));
+    EXPECT_EQ(std::set<PixelRect>(pieces.begin(), pieces.end()), (std::set<PixelRect>{{0, 0, 8, 8}, {56, 56, 63, 63}}));
     // Cells apart from both quads: nothing of the box is touched.
-    const std::vector<CoverRect> apart = {{20, 20, 30, 30}};
+    const std::vector<PixelRect> apart = {{20, 20, 30, 30}};
     Rule_SurfaceDirectPieces(f, whole, &apart, &pieces);
     ASSERT_EQ(pieces.size(), 1u);
-    EXPECT_TRUE(Cover_IsEmpty(pieces[0]));
+    EXPECT_TRUE(Rect_IsEmpty(pieces[0]));
     // A strip's primitives are not told apart: the whole box.
     f.primitiveType = VPT_TRIANGLESTRIP;
     Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
@@ -941,10 +942,10 @@ TEST(LazyRules, ADrawOverTheCopyIsKeptAsideByTheBoxesOfItsPrimitives) {
     d.Vertex(56, 62, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 62, 0xFFFFFFFFu, 0, 0), d.Vertex(62, 56, 0xFFFFFFFFu, 0, 0);
     DrawFacts f = FactsOf(d);
     ASSERT_TRUE(f.Project());
-    std::vector<CoverRect> pieces;
+    std::vector<PixelRect> pieces;
     Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
     // The two at the top are near enough to be kept aside as one.
-    EXPECT_EQ(std::set<CoverRect>(pieces.begin(), pieces.end()), (std::set<CoverRect>{{0, 0, kSize, 10}, {54, 54, kSize, kSize}}));
+    EXPECT_EQ(std::set<PixelRect>(pieces.begin(), pieces.end()), (std::set<PixelRect>{{0, 0, kSize, 10}, {54, 54, kSize, kSize}}));
   }
 }
 

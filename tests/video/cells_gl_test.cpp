@@ -370,12 +370,12 @@ TEST(LazyDeviceCells, ADrawWithinItsCellsGivesTheRenderersOwnPixels) {
     LazyDevice lazy(dev, false, false, LazyDevice::Quads::kWithin);
     const std::vector<uint32_t> cut = Draw(&lazy, c.layer);
     const Outcome outcome = lazy.PiecesWithin() ? Outcome::kPieces
-                            : lazy.CellCuts() ? Outcome::kCut
+                            : lazy.DrawsWithinCells() ? Outcome::kCut
                             : lazy.CellsLeftOut() ? Outcome::kLeftOut
                                                   : Outcome::kWhole;
     EXPECT_EQ(int(c.outcome), int(outcome)) << c.what;
     // (Under a cover the ground goes within what is left of it too.)
-    EXPECT_EQ(lazy.CellCuts() + (c.layer.covered ? 1 : 0), gl->DrawsWithin() - within) << c.what;
+    EXPECT_EQ(lazy.DrawsWithinCells() + (c.layer.covered ? 1 : 0), gl->DrawsWithin() - within) << c.what;
     EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << c.what;
   }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
@@ -411,7 +411,7 @@ TEST(LazyDeviceCells, QuadsOfManySizesAndPlacesMatchTheRenderer) {
     const std::vector<uint32_t> drawn = Draw(dev, l);
     LazyDevice lazy(dev, false, false, LazyDevice::Quads::kWithin);
     const std::vector<uint32_t> cut = Draw(&lazy, l);
-    cuts += static_cast<int>(lazy.CellCuts()), leftOut += static_cast<int>(lazy.CellsLeftOut());
+    cuts += static_cast<int>(lazy.DrawsWithinCells()), leftOut += static_cast<int>(lazy.CellsLeftOut());
     pieces += static_cast<int>(lazy.PiecesWithin());
     EXPECT_EQ("", GLTest_FirstDifference(drawn, cut, "drawn", "cut")) << "case " << i;
   }

@@ -841,7 +841,7 @@ struct Decisions {
     for (const auto& d : devices) {
       if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
         leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
-            partsHidden += lazy->PartsHidden(), cellCuts += lazy->CellCuts(), piecesWithin += lazy->PiecesWithin();
+            partsHidden += lazy->PartsHidden(), cellCuts += lazy->DrawsWithinCells(), piecesWithin += lazy->PiecesWithin();
       if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
     }
   }

@@ -179,6 +179,7 @@ TEST(GLDevice, AWholeCopyIntoTheBackBufferReadsAsACopyWhateverFollows) {
 TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
   GLTEST_REQUIRE_DEVICE(dev);
   GLDevice* gl = static_cast<GLDevice*>(dev);
+  EXPECT_EQ(0, gl->ContentScissored());  // counted from the device's making
   VideoTexture* art = MakeTestTexture(dev);
   ASSERT_NE(art, nullptr);
   constexpr int kSide = 256, kScene = 96;
@@ -234,6 +235,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
     int cut;  // draws the device cuts or leaves out
     bool unbounded = false;  // the picture has a part drawn from a vertex buffer
     bool clamp = false;      // texture coordinates clamped rather than wrapped
+    bool leftOut = false;    // the device makes no GL draw of it
   };
   const Case cases[] = {
       {"additive, shrunk, linear", 100, 90, -10, -20, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE, VTEXF_LINEAR, 1},
@@ -245,7 +247,9 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
       {"additive, a texel to a pixel between pixels", 30, 20, -20.37f, -9.6f, 1, 0, 0xFFFFFFFFu, VBLEND_ONE,
        VTEXF_LINEAR, 1},
       {"the picture lands outside the scene: left out", 100, 90, 200, 10, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE,
-       VTEXF_LINEAR, 1},
+       VTEXF_LINEAR, 1, false, false, true},
+      {"the picture lands past the scene's foot: left out", 100, 90, 10, 200, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE,
+       VTEXF_LINEAR, 1, false, false, true},
       {"the picture at the target's edge, wrapped: drawn whole", 0, 100, -5, -30, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE,
        VTEXF_LINEAR, 0},
       {"the picture at the target's edge, clamped", 0, 100, -5, -30, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE, VTEXF_LINEAR,
@@ -282,7 +286,7 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
       dev->SetTexture(0, k == 0 ? known : unknown);
       dev->SetSamplerState(0, VSS_ADDRESSU, c.clamp ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
       dev->SetSamplerState(0, VSS_ADDRESSV, c.clamp ? VTADDRESS_CLAMP : VTADDRESS_WRAP);
-      const int before = gl->CutDraws();
+      const int before = gl->ContentScissored(), callsBefore = gl->DrawCalls();
       // Clamped, the quad reaches a quarter of the texture past it on each side, its coordinates too.
       const float past = c.clamp ? 0.25f : 0;
       std::vector<TexturedVertex> v = quad(-past * kSide, -past * kSide, (1 + past) * kSide, (1 + past) * kSide, c.cx,
@@ -292,7 +296,10 @@ TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
       draw(v);
       dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_WRAP);
       dev->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
-      cut[k] = gl->CutDraws() - before;
+      cut[k] = gl->ContentScissored() - before;
+      if (k == 0) {
+        EXPECT_EQ(c.leftOut, gl->DrawCalls() == callsBefore);
+      }
       pictures[k] = GLTest_Read(dev, scene, 0, 0, kScene, kScene);
     }
     EXPECT_EQ(cut[0], c.cut);

@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   viaOpenGL.drawableSize = [](int* w, int* h) { SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), w, h); };
   viaOpenGL.setSwapInterval = [](int interval) { SDL_GL_SetSwapInterval(interval); };
   // The OpenGL device is the one at the bottom of the window's stack.
-  static_cast<GLDevice*>(VideoStack_Find(device, VideoStackLayer::kBottom))->SetHost(viaOpenGL);
+  static_cast<GLDevice*>(VideoStack_Find(device, VideoStackLayer::kDrawing))->SetHost(viaOpenGL);
   Fill(device, true);
   Report(x, "marked-gl", kMark);
 

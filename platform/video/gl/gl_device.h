@@ -161,9 +161,9 @@ class GLDevice : public VideoDevice {
   // since).
   int ColourClears() const { return colourClears_; }
   int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
-  // Draws cut to the part of the target where the texture they sample holds more than transparent
+  // Draws scissored to the part of the target where the texture they sample holds more than transparent
   // black, or left out for reaching none of it (see SampledContentScissor).
-  int CutDraws() const { return cutDraws_; }
+  int ContentScissored() const { return contentScissored_; }
   // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
   // through.
   int DrawsWithin() const { return drawsWithin_; }
@@ -359,7 +359,7 @@ class GLDevice : public VideoDevice {
   int errorCount_ = 0;
   int colourClears_ = 0;
   int64_t colourPixelsCleared_ = 0;
-  int cutDraws_ = 0;
+  int contentScissored_ = 0;
   int drawsWithin_ = 0;
   int64_t pixelsWithin_ = 0;
 

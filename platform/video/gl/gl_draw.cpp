@@ -1,14 +1,15 @@
 // Drawing: the built-in programs that stand in for the fixed-function pipeline (texture
 // stage 0, alpha test, fog, flat shading), vertex layouts, and game shaders.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/region.h"
 
 namespace {
 const char* kFixedVertex = R"(#version 330 core
@@ -995,7 +996,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // sprite sampling within texels that reaches further takes a viewport four or eight times the
   // size: clipped, it went to the renderer's triangle path with the depth-stencil buffer bound, and
   // a ship's surface across the window was shaded pixel by pixel there instead of whole.
-  // Each triangle is drawn whole, from its own corners, and cut at the target's edge, or at the
+  // Each triangle is drawn whole, from its own corners, and content at the target's edge, or at the
   // scissor where the viewport leaves part of a target out.
   // The renderer has a guard band of its own while no depth-stencil buffer is bound and the one
   // target is 8-bit, blue first: it does not clip such triangles and cuts them at the viewport
@@ -1022,11 +1023,11 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // needs the depth-stencil buffer no more than a list all inside does.
   const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(vertices, n, layout);
   // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
-  // cut to it, and a software renderer spends nothing on them.
+  // scissored to it, and a software renderer spends nothing on them.
   int scissor[4];
-  const bool cut = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
-  if (cut) ++cutDraws_;
-  if (cut && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
+  const bool inContent = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
+  if (inContent) ++contentScissored_;
+  if (inContent && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
     guarded_ = withinTexels_ = false;
     return true;
   }
@@ -1038,7 +1039,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
       primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
   int box[4];
   const bool boxed = tracked && triangles && DrawnBox(vertices, n, layout, box);
-  if (boxed && cut) {
+  if (boxed && inContent) {
     box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
     box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
   }
@@ -1047,10 +1048,8 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
   if (boxed && rects && !selfClipped) {
     // Nothing is drawn outside the rectangles' union.
-    int within[4] = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int i = 0; i < rectCount; ++i)
-      within[0] = std::min(within[0], rects[i][0]), within[1] = std::min(within[1], rects[i][1]),
-      within[2] = std::max(within[2], rects[i][2]), within[3] = std::max(within[3], rects[i][3]);
+    const PixelRect within =
+        Region_Bounds(std::span(reinterpret_cast<const PixelRect*>(rects), static_cast<size_t>(rectCount)));
     box[0] = std::max(box[0], within[0]), box[1] = std::max(box[1], within[1]);
     box[2] = std::min(box[2], within[2]), box[3] = std::min(box[3], within[3]);
     if (box[2] < box[0]) box[2] = box[0];
@@ -1060,7 +1059,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     guarded_ = withinTexels_ = false;
     return false;
   }
-  bool scissored = cut;
+  bool scissored = inContent;
   if (guarded_ && doubling_) {
     const int* v = viewport_;
     const int k = guardScale_;
@@ -1073,7 +1072,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
       if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
     if (!covers) {
       const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
-      if (!cut) std::copy(area, area + 4, scissor);
+      if (!inContent) std::copy(area, area + 4, scissor);
       scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
       scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
       scissored = true;
@@ -1113,9 +1112,9 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     // same states each time, only the scissor moving, so every pixel within a rectangle is shaded as
     // the whole draw shades it, and its triangles reach it in the list's order. The rectangles are
     // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
-    // buffer bound, not within a guard) is cut at the scissor by the renderer's clipper, whose new
+    // buffer bound, not within a guard) is content at the scissor by the renderer's clipper, whose new
     // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
-    // goes once, cut only as the whole draw cuts it. What it draws outside the rectangles is what
+    // goes once, content only as the whole draw cuts it. What it draws outside the rectangles is what
     // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
     // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
     ++drawsWithin_;

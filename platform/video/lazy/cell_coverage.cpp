@@ -70,12 +70,11 @@ void CellGrid::KeepRect(double x0, double y0, double x1, double y1) {
 }
 
 // Runs of cells along each row from a kept cell to the last kept one before a cell that need not
-// be drawn (untouched cells may join a run: nothing is drawn there anyway), then runs of rows with
-// the same runs as one rectangle.
-std::vector<CellGrid::Band> CellGrid::BandsOf(bool oneRunARow) {
-  std::vector<Band> bands;
-  for (int j = cy0_; j < cy1_; ++j) {
-    std::vector<std::pair<int, int>> runs;
+// be drawn (untouched cells may join a run: nothing is drawn there anyway), as rectangles of the
+// area's pixels, a row of cells after another.
+void CellGrid::RowRuns(bool oneRunARow, std::vector<PixelRect>* out) {
+  out->clear();
+  for (int j = cy0_; j < cy1_; ++j)
     for (int i = cx0_; i < cx1_;) {
       if (At(i, j) != 2) {
         ++i;
@@ -84,50 +83,30 @@ std::vector<CellGrid::Band> CellGrid::BandsOf(bool oneRunARow) {
       int end = i + 1, last = i + 1;
       for (; end < cx1_ && (oneRunARow || At(end, j) != 1); ++end)
         if (At(end, j) == 2) last = end + 1;
-      runs.push_back({i, last});
+      out->push_back(Pixels(i, j, last, j + 1));
       i = end;
     }
-    if (runs.empty()) continue;
-    if (!bands.empty() && bands.back().j1 == j && bands.back().runs == runs) bands.back().j1 = j + 1;
-    else bands.push_back(Band{j, j + 1, std::move(runs)});
-  }
-  return bands;
 }
 
-Cells CellGrid::Result(std::vector<CoverRect>* rects) {
+Cells CellGrid::Result(std::vector<PixelRect>* rects) {
   int touched = 0, kept = 0;
   for (uint8_t c : cells_) touched += c != 0, kept += c == 2;
   if (kept == 0) return Cells::kNone;
   if (kept == touched) return Cells::kWhole;
-  const auto rectCount = [](const std::vector<Band>& bands) {
-    size_t n = 0;
-    for (const Band& b : bands) n += b.runs.size();
-    return n;
-  };
-  std::vector<Band> bands = BandsOf(false);
-  if (rectCount(bands) > kMostCellRects) bands = BandsOf(true);
-  // Still too many: neighbouring bands go together, each the box of both, until few enough.
-  while (bands.size() > kMostCellRects) {
-    std::vector<Band> fewer;
-    for (size_t b = 0; b < bands.size(); b += 2) {
-      if (b + 1 == bands.size()) {
-        fewer.push_back(bands[b]);
-        break;
-      }
-      const Band &a = bands[b], &c = bands[b + 1];
-      fewer.push_back(Band{a.j0, c.j1, {{std::min(a.runs[0].first, c.runs[0].first), std::max(a.runs[0].second, c.runs[0].second)}}});
-    }
-    bands = std::move(fewer);
+  // Rows of the same runs go as one rectangle; one run a row when that leaves too many.
+  std::vector<PixelRect> rows;
+  RowRuns(false, &rows);
+  Region_JoinRows(rows, rects);
+  if (rects->size() > kMostCellRects) {
+    RowRuns(true, &rows);
+    Region_JoinRows(rows, rects);
   }
-  const int ax0 = area_[0], ay0 = area_[1], ax1 = area_[2], ay1 = area_[3];
-  for (const Band& b : bands)
-    for (const auto& [i0, i1] : b.runs)
-      rects->push_back({std::max(ax0, i0 * kCell), std::max(ay0, b.j0 * kCell), std::min(ax1, i1 * kCell),
-                        std::min(ay1, b.j1 * kCell)});
-  return Cells::kCut;
+  // Still too many: neighbouring ones go together, each the box of both, until few enough.
+  while (rects->size() > kMostCellRects) *rects = Region_PairedBoxes(*rects);
+  return Cells::kWithin;
 }
 
-void CellGrid::KeptRects(std::vector<CoverRect>* out) {
+void CellGrid::KeptRects(std::vector<PixelRect>* out) {
   for (int j = cy0_; j < cy1_; ++j)
     for (int i = cx0_; i < cx1_;) {
       if (At(i, j) != 2) {
@@ -136,73 +115,9 @@ void CellGrid::KeptRects(std::vector<CoverRect>* out) {
       }
       int end = i + 1;
       while (end < cx1_ && At(end, j) == 2) ++end;
-      out->push_back({std::max(area_[0], i * kCell), std::max(area_[1], j * kCell), std::min(area_[2], end * kCell),
-                      std::min(area_[3], (j + 1) * kCell)});
+      out->push_back(Pixels(i, j, end, j + 1));
       i = end;
     }
-}
-
-namespace {
-
-// The union of `in`, exactly: bands between the rectangles' edges down the target, each the spans
-// across of the rectangles over it, joined where they touch; a band with the same spans as the
-// one just above goes with it.
-std::vector<CoverRect> ExactUnion(std::vector<CoverRect> in) {
-  std::erase_if(in, [](const CoverRect& r) { return Cover_IsEmpty(r); });
-  std::sort(in.begin(), in.end(), [](const CoverRect& a, const CoverRect& b) { return a[1] < b[1]; });
-  std::vector<int> ys;
-  for (const CoverRect& r : in) ys.push_back(r[1]), ys.push_back(r[3]);
-  std::sort(ys.begin(), ys.end());
-  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-  struct Band {
-    int y0, y1;
-    std::vector<std::pair<int, int>> spans;
-  };
-  std::vector<Band> bands;
-  std::vector<CoverRect> active;
-  std::vector<std::pair<int, int>> spans;
-  size_t next = 0;
-  for (size_t k = 0; k + 1 < ys.size(); ++k) {
-    const int y0 = ys[k], y1 = ys[k + 1];
-    std::erase_if(active, [&](const CoverRect& r) { return r[3] <= y0; });
-    while (next < in.size() && in[next][1] <= y0) active.push_back(in[next++]);
-    spans.clear();
-    for (const CoverRect& r : active) spans.push_back({r[0], r[2]});
-    std::sort(spans.begin(), spans.end());
-    std::vector<std::pair<int, int>> joined;
-    for (const auto& sp : spans)
-      if (!joined.empty() && sp.first <= joined.back().second) joined.back().second = std::max(joined.back().second, sp.second);
-      else joined.push_back(sp);
-    if (joined.empty()) continue;
-    if (!bands.empty() && bands.back().y1 == y0 && bands.back().spans == joined) bands.back().y1 = y1;
-    else bands.push_back(Band{y0, y1, std::move(joined)});
-  }
-  std::vector<CoverRect> out;
-  for (const Band& b : bands)
-    for (const auto& [x0, x1] : b.spans) out.push_back({x0, b.y0, x1, b.y1});
-  return out;
-}
-
-// a rounded down, and up, to a multiple of g.
-int Down(int a, int g) { return a >= 0 ? a / g * g : -((-a + g - 1) / g * g); }
-int Up(int a, int g) { return -Down(-a, g); }
-
-}  // namespace
-
-std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std::array<int, 4>& area, size_t most) {
-  std::vector<CoverRect> out = ExactUnion(in);
-  const int extent = std::max(area[2] - area[0], area[3] - area[1]);
-  for (int g = 8; out.size() > most && g < 2 * extent; g *= 2) {
-    std::vector<CoverRect> coarse;
-    for (const CoverRect& r : in)
-      coarse.push_back({std::max(area[0], Down(r[0], g)), std::max(area[1], Down(r[1], g)), std::min(area[2], Up(r[2], g)),
-                        std::min(area[3], Up(r[3], g))});
-    out = ExactUnion(std::move(coarse));
-  }
-  if (out.size() > most) {  // a grid as coarse as the area itself: its box
-    out.assign(1, Cover_BoundOf(out));
-  }
-  return out;
 }
 
 namespace {
@@ -252,7 +167,7 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
 
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin) {
+                         const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin) {
   using namespace cell_coverage;
   rects->clear();
   const bool within = piecesWithin && *piecesWithin;
@@ -261,11 +176,11 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   CellGrid grid(weighing.area);
   const PageTexels page{*weighing.mask, weighing.addressU, weighing.addressV};
   const size_t stride = static_cast<size_t>(layout.stride);
-  const bool cuttable = within && CellCoverage_PiecesLayout(weighing, layout);
-  std::vector<CoverRect> pieceRects;
-  QuadCutter cutter(weighing, page, vertices, stride, points, ws, &pieceRects);
+  const bool piecesLayout = within && CellCoverage_PiecesLayout(weighing, layout);
+  std::vector<PixelRect> pieceRects;
+  QuadPieces pieces(weighing, page, vertices, stride, points, ws, &pieceRects);
   for (int t = 0; t + 3 <= count; t += 3) {
-    if (cuttable && t + 6 <= count && cutter.Cut(t)) {
+    if (piecesLayout && t + 6 <= count && pieces.Weigh(t)) {
       t += 3;
       continue;
     }
@@ -275,9 +190,9 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   }
   if (!pieceRects.empty()) {
     grid.KeptRects(&pieceRects);
-    *rects = DisjointUnion(pieceRects, weighing.area, kMostPieceRects);
+    *rects = Region_UnionAtMost(pieceRects, weighing.area, kMostPieceRects);
     *piecesWithin = true;
-    return Cells::kCut;
+    return Cells::kWithin;
   }
   return grid.Result(rects);
 }

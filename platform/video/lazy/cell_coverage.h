@@ -1,12 +1,13 @@
 // The cells of zero alpha: what of a blended list of triangles may change a pixel, weighed in cells
 // of kCell pixels square from its target's origin (the tiles a software rasteriser bins by), and,
-// finer, its large quads weighed in pieces of their page (quad_cuts.cpp). Where every texel the
+// finer, its large quads weighed in pieces of their page (quad_pieces.cpp). Where every texel the
 // pixels of a cell may sample has an alpha of zero, the source there is transparent black, which
 // alpha-over leaves unchanged to the bit and adding by the source alpha adds nothing to. A cell is
 // kept when a triangle of one w may sample a texel there that is not clear (the coordinates at the
 // corners of the cell's part of the triangle's box, the filter's neighbour and a rounding to spare,
 // clamped or wrapped as the sampler addresses), or when any other triangle's box touches it.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@
 // The cells a blended draw is kept or left out by: the rasteriser's own tiles, so a cell left out
 // is work it does not start.
 constexpr int kCell = 64;
-// The most rectangles a cut draw is handed on with: each is the draw's triangles set up again.
+// The most rectangles a draw within its cells is handed on with: each is the draw's triangles set up again.
 constexpr int kMostCellRects = 16;
 // The most a draw weighed by its quads' pieces is handed on with: such a draw is mostly a quad or
 // two, two triangles set up again for each, and finer rectangles leave out more of its pixels.
@@ -25,7 +26,7 @@ constexpr int kMostPieceRects = 64;
 
 // What a draw's cells come to, weighed by `weighing` over its vertices landed at `points` (clip w
 // `ws`; `projected` false: they could not be followed, and every cell it touches may change):
-// kWhole, kNone, or kCut with `rects` the disjoint rectangles of target pixels holding the cells
+// kWhole, kNone, or kWithin with `rects` the disjoint rectangles of target pixels holding the cells
 // that may change, merged, at most kMostCellRects. `piecesWithin` true: a large quad is weighed
 // in pieces of its page too, and goes as it is, its vertices untouched, within the pixels of the
 // pieces that may change one (each piece's box on the target rounded out to whole pixels, a
@@ -34,7 +35,7 @@ constexpr int kMostPieceRects = 64;
 // is left true only when some quad's pieces gave `rects`.
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<CoverRect>* rects, bool* piecesWithin = nullptr);
+                         const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin = nullptr);
 
 // Whether a list of `layout` may have its quads weighed in pieces: nothing but a position, one
 // colour (when the weighing has one) and the coordinates, so nothing of a quad's vertex but its
@@ -78,48 +79,44 @@ class CellGrid {
   // pixels on an edge.
   void KeepRect(double x0, double y0, double x1, double y1);
   // What the cells come to, the rectangles of the kept ones in `rects` when some are not.
-  Cells Result(std::vector<CoverRect>* rects);
+  Cells Result(std::vector<PixelRect>* rects);
   // The rectangles of the kept cells, a run of a row each, within the area (not merged).
-  void KeptRects(std::vector<CoverRect>* out);
+  void KeptRects(std::vector<PixelRect>* out);
   const std::array<int, 4>& Area() const { return area_; }
 
  private:
-  struct Band {
-    int j0, j1;
-    std::vector<std::pair<int, int>> runs;
-  };
-  std::vector<Band> BandsOf(bool oneRunARow);
+  // The pixels of the area in cells [i0, i1) x [j0, j1).
+  PixelRect Pixels(int i0, int j0, int i1, int j1) const {
+    return {std::max(area_[0], i0 * kCell), std::max(area_[1], j0 * kCell), std::min(area_[2], i1 * kCell),
+            std::min(area_[3], j1 * kCell)};
+  }
+  void RowRuns(bool oneRunARow, std::vector<PixelRect>* out);
   std::array<int, 4> area_;
   int cx0_, cy0_, cx1_, cy1_, across_;
   std::vector<uint8_t> cells_;
 };
 
-// The union of `in` as disjoint rectangles, rows of the same spans merged, at most `most`: past
-// that, every edge is rounded out to a coarser grid of pixels (8, 16, ... apart) until few enough,
-// within `area`. It covers every pixel of `in`, and only pixels of `area`.
-std::vector<CoverRect> DisjointUnion(const std::vector<CoverRect>& in, const std::array<int, 4>& area, size_t most);
-
-// Weighs the quads of one draw in pieces (quad_cuts.cpp); what it works in is kept from one quad of
+// Weighs the quads of one draw in pieces (quad_pieces.cpp); what it works in is kept from one quad of
 // the draw to the next so that weighing one allocates nothing new.
-class QuadCutter {
+class QuadPieces {
  public:
   // The pixels of each quad's kept pieces go into `within`.
-  QuadCutter(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
+  QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
              size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-             std::vector<CoverRect>* within);
-  ~QuadCutter();
+             std::vector<PixelRect>* within);
+  ~QuadPieces();
   // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
   // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
   // may sample a texel that is not clear put into `within`. False: not such a quad, too many
   // pieces, or one whose every piece is kept (weighed as triangles instead).
-  bool Cut(int t);
+  bool Weigh(int t);
 
  private:
   struct Work;
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
   bool Grid();
-  void Weigh(int t);
+  void WeighPieces(int t);
   void Runs();
   void Within();
   const CellWeighing& weighing_;
@@ -128,7 +125,7 @@ class QuadCutter {
   size_t stride_;
   const std::vector<CoverPoint>& points_;
   const std::vector<double>& ws_;
-  std::vector<CoverRect>* within_;
+  std::vector<PixelRect>* within_;
   int piecesLeft_;
   Work* work_;
 };

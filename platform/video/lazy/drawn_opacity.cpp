@@ -11,7 +11,7 @@ void DrawnOpacity::Fill(bool opaque) {
   std::fill(rows_.begin(), rows_.end(), int8_t(opaque));
 }
 
-void DrawnOpacity::Mark(const CoverRect& r, bool opaque) {
+void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
   const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
   if (x0 >= x1 || y0 >= y1) return;
   ++changes_;
@@ -57,7 +57,7 @@ bool DrawnOpacity::AllOpaque(int x0, int y0, int x1, int y1) const {
   return true;
 }
 
-std::vector<CoverRect> DrawnOpacity::LargestOpaque(const CoverRect& within, int most) const {
+std::vector<PixelRect> DrawnOpacity::LargestOpaque(const PixelRect& within, int most) const {
   if (askedAt_ == changes_ && asked_ == within && askedMost_ == most) return answer_;
   askedAt_ = changes_, asked_ = within, askedMost_ = most;
   answer_.clear();
@@ -87,7 +87,7 @@ std::vector<CoverRect> DrawnOpacity::LargestOpaque(const CoverRect& within, int 
   std::vector<int> height(static_cast<size_t>(across)), stack;
   for (int n = 0; n < most; ++n) {
     int64_t best = 0;
-    CoverRect found{};
+    PixelRect found{};
     std::fill(height.begin(), height.end(), 0);
     for (int by = 0; by < down; ++by) {
       for (int bx = 0; bx < across; ++bx) {

@@ -17,8 +17,8 @@ class DrawnOpacity {
   // Every pixel known opaque, or none.
   void Fill(bool opaque);
   // The rectangle's pixels (cut to the target) known opaque, or no longer known.
-  void Set(const CoverRect& r) { Mark(r, true); }
-  void Unset(const CoverRect& r) { Mark(r, false); }
+  void Set(const PixelRect& r) { Mark(r, true); }
+  void Unset(const PixelRect& r) { Mark(r, false); }
   // Every pixel of [x0, x1) x [y0, y1) is known opaque (the rectangle cut to the target; an empty one
   // is).
   bool AllOpaque(int x0, int y0, int x1, int y1) const;
@@ -26,10 +26,10 @@ class DrawnOpacity {
   // of kBlock x kBlock pixels, the largest found first (each the largest of what the ones before it
   // leave); worked out again only after the mask changed.
   static constexpr int kBlock = 8;
-  std::vector<CoverRect> LargestOpaque(const CoverRect& within, int most) const;
+  std::vector<PixelRect> LargestOpaque(const PixelRect& within, int most) const;
 
  private:
-  void Mark(const CoverRect& r, bool opaque);
+  void Mark(const PixelRect& r, bool opaque);
   int width_, height_, words_;
   std::vector<uint64_t> bits_;
   uint64_t changes_ = 0;
@@ -38,7 +38,7 @@ class DrawnOpacity {
   std::vector<int8_t> rows_;
   // The last answer of LargestOpaque, and what it was asked over.
   mutable uint64_t askedAt_ = ~uint64_t(0);
-  mutable CoverRect asked_{};
+  mutable PixelRect asked_{};
   mutable int askedMost_ = 0;
-  mutable std::vector<CoverRect> answer_;
+  mutable std::vector<PixelRect> answer_;
 };

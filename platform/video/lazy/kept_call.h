@@ -1,7 +1,7 @@
 // A call the lazy device keeps until it hands it on, as a plain record: what the call is and its
 // arguments, the epochs of pixels it draws into and reads, and the marks the rules leave on it.
 // KeptCall_Replay makes the call on a device as it was made; the device itself hands on draws
-// of vertices, which the rules may cut, through its own path.
+// of vertices, which the rules may send within rectangles, through its own path.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -18,11 +18,10 @@ struct LazyEpoch {
   bool seen = false;
   bool live = false;          // worked out when calls are handed on
   bool depthTouched = false;  // a draw into it tested or wrote depth or stencil
-  // The kept whole clear that began it, while nothing else has drawn into it or read it: a
-  // flat layer drawn next can change its colour instead. -1: none.
+  // The kept whole clear that began it (its colour, flags and values are that call's), while
+  // nothing else has drawn into it or read it: a flat layer drawn next can change its colour
+  // instead. -1: none.
   int64_t clearSerial = -1;
-  uint32_t clearFlags = 0, clearColour = 0, clearStencil = 0;
-  float clearZ = 1;
   bool back = false;  // an epoch of the back buffer
   // Every pixel's alpha is one: from a whole clear of alpha one, through draws that cannot lower
   // an alpha of one.
@@ -77,8 +76,8 @@ struct CellWeighing {
 };
 
 // What a blended draw's cells come to (see cell_coverage.h): every cell it touches may change
-// (kWhole), none may (kNone), or some may not (kCut).
-enum class Cells { kWhole, kNone, kCut };
+// (kWhole), none may (kNone), or some may not (kWithin).
+enum class Cells { kWhole, kNone, kWithin };
 
 // What a recorded draw holds beyond a call's common fields.
 struct DrawRecord {
@@ -86,10 +85,10 @@ struct DrawRecord {
   VideoVertexLayout layout{};
   // A draw of vertices: what the cells' rule decided at the draw, or left to the hand-on.
   Cells cells = Cells::kWhole;
-  std::vector<CoverRect> cellRects;  // kCut: the rectangles it goes within
-  bool cutLater = false;             // its cells and pieces are weighed when it is handed on
+  std::vector<PixelRect> cellRects;  // kWithin: the rectangles it goes within
+  bool weighedLater = false;         // its cells and pieces are weighed when it is handed on
   bool piecesWithin = false;         // its rectangles are its quads' pieces' pixels
-  std::unique_ptr<CellWeighing> weighing;  // cutLater: what the weighing takes
+  std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 
 struct KeptCall {
@@ -127,13 +126,13 @@ struct KeptCall {
 
   // The rules' marks.
   bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
-  CoverRect box{};
-  std::vector<CoverRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
-  bool straight = false;   // handed on with the surface's place taken by the back buffer
+  PixelRect box{};
+  std::vector<PixelRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
+  bool direct = false;     // rule 5: handed on with the surface's place taken by the back buffer
   bool skip = false;       // left out: the back buffer's pixels it drew are drawn over unseen
   bool hideable = false;   // a list of triangles, which can be handed on within rectangles
-  CoverRect area{};        // its one target's whole, once a later draw hides part of it
-  std::vector<CoverRect> hidden;  // the parts later opaque draws hide before anything reads them
+  PixelRect area{};        // its one target's whole, once a later draw hides part of it
+  std::vector<PixelRect> hidden;  // the parts later opaque draws hide before anything reads them
 };
 
 // Makes the call on `device` as it was made (a draw of vertices whole, as it was drawn).

@@ -96,7 +96,7 @@ void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
       if (it != textures_.end()) it->second.opacity.reset();
     }
   }
-  // A draw of vertices keeps its targets' opacity itself, before its vertices may be cut.
+  // A draw of vertices keeps its targets' opacity itself, before it may go within rectangles.
   if (call.kind != CallKind::kDrawUser) NoteOpacity(nullptr, keepsFullAlpha);
   for (const auto& [stage, texture] : stageTextures_) {
     if (!texture) continue;
@@ -148,24 +148,25 @@ bool LazyDevice::Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible)
   const bool shown = run && !call.skip;
   // Hidden in part by later draws, it is drawn only within what they leave.
   run = shown && (call.hidden.empty() || Rule_VisibleOf(call, visible));
-  ++(run ? drawn_ : leftOut_);
+  if (!run) ++leftOut_;
   if (shown && (!run || !visible->empty())) ++partsHidden_;
   return run;
 }
 
-void LazyDevice::SubmitShown(const KeptCall& call) {
-  if (call.straight && call.kind == CallKind::kSetRenderTarget && call.slot == 0) {
+bool LazyDevice::SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible) {
+  if (call.direct && call.kind == CallKind::kSetRenderTarget && call.slot == 0) {
     inner_->SetRenderTarget(0, nullptr);
-  } else if (call.straight && call.kind == CallKind::kSetDepthStencil) {
+  } else if (call.direct && call.kind == CallKind::kSetDepthStencil) {
     inner_->SetDepthStencil(nullptr);
-  } else if (call.straight && call.kind == CallKind::kStretchRect) {
+  } else if (call.direct && call.kind == CallKind::kStretchRect) {
     inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
                         call.hasTo ? call.to.data() : nullptr, call.linear);
   } else if (call.kind == CallKind::kDrawUser) {
-    SubmitDraw(call);  // drawn directly, into what the binds above made the back buffer
+    return SubmitDraw(call, visible);  // drawn directly, into what the binds above made the back buffer
   } else {
     KeptCall_Replay(call, inner_);
   }
+  return true;
 }
 
 void LazyDevice::Submit(size_t end) {
@@ -188,7 +189,7 @@ void LazyDevice::Submit(size_t end) {
     if (deferred_) {
       bool touches = call.kind == CallKind::kUpdateTexture && call.texture == deferred_->surface;
       if (run && pixels) {
-        touches = touches || call.straight;
+        touches = touches || call.direct;
         for (int64_t epoch : call.writes) touches = touches || epoch == deferred_->epoch || BackEpoch(epoch);
         for (int64_t epoch : call.reads) touches = touches || epoch == deferred_->epoch;
       }
@@ -198,17 +199,16 @@ void LazyDevice::Submit(size_t end) {
       else if (touches)
         MakeDeferred();
     }
-    // A draw hidden in part goes within what is left of it.
-    within_ = visible.empty() ? nullptr : &visible;
     // What the draws over the copy will touch, kept aside first.
     if (direct && i == plan.firstOver)
-      for (const CoverRect& r : plan.aside) inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
+      for (const PixelRect& r : plan.aside) inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
     if (!run) {
       if (!call.skip) KeptCall_ReplayUnseen(call, inner_);
+    } else if (SubmitShown(call, visible.empty() ? nullptr : &visible)) {  // hidden in part: within what is left
+      if (pixels) ++drawn_;
     } else {
-      SubmitShown(call);
+      ++leftOut_;
     }
-    within_ = nullptr;
   }
   if (direct) {
     deferred_ = Deferred{plan.surface, plan.epoch, plan.width, plan.height, std::move(plan.aside)};
@@ -232,7 +232,7 @@ bool LazyDevice::PlanDirect(size_t end, DirectPlan* plan) {
     }
     if (!scratch_) return false;
   }
-  for (size_t i : plan->direct) calls_[i].straight = true;
+  for (size_t i : plan->direct) calls_[i].direct = true;
   for (size_t i : plan->skip) calls_[i].skip = true;
   return true;
 }
@@ -242,7 +242,7 @@ void LazyDevice::MakeDeferred() {
   deferred_.reset();
   const int whole[4] = {0, 0, o.width, o.height};
   inner_->StretchRect(nullptr, whole, o.surface, whole, false);
-  for (const CoverRect& r : o.aside) inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
+  for (const PixelRect& r : o.aside) inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
   ++deferredMade_;
 }
 
@@ -381,7 +381,7 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   }
   if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
     LazyEpoch& e = EpochOf(CurrentEpoch(targets_[0]));
-    e.clearSerial = serial, e.clearFlags = flags, e.clearColour = colour, e.clearZ = z, e.clearStencil = stencil;
+    e.clearSerial = serial;
   }
 }
 
@@ -506,7 +506,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   EpochOf(facts.epoch).alphaFull = false;
   if (facts.drawn) facts.drawn->Unset({x, y, x + width, y + height});
   if (facts.opacity) {
-    // A draw kept to be cut later holds the texels as they were when it was made.
+    // A draw kept to be weighed later holds the texels as they were when it was made.
     if (facts.opacity.use_count() > 1) it->second.opacity = std::make_shared<OpacityMask>(*facts.opacity);
     facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
   }
@@ -552,8 +552,8 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   call.hasFrom = sourceRect != nullptr, call.hasTo = destRect != nullptr;
   if (auto it = textures_.find(dest); it != textures_.end()) {
     it->second.opacity.reset();
-    if (it->second.drawn) it->second.drawn->Unset(destRect ? CoverRect{destRect[0], destRect[1], destRect[2], destRect[3]}
-                                                           : CoverRect{0, 0, it->second.width, it->second.height});
+    if (it->second.drawn) it->second.drawn->Unset(destRect ? PixelRect{destRect[0], destRect[1], destRect[2], destRect[3]}
+                                                           : PixelRect{0, 0, it->second.width, it->second.height});
   }
   EpochOf(CurrentEpoch(dest)).clearSerial = -1;
   EpochOf(CurrentEpoch(dest)).alphaFull = false;
@@ -629,10 +629,11 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   }
   {
     LazyEpoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
+    KeptCall* clear =
+        epoch.clearSerial >= firstSerial_ ? &calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)] : nullptr;
     uint32_t colour = 0;
-    if (Rule_LayerAsClear(facts, epoch, firstSerial_, inner_, &colour)) {
-      calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)].value = colour;
-      epoch.clearColour = colour;
+    if (clear && Rule_LayerAsClear(facts, *clear, firstSerial_, inner_, &colour)) {
+      clear->value = colour;
       epoch.alphaFull = (colour >> 24) == 0xFF;
       if (targets_[0])
         if (auto it = textures_.find(targets_[0]); it != textures_.end() && it->second.drawn)
@@ -650,7 +651,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   // and one of a surface's opaque parts hides what is under them.
   std::array<int, 4> part{};
   const Hiding hiding = Rule_Covers(facts, &part);
-  const std::vector<CoverRect> drawnParts = hiding == Hiding::kNone ? Rule_CoversDrawn(facts) : std::vector<CoverRect>{};
+  const std::vector<PixelRect> drawnParts = hiding == Hiding::kNone ? Rule_CoversDrawn(facts) : std::vector<PixelRect>{};
   if (hiding == Hiding::kWhole) {
     StartEpoch(targets_[0]);
     ++covers_;
@@ -660,14 +661,14 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(facts, &box);
   const DrawRecord& draw = *call.draw;
   keptBytes_ += bytes + draw.cellRects.size() * sizeof draw.cellRects[0];
-  if (draw.cells == Cells::kCut) {
+  if (draw.cells == Cells::kWithin) {
     // What is drawn lies within the rectangles too.
-    box = Cover_Common(box, Cover_BoundOf(draw.cellRects));
+    box = Rect_Common(box, Region_Bounds(draw.cellRects));
     box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
   }
   // What of the box the draw's primitives may touch.
-  std::vector<CoverRect> pieces;
-  if (boxKnown) Rule_SurfaceDirectPieces(facts, box, draw.cells == Cells::kCut ? &draw.cellRects : nullptr, &pieces);
+  std::vector<PixelRect> pieces;
+  if (boxKnown) Rule_SurfaceDirectPieces(facts, box, draw.cells == Cells::kWithin ? &draw.cellRects : nullptr, &pieces);
   NoteOpacity(&facts, KeepsFullAlpha());
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
@@ -675,7 +676,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     calls_.back().boxKnown = boxKnown, calls_.back().box = box, calls_.back().hideable = true;
     calls_.back().pieces = std::move(pieces);
     if (hiding == Hiding::kPart) HideEarlier(part);
-    for (const CoverRect& p : drawnParts) HideEarlier(p);
+    for (const PixelRect& p : drawnParts) HideEarlier(p);
   }
   return true;
 }
@@ -684,34 +685,34 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   DrawRecord& draw = *call->draw;
   CellWeighing weighing;
   if (!Rule_CellsWeighing(facts, &weighing)) return true;
-  // Only a list that may hold a quad of one colour is weighed in pieces (see quad_cuts.cpp), and
+  // Only a list that may hold a quad of one colour is weighed in pieces (see quad_pieces.cpp), and
   // only where quads are weighed so at all (see the constructor). A window submits each frame at
   // its present, so there its quads are weighed at once, in one pass with the cells; a host that
   // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
   // cells and pieces in one pass, only when it is submitted.
   const VideoVertexLayout& layout = draw.layout;
-  const bool cuttable = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
-  if (cuttable && !wholeFrames_) {
-    draw.cutLater = true;
+  const bool piecesLayout = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
+  if (piecesLayout && !wholeFrames_) {
+    draw.weighedLater = true;
     weighing.projected = facts.Project();
     weighing.points = facts.Points(), weighing.ws = facts.Ws();
     draw.weighing = std::make_unique<CellWeighing>(std::move(weighing));
     return true;
   }
-  bool within = cuttable && quads_ == Quads::kWithin;
+  bool within = piecesLayout && quads_ == Quads::kWithin;
   draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), call->bytes.data(), facts.count,
                                   layout, &draw.cellRects, &within);
   draw.piecesWithin = within;
   return draw.cells != Cells::kNone;
 }
 
-void LazyDevice::SubmitDraw(const KeptCall& call) {
+bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible) {
   const DrawRecord& draw = *call.draw;
   if (draw.piecesWithin) ++piecesWithin_;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
   Cells cells = draw.cells;
   std::vector<std::array<int, 4>> pieceRects;
-  if (draw.cutLater) {
+  if (draw.weighedLater) {
     const CellWeighing& w = *draw.weighing;
     const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(draw.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
@@ -720,40 +721,36 @@ void LazyDevice::SubmitDraw(const KeptCall& call) {
     if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
-      --drawn_, ++leftOut_, ++cellsLeftOut_;
-      return;
+      ++cellsLeftOut_;
+      return false;
     }
   }
-  if (cells == Cells::kCut) ++cellCuts_;
-  DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout, cells == Cells::kCut ? within : nullptr);
+  if (cells == Cells::kWithin) ++drawsWithinCells_;
+  return DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout,
+                       cells == Cells::kWithin ? within : nullptr, visible);
 }
 
-void LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                               const std::vector<std::array<int, 4>>* rects) {
-  using Rects = std::vector<CoverRect>;
+bool LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                               const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible) {
+  using Rects = std::vector<PixelRect>;
   VideoDevice* d = inner_;
   const auto within = [&](const Rects& r) {
     d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
                       static_cast<int>(r.size()));
   };
-  if (!within_ && !rects) {
+  if (!visible && !rects) {
     d->DrawUser(primitiveType, primitiveCount, vertices, layout);
-    return;
+    return true;
   }
-  if (!within_ || !rects) {
-    within(within_ ? *within_ : *rects);
-    return;
+  if (!visible || !rects) {
+    within(visible ? *visible : *rects);
+    return true;
   }
   // Both disjoint sets: their pieces in common are too.
-  Rects both;
-  for (const auto& a : *rects)
-    for (const auto& b : *within_)
-      if (const CoverRect c = Cover_Common(a, b); !Cover_IsEmpty(c)) both.push_back(c);
-  if (both.empty()) {
-    --drawn_, ++leftOut_;
-    return;
-  }
+  const Rects both = Region_Intersection(*rects, *visible);
+  if (both.empty()) return false;
   within(both.size() > std::max(static_cast<size_t>(kMostCellRects), rects->size()) ? *rects : both);
+  return true;
 }
 
 void LazyDevice::HideEarlier(const std::array<int, 4>& part) {

@@ -27,7 +27,7 @@
 //      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
 //      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
 //      draw's), or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
-//      quad_cuts.cpp); where frames are submitted a frame late, a list that may hold such quads is
+//      quad_pieces.cpp); where frames are submitted a frame late, a list that may hold such quads is
 //      weighed only when it is submitted, by the page's texels as they were at the draw;
 //   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
 //      does, and one quad over at least an eighth of it hides that part of the lists of triangles
@@ -88,10 +88,10 @@ class LazyDevice : public PassThroughDevice {
   int64_t Folds() const { return folds_; }
   // Blended draws submitted within the cells where they may change a pixel, and those left out
   // for changing none in any cell (counted in LeftOut too).
-  int64_t CellCuts() const { return cellCuts_; }
+  int64_t DrawsWithinCells() const { return drawsWithinCells_; }
   int64_t CellsLeftOut() const { return cellsLeftOut_; }
   // Blended draws submitted as they are within the pixels of their quads' pieces that may change
-  // one (kWithin; counted in CellCuts too).
+  // one (kWithin; counted in DrawsWithinCells too).
   int64_t PiecesWithin() const { return piecesWithin_; }
   // Draws submitted within, or left out for lying wholly under, what later opaque draws over part
   // of their target hide.
@@ -169,12 +169,13 @@ class LazyDevice : public PassThroughDevice {
   void HideEarlier(const std::array<int, 4>& part);
   // Weighs a draw's cells at the draw (rule 3): false when it is left out for changing no pixel.
   bool WeighCells(const DrawFacts& facts, KeptCall* call);
-  // Submits a kept draw of vertices.
-  void SubmitDraw(const KeptCall& call);
-  // Draws a kept list of triangles, within `rects` when given and within what later draws leave
-  // visible of its target (within_) when that is being submitted.
-  void DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                     const std::vector<std::array<int, 4>>* rects);
+  // Submits a kept draw of vertices, within what later draws leave `visible` of its target when
+  // given: false when it turns out to change no pixel after all (nothing submitted).
+  bool SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible);
+  // Draws a kept list of triangles, within `rects` when given and within `visible` when given:
+  // false when nothing of it is in both.
+  bool DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                     const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible);
   bool RenderState(uint32_t state, uint32_t* value) const;
   KnownState StateOf(uint32_t state) const;
   bool StateIs(uint32_t state, uint32_t want) const { return StateOf(state).Is(want); }
@@ -192,8 +193,9 @@ class LazyDevice : public PassThroughDevice {
   void WorkOutLive();
   // Whether the kept call `i` is submitted, and within what of its target (empty: the whole).
   bool Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible);
-  // Submits one kept call that is shown, as rule 5 planned it.
-  void SubmitShown(const KeptCall& call);
+  // Submits one kept call that is shown, as rule 5 planned it (a draw within `visible` when
+  // given): false for a draw that turns out to change no pixel.
+  bool SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible);
   // Rule 5 over the calls before `end`: the plan, its calls marked, when it holds.
   bool PlanDirect(size_t end, DirectPlan* plan);
   // Makes the deferred pixels of a surface drawn directly, from the back buffer and what was kept
@@ -227,11 +229,9 @@ class LazyDevice : public PassThroughDevice {
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
-  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, cellCuts_ = 0,
+  int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
   std::optional<Deferred> deferred_;
-  // While a call hidden in part is submitted: what of its target is left to draw.
-  const std::vector<std::array<int, 4>>* within_ = nullptr;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
 };

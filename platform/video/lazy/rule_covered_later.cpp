@@ -80,7 +80,7 @@ bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
 
 // The pixels the draw may touch of `points` (a pixel or two to spare, for a line's or a point's
 // width and any rule for pixels on an edge), within the viewport and the target.
-CoverRect TouchBox(const DrawFacts& f, std::span<const CoverPoint> points) {
+PixelRect TouchBox(const DrawFacts& f, std::span<const CoverPoint> points) {
   const std::array<double, 4> b = Cover_PointsBox(points);
   const std::array<int, 4>& v = f.viewport;
   const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
@@ -90,7 +90,7 @@ CoverRect TouchBox(const DrawFacts& f, std::span<const CoverPoint> points) {
 }
 
 // The pixels within a pixel of the points' box's inside: the most a quad of them may fill whole.
-CoverRect InnerBox(const DrawFacts& f, std::span<const CoverPoint> points) {
+PixelRect InnerBox(const DrawFacts& f, std::span<const CoverPoint> points) {
   const std::array<double, 4> b = Cover_PointsBox(points);
   const std::array<int, 4>& v = f.viewport;
   const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
@@ -116,7 +116,7 @@ bool WritesOpaqueSource(const DrawFacts& f) {
 // corners (a thousandth to spare), put in `rect`: they then hold the centres of its pixels, each
 // half a pixel from every edge, and no other pixel's, whatever a renderer's rule for pixels on an
 // edge.
-bool PixelAligned(std::span<const CoverPoint> p, CoverRect* rect) {
+bool PixelAligned(std::span<const CoverPoint> p, PixelRect* rect) {
   const auto whole = [](float v, int* out) {
     const double r = std::round(double(v));
     *out = static_cast<int>(std::max(-1e9, std::min(1e9, r)));
@@ -175,19 +175,19 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
   // sprite): the parts that hide anything are made of whole blocks, and a surface the world is
   // drawn into every frame takes thousands of sprites.
   constexpr int64_t kLeastWeighed = 32 * 32;
-  const auto large = [](const CoverRect& r) { return Cover_Area(r) >= kLeastWeighed; };
+  const auto large = [](const PixelRect& r) { return Rect_Area(r) >= kLeastWeighed; };
   const std::array<int, 4>& v = f.viewport;
-  const CoverRect reach = Cover_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
+  const PixelRect reach = Rect_Common({v[0], v[1], v[0] + v[2], v[1] + v[3]}, {0, 0, f.targetWidth, f.targetHeight});
   // Quad by quad in their order (a later one may blend over an earlier one): what each may touch
   // is forgotten, then what it fills whole with an opaque source is known opaque.
   for (int i = 0; i + 3 <= f.count;) {
     const int n = i + 6 <= f.count ? 6 : 3;
     const std::span<const CoverPoint> own(points.data() + i, static_cast<size_t>(n));
-    CoverRect exact{};
+    PixelRect exact{};
     if (n == 6 && PixelAligned(own, &exact)) {
       // Every pixel whose centre it holds and no other: opaque throughout or no longer known.
-      exact = Cover_Common(exact, reach);
-      if (!Cover_IsEmpty(exact)) {
+      exact = Rect_Common(exact, reach);
+      if (!Rect_IsEmpty(exact)) {
         const double centres[4] = {exact[0] + 0.5, exact[1] + 0.5, exact[2] - 0.5, exact[3] - 0.5};
         if (writes && large(exact) && OpaqueOver(f, {{i, i + 1, i + 2}, {i + 3, i + 4, i + 5}}, centres))
           mask->Set(exact);
@@ -197,7 +197,7 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
       continue;
     }
     mask->Unset(TouchBox(f, own));
-    const CoverRect inner = InnerBox(f, own);
+    const PixelRect inner = InnerBox(f, own);
     if (writes && large(inner)) {
       const DrawFacts quad = f.Part(i, n);
       const double rect[4] = {double(inner[0]), double(inner[1]), double(inner[2]), double(inner[3])};
@@ -207,17 +207,17 @@ void Rule_NoteDrawn(const DrawFacts& f, DrawnOpacity* mask) {
   }
 }
 
-std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& f) {
+std::vector<PixelRect> Rule_CoversDrawn(const DrawFacts& f) {
   constexpr int kMostParts = 3;
-  std::vector<CoverRect> parts;
+  std::vector<PixelRect> parts;
   const LazyTextureFacts* facts = f.textureFacts;
   if (!f.texture || !facts || !facts->drawn || f.count < 3 || f.count > 6 || !f.targetSized || f.otherStages) return parts;
   bool opaqueAlpha = false;
   if (!CoverStates(f, &opaqueAlpha) || !opaqueAlpha || !f.uv || !f.Project()) return parts;
   // Over at least an eighth of the target, as Rule_Covers asks of a part.
-  const CoverRect r = InnerBox(f, f.Points());
+  const PixelRect r = InnerBox(f, f.Points());
   const int tw = f.targetWidth, th = f.targetHeight;
-  if (Cover_IsEmpty(r) || Cover_Area(r) * 8 < int64_t(tw) * th) return parts;
+  if (Rect_IsEmpty(r) || Rect_Area(r) * 8 < int64_t(tw) * th) return parts;
   // The texels' place as an affine function of the pixel's, from the first triangle, flat; the
   // draw may turn the surface a little (a ship at an angle). Whether the rest of the quad follows
   // the same function is asked of every part found, as of any part a draw may hide.
@@ -250,9 +250,9 @@ std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& f) {
       s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
     }
   const auto cut = [](double v, int hi) { return static_cast<int>(std::max(0.0, std::min(double(hi), v))); };
-  const CoverRect window = {cut(std::floor(s0), facts->width), cut(std::floor(t0), facts->height),
+  const PixelRect window = {cut(std::floor(s0), facts->width), cut(std::floor(t0), facts->height),
                             cut(std::ceil(s1), facts->width), cut(std::ceil(t1), facts->height)};
-  for (const CoverRect& texels : facts->drawn->LargestOpaque(window, kMostParts)) {
+  for (const PixelRect& texels : facts->drawn->LargestOpaque(window, kMostParts)) {
     // The texels' rectangle a texel in from each side (a filter's neighbour), taken back to the
     // target's pixels (a rectangle there, turned as the draw turns it): within it, the rectangle
     // of pixels between its second and third corners across and down, a pixel to spare.
@@ -268,18 +268,18 @@ std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& f) {
       }
     std::sort(xs, xs + 4), std::sort(ys, ys + 4);
     const auto at = [](double d) { return static_cast<int>(std::max(-1e9, std::min(1e9, d))); };
-    const CoverRect part =
-        Cover_Common({at(std::ceil(xs[1])) + 1, at(std::ceil(ys[1])) + 1, at(std::floor(xs[2])) - 1,
+    const PixelRect part =
+        Rect_Common({at(std::ceil(xs[1])) + 1, at(std::ceil(ys[1])) + 1, at(std::floor(xs[2])) - 1,
                       at(std::floor(ys[2])) - 1},
                      r);
-    if (Cover_IsEmpty(part)) continue;
+    if (Rect_IsEmpty(part)) continue;
     const double rect[4] = {double(part[0]), double(part[1]), double(part[2]), double(part[3])};
     if (HidesRect(f, true, rect)) parts.push_back(part);
   }
   return parts;
 }
 
-Hiding Rule_Covers(const DrawFacts& f, CoverRect* part) {
+Hiding Rule_Covers(const DrawFacts& f, PixelRect* part) {
   bool opaqueAlpha = false;
   if (!CoverStates(f, &opaqueAlpha)) return Hiding::kNone;
   if (!f.Project()) return Hiding::kNone;
@@ -289,15 +289,15 @@ Hiding Rule_Covers(const DrawFacts& f, CoverRect* part) {
   const int tw = f.targetWidth, th = f.targetHeight;
   const std::array<int, 4>& v = f.viewport;
   const std::array<double, 4> box = Cover_PointsBox(f.Points());
-  const CoverRect r = {std::max({static_cast<int>(std::ceil(box[0])) + 1, v[0], 0}),
+  const PixelRect r = {std::max({static_cast<int>(std::ceil(box[0])) + 1, v[0], 0}),
                        std::max({static_cast<int>(std::ceil(box[1])) + 1, v[1], 0}),
                        std::min({static_cast<int>(std::floor(box[2])) - 1, v[0] + v[2], tw}),
                        std::min({static_cast<int>(std::floor(box[3])) - 1, v[1] + v[3], th})};
-  if (Cover_Area(r) * 8 < int64_t(tw) * th) return Hiding::kNone;
+  if (Rect_Area(r) * 8 < int64_t(tw) * th) return Hiding::kNone;
   const double viewport[4] = {double(v[0]), double(v[1]), double(v[0]) + v[2], double(v[1]) + v[3]};
   if (f.viewportWhole && HidesRect(f, opaqueAlpha, viewport)) return Hiding::kWhole;
   // Else one quad may hide that part.
-  if (f.count > 6 || Cover_IsEmpty(r)) return Hiding::kNone;
+  if (f.count > 6 || Rect_IsEmpty(r)) return Hiding::kNone;
   const double rect[4] = {double(r[0]), double(r[1]), double(r[2]), double(r[3])};
   if (!HidesRect(f, opaqueAlpha, rect)) return Hiding::kNone;
   *part = r;
@@ -305,7 +305,7 @@ Hiding Rule_Covers(const DrawFacts& f, CoverRect* part) {
 }
 
 void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
-                      int width, int height, const CoverRect& part) {
+                      int width, int height, const PixelRect& part) {
   constexpr size_t kMostHidden = 4;
   const int64_t from = std::max(e.startSerial, firstSerial);
   for (size_t i = calls.size() - 1; i-- > 0 && firstSerial + static_cast<int64_t>(i) >= from;) {
@@ -320,25 +320,11 @@ void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t 
   }
 }
 
-bool Rule_VisibleOf(const KeptCall& call, std::vector<CoverRect>* out) {
+bool Rule_VisibleOf(const KeptCall& call, std::vector<PixelRect>* out) {
   constexpr size_t kMostRects = 16;  // as many as a draw within its cells is handed on with
-  std::vector<CoverRect> rest{call.boxKnown ? Cover_Common(call.area, call.box) : call.area}, next;
-  if (Cover_IsEmpty(rest[0])) return false;
-  for (const CoverRect& h : call.hidden) {
-    next.clear();
-    for (const CoverRect& r : rest) {
-      if (h[0] >= r[2] || h[2] <= r[0] || h[1] >= r[3] || h[3] <= r[1]) {
-        next.push_back(r);
-        continue;
-      }
-      const int y0 = std::max(r[1], h[1]), y1 = std::min(r[3], h[3]);
-      if (h[1] > r[1]) next.push_back({r[0], r[1], r[2], h[1]});
-      if (h[3] < r[3]) next.push_back({r[0], h[3], r[2], r[3]});
-      if (h[0] > r[0]) next.push_back({r[0], y0, h[0], y1});
-      if (h[2] < r[2]) next.push_back({h[2], y0, r[2], y1});
-    }
-    rest.swap(next);
-  }
+  const PixelRect whole = call.boxKnown ? Rect_Common(call.area, call.box) : call.area;
+  if (Rect_IsEmpty(whole)) return false;
+  std::vector<PixelRect> rest = Region_Difference({whole}, call.hidden);
   if (rest.empty()) return false;
   out->clear();
   if (rest.size() <= kMostRects) *out = std::move(rest);

@@ -94,10 +94,10 @@ bool OneColour(const int low[4], const int high[4], bool modulate, uint32_t vert
 }
 }  // namespace
 
-bool Rule_LayerAsClear(const DrawFacts& f, const LazyEpoch& epoch, int64_t firstKept, VideoDevice* inner,
+bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstKept, VideoDevice* inner,
                        uint32_t* colour) {
   if (f.primitiveType < VPT_TRIANGLELIST || f.shader || f.moreTargets) return false;
-  if (epoch.clearSerial < firstKept || f.depthTest || f.stencilTest || !f.viewportWhole) return false;
+  if (f.depthTest || f.stencilTest || !f.viewportWhole) return false;
   if (f.target && (!f.targetSized || f.targetFormat != VFMT_A8R8G8B8)) return false;
   if (!f.fill.Is(VFILL_SOLID) || !f.cull.Is(VCULL_NONE) || !f.colourWrite.Is(15) || !f.lighting.Is(0) || !f.fog.Is(0))
     return false;
@@ -149,5 +149,5 @@ bool Rule_LayerAsClear(const DrawFacts& f, const LazyEpoch& epoch, int64_t first
       for (int ch = 0; ch < 4; ++ch)
         low[ch] = std::min<int>(low[ch], texels[i * 4 + ch]), high[ch] = std::max<int>(high[ch], texels[i * 4 + ch]);
   }
-  return OneColour(low, high, modulate, vertexColour, epoch.clearColour, src, dest, colour);
+  return OneColour(low, high, modulate, vertexColour, clear.value, src, dest, colour);
 }

@@ -81,7 +81,7 @@ bool BeforeCopy(const Calls& calls, const Epochs& epochs, size_t bind, size_t st
 // The pieces of what the calls after the copy draw into the back buffer; false when one draws where
 // it is not known, or touches the surface.
 bool AfterCopy(const Calls& calls, const Epochs& epochs, size_t copyAt, size_t end, DirectPlan* plan) {
-  std::vector<CoverRect> touched;
+  std::vector<PixelRect> touched;
   for (size_t i = copyAt + 1; i < end; ++i) {
     const KeptCall& k = calls[i];
     if ((BindsTarget0(k) || Changes(k, plan->surface)) && k.texture == plan->surface) return false;
@@ -107,71 +107,14 @@ constexpr size_t kMostAside = 32;
 // pixels it might save.
 constexpr int kMostPrimitivesWeighed = 1024;
 
-// `rects` merged wherever the box of two adds at most `waste` pixels to what they cover: in order
-// from the top, each grown by whatever it meets so, until it meets nothing more.
-std::vector<CoverRect> Merged(std::vector<CoverRect> rects, int64_t waste) {
-  std::sort(rects.begin(), rects.end(), [](const CoverRect& a, const CoverRect& b) {
-    return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0];
-  });
-  std::vector<CoverRect> out;
-  for (CoverRect r : rects) {
-    if (Cover_IsEmpty(r)) continue;
-    for (bool grown = true; grown;) {
-      grown = false;
-      for (size_t i = 0; i < out.size(); ++i) {
-        const CoverRect& o = out[i];
-        if (Cover_Area(Cover_Bound(o, r)) > Cover_Area(o) + Cover_Area(r) - Cover_Area(Cover_Common(o, r)) + waste) continue;
-        r = Cover_Bound(o, r);
-        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i));
-        grown = true;
-        break;
-      }
-    }
-    out.push_back(r);
-  }
-  return out;
-}
-
-// The rectangles cut so that none overlaps another, covering what they covered: each less what
-// those before it cover.
-std::vector<CoverRect> Disjoint(const std::vector<CoverRect>& rects) {
-  std::vector<CoverRect> out;
-  for (const CoverRect& r : rects) {
-    std::vector<CoverRect> left = {r};
-    for (const CoverRect& p : out) {
-      std::vector<CoverRect> next;
-      for (const CoverRect& a : left) {
-        const CoverRect c = Cover_Common(a, p);
-        if (Cover_IsEmpty(c)) {
-          next.push_back(a);
-          continue;
-        }
-        // Above, below, then left and right of what they share.
-        const CoverRect parts[4] = {{a[0], a[1], a[2], c[1]}, {a[0], c[3], a[2], a[3]}, {a[0], c[1], c[0], c[3]},
-                                    {c[2], c[1], a[2], c[3]}};
-        for (const CoverRect& q : parts)
-          if (!Cover_IsEmpty(q)) next.push_back(q);
-      }
-      left = std::move(next);
-    }
-    out.insert(out.end(), left.begin(), left.end());
-  }
-  return out;
-}
 }  // namespace
 
-std::vector<CoverRect> Rule_AsideRects(std::vector<CoverRect> rects) {
-  std::erase_if(rects, [](const CoverRect& r) { return Cover_IsEmpty(r); });
-  if (rects.empty()) return rects;
-  for (int64_t waste = kCopyPixels; waste <= (int64_t(1) << 40); waste *= 16) {
-    std::vector<CoverRect> out = Disjoint(Merged(rects, waste));
-    if (out.size() <= kMostAside) return out;
-  }
-  return {Cover_BoundOf(rects)};
+std::vector<PixelRect> Rule_AsideRects(std::vector<PixelRect> rects) {
+  return Region_MergedAtMost(std::move(rects), kMostAside, kCopyPixels);
 }
 
-void Rule_SurfaceDirectPieces(const DrawFacts& facts, const CoverRect& box, const std::vector<CoverRect>* cells,
-                              std::vector<CoverRect>* pieces) {
+void Rule_SurfaceDirectPieces(const DrawFacts& facts, const PixelRect& box, const std::vector<PixelRect>* cells,
+                              std::vector<PixelRect>* pieces) {
   pieces->clear();
   const std::vector<CoverPoint>& points = facts.Points();
   const int per = facts.primitiveType == VPT_TRIANGLELIST ? 3
@@ -179,22 +122,22 @@ void Rule_SurfaceDirectPieces(const DrawFacts& facts, const CoverRect& box, cons
                   : facts.primitiveType == VPT_POINTLIST  ? 1
                                                           : 0;
   if (per == 0 || static_cast<int>(points.size()) != facts.count || facts.count / per > kMostPrimitivesWeighed) return;
-  std::vector<CoverRect> boxes;
+  std::vector<PixelRect> boxes;
   for (int i = 0; i + per <= facts.count; i += per) {
     const auto [x0, y0, x1, y1] = Cover_PointsBox(std::span<const CoverPoint>(points.data() + i, per));
     // The pixels to spare of the whole draw's box (BackBox), within it.
     const auto at = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
-    const CoverRect b = {at(std::floor(x0) - 2, box[0], box[2]), at(std::floor(y0) - 2, box[1], box[3]),
+    const PixelRect b = {at(std::floor(x0) - 2, box[0], box[2]), at(std::floor(y0) - 2, box[1], box[3]),
                          at(std::ceil(x1) + 2, box[0], box[2]), at(std::ceil(y1) + 2, box[1], box[3])};
-    if (Cover_IsEmpty(b)) continue;
+    if (Rect_IsEmpty(b)) continue;
     // Two triangles of one quad share its box.
     if (!boxes.empty() && boxes.back() == b) continue;
     if (!cells) {
       boxes.push_back(b);
       continue;
     }
-    for (const CoverRect& c : *cells)
-      if (const CoverRect in = Cover_Common(b, c); !Cover_IsEmpty(in)) boxes.push_back(in);
+    for (const PixelRect& c : *cells)
+      if (const PixelRect in = Rect_Common(b, c); !Rect_IsEmpty(in)) boxes.push_back(in);
   }
   *pieces = Rule_AsideRects(std::move(boxes));
   // Nothing of the box may be touched: one empty piece says so (no pieces is the whole box).
@@ -243,7 +186,7 @@ bool Rule_SurfaceDirect(const Calls& calls, size_t end, int64_t firstSerial, con
   // three quarters of it, what is saved is too little for the copies the deferred pixels may yet
   // take.
   int64_t aside = 0;
-  for (const CoverRect& r : plan->aside) aside += Cover_Area(r);
+  for (const PixelRect& r : plan->aside) aside += Rect_Area(r);
   if (aside * 4 > int64_t(bw) * bh * 3) return false;
   return true;
 }

@@ -30,12 +30,12 @@
 bool Rule_BlendChangesNothing(const DrawFacts& facts);
 
 // 2. The draw is one flat colour over the whole of a target that holds only a kept whole clear
-// (`clear`, its epoch, begun by the call `clear.clearSerial`, still kept when it is at least
-// `firstKept`), and the clear can take the colour the draw would leave instead: what every texel
-// the draw samples (at most 64, read back from `inner`'s uploaded page, which waits for no
-// drawing) gives through the blend is one 8-bit colour, rounded at each stage or only at the end.
-// True with that colour in `colour`.
-bool Rule_LayerAsClear(const DrawFacts& facts, const LazyEpoch& clear, int64_t firstKept, VideoDevice* inner,
+// (`clear`, the call that began the target's epoch, its colour as a fold before may have left it),
+// and the clear can take the colour the draw would leave instead: what every texel the draw samples
+// (at most 64, read back from `inner`'s uploaded page, uploaded before the call `firstKept`, the
+// first still kept, which waits for no drawing) gives through the blend is one 8-bit colour,
+// rounded at each stage or only at the end. True with that colour in `colour`.
+bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t firstKept, VideoDevice* inner,
                        uint32_t* colour);
 
 // 3. Whether the draw is one whose cells can be weighed (a list of triangles blended so that a
@@ -53,12 +53,12 @@ bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
 // one quad, the same of a rectangle of the target, at least an eighth of it, the draw's box a pixel
 // in from each side (kPart, the rectangle put in `part`).
 enum class Hiding { kNone, kWhole, kPart };
-Hiding Rule_Covers(const DrawFacts& facts, CoverRect* part);
+Hiding Rule_Covers(const DrawFacts& facts, PixelRect* part);
 // Of one quad blended over by its alpha (an opaque colour) from a render target whose opacity is
 // known (drawn_opacity.h), over at least an eighth of its target, that turns and shears nothing:
 // the rectangles of its target it hides, at most three, each the pixels whose samples (a filter's
 // neighbour with them) lie in one of the largest parts of the surface known opaque.
-std::vector<CoverRect> Rule_CoversDrawn(const DrawFacts& facts);
+std::vector<PixelRect> Rule_CoversDrawn(const DrawFacts& facts);
 // Keeps a render target's opacity over the draw about to be kept into it as its one target, which
 // may lower an alpha of one: what it may touch is no longer known opaque, and what each of its
 // quads (each two triangles of a list, or a last triangle) of at least 32 x 32 pixels fills whole
@@ -70,10 +70,10 @@ void Rule_NoteDrawn(const DrawFacts& facts, DrawnOpacity* mask);
 // triangles kept into that epoch since anything last read it is marked to be handed on without
 // that part.
 void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
-                      int width, int height, const CoverRect& part);
+                      int width, int height, const PixelRect& part);
 // What of a call's target the later draws that hide parts of it leave: false when nothing, else
 // the rectangles left in `out` (empty: too many to hand on, so the whole).
-bool Rule_VisibleOf(const KeptCall& call, std::vector<CoverRect>* out);
+bool Rule_VisibleOf(const KeptCall& call, std::vector<PixelRect>* out);
 
 // 5. Among the calls about to be handed on (the first `end` of `calls`, the epochs' liveness worked
 // out): a live whole copy of a surface the back buffer's size (`width` x `height`) and format onto
@@ -92,7 +92,7 @@ struct DirectPlan {
   size_t copy = 0;
   size_t firstOver = SIZE_MAX;  // the first draw into the back buffer after the copy
   bool over = false;
-  std::vector<CoverRect> aside;
+  std::vector<PixelRect> aside;
   std::vector<size_t> direct, skip;  // the calls handed on onto the back buffer, and those left out
 };
 bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t firstSerial,
@@ -103,8 +103,8 @@ bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t f
 // (its whole box, see the device's BackBox) within each primitive's own box (the same pixels to
 // spare) and within `cells` when it goes within them, merged into few disjoint pieces. Empty when
 // the primitives cannot be told apart (a strip, a fan, or too many): the whole box.
-void Rule_SurfaceDirectPieces(const DrawFacts& facts, const CoverRect& box, const std::vector<CoverRect>* cells,
-                              std::vector<CoverRect>* pieces);
+void Rule_SurfaceDirectPieces(const DrawFacts& facts, const PixelRect& box, const std::vector<PixelRect>* cells,
+                              std::vector<PixelRect>* pieces);
 // Rectangles merged into a few disjoint ones covering all of them: two merged where a copy of its
 // own costs more than the pixels their box adds, coarser while there are too many.
-std::vector<CoverRect> Rule_AsideRects(std::vector<CoverRect> rects);
+std::vector<PixelRect> Rule_AsideRects(std::vector<PixelRect> rects);

@@ -30,10 +30,6 @@ namespace {
 constexpr int kMostPieces = 16384;
 constexpr double kPieceMinPixels = 8;
 
-struct Run {
-  int i0, i1, j0, j1;
-};
-
 // The lines of the grid along one axis, from `lo` to `hi` of [r0, r1]: the ends as they are when
 // they are the rectangle's own.
 bool Lines(double lo, double hi, float r0, float r1, int size, double pixelsPerTexel, double least,
@@ -55,7 +51,7 @@ bool Lines(double lo, double hi, float r0, float r1, int size, double pixelsPerT
 }  // namespace
 
 // One quad's shape on the page and the target, and the grid it is weighed in.
-struct QuadCutter::Work {
+struct QuadPieces::Work {
   float tc[6][2];
   float su0, su1, sv0, sv1;
   int corner[4];  // corner c of the rectangle: bit 0 at the highest u, bit 1 at the highest v
@@ -70,8 +66,9 @@ struct QuadCutter::Work {
   std::array<std::vector<uint64_t>, 2> clearRows;
   std::array<std::vector<uint8_t>, 2> peakRows;
   std::vector<std::array<int, 4>> columns;
-  std::vector<int> columnSpans, rowStart;
-  std::vector<Run> runs, open, rowRuns;
+  std::vector<int> columnSpans;
+  // Runs of pieces: [i0, i1) x [j0, j1) of the grid.
+  std::vector<PixelRect> rowRuns, runs;
 
   // Where the quad puts the grid's corner (a, b) on the target.
   std::array<double, 2> OnTarget(int a, int b) const {
@@ -79,15 +76,15 @@ struct QuadCutter::Work {
   }
 };
 
-QuadCutter::QuadCutter(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
+QuadPieces::QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
                        size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-                       std::vector<CoverRect>* within)
+                       std::vector<PixelRect>* within)
     : weighing_(weighing), page_(page), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
       within_(within), piecesLeft_(kMostPieces), work_(new Work) {}
 
-QuadCutter::~QuadCutter() { delete work_; }
+QuadPieces::~QuadPieces() { delete work_; }
 
-bool QuadCutter::Cut(int t) {
+bool QuadPieces::Weigh(int t) {
   Work& w = *work_;
   if (!Shape(t)) return false;
   if (!(w.lu1 > w.lu0 && w.lv1 > w.lv0)) return true;  // nothing of it on the target
@@ -97,7 +94,7 @@ bool QuadCutter::Cut(int t) {
   for (const CoverPoint& c : w.s)
     if (!Cover_Near(c)) return false;
   if (!Grid()) return false;
-  Weigh(t);
+  WeighPieces(t);
   // Weighed as its triangles where it loses nothing of the target.
   if (w.all && w.us.front() == w.su0 && w.us.back() == w.su1 && w.vs.front() == w.sv0 && w.vs.back() == w.sv1)
     return false;
@@ -108,7 +105,7 @@ bool QuadCutter::Cut(int t) {
 }
 
 // Whether the six vertices from `t` are a quad that can be weighed in pieces, and its shape.
-bool QuadCutter::Shape(int t) {
+bool QuadPieces::Shape(int t) {
   Work& w = *work_;
   const size_t stride = stride_;
   const VideoVertexElement* colour = weighing_.hasColour ? &weighing_.colour : nullptr;
@@ -179,7 +176,7 @@ bool QuadCutter::Shape(int t) {
 }
 
 // The grid's lines, coarser while the draw's pieces would be too many.
-bool QuadCutter::Grid() {
+bool QuadPieces::Grid() {
   Work& w = *work_;
   const int pw = page_.mask.Width(), ph = page_.mask.Height();
   for (double least = kPieceMinPixels;; least *= 2) {
@@ -194,7 +191,7 @@ bool QuadCutter::Grid() {
 }
 
 // Which pieces may change a pixel (`keep`), and whether all may.
-void QuadCutter::Weigh(int t) {
+void QuadPieces::WeighPieces(int t) {
   Work& w = *work_;
   const OpacityMask& mask = page_.mask;
   const int pw = mask.Width(), ph = mask.Height();
@@ -252,13 +249,12 @@ void QuadCutter::Weigh(int t) {
 }
 
 // Kept pieces next to each other along a row go as one, and rows of the same runs as one, so a
-// quad goes within few rectangles. Each row's runs, row j's from rowStart[j] to rowStart[j + 1]
-// of rowRuns.
-void QuadCutter::Runs() {
+// quad goes within few rectangles.
+void QuadPieces::Runs() {
   Work& w = *work_;
   const int nu = w.nu, nv = w.nv;
-  w.runs.clear(), w.open.clear(), w.rowRuns.clear(), w.rowStart.assign(1, 0);
-  for (int j = 0; j < nv; ++j) {
+  w.rowRuns.clear();
+  for (int j = 0; j < nv; ++j)
     for (int i = 0; i < nu;) {
       if (!w.keep[static_cast<size_t>(j) * nu + i]) {
         ++i;
@@ -266,41 +262,30 @@ void QuadCutter::Runs() {
       }
       int end = i + 1;
       while (end < nu && w.keep[static_cast<size_t>(j) * nu + end]) ++end;
-      w.rowRuns.push_back(Run{i, end, j, j + 1});
+      w.rowRuns.push_back({i, j, end, j + 1});
       i = end;
     }
-    w.rowStart.push_back(static_cast<int>(w.rowRuns.size()));
-    const auto row = w.rowRuns.begin() + w.rowStart[j], rowEnd = w.rowRuns.end();
-    const bool same = rowEnd - row == static_cast<std::ptrdiff_t>(w.open.size()) &&
-                      std::equal(row, rowEnd, w.open.begin(), [](const Run& x, const Run& y) { return x.i0 == y.i0 && x.i1 == y.i1; });
-    if (same) {
-      for (Run& r : w.open) r.j1 = j + 1;
-    } else {
-      w.runs.insert(w.runs.end(), w.open.begin(), w.open.end());
-      w.open.assign(row, rowEnd);
-    }
-  }
-  w.runs.insert(w.runs.end(), w.open.begin(), w.open.end());
+  Region_JoinRows(w.rowRuns, &w.runs);
 }
 
 // The pixels of the runs, the quad handed on as it is within them: every pixel whose centre lies
 // within a rounding of a run's box on the target. A pixel outside them all has its centre in a
 // piece that samples only clear (or too faint) texels, with the corners' snapping to spare (see
-// Weigh), or off the quad; what the coordinates are there is the whole quad's own, as the quad
+// WeighPieces), or off the quad; what the coordinates are there is the whole quad's own, as the quad
 // itself is drawn.
-void QuadCutter::Within() {
+void QuadPieces::Within() {
   Work& w = *work_;
   const std::array<int, 4>& area = weighing_.area;
   constexpr double kSpare = 2 * kPixelSlack;
-  for (const Run& r : w.runs) {
+  for (const PixelRect& r : w.runs) {
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (int b : {r.j0, r.j1})
-      for (int a : {r.i0, r.i1}) {
+    for (int b : {r[1], r[3]})
+      for (int a : {r[0], r[2]}) {
         const auto [x, y] = w.OnTarget(a, b);
         x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
       }
     // Pixel i's centre is at i + 0.5.
-    const CoverRect px = {static_cast<int>(std::max(double(area[0]), std::floor(x0 - 0.5 - kSpare))),
+    const PixelRect px = {static_cast<int>(std::max(double(area[0]), std::floor(x0 - 0.5 - kSpare))),
                           static_cast<int>(std::max(double(area[1]), std::floor(y0 - 0.5 - kSpare))),
                           static_cast<int>(std::min(double(area[2]), std::floor(x1 - 0.5 + kSpare) + 1)),
                           static_cast<int>(std::min(double(area[3]), std::floor(y1 - 0.5 + kSpare) + 1))};

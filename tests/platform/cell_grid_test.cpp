@@ -1,0 +1,43 @@
+// The cells of zero alpha: the rectangles a grid of weighed cells is handed on within, up to the
+// bound on them.
+#include "platform/video/lazy/cell_coverage.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using cell_coverage::CellGrid;
+
+// `rows` rows of cells, row j kept at cells j and j + 2 with one between that changes nothing: two
+// runs a row, and every row's runs apart from the others'.
+Cells Staircase(int rows, std::vector<PixelRect>* rects) {
+  CellGrid grid({0, 0, (rows + 2) * kCell, rows * kCell});
+  for (int j = 0; j < rows; ++j) grid.At(j, j) = 2, grid.At(j + 1, j) = 1, grid.At(j + 2, j) = 2;
+  rects->clear();
+  return grid.Result(rects);
+}
+
+TEST(CellGrid, KeptCellsGoAsRunsUpToTheBoundThenOneRunARowThenInPairs) {
+  static_assert(kMostCellRects == 16, "the rows below are laid out for a bound of 16");
+  struct Case {
+    int rows;
+    size_t rects;  // how many it goes within
+    PixelRect first;
+  } cases[] = {
+      {1, 2, {0, 0, kCell, kCell}},
+      {8, 16, {0, 0, kCell, kCell}},                          // at the bound: each run apart
+      {9, 9, {0, 0, 3 * kCell, kCell}},                       // past it: one run a row
+      {16, 16, {0, 0, 3 * kCell, kCell}},                     // one a row, at the bound
+      {17, 9, {0, 0, 4 * kCell, 2 * kCell}},                  // past it again: rows two by two
+  };
+  for (const Case& c : cases) {
+    std::vector<PixelRect> rects;
+    ASSERT_EQ(Staircase(c.rows, &rects), Cells::kWithin) << c.rows;
+    EXPECT_EQ(rects.size(), c.rects) << c.rows;
+    EXPECT_EQ(rects.front(), c.first) << c.rows;
+  }
+}
+
+}  // namespace
