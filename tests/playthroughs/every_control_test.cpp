@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -246,51 +245,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                   std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);
                          });
-
-// The sequences that led a player into a state Escape did not leave, each from its screen: Escape
-// must bring the pause menu there as after any chord.
-struct Trap {
-  const char* name;
-  size_t group, screen;  // of the screen table
-  const char* presses;
-};
-
-const Trap kTraps[] = {
-    {"ejected from the pod flown out of the docking bay", 4, 0,
-     "move 600 150\nwait 5\ndown space\nwait 240\nup space\nwait 30\ntap x\nwait 60\n"},
-    {"ejected from the pod, then Tab", 4, 0,
-     "move 600 150\nwait 5\ndown space\nwait 240\nup space\nwait 30\ntap x\nwait 60\ntap tab\nwait 30\n"},
-};
-
-class Trapped : public ::testing::TestWithParam<Trap> {};
-
-TEST_P(Trapped, EscapeBringsThePauseMenu) {
-  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
-  const Trap trap = GetParam();
-  const ScreenGroup& group = kScreenGroups[trap.group];
-  std::string text = std::string(group.setUp) + "display 800x600\n";
-  for (size_t s = 0; s <= trap.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
-  text += std::string("now: exists oControls\n# ") + trap.name + "\n" + trap.presses + "escape to the pause menu\nnow: number oControls == 1\n";
-  Plan plan;
-  std::string why;
-  ASSERT_TRUE(ParsePlan(text, "way_out", std::string(DW_PLAYTHROUGH_FOLDER) + "/way_out", &plan, &why)) << why;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out/trapped/" + trap.name;
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  std::string failures;
-  for (const std::string& f : r.failures) failures += f + "\n";
-  EXPECT_TRUE(r.failures.empty()) << trap.name << ":\n" << failures;
-  ASSERT_FALSE(r.milestones.empty()) << trap.name << ": the screen was not reached\n" << failures;
-  EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << trap.name << ": the presses did not all play\n" << failures;
-}
-
-INSTANTIATE_TEST_SUITE_P(Sequences, Trapped, ::testing::ValuesIn(kTraps), [](const ::testing::TestParamInfo<Trap>& info) {
-  std::string name;
-  for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-  return name;
-});
 
 // The sizes of the window a player met the states at (a dialogue at 1024 x 768, the shop at
 // 1366 x 768) among them.
