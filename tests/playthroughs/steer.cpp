@@ -1010,7 +1010,10 @@ bool Steerer::EscapeToMenu(long step, std::string* failure) {
   }
   if (goalPhase_ >= kPresses)
     return *failure = "no pause menu after " + std::to_string(kPresses) + " presses, each answered; the menu read " + mode, false;
-  // The inventory's own way out is the key that opened it; Escape leaves it be.
+  // A person's next press comes a moment after the screen answered the last (a key pressed again
+  // within a step or two of its catching would be caught with it). The inventory's own way out is
+  // the key that opened it; Escape leaves it be.
+  if (goalPhase_ > 0) queue_.push_back("wait 10");
   queue_.push_back(mode == "\"Inventory\"" ? "tap tab" : "tap escape");
   escapedFrom_ = mode;
   phaseStart_ = step;
