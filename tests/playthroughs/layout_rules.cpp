@@ -57,11 +57,11 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "its oxygen bar in every step, the paused ones too; opening the pause menu turns the HUD on, so the bar and "
      "its caption show through the menu's translucent rows low in the middle of the window.",
      "OXYGEN"},
-    {LayoutRule::kPictureAcross, "oTutorial", "Dock here", 0,
+    {LayoutRule::kPictureAcross, "oTutorial", "", 0,
      "The camera draws its tracking arrow on the circle round the window's middle frontmost of all, after the "
-     "tutorial's labels: where the airlock lies near the circle the arrow pointing at the ship crosses its "
-     "\"Dock here\" label.",
-     "", "oCamera"},
+     "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
+     "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
+     "Dock here", "oCamera"},
 };
 
 namespace {
