@@ -9,12 +9,23 @@
 // Left out: the text "Quit", whose click ends the game as the player asked, and the controls'
 // gamepad buttons, which an input script cannot press (their keys and mouse buttons are pressed).
 // Controls bound to one key or button are pressed once for all of them.
+//
+// Beside it, no state the controls lead to keeps the player from the pause menu: at every screen
+// of the table, seeded random chords of the controls (two to six of them pressed one after another
+// and held together, mouse buttons among them, the cursor somewhere on the window), each let go
+// and followed by Escape, which must bring the pause menu (or, in the inventory, Tab its own way
+// out, and a page's back strip the screen behind it, from which Escape goes on) within a second of
+// game time; the menu is then left again with Escape for the next chord. A chord that leads
+// nowhere fails the test with its seed and its presses. The Menu control itself is left out of the
+// chords: it is the way out under test. ctest runs a few seeds at 800 x 600
+// (way_out/800x600/<n>) and more at every size in the soak (way_out/soak/<W>x<H>).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,6 +33,7 @@
 #include "playthrough_run.h"
 #include "screen_table.h"
 #include "support/image_encode.h"
+#include "support/soak.h"
 
 namespace playthrough {
 namespace {
@@ -116,6 +128,110 @@ TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
   EXPECT_GE(r.frames.size(), 2u) << screen.name;
 }
 
+// One press of the controls file as its holding and its letting go ("down 86" and "up 86",
+// "press right" and "release right"); a wheel notch, which cannot be held, is one step alone.
+struct Hold {
+  std::string down, up;
+};
+
+Hold HoldOf(const std::string& press) {
+  if (press.rfind("tap ", 0) == 0) return {"down " + press.substr(4), "up " + press.substr(4)};
+  if (press.rfind("click ", 0) == 0) return {"press " + press.substr(6), "release " + press.substr(6)};
+  return {press, ""};
+}
+
+// The plan lines of one chord of the seed, and a line saying what it presses.
+struct Chord {
+  std::string lines, said;
+};
+
+Chord ChordOfSeed(unsigned seed, const std::vector<std::string>& presses, int width, int height) {
+  std::mt19937 random(seed);
+  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  // U, the key that hides the HUD, is the game's too though no control binds it.
+  std::vector<std::string> pool = {"tap 85"};
+  for (const std::string& press : presses)
+    if (press != "tap 27") pool.push_back(press);  // Escape: the way out under test
+  std::shuffle(pool.begin(), pool.end(), random);
+  pool.resize(std::min<size_t>(pool.size(), static_cast<size_t>(between(2, 6))));
+  Chord chord;
+  auto add = [&](const std::string& line) {
+    chord.lines += line + "\n";
+    chord.said += (chord.said.empty() ? "" : ", ") + line;
+  };
+  add("move " + std::to_string(between(0, width - 1)) + " " + std::to_string(between(0, height - 1)));
+  std::vector<std::string> held;
+  for (const std::string& press : pool) {
+    const Hold hold = HoldOf(press);
+    add(hold.down);
+    if (!hold.up.empty()) held.push_back(hold.up);
+    add("wait " + std::to_string(between(1, 30)));
+  }
+  add("wait " + std::to_string(between(10, 90)));
+  std::shuffle(held.begin(), held.end(), random);
+  for (const std::string& up : held) add(up), add("wait " + std::to_string(between(1, 10)));
+  return chord;
+}
+
+class WayOut : public ::testing::TestWithParam<Where> {};
+
+TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Where where = GetParam();
+  std::string why;
+  const std::vector<std::string> presses = PressesOfTheControlsFile(std::string(DW_BUILD_FOLDER) + "/bin/DefaultControls.txt", &why);
+  ASSERT_FALSE(presses.empty()) << why;
+  const ScreenGroup& group = kScreenGroups[where.group];
+  const Screen& screen = group.screens[where.screen];
+  std::string text = std::string(group.setUp) + "display " + std::to_string(where.width) + "x" +
+                     std::to_string(where.height) + "\n";
+  for (size_t s = 0; s <= where.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
+  text += "now: exists oControls\n";
+  // A page of the pause menu is left for the play it was opened from first: a chord's clicks
+  // there could choose Quit.
+  const std::string reach = screen.reach;
+  if (reach.find("now: menu == \"Menu\"") != std::string::npos || reach.find("now: menu == \"Options\"") != std::string::npos ||
+      reach.find("now: menu == \"Controls\"") != std::string::npos)
+    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+  // The line of each chord's way out in the plan, for a failure to name its chord.
+  std::vector<std::pair<int, std::string>> chordAt;
+  auto lines = [&] { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); };
+  const int seeds = SweepCount(10, 3);
+  for (int n = 0; n < seeds; ++n) {
+    const unsigned seed = 146000u + static_cast<unsigned>(n);
+    const Chord chord = ChordOfSeed(seed, presses, where.width, where.height);
+    text += "# seed " + std::to_string(seed) + "\n" + chord.lines;
+    chordAt.push_back({lines() + 1, "seed " + std::to_string(seed) + ": " + chord.said});
+    text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
+  }
+  text += "now: number oControls == 1\n";
+  Plan plan;
+  ASSERT_TRUE(ParsePlan(text, "way_out", std::string(DW_PLAYTHROUGH_FOLDER) + "/way_out", &plan, &why)) << why;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out/" + std::to_string(where.width) + "x" +
+                          std::to_string(where.height) + "/" + group.name + "/" + screen.name;
+  std::filesystem::create_directories(options.pictureFolder);
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  // What was played, step by step, for a person to replay a failure (playthrough_replay --script).
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
+  std::string failures;
+  for (const std::string& f : r.failures) {
+    failures += f + "\n";
+    for (const auto& [line, said] : chordAt)
+      if (f.find("plan.txt line " + std::to_string(line) + ":") != std::string::npos) failures += "  after the chord of " + said + "\n";
+  }
+  EXPECT_TRUE(r.failures.empty()) << screen.name << ":\n" << failures;
+  std::string boxes;
+  for (const std::string& b : r.boxes) boxes += b + "\n";
+  EXPECT_TRUE(r.boxes.empty()) << screen.name << ": a message box stopped the frames:\n" << boxes;
+  ASSERT_FALSE(r.milestones.empty()) << screen.name << ": the screen was not reached\n" << failures;
+  // The last milestone met, after every chord's way out.
+  EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << screen.name << ": the chords did not all play\n" << failures;
+}
+
 std::vector<Where> Everywhere() {
   std::vector<Where> all;
   for (const auto& [width, height] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}})
@@ -125,6 +241,21 @@ std::vector<Where> Everywhere() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()),
+                         [](const ::testing::TestParamInfo<Where>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
+                                  std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);
+                         });
+
+// The sizes of the window a player met the states at (a dialogue at 1024 x 768, the shop at
+// 1366 x 768) among them.
+std::vector<Where> WayOutEverywhere() {
+  std::vector<Where> all = Everywhere();
+  for (size_t g = 0; g < kScreenGroups.size(); ++g)
+    for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({1366, 768, g, s});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, WayOut, ::testing::ValuesIn(WayOutEverywhere()),
                          [](const ::testing::TestParamInfo<Where>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                   std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);

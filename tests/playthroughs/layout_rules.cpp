@@ -45,6 +45,16 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "distance drawn frontmost of all: with the ship below the middle, as with \"Dock here\" near the "
      "bottom edge, the arrow and its distance cross the tutorial's tips there.",
      "Dock here", "oCamera"},
+    {LayoutRule::kWorldOverPanel, "oAlertBars", "", 0,
+     "The alert bar is drawn in every frame a step asked for it while the HUD is on, and a body adrift asks for "
+     "its oxygen bar in every step, the paused ones too; opening the pause menu turns the HUD on, so the bar and "
+     "its caption show through the menu's translucent rows low in the middle of the window.",
+     "OXYGEN"},
+    {LayoutRule::kPictureAcross, "oTutorial", "", 0,
+     "The camera draws its tracking arrow on the circle round the window's middle frontmost of all, after the "
+     "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
+     "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
+     "Dock here", "oCamera"},
 };
 
 namespace {
@@ -62,6 +72,9 @@ constexpr float kRowReach = 520;    // a row's icons lie within this of its line
 constexpr const char* kPointer = "oCursor";
 
 bool InGuiPass(const LayoutEntry& e) { return e.subtype == 64 || e.subtype == 74 || e.subtype == 75; }
+
+// The drawing passes in the order a frame draws them: the room's, then the GUI's begin, main and end.
+int PassOf(const LayoutEntry& e) { return e.subtype == 74 ? 1 : e.subtype == 64 ? 2 : e.subtype == 75 ? 3 : 0; }
 
 float Shared(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
 
@@ -189,6 +202,18 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (!Hides(c) || pointer[j] || (!gui[i] && !gui[j]) || !Over(e.box, c.box, kOverlapSlack)) continue;
         if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, allowed, entries, who)) continue;
         faults.push_back("a text partly covered: " + Show(e, objectName) + " under " + Show(c, objectName));
+        break;
+      }
+      // Struck through by another drawer's picture drawn after it in the GUI passes, or by any of a
+      // later pass, whatever it hides (in the room the world draws its things over each other); a
+      // picture as large as the window is a wash over all of it (a screen effect), no mark across a line.
+      for (size_t j = i + 1; j < n; ++j) {
+        const LayoutEntry& c = entries[j];
+        if (c.kind != LayoutKind::kPicture || pointer[j] || PassOf(c) < PassOf(e) || (PassOf(c) == PassOf(e) && (!gui[i] || who[j] == who[i])) ||
+            c.box.Width() < kReadable || c.box.Height() < kReadable || Inside(window, c.box) || !Over(e.box, c.box, kOverlapSlack))
+          continue;
+        if (Allowed(LayoutRule::kPictureAcross, e, who[i], windowWidth, allowed, entries, who, who[j])) continue;
+        faults.push_back("a picture of a later pass across a text: " + Show(c, objectName) + " across " + Show(e, objectName));
         break;
       }
       if (!gui[i]) continue;

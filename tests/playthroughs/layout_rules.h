@@ -7,6 +7,10 @@
 //   - no text is partly covered by a later draw, a panel or a picture (one covered whole is out of
 //     sight, as a page behind a page is); a text the world draws in the room is weighed only
 //     against what the GUI passes draw over it;
+//   - no picture drawn across a text after it by another drawer of the GUI passes, or by any drawer
+//     in a later drawing pass (the room, then the GUI's begin, main and end passes), however faint or
+//     additive: an arrow or a glow laid over a line is drawn there by no layout of the line's, and
+//     it strikes through the letters (a wash as large as the window, a screen effect, is none);
 //   - no two texts over each other (a text drawn again a few pixels off itself is its shadow, and
 //     where a draw between the two covers all they share, the first is out of sight there);
 //   - nothing of the world over an interface panel: no draw of a world object, from the room or
@@ -30,7 +34,7 @@ namespace playthrough {
 
 // A text off the window past its top or bottom edge alone is a rule of its own: a list that
 // scrolls, or a roll of credits, runs on there.
-enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel };
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why

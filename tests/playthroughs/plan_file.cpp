@@ -186,6 +186,13 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
       }
     return *why = form, false;
   }
+  if (rest == "escape to the pause menu" || StartsWith(rest, "escape to the pause menu ")) {
+    goal->kind = GoalKind::kEscapeToMenu;
+    rest = rest.substr(24);
+    if (!TakeWithin(&rest, 300, &goal->within, why)) return false;
+    if (!Trim(rest).empty()) return *why = "escape to the pause menu takes nothing but \"within N\"", false;
+    return true;
+  }
   if (StartsWith(rest, "click offer ")) {
     goal->kind = GoalKind::kClickOffer;
     goal->within = 300;

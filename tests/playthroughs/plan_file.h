@@ -55,6 +55,13 @@
 //                                   each line of text drawn wholly on the window when the goal
 //                                   begins clicked in turn, at the middle of where it was drawn
 //                                   then, whatever the clicks before it led to; those quoted left out
+//   escape to the pause menu [within N]
+//                                   the pause menu reached as the screen in front says: Escape
+//                                   pressed (in the inventory Tab, its own way out), again while
+//                                   each press is answered by another screen (a page's back
+//                                   strip), until the menu shows; a press that nothing answers
+//                                   within a second (60 steps) fails the goal, naming the mode it
+//                                   left unanswered (default within 300)
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
 //   repeat [at most K]              the lines up to the next "again unless" are played again
@@ -93,7 +100,7 @@ struct Target {
 };
 
 enum class GoalKind { kUntil, kDock, kDockByEye, kApproach, kAim, kWalkTo, kClickOffer, kClickAccept, kClickText, kPointAtText, kPointAtEachRow,
-                      kPanText, kAgainUnless, kClickEveryText };
+                      kPanText, kAgainUnless, kClickEveryText, kEscapeToMenu };
 
 struct Goal {
   GoalKind kind = GoalKind::kUntil;

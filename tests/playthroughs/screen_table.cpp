@@ -81,6 +81,16 @@ const std::vector<ScreenGroup> kScreenGroups = {
          {"the liberation screen", CHOOSE_A_CHARACTER "walk to oStrategyMap within 900\nwait 20\ntap e\n"
                                    "until menu == \"Liberation\" within 300\nwait 120\n"},
      }},
+    // Thrust out of the bay toward the cursor, off the window's middle at any size, then Eject.
+    {"adrift after ejecting",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"adrift, ejected from the pod", CHOOSE_A_CHARACTER "walk to oStationDockLift within 900\nwait 20\ntap e\n"
+                                          "until player.State == \"Controlling\" within 300\nwait 60\nmove 600 150\nwait 5\n"
+                                          "down space\nwait 240\nup space\nwait 30\ntap x\n"
+                                          "until player.State == \"Floating\" within 60\nwait 60\n"},
+         {"the pause menu adrift", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+     }},
 };
 
 

@@ -527,6 +527,7 @@ bool Steerer::Pursue(const PlanLine& l, long step, std::string* failure) {
     case GoalKind::kPointAtText: return ClickText(g);
     case GoalKind::kPointAtEachRow: return PointAtEachRow(g, step, failure);
     case GoalKind::kPanText: return PanText(g);
+    case GoalKind::kEscapeToMenu: return EscapeToMenu(step, failure);
     case GoalKind::kClickEveryText: return ClickEveryText(g);
   }
   return false;
@@ -1008,6 +1009,35 @@ bool Steerer::PanText(const Goal& g) {
   const double reach = height * (0.2 + 0.3 * std::clamp(off / (height / 2), 0.1, 1.0));
   Hold("v", true);
   queue_.push_back(Move({width / 2 + dx / off * reach, height / 2 + dy / off * reach}));
+  return false;
+}
+
+// Each press is made in the mode the menu reads then; another mode since the last press is that
+// press answered (a page's back strip leading to play, from which the next Escape opens the menu).
+bool Steerer::EscapeToMenu(long step, std::string* failure) {
+  constexpr int kPresses = 4;
+  constexpr long kAnswerSteps = 60;  // a second of game time
+  Check menu;
+  std::string why, mode;
+  ParseCheck("menu == \"Menu\"", &menu, &why);
+  if (live::CheckNow(menu, &mode, &why)) return queue_.empty();
+  if (!queue_.empty()) return false;
+  if (goalPhase_ > 0 && mode == escapedFrom_) {
+    if (step - phaseStart_ <= kAnswerSteps) return false;
+    return *failure = "the menu read " + mode + " still, " + std::to_string(kAnswerSteps) + " steps after " +
+                      (mode == "\"Inventory\"" ? "Tab" : "Escape") + " was pressed there",
+           false;
+  }
+  if (goalPhase_ >= kPresses)
+    return *failure = "no pause menu after " + std::to_string(kPresses) + " presses, each answered; the menu read " + mode, false;
+  // A person's next press comes a moment after the screen answered the last (a key pressed again
+  // within a step or two of its catching would be caught with it). The inventory's own way out is
+  // the key that opened it; Escape leaves it be.
+  if (goalPhase_ > 0) queue_.push_back("wait 10");
+  queue_.push_back(mode == "\"Inventory\"" ? "tap tab" : "tap escape");
+  escapedFrom_ = mode;
+  phaseStart_ = step;
+  ++goalPhase_;
   return false;
 }
 

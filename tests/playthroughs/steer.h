@@ -124,6 +124,7 @@ class Steerer {
   bool PointAtEachRow(const Goal& g, long step, std::string* failure);
   bool PanText(const Goal& g);
   bool ClickEveryText(const Goal& g);
+  bool EscapeToMenu(long step, std::string* failure);
   // The keys held down by the goals, let go or pressed as the goal wants them.
   void Hold(const std::string& key, bool down);
   void FlushComments(std::vector<Written>* to);
@@ -142,6 +143,7 @@ class Steerer {
   steering::Vector eyeMarker_{-1, -1}, eyeDirection_;
   int eyeBurst_ = 0, eyeUnseen_ = 0;
   std::optional<steering::RoughHand> hand_;  // the flight as a person: the cursor's error
+  std::string escapedFrom_;           // the way to the pause menu: the mode its last press was made in
   std::vector<std::string> held_;     // keys a goal holds down
   std::deque<std::string> queue_;     // a goal's commands still to give
   std::vector<std::string> pending_;  // comment lines waiting for the next line's file
