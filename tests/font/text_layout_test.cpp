@@ -173,6 +173,7 @@ TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
     float advance;    // from the first glyph's left to the second's (0: not along x)
     float depth = 0;  // the depth the line is drawn at
     float zToY = 0;   // what the world matrix moves a vertex down per unit of depth
+    float within = 1e-3f;  // how near the drawn corner must be
   };
   const Case cases[] = {
       {"a pen under half a pixel past one", 0, 640, "draw_text", {100.48, 200.3, "ab"}, 100, 200, 10},
@@ -187,6 +188,10 @@ TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
       // depth puts the pen on a whole pixel where it lands, 0.3 below where it was given.
       {"drawn at a depth", 0, 640, "draw_text", {100.48, 200.3, "ab"}, 100, 200, 10, 20},
       {"drawn at a depth the world moves down", 0, 640, "draw_text", {100.0, 200.0, "ab"}, 100, 199.7f, 10, 20, 0.015f},
+      // A pen more than a thousandth of a pixel off one moves onto it; one nearer is left exactly
+      // where it was given.
+      {"a pen 0.0012 of a pixel past one", 0, 640, "draw_text", {100.0012, 200.0, "ab"}, 100, 200, 10, 0, 0, 1e-4f},
+      {"a pen 0.0008 of a pixel past one", 0, 640, "draw_text", {100.0008, 200.0, "ab"}, 100.0008f, 200, 10, 0, 0, 1e-5f},
       // The colour form is upright below a thousandth of a degree and turned from it on.
       {"the colour form just upright", 0, 640, "draw_text_transformed_colour",
        {100.48, 200.3, "ab", 1.0, 1.0, 0.0009, 0xFF, 0xFF, 0xFF, 0xFF, 1.0}, 100, 200, 10},
@@ -206,8 +211,8 @@ TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
     GR_D3D_SetMatrix(MATRIX_WORLD, world);
     const std::vector<DrawnQuad> quads = Quads();
     ASSERT_EQ(2u, quads.size()) << c.what;
-    EXPECT_NEAR(c.left, quads[0].tl.x, 1e-3) << c.what;
-    EXPECT_NEAR(c.top, quads[0].tl.y, 1e-3) << c.what;
+    EXPECT_NEAR(c.left, quads[0].tl.x, c.within) << c.what;
+    EXPECT_NEAR(c.top, quads[0].tl.y, c.within) << c.what;
     // The second glyph keeps its advance from the first.
     if (c.advance != 0) {
       EXPECT_NEAR(quads[0].tl.x + c.advance, quads[1].tl.x, 1e-3) << c.what;
