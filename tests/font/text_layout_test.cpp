@@ -171,6 +171,9 @@ TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
     std::vector<TestValue> args;
     float left, top;  // the first glyph's drawn corner
     float advance;    // from the first glyph's left to the second's (0: not along x)
+    float depth = 0;  // the depth the line is drawn at
+    float zToY = 0;   // what the world matrix moves a vertex down per unit of depth
+    float within = 1e-3f;  // how near the drawn corner must be
   };
   const Case cases[] = {
       {"a pen under half a pixel past one", 0, 640, "draw_text", {100.48, 200.3, "ab"}, 100, 200, 10},
@@ -181,15 +184,35 @@ TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
       {"drawn twice as wide", 0, 640, "draw_text_transformed", {100.48, 200.3, "ab", 2.0, 1.0, 0.0}, 100.48f, 200.3f, 20},
       {"turned", 0, 640, "draw_text_transformed", {100.48, 200.3, "ab", 1.0, 1.0, 30.0}, 100.48f, 200.3f, 0},
       {"a view zoomed in twice", 0, 320, "draw_text", {100.48, 100.3, "ab"}, 100.48f, 100.3f, 10},
+      // A depth an upright view does not move the line by; a world that moves the line down by its
+      // depth puts the pen on a whole pixel where it lands, 0.3 below where it was given.
+      {"drawn at a depth", 0, 640, "draw_text", {100.48, 200.3, "ab"}, 100, 200, 10, 20},
+      {"drawn at a depth the world moves down", 0, 640, "draw_text", {100.0, 200.0, "ab"}, 100, 199.7f, 10, 20, 0.015f},
+      // A pen more than a thousandth of a pixel off one moves onto it; one nearer is left exactly
+      // where it was given.
+      {"a pen 0.0012 of a pixel past one", 0, 640, "draw_text", {100.0012, 200.0, "ab"}, 100, 200, 10, 0, 0, 1e-4f},
+      {"a pen 0.0008 of a pixel past one", 0, 640, "draw_text", {100.0008, 200.0, "ab"}, 100.0008f, 200, 10, 0, 0, 1e-5f},
+      // The colour form is upright below a thousandth of a degree and turned from it on.
+      {"the colour form just upright", 0, 640, "draw_text_transformed_colour",
+       {100.48, 200.3, "ab", 1.0, 1.0, 0.0009, 0xFF, 0xFF, 0xFF, 0xFF, 1.0}, 100, 200, 10},
+      {"the colour form a thousandth of a degree turned", 0, 640, "draw_text_transformed_colour",
+       {100.48, 200.3, "ab", 1.0, 1.0, 0.001, 0xFF, 0xFF, 0xFF, 0xFF, 1.0}, 100.48f, 200.3f, 0},
   };
   GR_SetViewport(0, 0, 640, 480);
   for (const Case& c : cases) {
     GR_SetProjectionOrtho(c.viewX, 0, c.viewWidth, c.viewWidth * 0.75f, 0);
+    float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    world[9] = c.zToY;  // row z, column y
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
+    g_Transform.drawDepth = c.depth;
     CallBuiltin(c.builtin, c.args);
+    g_Transform.drawDepth = 0;
+    world[9] = 0;
+    GR_D3D_SetMatrix(MATRIX_WORLD, world);
     const std::vector<DrawnQuad> quads = Quads();
     ASSERT_EQ(2u, quads.size()) << c.what;
-    EXPECT_NEAR(c.left, quads[0].tl.x, 1e-3) << c.what;
-    EXPECT_NEAR(c.top, quads[0].tl.y, 1e-3) << c.what;
+    EXPECT_NEAR(c.left, quads[0].tl.x, c.within) << c.what;
+    EXPECT_NEAR(c.top, quads[0].tl.y, c.within) << c.what;
     // The second glyph keeps its advance from the first.
     if (c.advance != 0) {
       EXPECT_NEAR(quads[0].tl.x + c.advance, quads[1].tl.x, 1e-3) << c.what;

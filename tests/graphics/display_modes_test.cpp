@@ -18,6 +18,7 @@ struct ModeDisplay {
   std::vector<VideoDisplayMode> modes{{1024, 768, 32, 60}, {800, 600, 32, 60}, {800, 600, 32, 75},
                                       {640, 480, 16, 60}};
   int clientWidth = 640, clientHeight = 480;
+  int answerWidth = -1, answerHeight = -1;  // what the layer reports of the window instead, when set
   bool fullScreen = false;
   std::vector<VideoDisplayMode> modeChanges;
 };
@@ -44,7 +45,10 @@ void ModeDisplayFullScreen(bool on, int w, int h) {
     g_ModeDisplay->clientHeight = h;
   }
 }
-void ModeDisplayClientSize(int* w, int* h) { *w = g_ModeDisplay->clientWidth, *h = g_ModeDisplay->clientHeight; }
+void ModeDisplayClientSize(int* w, int* h) {
+  *w = g_ModeDisplay->answerWidth >= 0 ? g_ModeDisplay->answerWidth : g_ModeDisplay->clientWidth;
+  *h = g_ModeDisplay->answerHeight >= 0 ? g_ModeDisplay->answerHeight : g_ModeDisplay->clientHeight;
+}
 void ModeDisplaySetClientSize(int w, int h) { g_ModeDisplay->clientWidth = w, g_ModeDisplay->clientHeight = h; }
 void ModeDisplayPoint(int* x, int* y) { *x = *y = 0; }
 void ModeDisplayPlace(int, int) {}
@@ -129,6 +133,45 @@ TEST_F(DisplayModes, InFullScreenTheModeChangesAndTheBackBufferFollows) {
   EXPECT_EQ(display.current.refreshRate, 60);
   EXPECT_EQ(CallBuiltin("display_set_colordepth", {16}).Real(), 0) << "800x600 is not listed at 16 bits";
   EXPECT_EQ(CallBuiltin("display_set_size", {640, 480}).Real(), 0) << "640x480 is listed at 16 bits only";
+}
+
+// Leaving full screen for a 1280 by 720 window, the reset keeps the size the window layer cut the
+// window down to, in either direction or both; where the layer reports the size asked, a larger one
+// in either direction, or no width or height, the window keeps the size asked.
+TEST_F(DisplayModes, LeavingFullScreenKeepsTheSizeTheWindowLayerCutTheWindowTo) {
+  const struct {
+    const char* what;
+    int reportedWidth, reportedHeight;
+    int width, height;  // the window's size after the reset
+  } cases[] = {
+      {"cut down both ways", 1000, 700, 1000, 700},
+      {"cut down in height only", 1280, 700, 1280, 700},
+      {"cut down in width only", 1000, 720, 1000, 720},
+      {"as asked", 1280, 720, 1280, 720},
+      {"larger than asked", 1400, 800, 1280, 720},
+      {"wider, but lower", 1400, 700, 1280, 720},
+      {"narrower, but higher", 1000, 800, 1280, 720},
+      {"no width", 0, 700, 1280, 720},
+      {"no height", 1000, 0, 1280, 720},
+      {"no size", 0, 0, 1280, 720},
+  };
+  for (const auto& c : cases) {
+    g_Display.fullScreen = true;
+    ASSERT_TRUE(GR_D3D_ResetDevice()) << c.what;
+    g_Display.windowedWidth = 1280;
+    g_Display.windowedHeight = 720;
+    g_Display.fullScreen = false;
+    display.answerWidth = c.reportedWidth;
+    display.answerHeight = c.reportedHeight;
+    ASSERT_TRUE(GR_D3D_ResetDevice()) << c.what;
+    display.answerWidth = display.answerHeight = -1;
+    EXPECT_EQ(g_Display.backBufferWidth, c.width) << c.what;
+    EXPECT_EQ(g_Display.backBufferHeight, c.height) << c.what;
+    EXPECT_EQ(g_Display.windowedWidth, c.width) << c.what;
+    EXPECT_EQ(g_Display.windowedHeight, c.height) << c.what;
+    EXPECT_EQ(g_Display.clientWidth, c.width) << c.what;
+    EXPECT_EQ(g_Display.clientHeight, c.height) << c.what;
+  }
 }
 
 TEST_F(DisplayModes, AModeTheDisplayCannotTakeAnswersZeroAndChangesNothing) {

@@ -7,6 +7,8 @@
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/draw_colour.h"
+#include "graphics/draw_state.h"
+#include "graphics/gpu_state.h"
 #include "graphics/layout_record.h"
 #include "graphics/shapes.h"
 #include "graphics/surfaces.h"
@@ -123,6 +125,38 @@ TEST_F(LayoutRecordTest, APanelAndAPictureCarryWhatTheyHide) {
   const float expected[] = {1, 153.0f / 255, 1, 0, 0, 1, 153.0f / 255, 1};
   for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(expected[i], got[i].alpha, 0.002) << "draw " << i;
   F_DrawSetAlpha(1);
+}
+
+// The blend's other cases and the quad's corners: with blending off a fill hides what lies under it
+// whatever its alpha; a blend that keeps what lay under by other factors vouches for hiding none
+// of it; and of four corner alphas the least is what the quad hides, whichever corner holds it.
+TEST_F(LayoutRecordTest, WhatACoverHidesFollowsTheBlendAndItsLeastCorner) {
+  constexpr uint32_t kHalf = 0x80FFFFFFu, kWhole = 0xFFFFFFFFu;
+  const struct {
+    const char* what;
+    bool blend;
+    uint32_t source, destination;
+    uint32_t colours[4];
+    float hidden;
+  } cases[] = {
+      {"blending off, a translucent fill", false, 5, 6, {kHalf, kHalf, kHalf, kHalf}, 1},
+      {"the source's alpha, nothing of what lay under", true, 5, 1, {kHalf, kHalf, kHalf, kHalf}, 1},
+      {"none of the source over one less its alpha", true, 1, 6, {kWhole, kWhole, kWhole, kWhole}, 0},
+      {"what lay under kept whole", true, 5, 2, {kWhole, kWhole, kWhole, kWhole}, 0},
+      {"opaque in every corner", true, 5, 6, {kWhole, kWhole, kWhole, kWhole}, 1},
+      {"the least alpha in the first corner", true, 5, 6, {0x33FFFFFFu, kWhole, kWhole, kWhole}, 0x33 / 255.0f},
+      {"the least alpha in the last corner", true, 2, 6, {kWhole, 0x99FFFFFFu, kWhole, 0x66FFFFFFu}, 0x66 / 255.0f},
+  };
+  for (const auto& c : cases) {
+    GR_SetBlendFactors(c.source, c.destination);
+    g_GPUState.SetRenderState(GS_ALPHABLENDENABLE, c.blend ? 1 : 0);
+    const size_t before = LayoutRecord_Entries().size();
+    LayoutRecord_AddCoverRect(LayoutKind::kPanel, 0, 0, 10, 10, c.colours);
+    ASSERT_EQ(before + 1, LayoutRecord_Entries().size()) << c.what;
+    EXPECT_NEAR(c.hidden, LayoutRecord_Entries().back().alpha, 1e-5) << c.what;
+  }
+  g_GPUState.SetRenderState(GS_ALPHABLENDENABLE, 1);
+  F_DrawSetBlendMode(0);
 }
 
 TEST_F(LayoutRecordTest, ANewFrameStartsEmptyAndOffKeepsNothing) {

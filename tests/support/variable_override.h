@@ -23,18 +23,26 @@ class VariableOverride {
   ~VariableOverride() {
     if (slot_ >= 0) g_BuiltinVariables[slot_].getter = was_;
     active_ = false;
+    othersSet_ = false;
   }
   VariableOverride(const VariableOverride&) = delete;
   VariableOverride& operator=(const VariableOverride&) = delete;
   void Set(double value) { value_ = value; }
+  // An array variable (a view's port, say) answers this at every index but 0 from now on.
+  void SetOtherIndices(double value) {
+    others_ = value;
+    othersSet_ = true;
+  }
 
  private:
-  static bool Answer(CInstance*, int32_t, ScriptValue* out) {
-    ScriptValue_SetReal(out, value_);
+  static bool Answer(CInstance*, int32_t index, ScriptValue* out) {
+    ScriptValue_SetReal(out, othersSet_ && index > 0 ? others_ : value_);
     return true;
   }
   int32_t slot_;
   BuiltinVariableGetter was_ = nullptr;
   static inline double value_ = 0;
   static inline bool active_ = false;
+  static inline double others_ = 0;
+  static inline bool othersSet_ = false;
 };

@@ -34,7 +34,7 @@ GAME_SCRIPT(AnnotateWithAlpha) {
     draw_set_font(fInventory);
     const double padding = 5;
     Value halfWidth = (string_width(text) + 10) / 2 + (padding - 3);
-    if (GuiWasCovered(x - halfWidth, y, x + halfWidth, y + 15 + 2 * padding + string_height(text) + padding))
+    if (GuiWasCovered(x - halfWidth, y, x + halfWidth, y + 15 + padding + string_height(text) + padding))
       return {};
     Value textTop = DrawAnnotationBoxWithAlpha(x, y, text, alpha);
     draw_set_halign(fa_center);

@@ -177,15 +177,22 @@ TEST_F(RebindingMenuTest, TheIconColumnsComeInToEndTheRowOnANarrowWindow) {
   SetControls(iv::MouseButton, 0, 2);
   const struct {
     double window, containerLeft, containerWidth, key, mouse;
+    double nameWidth;  // what the name wraps at
   } cases[] = {
-      {1920, 100, 500, 460, 610},    // the fixture's row on a wide window: as placed
-      {1440, 744, 677, 1104, 1254},  // the clear button ends at 1320: as placed
-      {1024, 522, 481, 837, 937},    // the row ends at 1003
-      {800, 408, 376, 618, 718},     // the row ends at 784
+      {1920, 100, 500, 460, 610, 480},    // the fixture's row on a wide window: as placed
+      {1440, 744, 677, 1104, 1254, 657},  // the clear button ends at 1320: as placed
+      {1024, 522, 481, 837, 937, 270},    // the row ends at 1003; the name stops 35 short of the key
+      {800, 408, 376, 618, 718, 165},     // the row ends at 784
+      {676, 100, 500, 460, 610, 480},     // the clear button ends on the window's edge: as placed
+      {675, 100, 500, 434, 534, 289},     // a pixel past it: the row ends at 600
+      {850, 300, 540, 660, 774, 315},     // the key column already more than 100 left of the mouse's
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.window);
     VariableOverride port("view_wport", c.window);
+    // The row reads the GUI layer's own view, view 0: every other view's port answers a window of
+    // the other kind.
+    port.SetOtherIndices(c.window < 1100 ? 1920 : 640);
     game::On(menu_->id, iv::ContainerLeft) = c.containerLeft;
     game::On(menu_->id, iv::ContainerWidth) = c.containerWidth;
     game::On(menu_->id, iv::NextTop) = 50;
@@ -196,6 +203,9 @@ TEST_F(RebindingMenuTest, TheIconColumnsComeInToEndTheRowOnANarrowWindow) {
     ASSERT_EQ(sprites.size(), 4u);  // the key, its clear button, the mouse button, its clear button
     EXPECT_EQ(std::stod(sprites[0].args[2]), c.key);
     EXPECT_EQ(std::stod(sprites[2].args[2]), c.mouse);
+    const auto names = host_.Calls("draw_text_ext");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(std::stod(names[0].args.at(4)), c.nameWidth);
     EXPECT_LE(std::stod(sprites[2].args[2]) + 25, c.window);
     EXPECT_LE(std::stod(sprites[3].args[2]) + 16, c.window);
   }

@@ -13,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/startup/crash.h"
+#include "game/ui/ui.h"
 
 using namespace game;
 using Scene = board_scene::Drawn;
@@ -100,6 +101,11 @@ TEST_F(BoardWidgetsTest, AClickOutsideTheButtonDoesNothing) {
 
 TEST_F(BoardWidgetsTest, AnEntryBoxesItsTitleAndTextAndMovesTheCursor) {
   CInstance* m = Offer("Offer", 100, 0, 0);
+  // The box the entry fills is what it marks over the world's labels, to the pixel: in the next
+  // frame a sliver just inside each corner is covered, a strip just outside each edge is not.
+  CInstance* time = MakeTimeController(host_);
+  Global(gv::GuiCoverFrame) = Value();
+  double step = 1;
   struct Case {
     const char* text;
     double boxBottom, next;
@@ -112,8 +118,16 @@ TEST_F(BoardWidgetsTest, AnEntryBoxesItsTitleAndTextAndMovesTheCursor) {
     On(m->id, iv::DetailsTextX) = 50;
     On(m->id, iv::DetailsTextY) = 100;
     board_scene::Recording::Clear();
+    On(time->id, iv::Step) = step++;
     Run(qsl_Script_DrawMissionHazard, {"Title", c.text, 255}, m);
     const Scene box = board_scene::Recording::Boxes(false).at(0);
+    On(time->id, iv::Step) = step++;
+    EXPECT_TRUE(GuiWasCovered(40, 90, 40.5, 90.5)) << c.text;
+    EXPECT_TRUE(GuiWasCovered(509.5, c.boxBottom - 0.5, 510, c.boxBottom)) << c.text;
+    EXPECT_FALSE(GuiWasCovered(39, 90, 40, c.boxBottom)) << c.text;
+    EXPECT_FALSE(GuiWasCovered(510, 90, 511, c.boxBottom)) << c.text;
+    EXPECT_FALSE(GuiWasCovered(40, 89, 510, 90)) << c.text;
+    EXPECT_FALSE(GuiWasCovered(40, c.boxBottom, 510, c.boxBottom + 1)) << c.text;
     EXPECT_EQ(box.x1, 40);
     EXPECT_EQ(box.y1, 90);
     EXPECT_EQ(box.x2, 510);

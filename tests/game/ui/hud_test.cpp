@@ -9,6 +9,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/ui/ui.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -23,6 +24,18 @@ class HudTest : public UiTest {
     return v;
   }
   std::vector<double> Rectangle(size_t i) const { return Corners(host_.Calls("draw_rectangle").at(i)); }
+  // In the frame after the one a panel marked its box in, the GUI cover holds that box to the pixel:
+  // a sliver just inside two opposite corners is covered, a strip just outside each edge is not.
+  void ExpectCovered(const std::vector<double>& box, const std::string& what) {
+    const double l = box.at(0), t = box.at(1), r = box.at(2), b = box.at(3);
+    On(time_->id, iv::Step) = On(time_->id, iv::Step).Real() + 1;
+    EXPECT_TRUE(GuiWasCovered(l, t, l + 0.5, t + 0.5)) << what;
+    EXPECT_TRUE(GuiWasCovered(r - 0.5, b - 0.5, r, b)) << what;
+    EXPECT_FALSE(GuiWasCovered(l - 1, t, l, b)) << what;
+    EXPECT_FALSE(GuiWasCovered(r, t, r + 1, b)) << what;
+    EXPECT_FALSE(GuiWasCovered(l, t - 1, r, t)) << what;
+    EXPECT_FALSE(GuiWasCovered(l, b, r, b + 1)) << what;
+  }
 };
 
 TEST_F(HudTest, TextBoxesSitThePaddingAroundTheirText) {
@@ -38,8 +51,10 @@ TEST_F(HudTest, TextBoxesSitThePaddingAroundTheirText) {
       {{100, 200, "Hello", 16777215, 300, 0, 0, 1}, 50, {85, 175, 155, 225}},
       {{100, 200, "Hello", 16777215, 300, 0, 0, 2, 10}, 40, {90, 190, 150, 230}},
   };
+  On(time_->id, iv::Step) = 500;
   for (const auto& c : cases) {
     ForgetDrawing();
+    On(time_->id, iv::Step) = On(time_->id, iv::Step).Real() + 1;
     Value height;
     switch (c.args.size()) {
       case 5: height = Run(qsl_Script_DrawTextInABox, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]}); break;
@@ -60,6 +75,7 @@ TEST_F(HudTest, TextBoxesSitThePaddingAroundTheirText) {
     }
     EXPECT_EQ(height.Real(), c.height) << c.args.size();
     EXPECT_EQ(Rectangle(0), c.box) << c.args.size();
+    ExpectCovered(c.box, "the box of " + std::to_string(c.args.size()) + " arguments");
   }
 }
 
@@ -157,6 +173,57 @@ TEST_F(HudTest, ALabelOfTheWorldIsLeftOutWhereTheInterfaceCoveredItTheFrameBefor
   EXPECT_EQ(labels(12, false), (std::vector<std::string>{"Far", "Above"}));
   EXPECT_EQ(labels(13, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada", "Front"}));
   EXPECT_EQ(labels(14, false), (std::vector<std::string>{"Hello", "Far", "Above", "Ada", "Front"}));
+}
+
+// What a panel must meet to leave a label out: the label's own arrow, box and text, to the pixel.
+// "Hello" at (100, 200) hangs its arrow from 200 and its box from 73 to 127 across and down to 245;
+// Ada's name tag at (100, 300) is 29 high about its middle and reaches 74 right, past its box, to
+// the marker. A panel ending where a label begins, or beginning where it ends, leaves it drawn.
+TEST_F(HudTest, ALabelIsLeftOutOnlyWhereAPanelMetItsOwnBox) {
+  CInstance* character = Make(oMarker);
+  On(character->id, iv::Name) = "Ada";
+  On(character->id, iv::Status) = "Active";
+  On(character->id, iv::IsChallengeCharacter) = 0;
+  On(character->id, iv::Highlighted) = 0;
+  On(character->id, iv::GUIx) = 100;
+  On(character->id, iv::GUIy) = 300;
+  const struct {
+    const char* what;
+    double left, top, right, bottom;
+    bool hello, ada;  // drawn
+  } cases[] = {
+      {"ending on the label's left", 0, 210, 73, 230, true, true},
+      {"reaching half a pixel into it from the left", 0, 210, 73.5, 230, false, true},
+      {"starting on its right", 127, 210, 300, 230, true, true},
+      {"starting half a pixel inside its right", 126.5, 210, 300, 230, false, true},
+      {"ending on the arrow's tip", 90, 150, 110, 200, true, true},
+      {"reaching half a pixel under the tip", 90, 150, 110, 200.5, false, true},
+      {"starting on the box's bottom", 90, 245, 110, 260, true, true},
+      {"starting half a pixel above the bottom", 90, 244.5, 110, 260, false, true},
+      {"ending on the name tag's top", 150, 270, 160, 285.5, true, true},
+      {"reaching half a pixel into the tag's top", 150, 270, 160, 286, true, false},
+      {"starting on the tag's bottom", 150, 314.5, 160, 330, true, true},
+      {"starting half a pixel above it", 150, 314, 160, 330, true, false},
+      {"starting past the marker", 174, 290, 200, 310, true, true},
+      {"starting half a pixel short of it", 173.5, 290, 200, 310, true, false},
+  };
+  double step = 100;
+  for (const auto& c : cases) {
+    On(time_->id, iv::Step) = step++;
+    CoverGui(c.left, c.top, c.right, c.bottom);
+    On(time_->id, iv::Step) = step++;
+    ForgetDrawing();
+    Run(qsl_Script_Annotate, {100, 200, "Hello", 255});
+    Run(qsl_Script_AnnotateCharacter, {character->id, 1});
+    bool hello = false, ada = false;
+    for (const HostCall& t : host_.Calls("draw_text")) {
+      hello = hello || t.args.at(2) == "Hello";
+      ada = ada || t.args.at(2) == "Ada";
+    }
+    EXPECT_EQ(c.hello, hello) << c.what;
+    EXPECT_EQ(c.ada, ada) << c.what;
+    EXPECT_EQ(c.ada ? 1 : 0, On(character->id, iv::AnnotationAlpha).Real()) << c.what;
+  }
 }
 
 TEST_F(HudTest, ACharacterLabelGetsTheActiveMarkerOnlyAtFullAlpha) {

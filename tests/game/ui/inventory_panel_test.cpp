@@ -85,14 +85,17 @@ TEST_F(InventoryPanelTest, ATakenItemFliesToItsRowInFourTenthsOfASecond) {
 }
 
 TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
-  Carried("Frazzler");
+  const Value item = Carried("Frazzler");
   OpenScreen();
   struct Case {
     const char* where;
     std::vector<std::string> lines;
+    bool marked = false;  // for the stash already
   };
   const Case cases[] = {
       {"ship", {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later"}},
+      // The row only marks; its line offers no unmarking however the item stands.
+      {"ship", {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later"}, true},
       {"station", {"Assign to Primary Attack", "Assign to Secondary Attack", "Send to Stash", "Sell for $15"}},
       {"nothing", {"Assign to Primary Attack", "Assign to Secondary Attack", "Send to Stash", "Sell for $15"}},
   };
@@ -100,11 +103,12 @@ TEST_F(InventoryPanelTest, AHoveredRowOffersItsLinesByWhereThePlayerIs) {
     const std::string where = c.where;
     AtStation(where == "station");
     On(id_, iv::Parent) = where == "nothing" ? id_ : Value(ship_->id);
+    On(item, iv::StashOnExit) = c.marked ? 1 : 0;
     PointAtGui(100, kSlotRowY);
     const std::vector<Painted> drawn = Draw();
     std::vector<std::string> offered;
-    for (const char* line : {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later", "Send to Stash",
-                             "Sell for $15"})
+    for (const char* line : {"Assign to Primary Attack", "Assign to Secondary Attack", "Stash later", "Don't stash",
+                             "Send to Stash", "Sell for $15"})
       if (Shows(drawn, line)) offered.push_back(line);
     EXPECT_EQ(offered, c.lines) << where;
     // The details beside the row name the item's rarity, as the game's start names them.
@@ -509,6 +513,37 @@ TEST_F(InventoryPanelTest, ABoxIsHoveredPastItsLeftAndTopEdgesUpToItsRightAndBot
   Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, "Inventory"});
   EXPECT_EQ(board_scene::Recording::Boxes(false).at(0).x2, 120);
   EXPECT_EQ(board_scene::Recording::Boxes(true).at(0).x2, 120);
+}
+
+// What a box fills is what it marks over the world's labels (the GUI cover), to the pixel: in the
+// next frame a sliver just inside two opposite corners is covered, a strip just outside each edge
+// is not. A list box of each kind and the heading's strip, 24 high on its rounded centre line.
+TEST_F(InventoryPanelTest, EachBoxMarksWhatItFillsOverTheWorldsLabels) {
+  CInstance* time = MakeTimeController(host_);
+  Global(gv::GuiCoverFrame) = Value();
+  On(id_, iv::CursorItem) = oNoone;
+  On(id_, iv::Margin) = 10;
+  On(id_, iv::PanelWidth) = 300;
+  double step = 1;
+  auto expectCovered = [&](double l, double t, double r, double b, const char* what) {
+    On(time->id, iv::Step) = step++;
+    EXPECT_TRUE(GuiWasCovered(l, t, l + 0.5, t + 0.5)) << what;
+    EXPECT_TRUE(GuiWasCovered(r - 0.5, b - 0.5, r, b)) << what;
+    EXPECT_FALSE(GuiWasCovered(l - 1, t, l, b)) << what;
+    EXPECT_FALSE(GuiWasCovered(r, t, r + 1, b)) << what;
+    EXPECT_FALSE(GuiWasCovered(l, t - 1, r, t)) << what;
+    EXPECT_FALSE(GuiWasCovered(l, b, r, b + 1)) << what;
+  };
+  for (const char* style : {"", "Black", "Cursor Tag"}) {
+    On(time->id, iv::Step) = step++;
+    board_scene::Recording::Clear();
+    Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, style});
+    const auto box = board_scene::Recording::Boxes(false).at(0);
+    expectCovered(box.x1, box.y1, box.x2, box.y2, style);
+  }
+  On(time->id, iv::Step) = step++;
+  Do(qsl_Script_InventoryHeader, {10, 100.4});
+  expectCovered(10, 88, 310, 112, "the heading's strip");
 }
 
 // Each style's fill, alpha and reach, pointed at and not: the box from 10 to 110 across, a margin
