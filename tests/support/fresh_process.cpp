@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -22,14 +24,15 @@ std::string RunningTestName() {
   return std::string(info->test_suite_name()) + "." + info->name();
 }
 
-}  // namespace
-
-pid_t StartTestInFreshProcess(const std::string& argument) {
-  const std::string test = RunningTestName();
+std::string ThisProgram() {
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (test.empty() || n <= 0) return -1;
-  self[n] = '\0';
+  return n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+}
+
+pid_t StartCopy(const std::string& argument, const std::string& program) {
+  const std::string test = RunningTestName();
+  if (test.empty() || program.empty()) return -1;
   // Everything the child needs is made before the fork: between fork and exec only calls that
   // take no lock are safe.
   const std::string filter = "--gtest_filter=" + test;
@@ -44,8 +47,8 @@ pid_t StartTestInFreshProcess(const std::string& argument) {
         std::strncmp(*e, "GTEST_TOTAL_SHARDS=", 19) != 0 && std::strncmp(*e, "GTEST_SHARD_STATUS_FILE=", 24) != 0)
       envp.push_back(*e);
   envp.push_back(nullptr);
-  std::string program = self;
-  std::vector<char*> argv = {program.data(), const_cast<char*>(filter.c_str()), nullptr};
+  std::string path = program;
+  std::vector<char*> argv = {path.data(), const_cast<char*>(filter.c_str()), nullptr};
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
@@ -55,6 +58,42 @@ pid_t StartTestInFreshProcess(const std::string& argument) {
     _exit(127);
   }
   return child;
+}
+
+}  // namespace
+
+pid_t StartTestInFreshProcess(const std::string& argument) { return StartCopy(argument, ThisProgram()); }
+
+pid_t StartTestInFreshProcessInItsOwnFolder(const std::string& argument, const std::string& programFolder) {
+  const std::string self = ThisProgram();
+  const size_t slash = self.rfind('/');
+  if (slash == std::string::npos || std::filesystem::exists(programFolder)) return -1;
+  const std::string name = self.substr(slash + 1);
+  // A hard link or a copy, never a symbolic one: the system names a running program by the path
+  // it was started from only then, and the game's folder is that program's.
+  if (!LinkShippedFolder(self.substr(0, slash), programFolder, name)) return -1;
+  return StartCopy(argument, programFolder + "/" + name);
+}
+
+bool LinkShippedFolder(const std::string& from, const std::string& to, const std::string& program) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::create_directories(to, error);
+  if (error) return false;
+  for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
+    const std::string name = entry.path().filename().string();
+    const std::string target = to + "/" + name;
+    if (entry.is_directory()) {
+      if (!LinkShippedFolder(entry.path().string(), target, program)) return false;
+      continue;
+    }
+    const bool isProgram = (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none;
+    if (isProgram && name != program) continue;
+    fs::create_hard_link(entry.path(), target, error);
+    if (error) fs::copy_file(entry.path(), target, error);
+    if (error) return false;
+  }
+  return !error;
 }
 
 const char* FreshProcessArgument() {

@@ -12,5 +12,15 @@
 // In the parent: starts the copy for the running test, handing it the text; its standard output is
 // discarded (it prints the test framework's lines), its standard error kept; the pid, or -1.
 pid_t StartTestInFreshProcess(const std::string& argument);
+// The same, the copy run from a program folder of its own made at `programFolder` (which must not
+// exist yet): this program and the data files shipped beside it linked there, none of the other
+// programs. A game the copy starts on its own link has that folder as its program's: what the game
+// reads beside its program, and what the test puts there, lie in it, not in the build's folder
+// that every test run shares.
+pid_t StartTestInFreshProcessInItsOwnFolder(const std::string& argument, const std::string& programFolder);
+// The program's folder as it is shipped, linked (copied where a link cannot be made) into `to`,
+// its sub-folders made anew: the data files and the one program named, none of the other programs
+// beside them. False when a file could not be put there.
+bool LinkShippedFolder(const std::string& from, const std::string& to, const std::string& program);
 // In the copy started for the running test: the text it was handed; null anywhere else.
 const char* FreshProcessArgument();

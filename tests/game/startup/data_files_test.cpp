@@ -15,30 +15,12 @@
 #include <vector>
 
 #include "platform/sys/sys.h"
+#include "support/fresh_process.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program's folder as it is shipped, linked (not copied) into `to`: the data files and the
-// game's program, none of the test programs and tools beside them.
-void LinkShippedFolder(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
-    const std::string name = entry.path().filename().string();
-    const fs::path target = to / name;
-    if (entry.is_directory()) {
-      LinkShippedFolder(entry.path(), target);
-      continue;
-    }
-    const bool program = (entry.status().permissions() & fs::perms::owner_exec) != fs::perms::none;
-    if (program && name != "driftwake") continue;
-    std::error_code error;
-    fs::create_hard_link(entry.path(), target, error);
-    if (error) fs::copy_file(entry.path(), target);
-  }
-}
 
 struct DataCase {
   const char* label;
@@ -57,7 +39,7 @@ TEST_P(DataFilesBesideTheProgram, AFileMissingOrOfTheWrongKindIsToldInOneLineAnd
   TempFolder folder("data_files");
   const std::string self = Sys_ProgramPath();
   const fs::path bin = fs::path(folder.Path()) / "bin";
-  LinkShippedFolder(self.substr(0, self.rfind('/')), bin);
+  ASSERT_TRUE(LinkShippedFolder(self.substr(0, self.rfind('/')), bin.string(), "driftwake"));
   const fs::path file = bin / c.file;
   fs::remove_all(file);
   const std::string kind = c.kind;

@@ -163,10 +163,12 @@ void Answer(TestHost& host, int faults) {
   _exit(std::min(faults, 99) + (host.Errors().Reports().empty() ? 0 : 100));
 }
 
-void RunInTheHomeGame(const char* label, int limitSeconds) {
+void RunInTheHomeGame(const char* label, int limitSeconds, bool ownProgramFolder) {
   TempFolder userData(label);
   std::filesystem::copy(DW_SCENARIO_FOLDER "/../../tests/playthroughs/saves/home", userData.Path(), std::filesystem::copy_options::recursive);
-  const pid_t child = StartTestInFreshProcess(userData.Path());
+  TempFolder program("home_game_program");
+  const pid_t child = ownProgramFolder ? StartTestInFreshProcessInItsOwnFolder(userData.Path(), program / "bin")
+                                       : StartTestInFreshProcess(userData.Path());
   ASSERT_GT(child, 0) << "the game's process did not start";
   // A child that waits on something (a pipe read as a file, say) would hold the whole test run.
   int status = 0;

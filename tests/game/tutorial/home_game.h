@@ -69,8 +69,10 @@ std::vector<std::string> Reports(TestHost& host);
 [[noreturn]] void Answer(TestHost& host, int faults);
 // In the parent: the test's own copy of this program on a copy of the home save area, given no
 // more than `limitSeconds` (a waiting child is ended and the test fails as hung); its answer
-// checked.
-void RunInTheHomeGame(const char* label, int limitSeconds = 600);
+// checked. The game itself writes nothing beside its program (a write there goes to the save
+// area), but a child that puts files there itself runs with `ownProgramFolder`: from a program
+// folder of its own in the test's folder, the shipped data files linked (or copied) beside it.
+void RunInTheHomeGame(const char* label, int limitSeconds = 600, bool ownProgramFolder = false);
 
 }  // namespace home_game_host
 

@@ -449,6 +449,16 @@ std::vector<FaultyScenario> FaultyScenarios() {
   };
 }
 
+// A test writes only in its own folder (the test temporary folder its parent made).
+bool InTheTestsFolder(const std::string& path) {
+  const char* root = getenv("TEST_TMPDIR");
+  if (root == nullptr || *root == '\0') return false;
+  std::string folder = std::filesystem::weakly_canonical(root).string();
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
+  folder += "/";
+  return std::filesystem::weakly_canonical(path).string().rfind(folder, 0) == 0;
+}
+
 [[noreturn]] void BeginFaultyScenariosInTheRealGame(const std::string& userData) {
   using namespace game;
   std::vector<uint8_t> image;
@@ -459,9 +469,14 @@ std::vector<FaultyScenario> FaultyScenarios() {
   int faults = 0;
   int n = 0;
   for (const FaultyScenario& c : FaultyScenarios()) {
-    // A name of this process's own: the scenarios' folder is the build's, shared by the test runs.
-    const std::string name = "Faulty" + std::to_string(getpid()) + "_" + std::to_string(n++);
+    // The scenarios' folder is the one beside the child's own program, in the test's folder.
+    const std::string name = "Faulty" + std::to_string(n++);
     const std::string path = Call(qsl_Script_TestScenarioPath, {name}).Text();
+    if (!InTheTestsFolder(path)) {
+      std::fprintf(stderr, "fault: %s would be written outside the test's folder: %s\n", c.what, path.c_str());
+      ++faults;
+      break;
+    }
     if (c.kind == FaultyScenario::kText) std::ofstream(path, std::ios::binary) << c.text;
     if (c.kind == FaultyScenario::kFolder) std::filesystem::create_directory(path);
     if (c.kind == FaultyScenario::kPipe) mkfifo(path.c_str(), 0600);
@@ -504,7 +519,8 @@ TEST(PracticeRealGame, EachShippedScenarioRunsAboardItsShipAndAMissingOneGivesOn
 
 TEST(PracticeRealGame, FaultyScenarioFilesBeginWithTheirDefaultsOrGiveTheMissingOnesReportWithoutWaiting) {
   if (const char* userData = FreshProcessArgument()) BeginFaultyScenariosInTheRealGame(userData);
-  home_game_host::RunInTheHomeGame("practice_faulty");
+  // The faulty files go beside the child's program: a program folder of its own, not the build's.
+  home_game_host::RunInTheHomeGame("practice_faulty", 600, true);
 }
 
 }  // namespace
