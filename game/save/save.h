@@ -32,6 +32,11 @@ inline Value ReadBound(const Value& v, double low, double high, double fallback)
   return Value(x < low ? low : (x > high ? high : x));
 }
 
+// The same for a number of the file being read (SaveNotice_Reading): one it does not hold within
+// [low, high] is told as a damage of that file, "<what> (<number>) is out of range and is read as
+// <bounded>", `what` naming it in the file ("its money").
+Value ReadBoundTold(const Value& v, double low, double high, double fallback, const std::string& what);
+
 // Tells the player something about their saves: in the game, on standard error and in the main log.
 void SaveNotice_Tell(const std::string& text);
 // The same, said only the first time in a run that this text is told.
@@ -67,13 +72,20 @@ bool SaveNotice_IsKept(const Value& name);
 // <what> there"). Whether the file is read-only.
 bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what);
 // A save file there at start that is damaged (it cannot be read whole): moved beside its name, as
-// "Options (set aside 1).txt", so the next save makes a new one and the player still has theirs;
+// "Options (set aside 1).txt" (a character's file into "Set aside" in its folder), so the next
+// save makes a new one and the player still has theirs;
 // the player is told where it went and that the game runs on `what` ("the default options"). A
 // file that cannot be moved is kept as SaveNotice_KeepUnread keeps it. Whether it was moved.
 bool SaveNotice_SetAside(const Value& name, const std::string& what);
+// A save file that holds nothing the game can use (a character's file that holds no character):
+// moved aside under the name SaveNotice_SetAside gives it, and the player is told "<name> is
+// damaged: <what>" and where it went. A file that cannot be moved is kept as SaveNotice_KeepUnread
+// keeps it. Whether it was moved.
+bool SaveNotice_MoveAside(const Value& name, const std::string& what);
 // A save file there at start that is damaged but read as far as it goes: a copy is put beside it
 // (as SaveNotice_SetAside names it), which the next save of the file does not replace, and the
-// player is told "<name> is damaged: <what>" and where the copy is; once a run for each file.
+// player is told "<name> is damaged: <what>" and where the copy is. One copy a run for each file,
+// made at its first damage; each damage told once.
 void SaveNotice_CopyAside(const Value& name, const std::string& what);
 // Whether the name holds something of the save area that is no file the game can read (a folder,
 // a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would
