@@ -7,7 +7,10 @@
 // reads the plain header as written and obeys its "Encoded" line whatever the developer option
 // (character_lines.h). The roster scan LoadCharacters drops characters with their items, stash,
 // mission and the mission's ship. Names with separators, colons, control characters or ".." become
-// "_" in their file names.
+// "_" in their file names. A file of the galaxy's folder is judged before it is read
+// (JudgeCharacterFile): one not read whole is told and copied into "Set aside" in its folder
+// before the next save writes it again, and one that holds no character is moved there by the
+// roster scan and seats nobody, since its seat would show a name the game does not play.
 #include "game/save/character_lines.h"
 
 #include <algorithm>
@@ -455,12 +458,9 @@ GAME_SCRIPT(LoadCharacterFromFile) {
     SaveNotice_KeepUnread(path);
     return {};
   }
-  // A file not read whole is told, and copied aside before the next save writes it again without
-  // what could not be read.
-  if (JudgedOnLoad(ArgCount(), path)) {
-    const Judged judged = JudgeCharacterFile(path, static_cast<bool>(Global(gv::EncodeSaves)));
-    if (!judged.damage.empty()) SaveNotice_CopyAside(path, judged.damage);
-  }
+  // Judged before it is read, with the encoding it is read with; told once it is read (below).
+  const Judged judged = JudgedOnLoad(ArgCount(), path) ? JudgeCharacterFile(path, static_cast<bool>(Global(gv::EncodeSaves)))
+                                                       : Judged{true, ""};
   DebugLog("Loading file for", Self(iv::Name), "AssignOnLoad");
   Self(iv::PrimaryItem) = oNoone;
   Self(iv::SecondaryItem) = oNoone;
@@ -527,6 +527,10 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   } else {
     Self(iv::HasEquipment) = true;
   }
+  // A file not read whole is told, and copied aside before the next save writes it again without
+  // what could not be read. Told last, so what the game shows is the cause of what a cut line
+  // read wrongly (an item's trait cut short) told before it.
+  if (!judged.damage.empty()) SaveNotice_CopyAside(path, judged.damage);
   DebugLog(player ? "Completed loading player from file" : "Completed loading enemy from file", path, "SaveSystem");
   return {};
 }
