@@ -221,6 +221,12 @@ std::string CutAfter(const std::string& file, const std::string& line) {
   return file.substr(0, at + Encoded(line).size() + 2);
 }
 
+std::string Replaced(const std::string& file, const std::string& from, const std::string& to) {
+  const size_t at = file.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? file : file.substr(0, at) + to + file.substr(at + from.size());
+}
+
 size_t LinesStarting(const std::vector<std::string>& lines, size_t from, const std::string& start) {
   size_t n = 0;
   for (size_t i = from; i < lines.size(); ++i) n += lines[i].rfind(start, 0) == 0;
@@ -241,6 +247,7 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
     CharacterHost people;
     people.SavedAndGone("Lovelace", "Active");
     const std::string whole = people.Bytes(people.PathOf("Ada Lovelace"));
+    const char* const kMissing = "it is cut short or a part of it is missing";
     std::string random;
     for (uint32_t x = 145, i = 0; i < 300; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
     const struct {
@@ -253,11 +260,24 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
         {"cut after a whole line of the pod section", CutAfter(whole, "PodState = 0"), "it is cut short", true},
         {"cut after a whole line of the mission's ship", CutAfter(whole, "<Ship>"), "it is cut short", true},
         {"cut within its last line", whole.substr(0, whole.size() - 3), "it is cut short within a line", true},
+        {"cut after the guard kit's first line", CutAfter(whole, "<GuardKit>"), "it is cut short", true},
+        {"a line of the character section missing", WithLine(whole, "Accolades = Ghost", ""), kMissing, true},
+        {"a statistic missing", WithLine(whole, "Kills = 4", ""), kMissing, true},
+        {"a line of the pod section missing", WithLine(whole, "PodMaxFuel = 120", ""), kMissing, true},
+        {"the pod section run into the first item", Replaced(whole, Encoded("PodMaxFuel = 120") + "\r\n\r\n",
+                                                             Encoded("PodMaxFuel = 120") + "\r\n"), kMissing, true},
+        {"a line of the mission missing", WithLine(whole, "Difficulty = 3", ""), kMissing, true},
+        {"a line of the mission's ship missing", WithLine(whole, "AlarmTime = 45", ""), kMissing, true},
         {"emptied", "", "it is empty, so nobody is seated for it", false},
         {"random bytes", random, "it holds no character, so nobody is seated for it", false},
         {"without its <Character> line", WithLine(whole, "<Character>", ""), "it holds no character", false},
+        {"without its surname", WithLine(whole, "Surname = Lovelace", ""), "it holds no character", false},
         {"money of -1e308", WithLine(whole, "Money = 250", "Money = -1e308"),
          "its money (-1e+308) is out of range and is read as 0", true},
+        {"a capturing faction below the first", WithLine(whole, "CapturedByFactionIndex = 1", "CapturedByFactionIndex = -3"),
+         "its capturing faction (-3) is out of range and is read as 0", true},
+        {"a pod's fuel below none", WithLine(whole, "PodMaxFuel = 120", "PodMaxFuel = -5"),
+         "its pod's fuel (-5) is out of range and is read as 0", true},
         {"uses of -99999", WithLine(whole, "Uses = 2", "Uses = -99999"),
          "an item's uses left (-99999) is out of range and is read as 0", true},
         {"a slot the game does not have", WithLine(whole, "Slot = PrimaryItem", "Slot = ThirdHand"),
@@ -299,13 +319,16 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
         EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + aside), c.text) << "the copy aside was written over";
       } else {
         EXPECT_TRUE(seats.empty()) << "a seat shows " << On(seats[0]->id, iv::Name).Text();
+        EXPECT_NE(Global(gv::PatchMessage).Text().find("; it was moved to \"" + aside + "\" in the save folder."),
+                  std::string::npos) << Global(gv::PatchMessage).Text();
         EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + file), "<no file>") << "the file is still in its place";
       }
       EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
       for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
       for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
     }
-    // The game's own file, read again, is whole.
+    // The game's own file, read again, is whole; so is one whose values lie at the ends of their
+    // ranges.
     SaveNotice_Forget();
     std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
     people.Put(people.PathOf("Ada Lovelace"), whole);
@@ -313,6 +336,20 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
     people.Run(qsl_Script_LoadCharacters, {0});
     EXPECT_EQ(LinesStarting(people.host_.MainLines(), before, said), 0u);
     EXPECT_EQ(people.LiveOf(oPlayer).size(), 1u);
+    const std::pair<const char*, const char*> ends[] = {
+        {"SpecialPodType = 3", "SpecialPodType = 0"}, {"SpecialPodType = 3", "SpecialPodType = 4"},
+        {"Money = 250", "Money = 0"}, {"BleedOutTime = 25", "BleedOutTime = 0"}, {"BleedOutTime = 25", "BleedOutTime = 30"},
+        {"CapturedByFactionIndex = 1", "CapturedByFactionIndex = 0"}, {"PodMaxFuel = 120", "PodMaxFuel = 0"},
+        {"PersonalMissionCost = 100", "PersonalMissionCost = 0"}, {"Ammo[0] = 12", "Ammo[0] = 0"},
+        {"Uses = 2", "Uses = 0"}, {"Rarity = 2", "Rarity = 0"}, {"Rarity = 2", "Rarity = 4"}};
+    for (const auto& [from, to] : ends) {
+      SCOPED_TRACE(to);
+      SaveNotice_Forget();
+      people.Put(people.PathOf("Ada Lovelace"), WithLine(whole, from, to));
+      const size_t start = people.host_.MainLines().size();
+      people.Load(people.PathOf("Ada Lovelace"));
+      EXPECT_EQ(LinesStarting(people.host_.MainLines(), start, said), 0u) << people.host_.MainLines().back();
+    }
   }
   {
     GalaxyHost galaxy;
