@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"

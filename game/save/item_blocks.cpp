@@ -7,6 +7,7 @@
 // second type in one block is refused, so one block makes one item; rarity is clamped to 0-4, and
 // negative values, uses and counts read as 0, each told as a damage of the file, as is a slot the
 // game does not have.
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"

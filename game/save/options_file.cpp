@@ -2,12 +2,13 @@
 // each. Read once at start over the defaults; rewritten whole whenever an option changes, through
 // the runner's writer, which replaces the file only once the new text is complete, so a save that
 // fails leaves the previous options in place.
-// file_text_close answers 0 for a write that failed, and save_notices.cpp tells the player once
-// until a save works again; a file there at start that cannot be read is kept and never written
-// over. Progress.dat is read and written the same way.
+// file_text_close answers 0 for a write that failed, and the notices (game/notices) tell the
+// player once until a save works again; a file there at start that cannot be read is kept and
+// never written over. Progress.dat is read and written the same way.
 #include <cctype>
 #include <string>
 
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -18,7 +18,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/tutorial_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/startup/crash.h"
 #include "character_fixture.h"
 #include "galaxy_save_fixture.h"

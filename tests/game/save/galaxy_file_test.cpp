@@ -27,7 +27,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "galaxy_save_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"

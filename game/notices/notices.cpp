@@ -1,8 +1,5 @@
-// What the player is told about the save area: a galaxy moved aside and a save that could not be
-// written. Each is said in the game (the HUD's update line for the moment, the pause menu's
-// highlighted box until it no longer holds), on standard error and in the main log, so a player
-// who never opens the log still learns that a file of theirs was not kept or not written.
-// Each notice is told once, until a save works again.
+// The notices of notices.h: what is on show and what was told, so each is said as often as its
+// declaration says and no more.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -13,7 +10,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/ui_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 namespace {
@@ -119,22 +116,6 @@ SaveNotice_Reading::~SaveNotice_Reading() { FileBeingRead() = before_; }
 void SaveNotice_Refused(const std::string& what) {
   if (FileBeingRead().empty()) SaveNotice_TellOnce("A saved file is damaged: " + what + ".");
   else SaveNotice_CopyAside(FileBeingRead(), what);
-}
-
-namespace {
-std::string NumberShown(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
-  return text;
-}
-}  // namespace
-
-Value ReadBoundTold(const Value& v, double low, double high, double fallback, const std::string& what) {
-  const Value bounded = ReadBound(v, low, high, fallback);
-  if (v.IsNumber() && bounded.Real() == v.Real()) return bounded;
-  const std::string read = v.IsNumber() ? NumberShown(v.Real()) : "no number";
-  SaveNotice_Refused(what + " (" + read + ") is out of range and is read as " + NumberShown(bounded.Real()));
-  return bounded;
 }
 
 void SaveNotice_KeepUnread(const Value& name) {
