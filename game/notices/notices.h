@@ -4,10 +4,11 @@
 // and the game's few plain messages ("There is no character to choose"). Each is said in the game
 // (the HUD's update line for the moment, the pause menu's highlighted box holding the last), on
 // standard error and in the main log, so a player who never opens the log still learns of it.
-// How often each is said: SaveNotice_Tell every time; SaveNotice_TellOnce, and what is built on
-// it (a damaged file, a damage found with a copy kept aside, data the package lacks), once a run
-// for each text; a file kept unread or read-only once a run for each file; a failed save
-// (SaveNotice_Failed) once for each cause until a save works again, which takes it back.
+// How often each is said: SaveNotice_Tell, and a file set or moved aside, every time;
+// SaveNotice_TellOnce, and what is built on it (a damaged file, a damage found with a copy kept
+// aside, data the package lacks), once a run for each text; a file kept unread or read-only once
+// a run for each file; a failed save (SaveNotice_Failed) once for each cause until a save works
+// again, which takes it back.
 #pragma once
 #include <string>
 
