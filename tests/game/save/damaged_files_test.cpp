@@ -342,6 +342,14 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
         {"CapturedByFactionIndex = 1", "CapturedByFactionIndex = 0"}, {"PodMaxFuel = 120", "PodMaxFuel = 0"},
         {"PersonalMissionCost = 100", "PersonalMissionCost = 0"}, {"Ammo[0] = 12", "Ammo[0] = 0"},
         {"Uses = 2", "Uses = 0"}, {"Rarity = 2", "Rarity = 0"}, {"Rarity = 2", "Rarity = 4"}};
+    // Only the header's "Encoded" line says how the body is written, wherever it stands.
+    std::string reordered = whole;
+    reordered.replace(reordered.find("Encoded = 1\r\n"), 13, "Encoded = 1\r\nTimeNumber = 0\r\n");
+    SaveNotice_Forget();
+    people.Put(people.PathOf("Ada Lovelace"), reordered);
+    const size_t reorderedFrom = people.host_.MainLines().size();
+    people.Load(people.PathOf("Ada Lovelace"));
+    EXPECT_EQ(LinesStarting(people.host_.MainLines(), reorderedFrom, said), 0u) << people.host_.MainLines().back();
     for (const auto& [from, to] : ends) {
       SCOPED_TRACE(to);
       SaveNotice_Forget();
