@@ -24,7 +24,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/tutorial_scripts.h"
 #include "game/player/player.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

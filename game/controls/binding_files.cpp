@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "game/controls/controls.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"

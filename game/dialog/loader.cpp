@@ -8,7 +8,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/globals.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/shipgen_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/factions_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 namespace setup_local {

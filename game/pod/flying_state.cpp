@@ -17,7 +17,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/generated/world_scripts.h"
 #include "game/startup/startup.h"
 #include "game/generated/flight_scripts.h"

@@ -7,9 +7,17 @@
 // reads the plain header as written and obeys its "Encoded" line whatever the developer option
 // (character_lines.h). The roster scan LoadCharacters drops characters with their items, stash,
 // mission and the mission's ship. Names with separators, colons, control characters or ".." become
-// "_" in their file names.
+// "_" in their file names. A file of the galaxy's folder is judged before it is read
+// (JudgeCharacterFile): one not read whole is told and copied into "Set aside" in its folder
+// before the next save writes it again, and one that holds no character is moved there by the
+// roster scan and seats nobody, since its seat would show a name the game does not play.
 #include "game/save/character_lines.h"
 
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -30,8 +38,9 @@
 
 namespace game {
 
-Value CharacterFileLines::Next(const Value& file) {
-  Value raw = FileReadLine(file);
+Value CharacterFileLines::Next(const Value& file) { return Decode(FileReadLine(file)); }
+
+Value CharacterFileLines::Decode(const Value& raw) {
   if (place_ == Place::kBefore) {
     if (TextIs(raw, "<Header>")) {
       place_ = Place::kHeader;
@@ -95,6 +104,122 @@ const StatisticKey kStatistics[] = {{"Kills", iv::Kills},
                                     {"TotalLiberationProgress", iv::TotalLiberationProgress},
                                     {"EasyMissionsCompleted", iv::EasyMissionsCompleted},
                                     {"MediumMissionsCompleted", iv::MediumMissionsCompleted}};
+
+// What a read of a character's file found, before the loader reads it.
+struct Judged {
+  bool character = false;  // a character section naming the forename and the surname
+  std::string damage;      // what the player is told of it; "" for a file read whole
+};
+
+// The keys the writer puts in the character section whatever the character holds (the statistics
+// besides), those of the pod section, of a mission's and of its ship's.
+const char* const kCharacterKeys[] = {"Status", "Forename", "Surname", "Skin", "Head", "BleedOutTime", "Money",
+                                      "Ammo[0]", "Ammo[1]", "Ammo[2]", "Ammo[3]", "Accolades",
+                                      "PersonalMissionRescueAgent", "PersonalMissionCost", "PersonalMissionState",
+                                      "PersonalMissionIntel"};
+const char* const kPodKeys[] = {"PodState", "SpecialPodType", "PodSkin", "PodThrustColour", "PodMaxFuel"};
+const char* const kMissionKeys[] = {"Type", "Context", "FactionIndex", "Bonus", "Pay", "Target", "LovedOne", "Description",
+                                    "Difficulty"};
+const char* const kShipKeys[] = {"MinGuardsPerCluster", "AlarmTime", "TimeLimit", "SentriesPerSegment", "HasHeatSensors",
+                                 "DesiredSegmentCount", "PracticeTutorialShip", "KeycardGuardRole"};
+// The guard kit lists every role of the ship's guards, each with its kits.
+constexpr int kGuardKitRoles = 3;
+
+// Whether the file reads whole as the writer leaves it. It has no end marker, so what can be told
+// is what the writer always writes: every line ended; the character and pod sections with all
+// their keys; each section but the personal mission's closed by an empty line; a mission with all
+// its keys, and its ship's and guard kit's when it has a ship. A file cut right after an item
+// block that closed, or within the last role's kits, reads as whole. `encoded` is how the body is
+// read until the header says.
+Judged JudgeCharacterFile(const Value& path, bool encoded) {
+  Judged judged;
+  Value file = file_text_open_read(path);
+  if (file < 0) return judged;
+  CharacterFileLines lines(encoded);
+  std::string section;
+  std::set<std::string> keys;
+  bool ended = true, empty = true, open = false, whole = true, header = true;
+  int roles = 0;
+  auto holdsAll = [&](const auto& wanted) {
+    for (const char* key : wanted)
+      if (!keys.count(key)) return false;
+    return true;
+  };
+  auto closeSection = [&] {
+    if (section == "Character") {
+      judged.character = keys.count("Forename") && keys.count("Surname");
+      std::set<std::string> statistics;
+      for (const StatisticKey& n : kStatistics) statistics.insert(n.key);
+      whole = whole && holdsAll(kCharacterKeys) && std::all_of(statistics.begin(), statistics.end(), [&](const std::string& k) { return keys.count(k) > 0; });
+    } else if (section == "Pod") {
+      whole = whole && holdsAll(kPodKeys);
+    } else if (section == "Mission") {
+      whole = whole && holdsAll(kMissionKeys);
+    } else if (section == "Ship") {
+      whole = whole && holdsAll(kShipKeys);
+    } else if (section == "GuardKit") {
+      whole = whole && roles == kGuardKitRoles;
+    }
+  };
+  bool sawPod = false, sawShip = false, sawKit = false;
+  while (!file_text_eof(file)) {
+    const Value read = file_text_readln(file);
+    std::string raw = read.IsString() ? read.Text() : std::string();
+    empty = empty && raw.empty();
+    if (raw.empty() || raw.back() != '\n') {
+      ended = raw.empty() ? ended : false;
+      if (raw.empty()) break;
+    } else {
+      raw.pop_back();
+    }
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (header && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+    header = false;
+    const Value decoded = lines.Decode(raw);
+    const std::string line = decoded.IsString() ? decoded.Text() : std::string();
+    if (line.empty()) {
+      open = false;
+      continue;
+    }
+    if (line[0] == '<') {
+      if (open) whole = false;
+      closeSection();
+      section = line.size() > 1 && line.back() == '>' ? line.substr(1, line.size() - 2) : line.substr(1);
+      keys.clear();
+      sawPod = sawPod || section == "Pod";
+      sawShip = sawShip || section == "Ship";
+      sawKit = sawKit || section == "GuardKit";
+      // The writer closes these with an empty line; the personal mission's end the file.
+      open = section == "Character" || section == "Pod" || section == "Item" || section == "Stash Item";
+      continue;
+    }
+    const std::size_t at = line.find(" = ");
+    const std::string key = at == std::string::npos ? line : line.substr(0, at);
+    keys.insert(key);
+    if (section == "Header" && key == "Encoded") lines.SetEncoded(NumberData(decoded) >= 0.5);
+    if (section == "GuardKit" && key == "Role") ++roles;
+    if (section == "Character" || section == "Pod" || section == "Item" || section == "Stash Item") open = true;
+  }
+  file_text_close(file);
+  closeSection();
+  if (open || !sawPod || sawShip != sawKit) whole = false;
+  if (empty) judged.damage = "it is empty";
+  else if (!judged.character) judged.damage = "it holds no character";
+  else if (!ended) judged.damage = "it is cut short within a line, and the character plays with what could be read";
+  else if (!whole) judged.damage = "it is cut short or a part of it is missing, and the character plays with what could be read";
+  return judged;
+}
+
+// A file of the save area read with the encoding it was written with: the galaxy's characters, as
+// their files are written (the challenge and practice files are read plain, from the game's own
+// files or the store's, and are judged by their readers).
+bool JudgedOnLoad(int argumentCount, const Value& path) {
+  if (argumentCount > 1) return false;
+  const std::string text = string(path).Text();
+  return !text.empty() && text[0] != '/' && text[0] != '\\' && text.find(':') == std::string::npos;
+}
+
+bool ReadsEncoded() { return !Global(gv::DeveloperShortcut); }
 
 void WriteSections(const Value& file) {
   auto line = [&](const Value& text) { FileWriteEncryptedString(file, text); };
@@ -177,7 +302,8 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
                                                {"PersonalMissionCost", iv::PersonalMissionCost},
                                                {"PersonalMissionState", iv::PersonalMissionState}};
     if (TextIs(key, "Ammo[0]") || TextIs(key, "Ammo[1]")) {
-      Self(iv::Ammo)[TextIs(key, "Ammo[0]") ? 0 : 1] = NumberData(line);
+      Self(iv::Ammo)[TextIs(key, "Ammo[0]") ? 0 : 1] =
+          ReadBoundTold(NumberData(line), 0, Global(gv::MaxAmmo).Real(), 0, "its " + string(key).Text());
       return;
     }
     auto readFrom = [&](const auto& table) {
@@ -189,15 +315,24 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
       }
       return false;
     };
+    if (TextIs(key, "CapturedByFactionIndex") && Global(gv::EnemyFactionCount) > 0) {
+      Self(iv::CapturedByFactionIndex) =
+          ReadBoundTold(NumberData(line), 0, Global(gv::EnemyFactionCount).Real() - 1, 0, "its capturing faction");
+      return;
+    }
+    if (TextIs(key, "PersonalMissionCost")) {
+      Self(iv::PersonalMissionCost) = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "its personal mission's cost");
+      return;
+    }
     if (readFrom(kStatistics) || readFrom(kOwnNumbers)) return;
     if (TextIs(key, "Forename") || TextIs(key, "Surname")) {
       Self(TextIs(key, "Forename") ? iv::Forename : iv::Surname) = StringData(line);
       SetNameFromForeAndSurname(SelfId());
     } else if (TextIs(key, "BleedOutTime")) {
       Self(iv::BleedOutTime) = NumberData(line);
-      Self(iv::SecondsUntilBleedOut) = ReadBound(NumberData(line), 0, kLongestBleedOut, 0);
+      Self(iv::SecondsUntilBleedOut) = ReadBoundTold(NumberData(line), 0, kLongestBleedOut, 0, "its bleed-out time");
     } else if (TextIs(key, "Money")) {
-      Self(iv::Money) = max(0, NumberData(line));
+      Self(iv::Money) = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "its money");
     } else if (TextIs(key, "Accolades")) {
       Self(iv::Accolades) = StringData(line);
     } else if (TextIs(key, "PersonalMissionRescueAgent")) {
@@ -213,10 +348,11 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
       return;
     }
     if (Self(iv::PodSaveState) == kPodLost) return;
-    if (TextIs(key, "SpecialPodType")) Self(iv::SpecialPodType) = NumberData(line);
+    if (TextIs(key, "SpecialPodType"))
+      Self(iv::SpecialPodType) = ReadBoundTold(NumberData(line), 0, kHighestSpecialPod, 0, "its pod's type");
     else if (TextIs(key, "PodSkin")) Self(iv::PodSkin) = StringData(line);
     else if (TextIs(key, "PodThrustColour")) Self(iv::PodThrustColour) = ColourData(line);
-    else if (TextIs(key, "PodMaxFuel")) Self(iv::PodMaxFuel) = ReadBound(NumberData(line), 0, kNoUpperBound, 0);
+    else if (TextIs(key, "PodMaxFuel")) Self(iv::PodMaxFuel) = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "its pod's fuel");
   }
 }
 
@@ -323,6 +459,9 @@ GAME_SCRIPT(LoadCharacterFromFile) {
     SaveNotice_KeepUnread(path);
     return {};
   }
+  // Judged before it is read, with the encoding it is read with; told once it is read (below).
+  const Judged judged = JudgedOnLoad(ArgCount(), path) ? JudgeCharacterFile(path, static_cast<bool>(Global(gv::EncodeSaves)))
+                                                       : Judged{true, ""};
   DebugLog("Loading file for", Self(iv::Name), "AssignOnLoad");
   Self(iv::PrimaryItem) = oNoone;
   Self(iv::SecondaryItem) = oNoone;
@@ -389,6 +528,10 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   } else {
     Self(iv::HasEquipment) = true;
   }
+  // A file not read whole is told, and copied aside before the next save writes it again without
+  // what could not be read. Told last, so what the game shows is the cause of what a cut line
+  // read wrongly (an item's trait cut short) told before it.
+  if (!judged.damage.empty()) SaveNotice_CopyAside(path, judged.damage);
   DebugLog(player ? "Completed loading player from file" : "Completed loading enemy from file", path, "SaveSystem");
   return {};
 }
@@ -410,7 +553,13 @@ GAME_SCRIPT(LoadCharacters) {
       // A pipe or a link to nothing under a character's name is passed by, said once and left as
       // it is: it must not end the scan, or every character listed after it would be missing.
       SaveNotice_KeepUnread(path);
-    } else if (!Exists(FindPlayerByName(name))) {
+    } else if (Exists(FindPlayerByName(name))) {
+      DebugLog(name, "already exists", "SaveSystem");
+    } else if (const Judged judged = JudgeCharacterFile(path, ReadsEncoded()); !judged.character && !judged.damage.empty()) {
+      // A seat for it would show the name of its file and play whoever the load made up: nobody is
+      // seated for it, and it is moved aside, never written over.
+      SaveNotice_MoveAside(path, judged.damage + ", so nobody is seated for it");
+    } else {
       Value character = instance_create(0, 0, oPlayer);
       for (With w(character); w.Next();) LoadCharacterFromFile(path);
       const bool retired = TextIs(On(character, iv::Status), "Retired");
@@ -419,8 +568,6 @@ GAME_SCRIPT(LoadCharacters) {
         if (Exists(mission)) DestroyShip(On(mission, iv::Ship));
         DestroyContents(character);
       }
-    } else {
-      DebugLog(name, "already exists", "SaveSystem");
     }
     found = file_find_next();
     DebugLog(folder + found, "CharacterFileNames");

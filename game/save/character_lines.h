@@ -12,6 +12,8 @@ class CharacterFileLines {
   explicit CharacterFileLines(bool encoded) : encoded_(encoded) {}
   // The next line of the file, read to its end.
   Value Next(const Value& file);
+  // A line as read from the file (without its line end), as Next gives it.
+  Value Decode(const Value& raw);
   void SetEncoded(bool encoded) { encoded_ = encoded; }
   bool Encoded() const { return encoded_; }
 

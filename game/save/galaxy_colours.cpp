@@ -7,7 +7,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

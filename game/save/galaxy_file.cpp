@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"

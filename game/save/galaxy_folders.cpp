@@ -3,7 +3,7 @@
 // galaxy is loaded, or a new one is generated into it and the tutorial starts; a loaded galaxy
 // whose picture is missing has it taken again.
 #include "game/generated/builtins.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/script/runner_seam.h"
 #include "game/generated/galaxy_scripts.h"
 #include "game/generated/instance_variables.h"

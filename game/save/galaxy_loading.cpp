@@ -35,6 +35,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/controllers_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/script/runner_seam.h"
 

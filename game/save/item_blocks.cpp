@@ -5,7 +5,9 @@
 // keeps only its ownership, uses and slot, and sets itself up again in its next step).
 // Every trait line goes to the trait rules, and a name they do not know at all is reported; a
 // second type in one block is refused, so one block makes one item; rarity is clamped to 0-4, and
-// negative values, uses and counts read as 0.
+// negative values, uses and counts read as 0, each told as a damage of the file, as is a slot the
+// game does not have.
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/items/items.h"
 #include "game/generated/builtin_variables.h"
@@ -112,9 +114,9 @@ GAME_SCRIPT(LoadItemFromFile) {
       } else if (TextIs(key, "GunSprite")) {
         gunSprite = StringData(line);
       } else if (TextIs(key, "Value")) {
-        On(item, iv::Value) = NumberData(line);
+        On(item, iv::Value) = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "an item's value");
       } else if (TextIs(key, "Rarity")) {
-        On(item, iv::Rarity) = NumberData(line);
+        On(item, iv::Rarity) = ReadBoundTold(NumberData(line), 0, kHighestRarity, 0, "an item's rarity");
       } else if (TextIs(key, "Trait")) {
         // The trait rules decide, as for any new trait; a name they do not know at all is told to
         // the player as a damaged save is (it is no fault of the game's, so no crash report).
@@ -134,9 +136,9 @@ GAME_SCRIPT(LoadItemFromFile) {
     } else if (TextIs(key, "OriginalCharacter")) {
       On(item, iv::OriginalCharacter) = StringData(line);
     } else if (TextIs(key, "Uses")) {
-      usesRead = NumberData(line);
+      usesRead = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "an item's uses left");
     } else if (TextIs(key, "TimesUsed")) {
-      On(item, iv::TimesUsed) = NumberData(line);
+      On(item, iv::TimesUsed) = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "an item's count of uses");
     } else if (TextIs(key, "Slot") && addToInventory) {
       Value slot = StringData(line);
       if (TextIs(slot, "PrimaryItem")) {
@@ -145,6 +147,9 @@ GAME_SCRIPT(LoadItemFromFile) {
         DebugLog("PrimaryItem", Self(iv::PrimaryItem), "AssignOnLoad");
       } else if (TextIs(slot, "SecondaryItem")) {
         Self(iv::SecondaryItem) = item;
+      } else {
+        SaveNotice_Refused("an item in it names the slot \"" + string(slot).Text() +
+                           "\", which the game does not have, and is carried unequipped");
       }
     }
   }

@@ -1,13 +1,17 @@
 // The line parsers the game's text files are read with: a section line ("<Name>") sets the
 // reader's ReadMode; a key line is "key = value", read as its key, its value text or its value
-// as a number, a boolean or a number within bounds.
+// as a number, a boolean or a number within bounds. A number a save file holds out of its range
+// is told as the file's damage (ReadBoundTold).
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "game/generated/builtins.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/save_scripts.h"
+#include "game/notices/notices.h"
+#include "game/save/save.h"
 
 namespace game {
 
@@ -90,5 +94,22 @@ GAME_SCRIPT(NumberDataWithinLimits) {
   if (number < Arg(1) || number > Arg(2)) return Arg(3);
   return number;
 }
+
+namespace line_parsers_local {
+std::string NumberShown(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
+}
+}  // namespace line_parsers_local
+
+Value ReadBoundTold(const Value& v, double low, double high, double fallback, const std::string& what) {
+  const Value bounded = ReadBound(v, low, high, fallback);
+  if (v.IsNumber() && bounded.Real() == v.Real()) return bounded;
+  const std::string read = v.IsNumber() ? line_parsers_local::NumberShown(v.Real()) : "no number";
+  SaveNotice_Refused(what + " (" + read + ") is out of range and is read as " + line_parsers_local::NumberShown(bounded.Real()));
+  return bounded;
+}
+
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // limit); a mission whose faction has no station is given up.
 #include "game/save/character_lines.h"
 
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"

@@ -2,12 +2,13 @@
 // each. Read once at start over the defaults; rewritten whole whenever an option changes, through
 // the runner's writer, which replaces the file only once the new text is complete, so a save that
 // fails leaves the previous options in place.
-// file_text_close answers 0 for a write that failed, and save_notices.cpp tells the player once
-// until a save works again; a file there at start that cannot be read is kept and never written
-// over. Progress.dat is read and written the same way.
+// file_text_close answers 0 for a write that failed, and the notices (game/notices) tell the
+// player once until a save works again; a file there at start that cannot be read is kept and
+// never written over. Progress.dat is read and written the same way.
 #include <cctype>
 #include <string>
 
+#include "game/notices/notices.h"
 #include "game/save/save.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -38,6 +39,9 @@ Value SlotFolder(const Value& folder) {
 // An option whose controller holds no value for it yet (the music director and the menu set
 // theirs in their create events) is written as the default those events give.
 Value OptionOr(const Value& option, double fallback) { return option.IsNumber() ? option : Value(fallback); }
+
+// The speed the game runs at unless the player halved it.
+constexpr double kFullSpeed = 60;
 
 // Keys whose value the game writes as a number.
 constexpr const char* kNumberKeys[] = {"TipsEnabled", "AutoZoomEnabled", "ControlList", "MusicEnabled", "MusicVolume",
@@ -109,6 +113,7 @@ bool WholeOptionsFile(const Value& name) {
 }  // namespace options_file_local
 
 GAME_SCRIPT(LoadOptions) {
+  using options_file_local::kFullSpeed;
   if (!file_exists("Options.txt")) {
     if (SaveNotice_TakenByNoFile("Options.txt")) SaveNotice_KeepUnread("Options.txt");
     return {};
@@ -140,7 +145,11 @@ GAME_SCRIPT(LoadOptions) {
       if (Value slot = options_file_local::SlotFolder(folder); slot != "") {
         On(oGalaxy, iv::GalaxyFolder) = slot;
       } else {
+        // The next save writes the first slot over what the player had: they are told, and keep a
+        // copy of the file as it was.
         DebugLog("Options.txt names no galaxy slot folder (" + folder + "), using Galaxy 1", "SaveSystem");
+        SaveNotice_CopyAside("Options.txt", "its galaxy folder (\"" + string(folder).Text() +
+                                                "\") is none of the galaxy slots, so the first slot is played");
         On(oGalaxy, iv::GalaxyFolder) = "Galaxy 1\\";
       }
     } else if (key == "TipsEnabled") {
@@ -162,7 +171,12 @@ GAME_SCRIPT(LoadOptions) {
     } else if (key == "GodMode") {
       Global(gv::GodMode) = NumberData(line);
     } else if (key == "room_speed") {
-      if (NumberData(line) == 30) Self(bv::room_speed) = 30;
+      // The game runs at its full speed or at half of it, and only the half is kept from the file.
+      const Value speed = NumberData(line);
+      if (speed == 30) Self(bv::room_speed) = 30;
+      else if (speed != kFullSpeed)
+        SaveNotice_CopyAside("Options.txt", "its speed (room_speed = " + string(StringData(line)).Text() +
+                                                ") is none the game runs at, so it runs at its full speed");
     } else if (key == "ShadersEnabled") {
       Global(gv::ShadersEnabled) = NumberData(line);
     } else if (key == "RealSeconds") {

@@ -1,7 +1,7 @@
 // The progress file, "Progress" + the save extension at the top of the save area: the unique
 // items unlocked beyond the defaults, one encoded "name = 1" line each under an encoded "<Items>"
 // line, after a plain header. It outlives galaxies and characters.
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

@@ -14,7 +14,7 @@
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/sharing/sharing.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "game/generated/save_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/sharing/sharing.h"
 
 namespace game {

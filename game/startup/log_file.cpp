@@ -10,7 +10,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/utilities_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/script/runner_seam.h"
 
 namespace game {

@@ -17,7 +17,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game/generated/tutorial_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

@@ -20,7 +20,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/value.h"
 #include "game/tutorial/practice.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 

@@ -26,7 +26,7 @@
 #include "sprite/sprite_table.h"
 #include "tests/fuzz/game_fuzz_session.h"
 #include "value/script_value.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace galaxy_file_fuzz {
 

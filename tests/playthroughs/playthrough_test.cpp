@@ -323,14 +323,15 @@ TEST(Playthrough, TwoRunsReadTheSameValuesAndDrawTheSameFrames) {
   EXPECT_GT(first.drawsLeftOut, 0);
 }
 
-// A character's file is read back as the game reads its saved characters: one that holds no
-// character of that name fails.
+// A character's file is read back as the game reads its saved characters: one that holds another
+// character than its name says fails.
 TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
   TempFolder save("playthrough_character");
   const std::string galaxy = save / "Driftwake/Galaxy 1";
   std::filesystem::create_directories(galaxy + "/Characters");
   std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
-  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat", "no character here\n"));
+  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat",
+                            "<Header>\nEncoded = 0\n\n<Character>\nForename = Bob\nSurname = Other\n"));
   Playthrough p = Short("wait 12\n",
                         "step 10: file \"Galaxy 1/Characters/Ada Lovelace.dat\"\n"
                         "step 10: nofile \"Galaxy 1/Characters/Nobody.dat\"\n");
@@ -352,10 +353,11 @@ TEST(Playthrough, ASameCheckComparesAFileWithItsBytesAtAnEarlierStep) {
   const std::string galaxy = save / "Driftwake/Galaxy 1";
   std::filesystem::create_directories(galaxy + "/Characters");
   std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
-  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.dat", "kept as it is\n"));
+  // Not a character's file, which the game reads and may set aside.
+  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.txt", "kept as it is\n"));
   Playthrough p = Short("wait 12\n",
-                        "step 5: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 0\n"
-                        "step 10: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 5\n"
+                        "step 5: same \"Galaxy 1/Characters/Ada Lovelace.txt\" as step 0\n"
+                        "step 10: same \"Galaxy 1/Characters/Ada Lovelace.txt\" as step 5\n"
                         "step 10: same \"Galaxy 1/Characters/Nobody.dat\" as step 3\n");
   p.save = save.Path();
   const Report r = Play(p, RunOptions());

@@ -15,7 +15,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "object/instance.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "person_fixture.h"
 #include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_skeleton_instance.h"

@@ -13,7 +13,7 @@
 #include "controls_fixture.h"
 #include "game/generated/globals.h"
 #include "game/generated/controls_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "io/text_file.h"
 
 using game::Value;

@@ -8,7 +8,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/startup/crash.h"
 
 using namespace game;

@@ -17,7 +17,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/guards/guards.h"
 #include "game/startup/crash.h"
 #include "game/support/game_fixture.h"

@@ -16,7 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "object/instance.h"
 #include "pod_fixture.h"
 

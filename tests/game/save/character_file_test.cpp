@@ -27,7 +27,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "object/instance.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "support/temp_folder.h"
 #include "support/without_file_override.h"
 

@@ -101,7 +101,11 @@ TEST_F(CharacterRosterTest, BadItemRecordsAreMendedAndTheRestLoads) {
   EXPECT_EQ(Real(gun, iv::TraitCount), 2);  // the "Lethal" every gun is made with, then the file's
   EXPECT_EQ(On(gun, iv::Traits)[1].Text(), "Rechargeable");
   EXPECT_EQ(ReportsContaining("Laser Eyes"), reports);  // no crash report
-  EXPECT_NE(Global(gv::PatchMessage).Text().find("(\"Laser Eyes\")"), std::string::npos) << Global(gv::PatchMessage).Text();
+  // Told as the other damages of the file are, each in its turn (the game shows the last).
+  const std::vector<std::string>& told = host_.MainLines();
+  EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const std::string& l) { return l.find("(\"Laser Eyes\")") != std::string::npos; }));
+  EXPECT_NE(Global(gv::PatchMessage).Text().find("\"Galaxy 1/Characters/Ada Broken.dat\" is damaged: "), std::string::npos)
+      << Global(gv::PatchMessage).Text();
   EXPECT_EQ(Real(sword, iv::Rarity), 0);
   // The stashed gun keeps no more uses than its traits give and takes no slot.
   ASSERT_EQ(Real(id, iv::StashCount), 1);

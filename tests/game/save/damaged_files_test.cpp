@@ -18,7 +18,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/tutorial_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/startup/crash.h"
 #include "character_fixture.h"
 #include "galaxy_save_fixture.h"
@@ -47,6 +47,7 @@ class GalaxyHost : public GalaxySaveTest {
   using GalaxySaveTest::Make;
   using GalaxySaveTest::Put;
   using GalaxySaveTest::Run;
+  using GalaxySaveTest::galaxy_;
 };
 
 class CharacterHost : public CharacterFileTest {
@@ -56,6 +57,11 @@ class CharacterHost : public CharacterFileTest {
   using CharacterFileTest::Load;
   using CharacterFileTest::Put;
   using CharacterFileTest::Run;
+  using CharacterFileTest::Bytes;
+  using CharacterFileTest::LiveOf;
+  using CharacterFileTest::PathOf;
+  using CharacterFileTest::Save;
+  using CharacterFileTest::SavedAndGone;
   CInstance* Someone() { return Character("Ada", "Byron"); }
 };
 
@@ -182,6 +188,227 @@ TEST(DamagedFiles, EachIsToldInTheGameAndTheMainLogAndKeptAsItWas) {
          "The mission saved in \"Galaxy 1/Characters/Nobody.dat\" could not be read"},
     });
   }
+}
+
+// Standard base64, as the game encodes the body lines of a character's file.
+std::string Encoded(const std::string& text) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < text.size(); i += 3) {
+    const unsigned n = (static_cast<unsigned char>(text[i]) << 16) |
+                       (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0) |
+                       (i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0);
+    out += kDigits[n >> 18];
+    out += kDigits[(n >> 12) & 63];
+    out += i + 1 < text.size() ? kDigits[(n >> 6) & 63] : '=';
+    out += i + 2 < text.size() ? kDigits[n & 63] : '=';
+  }
+  return out;
+}
+
+// The file's bytes with one body line replaced (the line as the writer encodes it); "" drops it.
+std::string WithLine(const std::string& file, const std::string& line, const std::string& instead) {
+  const std::string from = Encoded(line) + "\r\n";
+  const size_t at = file.find(from);
+  EXPECT_NE(at, std::string::npos) << line;
+  if (at == std::string::npos) return file;
+  return file.substr(0, at) + (instead.empty() ? "" : Encoded(instead) + "\r\n") + file.substr(at + from.size());
+}
+// The file cut right after the body line given.
+std::string CutAfter(const std::string& file, const std::string& line) {
+  const size_t at = file.find(Encoded(line) + "\r\n");
+  EXPECT_NE(at, std::string::npos) << line;
+  return file.substr(0, at + Encoded(line).size() + 2);
+}
+
+std::string Replaced(const std::string& file, const std::string& from, const std::string& to) {
+  const size_t at = file.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? file : file.substr(0, at) + to + file.substr(at + from.size());
+}
+
+size_t LinesStarting(const std::vector<std::string>& lines, size_t from, const std::string& start) {
+  size_t n = 0;
+  for (size_t i = from; i < lines.size(); ++i) n += lines[i].rfind(start, 0) == 0;
+  return n;
+}
+
+// A character's file the reader does not read whole, or that holds a value out of its range: the
+// roster scan that fills the seats tells it once (standard error, the main log, the game) and keeps
+// a copy aside, byte for byte, before the game saves the character again; a seat shows the name of
+// the person the game then plays and saves; a file that holds no character has no seat and is moved
+// aside, never written over. Options the game corrects at start are told the same way and their
+// file kept aside as it was.
+TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPlayed) {
+  const std::string file = "Galaxy 1/Characters/Ada Lovelace.dat";
+  const std::string aside = "Galaxy 1/Characters/Set aside/Ada Lovelace (set aside 1).dat";
+  const std::string said = "\"" + file + "\" is damaged: ";
+  {
+    CharacterHost people;
+    people.SavedAndGone("Lovelace", "Active");
+    const std::string whole = people.Bytes(people.PathOf("Ada Lovelace"));
+    const char* const kMissing = "it is cut short or a part of it is missing";
+    std::string random;
+    for (uint32_t x = 145, i = 0; i < 300; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+    const struct {
+      const char* cause;
+      std::string text;
+      const char* notice;  // what follows "<file> is damaged: "
+      bool seated;
+    } cases[] = {
+        {"cut to 60 %", whole.substr(0, whole.size() * 6 / 10), "it is cut short", true},
+        {"cut after a whole line of the pod section", CutAfter(whole, "PodState = 0"), "it is cut short", true},
+        {"cut after a whole line of the mission's ship", CutAfter(whole, "<Ship>"), "it is cut short", true},
+        {"cut within its last line", whole.substr(0, whole.size() - 3), "it is cut short within a line", true},
+        {"cut after the guard kit's first line", CutAfter(whole, "<GuardKit>"), "it is cut short", true},
+        {"a line of the character section missing", WithLine(whole, "Accolades = Ghost", ""), kMissing, true},
+        {"a statistic missing", WithLine(whole, "Kills = 4", ""), kMissing, true},
+        {"a line of the pod section missing", WithLine(whole, "PodMaxFuel = 120", ""), kMissing, true},
+        {"the pod section run into the first item", Replaced(whole, Encoded("PodMaxFuel = 120") + "\r\n\r\n",
+                                                             Encoded("PodMaxFuel = 120") + "\r\n"), kMissing, true},
+        {"a line of the mission missing", WithLine(whole, "Difficulty = 3", ""), kMissing, true},
+        {"a line of the mission's ship missing", WithLine(whole, "AlarmTime = 45", ""), kMissing, true},
+        {"emptied", "", "it is empty, so nobody is seated for it", false},
+        {"random bytes", random, "it holds no character, so nobody is seated for it", false},
+        {"without its <Character> line", WithLine(whole, "<Character>", ""), "it holds no character", false},
+        {"without its surname", WithLine(whole, "Surname = Lovelace", ""), "it holds no character", false},
+        {"money of -1e308", WithLine(whole, "Money = 250", "Money = -1e308"),
+         "its money (-1e+308) is out of range and is read as 0", true},
+        {"a capturing faction below the first", WithLine(whole, "CapturedByFactionIndex = 1", "CapturedByFactionIndex = -3"),
+         "its capturing faction (-3) is out of range and is read as 0", true},
+        {"a pod's fuel below none", WithLine(whole, "PodMaxFuel = 120", "PodMaxFuel = -5"),
+         "its pod's fuel (-5) is out of range and is read as 0", true},
+        {"uses of -99999", WithLine(whole, "Uses = 2", "Uses = -99999"),
+         "an item's uses left (-99999) is out of range and is read as 0", true},
+        {"a slot the game does not have", WithLine(whole, "Slot = PrimaryItem", "Slot = ThirdHand"),
+         "an item in it names the slot \"ThirdHand\", which the game does not have", true},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.cause);
+      SaveNotice_Forget();
+      Global(gv::PatchMessage) = "";
+      std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
+      people.Put(people.PathOf("Ada Lovelace"), c.text);
+      const size_t before = people.host_.MainLines().size();
+      testing::internal::CaptureStderr();
+
+      // The seats are filled from the roster scan; the chosen one is read again as a life begins.
+      people.Run(qsl_Script_LoadCharacters, {0});
+      const std::vector<CInstance*> seats = people.LiveOf(oPlayer);
+      for (CInstance* seat : seats) people.Load(people.PathOf(On(seat->id, iv::Name).Text()));
+      const std::string stderrText = testing::internal::GetCapturedStderr();
+
+      const std::string notice = said + c.notice;
+      EXPECT_EQ(LinesStarting(people.host_.MainLines(), before, notice), 1u) << "told once in the main log";
+      EXPECT_NE(stderrText.find(notice), std::string::npos) << stderrText;
+      EXPECT_EQ(Global(gv::PatchMessage).Text().rfind(said, 0), 0u) << "the game shows " << Global(gv::PatchMessage).Text();
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + aside), c.text) << "the copy aside is not the file as planted";
+      if (c.seated) {
+        ASSERT_EQ(seats.size(), 1u);
+        CInstance* played = seats[0];
+        const std::string seat = On(played->id, iv::Name).Text();
+        EXPECT_EQ(seat, On(played->id, iv::Forename).Text() + " " + On(played->id, iv::Surname).Text());
+        // The game saves the one chosen: under the seat's name, as the person it plays.
+        people.Save(played);
+        SaveNotice_Forget();
+        const size_t again = people.host_.MainLines().size();
+        CInstance* saved = people.Load(people.PathOf(seat));
+        EXPECT_EQ(On(saved->id, iv::Name).Text(), seat);
+        EXPECT_EQ(On(saved->id, iv::Money).Real(), On(played->id, iv::Money).Real());
+        EXPECT_EQ(LinesStarting(people.host_.MainLines(), again, said), 0u) << "the file saved again is whole";
+        EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + aside), c.text) << "the copy aside was written over";
+      } else {
+        EXPECT_TRUE(seats.empty()) << "a seat shows " << On(seats[0]->id, iv::Name).Text();
+        EXPECT_NE(Global(gv::PatchMessage).Text().find("; it was moved to \"" + aside + "\" in the save folder."),
+                  std::string::npos) << Global(gv::PatchMessage).Text();
+        EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + file), "<no file>") << "the file is still in its place";
+      }
+      EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
+      for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
+      for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
+    }
+    // The game's own file, read again, is whole; so is one whose values lie at the ends of their
+    // ranges.
+    SaveNotice_Forget();
+    std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
+    people.Put(people.PathOf("Ada Lovelace"), whole);
+    const size_t before = people.host_.MainLines().size();
+    people.Run(qsl_Script_LoadCharacters, {0});
+    EXPECT_EQ(LinesStarting(people.host_.MainLines(), before, said), 0u);
+    EXPECT_EQ(people.LiveOf(oPlayer).size(), 1u);
+    const std::pair<const char*, const char*> ends[] = {
+        {"SpecialPodType = 3", "SpecialPodType = 0"}, {"SpecialPodType = 3", "SpecialPodType = 4"},
+        {"Money = 250", "Money = 0"}, {"BleedOutTime = 25", "BleedOutTime = 0"}, {"BleedOutTime = 25", "BleedOutTime = 30"},
+        {"CapturedByFactionIndex = 1", "CapturedByFactionIndex = 0"}, {"PodMaxFuel = 120", "PodMaxFuel = 0"},
+        {"PersonalMissionCost = 100", "PersonalMissionCost = 0"}, {"Ammo[0] = 12", "Ammo[0] = 0"},
+        {"Uses = 2", "Uses = 0"}, {"Rarity = 2", "Rarity = 0"}, {"Rarity = 2", "Rarity = 4"}};
+    // Only the header's "Encoded" line says how the body is written, wherever it stands.
+    std::string reordered = whole;
+    reordered.replace(reordered.find("Encoded = 1\r\n"), 13, "Encoded = 1\r\nTimeNumber = 0\r\n");
+    SaveNotice_Forget();
+    people.Put(people.PathOf("Ada Lovelace"), reordered);
+    const size_t reorderedFrom = people.host_.MainLines().size();
+    people.Load(people.PathOf("Ada Lovelace"));
+    EXPECT_EQ(LinesStarting(people.host_.MainLines(), reorderedFrom, said), 0u) << people.host_.MainLines().back();
+    for (const auto& [from, to] : ends) {
+      SCOPED_TRACE(to);
+      SaveNotice_Forget();
+      people.Put(people.PathOf("Ada Lovelace"), WithLine(whole, from, to));
+      const size_t start = people.host_.MainLines().size();
+      people.Load(people.PathOf("Ada Lovelace"));
+      EXPECT_EQ(LinesStarting(people.host_.MainLines(), start, said), 0u) << people.host_.MainLines().back();
+    }
+  }
+  {
+    GalaxyHost galaxy;
+    galaxy.Make(oMenu);
+    galaxy.Make(oMusic);
+    galaxy.Make(oTime);
+    const std::string good = "GalaxyFolder = Galaxy 2/\r\nMusicVolume = 40\r\nroom_speed = 60\r\n";
+    const struct {
+      const char* cause;
+      std::string text;
+      const char* notice;
+      const char* corrected;  // the line the next save writes instead
+    } cases[] = {
+        {"a speed below none", "GalaxyFolder = Galaxy 2/\r\nroom_speed = -60\r\n",
+         "\"Options.txt\" is damaged: its speed (room_speed = -60) is none the game runs at", "room_speed = 60\r\n"},
+        {"a speed past any", "GalaxyFolder = Galaxy 2/\r\nroom_speed = 1e308\r\n",
+         "\"Options.txt\" is damaged: its speed (room_speed = 1e308) is none the game runs at", "room_speed = 60\r\n"},
+        {"a galaxy folder out of the save area", "GalaxyFolder = ../../../../etc/\r\nroom_speed = 60\r\n",
+         "\"Options.txt\" is damaged: its galaxy folder (\"../../../../etc/\") is none of the galaxy slots",
+         "GalaxyFolder = Galaxy 1/\r\n"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.cause);
+      SaveNotice_Forget();
+      Global(gv::PatchMessage) = "";
+      std::filesystem::remove_all(galaxy.host_.SaveArea());
+      galaxy.Put("Options.txt", c.text);
+      const size_t before = galaxy.host_.MainLines().size();
+      testing::internal::CaptureStderr();
+      galaxy.Run(qsl_Script_LoadOptions);
+      galaxy.Run(qsl_Script_LoadOptions);
+      galaxy.Run(qsl_Script_SaveOptions);
+      const std::string stderrText = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(LinesStarting(galaxy.host_.MainLines(), before, c.notice), 1u) << "told once in the main log";
+      EXPECT_NE(stderrText.find(c.notice), std::string::npos) << stderrText;
+      EXPECT_EQ(Global(gv::PatchMessage).Text().rfind(c.notice, 0), 0u) << Global(gv::PatchMessage).Text();
+      EXPECT_EQ(ReadAll(galaxy.host_.SaveArea() + "/Options (set aside 1).txt"), c.text);
+      EXPECT_NE(ReadAll(galaxy.host_.SaveArea() + "/Options.txt").find(c.corrected), std::string::npos);
+      EXPECT_TRUE(galaxy.host_.Errors().Empty()) << galaxy.host_.Errors().Last();
+    }
+    // The game's own options are told nothing and kept nowhere else.
+    SaveNotice_Forget();
+    std::filesystem::remove_all(galaxy.host_.SaveArea());
+    galaxy.Put("Options.txt", good);
+    const size_t before = galaxy.host_.MainLines().size();
+    galaxy.Run(qsl_Script_LoadOptions);
+    EXPECT_EQ(LinesStarting(galaxy.host_.MainLines(), before, "\"Options.txt\""), 0u);
+    EXPECT_EQ(ReadAll(galaxy.host_.SaveArea() + "/Options (set aside 1).txt"), "<no file>");
+    EXPECT_EQ(On(galaxy.galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
+  }
+  SaveNotice_Forget();
 }
 
 }  // namespace

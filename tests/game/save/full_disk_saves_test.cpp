@@ -26,7 +26,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "galaxy_save_fixture.h"
 #include "io/load_save.h"
 #include "platform/fs/fs.h"

@@ -27,7 +27,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "galaxy_save_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -247,7 +247,9 @@ TEST_F(GalaxyFileTest, TheSlotsAtStart) {
   Put("Galaxy 3/Characters/Cy Ren.dat", "z");
   EXPECT_EQ(Load("Galaxy 3\\"), 0);
   EXPECT_FALSE(There("Galaxy 3"));
-  EXPECT_TRUE(There("Galaxy 3 (set aside 1)/Characters/Cy Ren.dat"));
+  // A file that holds no character is moved aside in its folder by the roster scan, and goes with
+  // the folder.
+  EXPECT_TRUE(There("Galaxy 3 (set aside 1)/Characters/Set aside/Cy Ren (set aside 1).dat"));
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFolder).Text(), "Galaxy 2\\");
   EXPECT_EQ(On(galaxy_->id, iv::GalaxyFilename).Text(), "Galaxy 2\\Galaxy.txt");
 

@@ -23,7 +23,7 @@
 #include "game/generated/controls_scripts.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/ships_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "character_fixture.h"
 #include "game/controls/controls_fixture.h"
 #include "galaxy_save_fixture.h"

@@ -117,9 +117,18 @@ const BadRecord kBadRecords[] = {
 class ItemRecordsTest : public CharacterFileTest {
  protected:
   static std::string File(const BadRecord& r) {
-    return std::string("<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nStatus = Active\r\nMoney = 40\r\n"
-                       "Ammo[0] = 12\r\nAmmo[1] = 3\r\n") +
+    // Whole but for the bad record: every key the writer puts in the character and pod sections.
+    return std::string("<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nStatus = Active\r\nForename = Ada\r\n"
+                       "Surname = Record\r\nSkin = Male_SkinA_4\r\nHead = HeadMale_HairD_4\r\nBleedOutTime = 30\r\nMoney = 40\r\n"
+                       "Ammo[0] = 12\r\nAmmo[1] = 3\r\nAmmo[2] = 0\r\nAmmo[3] = 0\r\nAccolades = \r\n"
+                       "PersonalMissionRescueAgent = \r\nPersonalMissionCost = 0\r\nPersonalMissionState = 3\r\n"
+                       "PersonalMissionIntel = 0\r\nKills = 0\r\nKnockouts = 0\r\nTimesInjured = 0\r\n"
+                       "MissionsCompleted = 0\r\nMissionsTaken = 0\r\nClausesTaken = 0\r\nClausesCompleted = 0\r\n"
+                       "Alarms = 0\r\nLivingWitnesses = 0\r\nAveragePay = 0\r\nTotalLiberationProgress = 0\r\n"
+                       "EasyMissionsCompleted = 0\r\nMediumMissionsCompleted = 0\r\n") +
            r.characterLines +
+           "\r\n<Pod>\r\nPodState = 0\r\nSpecialPodType = 0\r\nPodSkin = \r\nPodThrustColour = 0,0,100\r\n"
+           "PodMaxFuel = 100\r\n"
            "\r\n<Item>\r\nType = oWrench\r\nName = Good Wrench\r\nRarity = 1\r\nValue = 7\r\n\r\n"
            "<Item>\r\n" + r.block +
            "\r\n<Item>\r\nType = oGun\r\nName = Good Gun\r\nRarity = 2\r\nValue = 30\r\nTrait = Silenced\r\n"

@@ -17,7 +17,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game_fixture.h"
 #include "support/temp_folder.h"
 

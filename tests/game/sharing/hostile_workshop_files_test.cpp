@@ -17,7 +17,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/save/hostile_files.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "main/store_layer.h"
 #include "sharing_fixture.h"
 

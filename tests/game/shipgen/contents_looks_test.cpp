@@ -9,7 +9,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "support/builtin_harness.h"

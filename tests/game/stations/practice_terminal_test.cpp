@@ -22,7 +22,7 @@
 #include "room/motion_grid.h"
 #include "game/support/station_interior_fixture.h"
 #include "game/generated/player_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 using namespace game;
 

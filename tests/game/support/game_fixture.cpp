@@ -21,7 +21,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/startup/startup.h"
 #include "game/startup/compiled_game_link.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 #include "game/startup/crash.h"
 #include "support/fuzz_corpus.h"
 #include "object/instance_id_map.h"

@@ -14,7 +14,7 @@
 #include "game/support/game_fixture.h"
 #include "io/load_save.h"
 #include "support/temp_folder.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 using namespace game;
 

@@ -1,9 +1,8 @@
-// What the player is told about the save area: a galaxy moved aside and a save that could not be
-// written. Each is said in the game (the HUD's update line for the moment, the pause menu's
-// highlighted box until it no longer holds), on standard error and in the main log, so a player
-// who never opens the log still learns that a file of theirs was not kept or not written.
-// Each notice is told once, until a save works again.
+// The notices of notices.h: what is on show and what was told, so each is said as often as its
+// declaration says and no more.
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,7 +10,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/ui_scripts.h"
-#include "game/save/save.h"
+#include "game/notices/notices.h"
 
 namespace game {
 namespace {
@@ -32,8 +31,9 @@ std::set<std::string>& ToldOnce() {
   return told;
 }
 
-std::set<std::string>& CopiedFiles() {
-  static std::set<std::string> copied;
+// The copy kept of each file copied aside this run, by the file's name ("" when none could be made).
+std::map<std::string, std::string>& CopiedFiles() {
+  static std::map<std::string, std::string> copied;
   return copied;
 }
 
@@ -126,13 +126,19 @@ void SaveNotice_KeepUnread(const Value& name) {
 
 namespace {
 // "Options.txt" goes to "Options (set aside 1).txt" (the first free number): the name keeps its
-// extension, so the file still opens as what it is.
+// extension, so the file still opens as what it is. A character's file goes into "Set aside" in
+// its folder instead: the roster scan lists that folder's files, and would seat the copy as a
+// character of its own.
 Value AsideName(const Value& name) {
   const std::string text = string(name).Text();
   const std::size_t slash = text.find_last_of("\\/") + 1;
   const std::size_t dot = text.find('.', slash);
-  const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
+  std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : text.substr(dot);
+  const std::string folder = text.substr(0, slash);
+  const std::size_t parent = folder.size() < 2 ? 0 : folder.find_last_of("\\/", folder.size() - 2) + 1;
+  if (folder.size() >= 2 && folder.substr(parent, folder.size() - 1 - parent) == "Characters")
+    stem = folder + "Set aside" + folder.back() + stem.substr(slash);
   for (int n = 1;; ++n) {
     Value aside = stem + " (set aside " + std::to_string(n) + ")" + extension;
     if (!file_exists(aside) && !SaveNotice_TakenByNoFile(aside)) return aside;
@@ -141,14 +147,20 @@ Value AsideName(const Value& name) {
 }  // namespace
 
 void SaveNotice_CopyAside(const Value& name, const std::string& what) {
-  if (!CopiedFiles().insert(string(name).Text()).second) return;
-  const Value aside = AsideName(name);
-  file_copy(name, aside);  // gives no result: what is there afterwards tells
-  if (file_exists(aside))
-    Say("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ", and a copy of it is kept as \"" + SaveNotice_Shown(aside) +
-        "\" in the save folder.");
+  const std::string file = string(name).Text();
+  auto copied = CopiedFiles().find(file);
+  if (copied == CopiedFiles().end()) {
+    // One copy, of the file as it was before anything of this run wrote it.
+    const Value aside = AsideName(name);
+    file_copy(name, aside);  // gives no result: what is there afterwards tells
+    copied = CopiedFiles().emplace(file, file_exists(aside) ? string(aside).Text() : std::string()).first;
+  }
+  // Each damage is told once; a file damaged in several ways tells each.
+  if (copied->second.empty())
+    SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
   else
-    Say("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
+    SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ", and a copy of it is kept as \"" +
+                        SaveNotice_Shown(copied->second) + "\" in the save folder.");
 }
 
 bool SaveNotice_SetAside(const Value& name, const std::string& what) {
@@ -163,6 +175,27 @@ bool SaveNotice_SetAside(const Value& name, const std::string& what) {
   KeptFiles().insert(text);
   SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged and could not be moved aside: the game runs on " + what +
                   " and leaves the file as it is.");
+  return false;
+}
+
+bool SaveNotice_MoveAside(const Value& name, const std::string& what) {
+  const Value aside = AsideName(name);
+  // A rename cannot make the folder a character's file goes to; a copy can, and the file it was
+  // copied from goes only once the copy stands.
+  bool moved = file_rename(name, aside) && file_exists(aside) && !file_exists(name);
+  if (!moved) {
+    file_copy(name, aside);
+    if (file_exists(aside)) file_delete(name);
+    moved = file_exists(aside) && !file_exists(name);
+  }
+  if (moved) {
+    SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + "; it was moved to \"" +
+                    SaveNotice_Shown(aside) + "\" in the save folder.");
+    return true;
+  }
+  KeptFiles().insert(string(name).Text());
+  SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what +
+                  "; it could not be moved aside, and the game leaves the file as it is.");
   return false;
 }
 
