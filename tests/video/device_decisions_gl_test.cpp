@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -26,7 +26,9 @@
 
 #include "gl_fixture.h"
 #include "support/soak.h"
+#include "platform/video/device_stack.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/pass_through_device.h"
 #include "platform/video/reuse/reuse_device.h"
 
 namespace device_decisions_gl_test {
@@ -774,40 +776,50 @@ const Row kRows[] = {
 };
 // clang-format on
 
-// The stacks of devices the runner builds over the OpenGL device: the window's and the lazy device
-// alone in every run, the test host's and the reuse device alone in the soak as well.
+// The stacks of devices the runner builds over the OpenGL device, each made by the builder for its
+// purpose and taken apart by it, so that these rows follow whatever it stacks: the window's in every
+// run, the test host's in the soak as well. The lazy device and the reuse device alone in front of
+// it stand in no stack the builder makes, so those two are built here, one device each.
 struct Stack {
   const char* name;
-  std::function<std::vector<std::unique_ptr<VideoDevice>>(VideoDevice*)> make;  // outermost last
+  std::optional<VideoStackPurpose> purpose;  // the builder's stack, or else
+  VideoDevice* (*alone)(VideoDevice*);       // the one device made here
 };
-std::vector<std::unique_ptr<VideoDevice>> Window(VideoDevice* gl) {
-  std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<LazyDevice>(gl, true, true, LazyDevice::Quads::kWithin));
-  s.push_back(std::make_unique<ReuseDevice>(s.back().get()));
-  return s;
-}
-std::vector<std::unique_ptr<VideoDevice>> Host(VideoDevice* gl) {
-  std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<LazyDevice>(gl, false, false, LazyDevice::Quads::kWithin));
-  s.push_back(std::make_unique<ReuseDevice>(s.back().get()));
-  return s;
-}
-std::vector<std::unique_ptr<VideoDevice>> LazyAlone(VideoDevice* gl) {
-  std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<LazyDevice>(gl, true, true, LazyDevice::Quads::kWithin));
-  return s;
-}
-std::vector<std::unique_ptr<VideoDevice>> ReuseAlone(VideoDevice* gl) {
-  std::vector<std::unique_ptr<VideoDevice>> s;
-  s.push_back(std::make_unique<ReuseDevice>(gl));
-  return s;
-}
+VideoDevice* LazyAlone(VideoDevice* gl) { return new LazyDevice(gl, true, true, LazyDevice::Quads::kWithin); }
+VideoDevice* ReuseAlone(VideoDevice* gl) { return new ReuseDevice(gl); }
 const Stack kStacks[] = {
-    {"reuse over lazy, as the window", Window},
-    {"lazy alone", LazyAlone},
-    {"reuse over lazy a frame late, as the test host", Host},
-    {"reuse alone", ReuseAlone},
+    {"as the window", VideoStackPurpose::kWindow, nullptr},
+    {"lazy alone", std::nullopt, LazyAlone},
+    {"as the test host", VideoStackPurpose::kTestHost, nullptr},
+    {"reuse alone", std::nullopt, ReuseAlone},
 };
+
+// The device to draw through, in front of the OpenGL device.
+VideoDevice* Build(const Stack& stack, VideoDevice* gl) {
+  return stack.purpose ? VideoStack_Build(*stack.purpose, gl) : stack.alone(gl);
+}
+// Deletes what Build put in front of the OpenGL device, the top first, and gives the device behind.
+VideoDevice* TakeApart(const Stack& stack, VideoDevice* top) {
+  if (stack.purpose) return VideoStack_TakeApart(top);
+  VideoDevice* behind = static_cast<PassThroughDevice*>(top)->Inner();
+  delete top;
+  return behind;
+}
+// The stack's name and what stands in it, from the top: "as the window (reuse over lazy over the
+// drawing device)", so a failing frame says which devices drew it.
+std::string Named(const Stack& stack, VideoDevice* top) {
+  std::string layers;
+  for (VideoDevice* d = top; d;) {
+    if (!layers.empty()) layers += " over ";
+    auto* through = dynamic_cast<PassThroughDevice*>(d);
+    layers += d == VideoStack_Find(d, VideoStackLayer::kReuse)  ? "reuse"
+              : d == VideoStack_Find(d, VideoStackLayer::kLazy) ? "lazy"
+              : through                                         ? "a device passing calls on"
+                                                                : "the drawing device";
+    d = through ? through->Inner() : nullptr;
+  }
+  return std::string(stack.name) + " (" + layers + ")";
+}
 
 // The sequence a row is drawn as: each frame's back buffer, then every surface.
 std::vector<std::vector<uint32_t>> DrawRow(VideoDevice* d, const Row& row) {
@@ -837,13 +849,14 @@ const std::string kUnseenChanges[] = {
 // was taken somewhere in it.
 struct Decisions {
   int64_t leftOut = 0, covers = 0, folds = 0, straights = 0, reused = 0, partsHidden = 0, cellCuts = 0, piecesWithin = 0;
-  void Add(const std::vector<std::unique_ptr<VideoDevice>>& devices) {
-    for (const auto& d : devices) {
-      if (const auto* lazy = dynamic_cast<const LazyDevice*>(d.get()))
-        leftOut += lazy->LeftOut(), covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
-            partsHidden += lazy->PartsHidden(), cellCuts += lazy->DrawsWithinCells(), piecesWithin += lazy->PiecesWithin();
-      if (const auto* reuse = dynamic_cast<const ReuseDevice*>(d.get())) reused += reuse->Reused();
-    }
+  // The counters of the stack `top` heads, its layers as the builder finds them.
+  void Add(VideoDevice* top) {
+    leftOut += VideoStack_DrawsLeftOut(top);
+    if (const auto* lazy = static_cast<const LazyDevice*>(VideoStack_Find(top, VideoStackLayer::kLazy)))
+      covers += lazy->Covers(), folds += lazy->Folds(), straights += lazy->DirectSurfaces(),
+          partsHidden += lazy->PartsHidden(), cellCuts += lazy->DrawsWithinCells(), piecesWithin += lazy->PiecesWithin();
+    if (const auto* reuse = static_cast<const ReuseDevice*>(VideoStack_Find(top, VideoStackLayer::kReuse)))
+      reused += reuse->Reused();
   }
 };
 
@@ -871,18 +884,17 @@ TEST(DeviceDecisionsGL, EveryFramePairDrawsThroughEveryStackAsOnTheOpenGLDeviceA
     EXPECT_EQ(differ, !unseen) << row.what << ": the two frames " << (differ ? "differ" : "look the same");
     for (int s = 0; s < SweepCount(int(std::size(kStacks)), 2); ++s) {
       const Stack& stack = kStacks[s];
-      std::vector<std::vector<uint32_t>> through;
-      {
-        std::vector<std::unique_ptr<VideoDevice>> devices = stack.make(dev);
-        through = DrawRow(devices.back().get(), row);
-        decided.Add(devices);
-        while (!devices.empty()) devices.pop_back();  // the outermost first
-      }
+      VideoDevice* top = Build(stack, dev);
+      ASSERT_NE(nullptr, top) << stack.name;
+      const std::string name = Named(stack, top);
+      const std::vector<std::vector<uint32_t>> through = DrawRow(top, row);
+      decided.Add(top);
+      EXPECT_EQ(dev, TakeApart(stack, top)) << name;
       GLTest_PutBackStartingStates(dev);
-      ASSERT_EQ(through.size(), direct.size()) << row.what << ", " << stack.name;
+      ASSERT_EQ(through.size(), direct.size()) << row.what << ", " << name;
       for (size_t i = 0; i < direct.size(); ++i)
         EXPECT_EQ("", GLTest_FirstDifference(direct[i], through[i], "alone", "through"))
-            << row.what << ": " << stack.name << ", frame " << frameNames[i];
+            << row.what << ": " << name << ", frame " << frameNames[i];
     }
   }
   EXPECT_GT(decided.leftOut, 0);
@@ -1022,18 +1034,17 @@ TEST(DeviceDecisionsGL, WideSurfaceFramePairsDrawThroughEveryStackAsOnTheOpenGLD
     ASSERT_EQ(direct.size(), 5u) << row.what;
     EXPECT_NE(direct[1], direct[2]) << row.what << ": the two frames look the same";
     for (const Stack& stack : kStacks) {
-      std::vector<std::vector<uint32_t>> through;
-      {
-        std::vector<std::unique_ptr<VideoDevice>> devices = stack.make(dev);
-        through = DrawWide(devices.back().get(), row);
-        decided.Add(devices);
-        while (!devices.empty()) devices.pop_back();
-      }
+      VideoDevice* top = Build(stack, dev);
+      ASSERT_NE(nullptr, top) << stack.name;
+      const std::string name = Named(stack, top);
+      const std::vector<std::vector<uint32_t>> through = DrawWide(top, row);
+      decided.Add(top);
+      EXPECT_EQ(dev, TakeApart(stack, top)) << name;
       GLTest_PutBackStartingStates(dev);
-      ASSERT_EQ(through.size(), direct.size()) << row.what << ", " << stack.name;
+      ASSERT_EQ(through.size(), direct.size()) << row.what << ", " << name;
       for (size_t i = 0; i < direct.size(); ++i)
         EXPECT_EQ("", GLTest_FirstDifference(direct[i], through[i], "alone", "through"))
-            << row.what << ": " << stack.name << ", frame " << i;
+            << row.what << ": " << name << ", frame " << i;
     }
   }
   // The rows reach both ways of drawing within part of the surface.
