@@ -142,9 +142,57 @@ void ReuseDevice::DrawnIntoSeveral() {
   }
 }
 
-void ReuseDevice::Emit(std::function<void(VideoDevice*)> run) {
-  if (Holding()) held_.push_back(Held{std::move(run), nullptr, false});
-  else run(inner_);
+void ReuseDevice::Replay(const Call& c, VideoDevice* d) {
+  using K = Call::Kind;
+  switch (c.kind) {
+    case K::kBeginScene: d->BeginScene(); break;
+    case K::kEndScene: d->EndScene(); break;
+    case K::kSetRenderTarget: d->SetRenderTarget(c.index, c.texture); break;
+    case K::kSetDepthStencil: d->SetDepthStencil(c.texture); break;
+    case K::kSetViewport: d->SetViewport(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.minZ, c.maxZ); break;
+    case K::kClear: d->Clear(c.flags, c.colour, c.z, c.stencil); break;
+    case K::kDestroyTexture: d->DestroyTexture(c.texture); break;
+    case K::kUpdateTexture:
+      // Only level 0 is taken; the rows are packed, a row's bytes apart.
+      d->UpdateTexture(c.texture, 0, c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.bytes.data(),
+                       static_cast<int>(c.bytes.size() / static_cast<size_t>(c.rect[3])));
+      break;
+    case K::kStretchRect:
+      d->StretchRect(c.texture, c.hasFrom ? c.from.data() : nullptr, c.dest, c.hasTo ? c.to.data() : nullptr, c.linear);
+      break;
+    case K::kSetTexture: d->SetTexture(c.index, c.texture); break;
+    case K::kSetRenderState: d->SetRenderState(c.state, c.value); break;
+    case K::kSetSamplerState: d->SetSamplerState(c.index, c.state, c.value); break;
+    case K::kSetStageModulate: d->SetStageModulate(c.on); break;
+    case K::kSetTransform: d->SetTransform(c.state, c.matrix.data()); break;
+    case K::kSetLight: d->SetLight(c.index, c.light); break;
+    case K::kEnableLight: d->EnableLight(c.index, c.on); break;
+    case K::kSetMaterial: d->SetMaterial(c.material); break;
+    case K::kDrawUser: d->DrawUser(c.primitiveType, c.primitiveCount, c.bytes.data(), c.layout); break;
+    case K::kDestroyVertexBuffer: d->DestroyVertexBuffer(c.buffer); break;
+    case K::kUploadVertexBuffer:
+      d->UploadVertexBuffer(c.buffer, c.offset, c.bytes.data(), static_cast<int>(c.bytes.size()));
+      break;
+    case K::kDrawVertexBuffer:
+      d->DrawVertexBuffer(c.primitiveType, c.primitiveCount, c.buffer, c.offset, c.layout);
+      break;
+    case K::kDestroyShader: d->DestroyShader(c.shader); break;
+    case K::kSetShader: d->SetShader(c.shader); break;
+    case K::kSetShaderConstant:
+      d->SetShaderConstant(c.shader, c.constant, c.bytes.data(), static_cast<int>(c.bytes.size() / 16));
+      break;
+  }
+}
+
+ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int width, int height) {
+  const std::array<int, 4> whole = {0, 0, width, height};
+  return {.kind = Call::Kind::kStretchRect, .texture = from, .dest = to, .from = whole, .to = whole,
+          .hasFrom = true, .hasTo = true};
+}
+
+void ReuseDevice::Emit(Call call) {
+  if (Holding()) held_.push_back(Held{std::move(call), nullptr, false});
+  else Replay(call, inner_);
 }
 
 void ReuseDevice::ReleaseAll() {
@@ -161,8 +209,9 @@ void ReuseDevice::RunHeld() {
   while (!held_.empty()) {
     Held h = std::move(held_.front());
     held_.pop_front();
-    if (!h.hold || !h.hold->reached) h.run(inner_);
-    else if (h.first) h.hold->instead(inner_);
+    if (!h.hold || !h.hold->reached) Replay(h.call, inner_);
+    else if (h.first)
+      for (const Call& c : h.hold->instead) Replay(c, inner_);
   }
   heldBytes_ = 0;
 }
@@ -277,10 +326,10 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
 }
 
 void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
-                            std::function<void(VideoDevice*)> run) {
+                            Call made) {
   if (!target || !target->renderTarget) {
     if (target) target->contents = Fresh();
-    Emit(std::move(run));
+    Emit(std::move(made));
     return;
   }
   Course& c = target->course;
@@ -304,7 +353,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   }
   if (c.open && tested) Read(target);
   if (!c.open) {
-    Emit(std::move(run));
+    Emit(std::move(made));
     return;
   }
   const size_t i = c.calls.size();
@@ -314,7 +363,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   const std::vector<Name>& cached = c.cache.calls;
   if (c.hold) {
     if (i < cached.size() && cached[i] == call && heldBytes_ < kMaxHeldBytes) {
-      held_.push_back(Held{std::move(run), c.hold, false});
+      held_.push_back(Held{std::move(made), c.hold, false});
       c.matchesLast = matchesLast;
       if (i + 1 == cached.size()) {
         ReachCache(&c);
@@ -324,15 +373,10 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
     ReleaseAll();
   } else if (wholeClear && c.cache.texture && !cached.empty() && cached[0] == call) {
     c.hold = std::make_shared<Hold>();
-    VideoTexture *from = c.cache.texture, *to = target->self;
-    const int rect[4] = {0, 0, target->width, target->height};
     // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
-    c.hold->instead = [run, from, to, rect](VideoDevice* d) {
-      run(d);
-      d->StretchRect(from, rect, to, rect, false);
-    };
+    c.hold->instead = {made, Copy(c.cache.texture, target->self, target->width, target->height)};
     ++holding_;
-    held_.push_back(Held{std::move(run), c.hold, true});
+    held_.push_back(Held{std::move(made), c.hold, true});
     c.matchesLast = matchesLast;
     if (cached.size() == 1) {
       ReachCache(&c);
@@ -341,7 +385,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   }
   if (c.matchesLast && !matchesLast) Fill(target, i);
   c.matchesLast = matchesLast;
-  Emit(std::move(run));
+  Emit(std::move(made));
 }
 
 // A held course that has come to the end of its cache: what it drew to here is what the cache
@@ -369,10 +413,7 @@ void ReuseDevice::Fill(TextureFacts* facts, size_t length) {
     if (!c.cache.texture) return;
     cacheBytes_ += bytes;
   }
-  VideoTexture* to = c.cache.texture;
-  VideoTexture* from = facts->self;
-  const int rect[4] = {0, 0, facts->width, facts->height};
-  Emit([from, to, rect](VideoDevice* d) { d->StretchRect(from, rect, to, rect, false); });
+  Emit(Copy(facts->self, c.cache.texture, facts->width, facts->height));
   c.cache.calls.assign(c.calls.begin(), c.calls.begin() + static_cast<std::ptrdiff_t>(length));
   c.cache.pixels = c.covered[length - 1];
   // What the course drew before is now what the cache holds: later courses are matched from here.
@@ -399,8 +440,7 @@ void ReuseDevice::EndCourse(TextureFacts* facts) {
 void ReuseDevice::DropCache(TextureFacts* facts) {
   Cache& cache = facts->course.cache;
   if (!cache.texture) return;
-  VideoTexture* texture = cache.texture;
-  Emit([texture](VideoDevice* d) { d->DestroyTexture(texture); });
+  Emit({.kind = Call::Kind::kDestroyTexture, .texture = cache.texture});
   cacheBytes_ -= size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
   cache = Cache{};
 }
@@ -422,12 +462,12 @@ bool ReuseDevice::Reset(const VideoPresentParams& params) {
 }
 
 bool ReuseDevice::BeginScene() {
-  Emit([](VideoDevice* d) { d->BeginScene(); });
+  Emit({.kind = Call::Kind::kBeginScene});
   return true;
 }
 
 void ReuseDevice::EndScene() {
-  Emit([](VideoDevice* d) { d->EndScene(); });
+  Emit({.kind = Call::Kind::kEndScene});
 }
 
 bool ReuseDevice::Present() {
@@ -445,7 +485,7 @@ bool ReuseDevice::SetRenderTarget(int slot, VideoTexture* target) {
   }
   targets_[slot] = target;
   if (!Holding()) return inner_->SetRenderTarget(slot, target);
-  Emit([slot, target](VideoDevice* d) { d->SetRenderTarget(slot, target); });
+  Emit({.kind = Call::Kind::kSetRenderTarget, .index = slot, .texture = target});
   return true;
 }
 
@@ -458,7 +498,7 @@ bool ReuseDevice::SetDepthStencil(VideoTexture* owner) {
   }
   depthOwner_ = owner;
   if (!Holding()) return inner_->SetDepthStencil(owner);
-  Emit([owner](VideoDevice* d) { d->SetDepthStencil(owner); });
+  Emit({.kind = Call::Kind::kSetDepthStencil, .texture = owner});
   return true;
 }
 
@@ -467,20 +507,20 @@ void ReuseDevice::SetViewport(int x, int y, int width, int height, float minZ, f
   depthRange_[0] = minZ, depthRange_[1] = maxZ;
   viewportKnown_ = true;
   Changed();
-  Emit([=](VideoDevice* d) { d->SetViewport(x, y, width, height, minZ, maxZ); });
+  Emit({.kind = Call::Kind::kSetViewport, .rect = {x, y, width, height}, .minZ = minZ, .maxZ = maxZ});
 }
 
 void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  auto run = [=](VideoDevice* d) { d->Clear(flags, colour, z, stencil); };
+  const Call call{.kind = Call::Kind::kClear, .flags = flags, .colour = colour, .stencil = stencil, .z = z};
   if (targets_[1] || targets_[2] || targets_[3]) {
     DrawnIntoSeveral();
-    Emit(run);
+    Emit(call);
     return;
   }
   TextureFacts* target = TargetFacts(targets_[0]);
   if (!target || !(flags & VCLEAR_TARGET)) {
     // Depth and stencil alone: no colour changes, and what tests them ends what can be cached.
-    Emit(run);
+    Emit(call);
     return;
   }
   Namer n;
@@ -493,7 +533,7 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   auto mask = renderStates_.find(VRS_COLORWRITEENABLE);
   const bool allChannels = mask == renderStates_.end() || (mask->second & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
-  PixelCall(target, n.Done(), 0, whole && allChannels, false, run);
+  PixelCall(target, n.Done(), 0, whole && allChannels, false, call);
 }
 
 VideoTexture* ReuseDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -520,7 +560,7 @@ void ReuseDevice::DestroyTexture(VideoTexture* texture) {
   if (depthOwner_ == texture) depthOwner_ = nullptr;
   for (auto& [stage, t] : stageTextures_)
     if (t == texture) t = nullptr;
-  Emit([texture](VideoDevice* d) { d->DestroyTexture(texture); });
+  Emit({.kind = Call::Kind::kDestroyTexture, .texture = texture});
 }
 
 bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
@@ -532,13 +572,12 @@ bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, 
   facts->contents = Fresh();
   if (!Holding()) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
-  std::vector<uint8_t> packed(row * height);
+  Call call{.kind = Call::Kind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
+  call.bytes.resize(row * height);
   for (int r = 0; r < height; ++r)
-    std::memcpy(packed.data() + row * r, static_cast<const uint8_t*>(pixels) + static_cast<size_t>(pitch) * r, row);
-  heldBytes_ += packed.size();
-  Emit([=, packed = std::move(packed)](VideoDevice* d) {
-    d->UpdateTexture(texture, level, x, y, width, height, packed.data(), static_cast<int>(row));
-  });
+    std::memcpy(call.bytes.data() + row * r, static_cast<const uint8_t*>(pixels) + static_cast<size_t>(pitch) * r, row);
+  heldBytes_ += call.bytes.size();
+  Emit(std::move(call));
   return true;
 }
 
@@ -557,13 +596,12 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, s.begin());
   if (destRect) std::copy(destRect, destRect + 4, t.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
-  auto run = [=](VideoDevice* d) {
-    d->StretchRect(source, hasFrom ? s.data() : nullptr, dest, hasTo ? t.data() : nullptr, linear);
-  };
+  const Call call{.kind = Call::Kind::kStretchRect, .texture = source, .dest = dest, .from = s, .to = t,
+                 .hasFrom = hasFrom, .hasTo = hasTo, .linear = linear};
   TextureFacts* to = TargetFacts(dest);
   if (!to) {
     if (!Holding()) return inner_->StretchRect(source, sourceRect, dest, destRect, linear);
-    Emit(run);
+    Emit(call);
     return true;
   }
   Namer n;
@@ -571,31 +609,31 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   n.Add(from ? from->contents : Fresh());
   n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
   const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
-  PixelCall(to, n.Done(), pixels, false, false, run);
+  PixelCall(to, n.Done(), pixels, false, false, call);
   return true;
 }
 
 void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
-  Emit([stage, texture](VideoDevice* d) { d->SetTexture(stage, texture); });
+  Emit({.kind = Call::Kind::kSetTexture, .index = stage, .texture = texture});
 }
 
 void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
   renderStates_[state] = value;
   Changed();
-  Emit([state, value](VideoDevice* d) { d->SetRenderState(state, value); });
+  Emit({.kind = Call::Kind::kSetRenderState, .state = state, .value = value});
 }
 
 void ReuseDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   samplers_[{stage, type}] = value;
   Changed();
-  Emit([=](VideoDevice* d) { d->SetSamplerState(stage, type, value); });
+  Emit({.kind = Call::Kind::kSetSamplerState, .index = stage, .state = type, .value = value});
 }
 
 void ReuseDevice::SetStageModulate(bool on) {
   modulate_ = on;
   Changed();
-  Emit([on](VideoDevice* d) { d->SetStageModulate(on); });
+  Emit({.kind = Call::Kind::kSetStageModulate, .on = on});
 }
 
 void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
@@ -603,26 +641,26 @@ void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::copy(matrix, matrix + 16, m.begin());
   transforms_[kind] = m;
   Changed();
-  Emit([kind, m](VideoDevice* d) { d->SetTransform(kind, m.data()); });
+  Emit({.kind = Call::Kind::kSetTransform, .state = kind, .matrix = m});
 }
 
 void ReuseDevice::SetLight(int index, const VideoLight& light) {
   lights_[index] = light;
   Changed();
-  Emit([index, light](VideoDevice* d) { d->SetLight(index, light); });
+  Emit({.kind = Call::Kind::kSetLight, .index = index, .light = light});
 }
 
 void ReuseDevice::EnableLight(int index, bool on) {
   lightsOn_[index] = on;
   Changed();
-  Emit([index, on](VideoDevice* d) { d->EnableLight(index, on); });
+  Emit({.kind = Call::Kind::kEnableLight, .index = index, .on = on});
 }
 
 void ReuseDevice::SetMaterial(const VideoMaterial& material) {
   material_ = material;
   materialSet_ = true;
   Changed();
-  Emit([material](VideoDevice* d) { d->SetMaterial(material); });
+  Emit({.kind = Call::Kind::kSetMaterial, .material = material});
 }
 
 bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
@@ -641,11 +679,10 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
-  std::vector<uint8_t> copy(bytes, bytes + size);
+  Call call{.kind = Call::Kind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
+            .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
   if (Holding()) heldBytes_ += size;
-  PixelCall(target, name, pixels, false, DepthTested(), [=, copy = std::move(copy)](VideoDevice* d) {
-    d->DrawUser(primitiveType, primitiveCount, copy.data(), layout);
-  });
+  PixelCall(target, name, pixels, false, DepthTested(), std::move(call));
   return true;
 }
 
@@ -657,7 +694,7 @@ VideoVertexBuffer* ReuseDevice::CreateVertexBuffer(int bytes, bool dynamic) {
 
 void ReuseDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
   buffers_.erase(buffer);
-  Emit([buffer](VideoDevice* d) { d->DestroyVertexBuffer(buffer); });
+  Emit({.kind = Call::Kind::kDestroyVertexBuffer, .buffer = buffer});
 }
 
 bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
@@ -667,9 +704,11 @@ bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, cons
   if (found != buffers_.end() && size_t(offset) + size_t(bytes) <= found->second.size() && bytes)
     std::memcpy(found->second.data() + offset, data, static_cast<size_t>(bytes));
   if (!Holding()) return inner_->UploadVertexBuffer(buffer, offset, data, bytes);
-  std::vector<uint8_t> copy(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + bytes);
-  heldBytes_ += copy.size();
-  Emit([=, copy = std::move(copy)](VideoDevice* d) { d->UploadVertexBuffer(buffer, offset, copy.data(), bytes); });
+  const auto* from = static_cast<const uint8_t*>(data);
+  Call call{.kind = Call::Kind::kUploadVertexBuffer, .buffer = buffer, .offset = offset,
+            .bytes = std::vector<uint8_t>(from, from + bytes)};
+  heldBytes_ += call.bytes.size();
+  Emit(std::move(call));
   return true;
 }
 
@@ -679,7 +718,6 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   const size_t size = static_cast<size_t>(n) * layout.stride;
   if (byteOffset + static_cast<int64_t>(size) > buffer->bytes) return false;
-  auto run = [=](VideoDevice* d) { d->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); };
   auto found = buffers_.find(buffer);
   if (targets_[1] || targets_[2] || targets_[3] || found == buffers_.end() ||
       size_t(byteOffset) + size > found->second.size()) {
@@ -693,7 +731,9 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
-  PixelCall(target, name, pixels, false, DepthTested(), run);
+  PixelCall(target, name, pixels, false, DepthTested(),
+            {.kind = Call::Kind::kDrawVertexBuffer, .buffer = buffer, .offset = byteOffset,
+             .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout});
   return true;
 }
 
@@ -708,13 +748,13 @@ void ReuseDevice::DestroyShader(VideoShader* shader) {
   shaderIds_.erase(shader);
   constants_.erase(shader);
   if (shader_ == shader) shader_ = nullptr, Changed();
-  Emit([shader](VideoDevice* d) { d->DestroyShader(shader); });
+  Emit({.kind = Call::Kind::kDestroyShader, .shader = shader});
 }
 
 void ReuseDevice::SetShader(VideoShader* shader) {
   shader_ = shader;
   Changed();
-  Emit([shader](VideoDevice* d) { d->SetShader(shader); });
+  Emit({.kind = Call::Kind::kSetShader, .shader = shader});
 }
 
 bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
@@ -726,8 +766,6 @@ bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConsta
   constants_[shader][constant.handle] = copy;
   if (shader == shader_) Changed();
   if (!Holding()) return inner_->SetShaderConstant(shader, constant, registers, registerCount);
-  Emit([shader, constant, registerCount, copy = std::move(copy)](VideoDevice* d) {
-    d->SetShaderConstant(shader, constant, copy.data(), registerCount);
-  });
+  Emit({.kind = Call::Kind::kSetShaderConstant, .shader = shader, .constant = constant, .bytes = std::move(copy)});
   return true;
 }

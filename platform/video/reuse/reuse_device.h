@@ -19,11 +19,12 @@
 // Worth a copy means draws covering 1.5 screens or more (0.5 more past a cache already reached). A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
+// A held call is kept as a plain record of what the call is and its arguments, what the caller
+// lent it (vertices, texels, registers) copied; Replay makes it on the inner device as it was made.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -85,13 +86,70 @@ class ReuseDevice : public PassThroughDevice {
   };
 
  private:
+  // A call on its way to the inner device, each kind using the arguments its device call takes.
+  struct Call {
+    enum class Kind : uint8_t {
+      kBeginScene,
+      kEndScene,
+      kSetRenderTarget,
+      kSetDepthStencil,
+      kSetViewport,
+      kClear,
+      kDestroyTexture,
+      kUpdateTexture,
+      kStretchRect,
+      kSetTexture,
+      kSetRenderState,
+      kSetSamplerState,
+      kSetStageModulate,
+      kSetTransform,
+      kSetLight,
+      kEnableLight,
+      kSetMaterial,
+      kDrawUser,
+      kDestroyVertexBuffer,
+      kUploadVertexBuffer,
+      kDrawVertexBuffer,
+      kDestroyShader,
+      kSetShader,
+      kSetShaderConstant,
+    };
+    Kind kind = Kind::kBeginScene;
+    int index = 0;                  // a target's slot, a texture stage or a light's index
+    uint32_t state = 0, value = 0;  // a render or sampler state and its value; a transform's kind
+    uint32_t flags = 0, colour = 0, stencil = 0;  // a clear's
+    float z = 1;                                  // a clear's
+    std::array<int, 4> rect{};  // a viewport's or an upload's x, y, width and height
+    float minZ = 0, maxZ = 1;   // a viewport's
+    bool on = false;            // a light enabled, the stage modulated
+    VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
+    VideoTexture* dest = nullptr;     // a copy's destination
+    std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
+    bool hasFrom = false, hasTo = false, linear = false;
+    VideoVertexBuffer* buffer = nullptr;
+    int offset = 0;  // into the vertex buffer: where an upload or a draw starts
+    int primitiveType = 0, primitiveCount = 0;
+    VideoVertexLayout layout{};
+    std::array<float, 16> matrix{};
+    VideoLight light{};
+    VideoMaterial material{};
+    VideoShader* shader = nullptr;
+    VideoShaderConstant constant{};
+    // Vertices, texels (rows packed), uploaded bytes or constants' registers.
+    std::vector<uint8_t> bytes;
+  };
+  // Makes the call on `device` as it was made.
+  static void Replay(const Call& call, VideoDevice* device);
+  // A copy of a whole target of this size.
+  static Call Copy(VideoTexture* from, VideoTexture* to, int width, int height);
+
   // One attempt of a course to reach its cache: its held calls run as made unless it reaches it.
   struct Hold {
     bool pending = true, reached = false;
-    std::function<void(VideoDevice*)> instead;  // what stands for the held calls once reached
+    std::vector<Call> instead;  // what stands for the held calls once reached, in order
   };
   struct Held {
-    std::function<void(VideoDevice*)> run;
+    Call call;
     std::shared_ptr<Hold> hold;  // set for a course's own held pixel call
     bool first = false;          // where `instead` runs
   };
@@ -120,7 +178,7 @@ class ReuseDevice : public PassThroughDevice {
   };
 
   // Runs a call now, or after what is held.
-  void Emit(std::function<void(VideoDevice*)> run);
+  void Emit(Call call);
   bool Holding() const { return holding_ > 0; }
   // Every hold still pending is given up, and what is held runs in order.
   void ReleaseAll();
@@ -130,7 +188,7 @@ class ReuseDevice : public PassThroughDevice {
   void Changed() { stateDirty_ = true; }
   // A call that writes pixels into the target bound at slot 0 (or `dest` for a copy).
   void PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
-                 std::function<void(VideoDevice*)> run);
+                 Call made);
   // Something reads what the target holds: its course can cache no further.
   void Read(TextureFacts* facts);
   void EndCourse(TextureFacts* facts);
