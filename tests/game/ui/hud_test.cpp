@@ -29,12 +29,7 @@ class HudTest : public UiTest {
   void ExpectCovered(const std::vector<double>& box, const std::string& what) {
     const double l = box.at(0), t = box.at(1), r = box.at(2), b = box.at(3);
     On(time_->id, iv::Step) = On(time_->id, iv::Step).Real() + 1;
-    EXPECT_TRUE(GuiWasCovered(l, t, l + 0.5, t + 0.5)) << what;
-    EXPECT_TRUE(GuiWasCovered(r - 0.5, b - 0.5, r, b)) << what;
-    EXPECT_FALSE(GuiWasCovered(l - 1, t, l, b)) << what;
-    EXPECT_FALSE(GuiWasCovered(r, t, r + 1, b)) << what;
-    EXPECT_FALSE(GuiWasCovered(l, t - 1, r, t)) << what;
-    EXPECT_FALSE(GuiWasCovered(l, b, r, b + 1)) << what;
+    ExpectGuiCoversToThePixel(l, t, r, b, what);
   }
 };
 

@@ -19,6 +19,7 @@
 #include "game/missions/board_scene.h"
 #include "game/player/player_controls_fixture.h"
 #include "inventory_panel_fixture.h"
+#include "ui_fixture.h"
 #include "game/support/game_fixture.h"
 #include "game/ui/ui.h"
 #include "object/instance_id_map.h"
@@ -527,12 +528,7 @@ TEST_F(InventoryPanelTest, EachBoxMarksWhatItFillsOverTheWorldsLabels) {
   double step = 1;
   auto expectCovered = [&](double l, double t, double r, double b, const char* what) {
     On(time->id, iv::Step) = step++;
-    EXPECT_TRUE(GuiWasCovered(l, t, l + 0.5, t + 0.5)) << what;
-    EXPECT_TRUE(GuiWasCovered(r - 0.5, b - 0.5, r, b)) << what;
-    EXPECT_FALSE(GuiWasCovered(l - 1, t, l, b)) << what;
-    EXPECT_FALSE(GuiWasCovered(r, t, r + 1, b)) << what;
-    EXPECT_FALSE(GuiWasCovered(l, t - 1, r, t)) << what;
-    EXPECT_FALSE(GuiWasCovered(l, b, r, b + 1)) << what;
+    ExpectGuiCoversToThePixel(l, t, r, b, what);
   };
   for (const char* style : {"", "Black", "Cursor Tag"}) {
     On(time->id, iv::Step) = step++;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "code/builtin_table.h"
 #include "game/controls/controls_fixture.h"
 #include "game/script/value.h"
 #include "support/game_host.h"
+#include "game/ui/ui.h"
 
 class UiTest : public ControlsTest {
  public:
@@ -76,3 +79,14 @@ struct UiWorld {
   double viewAngle = 0;
 };
 UiWorld& TheUiWorld();
+
+// The GUI cover holds a marked box to the pixel: a sliver just inside two opposite corners is
+// covered, a strip just outside each edge is not. Asked in the frame after the one that marked it.
+inline void ExpectGuiCoversToThePixel(double l, double t, double r, double b, const std::string& what) {
+  EXPECT_TRUE(game::GuiWasCovered(l, t, l + 0.5, t + 0.5)) << what;
+  EXPECT_TRUE(game::GuiWasCovered(r - 0.5, b - 0.5, r, b)) << what;
+  EXPECT_FALSE(game::GuiWasCovered(l - 1, t, l, b)) << what;
+  EXPECT_FALSE(game::GuiWasCovered(r, t, r + 1, b)) << what;
+  EXPECT_FALSE(game::GuiWasCovered(l, t - 1, r, t)) << what;
+  EXPECT_FALSE(game::GuiWasCovered(l, b, r, b + 1)) << what;
+}
