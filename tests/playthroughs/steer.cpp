@@ -1046,12 +1046,34 @@ bool Steerer::EscapeToMenu(long step, std::string* failure) {
 bool Steerer::ClickEveryText(const Goal& g) {
   if (goalPhase_ == 1) return true;
   std::vector<std::pair<std::string, steering::Vector>> seen;
-  for (const LayoutEntry& e : LayoutRecord_Entries()) {
+  const std::vector<LayoutEntry>& entries = LayoutRecord_Entries();
+  auto middleOf = [](const LayoutBox& b) {
+    return steering::Vector{std::floor((b.left + b.right) / 2), std::floor((b.top + b.bottom) / 2)};
+  };
+  auto holds = [](const LayoutBox& b, const steering::Vector& p) {
+    return p.x >= b.left && p.x < b.right && p.y >= b.top && p.y < b.bottom;
+  };
+  // A click lands on the control where it is, whatever text is drawn over or under it: the place of
+  // an excepted text is its control's, the smallest panel about it, and no other text there is
+  // clicked either (the oxygen label adrift lies in the pause menu's Quit row).
+  std::vector<LayoutBox> exceptedPlaces;
+  for (const LayoutEntry& e : entries) {
+    if (e.kind != LayoutKind::kText || std::find(g.except.begin(), g.except.end(), e.text) == g.except.end()) continue;
+    const steering::Vector middle = middleOf(e.box);
+    const LayoutEntry* smallest = nullptr;
+    for (const LayoutEntry& p : entries)
+      if (p.kind == LayoutKind::kPanel && holds(p.box, middle) &&
+          (!smallest || p.box.Width() * p.box.Height() < smallest->box.Width() * smallest->box.Height()))
+        smallest = &p;
+    if (smallest) exceptedPlaces.push_back(smallest->box);
+  }
+  for (const LayoutEntry& e : entries) {
     if (e.kind != LayoutKind::kText || e.text.empty() || e.box.left < 0 || e.box.top < 0 || e.box.right > windowWidth_ ||
         e.box.bottom > windowHeight_)
       continue;
     if (std::find(g.except.begin(), g.except.end(), e.text) != g.except.end()) continue;
-    const steering::Vector middle{std::floor((e.box.left + e.box.right) / 2), std::floor((e.box.top + e.box.bottom) / 2)};
+    const steering::Vector middle = middleOf(e.box);
+    if (std::any_of(exceptedPlaces.begin(), exceptedPlaces.end(), [&](const LayoutBox& b) { return holds(b, middle); })) continue;
     const bool again = std::any_of(seen.begin(), seen.end(), [&](const auto& s) {
       return s.first == e.text && s.second.x == middle.x && s.second.y == middle.y;
     });
