@@ -143,21 +143,13 @@ TEST_P(LogFolder, IsKeptOrToldAndTheGamePlaysOn) {
   };
   const OpenToPass root(ProcessTempRoot()), own(folder.Path());
   // The player starts the game from wherever the build is: a folder on its way closed to others (a
-  // checkout made under mktemp -d) is opened to be passed through for the run, nothing more.
-  struct PassableTo {
-    std::vector<std::pair<std::string, unsigned>> opened;
-    explicit PassableTo(const std::filesystem::path& program) {
-      for (std::filesystem::path p = program.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
-        const unsigned mode = LogFolderMode(p.string());
-        if ((mode & 0001) != 0) continue;
-        if (chmod(p.c_str(), mode | 0011) == 0) opened.push_back({p.string(), mode});
-      }
-    }
-    ~PassableTo() {
-      for (const auto& [path, mode] : opened) chmod(path.c_str(), mode);
-    }
-  };
-  const PassableTo program(std::filesystem::absolute(DW_GAME_PROGRAM));
+  // checkout made under mktemp -d) is opened to be passed through, nothing more: no listing, no
+  // reading. It stays so, for the shards of this test run at once, each starting the game there.
+  const std::filesystem::path program = std::filesystem::absolute(DW_GAME_PROGRAM);
+  for (std::filesystem::path p = program.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+    const unsigned mode = LogFolderMode(p.string());
+    if ((mode & 0001) == 0) chmod(p.c_str(), mode | 0011);
+  }
   const std::string data = folder / "data";
   const std::string area = data + "/Driftwake";
   const std::string logs = area + "/Logs";
