@@ -16,25 +16,26 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "over the inventory's panels too."},
     {LayoutRule::kPastTopOrBottom, "oCreditsFull", "", 0,
      "The credits roll up the window: each line comes in past the bottom edge and leaves past the top."},
-    {LayoutRule::kTextCovered, "oMenu", "", 1020,
-     "A hovered item's details are a column as wide as the inventory's left column (350), a margin right of it "
-     "(x 360 to 710), and the right column is the window's last 350 pixels: on a window narrower than 1020 the "
-     "gap between the columns is under 300, too narrow for the details to shrink into, so they keep their width "
-     "in front of the right column's lines.",
-     "", "", 0, 350},
-    {LayoutRule::kTextCovered, "oMenu", "", 1020,
-     "A right-column row's details stand a margin left of the right column at the same 350 width, at 800 wide "
-     "from x 90 to 440: on a window narrower than 1020 they cannot shrink into the gap between the columns, and "
-     "stand in front of the left column's lines beside them.",
-     "", "", 350},
-    {LayoutRule::kPastTopOrBottom, "oMenu", "", 1024,
-     "The inventory's left column goes down in fixed steps of 50 from the top (its headings, the character, "
-     "each item slot, then the money line), so on the 600-high window the money line and its counts fall "
-     "just past the bottom edge.",
-     "", "", 350},
-    {LayoutRule::kPastTopOrBottom, "oMenu", "Sell for", 1024,
-     "An item's details are moved up to keep room for two action lines under them, while a carried item "
-     "offers four at a station: on the 600-high window the last, the sale, falls past the bottom edge."},
+    {LayoutRule::kPastTopOrBottom, "oMenu", "", 0,
+     "The inventory's right column is a scroll column: on a window too short for its sections (the personal "
+     "mission, the things to do here, the lifetime statistics) they run on past the bottom edge, and its scroll "
+     "buttons beside it and the zoom keys bring them in.",
+     "", "", 0, 350, 720},
+    // The mission board's details run past the window on a short one, and the board scrolls them by
+    // two buttons at the details column's foot, left of its boxes; behind the board the galaxy's map
+    // labels each faction's region in large spaced letters drawn in the GUI pass.
+    {LayoutRule::kTextCovered, "oFactionSovereign", "", 0,
+     "The mission board's scroll buttons, at the foot of the details column, stand over the galaxy map's faction "
+     "label behind the board where the details column runs past a short window's bottom.",
+     "", "", 0, 0, 720},
+    {LayoutRule::kPictureAcross, "oFactionSovereign", "", 0,
+     "The mission board's scroll buttons are drawn across the galaxy map's faction label behind the board where the "
+     "details column runs past a short window's bottom.",
+     "", "oMissionComputer", 0, 0, 720},
+    {LayoutRule::kWorldOverPanel, "oFactionSovereign", "", 0,
+     "The mission board's scroll buttons are translucent: the galaxy map's faction label behind the board shows "
+     "through them where the details column runs past a short window's bottom.",
+     "", "", 0, 0, 720},
     {LayoutRule::kTextCovered, "oTutorial", "(Hold)", 0,
      "The tutorial draws its tips (centred, below the window's middle while the pod flies to the ship) and "
      "then its labels over them: the airlock's \"Dock here\", which hangs under the airlock wherever the view "
@@ -102,12 +103,13 @@ std::string Show(const LayoutEntry& e, const std::function<std::string(int32_t)>
 }
 
 // overBy: for two texts over each other, the drawer of the other text where it is not the object.
-bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, int windowWidth,
+bool Allowed(LayoutRule rule, const LayoutEntry& e, const std::string& object, int windowWidth, int windowHeight,
              const std::vector<LayoutAllowance>& allowed, const std::vector<LayoutEntry>& frame,
              const std::vector<std::string>& drawers, const std::string& overBy = "") {
   for (const LayoutAllowance& a : allowed) {
     if (a.rule != rule || object != a.object || (*a.text && e.text.find(a.text) == std::string::npos) ||
-        (a.belowWidth != 0 && windowWidth >= a.belowWidth) || overBy != a.overBy ||
+        (a.belowWidth != 0 && windowWidth >= a.belowWidth) || (a.belowHeight != 0 && windowHeight >= a.belowHeight) ||
+        overBy != a.overBy ||
         (a.leftColumn != 0 && e.box.left >= a.leftColumn) || (a.rightColumn != 0 && e.box.left < windowWidth - a.rightColumn))
       continue;
     if (!*a.shownWith) return true;
@@ -164,7 +166,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
                                        ? LayoutRule::kPastTopOrBottom
                                        : LayoutRule::kOffWindow;
     if (e.kind == LayoutKind::kPicture && gui[i] && !world[i] && !pictureInside && e.box.Width() >= kReadable &&
-        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(pictureRule, e, who[i], windowWidth, allowed, entries, who)) {
+        e.box.Height() >= kReadable && e.box.Height() <= kRowHigh && !Allowed(pictureRule, e, who[i], windowWidth, windowHeight, allowed, entries, who)) {
       const float middle = (e.box.top + e.box.bottom) / 2;
       const LayoutEntry* row = nullptr;  // of the lines level with it, the one nearest it across
       auto apart = [&](const LayoutEntry& t) { return std::max(t.box.left - e.box.right, e.box.left - t.box.right); };
@@ -188,7 +190,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         onWindow = Over(e.box, window, 0);
         const LayoutRule offRule = onlyPastTopOrBottom ? LayoutRule::kPastTopOrBottom : LayoutRule::kOffWindow;
         // The world labels its things where they are: a label wholly off the window is of a thing out of view.
-        if (!inside && (onWindow || !world[i]) && !Allowed(offRule, e, who[i], windowWidth, allowed, entries, who))
+        if (!inside && (onWindow || !world[i]) && !Allowed(offRule, e, who[i], windowWidth, windowHeight, allowed, entries, who))
           faults.push_back(std::string(onlyPastTopOrBottom ? "past the window's top or bottom edge: "
                                        : onWindow            ? "partly off the window: "
                                                              : "wholly off the window: ") +
@@ -200,7 +202,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       for (size_t j = i + 1; j < n; ++j) {
         const LayoutEntry& c = entries[j];
         if (!Hides(c) || pointer[j] || (!gui[i] && !gui[j]) || !Over(e.box, c.box, kOverlapSlack)) continue;
-        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, allowed, entries, who)) continue;
+        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
         faults.push_back("a text partly covered: " + Show(e, objectName) + " under " + Show(c, objectName));
         break;
       }
@@ -212,7 +214,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (c.kind != LayoutKind::kPicture || pointer[j] || PassOf(c) < PassOf(e) || (PassOf(c) == PassOf(e) && (!gui[i] || who[j] == who[i])) ||
             c.box.Width() < kReadable || c.box.Height() < kReadable || Inside(window, c.box) || !Over(e.box, c.box, kOverlapSlack))
           continue;
-        if (Allowed(LayoutRule::kPictureAcross, e, who[i], windowWidth, allowed, entries, who, who[j])) continue;
+        if (Allowed(LayoutRule::kPictureAcross, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[j])) continue;
         faults.push_back("a picture of a later pass across a text: " + Show(c, objectName) + " across " + Show(e, objectName));
         break;
       }
@@ -229,18 +231,18 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (o.text == e.text && std::abs(o.box.left - e.box.left) <= kShadowReach && std::abs(o.box.top - e.box.top) <= kShadowReach)
           continue;
         // An allowance lays one drawer's texts over its own; another's over them only where it names that drawer.
-        if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed, entries, who) ||
-                                 Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed, entries, who)))
+        if (who[i] == who[t] && (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, windowHeight, allowed, entries, who) ||
+                                 Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, windowHeight, allowed, entries, who)))
           continue;
         if (who[i] != who[t] && !who[i].empty() &&
-            (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, allowed, entries, who, who[t]) ||
-             Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, allowed, entries, who, who[i])))
+            (Allowed(LayoutRule::kTextsOverlap, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[t]) ||
+             Allowed(LayoutRule::kTextsOverlap, o, who[t], windowWidth, windowHeight, allowed, entries, who, who[i])))
           continue;
         faults.push_back("texts over each other: " + Show(e, objectName) + " over " + Show(o, objectName));
       }
       texts.push_back(i);
     }
-    if (!world[i] || hiddenAt[i] < n || Allowed(LayoutRule::kWorldOverPanel, e, who[i], windowWidth, allowed, entries, who)) continue;
+    if (!world[i] || hiddenAt[i] < n || Allowed(LayoutRule::kWorldOverPanel, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
     // Over a panel of the interface drawn before it ...
     bool found = false;
     for (size_t p = 0; p < i && !found; ++p) {

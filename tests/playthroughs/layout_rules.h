@@ -42,8 +42,9 @@ enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovere
 // words say which page it is). For two texts over each other either text may be named, both drawn by the
 // object named; for a text covered, the text (what covers it may be anything). Two narrowings more:
 // a drawer whose texts may lie over the named object's text ("" none: for two texts over each other
-// the row then spares the object's texts over its own alone), and a column at the window's left
-// or right edge the text starts in, as wide as given (0: anywhere).
+// the row then spares the object's texts over its own alone), a column at the window's left
+// or right edge the text starts in, as wide as given (0: anywhere), and, as the width, on windows
+// shorter than a height (0: any).
 struct LayoutAllowance {
   LayoutRule rule;
   const char* object;
@@ -54,6 +55,7 @@ struct LayoutAllowance {
   const char* overBy = "";
   int leftColumn = 0;
   int rightColumn = 0;
+  int belowHeight = 0;
 };
 extern const std::vector<LayoutAllowance> kLayoutAllowed;
 

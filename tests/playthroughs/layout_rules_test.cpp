@@ -244,6 +244,13 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
                   .empty());
   EXPECT_EQ(1u, LayoutFaults({Text(0, "Shop $6", 350, 184, 460, 199), rowDetails}, 800, 600, NameOf, left).size())
       << "at the column's edge";
+
+  // A row of short windows: spared below the height named, not at it.
+  const std::vector<LayoutAllowance> shorter = {{LayoutRule::kPastTopOrBottom, "oMenu", "", 0, "scrolls", "", "", 0, 350, 720}};
+  const LayoutEntry stat = Text(0, "Average Pay: $0", 684, 570, 773, 585);
+  EXPECT_TRUE(LayoutFaults({stat}, 1024, 576, NameOf, shorter).empty());
+  EXPECT_EQ(1u, LayoutFaults({Text(0, "Average Pay: $0", 684, 715, 773, 730)}, 1024, 720, NameOf, shorter).size())
+      << "at the height named";
 }
 
 }  // namespace

@@ -26,12 +26,13 @@ struct Size {
 };
 
 // The short run keeps the whole table at the smallest window, where the screens are most crowded,
-// and one group at each larger size: the home station's screens at 1024 x 768, the shop and a
-// dialogue at 1280 x 720, Legends and Retirement at 1366 x 768, the tutorial's prompts and menus
-// at 1440 x 900, the docking bay and the credits at 1920 x 1080, the liberation screen at
-// 2560 x 1440. The soak lays out every group at every size.
+// and one group at each larger size: the home station's screens at 1024 x 768 and at 1024 x 576 (the
+// window Alt+Enter makes on a 1024 x 768 screen, the shortest one), the shop and a dialogue at
+// 1280 x 720, Legends and Retirement at 1366 x 768, the tutorial's prompts and menus at 1440 x 900,
+// the docking bay and the credits at 1920 x 1080, the liberation screen at 2560 x 1440. The soak
+// lays out every group at every size.
 bool InShortRun(size_t group, int sizeOrder) {
-  constexpr int kGroupAtSize[] = {-1, 1, 2, 3, 0, 4, 5};
+  constexpr int kGroupAtSize[] = {-1, 1, 2, 3, 0, 4, 5, 1};
   return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder];
 }
 
@@ -66,7 +67,7 @@ TEST_P(ScreenLayout, EveryScreenKeepsTheLayoutRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
-                         ::testing::Values(Size{800, 600, 0}, Size{1024, 768, 1}, Size{1280, 720, 2},
+                         ::testing::Values(Size{800, 600, 0}, Size{1024, 576, 7}, Size{1024, 768, 1}, Size{1280, 720, 2},
                                            Size{1366, 768, 3}, Size{1440, 900, 4}, Size{1920, 1080, 5},
                                            Size{2560, 1440, 6}),
                          [](const ::testing::TestParamInfo<Size>& info) {

@@ -40,16 +40,39 @@ struct InventoryLeftColumn {
 // A hovered item's details are as wide as the panel, beside the left column. On a window where
 // that would reach over the right column (under about 1,070 pixels wide) while the gap between the
 // columns still holds a readable column, they narrow to end a margin short of the right column;
-// in a narrower gap they keep the panel's width, in front of the right column.
+// in a narrower gap (under 1,020 pixels wide) they keep the panel's width and stand in the other
+// column's place (inventory_panel::DetailsTakeTheOtherColumn).
 constexpr double kNarrowestDetails = 300;
 
+Value GapBetweenTheColumns() {
+  return Self(iv::RightPanelX) - Self(iv::Margin) - (Self(iv::LeftPanelX) + Self(iv::PanelWidth) + Self(iv::Margin));
+}
+
 Value DetailsWidth() {
-  Value gap = Self(iv::RightPanelX) - Self(iv::Margin) - Self(iv::DescriptionPanelX);
+  Value gap = GapBetweenTheColumns();
   if (gap < Self(iv::PanelWidth) && !(gap < kNarrowestDetails)) return gap;
   return Self(iv::PanelWidth);
 }
 
-InventoryLeftColumn LayOutInventoryPanel() {
+// The left column goes down in fixed rows: the character's and the inventory's headings, the
+// character, each item slot, a previewed character's pod a little apart, and the money bar, whose
+// lower half ends the column. On a window too short for them at the rows' own height, the rows close
+// up to the tallest height at which the column ends a margin above the window's bottom, though never
+// lower than an icon and a margin: 47 at character choice on a 600-high window, 44 on a 576-high one.
+constexpr double kPodRowGap = 0.175;   // of a row, above the pod's row
+constexpr double kMoneyBarHalf = 0.325;  // of a row, the money bar's half height
+Value FittedRowHeight(const Value& rowHeight, bool previewing) {
+  Value rows = 1 + (Count(Self(iv::InventorySlots)) - 1) + kMoneyBarHalf;
+  if (previewing) rows += 1 + kPodRowGap;
+  Value room = Self(bv::view_hport)[0] - Self(iv::Margin) - (Self(iv::TopY) + 2 * Self(iv::HeaderHeight));
+  Value fitted = floor(room / rows);
+  if (!(fitted < rowHeight)) return rowHeight;
+  Value lowest = Self(iv::IconSize) + Self(iv::Margin);
+  return fitted < lowest ? lowest : fitted;
+}
+
+// The rows are fitted to the window only where the whole panel is drawn (fitRows).
+InventoryLeftColumn LayOutInventoryPanel(bool fitRows, bool previewing) {
   Self(iv::IconSize) = 30;
   Self(iv::Margin) = 10;
   Self(iv::SmallIconSize) = 20;
@@ -57,6 +80,8 @@ InventoryLeftColumn LayOutInventoryPanel() {
   Self(iv::InventoryY) = Self(iv::TopY);
   Self(iv::ItemTopY) = Self(iv::TopY);
   Self(iv::InventoryListItemSeparation) = Self(iv::SmallIconSize) + Self(iv::Margin) * 3;
+  Self(iv::HeaderHeight) = 37;
+  if (fitRows) Self(iv::InventoryListItemSeparation) = FittedRowHeight(Self(iv::InventoryListItemSeparation), previewing);
   Self(iv::PanelWidth) = 350;
   Self(iv::LeftPanelX) = 0;
   Self(iv::RightPanelX) = Self(bv::view_wport)[0] - Self(iv::PanelWidth);
@@ -77,11 +102,11 @@ InventoryLeftColumn LayOutInventoryPanel() {
   left.fullWidthTextX = Self(iv::LeftPanelX) + Self(iv::Margin);
   Self(iv::InventoryTextWidth) = Self(iv::PanelWidth) - (Self(iv::InventoryListTextIndent) + Self(iv::Margin));
   Self(iv::DescriptionPanelX) = Self(iv::PanelWidth) + Self(iv::Margin);
+  if (inventory_panel::DetailsTakeTheOtherColumn()) Self(iv::DescriptionPanelX) = Self(iv::RightPanelX);
   Self(iv::DescriptionY) = Self(iv::TopY);
   Self(iv::DescriptionTextIndent) = Self(iv::Margin);
   Self(iv::DescriptionTextWidth) = DetailsWidth() - 2 * Self(iv::DescriptionTextIndent);
   Self(iv::AssignTipHeight) = Self(iv::SmallIconSize) + Self(iv::Margin) + Self(iv::Margin);
-  Self(iv::HeaderHeight) = 37;
   Self(iv::InteractiblesY) = Self(iv::TopY) + Self(iv::InventoryScrollY);
   Value iconIndent = Self(iv::SmallIconSize) / 2 + Self(iv::Margin) * 2;
   Value textIndent = iconIndent + Self(iv::SmallIconSize) / 2 + Self(iv::Margin) * 2;
@@ -278,6 +303,8 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
 
 }  // namespace
 
+bool inventory_panel::DetailsTakeTheOtherColumn() { return GapBetweenTheColumns() < kNarrowestDetails; }
+
 void AppendRemoteControlFuelSuffix(Value& text) {
   Value capacity = On(Global(gv::PlayerShip), iv::MaxFuel);
   if (capacity < 100) text += " (" + string(capacity) + "%)";
@@ -304,9 +331,10 @@ GAME_SCRIPT(DrawInventoryList) {
   On(oMenu, iv::InventoryScrollLock) = 0;
   if (owner == oNoone) return {};
   for (With w(owner); w.Next();) {
-    InventoryLeftColumn left = LayOutInventoryPanel();
+    const bool fullPanel = On(oMenu, iv::Mode) == "Inventory" || frame.previewing;
+    InventoryLeftColumn left = LayOutInventoryPanel(fullPanel, frame.previewing);
     Value rowsTopY = Self(iv::InventoryY) + Self(iv::HeaderHeight);
-    if (On(oMenu, iv::Mode) == "Inventory" || frame.previewing) DrawFullPanel(frame, left);
+    if (fullPanel) DrawFullPanel(frame, left);
     else inventory_panel::DrawGameView(rowsTopY);
     inventory_panel::DrawClosingCursorTip(frame);
   }

@@ -21,6 +21,14 @@ class DetailsInFront {
   void Draw();
 };
 void DrawDetails(std::function<void()> draw);
+// A drawing of the details that rises with them: it takes the rows from top to bottom, and is
+// drawn as many pixels higher as it is given.
+void DrawDetails(const Value& top, const Value& bottom, std::function<void(const Value& rise)> draw);
+
+// Whether the gap between the columns is too narrow to hold a hovered item's details (a window under
+// 1,020 pixels wide): the details then stand in the other column's place, in front of it (the
+// panel's layout, DrawDescriptionAndTraitsForItem).
+bool DetailsTakeTheOtherColumn();
 
 // What the set-up hands the body for one frame.
 struct Frame {

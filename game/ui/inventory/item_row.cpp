@@ -57,7 +57,9 @@ GAME_SCRIPT(DrawInventoryListingForItem) {
       const bool aboardShip =
           static_cast<bool>(HasParent(Global(gv::Player))) && !static_cast<bool>(PlayerIsInPod()) && !static_cast<bool>(PlayerIsAboardAnyStation());
       const bool playersOwn = SelfId() == Global(gv::Player);
-      Value descriptionX = Self(iv::PanelWidth) + Self(iv::Margin);
+      // Beside the left column, or in the right column's place where the gap cannot hold it (the
+      // panel's layout).
+      Value descriptionX = Self(iv::DescriptionPanelX);
       DrawDescriptionAndTraitsForItem(item, descriptionX, listTopY);
       if (InventoryControlTipPressed("Assign to Primary Attack", On(oControls, iv::Attack), descriptionX,
                                      Self(iv::DescriptionY)))
@@ -112,20 +114,21 @@ GAME_SCRIPT(InventoryControlTipPressed) {
   Value textX = x + Self(iv::Margin) + Self(iv::IconSize) + Self(iv::Margin);
   // As wide as the item's description above it.
   Value width = Self(iv::DescriptionTextWidth) + 2 * Self(iv::DescriptionTextIndent), height = Self(iv::AssignTipHeight);
-  inventory_panel::DrawDetails([=] {
+  inventory_panel::DrawDetails(y - height / 2, y + height / 2, [=](const Value& rise) {
+    const Value lineY = y - rise;
     // The line's own box lets what lies under it show through; standing in front of the panel's
     // columns, it has black under it, so no text of theirs shows through it.
     draw_set_alpha(1);
     draw_set_colour(0);
-    draw_rectangle(round(x), round(y - height / 2), round(x + width), round(y + height / 2), false);
-    DrawInventoryListBox(x, y, width, height, "Info", 1);
-    DrawControlSpriteFor(control, iconX, y, 0.6, 1, c_white);
+    draw_rectangle(round(x), round(lineY - height / 2), round(x + width), round(lineY + height / 2), false);
+    DrawInventoryListBox(x, lineY, width, height, "Info", 1);
+    DrawControlSpriteFor(control, iconX, lineY, 0.6, 1, c_white);
     draw_set_colour(greyed > 0.5 ? kGreyLabel : c_white);
     draw_set_alpha(1);
     draw_set_halign(fa_left);
     draw_set_valign(fa_middle);
     draw_set_font(fInventory);
-    draw_text(textX, y, text);
+    draw_text(textX, lineY, text);
   });
   if (ControlPressed(control, 1) > 0.5) {
     CatchControl(control);

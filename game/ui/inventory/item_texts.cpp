@@ -107,9 +107,21 @@ GAME_SCRIPT(DrawDescriptionAndTraitsForItem) {
   // window where the columns leave less room (the panel's layout).
   const Value indent = Self(iv::DescriptionTextIndent), panelWidth = Self(iv::DescriptionTextWidth) + 2 * indent;
 
-  inventory_panel::DrawDetails([=] {
-    DrawInventoryListBox(x, top + height / 2, panelWidth, height, "Black");
-    Value at = top + kItemBlockGap;
+  // Where the gap between the columns cannot hold them, the details stand in the other column's
+  // place: the column is put out of sight, the window's height down, so that none of its lines shows
+  // cut at the details' edges.
+  if (heading && inventory_panel::DetailsTakeTheOtherColumn())
+    inventory_panel::DrawDetails([=] {
+      Value bottom = Self(bv::view_hport)[0];
+      draw_set_alpha(1);
+      draw_set_colour(0);
+      draw_rectangle(x, 0, x + panelWidth, bottom, false);
+      CoverGui(x, 0, x + panelWidth, bottom);
+    });
+  inventory_panel::DrawDetails(top, top + height, [=](const Value& rise) {
+    const Value boxTop = top - rise;
+    DrawInventoryListBox(x, boxTop + height / 2, panelWidth, height, "Black");
+    Value at = boxTop + kItemBlockGap;
     draw_set_valign(fa_middle);
     draw_set_font(fRarity);
     draw_set_alpha(1);

@@ -2,11 +2,13 @@
 // as (with the panel's hover test), the row text and its measure, and the strip behind a section
 // heading. They run as the character whose panel is shown and read its layout variables. And the
 // keeping of an item's details for drawing in front of the panel's columns.
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "game/ui/ui.h"
 #include "game/ui/inventory/inventory_panel.h"
+#include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -27,10 +29,17 @@ Value PanelRowTextWidth(const Value& fullWidth) {
   return Self(iv::InventoryTextWidth);
 }
 
-// The details kept while a DetailsInFront is open; one panel draws at a time.
+// The details kept while a DetailsInFront is open; one panel draws at a time. Each kept drawing
+// that rises with the details gives the rows it takes, so that the details can be kept inside the
+// window as one.
+struct KeptDraw {
+  std::function<void(const Value& rise)> draw;
+  bool rises = false;
+  double top = 0, bottom = 0;
+};
 struct KeptDetails {
   bool open = false;
-  std::vector<std::function<void()>> draws;
+  std::vector<KeptDraw> draws;
 };
 KeptDetails& Kept() {
   static KeptDetails kept;
@@ -51,16 +60,35 @@ DetailsInFront::~DetailsInFront() {
   Kept().draws.clear();
 }
 
+// The details are placed as their lines lay them out, below the hovered row and moved up only to
+// keep room for two action lines; an item offering more (four at a station) would end past the
+// window's bottom on a short window. There the details, and nothing else that was kept, are drawn
+// as much higher as they run past it, though never higher than puts their top at the window's top.
 void DetailsInFront::Draw() {
   Kept().open = false;
-  std::vector<std::function<void()>> draws = std::move(Kept().draws);
+  std::vector<KeptDraw> draws = std::move(Kept().draws);
   Kept().draws.clear();
-  for (const std::function<void()>& draw : draws) draw();
+  double top = 0, bottom = 0;
+  bool any = false;
+  for (const KeptDraw& d : draws) {
+    if (!d.rises) continue;
+    top = any ? std::min(top, d.top) : d.top;
+    bottom = any ? std::max(bottom, d.bottom) : d.bottom;
+    any = true;
+  }
+  const double windowBottom = Value(Self(bv::view_hport)[0]).Real();
+  const double rise = any ? std::max(0.0, std::min(bottom - windowBottom, top)) : 0.0;
+  for (const KeptDraw& d : draws) d.draw(d.rises ? rise : 0.0);
 }
 
 void DrawDetails(std::function<void()> draw) {
-  if (Kept().open) Kept().draws.push_back(std::move(draw));
+  if (Kept().open) Kept().draws.push_back({[draw = std::move(draw)](const Value&) { draw(); }});
   else draw();
+}
+
+void DrawDetails(const Value& top, const Value& bottom, std::function<void(const Value& rise)> draw) {
+  if (Kept().open) Kept().draws.push_back({std::move(draw), true, top.Real(), bottom.Real()});
+  else draw(0.0);
 }
 
 }  // namespace inventory_panel

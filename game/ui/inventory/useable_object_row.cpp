@@ -4,6 +4,7 @@
 // the row itself.
 // A sale turned away leaves a stashed item in the stash.
 #include "game/ui/ui.h"
+#include "game/ui/inventory/inventory_panel.h"
 #include "game/items/items.h"
 #include "game/generated/builtins.h"
 #include "game/generated/controllers_scripts.h"
@@ -65,9 +66,11 @@ GAME_SCRIPT(DrawInventoryListingForUseableObject) {
   Value thing = Arg(0), iconX = Arg(1), textX = Arg(2), y = Arg(3), descriptionY = Arg(4);
   Value killOffer = ArgCount() > 5 ? Arg(5) : Value(0);
   bool isItem = IsInventoryItem(thing) > 0.5;
-  // The details stand a margin left of the right column, as wide as the panel's layout made them.
+  // The details stand a margin left of the right column, as wide as the panel's layout made them;
+  // where the gap between the columns cannot hold them, in the left column's place.
   Value detailsWidth = Self(iv::DescriptionTextWidth) + 2 * Self(iv::DescriptionTextIndent);
   Value descriptionX = Self(iv::RightPanelX) - detailsWidth - Self(iv::Margin);
+  if (inventory_panel::DetailsTakeTheOtherColumn()) descriptionX = Self(iv::LeftPanelX);
   Value style = isItem ? Value("Item On Ground") : Value("");
   Value hovered = DrawInventoryListBox(Self(iv::RightPanelX), y, Self(iv::PanelWidth),
                                        Self(iv::InventoryListItemSeparation), style);

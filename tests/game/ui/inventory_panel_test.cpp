@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -149,7 +150,8 @@ std::vector<std::string> CoveredLater(const std::vector<Painted>& drawn, const s
 // edge in a window narrower than about 1,070 pixels, as do the held item's tags: they are drawn
 // over both columns, so no box of the panel is filled after them over one of their texts; in a
 // wide window the same. Where the gap between the columns still holds 300 pixels, the details
-// narrow to it instead.
+// narrow to it instead; in a narrower one (at 800) they stand in the right column's place, in front
+// of the column put out of sight the window's height (the host's 720) down.
 TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
   const Value item = Carried("Frazzler");
   const std::string description = "It frazzles whatever it is pointed at, and then some more of it";
@@ -174,15 +176,29 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
     // right column and the gap between the columns holds 304: there they end a margin short of it,
     // and the right column's heading is not covered.
     const double detailsWidth = width == 1024 ? 1024 - 350 - 10 - 360 : 350;
+    const double detailsX = width == 800 ? 800 - 350 : 360;
     int boxes = 0;
     for (const Painted& box : drawn)
-      if (box.kind == Painted::kBox && !box.outline && box.x1 == 360) {
+      if (box.kind == Painted::kBox && !box.outline && box.x1 == detailsX && box.y1 > 0) {
         ++boxes;
         EXPECT_NEAR(box.x2 - box.x1, detailsWidth, 1) << box.y1;
       }
     EXPECT_GE(boxes, 5);  // the description's and each action line's (on its black)
+    size_t heading = drawn.size(), cover = drawn.size(), firstDetail = drawn.size();
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const Painted& d = drawn[i];
+      if (d.kind == Painted::kText && d.text == "Lifetime stats") heading = i;
+      if (d.kind == Painted::kBox && !d.outline && d.x1 == detailsX && d.y1 == 0 && d.x2 == width && d.y2 == 720) cover = i;
+      if (d.kind == Painted::kText && d.text == "Standard" && firstDetail == drawn.size()) firstDetail = i;
+    }
+    ASSERT_LT(heading, drawn.size());
     if (width > 800) {
       EXPECT_EQ(CoveredLater(drawn, {"Lifetime stats"}, &found), std::vector<std::string>{});
+      EXPECT_EQ(cover, drawn.size()) << "the right column is not put out of sight where the details stand beside it";
+    } else {
+      ASSERT_LT(cover, drawn.size()) << "no cover over the right column";
+      EXPECT_LT(heading, cover);
+      EXPECT_LT(cover, firstDetail);
     }
   }
   Held("Ball");
@@ -209,6 +225,107 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
     EXPECT_GE(tags, 2);
   }
   EXPECT_TRUE(host_.Errors().Messages().empty()) << host_.Errors().Last();
+}
+
+// An item offering four lines at a station, with a description long enough that the details,
+// moved up only to keep room for two lines, would end past a short window's bottom: there they are
+// drawn as much higher as they would run past it, the last line ending at the window's bottom; on a
+// window that holds them they stand where the lines lay them, the box half a row above the list's
+// first row.
+TEST_F(InventoryPanelTest, AHoveredRowsDetailsRiseToEndInsideAShortWindow) {
+  const Value item = Carried("Frazzler");
+  std::string description = "It frazzles";
+  for (int i = 0; i < 13; ++i) description += "#and frazzles";  // fourteen lines
+  On(item, iv::Description) = description;
+  OpenScreen();
+  AtStation(true);
+  VariableOverride windowHeight("view_hport", 1080);  // the host's window is 1280 wide
+  struct Case {
+    double height;
+    bool risen;
+  };
+  for (const Case& c : {Case{1080, false}, Case{640, true}, Case{576, true}}) {
+    SCOPED_TRACE(c.height);
+    windowHeight.Set(c.height);
+    PointAtGui(100, kSlotRowY);
+    const std::vector<Painted> drawn = Draw();
+    double top = 1e9, bottom = -1e9;
+    for (const Painted& d : drawn)
+      if (d.kind == Painted::kBox && !d.outline && d.x1 == 360) {
+        top = std::min(top, d.y1);
+        bottom = std::max(bottom, d.y2);
+      }
+    ASSERT_LT(top, bottom) << "no details";
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, c.height + 0.5);
+    EXPECT_TRUE(Shows(drawn, "Sell for $15"));
+    const Painted* sell = board_scene::Recording::Text("Sell for $15");
+    ASSERT_NE(sell, nullptr);
+    if (c.risen) {
+      EXPECT_NEAR(bottom, c.height, 1) << "the last line ends at the window's bottom";
+      EXPECT_NEAR(sell->y1, c.height - 20, 1);
+    } else {
+      EXPECT_NEAR(top, kSlotRowY - 25, 1) << "the details where the lines lay them";
+      EXPECT_LT(bottom, c.height - 20);
+    }
+  }
+  // The rows the details stand beside stay where they are.
+  const Painted* row = board_scene::Recording::Text("Frazzler");
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->y1, kSlotRowY);
+}
+
+// The left column's rows keep their 50 where the column fits the window; on a window too short,
+// where the whole panel is drawn, they close up to the tallest whole height at which the money bar
+// ends a margin above the bottom, never below 40; the prompts of play keep theirs.
+TEST_F(InventoryPanelTest, TheLeftColumnsRowsCloseUpOnAWindowTooShortForThem) {
+  On(id_, iv::Status) = "Available";
+  On(id_, iv::SpecialPodType) = 0;
+  On(id_, iv::PodSaveState) = 0;
+  VariableOverride windowHeight("view_hport", 1080);
+  struct Case {
+    const char* mode;
+    double height, row;
+  };
+  const Case cases[] = {
+      {"Character Select", 1080, 50}, {"Character Select", 720, 50}, {"Character Select", 600, 47},
+      {"Character Select", 576, 44},  {"Character Select", 450, 40}, {"Inventory", 576, 50},
+      {"Inventory", 560, 48},         {"Inventory", 450, 40},        {"Game", 450, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.height));
+    windowHeight.Set(c.height);
+    if (std::string(c.mode) == "Inventory") {
+      On(oMenu, iv::Mode) = "Game";
+      On(oCamera, iv::Object) = id_;
+      OpenScreen();
+    } else {
+      On(oMenu, iv::Mode) = c.mode;
+      On(oCamera, iv::Object) = std::string(c.mode) == "Game" ? Value(id_) : Value(oNoone);
+      On(oMenu, iv::HUD) = 1;
+      On(id_, iv::Highlighted) = 1;
+    }
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_EQ(Get(iv::InventoryListItemSeparation), c.row);
+    if (std::string(c.mode) == "Game") continue;
+    // The money bar: the last box across the left column, 0.65 of a row high.
+    const Painted* bar = nullptr;
+    for (const Painted& d : drawn)
+      if (d.kind == Painted::kBox && !d.outline && d.x1 == 0 && d.x2 == 350 && std::abs(d.y2 - d.y1 - round(0.65 * c.row)) <= 1)
+        bar = &d;
+    ASSERT_NE(bar, nullptr);
+    if (c.row > 40) {
+      EXPECT_LE(bar->y2, c.height - 10 + 1) << "the money bar a margin above the bottom";
+      // A pixel more a row moves the bar down by as many pixels as the column has rows above its
+      // foot: the character's, eight slots, a previewed pod's with its gap, and the bar's half.
+      const double rows = std::string(c.mode) == "Character Select" ? 1 + 8 + 1.175 + 0.325 : 1 + 8 + 0.325;
+      if (c.row < 50) {
+        EXPECT_GT(bar->y2 + rows, c.height - 10) << "the tallest rows that fit";
+      }
+    }
+    EXPECT_TRUE(Shows(drawn, "$"));
+    if (std::string(c.mode) == "Inventory") Do(qsl_Script_CloseInventoryMenu);
+  }
 }
 
 TEST_F(InventoryPanelTest, TheRowsActionsAssignStashMarkAndSell) {
@@ -778,7 +895,7 @@ TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheR
   const Value self = runner_->id;
   for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
            {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
-           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}})
+           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
     On(self, slot) = v;
   On(self, iv::CursorItem) = oNoone;
   RunStartTables();  // the colours, the kit table and the rarity names the box is drawn with

@@ -746,6 +746,48 @@ TEST_F(InventoryRightColumnTest, TheShopListsItsGoodsUnderItsNameAndLeavesAMargi
   }
 }
 
+// A hovered good's details stand a margin left of the right column; on a window whose gap between
+// the columns cannot hold them (800 wide) they stand in the left column's place instead, in front
+// of the column put out of sight the window's height (the host's 720) down.
+TEST_F(InventoryRightColumnTest, AHoveredGoodsDetailsTakeTheLeftColumnsPlaceWhereTheGapIsTooNarrow) {
+  AtStation(true);
+  Global(gv::Mission) = oNoone;
+  Value shop = Shop(Good("Ball", 30));
+  struct Case {
+    double width, detailsX;
+    bool cover;
+  };
+  for (const Case& c : {Case{800, 0, true}, Case{1024, 1024 - 350 - 10 - 304, false}, Case{1920, 1920 - 350 - 10 - 350, false}}) {
+    SCOPED_TRACE(c.width);
+    VariableOverride port("view_wport", c.width);
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = shop;
+    PointAtRow("Ball $30");
+    const std::vector<Painted> drawn = board_scene::Recording::Calls();
+    size_t heading = drawn.size(), cover = drawn.size(), buy = drawn.size();
+    int details = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      const Painted& d = drawn[i];
+      if (d.kind == Painted::kText && d.text == "Inventory") heading = i;
+      if (d.kind == Painted::kText && d.text == "Buy") buy = i;
+      if (d.kind != Painted::kBox || d.outline) continue;
+      if (d.x1 == 0 && d.y1 == 0 && d.x2 == 350 && d.y2 == 720) cover = i;
+      if (std::abs(d.x1 - c.detailsX) < 0.5 && d.y1 > 0 && i > heading) ++details;
+    }
+    ASSERT_LT(heading, drawn.size());
+    ASSERT_LT(buy, drawn.size()) << "the good's details";
+    EXPECT_GE(details, 2) << "the description's box and the Buy line's";
+    if (c.cover) {
+      ASSERT_LT(cover, drawn.size()) << "no cover over the left column";
+      EXPECT_LT(heading, cover);
+      EXPECT_LT(cover, buy);
+    } else {
+      EXPECT_EQ(cover, drawn.size());
+    }
+    Do(qsl_Script_CloseInventoryMenu);
+  }
+}
+
 // A good the player can just pay for reads in its own colour; a dollar short, in the colour of
 // what cannot be afforded.
 TEST_F(InventoryRightColumnTest, AGoodReadsUnaffordableOnlyWhenTheMoneyFallsShort) {
