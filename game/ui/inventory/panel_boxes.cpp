@@ -1,7 +1,8 @@
 // The inventory panel's building blocks: the box every row, button and information area is drawn
 // as (with the panel's hover test), the row text and its measure, and the strip behind a section
 // heading. They run as the character whose panel is shown and read its layout variables. And the
-// keeping of an item's details for drawing in front of the panel's columns.
+// keeping of an item's details for drawing in front of the panel's columns, raised where they would
+// end past a short window's bottom.
 #include <algorithm>
 #include <utility>
 #include <vector>

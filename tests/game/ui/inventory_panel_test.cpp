@@ -197,6 +197,8 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
       EXPECT_EQ(cover, drawn.size()) << "the right column is not put out of sight where the details stand beside it";
     } else {
       ASSERT_LT(cover, drawn.size()) << "no cover over the right column";
+      EXPECT_EQ(drawn[cover].colour, 0) << "black";
+      EXPECT_EQ(drawn[cover].alpha, 1) << "hiding what it is drawn over";
       EXPECT_LT(heading, cover);
       EXPECT_LT(cover, firstDetail);
     }

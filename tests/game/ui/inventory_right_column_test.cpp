@@ -779,6 +779,8 @@ TEST_F(InventoryRightColumnTest, AHoveredGoodsDetailsTakeTheLeftColumnsPlaceWher
     EXPECT_GE(details, 2) << "the description's box and the Buy line's";
     if (c.cover) {
       ASSERT_LT(cover, drawn.size()) << "no cover over the left column";
+      EXPECT_EQ(drawn[cover].colour, 0) << "black";
+      EXPECT_EQ(drawn[cover].alpha, 1) << "hiding what it is drawn over";
       EXPECT_LT(heading, cover);
       EXPECT_LT(cover, buy);
     } else {
