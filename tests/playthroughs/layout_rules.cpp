@@ -16,10 +16,10 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "over the inventory's panels too."},
     {LayoutRule::kPastTopOrBottom, "oCreditsFull", "", 0,
      "The credits roll up the window: each line comes in past the bottom edge and leaves past the top."},
-    {LayoutRule::kPastTopOrBottom, "oMenu", "", 0,
+    {LayoutRule::kPastTopOrBottom, "oMenu", "Average Pay", 0,
      "The inventory's right column is a scroll column: on a window too short for its sections (the personal "
-     "mission, the things to do here, the lifetime statistics) they run on past the bottom edge, and its scroll "
-     "buttons beside it and the zoom keys bring them in.",
+     "mission, the things to do here, the lifetime statistics) the last of them, the lifetime statistics' "
+     "average pay, runs on past the bottom edge, and its scroll buttons beside it and the zoom keys bring it in.",
      "", "", 0, 350, 720},
     // The mission board's details run past the window on a short one, and the board scrolls them by
     // two buttons at the details column's foot, left of its boxes; behind the board the galaxy's map

@@ -192,7 +192,7 @@ void ReplaceWithTheHeldItem(const Value& slot) {
 // The previewed character's pod, by name, with its state. A type the pods have no name for is
 // shown as the standard pod.
 void DrawPodEntry() {
-  Self(iv::InventoryY) += Self(iv::InventoryListItemSeparation) * 0.175;
+  Self(iv::InventoryY) += Self(iv::InventoryListItemSeparation) * kPodRowGap;
   Value name = SpecialPodName(Self(iv::SpecialPodType));
   if (!name.IsString()) name = SpecialPodName(0);
   if (Self(iv::PodSaveState) == 2) name += " [Destroyed]";

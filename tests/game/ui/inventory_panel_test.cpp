@@ -150,7 +150,7 @@ std::vector<std::string> CoveredLater(const std::vector<Painted>& drawn, const s
 // edge in a window narrower than about 1,070 pixels, as do the held item's tags: they are drawn
 // over both columns, so no box of the panel is filled after them over one of their texts; in a
 // wide window the same. Where the gap between the columns still holds 300 pixels, the details
-// narrow to it instead; in a narrower one (at 800) they stand in the right column's place, in front
+// narrow to it instead; in a narrower one (under 1020) they stand in the right column's place, in front
 // of the column put out of sight the window's height (the host's 720) down.
 TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
   const Value item = Carried("Frazzler");
@@ -158,7 +158,7 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
   On(item, iv::Description) = description;
   OpenScreen();
   AtStation(true);
-  for (double width : {800.0, 1024.0, 1920.0}) {
+  for (double width : {800.0, 1019.0, 1020.0, 1024.0, 1920.0}) {
     SCOPED_TRACE(width);
     VariableOverride port("view_wport", width);
     PointAtGui(100, kSlotRowY);
@@ -175,8 +175,10 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
     // The details are the panel's 350 wide, but at 1024, where that would reach 36 pixels over the
     // right column and the gap between the columns holds 304: there they end a margin short of it,
     // and the right column's heading is not covered.
-    const double detailsWidth = width == 1024 ? 1024 - 350 - 10 - 360 : 350;
-    const double detailsX = width == 800 ? 800 - 350 : 360;
+    // From 1020 the gap holds the 300 the details narrow to; under it they keep the panel's width in
+    // the right column's place.
+    const double detailsWidth = width == 1024 || width == 1020 ? width - 350 - 10 - 360 : 350;
+    const double detailsX = width < 1020 ? width - 350 : 360;
     int boxes = 0;
     for (const Painted& box : drawn)
       if (box.kind == Painted::kBox && !box.outline && box.x1 == detailsX && box.y1 > 0) {
@@ -192,7 +194,7 @@ TEST_F(InventoryPanelTest, AHoveredRowsDetailsAreDrawnInFrontOfBothColumns) {
       if (d.kind == Painted::kText && d.text == "Standard" && firstDetail == drawn.size()) firstDetail = i;
     }
     ASSERT_LT(heading, drawn.size());
-    if (width > 800) {
+    if (width >= 1020) {
       EXPECT_EQ(CoveredLater(drawn, {"Lifetime stats"}, &found), std::vector<std::string>{});
       EXPECT_EQ(cover, drawn.size()) << "the right column is not put out of sight where the details stand beside it";
     } else {
@@ -291,7 +293,8 @@ TEST_F(InventoryPanelTest, TheLeftColumnsRowsCloseUpOnAWindowTooShortForThem) {
   };
   const Case cases[] = {
       {"Character Select", 1080, 50}, {"Character Select", 720, 50}, {"Character Select", 600, 47},
-      {"Character Select", 576, 44},  {"Character Select", 450, 40}, {"Inventory", 576, 50},
+      {"Character Select", 577, 45},  {"Character Select", 576, 44},  {"Character Select", 450, 40},
+      {"Inventory", 576, 50},
       {"Inventory", 560, 48},         {"Inventory", 450, 40},        {"Game", 450, 50},
   };
   for (const Case& c : cases) {
