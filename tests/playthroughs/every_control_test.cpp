@@ -232,6 +232,60 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << screen.name << ": the chords did not all play\n" << failures;
 }
 
+// Sequences that once led a player to a screen that answered nothing, each played from a screen
+// of the table and followed by the way to the pause menu, which must come as for the chords above.
+struct Sequence {
+  const char* name;
+  size_t group, screen;  // where it starts (kScreenGroups)
+  const char* presses;   // plan lines
+};
+
+const Sequence kSequences[] = {
+    // U hides the interface, and with it every panel of the shop: the world stands still under a
+    // faint cursor, and Escape, which does not leave the inventory, must still answer.
+    {"shop_interface_hidden", 2, 0, "tap 85\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // The same from a dialogue: left by its Leave reply, the inventory opened, the interface hidden.
+    {"dialogue_left_inventory_interface_hidden", 2, 3,
+     "click text \"[Leave]\"\nuntil menu == \"Game\" within 60\nwait 20\ntap tab\nwait 20\ntap 85\nwait 20\n"
+     "now: menu == \"Inventory\"\n"},
+    // The keys held while the interface is hidden there: Tab and the move keys are the inventory's
+    // own way out, so the ones held are those that are not (V pans the view meanwhile).
+    {"shop_interface_hidden_keys_held", 2, 0,
+     "tap 85\nwait 5\ndown 86\nmove 700 100\nwait 30\npress right\nwait 10\ndown 84\nwait 10\nup 84\nrelease right\n"
+     "up 86\nwait 20\nnow: menu == \"Inventory\"\n"},
+};
+
+class WayOutAfter : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(WayOutAfter, EscapeBringsThePauseMenuAfterTheSequence) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Sequence& sequence = GetParam();
+  const ScreenGroup& group = kScreenGroups[sequence.group];
+  std::string text = std::string(group.setUp) + "display 800x600\n";
+  for (size_t s = 0; s <= sequence.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
+  text += "now: exists oControls\n# " + std::string(sequence.name) + "\n" + sequence.presses +
+          "escape to the pause menu\nnow: menu == \"Menu\"\n";
+  Plan plan;
+  std::string why;
+  ASSERT_TRUE(ParsePlan(text, "way_out_after", std::string(DW_PLAYTHROUGH_FOLDER) + "/way_out_after", &plan, &why)) << why;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out_after/" + sequence.name;
+  std::filesystem::create_directories(options.pictureFolder);
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
+  std::string failures;
+  for (const std::string& f : r.failures) failures += f + "\n";
+  EXPECT_TRUE(r.failures.empty()) << sequence.name << ":\n" << failures;
+  ASSERT_FALSE(r.milestones.empty()) << sequence.name << ": the screen was not reached\n" << failures;
+  EXPECT_EQ(r.milestones.back().check, "menu == \"Menu\"") << sequence.name << ": no pause menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WayOutAfter, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
 std::vector<Where> Everywhere() {
   std::vector<Where> all;
   for (const auto& [width, height] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}})
@@ -247,11 +301,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()
                          });
 
 // The sizes of the window a player met the states at (a dialogue at 1024 x 768, the shop at
-// 1366 x 768) among them.
+// 1366 x 768) among them, and the largest the layout is checked at.
 std::vector<Where> WayOutEverywhere() {
   std::vector<Where> all = Everywhere();
-  for (size_t g = 0; g < kScreenGroups.size(); ++g)
-    for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({1366, 768, g, s});
+  for (const auto& [width, height] : {std::pair{1366, 768}, {2560, 1440}})
+    for (size_t g = 0; g < kScreenGroups.size(); ++g)
+      for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({width, height, g, s});
   return all;
 }
 

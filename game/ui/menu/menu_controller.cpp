@@ -50,6 +50,19 @@ Value FollowedObjectName() {
   return "";
 }
 
+// U hides the interface in every mode. On the screens that Escape neither leaves nor pauses (the
+// inventory, a shop among its kinds, and the mission result) the hidden interface is the whole
+// screen: what is left is the world standing still and the cursor's glow, with nothing to say how
+// to go on, so the player presses Escape; there it brings the interface back, the screen's own
+// way out with it. Elsewhere Escape keeps its own answer (the pause menu, a page's back strip).
+void ShowHiddenInterfaceOnEscape() {
+  if (Self(iv::HUD) > 0.5) return;
+  if (Self(iv::Mode) != "Inventory" && Self(iv::Mode) != "Mission End Screen") return;
+  if (!ControlPressed(On(oControls, iv::Menu), 1)) return;
+  CatchControl(On(oControls, iv::Menu));
+  Self(iv::HUD) = 1;
+}
+
 }  // namespace
 
 GAME_EVENT(oMenu, Create, 0) {
@@ -162,6 +175,8 @@ GAME_EVENT(oMenu, Step, 0) {
     if (!IsKnownMode(mode)) ReportUnknownMode(mode);
     Self(iv::GameRunning) = 0;
   }
+
+  ShowHiddenInterfaceOnEscape();
 
   DebugLog("Mode", Self(iv::Mode), "ResumeMode", Self(iv::ResumeMode), "MenuModes");
   if (Self(iv::UseHandleTipSeconds) > 0) Self(iv::UseHandleTipSeconds) -= RealSecondsPassed();
