@@ -59,9 +59,9 @@ TEST_F(MenuModesTest, TheMenuStartsInPlayWithTheHudShownAndThePointerHidden) {
   EXPECT_EQ(Drawn("window_set_cursor")[0].args.at(0), "-1");
 }
 
-// Pressed with the interface hidden: where the menu opens it shows the interface; the inventory
-// and the mission result, which the press does not leave, show it again (hidden, nothing of them
-// is drawn), and every other screen leaves it hidden.
+// Pressed with the interface hidden: where the menu opens it shows the interface; the inventory,
+// which the press does not leave, shows it again (hidden, nothing of it is drawn), and every other
+// screen leaves it hidden.
 TEST_F(MenuModesTest, TheMenuControlOpensThePauseMenuOnlyFromTheModesThatAllowIt) {
   const struct {
     const char* mode;
@@ -71,7 +71,7 @@ TEST_F(MenuModesTest, TheMenuControlOpensThePauseMenuOnlyFromTheModesThatAllowIt
   } cases[] = {
       {"Game", true, 1, 1},          {"Character Select", true, 1, 1}, {"Dialog", true, 1, 1},
       {"End Game", true, 1, 1},      {"Inventory", false, 0, 1},       {"Death Zoom", false, 1, 0},
-      {"Liberation", false, 1, 0},   {"Mission End Screen", false, 0, 1}, {"Retirement", false, 0, 0},
+      {"Liberation", false, 1, 0},   {"Mission End Screen", false, 0, 0}, {"Retirement", false, 0, 0},
       {"Legends", false, 0, 0},      {"Save Warning", false, 0, 0},    {"Menu", false, 0, 0},
   };
   for (const auto& c : cases) {
