@@ -13,12 +13,15 @@
 // Beside it, no state the controls lead to keeps the player from the pause menu: at every screen
 // of the table, seeded random chords of the controls (two to six of them pressed one after another
 // and held together, mouse buttons among them, the cursor somewhere on the window), each let go
-// and followed by Escape, which must bring the pause menu (or, in the inventory, Tab its own way
-// out, and a page's back strip the screen behind it, from which Escape goes on) within a second of
-// game time; the menu is then left again with Escape for the next chord. A chord that leads
+// and followed by Escape, which must bring the pause menu (or, in an inventory the window shows,
+// Tab its own way out; in one whose panels the hidden HUD took away, Escape bringing it back; and
+// a page's back strip the screen behind it, from which Escape goes on) within a second of game
+// time; the menu is then left again with Escape for the next chord. A chord that leads
 // nowhere fails the test with its seed and its presses. The Menu control itself is left out of the
 // chords: it is the way out under test. ctest runs a few seeds at 800 x 600
-// (way_out/800x600/<n>) and more at every size in the soak (way_out/soak/<W>x<H>).
+// (way_out/800x600/<n>) and more at every size in the soak (way_out/soak/<W>x<H>). The sequences
+// that once led a player to a screen answering nothing play at 800 x 600 (way_out/after_sequences),
+// and the tutorial's flight home after X in the pod in the soak (way_out/soak/tutorial).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +235,106 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << screen.name << ": the chords did not all play\n" << failures;
 }
 
+// Sequences that once led a player to a screen that answered nothing, each played from a screen
+// of the table and followed by the way to the pause menu, which must come as for the chords above.
+struct Sequence {
+  const char* name;
+  size_t group, screen;  // where it starts (kScreenGroups)
+  const char* presses;   // plan lines
+};
+
+const Sequence kSequences[] = {
+    // U hides the interface, and with it every panel of the shop: the world stands still under a
+    // faint cursor, and Escape, which does not leave the inventory, must still answer.
+    {"shop_interface_hidden", 2, 0, "tap 85\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // The same from a dialogue: left by its Leave reply, the inventory opened, the interface hidden.
+    {"dialogue_left_inventory_interface_hidden", 2, 3,
+     "click text \"[Leave]\"\nuntil menu == \"Game\" within 60\nwait 20\ntap tab\nwait 20\ntap 85\nwait 20\n"
+     "now: menu == \"Inventory\"\n"},
+    // The keys held while the interface is hidden there: Tab and the move keys are the inventory's
+    // own way out, so the ones held are those that are not (V pans the view meanwhile).
+    {"shop_interface_hidden_keys_held", 2, 0,
+     "tap 85\nwait 5\ndown 86\nmove 700 100\nwait 30\npress right\nwait 10\ndown 84\nwait 10\nup 84\nrelease right\n"
+     "up 86\nwait 20\nnow: menu == \"Inventory\"\n"},
+    // Out of the pod with X on the flight to the tutorial's ship: adrift, the oxygen running down.
+    {"tutorial_pod_ejected", 0, 5, "tap x\nuntil player.State == \"Floating\" within 60\nwait 60\n"},
+};
+
+class WayOutAfter : public ::testing::TestWithParam<Sequence> {};
+
+TEST_P(WayOutAfter, EscapeBringsThePauseMenuAfterTheSequence) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Sequence& sequence = GetParam();
+  const ScreenGroup& group = kScreenGroups[sequence.group];
+  std::string text = std::string(group.setUp) + "display 800x600\n";
+  for (size_t s = 0; s <= sequence.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
+  text += "now: exists oControls\n# " + std::string(sequence.name) + "\n" + sequence.presses +
+          "escape to the pause menu\nnow: menu == \"Menu\"\n";
+  Plan plan;
+  std::string why;
+  ASSERT_TRUE(ParsePlan(text, "way_out_after", std::string(DW_PLAYTHROUGH_FOLDER) + "/way_out_after", &plan, &why)) << why;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out_after/" + sequence.name;
+  std::filesystem::create_directories(options.pictureFolder);
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
+  std::string failures;
+  for (const std::string& f : r.failures) failures += f + "\n";
+  EXPECT_TRUE(r.failures.empty()) << sequence.name << ":\n" << failures;
+  ASSERT_FALSE(r.milestones.empty()) << sequence.name << ": the screen was not reached\n" << failures;
+  EXPECT_EQ(r.milestones.back().check, "menu == \"Menu\"") << sequence.name << ": no pause menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, WayOutAfter, ::testing::ValuesIn(kSequences),
+                         [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+// The tutorial's ship left in the pod and out of it with X, as a player may leave it: the camera
+// then crosses the galaxy to the home station for some forty seconds, during which the tutorial
+// keeps the inventory shut (Tab does nothing), and Escape must bring the pause menu all the while:
+// at its start, midway and near its end. The way there is the tutorial playthrough's own plan, up
+// to the character's getting up from the bridge's seat. Long: the soak only (way_out/soak/tutorial).
+TEST(TutorialWayHome, EscapeBringsThePauseMenuAllThroughTheFlightHomeAfterEjecting) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  std::ifstream in(std::string(DW_PLAYTHROUGH_FOLDER) + "/tutorial/plan.txt");
+  ASSERT_TRUE(in) << "no tutorial plan";
+  std::string text;
+  bool up = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("now: picture ", 0) == 0) continue;  // its golden pictures are in its own folder
+    text += line + "\n";
+    if (line == "now: oTutorial.State == 25") {
+      up = true;
+      break;
+    }
+  }
+  ASSERT_TRUE(up) << "the tutorial's plan no longer reaches the bridge's seat left";
+  text += "wait 30\nwalk to oPlayerShip within 900\nwait 10\ntap e\nuntil player.State == \"Controlling\" within 300\n"
+          "wait 60\ntap x\nuntil oTutorial.State == 26 within 300\nnow: player.State == \"Floating\"\n";
+  for (int wait : {60, 900, 900}) {
+    text += "wait " + std::to_string(wait) + "\nnow: oTutorial.State <= 27\ntap tab\nwait 30\nnow: menu == \"Game\"\n"
+            "escape to the pause menu\nnow: menu == \"Menu\"\nwait 10\ntap escape\nuntil menu == \"Game\" within 60\n";
+  }
+  Plan plan;
+  std::string why;
+  ASSERT_TRUE(ParsePlan(text, "way_home", std::string(DW_PLAYTHROUGH_FOLDER) + "/tutorial", &plan, &why)) << why;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out_after/tutorial_way_home";
+  std::filesystem::create_directories(options.pictureFolder);
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
+  std::string failures;
+  for (const std::string& f : r.failures) failures += f + "\n";
+  EXPECT_TRUE(r.failures.empty()) << failures;
+  ASSERT_FALSE(r.milestones.empty()) << failures;
+  EXPECT_EQ(r.milestones.back().check, "menu == \"Menu\"") << "the flight home was not played through";
+}
+
 std::vector<Where> Everywhere() {
   std::vector<Where> all;
   for (const auto& [width, height] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}})
@@ -247,11 +350,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()
                          });
 
 // The sizes of the window a player met the states at (a dialogue at 1024 x 768, the shop at
-// 1366 x 768) among them.
+// 1366 x 768) among them, and the largest the layout is checked at.
 std::vector<Where> WayOutEverywhere() {
   std::vector<Where> all = Everywhere();
-  for (size_t g = 0; g < kScreenGroups.size(); ++g)
-    for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({1366, 768, g, s});
+  for (const auto& [width, height] : {std::pair{1366, 768}, {2560, 1440}})
+    for (size_t g = 0; g < kScreenGroups.size(); ++g)
+      for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({width, height, g, s});
   return all;
 }
 

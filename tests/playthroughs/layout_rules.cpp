@@ -56,6 +56,26 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
      "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
      "Dock here", "oCamera"},
+    // The tutorial's markers label a spot of the ship's floor in the GUI pass, at the tutorial's depth, which
+    // the game's start puts below the menu's so that its prompts show over the inventory: a marker's label,
+    // its box and its arrow are drawn over the inventory's panels and an item's details where the spot lies
+    // under them, as "Stand about here" does on the 1440 x 900 window while the Facebreaker's details show.
+    {LayoutRule::kWorldOverPanel, "oTutorialMarker", "", 0,
+     "The tutorial draws its markers' labels at its own depth, after the menu: a marked spot under the "
+     "inventory's panels has its label over them.",
+     "Stand about here"},
+    {LayoutRule::kTextCovered, "oMenu", "", 0,
+     "An item's details and the inventory's rows lie under a tutorial marker's label and arrow where the marked "
+     "spot is under them: the tutorial draws after the menu.",
+     "", "oTutorialMarker"},
+    {LayoutRule::kPictureAcross, "oMenu", "", 0,
+     "A tutorial marker's arrow is drawn after the menu, across the inventory's lines where the marked spot lies "
+     "under them.",
+     "", "oTutorialMarker"},
+    // A guard's alert and zoom icons are drawn in the GUI pass at the guards' depth, before the menu.
+    {LayoutRule::kWorldOverPanel, "oEnemy", "", 0,
+     "A guard's icons are drawn in the GUI pass before the menu: under the inventory's translucent rows they "
+     "show through."},
 };
 
 namespace {
@@ -202,7 +222,9 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       for (size_t j = i + 1; j < n; ++j) {
         const LayoutEntry& c = entries[j];
         if (!Hides(c) || pointer[j] || (!gui[i] && !gui[j]) || !Over(e.box, c.box, kOverlapSlack)) continue;
-        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
+        if (Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, windowHeight, allowed, entries, who) ||
+            Allowed(LayoutRule::kTextCovered, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[j]))
+          continue;
         faults.push_back("a text partly covered: " + Show(e, objectName) + " under " + Show(c, objectName));
         break;
       }

@@ -41,10 +41,10 @@ enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovere
 // in plain words, and a text the same object shows on that screen ("" any screen: a page's own
 // words say which page it is). For two texts over each other either text may be named, both drawn by the
 // object named; for a text covered, the text (what covers it may be anything). Two narrowings more:
-// a drawer whose texts may lie over the named object's text ("" none: for two texts over each other
-// the row then spares the object's texts over its own alone), a column at the window's left
-// or right edge the text starts in, as wide as given (0: anywhere), and, as the width, on windows
-// shorter than a height (0: any).
+// a drawer whose texts may lie over the named object's text, or whose draws may cover it or cross it
+// ("" none: for two texts over each other the row then spares the object's texts over its own alone),
+// a column at the window's left or right edge the text starts in, as wide as given (0: anywhere),
+// and, as the width, on windows shorter than a height (0: any).
 struct LayoutAllowance {
   LayoutRule rule;
   const char* object;

@@ -206,13 +206,25 @@ TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   EXPECT_EQ(1u, LayoutFaults({Text(1, "to scroll menu", 10, 100, 300, 115), row}, 800, 600, NameOf, onPage).size())
       << "the words drawn by another object";
 
-  // A text covered: the allowance names the text covered, never what covers it.
+  // A text covered: the allowance names the text covered, and what covers it only where it names
+  // the covering drawer (below).
   const std::vector<LayoutAllowance> covered = {{LayoutRule::kTextCovered, "oMissionComputer", "Pay", 1010, "laid so"}};
   const std::vector<LayoutEntry> pay = {Text(1, "Pay: $17", 442, 215, 490, 230), Box(kPanel, 1, 290, 165, 760, 221)};
   EXPECT_TRUE(LayoutFaults(pay, 800, 600, NameOf, covered).empty());
   EXPECT_EQ(1u, LayoutFaults(pay, 1010, 600, NameOf, covered).size()) << "at the width named";
   const std::vector<LayoutEntry> home = {Text(2, "Home", 384, 320, 417, 335), Box(kPanel, 1, 290, 330, 760, 386)};
   EXPECT_EQ(1u, LayoutFaults(home, 800, 600, NameOf, covered).size()) << "the cover's drawer named spares nothing";
+
+  // A text covered by the drawer the row names is spared; one covered by another drawer is not.
+  const std::vector<LayoutAllowance> coveredBy = {{LayoutRule::kTextCovered, "oMenu", "", 0, "laid so", "", "oTips"}};
+  const LayoutEntry line = Text(0, "Instantly resolves any personnel-related disputes.", 370, 254, 643, 269);
+  EXPECT_TRUE(LayoutFaults({line, Box(kPanel, 2, 596, 260, 706, 305)}, 1440, 900, NameOf, coveredBy).empty());
+  EXPECT_EQ(1u, LayoutFaults({line, Box(kPanel, 3, 596, 260, 706, 305)}, 1440, 900, NameOf, coveredBy).size())
+      << "covered by another drawer";
+  EXPECT_EQ(1u, LayoutFaults({Text(1, "Pay: $17", 590, 254, 643, 269), Box(kPanel, 2, 596, 260, 706, 305)}, 1440, 900, NameOf,
+                             coveredBy)
+                    .size())
+      << "another drawer's text covered";
 
   // Another drawer's text over the one named, where the row names that drawer: either text may be
   // the later one, and a third drawer's is still a fault, as is the named drawer's own.

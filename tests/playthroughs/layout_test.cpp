@@ -74,6 +74,55 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// Aboard the tutorial's first ship, the inventory open on the character's items while the next
+// marked spot's label ("Stand about here") shows: the frame and each item's details judged. The
+// inventory's rows are at fixed places from the window's top, the list of the ship's items below
+// the character's, so the way there clicks those places, on windows 720 high or more; the spots a
+// player walks to and the clicks are the tutorial playthrough's. 1440 x 900 in make test
+// (layout/tutorial_aboard/1440x900), the other sizes in the soak.
+class TutorialAboardLayout : public ::testing::TestWithParam<Size> {};
+
+TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Size size = GetParam();
+  const std::string text = "limit 300\ndisplay " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                           "\n"
+                           "wait 300\nnow: oTutorial.State == 2\nmove 400 300\nclick left\nwait 40\nclick left\nwait 10\n"
+                           "click left\nwait 10\nclick left\nuntil oTutorial.State == 4 within 900\n"
+                           "dock oShip within 3000\nnow: oTutorial.State == 6\nwait 30\n"
+                           "walk to oKeycard until oTutorial.State == 7 within 600\ntap tab\nuntil oTutorial.State == 8 within 30\n"
+                           "wait 20\n"
+                           // The keycard, then the Facebreaker, from the list of the ship's items.
+                           "move 28 639\nwait 5\nclick left\nuntil oTutorial.State == 9 within 60\nwait 10\ntap tab\nwait 10\n"
+                           "move 28 639\nwait 5\nclick left\nuntil oTutorial.State == 11 within 60\n"
+                           "until some oVeveresWeapon.SecondsSinceTeleported < 0 within 120\n"
+                           // The Facebreaker made the main attack: its details show, and the marker's label.
+                           "move 150 144\nwait 5\nclick left\nuntil oTutorial.State == 12 within 60\nwait 20\n"
+                           "now: shows \"Stand about here\"\nnow: layout\npoint at each row under \"Inventory\"\n";
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan(text, "tutorial_aboard", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
+                          std::to_string(size.height) + "/the tutorial aboard";
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  std::string failures;
+  for (const std::string& f : r.failures) failures += f + "\n";
+  EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
+  size_t layouts = 0;
+  for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
+  EXPECT_GE(layouts, 2u) << "the inventory aboard was not reached\n" << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TutorialAboardLayout,
+                         ::testing::Values(Size{1024, 768, 1}, Size{1280, 720, 2}, Size{1366, 768, 3},
+                                           Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
 // Placements stated as offsets from another drawn thing, read from the layout record of the frame
 // a plan ends on: the speaker's name inside its black box, the spoken text under the name by the
 // name's height and a gap, its lines 25 apart; each response's number box beside its label box, the

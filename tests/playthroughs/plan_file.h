@@ -57,11 +57,12 @@
 //                                   then, whatever the clicks before it led to; those quoted left out
 //   escape to the pause menu [within N]
 //                                   the pause menu reached as the screen in front says: Escape
-//                                   pressed (in the inventory Tab, its own way out), again while
-//                                   each press is answered by another screen (a page's back
-//                                   strip), until the menu shows; a press that nothing answers
-//                                   within a second (60 steps) fails the goal, naming the mode it
-//                                   left unanswered (default within 300)
+//                                   pressed (in an inventory the window shows, Tab, its own way
+//                                   out; in one it shows nothing of, Escape, answered once the
+//                                   inventory shows), again while each press is answered by
+//                                   another screen (a page's back strip), until the menu shows; a
+//                                   press that nothing answers within a second (60 steps) fails
+//                                   the goal, naming the mode it left unanswered (default within 300)
 //   now: <check>                    a milestone at the step the plan has reached here, written as
 //                                   "step N: <check>" (the check must hold as it is steered)
 //   repeat [at most K]              the lines up to the next "again unless" are played again

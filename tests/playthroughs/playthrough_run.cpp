@@ -819,7 +819,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
         readsLayout = readsLayout || (l.kind == PlanKind::kMilestone && readsRecord(l.check)) ||
                       (l.kind == PlanKind::kGoal && (l.goal.kind == GoalKind::kClickText || l.goal.kind == GoalKind::kPointAtText || l.goal.kind == GoalKind::kClickEveryText ||
                                                        l.goal.kind == GoalKind::kClickAccept || l.goal.kind == GoalKind::kClickOffer ||
-                                                       l.goal.kind == GoalKind::kPointAtEachRow || l.goal.kind == GoalKind::kPanText));
+                                                       l.goal.kind == GoalKind::kPointAtEachRow || l.goal.kind == GoalKind::kPanText ||
+                                                       l.goal.kind == GoalKind::kEscapeToMenu));
     LayoutRecord_SetOn(readsLayout || options.keepLayout);
     report.started = host.Start(link);
     g_mix.on = p.loopbackSound && AudioOut_IsLoopback();

@@ -1014,6 +1014,10 @@ bool Steerer::PanText(const Goal& g) {
 
 // Each press is made in the mode the menu reads then; another mode since the last press is that
 // press answered (a page's back strip leading to play, from which the next Escape opens the menu).
+// The inventory's own way out is the key that opened it, which Escape leaves be; but only a screen
+// that shows the inventory tells a player they are in it: one that shows nothing of it (its panels
+// hidden with the rest of the interface) gets Escape, as any screen that says nothing would, and
+// that press is answered too when the inventory then shows.
 bool Steerer::EscapeToMenu(long step, std::string* failure) {
   constexpr int kPresses = 4;
   constexpr long kAnswerSteps = 60;  // a second of game time
@@ -1022,20 +1026,29 @@ bool Steerer::EscapeToMenu(long step, std::string* failure) {
   ParseCheck("menu == \"Menu\"", &menu, &why);
   if (live::CheckNow(menu, &mode, &why)) return queue_.empty();
   if (!queue_.empty()) return false;
-  if (goalPhase_ > 0 && mode == escapedFrom_) {
+  const bool inventory = mode == "\"Inventory\"";
+  bool shown = false;  // the inventory's list heading on the window
+  if (inventory)
+    for (const LayoutEntry& e : LayoutRecord_Entries())
+      if (e.kind == LayoutKind::kText && e.text == "Inventory" && e.box.left >= 0 && e.box.top >= 0 &&
+          e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_)
+        shown = true;
+  const std::string press = inventory && shown ? "tab" : "escape";
+  const std::string from = mode + (inventory && !shown ? " (nothing of it on the window)" : "");
+  if (goalPhase_ > 0 && from == escapedFrom_) {
     if (step - phaseStart_ <= kAnswerSteps) return false;
-    return *failure = "the menu read " + mode + " still, " + std::to_string(kAnswerSteps) + " steps after " +
-                      (mode == "\"Inventory\"" ? "Tab" : "Escape") + " was pressed there",
+    return *failure = "the menu read " + from + " still, " + std::to_string(kAnswerSteps) + " steps after " +
+                      (lastPress_ == "tab" ? "Tab" : "Escape") + " was pressed there",
            false;
   }
   if (goalPhase_ >= kPresses)
     return *failure = "no pause menu after " + std::to_string(kPresses) + " presses, each answered; the menu read " + mode, false;
   // A person's next press comes a moment after the screen answered the last (a key pressed again
-  // within a step or two of its catching would be caught with it). The inventory's own way out is
-  // the key that opened it; Escape leaves it be.
+  // within a step or two of its catching would be caught with it).
   if (goalPhase_ > 0) queue_.push_back("wait 10");
-  queue_.push_back(mode == "\"Inventory\"" ? "tap tab" : "tap escape");
-  escapedFrom_ = mode;
+  queue_.push_back("tap " + press);
+  escapedFrom_ = from;
+  lastPress_ = press;
   phaseStart_ = step;
   ++goalPhase_;
   return false;

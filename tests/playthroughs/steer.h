@@ -144,6 +144,7 @@ class Steerer {
   int eyeBurst_ = 0, eyeUnseen_ = 0;
   std::optional<steering::RoughHand> hand_;  // the flight as a person: the cursor's error
   std::string escapedFrom_;           // the way to the pause menu: the mode its last press was made in
+  std::string lastPress_;             // ... and that press's key
   std::vector<std::string> held_;     // keys a goal holds down
   std::deque<std::string> queue_;     // a goal's commands still to give
   std::vector<std::string> pending_;  // comment lines waiting for the next line's file

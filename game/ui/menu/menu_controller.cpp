@@ -50,6 +50,20 @@ Value FollowedObjectName() {
   return "";
 }
 
+// U hides the interface in every mode. The inventory (a shop among its kinds) is a screen Escape
+// neither leaves nor pauses, and hidden it is nothing but the world standing still under the
+// cursor's glow, with nothing to say how to go on, so the player presses Escape: there it brings
+// the interface back, and the inventory's own way out with it. Elsewhere Escape keeps its own
+// answer (the pause menu, a page's back strip), and the screens that draw themselves whatever the
+// interface (the mission result) still show their way on.
+void ShowHiddenInterfaceOnEscape() {
+  if (Self(iv::HUD) > 0.5) return;
+  if (Self(iv::Mode) != "Inventory") return;
+  if (!ControlPressed(On(oControls, iv::Menu), 1)) return;
+  CatchControl(On(oControls, iv::Menu));
+  Self(iv::HUD) = 1;
+}
+
 }  // namespace
 
 GAME_EVENT(oMenu, Create, 0) {
@@ -162,6 +176,8 @@ GAME_EVENT(oMenu, Step, 0) {
     if (!IsKnownMode(mode)) ReportUnknownMode(mode);
     Self(iv::GameRunning) = 0;
   }
+
+  ShowHiddenInterfaceOnEscape();
 
   DebugLog("Mode", Self(iv::Mode), "ResumeMode", Self(iv::ResumeMode), "MenuModes");
   if (Self(iv::UseHandleTipSeconds) > 0) Self(iv::UseHandleTipSeconds) -= RealSecondsPassed();

@@ -59,16 +59,20 @@ TEST_F(MenuModesTest, TheMenuStartsInPlayWithTheHudShownAndThePointerHidden) {
   EXPECT_EQ(Drawn("window_set_cursor")[0].args.at(0), "-1");
 }
 
+// Pressed with the interface hidden: where the menu opens it shows the interface; the inventory,
+// which the press does not leave, shows it again (hidden, nothing of it is drawn), and every other
+// screen leaves it hidden.
 TEST_F(MenuModesTest, TheMenuControlOpensThePauseMenuOnlyFromTheModesThatAllowIt) {
   const struct {
     const char* mode;
     bool opens;
     double runningBefore;
+    double hudAfter;
   } cases[] = {
-      {"Game", true, 1},          {"Character Select", true, 1}, {"Dialog", true, 1},
-      {"End Game", true, 1},      {"Inventory", false, 0},       {"Death Zoom", false, 1},
-      {"Liberation", false, 1},   {"Mission End Screen", false, 0}, {"Retirement", false, 0},
-      {"Legends", false, 0},      {"Save Warning", false, 0},    {"Menu", false, 0},
+      {"Game", true, 1, 1},          {"Character Select", true, 1, 1}, {"Dialog", true, 1, 1},
+      {"End Game", true, 1, 1},      {"Inventory", false, 0, 1},       {"Death Zoom", false, 1, 0},
+      {"Liberation", false, 1, 0},   {"Mission End Screen", false, 0, 0}, {"Retirement", false, 0, 0},
+      {"Legends", false, 0, 0},      {"Save Warning", false, 0, 0},    {"Menu", false, 0, 0},
   };
   for (const auto& c : cases) {
     SetMenu(iv::Mode, c.mode);
@@ -78,12 +82,27 @@ TEST_F(MenuModesTest, TheMenuControlOpensThePauseMenuOnlyFromTheModesThatAllowIt
     EXPECT_EQ(Menu(iv::Mode).Text(), c.opens ? "Menu" : c.mode) << c.mode;
     if (c.opens) {
       EXPECT_EQ(Menu(iv::ResumeMode).Text(), c.mode) << c.mode;
-      EXPECT_EQ(Menu(iv::HUD).Real(), 1) << c.mode;
     }
+    EXPECT_EQ(Menu(iv::HUD).Real(), c.hudAfter) << c.mode;
     // The step's row was chosen before the change: the world stops one step later.
     EXPECT_EQ(Menu(iv::GameRunning).Real(), c.runningBefore) << c.mode;
     InputStep();
     EXPECT_EQ(Menu(iv::GameRunning).Real(), c.opens ? 0 : c.runningBefore) << c.mode;
+  }
+}
+
+// The press that shows the interface again is spent on it: nothing later in the step sees it (the
+// inventory's panels drawn after the step among them), and a shown interface stays shown.
+TEST_F(MenuModesTest, TheMenuControlThatShowsTheHiddenInterfaceIsCaught) {
+  for (double hud : {1.0, 0.0}) {
+    SetMenu(iv::Mode, "Inventory");
+    SetMenu(iv::HUD, hud);
+    PressMenu();
+    EXPECT_EQ(Menu(iv::HUD).Real(), 1) << hud;
+    // A caught control reads -2 in the step's answers until the next step works them out again.
+    const int menu = static_cast<int>(Controls(iv::Menu).Real());
+    EXPECT_EQ(Controls(iv::ControlsPressed, menu).Real() == -2, hud < 0.5) << hud;
+    EXPECT_EQ(Menu(iv::Mode).Text(), "Inventory") << hud;
   }
 }
 
