@@ -59,7 +59,14 @@ struct Sight {
 // off it (a part of the height) an arrow with its distance beside it is still seen on it.
 inline double RimRadius(int height) { return height / 2.0 - 40; }
 constexpr double kRimBand = 0.1;
-Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
+// The sizes across, in window pixels, that an airlock's ring marker is looked for at.
+constexpr double kRingSmallest = 10, kRingLargest = 120;
+// How far from the middle of an arrow its distance figure stands, at most.
+constexpr double kReadoutReach = 50;
+// `readouts`: where the frame's distance figures stand (texts of digits alone); the arrow is the
+// one with its figure beside it, and without any the thinnest green on the circle is taken.
+Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near,
+                     const std::vector<Vector>& readouts = {});
 
 // A person's limits at the controls, as a flight "as a person" keeps them: a look at the frame at
 // most every kPersonLookSteps steps, acted on kPersonReactionSteps later and, until the next look,
