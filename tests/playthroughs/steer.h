@@ -44,8 +44,9 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
 // entrance marker, by its hue (green well above red and blue, as the additive marker shows over
 // space or hull), leaving out the green of texts on black boxes (its label, the tips); the
 // direction it faces, away from the hull beside it; and the middle of the ship it stands on (the
-// run of drawn pixels, unlike the space at the window's edge, that reaches the marker). Where
-// several green things show, the one nearest `near` is taken.
+// run of drawn pixels, unlike the space at the window's edge, that reaches the marker). The marker
+// is a green ring where one shows (labelled or not), else a green with a label under it; where
+// several show, the one nearest `near` is taken.
 struct Sight {
   bool marker = false, hull = false;
   Vector markerAt, outward, shipAt;
