@@ -50,8 +50,8 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
 struct Sight {
   bool marker = false, hull = false;
   Vector markerAt, outward, shipAt;
-  // Without a labelled marker: the largest unlabelled green (the arrow that points at the ship
-  // while it is off the window).
+  // An unlabelled green on the circle the tracking arrows stand on (the arrow that points at the
+  // ship while it is off the window): the one a distance figure stands beside, else the thinnest.
   bool pointer = false;
   Vector pointerAt;
 };
