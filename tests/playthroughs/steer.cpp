@@ -45,7 +45,8 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
   return {std::clamp(std::round(x), margin, windowWidth - 1 - margin), std::clamp(std::round(y), margin, windowHeight - 1 - margin)};
 }
 
-Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near) {
+Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near,
+                     const std::vector<Vector>& readouts) {
   Sight sight;
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return sight;
   auto channels = [&](int x, int y, int* r, int* g, int* b) {
@@ -67,7 +68,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
   auto isArrowGreen = [&](int x, int y) {
     int r, g, b;
     channels(x, y, &r, &g, &b);
-    return g >= 150 && g >= r + 80 && g >= b + 30;
+    return g >= 150 && g >= r + 80 && g >= b + 20;
   };
   // A text's letters stand on a black box; the marker has none beside it.
   auto onBox = [&](int x, int y) {
@@ -113,7 +114,8 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     }
   // The green cells in touching groups; the group nearest `near` is the marker.
   std::vector<int> group(green.size(), -1);
-  double best = -1, pointerSize = 0;
+  double best = -1, pointerSize = 0, pointerOff = 0, ringBest = -1;
+  int ring = -1;  // the ring nearest `near`
   int chosen = -1;
   std::vector<Vector> middles;
   for (size_t start = 0; start < green.size(); ++start) {
@@ -122,11 +124,14 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     std::vector<size_t> stack{start};
     group[start] = id;
     double n = 0, sx = 0, sy = 0;
+    int cellLeft = cw, cellTop = ch, cellRight = -1, cellBottom = -1;
     while (!stack.empty()) {
       const size_t c = stack.back();
       stack.pop_back();
       n += green[c], sx += gx[c], sy += gy[c];
       const int cx = static_cast<int>(c % cw), cy = static_cast<int>(c / cw);
+      cellLeft = std::min(cellLeft, cx), cellRight = std::max(cellRight, cx);
+      cellTop = std::min(cellTop, cy), cellBottom = std::max(cellBottom, cy);
       for (int ny = cy - 1; ny <= cy + 1; ++ny)
         for (int nx = cx - 1; nx <= cx + 1; ++nx) {
           if (nx < 0 || ny < 0 || nx >= cw || ny >= ch) continue;
@@ -136,6 +141,45 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     }
     middles.push_back({sx / n, sy / n});
     if (n < 6) continue;
+    // The airlock's entrance marker is a green ring (with its chevrons inside): the green of the
+    // group runs all round a circle. A ring is the marker whether or not a label stands under it;
+    // a mission's labels (the objective's "Steal") mark no airlock.
+    {
+      int left = width, top = height, right = -1, bottom = -1;
+      for (int cy = cellTop; cy <= cellBottom; ++cy)
+        for (int cx = cellLeft; cx <= cellRight; ++cx) {
+          if (group[static_cast<size_t>(cy) * cw + cx] != id) continue;
+          for (int y = cy * kCell; y < std::min(height, (cy + 1) * kCell); ++y)
+            for (int x = cx * kCell; x < std::min(width, (cx + 1) * kCell); ++x)
+              if ((isGreen(x, y) || isArrowGreen(x, y)) && !onBox(x, y))
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+      const double w = right - left + 1, h = bottom - top + 1;
+      if (w >= kRingSmallest && h >= kRingSmallest && w <= kRingLargest && h <= kRingLargest && w < 1.4 * h && h < 1.4 * w) {
+        const double bx = (left + right) / 2.0, by = (top + bottom) / 2.0, radius = (w + h) / 4;
+        constexpr int kRays = 24;
+        auto greenAt = [&](double a, double along) {
+          const int x = static_cast<int>(std::lround(bx + std::cos(a) * along)), y = static_cast<int>(std::lround(by + std::sin(a) * along));
+          return x >= 0 && y >= 0 && x < width && y < height && (isGreen(x, y) || isArrowGreen(x, y)) && !onBox(x, y);
+        };
+        // Green all round the outline (a label's box may hide a little of it), and little of it
+        // halfway in: a filled green (a station's ring seen whole, a lamp) is no ring.
+        int hits = 0, inside = 0;
+        for (int ray = 0; ray < kRays; ++ray) {
+          const double a = ray * 2 * 3.14159265358979323846 / kRays;
+          bool hit = false;
+          for (double along = radius * 0.75; along <= radius + 1 && !hit; along += 1) hit = greenAt(a, along);
+          hits += hit;
+          inside += greenAt(a, radius * 0.45);
+        }
+        if (hits >= kRays * 3 / 4 && inside <= kRays / 2) {
+          middles[static_cast<size_t>(id)] = {bx, by};
+          const double d = std::hypot(bx - near.x, by - near.y);
+          if (ring < 0 || d < ringBest) ringBest = d, ring = id;
+          continue;
+        }
+      }
+    }
     // The airlock's marker carries its label just below it: green letters on a black box.
     int letters = 0;
     const int lx = static_cast<int>(sx / n), ly = static_cast<int>(sy / n);
@@ -143,16 +187,23 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
       for (int x = std::max(0, lx - 60); x < std::min(width, lx + 61); ++x) letters += isGreen(x, y) && onBox(x, y);
     if (letters < 10) {
       // Unlabelled green on the circle round the middle that the tracking arrows stand on: the
-      // arrow that points at the ship while it is off the window. Of several there, the thinnest
-      // (a station's green ring that happens to lie on the circle is thicker).
+      // arrow that points at the ship while it is off the window. Of several there, the one its
+      // distance figure stands beside (a station's rocks ringed in green lie on the circle too),
+      // or without figures the thinnest (a station's green ring there is thicker).
       const double rim = std::abs(std::hypot(sx / n - width / 2.0, sy / n - height / 2.0) - RimRadius(height));
-      if (rim < kRimBand * height && (!sight.pointer || n < pointerSize))
-        pointerSize = n, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
+      if (rim < kRimBand * height) {
+        double off = 1e9;
+        for (const Vector& r : readouts) off = std::min(off, std::hypot(r.x - sx / n, r.y - sy / n));
+        const bool better = readouts.empty() ? n < pointerSize : off < pointerOff;
+        if (readouts.empty() || off < kReadoutReach)
+          if (!sight.pointer || better) pointerSize = n, pointerOff = off, sight.pointer = true, sight.pointerAt = {sx / n, sy / n};
+      }
       continue;
     }
     const double d = std::hypot(sx / n - near.x, sy / n - near.y);
     if (chosen < 0 || d < best) best = d, chosen = id;
   }
+  if (ring >= 0) chosen = ring;
   if (chosen < 0) return sight;
   sight.marker = true;
   sight.markerAt = middles[static_cast<size_t>(chosen)];
@@ -673,7 +724,13 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
-  steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre);
+  // The distance figures the frame shows, as a person reads them beside their arrows.
+  std::vector<Vector> readouts;
+  for (const LayoutEntry& e : LayoutRecord_Entries())
+    if (e.kind == LayoutKind::kText && !e.text.empty() && e.box.left >= 0 && e.box.top >= 0 && e.box.right <= windowWidth_ &&
+        e.box.bottom <= windowHeight_ && std::all_of(e.text.begin(), e.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      readouts.push_back({(e.box.left + e.box.right) / 2, (e.box.top + e.box.bottom) / 2});
+  steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre, readouts);
   if (person && s.marker && s.pointer) {
     // The arrow on the rim says the ship is at least half the view away, on its side: a labelled
     // green on another side (the home station's "Home") is not the ship's airlock.

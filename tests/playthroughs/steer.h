@@ -44,13 +44,14 @@ Vector GuiToWindow(Vector gui, double guiWidth, double guiHeight, int windowWidt
 // entrance marker, by its hue (green well above red and blue, as the additive marker shows over
 // space or hull), leaving out the green of texts on black boxes (its label, the tips); the
 // direction it faces, away from the hull beside it; and the middle of the ship it stands on (the
-// run of drawn pixels, unlike the space at the window's edge, that reaches the marker). Where
-// several green things show, the one nearest `near` is taken.
+// run of drawn pixels, unlike the space at the window's edge, that reaches the marker). The marker
+// is a green ring where one shows (labelled or not), else a green with a label under it; where
+// several show, the one nearest `near` is taken.
 struct Sight {
   bool marker = false, hull = false;
   Vector markerAt, outward, shipAt;
-  // Without a labelled marker: the largest unlabelled green (the arrow that points at the ship
-  // while it is off the window).
+  // An unlabelled green on the circle the tracking arrows stand on (the arrow that points at the
+  // ship while it is off the window): the one a distance figure stands beside, else the thinnest.
   bool pointer = false;
   Vector pointerAt;
 };
@@ -59,7 +60,14 @@ struct Sight {
 // off it (a part of the height) an arrow with its distance beside it is still seen on it.
 inline double RimRadius(int height) { return height / 2.0 - 40; }
 constexpr double kRimBand = 0.1;
-Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near);
+// The sizes across, in window pixels, that an airlock's ring marker is looked for at.
+constexpr double kRingSmallest = 10, kRingLargest = 120;
+// How far from the middle of an arrow its distance figure stands, at most.
+constexpr double kReadoutReach = 50;
+// `readouts`: where the frame's distance figures stand (texts of digits alone); the arrow is the
+// one with its figure beside it, and without any the thinnest green on the circle is taken.
+Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height, Vector near,
+                     const std::vector<Vector>& readouts = {});
 
 // A person's limits at the controls, as a flight "as a person" keeps them: a look at the frame at
 // most every kPersonLookSteps steps, acted on kPersonReactionSteps later and, until the next look,

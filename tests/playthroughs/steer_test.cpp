@@ -132,6 +132,52 @@ TEST(Steering, TheAirlockIsTheLabelledGreenOutFromTheHull) {
   EXPECT_NEAR(LookForAirlock(f.pixels, f.width, f.height, {44, 44}).markerAt.x, 194, 2);
 }
 
+// A ring of green, drawn as the additive marker is: its outline `thickness` thick round (x, y).
+void Ring(Frame* f, double x, double y, double radius, double thickness, uint32_t colour) {
+  for (int py = 0; py < f->height; ++py)
+    for (int px = 0; px < f->width; ++px) {
+      const double d = std::hypot(px + 0.5 - x, py + 0.5 - y);
+      if (d <= radius && d >= radius - thickness) f->pixels[static_cast<size_t>(py) * f->width + px] = colour;
+    }
+}
+
+TEST(Steering, AGreenRingIsTheAirlocksMarkerWithOrWithoutALabel) {
+  // A mission's ship: its airlock's ring on the hull's left, unlabelled, and the objective's
+  // labelled green arrow aboard, nearer the middle.
+  Frame f;
+  f.Fill(200, 80, 280, 160, kHull);
+  Ring(&f, 192, 117, 9, 2.5, kMarkerGreen);
+  f.Fill(246, 90, 254, 100, kMarkerGreen);
+  f.Label(250, 102);
+  const Sight s = LookForAirlock(f.pixels, f.width, f.height, {160, 120});
+  ASSERT_TRUE(s.marker);
+  EXPECT_NEAR(s.markerAt.x, 192, 2);
+  EXPECT_NEAR(s.markerAt.y, 117, 2);
+  ASSERT_TRUE(s.hull);
+  EXPECT_LT(s.outward.x, -0.8);
+  // Not a ring: one too small to tell, too large for a marker, an arc open on one side, a
+  // stretched one, a filled disc; the labelled green is taken then.
+  const struct {
+    const char* what;
+    double x, y, radius, thickness;
+    bool open, stretched;
+  } rings[] = {{"too small", 120, 60, 4, 1.5, false, false}, {"too large", 100, 120, 70, 3, false, false},
+               {"open", 120, 60, 9, 2.5, true, false}, {"stretched", 120, 60, 9, 2.5, false, true},
+               {"filled", 120, 60, 9, 9, false, false}};
+  for (const auto& r : rings) {
+    Frame g;
+    g.Fill(200, 80, 280, 160, kHull);
+    Ring(&g, r.x, r.y, r.radius, r.thickness, kMarkerGreen);
+    if (r.open) g.Fill(120, 40, 140, 80, 0xFF06203Cu);
+    if (r.stretched) Ring(&g, r.x, r.y + 16, r.radius, r.thickness, kMarkerGreen);
+    g.Fill(246, 90, 254, 100, kMarkerGreen);
+    g.Label(250, 102);
+    const Sight t = LookForAirlock(g.pixels, g.width, g.height, {r.x, r.y});
+    ASSERT_TRUE(t.marker) << r.what;
+    EXPECT_NEAR(t.markerAt.x, 250, 3) << r.what;
+  }
+}
+
 TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
   struct Case {
     const char* what;
@@ -156,7 +202,7 @@ TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
   const struct {
     const char* what;
     uint32_t colour;
-  } arrows[] = {{"over space", kMarkerGreen}, {"over the map", 0xFF50E6C8u}};
+  } arrows[] = {{"over space", kMarkerGreen}, {"over the map", 0xFF50E6C8u}, {"over the map's brightest", 0xFF66FFE5u}};
   for (const auto& a : arrows) {
     Frame arrow;
     arrow.Fill(70, 105, 78, 135, a.colour);
@@ -169,6 +215,18 @@ TEST(Steering, NoMarkerWithoutItsLabelOrItsHue) {
     EXPECT_NEAR(lost.pointerAt.y, 120, 2) << a.what;
   }
   EXPECT_FALSE(LookForAirlock(Frame().pixels, 320, 240, {160, 120}).pointer);
+  // Of several greens on the circle, the arrow is the one its distance figure stands beside, be it
+  // thicker than a station's green-ringed rock there; without figures the thinnest is taken.
+  Frame rocks;
+  rocks.Fill(70, 105, 78, 135, kMarkerGreen);    // the arrow, on the left
+  rocks.Fill(237, 117, 243, 123, kMarkerGreen);  // a small green rock, on the right
+  EXPECT_NEAR(LookForAirlock(rocks.pixels, 320, 240, {160, 120}).pointerAt.x, 240, 2);
+  const std::vector<Vector> figures{{100, 120}};
+  const Sight read = LookForAirlock(rocks.pixels, 320, 240, {160, 120}, figures);
+  ASSERT_TRUE(read.pointer);
+  EXPECT_NEAR(read.pointerAt.x, 74, 2);
+  // A figure farther off than an arrow's own stands beside none of them.
+  EXPECT_FALSE(LookForAirlock(rocks.pixels, 320, 240, {160, 120}, {{160, 200}}).pointer);
   // A frame of another size than stated is not looked at.
   EXPECT_FALSE(LookForAirlock({}, 320, 240, {160, 120}).marker);
 }

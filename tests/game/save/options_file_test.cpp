@@ -190,6 +190,10 @@ TEST_F(OptionsFileTest, AReadOnlyFileIsReadAndNeverReplaced) {
   ASSERT_EQ(stat(path.c_str(), &before), 0);
   testing::internal::CaptureStderr();
   Run(qsl_Script_LoadOptions);
+  // Said in the game as well, on the HUD's update line for ten seconds.
+  const std::string notice = "\"Options.txt\" is read-only: the game reads it but cannot keep your settings there, and leaves the file as it is.";
+  EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), notice);
+  EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 10);
   On(music_->id, iv::Volume) = 0.25;
   Run(qsl_Script_SaveOptions);
   Global(gv::UniqueItemCount) = 0;
@@ -204,9 +208,27 @@ TEST_F(OptionsFileTest, AReadOnlyFileIsReadAndNeverReplaced) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(ReadTestFile(path), mine);
-  EXPECT_EQ(said, "\"Options.txt\" is read-only: the game reads it but cannot keep your settings there, and leaves the file as "
-                  "it is.\n");
+  EXPECT_EQ(said, notice + "\n");
+  // Whether the file is read-only is the answer, told or not.
+  EXPECT_TRUE(SaveNotice_KeepReadOnly("Options.txt", "your settings"));
   chmod(path.c_str(), 0644);
+  EXPECT_FALSE(SaveNotice_KeepReadOnly("Options.txt", "your settings"));
+}
+
+// Setting a damaged file aside answers whether it was moved: a file there goes, one that cannot be
+// moved (here, none stands under that name) stays as it is and is said so.
+TEST_F(OptionsFileTest, SettingAsideAnswersWhetherTheFileWasMoved) {
+  const std::string path = host_.SaveArea() + "/Options.txt";
+  ASSERT_TRUE(WriteTestFile(path, "MusicVolume = 8"));
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(SaveNotice_SetAside("Options.txt", "the default options"));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(SaveNotice_SetAside("Options.txt", "the default options"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("\"Options.txt\" is damaged and could not be moved aside: the game runs on the default options and "
+                      "leaves the file as it is."),
+            std::string::npos)
+      << said;
 }
 
 // The tips switch comes back as the player left it, either way, and survives a save and a load.
