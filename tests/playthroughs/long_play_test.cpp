@@ -26,6 +26,7 @@
 #include "audio/audio_engine.h"
 #include "ds/ds_tables.h"
 #include "graphics/device_texture.h"
+#include "graphics/surfaces.h"
 #include "graphics/texture_slots.h"
 #include "object/instance_id_map.h"
 #include "plan_file.h"
@@ -227,6 +228,15 @@ int64_t SoundBytesNow() {
   return bytes;
 }
 
+int64_t TexturesHeldNow() {
+  int64_t held = 0;
+  for (int slot = 0; slot < GR_Texture_Count(); ++slot) {
+    const CTexture* t = GR_Texture_Get(slot);
+    held += t != nullptr && t->texture != nullptr;
+  }
+  return held;
+}
+
 int64_t DataStructuresNow() {
   int64_t live = 0;
   for (int32_t kind = DS_TYPE_MAP; kind <= DS_TYPE_PRIORITY; ++kind) {
@@ -238,7 +248,7 @@ int64_t DataStructuresNow() {
 
 struct Reading {
   long step = 0;
-  int64_t resident = 0, textures = 0, sounds = 0, instances = 0, structures = 0;
+  int64_t resident = 0, textures = 0, sounds = 0, instances = 0, structures = 0, texturesHeld = 0, surfaces = 0;
   int64_t Loaded() const { return textures + sounds; }
 };
 
@@ -267,7 +277,8 @@ TEST(LongPlay, ResidentMemoryGrowsNoFurtherThanWhatTheGameLoadsOverAnHourOfLives
     if (step % kEveryMinute != 0) return;
     std::ofstream out(readings, std::ios::app);
     out << step << " " << ResidentNow() << " " << TextureBytesNow() << " " << SoundBytesNow() << " "
-        << g_InstanceIdMap.Count() << " " << DataStructuresNow() << "\n";
+        << g_InstanceIdMap.Count() << " " << DataStructuresNow() << " " << TexturesHeldNow() << " "
+        << GR_Surface_Ids().size() << "\n";
   };
   const Report r = Play(plan.setUp, options);
   std::ofstream(options.pictureFolder + "/script.txt") << r.steeredScript;
@@ -278,11 +289,13 @@ TEST(LongPlay, ResidentMemoryGrowsNoFurtherThanWhatTheGameLoadsOverAnHourOfLives
   std::printf("%ld steps played, %ld lives ended in death\n", r.steps, deaths);
   std::vector<Reading> seen;
   std::ifstream in(readings);
-  for (Reading x; in >> x.step >> x.resident >> x.textures >> x.sounds >> x.instances >> x.structures;) seen.push_back(x);
+  for (Reading x; in >> x.step >> x.resident >> x.textures >> x.sounds >> x.instances >> x.structures >> x.texturesHeld >> x.surfaces;) seen.push_back(x);
   for (const Reading& x : seen)
-    std::printf("step %ld (%ld min): resident %.1f MiB, textures and copies %.1f MiB, sounds %.1f MiB, %lld instances, %lld data structures\n",
-                x.step, x.step / kEveryMinute, static_cast<double>(x.resident) / kMiB, static_cast<double>(x.textures) / kMiB,
-                static_cast<double>(x.sounds) / kMiB, static_cast<long long>(x.instances), static_cast<long long>(x.structures));
+    std::printf("step %ld (%ld min): resident %.1f MiB, %lld textures and copies %.1f MiB, %lld surfaces, sounds %.1f MiB, "
+                "%lld instances, %lld data structures\n",
+                x.step, x.step / kEveryMinute, static_cast<double>(x.resident) / kMiB, static_cast<long long>(x.texturesHeld),
+                static_cast<double>(x.textures) / kMiB, static_cast<long long>(x.surfaces), static_cast<double>(x.sounds) / kMiB,
+                static_cast<long long>(x.instances), static_cast<long long>(x.structures));
   std::fflush(stdout);
   EXPECT_GE(deaths, 5) << "the hour held too few lives to tell what dying leaves behind";
   ASSERT_GE(seen.size(), 40u) << "the run ended before the hour";
