@@ -9,9 +9,10 @@
 //
 // The resident memory is read every game minute, with the bytes of what the game has loaded then
 // by its own counts: the device textures (and their mip levels) with their system pixel copies, and
-// the mixer's buffers of its sounds. From the first quarter on, what the process holds may not grow
-// past what those grew by and a margin for the heap's own slack. Each reading is printed, with the
-// live instances and data structures beside it, so a growth shows where it lies.
+// the mixer's buffers of its sounds. Over the second half, what the process holds may not pass the
+// second quarter's highest reading by more than what those grew by and a margin for the heap's
+// slack. Each reading is printed, with the textures and surfaces held, the live instances and the
+// data structures beside it, so a growth shows where it lies.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -299,12 +300,19 @@ TEST(LongPlay, ResidentMemoryGrowsNoFurtherThanWhatTheGameLoadsOverAnHourOfLives
   std::fflush(stdout);
   EXPECT_GE(deaths, 5) << "the hour held too few lives to tell what dying leaves behind";
   ASSERT_GE(seen.size(), 40u) << "the run ended before the hour";
-  const Reading& base = seen[seen.size() / 4];
-  for (size_t i = seen.size() / 4; i < seen.size(); ++i) {
-    const int64_t grew = seen[i].resident - base.resident;
-    const int64_t loaded = seen[i].Loaded() > base.Loaded() ? seen[i].Loaded() - base.Loaded() : 0;
+  // From one reading to the next the resident memory swings with what the heap has freed but kept
+  // (the sanitized build's quarantine swings it by a hundred MiB and more), so the reference is the
+  // highest reading of the second quarter, once the first lives have loaded what they show; every
+  // reading after it may not pass that by more than what was loaded since and the slack. A leak
+  // raises the highest readings with the lowest.
+  size_t base = seen.size() / 4;
+  for (size_t i = base; i < seen.size() / 2; ++i)
+    if (seen[i].resident > seen[base].resident) base = i;
+  for (size_t i = seen.size() / 2; i < seen.size(); ++i) {
+    const int64_t grew = seen[i].resident - seen[base].resident;
+    const int64_t loaded = seen[i].Loaded() > seen[base].Loaded() ? seen[i].Loaded() - seen[base].Loaded() : 0;
     EXPECT_LE(grew, loaded + kSlack) << "at step " << seen[i].step << " the process holds " << (grew - loaded) / kMiB
-                                     << " MiB more than at step " << base.step << " beyond what it loaded since";
+                                     << " MiB more than at step " << seen[base].step << " beyond what it loaded since";
   }
 }
 
