@@ -3,9 +3,10 @@
 // tool steers (plan_file.h), its sound mixed. From the galaxy a first start left, life after life:
 // a character chosen at the home station's seats, the strategy map opened and left, the shop
 // browsed, the pod taken out of the bay (in the first lives to a passing traffic ship, docked at
-// its airlock, the character out into the ship and back), flown home and docked in the station's
-// bay, then out again and the pilot ejected, dead for want of oxygen while the time runs fast; the
-// death zoom, and character select again, until the hour is up (the run stops there, mid-life).
+// its airlock, the character out of the pod into the airlock and back), flown home and docked in
+// the station's bay, then out again and the pilot ejected, dead for want of oxygen while the time
+// runs fast; the death zoom, and character select again, until the hour is up (the run stops
+// there, mid-life).
 //
 // The resident memory is read every game minute, with the bytes of what the game has loaded then
 // by its own counts: the device textures (and their mip levels) with their system pixel copies, and
