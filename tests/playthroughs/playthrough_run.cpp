@@ -780,8 +780,8 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
            "the script is cut short: its recording ends at step " + std::to_string(report.recordingSteps));
     return report;
   }
-  const long lastStep = options.plan ? std::numeric_limits<long>::max()
-                       : options.stopAt >= 0 ? options.stopAt
+  const long lastStep = options.stopAt >= 0 ? options.stopAt
+                       : options.plan        ? std::numeric_limits<long>::max()
                                              : std::max(lastMilestone, report.recordingSteps);
 
   setenv("XDG_DATA_HOME", userData.c_str(), 1);

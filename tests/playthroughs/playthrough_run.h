@@ -18,7 +18,7 @@
 namespace playthrough {
 
 struct RunOptions {
-  long stopAt = -1;                  // the step to stop at instead of the playthrough's end
+  long stopAt = -1;                  // the step to stop at instead of the playthrough's end (or the plan's)
   std::vector<Expression> prints;    // read at the last step played
   std::string pictureFolder;         // where the frames' PNGs go ("": none written)
   bool closeWindow = true;           // end with the window's close and the checks after it
