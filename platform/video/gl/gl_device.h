@@ -307,10 +307,42 @@ class GLDevice : public VideoDevice {
   // drawn from a mostly empty surface). False where that cannot be shown.
   bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
+  // The parts of Clear. A clear over the target the back buffer is owed a copy of, or over the back
+  // buffer, settles that copy first (see ResolveBackBuffer).
+  void ClearOverBackCopy(uint32_t flags);
+  // Keeps each bound target's record of what the colour clear leaves (see VideoTexture::drawnBox),
+  // owing a whole clear of the back buffer alone (see MakeOwedBackClear): the flags left to make,
+  // with `drawn` the box drawn since the last clear to the same colour when every bound target has
+  // one (`onlyDrawn`), outside which the clear would change no pixel.
+  uint32_t KeepClearRecords(uint32_t flags, uint32_t colour, int drawn[4], bool* onlyDrawn);
+  // Owes a whole-buffer depth or stencil clear (see ResolveDepthClear): the flags left to make, and
+  // whether a part of the depth-stencil buffer is cleared now.
+  uint32_t OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool* partDepthClear);
   void ApplyViewport();
   // DrawUser, within the rectangles when given (see DrawUserWithin).
   bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                   const int (*rects)[4], int rectCount);
+  // The parts of DrawUserIn, in the order it takes them. The vertices go into the stream store:
+  // the draw's first vertex and the base its fields point from.
+  bool StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,
+                      const uint8_t** base);
+  // Whether the draw goes through the guard, and how (guarded_, doubling_, guardScale_; see
+  // Guarded), and whether it samples within texels (withinTexels_).
+  void ChooseGuard(int primitiveType, const void* vertices, int n, const VideoVertexLayout& layout);
+  // The box the targets' clear records grow by (see DrawnBox), within `content` when the draw is
+  // scissored to it and within the rectangles' bounds when it is drawn within them and has no run
+  // the renderer clips itself (`selfClipped`); false when no record wants it or it cannot be told.
+  bool DrawnBoxWithin(int primitiveType, const void* vertices, int n, const VideoVertexLayout& layout,
+                      const int* content, const int (*rects)[4], int rectCount, bool selfClipped, int box[4]);
+  // Sets the renderer's viewport for the draw under way: the guard's wider one, or the present
+  // one. Whether the draw is scissored: to `scissor` as given when `inContent`, and within the
+  // present viewport where the wider one leaves part of a bound target out (`scissor` then cut).
+  bool ApplyGuardViewport(bool inContent, int scissor[4]);
+  // Draws one run of the list (null: the list at once) in the program's form for it.
+  void IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run);
+  // Draws the runs within each rectangle in turn, within `scissor` too when given.
+  void IssueWithin(int primitiveType, GLint first, int n, const std::vector<TriangleRun>& runs, const int* scissor,
+                   const int (*rects)[4], int rectCount);
   // The matrix the built-in programs are given: the present one, or for a guarded draw (see
   // DrawUser) the same with its x and y outputs divided by the guard's scale.
   const float* ProgramMatrix();

@@ -951,10 +951,8 @@ bool GLDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void*
   return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
 }
 
-bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                          const int (*rects)[4], int rectCount) {
-  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
-  if (n <= 0 || !vertices || layout.stride <= 0) return false;
+bool GLDevice::StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,
+                              const uint8_t** base) {
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * layout.stride;
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   // The vertices go into the unused part of one store, written without waiting for the draws
@@ -982,10 +980,12 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   std::memcpy(store, vertices, static_cast<size_t>(bytes));
   glUnmapBuffer(GL_ARRAY_BUFFER);
   streamUsed_ = offset + bytes;
-  const GLint first = byFirst ? static_cast<GLint>(offset / stride) : 0;
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byFirst ? 0 : offset));
-  const bool plain = !shader_ && PlainDraw();
-  const bool white = plain && AllWhite(vertices, n, layout);
+  *first = byFirst ? static_cast<GLint>(offset / stride) : 0;
+  *base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byFirst ? 0 : offset));
+  return true;
+}
+
+void GLDevice::ChooseGuard(int primitiveType, const void* vertices, int n, const VideoVertexLayout& layout) {
   // A software renderer clips a triangle that reaches past the clip volume into new ones itself, on
   // the processor, and draws the whole of a draw with one such triangle on its slow path: a sprite
   // across the window's edge did so, or the draw went in runs around it (below), a program change
@@ -996,7 +996,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // sprite sampling within texels that reaches further takes a viewport four or eight times the
   // size: clipped, it went to the renderer's triangle path with the depth-stencil buffer bound, and
   // a ship's surface across the window was shaded pixel by pixel there instead of whole.
-  // Each triangle is drawn whole, from its own corners, and content at the target's edge, or at the
+  // Each triangle is drawn whole, from its own corners, the rasteriser keeping it to the target, or to the
   // scissor where the viewport leaves part of a target out.
   // The renderer has a guard band of its own while no depth-stencil buffer is bound and the one
   // target is 8-bit, blue first: it does not clip such triangles and cuts them at the viewport
@@ -1013,14 +1013,145 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     // The renderer's own guard band is relied on only as far as half a viewport past the edges.
     doubling_ = depthBound || !oneBlueFirst || guardScale_ > 2;
   }
+}
+
+bool GLDevice::DrawnBoxWithin(int primitiveType, const void* vertices, int n, const VideoVertexLayout& layout,
+                              const int* content, const int (*rects)[4], int rectCount, bool selfClipped,
+                              int box[4]) {
+  // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
+  // is worth finding only for a target whose clear is known.
+  bool tracked = false;
+  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->clearKnown;
+  const bool triangles =
+      primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
+  if (!tracked || !triangles || !DrawnBox(vertices, n, layout, box)) return false;
+  if (content) {
+    box[0] = std::max(box[0], content[0]), box[1] = std::max(box[1], content[1]);
+    box[2] = std::min(box[2], content[2]), box[3] = std::min(box[3], content[3]);
+  }
+  // A clipped run the renderer clips itself goes whole even within rectangles (see IssueWithin).
+  if (rects && !selfClipped) {
+    // Nothing is drawn outside the rectangles' union.
+    const PixelRect within =
+        Region_Bounds(std::span(reinterpret_cast<const PixelRect*>(rects), static_cast<size_t>(rectCount)));
+    box[0] = std::max(box[0], within[0]), box[1] = std::max(box[1], within[1]);
+    box[2] = std::min(box[2], within[2]), box[3] = std::min(box[3], within[3]);
+    if (box[2] < box[0]) box[2] = box[0];
+    if (box[3] < box[1]) box[3] = box[1];
+  }
+  return true;
+}
+
+bool GLDevice::ApplyGuardViewport(bool inContent, int scissor[4]) {
+  if (!guarded_ || !doubling_) {
+    if (viewportScale_ != 1) ApplyViewport();
+    return inContent;
+  }
+  const int* v = viewport_;
+  const int k = guardScale_;
+  if (viewportScale_ != k) {
+    glViewport(v[0] - (k - 1) * (v[2] / 2), v[1] - (k - 1) * (v[3] / 2), k * v[2], k * v[3]);
+    viewportScale_ = k;
+  }
+  bool covers = true;
+  for (int slot = 0; slot < 4; ++slot)
+    if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
+  if (covers) return inContent;
+  const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
+  if (!inContent) std::copy(area, area + 4, scissor);
+  scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
+  scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
+  return true;
+}
+
+void GLDevice::IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run) {
+  if (!run) {
+    glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
+    return;
+  }
+  if (guarded_) {
+    glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
+    ++drawCalls_;
+    return;
+  }
+  InterpolatePlainFor(!run->clipped);
+  if (!run->clipped) {
+    glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
+    ++drawCalls_;
+    return;
+  }
+    // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
+    // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
+    // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
+    // would end the renderer's batch of work twice over for each clipped run.
+  for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
+}
+
+namespace {
+void SetScissor(const int r[4]) { glScissor(r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1])); }
+}  // namespace
+
+void GLDevice::IssueWithin(int primitiveType, GLint first, int n, const std::vector<TriangleRun>& runs,
+                           const int* scissor, const int (*rects)[4], int rectCount) {
+  // Run by run, each within every rectangle in turn: the same vertices, the same program and the
+  // same states each time, only the scissor moving, so every pixel within a rectangle is shaded as
+  // the whole draw shades it, and its triangles reach it in the list's order. The rectangles are
+  // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
+  // buffer bound, not within a guard) is clipped at the scissor by the renderer's clipper, whose new
+  // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
+  // goes once, clipped only as the whole draw clips it. What it draws outside the rectangles is what
+  // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
+  // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
+  ++drawsWithin_;
+  const auto within = [&](int i, int r[4]) {
+    std::copy(rects[i], rects[i] + 4, r);
+    if (scissor) {
+      r[0] = std::max(r[0], scissor[0]), r[1] = std::max(r[1], scissor[1]);
+      r[2] = std::min(r[2], scissor[2]), r[3] = std::min(r[3], scissor[3]);
+    }
+    return r[2] > r[0] && r[3] > r[1];
+  };
+  for (int i = 0; i < rectCount; ++i)
+    if (int r[4]; within(i, r)) pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
+  glEnable(GL_SCISSOR_TEST);
+  const size_t count = runs.empty() ? 1 : runs.size();
+  for (size_t k = 0; k < count; ++k) {
+    const TriangleRun* run = runs.empty() ? nullptr : &runs[k];
+    if (run && run->clipped && !guarded_) {
+      if (scissor) SetScissor(scissor);
+      else glDisable(GL_SCISSOR_TEST);
+      IssueRun(primitiveType, first, n, run);
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      continue;
+    }
+    for (int i = 0; i < rectCount; ++i) {
+      int r[4];
+      if (!within(i, r)) continue;
+      SetScissor(r);
+      IssueRun(primitiveType, first, n, run);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                          const int (*rects)[4], int rectCount) {
+  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  if (n <= 0 || !vertices || layout.stride <= 0) return false;
+  GLint first = 0;
+  const uint8_t* base = nullptr;
+  if (!StreamVertices(vertices, n, layout, &first, &base)) return false;
+  const bool plain = !shader_ && PlainDraw();
+  const bool white = plain && AllWhite(vertices, n, layout);
+  ChooseGuard(primitiveType, vertices, n, layout);
   const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
                                             ? ClipRuns(vertices, n, layout)
                                             : std::vector<TriangleRun>{};
   // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
   const bool unclipped =
       plain && (guarded_ || (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped));
-  // A list in runs draws its clipped runs a triangle at a time (below), never as rectangles, so it
-  // needs the depth-stencil buffer no more than a list all inside does.
+  // A list in runs draws its clipped runs a triangle at a time (see IssueRun), never as rectangles,
+  // so it needs the depth-stencil buffer no more than a list all inside does.
   const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(vertices, n, layout);
   // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
   // scissored to it, and a software renderer spends nothing on them.
@@ -1031,129 +1162,27 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     guarded_ = withinTexels_ = false;
     return true;
   }
-  // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
-  // is worth finding only for a target whose clear is known.
-  bool tracked = false;
-  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->clearKnown;
-  const bool triangles =
-      primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
-  int box[4];
-  const bool boxed = tracked && triangles && DrawnBox(vertices, n, layout, box);
-  if (boxed && inContent) {
-    box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
-    box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
-  }
-  // A clipped run the renderer clips itself goes whole even within rectangles (below).
   bool selfClipped = false;
   for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
-  if (boxed && rects && !selfClipped) {
-    // Nothing is drawn outside the rectangles' union.
-    const PixelRect within =
-        Region_Bounds(std::span(reinterpret_cast<const PixelRect*>(rects), static_cast<size_t>(rectCount)));
-    box[0] = std::max(box[0], within[0]), box[1] = std::max(box[1], within[1]);
-    box[2] = std::min(box[2], within[2]), box[3] = std::min(box[3], within[3]);
-    if (box[2] < box[0]) box[2] = box[0];
-    if (box[3] < box[1]) box[3] = box[1];
-  }
+  int box[4];
+  const bool boxed =
+      DrawnBoxWithin(primitiveType, vertices, n, layout, inContent ? scissor : nullptr, rects, rectCount, selfClipped,
+                     box);
   if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
     guarded_ = withinTexels_ = false;
     return false;
   }
-  bool scissored = inContent;
-  if (guarded_ && doubling_) {
-    const int* v = viewport_;
-    const int k = guardScale_;
-    if (viewportScale_ != k) {
-      glViewport(v[0] - (k - 1) * (v[2] / 2), v[1] - (k - 1) * (v[3] / 2), k * v[2], k * v[3]);
-      viewportScale_ = k;
-    }
-    bool covers = true;
-    for (int slot = 0; slot < 4; ++slot)
-      if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
-    if (!covers) {
-      const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
-      if (!inContent) std::copy(area, area + 4, scissor);
-      scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
-      scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
-      scissored = true;
-    }
-  } else if (viewportScale_ != 1) {
-    ApplyViewport();
-  }
+  const bool scissored = ApplyGuardViewport(inContent, scissor);
   if (guarded_ && !doubling_) ++selfGuardedDraws_;
-  // One run of the list as the whole draw issues it (`runs` empty: the list at once).
-  const auto issueRun = [&](const TriangleRun* run) {
-    if (!run) {
-      glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
-      return;
-    }
-    if (guarded_) {
-      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
-      ++drawCalls_;
-      return;
-    }
-    InterpolatePlainFor(!run->clipped);
-    if (!run->clipped) {
-      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
-      ++drawCalls_;
-      return;
-    }
-    // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
-    // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
-    // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
-    // would end the renderer's batch of work twice over for each clipped run.
-    for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
-  };
-  const auto setScissor = [&](const int r[4]) {
-    glScissor(r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1]));
-  };
   if (rects) {
-    // Run by run, each within every rectangle in turn: the same vertices, the same program and the
-    // same states each time, only the scissor moving, so every pixel within a rectangle is shaded as
-    // the whole draw shades it, and its triangles reach it in the list's order. The rectangles are
-    // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
-    // buffer bound, not within a guard) is content at the scissor by the renderer's clipper, whose new
-    // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
-    // goes once, content only as the whole draw cuts it. What it draws outside the rectangles is what
-    // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
-    // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
-    ++drawsWithin_;
-    const auto within = [&](int i, int r[4]) {
-      std::copy(rects[i], rects[i] + 4, r);
-      if (scissored) {
-        r[0] = std::max(r[0], scissor[0]), r[1] = std::max(r[1], scissor[1]);
-        r[2] = std::min(r[2], scissor[2]), r[3] = std::min(r[3], scissor[3]);
-      }
-      return r[2] > r[0] && r[3] > r[1];
-    };
-    for (int i = 0; i < rectCount; ++i)
-      if (int r[4]; within(i, r)) pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
-    glEnable(GL_SCISSOR_TEST);
-    const size_t count = runs.empty() ? 1 : runs.size();
-    for (size_t k = 0; k < count; ++k) {
-      const TriangleRun* run = runs.empty() ? nullptr : &runs[k];
-      if (run && run->clipped && !guarded_) {
-        if (scissored) setScissor(scissor);
-        else glDisable(GL_SCISSOR_TEST);
-        issueRun(run);
-        if (!scissored) glEnable(GL_SCISSOR_TEST);
-        continue;
-      }
-      for (int i = 0; i < rectCount; ++i) {
-        int r[4];
-        if (!within(i, r)) continue;
-        setScissor(r);
-        issueRun(run);
-      }
-    }
-    glDisable(GL_SCISSOR_TEST);
+    IssueWithin(primitiveType, first, n, runs, scissored ? scissor : nullptr, rects, rectCount);
   } else {
     if (scissored) {
       glEnable(GL_SCISSOR_TEST);
-      setScissor(scissor);
+      SetScissor(scissor);
     }
-    if (runs.empty()) issueRun(nullptr);
-    for (const TriangleRun& run : runs) issueRun(&run);
+    if (runs.empty()) IssueRun(primitiveType, first, n, nullptr);
+    for (const TriangleRun& run : runs) IssueRun(primitiveType, first, n, &run);
     if (scissored) glDisable(GL_SCISSOR_TEST);
   }
   guarded_ = withinTexels_ = false;
