@@ -908,9 +908,7 @@ bool GLDevice::SampledContentScissor(const GLDrawVertices& vertices, int out[4])
   const int count = vertices.Count();
   if (shader_ || !t || !t->clearKnown || t->clearColour != 0 || !PlainDraw() || count < 3) return false;
   if (!rs_[VRS_ALPHABLENDENABLE] || rs_[VRS_STENCILENABLE] || (rs_[VRS_ZENABLE] && rs_[VRS_ZWRITEENABLE])) return false;
-  const uint32_t src = rs_[VRS_SRCBLEND], dst = rs_[VRS_DESTBLEND];
-  if (!(src == VBLEND_BOTHSRCALPHA || (src == VBLEND_SRCALPHA && (dst == VBLEND_ONE || dst == VBLEND_INVSRCALPHA))))
-    return false;
+  if (!Video_ZeroAlphaKeepsTarget(rs_[VRS_SRCBLEND], rs_[VRS_DESTBLEND])) return false;
   if (BoundAsTarget(t)) return false;
   // The back buffer's texture may not yet hold what its record says (a copy or a clear owed to it).
   if (t == &backBuffer_ && (backSource_ || backClearOwed_)) return false;
