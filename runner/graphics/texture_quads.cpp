@@ -161,12 +161,12 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
               float* x, float* y, float xscale, float yscale, float angle, Quad* q, float* outW, float* outH,
               float* span = nullptr) {
   const float askedW = width, askedH = height;
-  float cutLeft = 0, cutTop = 0;
+  float croppedLeft = 0, croppedTop = 0;
   const float sn = std::sin(angle), cs = std::cos(angle);
   float startCol, startRow;
   if (e->targetX > left) {
     const float d = e->targetX - left;
-    cutLeft = d;
+    croppedLeft = d;
     width -= d;
     *x += std::trunc(d * cs * xscale);
     *y -= std::trunc(d * sn * yscale);
@@ -176,7 +176,7 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
   }
   if (e->targetY > top) {
     const float d = e->targetY - top;
-    cutTop = d;
+    croppedTop = d;
     height -= d;
     *x += std::trunc(d * sn * xscale);
     *y += std::trunc(d * cs * yscale);
@@ -196,10 +196,10 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
   *outW = width;
   *outH = height;
   if (span) {
-    span[0] = askedW > 0 ? cutLeft / askedW : 0;
-    span[1] = askedH > 0 ? cutTop / askedH : 0;
-    span[2] = askedW > 0 ? (cutLeft + width) / askedW : 1;
-    span[3] = askedH > 0 ? (cutTop + height) / askedH : 1;
+    span[0] = askedW > 0 ? croppedLeft / askedW : 0;
+    span[1] = askedH > 0 ? croppedTop / askedH : 0;
+    span[2] = askedW > 0 ? (croppedLeft + width) / askedW : 1;
+    span[3] = askedH > 0 ? (croppedTop + height) / askedH : 1;
   }
   return true;
 }
