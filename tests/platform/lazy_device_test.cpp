@@ -1172,6 +1172,37 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
   }
 }
 
+// A layer handed on within its one cell, the cell then hidden whole by an opaque quad over the
+// target's top left quarter and past its edges: nothing of the layer is left to hand on, and it is
+// counted left out, not drawn. A layer with a texel in a cell the quad leaves is drawn there.
+TEST(LazyDevice, ALayerWhoseCellsAreAllHiddenLaterIsLeftOut) {
+  for (const bool leftVisible : {false, true}) {
+    SCOPED_TRACE(leftVisible ? "a texel in a cell the quad leaves" : "a texel in a cell the quad hides");
+    CellFixture f(256, 192, 32, 24);
+    f.lazy.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    f.lazy.SetRenderState(VRS_COLORWRITEENABLE, 0xF);
+    f.lazy.SetRenderState(VRS_ALPHATESTENABLE, 0);
+    f.Texels({{leftVisible ? 30 : 2, 2}});
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{256, 0, 0, 0xFFFFFFFFu, 1, 0};
+    const V c{256, 192, 0, 0xFFC0C0C0u, 1, 1}, e{0, 192, 0, 0xFFFFFFFFu, 0, 1};
+    const V layer[6] = {a, b, c, a, c, e};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, layer, f.layout);
+    f.lazy.SetTexture(0, nullptr);
+    f.lazy.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    const V p{-8, -8, 0, 0xFF000000u, 0, 0}, q{136, -8, 0, 0xFF000000u, 0, 0};
+    const V r{136, 104, 0, 0xFF000000u, 0, 0}, t{-8, 104, 0, 0xFF000000u, 0, 0};
+    const V cover[6] = {p, q, r, p, r, t};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, cover, f.layout);
+    f.lazy.Flush();
+    EXPECT_EQ(1, f.lazy.DrawsWithinCells());
+    EXPECT_EQ(leftVisible ? 2 : 1, f.inner.Count("DrawUser"));
+    EXPECT_EQ(leftVisible ? 0 : 1, f.lazy.LeftOut());
+    EXPECT_EQ(f.lazy.Drawn(), f.inner.Count("DrawUser") + f.inner.Count("Clear") + f.inner.Count("StretchRect"));
+  }
+}
+
 // The cells' rectangles are held to the pixels the draw can reach, the viewport's within the
 // target: a viewport from (8, 16) to (248, 186) holds the first cell's rectangle to its left and
 // top edges, the last's to its right and bottom ones. Texel (2, 2) lands within pixels 23 to 31
