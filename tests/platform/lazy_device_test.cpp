@@ -489,6 +489,17 @@ TEST(LazyDevice, AnOpaqueQuadOverPartOfItsTargetHidesWhatLayUnderItThere) {
        },
        3, false, {}},
       {"a cover of less than an eighth of the target", -0.75f, nullptr, nullptr, 2, false, {}},
+      // A triangle whose corners are one point holds nothing, though every edge test of it is zero.
+      {"the cover a list with a triangle of one point after the quad", 0.5f,
+       [](CoverFixture& f) { f.cover.insert(f.cover.end(), 3, f.cover[2]); }, nullptr, 2, false, {}},
+      // Its first two triangles make the quad, three more follow: a part is hidden by one quad alone.
+      {"the cover a strip of five triangles", 0.5f,
+       [](CoverFixture& f) {
+         const std::vector<CoverFixture::Vertex> q = f.cover;  // a, b, c, a, c, d
+         f.cover = {q[0], q[1], q[5], q[2], q[2], q[2], q[2]};
+         f.primitive = VPT_TRIANGLESTRIP;
+       },
+       nullptr, 2, false, {}},
       {"another cover over the right quarter first: nothing of the backdrop is left", 0.5f, nullptr, quarterCover, 2, true, {}},
   };
   for (const PartCoverCase& c : cases) {
