@@ -72,3 +72,13 @@ const VideoVertexLayout* Video_LayoutForCode(uint32_t code) {
     default: return nullptr;
   }
 }
+
+void Video_PlainBlendFactors(uint32_t* source, uint32_t* dest) {
+  if (*source == VBLEND_BOTHSRCALPHA) *source = VBLEND_SRCALPHA, *dest = VBLEND_INVSRCALPHA;
+  else if (*source == VBLEND_BOTHINVSRCALPHA) *source = VBLEND_INVSRCALPHA, *dest = VBLEND_SRCALPHA;
+}
+
+bool Video_ZeroAlphaKeepsTarget(uint32_t source, uint32_t dest) {
+  Video_PlainBlendFactors(&source, &dest);
+  return source == VBLEND_SRCALPHA && (dest == VBLEND_INVSRCALPHA || dest == VBLEND_ONE);
+}

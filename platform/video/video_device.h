@@ -28,6 +28,12 @@ enum : uint32_t {
   VBLEND_BOTHSRCALPHA, VBLEND_BOTHINVSRCALPHA, VBLEND_BLENDFACTOR, VBLEND_INVBLENDFACTOR,
   VBLEND_SRCCOLOR2, VBLEND_INVSRCCOLOR2,
 };
+// The plain pair of blend factors a state's pair stands for: a "both" form gives the source its
+// factor and the target that factor's inverse, whatever the target's factor says.
+void Video_PlainBlendFactors(uint32_t* source, uint32_t* dest);
+// Blended so that a source of alpha zero leaves every channel of the target as it was: over by the
+// source's alpha (the target times one less it) or added by it (the target times one).
+bool Video_ZeroAlphaKeepsTarget(uint32_t source, uint32_t dest);
 enum : uint32_t { VCMP_NEVER = 1, VCMP_LESS, VCMP_EQUAL, VCMP_LESSEQUAL, VCMP_GREATER, VCMP_NOTEQUAL,
                   VCMP_GREATEREQUAL, VCMP_ALWAYS };
 enum : uint32_t { VSTENCILOP_KEEP = 1, VSTENCILOP_ZERO, VSTENCILOP_REPLACE, VSTENCILOP_INCRSAT,

@@ -13,6 +13,7 @@
 #include "graphics/transform.h"
 #include "graphics/vertex_forms.h"
 #include "graphics/view_camera.h"
+#include "platform/video/video_device.h"
 
 bool g_CornerIdEnabled = false;
 
@@ -39,9 +40,6 @@ uint32_t CornerBits(int corner, uint32_t colour) {
   }
 }
 
-// Blend factors of the cache: the source's alpha, one, and one less the source's alpha.
-constexpr uint32_t kSourceAlpha = 5, kOne = 2, kInverseSourceAlpha = 6;
-
 // A quad whose every corner has no opacity, drawn by the built-in program and blended by its own
 // alpha (normal or additive blending), leaves each pixel as it was: the target keeps dst × (1 − 0)
 // or dst × 1 plus nothing, in its alpha channel too. With no depth or stencil to write either, the
@@ -54,12 +52,10 @@ bool ChangesNothing(const Quad& q) {
   const CGPUState& s = g_GPUState;
   if (!s.GetRenderState(GS_ALPHABLENDENABLE) || s.GetRenderState(GS_STENCILENABLE)) return false;
   if (s.GetRenderState(GS_ZENABLE) && s.GetRenderState(GS_ZWRITEENABLE)) return false;
-  const auto keeps = [](uint32_t source, uint32_t dest) {
-    return source == kSourceAlpha && (dest == kOne || dest == kInverseSourceAlpha);
-  };
-  if (!keeps(s.GetRenderState(GS_SRCBLEND), s.GetRenderState(GS_DESTBLEND))) return false;
+  // The cache's blend factors are the device's.
+  if (!Video_ZeroAlphaKeepsTarget(s.GetRenderState(GS_SRCBLEND), s.GetRenderState(GS_DESTBLEND))) return false;
   return !s.GetRenderState(GS_SEPARATEALPHABLEND) ||
-         keeps(s.GetRenderState(GS_SRCBLENDALPHA), s.GetRenderState(GS_DESTBLENDALPHA));
+         Video_ZeroAlphaKeepsTarget(s.GetRenderState(GS_SRCBLENDALPHA), s.GetRenderState(GS_DESTBLENDALPHA));
 }
 
 void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) {
@@ -165,12 +161,12 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
               float* x, float* y, float xscale, float yscale, float angle, Quad* q, float* outW, float* outH,
               float* span = nullptr) {
   const float askedW = width, askedH = height;
-  float cutLeft = 0, cutTop = 0;
+  float croppedLeft = 0, croppedTop = 0;
   const float sn = std::sin(angle), cs = std::cos(angle);
   float startCol, startRow;
   if (e->targetX > left) {
     const float d = e->targetX - left;
-    cutLeft = d;
+    croppedLeft = d;
     width -= d;
     *x += std::trunc(d * cs * xscale);
     *y -= std::trunc(d * sn * yscale);
@@ -180,7 +176,7 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
   }
   if (e->targetY > top) {
     const float d = e->targetY - top;
-    cutTop = d;
+    croppedTop = d;
     height -= d;
     *x += std::trunc(d * sn * xscale);
     *y += std::trunc(d * cs * yscale);
@@ -200,10 +196,10 @@ bool CropPart(const TexturePageEntry* e, const TextureSlot* s, float left, float
   *outW = width;
   *outH = height;
   if (span) {
-    span[0] = askedW > 0 ? cutLeft / askedW : 0;
-    span[1] = askedH > 0 ? cutTop / askedH : 0;
-    span[2] = askedW > 0 ? (cutLeft + width) / askedW : 1;
-    span[3] = askedH > 0 ? (cutTop + height) / askedH : 1;
+    span[0] = askedW > 0 ? croppedLeft / askedW : 0;
+    span[1] = askedH > 0 ? croppedTop / askedH : 0;
+    span[2] = askedW > 0 ? (croppedLeft + width) / askedW : 1;
+    span[3] = askedH > 0 ? (croppedTop + height) / askedH : 1;
   }
   return true;
 }

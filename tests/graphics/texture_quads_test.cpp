@@ -185,6 +185,12 @@ TEST_F(QuadTest, AQuadWithNoOpacityIsLeftOutOnlyWhereItWouldChangeNoPixel) {
       {"depth tested, not written, alpha 0", 0, {{GS_ZENABLE, 1}, {GS_ZWRITEENABLE, 0}}, false},
       {"alpha blended apart by its colour, alpha 0", 0,
        {{GS_SEPARATEALPHABLEND, 1}, {GS_SRCBLENDALPHA, 2}, {GS_DESTBLENDALPHA, 2}}, true},
+      {"alpha blended apart, over by its alpha, alpha 0", 0,
+       {{GS_SEPARATEALPHABLEND, 1}, {GS_SRCBLENDALPHA, 5}, {GS_DESTBLENDALPHA, 6}}, false},
+      // The source's alpha and its inverse in one factor, whatever the target's factor says.
+      {"both source alpha, alpha 0", 0, {{GS_SRCBLEND, 12}, {GS_DESTBLEND, 1}}, false},
+      {"both inverse source alpha, alpha 0", 0, {{GS_SRCBLEND, 13}, {GS_DESTBLEND, 6}}, true},
+      {"inverse source alpha over source alpha, alpha 0", 0, {{GS_SRCBLEND, 6}, {GS_DESTBLEND, 5}}, true},
   };
   for (const BlendCase& c : cases) {
     SCOPED_TRACE(c.name);

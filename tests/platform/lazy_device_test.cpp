@@ -489,6 +489,17 @@ TEST(LazyDevice, AnOpaqueQuadOverPartOfItsTargetHidesWhatLayUnderItThere) {
        },
        3, false, {}},
       {"a cover of less than an eighth of the target", -0.75f, nullptr, nullptr, 2, false, {}},
+      // A triangle whose corners are one point holds nothing, though every edge test of it is zero.
+      {"the cover a list with a triangle of one point after the quad", 0.5f,
+       [](CoverFixture& f) { f.cover.insert(f.cover.end(), 3, f.cover[2]); }, nullptr, 2, false, {}},
+      // Its first two triangles make the quad, three more follow: a part is hidden by one quad alone.
+      {"the cover a strip of five triangles", 0.5f,
+       [](CoverFixture& f) {
+         const std::vector<CoverFixture::Vertex> q = f.cover;  // a, b, c, a, c, d
+         f.cover = {q[0], q[1], q[5], q[2], q[2], q[2], q[2]};
+         f.primitive = VPT_TRIANGLESTRIP;
+       },
+       nullptr, 2, false, {}},
       {"another cover over the right quarter first: nothing of the backdrop is left", 0.5f, nullptr, quarterCover, 2, true, {}},
   };
   for (const PartCoverCase& c : cases) {
@@ -1169,6 +1180,37 @@ TEST(LazyDevice, ABlendedLayerIsHandedOnWithinTheCellsWhereItsTexelsAreNotClear)
     if (draw) {
       EXPECT_EQ(c.rects, draw->rects) << c.what;
     }
+  }
+}
+
+// A layer handed on within its one cell, the cell then hidden whole by an opaque quad over the
+// target's top left quarter and past its edges: nothing of the layer is left to hand on, and it is
+// counted left out, not drawn. A layer with a texel in a cell the quad leaves is drawn there.
+TEST(LazyDevice, ALayerWhoseCellsAreAllHiddenLaterIsLeftOut) {
+  for (const bool leftVisible : {false, true}) {
+    SCOPED_TRACE(leftVisible ? "a texel in a cell the quad leaves" : "a texel in a cell the quad hides");
+    CellFixture f(256, 192, 32, 24);
+    f.lazy.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    f.lazy.SetRenderState(VRS_COLORWRITEENABLE, 0xF);
+    f.lazy.SetRenderState(VRS_ALPHATESTENABLE, 0);
+    f.Texels({{leftVisible ? 30 : 2, 2}});
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{256, 0, 0, 0xFFFFFFFFu, 1, 0};
+    const V c{256, 192, 0, 0xFFC0C0C0u, 1, 1}, e{0, 192, 0, 0xFFFFFFFFu, 0, 1};
+    const V layer[6] = {a, b, c, a, c, e};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, layer, f.layout);
+    f.lazy.SetTexture(0, nullptr);
+    f.lazy.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    const V p{-8, -8, 0, 0xFF000000u, 0, 0}, q{136, -8, 0, 0xFF000000u, 0, 0};
+    const V r{136, 104, 0, 0xFF000000u, 0, 0}, t{-8, 104, 0, 0xFF000000u, 0, 0};
+    const V cover[6] = {p, q, r, p, r, t};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, cover, f.layout);
+    f.lazy.Flush();
+    EXPECT_EQ(1, f.lazy.DrawsWithinCells());
+    EXPECT_EQ(leftVisible ? 2 : 1, f.inner.Count("DrawUser"));
+    EXPECT_EQ(leftVisible ? 0 : 1, f.lazy.LeftOut());
+    EXPECT_EQ(f.lazy.Drawn(), f.inner.Count("DrawUser") + f.inner.Count("Clear") + f.inner.Count("StretchRect"));
   }
 }
 

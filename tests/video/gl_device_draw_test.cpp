@@ -1,5 +1,6 @@
 // Draws on the OpenGL device: vertices streamed in a row, the programs that draw textured triangles
-// agreeing to the bit, and long lists drawn in runs apart at the clip.
+// agreeing to the bit, long lists drawn in runs apart at the clip, and what the device reads of a
+// draw's vertices.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,86 @@ void StartFlatOpaqueDrawing(VideoDevice* dev, uint32_t clearFlags = VCLEAR_TARGE
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
+}
+
+// What the device's decisions read of a draw's vertices, read once from the bytes: the position
+// the built-in programs transform (two floats read with z zero, none when pre-transformed or of
+// another kind), the first texture coordinate of usage index 0 when it holds two floats or more,
+// and whether the first colour field is opaque white in every vertex (white too with none).
+TEST(GLDrawVertices, ReadsEachPartAsTheLayoutHoldsIt) {
+  struct Field {
+    uint8_t usage, type, usageIndex;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Field> fields;
+    std::vector<float> floats;  // per vertex, the fields in order (a colour word as its bits)
+    bool positioned;
+    std::vector<float> positions;  // x, y, z a vertex
+    bool textured;
+    std::vector<float> texcoords;  // u, v a vertex
+    bool white;
+  };
+  const auto word = [](uint32_t w) {
+    float f;
+    std::memcpy(&f, &w, sizeof f);
+    return f;
+  };
+  const Case cases[] = {
+      {"three floats, colour, coordinates",
+       {{VVU_POSITION, VVT_FLOAT3, 0}, {VVU_COLOUR, VVT_COLOUR, 0}, {VVU_TEXCOORD, VVT_FLOAT2, 0}},
+       {1, 2, 3, word(0xFFFFFFFFu), 0.25f, 0.5f, 4, 5, 6, word(0xFFFFFFFFu), 0.75f, 1},
+       true, {1, 2, 3, 4, 5, 6}, true, {0.25f, 0.5f, 0.75f, 1}, true},
+      {"a colour not white in one vertex",
+       {{VVU_POSITION, VVT_FLOAT3, 0}, {VVU_COLOUR, VVT_COLOUR, 0}},
+       {1, 2, 3, word(0xFFFFFFFFu), 4, 5, 6, word(0xFEFFFFFFu)},
+       true, {1, 2, 3, 4, 5, 6}, false, {}, false},
+      {"two floats, no colour: z zero and white",
+       {{VVU_POSITION, VVT_FLOAT2, 0}, {VVU_TEXCOORD, VVT_FLOAT3, 0}},
+       {7, 8, 0.5f, 0.25f, 9, 9.5f, 10, 0.125f, 1, 1},
+       true, {7, 8, 0, 9.5f, 10, 0}, true, {0.5f, 0.25f, 0.125f, 1}, true},
+      {"a colour of floats is not taken for white",
+       {{VVU_POSITION, VVT_FLOAT3, 0}, {VVU_COLOUR, VVT_FLOAT4, 0}},
+       {1, 2, 3, 1, 1, 1, 1}, true, {1, 2, 3}, false, {}, false},
+      {"pre-transformed, coordinates of another index only",
+       {{VVU_POSITIONT, VVT_FLOAT4, 0}, {VVU_TEXCOORD, VVT_FLOAT2, 1}},
+       {1, 2, 3, 1, 0.5f, 0.5f}, false, {}, false, {}, true},
+      {"a first coordinate of one float, a second of two",
+       {{VVU_POSITION, VVT_FLOAT3, 0}, {VVU_TEXCOORD, VVT_FLOAT1, 0}, {VVU_TEXCOORD, VVT_FLOAT2, 0}},
+       {1, 2, 3, 0.5f, 0.25f, 0.75f}, true, {1, 2, 3}, false, {}, true},
+      {"the first colour field is the one read",
+       {{VVU_POSITION, VVT_FLOAT3, 0}, {VVU_COLOUR, VVT_COLOUR, 0}, {VVU_COLOUR, VVT_COLOUR, 1}},
+       {1, 2, 3, word(0xFFFFFFFFu), word(0x00000000u)}, true, {1, 2, 3}, false, {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoVertexLayout layout;
+    for (const Field& f : c.fields) layout.Add(f.usage, f.type, f.usageIndex);
+    ASSERT_EQ(0u, c.floats.size() * sizeof(float) % static_cast<size_t>(layout.stride));
+    const int count = static_cast<int>(c.floats.size() * sizeof(float) / static_cast<size_t>(layout.stride));
+    GLDrawVertices read;
+    read.Read(c.floats.data(), count, layout);
+    EXPECT_EQ(count, read.Count());
+    ASSERT_EQ(c.positioned, read.Positions() != nullptr);
+    for (int i = 0; c.positioned && i < count; ++i)
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(c.positions[static_cast<size_t>(i * 3 + k)], read.Positions()[i][k]);
+    ASSERT_EQ(c.textured, read.Texcoords() != nullptr);
+    for (int i = 0; c.textured && i < count; ++i)
+      for (int k = 0; k < 2; ++k) EXPECT_EQ(c.texcoords[static_cast<size_t>(i * 2 + k)], read.Texcoords()[i][k]);
+    EXPECT_EQ(c.white, read.White());
+    EXPECT_EQ(c.white, read.White());  // asked again, from what was read
+  }
+  // Read again for another draw, every part is read anew.
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  layout.Add(VVU_COLOUR, VVT_COLOUR, 0);
+  const float first[] = {1, 2, 3, word(0xFFFFFFFFu)}, second[] = {4, 5, 6, word(0xFF000000u)};
+  GLDrawVertices read;
+  read.Read(first, 1, layout);
+  ASSERT_TRUE(read.White() && read.Positions());
+  read.Read(second, 1, layout);
+  EXPECT_FALSE(read.White());
+  EXPECT_EQ(4.0f, read.Positions()[0][0]);
 }
 
 // Draws in a row keep their own vertices, whether each fits into what is left of the store the

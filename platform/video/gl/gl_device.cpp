@@ -424,20 +424,22 @@ void GLDevice::TouchBoundTargets(const int* drawnBox) {
   }
 }
 
-void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  if (backSource_) {
-    const bool backBound = !targets_[0];
-    if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
-      // The whole target is about to be cleared: the back buffer takes its pixels as they are, and
-      // the target the back buffer's texture, with what is known of it.
-      ExchangeColour(backSource_, &backBuffer_);
-      backSource_ = nullptr;
-    } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
-      backSource_ = nullptr;  // the copy would be cleared away unseen
-    } else if (backBound || BoundAsTarget(backSource_)) {
-      ResolveBackBuffer();
-    }
+void GLDevice::ClearOverBackCopy(uint32_t flags) {
+  if (!backSource_) return;
+  const bool backBound = !targets_[0];
+  if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
+    // The whole target is about to be cleared: the back buffer takes its pixels as they are, and
+    // the target the back buffer's texture, with what is known of it.
+    ExchangeColour(backSource_, &backBuffer_);
+    backSource_ = nullptr;
+  } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
+    backSource_ = nullptr;  // the copy would be cleared away unseen
+  } else if (backBound || BoundAsTarget(backSource_)) {
+    ResolveBackBuffer();
   }
+}
+
+uint32_t GLDevice::KeepClearRecords(uint32_t flags, uint32_t colour, int drawn[4], bool* onlyDrawn) {
   // A whole colour clear of the back buffer alone is owed, not made: the frame's last pass
   // usually copies the application surface over all of it.
   const bool backAlone = !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3];
@@ -447,19 +449,18 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
   // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
   // when it is made, when it is lent and when its holder starts to fill it).
   // Nor would it change a pixel outside what was drawn since: only that part is cleared.
-  int drawn[4] = {0, 0, 0, 0};
-  bool onlyDrawn = false;
-  if (flags & VCLEAR_TARGET) {
-    bool same = true;
-    for (int slot = 0; slot < 4 && same; ++slot) {
-      const VideoTexture* t = BoundColour(slot);
-      if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
-      if (t && same) AddToBox(drawn, t->drawnBox);
-    }
-    if (same && BoxEmpty(drawn)) flags &= ~VCLEAR_TARGET;
-    onlyDrawn = same;
+  *onlyDrawn = false;
+  if (!(flags & VCLEAR_TARGET)) return flags;
+  bool same = true;
+  for (int slot = 0; slot < 4 && same; ++slot) {
+    const VideoTexture* t = BoundColour(slot);
+    if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
+    if (t && same) AddToBox(drawn, t->drawnBox);
   }
-  if (owe && (flags & VCLEAR_TARGET)) {
+  if (same && BoxEmpty(drawn)) flags &= ~VCLEAR_TARGET;
+  *onlyDrawn = same;
+  if (!(flags & VCLEAR_TARGET)) return flags;
+  if (owe) {
     // What the texture itself holds is kept, for when a whole copy makes the clear unneeded.
     if (!backClearOwed_) {
       owedOver_.clearKnown = backBuffer_.clearKnown;
@@ -469,25 +470,27 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     backClearOwed_ = true;
     backClearColour_ = colour;
   }
-  if (flags & VCLEAR_TARGET) {
-    for (int slot = 0; slot < 4; ++slot) {
-      VideoTexture* t = BoundColour(slot);
-      if (!t) continue;
-      if (ViewportCovers(t)) {
-        t->clearKnown = true;
-        t->clearColour = colour;
-        for (int& edge : t->drawnBox) edge = 0;
-      } else if (t->clearColour != colour) {
-        // A part clear to the colour of the last whole one leaves that colour outside the box.
-        t->clearKnown = false;
-      }
+  for (int slot = 0; slot < 4; ++slot) {
+    VideoTexture* t = BoundColour(slot);
+    if (!t) continue;
+    if (ViewportCovers(t)) {
+      t->clearKnown = true;
+      t->clearColour = colour;
+      for (int& edge : t->drawnBox) edge = 0;
+    } else if (t->clearColour != colour) {
+      // A part clear to the colour of the last whole one leaves that colour outside the box.
+      t->clearKnown = false;
     }
-    if (owe) flags &= ~VCLEAR_TARGET;
   }
+  if (owe) flags &= ~VCLEAR_TARGET;
+  return flags;
+}
+
+uint32_t GLDevice::OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool* partDepthClear) {
   VideoTexture* depth = BoundDepth();
   const uint32_t depthFlags = flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
-  const bool partDepthClear = depthFlags && !ClearCoversDepth(depth);
-  if (depthFlags && !partDepthClear) {
+  *partDepthClear = depthFlags && !ClearCoversDepth(depth);
+  if (depthFlags && !*partDepthClear) {
     // A later whole-buffer clear replaces an earlier one; the values stay as the last clear gave them.
     depth->pendingClear |= depthFlags;
     if (flags & VCLEAR_ZBUFFER) depth->pendingDepth = z;
@@ -497,6 +500,15 @@ void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil)
     // A part-clear lands on top of whatever an owed clear would have left.
     ResolveDepthClear(depth);
   }
+  return flags;
+}
+
+void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  ClearOverBackCopy(flags);
+  int drawn[4] = {0, 0, 0, 0};
+  bool onlyDrawn = false, partDepthClear = false;
+  flags = KeepClearRecords(flags, colour, drawn, &onlyDrawn);
+  flags = OweDepthClear(flags, z, stencil, &partDepthClear);
   GLbitfield mask = 0;
   // A Direct3D clear ignores the write masks; it covers exactly the viewport.
   int area[4] = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};

@@ -87,6 +87,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -149,6 +150,32 @@ struct VideoTexture {
   // which the target holds nothing: the partial clear and the cut of a draw sampling the target
   // (SampledContentScissor) read the one record.
   int drawnBox[4] = {0, 0, 0, 0};
+};
+
+// What the device's decisions over one draw read of its vertices, read out of their bytes once,
+// each part on first asking (most draws never need the texture coordinates): the positions the
+// built-in programs transform, the first texture coordinates and whether every vertex is opaque
+// white. Read again for each draw; it points into the caller's vertices until then.
+class GLDrawVertices {
+ public:
+  void Read(const void* vertices, int count, const VideoVertexLayout& layout);
+  int Count() const { return count_; }
+  // The position of two to four floats the built-in programs transform, as three (z zero for two);
+  // null for vertices pre-transformed or without such a position.
+  const std::array<float, 3>* Positions() const;
+  // The first texture coordinate (of usage index 0) when it holds two floats or more; else null.
+  const std::array<float, 2>* Texcoords() const;
+  // The first colour field is opaque white in every vertex, or the layout has none and the default
+  // white stands in (the plain program can leave the colour out).
+  bool White() const;
+
+ private:
+  const uint8_t* bytes_ = nullptr;
+  int count_ = 0;
+  const VideoVertexLayout* layout_ = nullptr;
+  mutable int positioned_ = -1, textured_ = -1, white_ = -1;  // not yet asked: -1
+  mutable std::vector<std::array<float, 3>> positions_;
+  mutable std::vector<std::array<float, 2>> texcoords_;
 };
 
 class GLDevice : public VideoDevice {
@@ -300,17 +327,54 @@ class GLDevice : public VideoDevice {
   // the rasteriser's rounding: for a plain draw of triangles with every vertex in front of the eye;
   // false when it cannot be told (pre-transformed, a game shader, points, a vertex at or behind the
   // eye).
-  bool DrawnBox(const void* vertices, int count, const VideoVertexLayout& layout, int box[4]);
+  bool DrawnBox(const GLDrawVertices& vertices, int box[4]);
   // For a list of triangles that samples a texture transparent black outside its drawn box, blended
   // so that a source of transparent black leaves the target as it is: the rectangle of the target
   // outside which every pixel of the draw samples only such texels, and so changes nothing (an icon
   // drawn from a mostly empty surface). False where that cannot be shown.
-  bool SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]);
+  bool SampledContentScissor(const GLDrawVertices& vertices, int out[4]);
+  // ClipRuns, Unclipped, Guarded and SamplesWithinTexels over the vertices as read.
+  std::vector<TriangleRun> ClipRuns(const GLDrawVertices& vertices);
+  bool Unclipped(const GLDrawVertices& vertices);
+  bool Guarded(int primitiveType, const GLDrawVertices& vertices);
+  bool SamplesWithinTexels(const GLDrawVertices& vertices);
   bool Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear);
+  // The parts of Clear. A clear over the target the back buffer is owed a copy of, or over the back
+  // buffer, settles that copy first (see ResolveBackBuffer).
+  void ClearOverBackCopy(uint32_t flags);
+  // Keeps each bound target's record of what the colour clear leaves (see VideoTexture::drawnBox),
+  // owing a whole clear of the back buffer alone (see MakeOwedBackClear): the flags left to make,
+  // with `drawn` the box drawn since the last clear to the same colour when every bound target has
+  // one (`onlyDrawn`), outside which the clear would change no pixel.
+  uint32_t KeepClearRecords(uint32_t flags, uint32_t colour, int drawn[4], bool* onlyDrawn);
+  // Owes a whole-buffer depth or stencil clear (see ResolveDepthClear): the flags left to make, and
+  // whether a part of the depth-stencil buffer is cleared now.
+  uint32_t OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool* partDepthClear);
   void ApplyViewport();
   // DrawUser, within the rectangles when given (see DrawUserWithin).
   bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                   const int (*rects)[4], int rectCount);
+  // The parts of DrawUserIn, in the order it takes them. The vertices go into the stream store:
+  // the draw's first vertex and the base its fields point from.
+  bool StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,
+                      const uint8_t** base);
+  // Whether the draw goes through the guard, and how (guarded_, doubling_, guardScale_; see
+  // Guarded), and whether it samples within texels (withinTexels_).
+  void ChooseGuard(int primitiveType, const GLDrawVertices& vertices);
+  // The box the targets' clear records grow by (see DrawnBox), within `content` when the draw is
+  // scissored to it and within the rectangles' bounds when it is drawn within them and has no run
+  // the renderer clips itself (`selfClipped`); false when no record wants it or it cannot be told.
+  bool DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int* content, const int (*rects)[4],
+                      int rectCount, bool selfClipped, int box[4]);
+  // Sets the renderer's viewport for the draw under way: the guard's wider one, or the present
+  // one. Whether the draw is scissored: to `scissor` as given when `inContent`, and within the
+  // present viewport where the wider one leaves part of a bound target out (`scissor` then cut).
+  bool ApplyGuardViewport(bool inContent, int scissor[4]);
+  // Draws one run of the list (null: the list at once) in the program's form for it.
+  void IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run);
+  // Draws the runs within each rectangle in turn, within `scissor` too when given.
+  void IssueWithin(int primitiveType, GLint first, int n, const std::vector<TriangleRun>& runs, const int* scissor,
+                   const int (*rects)[4], int rectCount);
   // The matrix the built-in programs are given: the present one, or for a guarded draw (see
   // DrawUser) the same with its x and y outputs divided by the guard's scale.
   const float* ProgramMatrix();
@@ -386,6 +450,8 @@ class GLDevice : public VideoDevice {
   int guardScale_ = 2, viewportScale_ = 1;
   // The draw under way samples within texels (see SamplesWithinTexels).
   bool withinTexels_ = false;
+  // The vertices of the draw under way, as its decisions read them (kept for the space it holds).
+  GLDrawVertices drawVertices_;
   int selfGuardedDraws_ = 0;
   float guardedMatrix_[16] = {};
   int drawCalls_ = 0;

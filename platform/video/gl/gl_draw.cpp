@@ -1,6 +1,7 @@
 // Drawing: the built-in programs that stand in for the fixed-function pipeline (texture
 // stage 0, alpha test, fog, flat shading), vertex layouts, and game shaders.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -300,23 +301,6 @@ GLuint LinkProgram(const char* vertexSource, const char* fragmentSource, const c
   return program;
 }
 
-// Every vertex's colour is opaque white: the first colour field, which the draw binds, is white in
-// each of them, or the layout has none and the default white stands in.
-bool AllWhite(const void* vertices, int count, const VideoVertexLayout& layout) {
-  for (int i = 0; i < layout.count; ++i) {
-    const VideoVertexElement& e = layout.elements[i];
-    if (e.usage != VVU_COLOUR) continue;
-    if (e.type != VVT_COLOUR) return false;
-    const uint8_t* at = static_cast<const uint8_t*>(vertices) + e.offset;
-    for (int v = 0; v < count; ++v, at += layout.stride) {
-      uint32_t word;
-      std::memcpy(&word, at, sizeof word);
-      if (word != 0xFFFFFFFFu) return false;
-    }
-    return true;
-  }
-  return true;
-}
 }  // namespace
 
 bool GLDevice::BuildPlainProgram() {
@@ -584,9 +568,7 @@ constexpr int kMostRuns = 4097;         // a list in more runs than this is draw
 
 // The clip volume test on the position the built-in vertex program makes: x, y and the depth it
 // writes (2z - w) all within w of 0.
-bool OutsideClip(const float* m, const uint8_t* vertex, const VideoVertexElement& position) {
-  float p[3] = {0, 0, 0};
-  std::memcpy(p, vertex + position.offset, (position.type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+bool OutsideClip(const float* m, const std::array<float, 3>& p) {
   const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
   const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
   const float z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
@@ -608,12 +590,9 @@ const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
 
 // Where one vertex lands in the target under the flat projection `w` and the viewport, in pixels,
 // and where it samples a texture of the size given, in texels; false when any of it is not finite.
-bool VertexPixelAndTexel(const uint8_t* at, const VideoVertexElement& position, const VideoVertexElement& texcoord,
-                         const float* w, const int* viewport, int textureWidth, int textureHeight, double* px,
-                         double* py, double* u, double* v) {
-  float p[3] = {0, 0, 0}, uv[2];
-  std::memcpy(p, at + position.offset, (position.type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
-  std::memcpy(uv, at + texcoord.offset, sizeof uv);
+bool VertexPixelAndTexel(const std::array<float, 3>& p, const std::array<float, 2>& uv, const float* w,
+                         const int* viewport, int textureWidth, int textureHeight, double* px, double* py, double* u,
+                         double* v) {
   const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
   const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
   *px = viewport[0] + (x + 1) * 0.5 * viewport[2];
@@ -647,11 +626,17 @@ const float* GLDevice::ProgramMatrix() {
 }
 
 bool GLDevice::Guarded(int primitiveType, const void* vertices, int count, const VideoVertexLayout& layout) {
+  drawVertices_.Read(vertices, count, layout);
+  return Guarded(primitiveType, drawVertices_);
+}
+
+bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices) {
   if (!software_ || !clipGuard_ || shader_ || rs_[VRS_FILLMODE] != VFILL_SOLID) return false;
   if (primitiveType != VPT_TRIANGLELIST && primitiveType != VPT_TRIANGLESTRIP && primitiveType != VPT_TRIANGLEFAN)
     return false;
-  const VideoVertexElement* position = TransformedPosition(layout);
+  const std::array<float, 3>* position = vertices.Positions();
   if (!position) return false;
+  const int count = vertices.Count();
   // The wider viewport starts (scale - 1) / 2 viewports before this one: a whole number of pixels
   // only for an even size.
   const int w = viewport_[2], h = viewport_[3];
@@ -663,15 +648,14 @@ bool GLDevice::Guarded(int primitiveType, const void* vertices, int count, const
   // wider than double: drawn whole, it goes down the renderer's fast path for rectangles (see
   // PlainVertexSource); any other is cut at the edges or drawn in runs (see ClipRuns), as before.
   for (int scale = 2; scale <= kWidestGuard; scale *= 2) {
-    if (scale == 4 && !(primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices, count, layout)))
+    if (scale == 4 && !(primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices)))
       return false;
     if (scale * w > maxViewport_[0] || scale * h > maxViewport_[1]) return false;
     float shrunk[16];
     ShrinkXY(m, scale, shrunk);
-    const uint8_t* at = static_cast<const uint8_t*>(vertices);
     int i = 0;
-    for (; i < count; ++i, at += layout.stride)
-      if (OutsideClip(shrunk, at, *position)) break;
+    for (; i < count; ++i)
+      if (OutsideClip(shrunk, position[i])) break;
     if (i == count) {
       guardScale_ = scale;
       return true;
@@ -681,35 +665,40 @@ bool GLDevice::Guarded(int primitiveType, const void* vertices, int count, const
 }
 
 bool GLDevice::Unclipped(const void* vertices, int count, const VideoVertexLayout& layout) {
-  const VideoVertexElement* position = TransformedPosition(layout);
+  drawVertices_.Read(vertices, count, layout);
+  return Unclipped(drawVertices_);
+}
+
+bool GLDevice::Unclipped(const GLDrawVertices& vertices) {
+  const std::array<float, 3>* position = vertices.Positions();
   if (!position) return false;
   if (matricesDirty_) RecomputeMatrices();
-  const uint8_t* at = static_cast<const uint8_t*>(vertices);
-  for (int i = 0; i < count; ++i, at += layout.stride)
-    if (OutsideClip(worldViewProj_, at, *position)) return false;
+  for (int i = 0; i < vertices.Count(); ++i)
+    if (OutsideClip(worldViewProj_, position[i])) return false;
   return true;
 }
 
 std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const void* vertices, int count,
                                                      const VideoVertexLayout& layout) {
+  drawVertices_.Read(vertices, count, layout);
+  return ClipRuns(drawVertices_);
+}
+
+std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const GLDrawVertices& vertices) {
   std::vector<TriangleRun> runs;
+  const int count = vertices.Count();
   if (!software_ || shader_ || count < kRunsFromVertices) return runs;
-  const VideoVertexElement* position = nullptr;
-  for (int i = 0; i < layout.count && !position; ++i)
-    if (layout.elements[i].usage == VVU_POSITION || layout.elements[i].usage == VVU_POSITIONT)
-      position = &layout.elements[i];
-  if (!position || position->usage != VVU_POSITION || position->type < VVT_FLOAT2 || position->type > VVT_FLOAT4)
-    return runs;
+  const std::array<float, 3>* position = vertices.Positions();
+  if (!position) return runs;
   if (matricesDirty_) RecomputeMatrices();
-  const uint8_t* at = static_cast<const uint8_t*>(vertices);
+  const std::array<float, 3>* at = position;
   const int triangles = count / 3;
   // Runs alternate, clipped and not; a short free run joins the clipped ones around it, as one
   // more draw would cost more than the slow path saves on it.
   std::vector<bool> clippedRuns;
   for (int t = 0; t < triangles; ++t) {
     bool clipped = false;
-    for (int k = 0; k < 3; ++k, at += layout.stride)
-      clipped = OutsideClip(worldViewProj_, at, *position) || clipped;
+    for (int k = 0; k < 3; ++k, ++at) clipped = OutsideClip(worldViewProj_, *at) || clipped;
     if (t > 0 && clipped == clippedRuns.back()) continue;
     if (!runs.empty()) runs.back().count = t * 3 - runs.back().first;
     if (clipped && runs.size() >= 2 && runs.back().count < kShortestFreeRun) {
@@ -750,22 +739,80 @@ void RoundOut(const double r[4], double by, int out[4]) {
 }
 }  // namespace
 
-bool GLDevice::DrawnBox(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
+void GLDrawVertices::Read(const void* vertices, int count, const VideoVertexLayout& layout) {
+  bytes_ = static_cast<const uint8_t*>(vertices);
+  count_ = count;
+  layout_ = &layout;
+  positioned_ = textured_ = white_ = -1;
+}
+
+const std::array<float, 3>* GLDrawVertices::Positions() const {
+  if (positioned_ < 0) {
+    const VideoVertexElement* position = TransformedPosition(*layout_);
+    positioned_ = position != nullptr;
+    if (position) {
+      const size_t floats = position->type >= VVT_FLOAT3 ? 3 : 2;
+      positions_.resize(static_cast<size_t>(count_));
+      const uint8_t* at = bytes_ + position->offset;
+      for (auto& p : positions_) {
+        p = {0, 0, 0};
+        std::memcpy(p.data(), at, floats * sizeof(float));
+        at += layout_->stride;
+      }
+    }
+  }
+  return positioned_ ? positions_.data() : nullptr;
+}
+
+const std::array<float, 2>* GLDrawVertices::Texcoords() const {
+  if (textured_ < 0) {
+    const VideoVertexElement* texcoord = FirstTexcoord(*layout_);
+    textured_ = texcoord != nullptr;
+    if (texcoord) {
+      texcoords_.resize(static_cast<size_t>(count_));
+      const uint8_t* at = bytes_ + texcoord->offset;
+      for (auto& uv : texcoords_) {
+        std::memcpy(uv.data(), at, sizeof uv);
+        at += layout_->stride;
+      }
+    }
+  }
+  return textured_ ? texcoords_.data() : nullptr;
+}
+
+bool GLDrawVertices::White() const {
+  if (white_ >= 0) return white_ == 1;
+  white_ = 1;
+  for (int i = 0; i < layout_->count; ++i) {
+    const VideoVertexElement& e = layout_->elements[i];
+    if (e.usage != VVU_COLOUR) continue;
+    if (e.type != VVT_COLOUR) white_ = 0;
+    const uint8_t* at = bytes_ + e.offset;
+    for (int v = 0; v < count_ && white_ == 1; ++v, at += layout_->stride) {
+      uint32_t word;
+      std::memcpy(&word, at, sizeof word);
+      if (word != 0xFFFFFFFFu) white_ = 0;
+    }
+    break;
+  }
+  return white_ == 1;
+}
+
+bool GLDevice::DrawnBox(const GLDrawVertices& vertices, int out[4]) {
   // The plain program puts a vertex where the matrices do, and a triangle's pixels have their
   // centres inside it. With every vertex in front of the eye the triangle lies, on the target,
   // within the box of its corners, and clipping it to the visible area only takes pixels away, so
   // the box bounds what it draws whether it crosses the edge or not; a vertex at or behind the eye
   // would put the triangle's projection beyond its corners. Points may be drawn wider than that.
+  const int count = vertices.Count();
   if (shader_ || count <= 0 || !PlainDraw() || rs_[VRS_FILLMODE] == VFILL_POINT) return false;
-  const VideoVertexElement* position = TransformedPosition(layout);
+  const std::array<float, 3>* position = vertices.Positions();
   if (!position) return false;
   if (matricesDirty_) RecomputeMatrices();
   const float* m = worldViewProj_;
   double box[4] = {1e300, 1e300, -1e300, -1e300};
-  const uint8_t* at = static_cast<const uint8_t*>(vertices);
-  for (int i = 0; i < count; ++i, at += layout.stride) {
-    float p[3] = {0, 0, 0};
-    std::memcpy(p, at + position->offset, (position->type >= VVT_FLOAT3 ? 3 : 2) * sizeof(float));
+  for (int i = 0; i < count; ++i) {
+    const std::array<float, 3>& p = position[i];
     const double x = double(m[0]) * p[0] + double(m[4]) * p[1] + double(m[8]) * p[2] + m[12];
     const double y = double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13];
     const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
@@ -792,6 +839,11 @@ double DistanceToWhole(double value) { return std::fabs(value - std::nearbyint(v
 }  // namespace
 
 bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoVertexLayout& layout) {
+  drawVertices_.Read(vertices, count, layout);
+  return SamplesWithinTexels(drawVertices_);
+}
+
+bool GLDevice::SamplesWithinTexels(const GLDrawVertices& vertices) {
   // Under a flat projection each triangle maps the target's pixels to texel coordinates affinely:
   // u = u0 + a x + b y, and so for v. Where b is a whole number of texels but for a small part, a
   // sprite drawn square to the target, or a ship's surface turned a whole turn round, which its
@@ -801,18 +853,18 @@ bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoV
   // Only nearest samples: the renderer's fast path rounds linear ones otherwise than its general
   // code, a level apart here and there.
   const VideoTexture* t = stageTextures_[0];
+  const int count = vertices.Count();
   if (shader_ || !t || !PlainDraw() || count < 3 || count > 6 || count % 3 != 0) return false;
   if (samplerValues_[0][0] != VTEXF_POINT || samplerValues_[0][1] != VTEXF_POINT) return false;
-  const VideoVertexElement* position = TransformedPosition(layout);
-  const VideoVertexElement* texcoord = FirstTexcoord(layout);
+  const std::array<float, 3>* position = vertices.Positions();
+  const std::array<float, 2>* texcoord = vertices.Texcoords();
   if (!position || !texcoord) return false;
   const float* w = FlatProjection();
   if (!w) return false;
-  const uint8_t* base = static_cast<const uint8_t*>(vertices);
   double px[6], py[6], tc[2][6];
   for (int k = 0; k < count; ++k)
-    if (!VertexPixelAndTexel(base + k * layout.stride, *position, *texcoord, w, viewport_, t->width, t->height,
-                             &px[k], &py[k], &tc[0][k], &tc[1][k]))
+    if (!VertexPixelAndTexel(position[k], texcoord[k], w, viewport_, t->width, t->height, &px[k], &py[k], &tc[0][k],
+                             &tc[1][k]))
       return false;
   // A draw that reaches no pixel is left as it was.
   bool reaches = false;
@@ -847,17 +899,16 @@ bool GLDevice::SamplesWithinTexels(const void* vertices, int count, const VideoV
   return reaches;
 }
 
-bool GLDevice::SampledContentScissor(const void* vertices, int count, const VideoVertexLayout& layout, int out[4]) {
+bool GLDevice::SampledContentScissor(const GLDrawVertices& vertices, int out[4]) {
   // The source of a pixel is the texel times the vertex colour (or the texel alone): transparent
   // black wherever every texel sampled is. Blended by its alpha onto the target with one or one
   // less its alpha, such a source leaves the pixel as it was, in every channel; nothing else is
   // written while no depth or stencil is.
   const VideoTexture* t = stageTextures_[0];
+  const int count = vertices.Count();
   if (shader_ || !t || !t->clearKnown || t->clearColour != 0 || !PlainDraw() || count < 3) return false;
   if (!rs_[VRS_ALPHABLENDENABLE] || rs_[VRS_STENCILENABLE] || (rs_[VRS_ZENABLE] && rs_[VRS_ZWRITEENABLE])) return false;
-  const uint32_t src = rs_[VRS_SRCBLEND], dst = rs_[VRS_DESTBLEND];
-  if (!(src == VBLEND_BOTHSRCALPHA || (src == VBLEND_SRCALPHA && (dst == VBLEND_ONE || dst == VBLEND_INVSRCALPHA))))
-    return false;
+  if (!Video_ZeroAlphaKeepsTarget(rs_[VRS_SRCBLEND], rs_[VRS_DESTBLEND])) return false;
   if (BoundAsTarget(t)) return false;
   // The back buffer's texture may not yet hold what its record says (a copy or a clear owed to it).
   if (t == &backBuffer_ && (backSource_ || backClearOwed_)) return false;
@@ -887,19 +938,18 @@ bool GLDevice::SampledContentScissor(const void* vertices, int count, const Vide
       high = size[axis] + far;
     }
   }
-  const VideoVertexElement* position = TransformedPosition(layout);
-  const VideoVertexElement* texcoord = FirstTexcoord(layout);
+  const std::array<float, 3>* position = vertices.Positions();
+  const std::array<float, 2>* texcoord = vertices.Texcoords();
   if (!position || !texcoord) return false;
   // Only a flat projection maps the target to the texture affinely within each triangle.
   const float* w = FlatProjection();
   if (!w) return false;
   double box[4] = {1e300, 1e300, -1e300, -1e300};
-  const uint8_t* at = static_cast<const uint8_t*>(vertices);
   for (int tri = 0; tri + 3 <= count; tri += 3) {
     double px[3], py[3], u[3], v[3];
-    for (int k = 0; k < 3; ++k, at += layout.stride)
-      if (!VertexPixelAndTexel(at, *position, *texcoord, w, viewport_, t->width, t->height, &px[k], &py[k], &u[k],
-                               &v[k]))
+    for (int k = 0; k < 3; ++k)
+      if (!VertexPixelAndTexel(position[tri + k], texcoord[tri + k], w, viewport_, t->width, t->height, &px[k], &py[k],
+                               &u[k], &v[k]))
         return false;
     // The triangle's pixels where its texture coordinates fall within the content: the part of the
     // triangle's box that the content's corners, taken back through the triangle's map, enclose.
@@ -951,10 +1001,8 @@ bool GLDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void*
   return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
 }
 
-bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                          const int (*rects)[4], int rectCount) {
-  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
-  if (n <= 0 || !vertices || layout.stride <= 0) return false;
+bool GLDevice::StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,
+                              const uint8_t** base) {
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(n) * layout.stride;
   glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
   // The vertices go into the unused part of one store, written without waiting for the draws
@@ -982,10 +1030,12 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   std::memcpy(store, vertices, static_cast<size_t>(bytes));
   glUnmapBuffer(GL_ARRAY_BUFFER);
   streamUsed_ = offset + bytes;
-  const GLint first = byFirst ? static_cast<GLint>(offset / stride) : 0;
-  const uint8_t* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byFirst ? 0 : offset));
-  const bool plain = !shader_ && PlainDraw();
-  const bool white = plain && AllWhite(vertices, n, layout);
+  *first = byFirst ? static_cast<GLint>(offset / stride) : 0;
+  *base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byFirst ? 0 : offset));
+  return true;
+}
+
+void GLDevice::ChooseGuard(int primitiveType, const GLDrawVertices& vertices) {
   // A software renderer clips a triangle that reaches past the clip volume into new ones itself, on
   // the processor, and draws the whole of a draw with one such triangle on its slow path: a sprite
   // across the window's edge did so, or the draw went in runs around it (below), a program change
@@ -996,7 +1046,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // sprite sampling within texels that reaches further takes a viewport four or eight times the
   // size: clipped, it went to the renderer's triangle path with the depth-stencil buffer bound, and
   // a ship's surface across the window was shaded pixel by pixel there instead of whole.
-  // Each triangle is drawn whole, from its own corners, and content at the target's edge, or at the
+  // Each triangle is drawn whole, from its own corners, the rasteriser keeping it to the target, or to the
   // scissor where the viewport leaves part of a target out.
   // The renderer has a guard band of its own while no depth-stencil buffer is bound and the one
   // target is 8-bit, blue first: it does not clip such triangles and cuts them at the viewport
@@ -1004,8 +1054,8 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // there, so such a draw keeps the viewport as it is, and the matrix. They also took longer over
   // such a list drawn whole than over the same list in runs apart at the edge (see ClipRuns), so
   // the list goes in runs, each run one draw of the one program, none of it clipped.
-  withinTexels_ = primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices, n, layout);
-  guarded_ = Guarded(primitiveType, vertices, n, layout);
+  withinTexels_ = primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices);
+  guarded_ = Guarded(primitiveType, vertices);
   if (guarded_) {
     const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
     bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
@@ -1013,40 +1063,23 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     // The renderer's own guard band is relied on only as far as half a viewport past the edges.
     doubling_ = depthBound || !oneBlueFirst || guardScale_ > 2;
   }
-  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
-                                            ? ClipRuns(vertices, n, layout)
-                                            : std::vector<TriangleRun>{};
-  // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
-  const bool unclipped =
-      plain && (guarded_ || (runs.empty() ? Unclipped(vertices, n, layout) : !runs.front().clipped));
-  // A list in runs draws its clipped runs a triangle at a time (below), never as rectangles, so it
-  // needs the depth-stencil buffer no more than a list all inside does.
-  const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(vertices, n, layout);
-  // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
-  // scissored to it, and a software renderer spends nothing on them.
-  int scissor[4];
-  const bool inContent = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(vertices, n, layout, scissor);
-  if (inContent) ++contentScissored_;
-  if (inContent && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
-    guarded_ = withinTexels_ = false;
-    return true;
-  }
+}
+
+bool GLDevice::DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int* content,
+                              const int (*rects)[4], int rectCount, bool selfClipped, int box[4]) {
   // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
   // is worth finding only for a target whose clear is known.
   bool tracked = false;
   for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->clearKnown;
   const bool triangles =
       primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
-  int box[4];
-  const bool boxed = tracked && triangles && DrawnBox(vertices, n, layout, box);
-  if (boxed && inContent) {
-    box[0] = std::max(box[0], scissor[0]), box[1] = std::max(box[1], scissor[1]);
-    box[2] = std::min(box[2], scissor[2]), box[3] = std::min(box[3], scissor[3]);
+  if (!tracked || !triangles || !DrawnBox(vertices, box)) return false;
+  if (content) {
+    box[0] = std::max(box[0], content[0]), box[1] = std::max(box[1], content[1]);
+    box[2] = std::min(box[2], content[2]), box[3] = std::min(box[3], content[3]);
   }
-  // A clipped run the renderer clips itself goes whole even within rectangles (below).
-  bool selfClipped = false;
-  for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
-  if (boxed && rects && !selfClipped) {
+  // A clipped run the renderer clips itself goes whole even within rectangles (see IssueWithin).
+  if (rects && !selfClipped) {
     // Nothing is drawn outside the rectangles' union.
     const PixelRect within =
         Region_Bounds(std::span(reinterpret_cast<const PixelRect*>(rects), static_cast<size_t>(rectCount)));
@@ -1055,105 +1088,152 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     if (box[2] < box[0]) box[2] = box[0];
     if (box[3] < box[1]) box[3] = box[1];
   }
-  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
-    guarded_ = withinTexels_ = false;
-    return false;
+  return true;
+}
+
+bool GLDevice::ApplyGuardViewport(bool inContent, int scissor[4]) {
+  if (!guarded_ || !doubling_) {
+    if (viewportScale_ != 1) ApplyViewport();
+    return inContent;
   }
-  bool scissored = inContent;
-  if (guarded_ && doubling_) {
-    const int* v = viewport_;
-    const int k = guardScale_;
-    if (viewportScale_ != k) {
-      glViewport(v[0] - (k - 1) * (v[2] / 2), v[1] - (k - 1) * (v[3] / 2), k * v[2], k * v[3]);
-      viewportScale_ = k;
-    }
-    bool covers = true;
-    for (int slot = 0; slot < 4; ++slot)
-      if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
-    if (!covers) {
-      const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
-      if (!inContent) std::copy(area, area + 4, scissor);
-      scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
-      scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
-      scissored = true;
-    }
-  } else if (viewportScale_ != 1) {
-    ApplyViewport();
+  const int* v = viewport_;
+  const int k = guardScale_;
+  if (viewportScale_ != k) {
+    glViewport(v[0] - (k - 1) * (v[2] / 2), v[1] - (k - 1) * (v[3] / 2), k * v[2], k * v[3]);
+    viewportScale_ = k;
   }
-  if (guarded_ && !doubling_) ++selfGuardedDraws_;
-  // One run of the list as the whole draw issues it (`runs` empty: the list at once).
-  const auto issueRun = [&](const TriangleRun* run) {
-    if (!run) {
-      glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
-      return;
-    }
-    if (guarded_) {
-      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
-      ++drawCalls_;
-      return;
-    }
-    InterpolatePlainFor(!run->clipped);
-    if (!run->clipped) {
-      glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
-      ++drawCalls_;
-      return;
-    }
+  bool covers = true;
+  for (int slot = 0; slot < 4; ++slot)
+    if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
+  if (covers) return inContent;
+  const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
+  if (!inContent) std::copy(area, area + 4, scissor);
+  scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
+  scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
+  return true;
+}
+
+void GLDevice::IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run) {
+  if (!run) {
+    glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
+    return;
+  }
+  if (guarded_) {
+    glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
+    ++drawCalls_;
+    return;
+  }
+  InterpolatePlainFor(!run->clipped);
+  if (!run->clipped) {
+    glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
+    ++drawCalls_;
+    return;
+  }
     // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
     // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
     // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
     // would end the renderer's batch of work twice over for each clipped run.
-    for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
-  };
-  const auto setScissor = [&](const int r[4]) {
-    glScissor(r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1]));
-  };
-  if (rects) {
-    // Run by run, each within every rectangle in turn: the same vertices, the same program and the
-    // same states each time, only the scissor moving, so every pixel within a rectangle is shaded as
-    // the whole draw shades it, and its triangles reach it in the list's order. The rectangles are
-    // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
-    // buffer bound, not within a guard) is content at the scissor by the renderer's clipper, whose new
-    // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
-    // goes once, content only as the whole draw cuts it. What it draws outside the rectangles is what
-    // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
-    // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
-    ++drawsWithin_;
-    const auto within = [&](int i, int r[4]) {
-      std::copy(rects[i], rects[i] + 4, r);
-      if (scissored) {
-        r[0] = std::max(r[0], scissor[0]), r[1] = std::max(r[1], scissor[1]);
-        r[2] = std::min(r[2], scissor[2]), r[3] = std::min(r[3], scissor[3]);
-      }
-      return r[2] > r[0] && r[3] > r[1];
-    };
-    for (int i = 0; i < rectCount; ++i)
-      if (int r[4]; within(i, r)) pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
-    glEnable(GL_SCISSOR_TEST);
-    const size_t count = runs.empty() ? 1 : runs.size();
-    for (size_t k = 0; k < count; ++k) {
-      const TriangleRun* run = runs.empty() ? nullptr : &runs[k];
-      if (run && run->clipped && !guarded_) {
-        if (scissored) setScissor(scissor);
-        else glDisable(GL_SCISSOR_TEST);
-        issueRun(run);
-        if (!scissored) glEnable(GL_SCISSOR_TEST);
-        continue;
-      }
-      for (int i = 0; i < rectCount; ++i) {
-        int r[4];
-        if (!within(i, r)) continue;
-        setScissor(r);
-        issueRun(run);
-      }
+  for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
+}
+
+namespace {
+void SetScissor(const int r[4]) { glScissor(r[0], r[1], std::max(0, r[2] - r[0]), std::max(0, r[3] - r[1])); }
+}  // namespace
+
+void GLDevice::IssueWithin(int primitiveType, GLint first, int n, const std::vector<TriangleRun>& runs,
+                           const int* scissor, const int (*rects)[4], int rectCount) {
+  // Run by run, each within every rectangle in turn: the same vertices, the same program and the
+  // same states each time, only the scissor moving, so every pixel within a rectangle is shaded as
+  // the whole draw shades it, and its triangles reach it in the list's order. The rectangles are
+  // disjoint, so none is blended twice. A clipped run the renderer clips itself (no depth-stencil
+  // buffer bound, not within a guard) is clipped at the scissor by the renderer's clipper, whose new
+  // corners then depend on the scissor and move a filtered texel's weight by a step: such a run
+  // goes once, clipped only as the whole draw clips it. What it draws outside the rectangles is what
+  // the caller knows is not seen there (left as it was, or hidden later), so the picture is the
+  // whole draw's; the box of what the draw touches is then not narrowed to the rectangles.
+  ++drawsWithin_;
+  const auto within = [&](int i, int r[4]) {
+    std::copy(rects[i], rects[i] + 4, r);
+    if (scissor) {
+      r[0] = std::max(r[0], scissor[0]), r[1] = std::max(r[1], scissor[1]);
+      r[2] = std::min(r[2], scissor[2]), r[3] = std::min(r[3], scissor[3]);
     }
-    glDisable(GL_SCISSOR_TEST);
+    return r[2] > r[0] && r[3] > r[1];
+  };
+  for (int i = 0; i < rectCount; ++i)
+    if (int r[4]; within(i, r)) pixelsWithin_ += int64_t(r[2] - r[0]) * (r[3] - r[1]);
+  glEnable(GL_SCISSOR_TEST);
+  const size_t count = runs.empty() ? 1 : runs.size();
+  for (size_t k = 0; k < count; ++k) {
+    const TriangleRun* run = runs.empty() ? nullptr : &runs[k];
+    if (run && run->clipped && !guarded_) {
+      if (scissor) SetScissor(scissor);
+      else glDisable(GL_SCISSOR_TEST);
+      IssueRun(primitiveType, first, n, run);
+      if (!scissor) glEnable(GL_SCISSOR_TEST);
+      continue;
+    }
+    for (int i = 0; i < rectCount; ++i) {
+      int r[4];
+      if (!within(i, r)) continue;
+      SetScissor(r);
+      IssueRun(primitiveType, first, n, run);
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                          const int (*rects)[4], int rectCount) {
+  const int n = Video_VertexCountFor(primitiveType, primitiveCount);
+  if (n <= 0 || !vertices || layout.stride <= 0) return false;
+  GLint first = 0;
+  const uint8_t* base = nullptr;
+  if (!StreamVertices(vertices, n, layout, &first, &base)) return false;
+  // Every decision below reads the vertices through the one record, each part read out once.
+  const GLDrawVertices& read = drawVertices_;
+  drawVertices_.Read(vertices, n, layout);
+  const bool plain = !shader_ && PlainDraw();
+  const bool white = plain && read.White();
+  ChooseGuard(primitiveType, read);
+  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
+                                            ? ClipRuns(read)
+                                            : std::vector<TriangleRun>{};
+  // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
+  const bool unclipped =
+      plain && (guarded_ || (runs.empty() ? Unclipped(read) : !runs.front().clipped));
+  // A list in runs draws its clipped runs a triangle at a time (see IssueRun), never as rectangles,
+  // so it needs the depth-stencil buffer no more than a list all inside does.
+  const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(read);
+  // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
+  // scissored to it, and a software renderer spends nothing on them.
+  int scissor[4];
+  const bool inContent = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(read, scissor);
+  if (inContent) ++contentScissored_;
+  if (inContent && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
+    guarded_ = withinTexels_ = false;
+    return true;
+  }
+  bool selfClipped = false;
+  for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
+  int box[4];
+  const bool boxed =
+      DrawnBoxWithin(primitiveType, read, inContent ? scissor : nullptr, rects, rectCount, selfClipped, box);
+  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
+    guarded_ = withinTexels_ = false;
+    return false;
+  }
+  const bool scissored = ApplyGuardViewport(inContent, scissor);
+  if (guarded_ && !doubling_) ++selfGuardedDraws_;
+  if (rects) {
+    IssueWithin(primitiveType, first, n, runs, scissored ? scissor : nullptr, rects, rectCount);
   } else {
     if (scissored) {
       glEnable(GL_SCISSOR_TEST);
-      setScissor(scissor);
+      SetScissor(scissor);
     }
-    if (runs.empty()) issueRun(nullptr);
-    for (const TriangleRun& run : runs) issueRun(&run);
+    if (runs.empty()) IssueRun(primitiveType, first, n, nullptr);
+    for (const TriangleRun& run : runs) IssueRun(primitiveType, first, n, &run);
     if (scissored) glDisable(GL_SCISSOR_TEST);
   }
   guarded_ = withinTexels_ = false;

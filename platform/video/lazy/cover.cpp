@@ -11,6 +11,9 @@ double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {
 }
 
 bool Inside(const CoverPoint& p0, const CoverPoint& p1, const CoverPoint& p2, double x, double y) {
+  // A triangle of no area covers no pixel; with its corners one point (a strip's join, a list's
+  // empty sprite) every edge test is zero, which would read as holding the whole target.
+  if (Orient(p0, p1, p2.x, p2.y) == 0) return false;
   const double d0 = Orient(p0, p1, x, y), d1 = Orient(p1, p2, x, y), d2 = Orient(p2, p0, x, y);
   return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
 }
