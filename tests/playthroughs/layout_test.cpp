@@ -29,11 +29,14 @@ struct Size {
 // and one group at each larger size: the home station's screens at 1024 x 768 and at 1024 x 576 (the
 // window Alt+Enter makes on a 1024 x 768 screen, the shortest one), the shop and a dialogue at
 // 1280 x 720, Legends and Retirement at 1366 x 768, the tutorial's prompts and menus at 1440 x 900,
-// the docking bay and the credits at 1920 x 1080, the liberation screen at 2560 x 1440. The soak
-// lays out every group at every size.
+// the docking bay and the credits at 1920 x 1080, the liberation screen at 2560 x 1440, and with the
+// tutorial's screens at 1440 x 900 the first mission's ship approached. The soak lays out every
+// group at every size.
 bool InShortRun(size_t group, int sizeOrder) {
   constexpr int kGroupAtSize[] = {-1, 1, 2, 3, 0, 4, 5, 1};
-  return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder];
+  constexpr int kMoreAtSize[] = {-1, -1, -1, -1, 7, -1, -1, -1};
+  return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder] ||
+         static_cast<int>(group) == kMoreAtSize[sizeOrder];
 }
 
 class ScreenLayout : public ::testing::TestWithParam<Size> {};
@@ -74,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-// Aboard the tutorial's first ship, the inventory open on the character's items while the next
-// marked spot's label ("Stand about here") shows: the frame and each item's details judged. The
+// Aboard the tutorial's first ship, the inventory open: the tip beside the list of the ship's items
+// as it slides in and once in place, then, on the character's items while the next marked spot's
+// label ("Stand about here") shows, the frame and each item's details judged. The
 // inventory's rows are at fixed places from the window's top, the list of the ship's items below
 // the character's, so the way there clicks those places, on windows 720 high or more; the spots a
 // player walks to and the clicks are the tutorial playthrough's. 1440 x 900 in make test
@@ -91,7 +95,8 @@ TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
                            "click left\nwait 10\nclick left\nuntil oTutorial.State == 4 within 900\n"
                            "dock oShip within 3000\nnow: oTutorial.State == 6\nwait 30\n"
                            "walk to oKeycard until oTutorial.State == 7 within 600\ntap tab\nuntil oTutorial.State == 8 within 30\n"
-                           "wait 20\n"
+                           // The list's tip beside the inventory, as it slides in and in its place.
+                           "wait 20\nnow: layout\nwait 40\nnow: shows \"< You can click items in this list to teleport them to you\"\nnow: layout\n"
                            // The keycard, then the Facebreaker, from the list of the ship's items.
                            "move 28 639\nwait 5\nclick left\nuntil oTutorial.State == 9 within 60\nwait 10\ntap tab\nwait 10\n"
                            "move 28 639\nwait 5\nclick left\nuntil oTutorial.State == 11 within 60\n"
@@ -113,7 +118,7 @@ TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
   EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
   size_t layouts = 0;
   for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
-  EXPECT_GE(layouts, 2u) << "the inventory aboard was not reached\n" << failures;
+  EXPECT_GE(layouts, 4u) << "the inventory aboard was not reached\n" << failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialAboardLayout,
