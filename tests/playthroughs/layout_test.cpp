@@ -29,14 +29,11 @@ struct Size {
 // and one group at each larger size: the home station's screens at 1024 x 768 and at 1024 x 576 (the
 // window Alt+Enter makes on a 1024 x 768 screen, the shortest one), the shop and a dialogue at
 // 1280 x 720, Legends and Retirement at 1366 x 768, the tutorial's prompts and menus at 1440 x 900,
-// the docking bay and the credits at 1920 x 1080, the liberation screen at 2560 x 1440, and with the
-// tutorial's screens at 1440 x 900 the first mission's ship approached. The soak lays out every
-// group at every size.
+// the docking bay and the credits at 1920 x 1080, the liberation screen at 2560 x 1440. The soak
+// lays out every group at every size.
 bool InShortRun(size_t group, int sizeOrder) {
   constexpr int kGroupAtSize[] = {-1, 1, 2, 3, 0, 4, 5, 1};
-  constexpr int kMoreAtSize[] = {-1, -1, -1, -1, 7, -1, -1, -1};
-  return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder] ||
-         static_cast<int>(group) == kMoreAtSize[sizeOrder];
+  return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder];
 }
 
 class ScreenLayout : public ::testing::TestWithParam<Size> {};
@@ -123,6 +120,54 @@ TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialAboardLayout,
                          ::testing::Values(Size{1024, 768, 1}, Size{1280, 720, 2}, Size{1366, 768, 3},
+                                           Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// The first mission's ship approached in the pod: the board's first "Steal" offer accepted at the home
+// station, the dock lift used and the pod flown toward the mission's ship until it is near, then the
+// ship's label (the mission's kind, with the seconds the ship stays) brought by the pan to each edge
+// in turn while the camera's tracking arrow points at the ship; each frame judged. The board lists as
+// many offers as the window has room for, and the steal is among them on the windows below:
+// 1440 x 900 in make test (layout/mission_approach/1440x900), the rest in the soak.
+class MissionApproachLayout : public ::testing::TestWithParam<Size> {};
+
+TEST_P(MissionApproachLayout, TheMissionShipsLabelKeepsTheLayoutRules) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Size size = GetParam();
+  const std::string text = "save ../saves/home\nlimit 300\ndisplay " + std::to_string(size.width) + "x" +
+                           std::to_string(size.height) + "\n" CHOOSE_A_CHARACTER
+                           "walk to oMissionComputer within 900\nwait 20\ntap e\n"
+                           "until player.State == \"Controlling\" within 300\nwait 200\n"
+                           "click offer Type == \"Steal\"\nclick accept\nwait 60\nnow: global.Mission > 0\n"
+                           "walk to oStationDockLift within 900\nwait 25\ntap e\nuntil pod.State == 0 within 600\n"
+                           "approach global.Mission.Ship until pod.NearestShipDistance > 0 and "
+                           "pod.NearestShipDistance < 600000 within 6000\n"
+                           "now: shows \"Steal\"\nnow: layout\n"
+                           "pan until text \"Steal\" near left edge\nnow: layout\n"
+                           "pan until text \"Steal\" near top edge\nnow: layout\n"
+                           "pan until text \"Steal\" near right edge\nnow: layout\n"
+                           "pan until text \"Steal\" near bottom edge\nnow: layout\n";
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan(text, "mission_approach", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
+                          std::to_string(size.height) + "/the first mission's ship approached";
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  std::string failures;
+  for (const std::string& f : r.failures) failures += f + "\n";
+  EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
+  size_t layouts = 0;
+  for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
+  EXPECT_EQ(layouts, 5u) << "the mission's ship was not reached\n" << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MissionApproachLayout,
+                         ::testing::Values(Size{1024, 576, 7}, Size{1280, 720, 2}, Size{1366, 768, 3},
                                            Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

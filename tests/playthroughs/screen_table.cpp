@@ -91,23 +91,6 @@ const std::vector<ScreenGroup> kScreenGroups = {
                                           "until player.State == \"Floating\" within 60\nwait 60\n"},
          {"the pause menu adrift", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
      }},
-    // The first mission's ship approached in the pod: its label, the mission's kind ("Steal") with
-    // the seconds the ship stays, brought by the pan to each edge in turn while the camera's
-    // tracking arrow points at the ship.
-    {"the first mission's ship approached",
-     "save ../saves/home\nlimit 300\n",
-     {
-         {"the mission's ship in view, \"Steal\" near the left edge",
-          CHOOSE_A_CHARACTER "walk to oMissionComputer within 900\nwait 20\ntap e\n"
-          "until player.State == \"Controlling\" within 300\nwait 200\n"
-          "click offer Type == \"Steal\"\nclick accept\nwait 60\nnow: global.Mission > 0\n"
-          "walk to oStationDockLift within 900\nwait 25\ntap e\nuntil pod.State == 0 within 600\n"
-          "approach global.Mission.Ship until shows \"Steal\" within 3000\n"
-          "pan until text \"Steal\" near left edge\n"},
-         {"the mission's ship, \"Steal\" near the top edge", "pan until text \"Steal\" near top edge\n"},
-         {"the mission's ship, \"Steal\" near the right edge", "pan until text \"Steal\" near right edge\n"},
-         {"the mission's ship, \"Steal\" near the bottom edge", "pan until text \"Steal\" near bottom edge\n"},
-     }},
 };
 
 
