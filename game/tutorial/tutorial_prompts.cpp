@@ -68,7 +68,7 @@ void DrawTips(Value width) {
     // and each slides in from the right edge, not from a window's width beyond it (which left a
     // tip cut by the edge, or wholly off, for most of its slide on a wide window).
     const Value right = Value(Self(bv::view_wport)[0]) - kBoxMargin - width;
-    if (x > right) x = max(kBoxMargin, right);
+    x = min(x, max(kBoxMargin, right));
     const Value offset = max(0, right - x) * Self(iv::TipOffsetFraction);
     if (control != -1) {
       Value cx = x - 30 + offset, cy = y + 8;
