@@ -1,6 +1,6 @@
 // What the tutorial shows over the game each frame, drawn from what the director left in the
-// controller: the step's tips with the icon of the control to press, sliding in from the right
-// when a step begins; labels on the things the step is about; the logo; the tutorial character's
+// controller: the step's tips with the icon of the control to press, sliding in from the window's
+// right edge when a step begins; labels on the things the step is about; the logo; the tutorial character's
 // dialogue box. Nothing persists between frames.
 #include "game/tutorial/tutorial.h"
 #include "game/generated/builtin_variables.h"
@@ -29,30 +29,56 @@ GAME_SCRIPT(TutorialAnnotation) {
 
 namespace tutorial_prompts_local {
 
-// Seconds the tips take to slide in, and the narrowest a box of its own width gets.
+// Seconds the tips take to slide in, and the narrowest a box of its own width gets; the margin of
+// the box round a tip's text.
 constexpr double kSlideSeconds = 0.6;
 constexpr double kNarrowestBox = 110;
+constexpr double kBoxMargin = 15;
 
 // A tip list the director has not filled yet counts as empty.
 Value TipCount() { return Count(Self(iv::TipCount)); }
 
-void DrawTips(Value width) {
-  const bool hud = static_cast<bool>(On(oMenu, iv::HUD));
+Value BoxWidth(const Value& text, const Value& width) {
+  return Self(iv::UseMaxWidth) ? width : max(kNarrowestBox, string_width(text));
+}
+
+// How far the list of tips is raised to keep its lowest box above the window's bottom edge (a tip
+// placed beside a row of a list that runs past the bottom of a short window); the tips keep their
+// spacing.
+Value Lift(const Value& width) {
+  Value lift = 0;
   for (Value i = 0; i < TipCount(); i += 1) {
     Value text = Value(Self(iv::TipText)[i]);
-    if (!Self(iv::UseMaxWidth)) width = max(kNarrowestBox, string_width(text));
+    Value bottom = Value(Self(iv::TipY)[i]) + string_height_ext(text, -1, BoxWidth(text, width)) + kBoxMargin;
+    lift = max(lift, bottom - Value(Self(bv::view_hport)[0]));
+  }
+  return lift;
+}
+
+void DrawTips(Value width) {
+  const bool hud = static_cast<bool>(On(oMenu, iv::HUD));
+  const Value lift = Lift(width);
+  for (Value i = 0; i < TipCount(); i += 1) {
+    Value text = Value(Self(iv::TipText)[i]);
+    if (!Self(iv::UseMaxWidth)) width = BoxWidth(text, width);
     if (!hud) continue;
     Value control = Value(Self(iv::TipControl)[i]);
-    Value x = Value(Self(iv::TipX)[i]), y = Value(Self(iv::TipY)[i]);
+    Value x = Value(Self(iv::TipX)[i]), y = Value(Self(iv::TipY)[i]) - lift;
+    // A tip stays inside the window: one whose place runs past the right edge stands against it,
+    // and each slides in from the right edge, not from a window's width beyond it (which left a
+    // tip cut by the edge, or wholly off, for most of its slide on a wide window).
+    const Value right = Value(Self(bv::view_wport)[0]) - kBoxMargin - width;
+    x = min(x, max(kBoxMargin, right));
+    const Value offset = max(0, right - x) * Self(iv::TipOffsetFraction);
     if (control != -1) {
-      Value cx = x - 30 + Self(iv::TipOffset), cy = y + 8;
+      Value cx = x - 30 + offset, cy = y + 8;
       draw_set_colour(0);
       draw_set_alpha(1);
       draw_rectangle(cx - 23, cy - 23, cx + 23, cy + 24, 0);
       DrawControlSpriteFor(control, cx, cy, 0.6, 1, 16777215);
     }
     if (!(text.IsString() && text == ""))
-      DrawTextInABox(x + Self(iv::TipOffset), y, text, Global(gv::TutorialColour), width, 0, 1);
+      DrawTextInABox(x + offset, y, text, Global(gv::TutorialColour), width, 0, 1);
   }
 }
 

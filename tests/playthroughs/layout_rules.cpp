@@ -56,6 +56,18 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
      "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
      "Dock here", "oCamera"},
+    // The running mission labels the ship that carries its objective with the mission's kind and the
+    // seconds the ship stays, at the ship's middle, in the GUI pass at the mission's depth; the camera's
+    // depth is the frontmost of all.
+    {LayoutRule::kPictureAcross, "oMission", "", 0,
+     "The camera draws its tracking arrow frontmost of all, after the mission's labels: the arrow pointing at "
+     "the mission's ship slides in toward the ship's middle as the view nears it, and there, or on the circle "
+     "round the window's middle, it crosses the ship's label (the mission's kind, \"Steal\", and the seconds the ship stays).",
+     "", "oCamera"},
+    {LayoutRule::kOffWindow, "oGalaxy", "", 0,
+     "The galaxy names each station in view under the station, where it is: a station by the window's left or "
+     "right edge, as the pan brings the mission's ship near an edge with the home station beside it, has its "
+     "name cut by that edge."},
     // The tutorial's markers label a spot of the ship's floor in the GUI pass, at the tutorial's depth, which
     // the game's start puts below the menu's so that its prompts show over the inventory: a marker's label,
     // its box and its arrow are drawn over the inventory's panels and an item's details where the spot lies

@@ -74,8 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
-// Aboard the tutorial's first ship, the inventory open on the character's items while the next
-// marked spot's label ("Stand about here") shows: the frame and each item's details judged. The
+// Aboard the tutorial's first ship, the inventory open: the tip beside the list of the ship's items
+// as it slides in and once in place, then, on the character's items while the next marked spot's
+// label ("Stand about here") shows, the frame and each item's details judged. The
 // inventory's rows are at fixed places from the window's top, the list of the ship's items below
 // the character's, so the way there clicks those places, on windows 720 high or more; the spots a
 // player walks to and the clicks are the tutorial playthrough's. 1440 x 900 in make test
@@ -91,7 +92,8 @@ TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
                            "click left\nwait 10\nclick left\nuntil oTutorial.State == 4 within 900\n"
                            "dock oShip within 3000\nnow: oTutorial.State == 6\nwait 30\n"
                            "walk to oKeycard until oTutorial.State == 7 within 600\ntap tab\nuntil oTutorial.State == 8 within 30\n"
-                           "wait 20\n"
+                           // The list's tip beside the inventory, as it slides in and in its place.
+                           "wait 20\nnow: layout\nwait 40\nnow: shows \"< You can click items in this list to teleport them to you\"\nnow: layout\n"
                            // The keycard, then the Facebreaker, from the list of the ship's items.
                            "move 28 639\nwait 5\nclick left\nuntil oTutorial.State == 9 within 60\nwait 10\ntap tab\nwait 10\n"
                            "move 28 639\nwait 5\nclick left\nuntil oTutorial.State == 11 within 60\n"
@@ -113,11 +115,59 @@ TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
   EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
   size_t layouts = 0;
   for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
-  EXPECT_GE(layouts, 2u) << "the inventory aboard was not reached\n" << failures;
+  EXPECT_GE(layouts, 4u) << "the inventory aboard was not reached\n" << failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialAboardLayout,
                          ::testing::Values(Size{1024, 768, 1}, Size{1280, 720, 2}, Size{1366, 768, 3},
+                                           Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
+                         [](const ::testing::TestParamInfo<Size>& info) {
+                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// The first mission's ship approached in the pod: the board's first "Steal" offer accepted at the home
+// station, the dock lift used and the pod flown toward the mission's ship until it is near, then the
+// ship's label (the mission's kind, with the seconds the ship stays) brought by the pan to each edge
+// in turn while the camera's tracking arrow points at the ship; each frame judged. The board lists as
+// many offers as the window has room for, and the steal is among them on the windows below:
+// 1440 x 900 in make test (layout/mission_approach/1440x900), the rest in the soak.
+class MissionApproachLayout : public ::testing::TestWithParam<Size> {};
+
+TEST_P(MissionApproachLayout, TheMissionShipsLabelKeepsTheLayoutRules) {
+  ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
+  const Size size = GetParam();
+  const std::string text = "save ../saves/home\nlimit 300\ndisplay " + std::to_string(size.width) + "x" +
+                           std::to_string(size.height) + "\n" CHOOSE_A_CHARACTER
+                           "walk to oMissionComputer within 900\nwait 20\ntap e\n"
+                           "until player.State == \"Controlling\" within 300\nwait 200\n"
+                           "click offer Type == \"Steal\"\nclick accept\nwait 60\nnow: global.Mission > 0\n"
+                           "walk to oStationDockLift within 900\nwait 25\ntap e\nuntil pod.State == 0 within 600\n"
+                           "approach global.Mission.Ship until pod.NearestShipDistance > 0 and "
+                           "pod.NearestShipDistance < 600000 within 6000\n"
+                           "now: shows \"Steal\"\nnow: layout\n"
+                           "pan until text \"Steal\" near left edge\nnow: layout\n"
+                           "pan until text \"Steal\" near top edge\nnow: layout\n"
+                           "pan until text \"Steal\" near right edge\nnow: layout\n"
+                           "pan until text \"Steal\" near bottom edge\nnow: layout\n";
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan(text, "mission_approach", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
+                          std::to_string(size.height) + "/the first mission's ship approached";
+  const Report r = Play(plan.setUp, options);
+  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  std::string failures;
+  for (const std::string& f : r.failures) failures += f + "\n";
+  EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
+  size_t layouts = 0;
+  for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
+  EXPECT_EQ(layouts, 5u) << "the mission's ship was not reached\n" << failures;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MissionApproachLayout,
+                         ::testing::Values(Size{1024, 576, 7}, Size{1280, 720, 2}, Size{1366, 768, 3},
                                            Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
                          [](const ::testing::TestParamInfo<Size>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

@@ -1,6 +1,7 @@
 // The tutorial controller's rules as tables: who counts as the tutorial character at each step,
 // what the screen-edge arrow points at, a marker's label shown for one GUI frame only, the tips'
-// slide-in from the right, the step moves and what ending the tutorial leaves.
+// slide-in from the window's right edge and their places inside it, the step moves and what ending
+// the tutorial leaves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +173,57 @@ TEST_F(TutorialRulesTest, TipsAreDrawnAtTheirPlacesWithTheirControls) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Pause now"), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Only text"), texts.end());
   EXPECT_EQ(std::find(texts.begin(), texts.end(), ""), texts.end());
+}
+
+// A tip stays inside the window all the way in: it slides from the right edge to its place, one
+// whose place runs past the right edge stands against it, and a list of tips whose lowest runs past
+// the bottom edge is raised until that one's box ends on it. The host measures no text's width, so
+// each box is the narrowest, 110 wide, with a margin of 15 round it; its control's icon box stays 53
+// left of it.
+TEST_F(TutorialRulesTest, TipsSlideInFromTheWindowsRightEdgeAndStayInside) {
+  struct Case {
+    double wport, hport, tipX, tipY, slide, drawnX;
+    bool raised;  // the box's foot on the window's bottom edge, else the tip at its own height
+  };
+  const Case cases[] = {
+      {1440, 900, 200, 300, 0, 1440 - 15 - 110, false},           // the slide's start: against the right edge
+      {1440, 900, 200, 300, 0.3, 200 + (1440 - 125 - 200) * 0.75, false},  // three quarters of the way out
+      {1440, 900, 200, 300, 0.6, 200, false},                      // in place
+      {800, 600, 200, 300, 0, 800 - 125, false},
+      {800, 600, 700, 300, 1, 800 - 125, false},                   // a place past the right edge
+      {800, 600, 675, 300, 0, 675, false},                         // a place against it: nothing to slide
+      {100, 600, 50, 300, 1, 15, false},                           // a window narrower than the box: at its left
+      {800, 600, 200, 603, 1, 200, true},                          // a place below the window
+      {800, 600, 200, 590, 1, 200, true},                          // a place whose box runs past the bottom
+  };
+  for (const Case& c : cases) {
+    View().wport = c.wport;
+    View().hport = c.hport;
+    On(tutorial_->id, iv::SlideProgress) = c.slide;
+    On(tutorial_->id, iv::TopTipY) = c.tipY;
+    On(tutorial_->id, iv::TipHeight) = 45;
+    On(tutorial_->id, iv::TipCount) = 0;
+    Run(qsl_Script_ShowTutorialTip, {"Tip", c.tipX, 7}, tutorial_);
+    host_.ClearCalls();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    const std::string which = std::to_string(c.wport) + "x" + std::to_string(c.hport) + " tip at " +
+                              std::to_string(c.tipX) + "," + std::to_string(c.tipY) + " slide " + std::to_string(c.slide);
+    const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+    ASSERT_EQ(texts.size(), 1u) << which;
+    EXPECT_NEAR(std::stod(texts[0].args.at(0)), c.drawnX, 1e-6) << which;
+    const std::vector<HostCall> boxes = host_.Calls("draw_rectangle");
+    ASSERT_EQ(boxes.size(), 2u) << which;
+    EXPECT_NEAR(std::stod(boxes[0].args.at(0)), c.drawnX - 53, 1e-6) << "the icon's box, " << which;
+    const double textY = std::stod(texts[0].args.at(1)), boxFoot = std::stod(boxes[1].args.at(3));
+    EXPECT_NEAR(std::stod(boxes[0].args.at(1)), textY - 15, 1e-6) << "the icon's box level with the tip, " << which;
+    if (c.raised) {
+      EXPECT_NEAR(boxFoot, c.hport, 1e-6) << which;
+      EXPECT_LT(textY, c.tipY) << which;
+    } else {
+      EXPECT_NEAR(textY, c.tipY, 1e-6) << which;
+      EXPECT_LE(boxFoot, c.hport) << which;
+    }
+  }
 }
 
 // Every step move zeroes the step's clock, dialogue, slide and width; ending leaves the rest.
