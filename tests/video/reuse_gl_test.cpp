@@ -207,4 +207,53 @@ TEST(ReuseDevice, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// A course goes from a whole clear: a draw from a vertex buffer is no clear, however much of the
+// target it covers, so what lies under it (here a world drawn differently every frame, under the
+// same translucent layers drawn three times from a buffer, and a marker that moves) is drawn every frame
+// and never taken from a cache made a frame before.
+TEST(ReuseDevice, OnOpenGLWhatLiesUnderAVertexBufferDrawIsDrawnEachFrame) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  ReuseDevice reuse(dev);
+  Scene scene;
+  scene.map = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  ASSERT_TRUE(scene.map);
+  VideoTexture* directMap = dev->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  ASSERT_TRUE(directMap);
+  // Two layers, each over the whole target: two screens a draw, enough to be worth a cache.
+  std::vector<Vertex> layers;
+  for (uint32_t colour : {0x30204080u, 0x30806020u}) {
+    const float w = kSize;
+    const Vertex q[6] = {{0, 0, 0, colour, 0, 0}, {w, 0, 0, colour, 1, 0}, {0, w, 0, colour, 0, 1},
+                         {w, 0, 0, colour, 1, 0}, {w, w, 0, colour, 1, 1}, {0, w, 0, colour, 0, 1}};
+    layers.insert(layers.end(), q, q + 6);
+  }
+  const int bytes = static_cast<int>(layers.size() * sizeof(Vertex));
+  VideoVertexBuffer* reuseBuffer = reuse.CreateVertexBuffer(bytes, false);
+  VideoVertexBuffer* directBuffer = dev->CreateVertexBuffer(bytes, false);
+  ASSERT_TRUE(reuseBuffer && directBuffer);
+  ASSERT_TRUE(reuse.UploadVertexBuffer(reuseBuffer, 0, layers.data(), bytes));
+  ASSERT_TRUE(dev->UploadVertexBuffer(directBuffer, 0, layers.data(), bytes));
+  const auto frame = [&](VideoDevice* d, VideoTexture* target, VideoVertexBuffer* buffer, int n) {
+    scene.States(d);
+    d->SetTexture(0, nullptr);
+    d->SetRenderTarget(0, target);
+    GLTest_SetPixelProjection(d, kSize, kSize);
+    d->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    scene.Quad(d, 0, 0, kSize, kSize, 0xFF000000u | uint32_t(n * 0x1F3D5B));
+    for (int pass = 0; pass < 3; ++pass) d->DrawVertexBuffer(VPT_TRIANGLELIST, 4, buffer, 0, scene.layout);
+    scene.Quad(d, float(n % 40), 20, float(n % 40) + 6, 26, 0xFFFF0000u);
+    return GLTest_Read(d, target, 0, 0, kSize, kSize);
+  };
+  for (int n = 0; n < 6; ++n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    EXPECT_EQ(frame(&reuse, scene.map, reuseBuffer, n), frame(dev, directMap, directBuffer, n));
+  }
+  EXPECT_EQ(reuse.Reused(), 0);
+  reuse.DestroyVertexBuffer(reuseBuffer);
+  dev->DestroyVertexBuffer(directBuffer);
+  reuse.DestroyTexture(scene.map);
+  dev->DestroyTexture(directMap);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 }  // namespace reuse_gl_test
