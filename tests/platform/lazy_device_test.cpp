@@ -1043,6 +1043,14 @@ TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
        },
        adding, 0xB8000000u, false},
       {"after a present", [](FlatFixture& f) { f.lazy.Present(); }, adding, 0xB8000000u, false},
+      // Depth tested once, a clear of the colour alone keeps depth but still leaves every alpha one.
+      {"after its colour alone cleared to opaque, depth kept",
+       [=](FlatFixture& f) {
+         over(f), f.DrawSmall(0x80FFFFFFu);
+         f.lazy.SetRenderState(VRS_ZENABLE, 1), f.DrawSmall(0x80FFFFFFu), f.lazy.SetRenderState(VRS_ZENABLE, 0);
+         f.lazy.Clear(VCLEAR_TARGET, 0xFF102030u, 1, 0);
+       },
+       adding, 0xB8000000u, true},
   };
   for (const FullAlphaCase& c : cases) {
     FlatFixture f;
@@ -1061,20 +1069,49 @@ TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
     for (const RecordedCall& call : f.inner.calls) reached += call.op == "DrawUser" && call.args.at(1) == 2;
     EXPECT_EQ(c.leftOut ? 0 : 1, reached) << c.what;
   }
-  // Cleared whole to an alpha short of one, or uploaded into, a surface keeps the layer.
-  for (const bool upload : {false, true}) {
+  // A surface's alphas are known from what is drawn into it: cleared whole to an alpha short of
+  // one, or uploaded into, it keeps the layer; drawn over whole by an opaque quad after such a
+  // clear, it leaves it out.
+  struct SurfaceCase {
+    const char* what;
+    uint32_t clear;
+    std::function<void(FlatFixture&)> before;
+    bool leftOut;
+  };
+  const std::vector<SurfaceCase> surfaceCases = {
+      {"cleared short of one", 0xFE000000u, nullptr, false},
+      {"uploaded into",
+       0xFF000000u,
+       [](FlatFixture& f) {
+         const uint32_t texel = 0x00000000u;
+         f.lazy.UpdateTexture(f.surface, 0, 1, 1, 1, 1, &texel, 4);
+       },
+       false},
+      {"cleared short of one, then drawn over whole by an opaque quad",
+       0xFE000000u,
+       [](FlatFixture& f) {
+         f.lazy.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+         const uint32_t white = 0xFFFFFFFFu;
+         const FlatFixture::Vertex a{-1, -1, 0.5f, white, 0, 0}, b{1, -1, 0.5f, white, 0, 0};
+         const FlatFixture::Vertex c{1, 1, 0.5f, white, 0, 0}, d{-1, 1, 0.5f, white, 0, 0};
+         const FlatFixture::Vertex quad[6] = {a, b, c, a, c, d};
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+         f.lazy.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+       },
+       true},
+  };
+  for (const SurfaceCase& c : surfaceCases) {
     FlatFixture f;
     f.Bind(f.surface);
-    f.lazy.Clear(VCLEAR_TARGET, upload ? 0xFF000000u : 0xFE000000u, 1, 0);
-    if (upload) {
-      const uint32_t texel = 0x00000000u;
-      f.lazy.UpdateTexture(f.surface, 0, 1, 1, 1, 1, &texel, 4);
-    }
+    f.lazy.Clear(VCLEAR_TARGET, c.clear, 1, 0);
+    if (c.before) c.before(f);
     adding(f);
     f.DrawSmall(0xB8000000u);
     f.lazy.Present();
     f.lazy.Flush();
-    EXPECT_EQ(1, f.inner.Count("DrawUser")) << (upload ? "uploaded into" : "cleared short of one");
+    int reached = 0;
+    for (const RecordedCall& call : f.inner.calls) reached += call.op == "DrawUser" && call.args.at(1) == 1;
+    EXPECT_EQ(c.leftOut ? 0 : 1, reached) << c.what;
   }
 }
 
