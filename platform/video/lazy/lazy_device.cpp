@@ -81,7 +81,7 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
 
 void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
   call.reach = Reach::kPixels;
-  const bool touchesDepth = DepthTested() || StencilTested();
+  const bool touchesDepth = renderStates_.DepthTested() || renderStates_.StencilTested();
   for (int slot = 0; slot < 4; ++slot) {
     // Slot 0 unbound is the back buffer; the other slots draw only when bound.
     if (slot > 0 && !targets_[slot]) continue;
@@ -289,8 +289,8 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
     if (facts.drawn) facts.drawn->Fill(false);
   backDrawn_.reset();
   viewportKnown_ = false;
-  renderStates_.clear();
-  stage0Samplers_.clear();
+  renderStates_.Forget();
+  stage0Samplers_.Forget();
   transforms_.clear();
   // The stage's modulation is no render state: a reset keeps it, as the devices behind this one do.
   EpochOf(backEpoch_).closed = true;
@@ -395,25 +395,12 @@ void LazyDevice::StartEpoch(VideoTexture* target) {
   e.startSerial = NextSerial();
 }
 
-bool LazyDevice::RenderState(uint32_t state, uint32_t* value) const {
-  auto it = renderStates_.find(state);
-  if (it == renderStates_.end()) return false;
-  *value = it->second;
-  return true;
-}
-
-KnownState LazyDevice::StateOf(uint32_t state) const {
-  KnownState s;
-  s.known = RenderState(state, &s.value);
-  return s;
-}
-
 bool LazyDevice::KeepsFullAlpha() const {
-  uint32_t mask = 0, src = 0, dest = 0;
-  if (RenderState(VRS_COLORWRITEENABLE, &mask) && !(mask & 8)) return true;
-  if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
+  const KnownState mask = StateOf(VRS_COLORWRITEENABLE), src = StateOf(VRS_SRCBLEND), dest = StateOf(VRS_DESTBLEND);
+  if (mask.known && !(mask.value & 8)) return true;
+  if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !src.known || !dest.known) return false;
   // The "both" source factors set the destination's too.
-  return dest == VBLEND_ONE && src != VBLEND_BOTHSRCALPHA && src != VBLEND_BOTHINVSRCALPHA;
+  return dest.value == VBLEND_ONE && src.value != VBLEND_BOTHSRCALPHA && src.value != VBLEND_BOTHINVSRCALPHA;
 }
 
 bool LazyDevice::TargetAlphaFull() {
@@ -444,14 +431,8 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
   f.blend = StateOf(VRS_ALPHABLENDENABLE), f.srcBlend = StateOf(VRS_SRCBLEND), f.destBlend = StateOf(VRS_DESTBLEND);
   f.alphaTest = StateOf(VRS_ALPHATESTENABLE), f.alphaFunc = StateOf(VRS_ALPHAFUNC), f.alphaRef = StateOf(VRS_ALPHAREF);
   f.zWrite = StateOf(VRS_ZWRITEENABLE), f.lighting = StateOf(VRS_LIGHTING), f.fog = StateOf(VRS_FOGENABLE);
-  const auto sampler = [&](uint32_t type) {
-    KnownState s;
-    auto it = stage0Samplers_.find(type);
-    if (it != stage0Samplers_.end()) s.known = true, s.value = it->second;
-    return s;
-  };
-  f.addressU = sampler(VSS_ADDRESSU), f.addressV = sampler(VSS_ADDRESSV);
-  f.depthTest = DepthTested(), f.stencilTest = StencilTested(), f.shader = shader_ != nullptr, f.modulate = modulate_;
+  f.addressU = stage0Samplers_.Of(VSS_ADDRESSU), f.addressV = stage0Samplers_.Of(VSS_ADDRESSV);
+  f.depthTest = renderStates_.DepthTested(), f.stencilTest = renderStates_.StencilTested(), f.shader = shader_ != nullptr, f.modulate = modulate_;
   f.target = targets_[0];
   f.moreTargets = targets_[1] || targets_[2] || targets_[3];
   f.targetSized = TargetSize(f.target, &f.targetWidth, &f.targetHeight);
@@ -578,13 +559,13 @@ void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
-  renderStates_[state] = value;
+  renderStates_.Set(state, value);
   KeptCall& call = Keep(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
-  if (stage == 0) stage0Samplers_[type] = value;
+  if (stage == 0) stage0Samplers_.Set(type, value);
   KeptCall& call = Keep(CallKind::kSetSamplerState);
   call.stage = stage, call.state = type, call.value = value;
 }

@@ -138,9 +138,6 @@ class LazyDevice : public PassThroughDevice {
   // What is known opaque of a target (null: the back buffer); null for a target whose opacity is
   // not followed (a texture not made here, or of a format without alpha).
   DrawnOpacity* DrawnOf(const VideoTexture* target);
-  // Whether a draw now tests depth, or stencil: a state not known counts as on.
-  bool DepthTested() const { return !StateIs(VRS_ZENABLE, 0); }
-  bool StencilTested() const { return !StateIs(VRS_STENCILENABLE, 0); }
   // The facts of the draw about to be kept (draw_facts.h).
   DrawFacts FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout);
   // Ends the epoch of the target bound to slot 0, as a whole clear of its colour does.
@@ -180,9 +177,8 @@ class LazyDevice : public PassThroughDevice {
   // false when nothing of it is in both.
   bool DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                      const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible);
-  bool RenderState(uint32_t state, uint32_t* value) const;
-  KnownState StateOf(uint32_t state) const;
-  bool StateIs(uint32_t state, uint32_t want) const { return StateOf(state).Is(want); }
+  KnownState StateOf(uint32_t state) const { return renderStates_.Of(state); }
+  bool StateIs(uint32_t state, uint32_t want) const { return renderStates_.Is(state, want); }
   int64_t NextSerial() const { return firstSerial_ + static_cast<int64_t>(calls_.size()); }
   int64_t NewEpoch();
   LazyEpoch& EpochOf(int64_t id) { return epochs_[id]; }
@@ -228,8 +224,8 @@ class LazyDevice : public PassThroughDevice {
   // a new epoch only when it clears them too.
   bool depthUsed_ = false;
   // What the rules need known; a state never set since the device was made or reset is not known.
-  std::unordered_map<uint32_t, uint32_t> renderStates_;
-  std::unordered_map<uint32_t, uint32_t> stage0Samplers_;
+  SeenStates renderStates_;
+  SeenStates stage0Samplers_;
   std::unordered_map<uint32_t, std::array<float, 16>> transforms_;
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1

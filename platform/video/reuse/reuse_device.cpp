@@ -177,7 +177,7 @@ void ReuseDevice::RunHeld() {
 ReuseDevice::Name ReuseDevice::StateName() {
   if (!stateDirty_) return stateName_;
   Namer n;
-  for (const auto& [state, value] : renderStates_) n.Add(uint64_t(state) << 32 | value);
+  for (const auto& [state, value] : renderStates_.All()) n.Add(uint64_t(state) << 32 | value);
   n.Add(0x51);
   for (const auto& [key, value] : samplers_) n.Add(uint64_t(key.first) << 48 | uint64_t(key.second) << 32 | value);
   n.Add(0x52);
@@ -197,14 +197,6 @@ ReuseDevice::Name ReuseDevice::StateName() {
   stateName_ = n.Done();
   stateDirty_ = false;
   return stateName_;
-}
-
-bool ReuseDevice::DepthTested() const {
-  for (uint32_t state : {uint32_t(VRS_ZENABLE), uint32_t(VRS_STENCILENABLE)}) {
-    auto it = renderStates_.find(state);
-    if (it == renderStates_.end() || it->second) return true;
-  }
-  return false;
 }
 
 void ReuseDevice::ReadSampled() {
@@ -413,7 +405,7 @@ bool ReuseDevice::Reset(const VideoPresentParams& params) {
   DropCache(&back_);
   back_.course = Course{};
   back_.contents = Fresh();
-  renderStates_.clear(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
+  renderStates_.Forget(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
   modulate_ = -1, materialSet_ = false, viewportKnown_ = false;
   Changed();
   return inner_->Reset(params);
@@ -488,8 +480,8 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   n.Add(stencil);
   const bool whole = viewportKnown_ && viewport_[0] <= 0 && viewport_[1] <= 0 &&
                      viewport_[0] + viewport_[2] >= target->width && viewport_[1] + viewport_[3] >= target->height;
-  auto mask = renderStates_.find(VRS_COLORWRITEENABLE);
-  const bool allChannels = mask == renderStates_.end() || (mask->second & 15) == 15;
+  const KnownState mask = renderStates_.Of(VRS_COLORWRITEENABLE);
+  const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
   PixelCall(target, n.Done(), 0, whole && allChannels, false, call);
 }
@@ -577,7 +569,7 @@ void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
 }
 
 void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
-  renderStates_[state] = value;
+  renderStates_.Set(state, value);
   Changed();
   Emit({.kind = CallKind::kSetRenderState, .state = state, .value = value});
 }
@@ -640,7 +632,7 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
             .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
   if (Holding()) heldBytes_ += size;
-  PixelCall(target, name, pixels, false, DepthTested(), std::move(call));
+  PixelCall(target, name, pixels, false, DepthOrStencilTested(), std::move(call));
   return true;
 }
 
@@ -689,7 +681,7 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
-  PixelCall(target, name, pixels, false, DepthTested(),
+  PixelCall(target, name, pixels, false, DepthOrStencilTested(),
             {.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer,
              .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout});
   return true;

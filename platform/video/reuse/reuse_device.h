@@ -31,6 +31,7 @@
 #include <vector>
 #include "platform/video/call_record.h"
 #include "platform/video/pass_through_device.h"
+#include "platform/video/seen_states.h"
 
 class ReuseDevice : public PassThroughDevice {
  public:
@@ -159,7 +160,7 @@ class ReuseDevice : public PassThroughDevice {
   TextureFacts* TargetFacts(VideoTexture* texture);
   // A draw or clear into several targets at once: none of them can be cached past it.
   void DrawnIntoSeveral();
-  bool DepthTested() const;
+  bool DepthOrStencilTested() const { return renderStates_.DepthTested() || renderStates_.StencilTested(); }
 
   std::deque<Held> held_;
   int holding_ = 0;
@@ -169,7 +170,7 @@ class ReuseDevice : public PassThroughDevice {
   TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
-  std::map<uint32_t, uint32_t> renderStates_;
+  SeenStates renderStates_;
   std::map<std::pair<int, uint32_t>, uint32_t> samplers_;
   int modulate_ = -1;
   std::map<uint32_t, std::array<float, 16>> transforms_;
