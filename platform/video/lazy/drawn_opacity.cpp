@@ -30,9 +30,7 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
     if (state >= 0) std::fill(row, row + words_, state ? ~uint64_t(0) : 0);
     state = -1;
     for (int w = first; w <= last; ++w) {
-      uint64_t want = ~uint64_t(0);
-      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
-      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      const uint64_t want = RowBits_Within(w, x0, x1);
       row[w] = opaque ? row[w] | want : row[w] & ~want;
     }
   }
@@ -48,9 +46,7 @@ bool DrawnOpacity::AllOpaque(int x0, int y0, int x1, int y1) const {
     if (state == 1) continue;
     const uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
     for (int w = first; w <= last; ++w) {
-      uint64_t want = ~uint64_t(0);
-      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
-      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      const uint64_t want = RowBits_Within(w, x0, x1);
       if ((row[w] & want) != want) return false;
     }
   }

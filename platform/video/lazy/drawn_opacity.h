@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 #include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/opacity_mask.h"
 
 class DrawnOpacity {
  public:
