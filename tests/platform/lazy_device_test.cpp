@@ -773,10 +773,10 @@ struct FlatFixture {
     layer = {a, b, c, a, c, d};
   }
   void Bind(VideoTexture* target) { BindWhole(lazy, target); }
-  // A triangle in the surface's corner, every vertex of one colour.
-  void DrawSmall(uint32_t colour = 0xFFFFFFFFu) {
+  // A triangle in the surface's corner, every vertex of one colour: whether the device took it.
+  bool DrawSmall(uint32_t colour = 0xFFFFFFFFu) {
     const Vertex small[3] = {{0, 0, 0.5f, colour, 0, 0}, {0.1f, 0, 0.5f, colour, 0, 0}, {0, 0.1f, 0.5f, colour, 0, 0}};
-    lazy.DrawUser(VPT_TRIANGLELIST, 1, small, layout);
+    return lazy.DrawUser(VPT_TRIANGLELIST, 1, small, layout);
   }
   void DrawLayer() {
     lazy.SetTexture(0, textured ? page : nullptr);
@@ -913,6 +913,21 @@ TEST(LazyDevice, AFlatLayerOfAPageUploadedAnewTakesTheNewTexelsColour) {
   }
 }
 
+// Whatever was handed on before it, a clear still kept takes the layer: here the first call kept.
+TEST(LazyDevice, AClearFirstAmongTheCallsKeptTakesAFlatLayer) {
+  FlatFixture f;
+  f.Bind(f.surface);
+  f.lazy.Flush();
+  f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  f.DrawLayer();
+  uint32_t px[4];
+  f.lazy.ReadPixels(f.surface, 0, 0, 2, 2, px, 8);
+  EXPECT_EQ(1, f.lazy.Folds());
+  EXPECT_EQ(0, f.inner.Count("DrawUser"));
+  ASSERT_EQ(1, f.inner.Count("Clear"));
+  EXPECT_EQ(kHalfOverBlack, static_cast<uint32_t>(f.inner.Find("Clear")[0]->args.at(1)));
+}
+
 TEST(LazyDevice, FlatLayersInARowFoldOneAfterAnotherButNotPastAPresent) {
   FlatFixture twice;
   const auto [reached, colour] = twice.Frame(nullptr, 2);
@@ -981,7 +996,8 @@ TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
     // An alpha short of one, so that what a draw adds to the alpha shows.
     f.lazy.Clear(VCLEAR_TARGET, 0xFE000000u, 1, 0);
     if (c.set) c.set(f);
-    f.DrawSmall(c.colour);
+    // Kept or left out, the draw is taken.
+    EXPECT_TRUE(f.DrawSmall(c.colour)) << c.what;
     f.lazy.Present();
     EXPECT_EQ(c.leftOut ? 0 : 1, f.inner.Count("DrawUser")) << c.what;
   }
