@@ -237,7 +237,8 @@ TEST(ReuseDevice, OnOpenGLWhatLiesUnderACallThatIsNoWholeClearIsDrawnEachFrame) 
   const Case cases[] = {
       {"drawn three times from a vertex buffer, two screens a draw",
        [&](const Side& s) {
-         for (int pass = 0; pass < 3; ++pass) s.device->DrawVertexBuffer(VPT_TRIANGLELIST, 4, s.buffer, 0, scene.layout);
+         for (int pass = 0; pass < 3; ++pass)
+           s.device->DrawVertexBuffer(VPT_TRIANGLELIST, 4, s.buffer, 0, scene.layout);
        }},
       {"a clear of the right half, then drawn over it six times, a screen a draw",
        [&](const Side& s) {
@@ -249,8 +250,11 @@ TEST(ReuseDevice, OnOpenGLWhatLiesUnderACallThatIsNoWholeClearIsDrawnEachFrame) 
   };
   for (const Case& c : cases) {
     ReuseDevice reuse(dev);
-    Side sides[2] = {{&reuse, reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true), reuse.CreateVertexBuffer(bytes, false)},
-                     {dev, dev->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true), dev->CreateVertexBuffer(bytes, false)}};
+    Side sides[2] = {{&reuse, nullptr, nullptr}, {dev, nullptr, nullptr}};
+    for (Side& s : sides) {
+      s.target = s.device->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+      s.buffer = s.device->CreateVertexBuffer(bytes, false);
+    }
     for (const Side& s : sides) {
       ASSERT_TRUE(s.target && s.buffer) << c.what;
       ASSERT_TRUE(s.device->UploadVertexBuffer(s.buffer, 0, layers.data(), bytes)) << c.what;

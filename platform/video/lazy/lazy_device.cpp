@@ -432,7 +432,8 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
   f.alphaTest = StateOf(VRS_ALPHATESTENABLE), f.alphaFunc = StateOf(VRS_ALPHAFUNC), f.alphaRef = StateOf(VRS_ALPHAREF);
   f.zWrite = StateOf(VRS_ZWRITEENABLE), f.lighting = StateOf(VRS_LIGHTING), f.fog = StateOf(VRS_FOGENABLE);
   f.addressU = stage0Samplers_.Of(VSS_ADDRESSU), f.addressV = stage0Samplers_.Of(VSS_ADDRESSV);
-  f.depthTest = renderStates_.DepthTested(), f.stencilTest = renderStates_.StencilTested(), f.shader = shader_ != nullptr, f.modulate = modulate_;
+  f.depthTest = renderStates_.DepthTested(), f.stencilTest = renderStates_.StencilTested();
+  f.shader = shader_ != nullptr, f.modulate = modulate_;
   f.target = targets_[0];
   f.moreTargets = targets_[1] || targets_[2] || targets_[3];
   f.targetSized = TargetSize(f.target, &f.targetWidth, &f.targetHeight);
@@ -698,8 +699,8 @@ bool LazyDevice::FindBackPieces(DrawStep& step) {
     step.box[2] = std::max(step.box[2], step.box[0]), step.box[3] = std::max(step.box[3], step.box[1]);
   }
   // What of the box the draw's primitives may touch.
-  if (step.boxKnown)
-    Rule_SurfaceDirectPieces(step.facts, step.box, draw.cells == Cells::kWithin ? &draw.cellRects : nullptr, &step.pieces);
+  const std::vector<PixelRect>* cells = draw.cells == Cells::kWithin ? &draw.cellRects : nullptr;
+  if (step.boxKnown) Rule_SurfaceDirectPieces(step.facts, step.box, cells, &step.pieces);
   return true;
 }
 

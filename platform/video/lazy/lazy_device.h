@@ -44,9 +44,9 @@ struct DirectPlan;
 class LazyDevice : public PassThroughDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
-  // quads: what the cells of zero alpha do with the large quads of a blended list beyond its cells. kWhole: they
-  // are weighed in cells as every triangle is. kWithin: each goes as it is, within the pixels of
-  // the pieces of its page that may change one.
+  // quads: what the cells of zero alpha do with the large quads of a blended list beyond its cells.
+  // kWhole: they are weighed in cells as every triangle is. kWithin: each goes as it is, within the
+  // pixels of the pieces of its page that may change one.
   enum class Quads { kWhole, kWithin };
   LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, Quads quads = Quads::kWhole);
   ~LazyDevice() override;
@@ -161,10 +161,11 @@ class LazyDevice : public PassThroughDevice {
   bool LeftOutWhen(DrawStep& step);
   // A layer turned into a clear: the kept clear takes the colour the draw would leave.
   bool FoldIntoClear(DrawStep& step);
-  // Cells of zero alpha: weighs a draw's cells at the draw, or marks it to be weighed when it is handed on.
+  // Cells of zero alpha: weighs a draw's cells at the draw, or marks it to be weighed when it is
+  // handed on.
   bool WeighCells(DrawStep& step);
-  // A draw covered later: what of its target the draw hides; a whole cover ends the target's epoch at once, and
-  // the draws under a part are marked once it is kept.
+  // A draw covered later: what of its target the draw hides; a whole cover ends the target's epoch
+  // at once, and the draws under a part are marked once it is kept.
   bool FindCovers(DrawStep& step);
   void HideUnderCovers(DrawStep& step);
   // The surface copy left out, at a draw into the back buffer: the pieces of it the draw may touch.
@@ -193,10 +194,11 @@ class LazyDevice : public PassThroughDevice {
   void WorkOutLive();
   // Whether the kept call `i` is submitted, and within what of its target (empty: the whole).
   bool Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible);
-  // Submits one kept call that is shown, as the surface copy left out planned it (a draw within `visible` when
-  // given): false for a draw that turns out to change no pixel.
+  // Submits one kept call that is shown, as the surface copy left out planned it (a draw within
+  // `visible` when given): false for a draw that turns out to change no pixel.
   bool SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible);
-  // The surface copy left out over the calls before `end`: the plan, its calls marked, when it holds.
+  // The surface copy left out over the calls before `end`: the plan, its calls marked, when it
+  // holds.
   bool PlanDirect(size_t end, DirectPlan* plan);
   // Makes the deferred pixels of a surface drawn directly, from the back buffer and what was kept
   // aside.
