@@ -7,7 +7,10 @@ DrawnOpacity::DrawnOpacity(int width, int height)
       rows_(static_cast<size_t>(height_), 0) {}
 
 void DrawnOpacity::Fill(bool opaque) {
+  // The back buffer forgets its opacity at nearly every draw: once is enough.
+  if (filled_ == int8_t(opaque)) return;
   ++changes_;
+  filled_ = int8_t(opaque);
   std::fill(rows_.begin(), rows_.end(), int8_t(opaque));
 }
 
@@ -15,6 +18,7 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
   const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
   if (x0 >= x1 || y0 >= y1) return;
   ++changes_;
+  filled_ = -1;
   const bool across = x0 == 0 && x1 == width_;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int y = y0; y < y1; ++y) {
