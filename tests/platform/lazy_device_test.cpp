@@ -784,10 +784,10 @@ struct FlatFixture {
     layer = {a, b, c, a, c, d};
   }
   void Bind(VideoTexture* target) { BindWhole(lazy, target); }
-  // A triangle in the surface's corner, every vertex of one colour.
-  void DrawSmall(uint32_t colour = 0xFFFFFFFFu) {
+  // A triangle in the surface's corner, every vertex of one colour: whether the device took it.
+  bool DrawSmall(uint32_t colour = 0xFFFFFFFFu) {
     const Vertex small[3] = {{0, 0, 0.5f, colour, 0, 0}, {0.1f, 0, 0.5f, colour, 0, 0}, {0, 0.1f, 0.5f, colour, 0, 0}};
-    lazy.DrawUser(VPT_TRIANGLELIST, 1, small, layout);
+    return lazy.DrawUser(VPT_TRIANGLELIST, 1, small, layout);
   }
   void DrawLayer() {
     lazy.SetTexture(0, textured ? page : nullptr);
@@ -924,6 +924,21 @@ TEST(LazyDevice, AFlatLayerOfAPageUploadedAnewTakesTheNewTexelsColour) {
   }
 }
 
+// Whatever was handed on before it, a clear still kept takes the layer: here the first call kept.
+TEST(LazyDevice, AClearFirstAmongTheCallsKeptTakesAFlatLayer) {
+  FlatFixture f;
+  f.Bind(f.surface);
+  f.lazy.Flush();
+  f.lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  f.DrawLayer();
+  uint32_t px[4];
+  f.lazy.ReadPixels(f.surface, 0, 0, 2, 2, px, 8);
+  EXPECT_EQ(1, f.lazy.Folds());
+  EXPECT_EQ(0, f.inner.Count("DrawUser"));
+  ASSERT_EQ(1, f.inner.Count("Clear"));
+  EXPECT_EQ(kHalfOverBlack, static_cast<uint32_t>(f.inner.Find("Clear")[0]->args.at(1)));
+}
+
 TEST(LazyDevice, FlatLayersInARowFoldOneAfterAnotherButNotPastAPresent) {
   FlatFixture twice;
   const auto [reached, colour] = twice.Frame(nullptr, 2);
@@ -992,7 +1007,8 @@ TEST(LazyDevice, ADrawThatCanChangeNoPixelIsLeftOut) {
     // An alpha short of one, so that what a draw adds to the alpha shows.
     f.lazy.Clear(VCLEAR_TARGET, 0xFE000000u, 1, 0);
     if (c.set) c.set(f);
-    f.DrawSmall(c.colour);
+    // Kept or left out, the draw is taken.
+    EXPECT_TRUE(f.DrawSmall(c.colour)) << c.what;
     f.lazy.Present();
     EXPECT_EQ(c.leftOut ? 0 : 1, f.inner.Count("DrawUser")) << c.what;
   }
@@ -1054,6 +1070,14 @@ TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
        },
        adding, 0xB8000000u, false},
       {"after a present", [](FlatFixture& f) { f.lazy.Present(); }, adding, 0xB8000000u, false},
+      // Depth tested once, a clear of the colour alone keeps depth but still leaves every alpha one.
+      {"after its colour alone cleared to opaque, depth kept",
+       [=](FlatFixture& f) {
+         over(f), f.DrawSmall(0x80FFFFFFu);
+         f.lazy.SetRenderState(VRS_ZENABLE, 1), f.DrawSmall(0x80FFFFFFu), f.lazy.SetRenderState(VRS_ZENABLE, 0);
+         f.lazy.Clear(VCLEAR_TARGET, 0xFF102030u, 1, 0);
+       },
+       adding, 0xB8000000u, true},
   };
   for (const FullAlphaCase& c : cases) {
     FlatFixture f;
@@ -1072,20 +1096,49 @@ TEST(LazyDevice, ALayerOfNoColourAddedWhereEveryAlphaIsOneIsLeftOut) {
     for (const RecordedCall& call : f.inner.calls) reached += call.op == "DrawUser" && call.args.at(1) == 2;
     EXPECT_EQ(c.leftOut ? 0 : 1, reached) << c.what;
   }
-  // Cleared whole to an alpha short of one, or uploaded into, a surface keeps the layer.
-  for (const bool upload : {false, true}) {
+  // A surface's alphas are known from what is drawn into it: cleared whole to an alpha short of
+  // one, or uploaded into, it keeps the layer; drawn over whole by an opaque quad after such a
+  // clear, it leaves it out.
+  struct SurfaceCase {
+    const char* what;
+    uint32_t clear;
+    std::function<void(FlatFixture&)> before;
+    bool leftOut;
+  };
+  const std::vector<SurfaceCase> surfaceCases = {
+      {"cleared short of one", 0xFE000000u, nullptr, false},
+      {"uploaded into",
+       0xFF000000u,
+       [](FlatFixture& f) {
+         const uint32_t texel = 0x00000000u;
+         f.lazy.UpdateTexture(f.surface, 0, 1, 1, 1, 1, &texel, 4);
+       },
+       false},
+      {"cleared short of one, then drawn over whole by an opaque quad",
+       0xFE000000u,
+       [](FlatFixture& f) {
+         f.lazy.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+         const uint32_t white = 0xFFFFFFFFu;
+         const FlatFixture::Vertex a{-1, -1, 0.5f, white, 0, 0}, b{1, -1, 0.5f, white, 0, 0};
+         const FlatFixture::Vertex c{1, 1, 0.5f, white, 0, 0}, d{-1, 1, 0.5f, white, 0, 0};
+         const FlatFixture::Vertex quad[6] = {a, b, c, a, c, d};
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+         f.lazy.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+       },
+       true},
+  };
+  for (const SurfaceCase& c : surfaceCases) {
     FlatFixture f;
     f.Bind(f.surface);
-    f.lazy.Clear(VCLEAR_TARGET, upload ? 0xFF000000u : 0xFE000000u, 1, 0);
-    if (upload) {
-      const uint32_t texel = 0x00000000u;
-      f.lazy.UpdateTexture(f.surface, 0, 1, 1, 1, 1, &texel, 4);
-    }
+    f.lazy.Clear(VCLEAR_TARGET, c.clear, 1, 0);
+    if (c.before) c.before(f);
     adding(f);
     f.DrawSmall(0xB8000000u);
     f.lazy.Present();
     f.lazy.Flush();
-    EXPECT_EQ(1, f.inner.Count("DrawUser")) << (upload ? "uploaded into" : "cleared short of one");
+    int reached = 0;
+    for (const RecordedCall& call : f.inner.calls) reached += call.op == "DrawUser" && call.args.at(1) == 1;
+    EXPECT_EQ(c.leftOut ? 0 : 1, reached) << c.what;
   }
 }
 

@@ -215,7 +215,7 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
     c.draw(d);
     DrawFacts f = FactsOf(d);
     KeptCall kept;
-    kept.kind = CallKind::kClear, kept.value = 0xFF000000u;
+    kept.kind = CallKind::kClear, kept.colour = 0xFF000000u;
     const KeptCall* clear = &kept;  // null: no kept clear is left to take the colour
     c.change(f, clear);
     uint32_t colour = 0;

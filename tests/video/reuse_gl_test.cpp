@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,81 @@ TEST(ReuseDevice, OnOpenGLABackBufferDrawnFromItsCacheIsTheSameToTheBit) {
   EXPECT_EQ(reuse.Reused(), 14 + 13);
   reuse.DestroyTexture(scene.pages);
   reuse.DestroyTexture(scene.map);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// A course goes from a whole clear: neither a draw from a vertex buffer nor a clear of part of the
+// target is one, however much of the target what follows covers. A world drawn differently every
+// frame lies under each (under translucent layers drawn again and again, and a marker that moves),
+// and is drawn every frame, never taken from a cache made a frame before.
+TEST(ReuseDevice, OnOpenGLWhatLiesUnderACallThatIsNoWholeClearIsDrawnEachFrame) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  Scene scene;
+  // Two layers, each over the whole target.
+  std::vector<Vertex> layers;
+  for (uint32_t colour : {0x30204080u, 0x30806020u}) {
+    const float w = kSize;
+    const Vertex q[6] = {{0, 0, 0, colour, 0, 0}, {w, 0, 0, colour, 1, 0}, {0, w, 0, colour, 0, 1},
+                         {w, 0, 0, colour, 1, 0}, {w, w, 0, colour, 1, 1}, {0, w, 0, colour, 0, 1}};
+    layers.insert(layers.end(), q, q + 6);
+  }
+  const int bytes = static_cast<int>(layers.size() * sizeof(Vertex));
+  struct Side {
+    VideoDevice* device;
+    VideoTexture* target;
+    VideoVertexBuffer* buffer;
+  };
+  struct Case {
+    const char* what;
+    // What the frame draws over the world, on the device, target and buffer of one side.
+    std::function<void(const Side&)> over;
+  };
+  const Case cases[] = {
+      {"drawn three times from a vertex buffer, two screens a draw",
+       [&](const Side& s) {
+         for (int pass = 0; pass < 3; ++pass)
+           s.device->DrawVertexBuffer(VPT_TRIANGLELIST, 4, s.buffer, 0, scene.layout);
+       }},
+      {"a clear of the right half, then drawn over it six times, a screen a draw",
+       [&](const Side& s) {
+         s.device->SetViewport(kSize / 2, 0, kSize / 2, kSize, 0, 1);
+         s.device->Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+         for (int pass = 0; pass < 6; ++pass) s.device->DrawUser(VPT_TRIANGLELIST, 4, layers.data(), scene.layout);
+         s.device->SetViewport(0, 0, kSize, kSize, 0, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    ReuseDevice reuse(dev);
+    Side sides[2] = {{&reuse, nullptr, nullptr}, {dev, nullptr, nullptr}};
+    for (Side& s : sides) {
+      s.target = s.device->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+      s.buffer = s.device->CreateVertexBuffer(bytes, false);
+    }
+    for (const Side& s : sides) {
+      ASSERT_TRUE(s.target && s.buffer) << c.what;
+      ASSERT_TRUE(s.device->UploadVertexBuffer(s.buffer, 0, layers.data(), bytes)) << c.what;
+    }
+    const auto frame = [&](const Side& s, int n) {
+      scene.States(s.device);
+      s.device->SetTexture(0, nullptr);
+      s.device->SetRenderTarget(0, s.target);
+      GLTest_SetPixelProjection(s.device, kSize, kSize);
+      // The world: no whole clear, so that the course to come is the only one the target has.
+      scene.Quad(s.device, 0, 0, kSize, kSize, 0xFF000000u | uint32_t(n * 0x1F3D5B));
+      c.over(s);
+      scene.Quad(s.device, float(n % 40), 20, float(n % 40) + 6, 26, 0xFFFF0000u);
+      return GLTest_Read(s.device, s.target, 0, 0, kSize, kSize);
+    };
+    for (int n = 0; n < 6; ++n) {
+      SCOPED_TRACE(std::string(c.what) + ", frame " + std::to_string(n));
+      EXPECT_EQ(frame(sides[0], n), frame(sides[1], n));
+    }
+    EXPECT_EQ(reuse.Reused(), 0) << c.what;
+    for (const Side& s : sides) {
+      s.device->DestroyVertexBuffer(s.buffer);
+      s.device->DestroyTexture(s.target);
+    }
+  }
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/drawn_opacity.h"
 #include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/seen_states.h"
 #include "platform/video/video_device.h"
 
 // What the device knows of a texture it made.
@@ -25,13 +26,6 @@ struct LazyTextureFacts {
   std::shared_ptr<DrawnOpacity> drawn;
   // The last upload kept rather than handed on: until it is, the inner device holds older texels.
   int64_t uploadSerial = -1;
-};
-
-// A render or sampler state as the device last saw it set.
-struct KnownState {
-  bool known = false;
-  uint32_t value = 0;
-  bool Is(uint32_t want) const { return known && value == want; }
 };
 
 // The first position, colour and first texture coordinate a layout holds; false for a layout of

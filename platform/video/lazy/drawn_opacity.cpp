@@ -7,7 +7,10 @@ DrawnOpacity::DrawnOpacity(int width, int height)
       rows_(static_cast<size_t>(height_), 0) {}
 
 void DrawnOpacity::Fill(bool opaque) {
+  // The back buffer forgets its opacity at nearly every draw: once is enough.
+  if (filled_ == int8_t(opaque)) return;
   ++changes_;
+  filled_ = int8_t(opaque);
   std::fill(rows_.begin(), rows_.end(), int8_t(opaque));
 }
 
@@ -15,6 +18,7 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
   const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
   if (x0 >= x1 || y0 >= y1) return;
   ++changes_;
+  filled_ = -1;
   const bool across = x0 == 0 && x1 == width_;
   const int first = x0 >> 6, last = (x1 - 1) >> 6;
   for (int y = y0; y < y1; ++y) {
@@ -30,9 +34,7 @@ void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
     if (state >= 0) std::fill(row, row + words_, state ? ~uint64_t(0) : 0);
     state = -1;
     for (int w = first; w <= last; ++w) {
-      uint64_t want = ~uint64_t(0);
-      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
-      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      const uint64_t want = RowBits_Within(w, x0, x1);
       row[w] = opaque ? row[w] | want : row[w] & ~want;
     }
   }
@@ -48,9 +50,7 @@ bool DrawnOpacity::AllOpaque(int x0, int y0, int x1, int y1) const {
     if (state == 1) continue;
     const uint64_t* row = bits_.data() + static_cast<size_t>(words_) * y;
     for (int w = first; w <= last; ++w) {
-      uint64_t want = ~uint64_t(0);
-      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
-      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      const uint64_t want = RowBits_Within(w, x0, x1);
       if ((row[w] & want) != want) return false;
     }
   }

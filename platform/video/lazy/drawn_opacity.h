@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 #include "platform/video/lazy/cover.h"
+#include "platform/video/lazy/opacity_mask.h"
 
 class DrawnOpacity {
  public:
@@ -36,6 +37,9 @@ class DrawnOpacity {
   // Of each row: every pixel known opaque (1) or none (0), its bits then not kept; -1: as its bits
   // say. A clear, or a copy or a draw across whole rows, then costs a byte a row.
   std::vector<int8_t> rows_;
+  // What the last Fill left every pixel (1 opaque, 0 not known), while nothing has been marked
+  // since; -1 otherwise.
+  int8_t filled_ = 0;
   // The last answer of LargestOpaque, and what it was asked over.
   mutable uint64_t askedAt_ = ~uint64_t(0);
   mutable PixelRect asked_{};

@@ -1,7 +1,7 @@
-// A call the lazy device keeps until it hands it on, as a plain record: what the call is and its
-// arguments, the epochs of pixels it draws into and reads, and the marks the rules leave on it.
-// KeptCall_Replay makes the call on a device as it was made; the device itself hands on draws
-// of vertices, which the rules may send within rectangles, through its own path.
+// A call the lazy device keeps until it hands it on: the call's record (call_record.h), the epochs
+// of pixels it draws into and reads, and the marks the rules leave on it. CallRecord_Replay makes
+// the call on a device as it was made; the device itself hands on draws of vertices, which the
+// rules may send within rectangles, through its own path.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/opacity_mask.h"
-#include "platform/video/video_device.h"
+#include "platform/video/call_record.h"
 
 // What one target holds from one whole clear (or its making) to the next; the draws of an epoch
 // are seen together or not at all.
@@ -23,39 +23,7 @@ struct LazyEpoch {
   // instead. -1: none.
   int64_t clearSerial = -1;
   bool back = false;  // an epoch of the back buffer
-  // Every pixel's alpha is one: from a whole clear of alpha one, through draws that cannot lower
-  // an alpha of one.
-  bool alphaFull = false;
   int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
-};
-
-// The device call a record holds.
-enum class CallKind : uint8_t {
-  kBeginScene,
-  kEndScene,
-  kPresent,
-  kSetRenderTarget,
-  kSetDepthStencil,
-  kSetViewport,
-  kClear,
-  kDestroyTexture,
-  kUpdateTexture,
-  kStretchRect,
-  kSetTexture,
-  kSetRenderState,
-  kSetSamplerState,
-  kSetStageModulate,
-  kSetTransform,
-  kSetLight,
-  kEnableLight,
-  kSetMaterial,
-  kDrawUser,
-  kDestroyVertexBuffer,
-  kUploadVertexBuffer,
-  kDrawVertexBuffer,
-  kDestroyShader,
-  kSetShader,
-  kSetShaderConstant,
 };
 
 // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames
@@ -79,10 +47,8 @@ struct CellWeighing {
 // (kWhole), none may (kNone), or some may not (kWithin).
 enum class Cells { kWhole, kNone, kWithin };
 
-// What a recorded draw holds beyond a call's common fields.
+// What the cells' rule made of a draw of vertices.
 struct DrawRecord {
-  int primitiveType = 0, primitiveCount = 0, byteOffset = 0;
-  VideoVertexLayout layout{};
   // A draw of vertices: what the cells' rule decided at the draw, or left to the hand-on.
   Cells cells = Cells::kWhole;
   std::vector<PixelRect> cellRects;  // kWithin: the rectangles it goes within
@@ -91,29 +57,9 @@ struct DrawRecord {
   std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 
-struct KeptCall {
-  CallKind kind = CallKind::kBeginScene;
-  // The arguments, each kind using those its device call takes (see KeptCall_Replay).
-  int slot = 0;                     // a target's slot, a stage, a light's index, an upload's level
-  uint32_t state = 0, value = 0;    // a render or sampler state and its value; a clear's flags and colour
-  uint32_t stencil = 0;             // a clear's
-  uint32_t calledColour = 0;        // a clear's colour as called, before a layer folded into it
-  float z = 1;                      // a clear's
-  std::array<int, 4> rect{};        // a viewport (x, y, width, height) or an upload's (x, y, width, height)
-  float minZ = 0, maxZ = 1;         // a viewport's
-  bool on = false;                  // a light enabled, the stage modulated
-  VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
-  VideoTexture* dest = nullptr;     // a copy's destination
-  std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
-  bool hasFrom = false, hasTo = false, linear = false;
-  VideoVertexBuffer* buffer = nullptr;
-  VideoShader* shader = nullptr;
-  std::shared_ptr<const VideoShaderConstant> constant;
-  std::shared_ptr<const VideoLight> light;
-  std::shared_ptr<const VideoMaterial> material;
-  std::array<float, 16> matrix{};
-  // Vertices, texels (rows packed), uploaded bytes or constants' registers.
-  std::vector<uint8_t> bytes;
+// The call itself (call_record.h), and what the device and its rules keep with it.
+struct KeptCall : CallRecord {
+  uint32_t calledColour = 0;  // a clear's colour as called, before a layer folded into it
 
   // What it does to pixels.
   enum class Reach : uint8_t { kAlways, kPixels, kPresent };
@@ -121,21 +67,19 @@ struct KeptCall {
   std::vector<int64_t> writes;  // the epochs a pixel call draws into
   std::vector<int64_t> reads;   // and those it reads (not its own)
 
-  // A draw's own: its primitives, layout and what the rules made of its cells.
+  // A draw's own: what the rules made of its cells.
   std::unique_ptr<DrawRecord> draw;
 
   // The rules' marks.
   bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
   PixelRect box{};
   std::vector<PixelRect> pieces;  // and the parts of the box it may touch (empty: the whole box)
-  bool direct = false;     // rule 5: handed on with the surface's place taken by the back buffer
+  bool direct = false;     // the surface copy left out: handed on with the surface's place taken by the back buffer
   bool skip = false;       // left out: the back buffer's pixels it drew are drawn over unseen
   bool hideable = false;   // a list of triangles, which can be handed on within rectangles
   PixelRect area{};        // its one target's whole, once a later draw hides part of it
   std::vector<PixelRect> hidden;  // the parts later opaque draws hide before anything reads them
 };
 
-// Makes the call on `device` as it was made (a draw of vertices whole, as it was drawn).
-void KeptCall_Replay(const KeptCall& call, VideoDevice* device);
 // What is still done when a call's pixels are left out: a clear still clears depth and stencil.
 void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

@@ -81,7 +81,7 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
 
 void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
   call.reach = Reach::kPixels;
-  const bool touchesDepth = depthTest_ || stencilTest_;
+  const bool touchesDepth = renderStates_.DepthTested() || renderStates_.StencilTested();
   for (int slot = 0; slot < 4; ++slot) {
     // Slot 0 unbound is the back buffer; the other slots draw only when bound.
     if (slot > 0 && !targets_[slot]) continue;
@@ -89,7 +89,6 @@ void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
     call.writes.push_back(epoch);
     if (touchesDepth) EpochOf(epoch).depthTouched = true;
     EpochOf(epoch).clearSerial = -1;
-    if (!keepsFullAlpha) EpochOf(epoch).alphaFull = false;
     // Whatever is drawn into a texture makes its upload's opacity stale.
     if (targets_[slot]) {
       auto it = textures_.find(targets_[slot]);
@@ -105,7 +104,7 @@ void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
     EpochOf(epoch).clearSerial = -1;
     if (!Names(call.writes, epoch)) call.reads.push_back(epoch);
   }
-  if (depthTest_ || stencilTest_) depthUsed_ = true;
+  if (touchesDepth) depthUsed_ = true;
   calls_.push_back(std::move(call));
   if (keptBytes_ > kMaxKeptBytes || calls_.size() > kMaxKeptCalls) Flush();
 }
@@ -114,11 +113,13 @@ void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
   // What leaves an alpha of one at one keeps every pixel known opaque so.
   if (keepsFullAlpha) return;
   for (int slot = 0; slot < 4; ++slot) {
-    if (!targets_[slot]) continue;
-    auto it = textures_.find(targets_[slot]);
-    if (it == textures_.end() || !it->second.drawn) continue;
-    if (facts && slot == 0 && !facts->moreTargets) Rule_NoteDrawn(*facts, it->second.drawn.get());
-    else it->second.drawn->Fill(false);
+    if (slot > 0 && !targets_[slot]) continue;
+    DrawnOpacity* drawn = DrawnOf(targets_[slot]);
+    if (!drawn) continue;
+    // What a draw leaves opaque is followed into a surface, which later draws may sample; the back
+    // buffer, which none does, keeps only what a whole clear made opaque.
+    if (facts && slot == 0 && targets_[0] && !facts->moreTargets) Rule_NoteDrawn(*facts, drawn);
+    else drawn->Fill(false);
   }
 }
 
@@ -164,7 +165,7 @@ bool LazyDevice::SubmitShown(const KeptCall& call, const std::vector<PixelRect>*
   } else if (call.kind == CallKind::kDrawUser) {
     return SubmitDraw(call, visible);  // drawn directly, into what the binds above made the back buffer
   } else {
-    KeptCall_Replay(call, inner_);
+    CallRecord_Replay(call, inner_);
   }
   return true;
 }
@@ -286,10 +287,10 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   // nothing whole and depth and stencil count as tested, and no surface's pixel is known opaque.
   for (auto& [texture, facts] : textures_)
     if (facts.drawn) facts.drawn->Fill(false);
+  backDrawn_.reset();
   viewportKnown_ = false;
-  depthTest_ = stencilTest_ = true;
-  renderStates_.clear();
-  stage0Samplers_.clear();
+  renderStates_.Forget();
+  stage0Samplers_.Forget();
   transforms_.clear();
   // The stage's modulation is no render state: a reset keeps it, as the devices behind this one do.
   EpochOf(backEpoch_).closed = true;
@@ -310,7 +311,7 @@ bool LazyDevice::Present() {
   // What was shown keeps the colour it was cleared to. What the back buffer holds after a present
   // is the device's affair: its alpha is not counted on.
   EpochOf(backEpoch_).clearSerial = -1;
-  EpochOf(backEpoch_).alphaFull = false;
+  DrawnOf(nullptr)->Fill(false);
   // The frame before this one is submitted: by now its targets' next clears, if any, are known.
   size_t previous = calls_.size();
   while (previous > 0 && calls_[previous - 1].reach != Reach::kPresent) --previous;
@@ -371,13 +372,13 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   const int64_t serial = NextSerial();
   KeptCall call;
   call.kind = CallKind::kClear;
-  call.state = flags, call.value = colour, call.calledColour = colour, call.z = z, call.stencil = stencil;
+  call.flags = flags, call.colour = colour, call.calledColour = colour, call.z = z, call.stencil = stencil;
   KeepPixels(std::move(call), !(flags & VCLEAR_TARGET) || opaque);
   for (int slot = 0; slot < 4; ++slot) {
-    if (wholeSlots[slot] && opaque) EpochOf(CurrentEpoch(targets_[slot])).alphaFull = true;
-    // Cleared whole to an opaque colour, a surface is opaque throughout (depth kept or not).
-    if (targets_[slot] && (flags & VCLEAR_TARGET) && opaque && ViewportCoversWhole(targets_[slot]))
-      if (auto it = textures_.find(targets_[slot]); it != textures_.end() && it->second.drawn) it->second.drawn->Fill(true);
+    if (slot > 0 && !targets_[slot]) continue;
+    // Cleared whole to an opaque colour, a target is opaque throughout (depth kept or not).
+    if ((flags & VCLEAR_TARGET) && opaque && ViewportCoversWhole(targets_[slot]))
+      if (DrawnOpacity* drawn = DrawnOf(targets_[slot])) drawn->Fill(true);
   }
   if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
     LazyEpoch& e = EpochOf(CurrentEpoch(targets_[0]));
@@ -394,37 +395,32 @@ void LazyDevice::StartEpoch(VideoTexture* target) {
   e.startSerial = NextSerial();
 }
 
-bool LazyDevice::RenderState(uint32_t state, uint32_t* value) const {
-  auto it = renderStates_.find(state);
-  if (it == renderStates_.end()) return false;
-  *value = it->second;
-  return true;
-}
-
-KnownState LazyDevice::StateOf(uint32_t state) const {
-  KnownState s;
-  s.known = RenderState(state, &s.value);
-  return s;
-}
-
 bool LazyDevice::KeepsFullAlpha() const {
-  uint32_t mask = 0, src = 0, dest = 0;
-  if (RenderState(VRS_COLORWRITEENABLE, &mask) && !(mask & 8)) return true;
-  if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !RenderState(VRS_SRCBLEND, &src) || !RenderState(VRS_DESTBLEND, &dest)) return false;
+  const KnownState mask = StateOf(VRS_COLORWRITEENABLE), src = StateOf(VRS_SRCBLEND), dest = StateOf(VRS_DESTBLEND);
+  if (mask.known && !(mask.value & 8)) return true;
+  if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !src.known || !dest.known) return false;
   // The "both" source factors set the destination's too.
-  return dest == VBLEND_ONE && src != VBLEND_BOTHSRCALPHA && src != VBLEND_BOTHINVSRCALPHA;
+  return dest.value == VBLEND_ONE && src.value != VBLEND_BOTHSRCALPHA && src.value != VBLEND_BOTHINVSRCALPHA;
 }
 
-bool LazyDevice::TargetAlphaFull() const {
+bool LazyDevice::TargetAlphaFull() {
   if (targets_[1] || targets_[2] || targets_[3]) return false;
-  int64_t epoch = backEpoch_;
-  if (targets_[0]) {
-    auto it = textures_.find(targets_[0]);
-    if (it == textures_.end()) return false;
-    epoch = it->second.epoch;
+  const DrawnOpacity* drawn = DrawnOf(targets_[0]);
+  return drawn && drawn->Width() > 0 && drawn->Height() > 0 && drawn->AllOpaque(0, 0, drawn->Width(), drawn->Height());
+}
+
+DrawnOpacity* LazyDevice::DrawnOf(const VideoTexture* target) {
+  if (target) {
+    auto it = textures_.find(target);
+    return it == textures_.end() ? nullptr : it->second.drawn.get();
   }
-  auto e = epochs_.find(epoch);
-  return e != epochs_.end() && e->second.alphaFull;
+  int width = 0, height = 0;
+  inner_->GetBackBufferSize(&width, &height);
+  width = std::max(width, 0), height = std::max(height, 0);
+  // A back buffer of another size than the one followed holds nothing known.
+  if (!backDrawn_ || backDrawn_->Width() != width || backDrawn_->Height() != height)
+    backDrawn_ = std::make_unique<DrawnOpacity>(width, height);
+  return backDrawn_.get();
 }
 
 DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout) {
@@ -435,14 +431,9 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
   f.blend = StateOf(VRS_ALPHABLENDENABLE), f.srcBlend = StateOf(VRS_SRCBLEND), f.destBlend = StateOf(VRS_DESTBLEND);
   f.alphaTest = StateOf(VRS_ALPHATESTENABLE), f.alphaFunc = StateOf(VRS_ALPHAFUNC), f.alphaRef = StateOf(VRS_ALPHAREF);
   f.zWrite = StateOf(VRS_ZWRITEENABLE), f.lighting = StateOf(VRS_LIGHTING), f.fog = StateOf(VRS_FOGENABLE);
-  const auto sampler = [&](uint32_t type) {
-    KnownState s;
-    auto it = stage0Samplers_.find(type);
-    if (it != stage0Samplers_.end()) s.known = true, s.value = it->second;
-    return s;
-  };
-  f.addressU = sampler(VSS_ADDRESSU), f.addressV = sampler(VSS_ADDRESSV);
-  f.depthTest = depthTest_, f.stencilTest = stencilTest_, f.shader = shader_ != nullptr, f.modulate = modulate_;
+  f.addressU = stage0Samplers_.Of(VSS_ADDRESSU), f.addressV = stage0Samplers_.Of(VSS_ADDRESSV);
+  f.depthTest = renderStates_.DepthTested(), f.stencilTest = renderStates_.StencilTested();
+  f.shader = shader_ != nullptr, f.modulate = modulate_;
   f.target = targets_[0];
   f.moreTargets = targets_[1] || targets_[2] || targets_[3];
   f.targetSized = TargetSize(f.target, &f.targetWidth, &f.targetHeight);
@@ -503,7 +494,6 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const LazyTextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
-  EpochOf(facts.epoch).alphaFull = false;
   if (facts.drawn) facts.drawn->Unset({x, y, x + width, y + height});
   if (facts.opacity) {
     // A draw kept to be weighed later holds the texels as they were when it was made.
@@ -529,7 +519,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   keptBytes_ += packed.size();
   it->second.uploadSerial = NextSerial();
   KeptCall& call = Keep(CallKind::kUpdateTexture);
-  call.texture = texture, call.slot = level, call.rect = {x, y, width, height};
+  call.texture = texture, call.level = level, call.rect = {x, y, width, height};
   call.bytes = std::move(packed);
   return true;
 }
@@ -550,13 +540,11 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, call.from.begin());
   if (destRect) std::copy(destRect, destRect + 4, call.to.begin());
   call.hasFrom = sourceRect != nullptr, call.hasTo = destRect != nullptr;
-  if (auto it = textures_.find(dest); it != textures_.end()) {
-    it->second.opacity.reset();
-    if (it->second.drawn) it->second.drawn->Unset(destRect ? PixelRect{destRect[0], destRect[1], destRect[2], destRect[3]}
-                                                           : PixelRect{0, 0, it->second.width, it->second.height});
-  }
+  if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
+  if (DrawnOpacity* drawn = DrawnOf(dest))
+    drawn->Unset(destRect ? PixelRect{destRect[0], destRect[1], destRect[2], destRect[3]}
+                          : PixelRect{0, 0, drawn->Width(), drawn->Height()});
   EpochOf(CurrentEpoch(dest)).clearSerial = -1;
-  EpochOf(CurrentEpoch(dest)).alphaFull = false;
   EpochOf(CurrentEpoch(source)).clearSerial = -1;
   call.writes = {CurrentEpoch(dest)};
   call.reads = {CurrentEpoch(source)};
@@ -568,21 +556,19 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
   KeptCall& call = Keep(CallKind::kSetTexture);
-  call.slot = stage, call.texture = texture;
+  call.stage = stage, call.texture = texture;
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
-  if (state == VRS_ZENABLE) depthTest_ = value != 0;
-  if (state == VRS_STENCILENABLE) stencilTest_ = value != 0;
-  renderStates_[state] = value;
+  renderStates_.Set(state, value);
   KeptCall& call = Keep(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
-  if (stage == 0) stage0Samplers_[type] = value;
+  if (stage == 0) stage0Samplers_.Set(type, value);
   KeptCall& call = Keep(CallKind::kSetSamplerState);
-  call.slot = stage, call.state = type, call.value = value;
+  call.stage = stage, call.state = type, call.value = value;
 }
 
 void LazyDevice::SetStageModulate(bool on) {
@@ -600,17 +586,50 @@ void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
 
 void LazyDevice::SetLight(int index, const VideoLight& light) {
   KeptCall& call = Keep(CallKind::kSetLight);
-  call.slot = index, call.light = std::make_shared<const VideoLight>(light);
+  call.lightIndex = index, call.light = std::make_shared<const VideoLight>(light);
 }
 
 void LazyDevice::EnableLight(int index, bool on) {
   KeptCall& call = Keep(CallKind::kEnableLight);
-  call.slot = index, call.on = on;
+  call.lightIndex = index, call.on = on;
 }
 
 void LazyDevice::SetMaterial(const VideoMaterial& material) {
   Keep(CallKind::kSetMaterial).material = std::make_shared<const VideoMaterial>(material);
 }
+
+// A draw of vertices on its way through the rules: its facts and its record (the one kept, once it
+// is), and what a rule found that the keeping or its own mark takes up.
+struct LazyDevice::DrawStep {
+  const DrawFacts& facts;
+  KeptCall* call;
+  // A draw covered later: what of its target the draw hides.
+  Hiding hiding = Hiding::kNone;
+  PixelRect part{};
+  std::vector<PixelRect> drawnParts;
+  // The surface copy left out: the pixels of the back buffer it may touch.
+  bool boxKnown = false;
+  PixelRect box{};
+  std::vector<PixelRect> pieces;
+};
+
+template <bool (*Rule)(const DrawFacts&)>
+bool LazyDevice::LeftOutWhen(DrawStep& step) {
+  return !Rule(step.facts);
+}
+
+// The rules over one draw of vertices, in the order the device runs them (rules.h holds what each
+// decides). A rule that leaves the draw out ends its way: the rules after it are not run. A rule
+// that needs another's decision comes after it; one that marks the calls kept before the draw does
+// so once the draw is kept, and a rule that only leaves draws out is an entry of LeftOutWhen.
+const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
+    {"a blend that changes nothing", &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>, nullptr, nullptr},
+    {"a layer turned into a clear", &LazyDevice::FoldIntoClear, nullptr, &LazyDevice::folds_},
+    {"cells of zero alpha", &LazyDevice::WeighCells, nullptr, &LazyDevice::cellsLeftOut_},
+    {"a draw covered later", &LazyDevice::FindCovers, &LazyDevice::HideUnderCovers, nullptr},
+    // Its plan is made when the calls are submitted (PlanDirect), after the epochs seen are known.
+    {"the surface copy left out", &LazyDevice::FindBackPieces, &LazyDevice::MarkBackPieces, nullptr},
+};
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                           const VideoVertexLayout& layout) {
@@ -620,68 +639,79 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   call.kind = CallKind::kDrawUser;
   call.bytes = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
   call.draw = std::make_unique<DrawRecord>();
-  call.draw->primitiveType = primitiveType, call.draw->primitiveCount = primitiveCount, call.draw->layout = layout;
+  call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
   const DrawFacts facts = FactsOf(primitiveType, n, call.bytes.data(), layout);
-  // The rules over one draw, in their order (lazy_device.h).
-  if (Rule_BlendChangesNothing(facts)) {
+  DrawStep step{facts, &call};
+  for (const DrawRule& rule : kDrawRules) {
+    if ((this->*rule.run)(step)) continue;
     ++leftOut_;
+    if (rule.counted) ++(this->*rule.counted);
     return true;
   }
-  {
-    LazyEpoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
-    KeptCall* clear =
-        epoch.clearSerial >= firstSerial_ ? &calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)] : nullptr;
-    uint32_t colour = 0;
-    if (clear && Rule_LayerAsClear(facts, *clear, firstSerial_, inner_, &colour)) {
-      clear->value = colour;
-      epoch.alphaFull = (colour >> 24) == 0xFF;
-      if (targets_[0])
-        if (auto it = textures_.find(targets_[0]); it != textures_.end() && it->second.drawn)
-          it->second.drawn->Fill(epoch.alphaFull);
-      ++leftOut_, ++folds_;
-      return true;
-    }
-  }
-  const size_t bytes = call.bytes.size();
-  if (!WeighCells(facts, &call)) {
-    ++leftOut_, ++cellsLeftOut_;
-    return true;
-  }
-  // A quad over most of its target (a floor over the space around it) hides what is under it there,
-  // and one of a surface's opaque parts hides what is under them.
-  std::array<int, 4> part{};
-  const Hiding hiding = Rule_Covers(facts, &part);
-  const std::vector<PixelRect> drawnParts = hiding == Hiding::kNone ? Rule_CoversDrawn(facts) : std::vector<PixelRect>{};
-  if (hiding == Hiding::kWhole) {
-    StartEpoch(targets_[0]);
-    ++covers_;
-  }
-  std::array<int, 4> box{};
-  // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
-  const bool boxKnown = !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(facts, &box);
-  const DrawRecord& draw = *call.draw;
-  keptBytes_ += bytes + draw.cellRects.size() * sizeof draw.cellRects[0];
-  if (draw.cells == Cells::kWithin) {
-    // What is drawn lies within the rectangles too.
-    box = Rect_Common(box, Region_Bounds(draw.cellRects));
-    box[2] = std::max(box[2], box[0]), box[3] = std::max(box[3], box[1]);
-  }
-  // What of the box the draw's primitives may touch.
-  std::vector<PixelRect> pieces;
-  if (boxKnown) Rule_SurfaceDirectPieces(facts, box, draw.cells == Cells::kWithin ? &draw.cellRects : nullptr, &pieces);
+  keptBytes_ += call.bytes.size() + call.draw->cellRects.size() * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
-  if (!calls_.empty()) {
-    calls_.back().boxKnown = boxKnown, calls_.back().box = box, calls_.back().hideable = true;
-    calls_.back().pieces = std::move(pieces);
-    if (hiding == Hiding::kPart) HideEarlier(part);
-    for (const PixelRect& p : drawnParts) HideEarlier(p);
+  if (calls_.empty()) return true;
+  step.call = &calls_.back();
+  step.call->hideable = true;
+  for (const DrawRule& rule : kDrawRules)
+    if (rule.mark) (this->*rule.mark)(step);
+  return true;
+}
+
+bool LazyDevice::FoldIntoClear(DrawStep& step) {
+  LazyEpoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
+  KeptCall* clear =
+      epoch.clearSerial >= firstSerial_ ? &calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)] : nullptr;
+  uint32_t colour = 0;
+  if (!clear || !Rule_LayerAsClear(step.facts, *clear, firstSerial_, inner_, &colour)) return true;
+  clear->colour = colour;
+  if (DrawnOpacity* drawn = DrawnOf(targets_[0])) drawn->Fill((colour >> 24) == 0xFF);
+  return false;
+}
+
+bool LazyDevice::FindCovers(DrawStep& step) {
+  // A quad over most of its target (a floor over the space around it) hides what is under it there,
+  // and one of a surface's opaque parts hides what is under them.
+  step.hiding = Rule_Covers(step.facts, &step.part);
+  if (step.hiding == Hiding::kNone) step.drawnParts = Rule_CoversDrawn(step.facts);
+  if (step.hiding == Hiding::kWhole) {
+    StartEpoch(targets_[0]);
+    ++covers_;
   }
   return true;
 }
 
-bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
+void LazyDevice::HideUnderCovers(DrawStep& step) {
+  if (step.hiding == Hiding::kPart) HideEarlier(step.part);
+  for (const PixelRect& p : step.drawnParts) HideEarlier(p);
+}
+
+bool LazyDevice::FindBackPieces(DrawStep& step) {
+  // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
+  step.boxKnown =
+      !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(step.facts, &step.box);
+  const DrawRecord& draw = *step.call->draw;
+  if (draw.cells == Cells::kWithin) {
+    // What is drawn lies within the rectangles too.
+    step.box = Rect_Common(step.box, Region_Bounds(draw.cellRects));
+    step.box[2] = std::max(step.box[2], step.box[0]), step.box[3] = std::max(step.box[3], step.box[1]);
+  }
+  // What of the box the draw's primitives may touch.
+  const std::vector<PixelRect>* cells = draw.cells == Cells::kWithin ? &draw.cellRects : nullptr;
+  if (step.boxKnown) Rule_SurfaceDirectPieces(step.facts, step.box, cells, &step.pieces);
+  return true;
+}
+
+void LazyDevice::MarkBackPieces(DrawStep& step) {
+  step.call->boxKnown = step.boxKnown, step.call->box = step.box;
+  step.call->pieces = std::move(step.pieces);
+}
+
+bool LazyDevice::WeighCells(DrawStep& step) {
+  const DrawFacts& facts = step.facts;
+  KeptCall* call = step.call;
   DrawRecord& draw = *call->draw;
   CellWeighing weighing;
   if (!Rule_CellsWeighing(facts, &weighing)) return true;
@@ -690,7 +720,7 @@ bool LazyDevice::WeighCells(const DrawFacts& facts, KeptCall* call) {
   // its present, so there its quads are weighed at once, in one pass with the cells; a host that
   // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
   // cells and pieces in one pass, only when it is submitted.
-  const VideoVertexLayout& layout = draw.layout;
+  const VideoVertexLayout& layout = call->layout;
   const bool piecesLayout = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
   if (piecesLayout && !wholeFrames_) {
     draw.weighedLater = true;
@@ -714,9 +744,9 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
   std::vector<std::array<int, 4>> pieceRects;
   if (draw.weighedLater) {
     const CellWeighing& w = *draw.weighing;
-    const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(draw.layout.stride));
+    const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(call.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
-    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, draw.layout, &pieceRects,
+    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, call.layout, &pieceRects,
                                &piecesWithin);
     if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
@@ -726,7 +756,7 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
     }
   }
   if (cells == Cells::kWithin) ++drawsWithinCells_;
-  return DrawSubmitted(draw.primitiveType, draw.primitiveCount, call.bytes.data(), draw.layout,
+  return DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout,
                        cells == Cells::kWithin ? within : nullptr, visible);
 }
 
@@ -770,7 +800,7 @@ bool LazyDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const
   std::vector<uint8_t> copy = CopyOf(data, static_cast<size_t>(bytes));
   keptBytes_ += copy.size();
   KeptCall& call = Keep(CallKind::kUploadVertexBuffer);
-  call.buffer = buffer, call.slot = offset, call.bytes = std::move(copy);
+  call.buffer = buffer, call.byteOffset = offset, call.bytes = std::move(copy);
   return true;
 }
 
@@ -781,10 +811,8 @@ bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVe
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   KeptCall call;
   call.kind = CallKind::kDrawVertexBuffer;
-  call.buffer = buffer;
-  call.draw = std::make_unique<DrawRecord>();
-  call.draw->primitiveType = primitiveType, call.draw->primitiveCount = primitiveCount;
-  call.draw->byteOffset = byteOffset, call.draw->layout = layout;
+  call.buffer = buffer, call.byteOffset = byteOffset;
+  call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
   KeepPixels(std::move(call), KeepsFullAlpha());
   return true;
 }

@@ -17,39 +17,13 @@
 //
 // Beyond that, the savings are rules (rules.h), each a plain function in its own file over one
 // draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
-// texture's opacity, uploaded or drawn, its vertices projected once) and the calls kept before it.
-// They run in this order, and every saving keeps the pixels the same to the bit:
-//   At each draw of vertices, the first that applies ends the draw's way:
-//   1. a blend that changes nothing: left out (rule_blend_changes_nothing.cpp);
-//   2. a layer turned into a clear: one colour over a target holding only a kept whole clear
-//      becomes the clear's colour (rule_layer_as_clear.cpp);
-//   3. cells of zero alpha: a blended list of triangles is handed on within the cells of the
-//      target where it may change a pixel (and, finer, within the pixels of the pieces of its large
-//      quads' page that may: the quads themselves go as they are, so every pixel drawn is the whole
-//      draw's), or left out when none may (rule_zero_alpha_cells.cpp, cell_coverage.cpp,
-//      quad_pieces.cpp); where frames are submitted a frame late, a list that may hold such quads is
-//      weighed only when it is submitted, by the page's texels as they were at the draw;
-//   4. a draw covered later: an opaque cover of the whole target ends its epoch as a whole clear
-//      does, and one quad over at least an eighth of it hides that part of the lists of triangles
-//      drawn into it since anything last read it (rule_covered_later.cpp); so does one quad of a
-//      render target only partly opaque, over the largest parts of it known opaque. What is known
-//      opaque of a render target is kept as each call is kept into it (drawn_opacity.h): a whole
-//      clear to an opaque colour, and what each quad of a draw, of a few blocks' size, fills with
-//      an opaque source (on whole pixels, exactly the pixels it fills); every call that may lower
-//      an alpha of one forgets what it may touch, and one not followed (a game's program, a vertex
-//      buffer, a copy or upload into it, a reset) forgets the rectangle or the whole.
-//   When calls are submitted, after the epochs seen are worked out:
-//   5. the surface copy left out: a world drawn into a surface the back buffer's size and copied
-//      whole onto it is drawn into the back buffer itself; the surface's own pixels are then
-//      deferred, made from the back buffer (and what the draws after the copy touch, kept aside
-//      first in the pieces they touch: each primitive's box, within its cells, merged into a few
-//      disjoint rectangles) the moment anything could tell them apart, and not at all when the
-//      surface is cleared whole first (rule_surface_direct.cpp); the pieces are found at each
-//      draw into the back buffer, where its vertices are projected.
-// A new rule over one draw goes in that list after the rules whose decisions it needs (a rule that
-// reads the kept clear after 2, one that cuts a draw after 3) and before those that mark the calls
-// before it (4); a rule over the calls being submitted goes with 5, after the epochs' liveness.
-// Its file holds its reasons; the device only runs it and counts what it saved.
+// texture's opacity, uploaded or drawn, its vertices projected once) and the calls kept before it;
+// every saving keeps the pixels the same to the bit. The device runs them in the order of one list,
+// kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
+// its way, and once the draw is kept each rule marks what it found on it or on the calls before it;
+// the surface copy left out makes its plan when the calls are submitted, after the epochs seen are
+// worked out. A new rule over one draw is an entry of that list, after the rules whose decisions it
+// needs; its file holds its reasons, and the device only runs it and counts what it saved.
 //
 // The SDL window's device, the playthroughs and bench/scenes' recording draw through it.
 #pragma once
@@ -70,9 +44,9 @@ struct DirectPlan;
 class LazyDevice : public PassThroughDevice {
  public:
   // presentsShown: a present shows the back buffer (so it reads it). The inner device is not owned.
-  // quads: what rule 3 does with the large quads of a blended list beyond its cells. kWhole: they
-  // are weighed in cells as every triangle is. kWithin: each goes as it is, within the pixels of
-  // the pieces of its page that may change one.
+  // quads: what the cells of zero alpha do with the large quads of a blended list beyond its cells.
+  // kWhole: they are weighed in cells as every triangle is. kWithin: each goes as it is, within the
+  // pixels of the pieces of its page that may change one.
   enum class Quads { kWhole, kWithin };
   LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames = false, Quads quads = Quads::kWhole);
   ~LazyDevice() override;
@@ -160,15 +134,43 @@ class LazyDevice : public PassThroughDevice {
   // to the target's (the target times one plus a source share that is never below zero, clamped).
   bool KeepsFullAlpha() const;
   // Whether every pixel the current target holds has an alpha of one.
-  bool TargetAlphaFull() const;
+  bool TargetAlphaFull();
+  // What is known opaque of a target (null: the back buffer); null for a target whose opacity is
+  // not followed (a texture not made here, or of a format without alpha).
+  DrawnOpacity* DrawnOf(const VideoTexture* target);
   // The facts of the draw about to be kept (draw_facts.h).
   DrawFacts FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout);
   // Ends the epoch of the target bound to slot 0, as a whole clear of its colour does.
   void StartEpoch(VideoTexture* target);
-  // The draw just kept hides `part` of its one target (rule 4).
+  // The draw just kept hides `part` of its one target (a draw covered later).
   void HideEarlier(const std::array<int, 4>& part);
-  // Weighs a draw's cells at the draw (rule 3): false when it is left out for changing no pixel.
-  bool WeighCells(const DrawFacts& facts, KeptCall* call);
+  // The rules over a draw of vertices as the device runs them (kDrawRules in lazy_device.cpp).
+  struct DrawStep;
+  struct DrawRule {
+    const char* name;
+    // Before the draw is kept: false when it is left out (counted in LeftOut, and in `counted` too
+    // when given), which ends its way.
+    bool (LazyDevice::*run)(DrawStep& step);
+    // Once it is kept, when given: marks on it, or on the calls kept before it.
+    void (LazyDevice::*mark)(DrawStep& step);
+    int64_t LazyDevice::*counted;
+  };
+  static const DrawRule kDrawRules[];
+  // A rule over the draw's facts alone, which leaves it out when it holds.
+  template <bool (*Rule)(const DrawFacts&)>
+  bool LeftOutWhen(DrawStep& step);
+  // A layer turned into a clear: the kept clear takes the colour the draw would leave.
+  bool FoldIntoClear(DrawStep& step);
+  // Cells of zero alpha: weighs a draw's cells at the draw, or marks it to be weighed when it is
+  // handed on.
+  bool WeighCells(DrawStep& step);
+  // A draw covered later: what of its target the draw hides; a whole cover ends the target's epoch
+  // at once, and the draws under a part are marked once it is kept.
+  bool FindCovers(DrawStep& step);
+  void HideUnderCovers(DrawStep& step);
+  // The surface copy left out, at a draw into the back buffer: the pieces of it the draw may touch.
+  bool FindBackPieces(DrawStep& step);
+  void MarkBackPieces(DrawStep& step);
   // Submits a kept draw of vertices, within what later draws leave `visible` of its target when
   // given: false when it turns out to change no pixel after all (nothing submitted).
   bool SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible);
@@ -176,9 +178,8 @@ class LazyDevice : public PassThroughDevice {
   // false when nothing of it is in both.
   bool DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
                      const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible);
-  bool RenderState(uint32_t state, uint32_t* value) const;
-  KnownState StateOf(uint32_t state) const;
-  bool StateIs(uint32_t state, uint32_t want) const { return StateOf(state).Is(want); }
+  KnownState StateOf(uint32_t state) const { return renderStates_.Of(state); }
+  bool StateIs(uint32_t state, uint32_t want) const { return renderStates_.Is(state, want); }
   int64_t NextSerial() const { return firstSerial_ + static_cast<int64_t>(calls_.size()); }
   int64_t NewEpoch();
   LazyEpoch& EpochOf(int64_t id) { return epochs_[id]; }
@@ -193,10 +194,11 @@ class LazyDevice : public PassThroughDevice {
   void WorkOutLive();
   // Whether the kept call `i` is submitted, and within what of its target (empty: the whole).
   bool Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible);
-  // Submits one kept call that is shown, as rule 5 planned it (a draw within `visible` when
-  // given): false for a draw that turns out to change no pixel.
+  // Submits one kept call that is shown, as the surface copy left out planned it (a draw within
+  // `visible` when given): false for a draw that turns out to change no pixel.
   bool SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible);
-  // Rule 5 over the calls before `end`: the plan, its calls marked, when it holds.
+  // The surface copy left out over the calls before `end`: the plan, its calls marked, when it
+  // holds.
   bool PlanDirect(size_t end, DirectPlan* plan);
   // Makes the deferred pixels of a surface drawn directly, from the back buffer and what was kept
   // aside.
@@ -214,17 +216,18 @@ class LazyDevice : public PassThroughDevice {
   int64_t nextEpoch_ = 1;
   int64_t backEpoch_ = 0;
   std::unordered_map<const VideoTexture*, LazyTextureFacts> textures_;
+  std::unique_ptr<DrawnOpacity> backDrawn_;  // the back buffer's, at the size it has (see DrawnOf)
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;
   std::unordered_map<int, VideoTexture*> stageTextures_;
   int viewport_[4] = {0, 0, 0, 0};
   bool viewportKnown_ = false;
   // Depth and stencil are kept across a colour-only clear, so once a draw tests them a clear opens
-  // a new epoch only when it clears them too. Unknown states count as on.
-  bool depthTest_ = true, stencilTest_ = true, depthUsed_ = false;
+  // a new epoch only when it clears them too.
+  bool depthUsed_ = false;
   // What the rules need known; a state never set since the device was made or reset is not known.
-  std::unordered_map<uint32_t, uint32_t> renderStates_;
-  std::unordered_map<uint32_t, uint32_t> stage0Samplers_;
+  SeenStates renderStates_;
+  SeenStates stage0Samplers_;
   std::unordered_map<uint32_t, std::array<float, 16>> transforms_;
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1

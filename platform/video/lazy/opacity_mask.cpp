@@ -85,9 +85,7 @@ bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1
   for (int y = y0; y < y1; ++y) {
     const uint64_t* bits = plane.data() + static_cast<size_t>(words_) * y;
     for (int w = first; w <= last; ++w) {
-      uint64_t want = ~uint64_t(0);
-      if (w == first) want &= ~uint64_t(0) << (x0 & 63);
-      if (w == last && (x1 & 63)) want &= ~uint64_t(0) >> (64 - (x1 & 63));
+      const uint64_t want = RowBits_Within(w, x0, x1);
       if ((bits[w] & want) != want) return false;
     }
   }

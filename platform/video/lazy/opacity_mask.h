@@ -6,6 +6,15 @@
 #include <vector>
 #include "platform/video/video_device.h"
 
+// Of a row of pixels kept 64 to a word, the bits of word `w` (one from x0 >> 6 to (x1 - 1) >> 6)
+// that lie in [x0, x1).
+inline uint64_t RowBits_Within(int w, int x0, int x1) {
+  uint64_t bits = ~uint64_t(0);
+  if (w == x0 >> 6) bits &= ~uint64_t(0) << (x0 & 63);
+  if (w == (x1 - 1) >> 6 && (x1 & 63)) bits &= ~uint64_t(0) >> (64 - (x1 & 63));
+  return bits;
+}
+
 // Two bits a texel: whether the last upload put an alpha of one there, and whether it put an alpha
 // of zero. Texels never uploaded count as neither. And a byte for each block of kPeakBlock x
 // kPeakBlock texels: at least the highest alpha in it (255 until an upload covers it whole; one

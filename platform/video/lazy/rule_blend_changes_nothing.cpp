@@ -1,4 +1,4 @@
-// A blend that changes nothing (rules.h, the first rule).
+// A blend that changes nothing (rules.h).
 #include <algorithm>
 
 #include "platform/video/lazy/rules.h"

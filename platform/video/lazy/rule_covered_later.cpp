@@ -1,4 +1,4 @@
-// A draw covered later (rules.h, the fourth rule): an opaque cover of the whole target ends what
+// A draw covered later (rules.h): an opaque cover of the whole target ends what
 // the target held as a whole clear does; one quad over a part of it hides that part of the lists
 // of triangles drawn into it since anything last read it. A texture's opacity is known from its
 // uploads (opacity_mask.h) or, for a render target, from the calls made into it (drawn_opacity.h,

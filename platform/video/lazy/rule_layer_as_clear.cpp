@@ -1,4 +1,4 @@
-// A layer turned into a clear (rules.h, the second rule).
+// A layer turned into a clear (rules.h).
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -149,5 +149,5 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
       for (int ch = 0; ch < 4; ++ch)
         low[ch] = std::min<int>(low[ch], texels[i * 4 + ch]), high[ch] = std::max<int>(high[ch], texels[i * 4 + ch]);
   }
-  return OneColour(low, high, modulate, vertexColour, clear.value, src, dest, colour);
+  return OneColour(low, high, modulate, vertexColour, clear.colour, src, dest, colour);
 }

@@ -1,4 +1,4 @@
-// The surface copy left out (rules.h, the fifth rule): a world drawn into a surface the size of the
+// The surface copy left out (rules.h): a world drawn into a surface the size of the
 // back buffer and copied whole onto it, with nothing but that copy reading it, is drawn into the
 // back buffer itself.
 //

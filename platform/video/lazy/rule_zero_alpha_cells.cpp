@@ -1,4 +1,4 @@
-// The cells of zero alpha (rules.h, the third rule): whether a draw can be weighed in cells, and
+// The cells of zero alpha (rules.h): whether a draw can be weighed in cells, and
 // what the weighing takes of its state; the weighing itself is cell_coverage.cpp's.
 #include <algorithm>
 

@@ -1,19 +1,7 @@
 // The lazy device's savings, each a plain function over one draw's facts (draw_facts.h) and the
-// calls kept before it (kept_call.h), in its own file. The device runs them in this order (see
-// its opening comment); a new rule takes its place in the list by what it needs decided before it.
-//   At each draw of vertices:
-//   1. Rule_BlendChangesNothing  (rule_blend_changes_nothing.cpp): left out.
-//   2. Rule_LayerAsClear         (rule_layer_as_clear.cpp): the kept clear takes its colour.
-//   3. Rule_CellsWeighing and CellCoverage_Weigh (rule_zero_alpha_cells.cpp, cell_coverage.h):
-//      handed on within its cells that may change a pixel, its large quads within their pieces'
-//      pixels that may, or left out when none may.
-//   4. Rule_Covers (rule_covered_later.cpp): a cover of the whole target ends its epoch; one of a
-//      part hides that part of the draws before it (Rule_HideEarlier), which are handed on within
-//      what is left of them (Rule_VisibleOf).
-//   When calls are handed on, after the epochs seen are worked out:
-//   5. Rule_SurfaceDirect (rule_surface_direct.cpp): the surface copy left out, the surface drawn
-//      into the back buffer itself; what the draws after the copy touch is kept aside in the
-//      pieces Rule_SurfaceDirectPieces found at each of them (merged by Rule_AsideRects).
+// calls kept before it (kept_call.h), in its own file. The order the device runs them in is one
+// list, kDrawRules in lazy_device.cpp, by the names the declarations below begin with; what each
+// decides is said here, and why in its file.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -23,35 +11,35 @@
 #include "platform/video/lazy/draw_facts.h"
 #include "platform/video/lazy/kept_call.h"
 
-// 1. The draw can change no 8-bit value of its target: alpha-over at a source alpha of zero,
-// additive with every channel of colour times alpha under half a step, or of no colour at all onto
-// a target whose every alpha is one (which an alpha added to stays clamped at), with no depth or
-// stencil written, no fog and no light.
+// A blend that changes nothing: the draw can change no 8-bit value of its target: alpha-over at a
+// source alpha of zero, additive with every channel of colour times alpha under half a step, or of
+// no colour at all onto a target whose every alpha is one (which an alpha added to stays clamped
+// at), with no depth or stencil written, no fog and no light.
 bool Rule_BlendChangesNothing(const DrawFacts& facts);
 
-// 2. The draw is one flat colour over the whole of a target that holds only a kept whole clear
-// (`clear`, the call that began the target's epoch, its colour as a fold before may have left it),
-// and the clear can take the colour the draw would leave instead: what every texel the draw samples
-// (at most 64, read back from `inner`'s uploaded page, uploaded before the call `firstKept`, the
-// first still kept, which waits for no drawing) gives through the blend is one 8-bit colour,
-// rounded at each stage or only at the end. True with that colour in `colour`.
+// A layer turned into a clear: the draw is one flat colour over the whole of a target that holds
+// only a kept whole clear (`clear`, the call that began the target's epoch, its colour as a fold
+// before may have left it), and the clear can take the colour the draw would leave instead: what
+// every texel the draw samples (at most 64, read back from `inner`'s uploaded page, uploaded before
+// the call `firstKept`, the first still kept, which waits for no drawing) gives through the blend
+// is one 8-bit colour, rounded at each stage or only at the end. True with that colour in `colour`.
 bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t firstKept, VideoDevice* inner,
                        uint32_t* colour);
 
-// 3. Whether the draw is one whose cells can be weighed (a list of triangles blended so that a
-// source of alpha zero changes nothing, alpha-over or added by its alpha, writing no depth or
-// stencil, through the built-in program, solid fill, with one uploaded texture on stage 0, its
-// opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh).
+// Cells of zero alpha: whether the draw is one whose cells can be weighed (a list of triangles
+// blended so that a source of alpha zero changes nothing, alpha-over or added by its alpha, writing
+// no depth or stencil, through the built-in program, solid fill, with one uploaded texture on stage
+// 0, its opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh).
 bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
 
-// 4. Whether the draw leaves nothing of what its one target held visible: the built-in program,
-// solid filled triangles and no culling, depth and stencil off, every colour channel written, a
-// result that takes nothing from the target (no blending, or a destination factor that is zero, or
-// one minus a source alpha known to be one: every vertex opaque and every texel it may sample
-// opaque), one triangle or a convex quad of two covering the whole target (a pixel to spare)
-// within the depth range, and no earlier draw into the target touching depth (kWhole). Else, of
-// one quad, the same of a rectangle of the target, at least an eighth of it, the draw's box a pixel
-// in from each side (kPart, the rectangle put in `part`).
+// A draw covered later: whether the draw leaves nothing of what its one target held visible: the
+// built-in program, solid filled triangles and no culling, depth and stencil off, every colour
+// channel written, a result that takes nothing from the target (no blending, or a destination
+// factor that is zero, or one minus a source alpha known to be one: every vertex opaque and every
+// texel it may sample opaque), one triangle or a convex quad of two covering the whole target (a
+// pixel to spare) within the depth range, and no earlier draw into the target touching depth
+// (kWhole). Else, of one quad, the same of a rectangle of the target, at least an eighth of it, the
+// draw's box a pixel in from each side (kPart, the rectangle put in `part`).
 enum class Hiding { kNone, kWhole, kPart };
 Hiding Rule_Covers(const DrawFacts& facts, PixelRect* part);
 // Of one quad blended over by its alpha (an opaque colour) from a render target whose opacity is
@@ -75,16 +63,16 @@ void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t 
 // the rectangles left in `out` (empty: too many to hand on, so the whole).
 bool Rule_VisibleOf(const KeptCall& call, std::vector<PixelRect>* out);
 
-// 5. Among the calls about to be handed on (the first `end` of `calls`, the epochs' liveness worked
-// out): a live whole copy of a surface the back buffer's size (`width` x `height`) and format onto
-// the back buffer, from a whole clear of the surface with the surface bound alone, where nothing
-// else reads the surface from that clear on, nothing reads the back buffer between them, nothing
-// has ever tested depth or stencil (`depthUsed`), and what is drawn into the back buffer after the
-// copy lies within known pieces of at most three quarters of it. The surface's binds and copies
-// into it can then be handed on onto the back buffer, the copy and the back buffer's own draws
-// between them left out; what the draws after the copy touch (the disjoint rectangles `aside`) is
-// kept aside first, before the call `firstOver`, when there is any (`over`). False otherwise; the
-// calls are not marked here.
+// The surface copy left out, when the calls are handed on: among the calls about to be (the first
+// `end` of `calls`, the epochs' liveness worked out): a live whole copy of a surface the back
+// buffer's size (`width` x `height`) and format onto the back buffer, from a whole clear of the
+// surface with the surface bound alone, where nothing else reads the surface from that clear on,
+// nothing reads the back buffer between them, nothing has ever tested depth or stencil
+// (`depthUsed`), and what is drawn into the back buffer after the copy lies within known pieces of
+// at most three quarters of it. The surface's binds and copies into it can then be handed on onto
+// the back buffer, the copy and the back buffer's own draws between them left out; what the draws
+// after the copy touch (the disjoint rectangles `aside`) is kept aside first, before the call
+// `firstOver`, when there is any (`over`). False otherwise; the calls are not marked here.
 struct DirectPlan {
   VideoTexture* surface = nullptr;
   int64_t epoch = 0;  // the surface's, whose pixels are then deferred
@@ -99,7 +87,7 @@ bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t f
                         const std::unordered_map<int64_t, LazyEpoch>& epochs,
                         const std::unordered_map<const VideoTexture*, LazyTextureFacts>& textures, int width,
                         int height, bool depthUsed, DirectPlan* plan);
-// What of the back buffer a draw into it may touch, for rule 5 to keep aside: the pixels of `box`
+// What of the back buffer a draw into it may touch, for the surface copy left out to keep aside: the pixels of `box`
 // (its whole box, see the device's BackBox) within each primitive's own box (the same pixels to
 // spare) and within `cells` when it goes within them, merged into few disjoint pieces. Empty when
 // the primitives cannot be told apart (a strip, a fan, or too many): the whole box.

@@ -142,57 +142,15 @@ void ReuseDevice::DrawnIntoSeveral() {
   }
 }
 
-void ReuseDevice::Replay(const Call& c, VideoDevice* d) {
-  using K = Call::Kind;
-  switch (c.kind) {
-    case K::kBeginScene: d->BeginScene(); break;
-    case K::kEndScene: d->EndScene(); break;
-    case K::kSetRenderTarget: d->SetRenderTarget(c.index, c.texture); break;
-    case K::kSetDepthStencil: d->SetDepthStencil(c.texture); break;
-    case K::kSetViewport: d->SetViewport(c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.minZ, c.maxZ); break;
-    case K::kClear: d->Clear(c.flags, c.colour, c.z, c.stencil); break;
-    case K::kDestroyTexture: d->DestroyTexture(c.texture); break;
-    case K::kUpdateTexture:
-      // Only level 0 is taken; the rows are packed, a row's bytes apart.
-      d->UpdateTexture(c.texture, 0, c.rect[0], c.rect[1], c.rect[2], c.rect[3], c.bytes.data(),
-                       static_cast<int>(c.bytes.size() / static_cast<size_t>(c.rect[3])));
-      break;
-    case K::kStretchRect:
-      d->StretchRect(c.texture, c.hasFrom ? c.from.data() : nullptr, c.dest, c.hasTo ? c.to.data() : nullptr, c.linear);
-      break;
-    case K::kSetTexture: d->SetTexture(c.index, c.texture); break;
-    case K::kSetRenderState: d->SetRenderState(c.state, c.value); break;
-    case K::kSetSamplerState: d->SetSamplerState(c.index, c.state, c.value); break;
-    case K::kSetStageModulate: d->SetStageModulate(c.on); break;
-    case K::kSetTransform: d->SetTransform(c.state, c.matrix.data()); break;
-    case K::kSetLight: d->SetLight(c.index, c.light); break;
-    case K::kEnableLight: d->EnableLight(c.index, c.on); break;
-    case K::kSetMaterial: d->SetMaterial(c.material); break;
-    case K::kDrawUser: d->DrawUser(c.primitiveType, c.primitiveCount, c.bytes.data(), c.layout); break;
-    case K::kDestroyVertexBuffer: d->DestroyVertexBuffer(c.buffer); break;
-    case K::kUploadVertexBuffer:
-      d->UploadVertexBuffer(c.buffer, c.offset, c.bytes.data(), static_cast<int>(c.bytes.size()));
-      break;
-    case K::kDrawVertexBuffer:
-      d->DrawVertexBuffer(c.primitiveType, c.primitiveCount, c.buffer, c.offset, c.layout);
-      break;
-    case K::kDestroyShader: d->DestroyShader(c.shader); break;
-    case K::kSetShader: d->SetShader(c.shader); break;
-    case K::kSetShaderConstant:
-      d->SetShaderConstant(c.shader, c.constant, c.bytes.data(), static_cast<int>(c.bytes.size() / 16));
-      break;
-  }
-}
-
 ReuseDevice::Call ReuseDevice::Copy(VideoTexture* from, VideoTexture* to, int width, int height) {
   const std::array<int, 4> whole = {0, 0, width, height};
-  return {.kind = Call::Kind::kStretchRect, .texture = from, .dest = to, .from = whole, .to = whole,
+  return {.kind = CallKind::kStretchRect, .texture = from, .dest = to, .from = whole, .to = whole,
           .hasFrom = true, .hasTo = true};
 }
 
 void ReuseDevice::Emit(Call call) {
   if (Holding()) held_.push_back(Held{std::move(call), nullptr, false});
-  else Replay(call, inner_);
+  else CallRecord_Replay(call, inner_);
 }
 
 void ReuseDevice::ReleaseAll() {
@@ -209,9 +167,9 @@ void ReuseDevice::RunHeld() {
   while (!held_.empty()) {
     Held h = std::move(held_.front());
     held_.pop_front();
-    if (!h.hold || !h.hold->reached) Replay(h.call, inner_);
+    if (!h.hold || !h.hold->reached) CallRecord_Replay(h.call, inner_);
     else if (h.first)
-      for (const Call& c : h.hold->instead) Replay(c, inner_);
+      for (const Call& c : h.hold->instead) CallRecord_Replay(c, inner_);
   }
   heldBytes_ = 0;
 }
@@ -219,7 +177,7 @@ void ReuseDevice::RunHeld() {
 ReuseDevice::Name ReuseDevice::StateName() {
   if (!stateDirty_) return stateName_;
   Namer n;
-  for (const auto& [state, value] : renderStates_) n.Add(uint64_t(state) << 32 | value);
+  for (const auto& [state, value] : renderStates_.All()) n.Add(uint64_t(state) << 32 | value);
   n.Add(0x51);
   for (const auto& [key, value] : samplers_) n.Add(uint64_t(key.first) << 48 | uint64_t(key.second) << 32 | value);
   n.Add(0x52);
@@ -239,14 +197,6 @@ ReuseDevice::Name ReuseDevice::StateName() {
   stateName_ = n.Done();
   stateDirty_ = false;
   return stateName_;
-}
-
-bool ReuseDevice::DepthTested() const {
-  for (uint32_t state : {uint32_t(VRS_ZENABLE), uint32_t(VRS_STENCILENABLE)}) {
-    auto it = renderStates_.find(state);
-    if (it == renderStates_.end() || it->second) return true;
-  }
-  return false;
 }
 
 void ReuseDevice::ReadSampled() {
@@ -440,7 +390,7 @@ void ReuseDevice::EndCourse(TextureFacts* facts) {
 void ReuseDevice::DropCache(TextureFacts* facts) {
   Cache& cache = facts->course.cache;
   if (!cache.texture) return;
-  Emit({.kind = Call::Kind::kDestroyTexture, .texture = cache.texture});
+  Emit({.kind = CallKind::kDestroyTexture, .texture = cache.texture});
   cacheBytes_ -= size_t(facts->width) * facts->height * BytesPerPixel(facts->format);
   cache = Cache{};
 }
@@ -455,19 +405,19 @@ bool ReuseDevice::Reset(const VideoPresentParams& params) {
   DropCache(&back_);
   back_.course = Course{};
   back_.contents = Fresh();
-  renderStates_.clear(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
+  renderStates_.Forget(), samplers_.clear(), transforms_.clear(), lights_.clear(), lightsOn_.clear();
   modulate_ = -1, materialSet_ = false, viewportKnown_ = false;
   Changed();
   return inner_->Reset(params);
 }
 
 bool ReuseDevice::BeginScene() {
-  Emit({.kind = Call::Kind::kBeginScene});
+  Emit({.kind = CallKind::kBeginScene});
   return true;
 }
 
 void ReuseDevice::EndScene() {
-  Emit({.kind = Call::Kind::kEndScene});
+  Emit({.kind = CallKind::kEndScene});
 }
 
 bool ReuseDevice::Present() {
@@ -485,7 +435,7 @@ bool ReuseDevice::SetRenderTarget(int slot, VideoTexture* target) {
   }
   targets_[slot] = target;
   if (!Holding()) return inner_->SetRenderTarget(slot, target);
-  Emit({.kind = Call::Kind::kSetRenderTarget, .index = slot, .texture = target});
+  Emit({.kind = CallKind::kSetRenderTarget, .slot = slot, .texture = target});
   return true;
 }
 
@@ -498,7 +448,7 @@ bool ReuseDevice::SetDepthStencil(VideoTexture* owner) {
   }
   depthOwner_ = owner;
   if (!Holding()) return inner_->SetDepthStencil(owner);
-  Emit({.kind = Call::Kind::kSetDepthStencil, .texture = owner});
+  Emit({.kind = CallKind::kSetDepthStencil, .texture = owner});
   return true;
 }
 
@@ -507,11 +457,11 @@ void ReuseDevice::SetViewport(int x, int y, int width, int height, float minZ, f
   depthRange_[0] = minZ, depthRange_[1] = maxZ;
   viewportKnown_ = true;
   Changed();
-  Emit({.kind = Call::Kind::kSetViewport, .rect = {x, y, width, height}, .minZ = minZ, .maxZ = maxZ});
+  Emit({.kind = CallKind::kSetViewport, .rect = {x, y, width, height}, .minZ = minZ, .maxZ = maxZ});
 }
 
 void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
-  const Call call{.kind = Call::Kind::kClear, .flags = flags, .colour = colour, .stencil = stencil, .z = z};
+  const Call call{.kind = CallKind::kClear, .flags = flags, .colour = colour, .stencil = stencil, .z = z};
   if (targets_[1] || targets_[2] || targets_[3]) {
     DrawnIntoSeveral();
     Emit(call);
@@ -530,8 +480,8 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   n.Add(stencil);
   const bool whole = viewportKnown_ && viewport_[0] <= 0 && viewport_[1] <= 0 &&
                      viewport_[0] + viewport_[2] >= target->width && viewport_[1] + viewport_[3] >= target->height;
-  auto mask = renderStates_.find(VRS_COLORWRITEENABLE);
-  const bool allChannels = mask == renderStates_.end() || (mask->second & 15) == 15;
+  const KnownState mask = renderStates_.Of(VRS_COLORWRITEENABLE);
+  const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
   PixelCall(target, n.Done(), 0, whole && allChannels, false, call);
 }
@@ -560,7 +510,7 @@ void ReuseDevice::DestroyTexture(VideoTexture* texture) {
   if (depthOwner_ == texture) depthOwner_ = nullptr;
   for (auto& [stage, t] : stageTextures_)
     if (t == texture) t = nullptr;
-  Emit({.kind = Call::Kind::kDestroyTexture, .texture = texture});
+  Emit({.kind = CallKind::kDestroyTexture, .texture = texture});
 }
 
 bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
@@ -572,7 +522,7 @@ bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, 
   facts->contents = Fresh();
   if (!Holding()) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
-  Call call{.kind = Call::Kind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
+  Call call{.kind = CallKind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
   call.bytes.resize(row * height);
   for (int r = 0; r < height; ++r)
     std::memcpy(call.bytes.data() + row * r, static_cast<const uint8_t*>(pixels) + static_cast<size_t>(pitch) * r, row);
@@ -596,7 +546,7 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, s.begin());
   if (destRect) std::copy(destRect, destRect + 4, t.begin());
   const bool hasFrom = sourceRect != nullptr, hasTo = destRect != nullptr;
-  const Call call{.kind = Call::Kind::kStretchRect, .texture = source, .dest = dest, .from = s, .to = t,
+  const Call call{.kind = CallKind::kStretchRect, .texture = source, .dest = dest, .from = s, .to = t,
                  .hasFrom = hasFrom, .hasTo = hasTo, .linear = linear};
   TextureFacts* to = TargetFacts(dest);
   if (!to) {
@@ -615,25 +565,25 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
 
 void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
-  Emit({.kind = Call::Kind::kSetTexture, .index = stage, .texture = texture});
+  Emit({.kind = CallKind::kSetTexture, .stage = stage, .texture = texture});
 }
 
 void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
-  renderStates_[state] = value;
+  renderStates_.Set(state, value);
   Changed();
-  Emit({.kind = Call::Kind::kSetRenderState, .state = state, .value = value});
+  Emit({.kind = CallKind::kSetRenderState, .state = state, .value = value});
 }
 
 void ReuseDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   samplers_[{stage, type}] = value;
   Changed();
-  Emit({.kind = Call::Kind::kSetSamplerState, .index = stage, .state = type, .value = value});
+  Emit({.kind = CallKind::kSetSamplerState, .stage = stage, .state = type, .value = value});
 }
 
 void ReuseDevice::SetStageModulate(bool on) {
   modulate_ = on;
   Changed();
-  Emit({.kind = Call::Kind::kSetStageModulate, .on = on});
+  Emit({.kind = CallKind::kSetStageModulate, .on = on});
 }
 
 void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
@@ -641,26 +591,26 @@ void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::copy(matrix, matrix + 16, m.begin());
   transforms_[kind] = m;
   Changed();
-  Emit({.kind = Call::Kind::kSetTransform, .state = kind, .matrix = m});
+  Emit({.kind = CallKind::kSetTransform, .state = kind, .matrix = m});
 }
 
 void ReuseDevice::SetLight(int index, const VideoLight& light) {
   lights_[index] = light;
   Changed();
-  Emit({.kind = Call::Kind::kSetLight, .index = index, .light = light});
+  Emit({.kind = CallKind::kSetLight, .lightIndex = index, .light = std::make_shared<const VideoLight>(light)});
 }
 
 void ReuseDevice::EnableLight(int index, bool on) {
   lightsOn_[index] = on;
   Changed();
-  Emit({.kind = Call::Kind::kEnableLight, .index = index, .on = on});
+  Emit({.kind = CallKind::kEnableLight, .lightIndex = index, .on = on});
 }
 
 void ReuseDevice::SetMaterial(const VideoMaterial& material) {
   material_ = material;
   materialSet_ = true;
   Changed();
-  Emit({.kind = Call::Kind::kSetMaterial, .material = material});
+  Emit({.kind = CallKind::kSetMaterial, .material = std::make_shared<const VideoMaterial>(material)});
 }
 
 bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
@@ -679,10 +629,10 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
-  Call call{.kind = Call::Kind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
+  Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
             .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
   if (Holding()) heldBytes_ += size;
-  PixelCall(target, name, pixels, false, DepthTested(), std::move(call));
+  PixelCall(target, name, pixels, false, DepthOrStencilTested(), std::move(call));
   return true;
 }
 
@@ -694,7 +644,7 @@ VideoVertexBuffer* ReuseDevice::CreateVertexBuffer(int bytes, bool dynamic) {
 
 void ReuseDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) {
   buffers_.erase(buffer);
-  Emit({.kind = Call::Kind::kDestroyVertexBuffer, .buffer = buffer});
+  Emit({.kind = CallKind::kDestroyVertexBuffer, .buffer = buffer});
 }
 
 bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
@@ -705,7 +655,7 @@ bool ReuseDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, cons
     std::memcpy(found->second.data() + offset, data, static_cast<size_t>(bytes));
   if (!Holding()) return inner_->UploadVertexBuffer(buffer, offset, data, bytes);
   const auto* from = static_cast<const uint8_t*>(data);
-  Call call{.kind = Call::Kind::kUploadVertexBuffer, .buffer = buffer, .offset = offset,
+  Call call{.kind = CallKind::kUploadVertexBuffer, .byteOffset = offset, .buffer = buffer,
             .bytes = std::vector<uint8_t>(from, from + bytes)};
   heldBytes_ += call.bytes.size();
   Emit(std::move(call));
@@ -731,8 +681,8 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
-  PixelCall(target, name, pixels, false, DepthTested(),
-            {.kind = Call::Kind::kDrawVertexBuffer, .buffer = buffer, .offset = byteOffset,
+  PixelCall(target, name, pixels, false, DepthOrStencilTested(),
+            {.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer,
              .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout});
   return true;
 }
@@ -748,13 +698,13 @@ void ReuseDevice::DestroyShader(VideoShader* shader) {
   shaderIds_.erase(shader);
   constants_.erase(shader);
   if (shader_ == shader) shader_ = nullptr, Changed();
-  Emit({.kind = Call::Kind::kDestroyShader, .shader = shader});
+  Emit({.kind = CallKind::kDestroyShader, .shader = shader});
 }
 
 void ReuseDevice::SetShader(VideoShader* shader) {
   shader_ = shader;
   Changed();
-  Emit({.kind = Call::Kind::kSetShader, .shader = shader});
+  Emit({.kind = CallKind::kSetShader, .shader = shader});
 }
 
 bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstant& constant, const void* registers,
@@ -766,6 +716,7 @@ bool ReuseDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConsta
   constants_[shader][constant.handle] = copy;
   if (shader == shader_) Changed();
   if (!Holding()) return inner_->SetShaderConstant(shader, constant, registers, registerCount);
-  Emit({.kind = Call::Kind::kSetShaderConstant, .shader = shader, .constant = constant, .bytes = std::move(copy)});
+  Emit({.kind = CallKind::kSetShaderConstant, 
+        .shader = shader, .constant = std::make_shared<const VideoShaderConstant>(constant), .bytes = std::move(copy)});
   return true;
 }

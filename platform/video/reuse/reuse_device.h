@@ -19,8 +19,8 @@
 // Worth a copy means draws covering 1.5 screens or more (0.5 more past a cache already reached). A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
-// A held call is kept as a plain record of what the call is and its arguments, what the caller
-// lent it (vertices, texels, registers) copied; Replay makes it on the inner device as it was made.
+// A held call is kept as a plain record of what the call is and its arguments (call_record.h), as
+// the lazy device keeps its calls.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -29,7 +29,9 @@
 #include <memory>
 #include <unordered_map>
 #include <vector>
+#include "platform/video/call_record.h"
 #include "platform/video/pass_through_device.h"
+#include "platform/video/seen_states.h"
 
 class ReuseDevice : public PassThroughDevice {
  public:
@@ -86,60 +88,8 @@ class ReuseDevice : public PassThroughDevice {
   };
 
  private:
-  // A call on its way to the inner device, each kind using the arguments its device call takes.
-  struct Call {
-    enum class Kind : uint8_t {
-      kBeginScene,
-      kEndScene,
-      kSetRenderTarget,
-      kSetDepthStencil,
-      kSetViewport,
-      kClear,
-      kDestroyTexture,
-      kUpdateTexture,
-      kStretchRect,
-      kSetTexture,
-      kSetRenderState,
-      kSetSamplerState,
-      kSetStageModulate,
-      kSetTransform,
-      kSetLight,
-      kEnableLight,
-      kSetMaterial,
-      kDrawUser,
-      kDestroyVertexBuffer,
-      kUploadVertexBuffer,
-      kDrawVertexBuffer,
-      kDestroyShader,
-      kSetShader,
-      kSetShaderConstant,
-    };
-    Kind kind = Kind::kBeginScene;
-    int index = 0;                  // a target's slot, a texture stage or a light's index
-    uint32_t state = 0, value = 0;  // a render or sampler state and its value; a transform's kind
-    uint32_t flags = 0, colour = 0, stencil = 0;  // a clear's
-    float z = 1;                                  // a clear's
-    std::array<int, 4> rect{};  // a viewport's or an upload's x, y, width and height
-    float minZ = 0, maxZ = 1;   // a viewport's
-    bool on = false;            // a light enabled, the stage modulated
-    VideoTexture* texture = nullptr;  // bound, owning depth, copied from, updated or destroyed
-    VideoTexture* dest = nullptr;     // a copy's destination
-    std::array<int, 4> from{}, to{};  // a copy's rectangles, when given
-    bool hasFrom = false, hasTo = false, linear = false;
-    VideoVertexBuffer* buffer = nullptr;
-    int offset = 0;  // into the vertex buffer: where an upload or a draw starts
-    int primitiveType = 0, primitiveCount = 0;
-    VideoVertexLayout layout{};
-    std::array<float, 16> matrix{};
-    VideoLight light{};
-    VideoMaterial material{};
-    VideoShader* shader = nullptr;
-    VideoShaderConstant constant{};
-    // Vertices, texels (rows packed), uploaded bytes or constants' registers.
-    std::vector<uint8_t> bytes;
-  };
-  // Makes the call on `device` as it was made.
-  static void Replay(const Call& call, VideoDevice* device);
+  // A call on its way to the inner device (call_record.h).
+  using Call = CallRecord;
   // A copy of a whole target of this size.
   static Call Copy(VideoTexture* from, VideoTexture* to, int width, int height);
 
@@ -210,7 +160,7 @@ class ReuseDevice : public PassThroughDevice {
   TextureFacts* TargetFacts(VideoTexture* texture);
   // A draw or clear into several targets at once: none of them can be cached past it.
   void DrawnIntoSeveral();
-  bool DepthTested() const;
+  bool DepthOrStencilTested() const { return renderStates_.DepthTested() || renderStates_.StencilTested(); }
 
   std::deque<Held> held_;
   int holding_ = 0;
@@ -220,7 +170,7 @@ class ReuseDevice : public PassThroughDevice {
   TextureFacts back_{.renderTarget = true};  // self stays null: the back buffer
   std::unordered_map<const VideoVertexBuffer*, std::vector<uint8_t>> buffers_;
   // The state every draw depends on, kept in order so that its name is the same for the same state.
-  std::map<uint32_t, uint32_t> renderStates_;
+  SeenStates renderStates_;
   std::map<std::pair<int, uint32_t>, uint32_t> samplers_;
   int modulate_ = -1;
   std::map<uint32_t, std::array<float, 16>> transforms_;
