@@ -221,6 +221,15 @@ std::string CutAfter(const std::string& file, const std::string& line) {
   return file.substr(0, at + Encoded(line).size() + 2);
 }
 
+// The file without a section: its heading line through the empty line that closes it.
+std::string WithoutSection(const std::string& file, const std::string& heading) {
+  const size_t at = file.find(Encoded(heading) + "\r\n");
+  EXPECT_NE(at, std::string::npos) << heading;
+  const size_t end = at == std::string::npos ? at : file.find("\r\n\r\n", at);
+  if (end == std::string::npos) return file;
+  return file.substr(0, at) + file.substr(end + 4);
+}
+
 std::string Replaced(const std::string& file, const std::string& from, const std::string& to) {
   const size_t at = file.find(from);
   EXPECT_NE(at, std::string::npos) << from;
@@ -266,6 +275,7 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
         {"a line of the pod section missing", WithLine(whole, "PodMaxFuel = 120", ""), kMissing, true},
         {"the pod section run into the first item", Replaced(whole, Encoded("PodMaxFuel = 120") + "\r\n\r\n",
                                                              Encoded("PodMaxFuel = 120") + "\r\n"), kMissing, true},
+        {"without its pod section", WithoutSection(whole, "<Pod>"), kMissing, true},
         {"a line of the mission missing", WithLine(whole, "Difficulty = 3", ""), kMissing, true},
         {"a line of the mission's ship missing", WithLine(whole, "AlarmTime = 45", ""), kMissing, true},
         {"emptied", "", "it is empty, so nobody is seated for it", false},
@@ -350,6 +360,13 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
     const size_t reorderedFrom = people.host_.MainLines().size();
     people.Load(people.PathOf("Ada Lovelace"));
     EXPECT_EQ(LinesStarting(people.host_.MainLines(), reorderedFrom, said), 0u) << people.host_.MainLines().back();
+    // A byte-order mark before the header, as an editor may leave it, is no damage.
+    SaveNotice_Forget();
+    people.Put(people.PathOf("Ada Lovelace"), "\xEF\xBB\xBF" + whole);
+    const size_t markedFrom = people.host_.MainLines().size();
+    CInstance* marked = people.Load(people.PathOf("Ada Lovelace"));
+    EXPECT_EQ(LinesStarting(people.host_.MainLines(), markedFrom, said), 0u) << people.host_.MainLines().back();
+    EXPECT_EQ(On(marked->id, iv::Name).Text(), "Ada Lovelace");
     for (const auto& [from, to] : ends) {
       SCOPED_TRACE(to);
       SaveNotice_Forget();
