@@ -349,11 +349,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()
                                   std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);
                          });
 
-// The sizes of the window a player met the states at (a dialogue at 1024 x 768, the shop at
-// 1366 x 768) among them, and the largest the layout is checked at.
+// Every size the layout is checked at: the window Alt+Enter makes on a 1024 x 768 screen, the
+// sizes a player met the states at (a dialogue at 1024 x 768, the shop at 1366 x 768) among them,
+// and the largest.
 std::vector<Where> WayOutEverywhere() {
   std::vector<Where> all = Everywhere();
-  for (const auto& [width, height] : {std::pair{1366, 768}, {2560, 1440}})
+  for (const auto& [width, height] : {std::pair{1024, 576}, {1366, 768}, {2560, 1440}})
     for (size_t g = 0; g < kScreenGroups.size(); ++g)
       for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({width, height, g, s});
   return all;
