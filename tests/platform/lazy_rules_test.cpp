@@ -533,6 +533,10 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
        {8, 8, 40, 48}},
       {"on whole pixels, alpha taken from the target", {8, 8, 40, 48}, 0xFF808080u,
        [](DrawFacts& f) { AlphaOver(f), f.srcBlend = Known(VBLEND_INVSRCALPHA); }, {}, {8, 8, 40, 48}},
+      // From the target's corner: its first row and column are weighed and forgotten as any other.
+      {"on whole pixels from the target's corner", {0, 0, 40, 48}, 0xFF808080u, AlphaOver, {0, 0, 40, 48}, {}},
+      {"on whole pixels from the target's corner, a step short of opaque", {0, 0, 40, 48}, 0xFE808080u, AlphaOver, {},
+       {0, 0, 40, 48}},
       // A sprite is not weighed: it only forgets what it fills.
       {"a sprite on whole pixels", {8, 8, 24, 24}, 0xFF808080u, AlphaOver, {}, {8, 8, 24, 24}},
       // Off whole pixels: a pixel in from its box is known opaque, two out of it forgotten.
@@ -554,9 +558,13 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
         }
         const PixelRect& o = c.opaque;
         EXPECT_TRUE(mask.AllOpaque(o[0], o[1], o[2], o[3])) << c.what;
-        EXPECT_FALSE(mask.AllOpaque(o[0] - 1, o[1], o[2], o[3])) << c.what;
+        if (o[0] > 0) {
+          EXPECT_FALSE(mask.AllOpaque(o[0] - 1, o[1], o[2], o[3])) << c.what;
+        }
         EXPECT_FALSE(mask.AllOpaque(o[0], o[1], o[2] + 1, o[3])) << c.what;
-        EXPECT_FALSE(mask.AllOpaque(o[0], o[1] - 1, o[2], o[3])) << c.what;
+        if (o[1] > 0) {
+          EXPECT_FALSE(mask.AllOpaque(o[0], o[1] - 1, o[2], o[3])) << c.what;
+        }
         EXPECT_FALSE(mask.AllOpaque(o[0], o[1], o[2], o[3] + 1)) << c.what;
       } else if (!Rect_IsEmpty(c.kept)) {
         // Forgotten within what it may touch but what it fills opaque, kept known around it.
