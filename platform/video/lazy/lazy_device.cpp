@@ -399,8 +399,9 @@ bool LazyDevice::KeepsFullAlpha() const {
   const KnownState mask = StateOf(VRS_COLORWRITEENABLE), src = StateOf(VRS_SRCBLEND), dest = StateOf(VRS_DESTBLEND);
   if (mask.known && !(mask.value & 8)) return true;
   if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !src.known || !dest.known) return false;
-  // The "both" source factors set the destination's too.
-  return dest.value == VBLEND_ONE && src.value != VBLEND_BOTHSRCALPHA && src.value != VBLEND_BOTHINVSRCALPHA;
+  uint32_t source = src.value, target = dest.value;
+  Video_PlainBlendFactors(&source, &target);
+  return target == VBLEND_ONE;
 }
 
 bool LazyDevice::TargetAlphaFull() {
