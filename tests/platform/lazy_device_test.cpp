@@ -1818,4 +1818,32 @@ TEST(LazyDevice, ADrawOfASurfaceIsLeftOutOnlyWhileItHoldsNothingButTransparentBl
   }
 }
 
+// A flat layer folded into a surface's clear leaves the surface as opaque as the colour it folds
+// to: a black added over it with its alpha then changes nothing only where that colour is opaque.
+TEST(LazyDevice, ALayerFoldedIntoASurfacesClearLeavesItAsOpaqueAsItsColour) {
+  for (const uint32_t layer : {0xFF405060u, 0x80405060u}) {
+    SCOPED_TRACE(layer);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    const std::pair<uint32_t, uint32_t> known[] = {
+        {VRS_ZENABLE, 0},  {VRS_STENCILENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID},    {VRS_CULLMODE, VCULL_NONE},
+        {VRS_LIGHTING, 0}, {VRS_FOGENABLE, 0},     {VRS_ALPHATESTENABLE, 0},       {VRS_COLORWRITEENABLE, 15},
+        {VRS_ALPHABLENDENABLE, 0}};
+    for (auto [state, value] : known) lazy.SetRenderState(state, value);
+    lazy.SetStageModulate(true);
+    VideoTexture* surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    BindPixels(lazy, surface);
+    lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawQuad(lazy, -1, -1, kSize + 1, kSize + 1, layer);
+    ASSERT_EQ(1, lazy.Folds());
+    const int64_t before = lazy.LeftOut();
+    lazy.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    lazy.SetRenderState(VRS_SRCBLEND, VBLEND_ONE);
+    lazy.SetRenderState(VRS_DESTBLEND, VBLEND_ONE);
+    DrawQuad(lazy, 8, 8, 40, 40, 0xFF000000u);
+    EXPECT_EQ(layer >> 24 == 0xFF ? 1 : 0, lazy.LeftOut() - before);
+    lazy.Flush();
+  }
+}
+
 }  // namespace

@@ -321,6 +321,12 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   // Added by its alpha, the pieces too faint to add a step are left out the same way.
   ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kWithin);
   EXPECT_EQ(rects, (std::vector<PixelRect>{{159, 0, 256, 64}}));
+  // Two quads in one list, the first over the top left quarter from the page's right half: each
+  // goes within its own pieces, the second's weighed afresh.
+  Draw two(true);
+  two.Quad(0, 0, 128, 32, 0xFFFFFFFFu, 0.5f, 0, 1, 1);
+  ASSERT_EQ(WeighQuad(48, &rects, &two, 0, false, 0xFFFFFFFFu, true), Cells::kWithin);
+  EXPECT_EQ(std::set<PixelRect>(rects.begin(), rects.end()), (std::set<PixelRect>{{31, 0, 128, 32}, {159, 0, 256, 32}, {159, 32, 256, 64}}));
 }
 
 // A quad is weighed in pieces only when nothing of its vertices but the position and the
