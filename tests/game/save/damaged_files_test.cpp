@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/dialog_scripts.h"
@@ -190,21 +191,8 @@ TEST(DamagedFiles, EachIsToldInTheGameAndTheMainLogAndKeptAsItWas) {
   }
 }
 
-// Standard base64, as the game encodes the body lines of a character's file.
-std::string Encoded(const std::string& text) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 3) {
-    const unsigned n = (static_cast<unsigned char>(text[i]) << 16) |
-                       (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0) |
-                       (i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0);
-    out += kDigits[n >> 18];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < text.size() ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < text.size() ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
+// A body line of a character's file as the game encodes it.
+std::string Encoded(const std::string& text) { return base64_encode(text).Text(); }
 
 // The file's bytes with one body line replaced (the line as the writer encodes it); "" drops it.
 std::string WithLine(const std::string& file, const std::string& line, const std::string& instead) {
