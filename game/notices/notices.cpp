@@ -157,7 +157,7 @@ void SaveNotice_CopyAside(const Value& name, const std::string& what) {
   }
   // Each damage is told once; a file damaged in several ways tells each.
   if (copied->second.empty())
-    SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
+    SaveNotice_Damaged(name, what);
   else
     SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ", and a copy of it is kept as \"" +
                         SaveNotice_Shown(copied->second) + "\" in the save folder.");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/dialog_scripts.h"
@@ -190,21 +191,8 @@ TEST(DamagedFiles, EachIsToldInTheGameAndTheMainLogAndKeptAsItWas) {
   }
 }
 
-// Standard base64, as the game encodes the body lines of a character's file.
-std::string Encoded(const std::string& text) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 3) {
-    const unsigned n = (static_cast<unsigned char>(text[i]) << 16) |
-                       (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0) |
-                       (i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0);
-    out += kDigits[n >> 18];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < text.size() ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < text.size() ? kDigits[n & 63] : '=';
-  }
-  return out;
-}
+// A body line of a character's file as the game encodes it.
+std::string Encoded(const std::string& text) { return base64_encode(text).Text(); }
 
 // The file's bytes with one body line replaced (the line as the writer encodes it); "" drops it.
 std::string WithLine(const std::string& file, const std::string& line, const std::string& instead) {
@@ -352,28 +340,24 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
         {"CapturedByFactionIndex = 1", "CapturedByFactionIndex = 0"}, {"PodMaxFuel = 120", "PodMaxFuel = 0"},
         {"PersonalMissionCost = 100", "PersonalMissionCost = 0"}, {"Ammo[0] = 12", "Ammo[0] = 0"},
         {"Uses = 2", "Uses = 0"}, {"Rarity = 2", "Rarity = 0"}, {"Rarity = 2", "Rarity = 4"}};
+    // The file planted as given is loaded with nothing said of it.
+    auto loadsWhole = [&](const std::string& bytes) {
+      SaveNotice_Forget();
+      people.Put(people.PathOf("Ada Lovelace"), bytes);
+      const size_t start = people.host_.MainLines().size();
+      CInstance* loaded = people.Load(people.PathOf("Ada Lovelace"));
+      EXPECT_EQ(LinesStarting(people.host_.MainLines(), start, said), 0u) << people.host_.MainLines().back();
+      return loaded;
+    };
     // Only the header's "Encoded" line says how the body is written, wherever it stands.
     std::string reordered = whole;
     reordered.replace(reordered.find("Encoded = 1\r\n"), 13, "Encoded = 1\r\nTimeNumber = 0\r\n");
-    SaveNotice_Forget();
-    people.Put(people.PathOf("Ada Lovelace"), reordered);
-    const size_t reorderedFrom = people.host_.MainLines().size();
-    people.Load(people.PathOf("Ada Lovelace"));
-    EXPECT_EQ(LinesStarting(people.host_.MainLines(), reorderedFrom, said), 0u) << people.host_.MainLines().back();
+    loadsWhole(reordered);
     // A byte-order mark before the header, as an editor may leave it, is no damage.
-    SaveNotice_Forget();
-    people.Put(people.PathOf("Ada Lovelace"), "\xEF\xBB\xBF" + whole);
-    const size_t markedFrom = people.host_.MainLines().size();
-    CInstance* marked = people.Load(people.PathOf("Ada Lovelace"));
-    EXPECT_EQ(LinesStarting(people.host_.MainLines(), markedFrom, said), 0u) << people.host_.MainLines().back();
-    EXPECT_EQ(On(marked->id, iv::Name).Text(), "Ada Lovelace");
+    EXPECT_EQ(On(loadsWhole("\xEF\xBB\xBF" + whole)->id, iv::Name).Text(), "Ada Lovelace");
     for (const auto& [from, to] : ends) {
       SCOPED_TRACE(to);
-      SaveNotice_Forget();
-      people.Put(people.PathOf("Ada Lovelace"), WithLine(whole, from, to));
-      const size_t start = people.host_.MainLines().size();
-      people.Load(people.PathOf("Ada Lovelace"));
-      EXPECT_EQ(LinesStarting(people.host_.MainLines(), start, said), 0u) << people.host_.MainLines().back();
+      loadsWhole(WithLine(whole, from, to));
     }
   }
   {
