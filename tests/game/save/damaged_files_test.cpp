@@ -337,6 +337,30 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
       for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
       for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
     }
+    // Where no copy can be made (a plain file stands where the folder for copies goes), the file
+    // cut short is told and never written over: what it held beyond what was read stays to mend.
+    {
+      SaveNotice_Forget();
+      Global(gv::PatchMessage) = "";
+      std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
+      const std::string cut = whole.substr(0, whole.size() * 6 / 10);
+      people.Put(people.PathOf("Ada Lovelace"), cut);
+      people.Put("Galaxy 1\\Characters\\Set aside", "the player's notes");
+      testing::internal::CaptureStderr();
+      people.Run(qsl_Script_LoadCharacters, {0});
+      const std::vector<CInstance*> seats = people.LiveOf(oPlayer);
+      ASSERT_EQ(seats.size(), 1u);
+      CInstance* played = people.Load(people.PathOf("Ada Lovelace"));
+      people.Save(played);
+      const std::string stderrText = testing::internal::GetCapturedStderr();
+      EXPECT_NE(stderrText.find(said + "it is cut short"), std::string::npos) << stderrText;
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + file), cut) << "the file cut short was written over";
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/Galaxy 1/Characters/Set aside"), "the player's notes");
+      EXPECT_NE(stderrText.find("Could not save \"" + file + "\""), std::string::npos) << stderrText;
+      EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
+      for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
+      for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
+    }
     // The game's own file, read again, is whole; so is one whose values lie at the ends of their
     // ranges.
     SaveNotice_Forget();
