@@ -4,6 +4,7 @@
 // a box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,7 @@
 #include "game/startup/crash.h"
 #include "character_fixture.h"
 #include "galaxy_save_fixture.h"
+#include "platform/fs/fs.h"
 #include "support/temp_folder.h"
 
 using namespace game;
@@ -188,6 +190,26 @@ TEST(DamagedFiles, EachIsToldInTheGameAndTheMainLogAndKeptAsItWas) {
          "The mission saved in \"Galaxy 1/Characters/Nobody.dat\" could not be read"},
     });
   }
+}
+
+// A galaxy read with a damage whose copy aside could not be made (the disk full at that moment) is
+// not saved over once saves work again: what it held is there to mend, and each save says why not.
+TEST(DamagedFiles, AGalaxyOfWhichNoCopyCouldBeMadeIsNotSavedOver) {
+  GalaxyHost galaxy;
+  SaveNotice_Forget();
+  const std::string text = WholeGalaxy("<Station>\r\nName = A\r\nFactionIndex = 1\r\nOriginalFactionIndex = 1\r\n");
+  galaxy.Put("Galaxy 1/Galaxy.txt", text);
+  Fs_InjectWriteFault(ENOSPC);
+  galaxy.Load("Galaxy 1\\");
+  Fs_InjectWriteFault(0);
+  EXPECT_FALSE(std::filesystem::exists(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy (set aside 1).txt"));
+  testing::internal::CaptureStderr();
+  galaxy.Run(qsl_Script_SaveGalaxy);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadAll(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy.txt"), text) << "the galaxy was saved over";
+  EXPECT_NE(stderrText.find("Could not save \"Galaxy 1/Galaxy.txt\""), std::string::npos) << stderrText;
+  EXPECT_TRUE(galaxy.host_.Errors().Empty()) << galaxy.host_.Errors().Last();
+  SaveNotice_Forget();
 }
 
 // Standard base64, as the game encodes the body lines of a character's file.
