@@ -343,7 +343,15 @@ std::vector<Where> Everywhere() {
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()),
+// Every size above, and the window Alt+Enter makes on a 1024 x 768 screen, the shortest one.
+std::vector<Where> EveryControlEverywhere() {
+  std::vector<Where> all = Everywhere();
+  for (size_t g = 0; g < kScreenGroups.size(); ++g)
+    for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({1024, 576, g, s});
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(EveryControlEverywhere()),
                          [](const ::testing::TestParamInfo<Where>& info) {
                            return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
                                   std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);
