@@ -39,7 +39,7 @@ GAME_SCRIPT(SaveProgress) {
 namespace {
 
 // Whether the file reads whole as SaveProgress writes it: every line ended, the plain header first,
-// then the items' section, each line of it an item's name with its number, closed by an empty line
+// then the items' section, each line of it an item's name with " = 1", closed by an empty line
 // that ends the file. What it tells the player of one that does not; "" for a whole file.
 std::string ProgressFileDamage(const Value& name) {
   Value file = file_text_open_read(name);
@@ -75,7 +75,7 @@ std::string ProgressFileDamage(const Value& name) {
       continue;
     }
     const std::size_t at = line.find(" = ");
-    whole = at != std::string::npos && at > 0 && NumberData(decoded) > 0.5;
+    whole = at != std::string::npos && at > 0 && NumberData(decoded) == 1;
   }
   file_text_close(file);
   if (empty) return "it is empty, so no unique item beyond the defaults is unlocked";

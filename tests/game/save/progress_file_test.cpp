@@ -70,6 +70,7 @@ TEST_F(ProgressFileTest, ADamagedFileIsToldAndKeptAsideBeforeItIsWrittenAgain) {
   Run(qsl_Script_SaveProgress);
   const std::string whole = ReadTestFile(host_.SaveArea() + "/Progress.dat");
   ASSERT_GT(whole.size(), 10u);
+  ASSERT_NE(whole.find("PEl0ZW1zPg==\r\n"), std::string::npos) << "no items section as the writer encodes it";
   std::string random;
   for (uint32_t x = 145, i = 0; i < 200; ++i) random += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
   const std::string said = "\"Progress.dat\" is damaged: ";
@@ -84,6 +85,18 @@ TEST_F(ProgressFileTest, ADamagedFileIsToldAndKeptAsideBeforeItIsWrittenAgain) {
       {"emptied", "", "it is empty"},
       {"random bytes", random, "it is cut short or holds lines"},
       {"a plain text of the player's", "my unlocks\r\n\r\n", "it is cut short or holds lines"},
+      // An item's line of a number the writer never writes ("oNothing = 0.6").
+      {"an item's line of another number",
+       whole.substr(0, whole.find("PEl0ZW1zPg==\r\n") + 14) + "b05vdGhpbmcgPSAwLjY=\r\n" +
+           whole.substr(whole.find("PEl0ZW1zPg==\r\n") + 14),
+       "it is cut short or holds lines"},
+      // Past its closing line, an item's line ("oNothing = 1") closed again as the writer closes one.
+      {"an item's line after its end", whole + "b05vdGhpbmcgPSAx\r\n\r\n", "it is cut short or holds lines"},
+      // "<Items>", then a line that names no item ("not an item") before the whole ones.
+      {"a line naming no item among whole ones",
+       whole.substr(0, whole.find("PEl0ZW1zPg==\r\n") + 14) + "bm90IGFuIGl0ZW0=\r\n" +
+           whole.substr(whole.find("PEl0ZW1zPg==\r\n") + 14),
+       "it is cut short or holds lines"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cause);
@@ -115,6 +128,10 @@ TEST_F(ProgressFileTest, ADamagedFileIsToldAndKeptAsideBeforeItIsWrittenAgain) {
   EXPECT_EQ(Unlocked(), (std::vector<double>{0, 0, 1}));
   for (size_t i = before; i < host_.MainLines().size(); ++i)
     EXPECT_EQ(host_.MainLines()[i].find("Progress.dat\" is damaged"), std::string::npos) << host_.MainLines()[i];
+  EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Progress (set aside 1).dat"));
+  // A byte-order mark before the header, as an editor may leave it, is no damage.
+  ASSERT_TRUE(WriteTestFile(host_.SaveArea() + "/Progress.dat", "\xEF\xBB\xBF" + whole));
+  Run(qsl_Script_LoadProgress);
   EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Progress (set aside 1).dat"));
   // One with no unique beyond the defaults is the game's too.
   SetUnlocked({1, 1, 0});
