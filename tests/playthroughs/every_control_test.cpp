@@ -320,14 +320,16 @@ std::vector<Where> EveryScreenAt(std::initializer_list<std::pair<int, int>> size
   return all;
 }
 
-std::vector<Where> Everywhere() { return EveryScreenAt({{800, 600}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}}); }
+// The window Alt+Enter makes on a 1024 x 768 screen (1024 x 576) is the shortest one.
+std::vector<Where> Everywhere() {
+  return EveryScreenAt({{800, 600}, {1024, 576}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}});
+}
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()), NameOfWhere);
 
-// Every size the layout is checked at: the window Alt+Enter makes on a 1024 x 768 screen, the
-// sizes a player met the states at (a dialogue at 1024 x 768, the shop at 1366 x 768) among them,
-// and the largest.
-std::vector<Where> WayOutEverywhere() { return EveryScreenAt({{1024, 576}, {1366, 768}, {2560, 1440}}, Everywhere()); }
+// Every size the layout is checked at: those above, the sizes a player met the states at (a
+// dialogue at 1024 x 768, the shop at 1366 x 768) among them, and the largest.
+std::vector<Where> WayOutEverywhere() { return EveryScreenAt({{1366, 768}, {2560, 1440}}, Everywhere()); }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WayOut, ::testing::ValuesIn(WayOutEverywhere()), NameOfWhere);
 

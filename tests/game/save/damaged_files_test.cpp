@@ -4,6 +4,7 @@
 // a box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "game/startup/crash.h"
 #include "character_fixture.h"
 #include "galaxy_save_fixture.h"
+#include "platform/fs/fs.h"
 #include "support/temp_folder.h"
 
 using namespace game;
@@ -191,6 +193,26 @@ TEST(DamagedFiles, EachIsToldInTheGameAndTheMainLogAndKeptAsItWas) {
   }
 }
 
+// A galaxy read with a damage whose copy aside could not be made (the disk full at that moment) is
+// not saved over once saves work again: what it held is there to mend, and each save says why not.
+TEST(DamagedFiles, AGalaxyOfWhichNoCopyCouldBeMadeIsNotSavedOver) {
+  GalaxyHost galaxy;
+  SaveNotice_Forget();
+  const std::string text = WholeGalaxy("<Station>\r\nName = A\r\nFactionIndex = 1\r\nOriginalFactionIndex = 1\r\n");
+  galaxy.Put("Galaxy 1/Galaxy.txt", text);
+  Fs_InjectWriteFault(ENOSPC);
+  galaxy.Load("Galaxy 1\\");
+  Fs_InjectWriteFault(0);
+  EXPECT_FALSE(std::filesystem::exists(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy (set aside 1).txt"));
+  testing::internal::CaptureStderr();
+  galaxy.Run(qsl_Script_SaveGalaxy);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadAll(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy.txt"), text) << "the galaxy was saved over";
+  EXPECT_NE(stderrText.find("Could not save \"Galaxy 1/Galaxy.txt\""), std::string::npos) << stderrText;
+  EXPECT_TRUE(galaxy.host_.Errors().Empty()) << galaxy.host_.Errors().Last();
+  SaveNotice_Forget();
+}
+
 // A body line of a character's file as the game encodes it.
 std::string Encoded(const std::string& text) { return base64_encode(text).Text(); }
 
@@ -321,6 +343,30 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
                   std::string::npos) << Global(gv::PatchMessage).Text();
         EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + file), "<no file>") << "the file is still in its place";
       }
+      EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
+      for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
+      for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
+    }
+    // Where no copy can be made (a plain file stands where the folder for copies goes), the file
+    // cut short is told and never written over: what it held beyond what was read stays to mend.
+    {
+      SaveNotice_Forget();
+      Global(gv::PatchMessage) = "";
+      std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
+      const std::string cut = whole.substr(0, whole.size() * 6 / 10);
+      people.Put(people.PathOf("Ada Lovelace"), cut);
+      people.Put("Galaxy 1\\Characters\\Set aside", "the player's notes");
+      testing::internal::CaptureStderr();
+      people.Run(qsl_Script_LoadCharacters, {0});
+      const std::vector<CInstance*> seats = people.LiveOf(oPlayer);
+      ASSERT_EQ(seats.size(), 1u);
+      CInstance* played = people.Load(people.PathOf("Ada Lovelace"));
+      people.Save(played);
+      const std::string stderrText = testing::internal::GetCapturedStderr();
+      EXPECT_NE(stderrText.find(said + "it is cut short"), std::string::npos) << stderrText;
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + file), cut) << "the file cut short was written over";
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/Galaxy 1/Characters/Set aside"), "the player's notes");
+      EXPECT_NE(stderrText.find("Could not save \"" + file + "\""), std::string::npos) << stderrText;
       EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
       for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
       for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
