@@ -63,7 +63,8 @@ void DrawBatch() {
   if (!device || primitives <= 0 || !layout) return;
   const Batch& b = g_Batch;
   const DrawQuads quads{b.quads.data(), static_cast<int>(b.quads.size())};
-  const bool declared = b.type == VPT_TRIANGLELIST && !b.undeclared && b.quads.size() * 6 == static_cast<size_t>(b.count);
+  const bool declared =
+      b.type == VPT_TRIANGLELIST && !b.undeclared && b.quads.size() * 6 == static_cast<size_t>(b.count);
   device->DrawUser(g_Batch.type, primitives, g_Batch.block, *layout, declared ? &quads : nullptr);
   ++g_DrawCallCount;
 }

@@ -265,7 +265,9 @@ TEST_F(QuadTest, TheQuadsDeclaredWithADrawAreWhatItsVerticesHold) {
          GR_Batch_Unreserve(6);
        },
        0},
-      {"a slot tiled, as fans", [&](TexturePageEntry&) { GR_Texture_DrawTiled(page, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 64, 64, 0xFFFFFF, 1); }, 0},
+      {"a slot tiled, as fans",
+       [&](TexturePageEntry&) { GR_Texture_DrawTiled(page, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 64, 64, 0xFFFFFF, 1); },
+       0},
   };
   for (const Case& c : cases) {
     device.ClearCalls();

@@ -46,7 +46,8 @@ bool DrawFacts::Transform(std::array<float, 16>* out) const {
 bool DrawFacts::Project() const {
   if (projected_ < 0)
     projected_ = Placed() && Transform() &&
-                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_);
+                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_,
+                               quads);
   return projected_ == 1;
 }
 
