@@ -795,8 +795,7 @@ bool GLDrawVertices::White() const {
     if (e.usage != VVU_COLOUR) continue;
     if (e.type != VVT_COLOUR) white_ = 0;
     if (quads_) {
-      for (int q = 0; q < quads_->count && white_ == 1; ++q)
-        for (uint32_t word : quads_->quads[q].colour) white_ = word == 0xFFFFFFFFu ? white_ : 0;
+      for (int v = 0; v < count_ && white_ == 1; ++v) white_ = quads_->Of(v).Colour(v % 6) == 0xFFFFFFFFu;
       break;
     }
     const uint8_t* at = bytes_ + e.offset;
