@@ -179,7 +179,8 @@ TEST(GLDevice, AWholeCopyIntoTheBackBufferReadsAsACopyWhateverFollows) {
 TEST(GLDevice, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels) {
   GLTEST_REQUIRE_DEVICE(dev);
   GLDevice* gl = static_cast<GLDevice*>(dev);
-  EXPECT_EQ(0, gl->ContentScissored());  // counted from the device's making
+  // The device is shared with the program's other tests, which may have cut draws of their own:
+  // each case below counts its own cuts (before and after it).
   VideoTexture* art = MakeTestTexture(dev);
   ASSERT_NE(art, nullptr);
   constexpr int kSide = 256, kScene = 96;
