@@ -87,7 +87,7 @@ class NullDevice : public VideoDevice {
   void SetLight(int, const VideoLight&) override {}
   void EnableLight(int, bool) override {}
   void SetMaterial(const VideoMaterial&) override {}
-  bool DrawUser(int, int primitiveCount, const void*, const VideoVertexLayout&) override {
+  bool DrawUser(int, int primitiveCount, const void*, const VideoVertexLayout&, const DrawQuads*) override {
     work_ += primitiveCount;
     return true;
   }

@@ -311,15 +311,16 @@ void SceneCaptureDevice::Draw(int primitiveType, int primitiveCount, const uint8
 }
 
 bool SceneCaptureDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                                  const VideoVertexLayout& layout) {
+                                  const VideoVertexLayout& layout, const DrawQuads* quads) {
   if (armed_) Draw(primitiveType, primitiveCount, static_cast<const uint8_t*>(vertices), layout);
-  return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+  return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
 }
 
 bool SceneCaptureDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                                        const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+                                        const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
+                                        const DrawQuads* quads) {
   if (armed_) Draw(primitiveType, primitiveCount, static_cast<const uint8_t*>(vertices), layout, rects, rectCount);
-  return inner_->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
+  return inner_->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, rects, rectCount, quads);
 }
 
 VideoVertexBuffer* SceneCaptureDevice::CreateVertexBuffer(int bytes, bool dynamic) {

@@ -53,9 +53,12 @@ class SceneCaptureDevice : public PassThroughDevice {
   void SetSamplerState(int stage, uint32_t type, uint32_t value) override;
   void SetStageModulate(bool on) override;
   void SetTransform(uint32_t kind, const float matrix[16]) override;
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
+  // A scene keeps the vertices alone: the quads declared with a draw reach the inner device but not
+  // the file, so a replayed scene's draws are read from their vertices.
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads = nullptr) override;
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                      const int (*rects)[4], int rectCount) override;
+                      const int (*rects)[4], int rectCount, const DrawQuads* quads = nullptr) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;

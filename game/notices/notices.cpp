@@ -155,10 +155,13 @@ void SaveNotice_CopyAside(const Value& name, const std::string& what) {
     file_copy(name, aside);  // gives no result: what is there afterwards tells
     copied = CopiedFiles().emplace(file, file_exists(aside) ? string(aside).Text() : std::string()).first;
   }
-  // Each damage is told once; a file damaged in several ways tells each.
-  if (copied->second.empty())
-    SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
-  else
+  // Each damage is told once; a file damaged in several ways tells each. One of which no copy
+  // could be made is never written over: what it holds beyond what was read stays to mend.
+  if (copied->second.empty()) {
+    KeptFiles().insert(file);
+    SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what +
+                        "; no copy of it could be made, so the game leaves the file as it is.");
+  } else
     SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ", and a copy of it is kept as \"" +
                         SaveNotice_Shown(copied->second) + "\" in the save folder.");
 }

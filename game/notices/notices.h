@@ -64,7 +64,8 @@ bool SaveNotice_MoveAside(const Value& name, const std::string& what);
 // A save file there at start that is damaged but read as far as it goes: a copy is put beside it
 // (as SaveNotice_SetAside names it), which the next save of the file does not replace, and the
 // player is told "<name> is damaged: <what>" and where the copy is. One copy a run for each file,
-// made at its first damage; each damage told once.
+// made at its first damage; each damage told once. A file no copy could be made of is kept as
+// SaveNotice_KeepUnread keeps it, never written over.
 void SaveNotice_CopyAside(const Value& name, const std::string& what);
 // Whether the name holds something of the save area that is no file the game can read (a folder,
 // a pipe, a link to nothing or out of the save area): the readers and the workshop ask when `file_exists` says no, as the writer would

@@ -148,9 +148,8 @@ Judged JudgeCharacterFile(const Value& path, bool encoded) {
   auto closeSection = [&] {
     if (section == "Character") {
       judged.character = keys.count("Forename") && keys.count("Surname");
-      std::set<std::string> statistics;
-      for (const StatisticKey& n : kStatistics) statistics.insert(n.key);
-      whole = whole && holdsAll(kCharacterKeys) && std::all_of(statistics.begin(), statistics.end(), [&](const std::string& k) { return keys.count(k) > 0; });
+      whole = whole && holdsAll(kCharacterKeys) &&
+              std::all_of(std::begin(kStatistics), std::end(kStatistics), [&](const StatisticKey& n) { return keys.count(n.key) > 0; });
     } else if (section == "Pod") {
       whole = whole && holdsAll(kPodKeys);
     } else if (section == "Mission") {
@@ -447,7 +446,7 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   using namespace character_file_local;
   Value path = Arg(0);
   if (ArgCount() > 1) Global(gv::EncodeSaves) = Arg(1);
-  else Global(gv::EncodeSaves) = Global(gv::DeveloperShortcut) ? 0 : 1;
+  else Global(gv::EncodeSaves) = ReadsEncoded() ? 1 : 0;
   const bool player = Self(bv::object_index) == oPlayer;
   Self(iv::ReadMode) = "";
   Self(iv::Name) = CharacterNameFromFilename(path);

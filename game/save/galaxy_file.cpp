@@ -91,6 +91,11 @@ GAME_SCRIPT(SaveGalaxy) {
       if (file_exists(filename)) file_delete(filename);
       continue;
     }
+    // One read with a damage no copy could be made of is left as the player had it.
+    if (SaveNotice_IsKept(filename)) {
+      SaveNotice_CouldNotSave(filename, "the file is damaged and is kept as it is");
+      continue;
+    }
     Value file = file_text_open_write(filename);
     if (file < 0) {
       SaveNotice_CouldNotOpen(filename);

@@ -1,6 +1,7 @@
 // The progress file, "Progress" + the save extension at the top of the save area: the unique
 // items unlocked beyond the defaults, one encoded "name = 1" line each under an encoded "<Items>"
-// line, after a plain header. It outlives galaxies and characters.
+// line, after a plain header. It outlives galaxies and characters. One that does not read whole is
+// told and a copy of it kept aside (ProgressFileDamage) before anything writes it again.
 #include "game/notices/notices.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -35,6 +36,57 @@ GAME_SCRIPT(SaveProgress) {
   return {};
 }
 
+namespace {
+
+// Whether the file reads whole as SaveProgress writes it: every line ended, the plain header first,
+// then the items' section, each line of it an item's name with " = 1", closed by an empty line
+// that ends the file. What it tells the player of one that does not; "" for a whole file.
+std::string ProgressFileDamage(const Value& name) {
+  Value file = file_text_open_read(name);
+  if (file < 0) return "";
+  bool empty = true, whole = true, header = true, items = false, closed = false;
+  while (whole && !file_text_eof(file)) {
+    const Value read = file_text_readln(file);
+    std::string raw = read.IsString() ? read.Text() : std::string();
+    if (raw.empty()) break;
+    empty = false;
+    if (raw.back() != '\n' || closed) {
+      whole = false;
+      break;
+    }
+    raw.pop_back();
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    if (header) {
+      if (raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
+      whole = raw == "<Header>";
+      header = false;
+      continue;
+    }
+    if (raw.empty()) {
+      closed = items;
+      continue;
+    }
+    const Value decoded = base64_decode(raw);
+    const std::string line = decoded.IsString() ? decoded.Text() : std::string();
+    if (!items) {
+      // The header's own lines are plain "key = value" lines up to the section.
+      items = line == "<Items>";
+      whole = items || raw.find(" = ") != std::string::npos;
+      continue;
+    }
+    const std::size_t at = line.find(" = ");
+    whole = at != std::string::npos && at > 0 && NumberData(decoded) == 1;
+  }
+  file_text_close(file);
+  if (empty) return "it is empty, so no unique item beyond the defaults is unlocked";
+  if (!whole || !closed)
+    return "it is cut short or holds lines the game does not write, so only the unique items that could be read are "
+           "unlocked";
+  return "";
+}
+
+}  // namespace
+
 // Every line is decoded, the plain header too: it decodes to text that is neither a section nor
 // a key line, so nothing before the "<Items>" line unlocks anything.
 GAME_SCRIPT(LoadProgress) {
@@ -42,6 +94,8 @@ GAME_SCRIPT(LoadProgress) {
   Value name = "Progress" + Value(Global(gv::SaveFileExtension));
   Global(gv::EncodeSaves) = true;
   if (file_exists(name)) {
+    // The next unlock writes the file again: one not read whole is told, and kept aside as it was.
+    if (const std::string damage = ProgressFileDamage(name); !damage.empty()) SaveNotice_CopyAside(name, damage);
     Value file = file_text_open_read(name);
     if (file >= 0) {
       Self(iv::ReadMode) = "";

@@ -60,7 +60,7 @@ void DrawTips(Value width) {
   const Value lift = Lift(width);
   for (Value i = 0; i < TipCount(); i += 1) {
     Value text = Value(Self(iv::TipText)[i]);
-    if (!Self(iv::UseMaxWidth)) width = BoxWidth(text, width);
+    width = BoxWidth(text, width);
     if (!hud) continue;
     Value control = Value(Self(iv::TipControl)[i]);
     Value x = Value(Self(iv::TipX)[i]), y = Value(Self(iv::TipY)[i]) - lift;

@@ -84,8 +84,9 @@ std::FILE* Fs_OpenStreamForReading(const char* path);
 // folder's mode (as the whole-file writes' do), one already there keeps its own; `ownersOnly` makes
 // either the owner's alone (0600 for a new one; one there of this account loses every access of the
 // group and others), whatever the folder's mode. A link under the name is not followed and anything
-// but a plain file is refused, so a log never writes into what the name leads to elsewhere. Null on
-// failure, with the reason in errno.
+// but a plain file is refused, so a log never writes into what the name leads to elsewhere; a file
+// with other names too (a hard link) is left to them and the name gets a new file. Null on failure,
+// with the reason in errno.
 std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly);
 // How a stoppable read ended: every byte asked for came, the stream ended first, reading failed,
 // or a stop was requested (Sys_StopRequested) while it waited for bytes.

@@ -27,7 +27,9 @@ void CallRecord_Replay(const CallRecord& c, VideoDevice* d) {
     case CallKind::kSetLight: d->SetLight(c.lightIndex, *c.light); break;
     case CallKind::kEnableLight: d->EnableLight(c.lightIndex, c.on); break;
     case CallKind::kSetMaterial: d->SetMaterial(*c.material); break;
-    case CallKind::kDrawUser: d->DrawUser(c.primitiveType, c.primitiveCount, c.bytes.data(), c.layout); break;
+    case CallKind::kDrawUser:
+      d->DrawUser(c.primitiveType, c.primitiveCount, c.bytes.data(), c.layout, c.quads.Declared());
+      break;
     case CallKind::kDestroyVertexBuffer: d->DestroyVertexBuffer(c.buffer); break;
     case CallKind::kUploadVertexBuffer:
       d->UploadVertexBuffer(c.buffer, c.byteOffset, c.bytes.data(), static_cast<int>(c.bytes.size()));

@@ -1,5 +1,6 @@
 // A device call as a plain record: which call it is and its arguments, what the caller lent it
-// (vertices, texels rows packed, uploaded bytes, constants' registers) copied. The devices that
+// (vertices and the quads declared with them, texels rows packed, uploaded bytes, constants'
+// registers) copied. The devices that
 // hold calls back before handing them on (lazy/, reuse/) keep these; CallRecord_Replay makes one
 // on a device as it was made. Each argument has its own field, used by the kinds that take it.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "platform/video/quad_facts.h"
 #include "platform/video/video_device.h"
 
 // The device call a record holds.
@@ -64,6 +66,7 @@ struct CallRecord {
   VideoShader* shader = nullptr;
   std::shared_ptr<const VideoShaderConstant> constant;
   std::vector<uint8_t> bytes;
+  KeptQuads quads;  // declared with a draw
 };
 
 // Makes the call on `device` as it was made.

@@ -58,8 +58,9 @@ class PassThroughDevice : public VideoDevice {
   void SetLight(int index, const VideoLight& light) override { inner_->SetLight(index, light); }
   void EnableLight(int index, bool on) override { inner_->EnableLight(index, on); }
   void SetMaterial(const VideoMaterial& material) override { inner_->SetMaterial(material); }
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override {
-    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads = nullptr) override {
+    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   }
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override {
     return inner_->CreateVertexBuffer(bytes, dynamic);

@@ -106,6 +106,7 @@ struct VideoMaterial {
 constexpr int VIDEO_MAX_LIGHTS = 8;
 
 struct VideoTexture;
+struct DrawQuads;
 
 // A device vertex buffer and a linked shader, one shape for every back end: what a back end
 // does not use stays empty.
@@ -210,16 +211,19 @@ class VideoDevice {
   virtual void EnableLight(int index, bool on) = 0;
   virtual void SetMaterial(const VideoMaterial& material) = 0;
 
-  // Geometry from memory and from device buffers.
+  // Geometry from memory and from device buffers. `quads`, when given, declares what the vertices
+  // hold (quad_facts.h), lent for the call as the vertices are: a device that keeps the draw keeps
+  // them with it and hands them on with it.
   virtual bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                        const VideoVertexLayout& layout) = 0;
+                        const VideoVertexLayout& layout, const DrawQuads* quads = nullptr) = 0;
   // The same draw, where every pixel outside the union of `rects` (disjoint rectangles
   // [x0, y0, x1, y1) of the bound target's pixels, row 0 the top) is known to stay as it was
   // through it. A device may draw only within them; drawing the whole is the same picture.
   virtual bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
+                              const DrawQuads* quads = nullptr) {
     (void)rects, (void)rectCount;
-    return DrawUser(primitiveType, primitiveCount, vertices, layout);
+    return DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   }
   virtual VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) = 0;
   virtual void DestroyVertexBuffer(VideoVertexBuffer* buffer) = 0;

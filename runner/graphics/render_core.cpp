@@ -11,6 +11,7 @@
 #include "graphics/transform.h"
 #include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "platform/video/quad_facts.h"
 #include "platform/video/video.h"
 
 bool g_HalfPixel = true;
@@ -38,6 +39,10 @@ struct Batch {
   uint8_t* block = nullptr;
   uint32_t blockBytes = kStartBytes;
   int count = 0;
+  // The quads declared for the batch's vertices (see GR_Batch_DeclareQuad), handed on with them
+  // when they declare every vertex.
+  std::vector<QuadFacts> quads;
+  bool undeclared = false;  // vertices given back: what was declared may no longer be what is there
 } g_Batch;
 VertexFormatResolver g_FormatResolver = nullptr;
 
@@ -56,7 +61,11 @@ void DrawBatch() {
   const int primitives = Video_PrimitiveCount(g_Batch.type, g_Batch.count);
   const VideoVertexLayout* layout = LayoutFor(g_Batch.code);
   if (!device || primitives <= 0 || !layout) return;
-  device->DrawUser(g_Batch.type, primitives, g_Batch.block, *layout);
+  const Batch& b = g_Batch;
+  const DrawQuads quads{b.quads.data(), static_cast<int>(b.quads.size())};
+  const bool declared =
+      b.type == VPT_TRIANGLELIST && !b.undeclared && b.quads.size() * 6 == static_cast<size_t>(b.count);
+  device->DrawUser(g_Batch.type, primitives, g_Batch.block, *layout, declared ? &quads : nullptr);
   ++g_DrawCallCount;
 }
 
@@ -215,6 +224,11 @@ void* GR_Batch_Reserve(int type, CTexture* texture, uint32_t code, int count) {
 void GR_Batch_Unreserve(int count) {
   if (g_Batch.type == -1 || count <= 0) return;
   g_Batch.count = count > g_Batch.count ? 0 : g_Batch.count - count;
+  g_Batch.undeclared = true;
+}
+
+void GR_Batch_DeclareQuad(const QuadFacts& quad) {
+  if (g_Batch.type != -1) g_Batch.quads.push_back(quad);
 }
 
 void GraphicsFlush() {
@@ -232,6 +246,8 @@ void GR_Batch_Close() {
   g_Batch.texture = kNoTexture;
   g_Batch.code = 0;
   g_Batch.count = 0;
+  g_Batch.quads.clear();
+  g_Batch.undeclared = false;
 }
 
 void GR_Batch_EndFrame() { GR_Batch_Close(); }

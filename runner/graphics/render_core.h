@@ -6,6 +6,7 @@
 #include "platform/video/video_device.h"
 
 struct CTexture;
+struct QuadFacts;
 
 enum : int { MATRIX_VIEW = 0, MATRIX_PROJECTION = 1, MATRIX_WORLD = 2, MATRIX_WORLD_VIEW = 3, MATRIX_WVP = 4 };
 
@@ -32,6 +33,9 @@ void GR_SetViewport(int x, int y, int width, int height);
 // Space for count vertices of the code's stride in the open batch, or null.
 void* GR_Batch_Reserve(int primitiveType, CTexture* texture, uint32_t vertexCode, int count);
 void GR_Batch_Unreserve(int count);
+// Declares what the next six vertices reserved in the open batch hold (quad_facts.h), once they
+// are written; the batch's draw hands its quads on when every vertex in it is so declared.
+void GR_Batch_DeclareQuad(const QuadFacts& quad);
 // Draws the open batch, then sends the dirty render states.
 void GraphicsFlush();
 // Marks the batch closed after drawing outside it.

@@ -13,6 +13,7 @@
 #include "graphics/transform.h"
 #include "graphics/vertex_forms.h"
 #include "graphics/view_camera.h"
+#include "platform/video/quad_facts.h"
 #include "platform/video/video_device.h"
 
 bool g_CornerIdEnabled = false;
@@ -58,6 +59,19 @@ bool ChangesNothing(const Quad& q) {
          Video_ZeroAlphaKeepsTarget(s.GetRenderState(GS_SRCBLENDALPHA), s.GetRenderState(GS_DESTBLENDALPHA));
 }
 
+// What the quad's six vertices, its corners in `order`, hold, for the batch to hand on with them.
+void Declare(const Quad& q, const int order[6], bool cornerIds) {
+  QuadFacts f;
+  for (int c = 0; c < 4; ++c) {
+    f.corner[c] = {q.p[c].x, q.p[c].y};
+    f.colour[c] = cornerIds ? CornerBits(c, q.colour[c]) : q.colour[c];
+  }
+  f.z = g_Transform.drawDepth;
+  f.u0 = q.u0, f.v0 = q.v0, f.u1 = q.u1, f.v1 = q.v1;
+  for (int i = 0; i < 6; ++i) f.order[i] = static_cast<uint8_t>(order[i]);
+  GR_Batch_DeclareQuad(f);
+}
+
 void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) {
   if (ChangesNothing(q)) return;
   if (g_LayoutRecord.on && !g_LayoutRecord.inText) {
@@ -72,6 +86,7 @@ void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) 
     const uint32_t colour = cornerIds ? CornerBits(c, q.colour[c]) : q.colour[c];
     v[i] = Vertex24{q.p[c].x, q.p[c].y, g_Transform.drawDepth, colour, us[c], vs[c]};
   }
+  Declare(q, order, cornerIds);
 }
 
 // Corners of the offsets left..right, top..bottom about the pivot, rotated by angle unless
@@ -443,6 +458,7 @@ bool GR_TexPage_DrawTiled(TexturePageEntry* e, float xorigin, float yorigin, flo
             *v++ = Vertex24{q.p[k].x, q.p[k].y, g_Transform.drawDepth, colourWord, us[k] ? q.u1 : q.u0,
                             (k == BR || k == BL) ? q.v1 : q.v0};
           }
+          Declare(q, kTiledOrder, g_CornerIdEnabled);
         }
       }
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "gamedata/texture_page_entry.h"
 #include "graphics/texture_quads.h"
 #include "graphics/texture_slots.h"
+#include "platform/video/quad_facts.h"
 
 namespace {
 class QuadTest : public DrawTest {
@@ -207,6 +210,83 @@ TEST_F(QuadTest, AQuadWithNoOpacityIsLeftOutOnlyWhereItWouldChangeNoPixel) {
     for (const RecordedCall* d : Draws()) vertices += Vertices(d).size();
     EXPECT_EQ(vertices, c.drawn ? 12u : 0u);
     for (const auto& [state, value] : before) g_GPUState.SetRenderState(state, value);
+  }
+}
+// Every layout the batcher makes of its quads declares them as the vertices hold them, bit for bit,
+// whatever the corners' order, turn, colours, depth or corner ids; a batch holding vertices no quad
+// declares, or vertices given back, declares nothing.
+TEST_F(QuadTest, TheQuadsDeclaredWithADrawAreWhatItsVerticesHold) {
+  CTexture* const texture = GR_Texture_Slot(page)->texture;
+  struct Case {
+    std::string what;
+    std::function<void(TexturePageEntry&)> draw;
+    int quads;  // declared; 0: none
+  };
+  const Case cases[] = {
+      {"a slot drawn simply", [&](TexturePageEntry&) { GR_Texture_DrawSimple(page, 10, 20); }, 1},
+      {"a slot turned and scaled",
+       [&](TexturePageEntry&) { GR_Texture_DrawExt(page, 3, 5, 100, 90, 1.5f, 0.75f, 0.7f, 0x336699, 0.5); }, 1},
+      {"a slot's part in four colours",
+       [&](TexturePageEntry&) {
+         GR_Texture_DrawGeneral(page, 2, 4, 20, 10, 7, 9, 2, 2, 0.2f, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0.8);
+       },
+       1},
+      {"an entry's part with corner ids, then the entry, one batch",
+       [&](TexturePageEntry& e) {
+         g_CornerIdEnabled = true;
+         GR_TexPage_DrawPartExt(&e, 4, 2, 8, 8, 0.5f, 0.25f, 1, 1, 0, 0xFFFFFF, 1);
+         GR_TexPage_DrawExt(&e, 0, 0, 30, 30, 2, 2, 0.3f, 0xFFFFFF, 1);
+       },
+       2},
+      {"an entry by its four corners, trimmed",
+       [&](TexturePageEntry& e) { GR_TexPage_DrawPos(&e, 0, 0, 40, 5, 45, 50, -3, 38, 0xFFFFFF, 0.6); }, 1},
+      {"an entry at a depth",
+       [&](TexturePageEntry& e) {
+         g_Transform.drawDepth = 0.25f;
+         GR_TexPage_DrawSimple(&e, 3, 4);
+       },
+       1},
+      {"an entry tiled over the view",
+       [&](TexturePageEntry& e) {
+         for (int i = 0; i < 4; ++i) g_Transform.viewRect[i] = i < 2 ? 0 : 32;
+         GR_TexPage_DrawTiled(&e, 0, 0, 5, 5, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1);
+       },
+       16},
+      {"a quad, then triangles of no quad",
+       [&](TexturePageEntry&) {
+         GR_Texture_DrawSimple(page, 0, 0);
+         std::memset(GR_Batch_Reserve(VPT_TRIANGLELIST, texture, 24, 3), 0, 3 * 24);
+       },
+       0},
+      {"a quad, then vertices reserved and given back",
+       [&](TexturePageEntry&) {
+         GR_Texture_DrawSimple(page, 0, 0);
+         GR_Batch_Reserve(VPT_TRIANGLELIST, texture, 24, 6);
+         GR_Batch_Unreserve(6);
+       },
+       0},
+      {"a slot tiled, as fans",
+       [&](TexturePageEntry&) { GR_Texture_DrawTiled(page, 0, 0, 0, 0, 1, 1, false, false, 0, 0, 64, 64, 0xFFFFFF, 1); },
+       0},
+  };
+  for (const Case& c : cases) {
+    device.ClearCalls();
+    TexturePageEntry e = Cropped();
+    c.draw(e);
+    const auto draws = Draws();
+    g_CornerIdEnabled = false, g_Transform.drawDepth = 0;
+    ASSERT_EQ(draws.size(), 1u) << c.what;
+    const RecordedCall& d = *draws[0];
+    const DrawQuads* declared = d.quads.Declared();
+    if (!c.quads) {
+      EXPECT_EQ(declared, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(declared, nullptr) << c.what;
+    EXPECT_EQ(declared->count, c.quads) << c.what;
+    EXPECT_TRUE(QuadFacts_Agree(*declared, Type(&d), static_cast<int>(d.args[3]), d.data.data(),
+                                *Video_LayoutForCode(0x142)))
+        << c.what;
   }
 }
 }  // namespace

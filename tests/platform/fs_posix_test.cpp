@@ -304,6 +304,38 @@ TEST(FsPosix, AWritingStreamStartsEmptyOnAnyDescriptor) {
   }
 }
 
+// A name that is also a file's elsewhere (a hard link) gets a stream of its own: the file under its
+// other name keeps its bytes and its mode, and the name is then a file alone, the owner's only; on
+// any descriptor, 0 with standard input closed.
+TEST(FsPosix, AWritingStreamLeavesAFileWithAnotherNameAsItWas) {
+  TempFolder t("stream_hard_link");
+  const std::string elsewhere = t / "notes.txt", file = t / "log.txt";
+  ASSERT_TRUE(WriteTestFile(elsewhere, "the player's notes"));
+  ASSERT_EQ(0, chmod(elsewhere.c_str(), 0644));
+  ASSERT_EQ(0, link(elsewhere.c_str(), file.c_str()));
+  const int input = dup(0);
+  ASSERT_GE(input, 0);
+  close(0);
+  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str(), true);
+  const int descriptor = stream ? fileno(stream) : -1;
+  if (stream) {
+    std::fputs("this run", stream);
+    std::fclose(stream);
+  }
+  ASSERT_EQ(0, dup2(input, 0));
+  close(input);
+  EXPECT_EQ(0, descriptor);
+  EXPECT_EQ("the player's notes", ReadTestFile(elsewhere));
+  EXPECT_EQ("this run", ReadTestFile(file));
+  struct stat entry {};
+  ASSERT_EQ(0, stat(elsewhere.c_str(), &entry));
+  EXPECT_EQ(0644u, entry.st_mode & 07777);
+  EXPECT_EQ(1u, entry.st_nlink);
+  ASSERT_EQ(0, stat(file.c_str(), &entry));
+  EXPECT_EQ(0600u, entry.st_mode & 07777);
+  EXPECT_EQ(1u, entry.st_nlink);
+}
+
 TEST(FsPosix, AbortLeavesTheOldFile) {
   TempFolder t("fs_abort");
   ASSERT_TRUE(WriteTestFile(t / "f.txt", "old"));

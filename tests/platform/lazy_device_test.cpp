@@ -1200,6 +1200,16 @@ struct CellFixture {
     EXPECT_EQ(0, std::memcmp(draws.back()->data.data(), quad, sizeof quad)) << "the vertices stay as they were";
     return draws.back();
   }
+  // The page from (0, 0) to (right, bottom) of the target in one colour, read from t0 to t1 of it
+  // each way, and flushed.
+  void Quad(float right, float bottom, float t0 = 0, float t1 = 1) {
+    lazy.SetTexture(0, page);
+    const Vertex quad[6] = {Vertex{0, 0, 0, 0xFFFFFFFFu, t0, t0},         Vertex{right, 0, 0, 0xFFFFFFFFu, t1, t0},
+                            Vertex{right, bottom, 0, 0xFFFFFFFFu, t1, t1}, Vertex{0, 0, 0, 0xFFFFFFFFu, t0, t0},
+                            Vertex{right, bottom, 0, 0xFFFFFFFFu, t1, t1}, Vertex{0, bottom, 0, 0xFFFFFFFFu, t0, t1}};
+    lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+    lazy.Flush();
+  }
 };
 
 using Rects = std::vector<std::array<int, 4>>;
@@ -1343,12 +1353,7 @@ TEST(LazyDevice, AQuadsPiecesGoWithinAtMost64Rectangles) {
     std::vector<std::pair<int, int>> opaque;
     for (int k = 0; k < dots; ++k) opaque.push_back({16 + 32 * (k % 13), 16 + 32 * (k / 13)});
     f.Texels(opaque);
-    f.lazy.SetTexture(0, f.page);
-    using V = CellFixture::Vertex;
-    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{448, 0, 0, 0xFFFFFFFFu, 1, 0}, V{448, 192, 0, 0xFFFFFFFFu, 1, 1},
-                       V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{448, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
-    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
-    f.lazy.Flush();
+    f.Quad(448, 192);
     const auto draws = f.inner.Find("DrawUser");
     ASSERT_EQ(1u, draws.size());
     EXPECT_EQ(1, f.lazy.PiecesWithin());
@@ -1371,13 +1376,7 @@ TEST(LazyDevice, APieceSamplingPastThePagesEdgeWhereTheAddressIsNotKnownIsKept) 
   f.lazy.SetSamplerState(0, VSS_ADDRESSU, 0);
   f.lazy.SetSamplerState(0, VSS_ADDRESSV, 0);
   f.Texels({{16, 12}});
-  f.lazy.SetTexture(0, f.page);
-  using V = CellFixture::Vertex;
-  const float t0 = -0.25f, t1 = 1.25f;
-  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, t0, t0}, V{256, 0, 0, 0xFFFFFFFFu, t1, t0}, V{256, 192, 0, 0xFFFFFFFFu, t1, t1},
-                     V{0, 0, 0, 0xFFFFFFFFu, t0, t0}, V{256, 192, 0, 0xFFFFFFFFu, t1, t1}, V{0, 192, 0, 0xFFFFFFFFu, t0, t1}};
-  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
-  f.lazy.Flush();
+  f.Quad(256, 192, -0.25f, 1.25f);
   const auto draws = f.inner.Find("DrawUser");
   ASSERT_EQ(1u, draws.size());
   const Rects& rects = draws.back()->rects;
@@ -1433,12 +1432,7 @@ TEST(LazyDevice, QuadsGoWithinTheirPiecesOnlyWhereTheDeviceIsMadeToSendThemSo) {
     for (LazyDevice::Quads quads : {LazyDevice::Quads::kWhole, LazyDevice::Quads::kWithin}) {
       CellFixture f(256, 192, 256, 192, wholeFrames, quads);
       f.Texels({{100, 100}});
-      f.lazy.SetTexture(0, f.page);
-      using V = CellFixture::Vertex;
-      const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
-                         V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
-      f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
-      f.lazy.Flush();
+      f.Quad(256, 192);
       const bool within = quads == LazyDevice::Quads::kWithin;
       EXPECT_EQ(within ? 1 : 0, f.lazy.PiecesWithin()) << wholeFrames << within;
       EXPECT_EQ(1, f.lazy.DrawsWithinCells()) << wholeFrames << within;
@@ -1461,12 +1455,7 @@ TEST(LazyDevice, QuadsGoWithinTheirPiecesOnlyWhereTheDeviceIsMadeToSendThemSo) {
 TEST(LazyDevice, AMinifiedQuadsPiecesAreStillEightPixelsAcross) {
   CellFixture f(256, 192, 1024, 768);
   f.Texels({{402, 402}});
-  f.lazy.SetTexture(0, f.page);
-  using V = CellFixture::Vertex;
-  const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 0, 0, 0xFFFFFFFFu, 1, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1},
-                     V{0, 0, 0, 0xFFFFFFFFu, 0, 0}, V{256, 192, 0, 0xFFFFFFFFu, 1, 1}, V{0, 192, 0, 0xFFFFFFFFu, 0, 1}};
-  f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
-  f.lazy.Flush();
+  f.Quad(256, 192);
   const auto draws = f.inner.Find("DrawUser");
   ASSERT_EQ(1u, draws.size());
   EXPECT_EQ(1, f.lazy.PiecesWithin());

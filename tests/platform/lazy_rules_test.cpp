@@ -156,6 +156,12 @@ TEST(LazyRules, ALayerOfOneColourOverAKeptClearBecomesTheClearsColour) {
          std::memcpy(&d.bytes[12], "\x01\x02\x03\xFF", 4);
        },
        none, false, 0},
+      {"of two colours, the second vertex's the other",
+       [](Draw& d) {
+         d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFF336699u);
+         std::memcpy(&d.bytes[static_cast<size_t>(d.layout.stride) + 12], "\x01\x02\x03\xFF", 4);
+       },
+       none, false, 0},
       {"the viewport short of the target", whole(0xFF336699u), [](DrawFacts& f, const KeptCall*&) { f.viewportWhole = false; },
        false, 0},
       // The renderer clips a quad millions of pixels across a pixel or more from where its corners

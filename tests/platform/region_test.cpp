@@ -161,10 +161,14 @@ TEST(Region, CappedCutsHoldEveryPixelInFewPieces) {
   EXPECT_EQ(Region_UnionAtMost(dots, {0, 0, 200, 100}, 10), Region_Union(dots));
   EXPECT_EQ(Region_UnionAtMost(dots, {0, 0, 200, 100}, 1), (Rects{{0, 32, 176, 48}}));
   EXPECT_EQ(Region_UnionAtMost({{0, 0, 1, 1}, {9, 9, 10, 10}}, {0, 0, 10, 10}, 1), (Rects{{0, 0, 10, 10}}));
+  // Each axis of the grid is kept to the area by that axis's own edges.
+  EXPECT_EQ(Region_UnionAtMost({{20, 40, 22, 42}, {60, 40, 62, 42}}, {18, 0, 100, 100}, 1), (Rects{{18, 32, 64, 64}}));
   // Merging: two near each other go together when their box adds no more than the waste.
   EXPECT_EQ(Region_MergedAtMost({{0, 0, 10, 10}, {12, 0, 22, 10}}, 8, 20), (Rects{{0, 0, 22, 10}}));
   EXPECT_EQ(Region_MergedAtMost({{0, 0, 10, 10}, {12, 0, 22, 10}}, 8, 19), (Rects{{0, 0, 10, 10}, {12, 0, 22, 10}}));
   EXPECT_EQ(Region_MergedAtMost({{3, 3, 2, 8}}, 8, 16), Rects{});
+  // An empty rectangle is no part of the set: it widens not even the box that stands for the whole.
+  EXPECT_EQ(Region_MergedAtMost({{0, 0, 4, 4}, {6, 0, 6, 4}}, 0, 16), (Rects{{0, 0, 4, 4}}));
 }
 
 }  // namespace

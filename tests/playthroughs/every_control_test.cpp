@@ -26,16 +26,17 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plan_file.h"
+#include "plan_play.h"
 #include "playthrough_run.h"
 #include "screen_table.h"
-#include "support/image_encode.h"
 #include "support/soak.h"
 
 namespace playthrough {
@@ -87,6 +88,20 @@ struct Where {
   size_t group, screen;
 };
 
+std::string NameOfWhere(const ::testing::TestParamInfo<Where>& info) {
+  return SizeName(info.param.width, info.param.height) + "_" + std::to_string(info.param.group) + "_" +
+         std::to_string(info.param.screen);
+}
+
+// The plan lines that open the window at that size and steer the game from its group's start to
+// the screen, where the game must be going.
+std::string PlanToTheScreen(size_t g, size_t screen, int width, int height) {
+  const ScreenGroup& group = kScreenGroups[g];
+  std::string text = std::string(group.setUp) + DisplayLine(width, height);
+  for (size_t s = 0; s <= screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
+  return text + "now: exists oControls\n";
+}
+
 class EveryControl : public ::testing::TestWithParam<Where> {};
 
 TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
@@ -102,27 +117,17 @@ TEST_P(EveryControl, NoPressNorClickAtAnyScreenStopsTheGame) {
 
   const ScreenGroup& group = kScreenGroups[where.group];
   const Screen& screen = group.screens[where.screen];
-  std::string text = std::string(group.setUp) + "display " + std::to_string(where.width) + "x" +
-                     std::to_string(where.height) + "\n";
-  for (size_t s = 0; s <= where.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
-  text += "now: exists oControls\n" + everything;
-  Plan plan;
-  ASSERT_TRUE(ParsePlan(text, "every_control", std::string(DW_PLAYTHROUGH_FOLDER) + "/every_control", &plan, &why)) << why;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/every_control/" + std::to_string(where.width) + "x" +
-                          std::to_string(where.height) + "/" + group.name + "/" + screen.name;
-  // The plan beside its frames, for a person to steer it again (playthrough_steer <that folder>).
-  std::filesystem::create_directories(options.pictureFolder);
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  std::string failures;
-  for (const std::string& f : r.failures) failures += f + "\n";
+  const std::string text = PlanToTheScreen(where.group, where.screen, where.width, where.height) + everything;
+  PlannedRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayPlanText(text, "every_control", "every_control",
+                                       "every_control/" + SizeName(where.width, where.height) + "/" + group.name + "/" +
+                                           screen.name,
+                                       true, &run));
+  if (run.NoContext()) GTEST_SKIP() << kNoContext;
+  const Report& r = run.report;
+  const std::string& failures = run.failures;
   EXPECT_TRUE(r.failures.empty()) << screen.name << ":\n" << failures;
-  std::string boxes;
-  for (const std::string& b : r.boxes) boxes += b + "\n";
-  EXPECT_TRUE(r.boxes.empty()) << screen.name << ": a message box stopped the frames:\n" << boxes;
+  EXPECT_TRUE(r.boxes.empty()) << screen.name << ": a message box stopped the frames:\n" << Joined(r.boxes);
   // The last milestone met: after every press and click the game still stepped.
   ASSERT_FALSE(r.milestones.empty()) << screen.name << ": the screen was not reached\n" << failures;
   EXPECT_EQ(r.milestones.back().check, "exists oControls") << screen.name;
@@ -186,10 +191,7 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
   ASSERT_FALSE(presses.empty()) << why;
   const ScreenGroup& group = kScreenGroups[where.group];
   const Screen& screen = group.screens[where.screen];
-  std::string text = std::string(group.setUp) + "display " + std::to_string(where.width) + "x" +
-                     std::to_string(where.height) + "\n";
-  for (size_t s = 0; s <= where.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
-  text += "now: exists oControls\n";
+  std::string text = PlanToTheScreen(where.group, where.screen, where.width, where.height);
   // A page of the pause menu is left for the play it was opened from first: a chord's clicks
   // there could choose Quit.
   const std::string reach = screen.reach;
@@ -208,18 +210,13 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
     text += "escape to the pause menu\nwait 10\ntap escape\nuntil menu != \"Menu\" within 60\nwait 20\n";
   }
   text += "now: number oControls == 1\n";
-  Plan plan;
-  ASSERT_TRUE(ParsePlan(text, "way_out", std::string(DW_PLAYTHROUGH_FOLDER) + "/way_out", &plan, &why)) << why;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out/" + std::to_string(where.width) + "x" +
-                          std::to_string(where.height) + "/" + group.name + "/" + screen.name;
-  std::filesystem::create_directories(options.pictureFolder);
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  // What was played, step by step, for a person to replay a failure (playthrough_replay --script).
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
+  PlannedRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayPlanText(
+      text, "way_out", "way_out", "way_out/" + SizeName(where.width, where.height) + "/" + group.name + "/" + screen.name,
+      true, &run));
+  if (run.NoContext()) GTEST_SKIP() << kNoContext;
+  const Report& r = run.report;
+  // Each failure with the chord whose way out it is.
   std::string failures;
   for (const std::string& f : r.failures) {
     failures += f + "\n";
@@ -227,9 +224,7 @@ TEST_P(WayOut, EscapeBringsThePauseMenuAfterAnyChordOfControls) {
       if (f.find("plan.txt line " + std::to_string(line) + ":") != std::string::npos) failures += "  after the chord of " + said + "\n";
   }
   EXPECT_TRUE(r.failures.empty()) << screen.name << ":\n" << failures;
-  std::string boxes;
-  for (const std::string& b : r.boxes) boxes += b + "\n";
-  EXPECT_TRUE(r.boxes.empty()) << screen.name << ": a message box stopped the frames:\n" << boxes;
+  EXPECT_TRUE(r.boxes.empty()) << screen.name << ": a message box stopped the frames:\n" << Joined(r.boxes);
   ASSERT_FALSE(r.milestones.empty()) << screen.name << ": the screen was not reached\n" << failures;
   // The last milestone met, after every chord's way out.
   EXPECT_EQ(r.milestones.back().check, "number oControls == 1") << screen.name << ": the chords did not all play\n" << failures;
@@ -265,24 +260,14 @@ class WayOutAfter : public ::testing::TestWithParam<Sequence> {};
 TEST_P(WayOutAfter, EscapeBringsThePauseMenuAfterTheSequence) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Sequence& sequence = GetParam();
-  const ScreenGroup& group = kScreenGroups[sequence.group];
-  std::string text = std::string(group.setUp) + "display 800x600\n";
-  for (size_t s = 0; s <= sequence.screen; ++s) text += std::string("# ") + group.screens[s].name + "\n" + group.screens[s].reach;
-  text += "now: exists oControls\n# " + std::string(sequence.name) + "\n" + sequence.presses +
-          "escape to the pause menu\nnow: menu == \"Menu\"\n";
-  Plan plan;
-  std::string why;
-  ASSERT_TRUE(ParsePlan(text, "way_out_after", std::string(DW_PLAYTHROUGH_FOLDER) + "/way_out_after", &plan, &why)) << why;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out_after/" + sequence.name;
-  std::filesystem::create_directories(options.pictureFolder);
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
-  std::string failures;
-  for (const std::string& f : r.failures) failures += f + "\n";
+  const std::string text = PlanToTheScreen(sequence.group, sequence.screen, 800, 600) + "# " + sequence.name + "\n" +
+                           sequence.presses + "escape to the pause menu\nnow: menu == \"Menu\"\n";
+  PlannedRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      PlayPlanText(text, "way_out_after", "way_out_after", std::string("way_out_after/") + sequence.name, true, &run));
+  if (run.NoContext()) GTEST_SKIP() << kNoContext;
+  const Report& r = run.report;
+  const std::string& failures = run.failures;
   EXPECT_TRUE(r.failures.empty()) << sequence.name << ":\n" << failures;
   ASSERT_FALSE(r.milestones.empty()) << sequence.name << ": the screen was not reached\n" << failures;
   EXPECT_EQ(r.milestones.back().check, "menu == \"Menu\"") << sequence.name << ": no pause menu";
@@ -317,54 +302,36 @@ TEST(TutorialWayHome, EscapeBringsThePauseMenuAllThroughTheFlightHomeAfterEjecti
     text += "wait " + std::to_string(wait) + "\nnow: oTutorial.State <= 27\ntap tab\nwait 30\nnow: menu == \"Game\"\n"
             "escape to the pause menu\nnow: menu == \"Menu\"\nwait 10\ntap escape\nuntil menu == \"Game\" within 60\n";
   }
-  Plan plan;
-  std::string why;
-  ASSERT_TRUE(ParsePlan(text, "way_home", std::string(DW_PLAYTHROUGH_FOLDER) + "/tutorial", &plan, &why)) << why;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/way_out_after/tutorial_way_home";
-  std::filesystem::create_directories(options.pictureFolder);
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << r.steeredScript;
-  std::string failures;
-  for (const std::string& f : r.failures) failures += f + "\n";
+  PlannedRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayPlanText(text, "way_home", "tutorial", "way_out_after/tutorial_way_home", true, &run));
+  if (run.NoContext()) GTEST_SKIP() << kNoContext;
+  const Report& r = run.report;
+  const std::string& failures = run.failures;
   EXPECT_TRUE(r.failures.empty()) << failures;
   ASSERT_FALSE(r.milestones.empty()) << failures;
   EXPECT_EQ(r.milestones.back().check, "menu == \"Menu\"") << "the flight home was not played through";
 }
 
+// Every screen of the table at each of the sizes, after those in `all`.
+std::vector<Where> EveryScreenAt(std::initializer_list<std::pair<int, int>> sizes, std::vector<Where> all = {}) {
+  for (const auto& [width, height] : sizes)
+    for (size_t g = 0; g < kScreenGroups.size(); ++g)
+      for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({width, height, g, s});
+  return all;
+}
+
+// The window Alt+Enter makes on a 1024 x 768 screen (1024 x 576) is the shortest one.
 std::vector<Where> Everywhere() {
-  std::vector<Where> all;
-  for (const auto& [width, height] : {std::pair{800, 600}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}})
-    for (size_t g = 0; g < kScreenGroups.size(); ++g)
-      for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({width, height, g, s});
-  return all;
+  return EveryScreenAt({{800, 600}, {1024, 576}, {1024, 768}, {1280, 720}, {1440, 900}, {1920, 1080}});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()),
-                         [](const ::testing::TestParamInfo<Where>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
-                                  std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, EveryControl, ::testing::ValuesIn(Everywhere()), NameOfWhere);
 
-// Every size the layout is checked at: the window Alt+Enter makes on a 1024 x 768 screen, the
-// sizes a player met the states at (a dialogue at 1024 x 768, the shop at 1366 x 768) among them,
-// and the largest.
-std::vector<Where> WayOutEverywhere() {
-  std::vector<Where> all = Everywhere();
-  for (const auto& [width, height] : {std::pair{1024, 576}, {1366, 768}, {2560, 1440}})
-    for (size_t g = 0; g < kScreenGroups.size(); ++g)
-      for (size_t s = 0; s < kScreenGroups[g].screens.size(); ++s) all.push_back({width, height, g, s});
-  return all;
-}
+// Every size the layout is checked at: those above, the sizes a player met the states at (a
+// dialogue at 1024 x 768, the shop at 1366 x 768) among them, and the largest.
+std::vector<Where> WayOutEverywhere() { return EveryScreenAt({{1366, 768}, {2560, 1440}}, Everywhere()); }
 
-INSTANTIATE_TEST_SUITE_P(Screens, WayOut, ::testing::ValuesIn(WayOutEverywhere()),
-                         [](const ::testing::TestParamInfo<Where>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) + "_" +
-                                  std::to_string(info.param.group) + "_" + std::to_string(info.param.screen);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, WayOut, ::testing::ValuesIn(WayOutEverywhere()), NameOfWhere);
 
 }  // namespace
 }  // namespace playthrough

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "plan_file.h"
+#include "plan_play.h"
 #include "screen_table.h"
 #include "playthrough_run.h"
-#include "support/image_encode.h"
 #include "support/soak.h"
 
 namespace playthrough {
@@ -36,33 +36,31 @@ bool InShortRun(size_t group, int sizeOrder) {
   return sizeOrder == 0 || static_cast<int>(group) == kGroupAtSize[sizeOrder];
 }
 
+std::string NameOfSize(const ::testing::TestParamInfo<Size>& info) { return SizeName(info.param.width, info.param.height); }
+
+// The frames a run judged: a screen judges its frame once, a list's rows one frame a row.
+size_t LayoutsJudged(const Report& r) {
+  size_t layouts = 0;
+  for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
+  return layouts;
+}
+
 class ScreenLayout : public ::testing::TestWithParam<Size> {};
 
 TEST_P(ScreenLayout, EveryScreenKeepsTheLayoutRules) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Size size = GetParam();
-  const std::string display = "display " + std::to_string(size.width) + "x" + std::to_string(size.height) + "\n";
+  const std::string sizeName = SizeName(size.width, size.height);
   for (size_t g = 0; g < kScreenGroups.size(); ++g) {
     if (!SoakRun() && !InShortRun(g, size.order)) continue;
     const ScreenGroup& group = kScreenGroups[g];
-    std::string text = std::string(group.setUp) + display;
+    std::string text = std::string(group.setUp) + DisplayLine(size.width, size.height);
     for (const Screen& s : group.screens) text += std::string("# ") + s.name + "\n" + s.reach + "now: layout\n";
-    Plan plan;
-    std::string error;
-    ASSERT_TRUE(ParsePlan(text, "layout", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
-    RunOptions options;
-    options.plan = &plan;
-    options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
-                            std::to_string(size.height) + "/" + group.name;
-    const Report r = Play(plan.setUp, options);
-    if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-    std::string failures;
-    for (const std::string& f : r.failures) failures += f + "\n";
-    EXPECT_TRUE(r.failures.empty()) << group.name << " at " << size.width << "x" << size.height << ":\n" << failures;
-    // A screen judges its frame once, a list's rows one frame a row.
-    size_t layouts = 0;
-    for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
-    EXPECT_LE(group.screens.size(), layouts) << group.name << ": a screen was not reached\n" << failures;
+    PlannedRun run;
+    ASSERT_NO_FATAL_FAILURE(PlayPlanText(text, "layout", "layout", "layout/" + sizeName + "/" + group.name, false, &run));
+    if (run.NoContext()) GTEST_SKIP() << kNoContext;
+    EXPECT_TRUE(run.report.failures.empty()) << group.name << " at " << sizeName << ":\n" << run.failures;
+    EXPECT_LE(group.screens.size(), LayoutsJudged(run.report)) << group.name << ": a screen was not reached\n" << run.failures;
   }
 }
 
@@ -70,9 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayout,
                          ::testing::Values(Size{800, 600, 0}, Size{1024, 576, 7}, Size{1024, 768, 1}, Size{1280, 720, 2},
                                            Size{1366, 768, 3}, Size{1440, 900, 4}, Size{1920, 1080, 5},
                                            Size{2560, 1440, 6}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         NameOfSize);
 
 // Aboard the tutorial's first ship, the inventory open: the tip beside the list of the ship's items
 // as it slides in and once in place, then, on the character's items while the next marked spot's
@@ -86,8 +82,7 @@ class TutorialAboardLayout : public ::testing::TestWithParam<Size> {};
 TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Size size = GetParam();
-  const std::string text = "limit 300\ndisplay " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                           "\n"
+  const std::string text = "limit 300\n" + DisplayLine(size.width, size.height) +
                            "wait 300\nnow: oTutorial.State == 2\nmove 400 300\nclick left\nwait 40\nclick left\nwait 10\n"
                            "click left\nwait 10\nclick left\nuntil oTutorial.State == 4 within 900\n"
                            "dock oShip within 3000\nnow: oTutorial.State == 6\nwait 30\n"
@@ -101,29 +96,19 @@ TEST_P(TutorialAboardLayout, TheInventoryAboardKeepsTheLayoutRules) {
                            // The Facebreaker made the main attack: its details show, and the marker's label.
                            "move 150 144\nwait 5\nclick left\nuntil oTutorial.State == 12 within 60\nwait 20\n"
                            "now: shows \"Stand about here\"\nnow: layout\npoint at each row under \"Inventory\"\n";
-  Plan plan;
-  std::string error;
-  ASSERT_TRUE(ParsePlan(text, "tutorial_aboard", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
-                          std::to_string(size.height) + "/the tutorial aboard";
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  std::string failures;
-  for (const std::string& f : r.failures) failures += f + "\n";
-  EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
-  size_t layouts = 0;
-  for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
-  EXPECT_GE(layouts, 4u) << "the inventory aboard was not reached\n" << failures;
+  const std::string sizeName = SizeName(size.width, size.height);
+  PlannedRun run;
+  ASSERT_NO_FATAL_FAILURE(
+      PlayPlanText(text, "tutorial_aboard", "layout", "layout/" + sizeName + "/the tutorial aboard", false, &run));
+  if (run.NoContext()) GTEST_SKIP() << kNoContext;
+  EXPECT_TRUE(run.report.failures.empty()) << sizeName << ":\n" << run.failures;
+  EXPECT_GE(LayoutsJudged(run.report), 4u) << "the inventory aboard was not reached\n" << run.failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TutorialAboardLayout,
                          ::testing::Values(Size{1024, 768, 1}, Size{1280, 720, 2}, Size{1366, 768, 3},
                                            Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         NameOfSize);
 
 // The first mission's ship approached in the pod: the board's first "Steal" offer accepted at the home
 // station, the dock lift used and the pod flown toward the mission's ship until it is near, then the
@@ -136,8 +121,7 @@ class MissionApproachLayout : public ::testing::TestWithParam<Size> {};
 TEST_P(MissionApproachLayout, TheMissionShipsLabelKeepsTheLayoutRules) {
   ASSERT_FALSE(GameContainer().empty()) << "the game's container is missing: " << DW_GAME_CONTAINER;
   const Size size = GetParam();
-  const std::string text = "save ../saves/home\nlimit 300\ndisplay " + std::to_string(size.width) + "x" +
-                           std::to_string(size.height) + "\n" CHOOSE_A_CHARACTER
+  const std::string text = "save ../saves/home\nlimit 300\n" + DisplayLine(size.width, size.height) + CHOOSE_A_CHARACTER
                            "walk to oMissionComputer within 900\nwait 20\ntap e\n"
                            "until player.State == \"Controlling\" within 300\nwait 200\n"
                            "click offer Type == \"Steal\"\nclick accept\nwait 60\nnow: global.Mission > 0\n"
@@ -149,29 +133,19 @@ TEST_P(MissionApproachLayout, TheMissionShipsLabelKeepsTheLayoutRules) {
                            "pan until text \"Steal\" near top edge\nnow: layout\n"
                            "pan until text \"Steal\" near right edge\nnow: layout\n"
                            "pan until text \"Steal\" near bottom edge\nnow: layout\n";
-  Plan plan;
-  std::string error;
-  ASSERT_TRUE(ParsePlan(text, "mission_approach", std::string(DW_PLAYTHROUGH_FOLDER) + "/layout", &plan, &error)) << error;
-  RunOptions options;
-  options.plan = &plan;
-  options.pictureFolder = TestPictureFolder() + "/playthroughs/layout/" + std::to_string(size.width) + "x" +
-                          std::to_string(size.height) + "/the first mission's ship approached";
-  const Report r = Play(plan.setUp, options);
-  if (!r.started && r.failures.empty()) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
-  std::string failures;
-  for (const std::string& f : r.failures) failures += f + "\n";
-  EXPECT_TRUE(r.failures.empty()) << size.width << "x" << size.height << ":\n" << failures;
-  size_t layouts = 0;
-  for (const MilestoneOutcome& m : r.milestones) layouts += m.check == "layout";
-  EXPECT_EQ(layouts, 5u) << "the mission's ship was not reached\n" << failures;
+  const std::string sizeName = SizeName(size.width, size.height);
+  PlannedRun run;
+  ASSERT_NO_FATAL_FAILURE(PlayPlanText(text, "mission_approach", "layout",
+                                       "layout/" + sizeName + "/the first mission's ship approached", false, &run));
+  if (run.NoContext()) GTEST_SKIP() << kNoContext;
+  EXPECT_TRUE(run.report.failures.empty()) << sizeName << ":\n" << run.failures;
+  EXPECT_EQ(LayoutsJudged(run.report), 5u) << "the mission's ship was not reached\n" << run.failures;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MissionApproachLayout,
                          ::testing::Values(Size{1024, 576, 7}, Size{1280, 720, 2}, Size{1366, 768, 3},
                                            Size{1440, 900, 4}, Size{1920, 1080, 5}, Size{2560, 1440, 6}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+                         NameOfSize);
 
 // Placements stated as offsets from another drawn thing, read from the layout record of the frame
 // a plan ends on: the speaker's name inside its black box, the spoken text under the name by the
@@ -235,7 +209,7 @@ void ExpectSpeakerBox(const std::vector<LaidOut>& record, const std::string& obj
 
 TEST_F(PlacementOffsets, TheTutorialsSpeakerBoxPutsTheTextUnderTheName) {
   const std::vector<LaidOut> record = Frame("wait 300\nuntil oTutorial.State == 2 within 300\nwait 200\nnow: oTutorial.State == 2\n");
-  if (!started_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  if (!started_) GTEST_SKIP() << kNoContext;
   ExpectSpeakerBox(record, "oTutorial", "the tutorial's opening line");
 }
 
@@ -243,7 +217,7 @@ TEST_F(PlacementOffsets, ADialoguesResponsesSitBesideTheirNumbersUnderTheSpeaker
   const std::vector<LaidOut> record = Frame(
       "save ../saves/home\n" CHOOSE_A_CHARACTER
       "walk to oVevere within 900\nwait 20\ntap e\nuntil menu == \"Dialog\" within 120\nwait 300\nnow: menu == \"Dialog\"\n");
-  if (!started_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  if (!started_) GTEST_SKIP() << kNoContext;
   ExpectSpeakerBox(record, "oMenu", "the conversation");
   // The panels after the speaker box, two a button: its number box, then its label box.
   std::vector<const LaidOut*> panels;

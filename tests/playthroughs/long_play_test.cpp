@@ -97,19 +97,16 @@ tap tab
 until menu == "Game" within 60
 )";
 
-// A life's flight out and the ship it boards.
-constexpr const char* kBoarding = R"(
-# Out of the bay, the time running fast, up and away and back again near the station, braking to
-# a stop after each way, until a traffic ship bound for a station comes (the traffic comes only near
-# stations, ahead of a moving pod); flown to its airlock, where the pod docks.
-walk to oStationDockLift within 900
+// Down the home station's lift into the pod, until it leaves the bay with the character at its
+// controls.
+constexpr const char* kOutOfTheBay = R"(walk to oStationDockLift within 900
 wait 20
 tap e
 until pod.State == 0 and player.State == "Controlling" within 300
-now: pod.State == 0
-down alt
-repeat at most 30
-move 1000 60
+)";
+
+// Up and away from the station and back again, braking to a stop after each way.
+constexpr const char* kUpAndBack = R"(move 1000 60
 down space
 wait 120
 up space
@@ -123,7 +120,14 @@ up space
 down ctrl
 wait 60
 up ctrl
-again unless some oShip.Intent == "Deliver" within 30
+)";
+
+// A life's flight out and the ship it boards.
+const std::string kBoarding = std::string(R"(
+# Out of the bay, the time running fast, up and away and back again near the station, braking to
+# a stop after each way, until a traffic ship bound for a station comes (the traffic comes only near
+# stations, ahead of a moving pod); flown to its airlock, where the pod docks.
+)") + kOutOfTheBay + "now: pod.State == 0\ndown alt\nrepeat at most 30\n" + kUpAndBack + R"(again unless some oShip.Intent == "Deliver" within 30
 up alt
 dock oShip where Intent == "Deliver" within 6000
 now: pod.State == 1
@@ -148,32 +152,10 @@ up space
 )";
 
 // A life's flight out without a ship to board: up and away and back again near the station.
-constexpr const char* kFlight = R"(
-walk to oStationDockLift within 900
-wait 20
-tap e
-until pod.State == 0 and player.State == "Controlling" within 300
-now: pod.State == 0
-down alt
-move 1000 60
-down space
-wait 120
-up space
-down ctrl
-wait 60
-up ctrl
-move 24 540
-down space
-wait 120
-up space
-down ctrl
-wait 60
-up ctrl
-up alt
-)";
+const std::string kFlight = std::string("\n") + kOutOfTheBay + "now: pod.State == 0\ndown alt\n" + kUpAndBack + "up alt\n";
 
 // The end of every life: home, and out again to its death.
-constexpr const char* kHomeAndDeath = R"(
+const std::string kHomeAndDeath = std::string(R"(
 # Home: flown to the home station and slowed onto it, the pod docks in its bay and the character
 # comes aboard.
 approach global.HomeStation until pod.State == 2 within 4000
@@ -183,11 +165,7 @@ now: player.State == "Free"
 # Out again (the lift takes a moment after the character comes up it), the pilot ejected, and the
 # oxygen run out while the time runs fast; the death zoom to the memorial.
 wait 120
-walk to oStationDockLift within 900
-wait 20
-tap e
-until pod.State == 0 and player.State == "Controlling" within 300
-move 512 20
+)") + kOutOfTheBay + R"(move 512 20
 down space
 wait 120
 up space

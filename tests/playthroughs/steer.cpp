@@ -145,13 +145,14 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
     // group runs all round a circle. A ring is the marker whether or not a label stands under it;
     // a mission's labels (the objective's "Steal") mark no airlock.
     {
+      auto ringGreen = [&](int x, int y) { return (isGreen(x, y) || isArrowGreen(x, y)) && !onBox(x, y); };
       int left = width, top = height, right = -1, bottom = -1;
       for (int cy = cellTop; cy <= cellBottom; ++cy)
         for (int cx = cellLeft; cx <= cellRight; ++cx) {
           if (group[static_cast<size_t>(cy) * cw + cx] != id) continue;
           for (int y = cy * kCell; y < std::min(height, (cy + 1) * kCell); ++y)
             for (int x = cx * kCell; x < std::min(width, (cx + 1) * kCell); ++x)
-              if ((isGreen(x, y) || isArrowGreen(x, y)) && !onBox(x, y))
+              if (ringGreen(x, y))
                 left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
       const double w = right - left + 1, h = bottom - top + 1;
@@ -160,7 +161,7 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
         constexpr int kRays = 24;
         auto greenAt = [&](double a, double along) {
           const int x = static_cast<int>(std::lround(bx + std::cos(a) * along)), y = static_cast<int>(std::lround(by + std::sin(a) * along));
-          return x >= 0 && y >= 0 && x < width && y < height && (isGreen(x, y) || isArrowGreen(x, y)) && !onBox(x, y);
+          return x >= 0 && y >= 0 && x < width && y < height && ringGreen(x, y);
         };
         // Green all round the outline (a label's box may hide a little of it), and little of it
         // halfway in: a filled green (a station's ring seen whole, a lamp) is no ring.
@@ -727,8 +728,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   // The distance figures the frame shows, as a person reads them beside their arrows.
   std::vector<Vector> readouts;
   for (const LayoutEntry& e : LayoutRecord_Entries())
-    if (e.kind == LayoutKind::kText && !e.text.empty() && e.box.left >= 0 && e.box.top >= 0 && e.box.right <= windowWidth_ &&
-        e.box.bottom <= windowHeight_ && std::all_of(e.text.begin(), e.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (e.kind == LayoutKind::kText && !e.text.empty() && OnWindow(e.box) && std::all_of(e.text.begin(), e.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
       readouts.push_back({(e.box.left + e.box.right) / 2, (e.box.top + e.box.bottom) / 2});
   steering::Sight s = steering::LookForAirlock(frame, windowWidth_, windowHeight_, seenBefore ? eyeMarker_ : centre, readouts);
   if (person && s.marker && s.pointer) {
@@ -973,14 +973,16 @@ bool Steerer::ClickAccept(std::string* failure) {
   return false;
 }
 
+bool Steerer::OnWindow(const LayoutBox& b) const {
+  return b.left >= 0 && b.top >= 0 && b.right <= windowWidth_ && b.bottom <= windowHeight_;
+}
+
 bool Steerer::ClickText(const Goal& g) {
   if (goalPhase_ == 1) return true;
   // The last line drawn of that text that lies wholly on the window: what a player sees to click.
   const LayoutEntry* found = nullptr;
   for (const LayoutEntry& e : LayoutRecord_Entries())
-    if (e.kind == LayoutKind::kText && e.text == g.offerText && e.box.left >= 0 && e.box.top >= 0 &&
-        e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_)
-      found = &e;
+    if (e.kind == LayoutKind::kText && e.text == g.offerText && OnWindow(e.box)) found = &e;
   if (!found) return false;  // waits a step, within the goal's steps
   queue_.push_back(Move({(found->box.left + found->box.right) / 2, (found->box.top + found->box.bottom) / 2}));
   queue_.push_back("wait 2");
@@ -994,15 +996,12 @@ bool Steerer::ClickText(const Goal& g) {
 
 bool Steerer::PointAtEachRow(const Goal& g, long step, std::string* failure) {
   const std::vector<LayoutEntry>& record = LayoutRecord_Entries();
-  auto onWindow = [&](const LayoutEntry& e) {
-    return e.box.left >= 0 && e.box.top >= 0 && e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_;
-  };
   if (goalPhase_ == 0) {
     // The last line of the heading on the window, then its drawer's lines below it in the column
     // of the first, up to its next line level with the heading (the next list's heading, a total).
     size_t heading = record.size();
     for (size_t i = 0; i < record.size(); ++i)
-      if (record[i].kind == LayoutKind::kText && record[i].text == g.offerText && onWindow(record[i])) heading = i;
+      if (record[i].kind == LayoutKind::kText && record[i].text == g.offerText && OnWindow(record[i].box)) heading = i;
     if (heading == record.size()) return false;  // waits a step, within the goal's steps
     const LayoutEntry& h = record[heading];
     rows_.clear();
@@ -1012,7 +1011,7 @@ bool Steerer::PointAtEachRow(const Goal& g, long step, std::string* failure) {
       if (e.kind != LayoutKind::kText || e.object != h.object || e.box.top < h.box.bottom - 0.5f) continue;
       if (std::abs(e.box.left - h.box.left) <= 0.5f) break;
       if (column < 0 && e.box.left > h.box.left) column = e.box.left;
-      if (std::abs(e.box.left - column) > 0.5f || std::abs(e.box.top - lastTop) <= 0.5f || !onWindow(e)) continue;
+      if (std::abs(e.box.left - column) > 0.5f || std::abs(e.box.top - lastTop) <= 0.5f || !OnWindow(e.box)) continue;
       rows_.push_back({(e.box.left + e.box.right) / 2, (e.box.top + e.box.bottom) / 2});
       lastTop = e.box.top;
     }
@@ -1087,9 +1086,7 @@ bool Steerer::EscapeToMenu(long step, std::string* failure) {
   bool shown = false;  // the inventory's list heading on the window
   if (inventory)
     for (const LayoutEntry& e : LayoutRecord_Entries())
-      if (e.kind == LayoutKind::kText && e.text == "Inventory" && e.box.left >= 0 && e.box.top >= 0 &&
-          e.box.right <= windowWidth_ && e.box.bottom <= windowHeight_)
-        shown = true;
+      if (e.kind == LayoutKind::kText && e.text == "Inventory" && OnWindow(e.box)) shown = true;
   const std::string press = inventory && shown ? "tab" : "escape";
   const std::string from = mode + (inventory && !shown ? " (nothing of it on the window)" : "");
   if (goalPhase_ > 0 && from == escapedFrom_) {

@@ -12,6 +12,7 @@
 
 #include "plan_file.h"
 
+struct LayoutBox;  // graphics/layout_record.h
 
 namespace playthrough {
 
@@ -133,6 +134,8 @@ class Steerer {
   bool PanText(const Goal& g);
   bool ClickEveryText(const Goal& g);
   bool EscapeToMenu(long step, std::string* failure);
+  // Whether a laid-out box lies wholly on the window: a text there is one a player sees.
+  bool OnWindow(const LayoutBox& b) const;
   // The keys held down by the goals, let go or pressed as the goal wants them.
   void Hold(const std::string& key, bool down);
   void FlushComments(std::vector<Written>* to);

@@ -113,6 +113,15 @@ struct Frame {
 constexpr uint32_t kMarkerGreen = 0xFF8CD250u;  // the additive marker over space
 constexpr uint32_t kHull = 0xFF806040u;
 
+// The marker taken is the one at (x, y), on a hull it faces away from, to the left.
+void ExpectAirlockLeftOfTheHull(const Sight& s, double x, double y) {
+  ASSERT_TRUE(s.marker);
+  EXPECT_NEAR(s.markerAt.x, x, 2);
+  EXPECT_NEAR(s.markerAt.y, y, 2);
+  ASSERT_TRUE(s.hull);
+  EXPECT_LT(s.outward.x, -0.8);
+}
+
 TEST(Steering, TheAirlockIsTheLabelledGreenOutFromTheHull) {
   Frame f;
   f.Fill(200, 80, 280, 160, kHull);         // a ship to the right
@@ -121,12 +130,8 @@ TEST(Steering, TheAirlockIsTheLabelledGreenOutFromTheHull) {
   f.Fill(40, 40, 48, 48, kMarkerGreen);      // a green lamp with no label
   f.Label(100, 200);                         // a tip's letters on their box
   const Sight s = LookForAirlock(f.pixels, f.width, f.height, {160, 120});
-  ASSERT_TRUE(s.marker);
-  EXPECT_NEAR(s.markerAt.x, 194, 2);
-  EXPECT_NEAR(s.markerAt.y, 117, 2);
-  ASSERT_TRUE(s.hull);
-  // It faces away from the hull, to the left; the ship's middle lies behind it.
-  EXPECT_LT(s.outward.x, -0.8);
+  ASSERT_NO_FATAL_FAILURE(ExpectAirlockLeftOfTheHull(s, 194, 117));
+  // The ship's middle lies behind it.
   EXPECT_GT(s.shipAt.x, 220);
   // Nearer the lamp it is still the labelled marker that is taken.
   EXPECT_NEAR(LookForAirlock(f.pixels, f.width, f.height, {44, 44}).markerAt.x, 194, 2);
@@ -141,20 +146,21 @@ void Ring(Frame* f, double x, double y, double radius, double thickness, uint32_
     }
 }
 
-TEST(Steering, AGreenRingIsTheAirlocksMarkerWithOrWithoutALabel) {
-  // A mission's ship: its airlock's ring on the hull's left, unlabelled, and the objective's
-  // labelled green arrow aboard, nearer the middle.
+// A mission's ship: the hull to the right and the objective's labelled green arrow aboard.
+Frame MissionShip() {
   Frame f;
   f.Fill(200, 80, 280, 160, kHull);
-  Ring(&f, 192, 117, 9, 2.5, kMarkerGreen);
   f.Fill(246, 90, 254, 100, kMarkerGreen);
   f.Label(250, 102);
-  const Sight s = LookForAirlock(f.pixels, f.width, f.height, {160, 120});
-  ASSERT_TRUE(s.marker);
-  EXPECT_NEAR(s.markerAt.x, 192, 2);
-  EXPECT_NEAR(s.markerAt.y, 117, 2);
-  ASSERT_TRUE(s.hull);
-  EXPECT_LT(s.outward.x, -0.8);
+  return f;
+}
+
+TEST(Steering, AGreenRingIsTheAirlocksMarkerWithOrWithoutALabel) {
+  // Its airlock's ring on the hull's left, unlabelled; the objective's arrow lies nearer the
+  // ship's middle.
+  Frame f = MissionShip();
+  Ring(&f, 192, 117, 9, 2.5, kMarkerGreen);
+  ASSERT_NO_FATAL_FAILURE(ExpectAirlockLeftOfTheHull(LookForAirlock(f.pixels, f.width, f.height, {160, 120}), 192, 117));
   // Not a ring: one too small to tell, too large for a marker, an arc open on one side, a
   // stretched one, a filled disc; the labelled green is taken then.
   const struct {
@@ -165,13 +171,10 @@ TEST(Steering, AGreenRingIsTheAirlocksMarkerWithOrWithoutALabel) {
                {"open", 120, 60, 9, 2.5, true, false}, {"stretched", 120, 60, 9, 2.5, false, true},
                {"filled", 120, 60, 9, 9, false, false}};
   for (const auto& r : rings) {
-    Frame g;
-    g.Fill(200, 80, 280, 160, kHull);
+    Frame g = MissionShip();
     Ring(&g, r.x, r.y, r.radius, r.thickness, kMarkerGreen);
     if (r.open) g.Fill(120, 40, 140, 80, 0xFF06203Cu);
     if (r.stretched) Ring(&g, r.x, r.y + 16, r.radius, r.thickness, kMarkerGreen);
-    g.Fill(246, 90, 254, 100, kMarkerGreen);
-    g.Label(250, 102);
     const Sight t = LookForAirlock(g.pixels, g.width, g.height, {r.x, r.y});
     ASSERT_TRUE(t.marker) << r.what;
     EXPECT_NEAR(t.markerAt.x, 250, 3) << r.what;

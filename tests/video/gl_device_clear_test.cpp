@@ -184,6 +184,34 @@ TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSince) {
        false},
       {"an untextured quad",
        [](VideoDevice* d, VideoTexture*) { DrawQuads(d, nullptr, {{20.0f, 20.0f}}); }, false},
+      // Drawn from a surface that holds only a clear of transparent black but for its middle, the
+      // draw is kept to what samples that middle, and its box cut to it on each axis by that
+      // axis's own edges.
+      {"a quad low on the left sampling a surface clear but for its middle",
+       [](VideoDevice* d, VideoTexture* t) {
+         VideoTexture* into = d->GetRenderTarget(0);
+         VideoTexture* page = d->CreateTexture(16, 16, VFMT_A8R8G8B8, true);
+         d->SetRenderTarget(0, page);
+         d->SetViewport(0, 0, 16, 16, 0, 1);
+         d->Clear(VCLEAR_TARGET, 0, 1.0f, 0);
+         GLTest_SetPixelProjection(d, 16, 16);
+         d->SetTexture(0, t);
+         const TexturedVertex tl{5, 5, 0, 0xFF40C080u, 0, 0}, tr{11, 5, 0, 0xFF40C080u, 1, 0};
+         const TexturedVertex br{11, 11, 0, 0xFF40C080u, 1, 1}, bl{5, 11, 0, 0xFF40C080u, 0, 1};
+         const TexturedVertex middle[6] = {tl, tr, br, br, bl, tl};
+         d->DrawUser(VPT_TRIANGLELIST, 2, middle, *Video_LayoutForCode(0x142));
+         d->SetRenderTarget(0, into);
+         d->SetViewport(0, 0, 64, 64, 0, 1);
+         GLTest_SetPixelProjection(d, 64, 64);
+         d->SetTexture(0, page);
+         const TexturedVertex a{2, 30, 0, 0xFFFFFFFFu, 0, 0}, b{34, 30, 0, 0xFFFFFFFFu, 1, 0};
+         const TexturedVertex c{34, 62, 0, 0xFFFFFFFFu, 1, 1}, e{2, 62, 0, 0xFFFFFFFFu, 0, 1};
+         const TexturedVertex low[6] = {a, b, c, c, e, a};
+         d->DrawUser(VPT_TRIANGLELIST, 2, low, *Video_LayoutForCode(0x142));
+         d->SetTexture(0, nullptr);
+         d->DestroyTexture(page);
+       },
+       true},
   };
   for (const PartClearCase& c : cases)
     for (VideoTexture* into : {target}) {

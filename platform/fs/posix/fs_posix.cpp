@@ -321,9 +321,19 @@ std::FILE* Fs_OpenStreamForWriting(const char* path, bool ownersOnly) {
   }
   // Not blocking: a pipe put where the file was must fail the open, not hang the game.
   const mode_t mode = ownersOnly ? 0600 : NewFileMode(ParentOf(path));
-  const int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = open(path, kFlags, mode);
   if (fd < 0) return nullptr;
   struct stat entry {};
+  // A file with a second name elsewhere (a hard link) is the player's there too: emptied or
+  // narrowed, it would change where it stands. The name is given a file of its own instead, the
+  // file under its other names left as it was.
+  if (fstat(fd, &entry) == 0 && S_ISREG(entry.st_mode) && entry.st_nlink > 1) {
+    close(fd);
+    if (unlink(path) != 0) return nullptr;
+    fd = open(path, kFlags | O_EXCL, mode);
+    if (fd < 0) return nullptr;
+  }
   if (fstat(fd, &entry) != 0 || !S_ISREG(entry.st_mode) || ftruncate(fd, 0) != 0) {
     const int error = S_ISREG(entry.st_mode) ? errno : EISDIR;
     close(fd);

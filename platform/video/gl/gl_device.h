@@ -89,6 +89,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/video/quad_facts.h"
 #include "platform/video/video_device.h"
 
 // What the window layer supplies: the context is current when the device is made.
@@ -148,13 +149,15 @@ struct VideoTexture {
   int drawnBox[4] = {0, 0, 0, 0};
 };
 
-// What the device's decisions over one draw read of its vertices, read out of their bytes once,
-// each part on first asking (most draws never need the texture coordinates): the positions the
-// built-in programs transform, the first texture coordinates and whether every vertex is opaque
-// white. Read again for each draw; it points into the caller's vertices until then.
+// What the device's decisions over one draw read of its vertices, each part on first asking (most
+// draws never need the texture coordinates): the positions the built-in programs transform, the
+// first texture coordinates and whether every vertex is opaque white. Taken from the quads declared
+// with the draw where they are (six vertices to each, the layout's fields as they declare them),
+// else read out of the vertex bytes. Read again for each draw; it points into the caller's vertices
+// and quads until then.
 class GLDrawVertices {
  public:
-  void Read(const void* vertices, int count, const VideoVertexLayout& layout);
+  void Read(const void* vertices, int count, const VideoVertexLayout& layout, const DrawQuads* quads = nullptr);
   int Count() const { return count_; }
   // The position of two to four floats the built-in programs transform, as three (z zero for two);
   // null for vertices pre-transformed or without such a position.
@@ -169,6 +172,7 @@ class GLDrawVertices {
   const uint8_t* bytes_ = nullptr;
   int count_ = 0;
   const VideoVertexLayout* layout_ = nullptr;
+  const DrawQuads* quads_ = nullptr;  // null: none declared
   mutable int positioned_ = -1, textured_ = -1, white_ = -1;  // not yet asked: -1
   mutable std::vector<std::array<float, 3>> positions_;
   mutable std::vector<std::array<float, 2>> texcoords_;
@@ -253,12 +257,14 @@ class GLDevice : public VideoDevice {
   void SetLight(int index, const VideoLight& light) override;
   void EnableLight(int index, bool on) override;
   void SetMaterial(const VideoMaterial& material) override;
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                const VideoVertexLayout& layout) override;
+  // The decisions over the draw read the quads declared with it where they are given, the vertices
+  // where not (see GLDrawVertices).
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads = nullptr) override;
   // The vertices go up once and the draw is made once a rectangle, scissored to it within whatever
   // scissor the draw takes of its own.
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                      const int (*rects)[4], int rectCount) override;
+                      const int (*rects)[4], int rectCount, const DrawQuads* quads = nullptr) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
@@ -341,7 +347,7 @@ class GLDevice : public VideoDevice {
   void ApplyViewport();
   // DrawUser, within the rectangles when given (see DrawUserWithin).
   bool DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                  const int (*rects)[4], int rectCount);
+                  const int (*rects)[4], int rectCount, const DrawQuads* quads);
   // The parts of DrawUserIn, in the order it takes them. The vertices go into the stream store:
   // the draw's first vertex and the base its fields point from.
   bool StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,

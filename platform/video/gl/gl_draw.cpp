@@ -739,10 +739,11 @@ void RoundOut(const double r[4], double by, int out[4]) {
 }
 }  // namespace
 
-void GLDrawVertices::Read(const void* vertices, int count, const VideoVertexLayout& layout) {
+void GLDrawVertices::Read(const void* vertices, int count, const VideoVertexLayout& layout, const DrawQuads* quads) {
   bytes_ = static_cast<const uint8_t*>(vertices);
   count_ = count;
   layout_ = &layout;
+  quads_ = quads && quads->count * 6 == count ? quads : nullptr;
   positioned_ = textured_ = white_ = -1;
 }
 
@@ -750,7 +751,10 @@ const std::array<float, 3>* GLDrawVertices::Positions() const {
   if (positioned_ < 0) {
     const VideoVertexElement* position = TransformedPosition(*layout_);
     positioned_ = position != nullptr;
-    if (position) {
+    if (position && quads_ && position->type == VVT_FLOAT3) {
+      positions_.resize(static_cast<size_t>(count_));
+      for (int i = 0; i < count_; ++i) positions_[i] = quads_->Of(i).Position(i % 6);
+    } else if (position) {
       const size_t floats = position->type >= VVT_FLOAT3 ? 3 : 2;
       positions_.resize(static_cast<size_t>(count_));
       const uint8_t* at = bytes_ + position->offset;
@@ -768,7 +772,10 @@ const std::array<float, 2>* GLDrawVertices::Texcoords() const {
   if (textured_ < 0) {
     const VideoVertexElement* texcoord = FirstTexcoord(*layout_);
     textured_ = texcoord != nullptr;
-    if (texcoord) {
+    if (texcoord && quads_) {
+      texcoords_.resize(static_cast<size_t>(count_));
+      for (int i = 0; i < count_; ++i) texcoords_[i] = quads_->Of(i).Texcoord(i % 6);
+    } else if (texcoord) {
       texcoords_.resize(static_cast<size_t>(count_));
       const uint8_t* at = bytes_ + texcoord->offset;
       for (auto& uv : texcoords_) {
@@ -787,6 +794,10 @@ bool GLDrawVertices::White() const {
     const VideoVertexElement& e = layout_->elements[i];
     if (e.usage != VVU_COLOUR) continue;
     if (e.type != VVT_COLOUR) white_ = 0;
+    if (quads_) {
+      for (int v = 0; v < count_ && white_ == 1; ++v) white_ = quads_->Of(v).Colour(v % 6) == 0xFFFFFFFFu;
+      break;
+    }
     const uint8_t* at = bytes_ + e.offset;
     for (int v = 0; v < count_ && white_ == 1; ++v, at += layout_->stride) {
       uint32_t word;
@@ -900,15 +911,16 @@ bool GLDevice::SamplesWithinTexels(const GLDrawVertices& vertices) {
 }
 
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                        const VideoVertexLayout& layout) {
-  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, nullptr, 0);
+                        const VideoVertexLayout& layout, const DrawQuads* quads) {
+  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, nullptr, 0, quads);
 }
 
 bool GLDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
+                              const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
+                              const DrawQuads* quads) {
   if (rectCount < 0 || (rectCount > 0 && !rects)) return false;
   if (rectCount == 0) return true;  // no pixel may change
-  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount);
+  return DrawUserIn(primitiveType, primitiveCount, vertices, layout, rects, rectCount, quads);
 }
 
 bool GLDevice::StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,
@@ -1088,7 +1100,7 @@ void GLDevice::IssueWithin(int primitiveType, GLint first, int n, const std::vec
 }
 
 bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                          const int (*rects)[4], int rectCount) {
+                          const int (*rects)[4], int rectCount, const DrawQuads* quads) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   GLint first = 0;
@@ -1096,7 +1108,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   if (!StreamVertices(vertices, n, layout, &first, &base)) return false;
   // Every decision below reads the vertices through the one record, each part read out once.
   const GLDrawVertices& read = drawVertices_;
-  drawVertices_.Read(vertices, n, layout);
+  drawVertices_.Read(vertices, n, layout, quads);
   const bool plain = !shader_ && PlainDraw();
   const bool white = plain && read.White();
   ChooseGuard(primitiveType, read);

@@ -32,14 +32,15 @@ std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points) {
 
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
-                   std::vector<double>* ws) {
+                   std::vector<double>* ws, const DrawQuads* quads) {
   points->clear(), ws->clear();
   points->reserve(count);
   ws->reserve(count);
   const double vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
   for (int i = 0; i < count; ++i) {
-    float p[3];
-    std::memcpy(p, vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
+    std::array<float, 3> p;
+    if (quads) p = quads->Of(i).Position(i % 6);
+    else std::memcpy(p.data(), vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
     const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
     const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
     const double cz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <vector>
+#include "platform/video/quad_facts.h"
 #include "platform/video/region.h"
 #include "platform/video/video_device.h"
 
@@ -15,10 +16,11 @@ struct CoverPoint {
 // The box of the points: x0, y0, x1, y1.
 std::array<double, 4> Cover_PointsBox(std::span<const CoverPoint> points);
 // Where the vertices land through the product of the transforms `m` and the viewport, in pixels,
-// and their clip w; false when one lies behind the eye or past the depth range.
+// and their clip w; false when one lies behind the eye or past the depth range. Their positions are
+// the declared quads' when given (quad_facts.h), else read at `position`.
 bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vertices, int count,
                    const VideoVertexLayout& layout, const VideoVertexElement& position, std::vector<CoverPoint>* points,
-                   std::vector<double>* ws);
+                   std::vector<double>* ws, const DrawQuads* quads = nullptr);
 // How far from the target's origin a corner may lie, in pixels, for where the renderer puts a
 // triangle's edges to be known within a two-thousandth of a pixel (a float's rounding there).
 // Farther out, a corner millions of pixels away lands a pixel or more off, here and in the

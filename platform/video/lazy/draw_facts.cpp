@@ -16,6 +16,20 @@ bool DrawFacts_Elements(const VideoVertexLayout& layout, const VideoVertexElemen
   return true;
 }
 
+uint32_t DrawFacts::ColourWord(int i, const VideoVertexElement& e) const {
+  if (quads && &e == colour) return quads->Of(i).Colour(i % 6);
+  uint32_t word;
+  std::memcpy(&word, Vertex(i) + e.offset, sizeof word);
+  return word;
+}
+
+std::array<float, 2> DrawFacts::Texcoord(int i) const {
+  if (quads) return quads->Of(i).Texcoord(i % 6);
+  std::array<float, 2> t;
+  std::memcpy(t.data(), Vertex(i) + uv->offset, sizeof t);
+  return t;
+}
+
 bool DrawFacts::Transform(std::array<float, 16>* out) const {
   if (transformed_ < 0) {
     transformed_ = transforms[0] && transforms[1] && transforms[2];
@@ -32,7 +46,8 @@ bool DrawFacts::Transform(std::array<float, 16>* out) const {
 bool DrawFacts::Project() const {
   if (projected_ < 0)
     projected_ = Placed() && Transform() &&
-                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_);
+                 Cover_Project(transform_.data(), viewport.data(), vertices, count, *layout, *position, &points_, &ws_,
+                               quads);
   return projected_ == 1;
 }
 
@@ -44,6 +59,7 @@ DrawFacts DrawFacts::Part(int first, int n) const {
   DrawFacts part = *this;
   points.swap(points_), ws.swap(ws_);
   part.count = n, part.vertices = Vertex(first);
+  part.quads = nullptr;  // its vertices are read as they are
   if (projected_ == 1) {
     part.points_.assign(points_.begin() + first, points_.begin() + first + n);
     part.ws_.assign(ws_.begin() + first, ws_.begin() + first + n);
@@ -57,7 +73,6 @@ bool DrawFacts_SampledTexels(const DrawFacts& facts, const std::vector<std::arra
                              int height, int box[4], const double* rect) {
   const std::vector<CoverPoint>& points = facts.Points();
   const std::vector<double>& ws = facts.Ws();
-  const VideoVertexElement& uv = *facts.uv;
   const double vx = rect ? rect[0] : facts.viewport[0], vy = rect ? rect[1] : facts.viewport[1];
   const double vw = rect ? rect[2] - rect[0] : facts.viewport[2], vh = rect ? rect[3] - rect[1] : facts.viewport[3];
   // The coordinates the target's pixels sample: under a flat projection each triangle's are an
@@ -68,8 +83,8 @@ bool DrawFacts_SampledTexels(const DrawFacts& facts, const std::vector<std::arra
     u0 = std::min(u0, float(u)), u1 = std::max(u1, float(u)), v0 = std::min(v0, float(v)), v1 = std::max(v1, float(v));
   };
   for (const auto& t : holding) {
-    float tc[3][2];
-    for (int k = 0; k < 3; ++k) std::memcpy(tc[k], facts.Vertex(t[k]) + uv.offset, sizeof tc[k]);
+    std::array<float, 2> tc[3];
+    for (int k = 0; k < 3; ++k) tc[k] = facts.Texcoord(t[k]);
     const CoverPoint &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
     const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
     const bool flat = ws[t[0]] == ws[t[1]] && ws[t[1]] == ws[t[2]];

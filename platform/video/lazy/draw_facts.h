@@ -1,8 +1,9 @@
 // One set of facts per draw, worked out once as the draw reaches the lazy device and read by every
-// rule after it: the states it is drawn in (each known or not: a state never set since the device
-// was made or reset is not known), its layout's elements, its target and that target's epoch, the
-// texture on stage 0 and that texture's opacity, and its vertices projected onto the target (once,
-// on first asking: most rules turn a draw away on its states before they need its points).
+// rule after it: the quads declared with it (quad_facts.h), the states it is drawn in (each known
+// or not: a state never set since the device was made or reset is not known), its layout's
+// elements, its target and that target's epoch, the texture on stage 0 and that texture's opacity,
+// and its vertices projected onto the target (once, on first asking: most rules turn a draw away on
+// its states before they need its points).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/drawn_opacity.h"
 #include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/quad_facts.h"
 #include "platform/video/seen_states.h"
 #include "platform/video/video_device.h"
 
@@ -57,6 +59,14 @@ struct DrawFacts {
   // Its position as three floats, and its colour (when it has one) as four bytes.
   bool Placed() const { return untransformed && position && position->type == VVT_FLOAT3; }
   bool ColourBytes() const { return !colour || colour->type == VVT_COLOUR; }
+  // The quads declared with it, kept only where the layout's `position`, `colour` and `uv` are the
+  // fields they declare; null otherwise.
+  const DrawQuads* quads = nullptr;
+  // Vertex i's four bytes of the colour field `e` (a word, blue in its low byte), and its first
+  // texture coordinate: the declared quads' where `e` is `colour` and quads are declared, else
+  // read out of the vertex.
+  uint32_t ColourWord(int i, const VideoVertexElement& e) const;
+  std::array<float, 2> Texcoord(int i) const;
 
   // The states it is drawn in.
   KnownState fill, cull, colourWrite, blend, srcBlend, destBlend, alphaTest, alphaFunc, alphaRef, zWrite, lighting, fog;

@@ -450,10 +450,15 @@ DrawnOpacity* LazyDevice::DrawnOf(const VideoTexture* target) {
   return backDrawn_.get();
 }
 
-DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout) {
+DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout,
+                              const DrawQuads* quads) {
   DrawFacts f;
   f.primitiveType = primitiveType, f.count = count, f.vertices = vertices, f.layout = &layout;
   f.untransformed = DrawFacts_Elements(layout, &f.position, &f.colour, &f.uv);
+  // Declared quads stand for the fields they declare.
+  if (quads && primitiveType == VPT_TRIANGLELIST && quads->count * 6 == count && f.Placed() && f.colour &&
+      f.colour->type == VVT_COLOUR && f.uv && f.uv->type >= VVT_FLOAT2 && f.uv->type <= VVT_FLOAT4)
+    f.quads = quads;
   f.fill = StateOf(VRS_FILLMODE), f.cull = StateOf(VRS_CULLMODE), f.colourWrite = StateOf(VRS_COLORWRITEENABLE);
   f.blend = StateOf(VRS_ALPHABLENDENABLE), f.srcBlend = StateOf(VRS_SRCBLEND), f.destBlend = StateOf(VRS_DESTBLEND);
   f.alphaTest = StateOf(VRS_ALPHATESTENABLE), f.alphaFunc = StateOf(VRS_ALPHAFUNC), f.alphaRef = StateOf(VRS_ALPHAREF);
@@ -666,7 +671,7 @@ const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
 };
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                          const VideoVertexLayout& layout) {
+                          const VideoVertexLayout& layout, const DrawQuads* quads) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   KeptCall call;
@@ -674,7 +679,8 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   call.bytes = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
   call.draw = std::make_unique<DrawRecord>();
   call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
-  const DrawFacts facts = FactsOf(primitiveType, n, call.bytes.data(), layout);
+  call.quads.Keep(quads);
+  const DrawFacts facts = FactsOf(primitiveType, n, call.bytes.data(), layout, call.quads.Declared());
   DrawStep step{facts, &call};
   for (const DrawRule& rule : kDrawRules) {
     if ((this->*rule.run)(step)) continue;
@@ -804,20 +810,21 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
     }
   }
   if (cells == Cells::kWithin) ++(draw.inContent ? contentWithin_ : drawsWithinCells_);
-  return DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout,
+  return DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout, call.quads.Declared(),
                        cells == Cells::kWithin ? within : nullptr, visible);
 }
 
 bool LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                               const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible) {
+                               const DrawQuads* quads, const std::vector<PixelRect>* rects,
+                               const std::vector<PixelRect>* visible) {
   using Rects = std::vector<PixelRect>;
   VideoDevice* d = inner_;
   const auto within = [&](const Rects& r) {
     d->DrawUserWithin(primitiveType, primitiveCount, vertices, layout, reinterpret_cast<const int(*)[4]>(r.data()),
-                      static_cast<int>(r.size()));
+                      static_cast<int>(r.size()), quads);
   };
   if (!visible && !rects) {
-    d->DrawUser(primitiveType, primitiveCount, vertices, layout);
+    d->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
     return true;
   }
   if (!visible || !rects) {

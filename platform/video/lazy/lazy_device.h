@@ -104,7 +104,9 @@ class LazyDevice : public PassThroughDevice {
   void SetLight(int index, const VideoLight& light) override;
   void EnableLight(int index, bool on) override;
   void SetMaterial(const VideoMaterial& material) override;
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
+  // The quads declared with the draw are kept with it and handed on with it.
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads = nullptr) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;
   bool DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVertexBuffer* buffer, int byteOffset,
@@ -149,7 +151,8 @@ class LazyDevice : public PassThroughDevice {
   // not followed (a texture not made here, or of a format without alpha).
   DrawnOpacity* DrawnOf(const VideoTexture* target);
   // The facts of the draw about to be kept (draw_facts.h).
-  DrawFacts FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout);
+  DrawFacts FactsOf(int primitiveType, int count, const uint8_t* vertices, const VideoVertexLayout& layout,
+                    const DrawQuads* quads);
   // Ends the epoch of the target bound to slot 0, as a whole clear of its colour does.
   void StartEpoch(VideoTexture* target);
   // The draw just kept hides `part` of its one target (a draw covered later).
@@ -190,7 +193,7 @@ class LazyDevice : public PassThroughDevice {
   // Draws a kept list of triangles, within `rects` when given and within `visible` when given:
   // false when nothing of it is in both.
   bool DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                     const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible);
+                     const DrawQuads* quads, const std::vector<PixelRect>* rects, const std::vector<PixelRect>* visible);
   KnownState StateOf(uint32_t state) const { return renderStates_.Of(state); }
   bool StateIs(uint32_t state, uint32_t want) const { return renderStates_.Is(state, want); }
   int64_t NextSerial() const { return firstSerial_ + static_cast<int64_t>(calls_.size()); }

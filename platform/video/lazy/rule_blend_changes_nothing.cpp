@@ -20,8 +20,10 @@ bool Rule_BlendChangesNothing(const DrawFacts& f) {
     if (e.usage != VVU_COLOUR) continue;
     if (e.type != VVT_COLOUR) return false;
     std::fill(most, most + 4, 0);
-    for (int v = 0; v < f.count; ++v)
-      for (int ch = 0; ch < 4; ++ch) most[ch] = std::max<int>(most[ch], f.Vertex(v)[e.offset + ch]);
+    for (int v = 0; v < f.count; ++v) {
+      const uint32_t word = f.ColourWord(v, e);
+      for (int ch = 0; ch < 4; ++ch) most[ch] = std::max<int>(most[ch], word >> (8 * ch) & 0xFF);
+    }
     break;
   }
   if (src == VBLEND_SRCALPHA && dest == VBLEND_INVSRCALPHA) return most[3] == 0;

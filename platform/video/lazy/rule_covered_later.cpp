@@ -68,7 +68,7 @@ bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
   // or under them, within the draw.
   for (const auto& t : holding)
     for (int i : t)
-      if (f.colour && f.Vertex(i)[f.colour->offset + 3] != 0xFF) return false;
+      if (f.colour && f.ColourWord(i, *f.colour) >> 24 != 0xFF) return false;
   if (!f.texture) return true;
   const LazyTextureFacts* facts = f.textureFacts;
   if (!facts || (!facts->opacity && !facts->drawn)) return false;
@@ -149,7 +149,7 @@ bool PixelAligned(std::span<const CoverPoint> p, PixelRect* rect) {
 bool OpaqueOver(const DrawFacts& f, const std::vector<std::array<int, 3>>& holding, const double rect[4]) {
   for (const auto& t : holding)
     for (int i : t)
-      if (f.colour && f.Vertex(i)[f.colour->offset + 3] != 0xFF) return false;
+      if (f.colour && f.ColourWord(i, *f.colour) >> 24 != 0xFF) return false;
   if (!f.texture) return true;
   const LazyTextureFacts* facts = f.textureFacts;
   if (!facts || (!facts->opacity && !facts->drawn) || !f.uv) return false;
@@ -224,8 +224,8 @@ std::vector<PixelRect> Rule_CoversDrawn(const DrawFacts& f) {
   const std::vector<CoverPoint>& p = f.Points();
   const std::vector<double>& w = f.Ws();
   if (w[0] != w[1] || w[1] != w[2]) return parts;
-  float tc[3][2];
-  for (int k = 0; k < 3; ++k) std::memcpy(tc[k], f.Vertex(k) + f.uv->offset, sizeof tc[k]);
+  std::array<float, 2> tc[3];
+  for (int k = 0; k < 3; ++k) tc[k] = f.Texcoord(k);
   const CoverPoint &a = p[0], &b = p[1], &c = p[2];
   const double area = (double(b.x) - a.x) * (double(c.y) - a.y) - (double(b.y) - a.y) * (double(c.x) - a.x);
   if (std::abs(area) < 1e-6) return parts;

@@ -114,12 +114,9 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
   // One colour at every vertex, so every pixel takes it whatever the shading.
   uint32_t vertexColour = 0xFFFFFFFFu;
   if (f.colour) {
-    std::memcpy(&vertexColour, f.vertices + f.colour->offset, 4);
-    for (int i = 1; i < f.count; ++i) {
-      uint32_t c = 0;
-      std::memcpy(&c, f.Vertex(i) + f.colour->offset, 4);
-      if (c != vertexColour) return false;
-    }
+    vertexColour = f.ColourWord(0, *f.colour);
+    for (int i = 1; i < f.count; ++i)
+      if (f.ColourWord(i, *f.colour) != vertexColour) return false;
   }
   if (!f.Project()) return false;
   const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];

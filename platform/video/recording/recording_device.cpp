@@ -273,8 +273,9 @@ void RecordingDevice::SetMaterial(const VideoMaterial& m) {
 }
 
 bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                               const VideoVertexLayout& layout) {
+                               const VideoVertexLayout& layout, const DrawQuads* quads) {
   RecordedCall& c = Record("DrawUser");
+  c.quads.Keep(quads);
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   c.args = {primitiveType, primitiveCount, layout.stride, n};
   const uint8_t* v = static_cast<const uint8_t*>(vertices);
@@ -283,8 +284,9 @@ bool RecordingDevice::DrawUser(int primitiveType, int primitiveCount, const void
 }
 
 bool RecordingDevice::DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices,
-                                     const VideoVertexLayout& layout, const int (*rects)[4], int rectCount) {
-  DrawUser(primitiveType, primitiveCount, vertices, layout);
+                                     const VideoVertexLayout& layout, const int (*rects)[4], int rectCount,
+                                     const DrawQuads* quads) {
+  DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   for (int i = 0; i < rectCount; ++i) calls.back().rects.push_back({rects[i][0], rects[i][1], rects[i][2], rects[i][3]});
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/video/quad_facts.h"
 #include "platform/video/video_device.h"
 
 struct RecordedCall {
@@ -13,6 +14,7 @@ struct RecordedCall {
   std::vector<float> floats;         // matrices, depths
   std::vector<uint8_t> data;         // vertices or pixels handed over
   std::vector<std::array<int, 4>> rects;  // a draw made within rectangles: them (DrawUserWithin)
+  KeptQuads quads;  // a draw: the quads declared with it (quad_facts.h), kept in memory, never saved
 };
 
 class RecordingDevice : public VideoDevice {
@@ -71,11 +73,11 @@ class RecordingDevice : public VideoDevice {
   void SetLight(int index, const VideoLight& light) override;
   void EnableLight(int index, bool on) override;
   void SetMaterial(const VideoMaterial& material) override;
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                const VideoVertexLayout& layout) override;
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads = nullptr) override;
   // Recorded as a "DrawUser" with its rectangles.
   bool DrawUserWithin(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
-                      const int (*rects)[4], int rectCount) override;
+                      const int (*rects)[4], int rectCount, const DrawQuads* quads = nullptr) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;

@@ -614,7 +614,7 @@ void ReuseDevice::SetMaterial(const VideoMaterial& material) {
 }
 
 bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                           const VideoVertexLayout& layout) {
+                           const VideoVertexLayout& layout, const DrawQuads* quads) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -622,15 +622,16 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   if (targets_[1] || targets_[2] || targets_[3]) {
     ReleaseAll();
     DrawnIntoSeveral();
-    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   }
   ReadSampled();
   TextureFacts* target = TargetFacts(targets_[0]);
-  if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout);
+  if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
   Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
             .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
+  call.quads.Keep(quads);
   if (Holding()) heldBytes_ += size;
   PixelCall(target, name, pixels, false, DepthOrStencilTested(), std::move(call));
   return true;

@@ -69,7 +69,8 @@ class ReuseDevice : public PassThroughDevice {
   void SetLight(int index, const VideoLight& light) override;
   void EnableLight(int index, bool on) override;
   void SetMaterial(const VideoMaterial& material) override;
-  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout) override;
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads = nullptr) override;
   VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override;
   void DestroyVertexBuffer(VideoVertexBuffer* buffer) override;
   bool UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) override;

@@ -4,12 +4,14 @@
 // a box.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/controls_scripts.h"
 #include "game/generated/dialog_scripts.h"
@@ -22,6 +24,7 @@
 #include "game/startup/crash.h"
 #include "character_fixture.h"
 #include "galaxy_save_fixture.h"
+#include "platform/fs/fs.h"
 #include "support/temp_folder.h"
 
 using namespace game;
@@ -190,21 +193,28 @@ TEST(DamagedFiles, EachIsToldInTheGameAndTheMainLogAndKeptAsItWas) {
   }
 }
 
-// Standard base64, as the game encodes the body lines of a character's file.
-std::string Encoded(const std::string& text) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  for (size_t i = 0; i < text.size(); i += 3) {
-    const unsigned n = (static_cast<unsigned char>(text[i]) << 16) |
-                       (i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) << 8 : 0) |
-                       (i + 2 < text.size() ? static_cast<unsigned char>(text[i + 2]) : 0);
-    out += kDigits[n >> 18];
-    out += kDigits[(n >> 12) & 63];
-    out += i + 1 < text.size() ? kDigits[(n >> 6) & 63] : '=';
-    out += i + 2 < text.size() ? kDigits[n & 63] : '=';
-  }
-  return out;
+// A galaxy read with a damage whose copy aside could not be made (the disk full at that moment) is
+// not saved over once saves work again: what it held is there to mend, and each save says why not.
+TEST(DamagedFiles, AGalaxyOfWhichNoCopyCouldBeMadeIsNotSavedOver) {
+  GalaxyHost galaxy;
+  SaveNotice_Forget();
+  const std::string text = WholeGalaxy("<Station>\r\nName = A\r\nFactionIndex = 1\r\nOriginalFactionIndex = 1\r\n");
+  galaxy.Put("Galaxy 1/Galaxy.txt", text);
+  Fs_InjectWriteFault(ENOSPC);
+  galaxy.Load("Galaxy 1\\");
+  Fs_InjectWriteFault(0);
+  EXPECT_FALSE(std::filesystem::exists(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy (set aside 1).txt"));
+  testing::internal::CaptureStderr();
+  galaxy.Run(qsl_Script_SaveGalaxy);
+  const std::string stderrText = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadAll(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy.txt"), text) << "the galaxy was saved over";
+  EXPECT_NE(stderrText.find("Could not save \"Galaxy 1/Galaxy.txt\""), std::string::npos) << stderrText;
+  EXPECT_TRUE(galaxy.host_.Errors().Empty()) << galaxy.host_.Errors().Last();
+  SaveNotice_Forget();
 }
+
+// A body line of a character's file as the game encodes it.
+std::string Encoded(const std::string& text) { return base64_encode(text).Text(); }
 
 // The file's bytes with one body line replaced (the line as the writer encodes it); "" drops it.
 std::string WithLine(const std::string& file, const std::string& line, const std::string& instead) {
@@ -337,6 +347,30 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
       for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
       for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
     }
+    // Where no copy can be made (a plain file stands where the folder for copies goes), the file
+    // cut short is told and never written over: what it held beyond what was read stays to mend.
+    {
+      SaveNotice_Forget();
+      Global(gv::PatchMessage) = "";
+      std::filesystem::remove_all(people.host_.SaveArea() + "/Galaxy 1/Characters");
+      const std::string cut = whole.substr(0, whole.size() * 6 / 10);
+      people.Put(people.PathOf("Ada Lovelace"), cut);
+      people.Put("Galaxy 1\\Characters\\Set aside", "the player's notes");
+      testing::internal::CaptureStderr();
+      people.Run(qsl_Script_LoadCharacters, {0});
+      const std::vector<CInstance*> seats = people.LiveOf(oPlayer);
+      ASSERT_EQ(seats.size(), 1u);
+      CInstance* played = people.Load(people.PathOf("Ada Lovelace"));
+      people.Save(played);
+      const std::string stderrText = testing::internal::GetCapturedStderr();
+      EXPECT_NE(stderrText.find(said + "it is cut short"), std::string::npos) << stderrText;
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/" + file), cut) << "the file cut short was written over";
+      EXPECT_EQ(ReadAll(people.host_.SaveArea() + "/Galaxy 1/Characters/Set aside"), "the player's notes");
+      EXPECT_NE(stderrText.find("Could not save \"" + file + "\""), std::string::npos) << stderrText;
+      EXPECT_TRUE(people.host_.Errors().Empty()) << people.host_.Errors().Last();
+      for (CInstance* s : people.LiveOf(oShip)) people.Run(qsl_Script_DestroyShip, {s->id});
+      for (CInstance* p : people.LiveOf(oPlayer)) people.Run(qsl_Script_DestroyContents, {p->id});
+    }
     // The game's own file, read again, is whole; so is one whose values lie at the ends of their
     // ranges.
     SaveNotice_Forget();
@@ -352,28 +386,24 @@ TEST(DamagedFiles, ACharacterFileNotReadWholeIsToldKeptAsideAndItsSeatIsWhoIsPla
         {"CapturedByFactionIndex = 1", "CapturedByFactionIndex = 0"}, {"PodMaxFuel = 120", "PodMaxFuel = 0"},
         {"PersonalMissionCost = 100", "PersonalMissionCost = 0"}, {"Ammo[0] = 12", "Ammo[0] = 0"},
         {"Uses = 2", "Uses = 0"}, {"Rarity = 2", "Rarity = 0"}, {"Rarity = 2", "Rarity = 4"}};
+    // The file planted as given is loaded with nothing said of it.
+    auto loadsWhole = [&](const std::string& bytes) {
+      SaveNotice_Forget();
+      people.Put(people.PathOf("Ada Lovelace"), bytes);
+      const size_t start = people.host_.MainLines().size();
+      CInstance* loaded = people.Load(people.PathOf("Ada Lovelace"));
+      EXPECT_EQ(LinesStarting(people.host_.MainLines(), start, said), 0u) << people.host_.MainLines().back();
+      return loaded;
+    };
     // Only the header's "Encoded" line says how the body is written, wherever it stands.
     std::string reordered = whole;
     reordered.replace(reordered.find("Encoded = 1\r\n"), 13, "Encoded = 1\r\nTimeNumber = 0\r\n");
-    SaveNotice_Forget();
-    people.Put(people.PathOf("Ada Lovelace"), reordered);
-    const size_t reorderedFrom = people.host_.MainLines().size();
-    people.Load(people.PathOf("Ada Lovelace"));
-    EXPECT_EQ(LinesStarting(people.host_.MainLines(), reorderedFrom, said), 0u) << people.host_.MainLines().back();
+    loadsWhole(reordered);
     // A byte-order mark before the header, as an editor may leave it, is no damage.
-    SaveNotice_Forget();
-    people.Put(people.PathOf("Ada Lovelace"), "\xEF\xBB\xBF" + whole);
-    const size_t markedFrom = people.host_.MainLines().size();
-    CInstance* marked = people.Load(people.PathOf("Ada Lovelace"));
-    EXPECT_EQ(LinesStarting(people.host_.MainLines(), markedFrom, said), 0u) << people.host_.MainLines().back();
-    EXPECT_EQ(On(marked->id, iv::Name).Text(), "Ada Lovelace");
+    EXPECT_EQ(On(loadsWhole("\xEF\xBB\xBF" + whole)->id, iv::Name).Text(), "Ada Lovelace");
     for (const auto& [from, to] : ends) {
       SCOPED_TRACE(to);
-      SaveNotice_Forget();
-      people.Put(people.PathOf("Ada Lovelace"), WithLine(whole, from, to));
-      const size_t start = people.host_.MainLines().size();
-      people.Load(people.PathOf("Ada Lovelace"));
-      EXPECT_EQ(LinesStarting(people.host_.MainLines(), start, said), 0u) << people.host_.MainLines().back();
+      loadsWhole(WithLine(whole, from, to));
     }
   }
   {

@@ -123,6 +123,32 @@ const LogFolderCase kLogFolders[] = {
        EXPECT_NE(std::string::npos, mainLog.find("was open to other accounts (mode 0755); it is now yours alone (mode 0700)"))
            << mainLog;
      }},
+    // The logs' names as second names of files of the player's outside the save area (a save
+    // folder copied with hard links, as a backup tool makes them): each log is a file of its own,
+    // and the files outside keep their bytes and their mode.
+    {"LogsHardLinkedToFilesElsewhere", false,
+     [](const std::string& logs) {
+       for (const char* name : {"Main", "Log"}) {
+         const std::string outside = logs + "/../../" + name + " notes.txt";
+         ASSERT_TRUE(WriteTestFile(outside, std::string("the player's ") + name + " notes"));
+         ASSERT_EQ(0, chmod(outside.c_str(), 0644));
+         ASSERT_EQ(0, link(outside.c_str(), (logs + "/" + name + ".txt").c_str())) << std::strerror(errno);
+       }
+     },
+     "",
+     [](const std::string& logs, const std::string& mainLog) {
+       for (const char* name : {"Main", "Log"}) {
+         SCOPED_TRACE(name);
+         const std::string outside = logs + "/../../" + name + " notes.txt";
+         EXPECT_EQ(std::string("the player's ") + name + " notes", LogFolderFile(outside));
+         EXPECT_EQ("0644", LogFolderOctal(LogFolderMode(outside)));
+         struct stat entry {};
+         ASSERT_EQ(0, stat((logs + "/" + name + ".txt").c_str(), &entry));
+         EXPECT_EQ(1u, entry.st_nlink);
+         EXPECT_EQ(0600u, entry.st_mode & 07777);
+       }
+       EXPECT_NE(std::string::npos, mainLog.find("Lumo Games Runner")) << mainLog;
+     }},
 };
 
 void PrintTo(const LogFolderCase& c, std::ostream* out) { *out << c.label; }

@@ -31,6 +31,18 @@ class HudTest : public UiTest {
     On(time_->id, iv::Step) = On(time_->id, iv::Step).Real() + 1;
     ExpectGuiCoversToThePixel(l, t, r, b, what);
   }
+  // Ada, an active character of the player's own (no challenge's, not highlighted), her label at
+  // (x, y) on the GUI.
+  CInstance* Ada(double x, double y) {
+    CInstance* character = Make(oMarker);
+    On(character->id, iv::Name) = "Ada";
+    On(character->id, iv::Status) = "Active";
+    On(character->id, iv::IsChallengeCharacter) = 0;
+    On(character->id, iv::Highlighted) = 0;
+    On(character->id, iv::GUIx) = x;
+    On(character->id, iv::GUIy) = y;
+    return character;
+  }
 };
 
 TEST_F(HudTest, TextBoxesSitThePaddingAroundTheirText) {
@@ -134,13 +146,7 @@ TEST_F(HudTest, AnAnnotationHangsUnderItsPointOnWholePixels) {
 // backdrop to be drawn either. A label drawn after the panel in the frame (as the tutorial's labels
 // after its tips) stands in front of it and is drawn while the panel stays.
 TEST_F(HudTest, ALabelOfTheWorldIsLeftOutWhereTheInterfaceCoveredItTheFrameBefore) {
-  CInstance* character = Make(oMarker);
-  On(character->id, iv::Name) = "Ada";
-  On(character->id, iv::Status) = "Active";
-  On(character->id, iv::IsChallengeCharacter) = 0;
-  On(character->id, iv::Highlighted) = 0;
-  On(character->id, iv::GUIx) = 100;
-  On(character->id, iv::GUIy) = 300;
+  CInstance* character = Ada(100, 300);
   auto labels = [&](double step, bool panel) {
     On(time_->id, iv::Step) = step;
     ForgetDrawing();
@@ -175,13 +181,7 @@ TEST_F(HudTest, ALabelOfTheWorldIsLeftOutWhereTheInterfaceCoveredItTheFrameBefor
 // Ada's name tag at (100, 300) is 29 high about its middle and reaches 74 right, past its box, to
 // the marker. A panel ending where a label begins, or beginning where it ends, leaves it drawn.
 TEST_F(HudTest, ALabelIsLeftOutOnlyWhereAPanelMetItsOwnBox) {
-  CInstance* character = Make(oMarker);
-  On(character->id, iv::Name) = "Ada";
-  On(character->id, iv::Status) = "Active";
-  On(character->id, iv::IsChallengeCharacter) = 0;
-  On(character->id, iv::Highlighted) = 0;
-  On(character->id, iv::GUIx) = 100;
-  On(character->id, iv::GUIy) = 300;
+  CInstance* character = Ada(100, 300);
   const struct {
     const char* what;
     double left, top, right, bottom;
@@ -222,13 +222,7 @@ TEST_F(HudTest, ALabelIsLeftOutOnlyWhereAPanelMetItsOwnBox) {
 }
 
 TEST_F(HudTest, ACharacterLabelGetsTheActiveMarkerOnlyAtFullAlpha) {
-  CInstance* character = Make(oMarker);
-  On(character->id, iv::Name) = "Ada";
-  On(character->id, iv::Status) = "Active";
-  On(character->id, iv::IsChallengeCharacter) = 0;
-  On(character->id, iv::Highlighted) = 0;
-  On(character->id, iv::GUIx) = 50;
-  On(character->id, iv::GUIy) = 60;
+  CInstance* character = Ada(50, 60);
   const struct {
     double alpha, challenge, width;
     size_t markers;

@@ -1,0 +1,67 @@
+// A draw's quads as the code that built its vertices knows them, handed with the draw (see
+// VideoDevice::DrawUser) so that a device reads what was declared instead of working it back out of
+// the vertex bytes. Such a draw is a list of triangles, six vertices a quad, the quads in the list's
+// order; each quad's six vertices are its corners in its own `order`. A quad declares its corners
+// where the vertices put them (before any transform: where they land on the target is the devices'
+// to work out, through the transforms they were drawn under), its texel rectangle and how it maps
+// onto the corners, and the colour word of each corner. The declaration agrees with the vertices to
+// the bit (QuadFacts_Agree tells), so a device may read either and decide the same. Opacity of the
+// texels is not declared: the code that builds quads draws page entries that do not know theirs.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+#include "platform/video/video_device.h"
+
+struct QuadFacts {
+  enum Corner : uint8_t { kTopLeft, kTopRight, kBottomRight, kBottomLeft };
+  std::array<std::array<float, 2>, 4> corner{};  // x, y of each Corner
+  float z = 0;                                   // every corner's
+  // The texel rectangle: (u0, v0) at the top left corner, (u1, v0) at the top right, (u1, v1) at
+  // the bottom right and (u0, v1) at the bottom left.
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  std::array<uint32_t, 4> colour{};  // each Corner's vertex colour word, 0xAARRGGBB
+  std::array<uint8_t, 6> order{};    // the Corner each of the quad's six vertices is
+
+  // What the quad's vertex k (0 to 5) holds.
+  std::array<float, 3> Position(int k) const {
+    const auto& c = corner[order[k]];
+    return {c[0], c[1], z};
+  }
+  std::array<float, 2> Texcoord(int k) const {
+    const int c = order[k];
+    return {c == kTopLeft || c == kBottomLeft ? u0 : u1, c == kTopLeft || c == kTopRight ? v0 : v1};
+  }
+  uint32_t Colour(int k) const { return colour[order[k]]; }
+};
+
+// The quads declared with one draw.
+struct DrawQuads {
+  const QuadFacts* quads = nullptr;
+  int count = 0;
+  // The quad vertex i of the draw belongs to, and which of its vertices it is.
+  const QuadFacts& Of(int i) const { return quads[i / 6]; }
+};
+
+// A declaration as a record keeps it (the quads copied) and hands it on again.
+struct KeptQuads {
+  std::vector<QuadFacts> quads;
+  void Keep(const DrawQuads* declared) {
+    if (declared) quads.assign(declared->quads, declared->quads + declared->count);
+    else quads.clear();
+  }
+  // What to hand on: null when nothing was declared.
+  const DrawQuads* Declared() const {
+    view_ = {quads.data(), static_cast<int>(quads.size())};
+    return quads.empty() ? nullptr : &view_;
+  }
+
+ private:
+  mutable DrawQuads view_;
+};
+
+// Whether the quads describe the draw's vertices exactly: a list of `count` vertices, six for each
+// quad, the layout's first position three floats, its first colour a colour word and its first
+// texture coordinate (of usage index 0) two floats or more, each equal bit for bit to the declared.
+bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const void* vertices,
+                     const VideoVertexLayout& layout);

@@ -1,0 +1,222 @@
+// The quads a draw's maker declares with it: whether a declaration is what the vertices hold, and
+// that every device in front of the one that draws hands it on with the draw.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/video/lazy/lazy_device.h"
+#include "platform/video/quad_facts.h"
+#include "platform/video/recording/recording_device.h"
+#include "platform/video/reuse/reuse_device.h"
+
+namespace {
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// Two quads in the two vertex orders the batcher uses, and their vertices.
+struct Declared {
+  std::vector<QuadFacts> quads;
+  std::vector<Vertex> vertices;
+  Declared() {
+    const std::array<uint8_t, 6> orders[2] = {{0, 1, 2, 2, 3, 0}, {0, 1, 3, 1, 2, 3}};
+    for (int k = 0; k < 2; ++k) {
+      QuadFacts q;
+      const float x = 4 + 20 * k;
+      q.corner = {{{x, 2}, {x + 16, 2}, {x + 16, 30}, {x, 30}}};
+      q.z = 0.5f;
+      q.u0 = 0.125f, q.v0 = 0.25f, q.u1 = 0.75f, q.v1 = 1;
+      q.colour = {0xFF102030u, 0x80FFFFFFu, 0xFFFFFFFFu, 0x00000000u};
+      q.order = orders[k];
+      quads.push_back(q);
+      for (int i = 0; i < 6; ++i) {
+        const auto p = q.Position(i);
+        const auto t = q.Texcoord(i);
+        vertices.push_back({p[0], p[1], p[2], q.Colour(i), t[0], t[1]});
+      }
+    }
+  }
+  DrawQuads View() const { return {quads.data(), static_cast<int>(quads.size())}; }
+};
+
+const VideoVertexLayout& Layout() { return *Video_LayoutForCode(0x142); }
+
+TEST(QuadFacts, ADeclarationAgreesOnlyWithTheVerticesItDescribes) {
+  struct Case {
+    std::string what;
+    std::function<void(Declared&, int&, VideoVertexLayout&)> change;
+    bool agrees;
+  };
+  const Case cases[] = {
+      {"as made", [](Declared&, int&, VideoVertexLayout&) {}, true},
+      {"a corner's x", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[7].x += 1; }, false},
+      {"a corner's y", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[2].y = -d.vertices[2].y; }, false},
+      {"the depth", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[11].z = 0; }, false},
+      {"a texel coordinate's u", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[4].u = 0.5f; }, false},
+      {"a texel coordinate's v", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[9].v = 0; }, false},
+      {"a colour", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[5].colour ^= 1; }, false},
+      {"an order past the corners", [](Declared& d, int&, VideoVertexLayout&) { d.quads[1].order[5] = 4; }, false},
+      {"a quad short", [](Declared& d, int&, VideoVertexLayout&) { d.quads.pop_back(); }, false},
+      {"drawn as a strip", [](Declared&, int& type, VideoVertexLayout&) { type = VPT_TRIANGLESTRIP; }, false},
+      {"a layout of no colour",
+       [](Declared&, int&, VideoVertexLayout& l) {
+         l = {};
+         l.Add(VVU_POSITION, VVT_FLOAT3, 0);
+         l.stride = sizeof(Vertex);
+       },
+       false},
+      {"a layout of two position floats",
+       [](Declared&, int&, VideoVertexLayout& l) { l.elements[0].type = VVT_FLOAT2; }, false},
+  };
+  for (const Case& c : cases) {
+    Declared d;
+    int type = VPT_TRIANGLELIST;
+    VideoVertexLayout layout = Layout();
+    c.change(d, type, layout);
+    EXPECT_EQ(QuadFacts_Agree(d.View(), type, static_cast<int>(d.vertices.size()), d.vertices.data(), layout), c.agrees)
+        << c.what;
+  }
+}
+
+// What the inner device was handed with each draw: the quads declared, null for none.
+std::vector<const DrawQuads*> HandedOn(const RecordingDevice& inner) {
+  std::vector<const DrawQuads*> out;
+  for (const RecordedCall* c : inner.Find("DrawUser")) out.push_back(c->quads.Declared());
+  return out;
+}
+
+TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
+  struct Case {
+    std::string what;
+    std::function<std::unique_ptr<VideoDevice>(RecordingDevice*)> make;
+    bool intoSurface;  // drawn into a render target, read back after
+  };
+  const Case cases[] = {
+      {"the lazy device, onto the back buffer",
+       [](RecordingDevice* in) { return std::make_unique<LazyDevice>(in, false); }, false},
+      {"the lazy device, into a surface", [](RecordingDevice* in) { return std::make_unique<LazyDevice>(in, false); },
+       true},
+      {"the reuse device, onto the back buffer",
+       [](RecordingDevice* in) { return std::make_unique<ReuseDevice>(in); }, false},
+      {"the reuse device, into a surface it holds",
+       [](RecordingDevice* in) { return std::make_unique<ReuseDevice>(in); }, true},
+  };
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  for (const Case& c : cases) {
+    RecordingDevice inner;
+    std::unique_ptr<VideoDevice> d = c.make(&inner);
+    VideoTexture* surface = c.intoSurface ? d->CreateTexture(64, 64, VFMT_A8R8G8B8, true) : nullptr;
+    d->BeginScene();
+    d->SetRenderTarget(0, surface);
+    d->SetViewport(0, 0, 64, 64, 0, 1);
+    d->SetRenderState(VRS_ZENABLE, 0);
+    d->SetRenderState(VRS_STENCILENABLE, 0);
+    d->SetTransform(VTS_WORLD, identity), d->SetTransform(VTS_VIEW, identity), d->SetTransform(VTS_PROJECTION, pixels);
+    const Declared declared;
+    const DrawQuads view = declared.View();
+    ASSERT_TRUE(d->DrawUser(VPT_TRIANGLELIST, 4, declared.vertices.data(), Layout(), &view)) << c.what;
+    ASSERT_TRUE(d->DrawUser(VPT_TRIANGLELIST, 4, declared.vertices.data(), Layout())) << c.what;
+    d->EndScene();
+    uint32_t px[4];
+    d->ReadPixels(surface, 0, 0, 2, 2, px, 8);
+    d->Present();
+    const std::vector<const DrawQuads*> handed = HandedOn(inner);
+    ASSERT_EQ(handed.size(), 2u) << c.what;
+    ASSERT_NE(handed[0], nullptr) << c.what;
+    EXPECT_NE(handed[0], &view) << c.what << ": a copy, not what was lent";
+    EXPECT_TRUE(QuadFacts_Agree(*handed[0], VPT_TRIANGLELIST, 12, declared.vertices.data(), Layout())) << c.what;
+    EXPECT_EQ(handed[1], nullptr) << c.what;
+  }
+}
+
+// A frame of quads through the lazy device, each declared or not: a flat layer over the cleared
+// surface, a quad faded to nothing, an opaque panel over most of it, a small blended one over that,
+// and a page of clear texels with a spot of colour.
+struct LazyFrame {
+  int64_t leftOut, folds, partsHidden, withinCells;
+  std::vector<RecordedCall> handed;
+};
+LazyFrame DrawLazyFrame(bool declare) {
+  RecordingDevice inner;
+  LazyDevice lazy(&inner, false);
+  VideoTexture* surface = lazy.CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  VideoTexture* flat = lazy.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+  VideoTexture* spot = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  std::vector<uint32_t> texels(64, 0xFF406080u);
+  lazy.UpdateTexture(flat, 0, 0, 0, 8, 8, texels.data(), 32);
+  texels.assign(256, 0);
+  texels[5 * 16 + 9] = 0xFFFFFFFFu;
+  lazy.UpdateTexture(spot, 0, 0, 0, 16, 16, texels.data(), 64);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  lazy.BeginScene();
+  lazy.SetRenderTarget(0, surface);
+  lazy.SetViewport(0, 0, 64, 64, 0, 1);
+  const std::pair<uint32_t, uint32_t> states[] = {
+      {VRS_ZENABLE, 0},         {VRS_STENCILENABLE, 0}, {VRS_CULLMODE, VCULL_NONE},       {VRS_FILLMODE, VFILL_SOLID},
+      {VRS_ALPHATESTENABLE, 0}, {VRS_LIGHTING, 0},      {VRS_FOGENABLE, 0},               {VRS_COLORWRITEENABLE, 15},
+      {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+  for (auto [state, value] : states) lazy.SetRenderState(state, value);
+  lazy.SetStageModulate(true);
+  for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP},
+                             {VSS_MAGFILTER, VTEXF_LINEAR}, {VSS_MINFILTER, VTEXF_LINEAR}})
+    lazy.SetSamplerState(0, type, value);
+  lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
+  lazy.SetTransform(VTS_PROJECTION, pixels);
+  lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  const auto quad = [&](VideoTexture* t, float x0, float y0, float x1, float y1, uint32_t colour) {
+    QuadFacts q;
+    q.corner = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+    q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+    q.colour = {colour, colour, colour, colour};
+    q.order = {0, 1, 2, 2, 3, 0};
+    std::vector<Vertex> v;
+    for (int i = 0; i < 6; ++i) {
+      const auto p = q.Position(i);
+      const auto uv = q.Texcoord(i);
+      v.push_back({p[0], p[1], p[2], q.Colour(i), uv[0], uv[1]});
+    }
+    const DrawQuads view{&q, 1};
+    lazy.SetTexture(0, t);
+    lazy.DrawUser(VPT_TRIANGLELIST, 2, v.data(), Layout(), declare ? &view : nullptr);
+  };
+  quad(flat, -1, -1, 65, 65, 0xFFFFFFFFu);   // folds into the clear
+  quad(flat, 4, 4, 60, 60, 0x00FFFFFFu);     // changes nothing
+  quad(spot, 0, 0, 64, 64, 0xC0FFFFFFu);     // weighed in cells: only the spot's may change
+  quad(flat, 2, 2, 62, 50, 0xFFFFFFFFu);     // hides most of what is under it
+  quad(nullptr, 10, 10, 20, 20, 0x80FF0000u);
+  lazy.EndScene();
+  uint32_t px[4];
+  lazy.ReadPixels(surface, 0, 0, 2, 2, px, 8);
+  return {lazy.LeftOut(), lazy.Folds(), lazy.PartsHidden(), lazy.DrawsWithinCells(), inner.calls};
+}
+
+TEST(QuadFacts, TheLazyDeviceDecidesTheSameOverDeclaredQuadsAsOverTheirVertices) {
+  const LazyFrame read = DrawLazyFrame(false), declared = DrawLazyFrame(true);
+  // The frame is one the rules act on.
+  EXPECT_GE(read.leftOut, 2);
+  EXPECT_EQ(read.folds, 1);
+  EXPECT_EQ(declared.leftOut, read.leftOut);
+  EXPECT_EQ(declared.folds, read.folds);
+  EXPECT_EQ(declared.partsHidden, read.partsHidden);
+  EXPECT_EQ(declared.withinCells, read.withinCells);
+  ASSERT_EQ(declared.handed.size(), read.handed.size());
+  for (size_t i = 0; i < read.handed.size(); ++i) {
+    const RecordedCall &a = read.handed[i], &b = declared.handed[i];
+    EXPECT_EQ(a.op, b.op) << i;
+    EXPECT_EQ(a.args, b.args) << i << " " << a.op;
+    EXPECT_EQ(a.data, b.data) << i << " " << a.op;
+    EXPECT_EQ(a.rects, b.rects) << i << " " << a.op;
+  }
+}
+
+}  // namespace

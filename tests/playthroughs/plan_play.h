@@ -1,0 +1,65 @@
+// How the checks that steer the real game from a plan written in the test play it (the layout
+// check, the every-control and way-out checks): the text parsed as a plan of a playthroughs'
+// folder, played with its frames below the test pictures' folder, and the report's failures joined
+// into one message. A run that could not make an OpenGL 3.3 context, and failed for nothing else,
+// is one the caller skips.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "plan_file.h"
+#include "playthrough_run.h"
+#include "support/image_encode.h"
+
+namespace playthrough {
+
+constexpr const char* kNoContext = "no OpenGL 3.3 context on this machine";
+
+// "<W>x<H>", as the window sizes are named in the tests' names and their pictures' folders.
+inline std::string SizeName(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// The plan line that opens the game's window at that size.
+inline std::string DisplayLine(int width, int height) { return "display " + SizeName(width, height) + "\n"; }
+
+// The lines, each ended, for a check's message.
+inline std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+struct PlannedRun {
+  Report report;
+  std::string failures;  // the report's failures, joined
+  bool NoContext() const { return !report.started && report.failures.empty(); }
+};
+
+// Parses `text` as the plan `name` of the playthroughs' folder `folder` and plays it, its frames in
+// `pictures` below the test pictures' "playthroughs" folder. A plan that does not parse is a fatal
+// failure (ASSERT_NO_FATAL_FAILURE at the call). With `keepPlan` the plan is written beside its
+// frames as plan.txt first, for a person to steer it again (playthrough_steer <that folder>), and
+// what was played, step by step, as script.txt after, to replay a failure (playthrough_replay
+// --script).
+inline void PlayPlanText(const std::string& text, const std::string& name, const std::string& folder,
+                         const std::string& pictures, bool keepPlan, PlannedRun* run) {
+  Plan plan;
+  std::string error;
+  ASSERT_TRUE(ParsePlan(text, name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + folder, &plan, &error)) << error;
+  RunOptions options;
+  options.plan = &plan;
+  options.pictureFolder = TestPictureFolder() + "/playthroughs/" + pictures;
+  if (keepPlan) {
+    std::filesystem::create_directories(options.pictureFolder);
+    std::ofstream(std::filesystem::path(options.pictureFolder) / "plan.txt") << text;
+  }
+  run->report = Play(plan.setUp, options);
+  run->failures = Joined(run->report.failures);
+  if (keepPlan && !run->NoContext())
+    std::ofstream(std::filesystem::path(options.pictureFolder) / "script.txt") << run->report.steeredScript;
+}
+
+}  // namespace playthrough
