@@ -13,11 +13,16 @@
 namespace gl_device_test {
 namespace {
 
-// The states the lazy device's rules read, which it knows only once they are set through it.
+// The states the lazy device's rules read, which it knows only once they are set through it. The
+// OpenGL device is shared with the program's other tests, and keeps what they set: the graphics
+// layer's frames leave the first stage's coordinates clamped, under which the first scene drawn
+// here would take other pixels at its edges than the later ones, so the wrapping is set too.
 void KnownStates(VideoDevice* dev) {
   const std::pair<uint32_t, uint32_t> states[] = {{VRS_FILLMODE, VFILL_SOLID}, {VRS_LIGHTING, 0},  {VRS_FOGENABLE, 0},
                                                   {VRS_ZENABLE, 0},           {VRS_STENCILENABLE, 0}, {VRS_ALPHATESTENABLE, 0}};
   for (auto [state, value] : states) dev->SetRenderState(state, value);
+  dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_WRAP);
+  dev->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
   dev->SetStageModulate(true);
 }
 
