@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -1040,6 +1041,13 @@ TEST(LazyRules, ADrawOfASurfaceGoesWithinThePixelsThatSampleWhatWasDrawnIntoIt) 
       {"its modulation not known", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.modulate = -1; }, false, {}},
       {"a strip", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.primitiveType = VPT_TRIANGLESTRIP; }, false, {}},
       {"w apart from vertex to vertex", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.transforms[2] = &leaning; },
+       false, {}},
+      {"a texture coordinate without end",
+       [](DrawFacts& f, LazyTextureFacts&, Draw& d) {
+         d.bytes.clear();
+         d.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu, std::numeric_limits<float>::infinity(), 0, 1, 1);
+         f.count = d.Count(), f.vertices = d.bytes.data(), f.layout = &d.layout;
+       },
        false, {}},
   };
   for (const Case& c : cases) {
