@@ -1678,4 +1678,161 @@ TEST(LazyDevice, ACellSamplingPastThePagesEdgeIsKeptByWhatTheAddressReads) {
   }
 }
 
+// Binds a target (null: the back buffer) whole, with transforms that put a vertex on its pixel.
+void BindPixels(LazyDevice& lazy, VideoTexture* target) {
+  BindWhole(lazy, target);
+  int w = kSize, h = kSize;
+  if (!target) lazy.GetBackBufferSize(&w, &h);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  lazy.SetTransform(VTS_WORLD, identity);
+  lazy.SetTransform(VTS_VIEW, identity);
+  lazy.SetTransform(VTS_PROJECTION, pixels);
+}
+
+// A quad over the pixels [x0, x1) x [y0, y1), sampling the whole of a texture, in one colour.
+void DrawQuad(LazyDevice& lazy, float x0, float y0, float x1, float y1, uint32_t colour) {
+  struct Vertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+  };
+  const Vertex a{x0, y0, 0, colour, 0, 0}, b{x1, y0, 0, colour, 1, 0}, c{x1, y1, 0, colour, 1, 1}, d{x0, y1, 0, colour, 0, 1};
+  const Vertex quad[6] = {a, b, c, a, c, d};
+  lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, *Video_LayoutForCode(0x142));
+}
+
+// What the device knows a surface holds since its last whole clear, and so whether a draw of all of
+// it blended by its alpha changes a pixel: each case does one thing to a fresh surface between its
+// making and that draw onto the back buffer.
+TEST(LazyDevice, ADrawOfASurfaceIsLeftOutOnlyWhileItHoldsNothingButTransparentBlack) {
+  struct Case {
+    const char* what;
+    std::function<void(LazyDevice&, VideoTexture*)> between;
+    int64_t leftOut, within;  // the draw left out, or handed on within the pixels of what was drawn
+  };
+  const auto clear = [](LazyDevice& l, VideoTexture* s, uint32_t colour, int x, int y, int w, int h) {
+    BindPixels(l, s);
+    l.SetViewport(x, y, w, h, 0, 1);
+    l.Clear(VCLEAR_TARGET, colour, 1, 0);
+  };
+  const std::vector<Case> cases = {
+      {"nothing: a fresh surface", [](LazyDevice&, VideoTexture*) {}, 1, 0},
+      {"cleared whole to transparent black", [&](LazyDevice& l, VideoTexture* s) { clear(l, s, 0, 0, 0, kSize, kSize); }, 1, 0},
+      {"cleared whole to opaque black",
+       [&](LazyDevice& l, VideoTexture* s) { clear(l, s, 0xFF000000u, 0, 0, kSize, kSize); }, 0, 0},
+      {"cleared in part to transparent black after an opaque colour",
+       [&](LazyDevice& l, VideoTexture* s) {
+         clear(l, s, 0xFF000000u, 0, 0, kSize, kSize), clear(l, s, 0, 0, 0, 8, 8);
+       },
+       0, 0},
+      {"cleared in part to its clear's transparent black", [&](LazyDevice& l, VideoTexture* s) { clear(l, s, 0, 8, 8, 8, 8); },
+       1, 0},
+      {"cleared in part to another colour", [&](LazyDevice& l, VideoTexture* s) { clear(l, s, 0xFF102030u, 8, 8, 8, 8); },
+       0, 0},
+      {"drawn into in its middle",
+       [](LazyDevice& l, VideoTexture* s) { BindPixels(l, s), DrawQuad(l, 20, 20, 30, 30, 0xFFFFFFFFu); }, 0, 1},
+      {"drawn into in its middle, then cleared whole",
+       [&](LazyDevice& l, VideoTexture* s) {
+         BindPixels(l, s), DrawQuad(l, 20, 20, 30, 30, 0xFFFFFFFFu), clear(l, s, 0, 0, 0, kSize, kSize);
+       },
+       1, 0},
+      {"drawn into from a vertex buffer",
+       [](LazyDevice& l, VideoTexture* s) {
+         BindPixels(l, s);
+         VideoVertexBuffer* buffer = l.CreateVertexBuffer(6 * 24, false);
+         l.DrawVertexBuffer(VPT_TRIANGLELIST, 2, buffer, 0, *Video_LayoutForCode(0x142));
+         l.DestroyVertexBuffer(buffer);
+       },
+       0, 0},
+      {"drawn into by a program of its own",
+       [](LazyDevice& l, VideoTexture* s) {
+         BindPixels(l, s);
+         static VideoShader shader;
+         l.SetShader(&shader), DrawQuad(l, 20, 20, 30, 30, 0xFFFFFFFFu), l.SetShader(nullptr);
+       },
+       0, 0},
+      {"an upload into it",
+       [](LazyDevice& l, VideoTexture* s) {
+         const uint32_t texel = 0;
+         l.UpdateTexture(s, 0, 5, 5, 1, 1, &texel, 4);
+       },
+       0, 0},
+      {"a copy into it",
+       [](LazyDevice& l, VideoTexture* s) {
+         VideoTexture* other = l.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+         const int part[4] = {0, 0, 8, 8};
+         l.StretchRect(other, part, s, part, false);
+       },
+       0, 0},
+      {"a reset of the device",
+       [](LazyDevice& l, VideoTexture*) {
+         VideoPresentParams params;
+         l.Reset(params);
+       },
+       0, 0},
+      {"an opaque layer over all of it, folded into its clear",
+       [&](LazyDevice& l, VideoTexture* s) {
+         clear(l, s, 0, 0, 0, kSize, kSize);
+         BindPixels(l, s);
+         l.SetRenderState(VRS_ALPHABLENDENABLE, 0);
+         DrawQuad(l, -1, -1, kSize + 1, kSize + 1, 0xFF405060u);
+         EXPECT_EQ(1, l.Folds());
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    const auto states = [&] {
+      const std::pair<uint32_t, uint32_t> known[] = {
+          {VRS_ZENABLE, 0},      {VRS_STENCILENABLE, 0},        {VRS_FILLMODE, VFILL_SOLID}, {VRS_CULLMODE, VCULL_NONE},
+          {VRS_LIGHTING, 0},     {VRS_FOGENABLE, 0},            {VRS_ALPHATESTENABLE, 0},    {VRS_COLORWRITEENABLE, 15},
+          {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+      for (auto [state, value] : known) lazy.SetRenderState(state, value);
+      lazy.SetStageModulate(true);
+    };
+    states();
+    VideoTexture* surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    c.between(lazy, surface);
+    states();
+    BindPixels(lazy, nullptr);
+    lazy.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    lazy.SetTexture(0, surface);
+    DrawQuad(lazy, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    lazy.Flush();
+    EXPECT_EQ(c.leftOut, lazy.ContentLeftOut());
+    EXPECT_EQ(c.within, lazy.ContentWithin());
+  }
+}
+
+// A flat layer folded into a surface's clear leaves the surface as opaque as the colour it folds
+// to: a black added over it with its alpha then changes nothing only where that colour is opaque.
+TEST(LazyDevice, ALayerFoldedIntoASurfacesClearLeavesItAsOpaqueAsItsColour) {
+  for (const uint32_t layer : {0xFF405060u, 0x80405060u}) {
+    SCOPED_TRACE(layer);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    const std::pair<uint32_t, uint32_t> known[] = {
+        {VRS_ZENABLE, 0},  {VRS_STENCILENABLE, 0}, {VRS_FILLMODE, VFILL_SOLID},    {VRS_CULLMODE, VCULL_NONE},
+        {VRS_LIGHTING, 0}, {VRS_FOGENABLE, 0},     {VRS_ALPHATESTENABLE, 0},       {VRS_COLORWRITEENABLE, 15},
+        {VRS_ALPHABLENDENABLE, 0}};
+    for (auto [state, value] : known) lazy.SetRenderState(state, value);
+    lazy.SetStageModulate(true);
+    VideoTexture* surface = lazy.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    BindPixels(lazy, surface);
+    lazy.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawQuad(lazy, -1, -1, kSize + 1, kSize + 1, layer);
+    ASSERT_EQ(1, lazy.Folds());
+    const int64_t before = lazy.LeftOut();
+    lazy.SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    lazy.SetRenderState(VRS_SRCBLEND, VBLEND_ONE);
+    lazy.SetRenderState(VRS_DESTBLEND, VBLEND_ONE);
+    DrawQuad(lazy, 8, 8, 40, 40, 0xFF000000u);
+    EXPECT_EQ(layer >> 24 == 0xFF ? 1 : 0, lazy.LeftOut() - before);
+    lazy.Flush();
+  }
+}
+
 }  // namespace

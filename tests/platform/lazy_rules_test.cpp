@@ -8,6 +8,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -327,6 +328,12 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   // Added by its alpha, the pieces too faint to add a step are left out the same way.
   ASSERT_EQ(WeighQuad(48, &rects, &faint, 100, true, 0x10101010u, true), Cells::kWithin);
   EXPECT_EQ(rects, (std::vector<PixelRect>{{159, 0, 256, 64}}));
+  // Two quads in one list, the first over the top left quarter from the page's right half: each
+  // goes within its own pieces, the second's weighed afresh.
+  Draw two(true);
+  two.Quad(0, 0, 128, 32, 0xFFFFFFFFu, 0.5f, 0, 1, 1);
+  ASSERT_EQ(WeighQuad(48, &rects, &two, 0, false, 0xFFFFFFFFu, true), Cells::kWithin);
+  EXPECT_EQ(std::set<PixelRect>(rects.begin(), rects.end()), (std::set<PixelRect>{{31, 0, 128, 32}, {159, 0, 256, 32}, {159, 32, 256, 64}}));
 }
 
 // A quad is weighed in pieces only when nothing of its vertices but the position and the
@@ -960,6 +967,139 @@ TEST(LazyRules, ADrawOverTheCopyIsKeptAsideByTheBoxesOfItsPrimitives) {
     Rule_SurfaceDirectPieces(f, whole, nullptr, &pieces);
     // The two at the top are near enough to be kept aside as one.
     EXPECT_EQ(std::set<PixelRect>(pieces.begin(), pieces.end()), (std::set<PixelRect>{{0, 0, kSize, 10}, {54, 54, kSize, kSize}}));
+  }
+}
+
+// A surface's empty texels: a quad drawing a 64-pixel surface whole, a texel to a pixel, samples
+// what was drawn into it since its clear to transparent black (from 16 to 32 both ways) only within
+// that square, two texels to spare for a linear sample's neighbour and two pixels more for a pixel
+// on an edge; each case changes one fact.
+TEST(LazyRules, ADrawOfASurfaceGoesWithinThePixelsThatSampleWhatWasDrawnIntoIt) {
+  struct Case {
+    const char* what;
+    std::function<void(DrawFacts&, LazyTextureFacts&, Draw&)> change;
+    bool holds;
+    PixelRect within;  // when it holds; empty: nothing of the draw changes a pixel
+  };
+  static const std::array<float, 16> leaning = {2.0f / kSize, 0, 0, 0.001f, 0, -2.0f / kSize, 0, 0,
+                                                0,            0, 1, 0,      -1, 1,             0, 1};
+  const PixelRect none = {0, 0, 0, 0};
+  const std::vector<Case> cases = {
+      {"alpha-over", [](DrawFacts&, LazyTextureFacts&, Draw&) {}, true, {12, 12, 36, 36}},
+      {"added by its alpha", [](DrawFacts& f, LazyTextureFacts&, Draw&) { Added(f); }, true, {12, 12, 36, 36}},
+      {"the texture alone, not modulated", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.modulate = 0; }, true,
+       {12, 12, 36, 36}},
+      {"depth tested but not written", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.depthTest = true; }, true,
+       {12, 12, 36, 36}},
+      {"nothing drawn since the clear", [](DrawFacts&, LazyTextureFacts& t, Draw&) { t.content.drawn = {}; }, true, none},
+      {"drawn at half the size",
+       [](DrawFacts& f, LazyTextureFacts&, Draw& d) {
+         d.bytes.clear();
+         d.Quad(0, 0, 32, 32, 0xFFFFFFFFu);
+         f.count = d.Count(), f.vertices = d.bytes.data(), f.layout = &d.layout;
+       },
+       true, {5, 5, 19, 19}},
+      {"sampling only the surface's empty right quarter",
+       [](DrawFacts& f, LazyTextureFacts&, Draw& d) {
+         d.bytes.clear();
+         d.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu, 0.75f, 0, 1, 1);
+         f.count = d.Count(), f.vertices = d.bytes.data(), f.layout = &d.layout;
+       },
+       true, none},
+      {"drawn from the surface's left edge, clamped",
+       [](DrawFacts& f, LazyTextureFacts& t, Draw&) {
+         t.content.drawn = {0, 16, 32, 32}, f.addressU = Known(VTADDRESS_CLAMP);
+       },
+       true, {0, 12, 36, 36}},
+      {"drawn from the surface's left edge, wrapped",
+       [](DrawFacts& f, LazyTextureFacts& t, Draw&) {
+         t.content.drawn = {0, 16, 32, 32}, f.addressU = Known(VTADDRESS_WRAP);
+       },
+       false, {}},
+      {"drawn over nearly all of it: nothing saved",
+       [](DrawFacts& f, LazyTextureFacts& t, Draw&) {
+         t.content.drawn = {1, 1, 63, 63}, f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+       },
+       false, {}},
+      {"blended over nothing", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.destBlend = Known(VBLEND_ZERO); }, false, {}},
+      {"not blended", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.blend = Known(0); }, false, {}},
+      {"a blend not known", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.srcBlend = KnownState{}; }, false, {}},
+      {"cleared to an opaque colour", [](DrawFacts&, LazyTextureFacts& t, Draw&) { t.content.colour = 0xFF000000u; },
+       false, {}},
+      {"what it holds not known", [](DrawFacts&, LazyTextureFacts& t, Draw&) { t.content.known = false; }, false, {}},
+      {"a format without alpha", [](DrawFacts&, LazyTextureFacts& t, Draw&) { t.format = VFMT_R16F; }, false, {}},
+      {"an uploaded texture", [](DrawFacts&, LazyTextureFacts& t, Draw&) { t.renderTarget = false; }, false, {}},
+      {"drawn into itself", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.target = f.texture; }, false, {}},
+      {"into more targets", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.moreTargets = true; }, false, {}},
+      {"another stage sampled", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.otherStages = true; }, false, {}},
+      {"the game's program", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.shader = true; }, false, {}},
+      {"depth written", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.depthTest = true, f.zWrite = Known(1); }, false, {}},
+      {"stencil tested", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.stencilTest = true; }, false, {}},
+      {"lit", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.lighting = Known(1); }, false, {}},
+      {"fog not known", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.fog = KnownState{}; }, false, {}},
+      {"drawn as points", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.fill = Known(VFILL_POINT); }, false, {}},
+      {"its modulation not known", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.modulate = -1; }, false, {}},
+      {"a strip", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.primitiveType = VPT_TRIANGLESTRIP; }, false, {}},
+      {"w apart from vertex to vertex", [](DrawFacts& f, LazyTextureFacts&, Draw&) { f.transforms[2] = &leaning; },
+       false, {}},
+      {"a texture coordinate without end",
+       [](DrawFacts& f, LazyTextureFacts&, Draw& d) {
+         d.bytes.clear();
+         d.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu, std::numeric_limits<float>::infinity(), 0, 1, 1);
+         f.count = d.Count(), f.vertices = d.bytes.data(), f.layout = &d.layout;
+       },
+       false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw d(true);
+    d.Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    LazyTextureFacts t;
+    t.width = t.height = kSize, t.renderTarget = true, t.content = {true, 0, {16, 16, 32, 32}};
+    f.texture = kPage, f.textureFacts = &t;
+    c.change(f, t, d);
+    PixelRect within = {-1, -1, -1, -1};
+    ASSERT_EQ(c.holds, Rule_SurfaceContent(f, &within));
+    if (!c.holds) continue;
+    if (Rect_IsEmpty(c.within)) {
+      EXPECT_TRUE(Rect_IsEmpty(within));
+    } else {
+      EXPECT_EQ(within, c.within);
+    }
+  }
+}
+
+// What a draw of triangles may touch: its corners' box, two pixels to spare, within the viewport.
+TEST(LazyRules, ADrawTouchesNoMoreThanItsCornersBoxAndTwoPixels) {
+  struct Case {
+    const char* what;
+    std::function<void(DrawFacts&)> change;
+    bool known;
+    PixelRect box;
+  };
+  const std::vector<Case> cases = {
+      {"a list", [](DrawFacts&) {}, true, {8, 8, 22, 23}},
+      {"a strip", [](DrawFacts& f) { f.primitiveType = VPT_TRIANGLESTRIP; }, true, {8, 8, 22, 23}},
+      {"within a smaller viewport", [](DrawFacts& f) { f.viewport = {0, 0, 16, 16}; }, true, {0, 0, 7, 8}},
+      {"lines", [](DrawFacts& f) { f.primitiveType = VPT_LINELIST; }, false, {}},
+      {"drawn as points", [](DrawFacts& f) { f.fill = Known(VFILL_POINT); }, false, {}},
+      {"fill not known", [](DrawFacts& f) { f.fill = KnownState{}; }, false, {}},
+      {"the game's program", [](DrawFacts& f) { f.shader = true; }, false, {}},
+      {"no viewport known", [](DrawFacts& f) { f.viewportKnown = false; }, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Draw d;
+    d.Vertex(10, 10, 0xFFFFFFFFu, 0, 0), d.Vertex(20, 10, 0xFFFFFFFFu, 0, 0), d.Vertex(10, 20.5f, 0xFFFFFFFFu, 0, 0);
+    DrawFacts f = FactsOf(d);
+    c.change(f);
+    PixelRect box{};
+    ASSERT_EQ(c.known, Rule_TouchedBox(f, &box));
+    if (c.known) {
+      EXPECT_EQ(box, c.box);
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // The OpenGL device reads a draw's declared quads instead of its vertex bytes: the same draws with
 // their quads declared and without must give the same pixels and the same decisions (the draw calls
-// made, the content scissors, the draws left to the renderer's own guard band).
+// made, the draws left to the renderer's own guard band).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -42,7 +42,7 @@ struct Quads {
 
 struct Seen {
   std::vector<uint32_t> pixels;
-  int drawCalls, contentScissored, selfGuarded;
+  int drawCalls, selfGuarded;
 };
 
 TEST(QuadFactsGL, DeclaredQuadsDrawAndDecideAsTheirVerticesDo) {
@@ -89,18 +89,17 @@ TEST(QuadFactsGL, DeclaredQuadsDrawAndDecideAsTheirVerticesDo) {
       GLTest_SetPixelProjection(dev, kSize, kSize);
       dev->Clear(VCLEAR_TARGET, 0xFF204060u, 1, 0);
       dev->SetTexture(0, page);
-      const int calls = gl->DrawCalls(), scissored = gl->ContentScissored(), guarded = gl->SelfGuardedDraws();
+      const int calls = gl->DrawCalls(), guarded = gl->SelfGuardedDraws();
       const DrawQuads view{c.quads.quads.data(), static_cast<int>(c.quads.quads.size())};
       ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, static_cast<int>(c.quads.vertices.size() / 3), c.quads.vertices.data(),
                                 *Video_LayoutForCode(0x142), declared ? &view : nullptr))
           << c.what;
       seen[declared] = {GLTest_Read(dev, target, 0, 0, kSize, kSize), gl->DrawCalls() - calls,
-                        gl->ContentScissored() - scissored, gl->SelfGuardedDraws() - guarded};
+                        gl->SelfGuardedDraws() - guarded};
       dev->SetTexture(0, nullptr);
     }
     EXPECT_EQ(GLTest_FirstDifference(seen[0].pixels, seen[1].pixels, "from the vertices", "declared"), "") << c.what;
     EXPECT_EQ(seen[0].drawCalls, seen[1].drawCalls) << c.what;
-    EXPECT_EQ(seen[0].contentScissored, seen[1].contentScissored) << c.what;
     EXPECT_EQ(seen[0].selfGuarded, seen[1].selfGuarded) << c.what;
   }
   dev->SetRenderTarget(0, nullptr);

@@ -14,11 +14,9 @@
 // which bounds a triangle clipped at the edge too); anything else (another program, points, a
 // vertex-buffer draw, a game shader, a copy, an upload, a part clear to another colour) makes the
 // record unknown. A whole clear to the recorded colour covers only the box, and is not made when
-// the box is empty. When the recorded colour is transparent black the box is where the target holds
-// anything, and a flat draw that samples such a target with the plain program, blended by its alpha
-// with one or one less its alpha and writing no depth or stencil, is scissored to the pixels that
-// sample that box, or left out when none does: every other pixel would take transparent black and
-// stay as it was (a ship icon drawn from a mostly empty surface). A draw made within rectangles
+// the box is empty. The record is of the texture the target holds, which a whole copy into the back
+// buffer may have exchanged with the back buffer's (see ResolveBackBuffer), so only this device can
+// keep it. A draw made within rectangles
 // (DrawUserWithin: outside them the pixels are known to stay as they were) uploads its vertices
 // once and is made once a rectangle, through the rectangle cut to whatever scissor it takes of its
 // own; the box its record grows by is cut to the rectangles' too. A whole colour clear of the back
@@ -78,8 +76,8 @@
 // behind an off-screen window cannot take frame after frame into its queue and draw the backlog in
 // one stall many frames long.
 //
-// The GL device tests in tests/video/ read every pixel after such clears, compare cut and run-split
-// draws with the device's without them, compare the rectangles with their two triangles, each
+// The GL device tests in tests/video/ read every pixel after such clears, compare run-split draws
+// with the device's without them, compare the rectangles with their two triangles, each
 // target's picture with its own depth buffer's, and draw squares of three vertex sizes in turn;
 // tests/video/gl_present_test.cpp checks a long frame is finished by the next present.
 #pragma once
@@ -147,9 +145,7 @@ struct VideoTexture {
   bool clearKnown = false;
   uint32_t clearColour = 0;
   // Left, top, right and bottom (exclusive) in pixels from the top left; empty when nothing has
-  // been drawn since the clear. A whole clear to transparent black makes this the rectangle outside
-  // which the target holds nothing: the partial clear and the cut of a draw sampling the target
-  // (SampledContentScissor) read the one record.
+  // been drawn since the clear.
   int drawnBox[4] = {0, 0, 0, 0};
 };
 
@@ -192,9 +188,6 @@ class GLDevice : public VideoDevice {
   // since).
   int ColourClears() const { return colourClears_; }
   int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
-  // Draws scissored to the part of the target where the texture they sample holds more than transparent
-  // black, or left out for reaching none of it (see SampledContentScissor).
-  int ContentScissored() const { return contentScissored_; }
   // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
   // through.
   int DrawsWithin() const { return drawsWithin_; }
@@ -334,11 +327,6 @@ class GLDevice : public VideoDevice {
   // false when it cannot be told (pre-transformed, a game shader, points, a vertex at or behind the
   // eye).
   bool DrawnBox(const GLDrawVertices& vertices, int box[4]);
-  // For a list of triangles that samples a texture transparent black outside its drawn box, blended
-  // so that a source of transparent black leaves the target as it is: the rectangle of the target
-  // outside which every pixel of the draw samples only such texels, and so changes nothing (an icon
-  // drawn from a mostly empty surface). False where that cannot be shown.
-  bool SampledContentScissor(const GLDrawVertices& vertices, int out[4]);
   // ClipRuns, Unclipped, Guarded and SamplesWithinTexels over the vertices as read.
   std::vector<TriangleRun> ClipRuns(const GLDrawVertices& vertices);
   bool Unclipped(const GLDrawVertices& vertices);
@@ -367,15 +355,15 @@ class GLDevice : public VideoDevice {
   // Whether the draw goes through the guard, and how (guarded_, doubling_, guardScale_; see
   // Guarded), and whether it samples within texels (withinTexels_).
   void ChooseGuard(int primitiveType, const GLDrawVertices& vertices);
-  // The box the targets' clear records grow by (see DrawnBox), within `content` when the draw is
-  // scissored to it and within the rectangles' bounds when it is drawn within them and has no run
-  // the renderer clips itself (`selfClipped`); false when no record wants it or it cannot be told.
-  bool DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int* content, const int (*rects)[4],
-                      int rectCount, bool selfClipped, int box[4]);
+  // The box the targets' clear records grow by (see DrawnBox), within the rectangles' bounds when
+  // it is drawn within them and has no run the renderer clips itself (`selfClipped`); false when no
+  // record wants it or it cannot be told.
+  bool DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int (*rects)[4], int rectCount,
+                      bool selfClipped, int box[4]);
   // Sets the renderer's viewport for the draw under way: the guard's wider one, or the present
-  // one. Whether the draw is scissored: to `scissor` as given when `inContent`, and within the
-  // present viewport where the wider one leaves part of a bound target out (`scissor` then cut).
-  bool ApplyGuardViewport(bool inContent, int scissor[4]);
+  // one. Whether the draw is scissored, to the present viewport in `scissor`, where the wider one
+  // leaves part of a bound target out.
+  bool ApplyGuardViewport(int scissor[4]);
   // Draws one run of the list (null: the list at once) in the program's form for it.
   void IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run);
   // Draws the runs within each rectangle in turn, within `scissor` too when given.
@@ -429,7 +417,6 @@ class GLDevice : public VideoDevice {
   int errorCount_ = 0;
   int colourClears_ = 0;
   int64_t colourPixelsCleared_ = 0;
-  int contentScissored_ = 0;
   int drawsWithin_ = 0;
   int64_t pixelsWithin_ = 0;
 

@@ -910,96 +910,6 @@ bool GLDevice::SamplesWithinTexels(const GLDrawVertices& vertices) {
   return reaches;
 }
 
-bool GLDevice::SampledContentScissor(const GLDrawVertices& vertices, int out[4]) {
-  // The source of a pixel is the texel times the vertex colour (or the texel alone): transparent
-  // black wherever every texel sampled is. Blended by its alpha onto the target with one or one
-  // less its alpha, such a source leaves the pixel as it was, in every channel; nothing else is
-  // written while no depth or stencil is.
-  const VideoTexture* t = stageTextures_[0];
-  const int count = vertices.Count();
-  if (shader_ || !t || !t->clearKnown || t->clearColour != 0 || !PlainDraw() || count < 3) return false;
-  if (!rs_[VRS_ALPHABLENDENABLE] || rs_[VRS_STENCILENABLE] || (rs_[VRS_ZENABLE] && rs_[VRS_ZWRITEENABLE])) return false;
-  if (!Video_ZeroAlphaKeepsTarget(rs_[VRS_SRCBLEND], rs_[VRS_DESTBLEND])) return false;
-  if (BoundAsTarget(t)) return false;
-  // The back buffer's texture may not yet hold what its record says (a copy or a clear owed to it).
-  if (t == &backBuffer_ && (backSource_ || backClearOwed_)) return false;
-  const int* content = t->drawnBox;
-  if (content[2] <= content[0] || content[3] <= content[1]) {
-    // All of it transparent black: no pixel of the draw changes.
-    out[0] = out[2] = viewport_[0], out[1] = out[3] = viewport_[1];
-    return true;
-  }
-  // The content with the margin a linear sample reads past it. Where that reaches an edge of the
-  // texture, a clamped coordinate beyond the edge samples the edge's texels, so the content reaches
-  // on past it; a wrapped one would sample the opposite edge, and the draw is left whole.
-  const double m = kBoundsMargin, far = 1e6;
-  double c[4] = {content[0] - m, content[1] - m, content[2] + m, content[3] + m};
-  const bool clampU = samplerValues_[0][2] == VTADDRESS_CLAMP, clampV = samplerValues_[0][3] == VTADDRESS_CLAMP;
-  const double size[2] = {static_cast<double>(t->width), static_cast<double>(t->height)};
-  for (int axis = 0; axis < 2; ++axis) {
-    const bool clamp = axis == 0 ? clampU : clampV;
-    double& low = c[axis];
-    double& high = c[axis + 2];
-    if (low <= 0) {
-      if (!clamp) return false;
-      low = -far;
-    }
-    if (high >= size[axis]) {
-      if (!clamp) return false;
-      high = size[axis] + far;
-    }
-  }
-  const std::array<float, 3>* position = vertices.Positions();
-  const std::array<float, 2>* texcoord = vertices.Texcoords();
-  if (!position || !texcoord) return false;
-  // Only a flat projection maps the target to the texture affinely within each triangle.
-  const float* w = FlatProjection();
-  if (!w) return false;
-  double box[4] = {1e300, 1e300, -1e300, -1e300};
-  for (int tri = 0; tri + 3 <= count; tri += 3) {
-    double px[3], py[3], u[3], v[3];
-    for (int k = 0; k < 3; ++k)
-      if (!VertexPixelAndTexel(position[tri + k], texcoord[tri + k], w, viewport_, t->width, t->height, &px[k], &py[k],
-                               &u[k], &v[k]))
-        return false;
-    // The triangle's pixels where its texture coordinates fall within the content: the part of the
-    // triangle's box that the content's corners, taken back through the triangle's map, enclose.
-    const double ax = px[1] - px[0], ay = py[1] - py[0], bx = px[2] - px[0], by = py[2] - py[0];
-    const double area = ax * by - ay * bx;
-    if (area == 0) continue;  // no pixel
-    double tb[4] = {std::min({px[0], px[1], px[2]}), std::min({py[0], py[1], py[2]}),
-                    std::max({px[0], px[1], px[2]}), std::max({py[0], py[1], py[2]})};
-    const double du1 = u[1] - u[0], dv1 = v[1] - v[0], du2 = u[2] - u[0], dv2 = v[2] - v[0];
-    const double texArea = du1 * dv2 - dv1 * du2;
-    if (texArea != 0) {
-      // Screen = P0 + S · T⁻¹ · (uv − uv0), S the screen edges, T the texture edges.
-      double cb[4] = {1e300, 1e300, -1e300, -1e300};
-      for (int corner = 0; corner < 4; ++corner) {
-        const double cu = (corner & 1 ? c[2] : c[0]) - u[0], cv = (corner & 2 ? c[3] : c[1]) - v[0];
-        const double a = (cu * dv2 - cv * du2) / texArea, b = (du1 * cv - dv1 * cu) / texArea;
-        const double sx = px[0] + a * ax + b * bx, sy = py[0] + a * ay + b * by;
-        cb[0] = std::min(cb[0], sx), cb[1] = std::min(cb[1], sy);
-        cb[2] = std::max(cb[2], sx), cb[3] = std::max(cb[3], sy);
-      }
-      tb[0] = std::max(tb[0], cb[0]), tb[1] = std::max(tb[1], cb[1]);
-      tb[2] = std::min(tb[2], cb[2]), tb[3] = std::min(tb[3], cb[3]);
-      if (tb[2] < tb[0] || tb[3] < tb[1]) continue;  // the triangle samples nothing of the content
-    } else {
-      // Texture coordinates along a line: every texel on it is checked no further; the triangle's
-      // box stands.
-    }
-    box[0] = std::min(box[0], tb[0]), box[1] = std::min(box[1], tb[1]);
-    box[2] = std::max(box[2], tb[2]), box[3] = std::max(box[3], tb[3]);
-  }
-  int r[4] = {viewport_[0], viewport_[1], viewport_[0], viewport_[1]};  // nothing reached
-  if (box[2] >= box[0]) RoundOut(box, kBoundsMargin, r);
-  out[0] = std::max(r[0], viewport_[0]), out[1] = std::max(r[1], viewport_[1]);
-  out[2] = std::min(r[2], viewport_[0] + viewport_[2]), out[3] = std::min(r[3], viewport_[1] + viewport_[3]);
-  if (out[2] < out[0]) out[2] = out[0];
-  if (out[3] < out[1]) out[3] = out[1];
-  return true;
-}
-
 bool GLDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                         const VideoVertexLayout& layout, const DrawQuads* quads) {
   return DrawUserIn(primitiveType, primitiveCount, vertices, layout, nullptr, 0, quads);
@@ -1077,8 +987,8 @@ void GLDevice::ChooseGuard(int primitiveType, const GLDrawVertices& vertices) {
   }
 }
 
-bool GLDevice::DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int* content,
-                              const int (*rects)[4], int rectCount, bool selfClipped, int box[4]) {
+bool GLDevice::DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int (*rects)[4], int rectCount,
+                              bool selfClipped, int box[4]) {
   // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
   // is worth finding only for a target whose clear is known.
   bool tracked = false;
@@ -1086,10 +996,6 @@ bool GLDevice::DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices,
   const bool triangles =
       primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
   if (!tracked || !triangles || !DrawnBox(vertices, box)) return false;
-  if (content) {
-    box[0] = std::max(box[0], content[0]), box[1] = std::max(box[1], content[1]);
-    box[2] = std::min(box[2], content[2]), box[3] = std::min(box[3], content[3]);
-  }
   // A clipped run the renderer clips itself goes whole even within rectangles (see IssueWithin).
   if (rects && !selfClipped) {
     // Nothing is drawn outside the rectangles' union.
@@ -1103,10 +1009,10 @@ bool GLDevice::DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices,
   return true;
 }
 
-bool GLDevice::ApplyGuardViewport(bool inContent, int scissor[4]) {
+bool GLDevice::ApplyGuardViewport(int scissor[4]) {
   if (!guarded_ || !doubling_) {
     if (viewportScale_ != 1) ApplyViewport();
-    return inContent;
+    return false;
   }
   const int* v = viewport_;
   const int k = guardScale_;
@@ -1117,11 +1023,9 @@ bool GLDevice::ApplyGuardViewport(bool inContent, int scissor[4]) {
   bool covers = true;
   for (int slot = 0; slot < 4; ++slot)
     if (BoundColour(slot) && !ViewportCovers(BoundColour(slot))) covers = false;
-  if (covers) return inContent;
-  const int area[4] = {v[0], v[1], v[0] + v[2], v[1] + v[3]};
-  if (!inContent) std::copy(area, area + 4, scissor);
-  scissor[0] = std::max(scissor[0], area[0]), scissor[1] = std::max(scissor[1], area[1]);
-  scissor[2] = std::min(scissor[2], area[2]), scissor[3] = std::min(scissor[3], area[3]);
+  if (covers) return false;
+  std::copy(v, v + 2, scissor);
+  scissor[2] = v[0] + v[2], scissor[3] = v[1] + v[3];
   return true;
 }
 
@@ -1217,25 +1121,16 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // A list in runs draws its clipped runs a triangle at a time (see IssueRun), never as rectangles,
   // so it needs the depth-stencil buffer no more than a list all inside does.
   const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(read);
-  // The pixels outside a scissor of SampledContentScissor would be left as they are: the draw is
-  // scissored to it, and a software renderer spends nothing on them.
-  int scissor[4];
-  const bool inContent = primitiveType == VPT_TRIANGLELIST && SampledContentScissor(read, scissor);
-  if (inContent) ++contentScissored_;
-  if (inContent && (scissor[2] <= scissor[0] || scissor[3] <= scissor[1])) {
-    guarded_ = withinTexels_ = false;
-    return true;
-  }
   bool selfClipped = false;
   for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
   int box[4];
-  const bool boxed =
-      DrawnBoxWithin(primitiveType, read, inContent ? scissor : nullptr, rects, rectCount, selfClipped, box);
+  const bool boxed = DrawnBoxWithin(primitiveType, read, rects, rectCount, selfClipped, box);
   if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
     guarded_ = withinTexels_ = false;
     return false;
   }
-  const bool scissored = ApplyGuardViewport(inContent, scissor);
+  int scissor[4];
+  const bool scissored = ApplyGuardViewport(scissor);
   if (guarded_ && !doubling_) ++selfGuardedDraws_;
   if (rects) {
     IssueWithin(primitiveType, first, n, runs, scissored ? scissor : nullptr, rects, rectCount);

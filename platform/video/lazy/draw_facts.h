@@ -16,6 +16,16 @@
 #include "platform/video/seen_states.h"
 #include "platform/video/video_device.h"
 
+// What the calls made into a render target left in it since its last whole clear: every pixel
+// outside `drawn` holds `colour`, that clear's (a fresh target reads as transparent black), while
+// `known`: nothing has been copied or uploaded into it since, nor drawn but within `drawn` (empty:
+// nothing drawn).
+struct ClearContent {
+  bool known = false;
+  uint32_t colour = 0;
+  PixelRect drawn{};
+};
+
 // What the device knows of a texture it made.
 struct LazyTextureFacts {
   int width = 0, height = 0;
@@ -26,6 +36,8 @@ struct LazyTextureFacts {
   std::shared_ptr<OpacityMask> opacity;
   // Render targets only: which pixels the calls made into it are known to have left opaque.
   std::shared_ptr<DrawnOpacity> drawn;
+  // Render targets only: what its last whole clear left.
+  ClearContent content;
   // The last upload kept rather than handed on: until it is, the inner device holds older texels.
   int64_t uploadSerial = -1;
 };

@@ -54,6 +54,7 @@ struct DrawRecord {
   std::vector<PixelRect> cellRects;  // kWithin: the rectangles it goes within
   bool weighedLater = false;         // its cells and pieces are weighed when it is handed on
   bool piecesWithin = false;         // its rectangles are its quads' pieces' pixels
+  bool inContent = false;            // its rectangle is where it samples a surface's content
   std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 

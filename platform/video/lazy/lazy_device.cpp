@@ -285,8 +285,10 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   const bool ok = inner_->Reset(params);
   // What the inner device's reset put back is not known here: until set again, the viewport covers
   // nothing whole and depth and stencil count as tested, and no surface's pixel is known opaque.
-  for (auto& [texture, facts] : textures_)
+  for (auto& [texture, facts] : textures_) {
     if (facts.drawn) facts.drawn->Fill(false);
+    facts.content.known = false;
+  }
   backDrawn_.reset();
   viewportKnown_ = false;
   renderStates_.Forget();
@@ -373,6 +375,7 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   KeptCall call;
   call.kind = CallKind::kClear;
   call.flags = flags, call.colour = colour, call.calledColour = colour, call.z = z, call.stencil = stencil;
+  NoteClearContent(flags, colour);
   KeepPixels(std::move(call), !(flags & VCLEAR_TARGET) || opaque);
   for (int slot = 0; slot < 4; ++slot) {
     if (slot > 0 && !targets_[slot]) continue;
@@ -383,6 +386,29 @@ void LazyDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenci
   if (whole && !targets_[1] && !targets_[2] && !targets_[3] && serial >= firstSerial_) {
     LazyEpoch& e = EpochOf(CurrentEpoch(targets_[0]));
     e.clearSerial = serial;
+  }
+}
+
+void LazyDevice::NoteClearContent(uint32_t flags, uint32_t colour) {
+  if (!(flags & VCLEAR_TARGET)) return;
+  for (VideoTexture* target : targets_) {
+    auto it = target ? textures_.find(target) : textures_.end();
+    if (it == textures_.end()) continue;
+    ClearContent& content = it->second.content;
+    // A part clear to the colour of the last whole one leaves that colour outside the box.
+    if (ViewportCoversWhole(target)) content = {true, colour, {}};
+    else if (content.colour != colour) content.known = false;
+  }
+}
+
+void LazyDevice::NoteContent(const PixelRect* touched) {
+  for (VideoTexture* target : targets_) {
+    auto it = target ? textures_.find(target) : textures_.end();
+    if (it == textures_.end() || !it->second.content.known) continue;
+    ClearContent& content = it->second.content;
+    if (!touched) content.known = false;
+    else if (Rect_IsEmpty(content.drawn)) content.drawn = *touched;
+    else if (!Rect_IsEmpty(*touched)) content.drawn = Rect_Bound(content.drawn, *touched);
   }
 }
 
@@ -399,8 +425,9 @@ bool LazyDevice::KeepsFullAlpha() const {
   const KnownState mask = StateOf(VRS_COLORWRITEENABLE), src = StateOf(VRS_SRCBLEND), dest = StateOf(VRS_DESTBLEND);
   if (mask.known && !(mask.value & 8)) return true;
   if (!StateIs(VRS_ALPHABLENDENABLE, 1) || !src.known || !dest.known) return false;
-  // The "both" source factors set the destination's too.
-  return dest.value == VBLEND_ONE && src.value != VBLEND_BOTHSRCALPHA && src.value != VBLEND_BOTHINVSRCALPHA;
+  uint32_t source = src.value, target = dest.value;
+  Video_PlainBlendFactors(&source, &target);
+  return target == VBLEND_ONE;
 }
 
 bool LazyDevice::TargetAlphaFull() {
@@ -473,6 +500,8 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
       facts.opacity = std::make_shared<OpacityMask>(width, height);
     if (renderTarget && (format == VFMT_A8R8G8B8 || format == VFMT_A4R4G4B4))
       facts.drawn = std::make_shared<DrawnOpacity>(width, height);
+    // A fresh target reads as transparent black.
+    facts.content.known = renderTarget;
     textures_[texture] = facts;
   }
   return texture;
@@ -500,6 +529,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   const LazyTextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
   if (facts.drawn) facts.drawn->Unset({x, y, x + width, y + height});
+  it->second.content.known = false;
   if (facts.opacity) {
     // A draw kept to be weighed later holds the texels as they were when it was made.
     if (facts.opacity.use_count() > 1) it->second.opacity = std::make_shared<OpacityMask>(*facts.opacity);
@@ -545,7 +575,10 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
   if (sourceRect) std::copy(sourceRect, sourceRect + 4, call.from.begin());
   if (destRect) std::copy(destRect, destRect + 4, call.to.begin());
   call.hasFrom = sourceRect != nullptr, call.hasTo = destRect != nullptr;
-  if (auto it = textures_.find(dest); it != textures_.end()) it->second.opacity.reset();
+  if (auto it = textures_.find(dest); it != textures_.end()) {
+    it->second.opacity.reset();
+    it->second.content.known = false;
+  }
   if (DrawnOpacity* drawn = DrawnOf(dest))
     drawn->Unset(destRect ? PixelRect{destRect[0], destRect[1], destRect[2], destRect[3]}
                           : PixelRect{0, 0, drawn->Width(), drawn->Height()});
@@ -631,6 +664,7 @@ const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
     {"a blend that changes nothing", &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>, nullptr, nullptr},
     {"a layer turned into a clear", &LazyDevice::FoldIntoClear, nullptr, &LazyDevice::folds_},
     {"cells of zero alpha", &LazyDevice::WeighCells, nullptr, &LazyDevice::cellsLeftOut_},
+    {"a surface's empty texels", &LazyDevice::CutToContent, nullptr, &LazyDevice::contentLeftOut_},
     {"a draw covered later", &LazyDevice::FindCovers, &LazyDevice::HideUnderCovers, nullptr},
     // Its plan is made when the calls are submitted (PlanDirect), after the epochs seen are known.
     {"the surface copy left out", &LazyDevice::FindBackPieces, &LazyDevice::MarkBackPieces, nullptr},
@@ -656,6 +690,8 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   }
   keptBytes_ += call.bytes.size() + call.draw->cellRects.size() * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
+  PixelRect touched{};
+  NoteContent(!facts.moreTargets && Rule_TouchedBox(facts, &touched) ? &touched : nullptr);
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
   if (calls_.empty()) return true;
@@ -674,7 +710,19 @@ bool LazyDevice::FoldIntoClear(DrawStep& step) {
   if (!clear || !Rule_LayerAsClear(step.facts, *clear, firstSerial_, inner_, &colour)) return true;
   clear->colour = colour;
   if (DrawnOpacity* drawn = DrawnOf(targets_[0])) drawn->Fill((colour >> 24) == 0xFF);
+  if (auto it = textures_.find(targets_[0]); it != textures_.end()) it->second.content = {true, colour, {}};
   return false;
+}
+
+bool LazyDevice::CutToContent(DrawStep& step) {
+  PixelRect content{};
+  DrawRecord& draw = *step.call->draw;
+  if (draw.cells != Cells::kWhole || !Rule_SurfaceContent(step.facts, &content)) return true;
+  if (Rect_IsEmpty(content)) return false;
+  draw.cells = Cells::kWithin;
+  draw.cellRects = {content};
+  draw.inContent = true;
+  return true;
 }
 
 bool LazyDevice::FindCovers(DrawStep& step) {
@@ -761,7 +809,7 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
       return false;
     }
   }
-  if (cells == Cells::kWithin) ++drawsWithinCells_;
+  if (cells == Cells::kWithin) ++(draw.inContent ? contentWithin_ : drawsWithinCells_);
   return DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout, call.quads.Declared(),
                        cells == Cells::kWithin ? within : nullptr, visible);
 }
@@ -820,6 +868,7 @@ bool LazyDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVe
   call.kind = CallKind::kDrawVertexBuffer;
   call.buffer = buffer, call.byteOffset = byteOffset;
   call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
+  NoteContent(nullptr);
   KeepPixels(std::move(call), KeepsFullAlpha());
   return true;
 }

@@ -67,6 +67,10 @@ class LazyDevice : public PassThroughDevice {
   // Blended draws submitted as they are within the pixels of their quads' pieces that may change
   // one (kWithin; counted in DrawsWithinCells too).
   int64_t PiecesWithin() const { return piecesWithin_; }
+  // Draws of a surface submitted within the pixels that sample what was drawn into it since its
+  // clear to transparent black, and those left out for sampling none of it (counted in LeftOut too).
+  int64_t ContentWithin() const { return contentWithin_; }
+  int64_t ContentLeftOut() const { return contentLeftOut_; }
   // Draws submitted within, or left out for lying wholly under, what later opaque draws over part
   // of their target hide.
   int64_t PartsHidden() const { return partsHidden_; }
@@ -132,6 +136,12 @@ class LazyDevice : public PassThroughDevice {
   // Keeps the opacity of the render targets bound over a call about to be kept into them: of the
   // draw of vertices whose facts are given, else of a call not followed (rule_covered_later.cpp).
   void NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha);
+  // Keeps what the bound render targets' last whole clears left (ClearContent) over a call about to
+  // be kept into them: a draw of vertices into one target grows it by the box it may touch
+  // (`touched`); anything else leaves it unknown.
+  void NoteContent(const PixelRect* touched);
+  // The same over a clear of the bound targets.
+  void NoteClearContent(uint32_t flags, uint32_t colour);
   // Whether a draw with the current state leaves an alpha of one at one: it writes no alpha, or adds
   // to the target's (the target times one plus a source share that is never below zero, clamped).
   bool KeepsFullAlpha() const;
@@ -167,6 +177,9 @@ class LazyDevice : public PassThroughDevice {
   // Cells of zero alpha: weighs a draw's cells at the draw, or marks it to be weighed when it is
   // handed on.
   bool WeighCells(DrawStep& step);
+  // A surface's empty texels: the draw goes within the pixels that sample what was drawn into the
+  // surface, or is left out.
+  bool CutToContent(DrawStep& step);
   // A draw covered later: what of its target the draw hides; a whole cover ends the target's epoch
   // at once, and the draws under a part are marked once it is kept.
   bool FindCovers(DrawStep& step);
@@ -236,7 +249,7 @@ class LazyDevice : public PassThroughDevice {
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
-          cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0;
+          cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0;
   std::optional<Deferred> deferred_;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};

@@ -10,7 +10,7 @@ bool Rule_BlendChangesNothing(const DrawFacts& f) {
   if (!f.lighting.Is(0) || !f.fog.Is(0) || !f.blend.Is(1)) return false;
   if (!f.srcBlend.known || !f.destBlend.known) return false;
   uint32_t src = f.srcBlend.value, dest = f.destBlend.value;
-  if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  Video_PlainBlendFactors(&src, &dest);
   // A texel is at most one, so the vertices' colours bound the source only when they modulate it.
   if (f.texture && f.modulate != 1) return false;
   int most[4] = {255, 255, 255, 255};  // blue, green, red, alpha; no colour is white
@@ -30,9 +30,7 @@ bool Rule_BlendChangesNothing(const DrawFacts& f) {
   // Added to a target whose every alpha is one, a source of no colour (the vertices black, times
   // any texel) changes nothing: each colour channel gains zero times its factor, and the alpha, the
   // target's one plus the source's share, stays clamped at one.
-  if (dest == VBLEND_ONE && src != VBLEND_BOTHINVSRCALPHA && most[0] == 0 && most[1] == 0 && most[2] == 0 &&
-      f.targetAlphaFull)
-    return true;
+  if (dest == VBLEND_ONE && most[0] == 0 && most[1] == 0 && most[2] == 0 && f.targetAlphaFull) return true;
   if (src == VBLEND_SRCALPHA && dest == VBLEND_ONE) {
     // Each channel, alpha too, adds colour times alpha: under half a step, it rounds away.
     for (int ch = 0; ch < 4; ++ch)

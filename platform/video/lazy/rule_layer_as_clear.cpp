@@ -107,8 +107,7 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
   if (f.blend.value) {
     if (!f.srcBlend.known || !f.destBlend.known) return false;
     src = f.srcBlend.value, dest = f.destBlend.value;
-    if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
-    else if (src == VBLEND_BOTHINVSRCALPHA) src = VBLEND_INVSRCALPHA, dest = VBLEND_SRCALPHA;
+    Video_PlainBlendFactors(&src, &dest);
     if (!FlatFactor(src) || !FlatFactor(dest)) return false;
   }
   if (!f.Placed() || !f.ColourBytes()) return false;

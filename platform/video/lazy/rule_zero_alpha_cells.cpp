@@ -14,8 +14,8 @@ bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
   if (!f.lighting.Is(0) || !f.fog.Is(0) || !f.blend.Is(1) || !f.fill.Is(VFILL_SOLID) || f.modulate < 0) return false;
   if (!f.srcBlend.known || !f.destBlend.known) return false;
   uint32_t src = f.srcBlend.value, dest = f.destBlend.value;
-  if (src == VBLEND_BOTHSRCALPHA) src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
-  if (src != VBLEND_SRCALPHA || (dest != VBLEND_INVSRCALPHA && dest != VBLEND_ONE)) return false;
+  if (!Video_ZeroAlphaKeepsTarget(src, dest)) return false;
+  Video_PlainBlendFactors(&src, &dest);
   if (f.otherStages || !f.texture) return false;
   if (!f.textureFacts || !f.textureFacts->opacity) return false;
   if (!f.untransformed) return false;

@@ -32,6 +32,19 @@ bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t fi
 // 0, its opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh).
 bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
 
+// A surface's empty texels: a list of triangles that samples a render target holding transparent
+// black outside what was drawn since its last whole clear (ClearContent), blended so that a source
+// of alpha zero changes nothing (alpha-over or added by its alpha) with no depth or stencil written,
+// no light and no fog, under transforms that give every vertex the same w: the pixels of the
+// target outside which every pixel it draws samples only that black (a linear sample's neighbour
+// included), in `out`, empty when it samples none of what was drawn; false too where that is all
+// the draw can reach.
+bool Rule_SurfaceContent(const DrawFacts& facts, PixelRect* out);
+// What of its target a draw of triangles by the built-in programs may touch: the box of its
+// projected corners with two pixels to spare, within the viewport and the target; false where
+// that cannot be told.
+bool Rule_TouchedBox(const DrawFacts& facts, PixelRect* box);
+
 // A draw covered later: whether the draw leaves nothing of what its one target held visible: the
 // built-in program, solid filled triangles and no culling, depth and stencil off, every colour
 // channel written, a result that takes nothing from the target (no blending, or a destination
