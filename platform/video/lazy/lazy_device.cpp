@@ -664,7 +664,7 @@ const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
     {"a blend that changes nothing", &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>, nullptr, nullptr},
     {"a layer turned into a clear", &LazyDevice::FoldIntoClear, nullptr, &LazyDevice::folds_},
     {"cells of zero alpha", &LazyDevice::WeighCells, nullptr, &LazyDevice::cellsLeftOut_},
-    {"a surface's empty texels", &LazyDevice::CutToContent, nullptr, &LazyDevice::contentLeftOut_},
+    {"a surface's empty texels", &LazyDevice::KeepToContent, nullptr, &LazyDevice::contentLeftOut_},
     {"a draw covered later", &LazyDevice::FindCovers, &LazyDevice::HideUnderCovers, nullptr},
     // Its plan is made when the calls are submitted (PlanDirect), after the epochs seen are known.
     {"the surface copy left out", &LazyDevice::FindBackPieces, &LazyDevice::MarkBackPieces, nullptr},
@@ -714,7 +714,7 @@ bool LazyDevice::FoldIntoClear(DrawStep& step) {
   return false;
 }
 
-bool LazyDevice::CutToContent(DrawStep& step) {
+bool LazyDevice::KeepToContent(DrawStep& step) {
   PixelRect content{};
   DrawRecord& draw = *step.call->draw;
   if (draw.cells != Cells::kWhole || !Rule_SurfaceContent(step.facts, &content)) return true;

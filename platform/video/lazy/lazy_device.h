@@ -179,7 +179,7 @@ class LazyDevice : public PassThroughDevice {
   bool WeighCells(DrawStep& step);
   // A surface's empty texels: the draw goes within the pixels that sample what was drawn into the
   // surface, or is left out.
-  bool CutToContent(DrawStep& step);
+  bool KeepToContent(DrawStep& step);
   // A draw covered later: what of its target the draw hides; a whole cover ends the target's epoch
   // at once, and the draws under a part are marked once it is kept.
   bool FindCovers(DrawStep& step);

@@ -249,9 +249,9 @@ std::vector<PixelRect> Rule_CoversDrawn(const DrawFacts& f) {
       const double s = origin[0] + m[0] * x + m[1] * y, t = origin[1] + m[2] * x + m[3] * y;
       s0 = std::min(s0, s), s1 = std::max(s1, s), t0 = std::min(t0, t), t1 = std::max(t1, t);
     }
-  const auto cut = [](double v, int hi) { return static_cast<int>(std::max(0.0, std::min(double(hi), v))); };
-  const PixelRect window = {cut(std::floor(s0), facts->width), cut(std::floor(t0), facts->height),
-                            cut(std::ceil(s1), facts->width), cut(std::ceil(t1), facts->height)};
+  const auto clampTo = [](double v, int hi) { return static_cast<int>(std::max(0.0, std::min(double(hi), v))); };
+  const PixelRect window = {clampTo(std::floor(s0), facts->width), clampTo(std::floor(t0), facts->height),
+                            clampTo(std::ceil(s1), facts->width), clampTo(std::ceil(t1), facts->height)};
   for (const PixelRect& texels : facts->drawn->LargestOpaque(window, kMostParts)) {
     // The texels' rectangle a texel in from each side (a filter's neighbour), taken back to the
     // target's pixels (a rectangle there, turned as the draw turns it): within it, the rectangle
