@@ -278,24 +278,30 @@ TEST(FsPosix, APipeSwappedInForTheFileNeverHoldsTheReader) {
   EXPECT_EQ(0, wrong);
 }
 
+// Writes "this run" through a stream opened on `file` with standard input closed, so the stream
+// takes descriptor 0 as any file would; gives the descriptor it had (-1 when none opened).
+int WriteThisRunWithInputClosed(const std::string& file, bool ownersOnly) {
+  const int input = dup(0);
+  if (input < 0) return -2;
+  close(0);
+  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str(), ownersOnly);
+  const int descriptor = stream ? fileno(stream) : -1;
+  if (stream) {
+    std::fputs("this run", stream);
+    std::fclose(stream);
+  }
+  dup2(input, 0);
+  close(input);
+  return descriptor;
+}
+
 // The stream a log writes through starts empty, from the file's start, on the first free descriptor
 // like any file (0 with standard input closed); no name and an empty one open nothing, and say so.
 TEST(FsPosix, AWritingStreamStartsEmptyOnAnyDescriptor) {
   TempFolder t("stream_writing");
   const std::string file = t / "log.txt";
   ASSERT_TRUE(WriteTestFile(file, "an older run's lines"));
-  const int input = dup(0);
-  ASSERT_GE(input, 0);
-  close(0);
-  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str(), false);
-  const int descriptor = stream ? fileno(stream) : -1;
-  if (stream) {
-    std::fputs("this run", stream);
-    std::fclose(stream);
-  }
-  ASSERT_EQ(0, dup2(input, 0));
-  close(input);
-  EXPECT_EQ(0, descriptor);
+  EXPECT_EQ(0, WriteThisRunWithInputClosed(file, false));
   EXPECT_EQ("this run", ReadTestFile(file));
   for (const char* name : {static_cast<const char*>(nullptr), ""}) {
     errno = 0;
@@ -313,18 +319,7 @@ TEST(FsPosix, AWritingStreamLeavesAFileWithAnotherNameAsItWas) {
   ASSERT_TRUE(WriteTestFile(elsewhere, "the player's notes"));
   ASSERT_EQ(0, chmod(elsewhere.c_str(), 0644));
   ASSERT_EQ(0, link(elsewhere.c_str(), file.c_str()));
-  const int input = dup(0);
-  ASSERT_GE(input, 0);
-  close(0);
-  std::FILE* stream = Fs_OpenStreamForWriting(file.c_str(), true);
-  const int descriptor = stream ? fileno(stream) : -1;
-  if (stream) {
-    std::fputs("this run", stream);
-    std::fclose(stream);
-  }
-  ASSERT_EQ(0, dup2(input, 0));
-  close(input);
-  EXPECT_EQ(0, descriptor);
+  EXPECT_EQ(0, WriteThisRunWithInputClosed(file, true));
   EXPECT_EQ("the player's notes", ReadTestFile(elsewhere));
   EXPECT_EQ("this run", ReadTestFile(file));
   struct stat entry {};
