@@ -22,8 +22,10 @@
 // kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
 // its way, and once the draw is kept each rule marks what it found on it or on the calls before it;
 // the surface copy left out makes its plan when the calls are submitted, after the epochs seen are
-// worked out. A new rule over one draw is an entry of that list, after the rules whose decisions it
-// needs; its file holds its reasons, and the device only runs it and counts what it saved.
+// worked out, and the clear box, the one saving on clears (named after the list), is made as each
+// clear is handed on, from what the calls handed on before it left in the inner device's targets.
+// A new rule over one draw is an entry of that list, after the rules whose decisions it needs; its
+// file holds its reasons, and the device only runs it and counts what it saved.
 //
 // The SDL window's device, the playthroughs and bench/scenes' recording draw through it.
 #pragma once
