@@ -36,6 +36,7 @@ struct ClearAgainCase {
   void (*between)(VideoDevice* dev, VideoTexture* target, VideoTexture* other);
   int made;
   uint32_t at2, at40;
+  bool secondPart = false;  // the second clear is of the 16 x 16 pixels from (32, 32) only
 };
 
 void DrawBlueSquare(VideoDevice* d, VideoTexture* target) {
@@ -73,8 +74,12 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOutThroughTheStack) {
        [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kRed, kRed},
       {"a clear of a part to the second colour", kRed, kBlue,
        [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kBlue, kBlue},
+      // Only a whole clear may go within what was drawn: a part one keeps to its own viewport.
+      {"a draw, then a part cleared to the first colour", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { DrawBlueSquare(d, t); }, 1, kBlue, kRed, true},
   };
   GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
@@ -89,7 +94,8 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOutThroughTheStack) {
     // Handed on now, the first clear and what came after are seen.
     stack.Flush();
     const int before = gl->ColourClears();
-    ClearRect(dev, target, c.second, 0, 0, 64, 64);
+    if (c.secondPart) ClearRect(dev, target, c.second, 32, 32, 16, 16);
+    else ClearRect(dev, target, c.second, 0, 0, 64, 64);
     stack.Flush();
     EXPECT_EQ(gl->ColourClears() - before, c.made);
     const std::vector<uint32_t> px = GLTest_Read(dev, target, 0, 0, 64, 64);
@@ -416,6 +422,9 @@ TEST(GLDevice, FramesCopiedWholeIntoTheBackBufferShowOnlyTheirOwnDrawing) {
       if (c.sampledAfter) {
         dev->SetRenderTarget(0, other);
         DrawQuads(dev, surface, {{8.0f, 8.0f}});
+        // An upload into another texture leaves the copy owed.
+        const std::vector<uint32_t> texels = TestTexels();
+        dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4);
       }
       flush();
       exchanges += surface->texture != held;

@@ -70,9 +70,14 @@ inline void PositionFor(const WayOfW& way, int corner, float out[3]) {
   out[c] = k[1] * k[2];
 }
 
-inline VideoTexture* MakeTestTexture(VideoDevice* dev) {
+inline std::vector<uint32_t> TestTexels() {
   std::vector<uint32_t> texels(16 * 16);
   for (int i = 0; i < 16 * 16; ++i) texels[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010307u * (i * 37 % 251);
+  return texels;
+}
+
+inline VideoTexture* MakeTestTexture(VideoDevice* dev) {
+  const std::vector<uint32_t> texels = TestTexels();
   VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
   if (texture && !dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4)) return nullptr;
   return texture;
