@@ -173,6 +173,7 @@ class VideoDevice {
   virtual VideoDeviceStatus TestCooperativeLevel() = 0;
   virtual bool BeginScene() = 0;
   virtual void EndScene() = 0;
+  // Shows the back buffer, which keeps its pixels.
   virtual bool Present() = 0;
   // True while the display is between frames; back ends that cannot tell say true.
   virtual bool InVerticalBlank() = 0;

@@ -1103,5 +1103,36 @@ TEST(LazyRules, ADrawTouchesNoMoreThanItsCornersBoxAndTwoPixels) {
   }
 }
 
+// The clear box: a whole clear is handed on within the union of what was drawn into each bound
+// target since its last whole clear to the clear's colour, not at all where nothing was, and whole
+// where any target's record is not known or is of another colour.
+TEST(LazyRules, AWholeClearToTheColourLastClearedToGoesWithinWhatWasDrawnSince) {
+  const ClearContent empty{true, 0xFF102030u, {}}, drawn{true, 0xFF102030u, {4, 5, 10, 12}};
+  const ClearContent more{true, 0xFF102030u, {20, 1, 30, 6}}, other{true, 0xFF000000u, {}}, unknown{};
+  const struct {
+    const char* name;
+    std::vector<const ClearContent*> targets;
+    bool within;
+    PixelRect box;
+  } cases[] = {
+      {"nothing drawn since", {&empty}, true, {0, 0, 0, 0}},
+      {"a box drawn since", {&drawn}, true, {4, 5, 10, 12}},
+      {"two targets, the union of their boxes", {&drawn, &more}, true, {4, 1, 30, 12}},
+      {"two targets, one with nothing drawn", {&empty, &drawn}, true, {4, 5, 10, 12}},
+      {"last cleared to another colour", {&other}, false, {}},
+      {"not known", {&unknown}, false, {}},
+      {"a target not followed", {&drawn, nullptr}, false, {}},
+      {"no target", {}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelRect box{-1, -1, -1, -1};
+    EXPECT_EQ(Rule_ClearBox(c.targets, 0xFF102030u, &box), c.within);
+    if (c.within) {
+      EXPECT_EQ(box, c.box);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lazy_rules_test

@@ -1,8 +1,10 @@
-// Clears on the OpenGL device: what a clear covers, the clears left out or cut to what was drawn
-// since, and the back buffer's clear made only when its pixels are needed.
+// Clears on the OpenGL device: what a clear covers, and the back buffer's clear made only when its
+// pixels are needed; and through the window's stack of devices, the clears the lazy device leaves
+// out or hands on within what was drawn since.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,14 +27,16 @@ TEST(GLDevice, ClearFillsTheViewportOnly) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
-// What happens to a 64 × 64 target between two whole clears, how many colour clears the device
-// makes for the second, and the colour then read at (2, 2) and (40, 40).
+// What happens to a 64 × 64 target between two whole clears, how many colour clears the OpenGL
+// device makes for the second through the window's stack, and the colour then read at (2, 2) and
+// (40, 40).
 struct ClearAgainCase {
   const char* name;
   uint32_t first, second;
   void (*between)(VideoDevice* dev, VideoTexture* target, VideoTexture* other);
   int made;
   uint32_t at2, at40;
+  bool secondPart = false;  // the second clear is of the 16 x 16 pixels from (32, 32) only
 };
 
 void DrawBlueSquare(VideoDevice* d, VideoTexture* target) {
@@ -42,8 +46,11 @@ void DrawBlueSquare(VideoDevice* d, VideoTexture* target) {
   d->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x42));
 }
 
-TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
-  GLTEST_REQUIRE_DEVICE(dev);
+TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOutThroughTheStack) {
+  GLTEST_REQUIRE_DEVICE(gl_);
+  GLDevice* gl = static_cast<GLDevice*>(gl_);
+  StackOver stack(gl_);
+  VideoDevice* dev = stack.top;
   const ClearAgainCase cases[] = {
       {"nothing, the same colour", kRed, kRed, [](VideoDevice*, VideoTexture*, VideoTexture*) {}, 0, kRed, kRed},
       {"nothing, another colour", kRed, kGreen, [](VideoDevice*, VideoTexture*, VideoTexture*) {}, 1, kGreen, kGreen},
@@ -67,12 +74,15 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
        [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kRed, kRed},
       {"a clear of a part to the second colour", kRed, kBlue,
        [](VideoDevice* d, VideoTexture* t, VideoTexture*) { ClearRect(d, t, kBlue, 0, 0, 8, 8); }, 1, kBlue, kBlue},
+      // Only a whole clear may go within what was drawn: a part one keeps to its own viewport.
+      {"a draw, then a part cleared to the first colour", kRed, kRed,
+       [](VideoDevice* d, VideoTexture* t, VideoTexture*) { DrawBlueSquare(d, t); }, 1, kBlue, kRed, true},
   };
   GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
   dev->SetTexture(0, nullptr);
-  GLDevice* gl = static_cast<GLDevice*>(dev);
   for (const ClearAgainCase& c : cases) {
     SCOPED_TRACE(c.name);
     VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
@@ -81,8 +91,12 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
     ClearRect(dev, other, kWhite, 0, 0, 64, 64);
     ClearRect(dev, target, c.first, 0, 0, 64, 64);
     c.between(dev, target, other);
+    // Handed on now, the first clear and what came after are seen.
+    stack.Flush();
     const int before = gl->ColourClears();
-    ClearRect(dev, target, c.second, 0, 0, 64, 64);
+    if (c.secondPart) ClearRect(dev, target, c.second, 32, 32, 16, 16);
+    else ClearRect(dev, target, c.second, 0, 0, 64, 64);
+    stack.Flush();
     EXPECT_EQ(gl->ColourClears() - before, c.made);
     const std::vector<uint32_t> px = GLTest_Read(dev, target, 0, 0, 64, 64);
     EXPECT_EQ(px[2 * 64 + 2], c.at2);
@@ -95,17 +109,20 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOut) {
   VideoTexture* fresh = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
   const int before = gl->ColourClears();
   ClearRect(dev, fresh, 0, 0, 0, 64, 64);
+  stack.Flush();
   EXPECT_EQ(gl->ColourClears(), before);
+  EXPECT_GE(stack.Lazy()->ClearsLeftOut(), 3);
   EXPECT_EQ(GLTest_Read(dev, fresh, 0, 0, 64, 64)[0], 0u);
   dev->SetRenderTarget(0, nullptr);
   dev->DestroyTexture(fresh);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
-// A clear to the colour a target was last cleared to covers only the box of what was drawn since,
-// when each draw between is a plain one of triangles with every vertex in front of the eye (the
-// part of one across the edge lies within its corners too); anything else between makes it clear
-// the whole. Either way every pixel then reads the colour again.
+// Through the window's stack, a clear to the colour a target was last cleared to covers only the
+// box of what was drawn since, when each draw between is one of triangles by the built-in programs
+// with every vertex in front of the eye (the part of one across the edge lies within its corners
+// too); anything else between makes it clear the whole. Either way every pixel then reads the
+// colour again.
 struct PartClearCase {
   const char* name;
   void (*draw)(VideoDevice* dev, VideoTexture* texture);
@@ -135,13 +152,16 @@ void DrawSkewedQuad(VideoDevice* dev, VideoTexture* texture, const WayOfW& way) 
   dev->DrawUser(VPT_TRIANGLELIST, 2, v, *Video_LayoutForCode(0x142));
 }
 
-TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSince) {
-  GLTEST_REQUIRE_DEVICE(dev);
+TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSinceThroughTheStack) {
+  GLTEST_REQUIRE_DEVICE(gl_);
+  auto* gl = static_cast<GLDevice*>(gl_);
+  StackOver stack(gl_);
+  VideoDevice* dev = stack.top;
   VideoTexture* texture = MakeTestTexture(dev);
   ASSERT_NE(texture, nullptr);
   VideoTexture* target = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
   ASSERT_NE(target, nullptr);
-  auto* gl = static_cast<GLDevice*>(dev);
+  dev->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
   const PartClearCase cases[] = {
       {"a quad on fractional corners", [](VideoDevice* d, VideoTexture* t) { DrawQuads(d, t, {{20.3f, 30.6f}}); },
        true},
@@ -182,8 +202,10 @@ TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSince) {
          d->DrawUser(VPT_TRIANGLELIST, 1, v, *Video_LayoutForCode(0x142));
        },
        false},
+      // The colour alone, by the built-in program all the same.
       {"an untextured quad",
-       [](VideoDevice* d, VideoTexture*) { DrawQuads(d, nullptr, {{20.0f, 20.0f}}); }, false},
+       [](VideoDevice* d, VideoTexture*) { DrawQuads(d, nullptr, {{20.0f, 20.0f}}); }, true},
+
       // Drawn from a surface that holds only a clear of transparent black but for its middle, the
       // draw is kept to what samples that middle, and its box cut to it on each axis by that
       // axis's own edges.
@@ -231,6 +253,7 @@ TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSince) {
       EXPECT_GT(drawn, 20);
       const int64_t before = gl->ColourPixelsCleared();
       dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+      stack.Flush();
       const int64_t cleared = gl->ColourPixelsCleared() - before;
       if (c.part) {
         EXPECT_LT(cleared, 64 * 64);
@@ -329,64 +352,110 @@ TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
 
 // The frames of a runner whose application surface is the window's size: the surface cleared, drawn
 // into and copied whole into the back buffer, which was cleared to the window colour first. The
-// back buffer then shows each frame's surface alone, though the window clear is never made and
-// the surface's clear covers only where the frame before last was drawn.
+// back buffer then shows each frame's surface alone, though the window clear is never made, drawn
+// on the OpenGL device alone or through the window's stack. Through the stack the surface is drawn
+// into the back buffer itself, whose clear then covers only where the frame before was drawn; where
+// something else samples the surface after its copy, the copy is handed on, and the surface's next
+// whole clear is handed on whole, so that the device can give the back buffer the surface's texture
+// for its own instead of copying it.
+struct CopiedFramesCase {
+  const char* name;
+  bool stacked;
+  bool sampledAfter;  // a quad drawn from the surface into another target after each copy
+  bool partClears;    // the last frames' clears covered less than one whole frame between them
+  bool exchanged;     // the surface's texture changes at its clear
+};
+
 TEST(GLDevice, FramesCopiedWholeIntoTheBackBufferShowOnlyTheirOwnDrawing) {
-  GLTEST_REQUIRE_DEVICE(dev);
-  VideoTexture* texture = MakeTestTexture(dev);
-  ASSERT_NE(texture, nullptr);
-  auto* gl = static_cast<GLDevice*>(dev);
-  int w = 0, h = 0;
-  dev->GetBackBufferSize(&w, &h);
-  VideoTexture* surface = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
-  VideoTexture* fresh = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
-  ASSERT_TRUE(surface && fresh);
-  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-  dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
-  dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
-  dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
-  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
-  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
-  const int whole[4] = {0, 0, w, h};
-  // Quads that move each frame, the first frame's across the window's edge.
-  const std::pair<float, float> places[] = {{-4.0f, 40.0f}, {3.5f, 4.25f}, {30.0f, 12.5f}, {45.75f, 50.0f},
-                                            {12.0f, 33.0f}, {20.0f, 20.0f}};
-  int64_t partCleared = 0;
-  for (size_t f = 0; f < sizeof places / sizeof places[0]; ++f) {
-    SCOPED_TRACE(f);
-    const int64_t before = gl->ColourPixelsCleared();
-    dev->SetRenderTarget(0, surface);
-    dev->SetViewport(0, 0, w, h, 0, 1);
-    dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    DrawQuads(dev, texture, {places[f], {places[f].first + 5, places[f].second + 3}});
+  GLTEST_REQUIRE_DEVICE(gl_);
+  auto* gl = static_cast<GLDevice*>(gl_);
+  const CopiedFramesCase cases[] = {
+      {"on the OpenGL device alone", false, false, false, true},
+      {"through the window's stack", true, false, true, false},
+      {"through the window's stack, the surface sampled after its copy", true, true, false, true},
+  };
+  for (const CopiedFramesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<StackOver> stack;
+    if (c.stacked) stack.emplace(gl_);
+    VideoDevice* dev = c.stacked ? stack->top : gl_;
+    const auto flush = [&] {
+      if (stack) stack->Flush();
+    };
+    VideoTexture* texture = MakeTestTexture(dev);
+    ASSERT_NE(texture, nullptr);
+    int w = 0, h = 0;
+    dev->GetBackBufferSize(&w, &h);
+    VideoTexture* surface = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+    VideoTexture* fresh = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+    VideoTexture* other = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+    ASSERT_TRUE(surface && fresh && other);
+    dev->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
+    dev->SetRenderState(VRS_ZENABLE, 0);
+    dev->SetRenderState(VRS_STENCILENABLE, 0);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    const int whole[4] = {0, 0, w, h};
+    // Quads that move each frame, the first frame's across the window's edge.
+    const std::pair<float, float> places[] = {{-4.0f, 40.0f}, {3.5f, 4.25f}, {30.0f, 12.5f}, {45.75f, 50.0f},
+                                              {12.0f, 33.0f}, {20.0f, 20.0f}};
+    int64_t partCleared = 0;
+    int exchanges = 0;
+    for (size_t f = 0; f < sizeof places / sizeof places[0]; ++f) {
+      SCOPED_TRACE(f);
+      flush();
+      const int64_t before = gl->ColourPixelsCleared();
+      const int clears = gl->ColourClears();
+      const GLuint held = surface->texture;
+      dev->SetRenderTarget(0, surface);
+      dev->SetViewport(0, 0, w, h, 0, 1);
+      dev->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+      DrawQuads(dev, texture, {places[f], {places[f].first + 5, places[f].second + 3}});
+      dev->SetRenderTarget(0, nullptr);
+      dev->SetViewport(0, 0, w, h, 0, 1);
+      dev->Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+      dev->StretchRect(surface, whole, nullptr, whole, false);
+      if (c.sampledAfter) {
+        dev->SetRenderTarget(0, other);
+        DrawQuads(dev, surface, {{8.0f, 8.0f}});
+        // An upload into another texture leaves the copy owed.
+        const std::vector<uint32_t> texels = TestTexels();
+        dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4);
+      }
+      flush();
+      exchanges += surface->texture != held;
+      // The window clear is never made: the surface's is the frame's one.
+      EXPECT_LE(gl->ColourClears() - clears, 1);
+      if (f >= 3) partCleared += gl->ColourPixelsCleared() - before;
+      // The same frame drawn on a target of its own.
+      dev->SetRenderTarget(0, fresh);
+      dev->SetViewport(0, 0, w, h, 0, 1);
+      dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+      DrawQuads(dev, texture, {places[f], {places[f].first + 5, places[f].second + 3}});
+      dev->SetRenderTarget(0, nullptr);
+      const std::vector<uint32_t> shown = GLTest_Read(dev, nullptr, 0, 0, w, h);
+      const std::vector<uint32_t> alone = GLTest_Read(dev, fresh, 0, 0, w, h);
+      int differ = 0, at = -1;
+      for (size_t i = 0; i < shown.size(); ++i)
+        if (shown[i] != alone[i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
+      EXPECT_EQ(differ, 0) << "first at (" << at % w << ", " << at / w << ")";
+      int lit = 0;
+      for (uint32_t p : alone) lit += p != 0xFF000000u;
+      EXPECT_GT(lit, 50);
+      dev->Present();
+    }
+    EXPECT_EQ(partCleared < int64_t(w) * h, c.partClears);
+    EXPECT_EQ(exchanges > 0, c.exchanged);
     dev->SetRenderTarget(0, nullptr);
-    dev->SetViewport(0, 0, w, h, 0, 1);
-    dev->Clear(VCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
-    dev->StretchRect(surface, whole, nullptr, whole, false);
-    if (f >= 3) partCleared += gl->ColourPixelsCleared() - before;
-    // The same frame drawn on a target of its own.
-    dev->SetRenderTarget(0, fresh);
-    dev->SetViewport(0, 0, w, h, 0, 1);
-    dev->Clear(VCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
-    DrawQuads(dev, texture, {places[f], {places[f].first + 5, places[f].second + 3}});
-    dev->SetRenderTarget(0, nullptr);
-    const std::vector<uint32_t> shown = GLTest_Read(dev, nullptr, 0, 0, w, h);
-    const std::vector<uint32_t> alone = GLTest_Read(dev, fresh, 0, 0, w, h);
-    int differ = 0, at = -1;
-    for (size_t i = 0; i < shown.size(); ++i)
-      if (shown[i] != alone[i]) ++differ, at = at < 0 ? static_cast<int>(i) : at;
-    EXPECT_EQ(differ, 0) << "first at (" << at % w << ", " << at / w << ")";
-    int lit = 0;
-    for (uint32_t p : alone) lit += p != 0xFF000000u;
-    EXPECT_GT(lit, 50);
-    dev->Present();
+    dev->DestroyTexture(surface);
+    dev->DestroyTexture(fresh);
+    dev->DestroyTexture(other);
+    ResetTexturedState(dev, texture);
   }
-  // The surface's clears in the last three frames covered less than one whole frame between them.
-  EXPECT_LT(partCleared, int64_t(w) * h);
-  dev->SetRenderTarget(0, nullptr);
-  dev->DestroyTexture(surface);
-  dev->DestroyTexture(fresh);
-  ResetTexturedState(dev, texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

@@ -10,6 +10,8 @@
 
 #include "gl_fixture.h"
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/device_stack.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace gl_device_test {
 
@@ -68,9 +70,14 @@ inline void PositionFor(const WayOfW& way, int corner, float out[3]) {
   out[c] = k[1] * k[2];
 }
 
-inline VideoTexture* MakeTestTexture(VideoDevice* dev) {
+inline std::vector<uint32_t> TestTexels() {
   std::vector<uint32_t> texels(16 * 16);
   for (int i = 0; i < 16 * 16; ++i) texels[i] = 0x01000000u * static_cast<uint32_t>(i) + 0x00010307u * (i * 37 % 251);
+  return texels;
+}
+
+inline VideoTexture* MakeTestTexture(VideoDevice* dev) {
+  const std::vector<uint32_t> texels = TestTexels();
   VideoTexture* texture = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
   if (texture && !dev->UpdateTexture(texture, 0, 0, 0, 16, 16, texels.data(), 16 * 4)) return nullptr;
   return texture;
@@ -93,6 +100,20 @@ inline void ClearRect(VideoDevice* dev, VideoTexture* target, uint32_t colour, i
   dev->Clear(VCLEAR_TARGET, colour, 1.0f, 0);
   dev->SetViewport(0, 0, 64, 64, 0, 1);
 }
+
+// A stack of devices over the OpenGL device, as VideoStack_Build makes it (the window's unless
+// given), taken apart at the end.
+struct StackOver {
+  explicit StackOver(VideoDevice* gl, VideoStackPurpose purpose = VideoStackPurpose::kWindow)
+      : top(VideoStack_Build(purpose, gl)) {}
+  ~StackOver() { VideoStack_TakeApart(top); }
+  StackOver(const StackOver&) = delete;
+  StackOver& operator=(const StackOver&) = delete;
+  LazyDevice* Lazy() const { return static_cast<LazyDevice*>(VideoStack_Find(top, VideoStackLayer::kLazy)); }
+  // Hands on every call kept so far.
+  void Flush() const { Lazy()->Flush(); }
+  VideoDevice* top;
+};
 
 struct TexturedQuadsFixture {
   // Quads of 10 × 10 pixels at the given top-left corners, with an alpha that differs from quad to

@@ -172,10 +172,12 @@ TEST(GLDevice, AWholeCopyIntoTheBackBufferReadsAsACopyWhateverFollows) {
 }
 
 // A render target holds no storage while it is only ever cleared to transparent black (a pooled
-// surface waiting to be lent); the first use that needs its pixels gives it storage that reads as
-// transparent black wherever that use put nothing.
+// surface waiting to be lent, whose clears the window's stack leaves out); the first use that needs
+// its pixels gives it storage that reads as transparent black wherever that use put nothing.
 TEST(GLDevice, ATargetHoldsNoStorageUntilItsPixelsAreNeeded) {
-  GLTEST_REQUIRE_DEVICE(dev);
+  GLTEST_REQUIRE_DEVICE(gl_);
+  StackOver stack(gl_);
+  VideoDevice* dev = stack.top;
   GLTest_SetPixelProjection(dev, 64, 64);
   dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
   dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
@@ -231,8 +233,10 @@ TEST(GLDevice, ATargetHoldsNoStorageUntilItsPixelsAreNeeded) {
     // Cleared as a pool clears a surface when it makes it, lends it and gives it back.
     for (int i = 0; i < 3; ++i) ClearRect(dev, target, 0, 0, 0, 64, 64);
     dev->SetRenderTarget(0, nullptr);
+    stack.Flush();
     EXPECT_TRUE(target->storageOwed);
     c.use(dev, target, red);
+    stack.Flush();
     EXPECT_FALSE(target->storageOwed);
     dev->SetTexture(0, nullptr);
     dev->SetRenderTarget(0, nullptr);

@@ -201,7 +201,6 @@ bool GLDevice::MakeBackBuffer(int width, int height) {
   backBuffer_.width = width;
   backBuffer_.height = height;
   backBuffer_.renderTarget = true;
-  backBuffer_.clearKnown = false;
   stageTextures_[0] = nullptr;
   for (int s = 0; s < kStages; ++s) {
     glActiveTexture(GL_TEXTURE0 + s);
@@ -399,37 +398,12 @@ VideoTexture* GLDevice::BoundColour(int slot) {
   return slot == 0 && !t ? &backBuffer_ : t;
 }
 
-namespace {
-bool BoxEmpty(const int b[4]) { return b[0] >= b[2] || b[1] >= b[3]; }
-
-void AddToBox(int box[4], const int more[4]) {
-  if (BoxEmpty(more)) return;
-  if (BoxEmpty(box)) {
-    for (int i = 0; i < 4; ++i) box[i] = more[i];
-    return;
-  }
-  box[0] = std::min(box[0], more[0]);
-  box[1] = std::min(box[1], more[1]);
-  box[2] = std::max(box[2], more[2]);
-  box[3] = std::max(box[3], more[3]);
-}
-}  // namespace
-
-void GLDevice::TouchBoundTargets(const int* drawnBox) {
-  for (int slot = 0; slot < 4; ++slot) {
-    VideoTexture* t = BoundColour(slot);
-    if (!t || !t->clearKnown) continue;
-    if (drawnBox) AddToBox(t->drawnBox, drawnBox);
-    else t->clearKnown = false;
-  }
-}
-
 void GLDevice::ClearOverBackCopy(uint32_t flags) {
   if (!backSource_) return;
   const bool backBound = !targets_[0];
   if ((flags & VCLEAR_TARGET) && BoundAsTarget(backSource_) && ViewportCovers(backSource_)) {
     // The whole target is about to be cleared: the back buffer takes its pixels as they are, and
-    // the target the back buffer's texture, with what is known of it.
+    // the target the back buffer's texture.
     ExchangeColour(backSource_, &backBuffer_);
     backSource_ = nullptr;
   } else if ((flags & VCLEAR_TARGET) && backBound && ViewportCovers(&backBuffer_)) {
@@ -439,51 +413,16 @@ void GLDevice::ClearOverBackCopy(uint32_t flags) {
   }
 }
 
-uint32_t GLDevice::KeepClearRecords(uint32_t flags, uint32_t colour, int drawn[4], bool* onlyDrawn) {
+uint32_t GLDevice::OweBackClear(uint32_t flags, uint32_t colour) {
   // A whole colour clear of the back buffer alone is owed, not made: the frame's last pass
   // usually copies the application surface over all of it.
   const bool backAlone = !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3];
   const bool owe = (flags & VCLEAR_TARGET) && backAlone && ViewportCovers(&backBuffer_);
   if ((flags & VCLEAR_TARGET) && !targets_[0] && !owe) MakeOwedBackClear();
-  // Clearing a target again to the colour it was last cleared to, with nothing put into it since,
-  // changes no pixel; a software renderer would still write every one (a pool's surface is cleared
-  // when it is made, when it is lent and when its holder starts to fill it).
-  // Nor would it change a pixel outside what was drawn since: only that part is cleared.
-  *onlyDrawn = false;
-  if (!(flags & VCLEAR_TARGET)) return flags;
-  bool same = true;
-  for (int slot = 0; slot < 4 && same; ++slot) {
-    const VideoTexture* t = BoundColour(slot);
-    if (t) same = t->clearKnown && t->clearColour == colour && ViewportCovers(t);
-    if (t && same) AddToBox(drawn, t->drawnBox);
-  }
-  if (same && BoxEmpty(drawn)) flags &= ~VCLEAR_TARGET;
-  *onlyDrawn = same;
-  if (!(flags & VCLEAR_TARGET)) return flags;
-  if (owe) {
-    // What the texture itself holds is kept, for when a whole copy makes the clear unneeded.
-    if (!backClearOwed_) {
-      owedOver_.clearKnown = backBuffer_.clearKnown;
-      owedOver_.clearColour = backBuffer_.clearColour;
-      std::copy(backBuffer_.drawnBox, backBuffer_.drawnBox + 4, owedOver_.drawnBox);
-    }
-    backClearOwed_ = true;
-    backClearColour_ = colour;
-  }
-  for (int slot = 0; slot < 4; ++slot) {
-    VideoTexture* t = BoundColour(slot);
-    if (!t) continue;
-    if (ViewportCovers(t)) {
-      t->clearKnown = true;
-      t->clearColour = colour;
-      for (int& edge : t->drawnBox) edge = 0;
-    } else if (t->clearColour != colour) {
-      // A part clear to the colour of the last whole one leaves that colour outside the box.
-      t->clearKnown = false;
-    }
-  }
-  if (owe) flags &= ~VCLEAR_TARGET;
-  return flags;
+  if (!owe) return flags;
+  backClearOwed_ = true;
+  backClearColour_ = colour;
+  return flags & ~VCLEAR_TARGET;
 }
 
 uint32_t GLDevice::OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool* partDepthClear) {
@@ -505,21 +444,12 @@ uint32_t GLDevice::OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
   ClearOverBackCopy(flags);
-  int drawn[4] = {0, 0, 0, 0};
-  bool onlyDrawn = false, partDepthClear = false;
-  flags = KeepClearRecords(flags, colour, drawn, &onlyDrawn);
+  bool partDepthClear = false;
+  flags = OweBackClear(flags, colour);
   flags = OweDepthClear(flags, z, stencil, &partDepthClear);
   GLbitfield mask = 0;
   // A Direct3D clear ignores the write masks; it covers exactly the viewport.
-  int area[4] = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};
-  // A depth or stencil part clears the whole viewport along with the colour.
-  if (onlyDrawn && (flags & VCLEAR_TARGET) && !(flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL))) {
-    area[0] = std::max(area[0], drawn[0]);
-    area[1] = std::max(area[1], drawn[1]);
-    area[2] = std::min(area[2], drawn[2]);
-    area[3] = std::min(area[3], drawn[3]);
-    if (BoxEmpty(area)) flags &= ~VCLEAR_TARGET;
-  }
+  const int area[4] = {viewport_[0], viewport_[1], viewport_[0] + viewport_[2], viewport_[1] + viewport_[3]};
   // Nothing left to clear binds nothing, so a target only ever cleared gets no storage.
   if (!(flags & (VCLEAR_TARGET | VCLEAR_ZBUFFER | VCLEAR_STENCIL))) return;
   BindTargets(partDepthClear);
@@ -604,8 +534,6 @@ VideoTexture* GLDevice::CreateTexture(int width, int height, VideoFormat format,
     // Fresh targets read as transparent black, as the runner expects of a new surface; the storage
     // that holds it is made when first needed.
     t->storageOwed = true;
-    t->clearKnown = true;
-    t->clearColour = 0;
     return t;
   }
   glActiveTexture(GL_TEXTURE0);
@@ -679,7 +607,6 @@ bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();
   if (texture == &backBuffer_) MakeOwedBackClear();
-  texture->clearKnown = false;
   MakeStorage(texture);
   const GLFormat f = FormatFor(texture->format);
   glActiveTexture(GL_TEXTURE0);
@@ -715,14 +642,9 @@ bool GLDevice::StretchRect(VideoTexture* source, const int sourceRect[4], VideoT
   VideoTexture* d = dest ? dest : &backBuffer_;
   if (s == d) return false;
   if (d == &backBuffer_ && TakesWholeCopy(s, sourceRect, destRect)) {
-    // Until the copy is made the back buffer's texture holds what it held, and is known as it was
-    // before any clear owed to it, which the copy leaves unneeded.
-    if (backClearOwed_) {
-      backClearOwed_ = false;
-      backBuffer_.clearKnown = owedOver_.clearKnown;
-      backBuffer_.clearColour = owedOver_.clearColour;
-      std::copy(owedOver_.drawnBox, owedOver_.drawnBox + 4, backBuffer_.drawnBox);
-    }
+    // Until the copy is made the back buffer's texture holds what it held: any clear owed to it
+    // the copy leaves unneeded.
+    backClearOwed_ = false;
     backSource_ = s;
     return true;
   }
@@ -783,9 +705,6 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
   a->texture = b->texture;
   b->texture = t;
   std::swap(a->storageOwed, b->storageOwed);
-  std::swap(a->clearKnown, b->clearKnown);
-  std::swap(a->clearColour, b->clearColour);
-  std::swap(a->drawnBox, b->drawnBox);
   for (int s = 0; s < kStages; ++s) {
     if (stageTextures_[s] != a && stageTextures_[s] != b) continue;
     glActiveTexture(GL_TEXTURE0 + s);
@@ -797,7 +716,6 @@ void GLDevice::ExchangeColour(VideoTexture* a, VideoTexture* b) {
 
 bool GLDevice::Blit(VideoTexture* s, const int sourceRect[4], VideoTexture* d, const int destRect[4], bool linear) {
   if (s == &backBuffer_ || d == &backBuffer_) MakeOwedBackClear();
-  d->clearKnown = false;
   MakeStorage(s);
   MakeStorage(d);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);

@@ -8,23 +8,14 @@
 // fogs them. 8-bit textures and targets are stored blue first, the order they are uploaded and read
 // in.
 //
-// Clears: each target keeps one record of what a clear left in it: the colour of its last whole
-// clear and the box of everything drawn since, or that this is unknown. The box grows by each plain
-// draw of triangles with every vertex in front of the eye (the box of its corners and two pixels,
-// which bounds a triangle clipped at the edge too); anything else (another program, points, a
-// vertex-buffer draw, a game shader, a copy, an upload, a part clear to another colour) makes the
-// record unknown. A whole clear to the recorded colour covers only the box, and is not made when
-// the box is empty. The record is of the texture the target holds, which a whole copy into the back
-// buffer may have exchanged with the back buffer's (see ResolveBackBuffer), so only this device can
-// keep it. A draw made within rectangles
-// (DrawUserWithin: outside them the pixels are known to stay as they were) uploads its vertices
-// once and is made once a rectangle, through the rectangle cut to whatever scissor it takes of its
-// own; the box its record grows by is cut to the rectangles' too. A whole colour clear of the back
-// buffer alone is owed until its pixels are needed (a draw into it, a read, a copy of part of it, a
-// part clear, an upload, a present that copies it), and a whole copy into it drops it unmade, the
-// back buffer's texture keeping its record, so a runner frame whose application surface is copied
-// whole into the window makes neither the window clear nor more of the surface's clear than where
-// the frame before last was drawn.
+// A clear covers the whole viewport; which clears may cover less is the lazy device's decision
+// (its clear box). A draw made within rectangles (DrawUserWithin: outside them the pixels are known
+// to stay as they were) uploads its vertices once and is made once a rectangle, through the
+// rectangle cut to whatever scissor it takes of its own. A whole colour clear of the back buffer
+// alone is owed until its pixels are needed (a draw into it, a read, a copy of part of it, a part
+// clear, an upload, a present that copies it), and a whole copy into it drops it unmade; the copy
+// itself is owed until something uses either (see ResolveBackBuffer), so a runner frame whose
+// application surface is copied whole into the window makes neither the window clear nor the copy.
 //
 // Storage: a render target is made without storage and reads as transparent black until something
 // needs its pixels (a draw into it, a clear that changes a pixel, a read, a copy either way, an
@@ -139,14 +130,6 @@ struct VideoTexture {
   // transparent black, and a software renderer, which fills every texel of new storage, holds no
   // memory for a pooled surface that is only ever cleared.
   bool storageOwed = false;
-  // Every pixel outside `drawnBox` holds the colour of a whole clear, with nothing copied or
-  // uploaded into the texture since and nothing drawn but inside the box: a fresh target reads as
-  // transparent black.
-  bool clearKnown = false;
-  uint32_t clearColour = 0;
-  // Left, top, right and bottom (exclusive) in pixels from the top left; empty when nothing has
-  // been drawn since the clear.
-  int drawnBox[4] = {0, 0, 0, 0};
 };
 
 // What the device's decisions over one draw read of its vertices, each part on first asking (most
@@ -183,9 +166,8 @@ class GLDevice : public VideoDevice {
   GLDevice(const GLDeviceHost& host, const VideoPresentParams& params);
   ~GLDevice() override;
   bool Ok() const { return ok_; }
-  // Colour clears the device has made (a clear that would change no pixel is not made), and the
-  // pixels they covered (a clear to what a target was last cleared to covers only what was drawn
-  // since).
+  // Colour clears the device has made (an owed one dropped unmade is not counted), and the pixels
+  // they covered.
   int ColourClears() const { return colourClears_; }
   int64_t ColourPixelsCleared() const { return colourPixelsCleared_; }
   // Draws made within rectangles (DrawUserWithin), and the pixels of the scissors they were made
@@ -319,14 +301,6 @@ class GLDevice : public VideoDevice {
   void ExchangeColour(VideoTexture* a, VideoTexture* b);
   // The textures a draw or clear reaches: the bound targets, the back buffer for an empty slot 0.
   VideoTexture* BoundColour(int slot);
-  // A draw may write every bound target: what a clear left there is known only outside the box
-  // the draw keeps within (null: anywhere).
-  void TouchBoundTargets(const int* drawnBox);
-  // The box in pixels of the bound targets a draw of the vertices keeps within, with a margin for
-  // the rasteriser's rounding: for a plain draw of triangles with every vertex in front of the eye;
-  // false when it cannot be told (pre-transformed, a game shader, points, a vertex at or behind the
-  // eye).
-  bool DrawnBox(const GLDrawVertices& vertices, int box[4]);
   // ClipRuns, Unclipped, Guarded and SamplesWithinTexels over the vertices as read.
   std::vector<TriangleRun> ClipRuns(const GLDrawVertices& vertices);
   bool Unclipped(const GLDrawVertices& vertices);
@@ -336,11 +310,9 @@ class GLDevice : public VideoDevice {
   // The parts of Clear. A clear over the target the back buffer is owed a copy of, or over the back
   // buffer, settles that copy first (see ResolveBackBuffer).
   void ClearOverBackCopy(uint32_t flags);
-  // Keeps each bound target's record of what the colour clear leaves (see VideoTexture::drawnBox),
-  // owing a whole clear of the back buffer alone (see MakeOwedBackClear): the flags left to make,
-  // with `drawn` the box drawn since the last clear to the same colour when every bound target has
-  // one (`onlyDrawn`), outside which the clear would change no pixel.
-  uint32_t KeepClearRecords(uint32_t flags, uint32_t colour, int drawn[4], bool* onlyDrawn);
+  // Owes a whole colour clear of the back buffer alone (see MakeOwedBackClear): the flags left to
+  // make.
+  uint32_t OweBackClear(uint32_t flags, uint32_t colour);
   // Owes a whole-buffer depth or stencil clear (see ResolveDepthClear): the flags left to make, and
   // whether a part of the depth-stencil buffer is cleared now.
   uint32_t OweDepthClear(uint32_t flags, float z, uint32_t stencil, bool* partDepthClear);
@@ -355,11 +327,6 @@ class GLDevice : public VideoDevice {
   // Whether the draw goes through the guard, and how (guarded_, doubling_, guardScale_; see
   // Guarded), and whether it samples within texels (withinTexels_).
   void ChooseGuard(int primitiveType, const GLDrawVertices& vertices);
-  // The box the targets' clear records grow by (see DrawnBox), within the rectangles' bounds when
-  // it is drawn within them and has no run the renderer clips itself (`selfClipped`); false when no
-  // record wants it or it cannot be told.
-  bool DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int (*rects)[4], int rectCount,
-                      bool selfClipped, int box[4]);
   // Sets the renderer's viewport for the draw under way: the guard's wider one, or the present
   // one. Whether the draw is scissored, to the present viewport in `scissor`, where the wider one
   // leaves part of a bound target out.
@@ -376,9 +343,8 @@ class GLDevice : public VideoDevice {
   // whiteVertices: every vertex of the draw is opaque white (the plain program can leave the
   // colour out); unclipped: no vertex lies outside the clip volume. Both false when the vertices
   // are not at hand.
-  // drawnBox: where the draw keeps within (see DrawnBox); null when that is not known.
   bool PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices, bool unclipped,
-                   bool wholeUnclipped, const int* drawnBox);
+                   bool wholeUnclipped);
   // Where PrepareDraw chose the plain program under a flat projection, a part of the draw that
   // needs the clip, or does not, takes the form of it that interpolates for that part.
   void InterpolatePlainFor(bool unclipped);
@@ -424,7 +390,6 @@ class GLDevice : public VideoDevice {
   VideoTexture* backSource_ = nullptr;  // the target whose copy the back buffer is owed
   bool backClearOwed_ = false;          // a colour clear owed to the back buffer (see MakeOwedBackClear)
   uint32_t backClearColour_ = 0;
-  VideoTexture owedOver_;               // what was known of the back buffer's texture before it
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;  // null: the back buffer's
   bool targetsDirty_ = true;

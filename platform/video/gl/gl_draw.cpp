@@ -487,7 +487,7 @@ void GLDevice::InterpolatePlainFor(bool unclipped) {
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
-                           bool unclipped, bool wholeUnclipped, const int* drawnBox) {
+                           bool unclipped, bool wholeUnclipped) {
   if (!shader_ && !EnsureBuiltInPrograms()) return false;
   const bool depthUsed = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE];
   if (depthUsed) ResolveDepthClear(BoundDepth());
@@ -500,7 +500,6 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   // With neither test on, nothing reads or writes the buffer: any will do, and the shared stand-in
   // spares each target one of its own.
   BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped, !depthUsed);
-  TouchBoundTargets(drawnBox);
   CopySampledTargets();
   glBindVertexArray(vao_);
   bool enabled[8] = {};
@@ -716,11 +715,6 @@ std::vector<GLDevice::TriangleRun> GLDevice::ClipRuns(const GLDrawVertices& vert
 }
 
 namespace {
-// The margin, in pixels, that bounds of a draw's pixels and of a texture's sampled texels keep
-// around what exact arithmetic gives: the rasteriser's and the interpolation's rounding stay far
-// within it, and a linear sample reads texels within one of its coordinate.
-constexpr double kBoundsMargin = 2;
-
 // The first texture-coordinate field, if it holds two floats or more.
 const VideoVertexElement* FirstTexcoord(const VideoVertexLayout& layout) {
   for (int i = 0; i < layout.count; ++i) {
@@ -728,14 +722,6 @@ const VideoVertexElement* FirstTexcoord(const VideoVertexLayout& layout) {
     if (e.usage == VVU_TEXCOORD && e.usageIndex == 0) return e.type >= VVT_FLOAT2 && e.type <= VVT_FLOAT4 ? &e : nullptr;
   }
   return nullptr;
-}
-
-// A rectangle (left, top, right, bottom) of doubles grown by `by` and cut to whole pixels outward.
-void RoundOut(const double r[4], double by, int out[4]) {
-  out[0] = static_cast<int>(std::floor(r[0] - by));
-  out[1] = static_cast<int>(std::floor(r[1] - by));
-  out[2] = static_cast<int>(std::ceil(r[2] + by));
-  out[3] = static_cast<int>(std::ceil(r[3] + by));
 }
 }  // namespace
 
@@ -807,36 +793,6 @@ bool GLDrawVertices::White() const {
     break;
   }
   return white_ == 1;
-}
-
-bool GLDevice::DrawnBox(const GLDrawVertices& vertices, int out[4]) {
-  // The plain program puts a vertex where the matrices do, and a triangle's pixels have their
-  // centres inside it. With every vertex in front of the eye the triangle lies, on the target,
-  // within the box of its corners, and clipping it to the visible area only takes pixels away, so
-  // the box bounds what it draws whether it crosses the edge or not; a vertex at or behind the eye
-  // would put the triangle's projection beyond its corners. Points may be drawn wider than that.
-  const int count = vertices.Count();
-  if (shader_ || count <= 0 || !PlainDraw() || rs_[VRS_FILLMODE] == VFILL_POINT) return false;
-  const std::array<float, 3>* position = vertices.Positions();
-  if (!position) return false;
-  if (matricesDirty_) RecomputeMatrices();
-  const float* m = worldViewProj_;
-  double box[4] = {1e300, 1e300, -1e300, -1e300};
-  for (int i = 0; i < count; ++i) {
-    const std::array<float, 3>& p = position[i];
-    const double x = double(m[0]) * p[0] + double(m[4]) * p[1] + double(m[8]) * p[2] + m[12];
-    const double y = double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13];
-    const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
-    if (!(w > 1e-6) || !std::isfinite(x) || !std::isfinite(y)) return false;
-    // Direct3D's viewport mapping: row 0 at the top, no half-pixel shift.
-    const double px = viewport_[0] + (x / w + 1) * 0.5 * viewport_[2];
-    const double py = viewport_[1] + (1 - y / w) * 0.5 * viewport_[3];
-    box[0] = std::min(box[0], px), box[1] = std::min(box[1], py);
-    box[2] = std::max(box[2], px), box[3] = std::max(box[3], py);
-  }
-  if (!(box[2] - box[0] < 1e7) || !(box[3] - box[1] < 1e7)) return false;
-  RoundOut(box, kBoundsMargin, out);
-  return true;
 }
 
 namespace {
@@ -987,28 +943,6 @@ void GLDevice::ChooseGuard(int primitiveType, const GLDrawVertices& vertices) {
   }
 }
 
-bool GLDevice::DrawnBoxWithin(int primitiveType, const GLDrawVertices& vertices, const int (*rects)[4], int rectCount,
-                              bool selfClipped, int box[4]) {
-  // What a clear left in the targets stays known outside the box of the draw's pixels, and the box
-  // is worth finding only for a target whose clear is known.
-  bool tracked = false;
-  for (int slot = 0; slot < 4 && !tracked; ++slot) tracked = BoundColour(slot) && BoundColour(slot)->clearKnown;
-  const bool triangles =
-      primitiveType == VPT_TRIANGLELIST || primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN;
-  if (!tracked || !triangles || !DrawnBox(vertices, box)) return false;
-  // A clipped run the renderer clips itself goes whole even within rectangles (see IssueWithin).
-  if (rects && !selfClipped) {
-    // Nothing is drawn outside the rectangles' union.
-    const PixelRect within =
-        Region_Bounds(std::span(reinterpret_cast<const PixelRect*>(rects), static_cast<size_t>(rectCount)));
-    box[0] = std::max(box[0], within[0]), box[1] = std::max(box[1], within[1]);
-    box[2] = std::min(box[2], within[2]), box[3] = std::min(box[3], within[3]);
-    if (box[2] < box[0]) box[2] = box[0];
-    if (box[3] < box[1]) box[3] = box[1];
-  }
-  return true;
-}
-
 bool GLDevice::ApplyGuardViewport(int scissor[4]) {
   if (!guarded_ || !doubling_) {
     if (viewportScale_ != 1) ApplyViewport();
@@ -1121,11 +1055,7 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   // A list in runs draws its clipped runs a triangle at a time (see IssueRun), never as rectangles,
   // so it needs the depth-stencil buffer no more than a list all inside does.
   const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(read);
-  bool selfClipped = false;
-  for (const TriangleRun& run : runs) selfClipped = selfClipped || (run.clipped && !guarded_);
-  int box[4];
-  const bool boxed = DrawnBoxWithin(primitiveType, read, rects, rectCount, selfClipped, box);
-  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped, boxed ? box : nullptr)) {
+  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped)) {
     guarded_ = withinTexels_ = false;
     return false;
   }
@@ -1155,7 +1085,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
   guarded_ = withinTexels_ = false;
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
-                   false, nullptr))
+                   false))
     return false;
   if (viewportScale_ != 1) ApplyViewport();
   glDrawArrays(PrimitiveMode(primitiveType), 0, n);

@@ -55,6 +55,8 @@ struct DrawRecord {
   bool weighedLater = false;         // its cells and pieces are weighed when it is handed on
   bool piecesWithin = false;         // its rectangles are its quads' pieces' pixels
   bool inContent = false;            // its rectangle is where it samples a surface's content
+  bool touchedKnown = false;         // what of its one target it may touch is known (Rule_TouchedBox)
+  PixelRect touched{};
   std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 

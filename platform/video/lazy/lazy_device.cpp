@@ -164,9 +164,12 @@ bool LazyDevice::SubmitShown(const KeptCall& call, const std::vector<PixelRect>*
                         call.hasTo ? call.to.data() : nullptr, call.linear);
   } else if (call.kind == CallKind::kDrawUser) {
     return SubmitDraw(call, visible);  // drawn directly, into what the binds above made the back buffer
+  } else if (call.kind == CallKind::kClear) {
+    return HandOnClear(call);
   } else {
     CallRecord_Replay(call, inner_);
   }
+  FollowHandedOn(call);
   return true;
 }
 
@@ -202,7 +205,10 @@ void LazyDevice::Submit(size_t end) {
     }
     // What the draws over the copy will touch, kept aside first.
     if (direct && i == plan.firstOver)
-      for (const PixelRect& r : plan.aside) inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
+      for (const PixelRect& r : plan.aside) {
+        inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
+        HandedCopy(nullptr, r.data(), scratch_, r.data());
+      }
     if (!run) {
       if (!call.skip) KeptCall_ReplayUnseen(call, inner_);
     } else if (SubmitShown(call, visible.empty() ? nullptr : &visible)) {  // hidden in part: within what is left
@@ -243,7 +249,11 @@ void LazyDevice::MakeDeferred() {
   deferred_.reset();
   const int whole[4] = {0, 0, o.width, o.height};
   inner_->StretchRect(nullptr, whole, o.surface, whole, false);
-  for (const PixelRect& r : o.aside) inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
+  HandedCopy(nullptr, whole, o.surface, whole);
+  for (const PixelRect& r : o.aside) {
+    inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
+    HandedCopy(scratch_, r.data(), o.surface, r.data());
+  }
   ++deferredMade_;
 }
 
@@ -283,6 +293,12 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   if (deferred_) MakeDeferred();
   if (scratch_) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
   const bool ok = inner_->Reset(params);
+  // Nor is what the inner device's targets hold, nor what it has bound.
+  for (auto& [texture, handed] : handed_) handed.content.known = false;
+  handedBack_.known = false;
+  for (VideoTexture*& t : handedTargets_) t = nullptr;
+  handedViewportKnown_ = false;
+  owedCopy_ = nullptr;
   // What the inner device's reset put back is not known here: until set again, the viewport covers
   // nothing whole and depth and stencil count as tested, and no surface's pixel is known opaque.
   for (auto& [texture, facts] : textures_) {
@@ -503,6 +519,7 @@ VideoTexture* LazyDevice::CreateTexture(int width, int height, VideoFormat forma
     // A fresh target reads as transparent black.
     facts.content.known = renderTarget;
     textures_[texture] = facts;
+    if (renderTarget) handed_[texture] = {width, height, format, {true, 0, {}}};
   }
   return texture;
 }
@@ -545,6 +562,7 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   }
   if (!named) {
     if (deferred_ && deferred_->surface == texture) MakeDeferred();
+    HandedUpload(texture);
     return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
   }
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts.format);
@@ -669,6 +687,8 @@ const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
     // Its plan is made when the calls are submitted (PlanDirect), after the epochs seen are known.
     {"the surface copy left out", &LazyDevice::FindBackPieces, &LazyDevice::MarkBackPieces, nullptr},
 };
+// The one saving over clears rather than draws comes last, as the kept calls are handed on: the
+// clear box (HandOnClear), from what the calls handed on left in each target.
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                           const VideoVertexLayout& layout, const DrawQuads* quads) {
@@ -691,7 +711,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   keptBytes_ += call.bytes.size() + call.draw->cellRects.size() * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
   PixelRect touched{};
-  NoteContent(!facts.moreTargets && Rule_TouchedBox(facts, &touched) ? &touched : nullptr);
+  const bool boxed = !facts.moreTargets && Rule_TouchedBox(facts, &touched);
+  NoteContent(boxed ? &touched : nullptr);
+  call.draw->touchedKnown = boxed, call.draw->touched = touched;
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
   if (calls_.empty()) return true;
@@ -810,8 +832,16 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
     }
   }
   if (cells == Cells::kWithin) ++(draw.inContent ? contentWithin_ : drawsWithinCells_);
-  return DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout, call.quads.Declared(),
-                       cells == Cells::kWithin ? within : nullptr, visible);
+  const std::vector<PixelRect>* rects = cells == Cells::kWithin ? within : nullptr;
+  if (!DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout, call.quads.Declared(),
+                     rects, visible))
+    return false;
+  // Whatever the draw went within, it touched nothing outside its box, nor outside the rectangles
+  // (or, within none, what later draws leave visible of it; those draws are handed on too).
+  PixelRect box = draw.touched;
+  if (rects || visible) box = Rect_Common(box, Region_Bounds(rects ? *rects : *visible));
+  HandedDrawn(draw.touchedKnown ? &box : nullptr);
+  return true;
 }
 
 bool LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
@@ -888,4 +918,134 @@ bool LazyDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstan
   call.shader = shader, call.constant = std::make_shared<const VideoShaderConstant>(constant);
   call.bytes = CopyOf(registers, static_cast<size_t>(registerCount) * 16);
   return true;
+}
+
+ClearContent* LazyDevice::HandedOf(const VideoTexture* target) {
+  if (!target) return &handedBack_;
+  auto it = handed_.find(target);
+  return it == handed_.end() ? nullptr : &it->second.content;
+}
+
+bool LazyDevice::HandedCovers(const VideoTexture* target) {
+  int width = 0, height = 0;
+  if (!target) {
+    inner_->GetBackBufferSize(&width, &height);
+  } else if (auto it = handed_.find(target); it != handed_.end()) {
+    width = it->second.width, height = it->second.height;
+  } else {
+    return false;
+  }
+  const int* v = handedViewport_;
+  return handedViewportKnown_ && v[0] <= 0 && v[1] <= 0 && v[0] + v[2] >= width && v[1] + v[3] >= height;
+}
+
+bool LazyDevice::HandOnClear(const KeptCall& call) {
+  const bool colour = call.flags & VCLEAR_TARGET;
+  std::array<const ClearContent*, 4> records{};
+  size_t count = 0;
+  bool whole = true, owedMet = false;
+  for (int slot = 0; slot < 4; ++slot) {
+    const VideoTexture* t = handedTargets_[slot];
+    if (slot > 0 && !t) continue;
+    records[count++] = HandedOf(t);
+    whole = whole && HandedCovers(t);
+    owedMet = owedMet || (owedCopy_ && (!t || t == owedCopy_));
+  }
+  PixelRect box{};
+  const bool boxed = colour && whole && !owedMet && Rule_ClearBox(std::span(records.data(), count), call.colour, &box);
+  for (int slot = 0; slot < 4 && colour; ++slot) {
+    const VideoTexture* t = handedTargets_[slot];
+    ClearContent* r = slot > 0 && !t ? nullptr : HandedOf(t);
+    if (!r) continue;
+    // A part clear to the colour of the last whole one leaves that colour outside the box.
+    if (HandedCovers(t)) *r = {true, call.colour, {}};
+    else if (r->colour != call.colour) r->known = false;
+  }
+  if (owedMet) owedCopy_ = nullptr;
+  if (!boxed) {
+    CallRecord_Replay(call, inner_);
+    return true;
+  }
+  // Depth and stencil are cleared over the whole viewport still, apart from the colour.
+  const uint32_t depthFlags = call.flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
+  if (depthFlags) inner_->Clear(depthFlags, call.colour, call.z, call.stencil);
+  if (Rect_IsEmpty(box)) {
+    ++clearsLeftOut_;
+    return depthFlags != 0;
+  }
+  // A clear reaches exactly the viewport.
+  const int* v = handedViewport_;
+  inner_->SetViewport(box[0], box[1], box[2] - box[0], box[3] - box[1], handedDepthRange_[0], handedDepthRange_[1]);
+  inner_->Clear(VCLEAR_TARGET, call.colour, call.z, call.stencil);
+  inner_->SetViewport(v[0], v[1], v[2], v[3], handedDepthRange_[0], handedDepthRange_[1]);
+  ++clearsWithin_;
+  return true;
+}
+
+void LazyDevice::FollowHandedOn(const KeptCall& call) {
+  switch (call.kind) {
+    case CallKind::kSetRenderTarget:
+      if (call.slot >= 0 && call.slot < 4) handedTargets_[call.slot] = call.direct && call.slot == 0 ? nullptr : call.texture;
+      break;
+    case CallKind::kSetViewport:
+      std::copy(call.rect.begin(), call.rect.end(), handedViewport_);
+      handedDepthRange_[0] = call.minZ, handedDepthRange_[1] = call.maxZ;
+      handedViewportKnown_ = true;
+      break;
+    case CallKind::kStretchRect:
+      HandedCopy(call.texture, call.hasFrom ? call.from.data() : nullptr, call.direct ? nullptr : call.dest,
+                 call.hasTo ? call.to.data() : nullptr);
+      break;
+    case CallKind::kUpdateTexture:
+      HandedUpload(call.texture);
+      break;
+    case CallKind::kDrawVertexBuffer:
+      HandedDrawn(nullptr);
+      break;
+    case CallKind::kDestroyTexture:
+      handed_.erase(call.texture);
+      if (owedCopy_ == call.texture) owedCopy_ = nullptr;
+      // A destroyed target is unbound: its slot 0 is the back buffer again.
+      for (VideoTexture*& t : handedTargets_)
+        if (t == call.texture) t = nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+void LazyDevice::HandedDrawn(const PixelRect* box) {
+  for (int slot = 0; slot < 4; ++slot) {
+    const VideoTexture* t = handedTargets_[slot];
+    if (slot > 0 && !t) continue;
+    if (owedCopy_ && (!t || t == owedCopy_)) owedCopy_ = nullptr;
+    ClearContent* r = HandedOf(t);
+    if (!r || !r->known) continue;
+    if (!box) r->known = false;
+    else if (Rect_IsEmpty(r->drawn)) r->drawn = *box;
+    else if (!Rect_IsEmpty(*box)) r->drawn = Rect_Bound(r->drawn, *box);
+  }
+}
+
+void LazyDevice::HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to) {
+  if (owedCopy_ && (!source || !dest || dest == owedCopy_)) owedCopy_ = nullptr;
+  ClearContent* d = HandedOf(dest);
+  if (!d) return;
+  d->known = false;
+  // A whole copy of a target of the back buffer's size and format gives the back buffer what the
+  // target holds.
+  auto s = source ? handed_.find(source) : handed_.end();
+  if (dest || s == handed_.end() || s->second.format != VFMT_A8R8G8B8) return;
+  int bw = 0, bh = 0;
+  inner_->GetBackBufferSize(&bw, &bh);
+  const int whole[4] = {0, 0, bw, bh};
+  if (s->second.width != bw || s->second.height != bh) return;
+  if ((from && !std::equal(from, from + 4, whole)) || (to && !std::equal(to, to + 4, whole))) return;
+  *d = s->second.content;
+  owedCopy_ = source;
+}
+
+void LazyDevice::HandedUpload(const VideoTexture* texture) {
+  if (ClearContent* r = texture ? HandedOf(texture) : nullptr) r->known = false;
+  if (owedCopy_ == texture) owedCopy_ = nullptr;
 }

@@ -22,8 +22,10 @@
 // kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
 // its way, and once the draw is kept each rule marks what it found on it or on the calls before it;
 // the surface copy left out makes its plan when the calls are submitted, after the epochs seen are
-// worked out. A new rule over one draw is an entry of that list, after the rules whose decisions it
-// needs; its file holds its reasons, and the device only runs it and counts what it saved.
+// worked out, and the clear box, the one saving on clears (named after the list), is made as each
+// clear is handed on, from what the calls handed on before it left in the inner device's targets.
+// A new rule over one draw is an entry of that list, after the rules whose decisions it needs; its
+// file holds its reasons, and the device only runs it and counts what it saved.
 //
 // The SDL window's device, the playthroughs and bench/scenes' recording draw through it.
 #pragma once
@@ -78,6 +80,11 @@ class LazyDevice : public PassThroughDevice {
   // copies of their pixels made since.
   int64_t DirectSurfaces() const { return directSurfaces_; }
   int64_t DeferredMade() const { return deferredMade_; }
+  // Whole colour clears handed on only within what was drawn since the target's last clear to the
+  // same colour, and those whose colour was left out for nothing drawn since (counted in LeftOut
+  // too when nothing else was to be cleared).
+  int64_t ClearsWithin() const { return clearsWithin_; }
+  int64_t ClearsLeftOut() const { return clearsLeftOut_; }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
@@ -223,6 +230,24 @@ class LazyDevice : public PassThroughDevice {
   // The pixels of the back buffer a draw about to be kept may touch, from its vertices.
   bool BackBox(const DrawFacts& facts, std::array<int, 4>* box) const;
   void ForgetOldEpochs();
+  // The clear box (rule_clear_box.cpp), kept by what is handed on: what each target of the inner
+  // device holds (null: the back buffer; null returned for a texture not followed), whether the
+  // handed-on viewport covers it whole, and the calls that change it.
+  struct Handed {
+    int width = 0, height = 0;
+    VideoFormat format = VFMT_A8R8G8B8;
+    ClearContent content;
+  };
+  ClearContent* HandedOf(const VideoTexture* target);
+  bool HandedCovers(const VideoTexture* target);
+  // Hands on a kept clear, within the box when the rule holds: false when nothing was handed on.
+  bool HandOnClear(const KeptCall& call);
+  // Follows a call handed on that binds, sets the viewport, copies, uploads, destroys or presents.
+  void FollowHandedOn(const KeptCall& call);
+  // A draw handed on into the bound targets, within `box` (null: anywhere).
+  void HandedDrawn(const PixelRect* box);
+  void HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to);
+  void HandedUpload(const VideoTexture* texture);
 
   bool presentsShown_, wholeFrames_;
   Quads quads_;
@@ -250,7 +275,18 @@ class LazyDevice : public PassThroughDevice {
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
           cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0;
+  int64_t clearsWithin_ = 0, clearsLeftOut_ = 0;
   std::optional<Deferred> deferred_;
+  std::unordered_map<const VideoTexture*, Handed> handed_;
+  ClearContent handedBack_;
+  VideoTexture* handedTargets_[4] = {};
+  int handedViewport_[4] = {0, 0, 0, 0};
+  float handedDepthRange_[2] = {0, 1};
+  bool handedViewportKnown_ = false;
+  // The surface last copied whole into the back buffer, while nothing handed on since has used
+  // either: a device may still owe that copy, and a whole clear of either lets it drop the copy or
+  // give the back buffer the surface's pixels as they are, which a clear within a box would not.
+  const VideoTexture* owedCopy_ = nullptr;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
 };

@@ -1,11 +1,13 @@
 // The lazy device's savings, each a plain function over one draw's facts (draw_facts.h) and the
 // calls kept before it (kept_call.h), in its own file. The order the device runs them in is one
 // list, kDrawRules in lazy_device.cpp, by the names the declarations below begin with; what each
-// decides is said here, and why in its file.
+// decides is said here, and why in its file. The one saving on clears, the clear box, comes after
+// the list, over what the calls handed on left in the inner device's targets.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <unordered_map>
 #include <vector>
 #include "platform/video/lazy/draw_facts.h"
@@ -106,6 +108,12 @@ bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t f
 // the primitives cannot be told apart (a strip, a fan, or too many): the whole box.
 void Rule_SurfaceDirectPieces(const DrawFacts& facts, const PixelRect& box, const std::vector<PixelRect>* cells,
                               std::vector<PixelRect>* pieces);
+// The clear box, when a whole colour clear is handed on: with what each bound target holds as the
+// calls handed on left it (`targets`, null where not known), true when every one was last cleared
+// whole to `colour` with nothing but drawing within a box since, the clear then made only within
+// the union of those boxes (`box`, empty: not at all).
+bool Rule_ClearBox(std::span<const ClearContent* const> targets, uint32_t colour, PixelRect* box);
+
 // Rectangles merged into a few disjoint ones covering all of them: two merged where a copy of its
 // own costs more than the pixels their box adds, coarser while there are too many.
 std::vector<PixelRect> Rule_AsideRects(std::vector<PixelRect> rects);
