@@ -148,10 +148,14 @@ TEST(LazyRules, QuadsChangingNothingAreThoseOfNoAlphaUnderTheBuiltInProgram) {
   std::vector<bool> nothing;
   EXPECT_EQ(Rule_QuadsChangingNothing(f, &nothing), 1);
   EXPECT_EQ(nothing, (std::vector<bool>{true, false}));
+  // Where the rule does not apply, no quad is marked, whatever the list held before.
   f.shader = true;
   EXPECT_EQ(Rule_QuadsChangingNothing(f, &nothing), 0);
+  EXPECT_TRUE(nothing.empty());
+  nothing = {true, true};
   f.shader = false, f.quads = nullptr;
   EXPECT_EQ(Rule_QuadsChangingNothing(f, &nothing), 0);
+  EXPECT_TRUE(nothing.empty());
 }
 
 struct LayerCase {
