@@ -41,12 +41,12 @@ uint32_t CornerBits(int corner, uint32_t colour) {
   }
 }
 
-// A quad whose every corner has no opacity, drawn by the built-in program and blended by its own
-// alpha (normal or additive blending), leaves each pixel as it was: the target keeps dst × (1 − 0)
-// or dst × 1 plus nothing, in its alpha channel too. With no depth or stencil to write either, the
-// whole draw can be left out, which a software renderer would otherwise pay for pixel by pixel
-// (an icon faded out to nothing still covers a large area).
-bool ChangesNothing(const Quad& q) {
+// Whether a player can see the quad, for the layout record: one whose every corner has no opacity,
+// drawn by the built-in program and blended by its own alpha (normal or additive blending), leaves
+// each pixel as it was (the target keeps dst × (1 − 0) or dst × 1 plus nothing), and with no depth
+// or stencil to write it shows nothing. It is drawn all the same: leaving such quads out of what
+// the renderer is handed is the video devices' saving.
+bool Unseen(const Quad& q) {
   for (uint32_t c : q.colour)
     if (c >> 24) return false;
   if (Shader_Current() || Shader_Pending()) return false;
@@ -73,8 +73,7 @@ void Declare(const Quad& q, const int order[6], bool cornerIds) {
 }
 
 void Emit(CTexture* texture, const Quad& q, const int order[6], bool cornerIds) {
-  if (ChangesNothing(q)) return;
-  if (g_LayoutRecord.on && !g_LayoutRecord.inText) {
+  if (g_LayoutRecord.on && !g_LayoutRecord.inText && !Unseen(q)) {
     const float xs[4] = {q.p[0].x, q.p[1].x, q.p[2].x, q.p[3].x}, ys[4] = {q.p[0].y, q.p[1].y, q.p[2].y, q.p[3].y};
     LayoutRecord_AddCover(LayoutKind::kPicture, xs, ys, q.colour);
   }

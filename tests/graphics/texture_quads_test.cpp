@@ -10,6 +10,7 @@
 
 #include "draw_fixture.h"
 #include "graphics/device_texture.h"
+#include "graphics/layout_record.h"
 #include "gamedata/texture_page_entry.h"
 #include "graphics/texture_quads.h"
 #include "graphics/texture_slots.h"
@@ -172,10 +173,12 @@ struct BlendCase {
   const char* name;
   double alpha;
   std::vector<std::pair<int, uint32_t>> states;
-  bool drawn;
+  bool seen;
 };
 
-TEST_F(QuadTest, AQuadWithNoOpacityIsLeftOutOnlyWhereItWouldChangeNoPixel) {
+// Every quad is handed to the device, which leaves out those that change no pixel; the layout record
+// holds only those a player may see.
+TEST_F(QuadTest, AQuadWithNoOpacityIsDrawnAndLaidOutOnlyWhereItMayChangeAPixel) {
   const BlendCase cases[] = {
       {"normal blending, alpha 0", 0, {}, false},
       {"additive blending, alpha 0", 0, {{GS_SRCBLEND, 5}, {GS_DESTBLEND, 2}}, false},
@@ -203,12 +206,15 @@ TEST_F(QuadTest, AQuadWithNoOpacityIsLeftOutOnlyWhereItWouldChangeNoPixel) {
       g_GPUState.SetRenderState(state, value);
     }
     device.ClearCalls();
+    LayoutRecord_SetOn(true);
     EXPECT_TRUE(GR_Texture_DrawExt(page, 0, 0, 10, 10, 1, 1, 0, 0xFFFFFF, c.alpha));
     EXPECT_TRUE(GR_Texture_DrawGeneral(page, 0, 0, 32, 32, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
                                        c.alpha));
     size_t vertices = 0;
     for (const RecordedCall* d : Draws()) vertices += Vertices(d).size();
-    EXPECT_EQ(vertices, c.drawn ? 12u : 0u);
+    EXPECT_EQ(vertices, 12u);
+    EXPECT_EQ(LayoutRecord_Entries().size(), c.seen ? 2u : 0u);
+    LayoutRecord_SetOn(false);
     for (const auto& [state, value] : before) g_GPUState.SetRenderState(state, value);
   }
 }

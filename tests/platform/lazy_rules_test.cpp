@@ -131,6 +131,33 @@ TEST(LazyRules, ABlendChangesNothingOnlyWhereNoEightBitValueCanMove) {
   }
 }
 
+// The rule over declared quads reads their colours; the states it shares with the blend rule, the
+// device's table (quad_facts_test.cpp) goes through, and the program here.
+TEST(LazyRules, QuadsChangingNothingAreThoseOfNoAlphaUnderTheBuiltInProgram) {
+  Draw d(true);
+  d.Quad(0, 0, 8, 8, 0x00FFFFFFu).Quad(8, 0, 16, 8, 0x01FFFFFFu);
+  std::vector<QuadFacts> quads(2);
+  for (int k = 0; k < 2; ++k) {
+    quads[k].colour.fill(k ? 0x01FFFFFFu : 0x00FFFFFFu);
+    quads[k].order = {0, 1, 2, 0, 2, 3};
+  }
+  const DrawQuads view{quads.data(), 2};
+  DrawFacts f = FactsOf(d);
+  AlphaOver(f);
+  f.quads = &view;
+  std::vector<bool> nothing;
+  EXPECT_EQ(Rule_QuadsChangingNothing(f, &nothing), 1);
+  EXPECT_EQ(nothing, (std::vector<bool>{true, false}));
+  // Where the rule does not apply, no quad is marked, whatever the list held before.
+  f.shader = true;
+  EXPECT_EQ(Rule_QuadsChangingNothing(f, &nothing), 0);
+  EXPECT_TRUE(nothing.empty());
+  nothing = {true, true};
+  f.shader = false, f.quads = nullptr;
+  EXPECT_EQ(Rule_QuadsChangingNothing(f, &nothing), 0);
+  EXPECT_TRUE(nothing.empty());
+}
+
 struct LayerCase {
   const char* what;
   std::function<void(Draw&)> draw;

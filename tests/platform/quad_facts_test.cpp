@@ -219,4 +219,128 @@ TEST(QuadFacts, TheLazyDeviceDecidesTheSameOverDeclaredQuadsAsOverTheirVertices)
   }
 }
 
+// Three quads of a list, each declared, through the lazy device in the states a case sets: which
+// reach the inner device, in their order, with their declared facts; none at all when every one
+// changes nothing.
+struct QuietQuadsCase {
+  std::string what;
+  std::array<uint32_t, 3> alpha;  // each quad's corners' alpha, in the colour word's top byte
+  std::function<void(LazyDevice&, VideoTexture*)> set;
+  bool declare;
+  std::vector<int> handed;  // the quads handed on; empty: no draw
+};
+
+TEST(QuadFacts, TheLazyDeviceLeavesOutOfAListTheDeclaredQuadsThatChangeNothing) {
+  const auto state = [](uint32_t s, uint32_t v) { return [=](LazyDevice& d, VideoTexture*) { d.SetRenderState(s, v); }; };
+  const auto blend = [](uint32_t src, uint32_t dest) {
+    return [=](LazyDevice& d, VideoTexture*) {
+      d.SetRenderState(VRS_SRCBLEND, src);
+      d.SetRenderState(VRS_DESTBLEND, dest);
+    };
+  };
+  const QuietQuadsCase cases[] = {
+      {"alpha-over, the middle quad faded out", {0xFF, 0, 0x80}, nullptr, true, {0, 2}},
+      {"alpha-over, the first and last faded out", {0, 0x01, 0}, nullptr, true, {1}},
+      {"alpha-over, every quad faded out", {0, 0, 0}, nullptr, true, {}},
+      {"alpha-over, none faded out", {0x01, 0xFF, 0x40}, nullptr, true, {0, 1, 2}},
+      {"the quads not declared", {0xFF, 0, 0x80}, nullptr, false, {0, 1, 2}},
+      {"added by alpha", {0xFF, 0, 0x80}, blend(VBLEND_SRCALPHA, VBLEND_ONE), true, {0, 2}},
+      {"both source alphas", {0xFF, 0, 0x80}, blend(VBLEND_BOTHSRCALPHA, VBLEND_ZERO), true, {0, 2}},
+      {"one plus one", {0xFF, 0, 0x80}, blend(VBLEND_ONE, VBLEND_ONE), true, {0, 1, 2}},
+      {"premultiplied", {0xFF, 0, 0x80}, blend(VBLEND_ONE, VBLEND_INVSRCALPHA), true, {0, 1, 2}},
+      {"blending off", {0xFF, 0, 0x80}, state(VRS_ALPHABLENDENABLE, 0), true, {0, 1, 2}},
+      {"stencil on", {0xFF, 0, 0x80}, state(VRS_STENCILENABLE, 1), true, {0, 1, 2}},
+      {"depth written",
+       {0xFF, 0, 0x80},
+       [](LazyDevice& d, VideoTexture*) { d.SetRenderState(VRS_ZENABLE, 1), d.SetRenderState(VRS_ZWRITEENABLE, 1); },
+       true,
+       {0, 1, 2}},
+      {"depth tested, not written",
+       {0xFF, 0, 0x80},
+       [](LazyDevice& d, VideoTexture*) { d.SetRenderState(VRS_ZENABLE, 1), d.SetRenderState(VRS_ZWRITEENABLE, 0); },
+       true,
+       {0, 2}},
+      {"fogged", {0xFF, 0, 0x80}, state(VRS_FOGENABLE, 1), true, {0, 1, 2}},
+      {"lit", {0xFF, 0, 0x80}, state(VRS_LIGHTING, 1), true, {0, 1, 2}},
+      {"textured, modulated", {0xFF, 0, 0x80}, [](LazyDevice& d, VideoTexture* t) { d.SetTexture(0, t); }, true, {0, 2}},
+      {"textured, the texture alone",
+       {0xFF, 0, 0x80},
+       [](LazyDevice& d, VideoTexture* t) { d.SetTexture(0, t), d.SetStageModulate(false); },
+       true,
+       {0, 1, 2}},
+  };
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  for (const QuietQuadsCase& c : cases) {
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    VideoTexture* page = lazy.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+    const std::vector<uint32_t> texels(64, 0xFF406080u);
+    lazy.UpdateTexture(page, 0, 0, 0, 8, 8, texels.data(), 32);
+    lazy.SetViewport(0, 0, 64, 64, 0, 1);
+    const std::pair<uint32_t, uint32_t> states[] = {
+        {VRS_ZENABLE, 0},      {VRS_STENCILENABLE, 0},    {VRS_LIGHTING, 0},
+        {VRS_FOGENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA},
+        {VRS_ZWRITEENABLE, 0}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+    for (auto [s, v] : states) lazy.SetRenderState(s, v);
+    lazy.SetStageModulate(true);
+    lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
+    lazy.SetTransform(VTS_PROJECTION, pixels);
+    if (c.set) c.set(lazy, page);
+    // Each quad's corners of their own colours, its alpha in every one.
+    std::vector<QuadFacts> quads;
+    std::vector<Vertex> vertices;
+    for (int k = 0; k < 3; ++k) {
+      QuadFacts q;
+      const float x = 2 + 20 * k;
+      q.corner = {{{x, 4}, {x + 16, 4}, {x + 16, 40}, {x, 40}}};
+      q.z = 0.5f;
+      q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+      q.colour = {0x102030u, 0x405060u, 0x708090u, 0xA0B0C0u};
+      for (uint32_t& word : q.colour) word |= c.alpha[k] << 24;
+      q.order = k == 1 ? std::array<uint8_t, 6>{0, 1, 3, 1, 2, 3} : std::array<uint8_t, 6>{0, 1, 2, 2, 3, 0};
+      quads.push_back(q);
+      for (int i = 0; i < 6; ++i) {
+        const auto p = q.Position(i);
+        const auto t = q.Texcoord(i);
+        vertices.push_back({p[0], p[1], p[2], q.Colour(i), t[0], t[1]});
+      }
+    }
+    const DrawQuads view{quads.data(), 3};
+    ASSERT_TRUE(lazy.DrawUser(VPT_TRIANGLELIST, 6, vertices.data(), Layout(), c.declare ? &view : nullptr)) << c.what;
+    lazy.Present();
+    lazy.Flush();
+    const std::vector<const RecordedCall*> draws = inner.Find("DrawUser");
+    const int left = 3 - static_cast<int>(c.handed.size());
+    // A draw of none but such quads is the blend rule's, left out whole.
+    EXPECT_EQ(lazy.QuadsLeftOut(), c.handed.empty() ? 0 : left) << c.what;
+    if (c.handed.empty()) {
+      EXPECT_TRUE(draws.empty()) << c.what;
+      EXPECT_EQ(lazy.LeftOut(), 1) << c.what;
+      continue;
+    }
+    ASSERT_EQ(draws.size(), 1u) << c.what;
+    const RecordedCall& d = *draws[0];
+    const int n = 6 * static_cast<int>(c.handed.size());
+    EXPECT_EQ(d.args[1], 2 * static_cast<int64_t>(c.handed.size())) << c.what;
+    std::vector<uint8_t> expected;
+    std::vector<QuadFacts> kept;
+    for (int k : c.handed) {
+      const auto* at = reinterpret_cast<const uint8_t*>(&vertices[static_cast<size_t>(6 * k)]);
+      expected.insert(expected.end(), at, at + 6 * sizeof(Vertex));
+      kept.push_back(quads[static_cast<size_t>(k)]);
+    }
+    EXPECT_EQ(d.data, expected) << c.what;
+    const DrawQuads* declared = d.quads.Declared();
+    if (!c.declare) {
+      EXPECT_EQ(declared, nullptr) << c.what;
+      continue;
+    }
+    ASSERT_NE(declared, nullptr) << c.what;
+    ASSERT_EQ(declared->count, static_cast<int>(c.handed.size())) << c.what;
+    EXPECT_TRUE(QuadFacts_Agree(*declared, VPT_TRIANGLELIST, n, d.data.data(), Layout())) << c.what;
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(declared->quads[i].colour, kept[i].colour) << c.what << " " << i;
+  }
+}
+
 }  // namespace

@@ -657,7 +657,7 @@ void LazyDevice::SetMaterial(const VideoMaterial& material) {
 // A draw of vertices on its way through the rules: its facts and its record (the one kept, once it
 // is), and what a rule found that the keeping or its own mark takes up.
 struct LazyDevice::DrawStep {
-  const DrawFacts& facts;
+  DrawFacts facts;  // made again when a rule changes what the draw holds
   KeptCall* call;
   // A draw covered later: what of its target the draw hides.
   Hiding hiding = Hiding::kNone;
@@ -680,6 +680,7 @@ bool LazyDevice::LeftOutWhen(DrawStep& step) {
 // so once the draw is kept, and a rule that only leaves draws out is an entry of LeftOutWhen.
 const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
     {"a blend that changes nothing", &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>, nullptr, nullptr},
+    {"quads that change nothing", &LazyDevice::LeaveOutQuads, nullptr, nullptr},
     {"a layer turned into a clear", &LazyDevice::FoldIntoClear, nullptr, &LazyDevice::folds_},
     {"cells of zero alpha", &LazyDevice::WeighCells, nullptr, &LazyDevice::cellsLeftOut_},
     {"a surface's empty texels", &LazyDevice::KeepToContent, nullptr, &LazyDevice::contentLeftOut_},
@@ -700,8 +701,8 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   call.draw = std::make_unique<DrawRecord>();
   call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
   call.quads.Keep(quads);
-  const DrawFacts facts = FactsOf(primitiveType, n, call.bytes.data(), layout, call.quads.Declared());
-  DrawStep step{facts, &call};
+  DrawStep step{FactsOf(primitiveType, n, call.bytes.data(), layout, call.quads.Declared()), &call};
+  const DrawFacts& facts = step.facts;
   for (const DrawRule& rule : kDrawRules) {
     if ((this->*rule.run)(step)) continue;
     ++leftOut_;
@@ -721,6 +722,34 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   step.call->hideable = true;
   for (const DrawRule& rule : kDrawRules)
     if (rule.mark) (this->*rule.mark)(step);
+  return true;
+}
+
+bool LazyDevice::LeaveOutQuads(DrawStep& step) {
+  std::vector<bool> nothing;
+  const int none = Rule_QuadsChangingNothing(step.facts, &nothing);
+  if (none == 0) return true;
+  quadsLeftOut_ += none;
+  KeptCall& call = *step.call;
+  const int quads = static_cast<int>(nothing.size());
+  if (none == quads) return false;  // (the blend rule before takes such a draw whole)
+  // The list goes on without them, the quads declared with it as it now is.
+  const size_t quadBytes = static_cast<size_t>(call.layout.stride) * 6;
+  std::vector<uint8_t> bytes;
+  std::vector<QuadFacts> declared;
+  bytes.reserve(quadBytes * static_cast<size_t>(quads - none));
+  declared.reserve(static_cast<size_t>(quads - none));
+  for (int q = 0; q < quads; ++q) {
+    if (nothing[static_cast<size_t>(q)]) continue;
+    const uint8_t* at = call.bytes.data() + quadBytes * static_cast<size_t>(q);
+    bytes.insert(bytes.end(), at, at + quadBytes);
+    declared.push_back(call.quads.quads[static_cast<size_t>(q)]);
+  }
+  call.bytes = std::move(bytes);
+  call.quads.quads = std::move(declared);
+  call.primitiveCount = 2 * (quads - none);
+  step.facts = FactsOf(call.primitiveType, 6 * (quads - none), call.bytes.data(), *step.facts.layout,
+                       call.quads.Declared());
   return true;
 }
 

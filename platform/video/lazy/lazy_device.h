@@ -20,12 +20,13 @@
 // texture's opacity, uploaded or drawn, its vertices projected once) and the calls kept before it;
 // every saving keeps the pixels the same to the bit. The device runs them in the order of one list,
 // kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
-// its way, and once the draw is kept each rule marks what it found on it or on the calls before it;
-// the surface copy left out makes its plan when the calls are submitted, after the epochs seen are
-// worked out, and the clear box, the one saving on clears (named after the list), is made as each
-// clear is handed on, from what the calls handed on before it left in the inner device's targets.
-// A new rule over one draw is an entry of that list, after the rules whose decisions it needs; its
-// file holds its reasons, and the device only runs it and counts what it saved.
+// its way (a rule may instead hand it on without some of its declared quads), and once the draw is
+// kept each rule marks what it found on it or on the calls before it; the surface copy left out
+// makes its plan when the calls are submitted, after the epochs seen are worked out, and the clear
+// box, the one saving on clears (named after the list), is made as each clear is handed on, from
+// what the calls handed on before it left in the inner device's targets. A new rule over one draw
+// is an entry of that list, after the rules whose decisions it needs; its file holds its reasons,
+// and the device only runs it and counts what it saved.
 //
 // The SDL window's device, the playthroughs and bench/scenes' recording draw through it.
 #pragma once
@@ -73,6 +74,9 @@ class LazyDevice : public PassThroughDevice {
   // clear to transparent black, and those left out for sampling none of it (counted in LeftOut too).
   int64_t ContentWithin() const { return contentWithin_; }
   int64_t ContentLeftOut() const { return contentLeftOut_; }
+  // Declared quads left out of the draws handed on for changing nothing (a draw holding only such
+  // quads is counted in LeftOut too).
+  int64_t QuadsLeftOut() const { return quadsLeftOut_; }
   // Draws submitted within, or left out for lying wholly under, what later opaque draws over part
   // of their target hide.
   int64_t PartsHidden() const { return partsHidden_; }
@@ -179,6 +183,8 @@ class LazyDevice : public PassThroughDevice {
   // A rule over the draw's facts alone, which leaves it out when it holds.
   template <bool (*Rule)(const DrawFacts&)>
   bool LeftOutWhen(DrawStep& step);
+  // Quads that change nothing: left out of the draw, and the draw with them when it holds no other.
+  bool LeaveOutQuads(DrawStep& step);
   // A layer turned into a clear: the kept clear takes the colour the draw would leave.
   bool FoldIntoClear(DrawStep& step);
   // Cells of zero alpha: weighs a draw's cells at the draw, or marks it to be weighed when it is
@@ -274,7 +280,8 @@ class LazyDevice : public PassThroughDevice {
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;
   int64_t drawn_ = 0, leftOut_ = 0, covers_ = 0, folds_ = 0, directSurfaces_ = 0, deferredMade_ = 0, drawsWithinCells_ = 0,
-          cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0;
+          cellsLeftOut_ = 0, piecesWithin_ = 0, partsHidden_ = 0, contentWithin_ = 0, contentLeftOut_ = 0,
+          quadsLeftOut_ = 0;
   int64_t clearsWithin_ = 0, clearsLeftOut_ = 0;
   std::optional<Deferred> deferred_;
   std::unordered_map<const VideoTexture*, Handed> handed_;
