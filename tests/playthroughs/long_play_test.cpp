@@ -280,10 +280,10 @@ TEST(LongPlay, ResidentMemoryGrowsNoFurtherThanWhatTheGameLoadsOverAnHourOfLives
   EXPECT_GE(deaths, 5) << "the hour held too few lives to tell what dying leaves behind";
   ASSERT_GE(seen.size(), 40u) << "the run ended before the hour";
   // From one reading to the next the resident memory swings with what the heap has freed but kept
-  // (the sanitized build's quarantine swings it by a hundred MiB and more), so the reference is the
-  // highest reading of the second quarter, once the first lives have loaded what they show; every
-  // reading after it may not pass that by more than what was loaded since and the slack. A leak
-  // raises the highest readings with the lowest.
+  // (the sanitized build's quarantine at its default size by a hundred MiB: the soak runs this with
+  // a small one), so the reference is the highest reading of the second quarter, once the first
+  // lives have loaded what they show; every reading after it may not pass that by more than what
+  // was loaded since and the slack. A leak raises the highest readings with the lowest.
   size_t base = seen.size() / 4;
   for (size_t i = base; i < seen.size() / 2; ++i)
     if (seen[i].resident > seen[base].resident) base = i;
