@@ -1,7 +1,10 @@
 // The scene the whole-frame drawing benchmarks replay recorded frames in: one object whose draw
-// event does the drawing, in a black 1280 x 720 room, run by the test host on the real device.
-// Textures are sampled linearly from the object's creation on, as the game's start script sets
-// them (texture_set_interpolation), so a frame costs what the player's frame costs.
+// event does the drawing, in a black 1280 x 720 room, run by the test host on the real device,
+// through the devices a run without a window draws through: the lazy device, handing each frame on
+// whole at its present as a window's does. Textures are sampled linearly from the object's creation
+// on, as the game's start script sets them (texture_set_interpolation), so a frame costs what the
+// player's frame costs, but for a still picture, which a window copies from its reuse device's
+// cache and these draw every frame.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -20,7 +23,8 @@
 
 // With DW_SCENE_RECORD set to a folder, the last frame the first iteration replays is recorded
 // there (scene_capture.h) as <folder>/<object name>-<n>, the nth replay scene the program starts,
-// for bench/scenes.sh to time against the peer.
+// for bench/scenes.sh to time against the peer; that run draws through the window's devices in
+// front of the capturing one, so the recording holds what they hand the renderer.
 inline std::string& ReplaySceneRecording() {
   static std::string folder;
   return folder;

@@ -17,9 +17,11 @@ const VideoBackend* g_underBackend = nullptr;
 VideoBackend g_captureBackend;
 SceneCaptureDevice* g_last = nullptr;
 
-// Under the device a window draws through, so what is recorded is what reaches the renderer.
+// Under the devices a window draws through, so what is recorded is what reaches the renderer: on
+// the drawing device itself, whatever stack the platform made in front of it (a run without a
+// window gets the lazy device) taken apart first.
 VideoDevice* CreateCaptured(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
-  VideoDevice* inner = g_underBackend->createDevice(params, capsOut);
+  VideoDevice* inner = VideoStack_TakeApart(g_underBackend->createDevice(params, capsOut));
   if (!inner) return nullptr;
   g_last = new SceneCaptureDevice(inner);
   return VideoStack_Build(VideoStackPurpose::kSceneCapture, g_last);

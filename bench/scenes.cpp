@@ -205,7 +205,9 @@ int Record(int argc, char** argv) {
     options.stopAt = s.step;
     options.closeWindow = false;
     options.pictureFolder = pictures;
-    options.drawEverything = true;  // the frames are profiled and recorded as a window draws them
+    // The frames are profiled and recorded as a window draws them.
+    options.drawEverything = true;
+    options.asWindow = true;
     // The frames before the recorded one are profiled (the recorded one reads textures back).
     constexpr long kProfiled = 60;
     options.afterStep = [&](long step) {

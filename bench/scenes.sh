@@ -49,7 +49,10 @@ recorded="$root/build-bench/scenes"
 
 # Scenes the game benchmarks draw on the game test host (a frame of their replay on the real
 # device, recorded through DW_SCENE_RECORD, bench/bench_replay_scene.h): no playthrough reaches a
-# ship this large or this many guards yet. name program filter recording
+# ship this large or this many guards yet. A recording run draws through the window's devices in
+# front of the capturing one, as the game's scenes are recorded, so the recording holds what a
+# window's devices hand the renderer; the benchmarks' timed runs draw through the lazy device alone,
+# as a run without a window does. name program filter recording
 bench_scenes=(
   "ship_modules ship_bench BM_Frame1280x720ArtSizedModules/ oShipsReplay-1"
   "guards_close guard_drawing_bench BM_GuardsFrame1280x720/1000/ oGuardsReplay-1"

@@ -15,6 +15,7 @@
 
 #include "core/memory_manager.h"
 #include "graphics/surfaces.h"
+#include "platform/video/device_stack.h"
 #include "platform/video/gl/gl_device.h"
 #include "platform/video/video.h"
 #include "shader_pass_fixture.h"
@@ -91,7 +92,7 @@ void BM_WorldImagePass(benchmark::State& state, const Pass* pass) {
     state.SkipWithError("no OpenGL 3.3 context on this machine");
     return;
   }
-  auto* gl = static_cast<GLDevice*>(Video_Device());
+  auto* gl = static_cast<GLDevice*>(VideoStack_Find(Video_Device(), VideoStackLayer::kDrawing));
   bench.Frame([&](double surface) {
     const double other = CallBuiltin("surface_create", {kWidth, kHeight}).v.real;
     DrawPass(*pass, surface, other);  // the shader's program and the copy's texture made

@@ -27,7 +27,8 @@ VideoDevice* VideoStack_Build(VideoStackPurpose purpose, VideoDevice* bottom) {
   VideoDevice* top = bottom;
   switch (purpose) {
     case VideoStackPurpose::kHeadless:
-      return bottom;
+      top = new LazyDevice(bottom, true, true, LazyDevice::Quads::kWithin);
+      break;
     case VideoStackPurpose::kWindow:
     case VideoStackPurpose::kSceneCapture:
       top = new ReuseDevice(new LazyDevice(bottom, true, true, LazyDevice::Quads::kWithin));

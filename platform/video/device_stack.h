@@ -3,7 +3,10 @@
 //
 //   window         the reuse device in front of the lazy device, which hands each frame on whole at
 //                  its own present (a window a person looks at shows no later than drawn directly)
-//   headless       the drawing device alone
+//   headless       the lazy device alone, which hands each frame on whole at its present as a
+//                  window's does: a run nobody watches makes the savings a player's frame makes,
+//                  without a still picture copied from the reuse device's cache (a frame there
+//                  costs what a moving one costs)
 //   test host      the reuse device in front of the lazy device, which hands each frame on a frame
 //                  late (whole lives replayed and read back at a few of their steps)
 //   scene capture  the window's stack in front of a capturing device, so what it writes down is
@@ -22,8 +25,10 @@
 
 enum class VideoStackPurpose { kWindow, kHeadless, kTestHost, kSceneCapture };
 
-// The device to draw through, built in front of `bottom` for `purpose`; `bottom` itself when the
-// purpose puts nothing in front of it, and null for a null `bottom`. `bottom` is not owned.
+// The device to draw through, built in front of `bottom` for `purpose`; null for a null `bottom`.
+// `bottom` is not owned. A stack is built on a drawing device, or on one that hands calls on to it
+// (scene capture's): a host putting another purpose's stack in front of the platform's device takes
+// the platform's apart first, so no frame goes through two lazy devices.
 VideoDevice* VideoStack_Build(VideoStackPurpose purpose, VideoDevice* bottom);
 // Deletes what VideoStack_Build put in front of its bottom, the top first, and gives the bottom;
 // a device no stack was built on is given back as it is.

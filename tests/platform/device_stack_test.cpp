@@ -35,18 +35,20 @@ int TwoFrames(VideoDevice* top, const RecordingDevice& bottom) {
 struct StackCase {
   const char* what;
   VideoStackPurpose purpose;
-  bool layered;         // reuse in front of lazy; else the bottom alone
+  bool reused;          // the reuse device stands in front
+  bool lazy;            // the lazy device stands in front of the bottom
   int byFirstPresent;   // the first frame's draw has reached the bottom at its present
   int drawnInAll;       // once the stack is taken apart
   bool leftOut;         // the stack counts that draw as left out
 };
 
 const StackCase kStackCases[] = {
-    {"a window hands each frame on at its present", VideoStackPurpose::kWindow, true, 1, 1, false},
-    {"headless draws straight on the device", VideoStackPurpose::kHeadless, false, 1, 1, false},
-    {"the test host hands a frame on a frame late, leaving out what nothing read",
-     VideoStackPurpose::kTestHost, true, 0, 0, true},
-    {"scene capture stacks as a window does", VideoStackPurpose::kSceneCapture, true, 1, 1, false},
+    {"a window hands each frame on at its present", VideoStackPurpose::kWindow, true, true, 1, 1, false},
+    {"headless hands each frame on at its present, with nothing reused", VideoStackPurpose::kHeadless, false, true,
+     1, 1, false},
+    {"the test host hands a frame on a frame late, leaving out what nothing read", VideoStackPurpose::kTestHost,
+     true, true, 0, 0, true},
+    {"scene capture stacks as a window does", VideoStackPurpose::kSceneCapture, true, true, 1, 1, false},
 };
 
 TEST(DeviceStack, EachPurposeStacksItsLayersAndHandsFramesOnAsItShould) {
@@ -55,11 +57,14 @@ TEST(DeviceStack, EachPurposeStacksItsLayersAndHandsFramesOnAsItShould) {
     RecordingDevice bottom;
     VideoDevice* top = VideoStack_Build(c.purpose, &bottom);
     ASSERT_NE(nullptr, top);
-    EXPECT_EQ(c.layered, top != &bottom);
+    EXPECT_NE(&bottom, top);
     VideoDevice* reuse = VideoStack_Find(top, VideoStackLayer::kReuse);
     VideoDevice* lazy = VideoStack_Find(top, VideoStackLayer::kLazy);
-    EXPECT_EQ(c.layered ? top : nullptr, reuse);
-    EXPECT_EQ(c.layered, lazy != nullptr);
+    EXPECT_EQ(c.reused ? top : nullptr, reuse);
+    if (!c.reused) {
+      EXPECT_EQ(top, lazy);  // the lazy device heads a stack the reuse device does not
+    }
+    EXPECT_EQ(c.lazy, lazy != nullptr);
     if (reuse) {
       EXPECT_EQ(lazy, static_cast<PassThroughDevice*>(reuse)->Inner());
     }

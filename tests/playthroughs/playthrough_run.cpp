@@ -797,6 +797,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     hostOptions.displayHeight = p.displayHeight;
     hostOptions.drawOnlyWhatIsRead = !options.drawEverything;
     hostOptions.asWindow = options.asWindow;
+    hostOptions.drawEverything = options.drawEverything && !options.asWindow;
     hostOptions.arguments = {"-playback", recording};
     // The music draws its next track from the one random source when a track ends, so what a run
     // draws hangs on whether its sound plays: a run that does not mix its sound plays without any,

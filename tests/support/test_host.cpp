@@ -5,6 +5,7 @@
 #include <string>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "code/builtin_table.h"
@@ -30,11 +31,12 @@ TestHost* g_Host = nullptr;
 int64_t g_Now = 0;
 int64_t g_WallSeconds = 0;
 
-// The platform's back end seen through a display of the test's size: the display reports that size
-// and full screen sizes the window to cover it, as it covers a real display of that size. The
-// off-screen driver's own display is larger than most tests need, and every frame is drawn at it.
+// The platform's back end as the run sees it: through a display of the test's size, when one is
+// given, which the display reports and full screen sizes the window to cover, as it covers a real
+// display of that size (the off-screen driver's own display is larger than most tests need, and
+// every frame is drawn at it); and with the devices the run asked for in front of the platform's.
 const VideoBackend* g_platformBackend = nullptr;
-VideoBackend g_sizedDisplayBackend;
+VideoBackend g_hostBackend;
 int g_displayWidth = 0, g_displayHeight = 0;
 
 bool SizedDisplayInfo(int index, VideoDisplayInfo* out) {
@@ -52,13 +54,17 @@ bool SizedDisplayCreateWindow(const VideoWindowDesc& desc) {
   return g_platformBackend->createWindow(sized);
 }
 
-// The devices in front of the platform's while a run draws only what it reads back, or as a window.
-VideoStackPurpose g_stackPurpose = VideoStackPurpose::kTestHost;
-VideoDevice* LazyCreateDevice(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
-  return VideoStack_Build(g_stackPurpose, g_platformBackend->createDevice(params, capsOut));
+// The devices in front of the platform's while a run draws only what it reads back, or as a window;
+// none while it draws everything. The platform's device comes with the stack a run without a window
+// draws through (or, under scene capture, a window's): that is taken apart first, so the run's own
+// stack stands on the device it was built on and no frame passes two lazy devices.
+std::optional<VideoStackPurpose> g_stackPurpose;
+VideoDevice* StackedCreateDevice(const VideoPresentParams& params, VideoDeviceCaps* capsOut) {
+  VideoDevice* drawing = VideoStack_TakeApart(g_platformBackend->createDevice(params, capsOut));
+  return g_stackPurpose ? VideoStack_Build(*g_stackPurpose, drawing) : drawing;
 }
 
-void LazyDestroyDevice(VideoDevice* device) { g_platformBackend->destroyDevice(VideoStack_TakeApart(device)); }
+void StackedDestroyDevice(VideoDevice* device) { g_platformBackend->destroyDevice(VideoStack_TakeApart(device)); }
 
 void SizedDisplayFullScreen(bool on, int width, int height) {
   if (on) g_platformBackend->setClientSize(g_displayWidth, g_displayHeight);
@@ -141,20 +147,27 @@ TestHost::TestHost(Options options)
   Console_SetCaptureHook(Capture);
   Console_SetHeadless(true);
   if (!options_.realDevice) Video_SetDevice(device_.get());
-  if (options_.realDevice && options_.displayWidth > 0 && options_.displayHeight > 0 && Video_Backend()) {
+  if (options_.realDevice && Video_Backend()) {
     g_platformBackend = Video_Backend();
-    g_sizedDisplayBackend = *g_platformBackend;
-    g_sizedDisplayBackend.displayInfo = SizedDisplayInfo;
-    g_sizedDisplayBackend.setFullScreen = SizedDisplayFullScreen;
-    g_sizedDisplayBackend.createWindow = SizedDisplayCreateWindow;
-    g_displayWidth = options_.displayWidth;
-    g_displayHeight = options_.displayHeight;
-    g_stackPurpose = options_.asWindow ? VideoStackPurpose::kWindow : VideoStackPurpose::kTestHost;
-    if ((options_.drawOnlyWhatIsRead || options_.asWindow) && g_platformBackend->createDevice) {
-      g_sizedDisplayBackend.createDevice = LazyCreateDevice;
-      g_sizedDisplayBackend.destroyDevice = LazyDestroyDevice;
+    g_hostBackend = *g_platformBackend;
+    if (options_.displayWidth > 0 && options_.displayHeight > 0) {
+      g_hostBackend.displayInfo = SizedDisplayInfo;
+      g_hostBackend.setFullScreen = SizedDisplayFullScreen;
+      g_hostBackend.createWindow = SizedDisplayCreateWindow;
+      g_displayWidth = options_.displayWidth;
+      g_displayHeight = options_.displayHeight;
     }
-    Video_InstallBackend(&g_sizedDisplayBackend);
+    // With none asked for, the run draws through the platform's own device as a run without a
+    // window does (the lazy device in front of the renderer), or under scene capture as it records.
+    const bool stacked = options_.asWindow || options_.drawOnlyWhatIsRead || options_.drawEverything;
+    g_stackPurpose = options_.asWindow             ? std::optional(VideoStackPurpose::kWindow)
+                     : options_.drawOnlyWhatIsRead ? std::optional(VideoStackPurpose::kTestHost)
+                                                   : std::nullopt;
+    if (stacked && g_platformBackend->createDevice) {
+      g_hostBackend.createDevice = StackedCreateDevice;
+      g_hostBackend.destroyDevice = StackedDestroyDevice;
+    }
+    Video_InstallBackend(&g_hostBackend);
   }
   GR_D3D_SetExitHook([](int) {});
   Dialog_SetQueryPresenter(PresentDialog);

@@ -5,7 +5,9 @@
 // process) and reads pixels back.
 // Options: realDevice draws on the off-screen OpenGL device instead, displayWidth and displayHeight
 // give that run a display of the test's size, which a full-screen window covers, and
-// drawOnlyWhatIsRead puts the test host's stack of devices in front of it, asWindow the window's.
+// drawOnlyWhatIsRead puts the test host's stack of devices in front of it, asWindow the window's,
+// drawEverything none; with none of the three, the run draws through what a run without a window
+// draws through (the lazy device in front of it, platform/video/device_stack.h).
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -65,6 +67,9 @@ class TestHost {
     // With the real device: the window's stack of devices in front of it instead, which draws
     // every frame whole at its present, as a player's window shows it.
     bool asWindow = false;
+    // With the real device: no device in front of it, so every call the run makes reaches the
+    // renderer as made: the pictures the stacks' pictures are compared with.
+    bool drawEverything = false;
   };
 
   TestHost();

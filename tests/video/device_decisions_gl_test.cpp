@@ -778,18 +778,17 @@ const Row kRows[] = {
 
 // The stacks of devices the runner builds over the OpenGL device, each made by the builder for its
 // purpose and taken apart by it, so that these rows follow whatever it stacks: the window's in every
-// run, the test host's in the soak as well. The lazy device and the reuse device alone in front of
-// it stand in no stack the builder makes, so those two are built here, one device each.
+// run, a run without a window's (the lazy device alone) and the test host's in the soak as well.
+// The reuse device alone in front of it stands in no stack the builder makes, so it is built here.
 struct Stack {
   const char* name;
   std::optional<VideoStackPurpose> purpose;  // the builder's stack, or else
   VideoDevice* (*alone)(VideoDevice*);       // the one device made here
 };
-VideoDevice* LazyAlone(VideoDevice* gl) { return new LazyDevice(gl, true, true, LazyDevice::Quads::kWithin); }
 VideoDevice* ReuseAlone(VideoDevice* gl) { return new ReuseDevice(gl); }
 const Stack kStacks[] = {
     {"as the window", VideoStackPurpose::kWindow, nullptr},
-    {"lazy alone", std::nullopt, LazyAlone},
+    {"headless", VideoStackPurpose::kHeadless, nullptr},
     {"as the test host", VideoStackPurpose::kTestHost, nullptr},
     {"reuse alone", std::nullopt, ReuseAlone},
 };

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/video/device_stack.h"
 #include "platform/video/gl/gl_device.h"
 #include "support/golden_picture.h"
 
@@ -29,7 +30,9 @@ VideoDevice* GLTest_Device(const char** whyNot) {
     if (!Video_Backend()) g_why = "no video back end linked";
     else if (!Video_Init(true)) g_why = "the off-screen video driver did not start";
     else if (!Video_CreateWindow(desc)) g_why = "no OpenGL 3.3 core context";
-    else if (!(g_device = Video_CreateDevice(params))) g_why = "the OpenGL device could not be made";
+    // The OpenGL device itself, behind the devices a run without a window draws through.
+    else if (!(g_device = VideoStack_Find(Video_CreateDevice(params), VideoStackLayer::kDrawing)))
+      g_why = "the OpenGL device could not be made";
   }
   if (whyNot) *whyNot = g_why;
   return g_device;

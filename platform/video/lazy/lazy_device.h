@@ -28,7 +28,8 @@
 // is an entry of that list, after the rules whose decisions it needs; its file holds its reasons,
 // and the device only runs it and counts what it saved.
 //
-// The SDL window's device, the playthroughs and bench/scenes' recording draw through it.
+// The SDL window's device, a run without a window, the playthroughs and bench/scenes' recording
+// draw through it.
 #pragma once
 #include <array>
 #include <cstdint>

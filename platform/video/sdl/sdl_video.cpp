@@ -414,7 +414,8 @@ VideoDevice* CreateDevice(const VideoPresentParams& params, VideoDeviceCaps*) {
   host.showPicture = ShowPicture;
   // A window a person looks at keeps each frame until its present, so a draw the frame covers
   // whole later on (a backdrop under an opaque floor) never reaches the renderer; in front of that,
-  // a still picture is drawn once and copied while it stays still.
+  // a still picture is drawn once and copied while it stays still. A run without a window keeps its
+  // frames the same way, every one drawn.
   return VideoStack_Build(g_headless ? VideoStackPurpose::kHeadless : VideoStackPurpose::kWindow,
                           GLDevice_Create(host, params));
 }
