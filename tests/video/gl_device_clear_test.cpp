@@ -94,10 +94,15 @@ TEST(GLDevice, AWholeClearToWhatTheTargetAlreadyHoldsIsLeftOutThroughTheStack) {
     // Handed on now, the first clear and what came after are seen.
     stack.Flush();
     const int before = gl->ColourClears();
+    const int64_t drawnBefore = stack.Lazy()->Drawn(), leftOutBefore = stack.Lazy()->LeftOut();
     if (c.secondPart) ClearRect(dev, target, c.second, 32, 32, 16, 16);
     else ClearRect(dev, target, c.second, 0, 0, 64, 64);
     stack.Flush();
     EXPECT_EQ(gl->ColourClears() - before, c.made);
+    // The lazy device counts a clear it hands on, whole or within a box, as drawn, and one it
+    // leaves out as left out.
+    EXPECT_EQ(stack.Lazy()->Drawn() - drawnBefore, c.made);
+    EXPECT_EQ(stack.Lazy()->LeftOut() - leftOutBefore, 1 - c.made);
     const std::vector<uint32_t> px = GLTest_Read(dev, target, 0, 0, 64, 64);
     EXPECT_EQ(px[2 * 64 + 2], c.at2);
     EXPECT_EQ(px[40 * 64 + 40], c.at40);

@@ -26,11 +26,17 @@ struct Quads {
   std::vector<QuadFacts> quads;
   std::vector<Vertex> vertices;
   void Add(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, uint32_t colour) {
+    Add(x0, y0, x1, y1, u0, v0, u1, v1, {colour, colour, colour, colour}, {0, 1, 2, 2, 3, 0});
+  }
+  // Its corners' colours top left, top right, bottom right, bottom left, and the corner each of
+  // its six vertices is.
+  void Add(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+           const std::array<uint32_t, 4>& colours, const std::array<uint8_t, 6>& order) {
     QuadFacts q;
     q.corner = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
     q.u0 = u0, q.v0 = v0, q.u1 = u1, q.v1 = v1;
-    q.colour = {colour, colour, colour, colour};
-    q.order = {0, 1, 2, 2, 3, 0};
+    q.colour = colours;
+    q.order = order;
     quads.push_back(q);
     for (int i = 0; i < 6; ++i) {
       const auto p = q.Position(i);
@@ -54,7 +60,7 @@ TEST(QuadFactsGL, DeclaredQuadsDrawAndDecideAsTheirVerticesDo) {
     uint32_t filter;
     Quads quads;
   };
-  std::vector<Case> cases(5);
+  std::vector<Case> cases(6);
   cases[0] = {"one white quad inside, nearest, on whole texels", VTEXF_POINT, {}};
   cases[0].quads.Add(8, 8, 24, 24, 0, 0, 1, 1, 0xFFFFFFFFu);
   cases[1] = {"a tinted quad across the edge, filtered", VTEXF_LINEAR, {}};
@@ -66,6 +72,9 @@ TEST(QuadFactsGL, DeclaredQuadsDrawAndDecideAsTheirVerticesDo) {
   cases[3].quads.Add(30, 30, 62, 62, 0, 0, 1, 1, 0xFF8080FFu);
   cases[4] = {"sampling only the page's clear corner", VTEXF_LINEAR, {}};
   cases[4].quads.Add(4, 4, 60, 60, 0, 0, 0.25f, 0.25f, 0xFFFFFFFFu);
+  // In the order a part of a sprite is drawn, the first vertex is the one corner named once.
+  cases[5] = {"a white quad but for its first vertex's corner, in a part's order", VTEXF_POINT, {}};
+  cases[5].quads.Add(8, 8, 56, 56, 0, 0, 1, 1, {0xFF000000u, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, {0, 1, 3, 1, 2, 3});
   VideoTexture* target = dev->CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
   VideoTexture* page = dev->CreateTexture(16, 16, VFMT_A8R8G8B8, false);
   ASSERT_TRUE(target && page);

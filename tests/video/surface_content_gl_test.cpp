@@ -94,6 +94,9 @@ TEST(SurfaceContent, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels
     bool unbounded = false;  // the picture has a part drawn from a vertex buffer
     bool clamp = false;      // texture coordinates clamped rather than wrapped
     bool leftOut = false;    // the device hands none of it on
+    // The quad turned an eighth and mirrored, its corners on whole pixels: from (cx, cy) its top
+    // edge runs `scale` times the scene's side down and right, its right edge as far up and right.
+    bool mirroredEighth = false;
   };
   const Case cases[] = {
       {"additive, shrunk, linear", 100, 90, -10, -20, 0.5f, 0, 0xFFFFFFFFu, VBLEND_ONE, VTEXF_LINEAR, 1},
@@ -118,6 +121,8 @@ TEST(SurfaceContent, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels
        VBLEND_ZERO, VTEXF_LINEAR, 0},
       {"a part drawn where the device cannot bound it: drawn whole", 100, 90, -10, -20, 0.5f, 0, 0xFFFFFFFFu,
        VBLEND_ONE, VTEXF_LINEAR, 0, true},
+      {"turned an eighth and mirrored, on whole pixels", 100, 90, -10, 60, 0.625f, 0, 0xFFFFFFFFu, VBLEND_ONE,
+       VTEXF_LINEAR, 1, false, false, false, true},
   };
   const uint32_t zero = 0;
   for (const Case& c : cases) {
@@ -151,6 +156,12 @@ TEST(SurfaceContent, ADrawOfAMostlyEmptyTargetIsCutToItsPictureWithTheSamePixels
                                            c.cy, c.scale, c.angle, c.colour);
       for (TexturedVertex& corner : v)
         corner.u = corner.u * (1 + 2 * past) - past, corner.v = corner.v * (1 + 2 * past) - past;
+      if (c.mirroredEighth) {
+        const float d = c.scale * kScene;
+        const TexturedVertex tl{c.cx, c.cy, 0, c.colour, 0, 0}, tr{c.cx + d, c.cy + d, 0, c.colour, 1, 0},
+            br{c.cx + d, c.cy - d, 0, c.colour, 1, 1}, bl{c.cx, c.cy - 2 * d, 0, c.colour, 0, 1};
+        v = {tl, tr, br, br, bl, tl};
+      }
       draw(v);
       dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_WRAP);
       dev->SetSamplerState(0, VSS_ADDRESSV, VTADDRESS_WRAP);
