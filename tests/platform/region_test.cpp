@@ -163,6 +163,10 @@ TEST(Region, CappedCutsHoldEveryPixelInFewPieces) {
   EXPECT_EQ(Region_UnionAtMost({{0, 0, 1, 1}, {9, 9, 10, 10}}, {0, 0, 10, 10}, 1), (Rects{{0, 0, 10, 10}}));
   // Each axis of the grid is kept to the area by that axis's own edges.
   EXPECT_EQ(Region_UnionAtMost({{20, 40, 22, 42}, {60, 40, 62, 42}}, {18, 0, 100, 100}, 1), (Rects{{18, 32, 64, 64}}));
+  // The grid grows as coarse as the area's longer side before the box stands for them: in a wide,
+  // low area, three dots stay three runs on a grid of 32 and make two on one of 64.
+  EXPECT_EQ(Region_UnionAtMost({{3, 8, 5, 10}, {100, 8, 102, 10}, {200, 8, 202, 10}}, {0, 0, 400, 20}, 2),
+            (Rects{{0, 0, 128, 20}, {192, 0, 256, 20}}));
   // Merging: two near each other go together when their box adds no more than the waste.
   EXPECT_EQ(Region_MergedAtMost({{0, 0, 10, 10}, {12, 0, 22, 10}}, 8, 20), (Rects{{0, 0, 22, 10}}));
   EXPECT_EQ(Region_MergedAtMost({{0, 0, 10, 10}, {12, 0, 22, 10}}, 8, 19), (Rects{{0, 0, 10, 10}, {12, 0, 22, 10}}));
