@@ -3,7 +3,8 @@
 // it was. Decided here once for the two devices that need it: the lazy device leaves them out of
 // what it hands on (its rule of quads that change nothing, rules.h), and the reuse device in front
 // of it counts none of their pixels toward a copy's worth, since what is drawn behind it is without
-// them.
+// them. Whether declared quads stand for a draw's vertices at all is told here too, for both, and
+// for every rule of the lazy device that reads the declaration.
 #pragma once
 #include <vector>
 #include "platform/video/quad_facts.h"

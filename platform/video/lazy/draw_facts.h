@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "platform/video/faded_quads.h"
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/drawn_opacity.h"
-#include "platform/video/faded_quads.h"
 #include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/seen_states.h"
@@ -49,7 +49,8 @@ struct DrawFacts {
   int count = 0;  // vertices
   const uint8_t* vertices = nullptr;
   const VideoVertexLayout* layout = nullptr;
-  // Its layout's elements (see Video_UntransformedElements: where it is false the rules cannot follow the draw); `untransformed` false leaves them unread.
+  // Its layout's elements (see Video_UntransformedElements); `untransformed` false, vertices already
+  // transformed, leaves them unread: the rules cannot follow such a draw.
   bool untransformed = false;
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
   // Its position as three floats, and its colour (when it has one) as four bytes.
