@@ -65,7 +65,7 @@ KnownState Known(uint32_t v) { return KnownState{true, v}; }
 DrawFacts FactsOf(const Draw& d, int width = kSize, int height = kSize) {
   DrawFacts f;
   f.primitiveType = VPT_TRIANGLELIST, f.count = d.Count(), f.vertices = d.bytes.data(), f.layout = &d.layout;
-  f.untransformed = DrawFacts_Elements(d.layout, &f.position, &f.colour, &f.uv);
+  f.untransformed = Video_UntransformedElements(d.layout, &f.position, &f.colour, &f.uv);
   f.fill = Known(VFILL_SOLID), f.cull = Known(VCULL_NONE), f.colourWrite = Known(15);
   f.blend = Known(0), f.srcBlend = Known(VBLEND_ONE), f.destBlend = Known(VBLEND_ZERO);
   f.alphaTest = Known(0), f.alphaFunc = Known(VCMP_ALWAYS), f.alphaRef = Known(0);

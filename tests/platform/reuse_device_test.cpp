@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/reuse/reuse_device.h"
 #include "room_drawing.h"
@@ -327,6 +328,113 @@ TEST(ReuseDevice, ACourseCoveringLittleIsNotCached) {
   EXPECT_EQ(drawn.draws, 10);
   EXPECT_EQ(drawn.copies, 0);
   EXPECT_EQ(drawn.filled, 0);
+}
+
+// A target drawn each frame from a whole clear with one list of quads, each over the whole target
+// and declared with the draw, the list's quads of alpha `faded` past the first `visible`, then
+// read back: whether the target's cache is filled. The lazy device behind leaves out declared
+// quads faded to nothing, so they count for nothing toward a copy's worth.
+struct Faded {
+  int visible = 1, faded = 1;
+  uint32_t fadedAlpha = 0;       // every corner's but the last
+  uint32_t fadedLastAlpha = 0;   // the bottom left corner's
+  uint32_t src = VBLEND_SRCALPHA, dest = VBLEND_INVSRCALPHA;
+  uint32_t blend = 1, fog = 0, lighting = 0;
+  bool texture = false;
+  int modulate = 1;  // -1: never set
+  bool declared = true;
+  bool shader = false;
+};
+int64_t FilledWith(const Faded& c) {
+  RecordingDevice inner;
+  ReuseDevice reuse(&inner);
+  const VideoVertexLayout layout = RoomVertexLayout();
+  VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  VideoTexture* page = reuse.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+  VideoShader* shader = nullptr;
+  if (c.shader) {
+    std::string messages;
+    int failed = 0;
+    shader = reuse.CreateShader("void main() {}", "void main() {}", &messages, &failed);
+    EXPECT_NE(shader, nullptr);
+  }
+  std::vector<QuadFacts> quads;
+  std::vector<RoomVertex> vertices;
+  for (int k = 0; k < c.visible + c.faded; ++k) {
+    QuadFacts q;
+    q.corner = {{{0, 0}, {kSize, 0}, {kSize, kSize}, {0, kSize}}};
+    q.u1 = q.v1 = 1;
+    const uint32_t a = k < c.visible ? 0xFF : c.fadedAlpha, last = k < c.visible ? 0xFF : c.fadedLastAlpha;
+    q.colour = {a << 24 | 0xFFFFFF, a << 24 | 0xFFFFFF, a << 24 | 0xFFFFFF, last << 24 | 0xFFFFFF};
+    q.order = {0, 1, 3, 1, 2, 3};
+    quads.push_back(q);
+    for (int i = 0; i < 6; ++i) {
+      const auto p = q.Position(i);
+      const auto uv = q.Texcoord(i);
+      vertices.push_back({p[0], p[1], p[2], q.Colour(i), uv[0], uv[1]});
+    }
+  }
+  const DrawQuads declared{quads.data(), static_cast<int>(quads.size())};
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / kSize, 0, 0, 0, 0, -2.0f / kSize, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  for (int frame = 0; frame < 5; ++frame) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    reuse.SetRenderState(VRS_ALPHABLENDENABLE, c.blend);
+    reuse.SetRenderState(VRS_SRCBLEND, c.src);
+    reuse.SetRenderState(VRS_DESTBLEND, c.dest);
+    reuse.SetRenderState(VRS_FOGENABLE, c.fog);
+    reuse.SetRenderState(VRS_LIGHTING, c.lighting);
+    reuse.SetTransform(VTS_WORLD, identity);
+    reuse.SetTransform(VTS_VIEW, identity);
+    reuse.SetTransform(VTS_PROJECTION, pixels);
+    if (c.modulate >= 0) reuse.SetStageModulate(c.modulate == 1);
+    reuse.SetTexture(0, c.texture ? page : nullptr);
+    reuse.SetShader(shader);
+    reuse.SetRenderTarget(0, t);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    reuse.DrawUser(VPT_TRIANGLELIST, 2 * (c.visible + c.faded), vertices.data(), layout,
+                   c.declared ? &declared : nullptr);
+    uint32_t px = 0;
+    reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
+  }
+  if (shader) reuse.DestroyShader(shader);
+  return reuse.Filled();
+}
+
+// Two screens of quads, one of them faded to nothing, leave one screen that is drawn, too little to
+// be worth a copy; where the faded quad does change pixels, or is not known to change none, or more
+// visible quads reach the worth alone, the course is cached. (A draw that tests depth or stencil
+// ends what its course can cache whatever it covers: the lazy device's rules show those states.)
+TEST(ReuseDevice, QuadsFadedToNothingCountNothingTowardACopy) {
+  const struct {
+    const char* what;
+    Faded draw;
+    bool cached;
+  } cases[] = {
+      {"a visible quad and a faded one, blended over", {}, false},
+      {"a visible quad and a faded one, added by its alpha", {.dest = VBLEND_ONE}, false},
+      {"a visible quad and a faded one, the both-alpha blend", {.src = VBLEND_BOTHSRCALPHA, .dest = VBLEND_ZERO}, false},
+      {"a visible quad and a faded one, textured and modulated", {.texture = true}, false},
+      {"a visible quad and three faded ones", {.faded = 3}, false},
+      {"two visible quads and a faded one", {.visible = 2}, true},
+      {"the faded quad's last corner not quite clear", {.fadedLastAlpha = 1}, true},
+      {"the faded quad's first corners not quite clear", {.fadedAlpha = 1}, true},
+      {"the quads not declared", {.declared = false}, true},
+      {"not blended", {.blend = 0}, true},
+      {"blended by the source colour", {.src = VBLEND_ONE, .dest = VBLEND_INVSRCALPHA}, true},
+      {"blended by the source alpha onto nothing", {.dest = VBLEND_ZERO}, true},
+      {"fogged", {.fog = 1}, true},
+      {"lit", {.lighting = 1}, true},
+      {"textured, the texture alone", {.texture = true, .modulate = 0}, true},
+      {"textured, whether modulated not known", {.texture = true, .modulate = -1}, true},
+      {"through a program of the game's own", {.shader = true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FilledWith(c.draw) > 0, c.cached);
+  }
 }
 
 // A room's frame under a still menu: the application surface from a whole clear, then the back

@@ -4,18 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-bool DrawFacts_Elements(const VideoVertexLayout& layout, const VideoVertexElement** position,
-                        const VideoVertexElement** colour, const VideoVertexElement** uv) {
-  for (int i = 0; i < layout.count; ++i) {
-    const VideoVertexElement& e = layout.elements[i];
-    if (e.usage == VVU_POSITION && !*position) *position = &e;
-    else if (e.usage == VVU_POSITIONT) return false;
-    else if (e.usage == VVU_COLOUR && !*colour) *colour = &e;
-    else if (e.usage == VVU_TEXCOORD && e.usageIndex == 0 && !*uv) *uv = &e;
-  }
-  return true;
-}
-
 uint32_t DrawFacts::ColourWord(int i, const VideoVertexElement& e) const {
   if (quads && &e == colour) return quads->Of(i).Colour(i % 6);
   uint32_t word;

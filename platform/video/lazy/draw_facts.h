@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "platform/video/faded_quads.h"
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/drawn_opacity.h"
 #include "platform/video/lazy/opacity_mask.h"
@@ -42,18 +43,14 @@ struct LazyTextureFacts {
   int64_t uploadSerial = -1;
 };
 
-// The first position, colour and first texture coordinate a layout holds; false for a layout of
-// vertices already transformed, which the rules cannot follow.
-bool DrawFacts_Elements(const VideoVertexLayout& layout, const VideoVertexElement** position,
-                        const VideoVertexElement** colour, const VideoVertexElement** uv);
-
 struct DrawFacts {
   // The draw.
   int primitiveType = 0;
   int count = 0;  // vertices
   const uint8_t* vertices = nullptr;
   const VideoVertexLayout* layout = nullptr;
-  // Its layout's elements (see DrawFacts_Elements); `untransformed` false leaves them unread.
+  // Its layout's elements (see Video_UntransformedElements); `untransformed` false, vertices already
+  // transformed, leaves them unread: the rules cannot follow such a draw.
   bool untransformed = false;
   const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
   // Its position as three floats, and its colour (when it has one) as four bytes.

@@ -470,10 +470,9 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
                               const DrawQuads* quads) {
   DrawFacts f;
   f.primitiveType = primitiveType, f.count = count, f.vertices = vertices, f.layout = &layout;
-  f.untransformed = DrawFacts_Elements(layout, &f.position, &f.colour, &f.uv);
+  f.untransformed = Video_UntransformedElements(layout, &f.position, &f.colour, &f.uv);
   // Declared quads stand for the fields they declare.
-  if (quads && primitiveType == VPT_TRIANGLELIST && quads->count * 6 == count && f.Placed() && f.colour &&
-      f.colour->type == VVT_COLOUR && f.uv && f.uv->type >= VVT_FLOAT2 && f.uv->type <= VVT_FLOAT4)
+  if (quads && FadedQuads_Declared(*quads, primitiveType, count, f.untransformed, f.position, f.colour, f.uv))
     f.quads = quads;
   f.fill = StateOf(VRS_FILLMODE), f.cull = StateOf(VRS_CULLMODE), f.colourWrite = StateOf(VRS_COLORWRITEENABLE);
   f.blend = StateOf(VRS_ALPHABLENDENABLE), f.srcBlend = StateOf(VRS_SRCBLEND), f.destBlend = StateOf(VRS_DESTBLEND);

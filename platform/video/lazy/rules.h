@@ -18,11 +18,9 @@
 // no colour at all onto a target whose every alpha is one (which an alpha added to stays clamped
 // at), with no depth or stencil written, no fog and no light.
 bool Rule_BlendChangesNothing(const DrawFacts& facts);
-// Quads that change nothing: of a draw's declared quads, those whose every corner has an alpha of
-// zero, drawn through the built-in program with no fog and no light, the source the texel times the
-// vertex colour (or the colour alone), blended so that a source alpha of zero keeps the target
-// (alpha-over or added by its alpha) and with no depth or stencil written. Marks them in
-// `nothing` (one entry a quad) and gives how many there are: none, `nothing` left empty, where
+// Quads that change nothing: of a draw's declared quads, those faded to nothing in its states
+// (FadedQuads_Mark, faded_quads.h, whose decision the reuse device in front reads too). Marks them
+// in `nothing` (one entry a quad) and gives how many there are: none, `nothing` left empty, where
 // quads are not declared or the states leave the draw's pixels to its colours.
 int Rule_QuadsChangingNothing(const DrawFacts& facts, std::vector<bool>* nothing);
 

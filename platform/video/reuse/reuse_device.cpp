@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/video/faded_quads.h"
+
 namespace {
 // A cache is first filled only where it stands for this many screens of the target's pixels: its
 // copy costs one, and one more the frame it is filled. Taken further along a course that has stayed
@@ -224,8 +226,29 @@ ReuseDevice::Name ReuseDevice::DrawName(int kind, int primitiveType, int primiti
   return n.Done();
 }
 
-double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int count,
-                            const VideoVertexLayout& layout) const {
+const std::vector<bool>* ReuseDevice::FadedOf(int primitiveType, int count, const VideoVertexLayout& layout,
+                                              const DrawQuads* quads, std::vector<bool>* faded) const {
+  if (!quads) return nullptr;
+  const VideoVertexElement *position = nullptr, *colour = nullptr, *uv = nullptr;
+  const bool untransformed = Video_UntransformedElements(layout, &position, &colour, &uv);
+  if (!FadedQuads_Declared(*quads, primitiveType, count, untransformed, position, colour, uv)) return nullptr;
+  const auto stage0 = stageTextures_.find(0);
+  const FadedQuadStates states{.shader = shader_ != nullptr,
+                               .depthTest = renderStates_.DepthTested(),
+                               .stencilTest = renderStates_.StencilTested(),
+                               .zWrite = renderStates_.Of(VRS_ZWRITEENABLE),
+                               .lighting = renderStates_.Of(VRS_LIGHTING),
+                               .fog = renderStates_.Of(VRS_FOGENABLE),
+                               .blend = renderStates_.Of(VRS_ALPHABLENDENABLE),
+                               .srcBlend = renderStates_.Of(VRS_SRCBLEND),
+                               .destBlend = renderStates_.Of(VRS_DESTBLEND),
+                               .texture = stage0 != stageTextures_.end() && stage0->second,
+                               .modulate = modulate_};
+  return FadedQuads_Mark(states, quads, faded) ? faded : nullptr;
+}
+
+double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                            const std::vector<bool>* faded) const {
   if (primitiveType < VPT_TRIANGLELIST || !viewportKnown_) return 0;
   const double vx = viewport_[0], vy = viewport_[1], vw = viewport_[2], vh = viewport_[3];
   const double whole = std::max(0.0, vw) * std::max(0.0, vh);
@@ -268,7 +291,9 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
     total += ClippedArea(tri, vx, vy, vx + vw, vy + vh);
   };
   for (int i = 0; i + 2 < count;) {
-    if (primitiveType == VPT_TRIANGLELIST) triangle(i, i + 1, i + 2), i += 3;
+    // A faded quad's two triangles are drawn by nobody behind: they cover nothing.
+    if (primitiveType == VPT_TRIANGLELIST && faded && (*faded)[static_cast<size_t>(i / 6)]) i += 3;
+    else if (primitiveType == VPT_TRIANGLELIST) triangle(i, i + 1, i + 2), i += 3;
     else if (primitiveType == VPT_TRIANGLESTRIP) triangle(i, i + 1, i + 2), ++i;
     else triangle(0, i + 1, i + 2), ++i;
   }
@@ -628,7 +653,9 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   TextureFacts* target = TargetFacts(targets_[0]);
   if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
-  const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
+  std::vector<bool> faded;
+  const double pixels =
+      Weighed(target) ? Covered(primitiveType, bytes, n, layout, FadedOf(primitiveType, n, layout, quads, &faded)) : 0;
   Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
             .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
   call.quads.Keep(quads);

@@ -16,7 +16,8 @@
 // redraws by construction. A draw that tests depth or stencil, a draw into several targets at once,
 // or a read of the target ends what its course can cache. Caches stay under 64 MB and go with
 // their target or the device.
-// Worth a copy means draws covering 1.5 screens or more (0.5 more past a cache already reached). A
+// Worth a copy means draws covering 1.5 screens or more (0.5 more past a cache already reached),
+// counting none of the declared quads faded to nothing that the lazy device behind leaves out. A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
 // A held call is kept as a plain record of what the call is and its arguments (call_record.h), as
@@ -149,8 +150,14 @@ class ReuseDevice : public PassThroughDevice {
   // What a draw into the target covers is wanted only while its course matches the one before:
   // a cache is filled and weighed up to where a course stops matching, never past it.
   static bool Weighed(const TextureFacts* target);
-  // Pixels covered by triangles of the draw in the bound target, as far as they can be told.
-  double Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout) const;
+  // Pixels covered by triangles of the draw in the bound target, as far as they can be told, but
+  // for those of the quads marked in `faded` (one entry a quad of a list; null: none).
+  double Covered(int primitiveType, const uint8_t* vertices, int count, const VideoVertexLayout& layout,
+                 const std::vector<bool>* faded = nullptr) const;
+  // Of the quads declared with a draw, those faded to nothing in the states now (faded_quads.h),
+  // which the devices behind leave out: marked in `faded`, which is given, or null when none are.
+  const std::vector<bool>* FadedOf(int primitiveType, int count, const VideoVertexLayout& layout,
+                                   const DrawQuads* quads, std::vector<bool>* faded) const;
   void ReadSampled();
   Name DrawName(int kind, int primitiveType, int primitiveCount, const uint8_t* vertices, size_t bytes,
                 const VideoVertexLayout& layout);
