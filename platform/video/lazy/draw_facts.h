@@ -67,6 +67,11 @@ struct DrawFacts {
   // read out of the vertex.
   uint32_t ColourWord(int i, const VideoVertexElement& e) const;
   std::array<float, 2> Texcoord(int i) const;
+  // Whether the quads every vertex of the triangles belongs to declare `texels` over the texels
+  // `box` (x0, y0, x1, y1) of the texture on stage 0; false with no quads declared or that texture
+  // not known.
+  bool DeclaresTexels(const std::vector<std::array<int, 3>>& triangles, QuadFacts::Texels texels,
+                      const int box[4]) const;
 
   // The states it is drawn in.
   KnownState fill, cull, colourWrite, blend, srcBlend, destBlend, alphaTest, alphaFunc, alphaRef, zWrite, lighting, fog;
