@@ -145,17 +145,32 @@ struct LazyFrame {
   int64_t leftOut, folds, partsHidden, withinCells;
   std::vector<RecordedCall> handed;
 };
-LazyFrame DrawLazyFrame(bool declare) {
+// The textures of the frame, as what a declaration says of their texels is asked by.
+enum class FrameTexture { kFlat, kSpot, kClear };
+using TexelsOf = std::function<QuadFacts::Texels(FrameTexture)>;
+// What the frame's textures' texels hold: the flat page opaque, the clear one transparent, the
+// page with a spot neither.
+QuadFacts::Texels TrueTexels(FrameTexture t) {
+  return t == FrameTexture::kFlat    ? QuadFacts::kTexelsOpaque
+         : t == FrameTexture::kClear ? QuadFacts::kTexelsTransparent
+                                     : QuadFacts::kTexelsUnknown;
+}
+LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32_t filter = VTEXF_LINEAR) {
   RecordingDevice inner;
   LazyDevice lazy(&inner, false);
   VideoTexture* surface = lazy.CreateTexture(64, 64, VFMT_A8R8G8B8, true);
   VideoTexture* flat = lazy.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
   VideoTexture* spot = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  VideoTexture* clear = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
   std::vector<uint32_t> texels(64, 0xFF406080u);
   lazy.UpdateTexture(flat, 0, 0, 0, 8, 8, texels.data(), 32);
   texels.assign(256, 0);
+  lazy.UpdateTexture(clear, 0, 0, 0, 16, 16, texels.data(), 64);
   texels[5 * 16 + 9] = 0xFFFFFFFFu;
   lazy.UpdateTexture(spot, 0, 0, 0, 16, 16, texels.data(), 64);
+  const auto which = [&](VideoTexture* t) {
+    return t == flat ? FrameTexture::kFlat : t == spot ? FrameTexture::kSpot : FrameTexture::kClear;
+  };
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
   lazy.BeginScene();
@@ -167,8 +182,9 @@ LazyFrame DrawLazyFrame(bool declare) {
       {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
   for (auto [state, value] : states) lazy.SetRenderState(state, value);
   lazy.SetStageModulate(true);
-  for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP},
-                             {VSS_MAGFILTER, VTEXF_LINEAR}, {VSS_MINFILTER, VTEXF_LINEAR}})
+  const std::pair<uint32_t, uint32_t> samplers[] = {
+      {VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP}, {VSS_MAGFILTER, filter}, {VSS_MINFILTER, filter}};
+  for (auto [type, value] : samplers)
     lazy.SetSamplerState(0, type, value);
   lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
   lazy.SetTransform(VTS_PROJECTION, pixels);
@@ -179,6 +195,7 @@ LazyFrame DrawLazyFrame(bool declare) {
     q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
     q.colour = {colour, colour, colour, colour};
     q.order = {0, 1, 2, 2, 3, 0};
+    if (t && texelsOf) q.texels = texelsOf(which(t));
     std::vector<Vertex> v;
     for (int i = 0; i < 6; ++i) {
       const auto p = q.Position(i);
@@ -194,10 +211,49 @@ LazyFrame DrawLazyFrame(bool declare) {
   quad(spot, 0, 0, 64, 64, 0xC0FFFFFFu);     // weighed in cells: only the spot's may change
   quad(flat, 2, 2, 62, 50, 0xFFFFFFFFu);     // hides most of what is under it
   quad(nullptr, 10, 10, 20, 20, 0x80FF0000u);
+  quad(clear, 30, 52, 60, 62, 0xFFFFFFFFu);  // clear texels: no cell may change
+  quad(spot, 4, 4, 40, 40, 0xFFFFFFFFu);     // over the red one, hiding it only where its texels are opaque
   lazy.EndScene();
   uint32_t px[4];
   lazy.ReadPixels(surface, 0, 0, 2, 2, px, 8);
   return {lazy.LeftOut(), lazy.Folds(), lazy.PartsHidden(), lazy.DrawsWithinCells(), inner.calls};
+}
+
+void ExpectSameDecisions(const LazyFrame& read, const LazyFrame& declared, const std::string& what) {
+  EXPECT_EQ(declared.leftOut, read.leftOut) << what;
+  EXPECT_EQ(declared.folds, read.folds) << what;
+  EXPECT_EQ(declared.partsHidden, read.partsHidden) << what;
+  EXPECT_EQ(declared.withinCells, read.withinCells) << what;
+  ASSERT_EQ(declared.handed.size(), read.handed.size()) << what;
+  for (size_t i = 0; i < read.handed.size(); ++i) {
+    const RecordedCall &a = read.handed[i], &b = declared.handed[i];
+    EXPECT_EQ(a.op, b.op) << what << " " << i;
+    EXPECT_EQ(a.args, b.args) << what << " " << i << " " << a.op;
+    EXPECT_EQ(a.data, b.data) << what << " " << i << " " << a.op;
+    EXPECT_EQ(a.rects, b.rects) << what << " " << i << " " << a.op;
+  }
+}
+
+TEST(QuadFacts, TheLazyDeviceDecidesTheSameFromDeclaredTexelsAsFromTheUploadedOnes) {
+  for (uint32_t filter : {VTEXF_LINEAR, VTEXF_POINT}) {
+    const std::string what = filter == VTEXF_LINEAR ? "linear" : "nearest";
+    const LazyFrame read = DrawLazyFrame(false, nullptr, filter);
+    ExpectSameDecisions(read, DrawLazyFrame(true, TrueTexels, filter), what + ", texels declared");
+    ExpectSameDecisions(read, DrawLazyFrame(true, nullptr, filter), what + ", texels not declared");
+  }
+}
+
+TEST(QuadFacts, WhatAQuadDeclaresOfItsTexelsIsReadBeforeTheUploadedOnes) {
+  const LazyFrame read = DrawLazyFrame(true, TrueTexels);
+  // Said of the page with a spot, which holds texels of both: the rules take the word of the quad.
+  const LazyFrame opaque = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kSpot ? QuadFacts::kTexelsOpaque : TrueTexels(t);
+  });
+  EXPECT_GT(opaque.partsHidden + opaque.leftOut, read.partsHidden + read.leftOut) << "the red quad hidden";
+  const LazyFrame clear = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kSpot ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  });
+  EXPECT_GT(clear.leftOut, read.leftOut) << "the spot's cells changing nothing";
 }
 
 TEST(QuadFacts, TheLazyDeviceDecidesTheSameOverDeclaredQuadsAsOverTheirVertices) {
