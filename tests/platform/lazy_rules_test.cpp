@@ -532,6 +532,71 @@ TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
   EXPECT_EQ(Rule_Covers(f, &part), Hiding::kNone);
 }
 
+// A page opaque in its top rows and clear below, and a surface opaque in its left columns: a cover
+// over the whole target hides it only where the texels it samples (a filter's neighbour with them)
+// are all opaque.
+TEST(LazyRules, ABlendedCoverReadsOnlyTheTexelsItSamples) {
+  LazyTextureFacts page;
+  page.width = page.height = 16;
+  page.opacity = std::make_shared<OpacityMask>(16, 16);
+  std::vector<uint32_t> texels(256, 0xFFFFFFFFu);
+  std::fill(texels.begin() + 8 * 16, texels.end(), 0x00FFFFFFu);
+  page.opacity->Upload(VFMT_A8R8G8B8, 0, 0, 16, 16, reinterpret_cast<const uint8_t*>(texels.data()), 64);
+  const struct {
+    const char* what;
+    float v0, v1;
+    Hiding hiding;
+  } cases[] = {
+      {"the top rows", 0, 0.25f, Hiding::kWhole},
+      {"down to the last opaque row", 0.25f, 0.45f, Hiding::kWhole},
+      {"the clear rows", 0.5f, 1, Hiding::kNone},
+      {"across both", 0.25f, 0.75f, Hiding::kNone},
+  };
+  for (const auto& c : cases) {
+    Draw d(true);
+    d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu, 0, c.v0, 1, c.v1);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    f.texture = kPage, f.textureFacts = &page;
+    f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+    PixelRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), c.hiding) << c.what;
+  }
+  // A surface known opaque in its left columns, the whole height: the columns sampled decide.
+  LazyTextureFacts surface;
+  surface.width = surface.height = kSize, surface.renderTarget = true;
+  surface.drawn = std::make_shared<DrawnOpacity>(kSize, kSize);
+  surface.drawn->Set({0, 0, 16, kSize});
+  for (float u1 : {0.2f, 0.5f}) {
+    Draw d(true);
+    d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu, 0, 0, u1, 1);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    f.texture = kPage, f.textureFacts = &surface;
+    f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+    PixelRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), u1 < 0.25f ? Hiding::kWhole : Hiding::kNone) << "surface columns to " << u1;
+  }
+}
+
+// What a quad declares of its texels is read only for the texels it speaks for: a span of texels
+// reaching out of them is read from the mask.
+TEST(LazyRules, ADeclaredClearQuadSpeaksOnlyForTheTexelsOfItsRectangle) {
+  OpacityMask mask(32, 8);
+  std::vector<uint32_t> texels(256, 0x00FFFFFFu);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) texels[static_cast<size_t>(y) * 32 + x] = 0xFFFFFFFFu;
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, 32, 8, reinterpret_cast<const uint8_t*>(texels.data()), 128);
+  const cell_coverage::PageTexels page{mask, VTADDRESS_CLAMP, VTADDRESS_CLAMP};
+  QuadFacts quad;
+  quad.u0 = 16.0f / 32, quad.u1 = 24.0f / 32, quad.v0 = 0, quad.v1 = 1;
+  quad.texels = QuadFacts::kTexelsTransparent;
+  EXPECT_TRUE(page.ClearBetween(17.0 / 32, 0, 22.0 / 32, 1, &quad)) << "within it";
+  EXPECT_FALSE(page.ClearBetween(2.0 / 32, 0, 20.0 / 32, 1, &quad)) << "from opaque texels before it";
+  EXPECT_FALSE(page.ClearBetween(2.0 / 32, 0, 30.0 / 32, 1, &quad)) << "from before it to past it";
+  EXPECT_TRUE(page.ClearBetween(12.0 / 32, 0, 30.0 / 32, 1, &quad)) << "clear texels past it, from the mask";
+}
+
 TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {
   DrawnOpacity mask(64, 64);
   EXPECT_FALSE(mask.AllOpaque(0, 0, 1, 1));
