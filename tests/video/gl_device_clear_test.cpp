@@ -241,12 +241,7 @@ TEST(GLDevice, AClearToTheColourLastClearedToCoversWhatWasDrawnSinceThroughTheSt
       dev->SetRenderTarget(0, into);
       dev->SetViewport(0, 0, 64, 64, 0, 1);
       dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
-      dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-      dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
-      dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
-      dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
-      dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
-      dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+      SetAlphaOverLinear(dev);
       c.draw(dev, texture);
       int drawn = 0;
       for (uint32_t p : GLTest_Read(dev, into, 0, 0, 64, 64)) drawn += p != 0xFF302010u;
@@ -393,12 +388,7 @@ TEST(GLDevice, FramesCopiedWholeIntoTheBackBufferShowOnlyTheirOwnDrawing) {
     dev->SetRenderState(VRS_FILLMODE, VFILL_SOLID);
     dev->SetRenderState(VRS_ZENABLE, 0);
     dev->SetRenderState(VRS_STENCILENABLE, 0);
-    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
-    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
-    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
-    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
-    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    SetAlphaOverLinear(dev);
     const int whole[4] = {0, 0, w, h};
     // Quads that move each frame, the first frame's across the window's edge.
     const std::pair<float, float> places[] = {{-4.0f, 40.0f}, {3.5f, 4.25f}, {30.0f, 12.5f}, {45.75f, 50.0f},

@@ -405,12 +405,7 @@ TEST(GLDevice, ATriangleListAcrossTheEdgesDrawsAsItsTrianglesOneByOne) {
     dev->SetRenderTarget(0, nullptr);
     GLTest_SetPixelProjection(dev, 64, 64);
     dev->Clear(VCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
-    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
-    dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
-    dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
-    dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
-    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
-    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+    SetAlphaOverLinear(dev);
     dev->SetTexture(0, texture);
     const int triangles = static_cast<int>(v.size()) / 3;
     if (way == 0) {

@@ -93,6 +93,17 @@ inline void ResetTexturedState(VideoDevice* dev, VideoTexture* texture) {
   dev->DestroyTexture(texture);
 }
 
+// Blends what follows by its alpha over the target, both faces drawn, stage 0 sampled linearly: the
+// states a sprite is drawn in.
+inline void SetAlphaOverLinear(VideoDevice* dev) {
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 1);
+  dev->SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+  dev->SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_LINEAR);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_LINEAR);
+}
+
 // Clears a part of a target (null: the back buffer), leaving the viewport over a 64 × 64 one.
 inline void ClearRect(VideoDevice* dev, VideoTexture* target, uint32_t colour, int x, int y, int w, int h) {
   dev->SetRenderTarget(0, target);
