@@ -139,12 +139,27 @@ TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
 }
 
 // A frame of quads through the lazy device, each declared or not: a flat layer over the cleared
-// surface, a quad faded to nothing, an opaque panel over most of it, a small blended one over that,
-// and a page of clear texels with a spot of colour.
+// surface (drawn in the blend `layerBlend` gives, alpha-over by default), a quad faded to nothing,
+// an opaque panel over most of it, a small blended one over that, and a page of clear texels with a
+// spot of colour. `quads`: how the lazy device weighs the large quads of a blended list.
 struct LazyFrame {
-  int64_t leftOut, folds, partsHidden, withinCells;
+  int64_t leftOut, folds, partsHidden, withinCells, piecesWithin, cellsLeftOut;
   std::vector<RecordedCall> handed;
+  // The texels read back from the inner device.
+  int Reads() const {
+    int n = 0;
+    for (const RecordedCall& c : handed) n += c.op == "ReadPixels";
+    return n;
+  }
+  // The colour of the first clear handed on.
+  uint32_t ClearColour() const {
+    for (const RecordedCall& c : handed)
+      if (c.op == "Clear" && c.args.size() > 1) return static_cast<uint32_t>(c.args[1]);
+    return 0;
+  }
 };
+using Blend = std::pair<uint32_t, uint32_t>;
+constexpr Blend kAlphaOver{VBLEND_SRCALPHA, VBLEND_INVSRCALPHA};
 // The textures of the frame, as what a declaration says of their texels is asked by.
 enum class FrameTexture { kFlat, kSpot, kClear };
 using TexelsOf = std::function<QuadFacts::Texels(FrameTexture)>;
@@ -155,9 +170,10 @@ QuadFacts::Texels TrueTexels(FrameTexture t) {
          : t == FrameTexture::kClear ? QuadFacts::kTexelsTransparent
                                      : QuadFacts::kTexelsUnknown;
 }
-LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32_t filter = VTEXF_LINEAR) {
+LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32_t filter = VTEXF_LINEAR,
+                        LazyDevice::Quads quads = LazyDevice::Quads::kWhole, Blend layerBlend = kAlphaOver) {
   RecordingDevice inner;
-  LazyDevice lazy(&inner, false);
+  LazyDevice lazy(&inner, false, false, quads);
   VideoTexture* surface = lazy.CreateTexture(64, 64, VFMT_A8R8G8B8, true);
   VideoTexture* flat = lazy.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
   VideoTexture* spot = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
@@ -206,7 +222,9 @@ LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32
     lazy.SetTexture(0, t);
     lazy.DrawUser(VPT_TRIANGLELIST, 2, v.data(), Layout(), declare ? &view : nullptr);
   };
-  quad(flat, -1, -1, 65, 65, 0xFFFFFFFFu);   // folds into the clear
+  lazy.SetRenderState(VRS_SRCBLEND, layerBlend.first), lazy.SetRenderState(VRS_DESTBLEND, layerBlend.second);
+  quad(flat, -1, -1, 65, 65, 0xFFFFFFFFu);  // folds into the clear
+  lazy.SetRenderState(VRS_SRCBLEND, kAlphaOver.first), lazy.SetRenderState(VRS_DESTBLEND, kAlphaOver.second);
   quad(flat, 4, 4, 60, 60, 0x00FFFFFFu);     // changes nothing
   quad(spot, 0, 0, 64, 64, 0xC0FFFFFFu);     // weighed in cells: only the spot's may change
   quad(flat, 2, 2, 62, 50, 0xFFFFFFFFu);     // hides most of what is under it
@@ -216,30 +234,68 @@ LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32
   lazy.EndScene();
   uint32_t px[4];
   lazy.ReadPixels(surface, 0, 0, 2, 2, px, 8);
-  return {lazy.LeftOut(), lazy.Folds(), lazy.PartsHidden(), lazy.DrawsWithinCells(), inner.calls};
+  return {lazy.LeftOut(),      lazy.Folds(),        lazy.PartsHidden(), lazy.DrawsWithinCells(),
+          lazy.PiecesWithin(), lazy.CellsLeftOut(), inner.calls};
 }
 
+// The same calls handed on, texels read back aside (a declaration may spare a read).
 void ExpectSameDecisions(const LazyFrame& read, const LazyFrame& declared, const std::string& what) {
   EXPECT_EQ(declared.leftOut, read.leftOut) << what;
   EXPECT_EQ(declared.folds, read.folds) << what;
   EXPECT_EQ(declared.partsHidden, read.partsHidden) << what;
   EXPECT_EQ(declared.withinCells, read.withinCells) << what;
-  ASSERT_EQ(declared.handed.size(), read.handed.size()) << what;
-  for (size_t i = 0; i < read.handed.size(); ++i) {
-    const RecordedCall &a = read.handed[i], &b = declared.handed[i];
-    EXPECT_EQ(a.op, b.op) << what << " " << i;
-    EXPECT_EQ(a.args, b.args) << what << " " << i << " " << a.op;
-    EXPECT_EQ(a.data, b.data) << what << " " << i << " " << a.op;
-    EXPECT_EQ(a.rects, b.rects) << what << " " << i << " " << a.op;
+  EXPECT_EQ(declared.piecesWithin, read.piecesWithin) << what;
+  EXPECT_EQ(declared.cellsLeftOut, read.cellsLeftOut) << what;
+  const auto drawn = [](const LazyFrame& f) {
+    std::vector<const RecordedCall*> out;
+    for (const RecordedCall& c : f.handed)
+      if (c.op != "ReadPixels") out.push_back(&c);
+    return out;
+  };
+  const auto a = drawn(read), b = drawn(declared);
+  ASSERT_EQ(b.size(), a.size()) << what;
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->op, b[i]->op) << what << " " << i;
+    EXPECT_EQ(a[i]->args, b[i]->args) << what << " " << i << " " << a[i]->op;
+    EXPECT_EQ(a[i]->data, b[i]->data) << what << " " << i << " " << a[i]->op;
+    EXPECT_EQ(a[i]->rects, b[i]->rects) << what << " " << i << " " << a[i]->op;
   }
 }
 
 TEST(QuadFacts, TheLazyDeviceDecidesTheSameFromDeclaredTexelsAsFromTheUploadedOnes) {
-  for (uint32_t filter : {VTEXF_LINEAR, VTEXF_POINT}) {
-    const std::string what = filter == VTEXF_LINEAR ? "linear" : "nearest";
-    const LazyFrame read = DrawLazyFrame(false, nullptr, filter);
-    ExpectSameDecisions(read, DrawLazyFrame(true, TrueTexels, filter), what + ", texels declared");
-    ExpectSameDecisions(read, DrawLazyFrame(true, nullptr, filter), what + ", texels not declared");
+  const struct {
+    std::string what;
+    uint32_t filter;
+    LazyDevice::Quads quads;
+    Blend layerBlend;
+    int readsSpared;  // of the texels read back without a declaration, those a declaration spares
+  } cases[] = {
+      {"linear", VTEXF_LINEAR, LazyDevice::Quads::kWhole, kAlphaOver, 0},
+      {"nearest", VTEXF_POINT, LazyDevice::Quads::kWhole, kAlphaOver, 0},
+      // The large quads go within their pieces of the page.
+      {"linear, in pieces", VTEXF_LINEAR, LazyDevice::Quads::kWithin, kAlphaOver, 0},
+      {"nearest, in pieces", VTEXF_POINT, LazyDevice::Quads::kWithin, kAlphaOver, 0},
+      // A layer of opaque texels that leaves black whatever their colours: the clear takes it
+      // without reading them.
+      {"linear, the layer blacking out", VTEXF_LINEAR, LazyDevice::Quads::kWhole, {VBLEND_ZERO, VBLEND_INVSRCALPHA}, 1},
+      {"nearest, the layer blacking out, in pieces", VTEXF_POINT, LazyDevice::Quads::kWithin,
+       {VBLEND_ZERO, VBLEND_INVSRCALPHA}, 1},
+      // Adding the layer's texels, their colours are read.
+      {"linear, the layer added", VTEXF_LINEAR, LazyDevice::Quads::kWhole, {VBLEND_ONE, VBLEND_ONE}, 0},
+  };
+  for (const auto& c : cases) {
+    const LazyFrame read = DrawLazyFrame(false, nullptr, c.filter, c.quads, c.layerBlend);
+    // The frame is one the rules act on, the layer folded and the pieces weighed.
+    EXPECT_EQ(read.folds, 1) << c.what;
+    EXPECT_GE(read.leftOut, 2) << c.what;
+    if (c.quads == LazyDevice::Quads::kWithin) {
+      EXPECT_GE(read.piecesWithin, 1) << c.what;
+    }
+    const LazyFrame declared = DrawLazyFrame(true, TrueTexels, c.filter, c.quads, c.layerBlend);
+    ExpectSameDecisions(read, declared, c.what + ", texels declared");
+    EXPECT_EQ(declared.Reads(), read.Reads() - c.readsSpared) << c.what;
+    ExpectSameDecisions(read, DrawLazyFrame(true, nullptr, c.filter, c.quads, c.layerBlend),
+                        c.what + ", texels not declared");
   }
 }
 
@@ -254,6 +310,34 @@ TEST(QuadFacts, WhatAQuadDeclaresOfItsTexelsIsReadBeforeTheUploadedOnes) {
     return t == FrameTexture::kSpot ? QuadFacts::kTexelsTransparent : TrueTexels(t);
   });
   EXPECT_GT(clear.leftOut, read.leftOut) << "the spot's cells changing nothing";
+  // Weighed in pieces, the spot's quads go within none of them.
+  const LazyFrame inPieces = DrawLazyFrame(true, TrueTexels, VTEXF_LINEAR, LazyDevice::Quads::kWithin);
+  const LazyFrame clearPieces = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kSpot ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  }, VTEXF_LINEAR, LazyDevice::Quads::kWithin);
+  EXPECT_GE(inPieces.piecesWithin, 1);
+  EXPECT_LT(clearPieces.piecesWithin, inPieces.piecesWithin) << "the spot's pieces changing nothing";
+  EXPECT_GT(clearPieces.cellsLeftOut, inPieces.cellsLeftOut) << "the spot's pieces changing nothing";
+  // Said of the flat page, the layer's alpha is the quad's word: declared clear, it leaves the
+  // cleared colour, though its texels are opaque.
+  const LazyFrame clearLayer = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kFlat ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  });
+  EXPECT_EQ(clearLayer.folds, 1);
+  EXPECT_EQ(clearLayer.ClearColour(), 0xFF000000u) << std::hex << clearLayer.ClearColour();
+  EXPECT_NE(read.ClearColour(), 0xFF000000u) << std::hex << read.ClearColour();
+  EXPECT_LT(clearLayer.Reads(), read.Reads()) << "its texels not read";
+  // Blended by the inverse of its alpha, the layer's opaque texels keep the cleared colour; declared
+  // clear, the layer takes their colours, read back, and its alpha from the quad.
+  const Blend inverse{VBLEND_INVSRCALPHA, VBLEND_SRCALPHA};
+  const LazyFrame readInverse = DrawLazyFrame(true, TrueTexels, VTEXF_LINEAR, LazyDevice::Quads::kWhole, inverse);
+  const LazyFrame clearInverse = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kFlat ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  }, VTEXF_LINEAR, LazyDevice::Quads::kWhole, inverse);
+  ASSERT_EQ(readInverse.folds, 1);
+  ASSERT_EQ(clearInverse.folds, 1);
+  EXPECT_EQ(readInverse.ClearColour(), 0xFF000000u) << std::hex << readInverse.ClearColour();
+  EXPECT_EQ(clearInverse.ClearColour(), 0x00406080u) << std::hex << clearInverse.ClearColour();
 }
 
 TEST(QuadFacts, TheLazyDeviceDecidesTheSameOverDeclaredQuadsAsOverTheirVertices) {

@@ -183,7 +183,8 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   const size_t stride = static_cast<size_t>(layout.stride);
   const bool piecesLayout = within && CellCoverage_PiecesLayout(weighing, layout);
   std::vector<PixelRect> pieceRects;
-  QuadPieces pieces(weighing, page, vertices, stride, points, ws, &pieceRects);
+  const DrawQuads* declared = quads && quads->count * 6 == count ? quads : nullptr;
+  QuadPieces pieces(weighing, page, vertices, stride, points, ws, &pieceRects, declared);
   for (int t = 0; t + 3 <= count; t += 3) {
     if (piecesLayout && t + 6 <= count && pieces.Weigh(t)) {
       t += 3;
@@ -191,8 +192,7 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
     }
     float tc[3][2];
     for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
-    const QuadFacts* declared = quads && quads->count * 6 == count ? &quads->Of(t) : nullptr;
-    WeighTriangle(t, points, ws, tc, page, declared, &grid);
+    WeighTriangle(t, points, ws, tc, page, declared ? &declared->Of(t) : nullptr, &grid);
   }
   if (!pieceRects.empty()) {
     grid.KeptRects(&pieceRects);

@@ -104,10 +104,12 @@ class CellGrid {
 // the draw to the next so that weighing one allocates nothing new.
 class QuadPieces {
  public:
-  // The pixels of each quad's kept pieces go into `within`.
+  // The pixels of each quad's kept pieces go into `within`. `declared`: the quads declared with the
+  // vertices, a quad for each six of them (or null): what a quad declares of its texels is read
+  // before the mask.
   QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
              size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-             std::vector<PixelRect>* within);
+             std::vector<PixelRect>* within, const DrawQuads* declared);
   ~QuadPieces();
   // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
   // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
@@ -120,7 +122,7 @@ class QuadPieces {
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
   bool Grid();
-  void WeighPieces(int t);
+  void WeighPieces(int t, const QuadFacts* declared);
   void Runs();
   void Within();
   const CellWeighing& weighing_;
@@ -130,6 +132,7 @@ class QuadPieces {
   const std::vector<CoverPoint>& points_;
   const std::vector<double>& ws_;
   std::vector<PixelRect>* within_;
+  const DrawQuads* declared_;
   int piecesLeft_;
   Work* work_;
 };

@@ -31,7 +31,9 @@ int Rule_QuadsChangingNothing(const DrawFacts& facts, std::vector<bool>* nothing
 // before may have left it), and the clear can take the colour the draw would leave instead: what
 // every texel the draw samples (at most 64, read back from `inner`'s uploaded page, uploaded before
 // the call `firstKept`, the first still kept, which waits for no drawing) gives through the blend
-// is one 8-bit colour, rounded at each stage or only at the end. True with that colour in `colour`.
+// is one 8-bit colour, rounded at each stage or only at the end. Their alpha is taken first from
+// what the draw's quads declare of them; where that leaves the blend taking nothing of their
+// colours, nothing is read. True with that colour in `colour`.
 bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t firstKept, VideoDevice* inner,
                        uint32_t* colour);
 
