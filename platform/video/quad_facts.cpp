@@ -41,13 +41,15 @@ bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const
 
 bool QuadFacts_SampledTexels(const QuadFacts& quad, int width, int height, int box[4]) {
   constexpr double kSpare = 1.0 / 64;
+  // A sample at a coordinate that is not a finite number reads what the renderer makes of it.
+  for (float c : {quad.u0, quad.v0, quad.u1, quad.v1})
+    if (!std::isfinite(c)) return false;
   const double lu = std::min(quad.u0, quad.u1), hu = std::max(quad.u0, quad.u1);
   const double lv = std::min(quad.v0, quad.v1), hv = std::max(quad.v0, quad.v1);
   const double x0 = std::max(0.0, std::floor(lu * width - 0.5 - kSpare));
   const double x1 = std::min(double(width), std::floor(hu * width + 0.5 + kSpare) + 1);
   const double y0 = std::max(0.0, std::floor(lv * height - 0.5 - kSpare));
   const double y1 = std::min(double(height), std::floor(hv * height + 0.5 + kSpare) + 1);
-  // Written so that a coordinate that is not a number leaves nothing.
   if (!(x0 < x1 && y0 < y1)) return false;
   box[0] = static_cast<int>(x0), box[1] = static_cast<int>(y0), box[2] = static_cast<int>(x1);
   box[3] = static_cast<int>(y1);

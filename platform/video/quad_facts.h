@@ -80,7 +80,7 @@ bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const
 // sample's texel lies among them) and a sixty-fourth of a texel to spare for the rasteriser's
 // interpolation, cut to the texture. A sample past an edge reads what addressing makes of it, which
 // may lie outside the box: a device reads the declaration only for texels within it. False when
-// nothing is left (a coordinate that is not a number).
+// nothing is left, or a coordinate is not a finite number.
 bool QuadFacts_SampledTexels(const QuadFacts& quad, int width, int height, int box[4]);
 // Whether the quad declares `texels` over every texel of [x0, x1) x [y0, y1) of its texture, of the
 // given size.

@@ -363,6 +363,85 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   EXPECT_EQ(std::set<PixelRect>(rects.begin(), rects.end()), (std::set<PixelRect>{{31, 0, 128, 32}, {159, 0, 256, 32}, {159, 32, 256, 64}}));
 }
 
+// A quad over a 256 x 64 target from a 64 x 16 page (or one 64 x 32), weighed in pieces, its
+// texels declared or not: what it declares is read first, for the pieces whose texels (a snap of
+// its corners and a filter's neighbour to spare) lie within those it speaks for, and the mask for
+// the rest.
+TEST(LazyRules, AQuadsPiecesReadWhatItDeclaresOfItsTexelsOnlyWhereItSpeaksForThem) {
+  // The page's texels clear left of column 48 (64 x 16), or above row 16 (64 x 32); opaque
+  // elsewhere.
+  const auto page = [](bool byRows, uint8_t clearAlpha) {
+    const int height = byRows ? 32 : 16;
+    auto mask = std::make_shared<OpacityMask>(64, height);
+    std::vector<uint8_t> texels(static_cast<size_t>(64) * height * 4, 0xFF);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (byRows ? y < 16 : x < 48) texels[(static_cast<size_t>(y) * 64 + x) * 4 + 3] = clearAlpha;
+    mask->Upload(VFMT_A8R8G8B8, 0, 0, 64, height, texels.data(), 64 * 4);
+    return mask;
+  };
+  const struct {
+    const char* what;
+    bool byRows;
+    uint8_t clearAlpha;
+    float u1, v1;  // the quad's coordinates run from (0, 0)
+    QuadFacts::Texels declared;
+    bool added;
+    uint32_t colour;
+    Cells cells;
+  } cases[] = {
+      // 47.47 texels across (or 15.47 down): a filter's neighbour and a sixty-fourth of a texel stay
+      // short of the first opaque texels, the corners' snap to spare (an eighth of a pixel) does not.
+      {"clear columns, not declared", false, 0, 47.47f / 64, 1, QuadFacts::kTexelsUnknown, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      {"clear columns, declared clear", false, 0, 47.47f / 64, 1, QuadFacts::kTexelsTransparent, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      {"clear rows, not declared", true, 0, 1, 15.47f / 32, QuadFacts::kTexelsUnknown, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      {"clear rows, declared clear", true, 0, 1, 15.47f / 32, QuadFacts::kTexelsTransparent, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      // The declaration taken at its word where it speaks: no piece of it may change a pixel.
+      {"opaque texels declared clear", false, 0xFF, 1, 1, QuadFacts::kTexelsTransparent, false, 0xFFFFFFFFu,
+       Cells::kNone},
+      // Opaque texels added through a colour too faint to add a step change nothing either.
+      {"opaque, added faintly, not declared", false, 0xFF, 1, 1, QuadFacts::kTexelsUnknown, true, 0x01000000u,
+       Cells::kNone},
+      {"opaque, added faintly, declared opaque", false, 0xFF, 1, 1, QuadFacts::kTexelsOpaque, true, 0x01000000u,
+       Cells::kNone},
+      {"opaque, added, declared opaque", false, 0xFF, 1, 1, QuadFacts::kTexelsOpaque, true, 0x40FFFFFFu,
+       Cells::kWhole},
+  };
+  for (const auto& c : cases) {
+    Draw d(true);
+    d.Quad(0, 0, 256, 64, c.colour, 0, 0, c.u1, c.v1);
+    DrawFacts f = FactsOf(d, 256, 64);
+    LazyTextureFacts facts;
+    facts.width = 64, facts.height = c.byRows ? 32 : 16;
+    facts.opacity = page(c.byRows, c.clearAlpha);
+    f.texture = kPage, f.textureFacts = &facts;
+    f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+    if (c.added) Added(f);
+    else AlphaOver(f);
+    CellWeighing w;
+    ASSERT_TRUE(Rule_CellsWeighing(f, &w)) << c.what;
+    ASSERT_TRUE(f.Project()) << c.what;
+    QuadFacts quad;
+    quad.u0 = 0, quad.v0 = 0, quad.u1 = c.u1, quad.v1 = c.v1;
+    quad.texels = c.declared;
+    const DrawQuads declared{&quad, 1};
+    std::vector<PixelRect> rects;
+    bool within = true;
+    const Cells cells = CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), d.Count(), d.layout, &rects,
+                                           &within, &declared);
+    EXPECT_EQ(cells, c.cells) << c.what;
+    if (c.cells != Cells::kWithin) continue;
+    // Only the last column or row of pieces, which may sample the first opaque texels.
+    EXPECT_TRUE(within) << c.what;
+    ASSERT_EQ(rects.size(), 1u) << c.what;
+    EXPECT_GT(c.byRows ? rects[0][1] : rects[0][0], 0) << c.what;
+  }
+}
+
 // A quad is weighed in pieces only when nothing of its vertices but the position and the
 // coordinates differs from corner to corner: those two and the one colour the weighing holds.
 TEST(LazyRules, OnlyAPositionCoordinatesAndOneColourLetAQuadBeWeighedInPieces) {

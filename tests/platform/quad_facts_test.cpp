@@ -2,6 +2,7 @@
 // that every device in front of the one that draws hands it on with the draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -83,6 +84,38 @@ TEST(QuadFacts, ADeclarationAgreesOnlyWithTheVerticesItDescribes) {
     c.change(d, type, layout);
     EXPECT_EQ(QuadFacts_Agree(d.View(), type, static_cast<int>(d.vertices.size()), d.vertices.data(), layout), c.agrees)
         << c.what;
+  }
+}
+
+// The texels a quad's declaration speaks for, of a 64 x 32 texture: its texel rectangle, a linear
+// filter's neighbour on every side and a sixty-fourth of a texel to spare, cut to the texture, each
+// edge at exactly its bound.
+TEST(QuadFacts, WhatAQuadDeclaresOfItsTexelsSpeaksForItsRectangleAndAFiltersNeighbour) {
+  const struct {
+    const char* what;
+    float u0, v0, u1, v1;  // in texels
+    bool any;
+    std::array<int, 4> box;
+  } cases[] = {
+      {"whole texels", 8, 4, 16, 12, true, {7, 3, 17, 13}},
+      {"flipped", 16, 12, 8, 4, true, {7, 3, 17, 13}},
+      {"a texel's middle and a sixty-fourth before it", 10.5155f, 4.5155f, 20, 12, true, {9, 3, 21, 13}},
+      {"a texel's middle and past a sixty-fourth before it", 10.5157f, 4.5157f, 20, 12, true, {10, 4, 21, 13}},
+      {"a sixty-fourth short of the next texel's middle", 8, 4, 9.4845f, 6.4845f, true, {7, 3, 11, 8}},
+      {"past a sixty-fourth short of it", 8, 4, 9.4843f, 6.4843f, true, {7, 3, 10, 7}},
+      {"the whole texture and past it", -4, -4, 70, 40, true, {0, 0, 64, 32}},
+      {"not a number", std::nanf(""), 0, 8, 8, false, {}},
+      {"not a number, the other corner", 0, 0, 8, std::nanf(""), false, {}},
+      {"past any number", 0, 0, HUGE_VALF, 8, false, {}},
+  };
+  for (const auto& c : cases) {
+    QuadFacts quad;
+    quad.u0 = c.u0 / 64, quad.v0 = c.v0 / 32, quad.u1 = c.u1 / 64, quad.v1 = c.v1 / 32;
+    int box[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(QuadFacts_SampledTexels(quad, 64, 32, box), c.any) << c.what;
+    if (c.any) {
+      EXPECT_EQ((std::array<int, 4>{box[0], box[1], box[2], box[3]}), c.box) << c.what;
+    }
   }
 }
 
