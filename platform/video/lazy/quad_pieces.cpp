@@ -246,6 +246,14 @@ void QuadPieces::WeighPieces(int t, const QuadFacts* declared) {
     std::array<int, 4> ys{};
     const int ny = PageTexels::SpansOf(w.vs[j] - mv, w.vs[j + 1] + mv, ph, page_.addressV, &ys);
     bool rowRead = false;
+    const auto readRow = [&] {
+      for (int b = 0; b < ny; ++b) {
+        mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.clearRows[b]);
+        if (faint) mask.PeakAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.peakRows[b]);
+      }
+      rowRead = true;
+    };
+    if (!declared) readRow();
     for (int i = 0; i < nu; ++i) {
       const std::array<int, 4>& xs = w.columns[i];
       const int nx = ny ? w.columnSpans[i] : 0;
@@ -254,11 +262,7 @@ void QuadPieces::WeighPieces(int t, const QuadFacts* declared) {
         w.all = w.all && !declaredClear;
         continue;
       }
-      for (int b = 0; b < ny && !rowRead; ++b) {
-        mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.clearRows[b]);
-        if (faint) mask.PeakAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.peakRows[b]);
-      }
-      rowRead = true;
+      if (!rowRead) readRow();
       bool clear = nx > 0;
       for (int a = 0; a < nx && clear; ++a)
         for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(w.clearRows[b], xs[2 * a], xs[2 * a + 1]);
