@@ -1,5 +1,7 @@
 #include "platform/video/quad_facts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -25,6 +27,7 @@ bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const
     const QuadFacts& q = quads.Of(i);
     for (uint8_t c : q.order)
       if (c > QuadFacts::kBottomLeft) return false;
+    if (q.texels > QuadFacts::kTexelsTransparent) return false;
     const std::array<float, 3> p = q.Position(i % 6);
     const std::array<float, 2> t = q.Texcoord(i % 6);
     const uint32_t word = q.Colour(i % 6);
@@ -34,4 +37,29 @@ bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const
       return false;
   }
   return true;
+}
+
+bool QuadFacts_SampledTexels(const QuadFacts& quad, int width, int height, int box[4]) {
+  constexpr double kSpare = 1.0 / 64;
+  // A sample at a coordinate that is not a finite number reads what the renderer makes of it.
+  for (float c : {quad.u0, quad.v0, quad.u1, quad.v1})
+    if (!std::isfinite(c)) return false;
+  const double lu = std::min(quad.u0, quad.u1), hu = std::max(quad.u0, quad.u1);
+  const double lv = std::min(quad.v0, quad.v1), hv = std::max(quad.v0, quad.v1);
+  const double x0 = std::max(0.0, std::floor(lu * width - 0.5 - kSpare));
+  const double x1 = std::min(double(width), std::floor(hu * width + 0.5 + kSpare) + 1);
+  const double y0 = std::max(0.0, std::floor(lv * height - 0.5 - kSpare));
+  const double y1 = std::min(double(height), std::floor(hv * height + 0.5 + kSpare) + 1);
+  if (!(x0 < x1 && y0 < y1)) return false;
+  box[0] = static_cast<int>(x0), box[1] = static_cast<int>(y0), box[2] = static_cast<int>(x1);
+  box[3] = static_cast<int>(y1);
+  return true;
+}
+
+bool QuadFacts_Declares(const QuadFacts& quad, QuadFacts::Texels texels, int width, int height, int x0, int y0,
+                        int x1, int y1) {
+  int box[4];
+  return texels != QuadFacts::kTexelsUnknown && quad.texels == texels &&
+         QuadFacts_SampledTexels(quad, width, height, box) && x0 >= box[0] && y0 >= box[1] && x1 <= box[2] &&
+         y1 <= box[3];
 }

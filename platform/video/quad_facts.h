@@ -5,8 +5,12 @@
 // where the vertices put them (before any transform: where they land on the target is the devices'
 // to work out, through the transforms they were drawn under), its texel rectangle and how it maps
 // onto the corners, and the colour word of each corner. The declaration agrees with the vertices to
-// the bit (QuadFacts_Agree tells), so a device may read either and decide the same. Opacity of the
-// texels is not declared: the code that builds quads draws page entries that do not know theirs.
+// the bit (QuadFacts_Agree tells), so a device may read either and decide the same. A quad may also
+// declare what its texels are known to be over its texel rectangle and a linear filter's neighbour,
+// within the texture (QuadFacts_SampledTexels; where a sample wraps to the other edge, the texels it
+// reads there are not spoken for). The code that builds quads declares that only for a texture
+// whose pixels it uploaded, and only from those pixels, so a device reading it decides as it would
+// from the uploaded texels.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -22,6 +26,10 @@ struct QuadFacts {
   float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
   std::array<uint32_t, 4> colour{};  // each Corner's vertex colour word, 0xAARRGGBB
   std::array<uint8_t, 6> order{};    // the Corner each of the quad's six vertices is
+  // Every texel the quad may sample has an alpha of one, or every one an alpha of zero; or neither
+  // is known.
+  enum Texels : uint8_t { kTexelsUnknown, kTexelsOpaque, kTexelsTransparent };
+  Texels texels = kTexelsUnknown;
 
   // What the quad's vertex k (0 to 5) holds.
   std::array<float, 3> Position(int k) const {
@@ -62,6 +70,19 @@ struct KeptQuads {
 
 // Whether the quads describe the draw's vertices exactly: a list of `count` vertices, six for each
 // quad, the layout's first position three floats, its first colour a colour word and its first
-// texture coordinate (of usage index 0) two floats or more, each equal bit for bit to the declared.
+// texture coordinate (of usage index 0) two floats or more, each equal bit for bit to the declared,
+// and each quad's `texels` one of its values.
 bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const void* vertices,
                      const VideoVertexLayout& layout);
+
+// The texels [box[0], box[2]) x [box[1], box[3]) of a texture of the given size that a quad's
+// `texels` speaks for: its texel rectangle with a linear filter's neighbour on every side (a nearest
+// sample's texel lies among them) and a sixty-fourth of a texel to spare for the rasteriser's
+// interpolation, cut to the texture. A sample past an edge reads what addressing makes of it, which
+// may lie outside the box: a device reads the declaration only for texels within it. False when
+// nothing is left, or a coordinate is not a finite number.
+bool QuadFacts_SampledTexels(const QuadFacts& quad, int width, int height, int box[4]);
+// Whether the quad declares `texels` over every texel of [x0, x1) x [y0, y1) of its texture, of the
+// given size.
+bool QuadFacts_Declares(const QuadFacts& quad, QuadFacts::Texels texels, int width, int height, int x0, int y0,
+                        int x1, int y1);

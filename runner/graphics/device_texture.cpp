@@ -75,8 +75,11 @@ bool UploadCopy(CTexture* t, int x, int y, int w, int h) {
   if (!device || !t->texture || !t->pixels) return false;
   const int bpp = t->kind == 11 ? 2 : 4;
   const uint8_t* base = reinterpret_cast<const uint8_t*>(t->pixels);
-  return device->UpdateTexture(t->texture, 0, x, y, w, h, base + (static_cast<size_t>(y) * t->Width() + x) * bpp,
-                               t->Width() * bpp);
+  const bool ok = device->UpdateTexture(t->texture, 0, x, y, w, h,
+                                        base + (static_cast<size_t>(y) * t->Width() + x) * bpp, t->Width() * bpp);
+  if (ok) GR_D3D_NoteTexels(t, base, t->Width() * bpp, x, y, w, h);
+  else GR_D3D_ForgetTexels(t);
+  return ok;
 }
 
 uint32_t Read32(const uint8_t* p) {
@@ -134,7 +137,8 @@ void SetupPageTexture(CTexture* t) {
   const int left = t->sourceLeft > 0 && t->sourceLeft < w ? t->sourceLeft : 0;
   const int shown = t->sourceColumns > 0 && t->sourceColumns < w - left ? t->sourceColumns : w - left;
   if (left == 0 && shown == tw && w == tw && h == th) {
-    device->UpdateTexture(t->texture, 0, 0, 0, tw, th, decoded.get(), tw * 4);
+    if (device->UpdateTexture(t->texture, 0, 0, 0, tw, th, decoded.get(), tw * 4))
+      GR_D3D_NoteTexels(t, decoded.get(), tw * 4, 0, 0, tw, th);
     return;
   }
   std::vector<uint32_t> padded(static_cast<size_t>(tw) * th, 0);
@@ -143,7 +147,8 @@ void SetupPageTexture(CTexture* t) {
     std::memcpy(padded.data() + static_cast<size_t>(y) * tw, decoded.get() + static_cast<size_t>(y) * w + left,
                 static_cast<size_t>(cols) * 4);
   decoded.reset();
-  device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4);
+  if (device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4))
+    GR_D3D_NoteTexels(t, padded.data(), tw * 4, 0, 0, tw, th);
 }
 
 // A texture sized for a width × height image that SetupPageTexture decodes from the PNG file
@@ -382,6 +387,7 @@ void DropDeviceObjects(CTexture* t) {
     if (last == t->texture) last = nullptr;
   if (device && t->texture) device->DestroyTexture(t->texture);
   t->texture = t->surface = t->depthSurface = nullptr;
+  t->texels.reset();
 }
 }  // namespace
 
@@ -468,6 +474,24 @@ void GR_D3D_ResolveTarget(CTexture* t) {
   }
 }
 
+void GR_D3D_NoteTexels(CTexture* t, const void* pixels, int pitch, int x, int y, int w, int h) {
+  if (!t) return;
+  if (t->renderTarget || (t->kind != 6 && t->kind != 11)) {
+    t->texels.reset();
+    return;
+  }
+  if (!t->texels) {
+    // Until the whole texture has been uploaded once, what the rest of it holds is not known.
+    if (x != 0 || y != 0 || w < t->Width() || h < t->Height()) return;
+    t->texels = std::make_unique<TexelOpacity>(t->Width(), t->Height());
+  }
+  t->texels->Note(static_cast<const uint8_t*>(pixels), pitch, t->kind == 11, x, y, w, h);
+}
+
+void GR_D3D_ForgetTexels(CTexture* t) {
+  if (t) t->texels.reset();
+}
+
 bool GR_D3D_SetRenderTarget(int slot, CTexture* t) {
   VideoDevice* device = Video_Device();
   if (!device) return false;
@@ -478,6 +502,7 @@ bool GR_D3D_SetRenderTarget(int slot, CTexture* t) {
   if (slot == 0) ok = device->SetDepthStencil(t ? t->depthSurface : nullptr) && ok;
   g_CurrentTargets[slot] = t;
   if (t) t->flags |= 1;
+  GR_D3D_ForgetTexels(t);
   return ok;
 }
 

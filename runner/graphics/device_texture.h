@@ -6,7 +6,9 @@
 // back after a while, and is made again when it is bound.
 #pragma once
 #include <cstdint>
+#include <memory>
 
+#include "graphics/texel_opacity.h"
 #include "platform/video/video_device.h"
 
 struct CTexture {
@@ -32,6 +34,9 @@ struct CTexture {
   // texture was made, and the frame (GR_D3D_LetUnusedTexturesGo's count) on which it was made.
   bool boundSinceMade = false;
   uint32_t madeOnFrame = 0;
+  // What its texels are known to be, from what was uploaded to its device texture (texture kinds 6
+  // and 11 only); null when not known: never uploaded, a render target, or drawn or copied into.
+  std::unique_ptr<TexelOpacity> texels;
   CTexture* next = nullptr;
 
   CTexture(int width, int height, int mipCount);
@@ -72,6 +77,11 @@ void GR_D3D_EnsureTexture(CTexture* texture);
 void GR_D3D_PrefetchTexture(CTexture* texture);
 bool GR_D3D_UploadPixels(CTexture* texture, int level, int width, int height, const uint32_t* pixels);
 bool GR_D3D_UpdateTextureRect(CTexture* texture, int x, int y, int width, int height);
+// What an upload of [x, x + w) x [y, y + h) of `pixels` (the whole texture's rows, `pitch` bytes
+// apart) leaves the texture's texels known to be; and forgetting it, for a texture drawn or copied
+// into, or written otherwise than its whole rows.
+void GR_D3D_NoteTexels(CTexture* texture, const void* pixels, int pitch, int x, int y, int w, int h);
+void GR_D3D_ForgetTexels(CTexture* texture);
 void GR_D3D_ReleaseTexture(CTexture* texture);
 // Called once a frame, after the frame's draws went to the device. A page or image frame whose
 // device texture was made (a preload) and then never bound for kUnusedTextureFrames frames gives

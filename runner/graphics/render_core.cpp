@@ -61,10 +61,17 @@ void DrawBatch() {
   const int primitives = Video_PrimitiveCount(g_Batch.type, g_Batch.count);
   const VideoVertexLayout* layout = LayoutFor(g_Batch.code);
   if (!device || primitives <= 0 || !layout) return;
-  const Batch& b = g_Batch;
+  Batch& b = g_Batch;
   const DrawQuads quads{b.quads.data(), static_cast<int>(b.quads.size())};
   const bool declared =
       b.type == VPT_TRIANGLELIST && !b.undeclared && b.quads.size() * 6 == static_cast<size_t>(b.count);
+  // What the quads' texels are is read as the draw goes, its texture bound (and so uploaded), from
+  // what that upload left: an upload between a quad's batching and its draw is what it samples.
+  CTexture* texture = b.texture == kNoTexture ? nullptr : b.texture;
+  const bool stageZero = Shader_BaseTextureStage() == 0;
+  for (QuadFacts& q : b.quads)
+    q.texels = declared && stageZero && texture && texture->texels ? texture->texels->OverQuad(q)
+                                                                   : QuadFacts::kTexelsUnknown;
   device->DrawUser(g_Batch.type, primitives, g_Batch.block, *layout, declared ? &quads : nullptr);
   ++g_DrawCallCount;
 }

@@ -200,6 +200,7 @@ void GR_Surface_WritePixels(const uint32_t* pixels, CTexture* t, int x, int y, i
   const int nh = h < t->Height() - y ? h : t->Height() - y;
   if (nw <= 0 || nh <= 0) return;
   device->UpdateTexture(t->texture, 0, x, y, nw, nh, pixels, w * 4);
+  GR_D3D_ForgetTexels(t);  // the system copy, if any, was not written
   t->flags |= 1;
 }
 
@@ -220,5 +221,6 @@ void GR_Surface_CopyRect(CTexture* dest, int dx, int dy, CTexture* source, int s
   if (w <= 0 || h <= 0 || !dest->texture || !source->texture) return;
   const int s[4] = {sx, sy, sx + w, sy + h}, d[4] = {dx, dy, dx + w, dy + h};
   device->StretchRect(source->surface, s, dest->surface, d, true);
+  GR_D3D_ForgetTexels(dest);
   dest->flags |= 1;
 }

@@ -99,14 +99,17 @@ TEST_F(PageTextureTest, ADroppedPageIsMadeAgainFromItsImage) {
   GR_D3D_SetTexture(0, page);
   ASSERT_NE(page->texture, nullptr);
   const std::vector<uint8_t> first = DevicePixels(device, page);
+  EXPECT_NE(page->texels, nullptr) << "its texels known from the upload";
   GR_D3D_SetTexture(0, nullptr);
 
   GR_D3D_ReleaseTexture(page);
   EXPECT_EQ(page->texture, nullptr);
+  EXPECT_EQ(page->texels, nullptr) << "what its texels were went with its device texture";
   EXPECT_EQ(device.LiveTextures(), live);
   GR_D3D_SetTexture(0, page);
   ASSERT_NE(page->texture, nullptr);
   EXPECT_EQ(DevicePixels(device, page), first);
+  EXPECT_NE(page->texels, nullptr) << "known again from the new upload";
   EXPECT_EQ(page->pixels, nullptr);
   GR_D3D_SetTexture(0, nullptr);
   GR_D3D_FreeTexture(page);

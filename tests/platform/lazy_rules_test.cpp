@@ -363,6 +363,85 @@ TEST(LazyRules, AQuadGoesUncutWithinThePixelsOfThePiecesOfItsPageThatAreNotClear
   EXPECT_EQ(std::set<PixelRect>(rects.begin(), rects.end()), (std::set<PixelRect>{{31, 0, 128, 32}, {159, 0, 256, 32}, {159, 32, 256, 64}}));
 }
 
+// A quad over a 256 x 64 target from a 64 x 16 page (or one 64 x 32), weighed in pieces, its
+// texels declared or not: what it declares is read first, for the pieces whose texels (a snap of
+// its corners and a filter's neighbour to spare) lie within those it speaks for, and the mask for
+// the rest.
+TEST(LazyRules, AQuadsPiecesReadWhatItDeclaresOfItsTexelsOnlyWhereItSpeaksForThem) {
+  // The page's texels clear left of column 48 (64 x 16), or above row 16 (64 x 32); opaque
+  // elsewhere.
+  const auto page = [](bool byRows, uint8_t clearAlpha) {
+    const int height = byRows ? 32 : 16;
+    auto mask = std::make_shared<OpacityMask>(64, height);
+    std::vector<uint8_t> texels(static_cast<size_t>(64) * height * 4, 0xFF);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < 64; ++x)
+        if (byRows ? y < 16 : x < 48) texels[(static_cast<size_t>(y) * 64 + x) * 4 + 3] = clearAlpha;
+    mask->Upload(VFMT_A8R8G8B8, 0, 0, 64, height, texels.data(), 64 * 4);
+    return mask;
+  };
+  const struct {
+    const char* what;
+    bool byRows;
+    uint8_t clearAlpha;
+    float u1, v1;  // the quad's coordinates run from (0, 0)
+    QuadFacts::Texels declared;
+    bool added;
+    uint32_t colour;
+    Cells cells;
+  } cases[] = {
+      // 47.47 texels across (or 15.47 down): a filter's neighbour and a sixty-fourth of a texel stay
+      // short of the first opaque texels, the corners' snap to spare (an eighth of a pixel) does not.
+      {"clear columns, not declared", false, 0, 47.47f / 64, 1, QuadFacts::kTexelsUnknown, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      {"clear columns, declared clear", false, 0, 47.47f / 64, 1, QuadFacts::kTexelsTransparent, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      {"clear rows, not declared", true, 0, 1, 15.47f / 32, QuadFacts::kTexelsUnknown, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      {"clear rows, declared clear", true, 0, 1, 15.47f / 32, QuadFacts::kTexelsTransparent, false, 0xFFFFFFFFu,
+       Cells::kWithin},
+      // The declaration taken at its word where it speaks: no piece of it may change a pixel.
+      {"opaque texels declared clear", false, 0xFF, 1, 1, QuadFacts::kTexelsTransparent, false, 0xFFFFFFFFu,
+       Cells::kNone},
+      // Opaque texels added through a colour too faint to add a step change nothing either.
+      {"opaque, added faintly, not declared", false, 0xFF, 1, 1, QuadFacts::kTexelsUnknown, true, 0x01000000u,
+       Cells::kNone},
+      {"opaque, added faintly, declared opaque", false, 0xFF, 1, 1, QuadFacts::kTexelsOpaque, true, 0x01000000u,
+       Cells::kNone},
+      {"opaque, added, declared opaque", false, 0xFF, 1, 1, QuadFacts::kTexelsOpaque, true, 0x40FFFFFFu,
+       Cells::kWhole},
+  };
+  for (const auto& c : cases) {
+    Draw d(true);
+    d.Quad(0, 0, 256, 64, c.colour, 0, 0, c.u1, c.v1);
+    DrawFacts f = FactsOf(d, 256, 64);
+    LazyTextureFacts facts;
+    facts.width = 64, facts.height = c.byRows ? 32 : 16;
+    facts.opacity = page(c.byRows, c.clearAlpha);
+    f.texture = kPage, f.textureFacts = &facts;
+    f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+    if (c.added) Added(f);
+    else AlphaOver(f);
+    CellWeighing w;
+    ASSERT_TRUE(Rule_CellsWeighing(f, &w)) << c.what;
+    ASSERT_TRUE(f.Project()) << c.what;
+    QuadFacts quad;
+    quad.u0 = 0, quad.v0 = 0, quad.u1 = c.u1, quad.v1 = c.v1;
+    quad.texels = c.declared;
+    const DrawQuads declared{&quad, 1};
+    std::vector<PixelRect> rects;
+    bool within = true;
+    const Cells cells = CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), d.Count(), d.layout, &rects,
+                                           &within, &declared);
+    EXPECT_EQ(cells, c.cells) << c.what;
+    if (c.cells != Cells::kWithin) continue;
+    // Only the last column or row of pieces, which may sample the first opaque texels.
+    EXPECT_TRUE(within) << c.what;
+    ASSERT_EQ(rects.size(), 1u) << c.what;
+    EXPECT_GT(c.byRows ? rects[0][1] : rects[0][0], 0) << c.what;
+  }
+}
+
 // A quad is weighed in pieces only when nothing of its vertices but the position and the
 // coordinates differs from corner to corner: those two and the one colour the weighing holds.
 TEST(LazyRules, OnlyAPositionCoordinatesAndOneColourLetAQuadBeWeighedInPieces) {
@@ -530,6 +609,71 @@ TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
   f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
   PixelRect part{};
   EXPECT_EQ(Rule_Covers(f, &part), Hiding::kNone);
+}
+
+// A page opaque in its top rows and clear below, and a surface opaque in its left columns: a cover
+// over the whole target hides it only where the texels it samples (a filter's neighbour with them)
+// are all opaque.
+TEST(LazyRules, ABlendedCoverReadsOnlyTheTexelsItSamples) {
+  LazyTextureFacts page;
+  page.width = page.height = 16;
+  page.opacity = std::make_shared<OpacityMask>(16, 16);
+  std::vector<uint32_t> texels(256, 0xFFFFFFFFu);
+  std::fill(texels.begin() + 8 * 16, texels.end(), 0x00FFFFFFu);
+  page.opacity->Upload(VFMT_A8R8G8B8, 0, 0, 16, 16, reinterpret_cast<const uint8_t*>(texels.data()), 64);
+  const struct {
+    const char* what;
+    float v0, v1;
+    Hiding hiding;
+  } cases[] = {
+      {"the top rows", 0, 0.25f, Hiding::kWhole},
+      {"down to the last opaque row", 0.25f, 0.45f, Hiding::kWhole},
+      {"the clear rows", 0.5f, 1, Hiding::kNone},
+      {"across both", 0.25f, 0.75f, Hiding::kNone},
+  };
+  for (const auto& c : cases) {
+    Draw d(true);
+    d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu, 0, c.v0, 1, c.v1);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    f.texture = kPage, f.textureFacts = &page;
+    f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+    PixelRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), c.hiding) << c.what;
+  }
+  // A surface known opaque in its left columns, the whole height: the columns sampled decide.
+  LazyTextureFacts surface;
+  surface.width = surface.height = kSize, surface.renderTarget = true;
+  surface.drawn = std::make_shared<DrawnOpacity>(kSize, kSize);
+  surface.drawn->Set({0, 0, 16, kSize});
+  for (float u1 : {0.2f, 0.5f}) {
+    Draw d(true);
+    d.Quad(-2, -2, kSize + 2, kSize + 2, 0xFFFFFFFFu, 0, 0, u1, 1);
+    DrawFacts f = FactsOf(d);
+    AlphaOver(f);
+    f.texture = kPage, f.textureFacts = &surface;
+    f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+    PixelRect part{};
+    EXPECT_EQ(Rule_Covers(f, &part), u1 < 0.25f ? Hiding::kWhole : Hiding::kNone) << "surface columns to " << u1;
+  }
+}
+
+// What a quad declares of its texels is read only for the texels it speaks for: a span of texels
+// reaching out of them is read from the mask.
+TEST(LazyRules, ADeclaredClearQuadSpeaksOnlyForTheTexelsOfItsRectangle) {
+  OpacityMask mask(32, 8);
+  std::vector<uint32_t> texels(256, 0x00FFFFFFu);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) texels[static_cast<size_t>(y) * 32 + x] = 0xFFFFFFFFu;
+  mask.Upload(VFMT_A8R8G8B8, 0, 0, 32, 8, reinterpret_cast<const uint8_t*>(texels.data()), 128);
+  const cell_coverage::PageTexels page{mask, VTADDRESS_CLAMP, VTADDRESS_CLAMP};
+  QuadFacts quad;
+  quad.u0 = 16.0f / 32, quad.u1 = 24.0f / 32, quad.v0 = 0, quad.v1 = 1;
+  quad.texels = QuadFacts::kTexelsTransparent;
+  EXPECT_TRUE(page.ClearBetween(17.0 / 32, 0, 22.0 / 32, 1, &quad)) << "within it";
+  EXPECT_FALSE(page.ClearBetween(2.0 / 32, 0, 20.0 / 32, 1, &quad)) << "from opaque texels before it";
+  EXPECT_FALSE(page.ClearBetween(2.0 / 32, 0, 30.0 / 32, 1, &quad)) << "from before it to past it";
+  EXPECT_TRUE(page.ClearBetween(12.0 / 32, 0, 30.0 / 32, 1, &quad)) << "clear texels past it, from the mask";
 }
 
 TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {

@@ -2,6 +2,7 @@
 // that every device in front of the one that draws hands it on with the draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -86,6 +87,38 @@ TEST(QuadFacts, ADeclarationAgreesOnlyWithTheVerticesItDescribes) {
   }
 }
 
+// The texels a quad's declaration speaks for, of a 64 x 32 texture: its texel rectangle, a linear
+// filter's neighbour on every side and a sixty-fourth of a texel to spare, cut to the texture, each
+// edge at exactly its bound.
+TEST(QuadFacts, WhatAQuadDeclaresOfItsTexelsSpeaksForItsRectangleAndAFiltersNeighbour) {
+  const struct {
+    const char* what;
+    float u0, v0, u1, v1;  // in texels
+    bool any;
+    std::array<int, 4> box;
+  } cases[] = {
+      {"whole texels", 8, 4, 16, 12, true, {7, 3, 17, 13}},
+      {"flipped", 16, 12, 8, 4, true, {7, 3, 17, 13}},
+      {"a texel's middle and a sixty-fourth before it", 10.5155f, 4.5155f, 20, 12, true, {9, 3, 21, 13}},
+      {"a texel's middle and past a sixty-fourth before it", 10.5157f, 4.5157f, 20, 12, true, {10, 4, 21, 13}},
+      {"a sixty-fourth short of the next texel's middle", 8, 4, 9.4845f, 6.4845f, true, {7, 3, 11, 8}},
+      {"past a sixty-fourth short of it", 8, 4, 9.4843f, 6.4843f, true, {7, 3, 10, 7}},
+      {"the whole texture and past it", -4, -4, 70, 40, true, {0, 0, 64, 32}},
+      {"not a number", std::nanf(""), 0, 8, 8, false, {}},
+      {"not a number, the other corner", 0, 0, 8, std::nanf(""), false, {}},
+      {"past any number", 0, 0, HUGE_VALF, 8, false, {}},
+  };
+  for (const auto& c : cases) {
+    QuadFacts quad;
+    quad.u0 = c.u0 / 64, quad.v0 = c.v0 / 32, quad.u1 = c.u1 / 64, quad.v1 = c.v1 / 32;
+    int box[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(QuadFacts_SampledTexels(quad, 64, 32, box), c.any) << c.what;
+    if (c.any) {
+      EXPECT_EQ((std::array<int, 4>{box[0], box[1], box[2], box[3]}), c.box) << c.what;
+    }
+  }
+}
+
 // What the inner device was handed with each draw: the quads declared, null for none.
 std::vector<const DrawQuads*> HandedOn(const RecordingDevice& inner) {
   std::vector<const DrawQuads*> out;
@@ -139,23 +172,54 @@ TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
 }
 
 // A frame of quads through the lazy device, each declared or not: a flat layer over the cleared
-// surface, a quad faded to nothing, an opaque panel over most of it, a small blended one over that,
-// and a page of clear texels with a spot of colour.
+// surface (drawn in the blend `layerBlend` gives, alpha-over by default), a quad faded to nothing,
+// an opaque panel over most of it, a small blended one over that, and a page of clear texels with a
+// spot of colour. `quads`: how the lazy device weighs the large quads of a blended list.
 struct LazyFrame {
-  int64_t leftOut, folds, partsHidden, withinCells;
+  int64_t leftOut, folds, partsHidden, withinCells, piecesWithin, cellsLeftOut;
   std::vector<RecordedCall> handed;
+  // The texels read back from the inner device.
+  int Reads() const {
+    int n = 0;
+    for (const RecordedCall& c : handed) n += c.op == "ReadPixels";
+    return n;
+  }
+  // The colour of the first clear handed on.
+  uint32_t ClearColour() const {
+    for (const RecordedCall& c : handed)
+      if (c.op == "Clear" && c.args.size() > 1) return static_cast<uint32_t>(c.args[1]);
+    return 0;
+  }
 };
-LazyFrame DrawLazyFrame(bool declare) {
+using Blend = std::pair<uint32_t, uint32_t>;
+constexpr Blend kAlphaOver{VBLEND_SRCALPHA, VBLEND_INVSRCALPHA};
+// The textures of the frame, as what a declaration says of their texels is asked by.
+enum class FrameTexture { kFlat, kSpot, kClear };
+using TexelsOf = std::function<QuadFacts::Texels(FrameTexture)>;
+// What the frame's textures' texels hold: the flat page opaque, the clear one transparent, the
+// page with a spot neither.
+QuadFacts::Texels TrueTexels(FrameTexture t) {
+  return t == FrameTexture::kFlat    ? QuadFacts::kTexelsOpaque
+         : t == FrameTexture::kClear ? QuadFacts::kTexelsTransparent
+                                     : QuadFacts::kTexelsUnknown;
+}
+LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32_t filter = VTEXF_LINEAR,
+                        LazyDevice::Quads quads = LazyDevice::Quads::kWhole, Blend layerBlend = kAlphaOver) {
   RecordingDevice inner;
-  LazyDevice lazy(&inner, false);
+  LazyDevice lazy(&inner, false, false, quads);
   VideoTexture* surface = lazy.CreateTexture(64, 64, VFMT_A8R8G8B8, true);
   VideoTexture* flat = lazy.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
   VideoTexture* spot = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
+  VideoTexture* clear = lazy.CreateTexture(16, 16, VFMT_A8R8G8B8, false);
   std::vector<uint32_t> texels(64, 0xFF406080u);
   lazy.UpdateTexture(flat, 0, 0, 0, 8, 8, texels.data(), 32);
   texels.assign(256, 0);
+  lazy.UpdateTexture(clear, 0, 0, 0, 16, 16, texels.data(), 64);
   texels[5 * 16 + 9] = 0xFFFFFFFFu;
   lazy.UpdateTexture(spot, 0, 0, 0, 16, 16, texels.data(), 64);
+  const auto which = [&](VideoTexture* t) {
+    return t == flat ? FrameTexture::kFlat : t == spot ? FrameTexture::kSpot : FrameTexture::kClear;
+  };
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
   lazy.BeginScene();
@@ -167,8 +231,9 @@ LazyFrame DrawLazyFrame(bool declare) {
       {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
   for (auto [state, value] : states) lazy.SetRenderState(state, value);
   lazy.SetStageModulate(true);
-  for (auto [type, value] : {std::pair{VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP},
-                             {VSS_MAGFILTER, VTEXF_LINEAR}, {VSS_MINFILTER, VTEXF_LINEAR}})
+  const std::pair<uint32_t, uint32_t> samplers[] = {
+      {VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP}, {VSS_MAGFILTER, filter}, {VSS_MINFILTER, filter}};
+  for (auto [type, value] : samplers)
     lazy.SetSamplerState(0, type, value);
   lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
   lazy.SetTransform(VTS_PROJECTION, pixels);
@@ -179,6 +244,7 @@ LazyFrame DrawLazyFrame(bool declare) {
     q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
     q.colour = {colour, colour, colour, colour};
     q.order = {0, 1, 2, 2, 3, 0};
+    if (t && texelsOf) q.texels = texelsOf(which(t));
     std::vector<Vertex> v;
     for (int i = 0; i < 6; ++i) {
       const auto p = q.Position(i);
@@ -189,15 +255,122 @@ LazyFrame DrawLazyFrame(bool declare) {
     lazy.SetTexture(0, t);
     lazy.DrawUser(VPT_TRIANGLELIST, 2, v.data(), Layout(), declare ? &view : nullptr);
   };
-  quad(flat, -1, -1, 65, 65, 0xFFFFFFFFu);   // folds into the clear
+  lazy.SetRenderState(VRS_SRCBLEND, layerBlend.first), lazy.SetRenderState(VRS_DESTBLEND, layerBlend.second);
+  quad(flat, -1, -1, 65, 65, 0xFFFFFFFFu);  // folds into the clear
+  lazy.SetRenderState(VRS_SRCBLEND, kAlphaOver.first), lazy.SetRenderState(VRS_DESTBLEND, kAlphaOver.second);
   quad(flat, 4, 4, 60, 60, 0x00FFFFFFu);     // changes nothing
   quad(spot, 0, 0, 64, 64, 0xC0FFFFFFu);     // weighed in cells: only the spot's may change
   quad(flat, 2, 2, 62, 50, 0xFFFFFFFFu);     // hides most of what is under it
   quad(nullptr, 10, 10, 20, 20, 0x80FF0000u);
+  quad(clear, 30, 52, 60, 62, 0xFFFFFFFFu);  // clear texels: no cell may change
+  quad(spot, 4, 4, 40, 40, 0xFFFFFFFFu);     // over the red one, hiding it only where its texels are opaque
   lazy.EndScene();
   uint32_t px[4];
   lazy.ReadPixels(surface, 0, 0, 2, 2, px, 8);
-  return {lazy.LeftOut(), lazy.Folds(), lazy.PartsHidden(), lazy.DrawsWithinCells(), inner.calls};
+  return {lazy.LeftOut(),      lazy.Folds(),        lazy.PartsHidden(), lazy.DrawsWithinCells(),
+          lazy.PiecesWithin(), lazy.CellsLeftOut(), inner.calls};
+}
+
+// The same calls handed on, texels read back aside (a declaration may spare a read).
+void ExpectSameDecisions(const LazyFrame& read, const LazyFrame& declared, const std::string& what) {
+  EXPECT_EQ(declared.leftOut, read.leftOut) << what;
+  EXPECT_EQ(declared.folds, read.folds) << what;
+  EXPECT_EQ(declared.partsHidden, read.partsHidden) << what;
+  EXPECT_EQ(declared.withinCells, read.withinCells) << what;
+  EXPECT_EQ(declared.piecesWithin, read.piecesWithin) << what;
+  EXPECT_EQ(declared.cellsLeftOut, read.cellsLeftOut) << what;
+  const auto drawn = [](const LazyFrame& f) {
+    std::vector<const RecordedCall*> out;
+    for (const RecordedCall& c : f.handed)
+      if (c.op != "ReadPixels") out.push_back(&c);
+    return out;
+  };
+  const auto a = drawn(read), b = drawn(declared);
+  ASSERT_EQ(b.size(), a.size()) << what;
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i]->op, b[i]->op) << what << " " << i;
+    EXPECT_EQ(a[i]->args, b[i]->args) << what << " " << i << " " << a[i]->op;
+    EXPECT_EQ(a[i]->data, b[i]->data) << what << " " << i << " " << a[i]->op;
+    EXPECT_EQ(a[i]->rects, b[i]->rects) << what << " " << i << " " << a[i]->op;
+  }
+}
+
+TEST(QuadFacts, TheLazyDeviceDecidesTheSameFromDeclaredTexelsAsFromTheUploadedOnes) {
+  const struct {
+    std::string what;
+    uint32_t filter;
+    LazyDevice::Quads quads;
+    Blend layerBlend;
+    int readsSpared;  // of the texels read back without a declaration, those a declaration spares
+  } cases[] = {
+      {"linear", VTEXF_LINEAR, LazyDevice::Quads::kWhole, kAlphaOver, 0},
+      {"nearest", VTEXF_POINT, LazyDevice::Quads::kWhole, kAlphaOver, 0},
+      // The large quads go within their pieces of the page.
+      {"linear, in pieces", VTEXF_LINEAR, LazyDevice::Quads::kWithin, kAlphaOver, 0},
+      {"nearest, in pieces", VTEXF_POINT, LazyDevice::Quads::kWithin, kAlphaOver, 0},
+      // A layer of opaque texels that leaves black whatever their colours: the clear takes it
+      // without reading them.
+      {"linear, the layer blacking out", VTEXF_LINEAR, LazyDevice::Quads::kWhole, {VBLEND_ZERO, VBLEND_INVSRCALPHA}, 1},
+      {"nearest, the layer blacking out, in pieces", VTEXF_POINT, LazyDevice::Quads::kWithin,
+       {VBLEND_ZERO, VBLEND_INVSRCALPHA}, 1},
+      // Adding the layer's texels, their colours are read.
+      {"linear, the layer added", VTEXF_LINEAR, LazyDevice::Quads::kWhole, {VBLEND_ONE, VBLEND_ONE}, 0},
+  };
+  for (const auto& c : cases) {
+    const LazyFrame read = DrawLazyFrame(false, nullptr, c.filter, c.quads, c.layerBlend);
+    // The frame is one the rules act on, the layer folded and the pieces weighed.
+    EXPECT_EQ(read.folds, 1) << c.what;
+    EXPECT_GE(read.leftOut, 2) << c.what;
+    if (c.quads == LazyDevice::Quads::kWithin) {
+      EXPECT_GE(read.piecesWithin, 1) << c.what;
+    }
+    const LazyFrame declared = DrawLazyFrame(true, TrueTexels, c.filter, c.quads, c.layerBlend);
+    ExpectSameDecisions(read, declared, c.what + ", texels declared");
+    EXPECT_EQ(declared.Reads(), read.Reads() - c.readsSpared) << c.what;
+    ExpectSameDecisions(read, DrawLazyFrame(true, nullptr, c.filter, c.quads, c.layerBlend),
+                        c.what + ", texels not declared");
+  }
+}
+
+TEST(QuadFacts, WhatAQuadDeclaresOfItsTexelsIsReadBeforeTheUploadedOnes) {
+  const LazyFrame read = DrawLazyFrame(true, TrueTexels);
+  // Said of the page with a spot, which holds texels of both: the rules take the word of the quad.
+  const LazyFrame opaque = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kSpot ? QuadFacts::kTexelsOpaque : TrueTexels(t);
+  });
+  EXPECT_GT(opaque.partsHidden + opaque.leftOut, read.partsHidden + read.leftOut) << "the red quad hidden";
+  const LazyFrame clear = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kSpot ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  });
+  EXPECT_GT(clear.leftOut, read.leftOut) << "the spot's cells changing nothing";
+  // Weighed in pieces, the spot's quads go within none of them.
+  const LazyFrame inPieces = DrawLazyFrame(true, TrueTexels, VTEXF_LINEAR, LazyDevice::Quads::kWithin);
+  const LazyFrame clearPieces = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kSpot ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  }, VTEXF_LINEAR, LazyDevice::Quads::kWithin);
+  EXPECT_GE(inPieces.piecesWithin, 1);
+  EXPECT_LT(clearPieces.piecesWithin, inPieces.piecesWithin) << "the spot's pieces changing nothing";
+  EXPECT_GT(clearPieces.cellsLeftOut, inPieces.cellsLeftOut) << "the spot's pieces changing nothing";
+  // Said of the flat page, the layer's alpha is the quad's word: declared clear, it leaves the
+  // cleared colour, though its texels are opaque.
+  const LazyFrame clearLayer = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kFlat ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  });
+  EXPECT_EQ(clearLayer.folds, 1);
+  EXPECT_EQ(clearLayer.ClearColour(), 0xFF000000u) << std::hex << clearLayer.ClearColour();
+  EXPECT_NE(read.ClearColour(), 0xFF000000u) << std::hex << read.ClearColour();
+  EXPECT_LT(clearLayer.Reads(), read.Reads()) << "its texels not read";
+  // Blended by the inverse of its alpha, the layer's opaque texels keep the cleared colour; declared
+  // clear, the layer takes their colours, read back, and its alpha from the quad.
+  const Blend inverse{VBLEND_INVSRCALPHA, VBLEND_SRCALPHA};
+  const LazyFrame readInverse = DrawLazyFrame(true, TrueTexels, VTEXF_LINEAR, LazyDevice::Quads::kWhole, inverse);
+  const LazyFrame clearInverse = DrawLazyFrame(true, [](FrameTexture t) {
+    return t == FrameTexture::kFlat ? QuadFacts::kTexelsTransparent : TrueTexels(t);
+  }, VTEXF_LINEAR, LazyDevice::Quads::kWhole, inverse);
+  ASSERT_EQ(readInverse.folds, 1);
+  ASSERT_EQ(clearInverse.folds, 1);
+  EXPECT_EQ(readInverse.ClearColour(), 0xFF000000u) << std::hex << readInverse.ClearColour();
+  EXPECT_EQ(clearInverse.ClearColour(), 0x00406080u) << std::hex << clearInverse.ClearColour();
 }
 
 TEST(QuadFacts, TheLazyDeviceDecidesTheSameOverDeclaredQuadsAsOverTheirVertices) {

@@ -37,10 +37,14 @@ int PageTexels::SpansOf(double a0, double a1, int size, uint32_t address, std::a
   return TexelSpans(static_cast<int>(t0), static_cast<int>(t1), size, address, out);
 }
 
-bool PageTexels::ClearBetween(double u0, double v0, double u1, double v1) const {
+bool PageTexels::ClearBetween(double u0, double v0, double u1, double v1, const QuadFacts* declared) const {
   std::array<int, 4> xs{}, ys{};
   const int nx = SpansOf(u0, u1, mask.Width(), addressU, &xs), ny = SpansOf(v0, v1, mask.Height(), addressV, &ys);
   if (!nx || !ny) return false;
+  if (declared && nx == 1 && ny == 1 &&
+      QuadFacts_Declares(*declared, QuadFacts::kTexelsTransparent, mask.Width(), mask.Height(), xs[0], ys[0], xs[1],
+                         ys[1]))
+    return true;
   for (int a = 0; a < nx; ++a)
     for (int b = 0; b < ny; ++b)
       if (!mask.AllClear(xs[2 * a], ys[2 * b], xs[2 * a + 1], ys[2 * b + 1])) return false;
@@ -125,7 +129,7 @@ namespace {
 // Weighs the cells triangle `t` of one w touches by the texels its pixels there may sample; every
 // cell its box touches is kept for a triangle of more than one w, or of no area.
 void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vector<double>& ws, const float tc[3][2],
-                   const PageTexels& page, CellGrid* grid) {
+                   const PageTexels& page, const QuadFacts* declared, CellGrid* grid) {
   // Under one w the coordinates are an affine function of the pixel across the triangle: over a
   // rectangle of pixel centres they lie between those at its corners.
   const CoverPoint &a = points[t], &b = points[t + 1], &c = points[t + 2];
@@ -158,7 +162,7 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
           const double u = at3(x, y, 0), v = at3(x, y, 1);
           u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
         }
-      cellState = page.ClearBetween(u0, v0, u1, v1) ? 1 : 2;
+      cellState = page.ClearBetween(u0, v0, u1, v1, declared) ? 1 : 2;
     }
 }
 
@@ -167,7 +171,8 @@ void WeighTriangle(int t, const std::vector<CoverPoint>& points, const std::vect
 
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin) {
+                         const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin,
+                         const DrawQuads* quads) {
   using namespace cell_coverage;
   rects->clear();
   const bool within = piecesWithin && *piecesWithin;
@@ -178,7 +183,8 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
   const size_t stride = static_cast<size_t>(layout.stride);
   const bool piecesLayout = within && CellCoverage_PiecesLayout(weighing, layout);
   std::vector<PixelRect> pieceRects;
-  QuadPieces pieces(weighing, page, vertices, stride, points, ws, &pieceRects);
+  const DrawQuads* declared = quads && quads->count * 6 == count ? quads : nullptr;
+  QuadPieces pieces(weighing, page, vertices, stride, points, ws, &pieceRects, declared);
   for (int t = 0; t + 3 <= count; t += 3) {
     if (piecesLayout && t + 6 <= count && pieces.Weigh(t)) {
       t += 3;
@@ -186,7 +192,7 @@ Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std
     }
     float tc[3][2];
     for (int k = 0; k < 3; ++k) std::memcpy(tc[k], vertices + stride * static_cast<size_t>(t + k) + weighing.uv.offset, 2 * sizeof(float));
-    WeighTriangle(t, points, ws, tc, page, &grid);
+    WeighTriangle(t, points, ws, tc, page, declared ? &declared->Of(t) : nullptr, &grid);
   }
   if (!pieceRects.empty()) {
     grid.KeptRects(&pieceRects);

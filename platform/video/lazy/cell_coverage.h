@@ -14,6 +14,7 @@
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/lazy/kept_call.h"
+#include "platform/video/quad_facts.h"
 
 // The cells a blended draw is kept or left out by: the rasteriser's own tiles, so a cell left out
 // is work it does not start.
@@ -32,10 +33,12 @@ constexpr int kMostPieceRects = 64;
 // pieces that may change one (each piece's box on the target rounded out to whole pixels, a
 // rounding to spare), merged with the cells of the other triangles into at most kMostPieceRects
 // disjoint rectangles: drawn within them, every pixel it draws is the whole draw's to the bit. It
-// is left true only when some quad's pieces gave `rects`.
+// is left true only when some quad's pieces gave `rects`. `quads`, the quads declared with the
+// vertices: a triangle's texels declared transparent are read from its quad before the mask.
 Cells CellCoverage_Weigh(const CellWeighing& weighing, bool projected, const std::vector<CoverPoint>& points,
                          const std::vector<double>& ws, const uint8_t* vertices, int count,
-                         const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin = nullptr);
+                         const VideoVertexLayout& layout, std::vector<PixelRect>* rects, bool* piecesWithin = nullptr,
+                         const DrawQuads* quads = nullptr);
 
 // Whether a list of `layout` may have its quads weighed in pieces: nothing but a position, one
 // colour (when the weighing has one) and the coordinates, so nothing of a quad's vertex but its
@@ -63,8 +66,9 @@ struct PageTexels {
   // The spans of texels of a page `size` wide that a sample with a coordinate in [a0, a1] may
   // read (see TexelSpans); 0 when not known.
   static int SpansOf(double a0, double a1, int size, uint32_t address, std::array<int, 4>* out);
-  // Every texel a sample with coordinates in [u0, u1] x [v0, v1] may read is of alpha zero.
-  bool ClearBetween(double u0, double v0, double u1, double v1) const;
+  // Every texel a sample with coordinates in [u0, u1] x [v0, v1] may read is of alpha zero: declared
+  // so by `declared`, the quad the sample's triangle belongs to, or else read from the mask.
+  bool ClearBetween(double u0, double v0, double u1, double v1, const QuadFacts* declared = nullptr) const;
 };
 
 // The cells of the pixels a draw can reach, each untouched (0), touched by nothing that can change
@@ -100,10 +104,12 @@ class CellGrid {
 // the draw to the next so that weighing one allocates nothing new.
 class QuadPieces {
  public:
-  // The pixels of each quad's kept pieces go into `within`.
+  // The pixels of each quad's kept pieces go into `within`. `declared`: the quads declared with the
+  // vertices, a quad for each six of them (or null): what a quad declares of its texels is read
+  // before the mask.
   QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
              size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-             std::vector<PixelRect>* within);
+             std::vector<PixelRect>* within, const DrawQuads* declared);
   ~QuadPieces();
   // Two triangles from `t` on that halve a parallelogram of one w over one rectangle of
   // coordinates, of one colour: weighed in a grid of that rectangle, the pixels of the pieces that
@@ -116,7 +122,7 @@ class QuadPieces {
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
   bool Grid();
-  void WeighPieces(int t);
+  void WeighPieces(int t, const QuadFacts* declared);
   void Runs();
   void Within();
   const CellWeighing& weighing_;
@@ -126,6 +132,7 @@ class QuadPieces {
   const std::vector<CoverPoint>& points_;
   const std::vector<double>& ws_;
   std::vector<PixelRect>* within_;
+  const DrawQuads* declared_;
   int piecesLeft_;
   Work* work_;
 };

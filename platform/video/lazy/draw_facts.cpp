@@ -18,6 +18,17 @@ std::array<float, 2> DrawFacts::Texcoord(int i) const {
   return t;
 }
 
+bool DrawFacts::DeclaresTexels(const std::vector<std::array<int, 3>>& triangles, QuadFacts::Texels texels,
+                               const int box[4]) const {
+  if (!quads || !textureFacts || triangles.empty()) return false;
+  for (const auto& t : triangles)
+    for (int i : t)
+      if (!QuadFacts_Declares(quads->Of(i), texels, textureFacts->width, textureFacts->height, box[0], box[1], box[2],
+                              box[3]))
+        return false;
+  return true;
+}
+
 bool DrawFacts::Transform(std::array<float, 16>* out) const {
   if (transformed_ < 0) {
     transformed_ = transforms[0] && transforms[1] && transforms[2];

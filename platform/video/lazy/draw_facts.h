@@ -1,9 +1,10 @@
 // One set of facts per draw, worked out once as the draw reaches the lazy device and read by every
 // rule after it: the quads declared with it (quad_facts.h), the states it is drawn in (each known
 // or not: a state never set since the device was made or reset is not known), its layout's
-// elements, its target and that target's epoch, the texture on stage 0 and that texture's opacity,
-// and its vertices projected onto the target (once, on first asking: most rules turn a draw away on
-// its states before they need its points).
+// elements, its target and that target's epoch, the texture on stage 0 and that texture's opacity
+// (and what the declared quads say of the texels they sample), and its vertices projected onto the
+// target (once, on first asking: most rules turn a draw away on its states before they need its
+// points).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -64,6 +65,11 @@ struct DrawFacts {
   // read out of the vertex.
   uint32_t ColourWord(int i, const VideoVertexElement& e) const;
   std::array<float, 2> Texcoord(int i) const;
+  // Whether the quads every vertex of the triangles belongs to declare `texels` over the texels
+  // `box` (x0, y0, x1, y1) of the texture on stage 0; false with no quads declared or that texture
+  // not known.
+  bool DeclaresTexels(const std::vector<std::array<int, 3>>& triangles, QuadFacts::Texels texels,
+                      const int box[4]) const;
 
   // The states it is drawn in.
   KnownState fill, cull, colourWrite, blend, srcBlend, destBlend, alphaTest, alphaFunc, alphaRef, zWrite, lighting, fog;

@@ -835,7 +835,7 @@ bool LazyDevice::WeighCells(DrawStep& step) {
   }
   bool within = piecesLayout && quads_ == Quads::kWithin;
   draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), call->bytes.data(), facts.count,
-                                  layout, &draw.cellRects, &within);
+                                  layout, &draw.cellRects, &within, facts.quads);
   draw.piecesWithin = within;
   return draw.cells != Cells::kNone;
 }
@@ -851,7 +851,7 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
     const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(call.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
     cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, call.layout, &pieceRects,
-                               &piecesWithin);
+                               &piecesWithin, call.quads.Declared());
     if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all

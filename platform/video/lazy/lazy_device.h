@@ -17,7 +17,8 @@
 //
 // Beyond that, the savings are rules (rules.h), each a plain function in its own file over one
 // draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
-// texture's opacity, uploaded or drawn, its vertices projected once) and the calls kept before it;
+// texture's opacity, uploaded or drawn, or as its declared quads say it, its vertices projected
+// once) and the calls kept before it;
 // every saving keeps the pixels the same to the bit. The device runs them in the order of one list,
 // kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
 // its way (a rule may instead hand it on without some of its declared quads), and once the draw is

@@ -8,7 +8,11 @@
 // two snaps of a corner, the filter's neighbour, a rounding, clamped or wrapped) is not clear, or,
 // added by its alpha, not so faint that what it adds through the vertices' colour rounds away (the
 // mask's block peaks); kept pieces next to each other along a row, and rows of the same runs, go as
-// one run; a quad whose every piece is kept is weighed as its triangles are. Why this form: the
+// one run; a quad whose every piece is kept is weighed as its triangles are. A piece's texels are
+// read first from what its quad declared of them (known opaque or transparent over every texel it
+// may sample); a quad declared neither, a piece reaching past the texels it declares for, or a draw
+// whose quads were not declared (raw vertices, a replayed scene), reads the mask, which knows each
+// texel: the gaps between a page's shown texels are per-texel detail no declaration gives. Why this form: the
 // pages laid over space are star fields whose shown texels lie all over them, so the bounds of a
 // quad's shown texels are nearly its whole rectangle, and only a grid finds the gaps between them.
 // The quad is not cut: it goes as it is, its vertices untouched, within the pixels of its kept runs
@@ -78,9 +82,9 @@ struct QuadPieces::Work {
 
 QuadPieces::QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
                        size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
-                       std::vector<PixelRect>* within)
+                       std::vector<PixelRect>* within, const DrawQuads* declared)
     : weighing_(weighing), page_(page), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
-      within_(within), piecesLeft_(kMostPieces), work_(new Work) {}
+      within_(within), declared_(declared), piecesLeft_(kMostPieces), work_(new Work) {}
 
 QuadPieces::~QuadPieces() { delete work_; }
 
@@ -94,7 +98,8 @@ bool QuadPieces::Weigh(int t) {
   for (const CoverPoint& c : w.s)
     if (!Cover_Near(c)) return false;
   if (!Grid()) return false;
-  WeighPieces(t);
+  // A quad the declaration speaks for begins at a multiple of six vertices.
+  WeighPieces(t, declared_ && t % 6 == 0 ? &declared_->Of(t) : nullptr);
   // Weighed as its triangles where it loses nothing of the target.
   if (w.all && w.us.front() == w.su0 && w.us.back() == w.su1 && w.vs.front() == w.sv0 && w.vs.back() == w.sv1)
     return false;
@@ -190,8 +195,9 @@ bool QuadPieces::Grid() {
   return true;
 }
 
-// Which pieces may change a pixel (`keep`), and whether all may.
-void QuadPieces::WeighPieces(int t) {
+// Which pieces may change a pixel (`keep`), and whether all may; `declared`, what the quad from
+// `t` declared, read before the mask.
+void QuadPieces::WeighPieces(int t, const QuadFacts* declared) {
   Work& w = *work_;
   const OpacityMask& mask = page_.mask;
   const int pw = mask.Width(), ph = mask.Height();
@@ -211,8 +217,20 @@ void QuadPieces::WeighPieces(int t) {
       if (source * std::max(most, source) <= 127) faint = a;
     }
   }
+  // The texels the declaration speaks for. Within them, a piece of clear texels changes nothing,
+  // and one of opaque texels (each of the highest peak) changes nothing only where every alpha is
+  // faint.
+  int says[4] = {0, 0, 0, 0};
+  if (!declared || declared->texels == QuadFacts::kTexelsUnknown || !QuadFacts_SampledTexels(*declared, pw, ph, says))
+    declared = nullptr;
+  const bool declaredClear = declared && (declared->texels == QuadFacts::kTexelsTransparent || faint >= 255);
+  const auto spokenFor = [&](int nx, const std::array<int, 4>& xs, int ny, const std::array<int, 4>& ys) {
+    return declared && nx == 1 && ny == 1 && xs[0] >= says[0] && xs[1] <= says[2] && ys[0] >= says[1] &&
+           ys[1] <= says[3];
+  };
   // A row of pieces samples the same rows of texels: those rows' clear texels, ANDed into one row
-  // of bits once, answer each piece of it with a word or two (and the rows' peaks, a faint one).
+  // of bits once (when a piece of the row is not spoken for), answer each piece of it with a word or
+  // two (and the rows' peaks, a faint one).
   w.keep.assign(static_cast<size_t>(nu) * nv, 0);
   w.all = true;
   // Only the texels some piece of the row may sample are ANDed.
@@ -227,13 +245,20 @@ void QuadPieces::WeighPieces(int t) {
   for (int j = 0; j < nv; ++j) {
     std::array<int, 4> ys{};
     const int ny = PageTexels::SpansOf(w.vs[j] - mv, w.vs[j + 1] + mv, ph, page_.addressV, &ys);
-    for (int b = 0; b < ny; ++b) {
-      mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.clearRows[b]);
-      if (faint) mask.PeakAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.peakRows[b]);
-    }
+    bool rowRead = false;
     for (int i = 0; i < nu; ++i) {
       const std::array<int, 4>& xs = w.columns[i];
       const int nx = ny ? w.columnSpans[i] : 0;
+      if (spokenFor(nx, xs, ny, ys)) {
+        w.keep[static_cast<size_t>(j) * nu + i] = !declaredClear;
+        w.all = w.all && !declaredClear;
+        continue;
+      }
+      for (int b = 0; b < ny && !rowRead; ++b) {
+        mask.ClearAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.clearRows[b]);
+        if (faint) mask.PeakAcross(rowX0, ys[2 * b], rowX1, ys[2 * b + 1], &w.peakRows[b]);
+      }
+      rowRead = true;
       bool clear = nx > 0;
       for (int a = 0; a < nx && clear; ++a)
         for (int b = 0; b < ny && clear; ++b) clear = mask.AllSetIn(w.clearRows[b], xs[2 * a], xs[2 * a + 1]);

@@ -56,6 +56,19 @@ bool CoverStates(const DrawFacts& f, bool* opaqueAlpha) {
   return true;
 }
 
+// Whether every texel the pixels of `rect` (x0, y0, x1, y1) may sample through the triangles
+// `holding`, a filter's neighbour with them, is known opaque: declared so by the quads they belong
+// to, or else read from what the texture's uploads or draws left.
+bool SamplesOpaque(const DrawFacts& f, const std::vector<std::array<int, 3>>& holding, const double rect[4]) {
+  const LazyTextureFacts* facts = f.textureFacts;
+  if (!facts || (!facts->opacity && !facts->drawn)) return false;
+  int box[4];
+  if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box, rect)) return false;
+  if (f.DeclaresTexels(holding, QuadFacts::kTexelsOpaque, box)) return true;
+  return facts->opacity ? facts->opacity->AllOpaque(box[0], box[1], box[2], box[3])
+                        : facts->drawn->AllOpaque(box[0], box[1], box[2], box[3]);
+}
+
 // Whether the draw leaves nothing of the target visible in the rectangle (x0, y0, x1, y1).
 bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
   // A pixel to spare all round, whatever the renderer's rule for pixels on an edge.
@@ -69,13 +82,7 @@ bool HidesRect(const DrawFacts& f, bool opaqueAlpha, const double rect[4]) {
   for (const auto& t : holding)
     for (int i : t)
       if (f.colour && f.ColourWord(i, *f.colour) >> 24 != 0xFF) return false;
-  if (!f.texture) return true;
-  const LazyTextureFacts* facts = f.textureFacts;
-  if (!facts || (!facts->opacity && !facts->drawn)) return false;
-  int box[4];
-  if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box, rect)) return false;
-  return facts->opacity ? facts->opacity->AllOpaque(box[0], box[1], box[2], box[3])
-                        : facts->drawn->AllOpaque(box[0], box[1], box[2], box[3]);
+  return !f.texture || SamplesOpaque(f, holding, rect);
 }
 
 // The pixels the draw may touch of `points` (a pixel or two to spare, for a line's or a point's
@@ -150,13 +157,7 @@ bool OpaqueOver(const DrawFacts& f, const std::vector<std::array<int, 3>>& holdi
   for (const auto& t : holding)
     for (int i : t)
       if (f.colour && f.ColourWord(i, *f.colour) >> 24 != 0xFF) return false;
-  if (!f.texture) return true;
-  const LazyTextureFacts* facts = f.textureFacts;
-  if (!facts || (!facts->opacity && !facts->drawn) || !f.uv) return false;
-  int box[4];
-  if (!DrawFacts_SampledTexels(f, holding, facts->width, facts->height, box, rect)) return false;
-  return facts->opacity ? facts->opacity->AllOpaque(box[0], box[1], box[2], box[3])
-                        : facts->drawn->AllOpaque(box[0], box[1], box[2], box[3]);
+  return !f.texture || (f.uv && SamplesOpaque(f, holding, rect));
 }
 }  // namespace
 

@@ -137,6 +137,18 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
     if (!DrawFacts_SampledTexels(f, holding, t->width, t->height, box)) return false;
     const int w = box[2] - box[0], h = box[3] - box[1];
     if (w * h > kMostFlatTexels) return false;
+    // The texels' alpha as the quads declare it, first: where the blend then takes nothing of their
+    // colours (every colour from black to white leaves the one colour), nothing is read. Their
+    // colours are detail no declaration gives: else they are read, as the alpha is too for quads
+    // that declare neither opaque nor transparent (or draws whose quads were not declared).
+    int declaredAlpha = -1;
+    if (f.DeclaresTexels(holding, QuadFacts::kTexelsOpaque, box)) declaredAlpha = 255;
+    else if (f.DeclaresTexels(holding, QuadFacts::kTexelsTransparent, box)) declaredAlpha = 0;
+    if (declaredAlpha >= 0) {
+      std::fill(low, low + 3, 0), std::fill(high, high + 3, 255);
+      low[3] = high[3] = declaredAlpha;
+      if (OneColour(low, high, modulate, vertexColour, clear.colour, src, dest, colour)) return true;
+    }
     uint8_t texels[kMostFlatTexels * 4];
     // Only pages uploaded and not drawn into are read, so the read waits for no drawing.
     if (!inner->ReadPixels(f.texture, box[0], box[1], w, h, texels, w * 4)) return false;
@@ -144,6 +156,7 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
     for (int i = 0; i < w * h; ++i)
       for (int ch = 0; ch < 4; ++ch)
         low[ch] = std::min<int>(low[ch], texels[i * 4 + ch]), high[ch] = std::max<int>(high[ch], texels[i * 4 + ch]);
+    if (declaredAlpha >= 0) low[3] = high[3] = declaredAlpha;
   }
   return OneColour(low, high, modulate, vertexColour, clear.colour, src, dest, colour);
 }

@@ -29,14 +29,17 @@ int Rule_QuadsChangingNothing(const DrawFacts& facts, std::vector<bool>* nothing
 // before may have left it), and the clear can take the colour the draw would leave instead: what
 // every texel the draw samples (at most 64, read back from `inner`'s uploaded page, uploaded before
 // the call `firstKept`, the first still kept, which waits for no drawing) gives through the blend
-// is one 8-bit colour, rounded at each stage or only at the end. True with that colour in `colour`.
+// is one 8-bit colour, rounded at each stage or only at the end. Their alpha is taken first from
+// what the draw's quads declare of them; where that leaves the blend taking nothing of their
+// colours, nothing is read. True with that colour in `colour`.
 bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t firstKept, VideoDevice* inner,
                        uint32_t* colour);
 
 // Cells of zero alpha: whether the draw is one whose cells can be weighed (a list of triangles
 // blended so that a source of alpha zero changes nothing, alpha-over or added by its alpha, writing
 // no depth or stencil, through the built-in program, solid fill, with one uploaded texture on stage
-// 0, its opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh).
+// 0, its opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh, which
+// reads a quad's texels declared transparent before the mask).
 bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
 
 // A surface's empty texels: a list of triangles that samples a render target holding transparent
@@ -56,7 +59,8 @@ bool Rule_TouchedBox(const DrawFacts& facts, PixelRect* box);
 // built-in program, solid filled triangles and no culling, depth and stencil off, every colour
 // channel written, a result that takes nothing from the target (no blending, or a destination
 // factor that is zero, or one minus a source alpha known to be one: every vertex opaque and every
-// texel it may sample opaque), one triangle or a convex quad of two covering the whole target (a
+// texel it may sample opaque, as its declared quads say or else as its texture's uploads or draws
+// left it), one triangle or a convex quad of two covering the whole target (a
 // pixel to spare) within the depth range, and no earlier draw into the target touching depth
 // (kWhole). Else, of one quad, the same of a rectangle of the target, at least an eighth of it, the
 // draw's box a pixel in from each side (kPart, the rectangle put in `part`).
