@@ -425,10 +425,16 @@ TEST(LazyRules, AQuadsPiecesReadWhatItDeclaresOfItsTexelsOnlyWhereItSpeaksForThe
     CellWeighing w;
     ASSERT_TRUE(Rule_CellsWeighing(f, &w)) << c.what;
     ASSERT_TRUE(f.Project()) << c.what;
+    // The declaration is what the vertices hold (Draw::Quad's corners in its order).
     QuadFacts quad;
+    quad.corner = {{{0, 0}, {256, 0}, {256, 64}, {0, 64}}};
+    quad.z = 0.5f;
     quad.u0 = 0, quad.v0 = 0, quad.u1 = c.u1, quad.v1 = c.v1;
+    quad.colour = {c.colour, c.colour, c.colour, c.colour};
+    quad.order = {0, 1, 2, 0, 2, 3};
     quad.texels = c.declared;
     const DrawQuads declared{&quad, 1};
+    ASSERT_TRUE(QuadFacts_Agree(declared, VPT_TRIANGLELIST, d.Count(), d.bytes.data(), d.layout)) << c.what;
     std::vector<PixelRect> rects;
     bool within = true;
     const Cells cells = CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), d.Count(), d.layout, &rects,
