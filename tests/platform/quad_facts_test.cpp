@@ -475,6 +475,8 @@ std::vector<SpriteList> SpriteLists() {
   std::swap(mirrored.u0, mirrored.u1);
   QuadFacts shaded = Sprite(20, 20, 128, kListOrder);
   shaded.colour[2] = 0xFF00FF00u;
+  QuadFacts lastOther = Sprite(20, 20, 128, {0, 1, 2, 0, 2, 3});
+  lastOther.colour[3] = 0xFF00FF00u;
   QuadFacts oneSmall = Sprite(2, 2, 40, kListOrder);
   return {
       {"list order", {Sprite(4, 4, 120, kListOrder), Sprite(130, 8, 120, kListOrder), Sprite(60, 128, 124, kListOrder)}, true},
@@ -490,6 +492,8 @@ std::vector<SpriteList> SpriteLists() {
       {"partly off the target", {Sprite(-60, 180, 160, kPartOrder), Sprite(200, -40, 120, kListOrder)}, true},
       {"slanted", {slanted}, false},
       {"corners of different colours", {shaded}, false},
+      // The last vertex the one of its corner: its colour is weighed too.
+      {"the last vertex's corner of another colour", {lastOther}, false},
       {"small sprites", {oneSmall, Sprite(60, 60, 40, kPartOrder)}, false},
       {"faded", {Sprite(20, 20, 128, kListOrder, 0x80FFFFFFu), Sprite(100, 100, 128, kTiledOrder, 0x20FF8080u)}, true},
   };
