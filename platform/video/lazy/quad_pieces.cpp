@@ -79,6 +79,7 @@ bool DeclaredEveryByte(const CellWeighing& weighing, size_t stride) {
 struct QuadPieces::Work {
   float tc[6][2];
   float su0, su1, sv0, sv1;
+  uint32_t colour;  // every vertex's colour word, where the layout has one
   int corner[4];  // corner c of the rectangle: bit 0 at the highest u, bit 1 at the highest v
   CoverPoint s[4];
   float p[4][3];
@@ -149,10 +150,13 @@ bool QuadPieces::Shape(int t) {
       std::memcpy(out, At(i) + weighing_.uv.offset, 2 * sizeof(float));
     }
   };
-  const auto sameColour = [&](int i, int j) {
-    if (declared) return declared->Of(i).Colour(i % 6) == declared->Of(j).Colour(j % 6);
-    return std::memcmp(At(i) + colour->offset, At(j) + colour->offset, 4) == 0;
+  const auto colourWord = [&](int i) {
+    if (declared) return declared->Of(i).Colour(i % 6);
+    uint32_t word;
+    std::memcpy(&word, At(i) + colour->offset, 4);
+    return word;
   };
+  const auto sameColour = [&](int i, int j) { return colourWord(i) == colourWord(j); };
   const auto position = [&](int i, float out[3]) {
     if (declared) {
       const std::array<float, 3> p = declared->Of(i).Position(i % 6);
@@ -169,9 +173,11 @@ bool QuadPieces::Shape(int t) {
   };
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
-  if (colour)
+  if (colour) {
     for (int k = 1; k < 6; ++k)
       if (!sameColour(t + k, t)) return false;
+    w.colour = colourWord(t);
+  }
   for (int k = 0; k < 6; ++k) texcoord(t + k, w.tc[k]);
   w.su0 = w.tc[0][0], w.su1 = w.tc[0][0], w.sv0 = w.tc[0][1], w.sv1 = w.tc[0][1];
   for (const auto& q : w.tc)
@@ -263,9 +269,7 @@ void QuadPieces::WeighPieces(int t, const QuadFacts* declared) {
   // nothing either. `faint`: the highest such alpha (0: only the clear ones).
   int faint = 0;
   if (weighing_.added && weighing_.hasColour) {
-    uint32_t word;  // 0xAARRGGBB
-    if (fromDeclared_) word = declared_->Of(t).Colour(t % 6);
-    else std::memcpy(&word, At(t) + weighing_.colour.offset, 4);
+    const uint32_t word = w.colour;  // 0xAARRGGBB
     const int c[4] = {int(word & 0xFF), int(word >> 8 & 0xFF), int(word >> 16 & 0xFF), int(word >> 24)};  // blue, green, red, alpha
     const int most = std::max({c[0], c[1], c[2]});
     for (int a = 255; a > 0 && !faint; --a) {
