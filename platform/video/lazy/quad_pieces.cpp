@@ -171,6 +171,57 @@ bool QuadPieces::Shape(int t) {
     position(i, a), position(j, b), texcoord(i, ta), texcoord(j, tb);
     return std::memcmp(a, b, sizeof a) == 0 && std::memcmp(ta, tb, sizeof ta) == 0 && sameColour(i, j);
   };
+  // Which vertex is which corner, read vertex by vertex: each on a corner of the rectangle of their
+  // coordinates, vertices on one corner alike to the bit.
+  const auto vertexCorners = [&](int missing[2]) {
+    for (int k = 0; k < 6; ++k) texcoord(t + k, w.tc[k]);
+    w.su0 = w.tc[0][0], w.su1 = w.tc[0][0], w.sv0 = w.tc[0][1], w.sv1 = w.tc[0][1];
+    for (const auto& q : w.tc)
+      w.su0 = std::min(w.su0, q[0]), w.su1 = std::max(w.su1, q[0]), w.sv0 = std::min(w.sv0, q[1]), w.sv1 = std::max(w.sv1, q[1]);
+    if (!(w.su1 > w.su0 && w.sv1 > w.sv0)) return false;
+    std::fill(w.corner, w.corner + 4, -1);
+    for (int k = 0; k < 6; ++k) {
+      if ((w.tc[k][0] != w.su0 && w.tc[k][0] != w.su1) || (w.tc[k][1] != w.sv0 && w.tc[k][1] != w.sv1)) return false;
+      const int c = (w.tc[k][0] == w.su1 ? 1 : 0) | (w.tc[k][1] == w.sv1 ? 2 : 0);
+      if (w.corner[c] >= 0 && !same(w.corner[c], t + k)) return false;
+      w.corner[c] = t + k;
+      missing[k / 3] |= 1 << c;
+    }
+    for (int c : w.corner)
+      if (c < 0) return false;
+    return true;
+  };
+  // Which vertex is which corner as a quad declared it, from its vertex 0 at `t`: each vertex the
+  // corner `order` says, one rectangle corner for each declared one.
+  const auto declaredCorners = [&](const QuadFacts& q, int missing[2]) {
+    int seen = 0;
+    for (uint8_t c : q.order) {
+      if (c > QuadFacts::kBottomLeft) return false;
+      seen |= 1 << c;
+    }
+    if (seen != 15) return false;
+    const float lu = std::min(q.u0, q.u1), hu = std::max(q.u0, q.u1), lv = std::min(q.v0, q.v1), hv = std::max(q.v0, q.v1);
+    if (!(hu > lu && hv > lv)) return false;
+    w.su0 = lu, w.su1 = hu, w.sv0 = lv, w.sv1 = hv;
+    for (int k = 0; k < 6; ++k) {
+      const std::array<float, 2> uv = q.Texcoord(k);
+      w.tc[k][0] = uv[0], w.tc[k][1] = uv[1];
+      const int c = (uv[0] == hu ? 1 : 0) | (uv[1] == hv ? 2 : 0);
+      w.corner[c] = t + k;
+      missing[k / 3] |= 1 << c;
+    }
+    return true;
+  };
+  // Whether the last three vertices of `a` and the first three of `b` have a position in common.
+  const auto sharePoint = [](const QuadFacts& a, const QuadFacts& b) {
+    for (int k = 0; k < 6; ++k)
+      if (a.order[k] > QuadFacts::kBottomLeft || b.order[k] > QuadFacts::kBottomLeft) return true;  // read vertex by vertex
+    if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return false;
+    for (int i = 3; i < 6; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (std::memcmp(&a.corner[a.order[i]], &b.corner[b.order[j]], sizeof a.corner[0]) == 0) return true;
+    return false;
+  };
   for (int k = 1; k < 6; ++k)
     if (ws_[t + k] != ws_[t]) return false;
   if (colour) {
@@ -178,22 +229,14 @@ bool QuadPieces::Shape(int t) {
       if (!sameColour(t + k, t)) return false;
     w.colour = colourWord(t);
   }
-  for (int k = 0; k < 6; ++k) texcoord(t + k, w.tc[k]);
-  w.su0 = w.tc[0][0], w.su1 = w.tc[0][0], w.sv0 = w.tc[0][1], w.sv1 = w.tc[0][1];
-  for (const auto& q : w.tc)
-    w.su0 = std::min(w.su0, q[0]), w.su1 = std::max(w.su1, q[0]), w.sv0 = std::min(w.sv0, q[1]), w.sv1 = std::max(w.sv1, q[1]);
-  if (!(w.su1 > w.su0 && w.sv1 > w.sv0)) return false;
   int missing[2] = {0, 0};
-  std::fill(w.corner, w.corner + 4, -1);
-  for (int k = 0; k < 6; ++k) {
-    if ((w.tc[k][0] != w.su0 && w.tc[k][0] != w.su1) || (w.tc[k][1] != w.sv0 && w.tc[k][1] != w.sv1)) return false;
-    const int c = (w.tc[k][0] == w.su1 ? 1 : 0) | (w.tc[k][1] == w.sv1 ? 2 : 0);
-    if (w.corner[c] >= 0 && !same(w.corner[c], t + k)) return false;
-    w.corner[c] = t + k;
-    missing[k / 3] |= 1 << c;
+  if (declared && t % 6 == 0) {
+    if (!declaredCorners(declared->Of(t), missing)) return false;
+  } else {
+    // Halves of two declared quads make one only where they share a point, the diagonal's.
+    if (declared && !sharePoint(declared->Of(t), declared->Of(t + 3))) return false;
+    if (!vertexCorners(missing)) return false;
   }
-  for (int c : w.corner)
-    if (c < 0) return false;
   // Each triangle three corners, the one each lacks opposite the other's: halves along a diagonal.
   for (int& m : missing) {
     m = 15 & ~m;
