@@ -123,6 +123,12 @@ class QuadPieces {
   struct Work;
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
+  void Texcoord(int i, float out[2]) const;
+  uint32_t ColourWord(int i) const;
+  void Position(int i, float out[3]) const;
+  bool Same(int i, int j) const;
+  bool VertexCorners(int t, int missing[2]);
+  bool DeclaredCorners(const QuadFacts& q, int t, int missing[2]);
   bool Grid();
   void WeighPieces(int t, const QuadFacts* declared);
   void Runs();
