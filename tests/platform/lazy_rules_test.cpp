@@ -425,10 +425,16 @@ TEST(LazyRules, AQuadsPiecesReadWhatItDeclaresOfItsTexelsOnlyWhereItSpeaksForThe
     CellWeighing w;
     ASSERT_TRUE(Rule_CellsWeighing(f, &w)) << c.what;
     ASSERT_TRUE(f.Project()) << c.what;
+    // The declaration is what the vertices hold (Draw::Quad's corners in its order).
     QuadFacts quad;
+    quad.corner = {{{0, 0}, {256, 0}, {256, 64}, {0, 64}}};
+    quad.z = 0.5f;
     quad.u0 = 0, quad.v0 = 0, quad.u1 = c.u1, quad.v1 = c.v1;
+    quad.colour = {c.colour, c.colour, c.colour, c.colour};
+    quad.order = {0, 1, 2, 0, 2, 3};
     quad.texels = c.declared;
     const DrawQuads declared{&quad, 1};
+    ASSERT_TRUE(QuadFacts_Agree(declared, VPT_TRIANGLELIST, d.Count(), d.bytes.data(), d.layout)) << c.what;
     std::vector<PixelRect> rects;
     bool within = true;
     const Cells cells = CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), d.Count(), d.layout, &rects,
@@ -440,6 +446,82 @@ TEST(LazyRules, AQuadsPiecesReadWhatItDeclaresOfItsTexelsOnlyWhereItSpeaksForThe
     ASSERT_EQ(rects.size(), 1u) << c.what;
     EXPECT_GT(c.byRows ? rects[0][1] : rects[0][0], 0) << c.what;
   }
+}
+
+// A quad over a 256 x 64 target from a page clear left of column 48, its vertices in layouts of
+// their own, weighed in pieces with its quad declared or not: its shape is read from the declaration
+// only where that speaks for every byte of the vertices. Each layout's vertices as declared, or
+// with the second vertex of the top left corner other than the first in bytes (`apart`): in bytes
+// no element holds, or, where there are none, in its position.
+TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte) {
+  struct Layout {
+    const char* what;
+    int stride, position, colour, uv;  // the offsets (colour -1: none)
+  };
+  const Layout layouts[] = {
+      {"position, colour, two coordinates", 24, 0, 12, 16},
+      {"no colour", 20, 0, -1, 12},
+      {"four bytes to spare at the end", 28, 0, 12, 16},
+      // The position last, reaching into the next vertex past the four bytes before it.
+      {"the position past the stride", 24, 16, 0, 4},
+  };
+  constexpr uint32_t kColour = 0x3F000000u;  // as a float, 0.5: the depth, where the position reaches on
+  const float corners[4][4] = {{0, 0, 0, 0}, {256, 0, 1, 0}, {256, 64, 1, 1}, {0, 64, 0, 1}};  // x, y, u, v
+  const std::array<uint8_t, 6> order{0, 1, 2, 0, 2, 3};
+  for (const Layout& l : layouts)
+    for (bool apart : {false, true}) {
+      const std::string what = std::string(l.what) + (apart ? ", a corner's vertices apart" : "");
+      Draw d(true);
+      d.layout = VideoVertexLayout{};
+      d.layout.stride = l.stride, d.layout.count = l.colour >= 0 ? 3 : 2;
+      d.layout.elements[0] = {VVU_POSITION, VVT_FLOAT3, 0, static_cast<uint16_t>(l.position)};
+      d.layout.elements[1] = {VVU_TEXCOORD, VVT_FLOAT2, 0, static_cast<uint16_t>(l.uv)};
+      if (l.colour >= 0) d.layout.elements[2] = {VVU_COLOUR, VVT_COLOUR, 0, static_cast<uint16_t>(l.colour)};
+      // Four bytes past the last vertex, for a position that reaches past it.
+      d.bytes.assign(static_cast<size_t>(6 * l.stride + 4), 0);
+      std::memcpy(&d.bytes[static_cast<size_t>(6 * l.stride)], &kColour, 4);
+      const bool everyByte = l.stride == 24 && l.position == 0;
+      const bool spare = l.stride > 20 + (l.colour >= 0 ? 4 : 0) || l.position + 12 > l.stride;  // bytes no element holds
+      for (int k = 0; k < 6; ++k) {
+        uint8_t* at = &d.bytes[static_cast<size_t>(k * l.stride)];
+        // What no declaration speaks for, the same in every vertex but the one apart.
+        std::memset(at, apart && k == 3 ? 0x5A : 0x11, static_cast<size_t>(l.stride));
+        const float* c = corners[order[k]];
+        const float p[3] = {c[0] + (apart && k == 3 && !spare ? 0.5f : 0), c[1], 0.5f};
+        if (l.colour >= 0) std::memcpy(at + l.colour, &kColour, 4);
+        std::memcpy(at + l.uv, c + 2, 2 * sizeof(float));
+        std::memcpy(at + l.position, p, sizeof p);
+      }
+      QuadFacts quad;
+      quad.corner = {{{0, 0}, {256, 0}, {256, 64}, {0, 64}}};
+      quad.z = 0.5f;
+      quad.u0 = 0, quad.v0 = 0, quad.u1 = 1, quad.v1 = 1;
+      quad.colour = {kColour, kColour, kColour, kColour};
+      quad.order = order;
+      const DrawQuads declared{&quad, 1};
+      // As made, the declaration is what the vertices hold.
+      if (!apart && l.colour >= 0) {
+        EXPECT_TRUE(QuadFacts_Agree(declared, VPT_TRIANGLELIST, 6, d.bytes.data(), d.layout)) << what;
+      }
+      DrawFacts f = FactsOf(d, 256, 64);
+      LazyTextureFacts page;
+      page.width = 64, page.height = 16;
+      page.opacity = Page(64, 16, 48);
+      f.texture = kPage, f.textureFacts = &page;
+      f.addressU = f.addressV = Known(VTADDRESS_CLAMP);
+      AlphaOver(f);
+      CellWeighing w;
+      ASSERT_TRUE(Rule_CellsWeighing(f, &w)) << what;
+      ASSERT_TRUE(f.Project()) << what;
+      for (bool declare : {false, true}) {
+        std::vector<PixelRect> rects;
+        bool within = true;
+        CellCoverage_Weigh(w, true, f.Points(), f.Ws(), d.bytes.data(), 6, d.layout, &rects, &within,
+                           declare ? &declared : nullptr);
+        // Apart, its bytes are no quad; the declaration, read where it speaks for every byte, is.
+        EXPECT_EQ(within, !apart || (declare && everyByte)) << what << (declare ? ", declared" : "");
+      }
+    }
 }
 
 // A quad is weighed in pieces only when nothing of its vertices but the position and the

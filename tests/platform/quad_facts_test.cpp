@@ -392,6 +392,150 @@ TEST(QuadFacts, TheLazyDeviceDecidesTheSameOverDeclaredQuadsAsOverTheirVertices)
   }
 }
 
+// A list of sprites of a page with a clear border round an opaque middle, drawn blended over a
+// cleared surface through the lazy device weighing the large quads in pieces, declared or not.
+struct SpriteList {
+  std::string what;
+  std::vector<QuadFacts> quads;
+  bool inPieces;  // some quad is weighed in pieces
+  // Changes the declaration after the vertices are made from it, so they no longer agree.
+  std::function<void(std::vector<QuadFacts>&)> misdeclare = nullptr;
+};
+constexpr std::array<uint8_t, 6> kListOrder{0, 1, 2, 2, 3, 0}, kPartOrder{0, 1, 3, 1, 2, 3},
+    kTiledOrder{3, 0, 1, 1, 2, 3};
+QuadFacts Sprite(float x, float y, float size, const std::array<uint8_t, 6>& order, uint32_t colour = 0xFFFFFFFFu) {
+  QuadFacts q;
+  q.corner = {{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}}};
+  q.z = 0.25f;
+  q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+  q.colour = {colour, colour, colour, colour};
+  q.order = order;
+  return q;
+}
+LazyFrame DrawSpriteList(const SpriteList& list, bool declare, bool wholeFrames) {
+  RecordingDevice inner;
+  LazyDevice lazy(&inner, false, wholeFrames, LazyDevice::Quads::kWithin);
+  VideoTexture* surface = lazy.CreateTexture(256, 256, VFMT_A8R8G8B8, true);
+  VideoTexture* page = lazy.CreateTexture(64, 64, VFMT_A8R8G8B8, false);
+  std::vector<uint32_t> texels(64 * 64, 0);
+  for (int y = 16; y < 48; ++y)
+    for (int x = 16; x < 48; ++x) texels[static_cast<size_t>(y) * 64 + x] = 0xFF8040C0u;
+  lazy.UpdateTexture(page, 0, 0, 0, 64, 64, texels.data(), 256);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / 256, 0, 0, 0, 0, -2.0f / 256, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  lazy.BeginScene();
+  lazy.SetRenderTarget(0, surface);
+  lazy.SetViewport(0, 0, 256, 256, 0, 1);
+  const std::pair<uint32_t, uint32_t> states[] = {
+      {VRS_ZENABLE, 0},         {VRS_STENCILENABLE, 0}, {VRS_CULLMODE, VCULL_NONE},       {VRS_FILLMODE, VFILL_SOLID},
+      {VRS_ALPHATESTENABLE, 0}, {VRS_LIGHTING, 0},      {VRS_FOGENABLE, 0},               {VRS_COLORWRITEENABLE, 15},
+      {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+  for (auto [state, value] : states) lazy.SetRenderState(state, value);
+  lazy.SetStageModulate(true);
+  const std::pair<uint32_t, uint32_t> samplers[] = {{VSS_ADDRESSU, VTADDRESS_CLAMP},
+                                                    {VSS_ADDRESSV, VTADDRESS_CLAMP},
+                                                    {VSS_MAGFILTER, VTEXF_LINEAR},
+                                                    {VSS_MINFILTER, VTEXF_LINEAR}};
+  for (auto [type, value] : samplers) lazy.SetSamplerState(0, type, value);
+  lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
+  lazy.SetTransform(VTS_PROJECTION, pixels);
+  lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  std::vector<QuadFacts> quads = list.quads;
+  std::vector<Vertex> v;
+  for (const QuadFacts& q : quads)
+    for (int i = 0; i < 6; ++i) {
+      const auto p = q.Position(i);
+      const auto uv = q.Texcoord(i);
+      v.push_back({p[0], p[1], p[2], q.Colour(i), uv[0], uv[1]});
+    }
+  if (list.misdeclare) list.misdeclare(quads);
+  const DrawQuads view{quads.data(), static_cast<int>(quads.size())};
+  lazy.SetTexture(0, page);
+  lazy.DrawUser(VPT_TRIANGLELIST, 2 * static_cast<int>(quads.size()), v.data(), Layout(), declare ? &view : nullptr);
+  lazy.EndScene();
+  uint32_t px[4];
+  lazy.ReadPixels(surface, 0, 0, 2, 2, px, 8);
+  return {lazy.LeftOut(),      lazy.Folds(),        lazy.PartsHidden(), lazy.DrawsWithinCells(),
+          lazy.PiecesWithin(), lazy.CellsLeftOut(), inner.calls};
+}
+
+std::vector<SpriteList> SpriteLists() {
+  const auto turned = [](QuadFacts q, int quarter) {  // its corners moved round by quarter turns
+    const auto c = q.corner;
+    for (int k = 0; k < 4; ++k) q.corner[k] = c[(k + quarter) % 4];
+    return q;
+  };
+  QuadFacts slanted = Sprite(60, 60, 120, kListOrder);
+  const double a = 0.5;
+  for (auto& c : slanted.corner) {
+    const double x = c[0] - 120, y = c[1] - 120;
+    c = {static_cast<float>(120 + x * std::cos(a) - y * std::sin(a)), static_cast<float>(120 + x * std::sin(a) + y * std::cos(a))};
+  }
+  QuadFacts mirrored = Sprite(20, 20, 128, kPartOrder);
+  std::swap(mirrored.u0, mirrored.u1);
+  QuadFacts shaded = Sprite(20, 20, 128, kListOrder);
+  shaded.colour[2] = 0xFF00FF00u;
+  QuadFacts lastOther = Sprite(20, 20, 128, {0, 1, 2, 0, 2, 3});
+  lastOther.colour[3] = 0xFF00FF00u;
+  QuadFacts oneSmall = Sprite(2, 2, 40, kListOrder);
+  return {
+      {"list order", {Sprite(4, 4, 120, kListOrder), Sprite(130, 8, 120, kListOrder), Sprite(60, 128, 124, kListOrder)}, true},
+      {"part order", {Sprite(4, 4, 120, kPartOrder), Sprite(130, 8, 120, kPartOrder), Sprite(60, 128, 124, kPartOrder)}, true},
+      {"tiled order", {Sprite(4, 4, 120, kTiledOrder), Sprite(130, 8, 120, kTiledOrder), Sprite(60, 128, 124, kTiledOrder)}, true},
+      {"orders mixed, a small sprite first",
+       {oneSmall, Sprite(40, 4, 128, kTiledOrder), Sprite(100, 100, 140, kPartOrder), Sprite(8, 120, 120, kListOrder)},
+       true},
+      // The same sprite twice: a quad's second half and the next one's first make a quad too.
+      {"one sprite twice", {Sprite(30, 30, 128, kListOrder), Sprite(30, 30, 128, kListOrder)}, true},
+      {"turned a quarter", {turned(Sprite(30, 30, 160, kListOrder), 1), turned(Sprite(60, 40, 150, kTiledOrder), 3)}, true},
+      {"mirrored", {mirrored}, true},
+      {"partly off the target", {Sprite(-60, 180, 160, kPartOrder), Sprite(200, -40, 120, kListOrder)}, true},
+      {"slanted", {slanted}, false},
+      {"corners of different colours", {shaded}, false},
+      // The last vertex the one of its corner: its colour is weighed too.
+      {"the last vertex's corner of another colour", {lastOther}, false},
+      {"small sprites", {oneSmall, Sprite(60, 60, 40, kPartOrder)}, false},
+      {"faded", {Sprite(20, 20, 128, kListOrder, 0x80FFFFFFu), Sprite(100, 100, 128, kTiledOrder, 0x20FF8080u)}, true},
+  };
+}
+
+TEST(QuadFacts, TheLazyDeviceWeighsTheSamePiecesOfDeclaredQuadsAsOfTheirVertices) {
+  for (const SpriteList& list : SpriteLists())
+    for (bool wholeFrames : {true, false}) {
+      const std::string what = list.what + (wholeFrames ? ", weighed at the draw" : ", weighed when handed on");
+      const LazyFrame read = DrawSpriteList(list, false, wholeFrames);
+      EXPECT_EQ(read.piecesWithin >= 1, list.inPieces) << what << " " << read.piecesWithin;
+      ExpectSameDecisions(read, DrawSpriteList(list, true, wholeFrames), what + ", declared");
+    }
+}
+
+TEST(QuadFacts, AQuadsDeclaredShapeIsReadBeforeItsVertices) {
+  QuadFacts shaded = Sprite(20, 20, 128, kListOrder);
+  shaded.colour[2] = 0xFF00FF00u;
+  const struct {
+    std::string what;
+    SpriteList list;
+    bool declaredInPieces;
+  } cases[] = {
+      // The vertices' corners of two colours, declared of one: weighed in pieces as declared.
+      {"one colour declared", {"", {shaded}, false, [](std::vector<QuadFacts>& q) { q[0].colour[2] = q[0].colour[0]; }}, true},
+      // And the other way round.
+      {"two colours declared",
+       {"", {Sprite(20, 20, 128, kListOrder)}, true, [](std::vector<QuadFacts>& q) { q[0].colour[2] = 0xFF00FF00u; }},
+       false},
+      // Its vertices in no order that halves it, declared in one that does.
+      {"an order declared that halves it",
+       {"", {Sprite(20, 20, 128, {0, 1, 2, 0, 1, 2})}, false, [](std::vector<QuadFacts>& q) { q[0].order = kListOrder; }},
+       true},
+  };
+  for (const auto& c : cases)
+    for (bool wholeFrames : {true, false}) {
+      const std::string what = c.what + (wholeFrames ? ", weighed at the draw" : ", weighed when handed on");
+      EXPECT_EQ(DrawSpriteList(c.list, false, wholeFrames).piecesWithin >= 1, c.list.inPieces) << what;
+      EXPECT_EQ(DrawSpriteList(c.list, true, wholeFrames).piecesWithin >= 1, c.declaredInPieces) << what;
+    }
+}
+
 // Three quads of a list, each declared, through the lazy device in the states a case sets: which
 // reach the inner device, in their order, with their declared facts; none at all when every one
 // changes nothing.

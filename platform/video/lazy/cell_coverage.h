@@ -106,7 +106,9 @@ class QuadPieces {
  public:
   // The pixels of each quad's kept pieces go into `within`. `declared`: the quads declared with the
   // vertices, a quad for each six of them (or null): what a quad declares of its texels is read
-  // before the mask.
+  // before the mask, and where the declaration speaks for every byte of a vertex (a position of three
+  // floats, a colour word and two coordinates, nothing else), its shape is read from it rather than
+  // from the vertices.
   QuadPieces(const CellWeighing& weighing, const PageTexels& page, const uint8_t* vertices,
              size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
              std::vector<PixelRect>* within, const DrawQuads* declared);
@@ -121,6 +123,12 @@ class QuadPieces {
   struct Work;
   const uint8_t* At(int i) const { return vertices_ + stride_ * static_cast<size_t>(i); }
   bool Shape(int t);
+  void Texcoord(int i, float out[2]) const;
+  uint32_t ColourWord(int i) const;
+  void Position(int i, float out[3]) const;
+  bool Same(int i, int j) const;
+  bool VertexCorners(int t, int missing[2]);
+  bool DeclaredCorners(const QuadFacts& q, int t, int missing[2]);
   bool Grid();
   void WeighPieces(int t, const QuadFacts* declared);
   void Runs();
@@ -133,6 +141,8 @@ class QuadPieces {
   const std::vector<double>& ws_;
   std::vector<PixelRect>* within_;
   const DrawQuads* declared_;
+  // The declaration speaks for every byte of the vertices: a quad's shape is read from it.
+  bool fromDeclared_;
   int piecesLeft_;
   Work* work_;
 };

@@ -8,7 +8,11 @@
 // two snaps of a corner, the filter's neighbour, a rounding, clamped or wrapped) is not clear, or,
 // added by its alpha, not so faint that what it adds through the vertices' colour rounds away (the
 // mask's block peaks); kept pieces next to each other along a row, and rows of the same runs, go as
-// one run; a quad whose every piece is kept is weighed as its triangles are. A piece's texels are
+// one run; a quad whose every piece is kept is weighed as its triangles are. A quad's shape (which
+// of its vertices is which corner, its rectangle of coordinates, its colour) is read from what the
+// draw declared of it where the declaration speaks for every byte of the vertices, and from the
+// bytes for a draw whose quads were not declared; both decide the same, the declaration agreeing
+// with the vertices to the bit (see quad_facts.h). A piece's texels are
 // read first from what its quad declared of them (known opaque or transparent over every texel it
 // may sample); a quad declared neither, a piece reaching past the texels it declares for, or a draw
 // whose quads were not declared (raw vertices, a replayed scene), reads the mask, which knows each
@@ -52,12 +56,42 @@ bool Lines(double lo, double hi, float r0, float r1, int size, double pixelsPerT
   return out->size() >= 2;
 }
 
+// Whether a vertex is a position of three floats, a colour word and two coordinates and nothing
+// else, every byte of it one a quad's declaration speaks for.
+bool DeclaredEveryByte(const CellWeighing& weighing, size_t stride) {
+  if (!weighing.hasColour || weighing.position.type != VVT_FLOAT3 || weighing.colour.type != VVT_COLOUR ||
+      weighing.uv.type != VVT_FLOAT2)
+    return false;
+  const size_t at[3] = {weighing.position.offset, weighing.colour.offset, weighing.uv.offset};
+  const size_t size[3] = {3 * sizeof(float), 4, 2 * sizeof(float)};
+  if (stride != size[0] + size[1] + size[2]) return false;
+  for (int a = 0; a < 3; ++a) {
+    if (at[a] + size[a] > stride) return false;
+    for (int b = a + 1; b < 3; ++b)
+      if (at[a] < at[b] + size[b] && at[b] < at[a] + size[a]) return false;
+  }
+  return true;
+}
+
+// Whether the last three vertices of `a` and the first three of `b` have a position in common
+// (true where an order is none, for the vertices to tell).
+bool SharePoint(const QuadFacts& a, const QuadFacts& b) {
+  for (int k = 0; k < 6; ++k)
+    if (a.order[k] > QuadFacts::kBottomLeft || b.order[k] > QuadFacts::kBottomLeft) return true;
+  if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return false;
+  for (int i = 3; i < 6; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (std::memcmp(&a.corner[a.order[i]], &b.corner[b.order[j]], sizeof a.corner[0]) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 // One quad's shape on the page and the target, and the grid it is weighed in.
 struct QuadPieces::Work {
   float tc[6][2];
   float su0, su1, sv0, sv1;
+  uint32_t colour;  // every vertex's colour word, where the layout has one
   int corner[4];  // corner c of the rectangle: bit 0 at the highest u, bit 1 at the highest v
   CoverPoint s[4];
   float p[4][3];
@@ -84,7 +118,9 @@ QuadPieces::QuadPieces(const CellWeighing& weighing, const PageTexels& page, con
                        size_t stride, const std::vector<CoverPoint>& points, const std::vector<double>& ws,
                        std::vector<PixelRect>* within, const DrawQuads* declared)
     : weighing_(weighing), page_(page), vertices_(vertices), stride_(stride), points_(points), ws_(ws),
-      within_(within), declared_(declared), piecesLeft_(kMostPieces), work_(new Work) {}
+      within_(within), declared_(declared),
+      fromDeclared_(declared && DeclaredEveryByte(weighing, stride)),
+      piecesLeft_(kMostPieces), work_(new Work) {}
 
 QuadPieces::~QuadPieces() { delete work_; }
 
@@ -109,32 +145,106 @@ bool QuadPieces::Weigh(int t) {
   return true;
 }
 
-// Whether the six vertices from `t` are a quad that can be weighed in pieces, and its shape.
-bool QuadPieces::Shape(int t) {
+// What vertex i holds: its texture coordinates, its colour word, where it lies, and whether it is
+// vertex j to the bit; read from the declaration where it speaks for every byte of the vertices.
+void QuadPieces::Texcoord(int i, float out[2]) const {
+  if (fromDeclared_) {
+    const std::array<float, 2> uv = declared_->Of(i).Texcoord(i % 6);
+    out[0] = uv[0], out[1] = uv[1];
+  } else {
+    std::memcpy(out, At(i) + weighing_.uv.offset, 2 * sizeof(float));
+  }
+}
+
+uint32_t QuadPieces::ColourWord(int i) const {
+  if (fromDeclared_) return declared_->Of(i).Colour(i % 6);
+  uint32_t word;
+  std::memcpy(&word, At(i) + weighing_.colour.offset, 4);
+  return word;
+}
+
+void QuadPieces::Position(int i, float out[3]) const {
+  if (fromDeclared_) {
+    const std::array<float, 3> p = declared_->Of(i).Position(i % 6);
+    out[0] = p[0], out[1] = p[1], out[2] = p[2];
+  } else {
+    std::memcpy(out, At(i) + weighing_.position.offset, 3 * sizeof(float));
+  }
+}
+
+bool QuadPieces::Same(int i, int j) const {
+  if (!fromDeclared_) return std::memcmp(At(i), At(j), stride_) == 0;
+  float a[3], b[3], ta[2], tb[2];
+  Position(i, a), Position(j, b), Texcoord(i, ta), Texcoord(j, tb);
+  return std::memcmp(a, b, sizeof a) == 0 && std::memcmp(ta, tb, sizeof ta) == 0 && ColourWord(i) == ColourWord(j);
+}
+
+// Which vertex from `t` is which corner, read vertex by vertex: each on a corner of the rectangle of
+// their coordinates, vertices on one corner alike to the bit.
+bool QuadPieces::VertexCorners(int t, int missing[2]) {
   Work& w = *work_;
-  const size_t stride = stride_;
-  const VideoVertexElement* colour = weighing_.hasColour ? &weighing_.colour : nullptr;
-  for (int k = 1; k < 6; ++k)
-    if (ws_[t + k] != ws_[t]) return false;
-  if (colour)
-    for (int k = 1; k < 6; ++k)
-      if (std::memcmp(At(t + k) + colour->offset, At(t) + colour->offset, 4) != 0) return false;
-  for (int k = 0; k < 6; ++k) std::memcpy(w.tc[k], At(t + k) + weighing_.uv.offset, 2 * sizeof(float));
+  for (int k = 0; k < 6; ++k) Texcoord(t + k, w.tc[k]);
   w.su0 = w.tc[0][0], w.su1 = w.tc[0][0], w.sv0 = w.tc[0][1], w.sv1 = w.tc[0][1];
   for (const auto& q : w.tc)
     w.su0 = std::min(w.su0, q[0]), w.su1 = std::max(w.su1, q[0]), w.sv0 = std::min(w.sv0, q[1]), w.sv1 = std::max(w.sv1, q[1]);
   if (!(w.su1 > w.su0 && w.sv1 > w.sv0)) return false;
-  int missing[2] = {0, 0};
   std::fill(w.corner, w.corner + 4, -1);
   for (int k = 0; k < 6; ++k) {
     if ((w.tc[k][0] != w.su0 && w.tc[k][0] != w.su1) || (w.tc[k][1] != w.sv0 && w.tc[k][1] != w.sv1)) return false;
     const int c = (w.tc[k][0] == w.su1 ? 1 : 0) | (w.tc[k][1] == w.sv1 ? 2 : 0);
-    if (w.corner[c] >= 0 && std::memcmp(At(w.corner[c]), At(t + k), stride) != 0) return false;
+    if (w.corner[c] >= 0 && !Same(w.corner[c], t + k)) return false;
     w.corner[c] = t + k;
     missing[k / 3] |= 1 << c;
   }
   for (int c : w.corner)
     if (c < 0) return false;
+  return true;
+}
+
+// Which vertex is which corner as quad `q`, from its vertex 0 at `t`, declared it: each vertex the
+// corner `order` says, one corner of the rectangle for each declared one.
+bool QuadPieces::DeclaredCorners(const QuadFacts& q, int t, int missing[2]) {
+  Work& w = *work_;
+  int seen = 0;
+  for (uint8_t c : q.order) {
+    if (c > QuadFacts::kBottomLeft) return false;
+    seen |= 1 << c;
+  }
+  if (seen != 15) return false;
+  const float lu = std::min(q.u0, q.u1), hu = std::max(q.u0, q.u1), lv = std::min(q.v0, q.v1), hv = std::max(q.v0, q.v1);
+  if (!(hu > lu && hv > lv)) return false;
+  w.su0 = lu, w.su1 = hu, w.sv0 = lv, w.sv1 = hv;
+  for (int k = 0; k < 6; ++k) {
+    const std::array<float, 2> uv = q.Texcoord(k);
+    w.tc[k][0] = uv[0], w.tc[k][1] = uv[1];
+    const int c = (uv[0] == hu ? 1 : 0) | (uv[1] == hv ? 2 : 0);
+    w.corner[c] = t + k;
+    missing[k / 3] |= 1 << c;
+  }
+  return true;
+}
+
+// Whether the six vertices from `t` are a quad that can be weighed in pieces, and its shape: read
+// from what the quads declared where they speak for every byte of the vertices, else from the bytes.
+bool QuadPieces::Shape(int t) {
+  Work& w = *work_;
+  const bool colour = weighing_.hasColour;
+  const DrawQuads* declared = fromDeclared_ ? declared_ : nullptr;
+  for (int k = 1; k < 6; ++k)
+    if (ws_[t + k] != ws_[t]) return false;
+  if (colour) {
+    for (int k = 1; k < 6; ++k)
+      if (ColourWord(t + k) != ColourWord(t)) return false;
+    w.colour = ColourWord(t);
+  }
+  int missing[2] = {0, 0};
+  if (declared && t % 6 == 0) {
+    if (!DeclaredCorners(declared->Of(t), t, missing)) return false;
+  } else {
+    // Halves of two declared quads make one only where they share a point, the diagonal's.
+    if (declared && !SharePoint(declared->Of(t), declared->Of(t + 3))) return false;
+    if (!VertexCorners(t, missing)) return false;
+  }
   // Each triangle three corners, the one each lacks opposite the other's: halves along a diagonal.
   for (int& m : missing) {
     m = 15 & ~m;
@@ -150,7 +260,7 @@ bool QuadPieces::Shape(int t) {
   // Each coordinate of its corners a function of u alone or of v alone: under one w the corners
   // are then a parallelogram on the target too, and every point of the quad lands where the map
   // from its coordinates (OnTarget) puts it.
-  for (int c = 0; c < 4; ++c) std::memcpy(w.p[c], At(w.corner[c]) + weighing_.position.offset, sizeof w.p[c]);
+  for (int c = 0; c < 4; ++c) Position(w.corner[c], w.p[c]);
   for (int k = 0; k < 3; ++k)
     if (!(w.p[0][k] == w.p[2][k] && w.p[1][k] == w.p[3][k]) && !(w.p[0][k] == w.p[1][k] && w.p[2][k] == w.p[3][k])) return false;
   // The target's pixel from the coordinates, and back.
@@ -210,7 +320,8 @@ void QuadPieces::WeighPieces(int t, const QuadFacts* declared) {
   // nothing either. `faint`: the highest such alpha (0: only the clear ones).
   int faint = 0;
   if (weighing_.added && weighing_.hasColour) {
-    const uint8_t* c = At(t) + weighing_.colour.offset;  // blue, green, red, alpha
+    const uint32_t word = w.colour;  // 0xAARRGGBB
+    const int c[4] = {int(word & 0xFF), int(word >> 8 & 0xFF), int(word >> 16 & 0xFF), int(word >> 24)};  // blue, green, red, alpha
     const int most = std::max({c[0], c[1], c[2]});
     for (int a = 255; a > 0 && !faint; --a) {
       const int source = (a * c[3] + 254) / 255;
