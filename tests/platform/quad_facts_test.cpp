@@ -478,6 +478,9 @@ std::vector<SpriteList> SpriteLists() {
   QuadFacts lastOther = Sprite(20, 20, 128, {0, 1, 2, 0, 2, 3});
   lastOther.colour[3] = 0xFF00FF00u;
   QuadFacts oneSmall = Sprite(2, 2, 40, kListOrder);
+  QuadFacts firstHalfTinted = Sprite(30, 30, 128, kListOrder), secondHalfTinted = firstHalfTinted;
+  firstHalfTinted.colour[1] = 0xFF00FF00u;   // its top right, a corner of its first half alone
+  secondHalfTinted.colour[3] = 0xFF00FF00u;  // its bottom left, of its second half alone
   return {
       {"list order", {Sprite(4, 4, 120, kListOrder), Sprite(130, 8, 120, kListOrder), Sprite(60, 128, 124, kListOrder)}, true},
       {"part order", {Sprite(4, 4, 120, kPartOrder), Sprite(130, 8, 120, kPartOrder), Sprite(60, 128, 124, kPartOrder)}, true},
@@ -487,6 +490,8 @@ std::vector<SpriteList> SpriteLists() {
        true},
       // The same sprite twice: a quad's second half and the next one's first make a quad too.
       {"one sprite twice", {Sprite(30, 30, 128, kListOrder), Sprite(30, 30, 128, kListOrder)}, true},
+      // Only that in-between quad is of one colour, each sprite tinted at a corner of its other half.
+      {"one sprite twice, each tinted where the in-between quad is not", {firstHalfTinted, secondHalfTinted}, true},
       {"turned a quarter", {turned(Sprite(30, 30, 160, kListOrder), 1), turned(Sprite(60, 40, 150, kTiledOrder), 3)}, true},
       {"mirrored", {mirrored}, true},
       {"partly off the target", {Sprite(-60, 180, 160, kPartOrder), Sprite(200, -40, 120, kListOrder)}, true},
