@@ -464,6 +464,8 @@ TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte
       {"four bytes to spare at the end", 28, 0, 12, 16},
       // The position last, reaching into the next vertex past the four bytes before it.
       {"the position past the stride", 24, 16, 0, 4},
+      // The colour over the position's depth (which, 0.5, it equals), four bytes held by none.
+      {"the colour over the position", 24, 0, 8, 16},
   };
   constexpr uint32_t kColour = 0x3F000000u;  // as a float, 0.5: the depth, where the position reaches on
   const float corners[4][4] = {{0, 0, 0, 0}, {256, 0, 1, 0}, {256, 64, 1, 1}, {0, 64, 0, 1}};  // x, y, u, v
@@ -480,7 +482,7 @@ TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte
       // Four bytes past the last vertex, for a position that reaches past it.
       d.bytes.assign(static_cast<size_t>(6 * l.stride + 4), 0);
       std::memcpy(&d.bytes[static_cast<size_t>(6 * l.stride)], &kColour, 4);
-      const bool everyByte = l.stride == 24 && l.position == 0;
+      const bool everyByte = l.stride == 24 && l.position == 0 && l.colour == 12;
       const bool spare = l.stride > 20 + (l.colour >= 0 ? 4 : 0) || l.position + 12 > l.stride;  // bytes no element holds
       for (int k = 0; k < 6; ++k) {
         uint8_t* at = &d.bytes[static_cast<size_t>(k * l.stride)];
