@@ -481,6 +481,10 @@ std::vector<SpriteList> SpriteLists() {
   QuadFacts firstHalfTinted = Sprite(30, 30, 128, kListOrder), secondHalfTinted = firstHalfTinted;
   firstHalfTinted.colour[1] = 0xFF00FF00u;   // its top right, a corner of its first half alone
   secondHalfTinted.colour[3] = 0xFF00FF00u;  // its bottom left, of its second half alone
+  // Its bottom edge lower: its in-between quad with the sprite before it (tinted, not weighed
+  // whole) is no quad, that quad's two vertices of the bottom right corner apart in their y alone.
+  QuadFacts taller = Sprite(30, 30, 128, kListOrder);
+  taller.corner[2][1] += 8, taller.corner[3][1] += 8;
   return {
       {"list order", {Sprite(4, 4, 120, kListOrder), Sprite(130, 8, 120, kListOrder), Sprite(60, 128, 124, kListOrder)}, true},
       {"part order", {Sprite(4, 4, 120, kPartOrder), Sprite(130, 8, 120, kPartOrder), Sprite(60, 128, 124, kPartOrder)}, true},
@@ -492,6 +496,7 @@ std::vector<SpriteList> SpriteLists() {
       {"one sprite twice", {Sprite(30, 30, 128, kListOrder), Sprite(30, 30, 128, kListOrder)}, true},
       // Only that in-between quad is of one colour, each sprite tinted at a corner of its other half.
       {"one sprite twice, each tinted where the in-between quad is not", {firstHalfTinted, secondHalfTinted}, true},
+      {"one sprite twice, the first tinted, the second taller", {firstHalfTinted, taller}, true},
       {"turned a quarter", {turned(Sprite(30, 30, 160, kListOrder), 1), turned(Sprite(60, 40, 150, kTiledOrder), 3)}, true},
       {"mirrored", {mirrored}, true},
       {"partly off the target", {Sprite(-60, 180, 160, kPartOrder), Sprite(200, -40, 120, kListOrder)}, true},
@@ -499,6 +504,9 @@ std::vector<SpriteList> SpriteLists() {
       {"corners of different colours", {shaded}, false},
       // The last vertex the one of its corner: its colour is weighed too.
       {"the last vertex's corner of another colour", {lastOther}, false},
+      // And so in a quad after the first, its vertices counted from its own first.
+      {"the last vertex's corner of another colour, in the second sprite", {Sprite(140, 140, 100, kListOrder), lastOther},
+       true},
       {"small sprites", {oneSmall, Sprite(60, 60, 40, kPartOrder)}, false},
       {"faded", {Sprite(20, 20, 128, kListOrder, 0x80FFFFFFu), Sprite(100, 100, 128, kTiledOrder, 0x20FF8080u)}, true},
   };
