@@ -466,6 +466,10 @@ TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte
       {"the position past the stride", 24, 16, 0, 4},
       // The colour over the position's depth (which, 0.5, it equals), four bytes held by none.
       {"the colour over the position", 24, 0, 8, 16},
+      // The colour's last two bytes the first two of the coordinates (zero in both's words), two
+      // bytes held by none: the fields within the stride, over each other though neither's start
+      // lies a whole field before the other's.
+      {"the colour over the coordinates", 24, 0, 12, 14},
   };
   constexpr uint32_t kColour = 0x3F000000u;  // as a float, 0.5: the depth, where the position reaches on
   const float corners[4][4] = {{0, 0, 0, 0}, {256, 0, 1, 0}, {256, 64, 1, 1}, {0, 64, 0, 1}};  // x, y, u, v
@@ -482,7 +486,7 @@ TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte
       // Four bytes past the last vertex, for a position that reaches past it.
       d.bytes.assign(static_cast<size_t>(6 * l.stride + 4), 0);
       std::memcpy(&d.bytes[static_cast<size_t>(6 * l.stride)], &kColour, 4);
-      const bool everyByte = l.stride == 24 && l.position == 0 && l.colour == 12;
+      const bool everyByte = l.stride == 24 && l.position == 0 && l.colour == 12 && l.uv == 16;
       const bool spare = l.stride > 20 + (l.colour >= 0 ? 4 : 0) || l.position + 12 > l.stride;  // bytes no element holds
       for (int k = 0; k < 6; ++k) {
         uint8_t* at = &d.bytes[static_cast<size_t>(k * l.stride)];
@@ -498,7 +502,10 @@ TEST(LazyRules, AQuadsShapeIsReadFromItsDeclarationOnlyWhereItSpeaksForEveryByte
       quad.corner = {{{0, 0}, {256, 0}, {256, 64}, {0, 64}}};
       quad.z = 0.5f;
       quad.u0 = 0, quad.v0 = 0, quad.u1 = 1, quad.v1 = 1;
-      quad.colour = {kColour, kColour, kColour, kColour};
+      // The colour its vertices hold, the coordinates written over it where they lie on it.
+      uint32_t colour = kColour;
+      if (l.colour >= 0) std::memcpy(&colour, &d.bytes[static_cast<size_t>(l.colour)], 4);
+      quad.colour = {colour, colour, colour, colour};
       quad.order = order;
       const DrawQuads declared{&quad, 1};
       // As made, the declaration is what the vertices hold.

@@ -203,6 +203,30 @@ QuadFacts::Texels TrueTexels(FrameTexture t) {
          : t == FrameTexture::kClear ? QuadFacts::kTexelsTransparent
                                      : QuadFacts::kTexelsUnknown;
 }
+// A scene begun on a square `surface` of `size` pixels whose positions are its pixels, cleared to
+// black, drawn alpha-over with nothing else on (no depth, stencil, culling, alpha test, light or
+// fog), the texture modulated by the vertices' colour and clamped, sampled through `filter`.
+void BeginBlendedScene(LazyDevice& lazy, VideoTexture* surface, int size, uint32_t filter) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float n = static_cast<float>(size);
+  const float pixels[16] = {2.0f / n, 0, 0, 0, 0, -2.0f / n, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  lazy.BeginScene();
+  lazy.SetRenderTarget(0, surface);
+  lazy.SetViewport(0, 0, size, size, 0, 1);
+  const std::pair<uint32_t, uint32_t> states[] = {
+      {VRS_ZENABLE, 0},         {VRS_STENCILENABLE, 0}, {VRS_CULLMODE, VCULL_NONE},       {VRS_FILLMODE, VFILL_SOLID},
+      {VRS_ALPHATESTENABLE, 0}, {VRS_LIGHTING, 0},      {VRS_FOGENABLE, 0},               {VRS_COLORWRITEENABLE, 15},
+      {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+  for (auto [state, value] : states) lazy.SetRenderState(state, value);
+  lazy.SetStageModulate(true);
+  const std::pair<uint32_t, uint32_t> samplers[] = {
+      {VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP}, {VSS_MAGFILTER, filter}, {VSS_MINFILTER, filter}};
+  for (auto [type, value] : samplers) lazy.SetSamplerState(0, type, value);
+  lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
+  lazy.SetTransform(VTS_PROJECTION, pixels);
+  lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+}
+
 LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32_t filter = VTEXF_LINEAR,
                         LazyDevice::Quads quads = LazyDevice::Quads::kWhole, Blend layerBlend = kAlphaOver) {
   RecordingDevice inner;
@@ -220,24 +244,7 @@ LazyFrame DrawLazyFrame(bool declare, const TexelsOf& texelsOf = nullptr, uint32
   const auto which = [&](VideoTexture* t) {
     return t == flat ? FrameTexture::kFlat : t == spot ? FrameTexture::kSpot : FrameTexture::kClear;
   };
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-  lazy.BeginScene();
-  lazy.SetRenderTarget(0, surface);
-  lazy.SetViewport(0, 0, 64, 64, 0, 1);
-  const std::pair<uint32_t, uint32_t> states[] = {
-      {VRS_ZENABLE, 0},         {VRS_STENCILENABLE, 0}, {VRS_CULLMODE, VCULL_NONE},       {VRS_FILLMODE, VFILL_SOLID},
-      {VRS_ALPHATESTENABLE, 0}, {VRS_LIGHTING, 0},      {VRS_FOGENABLE, 0},               {VRS_COLORWRITEENABLE, 15},
-      {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
-  for (auto [state, value] : states) lazy.SetRenderState(state, value);
-  lazy.SetStageModulate(true);
-  const std::pair<uint32_t, uint32_t> samplers[] = {
-      {VSS_ADDRESSU, VTADDRESS_CLAMP}, {VSS_ADDRESSV, VTADDRESS_CLAMP}, {VSS_MAGFILTER, filter}, {VSS_MINFILTER, filter}};
-  for (auto [type, value] : samplers)
-    lazy.SetSamplerState(0, type, value);
-  lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
-  lazy.SetTransform(VTS_PROJECTION, pixels);
-  lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  BeginBlendedScene(lazy, surface, 64, filter);
   const auto quad = [&](VideoTexture* t, float x0, float y0, float x1, float y1, uint32_t colour) {
     QuadFacts q;
     q.corner = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
@@ -421,25 +428,7 @@ LazyFrame DrawSpriteList(const SpriteList& list, bool declare, bool wholeFrames)
   for (int y = 16; y < 48; ++y)
     for (int x = 16; x < 48; ++x) texels[static_cast<size_t>(y) * 64 + x] = 0xFF8040C0u;
   lazy.UpdateTexture(page, 0, 0, 0, 64, 64, texels.data(), 256);
-  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-  const float pixels[16] = {2.0f / 256, 0, 0, 0, 0, -2.0f / 256, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
-  lazy.BeginScene();
-  lazy.SetRenderTarget(0, surface);
-  lazy.SetViewport(0, 0, 256, 256, 0, 1);
-  const std::pair<uint32_t, uint32_t> states[] = {
-      {VRS_ZENABLE, 0},         {VRS_STENCILENABLE, 0}, {VRS_CULLMODE, VCULL_NONE},       {VRS_FILLMODE, VFILL_SOLID},
-      {VRS_ALPHATESTENABLE, 0}, {VRS_LIGHTING, 0},      {VRS_FOGENABLE, 0},               {VRS_COLORWRITEENABLE, 15},
-      {VRS_ZWRITEENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
-  for (auto [state, value] : states) lazy.SetRenderState(state, value);
-  lazy.SetStageModulate(true);
-  const std::pair<uint32_t, uint32_t> samplers[] = {{VSS_ADDRESSU, VTADDRESS_CLAMP},
-                                                    {VSS_ADDRESSV, VTADDRESS_CLAMP},
-                                                    {VSS_MAGFILTER, VTEXF_LINEAR},
-                                                    {VSS_MINFILTER, VTEXF_LINEAR}};
-  for (auto [type, value] : samplers) lazy.SetSamplerState(0, type, value);
-  lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
-  lazy.SetTransform(VTS_PROJECTION, pixels);
-  lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+  BeginBlendedScene(lazy, surface, 256, VTEXF_LINEAR);
   std::vector<QuadFacts> quads = list.quads;
   std::vector<Vertex> v;
   for (const QuadFacts& q : quads)
@@ -481,6 +470,10 @@ std::vector<SpriteList> SpriteLists() {
   QuadFacts firstHalfTinted = Sprite(30, 30, 128, kListOrder), secondHalfTinted = firstHalfTinted;
   firstHalfTinted.colour[1] = 0xFF00FF00u;   // its top right, a corner of its first half alone
   secondHalfTinted.colour[3] = 0xFF00FF00u;  // its bottom left, of its second half alone
+  // Its bottom edge lower: its in-between quad with the sprite before it (tinted, not weighed
+  // whole) is no quad, that quad's two vertices of the bottom right corner apart in their y alone.
+  QuadFacts taller = Sprite(30, 30, 128, kListOrder);
+  taller.corner[2][1] += 8, taller.corner[3][1] += 8;
   return {
       {"list order", {Sprite(4, 4, 120, kListOrder), Sprite(130, 8, 120, kListOrder), Sprite(60, 128, 124, kListOrder)}, true},
       {"part order", {Sprite(4, 4, 120, kPartOrder), Sprite(130, 8, 120, kPartOrder), Sprite(60, 128, 124, kPartOrder)}, true},
@@ -492,6 +485,7 @@ std::vector<SpriteList> SpriteLists() {
       {"one sprite twice", {Sprite(30, 30, 128, kListOrder), Sprite(30, 30, 128, kListOrder)}, true},
       // Only that in-between quad is of one colour, each sprite tinted at a corner of its other half.
       {"one sprite twice, each tinted where the in-between quad is not", {firstHalfTinted, secondHalfTinted}, true},
+      {"one sprite twice, the first tinted, the second taller", {firstHalfTinted, taller}, true},
       {"turned a quarter", {turned(Sprite(30, 30, 160, kListOrder), 1), turned(Sprite(60, 40, 150, kTiledOrder), 3)}, true},
       {"mirrored", {mirrored}, true},
       {"partly off the target", {Sprite(-60, 180, 160, kPartOrder), Sprite(200, -40, 120, kListOrder)}, true},
@@ -499,6 +493,9 @@ std::vector<SpriteList> SpriteLists() {
       {"corners of different colours", {shaded}, false},
       // The last vertex the one of its corner: its colour is weighed too.
       {"the last vertex's corner of another colour", {lastOther}, false},
+      // And so in a quad after the first, its vertices counted from its own first.
+      {"the last vertex's corner of another colour, in the second sprite", {Sprite(140, 140, 100, kListOrder), lastOther},
+       true},
       {"small sprites", {oneSmall, Sprite(60, 60, 40, kPartOrder)}, false},
       {"faded", {Sprite(20, 20, 128, kListOrder, 0x80FFFFFFu), Sprite(100, 100, 128, kTiledOrder, 0x20FF8080u)}, true},
   };
