@@ -13,9 +13,19 @@ const VideoVertexElement* First(const VideoVertexLayout& layout, uint8_t usage) 
 }
 }  // namespace
 
+bool QuadFacts_Readable(const DrawQuads* quads, int count) {
+  if (!quads || !quads->quads || quads->count <= 0 || count != quads->count * 6) return false;
+  for (int q = 0; q < quads->count; ++q) {
+    for (uint8_t c : quads->quads[q].order)
+      if (c > QuadFacts::kBottomLeft) return false;
+    if (quads->quads[q].texels > QuadFacts::kTexelsTransparent) return false;
+  }
+  return true;
+}
+
 bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const void* vertices,
                      const VideoVertexLayout& layout) {
-  if (primitiveType != VPT_TRIANGLELIST || !quads.quads || count != quads.count * 6 || !vertices) return false;
+  if (primitiveType != VPT_TRIANGLELIST || !QuadFacts_Readable(&quads, count) || !vertices) return false;
   const VideoVertexElement* position = First(layout, VVU_POSITION);
   const VideoVertexElement* colour = First(layout, VVU_COLOUR);
   const VideoVertexElement* uv = First(layout, VVU_TEXCOORD);
@@ -25,9 +35,6 @@ bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const
   const auto* bytes = static_cast<const uint8_t*>(vertices);
   for (int i = 0; i < count; ++i, bytes += layout.stride) {
     const QuadFacts& q = quads.Of(i);
-    for (uint8_t c : q.order)
-      if (c > QuadFacts::kBottomLeft) return false;
-    if (q.texels > QuadFacts::kTexelsTransparent) return false;
     const std::array<float, 3> p = q.Position(i % 6);
     const std::array<float, 2> t = q.Texcoord(i % 6);
     const uint32_t word = q.Colour(i % 6);

@@ -74,6 +74,10 @@ struct KeptQuads {
 // and each quad's `texels` one of its values.
 bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const void* vertices,
                      const VideoVertexLayout& layout);
+// Whether a device may read the declaration at all: one quad for each six of the draw's `count`
+// vertices, each vertex's corner one of the four and each `texels` one of its values. A device takes
+// a declaration that is not as none, its vertices read instead.
+bool QuadFacts_Readable(const DrawQuads* quads, int count);
 
 // The texels [box[0], box[2]) x [box[1], box[3]) of a texture of the given size that a quad's
 // `texels` speaks for: its texel rectangle with a linear filter's neighbour on every side (a nearest

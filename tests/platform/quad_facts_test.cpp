@@ -65,6 +65,7 @@ TEST(QuadFacts, ADeclarationAgreesOnlyWithTheVerticesItDescribes) {
       {"a texel coordinate's v", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[9].v = 0; }, false},
       {"a colour", [](Declared& d, int&, VideoVertexLayout&) { d.vertices[5].colour ^= 1; }, false},
       {"an order past the corners", [](Declared& d, int&, VideoVertexLayout&) { d.quads[1].order[5] = 4; }, false},
+      {"texels of no kind", [](Declared& d, int&, VideoVertexLayout&) { d.quads[0].texels = QuadFacts::Texels(3); }, false},
       {"a quad short", [](Declared& d, int&, VideoVertexLayout&) { d.quads.pop_back(); }, false},
       {"drawn as a strip", [](Declared&, int& type, VideoVertexLayout&) { type = VPT_TRIANGLESTRIP; }, false},
       {"a layout of no colour",
@@ -478,6 +479,10 @@ std::vector<SpriteList> SpriteLists() {
       {"list order", {Sprite(4, 4, 120, kListOrder), Sprite(130, 8, 120, kListOrder), Sprite(60, 128, 124, kListOrder)}, true},
       {"part order", {Sprite(4, 4, 120, kPartOrder), Sprite(130, 8, 120, kPartOrder), Sprite(60, 128, 124, kPartOrder)}, true},
       {"tiled order", {Sprite(4, 4, 120, kTiledOrder), Sprite(130, 8, 120, kTiledOrder), Sprite(60, 128, 124, kTiledOrder)}, true},
+      // Halved along the other diagonal, the first half lacking the top left corner.
+      {"halves along the rising diagonal",
+       {Sprite(4, 4, 120, {1, 2, 3, 3, 0, 1}), Sprite(130, 8, 120, {1, 2, 3, 3, 0, 1})},
+       true},
       {"orders mixed, a small sprite first",
        {oneSmall, Sprite(40, 4, 128, kTiledOrder), Sprite(100, 100, 140, kPartOrder), Sprite(8, 120, 120, kListOrder)},
        true},
@@ -528,6 +533,10 @@ TEST(QuadFacts, AQuadsDeclaredShapeIsReadBeforeItsVertices) {
       // Its vertices in no order that halves it, declared in one that does.
       {"an order declared that halves it",
        {"", {Sprite(20, 20, 128, {0, 1, 2, 0, 1, 2})}, false, [](std::vector<QuadFacts>& q) { q[0].order = kListOrder; }},
+       true},
+      // A declaration no device may read is taken as none: the vertices, a quad, are read.
+      {"an order naming no corner",
+       {"", {Sprite(20, 20, 128, kListOrder)}, true, [](std::vector<QuadFacts>& q) { q[0].order[4] = 4; }},
        true},
   };
   for (const auto& c : cases)

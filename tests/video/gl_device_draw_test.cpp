@@ -103,6 +103,22 @@ TEST(GLDrawVertices, ReadsEachPartAsTheLayoutHoldsIt) {
   read.Read(second, 1, layout);
   EXPECT_FALSE(read.White());
   EXPECT_EQ(4.0f, read.Positions()[0][0]);
+  // A quad's declaration is read in place of its bytes; one no device may read (a vertex's corner
+  // none of the four) is taken as none.
+  const TexturedVertex quad[6] = {{1, 1, 0, kWhite, 0, 0}, {9, 1, 0, kWhite, 1, 0}, {9, 9, 0, kWhite, 1, 1},
+                                  {9, 9, 0, kWhite, 1, 1}, {1, 9, 0, kWhite, 0, 1}, {1, 1, 0, kWhite, 0, 0}};
+  QuadFacts declared;
+  declared.corner = {{{2, 2}, {10, 2}, {10, 10}, {2, 10}}};
+  declared.u0 = 0, declared.v0 = 0, declared.u1 = 1, declared.v1 = 1;
+  declared.colour = {kWhite, kWhite, kWhite, kWhite};
+  declared.order = {0, 1, 2, 2, 3, 0};
+  const ::DrawQuads view{&declared, 1};
+  for (bool readable : {true, false}) {
+    declared.order[3] = readable ? 2 : 4;
+    read.Read(quad, 6, *Video_LayoutForCode(0x142), &view);
+    ASSERT_TRUE(read.Positions());
+    EXPECT_EQ(readable ? 2.0f : 1.0f, read.Positions()[0][0]) << (readable ? "readable" : "unreadable");
+  }
 }
 
 // Draws in a row keep their own vertices, whether each fits into what is left of the store the

@@ -729,7 +729,7 @@ void GLDrawVertices::Read(const void* vertices, int count, const VideoVertexLayo
   bytes_ = static_cast<const uint8_t*>(vertices);
   count_ = count;
   layout_ = &layout;
-  quads_ = quads && quads->count * 6 == count ? quads : nullptr;
+  quads_ = QuadFacts_Readable(quads, count) ? quads : nullptr;
   positioned_ = textured_ = white_ = -1;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/video/lazy/cell_coverage.h"
 #include "platform/video/lazy/rules.h"
+#include "platform/video/quad_facts.h"
 
 namespace {
 // Past this much kept vertex and pixel data, or this many calls, everything is submitted at once,
@@ -699,7 +700,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   call.bytes = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
   call.draw = std::make_unique<DrawRecord>();
   call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
-  call.quads.Keep(quads);
+  call.quads.Keep(QuadFacts_Readable(quads, n) ? quads : nullptr);
   DrawStep step{FactsOf(primitiveType, n, call.bytes.data(), layout, call.quads.Declared()), &call};
   const DrawFacts& facts = step.facts;
   for (const DrawRule& rule : kDrawRules) {

@@ -73,11 +73,8 @@ bool DeclaredEveryByte(const CellWeighing& weighing, size_t stride) {
   return true;
 }
 
-// Whether the last three vertices of `a` and the first three of `b` have a position in common
-// (true where an order is none, for the vertices to tell).
+// Whether the last three vertices of `a` and the first three of `b` have a position in common.
 bool SharePoint(const QuadFacts& a, const QuadFacts& b) {
-  for (int k = 0; k < 6; ++k)
-    if (a.order[k] > QuadFacts::kBottomLeft || b.order[k] > QuadFacts::kBottomLeft) return true;
   if (std::memcmp(&a.z, &b.z, sizeof a.z) != 0) return false;
   for (int i = 3; i < 6; ++i)
     for (int j = 0; j < 3; ++j)
@@ -206,10 +203,7 @@ bool QuadPieces::VertexCorners(int t, int missing[2]) {
 bool QuadPieces::DeclaredCorners(const QuadFacts& q, int t, int missing[2]) {
   Work& w = *work_;
   int seen = 0;
-  for (uint8_t c : q.order) {
-    if (c > QuadFacts::kBottomLeft) return false;
-    seen |= 1 << c;
-  }
+  for (uint8_t c : q.order) seen |= 1 << c;
   if (seen != 15) return false;
   const float lu = std::min(q.u0, q.u1), hu = std::max(q.u0, q.u1), lv = std::min(q.v0, q.v1), hv = std::max(q.v0, q.v1);
   if (!(hu > lu && hv > lv)) return false;
