@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -204,6 +205,66 @@ TEST(GLDevice, TriangleLandsWithRowZeroAtTheTop) {
   EXPECT_EQ(px[7 * 64 + 15], 0xFFFF0000u);
   EXPECT_EQ(px[8 * 64 + 0], 0xFF000000u);   // row 8 is outside
   EXPECT_EQ(px[0 * 64 + 16], 0xFF000000u);  // column 16 is outside
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
+// The renderer takes a list of nine vertices whose last triangle has no height for a shape of its
+// own and, unless the first two make the one rectangle it expects, draws none of the three: the
+// device draws such a list in two, so it shades what its first six vertices shade alone, in every
+// order of the corners, textured or not, sampled either way, under every way of giving w.
+TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  VideoTexture* texture = MakeTestTexture(dev);
+  ASSERT_NE(texture, nullptr);
+  // Corners of a 44 x 40 quad, as (x, y, u, v), and a triangle along one row below it.
+  const float quad[4][4] = {{4, 4, 0, 0}, {48, 4, 1, 0}, {48, 44, 1, 1}, {4, 44, 0, 1}};
+  const float flat[3][4] = {{10, 54, 0, 0}, {60, 54, 1, 0}, {30, 54, 0, 1}};
+  struct Case {
+    const char* name;
+    int corners[6];  // into quad; -1 and -2 a point off the quad, for two triangles apart
+  };
+  const Case cases[] = {
+      {"halves along the falling diagonal", {0, 1, 2, 2, 3, 0}},
+      {"halves along the rising diagonal", {0, 1, 3, 3, 1, 2}},
+      {"halves wound the other way", {0, 3, 2, 2, 1, 0}},
+      {"two triangles apart", {0, 1, 3, 2, -1, -2}},
+  };
+  const float apart[2][4] = {{60, 40, 1, 1}, {56, 10, 0, 1}};
+  const auto vertex = [&](const WayOfW& way, const float* k) {
+    TexturedVertex t{};
+    const float w = way.axis < 0 ? 1.0f : 1.0f + k[0] / 64;
+    float p[3] = {k[0], k[1], 0};
+    if (way.axis >= 0) {
+      const int a = way.axis, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
+      p[a] = w - 1, p[b] = k[0] * w, p[c] = k[1] * w;
+    }
+    t.x = p[0], t.y = p[1], t.z = p[2], t.colour = 0xFFFFFFFFu, t.u = k[2], t.v = k[3];
+    return t;
+  };
+  for (const WayOfW& way : kWaysOfW)
+    for (uint32_t filter : {VTEXF_POINT, VTEXF_LINEAR})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(way.name) + ", " + c.name + (filter == VTEXF_LINEAR ? ", linear" : ", nearest"));
+        TexturedVertex v[9];
+        for (int i = 0; i < 6; ++i) v[i] = vertex(way, c.corners[i] >= 0 ? quad[c.corners[i]] : apart[-c.corners[i] - 1]);
+        for (int i = 0; i < 3; ++i) v[6 + i] = vertex(way, flat[i]);
+        std::vector<uint32_t> pictures[2];
+        for (int triangles : {2, 3}) {
+          StartFlatOpaqueDrawing(dev);
+          SetProjectionFor(dev, way);
+          dev->SetTexture(0, texture);
+          dev->SetSamplerState(0, VSS_MINFILTER, filter);
+          dev->SetSamplerState(0, VSS_MAGFILTER, filter);
+          ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, v, *Video_LayoutForCode(0x142)));
+          pictures[triangles - 2] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+        }
+        EXPECT_NE(pictures[0][8 * 64 + 8], kBlack);  // the first six vertices drew
+        int differ = 0;
+        for (size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
+        EXPECT_EQ(differ, 0);
+      }
+  dev->SetTexture(0, nullptr);
+  dev->DestroyTexture(texture);
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 

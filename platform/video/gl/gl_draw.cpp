@@ -963,20 +963,55 @@ bool GLDevice::ApplyGuardViewport(int scissor[4]) {
   return true;
 }
 
+namespace {
+// The renderer takes a list of this many vertices whose last triangle has no height for a shape of
+// its own and, unless its first two triangles make the one rectangle it expects, draws none of the
+// three. Such a list goes in two draws, six vertices and three.
+constexpr int kListTakenForAShape = 9;
+// Below this height in pixels, a triangle may lie on one row in the renderer's sub-pixel steps.
+constexpr double kNoHeight = 1.0 / 512;
+}  // namespace
+
+bool GLDevice::MayLackHeight(int at) {
+  const std::array<float, 3>* position = at >= 0 && !shader_ ? drawVertices_.Positions() : nullptr;
+  if (!position || at + 3 > drawVertices_.Count()) return true;
+  if (matricesDirty_) RecomputeMatrices();
+  const float* m = worldViewProj_;
+  double low = 0, high = 0;
+  for (int k = 0; k < 3; ++k) {
+    const std::array<float, 3>& p = position[at + k];
+    const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
+    const double y = (double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13]) / w;
+    if (!std::isfinite(y)) return true;
+    low = k == 0 ? y : std::min(low, y), high = k == 0 ? y : std::max(high, y);
+  }
+  return (high - low) * 0.5 * viewport_[3] < kNoHeight;
+}
+
+void GLDevice::DrawTriangles(GLint first, int count, int from) {
+  if (count == kListTakenForAShape && MayLackHeight(from < 0 ? -1 : from + 6)) {
+    glDrawArrays(GL_TRIANGLES, first, 6);
+    glDrawArrays(GL_TRIANGLES, first + 6, 3);
+    drawCalls_ += 2;
+    return;
+  }
+  glDrawArrays(GL_TRIANGLES, first, count);
+  ++drawCalls_;
+}
+
 void GLDevice::IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run) {
   if (!run) {
-    glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
+    if (primitiveType == VPT_TRIANGLELIST) DrawTriangles(first, n, 0);
+    else glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
     return;
   }
   if (guarded_) {
-    glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
-    ++drawCalls_;
+    DrawTriangles(first + run->first, run->count, run->first);
     return;
   }
   InterpolatePlainFor(!run->clipped);
   if (!run->clipped) {
-    glDrawArrays(GL_TRIANGLES, first + run->first, run->count);
-    ++drawCalls_;
+    DrawTriangles(first + run->first, run->count, run->first);
     return;
   }
     // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
@@ -1088,8 +1123,8 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
                    false))
     return false;
   if (viewportScale_ != 1) ApplyViewport();
-  glDrawArrays(PrimitiveMode(primitiveType), 0, n);
-  ++drawCalls_;
+  if (primitiveType == VPT_TRIANGLELIST) DrawTriangles(0, n, -1);
+  else glDrawArrays(PrimitiveMode(primitiveType), 0, n), ++drawCalls_;
   return true;
 }
 
