@@ -3,6 +3,7 @@
 // draw's vertices.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -211,9 +212,11 @@ TEST(GLDevice, TriangleLandsWithRowZeroAtTheTop) {
 // The renderer takes a list of nine vertices whose last triangle has no height for a shape of its
 // own and, unless the first two make the one rectangle it expects, draws none of the three: the
 // device draws such a list in two, so it shades what its first six vertices shade alone, in every
-// order of the corners, textured or not, sampled either way, under every way of giving w.
+// order of the corners, sampled either way, under every way of giving w. A list of nine whose last
+// triangle has height goes in one draw.
 TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) {
   GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
   VideoTexture* texture = MakeTestTexture(dev);
   ASSERT_NE(texture, nullptr);
   // Corners of a 44 x 40 quad, as (x, y, u, v), and a triangle along one row below it.
@@ -248,16 +251,36 @@ TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) 
         TexturedVertex v[9];
         for (int i = 0; i < 6; ++i) v[i] = vertex(way, c.corners[i] >= 0 ? quad[c.corners[i]] : apart[-c.corners[i] - 1]);
         for (int i = 0; i < 3; ++i) v[6 + i] = vertex(way, flat[i]);
-        std::vector<uint32_t> pictures[2];
-        for (int triangles : {2, 3}) {
+        const auto begin = [&] {
           StartFlatOpaqueDrawing(dev);
           SetProjectionFor(dev, way);
           dev->SetTexture(0, texture);
           dev->SetSamplerState(0, VSS_MINFILTER, filter);
           dev->SetSamplerState(0, VSS_MAGFILTER, filter);
+        };
+        std::vector<uint32_t> pictures[2];
+        for (int triangles : {2, 3}) {
+          begin();
+          const int before = gl->DrawCalls();
           ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, v, *Video_LayoutForCode(0x142)));
+          EXPECT_EQ(gl->DrawCalls() - before, triangles == 3 ? 2 : 1);
           pictures[triangles - 2] = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
         }
+        // From a vertex buffer, whose vertices the device does not read, such a list goes in two.
+        VideoVertexBuffer* buffer = dev->CreateVertexBuffer(int(sizeof v), false);
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_TRUE(dev->UploadVertexBuffer(buffer, 0, v, int(sizeof v)));
+        begin();
+        const int fromBuffer = gl->DrawCalls();
+        ASSERT_TRUE(dev->DrawVertexBuffer(VPT_TRIANGLELIST, 3, buffer, 0, *Video_LayoutForCode(0x142)));
+        EXPECT_EQ(gl->DrawCalls() - fromBuffer, 2);
+        EXPECT_EQ(GLTest_Read(dev, nullptr, 0, 0, 64, 64), pictures[0]);
+        dev->DestroyVertexBuffer(buffer);
+        // The last triangle given a height of a pixel's hundredth: one draw.
+        v[7] = vertex(way, std::array<float, 4>{60, 54.01f, 1, 0}.data());
+        const int before = gl->DrawCalls();
+        ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 3, v, *Video_LayoutForCode(0x142)));
+        EXPECT_EQ(gl->DrawCalls() - before, 1);
         EXPECT_NE(pictures[0][8 * 64 + 8], kBlack);  // the first six vertices drew
         int differ = 0;
         for (size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
