@@ -258,8 +258,10 @@ TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) 
           dev->SetSamplerState(0, VSS_MINFILTER, filter);
           dev->SetSamplerState(0, VSS_MAGFILTER, filter);
         };
+        // The nine first: the vertices streamed before them are another case's, which a draw of
+        // the wrong ones would show.
         std::vector<uint32_t> pictures[2];
-        for (int triangles : {2, 3}) {
+        for (int triangles : {3, 2}) {
           begin();
           const int before = gl->DrawCalls();
           ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, triangles, v, *Video_LayoutForCode(0x142)));
