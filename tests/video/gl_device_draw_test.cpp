@@ -293,6 +293,24 @@ TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) 
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// A strip from a vertex buffer is drawn as given, from its first vertex: a quad of four covers both
+// of its triangles.
+TEST(GLDevice, AStripFromAVertexBufferDrawsEveryTriangleOfIt) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  StartFlatOpaqueDrawing(dev);
+  const ColouredVertex strip[4] = {{4, 4, 0, kRed}, {40, 4, 0, kRed}, {4, 40, 0, kRed}, {40, 40, 0, kRed}};
+  VideoVertexBuffer* buffer = dev->CreateVertexBuffer(int(sizeof strip), false);
+  ASSERT_NE(buffer, nullptr);
+  ASSERT_TRUE(dev->UploadVertexBuffer(buffer, 0, strip, int(sizeof strip)));
+  ASSERT_TRUE(dev->DrawVertexBuffer(VPT_TRIANGLESTRIP, 2, buffer, 0, *Video_LayoutForCode(0x42)));
+  const std::vector<uint32_t> px = GLTest_Read(dev, nullptr, 0, 0, 64, 64);
+  EXPECT_EQ(px[6 * 64 + 6], kRed);    // the first triangle's
+  EXPECT_EQ(px[38 * 64 + 38], kRed);  // the second's
+  EXPECT_EQ(px[42 * 64 + 42], kBlack);
+  dev->DestroyVertexBuffer(buffer);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // Turning on the alpha test with "always", or fog with no fog mode, changes no pixel; the device may
 // draw the three through different programs, and they must agree to the bit, with linear and
 // nearest sampling.
