@@ -15,7 +15,7 @@ bool Video_UntransformedElements(const VideoVertexLayout& layout, const VideoVer
 bool FadedQuads_Declared(const DrawQuads& quads, int primitiveType, int count, bool untransformed,
                          const VideoVertexElement* position, const VideoVertexElement* colour,
                          const VideoVertexElement* uv) {
-  return primitiveType == VPT_TRIANGLELIST && quads.count * 6 == count && untransformed && position &&
+  return primitiveType == VPT_TRIANGLELIST && QuadFacts_Readable(&quads, count) && untransformed && position &&
          position->type == VVT_FLOAT3 && colour && colour->type == VVT_COLOUR && uv && uv->type >= VVT_FLOAT2 &&
          uv->type <= VVT_FLOAT4;
 }

@@ -235,12 +235,8 @@ TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) 
   const float apart[2][4] = {{60, 40, 1, 1}, {56, 10, 0, 1}};
   const auto vertex = [&](const WayOfW& way, const float* k) {
     TexturedVertex t{};
-    const float w = way.axis < 0 ? 1.0f : 1.0f + k[0] / 64;
-    float p[3] = {k[0], k[1], 0};
-    if (way.axis >= 0) {
-      const int a = way.axis, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
-      p[a] = w - 1, p[b] = k[0] * w, p[c] = k[1] * w;
-    }
+    float p[3];
+    PlaceFor(way, k[0], k[1], 1.0f + k[0] / 64, p);
     t.x = p[0], t.y = p[1], t.z = p[2], t.colour = 0xFFFFFFFFu, t.u = k[2], t.v = k[3];
     return t;
   };

@@ -58,16 +58,21 @@ inline void SetProjectionFor(VideoDevice* dev, const WayOfW& way) {
   dev->SetTransform(VTS_PROJECTION, m);
 }
 
-inline void PositionFor(const WayOfW& way, int corner, float out[3]) {
-  const float* k = kCorners[corner];
+// Where a vertex landing on pixel (x, y) with the given w lies under the way of w.
+inline void PlaceFor(const WayOfW& way, float x, float y, float w, float out[3]) {
   if (way.axis < 0) {
-    out[0] = k[0], out[1] = k[1], out[2] = 0;
+    out[0] = x, out[1] = y, out[2] = 0;
     return;
   }
   const int a = way.axis, b = a == 0 ? 1 : 0, c = a == 2 ? 1 : 2;
-  out[a] = k[2] - 1;
-  out[b] = k[0] * k[2];
-  out[c] = k[1] * k[2];
+  out[a] = w - 1;
+  out[b] = x * w;
+  out[c] = y * w;
+}
+
+inline void PositionFor(const WayOfW& way, int corner, float out[3]) {
+  const float* k = kCorners[corner];
+  PlaceFor(way, k[0], k[1], k[2], out);
 }
 
 inline std::vector<uint32_t> TestTexels() {

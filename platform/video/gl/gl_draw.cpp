@@ -977,15 +977,14 @@ bool GLDevice::MayLackHeight(int at) {
   if (!position || at + 3 > drawVertices_.Count()) return true;
   if (matricesDirty_) RecomputeMatrices();
   const float* m = worldViewProj_;
-  double low = 0, high = 0;
+  double y[3];
   for (int k = 0; k < 3; ++k) {
     const std::array<float, 3>& p = position[at + k];
     const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
-    const double y = (double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13]) / w;
-    if (!std::isfinite(y)) return true;
-    low = k == 0 ? y : std::min(low, y), high = k == 0 ? y : std::max(high, y);
+    y[k] = (double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13]) / w;
+    if (!std::isfinite(y[k])) return true;
   }
-  return (high - low) * 0.5 * viewport_[3] < kNoHeight;
+  return (std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]})) * 0.5 * viewport_[3] < kNoHeight;
 }
 
 void GLDevice::DrawTriangles(GLint first, int count, int from) {

@@ -358,7 +358,6 @@ void QuadPieces::WeighPieces(int t, const QuadFacts* declared) {
       }
       rowRead = true;
     };
-    if (!declared) readRow();
     for (int i = 0; i < nu; ++i) {
       const std::array<int, 4>& xs = w.columns[i];
       const int nx = ny ? w.columnSpans[i] : 0;
