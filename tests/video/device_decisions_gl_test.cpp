@@ -99,6 +99,7 @@ struct Inputs {
   Rect spriteViewport = {0, 0, kSize, kSize};
   bool spritesLinear = false;
   bool spritesFromBuffer = false;
+  bool spriteFlatTail = false;  // a triangle without height after the last sprite, in its list
   bool spritesIntoBackBuffer = false;
   float panX = 0;  // the view transform's pan for the sprites
 
@@ -498,6 +499,14 @@ class Scene {
       const uint32_t c = in.spriteColour - 0x10000000u * uint32_t(i % 2);
       AddQuad(&v, x, y, x + 9.5f, y + 12, {c, c, c, c}, in.spriteU, in.spriteV, in.spriteU + 0.5f, in.spriteV + 0.75f);
     }
+    if (in.spriteFlatTail && !v.empty()) {
+      // Along the last sprite's top edge: one sprite and this make the nine-vertex list the renderer
+      // would lose whole if it were handed on in one draw.
+      const Vertex a = v[v.size() - 6], b = v[v.size() - 5];
+      Vertex m = a;
+      m.x = (a.x + b.x) / 2;
+      v.insert(v.end(), {a, b, m});
+    }
     if (in.spritesFromBuffer) {
       d_->UploadVertexBuffer(buffer_, 0, v.data(), int(v.size() * sizeof(Vertex)));
       d_->DrawVertexBuffer(VPT_TRIANGLELIST, int(v.size() / 3), buffer_, 0, layout_);
@@ -712,6 +721,13 @@ const Row kRows[] = {
     {"the vertex buffer's sprites moved", [](Inputs& in) { in.spritesFromBuffer = true; },
      [](Inputs& in) { in.spriteX += 2; }},
     {"one fewer sprite", Nothing, [](Inputs& in) { in.spriteCount = 4; }},
+    {"a lone sprite given a triangle without height after it", [](Inputs& in) { in.spriteCount = 1; },
+     [](Inputs& in) { in.spriteFlatTail = true; }},
+    {"a lone filtered sprite from a vertex buffer given a triangle without height",
+     [](Inputs& in) { in.spriteCount = 1, in.spritesLinear = true, in.spritesFromBuffer = true; },
+     [](Inputs& in) { in.spriteFlatTail = true; }},
+    {"a lone sprite with a triangle without height moved a quarter pixel",
+     [](Inputs& in) { in.spriteCount = 1, in.spriteFlatTail = true; }, [](Inputs& in) { in.spriteY += 0.25f; }},
     {"one corner of the side's gradient", Nothing, [](Inputs& in) { in.sideCorners[2] = 0xFF0000FEu; }},
     {"the tint's colour", Nothing, [](Inputs& in) { in.tintCorners.fill(0x60806040u); }},
     {"the opaque tint's colour by one step under a clear backdrop",
@@ -842,7 +858,10 @@ std::vector<std::vector<uint32_t>> DrawRow(VideoDevice* d, const Row& row) {
 const std::string kUnseenChanges[] = {
     "the world's clear of colour alone",      "the sprites drawn from a vertex buffer",
     "the glass's transparent texels' colour", "the world's part clear under an opaque backdrop",
-    "the opaque backdrop's blend off",        "the depth-tested quads under a colour-only world clear"};
+    "the opaque backdrop's blend off",        "the depth-tested quads under a colour-only world clear",
+    // The renderer would lose the sprite's two triangles with the third: it must still show.
+    "a lone sprite given a triangle without height after it",
+    "a lone filtered sprite from a vertex buffer given a triangle without height"};
 
 // What the devices decided over the whole table: each kind of decision the table is there to test
 // was taken somewhere in it.
