@@ -274,11 +274,18 @@ TEST(GLDevice, ANineVertexListEndingInATriangleWithoutHeightDrawsEveryTriangle) 
         EXPECT_EQ(gl->DrawCalls() - fromBuffer, 2);
         EXPECT_EQ(GLTest_Read(dev, nullptr, 0, 0, 64, 64), pictures[0]);
         dev->DestroyVertexBuffer(buffer);
-        // The last triangle given a height of a pixel's hundredth: one draw.
-        v[7] = vertex(way, std::array<float, 4>{60, 54.01f, 1, 0}.data());
-        const int before = gl->DrawCalls();
-        ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 3, v, *Video_LayoutForCode(0x142)));
-        EXPECT_EQ(gl->DrawCalls() - before, 1);
+        // The last triangle given a height of a pixel's hundredth by any one of its vertices, above
+        // the row or below it: one draw.
+        for (int k = 0; k < 3; ++k)
+          for (float by : {0.01f, -0.01f}) {
+            TexturedVertex raised[9];
+            std::copy(std::begin(v), std::end(v), raised);
+            const std::array<float, 4> off = {flat[k][0], flat[k][1] + by, flat[k][2], flat[k][3]};
+            raised[6 + k] = vertex(way, off.data());
+            const int before = gl->DrawCalls();
+            ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 3, raised, *Video_LayoutForCode(0x142)));
+            EXPECT_EQ(gl->DrawCalls() - before, 1) << "vertex " << k << " moved by " << by;
+          }
         EXPECT_NE(pictures[0][8 * 64 + 8], kBlack);  // the first six vertices drew
         int differ = 0;
         for (size_t i = 0; i < pictures[0].size(); ++i) differ += pictures[0][i] != pictures[1][i];
