@@ -60,9 +60,7 @@ import subprocess
 import sys
 import time
 
-from realgame import Game, command_steps, here, playthroughs, scaled_script
-
-SHIP_PLAN = os.path.join(here, "bench", "scenes", "tutorial_ship")
+from realgame import SHIP_PLAN, Game, command_steps, docking, here, playthroughs, scaled_script
 
 
 def walking(size):
@@ -114,15 +112,6 @@ def cut(text, step):
     if steps < step:
         sys.exit("the script ends at step %d, before %d" % (steps, step))
     return "".join(before), "".join(after)
-
-
-def docking(folder):
-    """The step at which the playthrough in `folder` docks with the tutorial ship, from its milestones."""
-    for line in open(os.path.join(folder, "milestones.txt")):
-        words = line.split("#")[0].split()
-        if words[:1] == ["step"] and "oTutorial.State == 6" in line:
-            return int(words[1].rstrip(":"))
-    sys.exit("%s: no docking among its milestones" % folder)
 
 
 def about_centre(x, y, display, size, by_width=False):

@@ -6,7 +6,8 @@
                                        [--bin <folder>]
 
 Each place is a playthrough of tests/playthroughs/ played to a step, as frame_rate.py plays them
-(the release build in build/bin, full screen under Xvfb, input through the playback pipe), then held
+(the release build in build/bin, full screen under Xvfb, input through the playback pipe; aboard is
+the flight of bench/scenes/tutorial_ship to its docking, as frame_rate.py reaches it), then held
 there for --hold seconds of frames. At the end of the hold it reads the game's /proc/<pid>/status
 (VmRSS, the resident memory, and VmHWM, its peak) and sorts the resident kilobytes of
 /proc/<pid>/smaps by kind of mapping:
@@ -29,13 +30,13 @@ import re
 import sys
 import time
 
-from realgame import Game, command_steps, here, playthroughs
+from realgame import SHIP_PLAN, Game, command_steps, docking, here, playthroughs
 
 PLACES = {
     "station": ("inventory_screen", 330),
     "inventory": ("inventory_screen", 340),
     "galaxy_map": ("strategy_map", 890),
-    "aboard": ("tutorial", 2700),
+    "aboard": (SHIP_PLAN, "docked"),
     "pod": ("tutorial", 860),
 }
 
@@ -58,8 +59,8 @@ def script_to(playthrough, step, hold):
     return "".join(out) + "wait %d\n" % hold, steps
 
 
-def about_centre(x, y, display, size):
-    ratio = size[1] / display[1]
+def about_centre(x, y, display, size, by_width=False):
+    ratio = size[0] / display[0] if by_width else size[1] / display[1]
     return size[0] / 2 + (x - display[0] / 2) * ratio, size[1] / 2 + (y - display[1] / 2) * ratio
 
 
@@ -121,8 +122,13 @@ def game_pid(game):
 
 def measure(place, size, cores, hold, bin_dir):
     playthrough, step = PLACES[place]
+    # The flight to the ship docks on any screen only with its mouse moved by the widths.
+    by_width = step == "docked"
+    if by_width:
+        step = docking(os.path.join(playthroughs, playthrough))
     script, step = script_to(playthrough, step, 60 * 600)
-    with Game(playthrough, size=size, bin_dir=bin_dir, taskset=cores, script=script, mouse=about_centre) as game:
+    with Game(playthrough, size=size, bin_dir=bin_dir, taskset=cores, script=script,
+              mouse=lambda x, y, display, size: about_centre(x, y, display, size, by_width)) as game:
         game.feed(step)
         start = time.time()
         while time.time() - start < hold:

@@ -14,6 +14,9 @@ import time
 
 here = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 playthroughs = os.path.join(here, "tests", "playthroughs")
+# The flight to the docked tutorial ship, steered at 1440 x 900 from the frames the game draws; on
+# another screen its mouse moved about the centre by the ratio of the widths docks it there too.
+SHIP_PLAN = os.path.join(here, "bench", "scenes", "tutorial_ship")
 RECORD_BYTES = 3034  # one step of an input recording (tools/inputscript)
 
 
@@ -62,6 +65,15 @@ def scaled_script(playthrough, mouse, text=None):
         lines.append(line)
     return "".join(lines)
 
+
+
+def docking(folder):
+    """The step at which the playthrough in `folder` docks with the tutorial ship, from its milestones."""
+    for line in open(os.path.join(folder, "milestones.txt")):
+        words = line.split("#")[0].split()
+        if words[:1] == ["step"] and "oTutorial.State == 6" in line:
+            return int(words[1].rstrip(":"))
+    sys.exit("%s: no docking among its milestones" % folder)
 
 class Game:
     """One run: `with Game(playthrough, scale, steps) as g:` then `g.feed(step)` as far as wanted.
