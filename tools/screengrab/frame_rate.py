@@ -60,7 +60,7 @@ import subprocess
 import sys
 import time
 
-from realgame import SHIP_PLAN, Game, command_steps, docking, here, playthroughs, scaled_script
+from realgame import SHIP_PLAN, Game, about_centre, command_steps, docking, here, playthroughs, scaled_script
 
 
 def walking(size):
@@ -112,11 +112,6 @@ def cut(text, step):
     if steps < step:
         sys.exit("the script ends at step %d, before %d" % (steps, step))
     return "".join(before), "".join(after)
-
-
-def about_centre(x, y, display, size, by_width=False):
-    ratio = size[0] / display[0] if by_width else size[1] / display[1]
-    return size[0] / 2 + (x - display[0] / 2) * ratio, size[1] / 2 + (y - display[1] / 2) * ratio
 
 
 def display_of(folder):

@@ -30,7 +30,7 @@ import re
 import sys
 import time
 
-from realgame import SHIP_PLAN, Game, command_steps, docking, here, playthroughs
+from realgame import SHIP_PLAN, Game, about_centre, command_steps, docking, here, playthroughs
 
 PLACES = {
     "station": ("inventory_screen", 330),
@@ -57,11 +57,6 @@ def script_to(playthrough, step, hold):
     if steps < step:
         sys.exit("the script of %s ends at step %d, before %d" % (playthrough, steps, step))
     return "".join(out) + "wait %d\n" % hold, steps
-
-
-def about_centre(x, y, display, size, by_width=False):
-    ratio = size[0] / display[0] if by_width else size[1] / display[1]
-    return size[0] / 2 + (x - display[0] / 2) * ratio, size[1] / 2 + (y - display[1] / 2) * ratio
 
 
 def status_kb(pid, key):

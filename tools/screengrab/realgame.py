@@ -67,6 +67,12 @@ def scaled_script(playthrough, mouse, text=None):
 
 
 
+def about_centre(x, y, display, size, by_width=False):
+    """A mouse position of a playthrough recorded on `display` moved to a screen of `size` about the
+    centre, by the ratio of the heights (or of the widths)."""
+    ratio = size[0] / display[0] if by_width else size[1] / display[1]
+    return size[0] / 2 + (x - display[0] / 2) * ratio, size[1] / 2 + (y - display[1] / 2) * ratio
+
 def docking(folder):
     """The step at which the playthrough in `folder` docks with the tutorial ship, from its milestones."""
     for line in open(os.path.join(folder, "milestones.txt")):

@@ -333,9 +333,10 @@ class GLDevice : public VideoDevice {
   bool ApplyGuardViewport(int scissor[4]);
   // Draws one run of the list (null: the list at once) in the program's form for it.
   void IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run);
-  // Draws `count` vertices of a list of triangles from `first` in the stream, vertex `from` of the
-  // draw's own (-1: its vertices not read here), never as the one list the renderer loses.
-  void DrawTriangles(GLint first, int count, int from);
+  // Draws `count` vertices of the primitive type from `first` in the stream, vertex `from` of the
+  // draw's own (-1: its vertices not read here); a list of triangles never as the one list the
+  // renderer loses.
+  void DrawArrays(int primitiveType, GLint first, int count, int from);
   // Whether the triangle of the draw's vertices from `at` (-1: not read) may have no height.
   bool MayLackHeight(int at);
   // Draws the runs within each rectangle in turn, within `scissor` too when given.

@@ -987,37 +987,37 @@ bool GLDevice::MayLackHeight(int at) {
   return (std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]})) * 0.5 * viewport_[3] < kNoHeight;
 }
 
-void GLDevice::DrawTriangles(GLint first, int count, int from) {
-  if (count == kListTakenForAShape && MayLackHeight(from < 0 ? -1 : from + 6)) {
+void GLDevice::DrawArrays(int primitiveType, GLint first, int count, int from) {
+  if (primitiveType == VPT_TRIANGLELIST && count == kListTakenForAShape &&
+      MayLackHeight(from < 0 ? -1 : from + 6)) {
     glDrawArrays(GL_TRIANGLES, first, 6);
     glDrawArrays(GL_TRIANGLES, first + 6, 3);
     drawCalls_ += 2;
     return;
   }
-  glDrawArrays(GL_TRIANGLES, first, count);
+  glDrawArrays(PrimitiveMode(primitiveType), first, count);
   ++drawCalls_;
 }
 
 void GLDevice::IssueRun(int primitiveType, GLint first, int n, const TriangleRun* run) {
   if (!run) {
-    if (primitiveType == VPT_TRIANGLELIST) DrawTriangles(first, n, 0);
-    else glDrawArrays(PrimitiveMode(primitiveType), first, n), ++drawCalls_;
+    DrawArrays(primitiveType, first, n, 0);
     return;
   }
   if (guarded_) {
-    DrawTriangles(first + run->first, run->count, run->first);
+    DrawArrays(VPT_TRIANGLELIST, first + run->first, run->count, run->first);
     return;
   }
   InterpolatePlainFor(!run->clipped);
   if (!run->clipped) {
-    DrawTriangles(first + run->first, run->count, run->first);
+    DrawArrays(VPT_TRIANGLELIST, first + run->first, run->count, run->first);
     return;
   }
     // The renderer takes two triangles of one draw that make a screen-aligned rectangle for a
     // rectangle, and rounds a clipped one differently from its two triangles; drawn apart, each is
     // a triangle, as it is drawn alone. Switching the depth-stencil buffer on for the run instead
     // would end the renderer's batch of work twice over for each clipped run.
-  for (int t = 0; t < run->count; t += 3) glDrawArrays(GL_TRIANGLES, first + run->first + t, 3), ++drawCalls_;
+  for (int t = 0; t < run->count; t += 3) DrawArrays(VPT_TRIANGLELIST, first + run->first + t, 3, run->first + t);
 }
 
 namespace {
@@ -1122,8 +1122,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
                    false))
     return false;
   if (viewportScale_ != 1) ApplyViewport();
-  if (primitiveType == VPT_TRIANGLELIST) DrawTriangles(0, n, -1);
-  else glDrawArrays(PrimitiveMode(primitiveType), 0, n), ++drawCalls_;
+  DrawArrays(primitiveType, 0, n, -1);
   return true;
 }
 
