@@ -28,26 +28,37 @@ struct Display {
   int width, height;
 };
 
-std::string PlanFor(Display d, int seed) {
+// A person at the controls: the quick one (steer.h's limits), or a slower one, with its looks and
+// reaction named in the flight's plan line.
+struct Person {
+  steering::PersonLimits limits;
+  std::string Words(int seed) const {
+    std::string w = "as a person seed " + std::to_string(seed);
+    if (limits.lookSteps != steering::kPersonLookSteps) w += " looking every " + std::to_string(limits.lookSteps);
+    if (limits.reactionSteps != steering::kPersonReactionSteps) w += " reacting after " + std::to_string(limits.reactionSteps);
+    return w;
+  }
+};
+
+std::string PlanFor(Display d, int seed, const Person& person, long within, int limit) {
   const std::string middle = std::to_string(d.width / 2) + " " + std::to_string(d.height / 2);
   return "display " + std::to_string(d.width) + "x" + std::to_string(d.height) + "\n"
-         "limit 300\n"
+         "limit " + std::to_string(limit) + "\n"
          "wait 120\n"
          "until oTutorial.State == 2 within 300\n"
          "move " + middle + "\nwait 35\nclick left\nwait 40\nclick left\nwait 40\nclick left\nwait 40\nclick left\nwait 5\n"
          "until oTutorial.State == 4 within 600\n"
          "now: oTutorial.State == 4\n"
-         "dock by eye as a person seed " + std::to_string(seed) + " until pod.State == 1 within " +
-         std::to_string(kThreeMinutes) + "\n"
+         "dock by eye " + person.Words(seed) + " until pod.State == 1 within " + std::to_string(within) + "\n"
          "now: pod.State == 1\n";
 }
 
 // The first life after "Skip tutorial": a seated character chosen, the easiest offer at the
 // station's mission computer accepted, the dock lift used; the flight is from the pod's first step
 // out of the station's bay to its docking at the mission's ship.
-std::string MissionPlanFor(Display d, int seed) {
+std::string MissionPlanFor(Display d, int seed, const Person& person, long within, int limit) {
   return "display " + std::to_string(d.width) + "x" + std::to_string(d.height) + "\n"
-         "limit 400\n"
+         "limit " + std::to_string(100 + limit) + "\n"
          "wait 120\n"
          "until oTutorial.State == 1 within 300\n"
          "tap escape\nwait 30\n"
@@ -64,8 +75,7 @@ std::string MissionPlanFor(Display d, int seed) {
          "walk to oStationDockLift within 900\nwait 25\ntap e\n"
          "until pod.State == 0 within 600\n"
          "now: pod.State == 0\n"
-         "dock by eye as a person seed " + std::to_string(seed) + " until pod.State == 1 within " +
-         std::to_string(kThreeMinutes) + "\n"
+         "dock by eye " + person.Words(seed) + " until pod.State == 1 within " + std::to_string(within) + "\n"
          "now: pod.State == 1\n";
 }
 
@@ -76,16 +86,18 @@ struct Flight {
 };
 
 // `mission`: the first mission's flight, else the tutorial's; the flight counts from the step of
-// the plan's milestone `start`.
-Flight Fly(Display d, int seed, bool mission = false) {
+// the plan's milestone `start` and may last `within` steps, the whole run `limit` seconds of the
+// machine's time.
+Flight Fly(Display d, int seed, bool mission = false, const Person& person = {}, long within = kThreeMinutes, int limit = 300) {
   Flight f;
   Plan plan;
   std::string error;
   const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
-  const std::string kind = mission ? "person_mission_dock" : "person_dock";
+  const bool slower = person.limits.lookSteps != steering::kPersonLookSteps || person.limits.reactionSteps != steering::kPersonReactionSteps;
+  const std::string kind = std::string(slower ? "slower_" : "") + (mission ? "person_mission_dock" : "person_dock");
   const std::string name = kind + "_" + size + "_seed_" + std::to_string(seed);
   const std::string start = mission ? "pod.State == 0" : "oTutorial.State == 4";
-  if (!ParsePlan(mission ? MissionPlanFor(d, seed) : PlanFor(d, seed), name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name,
+  if (!ParsePlan(mission ? MissionPlanFor(d, seed, person, within, limit) : PlanFor(d, seed, person, within, limit), name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name,
                  &plan, &error))
     return f.why = error, f;
   RunOptions options;
@@ -111,7 +123,7 @@ Flight Fly(Display d, int seed, bool mission = false) {
   // script broke one was no person's.
   const size_t flight = r.steeredScript.find("# dock by eye as a person");
   if (flight == std::string::npos) return f.docked = false, f.why += "the steered script holds no flight\n", f;
-  const std::string broken = steering::PersonLimitsBroken(r.steeredScript.substr(flight));
+  const std::string broken = steering::PersonLimitsBroken(r.steeredScript.substr(flight), person.limits);
   if (!broken.empty()) f.docked = false, f.why += "the steered script breaks a person's limits at its " + broken + "\n";
   return f;
 }
@@ -150,6 +162,40 @@ TEST(PersonDocking, EightFlightsInTenDockAtTheFirstMissionsShipWithinThreeMinute
                          : ("not docked: " + f.why).c_str());
     std::fflush(stdout);
   }
+  EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at the first mission's ship";
+}
+
+// A slower person: a look twice a second, acted on half a second later.
+const Person kSlower{{30, 30}};
+constexpr long kTenMinutes = 10 * 60 * 60;
+
+// The slower person's flights, each result printed with its time; `few`: the flights of the short
+// run. Gives how many docked.
+int FlySlower(bool mission, int few) {
+  const Display d{960, 720};
+  const int seeds = SweepCount(10, few);
+  int docked = 0;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    const Flight f = Fly(d, seed, mission, kSlower, kTenMinutes, 1500);
+    if (f.docked) ++docked;
+    std::printf("slower person, %s, %dx%d seed %d: %s\n", mission ? "first mission" : "tutorial", d.width, d.height, seed,
+                f.docked ? ("docked " + std::to_string(f.steps) + " steps (" + std::to_string(f.steps / 60) + " s of game time) into the flight").c_str()
+                         : ("not docked: " + f.why).c_str());
+    std::fflush(stdout);
+  }
+  return docked;
+}
+
+// The short run flies the tutorial's first seed; the mission's flights are the soak's.
+TEST(SlowerPersonDocking, DocksInTheTutorial) {
+  const int seeds = SweepCount(10, 1);
+  const int docked = FlySlower(false, 1);
+  EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked in the tutorial";
+}
+
+TEST(SlowerPersonDocking, DocksAtTheFirstMissionsShip) {
+  const int seeds = SweepCount(10, 1);
+  const int docked = FlySlower(true, 1);
   EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at the first mission's ship";
 }
 

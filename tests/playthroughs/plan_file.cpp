@@ -98,12 +98,23 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
     if (!TakeUntil(&rest, &goal->until, why)) return false;
     rest = Trim(rest);
     // Flown within a person's limits, the seed choosing how far off each cursor move lands.
+    // A slower person names the steps between looks and from a look to acting on it.
     if (StartsWith(rest, "as a person")) {
       long seed = -1;
-      const std::string n = Trim(rest.substr(11));
-      if (!StartsWith(n, "seed ") || !WholeNumber(Trim(n.substr(5)), &seed))
+      std::istringstream words(Trim(rest.substr(11)));
+      std::string word, number;
+      if (!(words >> word >> number) || word != "seed" || !WholeNumber(number, &seed))
         return *why = "a person's flight is written \"dock by eye as a person seed N\"", false;
       goal->personSeed = seed;
+      while (words >> word) {
+        std::string joint;
+        long steps = 0;
+        int* into = word == "looking" ? &goal->personLookSteps : word == "reacting" ? &goal->personReactionSteps : nullptr;
+        const char* wanted = word == "looking" ? "every" : "after";
+        if (!into || !(words >> joint >> number) || joint != wanted || !WholeNumber(number, &steps) || steps < 1)
+          return *why = "a person's limits are written \"looking every N\" and \"reacting after N\" (steps)", false;
+        *into = static_cast<int>(steps);
+      }
       rest.clear();
     }
     if (!rest.empty()) return *why = "dock by eye names no target: it flies to the marker it sees", false;

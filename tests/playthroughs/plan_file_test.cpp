@@ -143,9 +143,32 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
   ASSERT_TRUE(ParsePlanLine("dock by eye as a person seed 0", 9, "/p", &setUp, &l, &why)) << why;
   EXPECT_EQ(l.goal.personSeed, 0);
   EXPECT_EQ(l.goal.within, 10800);
+  EXPECT_EQ(l.goal.personLookSteps, 12);
+  EXPECT_EQ(l.goal.personReactionSteps, 12);
   for (const char* bad : {"dock by eye as a person", "dock by eye as a person seed x", "dock by eye as a person seed -2 within 50"})
     EXPECT_FALSE(ParsePlanLine(bad, 9, "/p", &setUp, &l, &why)) << bad;
   EXPECT_EQ(why, "a person's flight is written \"dock by eye as a person seed N\"");
+  // A slower person's looks and reaction, in either order, before the goal's checks.
+  struct Limits {
+    const char* line;
+    int look, reaction;
+  } limits[] = {
+      {"dock by eye as a person seed 3 looking every 30 reacting after 24 until pod.State == 1 within 900", 30, 24},
+      {"dock by eye as a person seed 3 reacting after 40", 12, 40},
+      {"dock by eye as a person seed 3 reacting after 40 looking every 20", 20, 40},
+  };
+  for (const Limits& c : limits) {
+    ASSERT_TRUE(ParsePlanLine(c.line, 9, "/p", &setUp, &l, &why)) << c.line << ": " << why;
+    EXPECT_EQ(l.goal.personSeed, 3) << c.line;
+    EXPECT_EQ(l.goal.personLookSteps, c.look) << c.line;
+    EXPECT_EQ(l.goal.personReactionSteps, c.reaction) << c.line;
+  }
+  for (const char* bad : {"dock by eye as a person seed 3 looking every", "dock by eye as a person seed 3 looking every 0",
+                          "dock by eye as a person seed 3 looking after 30", "dock by eye as a person seed 3 reacting every 30",
+                          "dock by eye as a person seed 3 blinking every 30", "dock by eye as a person seed 3 reacting after x"}) {
+    EXPECT_FALSE(ParsePlanLine(bad, 9, "/p", &setUp, &l, &why)) << bad;
+    EXPECT_EQ(why, "a person's limits are written \"looking every N\" and \"reacting after N\" (steps)") << bad;
+  }
   EXPECT_FALSE(ParsePlanLine("dock by eye global.Objective", 9, "/p", &setUp, &l, &why));
 
   ASSERT_TRUE(ParsePlanLine("limit 200", 9, "/p", &setUp, &l, &why)) << why;

@@ -263,7 +263,7 @@ Vector RoughHand::Aim(Vector meant, int width, int height) {
   return {std::clamp(std::round(meant.x + dx), 0.0, width - 1.0), std::clamp(std::round(meant.y + dy), 0.0, height - 1.0)};
 }
 
-std::string PersonLimitsBroken(const std::string& script) {
+std::string PersonLimitsBroken(const std::string& script, PersonLimits limits) {
   std::istringstream in(script);
   std::string line;
   long at = 0, lastLook = -1;
@@ -280,7 +280,7 @@ std::string PersonLimitsBroken(const std::string& script) {
     if (command.empty()) continue;
     if (command[0] == '#') {
       if (line.rfind("# look", 0) != 0) continue;
-      if (lastLook >= 0 && at - lastLook < kPersonLookSteps)
+      if (lastLook >= 0 && at - lastLook < limits.lookSteps)
         return broken("a look " + std::to_string(at - lastLook) + " steps after the last");
       lastLook = at;
       const size_t meant = line.find("; meant ");
@@ -288,7 +288,7 @@ std::string PersonLimitsBroken(const std::string& script) {
       continue;
     }
     // What a look showed is acted on only a reaction's time after it.
-    if (command != "wait" && lastLook >= 0 && at - lastLook < kPersonReactionSteps)
+    if (command != "wait" && lastLook >= 0 && at - lastLook < limits.reactionSteps)
       return broken(command + " " + std::to_string(at - lastLook) + " steps after a look");
     if (command == "move" && aimed) {
       double x = 0, y = 0;
@@ -721,7 +721,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const bool person = g.personSeed >= 0;
   if (person && !hand_) hand_.emplace(static_cast<uint64_t>(g.personSeed));
   const int hold = person ? steering::kPersonHoldSteps : 1;
-  const int look = person ? steering::kPersonLookSteps : 1;
+  const int look = person ? g.personLookSteps : 1;
   const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
@@ -744,7 +744,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     if (s.marker) std::snprintf(seen, sizeof seen, "# look: the marker at %.0f %.0f", s.markerAt.x, s.markerAt.y);
     script_.push_back({true, seen});
     // What the look showed is acted on a reaction's time later.
-    queue_.push_back("wait " + std::to_string(steering::kPersonReactionSteps));
+    queue_.push_back("wait " + std::to_string(g.personReactionSteps));
   }
   Hold("space", false);
   Hold("ctrl", false);

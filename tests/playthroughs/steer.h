@@ -71,14 +71,19 @@ Sight LookForAirlock(const std::vector<uint32_t>& pixels, int width, int height,
                      const std::vector<Vector>& readouts = {});
 
 // A person's limits at the controls, as a flight "as a person" keeps them: a look at the frame at
-// most every kPersonLookSteps steps, acted on kPersonReactionSteps later and, until the next look,
-// only on what that one showed; each key held at least kPersonHoldSteps; the cursor landing
+// most every `lookSteps` steps, acted on `reactionSteps` later and, until the next look, only on
+// what that one showed; each key held at least kPersonHoldSteps; the cursor landing
 // kPersonAimError window pixels from where it was meant, in a direction drawn from the person's
-// own seeded source.
+// own seeded source. The quick person looks five times a second and acts a fifth of a second
+// later; a slower one (a player new to the pod) is the same with other looks and reaction.
 constexpr int kPersonLookSteps = 12;
 constexpr int kPersonReactionSteps = 12;
 constexpr int kPersonHoldSteps = 6;
 constexpr double kPersonAimError = 16;
+struct PersonLimits {
+  int lookSteps = kPersonLookSteps;
+  int reactionSteps = kPersonReactionSteps;
+};
 class RoughHand {
  public:
   explicit RoughHand(uint64_t seed) : state_(seed) {}
@@ -94,7 +99,7 @@ class RoughHand {
 // checked against a person's limits (looks far enough apart, nothing done within a reaction of a
 // look, every key held long enough, no tap or click): "" when it keeps them, else the first break
 // (with its line).
-std::string PersonLimitsBroken(const std::string& script);
+std::string PersonLimitsBroken(const std::string& script, PersonLimits limits = {});
 
 }  // namespace steering
 

@@ -290,5 +290,24 @@ TEST(Steering, AScriptKeepsAPersonsLimitsOrNamesTheFirstBreak) {
   for (const Case& c : cases) EXPECT_EQ(PersonLimitsBroken(c.script), c.broken) << c.script;
 }
 
+TEST(Steering, ASlowerPersonsLimitsAreTheOnesChecked) {
+  struct Case {
+    const char* script;
+    PersonLimits limits;
+    const char* broken;
+  } cases[] = {
+      // What the quick person keeps, a slower one breaks.
+      {"# look\nwait 12\nmove 3 4\nwait 20\n", {12, 12}, ""},
+      {"# look\nwait 12\nmove 3 4\nwait 20\n", {12, 30}, "line 3: move 12 steps after a look"},
+      {"# look\nwait 29\nmove 3 4\nwait 20\n", {30, 30}, "line 3: move 29 steps after a look"},
+      {"# look\nwait 30\nmove 3 4\nwait 20\n# look\n", {30, 30}, ""},
+      {"# look\nwait 20\n# look\n", {12, 12}, ""},
+      {"# look\nwait 20\n# look\n", {30, 12}, "line 3: a look 20 steps after the last"},
+      {"# look\nwait 30\n# look\n", {30, 12}, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PersonLimitsBroken(c.script, c.limits), c.broken) << c.script << " looking every " << c.limits.lookSteps << ", reacting after " << c.limits.reactionSteps;
+}
+
 }  // namespace
 }  // namespace playthrough::steering
