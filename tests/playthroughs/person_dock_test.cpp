@@ -4,11 +4,16 @@
 // nothing but what the window shows. At least 8 flights in 10 must dock within three minutes of
 // game time from the moment the pod is the player's to fly. `make test` flies the first seed on a
 // 960x720 window; the soak (`make soak`) ten on each of three windows, and prints each result.
+// A slower person (a look twice a second, acted on half a second later) flies both dockings on the
+// 960x720 window, as it is and by the README's advice: the tutorial's first seed in `make test`,
+// ten seeds of each in the soak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "plan_file.h"
@@ -32,10 +37,12 @@ struct Display {
 // reaction named in the flight's plan line.
 struct Person {
   steering::PersonLimits limits;
+  std::string advice;  // the plan's words for the advice it flies by ("" none)
   std::string Words(int seed) const {
     std::string w = "as a person seed " + std::to_string(seed);
     if (limits.lookSteps != steering::kPersonLookSteps) w += " looking every " + std::to_string(limits.lookSteps);
     if (limits.reactionSteps != steering::kPersonReactionSteps) w += " reacting after " + std::to_string(limits.reactionSteps);
+    if (!advice.empty()) w += " " + advice;
     return w;
   }
 };
@@ -81,9 +88,31 @@ std::string MissionPlanFor(Display d, int seed, const Person& person, long withi
 
 struct Flight {
   bool docked = false;
-  long steps = 0;  // from the pod's first step of flight to its docking
+  long steps = 0;   // from the pod's first step of flight to its docking
+  long paused = 0;  // ... of them, the steps the game stood paused
   std::string why;
 };
+
+// The steps of a steered flight that the game stood paused, from each Tab that pauses it to the
+// next, as the script's commands count them.
+long PausedSteps(const std::string& script) {
+  std::istringstream in(script.substr(std::min(script.find("# dock by eye as a person"), script.size())));
+  std::string command, argument;
+  long at = 0, since = 0, paused = 0;
+  bool still = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    if (!(words >> command) || command[0] == '#') continue;
+    words >> argument;
+    if (command == "down" && argument == "tab") {
+      if (still) paused += at - since;
+      since = at;
+      still = !still;
+    }
+    at += command == "wait" ? std::stol(argument) : command == "tap" || command == "click" ? 2 : 1;
+  }
+  return paused + (still ? at - since : 0);
+}
 
 // `mission`: the first mission's flight, else the tutorial's; the flight counts from the step of
 // the plan's milestone `start` and may last `within` steps, the whole run `limit` seconds of the
@@ -94,7 +123,9 @@ Flight Fly(Display d, int seed, bool mission = false, const Person& person = {},
   std::string error;
   const std::string size = std::to_string(d.width) + "x" + std::to_string(d.height);
   const bool slower = person.limits.lookSteps != steering::kPersonLookSteps || person.limits.reactionSteps != steering::kPersonReactionSteps;
-  const std::string kind = std::string(slower ? "slower_" : "") + (mission ? "person_mission_dock" : "person_dock");
+  std::string advised = person.advice;
+  std::replace(advised.begin(), advised.end(), ' ', '_');
+  const std::string kind = std::string(slower ? "slower_" : "") + (mission ? "person_mission_dock" : "person_dock") + (advised.empty() ? "" : "_" + advised);
   const std::string name = kind + "_" + size + "_seed_" + std::to_string(seed);
   const std::string start = mission ? "pod.State == 0" : "oTutorial.State == 4";
   if (!ParsePlan(mission ? MissionPlanFor(d, seed, person, within, limit) : PlanFor(d, seed, person, within, limit), name, std::string(DW_PLAYTHROUGH_FOLDER) + "/" + name,
@@ -118,6 +149,7 @@ Flight Fly(Display d, int seed, bool mission = false, const Person& person = {},
   for (const MilestoneOutcome& m : r.milestones) {
     if (m.check == start) flying = m.step;
     if (m.check == "pod.State == 1" && m.met && flying >= 0) f.docked = true, f.steps = m.step - flying;
+  f.paused = PausedSteps(r.steeredScript);
   }
   // The limits are the flight's own (the monologue before it is clicked through): a flight whose
   // script broke one was no person's.
@@ -165,38 +197,45 @@ TEST(PersonDocking, EightFlightsInTenDockAtTheFirstMissionsShipWithinThreeMinute
   EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at the first mission's ship";
 }
 
-// A slower person: a look twice a second, acted on half a second later.
-const Person kSlower{{30, 30}};
+// A slower person: a look twice a second, acted on half a second later; and the same person
+// flying by the README's advice.
+constexpr steering::PersonLimits kSlower{30, 30};
 constexpr long kTenMinutes = 10 * 60 * 60;
 
-// The slower person's flights, each result printed with its time; `few`: the flights of the short
-// run. Gives how many docked.
-int FlySlower(bool mission, int few) {
+// The slower person's flights (ten seeds in the soak, the first in the short run) at the tutorial's
+// ship or the first mission's, each result printed with its time: how many docked within `within`.
+int FlySlower(bool mission, const std::string& advice, long within) {
   const Display d{960, 720};
-  const int seeds = SweepCount(10, few);
+  const int seeds = SweepCount(10, 1);
   int docked = 0;
   for (int seed = 1; seed <= seeds; ++seed) {
-    const Flight f = Fly(d, seed, mission, kSlower, kTenMinutes, 1500);
-    if (f.docked) ++docked;
-    std::printf("slower person, %s, %dx%d seed %d: %s\n", mission ? "first mission" : "tutorial", d.width, d.height, seed,
-                f.docked ? ("docked " + std::to_string(f.steps) + " steps (" + std::to_string(f.steps / 60) + " s of game time) into the flight").c_str()
+    const Flight f = Fly(d, seed, mission, {kSlower, advice}, kTenMinutes, 1500);
+    if (f.docked && f.steps <= within) ++docked;
+    std::string paused;
+    if (f.paused > 0) paused = ", " + std::to_string(f.paused / 60) + " s of it paused";
+    std::printf("slower person%s%s, %s, %dx%d seed %d: %s\n", advice.empty() ? "" : " ", advice.c_str(), mission ? "first mission" : "tutorial",
+                d.width, d.height, seed,
+                f.docked ? ("docked " + std::to_string(f.steps) + " steps (" + std::to_string(f.steps / 60) + " s" + paused + ") into the flight").c_str()
                          : ("not docked: " + f.why).c_str());
     std::fflush(stdout);
   }
+  EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked within " << within / 60 << " s";
   return docked;
 }
 
-// The short run flies the tutorial's first seed; the mission's flights are the soak's.
-TEST(SlowerPersonDocking, DocksInTheTutorial) {
-  const int seeds = SweepCount(10, 1);
-  const int docked = FlySlower(false, 1);
-  EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked in the tutorial";
-}
+// The short run flies the tutorial's first seed; the rest are the soak's.
+TEST(SlowerPersonDocking, DocksInTheTutorialWithinThreeMinutes) { FlySlower(false, "", kThreeMinutes); }
 
-TEST(SlowerPersonDocking, DocksAtTheFirstMissionsShip) {
-  const int seeds = SweepCount(10, 1);
-  const int docked = FlySlower(true, 1);
-  EXPECT_GE(docked * 10, 8 * seeds) << docked << " of " << seeds << " docked at the first mission's ship";
+// Tab pauses the flight under the inventory: looked at and acted on from there, the reaction costs
+// no drift. The time counts the pauses.
+TEST(SlowerPersonDocking, PausingToLookDocksInTheTutorialWithinThreeMinutes) { FlySlower(false, "pausing to look", kThreeMinutes); }
+
+// Leaving the station, the home station's green "Home" label lies behind the pod, often nearer than
+// the mission's ship: taken for the airlock it sends the pod back, and a flight took minutes.
+TEST(SlowerPersonDocking, DocksAtTheFirstMissionsShipWithinTenMinutes) { FlySlower(true, "", kTenMinutes); }
+
+TEST(SlowerPersonDocking, PassingHomeByDocksAtTheFirstMissionsShipWithinThreeMinutes) {
+  FlySlower(true, "passing Home by", kThreeMinutes);
 }
 
 }  // namespace

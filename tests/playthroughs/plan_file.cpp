@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace playthrough {
 namespace {
@@ -106,7 +107,23 @@ bool ParseGoal(const std::string& text, Goal* goal, std::string* why) {
       if (!(words >> word >> number) || word != "seed" || !WholeNumber(number, &seed))
         return *why = "a person's flight is written \"dock by eye as a person seed N\"", false;
       goal->personSeed = seed;
+      // ... and the advice it flies by, each named by its words.
+      const std::pair<const char*, bool Goal::*> advice[] = {{"pausing to look", &Goal::personPausesToLook},
+                                                             {"passing Home by", &Goal::personPassesHome}};
       while (words >> word) {
+        bool taken = false;
+        for (const auto& [words_, flag] : advice) {
+          std::istringstream wanted(words_);
+          std::string first;
+          wanted >> first;
+          if (word != first) continue;
+          std::string w, got;
+          bool same = true;
+          while (wanted >> w) same = same && (words >> got) && got == w;
+          if (!same) return *why = std::string("that advice is written \"") + words_ + "\"", false;
+          goal->*flag = taken = true;
+        }
+        if (taken) continue;
         std::string joint;
         long steps = 0;
         int* into = word == "looking" ? &goal->personLookSteps : word == "reacting" ? &goal->personReactionSteps : nullptr;

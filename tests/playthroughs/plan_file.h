@@ -16,13 +16,16 @@
 //                                   sees them: the airlock's marker and the hull on the window,
 //                                   the pod at its middle; done once the marker, seen near the
 //                                   pod, has gone (default within 10800 steps)
-//   dock by eye as a person seed N [looking every N] [reacting after N] [until <check> [and <check>]...] [within N]
+//   dock by eye as a person seed N [looking every N] [reacting after N] [<advice>]... [until <check> [and <check>]...] [within N]
 //                                   the same flight within a person's limits: a look at the frame
 //                                   at most every 12 steps (or the steps named), acted on 12 steps
 //                                   later (or the steps named), each key held at least 6, the cursor
 //                                   16 pixels off where it was meant, in a direction the seed draws;
 //                                   with until, done once the checks hold (what the game reads is
-//                                   the referee's, never the pilot's)
+//                                   the referee's, never the pilot's); the advice a player can take
+//                                   from the README: "pausing to look" (Tab, which pauses the flight,
+//                                   before each look, Tab again to act) and "passing Home by" (the
+//                                   home station's label is no airlock)
 //   approach <target> [until <check> [and <check>]...] [within N]
 //                                   the same flight, done once the pod docks by itself (within
 //                                   its docking range, before it has docked), or once the checks hold
@@ -117,6 +120,8 @@ struct Goal {
   long personSeed = -1;      // kDockByEye flown as a person: the seed of the cursor's error (-1: not)
   int personLookSteps = 12;  // ... the fewest steps between two looks
   int personReactionSteps = 12;  // ... the steps from a look to the first thing done on it
+  bool personPausesToLook = false;  // ... Tab before each look, the flight paused while it looks and reacts
+  bool personPassesHome = false;    // ... the home station's green "Home" taken for no airlock
 };
 
 enum class PlanKind { kSetUp, kCommand, kGoal, kMilestone, kComment, kBlank, kRepeat };

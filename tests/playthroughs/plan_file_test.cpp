@@ -163,6 +163,29 @@ TEST(PlanFile, GoalsAndTargetsAreReadWithTheirParts) {
     EXPECT_EQ(l.goal.personLookSteps, c.look) << c.line;
     EXPECT_EQ(l.goal.personReactionSteps, c.reaction) << c.line;
   }
+  // The advice it flies by, each alone, all together, and none.
+  struct Advice {
+    const char* words;
+    bool pauses, home;
+  } advice[] = {
+      {"", false, false},
+      {" pausing to look", true, false},
+      {" passing Home by", false, true},
+      {" looking every 30 passing Home by reacting after 30 pausing to look", true, true},
+  };
+  for (const Advice& a : advice) {
+    const std::string line = std::string("dock by eye as a person seed 3") + a.words + " until pod.State == 1 within 900";
+    ASSERT_TRUE(ParsePlanLine(line, 9, "/p", &setUp, &l, &why)) << line << ": " << why;
+    EXPECT_EQ(l.goal.personPausesToLook, a.pauses) << line;
+    EXPECT_EQ(l.goal.personPassesHome, a.home) << line;
+    EXPECT_EQ(l.goal.within, 900) << line;
+  }
+  for (const auto& [bad, told] : {std::pair{"dock by eye as a person seed 3 pausing to", "that advice is written \"pausing to look\""},
+                                  std::pair{"dock by eye as a person seed 3 pausing for a look", "that advice is written \"pausing to look\""},
+                                  std::pair{"dock by eye as a person seed 3 passing Home", "that advice is written \"passing Home by\""}}) {
+    EXPECT_FALSE(ParsePlanLine(bad, 9, "/p", &setUp, &l, &why)) << bad;
+    EXPECT_EQ(why, told) << bad;
+  }
   for (const char* bad : {"dock by eye as a person seed 3 looking every", "dock by eye as a person seed 3 looking every 0",
                           "dock by eye as a person seed 3 looking after 30", "dock by eye as a person seed 3 reacting every 30",
                           "dock by eye as a person seed 3 blinking every 30", "dock by eye as a person seed 3 reacting after x"}) {

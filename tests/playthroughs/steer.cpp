@@ -703,7 +703,9 @@ bool Steerer::Dock(const Goal& g, long step, std::string* failure) {
 //
 // As a person (a seed given) the flight keeps a person's limits: each look ends in commands that
 // fill at least the steps to the next look, every burst and brake is held for at least the
-// shortest press, and each cursor move lands off where it was meant.
+// shortest press, and each cursor move lands off where it was meant. Pausing to look, it presses
+// Tab before each look (the flight waits under the inventory, whose panels lie over part of the
+// window) and again as it acts; passing Home by, it reads the home station's label for what it is.
 bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   (void)step, (void)failure;
   if (!g.until.empty()) {
@@ -722,7 +724,37 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   if (person && !hand_) hand_.emplace(static_cast<uint64_t>(g.personSeed));
   const int hold = person ? steering::kPersonHoldSteps : 1;
   const int look = person ? g.personLookSteps : 1;
-  const std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
+  const bool pauses = person && g.personPausesToLook;
+  if (pauses && !eyePaused_) {
+    // Tab first: the flight waits under the inventory while the person looks and makes up its mind.
+    Hold("space", false);
+    Hold("ctrl", false);
+    Hold("tab", true);
+    queue_.push_back("wait " + std::to_string(hold));
+    Hold("tab", false);
+    queue_.push_back("wait 2");
+    eyePaused_ = true;
+    return false;
+  }
+  // Tab again once the look has been acted on: the flight goes on.
+  auto resume = [&] {
+    if (!eyePaused_) return;
+    Hold("tab", true);
+    queue_.push_back("wait " + std::to_string(hold));
+    Hold("tab", false);
+    eyePaused_ = false;
+  };
+  std::vector<uint32_t> frame = ReadBackWindowFrame(windowWidth_, windowHeight_);
+  if (person && g.personPassesHome) {
+    // The home station's label, and its green above it, are read as what they are: no airlock.
+    for (const LayoutEntry& e : LayoutRecord_Entries()) {
+      if (e.kind != LayoutKind::kText || e.text != "Home" || !OnWindow(e.box)) continue;
+      const double above = 2 * e.box.Height() + 20;
+      for (int y = std::max(0, static_cast<int>(e.box.top - above)); y < std::min(windowHeight_, static_cast<int>(e.box.bottom) + 2); ++y)
+        for (int x = std::max(0, static_cast<int>(e.box.left) - 10); x < std::min(windowWidth_, static_cast<int>(e.box.right) + 10); ++x)
+          frame[static_cast<size_t>(y) * windowWidth_ + x] = 0xFF000000u;
+    }
+  }
   const Vector centre{windowWidth_ / 2.0, windowHeight_ / 2.0};
   const bool seenBefore = eyeMarker_.x >= 0;
   // The distance figures the frame shows, as a person reads them beside their arrows.
@@ -766,7 +798,11 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
     }
     queue_.push_back(Move(cursor));
     Hold("space", true);
-    queue_.push_back("wait " + std::to_string(std::max(steps, hold)));
+    // Thrust from the step the flight goes on; the press that lets it go on is part of the burst.
+    int left = std::max(steps, hold);
+    if (eyePaused_) left -= hold;
+    resume();
+    if (left > 0) queue_.push_back("wait " + std::to_string(left));
     Hold("space", false);
     if (brake > 0) {
       Hold("ctrl", true);
@@ -790,6 +826,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
       burst({s.pointerAt.x - centre.x, s.pointerAt.y - centre.y}, 30, 0);
       return false;
     }
+    resume();
     queue_.push_back("wait " + std::to_string(std::max(20, look)));
     return false;
   }
@@ -821,6 +858,7 @@ bool Steerer::DockByEye(const Goal& g, long step, std::string* failure) {
   const double distance = std::hypot(want.x, want.y);
   if (final && distance < 0.03 * windowHeight_) {
     // As near as the window tells: the pod takes over within its docking range.
+    resume();
     queue_.push_back("wait " + std::to_string(std::max(10, look)));
     return false;
   }

@@ -158,6 +158,7 @@ class Steerer {
   // the length of the next far burst and how many looks in a row found no marker.
   steering::Vector eyeMarker_{-1, -1}, eyeDirection_;
   int eyeBurst_ = 0, eyeUnseen_ = 0;
+  bool eyePaused_ = false;  // the flight as a person pausing to look: paused by its Tab
   std::optional<steering::RoughHand> hand_;  // the flight as a person: the cursor's error
   std::string escapedFrom_;           // the way to the pause menu: the mode its last press was made in
   std::string lastPress_;             // ... and that press's key
