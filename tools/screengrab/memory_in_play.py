@@ -29,7 +29,10 @@ was ended there).
 its plan at that size: the whole tutorial, then a first mission's ship docked and boarded), then,
 for the rest of MINUTES of game time, a round of play over and over (a push and a brake in two
 directions, the inventory opened and closed, the pause menu, the wheel in and out), and prints
-VmRSS, VmHWM and the load every 30 seconds of game time.
+VmRSS, VmHWM, the file-backed part of VmRSS (RssFile) and the load every 30 seconds of game
+time. On a machine short of memory the system takes back file-backed pages (the GL driver's code
+among them) and VmRSS falls with them: a file_mib that drops from one reading to the next marks
+readings that are the machine's, not the game's (`free -m` beside the run tells the same).
 """
 import argparse
 import os
@@ -163,9 +166,10 @@ def first_life(minutes, cores, bin_dir):
             if not game.alive():
                 sys.exit("the game ended early; its output:\n%s" % open(game.log_path).read())
             pid = pid or game_pid(game)
-            print("game_minutes=%.1f wall_s=%.0f rss_mib=%.0f hwm_mib=%.0f load=%.1f" %
+            print("game_minutes=%.1f wall_s=%.0f rss_mib=%.0f hwm_mib=%.0f file_mib=%.0f load=%.1f" %
                   (step / 3600, time.time() - game.started, status_kb(pid, "VmRSS") / 1024,
-                   status_kb(pid, "VmHWM") / 1024, os.getloadavg()[0]), flush=True)
+                   status_kb(pid, "VmHWM") / 1024, status_kb(pid, "RssFile") / 1024, os.getloadavg()[0]),
+                  flush=True)
 
 
 def main():
