@@ -4,6 +4,7 @@
     tools/screengrab/memory_in_play.py [--size 1440x900] [--cores 0,1] [--hold 8]
                                        [--places station,inventory,galaxy_map,aboard,pod]
                                        [--bin <folder>]
+    tools/screengrab/memory_in_play.py --first-life MINUTES [--cores 0,1] [--bin <folder>]
 
 Each place is a playthrough of tests/playthroughs/ played to a step, as frame_rate.py plays them
 (the release build in build/bin, full screen under Xvfb, input through the playback pipe; aboard is
@@ -23,6 +24,15 @@ One line per place: rss_mib= hwm_mib= and the kinds in MiB. --bin takes the game
 from another folder: one whose driftwake is a script that runs the real program under heaptrack
 gives a heap profile of each place (heaptrack_print --print-leaks shows what the game held when it
 was ended there).
+
+--first-life plays a new player's first life at 1440 x 900 (bench/scenes/first_life, steered from
+its plan at that size: the whole tutorial, then a first mission's ship docked and boarded), then,
+for the rest of MINUTES of game time, a round of play over and over (a push and a brake in two
+directions, the inventory opened and closed, the pause menu, the wheel in and out), and prints
+VmRSS, VmHWM, the file-backed part of VmRSS (RssFile) and the load every 30 seconds of game
+time. On a machine short of memory the system takes back file-backed pages (the GL driver's code
+among them) and VmRSS falls with them: a file_mib that drops from one reading to the next marks
+readings that are the machine's, not the game's (`free -m` beside the run tells the same).
 """
 import argparse
 import os
@@ -134,6 +144,34 @@ def measure(place, size, cores, hold, bin_dir):
         return status_kb(pid, "VmRSS"), status_kb(pid, "VmHWM"), kinds_kb(pid)
 
 
+FIRST_LIFE = os.path.join(here, "bench", "scenes", "first_life")
+# Two seconds a push and a brake each way, the inventory, the pause menu and the wheel: 1000 steps.
+ROUND = ("move 1100 300\ndown space\nwait 60\nup space\ndown ctrl\nwait 50\nup ctrl\nwait 120\n"
+         "move 400 650\ndown space\nwait 45\nup space\ndown ctrl\nwait 60\nup ctrl\nwait 120\n"
+         "tap tab\nwait 120\ntap tab\nwait 30\ntap escape\nwait 120\ntap escape\nwait 30\n"
+         "wheel up\nwait 10\nwheel up\nwait 10\nwheel up\nwait 60\n"
+         "wheel down\nwait 10\nwheel down\nwait 10\nwheel down\nwait 120\n")
+
+
+def first_life(minutes, cores, bin_dir):
+    steps = int(minutes * 3600)
+    with open(os.path.join(FIRST_LIFE, "script.txt")) as f:
+        script = f.read()
+    script += ROUND * (steps // 1000 + 2)
+    with Game(FIRST_LIFE, size=(1440, 900), bin_dir=bin_dir, taskset=cores, script=script,
+              mouse=lambda x, y, display, size: (x, y)) as game:
+        pid = None
+        for step in range(1800, steps + 1, 1800):
+            game.feed(step)
+            if not game.alive():
+                sys.exit("the game ended early; its output:\n%s" % open(game.log_path).read())
+            pid = pid or game_pid(game)
+            print("game_minutes=%.1f wall_s=%.0f rss_mib=%.0f hwm_mib=%.0f file_mib=%.0f load=%.1f" %
+                  (step / 3600, time.time() - game.started, status_kb(pid, "VmRSS") / 1024,
+                   status_kb(pid, "VmHWM") / 1024, status_kb(pid, "RssFile") / 1024, os.getloadavg()[0]),
+                  flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--size", default="1440x900")
@@ -142,7 +180,14 @@ def main():
     parser.add_argument("--hold", type=float, default=8, help="seconds at the place before reading")
     parser.add_argument("--bin", default=os.path.join(here, "build", "bin"),
                         help="the folder of driftwake, input_script and screen_grab")
+    parser.add_argument("--first-life", type=float, metavar="MINUTES",
+                        help="a first life at 1440x900 and play after it, read every 30 s of game")
     args = parser.parse_args()
+    if args.first_life:
+        print("# %s, first life at 1440x900, cores %s, %g minutes of game" %
+              (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), args.cores, args.first_life))
+        first_life(args.first_life, args.cores, args.bin)
+        return
     size = tuple(int(n) for n in args.size.split("x"))
     print("# %s, %dx%d, cores %s, %gs at each place" %
           (time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), size[0], size[1], args.cores, args.hold))
