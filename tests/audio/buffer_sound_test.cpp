@@ -102,6 +102,22 @@ TEST_F(BufferSoundTest, LengthCountsChannelsAndSampleSize) {
   EXPECT_NEAR(Audio_GetLength(part), 0.25, 1e-6);
 }
 
+// The output takes whole sample frames: a length that ends inside a frame gives the frames before
+// it, not a byte beyond the part asked for.
+TEST_F(BufferSoundTest, ALengthEndingInsideAFrameGivesTheWholeFramesBeforeIt) {
+  const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(8000, 0));
+  struct Case {
+    int32_t type, channels, length, bytes;
+  } cases[] = {{4, 1, 10, 8}, {4, 1, 11, 8}, {4, 0, 7, 6}, {1, 1, 5, 4}, {1, 0, 5, 5}, {4, 1, 12, 12}};
+  for (const Case& c : cases) {
+    const int32_t id = Audio_CreateBufferSound(buffer, c.type, 8000, 0, c.length, c.channels);
+    ASSERT_GE(id, kAudioBufferSoundBase) << c.type << "/" << c.channels << "/" << c.length;
+    AudioBufferInfo info;
+    ASSERT_TRUE(AudioOut_GetBufferInfo(uint32_t(Audio_GetSound(id)->alBuffer), &info));
+    EXPECT_EQ(info.bytes, c.bytes) << c.type << "/" << c.channels << "/" << c.length;
+  }
+}
+
 TEST_F(BufferSoundTest, BadArgumentsAreRefusedWithTheirMessages) {
   const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(100, 0));
   const int32_t empty = Buffer_Create(0, 1, 1);

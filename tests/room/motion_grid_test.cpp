@@ -300,6 +300,20 @@ TEST(MotionGrid, CreationRectanglesInstancesAndCopies) {
   EXPECT_EQ("########/########/", cells(f, 8, 2)) << "boxes: the whole range";
   call("mp_grid_add_instances", {f, 999, 0});
   call("mp_grid_add_instances", {f, -4, 0});
+  // Self (-1) and other (-2) each mark the instance they name, called with the thing as self and
+  // the line as other.
+  CInstance* thing = InstanceTable_Lookup(100001);
+  CInstance* line = InstanceTable_Lookup(100002);
+  const struct {
+    int32_t target;
+    const char* marked;
+  } sides[] = {{-1, "...../.#.../"}, {-2, "...#./...#./"}};
+  for (const auto& side : sides) {
+    const int32_t g = static_cast<int32_t>(call("mp_grid_create", {100, 200, 5, 2, 10, 5}).Real());
+    CallBuiltin(thing, line, "mp_grid_add_instances", {g, side.target, 0});
+    EXPECT_EQ(side.marked, cells(g, 5, 2)) << "target " << side.target;
+    call("mp_grid_destroy", {g});
+  }
 
   const int32_t ds = static_cast<int32_t>(call("ds_grid_create", {5, 2}).Real());
   call("mp_grid_to_ds_grid", {c, ds});
