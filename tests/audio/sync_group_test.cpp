@@ -324,6 +324,25 @@ TEST_F(SyncGroupTest, PauseResumeAndStopReachTheSource) {
   EXPECT_EQ(1.0, Call("audio_sync_group_is_playing", {group}));
 }
 
+// A group takes as many members as it has channels, one more is refused with its message, and a
+// group with every member in use stops whole.
+TEST_F(SyncGroupTest, AGroupWithEveryMemberInUseStops) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
+  const int32_t channels = int32_t(g_Audio.sources.size()) / 4;
+  for (int32_t i = 0; i < channels; ++i) ASSERT_EQ(i, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  EXPECT_EQ(channels, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  EXPECT_TRUE(AudioTest_Logged("Too many sounds added to sync group, not adding this one."));
+  CallBuiltin("audio_start_sync_group", {group});
+  const uint32_t source = SyncGroup_Source(group);
+  ASSERT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 5));
+  CallBuiltin("audio_stop_sync_group", {group});
+  EXPECT_TRUE(AudioTest_WaitFor([source] {
+    return AudioOut_State(source) == AudioSourceState::kStopped && AudioOut_QueuedBuffers(source) == 0;
+  }, 5));
+  SettleGroup(group);
+  EXPECT_EQ(0.0, Call("audio_sync_group_is_playing", {group}));
+}
+
 TEST_F(SyncGroupTest, AMemberThatCannotOpenEndsTheGroupAtTheNextFrame) {
   const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
   ASSERT_EQ(0.0, Call("audio_play_in_sync_group", {group, kBroken, 0, 0}));

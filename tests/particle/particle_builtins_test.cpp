@@ -50,6 +50,13 @@ TEST_F(ParticleBuiltins, TypeSettersByEveryName) {
   CallBuiltin("part_type_alpha", {t, 0.1, 0.2, 0.3});
   EXPECT_FLOAT_EQ(0.1f, type.alpha[0]);
   EXPECT_FLOAT_EQ(0.3f, type.alpha[2]);
+  // Each of the three alphas from its own argument, by both names.
+  for (const char* name : {"part_type_alpha", "part_type_alpha3"}) {
+    CallBuiltin(name, {t, 0.25, 0.5, 0.75});
+    EXPECT_FLOAT_EQ(0.25f, type.alpha[0]) << name;
+    EXPECT_FLOAT_EQ(0.5f, type.alpha[1]) << name;
+    EXPECT_FLOAT_EQ(0.75f, type.alpha[2]) << name;
+  }
   CallBuiltin("part_type_alpha2", {t, 1, 0});
   EXPECT_FLOAT_EQ(0.5f, type.alpha[1]);
   CallBuiltin("part_type_colour_hsv", {t, 1, 2, 3, 4, 5, 6});

@@ -438,6 +438,37 @@ TEST(MotionPlanning, EachPotentialSettingIsRaisedToOneOnlyBelowOne) {
   Motion_ResetPotentialSettings();
 }
 
+// A planner that moves and then only turns on the spot gives up after more than 100 steps without
+// the path growing, counted afresh from its last move: the last place it reached holds that point
+// and 101 more. The mover starts in a corner of a pocket 9 pixels across; one step toward the far
+// goal leaves no direction whose look-ahead of three steps stays in the pocket.
+TEST(MotionPlanning, AStuckPotentialPathCountsItsUnchangedStepsFromItsLastMove) {
+  MotionWorld w;
+  w.game.Place(0, 0, 100, 100);  // 100001 mover
+  w.game.Place(0, 2, 96, 96);    // 100002 left wall
+  w.game.Place(0, 2, 109, 96);   // 100003 right wall
+  w.game.Place(0, 2, 100, 96);   // 100004 top wall
+  w.game.Place(0, 2, 100, 109);  // 100005 bottom wall
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  At(100002)->SetImageYScale(5);
+  At(100003)->SetImageYScale(5);
+  At(100004)->SetImageXScale(3);
+  At(100005)->SetImageXScale(3);
+  Motion_ResetPotentialSettings();
+  const int32_t index = PathTable_Add();
+  CGamePath* path = PathTable_Get(index);
+  EXPECT_EQ(0.0, CallBuiltin(At(100001), nullptr, "mp_potential_path", {index, 300, 300, 2, 10, 1}).Real());
+  const int32_t points = path->GetPointCount();
+  ASSERT_GE(points, 2);
+  const PathPoint last = path->GetPoint(points - 1);
+  int32_t atLast = 0;
+  for (int32_t i = points - 1; i >= 0 && path->GetPoint(i).x == last.x && path->GetPoint(i).y == last.y; --i) ++atLast;
+  EXPECT_GT(last.x, 100.0f) << "it moved before it was stuck";
+  EXPECT_LT(atLast, points) << "it moved before it was stuck";
+  EXPECT_EQ(102, atLast);
+}
+
 TEST(MotionPlanning, PathsAreWrittenAndSelfIsLeftAsFound) {
   MotionWorld w;
   w.game.Place(0, 0, 0, 0);      // 100001 mover
