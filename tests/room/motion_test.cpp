@@ -103,6 +103,7 @@ TEST(PathFollowing, StartMapsAndEndActions) {
       {"reverse past the end", 3, 1.0f, 20, true, 0.8f, -20, 0, 0},
       {"reverse past the start", 3, 0.0f, -20, true, 0.2f, 20, 0, 0},
       {"continue moves the origin a lap on", 2, 0.9f, 20, true, 0.1f, 20, 0, 100},
+      {"continue moves the origin a lap back", 2, 0.1f, -20, true, 0.9f, -20, 0, -100},
       {"stop at the end", 0, 0.9f, 20, true, 1.0f, 20, -1, 0},
       {"stop when run back to the start: placed on the last point", 0, 0.1f, -20, true, 1.0f, -20, -1, 0},
       {"an unknown end action stops", 9, 0.9f, 20, true, 1.0f, 20, -1, 0},
