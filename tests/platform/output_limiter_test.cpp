@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -222,7 +223,15 @@ TEST(OutputLimiter, AFiveOneDeviceHearsTheMixOnItsFrontPairAlone) {
     if (buffer == 0 || !AudioOut_CreateSources(1, &source)) std::exit(4);
     AudioOut_SetSourceBuffer(source, buffer);
     AudioOut_Play(source);
-    std::this_thread::sleep_for(std::chrono::milliseconds(900));
+    // The writer mixes in real time: wait until it has written the tone and a tenth of a second after
+    // it, in six channels of 32-bit floats (five seconds at most).
+    const std::string mix = std::string(folder) + "/mix.wav";
+    const uintmax_t enough = 6 * 4 * (tone.size() / 2 + kRate / 10);
+    for (int waited = 0; waited < 5000; waited += 10) {
+      std::error_code error;
+      if (std::filesystem::file_size(mix, error) >= enough && !error) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     AudioOut_DeleteSources(1, &source);
     AudioOut_DeleteBuffer(buffer);
     AudioOut_Close();
