@@ -24,12 +24,18 @@ constexpr int32_t kQueuePriority = 10;
 
 using SoundTable = std::vector<std::unique_ptr<CAudioSound>>;
 
-// The first empty slot of a table, or a new one at the old end (growing by `growth` slots).
+// Each table's ids fill one range of this many, the next table's range right after it: a slot
+// past the end of the range would be given an id that names a sound of the next table.
+constexpr size_t kSlotsPerRange = size_t(kAudioPlayQueueBase - kAudioBufferSoundBase);
+
+// The first empty slot of a table, or a new one at the old end (growing by `growth` slots); -1
+// when every slot of the table's id range is taken.
 int32_t TakeSlot(SoundTable& table, int32_t growth) {
   for (size_t i = 0; i < table.size(); ++i)
     if (!table[i]) return int32_t(i);
   const size_t old = table.size();
-  table.resize(old + size_t(growth));
+  if (old >= kSlotsPerRange) return -1;
+  table.resize(std::min(old + size_t(growth), kSlotsPerRange));
   return int32_t(old);
 }
 
@@ -117,6 +123,10 @@ int32_t Audio_CreateBufferSound(int32_t bufferId, int32_t type, int32_t rate, in
   const int32_t bytes = length - length % (outChannels * bytesPerSample);
 
   const int32_t slot = TakeSlot(g_Audio.bufferSounds, kBufferSoundGrowth);
+  if (slot < 0) {
+    MainLog("audio_create_buffer_sound: every buffer sound id is in use\n");
+    return -1;
+  }
   auto s = std::make_unique<CAudioSound>();
   Audio_CheckError("Audio_CreateBufferSound(1)");
   const uint32_t al = AudioOut_CreateBuffer(buffer->data + offset, bytes, outChannels, bytesPerSample * 8, rate);
@@ -160,6 +170,10 @@ int32_t Audio_CreatePlayQueue(int32_t type, int32_t rate, int32_t channels) {
     return -1;
   }
   const int32_t slot = TakeSlot(g_Audio.playQueues, 1);
+  if (slot < 0) {
+    MainLog("audio_create_play_queue: every play queue id is in use\n");
+    return -1;
+  }
   auto q = std::make_unique<CAudioSound>();
   q->alBuffer = 0;
   q->channels = 1;
@@ -275,6 +289,10 @@ int32_t Audio_CreateStream(const char* fileName) {
     return -1;
   }
   const int32_t slot = TakeSlot(g_Audio.streams, 1);
+  if (slot < 0) {
+    MainLog("audio_create_stream : every stream id is in use\n");
+    return -1;
+  }
   auto s = std::make_unique<CAudioSound>();
   s->alBuffer = 0;
   s->channels = 1;

@@ -247,6 +247,42 @@ TEST_F(AudioGroupTest, AMissingOrMalformedFileLeavesTheGroupUnloadedWithItsMessa
   EXPECT_TRUE(TickUntilLoaded(2));
 }
 
+// A chunk or an entry that says it ends one byte past the file's end is refused; one that ends at
+// the file's last byte loads.
+TEST_F(AudioGroupTest, ARecordEndingOneBytePastTheFileIsRefused) {
+  const auto good = GroupFile({tone_});
+  const uint32_t chunk = uint32_t(good.size() - 16), entry = uint32_t(tone_.size());
+  const struct {
+    const char* what;
+    size_t at;
+    uint32_t value;
+    bool loads;
+  } cases[] = {
+      {"chunk one byte past the end", 12, chunk + 1, false},
+      {"entry one byte past the end", 24, entry + 1, false},
+      {"entry one byte short of the end", 24, entry - 1, true},
+      {"chunk and entry to the last byte", 12, chunk, true},
+  };
+  for (const auto& c : cases) {
+    AudioTest_CaptureLines();
+    std::vector<uint8_t> bytes = good;
+    GroupPut32At(bytes, c.at, c.value);
+    ASSERT_TRUE(WriteTestFile(folder_ / "audiogroup2.dat", std::string(bytes.begin(), bytes.end())));
+    EXPECT_EQ(c.loads ? 1.0 : 0.0, Call("audio_group_load", {2})) << c.what;
+    EXPECT_EQ(!c.loads, AudioTest_Logged("Format error loading audiogroup2.dat")) << c.what;
+    if (c.loads) {
+      EXPECT_TRUE(TickUntilLoaded(2)) << c.what;
+      EXPECT_EQ(1.0, Call("audio_group_unload", {2})) << c.what;
+      EXPECT_TRUE(AudioTest_WaitFor([] {
+        Audio_Tick();
+        return AudioGroup_State(2) == kAudioGroupUnloaded;
+      }, 3)) << c.what;
+    } else {
+      EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(2)) << c.what;
+    }
+  }
+}
+
 TEST_F(AudioGroupTest, AnUnloadWaitsUntilTheGroupIsSilentThenFreesItsData) {
   WriteGroupOne();
   ASSERT_TRUE(AudioGroup_LoadGroup(1));

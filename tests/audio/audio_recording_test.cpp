@@ -240,4 +240,20 @@ TEST_F(AudioRecordingTest, SdlDummyCaptureDeliversSilence) {
   unsetenv("SDL_AUDIODRIVER");
 }
 
+// A device's name is asked of the backend for any room of one byte or more, the room cleared
+// first; no room at all, or nowhere to write, asks nothing.
+TEST_F(AudioRecordingTest, ADeviceNameIsAskedForAnyRoomOfAByteOrMore) {
+  const struct {
+    int32_t capacity;
+    bool answered;
+    const char* name;
+  } rows[] = {{0, false, "X"}, {-1, false, "X"}, {1, true, ""}, {5, true, "Desk"}, {64, true, "Desk microphone"}};
+  for (const auto& r : rows) {
+    char out[64] = "X";
+    EXPECT_EQ(r.answered, AudioCapture_DeviceName(0, out, r.capacity)) << r.capacity;
+    EXPECT_STREQ(r.name, out) << r.capacity;
+  }
+  EXPECT_FALSE(AudioCapture_DeviceName(0, nullptr, 64));
+}
+
 }  // namespace

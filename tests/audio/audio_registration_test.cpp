@@ -1,8 +1,10 @@
 // Every sound, CD, media and audio builtin is registered in one place, in a fixed order that
 // gives each its index, with its argument count and flag.
 #include <cstring>
+#include <string>
 
 #include "audio/builtins_audio.h"
+#include "audio/builtins_sound_resource.h"
 #include "code/builtin_table.h"
 #include "support/builtin_harness.h"
 
@@ -88,5 +90,28 @@ TEST(AudioRegistration, EveryAudioBuiltinIsRegisteredInItsPlace) {
     EXPECT_EQ(e->argumentCount, kRegOrder[row].count) << kRegOrder[row].name;
     EXPECT_EQ(e->registrationFlag, !RegOrderFlagOff(row)) << kRegOrder[row].name;
     EXPECT_NE(e->body, nullptr) << kRegOrder[row].name;
+  }
+}
+
+// The sound group of the resource builtins, in the order they are registered with their argument
+// counts; only the names that read (those ending in _name or _exists, those with _get_ in them)
+// and sound_discard and sound_restore have the flag off.
+TEST(AudioRegistration, TheSoundResourceBuiltinsCarryTheirFlags) {
+  const RegOrderRow rows[] = {{"sound_name", 1},        {"sound_exists", 1},      {"sound_get_name", 1},
+                              {"sound_get_kind", 1},    {"sound_get_preload", 1}, {"sound_discard", 1},
+                              {"sound_restore", 1},     {"sound_add", 3},         {"sound_replace", 4},
+                              {"sound_delete", 1},      {"audio_delete", 1}};
+  EnsureRegistered("sound_name", RegisterSoundResourceBuiltins);
+  const int first = BuiltinTable_Find("sound_name");
+  ASSERT_GE(first, 0);
+  for (int row = 0; row < int(sizeof rows / sizeof rows[0]); ++row) {
+    const std::string name = rows[row].name;
+    const bool reads = name.ends_with("_name") || name.ends_with("_exists") || name.find("_get_") != std::string::npos;
+    const bool flagOff = reads || name == "sound_discard" || name == "sound_restore";
+    const BuiltinEntry* e = BuiltinTable_Entry(first + row);
+    ASSERT_NE(e, nullptr) << name;
+    EXPECT_EQ(e->name, name) << "row " << row;
+    EXPECT_EQ(e->argumentCount, rows[row].count) << name;
+    EXPECT_EQ(e->registrationFlag, !flagOff) << name;
   }
 }

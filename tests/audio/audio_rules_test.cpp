@@ -153,6 +153,67 @@ TEST_F(AudioEngineTest, ListenerAndDistanceModel) {
   EXPECT_EQ(Audio_GetMasterGain(0), 0.5);
 }
 
+// Each value audio_falloff_set_model takes chooses its own distance rule: a voice 600 ahead of the
+// listener, with reference 100, max 500 and factor 0.5, is heard at the gain that rule gives, in
+// the distance model library's own formulas (the clamped ones take the distance as at most max).
+TEST_F(AudioEngineTest, EachFalloffModelTurnsADistantVoiceDownByItsOwnRule) {
+  const double r = 100, m = 500, f = 0.5, d = 600;
+  const struct Case {
+    int32_t model;
+    double gain;
+  } cases[] = {
+      {0, 1.0},
+      {1, r / (r + f * (d - r))},
+      {2, r / (r + f * (m - r))},
+      {3, 1 - f * (d - r) / (m - r)},
+      {4, 1 - f * (m - r) / (m - r)},
+      {5, std::pow(d / r, -f)},
+      {6, std::pow(m / r, -f)},
+  };
+  auto level = [&](int32_t model) {
+    EXPECT_TRUE(Audio_FalloffSetModel(model)) << model;
+    const int32_t voice = Audio_PlaySoundAt(kTone, 0, 0, d, r, m, f, true, 1);
+    EXPECT_GT(voice, 0) << model;
+    Audio_Tick();
+    const std::vector<float> mix = Render(4096, 2048);
+    Audio_StopSound(voice);
+    Audio_Tick();
+    return Rms(mix, 0) + Rms(mix, 1);
+  };
+  const double whole = level(0);
+  ASSERT_GT(whole, 0.1);
+  for (const Case& c : cases) EXPECT_NEAR(level(c.model) / whole, c.gain, 0.02) << "model " << c.model;
+}
+
+// The distances each way of playing gives the voice's source: a plain voice reaches 100000 away
+// (and keeps the reference and factor the source had), one played at a place or on an emitter
+// takes the falloff it was given.
+TEST_F(AudioEngineTest, EachWayOfPlayingGivesItsSourceItsDistances) {
+  const int32_t at = Audio_PlaySoundAt(kTone, 1, 2, 3, 50, 700, 2, false, 1);
+  const uint32_t atSource = Audio_VoiceSource(Audio_FindVoice(at));
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(atSource, AudioParam::kMaxDistance), 700.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(atSource, AudioParam::kReferenceDistance), 50.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(atSource, AudioParam::kRolloff), 2.0f);
+  // The same source again, played plainly.
+  Audio_ChannelNum(4);
+  const int32_t atAgain = Audio_PlaySoundAt(kTone, 1, 2, 3, 50, 700, 2, false, 1);
+  const uint32_t source = Audio_VoiceSource(Audio_FindVoice(atAgain));
+  Audio_StopSound(atAgain);
+  Audio_Tick();
+  const int32_t plain = Audio_PlaySound(kTone, 1, false);
+  ASSERT_EQ(Audio_VoiceSource(Audio_FindVoice(plain)), source) << "the freed source is taken again";
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kMaxDistance), 100000.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kReferenceDistance), 50.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kRolloff), 2.0f);
+  const int32_t e = Audio_EmitterCreate();
+  Audio_EmitterFalloff(e, 60, 800, 3);
+  const int32_t on = Audio_PlaySoundOn(e, kTone, false, 1);
+  const uint32_t onSource = Audio_VoiceSource(Audio_FindVoice(on));
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(onSource, AudioParam::kMaxDistance), 800.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(onSource, AudioParam::kReferenceDistance), 60.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(onSource, AudioParam::kRolloff), 3.0f);
+}
+
 TEST_F(AudioEngineTest, ChannelCountRoundsUpToWholeStreamingQuarters) {
   struct Case {
     int32_t asked, got;

@@ -71,6 +71,18 @@ TEST_F(AudioStreamTest, FilesAreFoundInTheSaveAreaFirstThenTheGamesFolder) {
   EXPECT_TRUE(Logged("audio_create_stream : could not file file 'nowhere.ogg'"));
 }
 
+// Streams take the ids from 300000, 100000 of them: once every one is in use a new stream is
+// refused with its message rather than given a voice's id.
+TEST_F(AudioStreamTest, AFullIdRangeRefusesTheNextStream) {
+  g_Audio.streams.resize(99999);
+  for (auto& slot : g_Audio.streams) slot = std::make_unique<CAudioSound>();
+  EXPECT_EQ(Audio_CreateStream("inSave.ogg"), 399999);
+  EXPECT_EQ(Audio_CreateStream("inSave.ogg"), -1);
+  EXPECT_TRUE(Logged("audio_create_stream : every stream id is in use"));
+  EXPECT_EQ(g_Audio.streams.size(), size_t(100000));
+  g_Audio.streams.clear();
+}
+
 TEST_F(AudioStreamTest, DestroyingStopsItsVoicesAndTheSlotIsFreedLater) {
   const int32_t s = Audio_CreateStream("inBundle.ogg");
   const int32_t voice = Audio_PlaySound(s, 1, true);

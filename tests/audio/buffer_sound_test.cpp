@@ -2,6 +2,8 @@
 // lengths and the use they hold on their buffer.
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 
 #include "audio/audio_fixture.h"
 #include "audio/audio_runtime.h"
@@ -100,6 +102,80 @@ TEST_F(BufferSoundTest, LengthCountsChannelsAndSampleSize) {
   // Part of a buffer: the length is that of the part.
   const int32_t part = Audio_CreateBufferSound(buffer, 1, 8000, 4000, 2000, 0);
   EXPECT_NEAR(Audio_GetLength(part), 0.25, 1e-6);
+}
+
+// The output takes whole sample frames: a length that ends inside a frame gives the frames before
+// it, not a byte beyond the part asked for.
+TEST_F(BufferSoundTest, ALengthEndingInsideAFrameGivesTheWholeFramesBeforeIt) {
+  const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(8000, 0));
+  struct Case {
+    int32_t type, channels, length, bytes;
+  } cases[] = {{4, 1, 10, 8}, {4, 1, 11, 8}, {4, 0, 7, 6}, {1, 1, 5, 4}, {1, 0, 5, 5}, {4, 1, 12, 12}};
+  for (const Case& c : cases) {
+    const int32_t id = Audio_CreateBufferSound(buffer, c.type, 8000, 0, c.length, c.channels);
+    ASSERT_GE(id, kAudioBufferSoundBase) << c.type << "/" << c.channels << "/" << c.length;
+    AudioBufferInfo info;
+    ASSERT_TRUE(AudioOut_GetBufferInfo(uint32_t(Audio_GetSound(id)->alBuffer), &info));
+    EXPECT_EQ(info.bytes, c.bytes) << c.type << "/" << c.channels << "/" << c.length;
+  }
+}
+
+// A gain fade runs at the engine's frame for a sound of each table that fades: an asset, a buffer
+// sound and a play queue.
+TEST_F(BufferSoundTest, AFadeRunsForASoundOfEveryTable) {
+  const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(800, 128));
+  const struct {
+    const char* name;
+    int32_t id;
+  } rows[] = {{"asset", kTone},
+              {"buffer sound", Audio_CreateBufferSound(buffer, 1, 8000, 0, 0, 0)},
+              {"play queue", Audio_CreatePlayQueue(1, 8000, 0)}};
+  for (const auto& r : rows) {
+    ASSERT_NE(Audio_GetSound(r.id), nullptr) << r.name;
+    Audio_SoundGain(r.id, 0, 0);
+    Audio_SoundGain(r.id, 1, 330);  // ten frames at 30 a second
+    for (int i = 0; i < 5; ++i) Audio_Tick();
+    EXPECT_GT(Audio_GetSound(r.id)->gain, 0.3f) << r.name;
+    EXPECT_LT(Audio_GetSound(r.id)->gain, 0.7f) << r.name;
+    for (int i = 0; i < 5; ++i) Audio_Tick();
+    EXPECT_FLOAT_EQ(Audio_GetSound(r.id)->gain, 1.0f) << r.name;
+  }
+}
+
+// Buffer sounds take the ids from 100000 and play queues those from 200000, 100000 of each: once
+// every id of its range is in use a new one is refused with its message, so that no id names a
+// sound of the next range; a slot freed in a full table is taken again.
+TEST_F(BufferSoundTest, AFullIdRangeRefusesTheNextSoundAndReusesAFreedSlot) {
+  const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(100, 128));
+  const struct {
+    const char* name;
+    std::vector<std::unique_ptr<CAudioSound>>* table;
+    int32_t base;
+    std::function<int32_t()> make;
+    const char* told;
+  } rows[] = {
+      {"buffer sound", &g_Audio.bufferSounds, kAudioBufferSoundBase,
+       [&] { return Audio_CreateBufferSound(buffer, 1, 8000, 0, 0, 0); },
+       "audio_create_buffer_sound: every buffer sound id is in use"},
+      {"play queue", &g_Audio.playQueues, kAudioPlayQueueBase, [] { return Audio_CreatePlayQueue(1, 8000, 0); },
+       "audio_create_play_queue: every play queue id is in use"},
+  };
+  for (const auto& r : rows) {
+    r.table->clear();
+    r.table->resize(kAudioPlayQueueBase - kAudioBufferSoundBase - 1);
+    for (auto& slot : *r.table) slot = std::make_unique<CAudioSound>();
+    // The last id of the range is still free.
+    EXPECT_EQ(r.make(), r.base + 99999) << r.name;
+    const int32_t uses = Buffer_Get(buffer)->useCount;
+    EXPECT_FALSE(Logged(r.told)) << r.name;
+    EXPECT_EQ(r.make(), -1) << r.name;
+    EXPECT_TRUE(Logged(r.told)) << r.name;
+    EXPECT_EQ(r.table->size(), size_t(100000)) << r.name;
+    EXPECT_EQ(Buffer_Get(buffer)->useCount, uses) << r.name << ": a refused sound takes no use of the buffer";
+    (*r.table)[5].reset();
+    EXPECT_EQ(r.make(), r.base + 5) << r.name;
+    r.table->clear();
+  }
 }
 
 TEST_F(BufferSoundTest, BadArgumentsAreRefusedWithTheirMessages) {

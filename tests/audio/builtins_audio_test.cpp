@@ -1,4 +1,6 @@
 // The script face of the engine: the builtins reach the engine by name and give its defaults.
+#include <vector>
+
 #include "audio/audio_fixture.h"
 #include "audio/builtins_audio.h"
 #include "ds/builtins_ds_group.h"
@@ -81,4 +83,40 @@ TEST_F(AudioBuiltinsTest, WithAudioOffResultsAreLeftAsTheCallerSetThem) {
   EXPECT_EQ(CallBuiltin("audio_stop_recording", {0}).Real(), -1);
   EXPECT_TRUE(Logged("audio_stop_recording : recorder 0 is not currently recording"));
   g_Audio.off = false;
+}
+
+// Each setter reaches the engine by its name: the getter of the same value reads back what it set.
+TEST_F(AudioBuiltinsTest, EachSetterIsReadBackByItsGetter) {
+  const int32_t voice = int32_t(CallBuiltin("audio_play_sound", {kTone, 1, 1}).Real());
+  const int32_t e = int32_t(CallBuiltin("audio_emitter_create", {}).Real());
+  const struct {
+    const char* set;
+    std::vector<TestValue> args;
+    const char* get;
+    std::vector<TestValue> getArgs;
+    double value;
+  } rows[] = {
+      {"audio_sound_set_track_position", {kTone, 0.25}, "audio_sound_get_track_position", {kTone}, 0.25},
+      {"audio_sound_set_track_position", {voice, 0.5}, "audio_sound_get_track_position", {voice}, 0.5},
+      {"audio_sound_gain", {kTone, 0.5, 0}, "audio_sound_get_gain", {kTone}, 0.5},
+      {"audio_sound_gain", {voice, 0.25, 0}, "audio_sound_get_gain", {voice}, 0.25},
+      {"audio_sound_pitch", {kTone, 2}, "audio_sound_get_pitch", {kTone}, 2},
+      {"audio_sound_set_listener_mask", {voice, 6}, "audio_sound_get_listener_mask", {voice}, 6},
+      {"audio_emitter_gain", {e, 0.75}, "audio_emitter_get_gain", {e}, 0.75},
+      {"audio_emitter_pitch", {e, 1.5}, "audio_emitter_get_pitch", {e}, 1.5},
+      {"audio_emitter_position", {e, 1, 2, 3}, "audio_emitter_get_x", {e}, 1},
+      {"audio_emitter_position", {e, 1, 2, 3}, "audio_emitter_get_y", {e}, 2},
+      {"audio_emitter_position", {e, 1, 2, 3}, "audio_emitter_get_z", {e}, 3},
+      {"audio_emitter_velocity", {e, 4, 5, 6}, "audio_emitter_get_vx", {e}, 4},
+      {"audio_emitter_velocity", {e, 4, 5, 6}, "audio_emitter_get_vy", {e}, 5},
+      {"audio_emitter_velocity", {e, 4, 5, 6}, "audio_emitter_get_vz", {e}, 6},
+      {"audio_emitter_set_listener_mask", {e, 5}, "audio_emitter_get_listener_mask", {e}, 5},
+      {"audio_set_listener_mask", {3}, "audio_get_listener_mask", {}, 3},
+      {"audio_master_gain", {0.5}, "audio_get_master_gain", {0}, 0.5},
+      {"audio_set_master_gain", {0, 0.25}, "audio_get_master_gain", {0}, 0.25},
+  };
+  for (const auto& r : rows) {
+    CallBuiltin(r.set, r.args);
+    EXPECT_NEAR(CallBuiltin(r.get, r.getArgs).Real(), r.value, 0.01) << r.set << " then " << r.get;
+  }
 }

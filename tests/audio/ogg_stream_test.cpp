@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -81,14 +82,14 @@ double WorstError(const std::vector<float>& mix, int channel, const SineFit& f, 
 
 class OggStreamTest : public testing::Test {
  protected:
-  enum : int32_t { kLoop, kShort, kWhole, kMusic, kMissing, kWide, kWideWhole, kCount };
+  enum : int32_t { kLoop, kShort, kWhole, kMusic, kMissing, kWide, kWideWhole, kEmpty, kGarbage, kDamaged, kCount };
   static constexpr int32_t kLoopFrames = 10000;  // a whole number of periods, not of blocks
   static constexpr int32_t kShortFrames = 13230;
 
   void SetUp() override {
     AudioTest_CaptureLines();
     const std::vector<uint8_t>* images[] = {&OggTone(1, kLoopFrames), &OggTone(1, kShortFrames), &OggTone(2, kRate / 2),
-                                            &OggTone(3, 4410)};
+                                            &OggTone(3, 4410), &OggTone(1, 0), &Garbage(), &Damaged()};
     ASSERT_TRUE(
         Fs_WriteWhole((OggFolder() / "mTheme.ogg").c_str(), OggTone(2, kRate).data(), OggTone(2, kRate).size()));
     LoadSave_SetFolders(OggFolder().Path().c_str(), OggFolder().Path().c_str());
@@ -105,6 +106,9 @@ class OggStreamTest : public testing::Test {
     record(kMissing, "mGone", 100, "mGone.ogg", -1);
     record(kWide, "aWide", 102, "aWide.ogg", 3);
     record(kWideWhole, "aWideWhole", 103, "aWideWhole.ogg", 3);
+    record(kEmpty, "aEmpty", 102, "aEmpty.ogg", 4);
+    record(kGarbage, "aGarbage", 103, "aGarbage.ogg", 5);
+    record(kDamaged, "aDamaged", 103, "aDamaged.ogg", 6);
     for (const auto* image : images)
       g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
     ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
@@ -117,6 +121,22 @@ class OggStreamTest : public testing::Test {
   }
 
   static bool Logged(const std::string& text) { return AudioTest_Logged(text); }
+
+  // Bytes that are no Ogg stream at all.
+  static const std::vector<uint8_t>& Garbage() {
+    static const std::vector<uint8_t> bytes(4096, 0x5A);
+    return bytes;
+  }
+  // A second of a mono tone with bytes in its middle written over: the pages there fail their
+  // checks and the decoder meets a hole.
+  static const std::vector<uint8_t>& Damaged() {
+    static const std::vector<uint8_t> bytes = [] {
+      std::vector<uint8_t> b = OggTone(1, kRate);
+      for (size_t i = b.size() / 2; i < b.size() / 2 + 64; ++i) b[i] ^= 0xFF;
+      return b;
+    }();
+    return bytes;
+  }
 
   // Lets the thread serving the source finish two whole cycles: whatever was posted before is done.
   static void Settle(int32_t sourceIndex) {
@@ -196,6 +216,45 @@ TEST_F(OggStreamTest, DecoderGivesTheEncodedToneInEveryChannel) {
   }
 }
 
+// The decoder learns a sound's length from the end of its bytes: a sound held in memory, long
+// enough that the decoder has read only its start when it asks, gives its whole length.
+TEST_F(OggStreamTest, ASoundInMemoryGivesItsWholeLength) {
+  for (int32_t frames : {kRate / 2, 20 * kRate}) {
+    const auto& image = OggTone(2, frames);
+    CAudioSound sound;
+    sound.compressed = true;
+    sound.oggData = image.data();
+    sound.oggLength = uint32_t(image.size());
+    OggAudio_ReadInfo(&sound);
+    EXPECT_EQ(sound.totalSamples, frames) << image.size() << " bytes";
+    EXPECT_NEAR(sound.length, double(frames) / kRate, 1e-4) << image.size() << " bytes";
+  }
+}
+
+// Decoding at load meets bytes that are no Ogg stream: the failure is told and no buffer is made,
+// so the sound plays nothing. Bytes damaged partway are refused the same way, or give fewer samples
+// than the whole, told as a size short of it.
+TEST_F(OggStreamTest, DecodeAtLoadOfBadBytesIsToldAndMakesNoWholeSound) {
+  EXPECT_TRUE(Logged("opening ogg stream for aGarbage.ogg"));
+  EXPECT_EQ(Audio_GetSound(kGarbage)->alBuffer, 0);
+  const int32_t voice = Audio_PlaySound(kGarbage, 1, false);
+  EXPECT_FALSE(Audio_IsPlaying(voice));
+  std::vector<float> mix(2 * 2048);
+  AudioOut_Render(mix.data(), 2048);
+  EXPECT_FLOAT_EQ(*std::max_element(mix.begin(), mix.end()), 0.0f);
+
+  // The damaged bytes: refused when they open, or fewer samples than the whole, told as such.
+  const uint32_t damaged = uint32_t(Audio_GetSound(kDamaged)->alBuffer);
+  if (Logged("opening ogg stream for aDamaged.ogg")) {
+    EXPECT_EQ(damaged, 0u);
+  } else {
+    EXPECT_TRUE(Logged("Ogg unexpected decompressed size"));
+    AudioBufferInfo info;
+    ASSERT_TRUE(AudioOut_GetBufferInfo(damaged, &info));
+    EXPECT_LT(info.bytes, kRate * 2) << "less than the whole second";
+  }
+}
+
 TEST_F(OggStreamTest, DecodeAtLoadMakesOneBufferOfTheWholeSound) {
   const CAudioSound* whole = Audio_GetSound(kWhole);
   ASSERT_GT(whole->alBuffer, 0);
@@ -252,6 +311,24 @@ TEST_F(OggStreamTest, OneShotStreamLivesUntilItsLastBlockHasPlayed) {
   EXPECT_FALSE(Audio_IsPlaying(voice));
   const auto after = RenderStream(s, 2048);
   EXPECT_FLOAT_EQ(*std::max_element(after.begin(), after.end()), 0.0f);
+}
+
+// A looping stream that gives no sample even from its start is tried from the start once, not
+// for ever: its voice ends and the thread serving it goes on with its cycles.
+TEST_F(OggStreamTest, ALoopingStreamWithNoSamplesEnds) {
+  const int32_t voice = Audio_PlaySound(kEmpty, 1, true);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  const uint32_t from = OggAudio_Cycles(s);
+  if (!AudioTest_WaitFor([&] { return OggAudio_Cycles(s) >= from + 2; }, 3)) {
+    // The thread is stuck in the stream: closing the engine would wait for it for ever.
+    std::fprintf(stderr, "the thread serving an empty looping stream never finished a cycle\n");
+    std::_Exit(1);
+  }
+  EXPECT_TRUE(TickUntilReleased(record));
+  EXPECT_FALSE(Audio_IsPlaying(voice));
+  EXPECT_EQ(OggAudio_OpenState(s), 0);
 }
 
 TEST_F(OggStreamTest, StreamedFileBesideTheProgramPlaysAndAMissingOneStartsNothing) {

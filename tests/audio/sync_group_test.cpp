@@ -4,10 +4,13 @@
 // past full scale. The stems are Ogg tones encoded for the test (tools/oggtone).
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +28,7 @@
 #include "platform/audio/audio.h"
 #include "platform/fs/fs.h"
 #include "support/builtin_harness.h"
+#include "support/fresh_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -322,6 +326,71 @@ TEST_F(SyncGroupTest, PauseResumeAndStopReachTheSource) {
   CallBuiltin("audio_start_sync_group", {group});
   EXPECT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 5));
   EXPECT_EQ(1.0, Call("audio_sync_group_is_playing", {group}));
+}
+
+// A group takes as many members as it has channels, one more is refused with its message, and a
+// group with every member in use stops whole.
+TEST_F(SyncGroupTest, AGroupWithEveryMemberInUseStops) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
+  const int32_t channels = int32_t(g_Audio.sources.size()) / 4;
+  for (int32_t i = 0; i < channels; ++i) ASSERT_EQ(i, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  EXPECT_EQ(channels, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  EXPECT_TRUE(AudioTest_Logged("Too many sounds added to sync group, not adding this one."));
+  CallBuiltin("audio_start_sync_group", {group});
+  const uint32_t source = SyncGroup_Source(group);
+  ASSERT_TRUE(AudioTest_WaitFor([source] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 5));
+  CallBuiltin("audio_stop_sync_group", {group});
+  EXPECT_TRUE(AudioTest_WaitFor([source] {
+    return AudioOut_State(source) == AudioSourceState::kStopped && AudioOut_QueuedBuffers(source) == 0;
+  }, 5));
+  SettleGroup(group);
+  EXPECT_EQ(0.0, Call("audio_sync_group_is_playing", {group}));
+}
+
+// On an output that gives one source more than the engine's own, a second group finds none: it
+// is made all the same, holds no source, and touches no source of the engine's voices.
+TEST_F(SyncGroupTest, AGroupWithoutASourceLeavesTheVoicesAlone) {
+  if (FreshProcessArgument() != nullptr) {
+    // The copy: its output was opened under the configuration handed to it below.
+    if (g_Audio.sources.size() != 128) std::_Exit(3);
+    const int32_t voice = Audio_PlaySound(kLowLoop, 1, true);
+    CAudioVoice* record = Audio_FindVoice(voice);
+    if (record == nullptr) std::_Exit(4);
+    const uint32_t voiceSource = Audio_VoiceSource(record);
+    if (!AudioTest_WaitFor([&] { return AudioOut_State(voiceSource) == AudioSourceState::kPlaying; }, 5)) std::_Exit(11);
+    const float gain = AudioOut_GetSource(voiceSource, AudioParam::kGain);
+    if (gain <= 0.0f) std::_Exit(12);
+    const int32_t first = int32_t(Call("audio_create_sync_group", {0}));
+    if (first < 0 || SyncGroup_Source(first) == 0) std::_Exit(5);
+    const int32_t second = int32_t(Call("audio_create_sync_group", {0}));
+    if (second < 0) std::_Exit(6);
+    if (AudioOut_GetSource(voiceSource, AudioParam::kGain) != gain) std::_Exit(13);
+    Call("audio_play_in_sync_group", {second, kLow, 0, 0});
+    CallBuiltin("audio_start_sync_group", {second});
+    for (int i = 0; i < 20; ++i) Audio_Tick();
+    if (SyncGroup_Source(second) != 0) std::_Exit(7);
+    // No voice of the engine is turned down or stopped by it.
+    for (uint32_t source : g_Audio.sources)
+      if (source == SyncGroup_Source(second)) std::_Exit(8);
+    if (AudioOut_GetSource(voiceSource, AudioParam::kGain) != gain) std::_Exit(9);
+    if (AudioOut_State(voiceSource) != AudioSourceState::kPlaying) std::_Exit(10);
+    std::_Exit(0);
+  }
+  TempFolder folder("sync_sources");
+  const std::string conf = folder.Path() + "/alsoft.conf";
+  std::ofstream(conf) << "[general]\nsources = 129\n";
+  const char* before = std::getenv("ALSOFT_CONF");
+  const std::string kept = before != nullptr ? before : "";
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  const pid_t child = StartTestInFreshProcess(folder.Path());
+  if (before != nullptr) setenv("ALSOFT_CONF", kept.c_str(), 1);
+  else unsetenv("ALSOFT_CONF");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "the output did not take the engine's sources";
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the copy's check that failed, by its number";
 }
 
 TEST_F(SyncGroupTest, AMemberThatCannotOpenEndsTheGroupAtTheNextFrame) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "code/builtin_table.h"
 #include "particle/particle.h"
 #include "particle/particle_effects.h"
 #include "platform/video/recording/recording_device.h"
@@ -49,6 +50,13 @@ TEST_F(ParticleBuiltins, TypeSettersByEveryName) {
   CallBuiltin("part_type_alpha", {t, 0.1, 0.2, 0.3});
   EXPECT_FLOAT_EQ(0.1f, type.alpha[0]);
   EXPECT_FLOAT_EQ(0.3f, type.alpha[2]);
+  // Each of the three alphas from its own argument, by both names.
+  for (const char* name : {"part_type_alpha", "part_type_alpha3"}) {
+    CallBuiltin(name, {t, 0.25, 0.5, 0.75});
+    EXPECT_FLOAT_EQ(0.25f, type.alpha[0]) << name;
+    EXPECT_FLOAT_EQ(0.5f, type.alpha[1]) << name;
+    EXPECT_FLOAT_EQ(0.75f, type.alpha[2]) << name;
+  }
   CallBuiltin("part_type_alpha2", {t, 1, 0});
   EXPECT_FLOAT_EQ(0.5f, type.alpha[1]);
   CallBuiltin("part_type_colour_hsv", {t, 1, 2, 3, 4, 5, 6});
@@ -217,6 +225,49 @@ TEST_F(ParticleBuiltins, TheRoomDrawsAutoDrawnSystemsByDepth) {
   EXPECT_GE(quads, 2);
   EXPECT_NE(nullptr, ParticleShapes_Texture(4));
   EXPECT_NE(nullptr, ParticleShapes_Texture(8));
+}
+
+// Every particle builtin by the name scripts call, with the argument count its table gives.
+TEST_F(ParticleBuiltins, EveryBuiltinIsRegisteredWithItsArgumentCount) {
+  const struct {
+    const char* name;
+    int count;
+  } rows[] = {
+      {"part_type_create", 0}, {"part_type_destroy", 1}, {"part_type_exists", 1}, {"part_type_clear", 1},
+      {"part_type_shape", 2}, {"part_type_sprite", 5}, {"part_type_size", 5}, {"part_type_scale", 3},
+      {"part_type_life", 3}, {"part_type_step", 3}, {"part_type_death", 3}, {"part_type_speed", 5},
+      {"part_type_direction", 5}, {"part_type_orientation", 6}, {"part_type_gravity", 3},
+      {"part_type_color_mix", 3}, {"part_type_colour_mix", 3}, {"part_type_color_rgb", 7},
+      {"part_type_colour_rgb", 7}, {"part_type_color_hsv", 7}, {"part_type_colour_hsv", 7},
+      {"part_type_color1", 2}, {"part_type_colour1", 2}, {"part_type_color2", 3}, {"part_type_colour2", 3},
+      {"part_type_color3", 4}, {"part_type_color", 4}, {"part_type_colour3", 4}, {"part_type_colour", 4},
+      {"part_type_alpha1", 2}, {"part_type_alpha2", 3}, {"part_type_alpha3", 4}, {"part_type_alpha", 4},
+      {"part_type_blend", 2}, {"part_system_create", 0}, {"part_system_destroy", 1}, {"part_system_exists", 1},
+      {"part_system_clear", 1}, {"part_system_draw_order", 2}, {"part_system_depth", 2},
+      {"part_system_position", 3}, {"part_system_automatic_update", 2}, {"part_system_automatic_draw", 2},
+      {"part_system_update", 1}, {"part_system_drawit", 1}, {"part_particles_create", 5},
+      {"part_particles_create_color", 6}, {"part_particles_create_colour", 6}, {"part_particles_clear", 1},
+      {"part_particles_count", 1}, {"part_emitter_create", 1}, {"part_emitter_destroy", 2},
+      {"part_emitter_destroy_all", 1}, {"part_emitter_exists", 2}, {"part_emitter_clear", 2},
+      {"part_emitter_region", 8}, {"part_emitter_burst", 4}, {"part_emitter_stream", 4},
+      {"effect_create_below", 5}, {"effect_create_above", 5}, {"effect_clear", 0},
+  };
+  for (const auto& r : rows) {
+    const BuiltinEntry* e = BuiltinTable_Entry(BuiltinTable_Find(r.name));
+    ASSERT_NE(e, nullptr) << r.name;
+    EXPECT_EQ(e->argumentCount, r.count) << r.name;
+  }
+}
+
+TEST_F(ParticleBuiltins, ClearingParticlesEmptiesTheNamedSystemOnly) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  const int other = static_cast<int>(Call("part_system_create", {}));
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  CallBuiltin("part_particles_create", {ps, 1, 1, t, 3});
+  CallBuiltin("part_particles_create", {other, 1, 1, t, 2});
+  EXPECT_TRUE(CallBuiltin("part_particles_clear", {ps}).IsUndefined());
+  EXPECT_EQ(0, Call("part_particles_count", {ps}));
+  EXPECT_EQ(2, Call("part_particles_count", {other}));
 }
 
 }  // namespace

@@ -172,4 +172,132 @@ TEST_F(ParticleGolden, FireworkSmokeAndEllipse) {
   Check("firework_smoke_ellipse", 10);
 }
 
+// A new type holds the defaults its table gives, whatever the slot held before.
+TEST_F(ParticleGolden, ANewTypeHoldsTheStatedDefaults) {
+  const int32_t before = ParticleType_Create();
+  ParticleType_SetStep(before, 3, before);
+  ParticleType_SetDeath(before, 2, before);
+  ParticleType_SetSize(before, 2, 3, 1, 1);
+  ParticleType_Destroy(before);
+  const int32_t t = ParticleType_Create();
+  const CParticleType& type = *ParticleType_Get(t);
+  const struct {
+    const char* name;
+    double value, stated;
+  } rows[] = {
+      {"sprite", double(type.sprite), -1},
+      {"animate", double(type.animate), 1},
+      {"stretch", double(type.stretch), 0},
+      {"random frame", double(type.randomFrame), 0},
+      {"shape", double(type.shape), 0},
+      {"size min", type.sizeMin, 1},
+      {"size max", type.sizeMax, 1},
+      {"size increment", type.sizeIncrement, 0},
+      {"size wiggle", type.sizeWiggle, 0},
+      {"x scale", type.xscale, 1},
+      {"y scale", type.yscale, 1},
+      {"life min", double(type.lifeMin), 100},
+      {"life max", double(type.lifeMax), 100},
+      {"death type", double(type.deathType), 0},
+      {"death number", double(type.deathNumber), 0},
+      {"step type", double(type.stepType), 0},
+      {"step number", double(type.stepNumber), 0},
+      {"speed min", type.speedMin, 0},
+      {"speed max", type.speedMax, 0},
+      {"speed increment", type.speedIncrement, 0},
+      {"speed wiggle", type.speedWiggle, 0},
+      {"direction min", type.directionMin, 0},
+      {"direction max", type.directionMax, 0},
+      {"direction increment", type.directionIncrement, 0},
+      {"direction wiggle", type.directionWiggle, 0},
+      {"gravity amount", type.gravityAmount, 0},
+      {"gravity direction", type.gravityDirection, 270},
+      {"orientation min", type.orientationMin, 0},
+      {"orientation max", type.orientationMax, 0},
+      {"orientation increment", type.orientationIncrement, 0},
+      {"orientation wiggle", type.orientationWiggle, 0},
+      {"orientation relative", double(type.orientationRelative), 0},
+      {"colour mode", double(type.colourMode), 0},
+      {"colour 1", double(type.colours[0]), 0xFFFFFF},
+      {"colour 2", double(type.colours[1]), 0xFFFFFF},
+      {"colour 3", double(type.colours[2]), 0xFFFFFF},
+      {"colour word 4", double(type.colours[3]), 0},
+      {"colour word 5", double(type.colours[4]), 0},
+      {"colour word 6", double(type.colours[5]), 0},
+      {"alpha 1", type.alpha[0], 1},
+      {"alpha 2", type.alpha[1], 1},
+      {"alpha 3", type.alpha[2], 1},
+      {"additive", double(type.additive), 0},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.value, r.stated) << r.name;
+  // A particle of the new type spawns nothing as it lives and as it dies.
+  const int32_t ps = ParticleSystem_Create();
+  ParticleType_SetLife(t, 2, 2);
+  ParticleSystem_CreateParticles(ps, 10, 10, t, 1);
+  ParticleSystem_Update(ps);
+  EXPECT_EQ(ParticleSystem_ParticleCount(ps), 1);
+  ParticleSystem_Update(ps);
+  EXPECT_EQ(ParticleSystem_ParticleCount(ps), 0);
+}
+
+// A new particle takes its colour from its type's colour mode: colour 1 for one, two or three
+// colours over its life, the range's own colour when a random range holds one value.
+TEST_F(ParticleGolden, ANewParticleTakesItsColourFromItsTypesMode) {
+  const int32_t ps = ParticleSystem_Create();
+  const struct {
+    const char* name;
+    void (*set)(int32_t type);
+    uint32_t colour;
+  } rows[] = {
+      {"one colour", [](int32_t t) { ParticleType_SetColour1(t, 0x123456); }, 0x123456},
+      {"two colours", [](int32_t t) { ParticleType_SetColour2(t, 0x102030, 0x405060); }, 0x102030},
+      {"three colours", [](int32_t t) { ParticleType_SetColour3(t, 0x0A0B0C, 0x405060, 0x708090); }, 0x0A0B0C},
+      {"red, green and blue ranges", [](int32_t t) { ParticleType_SetColourRGB(t, 10, 10, 20, 20, 30, 30); },
+       0x1E140A},
+      {"hue, saturation and value ranges", [](int32_t t) { ParticleType_SetColourHSV(t, 0, 0, 255, 255, 255, 255); },
+       0x0000FF},
+      {"a mix of one colour with itself", [](int32_t t) { ParticleType_SetColourMix(t, 0x336699, 0x336699); },
+       0x336699},
+  };
+  for (const auto& r : rows) {
+    const int32_t t = ParticleType_Create();
+    r.set(t);
+    ParticleSystem_ClearParticles(ps);
+    ParticleSystem_CreateParticles(ps, 5, 5, t, 3);
+    ASSERT_EQ(ParticleSystem_ParticleCount(ps), 3) << r.name;
+    for (const CParticle& p : ParticleSystem_Get(ps)->particles) EXPECT_EQ(p.colour, r.colour) << r.name;
+    ParticleType_Destroy(t);
+  }
+}
+
+// The wiggles of a shape's angle and size, drawn: at age 0 and phase 0 both waves stand at -1, so
+// the square of size 1 and wiggle 0.5 is drawn 32 wide (not 64), turned by minus the angle's wiggle.
+TEST_F(ParticleGolden, TheWigglesTurnAndSizeTheDrawnShape) {
+  const int32_t ps = ParticleSystem_Create();
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetShape(t, 2);
+  ParticleType_SetSize(t, 1, 1, 0, 0.5f);
+  ParticleType_SetOrientation(t, 0, 0, 0, 40, false);
+  ParticleSystem_CreateParticles(ps, 100, 80, t, 1);
+  CParticle& p = ParticleSystem_Get(ps)->particles[0];
+  p.phase = 0;
+  ASSERT_EQ(p.age, 0);
+  device.ClearCalls();
+  ParticleSystem_Draw(ps);
+  GraphicsFlush();
+  std::vector<Vertex24> quad;
+  for (const RecordedCall& call : device.calls) {
+    if (call.op != "DrawUser" || call.args[2] != 24) continue;
+    quad.resize(call.data.size() / sizeof(Vertex24));
+    std::memcpy(quad.data(), call.data.data(), quad.size() * sizeof(Vertex24));
+  }
+  ASSERT_EQ(quad.size(), 6u);
+  // From the top-left corner to the top-right one: the drawn width, along the drawn angle.
+  const double dx = quad[1].x - quad[0].x, dy = quad[1].y - quad[0].y;
+  EXPECT_NEAR(std::hypot(dx, dy), 32.0, 1e-3);
+  EXPECT_NEAR(std::atan2(-dy, dx) * 180 / M_PI, -40.0, 1e-3);
+  EXPECT_NEAR((quad[0].x + quad[2].x) / 2, 100.0, 1e-3);
+  EXPECT_NEAR((quad[0].y + quad[2].y) / 2, 80.0, 1e-3);
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // gain comes back once the loud part has passed, with the lookahead the player's device uses and with
 // none (a loopback output pulled by hand). The player's own device hears the limited mix: three
 // loud voices started together come out of OpenAL Soft's wave file writer under the ceiling, fed on
-// past the blocks queued at the start.
+// past the blocks queued at the start, and a 5.1 device hears the mix's two channels on its front
+// pair alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,6 +49,10 @@ std::vector<float> Limited(const std::vector<float>& in, int lookahead) {
   const int frames = static_cast<int>(stream.size() / 2);
   for (int at = 0; at < frames; at += 735) limiter.Process(stream.data() + 2 * at, std::min(735, frames - at));
   return std::vector<float>(stream.begin() + 2 * lookahead, stream.end());
+}
+
+TEST(OutputLimiter, TheCeilingIsOneDecibelUnderFullScale) {
+  EXPECT_NEAR(20 * std::log10(double(kOutputCeiling)), -1.0, 1e-6);
 }
 
 TEST(OutputLimiter, KeepsTheMixUnderTheCeilingAndUnchangedBelowIt) {
@@ -170,6 +176,88 @@ TEST(OutputLimiter, ThePlayersDeviceHearsThreeLoudVoicesUnderTheCeiling) {
   const double toneFrames = kRate / 3.0;
   EXPECT_GT(loud, 0.85 * toneFrames) << "of " << mix.size() / 2 << " frames";
   EXPECT_LT(loud, 1.1 * toneFrames) << "of " << mix.size() / 2 << " frames";
+}
+
+// The channels of a wave file the writer left, one list of samples each.
+std::vector<std::vector<float>> WaveChannels(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  uint16_t channels = 0;
+  for (size_t at = 12; at + 8 <= data.size();) {
+    uint32_t size = 0;
+    std::memcpy(&size, data.data() + at + 4, 4);
+    if (data.compare(at, 4, "fmt ") == 0 && at + 12 <= data.size()) {
+      std::memcpy(&channels, data.data() + at + 10, 2);
+      break;
+    }
+    at += 8 + size + (size & 1);
+  }
+  const std::vector<float> samples = ReadWave(path);
+  std::vector<std::vector<float>> out(channels);
+  for (size_t i = 0; channels > 0 && i + channels <= samples.size(); i += channels)
+    for (uint16_t c = 0; c < channels; ++c) out[c].push_back(samples[i + c]);
+  return out;
+}
+
+// The stream the output feeds the player's device is the mix's two channels as they are: on a 5.1
+// device the left goes to the front left speaker at its own level, and nothing reaches the right,
+// the centre, the low-frequency or the rear speakers. Placed as two speakers instead, a stream would
+// spread over the front and the rear ones, the front quieter.
+TEST(OutputLimiter, AFiveOneDeviceHearsTheMixOnItsFrontPairAlone) {
+  if (const char* folder = FreshProcessArgument()) {
+    const std::string conf = std::string(folder) + "/alsoft.conf";
+    std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = surround51\nperiod_size = 768\n[wave]\nfile = "
+                        << folder << "/mix.wav\n";
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", conf.c_str(), 1);
+    setenv("ALSOFT_LOGLEVEL", "0", 1);
+    if (!AudioOut_OpenDefault()) std::exit(3);
+    // A tenth of a second of silence, then a third of a second of a tone at half of full scale on the
+    // left channel of a stereo sound, the right one silent.
+    const size_t silence = kRate / 10;
+    std::vector<int16_t> tone(2 * (silence + kRate / 3), 0);
+    for (size_t f = silence; 2 * f < tone.size(); ++f)
+      tone[2 * f] = static_cast<int16_t>(0.5 * 32767 * std::sin(2 * kPi * 220 * (f - silence) / kRate));
+    const uint32_t buffer = AudioOut_CreateBuffer(tone.data(), static_cast<int32_t>(tone.size() * 2), 2, 16, kRate);
+    uint32_t source = 0;
+    if (buffer == 0 || !AudioOut_CreateSources(1, &source)) std::exit(4);
+    AudioOut_SetSourceBuffer(source, buffer);
+    AudioOut_Play(source);
+    // The writer mixes in real time: wait until it has written the tone and a tenth of a second after
+    // it, in six channels of 32-bit floats (five seconds at most).
+    const std::string mix = std::string(folder) + "/mix.wav";
+    const uintmax_t enough = 6 * 4 * (tone.size() / 2 + kRate / 10);
+    for (int waited = 0; waited < 5000; waited += 10) {
+      std::error_code error;
+      if (std::filesystem::file_size(mix, error) >= enough && !error) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    AudioOut_DeleteSources(1, &source);
+    AudioOut_DeleteBuffer(buffer);
+    AudioOut_Close();
+    std::exit(0);
+  }
+  TempFolder folder("output_five_one");
+  const pid_t child = StartTestInFreshProcess(folder.Path());
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "OpenAL Soft has no wave file writer here";
+  ASSERT_EQ(0, WEXITSTATUS(status));
+  const auto channels = WaveChannels(folder.Path() + "/mix.wav");
+  ASSERT_EQ(channels.size(), 6u) << "the writer did not make a 5.1 file";
+  std::vector<float> loudest;
+  for (const auto& samples : channels) {
+    float peak = 0;
+    for (float v : samples) peak = std::max(peak, std::fabs(v));
+    loudest.push_back(peak);
+  }
+  ASSERT_GT(channels[0].size(), static_cast<size_t>(kRate / 3)) << "the writer left no mix";
+  // The tone at its own level on the front left (16-bit steps apart)...
+  EXPECT_NEAR(loudest[0], 0.5f, 0.01f);
+  // ...and nowhere else.
+  for (size_t c = 1; c < channels.size(); ++c) EXPECT_LT(loudest[c], 0.002f) << "channel " << c;
 }
 
 }  // namespace

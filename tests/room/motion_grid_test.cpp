@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <queue>
 #include <string>
 #include <utility>
@@ -11,9 +12,12 @@
 #include <algorithm>
 
 #include "gamedata/game_path.h"
+#include "graphics/render_core.h"
+#include "graphics/vertex_forms.h"
 #include "gamedata/path_table.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "platform/video/recording/recording_device.h"
 #include "room/motion_grid.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
@@ -242,6 +246,42 @@ TEST(MotionGrid, RoutesOnRandomGridsAreSoundAndShortest) {
   EXPECT_GT(found, 100) << "the grids leave enough routes to check";
 }
 
+// The grid is drawn a filled rectangle a cell, blocked cells red and free ones green, every one
+// inside the grid: three by two cells of 10 x 5 from (100, 200), the middle of the top row blocked.
+TEST(MotionGrid, DrawingFillsEachCellOnceInsideTheGrid) {
+  GridWorld w;
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  const int32_t g = static_cast<int32_t>(CallBuiltin(nullptr, nullptr, "mp_grid_create", {100, 200, 3, 2, 10, 5}).Real());
+  CallBuiltin(nullptr, nullptr, "mp_grid_add_cell", {g, 1, 0});
+  GraphicsFlush();
+  host.Device().ClearCalls();
+  CallBuiltin(nullptr, nullptr, "mp_grid_draw", {g});
+  GraphicsFlush();
+  std::vector<Vertex24> vertices;
+  int32_t draws = 0;
+  for (const RecordedCall& call : host.Device().calls) {
+    if (call.op != "DrawUser" || call.args[2] != 24) continue;
+    ++draws;
+    const size_t at = vertices.size();
+    vertices.resize(at + call.data.size() / sizeof(Vertex24));
+    std::memcpy(vertices.data() + at, call.data.data(), call.data.size() / sizeof(Vertex24) * sizeof(Vertex24));
+  }
+  EXPECT_EQ(draws, 6);
+  ASSERT_EQ(vertices.size(), 6u * 5) << "a rectangle is five vertices";
+  int32_t red = 0, green = 0;
+  for (const Vertex24& v : vertices) {
+    EXPECT_GE(v.x, 100.0f);
+    EXPECT_LE(v.x, 131.5f);
+    EXPECT_GE(v.y, 200.0f);
+    EXPECT_LE(v.y, 211.5f);
+    red += (v.colour & 0xFFFFFFu) == 0xFF0000u ? 1 : 0;
+    green += (v.colour & 0xFFFFFFu) == 0x008000u ? 1 : 0;
+  }
+  EXPECT_EQ(red, 5);
+  EXPECT_EQ(green, 25);
+}
+
 TEST(MotionGrid, CreationRectanglesInstancesAndCopies) {
   GridWorld w;
   w.game.Place(0, 0, 112, 205);  // 100001 oThing: box 112..115 x 205..208
@@ -300,6 +340,20 @@ TEST(MotionGrid, CreationRectanglesInstancesAndCopies) {
   EXPECT_EQ("########/########/", cells(f, 8, 2)) << "boxes: the whole range";
   call("mp_grid_add_instances", {f, 999, 0});
   call("mp_grid_add_instances", {f, -4, 0});
+  // Self (-1) and other (-2) each mark the instance they name, called with the thing as self and
+  // the line as other.
+  CInstance* thing = InstanceTable_Lookup(100001);
+  CInstance* line = InstanceTable_Lookup(100002);
+  const struct {
+    int32_t target;
+    const char* marked;
+  } sides[] = {{-1, "...../.#.../"}, {-2, "...#./...#./"}};
+  for (const auto& side : sides) {
+    const int32_t g = static_cast<int32_t>(call("mp_grid_create", {100, 200, 5, 2, 10, 5}).Real());
+    CallBuiltin(thing, line, "mp_grid_add_instances", {g, side.target, 0});
+    EXPECT_EQ(side.marked, cells(g, 5, 2)) << "target " << side.target;
+    call("mp_grid_destroy", {g});
+  }
 
   const int32_t ds = static_cast<int32_t>(call("ds_grid_create", {5, 2}).Real());
   call("mp_grid_to_ds_grid", {c, ds});

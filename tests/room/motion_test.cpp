@@ -103,6 +103,7 @@ TEST(PathFollowing, StartMapsAndEndActions) {
       {"reverse past the end", 3, 1.0f, 20, true, 0.8f, -20, 0, 0},
       {"reverse past the start", 3, 0.0f, -20, true, 0.2f, 20, 0, 0},
       {"continue moves the origin a lap on", 2, 0.9f, 20, true, 0.1f, 20, 0, 100},
+      {"continue moves the origin a lap back", 2, 0.1f, -20, true, 0.9f, -20, 0, -100},
       {"stop at the end", 0, 0.9f, 20, true, 1.0f, 20, -1, 0},
       {"stop when run back to the start: placed on the last point", 0, 0.1f, -20, true, 1.0f, -20, -1, 0},
       {"an unknown end action stops", 9, 0.9f, 20, true, 1.0f, 20, -1, 0},
@@ -243,6 +244,32 @@ TEST(MotionBuiltins, ContactOutsideWrapSnapAndSet) {
   }
 }
 
+// Started inside a block that is not solid, move_outside_all steps out of it and move_outside_solid
+// stays where it is; inside a solid wall both step out.
+TEST(MotionBuiltins, MovingOutsideLeavesTheInstancesEachVariantCounts) {
+  const struct {
+    const char* name;
+    int32_t object;
+    bool leaves;
+  } rows[] = {{"move_outside_solid", 2, false}, {"move_outside_all", 2, true},
+              {"move_outside_solid", 1, true},  {"move_outside_all", 1, true}};
+  for (const auto& r : rows) {
+    MotionWorld w;
+    w.game.Place(0, 0, 50, 50);         // 100001 mover
+    w.game.Place(0, r.object, 51, 50);  // 100002 the block or the wall over it
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CInstance* mover = At(100001);
+    CallBuiltin(mover, nullptr, r.name, {180, 20});
+    if (r.leaves) {
+      EXPECT_LT(mover->x, 50.0f - 2) << r.name << " from object " << r.object;
+    } else {
+      EXPECT_EQ(50.0f, mover->x) << r.name << " from object " << r.object;
+    }
+    EXPECT_EQ(50.0f, mover->y) << r.name << " from object " << r.object;
+  }
+}
+
 TEST(MotionBuiltins, Bounce) {
   MotionWorld w;
   w.game.Place(0, 0, 10, 10);    // 100001 mover
@@ -280,6 +307,32 @@ TEST(MotionBuiltins, Bounce) {
   CallBuiltin(beside, nullptr, "motion_set", {0, 2});
   CallBuiltin(beside, nullptr, "move_bounce_all", {1});
   EXPECT_EQ(180.0f, beside->direction) << "no free probe on either side: turned right round";
+}
+
+// An advanced bounce off a wall ahead and a little to the left: the first free probe clockwise and
+// the first counter-clockwise (each found by place_free at the probe) give the new direction.
+TEST(MotionBuiltins, AnAdvancedBounceTakesTheFirstFreeAngleOnEachSide) {
+  MotionWorld w;
+  w.game.Place(0, 0, 100, 100);  // 100001 mover, heading right
+  w.game.Place(0, 1, 105, 98);   // 100002 wall ahead, reaching a little above the mover
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  CInstance* mover = At(100001);
+  CallBuiltin(mover, nullptr, "motion_set", {0, 4});
+  auto firstFree = [&](int side) {
+    for (int k = 1; k <= 35; ++k) {
+      const double a = (side * 10.0 * k) * M_PI / 180;
+      if (CallBuiltin(mover, nullptr, "place_free", {100 + std::cos(a) * 4, 100 - std::sin(a) * 4}).Real() != 0)
+        return side * 10.0 * k;
+    }
+    return side * 350.0;
+  };
+  const double clockwise = firstFree(-1), counter = firstFree(1);
+  ASSERT_LT(clockwise, -10.0) << "the wall must block the first probe clockwise";
+  ASSERT_GT(counter, 10.0) << "and the first counter-clockwise";
+  CallBuiltin(mover, nullptr, "move_bounce", {1});
+  EXPECT_FLOAT_EQ(float(std::fmod(clockwise + counter + 180.0 + 360.0, 360.0)), mover->direction);
+  EXPECT_EQ(4.0f, mover->speed);
 }
 
 TEST(MotionBuiltins, RandomPlacesStayInsideTheRoomOrStayPut) {
@@ -361,6 +414,60 @@ TEST(MotionPlanning, StepsAndSettings) {
   EXPECT_EQ(0.0f, Motion_AngleDifference(std::nanf(""), 0.0f));
   EXPECT_EQ(20.0f, Motion_AngleDifference(350.0f, 10.0f));
   EXPECT_EQ(130.0f, Motion_AngleDifference(-3610.0f, 3.0e9f)) << "huge values reduce at once: 350 and 120";
+}
+
+// The settings start at a maximum rotation of 30 degrees, a rotation step of 10, a look-ahead of
+// 3 and turning on the spot; each of the three numbers is raised to 1 when below 1 and kept as
+// given from 1 up.
+TEST(MotionPlanning, EachPotentialSettingIsRaisedToOneOnlyBelowOne) {
+  Motion_ResetPotentialSettings();
+  EXPECT_EQ(30.0f, Motion_PotentialSettings().maxRotation);
+  EXPECT_EQ(10.0f, Motion_PotentialSettings().rotationStep);
+  EXPECT_EQ(3.0f, Motion_PotentialSettings().ahead);
+  EXPECT_TRUE(Motion_PotentialSettings().onSpot);
+  const struct {
+    float given, stored;
+  } rows[] = {{-5, 1}, {0, 1}, {0.5f, 1}, {0.99f, 1}, {1, 1}, {1.1f, 1.1f}, {1.2f, 1.2f}, {2.5f, 2.5f}, {45, 45}};
+  for (const auto& r : rows) {
+    Motion_SetPotentialSettings(r.given, 7, 7, true);
+    EXPECT_EQ(r.stored, Motion_PotentialSettings().maxRotation) << "maximum rotation " << r.given;
+    Motion_SetPotentialSettings(7, r.given, 7, true);
+    EXPECT_EQ(r.stored, Motion_PotentialSettings().rotationStep) << "rotation step " << r.given;
+    Motion_SetPotentialSettings(7, 7, r.given, true);
+    EXPECT_EQ(r.stored, Motion_PotentialSettings().ahead) << "look-ahead " << r.given;
+  }
+  Motion_ResetPotentialSettings();
+}
+
+// A planner that moves and then only turns on the spot gives up after more than 100 steps without
+// the path growing, counted afresh from its last move: the last place it reached holds that point
+// and 101 more. The mover starts in a corner of a pocket 9 pixels across; one step toward the far
+// goal leaves no direction whose look-ahead of three steps stays in the pocket.
+TEST(MotionPlanning, AStuckPotentialPathCountsItsUnchangedStepsFromItsLastMove) {
+  MotionWorld w;
+  w.game.Place(0, 0, 100, 100);  // 100001 mover
+  w.game.Place(0, 2, 96, 96);    // 100002 left wall
+  w.game.Place(0, 2, 109, 96);   // 100003 right wall
+  w.game.Place(0, 2, 100, 96);   // 100004 top wall
+  w.game.Place(0, 2, 100, 109);  // 100005 bottom wall
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  At(100002)->SetImageYScale(5);
+  At(100003)->SetImageYScale(5);
+  At(100004)->SetImageXScale(3);
+  At(100005)->SetImageXScale(3);
+  Motion_ResetPotentialSettings();
+  const int32_t index = PathTable_Add();
+  CGamePath* path = PathTable_Get(index);
+  EXPECT_EQ(0.0, CallBuiltin(At(100001), nullptr, "mp_potential_path", {index, 300, 300, 2, 10, 1}).Real());
+  const int32_t points = path->GetPointCount();
+  ASSERT_GE(points, 2);
+  const PathPoint last = path->GetPoint(points - 1);
+  int32_t atLast = 0;
+  for (int32_t i = points - 1; i >= 0 && path->GetPoint(i).x == last.x && path->GetPoint(i).y == last.y; --i) ++atLast;
+  EXPECT_GT(last.x, 100.0f) << "it moved before it was stuck";
+  EXPECT_LT(atLast, points) << "it moved before it was stuck";
+  EXPECT_EQ(102, atLast);
 }
 
 TEST(MotionPlanning, PathsAreWrittenAndSelfIsLeftAsFound) {

@@ -139,12 +139,15 @@ TEST_F(MathBuiltins, MeanAndMedian) {
   EXPECT_EQ(2.0, Number("median", {kNaN, 2.0, 1.0}));  // NaN sorts last
 }
 
+// Counts about the 64 numbers the scratch room holds without a larger array, and well past them.
 TEST_F(MathBuiltins, MedianOfManyArguments) {
-  std::vector<TestValue> values;
-  for (int i = 100; i > 0; --i) values.emplace_back(static_cast<double>(i));
-  std::vector<ScriptValue*> pointers;
-  for (TestValue& v : values) pointers.push_back(&v.v);
-  EXPECT_EQ(51.0, CallBuiltinOn("median", pointers).Real());
+  for (int count : {63, 64, 65, 100}) {
+    std::vector<TestValue> values;
+    for (int i = count; i > 0; --i) values.emplace_back(static_cast<double>(i));
+    std::vector<ScriptValue*> pointers;
+    for (TestValue& v : values) pointers.push_back(&v.v);
+    EXPECT_EQ(count / 2 + 1.0, CallBuiltinOn("median", pointers).Real()) << count << " arguments";
+  }
 }
 
 TEST_F(MathBuiltins, ChooseFollowsTheGenerator) {

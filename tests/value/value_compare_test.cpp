@@ -86,4 +86,25 @@ TEST(ValueCompare, TheCallerChoosesTheTolerance) {
   EXPECT_EQ(1e-10, g_MathEpsilon);
 }
 
+// A difference of exactly the tolerance counts as equal, in both the double and the single
+// precision rule; the next representable difference above it does not.
+TEST(ValueCompare, ADifferenceOfExactlyTheToleranceIsEqual) {
+  struct Case {
+    const char* name;
+    ScriptValue left, right;
+    double epsilon;
+    int expected;
+  } cases[] = {
+      {"reals 0.5 apart at 0.5", Real(1.5), Real(1.0), 0.5, 0},
+      {"reals 0.5 apart the other way", Real(1.0), Real(1.5), 0.5, 0},
+      {"reals 0.5 apart at just under 0.5", Real(1.5), Real(1.0), std::nextafter(0.5, 0.0), 1},
+      {"reals just over 0.5 apart", Real(std::nextafter(1.5, 2.0)), Real(1.0), 0.5, 1},
+      {"real and int32 0.5 apart at 0.5", Real(1.5), Int32(1), 0.5, 0},
+      {"int32 and real 0.5 apart at 0.5", Int32(1), Real(1.5), 0.5, 0},
+      {"real and int32 0.5 apart at just under 0.5", Real(1.5), Int32(1), std::nextafter(0.5, 0.0), 1},
+      {"int32 and real 0.5 apart at just under 0.5", Int32(1), Real(1.5), std::nextafter(0.5, 0.0), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.expected, ScriptValue_Compare(&c.left, &c.right, c.epsilon)) << c.name;
+}
+
 }  // namespace

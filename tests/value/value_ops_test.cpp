@@ -6,6 +6,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "core/memory_manager.h"
 #include "support/run_error_capture.h"
 #include "value/value_ops.h"
 #include "value_test_util.h"
@@ -175,6 +176,25 @@ TEST(ValueOps, StringWithNumbersAndOtherKinds) {
   ScriptValue_AddAssign(&ab.v, &undefined);
   EXPECT_EQ(std::vector<std::string>{"invalid type for += lhs=ab (type=1), rhs=undefined (type=5)"},
             errors.Messages());
+}
+
+// The message of an invalid operation prints both values through scratch blocks of the runner's
+// memory: every one is given back, however often the message is made.
+TEST(ValueOps, TheMessageOfAnInvalidOperationGivesItsScratchMemoryBack) {
+  RunErrorCapture errors;
+  Held ab;
+  SetText(ab, "ab");
+  ScriptValue undefined = Undefined();
+  ScriptValue_AddAssign(&ab.v, &undefined);
+  ASSERT_FALSE(errors.Empty());
+  int64_t before = 0, free = 0;
+  MemoryManager_PoolCounts(4, &before, &free);
+  for (int i = 0; i < 10; ++i) ScriptValue_AddAssign(&ab.v, &undefined);
+  int64_t after = 0;
+  MemoryManager_PoolCounts(4, &after, &free);
+  EXPECT_EQ(before, after) << "blocks of 128 bytes still held after ten messages";
+  EXPECT_STREQ("ab", ScriptValue_GetText(&ab.v));
+  EXPECT_EQ(11u, errors.Messages().size());
 }
 
 TEST(ValueOps, UndefinedPassesAdditionOfAConstantOnly) {
