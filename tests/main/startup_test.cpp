@@ -295,6 +295,51 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
+// With standard input closed, the first file a start opens takes descriptor 0. When no lock can be
+// made (the player's save folder is not writable, its Logs folder is), the main log is that file:
+// it is written like any other, and the player hears only of the lock, never that the log is
+// missing. The player is another account than the test's, since root writes into any folder.
+TEST_F(StartupFromFile, AMainLogOnDescriptorZeroIsWrittenAndNotToldMissing) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder folder("startup_no_input");
+  const std::string data = folder / "data", area = data + "/Game";
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
+  for (const std::string& p : {folder.Path(), data, area, area + "/Logs"})
+    ASSERT_EQ(0, chown(p.c_str(), kOtherAccountId, kOtherAccountId)) << p;
+  ASSERT_EQ(0, chmod(area.c_str(), 0500));
+  // The player passes through the test program's folder to their own, and no further.
+  struct OpenToPass {
+    std::string path;
+    unsigned before;
+    explicit OpenToPass(const std::string& p) : path(p), before(ModeOfFolder(p)) { chmod(path.c_str(), before | 0111); }
+    ~OpenToPass() { chmod(path.c_str(), before); }
+    static unsigned ModeOfFolder(const std::string& p) {
+      struct stat entry {};
+      return stat(p.c_str(), &entry) == 0 ? entry.st_mode & 07777 : 0700;
+    }
+  };
+  const OpenToPass root(ProcessTempRoot());
+  OtherAccountProcess player(folder.Path(), [&](const std::function<void()>&) {
+    // What the player is told goes to a file, made before standard input is closed.
+    const int said = open("said.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (said < 0 || dup2(said, 2) != 2) return 20;
+    close(said);
+    close(0);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const int code = RunGameThatEndsAtOnce(folder, {"-headless"});
+    return code == 0 && g_RoomCodeRuns == 1 ? 0 : 10 + code;
+  });
+  EXPECT_EQ(0, player.Wait());
+  chmod(area.c_str(), 0700);
+  const std::string said = ReadTestFile(folder / "said.txt"), log = ReadTestFile(area + "/Logs/Main.txt");
+  EXPECT_EQ(std::string::npos, said.find("main log")) << said;
+  EXPECT_EQ(0u, log.find("=== ")) << log;
+  EXPECT_NE(std::string::npos, log.find(", Lumo Games Runner v1.0(999)[r32908]. Log started at ")) << log;
+  EXPECT_EQ(1, CountOf(log, "No lock could be taken on " + area + "/.running.lock")) << log;
+  EXPECT_EQ(std::string::npos, log.find("The main log")) << log;
+  EXPECT_FALSE(Fs_Exists((area + "/.running.lock").c_str()));
+}
+
 // A save folder the player opened to others is made theirs alone again, and the main log says so
 // once, with the modes before and after; a start that finds it narrow already, or a first start
 // that makes it, says nothing. The main log is made as the player's alone in that folder, as the
