@@ -116,6 +116,29 @@ TEST(FsLock, ALockFileOfAnotherAccountClosedToThePlayerIsReplaced) {
   EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
 }
 
+// One the player may read but not write is locked where it stands, by a descriptor for reading:
+// it is neither replaced nor changed, and a second copy is still kept out.
+TEST(FsLock, ALockFileOfAnotherAccountThePlayerMayReadIsLockedWhereItStands) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_foreign_readable");
+  const std::string area = PlayersFolderWithLock(t, 0644);
+  const std::string lock = area + "/.running.lock";
+  ASSERT_EQ(0, chown(lock.c_str(), 0, 0));  // root's, open to the player for reading only
+  struct stat before {};
+  ASSERT_EQ(0, stat(lock.c_str(), &before));
+  OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
+  struct stat entry {};
+  ASSERT_EQ(0, stat(lock.c_str(), &entry));
+  EXPECT_EQ(before.st_ino, entry.st_ino);
+  EXPECT_EQ(0u, entry.st_uid);
+  EXPECT_EQ(0644u, entry.st_mode & 07777);
+  OtherAccountProcess second(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+}
+
 // Another account that opened the lock before it was made private (the folder and the file open
 // to all, as an older build left them) holds it by a descriptor for reading: the holder is named,
 // and told from a second copy of the player's own.
