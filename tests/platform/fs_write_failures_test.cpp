@@ -4,8 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "support/file_size_limit.h"
 #include "support/other_account.h"
 #include "support/temp_folder.h"
 
@@ -34,27 +33,6 @@ std::vector<std::string> Everything(const std::string& folder) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// Files may grow to `bytes` at most while it lives, as a quota or a shell's limit holds them;
-// writing past it fails with EFBIG instead of ending the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    signal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = before_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    signal(SIGXFSZ, signal_);
-  }
-
- private:
-  rlimit before_{};
-  void (*signal_)(int) = nullptr;
-};
 
 // One way of writing a file, as the runner's callers use them.
 struct Writer {
