@@ -146,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Put(l, 4, static_cast<uint32_t>(l.Bytes().size() - 8));
                  },
                  "runs past the container"},
+        // The last chunk ends one byte short of where its size word says.
+        ByteCase{"LastChunkOneByteShort",
+                 [](LoadedContainer& l) {
+                   l.Bytes().pop_back();
+                   Put(l, 4, static_cast<uint32_t>(l.Bytes().size() - 8));
+                 },
+                 "runs past the container"},
         ByteCase{"TruncatedChunkHeader",
                  [](LoadedContainer& l) {
                    l.Bytes().insert(l.Bytes().end(), {'A', 'B'});
