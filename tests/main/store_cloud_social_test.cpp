@@ -141,6 +141,17 @@ TEST_F(StoreSocial, AScreenshotIsHandedOverOnlyWhenItsFileIsFound) {
   EXPECT_EQ("png bytes", ReadTestFile(StoreRoot("users/" + std::to_string(kUserAda) + "/screenshots/1.png")));
 }
 
+// A screenshot shipped with the game, in the bundle only, is handed over from there; one in the
+// save area as well is handed over from the save area.
+TEST_F(StoreSocial, AScreenshotInTheBundleIsHandedOverFromThereAndTheSaveAreaComesFirst) {
+  ASSERT_TRUE(WriteTestFile(Bundle("shipped.png"), "bundle png"));
+  EXPECT_GT(CallBuiltin("steam_send_screenshot", {"shipped.png", 64, 32}).Real(), 0);
+  EXPECT_EQ("bundle png", ReadTestFile(StoreRoot("users/" + std::to_string(kUserAda) + "/screenshots/1.png")));
+  ASSERT_TRUE(WriteTestFile(Save("shipped.png"), "save png"));
+  EXPECT_GT(CallBuiltin("steam_send_screenshot", {"shipped.png", 64, 32}).Real(), 0);
+  EXPECT_EQ("save png", ReadTestFile(StoreRoot("users/" + std::to_string(kUserAda) + "/screenshots/2.png")));
+}
+
 TEST_F(StoreSocial, EveryPersonaNameRequestEndsInItsOwnEvent) {
   // The user's own name is known: its event comes with the next pass. A stranger's name is not
   // known yet: its event comes once the service has learned it.
