@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "code/builtin_table.h"
+#include "core/call_stack.h"
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
 #include "main/command_line.h"
@@ -41,9 +42,13 @@ extern char** environ;
 namespace {
 
 int g_RoomCodeRuns = 0;
+// Where the game's own code kept its call stack while it ran, and where its link said it keeps it.
+CallStackFrame** g_HeadSeenByRoomCode = nullptr;
+CallStackFrame** g_HeadOfTheLink = nullptr;
 
 ScriptValue* EndAtOnce(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
   ++g_RoomCodeRuns;
+  g_HeadSeenByRoomCode = g_CallStackHead;
   CallBuiltin(self, self, "game_end", {});
   return r;
 }
@@ -81,6 +86,7 @@ class StartupFromFile : public ::testing::Test {
     link.scriptTableSize = static_cast<int32_t>(scripts.size());
     link.scriptTable = scripts.data();
     link.callStackHead = &cell;
+    g_HeadOfTheLink = &cell;
     std::vector<std::string> args = {"driftwake", "-game", data};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -98,6 +104,8 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
   const std::string log = folder / "main.log";
   EXPECT_EQ(0, RunGameThatEndsAtOnce(folder, {"-debugoutput", log}));
   EXPECT_EQ(1, g_RoomCodeRuns);
+  // The program's code pushes its frames where its link says; the runner reads them there too.
+  EXPECT_EQ(g_HeadOfTheLink, g_HeadSeenByRoomCode);
   EXPECT_EQ(3, Timing_GetSleepMargin());
   EXPECT_TRUE(g_Runner.trace);
   const std::string text = ReadTestFile(log);
