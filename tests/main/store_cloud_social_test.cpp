@@ -51,6 +51,20 @@ TEST_F(StoreCloud, FilesAreWrittenReadTestedAndDeletedWithinTheQuota) {
   for (const char* name : {"../escape.txt", "a/b", ".."}) EXPECT_EQ(0, CallBuiltin("steam_file_write", {name, "x", 1}).Real());
 }
 
+// The quota at its figure: a write that fills it exactly is taken, one byte more is refused and
+// leaves the file as it was; a file written again counts its old bytes as free.
+TEST_F(StoreCloud, AWriteFillingTheQuotaExactlyIsTakenAndOneByteMoreIsRefused) {
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"save.txt", "0123456789", 10}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_file_write", {"other.txt", std::string(991, 'o'), 991}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_file_exists", {"other.txt"}).Real());
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"other.txt", std::string(990, 'o'), 990}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_get_quota_free", {}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_file_write", {"save.txt", std::string(11, 's'), 11}).Real());
+  EXPECT_EQ("0123456789", CallBuiltin("steam_file_read", {"save.txt"}).Text());
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"save.txt", std::string(10, 's'), 10}).Real());
+  EXPECT_EQ(std::string(10, 's'), CallBuiltin("steam_file_read", {"save.txt"}).Text());
+}
+
 TEST_F(StoreCloud, ALocalFileIsWrittenFromTheSaveArea) {
   ASSERT_TRUE(WriteTestFile(Save("local.txt"), "from disk"));
   EXPECT_EQ(1, CallBuiltin("steam_file_write_file", {"copy.txt", "local.txt"}).Real());
