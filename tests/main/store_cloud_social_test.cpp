@@ -55,14 +55,19 @@ TEST_F(StoreCloud, FilesAreWrittenReadTestedAndDeletedWithinTheQuota) {
 // leaves the file as it was; a file written again counts its old bytes as free.
 TEST_F(StoreCloud, AWriteFillingTheQuotaExactlyIsTakenAndOneByteMoreIsRefused) {
   ASSERT_EQ(1, CallBuiltin("steam_file_write", {"save.txt", "0123456789", 10}).Real());
-  EXPECT_EQ(0, CallBuiltin("steam_file_write", {"other.txt", std::string(991, 'o'), 991}).Real());
+  // What the earlier writes of this store left counts as well.
+  const int room = static_cast<int>(CallBuiltin("steam_get_quota_free", {}).Real());
+  ASSERT_GT(room, 0);
+  EXPECT_EQ(0, CallBuiltin("steam_file_write", {"other.txt", std::string(room + 1, 'o'), room + 1}).Real());
   EXPECT_EQ(0, CallBuiltin("steam_file_exists", {"other.txt"}).Real());
-  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"other.txt", std::string(990, 'o'), 990}).Real());
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"other.txt", std::string(room, 'o'), room}).Real());
   EXPECT_EQ(0, CallBuiltin("steam_get_quota_free", {}).Real());
   EXPECT_EQ(0, CallBuiltin("steam_file_write", {"save.txt", std::string(11, 's'), 11}).Real());
   EXPECT_EQ("0123456789", CallBuiltin("steam_file_read", {"save.txt"}).Text());
   ASSERT_EQ(1, CallBuiltin("steam_file_write", {"save.txt", std::string(10, 's'), 10}).Real());
   EXPECT_EQ(std::string(10, 's'), CallBuiltin("steam_file_read", {"save.txt"}).Text());
+  EXPECT_EQ(1, CallBuiltin("steam_file_delete", {"other.txt"}).Real());
+  EXPECT_EQ(1, CallBuiltin("steam_file_delete", {"save.txt"}).Real());
 }
 
 TEST_F(StoreCloud, ALocalFileIsWrittenFromTheSaveArea) {
