@@ -125,6 +125,16 @@ TEST_F(GlobalVariables, ShowScoreSetsTheCaptionFlagAndSwitchesRound) {
   EXPECT_EQ(0, Get("show_score").Real());
 }
 
+// Each of the three switches reads back what was written, rounded, off as well as on.
+TEST_F(GlobalVariables, EachShowSwitchReadsBackOffAndOn) {
+  for (const char* name : {"show_score", "show_lives", "show_health"}) {
+    for (const auto& [written, read] : {std::pair{0.6, 1.0}, std::pair{0.4, 0.0}, std::pair{1.0, 1.0}, std::pair{0.0, 0.0}}) {
+      Set(name, written);
+      EXPECT_EQ(read, Get(name).Real()) << name << " written " << written;
+    }
+  }
+}
+
 TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
   EXPECT_EQ(KIND_UNDEFINED, Get("undefined").Kind());
   EXPECT_EQ(KIND_NULL, Get("null").Kind());
