@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 #include <cstring>
@@ -215,6 +217,17 @@ TEST(Buffer, FastBuffersTakeSingleBytesOnly) {
   EXPECT_EQ(-2, Write(b, BufferDataType::U8, 7));
   b.Seek(0, 0);
   EXPECT_EQ(9.0, Read(b, BufferDataType::U8).Real());
+}
+
+// A fast buffer's peek reads its first byte and its last; outside it, 0.
+TEST(Buffer, AFastBufferPeeksFromItsFirstByteToItsLast) {
+  Buffer_Fast b(3, BUFFER_FAST, 1);
+  for (double v : {5.0, 6.0, 7.0}) ASSERT_EQ(0, Write(b, BufferDataType::U8, v));
+  for (const auto& [offset, read] : {std::pair{0, 5.0}, std::pair{2, 7.0}, std::pair{3, 0.0}, std::pair{-1, 0.0}}) {
+    TestValue peeked;
+    b.Peek(offset, BufferDataType::U8, &peeked.v);
+    EXPECT_EQ(read, peeked.Real()) << offset;
+  }
 }
 
 class BufferBuiltins : public testing::Test {
