@@ -4,6 +4,7 @@
 // under the lock's name (a link, a folder, a pipe) is replaced unless it holds files, and written
 // files keep their modes or take their folder's. Where the case is about accounts, the player is
 // "nobody" and the other account root.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -170,6 +171,30 @@ TEST(FsLock, AHolderOfTheSameAccountIsAnotherCopy) {
   EXPECT_EQ(first.Pid(), holder.pid);
   EXPECT_FALSE(holder.otherAccount);
   EXPECT_EQ(0600u, ModeOf(lock));
+}
+
+// Descriptors this process has open now.
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (dirent* d = readdir(dir)) n += d->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
+// Asking after a lock another copy holds reads the system's lists of locks and processes: a game
+// that asks again and again (each start of a host's run) keeps no descriptor of them open.
+TEST(FsLock, AskingAfterAHeldLockLeavesNoDescriptorOpen) {
+  TempFolder t("lock_descriptors");
+  const std::string lock = t / ".running.lock";
+  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
+  ASSERT_TRUE(first.WaitReady());
+  FsLockHolder holder;
+  ASSERT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  EXPECT_EQ(before, OpenDescriptors());
 }
 
 // Makes `path` the player's (no change when the test runs as the player), without following a link.
