@@ -399,6 +399,22 @@ TEST_F(StartupFromFile, AMainLogLinkedToASaveBesideItLeavesTheSaveAlone) {
   ExpectALinkedMainLogLeftAlone(true, RunGameThatEndsAtOnce);
 }
 
+// A Logs folder that is a link out of the save folder gives the main log no name inside it: the
+// player is told so, once, in those words, and whatever the link leads to is left alone.
+TEST_F(StartupFromFile, ALogsFolderLinkedOutOfTheSaveFolderIsToldAsLeadingOut) {
+  TempFolder folder("startup_linked_logs");
+  const std::string area = folder / "data/Game";
+  ASSERT_TRUE(Fs_CreateDirectories(area.c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((folder / "elsewhere").c_str()));
+  ASSERT_EQ(0, symlink((folder / "elsewhere").c_str(), (area + "/Logs").c_str()));
+  std::string said;
+  EXPECT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+  EXPECT_EQ(1, g_RoomCodeRuns) << said;
+  EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written (its name leads out of the "
+                             "save folder): this run keeps no main log.")) << said;
+  EXPECT_FALSE(Fs_Exists((folder / "elsewhere/Main.txt").c_str()));
+}
+
 // A folder with files in it under the lock's name is the player's: the game keeps it, says what
 // stands there and ends before it writes anything, as for another copy.
 TEST_F(StartupFromFile, AFolderWithFilesUnderTheLocksNameIsToldAndTheGameEnds) {
