@@ -135,6 +135,13 @@ TEST_F(GlobalVariables, EachShowSwitchReadsBackOffAndOn) {
   }
 }
 
+// delta_time is the time from the start of the step before to the start of this one, in
+// microseconds: the test host's clock moves 16,667 a frame.
+TEST_F(GlobalVariables, DeltaTimeIsTheTimeSinceTheStepBefore) {
+  host.Step(3);
+  EXPECT_EQ(16667, Get("delta_time").Real());
+}
+
 TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
   EXPECT_EQ(KIND_UNDEFINED, Get("undefined").Kind());
   EXPECT_EQ(KIND_NULL, Get("null").Kind());
