@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -173,6 +174,31 @@ TEST(FsPosix, AFailedRenameLeavesBothNames) {
   EXPECT_EQ("kept", ReadTestFile(t / "kept.sav"));
   EXPECT_EQ("inside", ReadTestFile(t / "Folder/inside.txt"));
   EXPECT_EQ((std::vector<std::string>{"Folder", "kept.sav"}), Everything(t.Path()));
+}
+
+// Descriptors this process has open now.
+int OpenDescriptorCount() {
+  return static_cast<int>(Everything("/proc/self/fd").size());
+}
+
+// A writing stream refused for what stands under its name (a pipe a reader holds open, so that
+// the open itself succeeds) keeps no descriptor of it, and the pipe gets no byte.
+TEST(FsPosix, AWritingStreamRefusedForAPipeKeepsNoDescriptor) {
+  TempFolder t("fs_stream_pipe");
+  const std::string pipe = t / "Main.txt";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int before = OpenDescriptorCount();
+  for (bool ownersOnly : {false, true}) {
+    errno = 0;
+    EXPECT_EQ(nullptr, Fs_OpenStreamForWriting(pipe.c_str(), ownersOnly));
+    EXPECT_EQ(EISDIR, errno);
+  }
+  EXPECT_EQ(before, OpenDescriptorCount());
+  char byte = 0;
+  EXPECT_GE(0, read(reader, &byte, 1));
+  close(reader);
 }
 
 }  // namespace

@@ -142,6 +142,16 @@ TEST_F(GlobalVariables, DeltaTimeIsTheTimeSinceTheStepBefore) {
   EXPECT_EQ(16667, Get("delta_time").Real());
 }
 
+// error_last takes a text and nothing else: a number written leaves the text as it was.
+TEST_F(GlobalVariables, ErrorLastTakesATextOnly) {
+  Set("error_last", "the first fault");
+  EXPECT_EQ("the first fault", Get("error_last").Text());
+  Set("error_last", 5);
+  EXPECT_EQ("the first fault", Get("error_last").Text());
+  Set("error_last", "");
+  EXPECT_EQ("", Get("error_last").Text());
+}
+
 TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
   EXPECT_EQ(KIND_UNDEFINED, Get("undefined").Kind());
   EXPECT_EQ(KIND_NULL, Get("null").Kind());
