@@ -333,6 +333,26 @@ TEST(FsPosix, AWritingStreamLeavesAFileWithAnotherNameAsItWas) {
   EXPECT_EQ(1u, entry.st_nlink);
 }
 
+// A file already under the name, known by that name alone, is written where it stands: the same
+// file, emptied, its mode the one the player gave it (the owner's alone only when that is asked).
+TEST(FsPosix, AWritingStreamWritesAFileOfOneNameWhereItStands) {
+  TempFolder t("stream_in_place");
+  const std::string file = t / "log.txt";
+  ASSERT_EQ(0, chmod(t.Path().c_str(), 0755));
+  for (const bool ownersOnly : {false, true}) {
+    SCOPED_TRACE(ownersOnly);
+    ASSERT_TRUE(WriteTestFile(file, "an older run's lines"));
+    ASSERT_EQ(0, chmod(file.c_str(), 0604));
+    struct stat before {}, after {};
+    ASSERT_EQ(0, stat(file.c_str(), &before));
+    EXPECT_GE(WriteThisRunWithInputClosed(file, ownersOnly), 0);
+    ASSERT_EQ(0, stat(file.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(ownersOnly ? 0600u : 0604u, after.st_mode & 07777);
+    EXPECT_EQ("this run", ReadTestFile(file));
+  }
+}
+
 TEST(FsPosix, AbortLeavesTheOldFile) {
   TempFolder t("fs_abort");
   ASSERT_TRUE(WriteTestFile(t / "f.txt", "old"));
