@@ -90,6 +90,27 @@ TEST_F(FileCalls, TextFilesAreReadFromTheSaveAreaBeforeTheBundle) {
   EXPECT_TRUE(Logged("Failed to open file: " + deep));
 }
 
+// A text file that cannot be written (a folder of the player's under its name, a name leading out
+// of the save area): an append gives no slot and says which file once; a fresh write fails at its
+// close; nothing is written anywhere.
+TEST_F(FileCalls, ATextFileThatCannotBeWrittenIsSaidAndWritesNothing) {
+  ASSERT_TRUE(Fs_CreateDirectories(Save("notes.txt").c_str()));
+  ASSERT_TRUE(WriteTestFile(Save("notes.txt/mine.txt"), "the player's"));
+  EXPECT_EQ(-1, TextFile_OpenWrite("notes.txt", true));
+  int said = 0;
+  for (const std::string& line : lines_) said += line.find("ERROR!!! :: Failed to open file: " + Save("notes.txt")) != std::string::npos;
+  EXPECT_EQ(1, said);
+  const int fresh = TextFile_OpenWrite("notes.txt", false);
+  ASSERT_GE(fresh, 0);
+  TextFile_Write(fresh, "lines");
+  EXPECT_FALSE(TextFile_Close(fresh));
+  lines_.clear();
+  EXPECT_EQ(-1, TextFile_OpenWrite("../outside.txt", false));
+  EXPECT_TRUE(Logged("ERROR!!! :: Failed to open file: ../outside.txt"));
+  EXPECT_EQ("the player's", ReadTestFile(Save("notes.txt/mine.txt")));
+  EXPECT_EQ("<missing>", ReadTestFile(root_ / "outside.txt"));
+}
+
 TEST_F(FileCalls, TextSlotsRunOutAtThirtyOne) {
   for (int i = 1; i < FILE_SLOT_COUNT; ++i) ASSERT_EQ(i, TextFile_OpenFromText(i % 2 ? "x" : nullptr));
   EXPECT_EQ(-1, File_FreeTextSlot());
