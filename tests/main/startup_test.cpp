@@ -348,6 +348,54 @@ TEST_F(StartupFromFile, AMainLogOnDescriptorZeroIsWrittenAndNotToldMissing) {
   EXPECT_FALSE(Fs_Exists((area + "/.running.lock").c_str()));
 }
 
+// A lock the system lists without a process (a lock of an open file description, as another
+// program may take on the lock file) on a lock file of another account closed to the player is told
+// as held by a process of another account, without a number that names nothing.
+TEST_F(StartupFromFile, AHolderTheSystemListsWithoutAProcessIsToldWithoutANumber) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder folder("startup_unnamed_holder");
+  const std::string data = folder / "data", area = data + "/Game", lock = area + "/.running.lock";
+  ASSERT_TRUE(Fs_CreateDirectories(area.c_str()));
+  for (const std::string& p : {folder.Path(), data, area})
+    ASSERT_EQ(0, chown(p.c_str(), kOtherAccountId, kOtherAccountId)) << p;
+  ASSERT_EQ(0, chmod(area.c_str(), 0700));
+  ASSERT_TRUE(WriteTestFile(lock, ""));
+  ASSERT_EQ(0, chmod(lock.c_str(), 0600));  // root's, closed to the player
+  struct stat rootEntry {};
+  ASSERT_EQ(0, stat(ProcessTempRoot().c_str(), &rootEntry));
+  ASSERT_EQ(0, chmod(ProcessTempRoot().c_str(), (rootEntry.st_mode & 07777) | 0111));
+  OtherAccountProcess holder(
+      area,
+      [](const std::function<void()>& ready) {
+        const int fd = open(".running.lock", O_RDONLY | O_CLOEXEC);
+        struct flock range {};
+        range.l_type = F_RDLCK;
+        range.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &range) != 0) return 1;
+        ready();
+        while (true) pause();
+      },
+      static_cast<uid_t>(-1));
+  ASSERT_TRUE(holder.WaitReady());
+  OtherAccountProcess player(folder.Path(), [&](const std::function<void()>&) {
+    const int said = open("said.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (said < 0 || dup2(said, 2) != 2) return 20;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const int code = RunGameThatEndsAtOnce(folder, {"-headless"});
+    return code == 3 && g_RoomCodeRuns == 0 ? 0 : 10 + code;
+  });
+  const int code = player.Wait();
+  chmod(ProcessTempRoot().c_str(), rootEntry.st_mode & 07777);
+  const std::string said = ReadTestFile(folder / "said.txt");
+  EXPECT_EQ(0, code) << said;
+  EXPECT_EQ(1, CountOf(said, "The save folder " + area + " is held by a process of another account, which has its lock "
+                             "file " + lock + " open: ")) << said;
+  EXPECT_EQ(0u, [&] {
+    struct stat entry {};
+    return stat(lock.c_str(), &entry) == 0 ? entry.st_uid : 1u;
+  }());
+}
+
 // A save folder the player opened to others is made theirs alone again, and the main log says so
 // once, with the modes before and after; a start that finds it narrow already, or a first start
 // that makes it, says nothing. The main log is made as the player's alone in that folder, as the
