@@ -82,6 +82,22 @@ TEST(Buffer, SeekFromTheEndCountsBack) {
   EXPECT_EQ(7, w.Seek(1, -6));
 }
 
+// A text read from the middle of a buffer takes the bytes from where it stands to its terminator
+// only, however near the buffer's end that is.
+TEST(Buffer, ATextAtTheEndOfABufferIsReadFromWhereItStands) {
+  Buffer_Standard b(200, BUFFER_FIXED, 1);
+  const std::string text(49, 't');
+  b.Seek(0, 150);
+  ASSERT_EQ(0, Write(b, BufferDataType::String, text.c_str()));
+  ASSERT_EQ(200, b.position);
+  for (const BufferDataType type : {BufferDataType::String, BufferDataType::Text}) {
+    b.Seek(0, 150);
+    EXPECT_EQ(text, Read(b, type).Text());
+    b.Seek(0, 190);
+    EXPECT_EQ(std::string(9, 't'), Read(b, type).Text());
+  }
+}
+
 TEST(Buffer, TextsAndTheirTerminators) {
   Buffer_Standard b(32, BUFFER_FIXED, 1);
   EXPECT_EQ(0, Write(b, BufferDataType::String, "ab"));

@@ -99,6 +99,16 @@ TEST_F(StoreCloud, APublishWithoutAPreviewSharesOneFileThenPublishes) {
   EXPECT_EQ(1, CallBuiltin("steam_publish_workshop_file", {"item.txt", "", "Again", "Text"}).Real());
 }
 
+// A publish whose file or preview was never written to the remote storage is refused, naming it.
+TEST_F(StoreCloud, APublishOfAFileOrPreviewNeverWrittenNamesIt) {
+  EXPECT_EQ(0, CallBuiltin("steam_publish_workshop_file", {"ghost.txt", "", "Title", "Text"}).Real());
+  EXPECT_TRUE(Logged("Write file \"ghost.txt\" to remote storage first"));
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"item.txt", "x", 1}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_publish_workshop_file", {"item.txt", "shot.png", "Title", "Text"}).Real());
+  EXPECT_TRUE(Logged("Write file \"shot.png\" to remote storage first"));
+  EXPECT_EQ(1, CallBuiltin("steam_file_delete", {"item.txt"}).Real());
+}
+
 TEST_F(StoreCloud, AFailedShareEndsTheChainWithoutPublishing) {
   CallBuiltin("steam_file_write", {"item.txt", "x", 1});
   CallBuiltin("steam_file_write", {"preview.png", "p", 1});
