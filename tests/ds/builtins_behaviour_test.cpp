@@ -1,12 +1,17 @@
 // What the stack, queue, priority, list, map and grid builtins return: copies of stored
 // values, marks cleared or kept, defaults for empty structures, and the misuse reports.
 #include "ds/ds_access.h"
+#include "code/builtin_table.h"
+#include "ds/builtins_ds_group.h"
 #include "ds/ds_calls.h"
 #include "ds/ds_list.h"
 #include "ds/ds_map.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <set>
 #include <string>
@@ -15,12 +20,33 @@
 #include <cstddef>
 
 #include "ds_fixture.h"
+#include "support/fresh_process.h"
 
 namespace {
 
 class BuiltinsTest : public DSTest {};
 
 std::string D(const TestValue& v) { return Describe(v.get()); }
+
+// A game starts with the data structures' precision at 1e-08: a list finds a number that far from
+// one it holds, and not one a little farther. Asked in a fresh copy of this program, which no
+// earlier test has set the precision in.
+TEST(DSPrecisionAtStart, IsOneHundredMillionth) {
+  if (FreshProcessArgument()) {
+    if (BuiltinTable_Find("ds_exists") < 0) InitDSFunctions();
+    const TestValue list = CallBuiltin("ds_list_create", {});
+    CallBuiltin("ds_list_add", {list, 1.0});
+    const bool near = CallBuiltin("ds_list_find_index", {list, 1.0 + 0.9e-8}).Real() == 0;
+    const bool far = CallBuiltin("ds_list_find_index", {list, 1.0 + 1.2e-8}).Real() == -1;
+    std::_Exit(near && far ? 0 : 1);
+  }
+  const pid_t copy = StartTestInFreshProcess("precision");
+  ASSERT_GT(copy, 0);
+  int status = 0;
+  ASSERT_EQ(copy, waitpid(copy, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
 
 TEST_F(BuiltinsTest, StackAndQueue) {
   TestValue s = CallBuiltin("ds_stack_create", {});

@@ -19,6 +19,7 @@
 #include "ds/ds_text.h"
 #include "core/memory_manager.h"
 #include "ds_fixture.h"
+#include "support/builtin_harness.h"
 
 namespace {
 
@@ -119,6 +120,46 @@ TEST_F(TextFormTest, StackAndPriorityRoundTrip) {
   CDS_Priority pb;
   EXPECT_EQ(DS_TEXT_OK, pb.ReadText(text.c_str(), false));
   EXPECT_EQ("\"w\"", Describe(pb.FindMin()));
+}
+
+// An array `levels` deep (its innermost holding 7), and how deep its text keeps it.
+TestValue NestedArray(int levels) {
+  TestValue value = RealArray({7});
+  for (int level = 1; level < levels; ++level) {
+    TestValue outer;
+    ScriptValue_Assign(ScriptValue_ElementForWrite(&outer.v, 0), &value.v);
+    value = outer;
+  }
+  return value;
+}
+int LevelsKept(const ScriptValue* v) {
+  int levels = 0;
+  while (v->kind == KIND_ARRAY && v->arr && v->arr->rowCount > 0 && v->arr->rows[0].length > 0) {
+    ++levels;
+    v = &v->arr->rows[0].items[0];
+  }
+  return v->kind == KIND_REAL && v->real == 7 ? levels : -levels;
+}
+
+// A priority queue's priorities and values keep arrays as deep as a list's items do: written at the
+// deepest a list keeps, each reads back whole.
+TEST_F(TextFormTest, APriorityKeepsNestedArraysAsDeepAsAList) {
+  int deepest = 0;
+  for (int levels = DS_TEXT_MAX_DEPTH - 2; levels <= DS_TEXT_MAX_DEPTH + 1; ++levels) {
+    CDS_List list;
+    list.Add(NestedArray(levels).get());
+    CDS_List listBack;
+    ASSERT_EQ(DS_TEXT_OK, listBack.ReadText(Written(list.WriteText()).c_str(), false));
+    if (LevelsKept(listBack.GetItem(0)) == levels) deepest = levels;
+  }
+  ASSERT_GE(deepest, DS_TEXT_MAX_DEPTH - 2);
+  ASSERT_LE(deepest, DS_TEXT_MAX_DEPTH);
+  CDS_Priority p;
+  p.Add(NestedArray(deepest).get(), NestedArray(deepest).get());
+  CDS_Priority back;
+  ASSERT_EQ(DS_TEXT_OK, back.ReadText(Written(p.WriteText()).c_str(), false));
+  ASSERT_EQ(1, back.GetSize());
+  EXPECT_EQ(deepest, LevelsKept(back.FindMin()));
 }
 
 TEST_F(TextFormTest, QueueWritesEveryStoredRecord) {

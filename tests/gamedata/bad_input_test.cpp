@@ -15,6 +15,7 @@
 #include "gamedata/game_data.h"
 #include "gamedata/path_table.h"
 #include "gamedata/script_table.h"
+#include "main/game_data_load.h"
 #include "room/time_line.h"
 #include "core/console.h"
 #include "room/object_table.h"
@@ -146,6 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Put(l, 4, static_cast<uint32_t>(l.Bytes().size() - 8));
                  },
                  "runs past the container"},
+        // The last chunk ends one byte short of where its size word says.
+        ByteCase{"LastChunkOneByteShort",
+                 [](LoadedContainer& l) {
+                   l.Bytes().pop_back();
+                   Put(l, 4, static_cast<uint32_t>(l.Bytes().size() - 8));
+                 },
+                 "runs past the container"},
         ByteCase{"TruncatedChunkHeader",
                  [](LoadedContainer& l) {
                    l.Bytes().insert(l.Bytes().end(), {'A', 'B'});
@@ -221,6 +229,18 @@ INSTANTIATE_TEST_SUITE_P(
                  [](LoadedContainer& l) { Put(l, l.Written().payloadOffsets.at("LANG") + 4, 0x10000000u); },
                  "LANG: 268435456 languages"}),
     [](const ::testing::TestParamInfo<ByteCase>& info) { return std::string(info.param.name); });
+
+// No container at all fails with its reason, whatever an earlier load left as the last one.
+TEST(BadContainer, NoContainerAtAllFailsWithItsReason) {
+  LoadedContainer loaded;
+  ASSERT_TRUE(loaded.Load(FullGame()));
+  std::vector<uint8_t> bytes = loaded.Bytes();
+  bytes[0] = 'X';
+  ASSERT_FALSE(loaded.LoadBytes(bytes));  // a reason of its own first
+  EXPECT_FALSE(GameData_ProcessChunks(nullptr, 0));
+  EXPECT_STREQ("there is no container", GameData_LastError());
+  EXPECT_TRUE(TablesAreEmpty());
+}
 
 TEST(BadContainer, EveryTruncationFailsCleanly) {
   LoadedContainer loaded;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <string>
 #include <vector>
 #include <cstring>
@@ -78,6 +80,22 @@ TEST(Buffer, SeekFromTheEndCountsBack) {
   Buffer_Standard w(10, BUFFER_WRAP, 1);
   EXPECT_EQ(3, w.Seek(1, 2000000003));  // far relative seeks wrap without spinning
   EXPECT_EQ(7, w.Seek(1, -6));
+}
+
+// A text read from the middle of a buffer takes the bytes from where it stands to its terminator
+// only, however near the buffer's end that is.
+TEST(Buffer, ATextAtTheEndOfABufferIsReadFromWhereItStands) {
+  Buffer_Standard b(200, BUFFER_FIXED, 1);
+  const std::string text(49, 't');
+  b.Seek(0, 150);
+  ASSERT_EQ(0, Write(b, BufferDataType::String, text.c_str()));
+  ASSERT_EQ(200, b.position);
+  for (const BufferDataType type : {BufferDataType::String, BufferDataType::Text}) {
+    b.Seek(0, 150);
+    EXPECT_EQ(text, Read(b, type).Text());
+    b.Seek(0, 190);
+    EXPECT_EQ(std::string(9, 't'), Read(b, type).Text());
+  }
 }
 
 TEST(Buffer, TextsAndTheirTerminators) {
@@ -215,6 +233,17 @@ TEST(Buffer, FastBuffersTakeSingleBytesOnly) {
   EXPECT_EQ(-2, Write(b, BufferDataType::U8, 7));
   b.Seek(0, 0);
   EXPECT_EQ(9.0, Read(b, BufferDataType::U8).Real());
+}
+
+// A fast buffer's peek reads its first byte and its last; outside it, 0.
+TEST(Buffer, AFastBufferPeeksFromItsFirstByteToItsLast) {
+  Buffer_Fast b(3, BUFFER_FAST, 1);
+  for (double v : {5.0, 6.0, 7.0}) ASSERT_EQ(0, Write(b, BufferDataType::U8, v));
+  for (const auto& [offset, read] : {std::pair{0, 5.0}, std::pair{2, 7.0}, std::pair{3, 0.0}, std::pair{-1, 0.0}}) {
+    TestValue peeked;
+    b.Peek(offset, BufferDataType::U8, &peeked.v);
+    EXPECT_EQ(read, peeked.Real()) << offset;
+  }
 }
 
 class BufferBuiltins : public testing::Test {

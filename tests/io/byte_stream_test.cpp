@@ -41,6 +41,19 @@ TEST(ByteStream, WritesGrowByDoubling) {
   EXPECT_EQ(0, s.Write("ab", 2));  // no position overflows into the stream
 }
 
+// A stream asked to start with no room, less than none, or more than sizes hold, starts empty; one
+// as large as sizes hold would start with that much (not made here: two gigabytes).
+TEST(ByteStream, AnInitialSizeOutsideWhatSizesHoldStartsEmpty) {
+  for (const int64_t size : {int64_t{0}, int64_t{-1}, int64_t{-4096}, int64_t{0x80000000}, INT64_MAX}) {
+    CByteStream s(size);
+    EXPECT_EQ(0, s.GetSize()) << size;
+    EXPECT_EQ(3, s.Write("abc", 3)) << size;
+    EXPECT_EQ(3, s.GetSize()) << size;
+  }
+  CByteStream one(1);
+  EXPECT_EQ(1, one.GetSize());
+}
+
 TEST(ByteStream, FieldsRoundTripLittleEndian) {
   CByteStream s(0);
   s.WriteInt32(-2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "io/binary_file.h"
 #include "io/file_slots.h"
@@ -88,6 +89,50 @@ TEST_F(FileCalls, TextFilesAreReadFromTheSaveAreaBeforeTheBundle) {
   EXPECT_EQ(-1, TextFile_OpenRead(deep.c_str()));
   EXPECT_TRUE(Logged("Error! not allowing save with filename"));
   EXPECT_TRUE(Logged("Failed to open file: " + deep));
+}
+
+// A text file that cannot be written (a folder of the player's under its name, a name leading out
+// of the save area): an append gives no slot and says which file once; a fresh write fails at its
+// close; nothing is written anywhere.
+TEST_F(FileCalls, ATextFileThatCannotBeWrittenIsSaidAndWritesNothing) {
+  ASSERT_TRUE(Fs_CreateDirectories(Save("notes.txt").c_str()));
+  ASSERT_TRUE(WriteTestFile(Save("notes.txt/mine.txt"), "the player's"));
+  EXPECT_EQ(-1, TextFile_OpenWrite("notes.txt", true));
+  int said = 0;
+  for (const std::string& line : lines_) said += line.find("ERROR!!! :: Failed to open file: " + Save("notes.txt")) != std::string::npos;
+  EXPECT_EQ(1, said);
+  const int fresh = TextFile_OpenWrite("notes.txt", false);
+  ASSERT_GE(fresh, 0);
+  TextFile_Write(fresh, "lines");
+  EXPECT_FALSE(TextFile_Close(fresh));
+  lines_.clear();
+  EXPECT_EQ(-1, TextFile_OpenWrite("../outside.txt", false));
+  EXPECT_TRUE(Logged("ERROR!!! :: Failed to open file: ../outside.txt"));
+  EXPECT_EQ("the player's", ReadTestFile(Save("notes.txt/mine.txt")));
+  EXPECT_EQ("<missing>", ReadTestFile(root_ / "outside.txt"));
+}
+
+// A name, below the save folder, whose whole path is `length` bytes long.
+std::string NameOfPathLength(const std::string& save, std::size_t length) {
+  std::string name;
+  std::size_t left = length - save.size() - 1;  // the path is save + "/" + name
+  while (left > 201) {
+    name += std::string(200, 'd') + "/";
+    left -= 201;
+  }
+  return name + std::string(left, 'f');
+}
+
+// The older file family maps its names into paths of 1,024 bytes: a path of 1,023 bytes is written,
+// one of 1,024 (no room for its end) is refused, and nothing is written for it.
+TEST_F(FileCalls, TheOlderFamilysPathsFitIn1024Bytes) {
+  for (const auto& [length, written] : {std::pair{std::size_t{1023}, true}, std::pair{std::size_t{1024}, false}}) {
+    const std::string name = NameOfPathLength(save_, length);
+    ASSERT_EQ(length, Save(name).size());
+    LegacyFile_OpenWrite(name.c_str(), false);
+    LegacyFile_Close();
+    EXPECT_EQ(written, Fs_Exists(Save(name).c_str())) << length;
+  }
 }
 
 TEST_F(FileCalls, TextSlotsRunOutAtThirtyOne) {

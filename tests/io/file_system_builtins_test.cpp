@@ -11,6 +11,7 @@
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "support/builtin_harness.h"
+#include "support/file_size_limit.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
 #include "tests/io/io_builtins.h"
@@ -108,6 +109,40 @@ TEST_F(FileSystemBuiltins, OnlyTheSaveAreaChanges) {
   EXPECT_EQ(0.0, CallBuiltin("file_exists", {"copies/renamed.txt"}).Real());
   EXPECT_EQ(-1.0, CallBuiltin("file_copy", {"absent.txt", "b.txt"}).Real());
   EXPECT_TRUE(Logged("Unable to open source file absent.txt"));
+}
+
+// A copy or a rename that fails leaves what stands under both names as it was, and a failed copy
+// is told once: a missing source, a destination that cannot be written (a folder of the player's
+// under its name, the file size limit reached partway), a rename from nothing or onto a folder.
+TEST_F(FileSystemBuiltins, AFailedCopyOrRenameWritesNothingOverAndACopyIsToldOnce) {
+  ASSERT_TRUE(WriteTestFile(Save("source.txt"), std::string(300, 's')));
+  ASSERT_TRUE(WriteTestFile(Save("mine.txt"), "the player's"));
+  ASSERT_TRUE(Fs_CreateDirectories(Save("Folder").c_str()));
+  ASSERT_TRUE(WriteTestFile(Save("Folder/inside.txt"), "inside"));
+  auto countLogged = [&](const std::string& text) {
+    int n = 0;
+    for (const std::string& line : lines_) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  EXPECT_EQ(-1.0, CallBuiltin("file_copy", {"absent.txt", "mine.txt"}).Real());
+  EXPECT_EQ(1, countLogged("Unable to open source file absent.txt"));
+  EXPECT_EQ(-1.0, CallBuiltin("file_copy", {"source.txt", "Folder"}).Real());
+  EXPECT_EQ(1, countLogged("Unable to open destination file Folder"));
+  {
+    const FileSizeLimit limit(64);
+    EXPECT_EQ(-1.0, CallBuiltin("file_copy", {"source.txt", "mine.txt"}).Real());
+  }
+  EXPECT_EQ(1, countLogged("Unable to open destination file mine.txt"));
+  EXPECT_EQ(KIND_UNDEFINED, CallBuiltin("file_rename", {"absent.txt", "mine.txt"}).Kind());
+  EXPECT_EQ(0.0, CallBuiltin("file_rename", {"source.txt", "Folder"}).Real());
+  EXPECT_EQ(std::string(300, 's'), ReadTestFile(Save("source.txt")));
+  EXPECT_EQ("the player's", ReadTestFile(Save("mine.txt")));
+  EXPECT_EQ("inside", ReadTestFile(Save("Folder/inside.txt")));
+  std::vector<FsEntry> entries;
+  ASSERT_TRUE(Fs_List(save_.c_str(), &entries));
+  std::vector<std::string> names;
+  for (const FsEntry& e : entries) names.push_back(e.name);
+  EXPECT_EQ((std::vector<std::string>{"Folder", "mine.txt", "source.txt"}), names);
 }
 
 TEST_F(FileSystemBuiltins, DirectoryDestroyRefusesTheRootAndAnythingOutside) {

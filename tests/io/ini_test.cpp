@@ -8,6 +8,7 @@
 #include "io/builtins_ini.h"
 #include "io/ini_document.h"
 #include "io/ini_file.h"
+#include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "core/memory_manager.h"
 #include "support/builtin_harness.h"
@@ -26,6 +27,33 @@ std::string Serialised(CIniFile& ini) {
 
 std::string Value(const CIniFile& ini, const char* section, const char* key) {
   return ini.ReadString(section, key, "<none>");
+}
+
+// Everything the runner's pools and large blocks hold now.
+int64_t RunnerMemoryInUse() {
+  int64_t total = MemoryManager_LargeBytesInUse();
+  for (int pool = 0; pool <= 4; ++pool) {
+    int64_t inUse = 0, free = 0;
+    MemoryManager_PoolCounts(pool, &inUse, &free);
+    total += inUse;
+  }
+  return total;
+}
+
+// A document parsed, read, written into and ended gives back everything it held: its text (short
+// or long), its sections, keys and name. A game opens its settings this way over and over.
+TEST(IniFile, AnEndedDocumentHoldsNoMemory) {
+  for (const std::string& text : {std::string("[A]\nx=1\n"), "[A]\nx=" + std::string(5000, 'v') + "\n"}) {
+    const int64_t before = RunnerMemoryInUse();
+    for (int i = 0; i < 20; ++i) {
+      CIniFile ini;
+      ini.ParseText(text.c_str());
+      EXPECT_NE("<none>", Value(ini, "A", "x"));
+      ini.WriteValue("B", "y", "2");
+      ini.ParseText(text.c_str());
+    }
+    EXPECT_EQ(before, RunnerMemoryInUse()) << text.size() << " bytes of text";
+  }
 }
 
 TEST(IniFile, SerialisingReversesSectionsAndKeys) {

@@ -1,7 +1,10 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <cstring>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "core/memory_manager.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/sys.h"
+#include "support/file_size_limit.h"
 #include "support/io_fixture.h"
 
 namespace {
@@ -342,6 +346,59 @@ TEST_F(LoadSaveTest, AFailedWriteIntoASaveAreaUnderAFileIsSaid) {
   EXPECT_NE(std::string::npos, err.find("Saved files cannot be written into the folder " + area + ": " + (root_ / "blocked") +
                                        " is a file, not a folder"));
   EXPECT_EQ(1, CountLogged(lines_, "Saved files cannot be written into the folder " + area));
+}
+
+// A save that fails in a save folder that takes files: the file keeps its old bytes, the cause is
+// given for the notice, no temporary is left, and nothing is said of the folder, which is fine.
+struct SaveFailure {
+  const char* label;
+  std::function<void(const std::string& path)> arrange;
+  const char* cause;
+  rlim_t limit;  // the file size limit while it writes, 0 for none
+};
+
+TEST_F(LoadSaveTest, ASaveThatFailsKeepsTheOldFileAndGivesItsCause) {
+  const SaveFailure kFailures[] = {
+      {"read-only file", [](const std::string& p) { ASSERT_EQ(0, chmod(p.c_str(), 0444)); }, "the file is read-only", 0},
+      {"past the size limit", [](const std::string&) {}, "the file is larger than this system lets the game write", 64},
+      {"a folder under the name",
+       [](const std::string& p) {
+         ASSERT_EQ(0, unlink(p.c_str()));
+         ASSERT_TRUE(Fs_CreateDirectories(p.c_str()));
+         ASSERT_TRUE(WriteTestFile(p + "/kept.txt", "old save"));
+       },
+       "the system says: Is a directory", 0},
+  };
+  for (const SaveFailure& f : kFailures) {
+    SCOPED_TRACE(f.label);
+    const std::string folder = Save(f.label), path = folder + "/slot1.sav";
+    ASSERT_TRUE(Fs_CreateDirectories(folder.c_str()));
+    ASSERT_TRUE(WriteTestFile(path, "old save"));
+    f.arrange(path);
+    const std::string name = std::string(f.label) + "/slot1.sav";
+    const std::string bytes(200, 'n');
+    testing::internal::CaptureStderr();
+    bool wrote = true;
+    {
+      std::unique_ptr<FileSizeLimit> limit;
+      if (f.limit) limit = std::make_unique<FileSizeLimit>(f.limit);
+      wrote = LoadSave_WriteSaveFile(name.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    }
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(f.cause, LoadSave_LastWriteCause());
+    EXPECT_EQ("old save", ReadTestFile(Fs_IsDirectory(path.c_str()) ? path + "/kept.txt" : path));
+    std::vector<FsEntry> entries;
+    ASSERT_TRUE(Fs_List(folder.c_str(), &entries));
+    EXPECT_EQ(1u, entries.size());
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(nullptr, dir);
+    int names = 0;
+    while (dirent* d = readdir(dir)) names += d->d_name[0] != '.' || FsAtomic_IsTemporaryName(d->d_name);
+    closedir(dir);
+    EXPECT_EQ(1, names) << "a temporary file was left";
+    EXPECT_EQ(0, CountLogged(lines_, "Saved files cannot be written"));
+  }
 }
 
 TEST_F(LoadSaveTest, AWritableSaveAreaSaysNothing) {

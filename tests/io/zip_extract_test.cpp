@@ -10,6 +10,7 @@
 
 #include "core/console.h"
 #include "io/zip_extract.h"
+#include "platform/fs/fs.h"
 #include "support/io_fixture.h"
 #include "support/temp_folder.h"
 
@@ -132,6 +133,35 @@ TEST_F(ZipExtract, TotalSizeIsCapped) {
   EXPECT_EQ(ReadTestFile(Save("out/two.bin")), "<missing>");
   EXPECT_EQ(ReadTestFile(Save("out/three.bin")).size(), 300u);
   EXPECT_TRUE(ScriptLogged("entry 'two.bin' is too large to extract"));
+}
+
+// The cap is on the bytes written in all: entries that reach it exactly are written, and one byte
+// more is refused.
+TEST_F(ZipExtract, EntriesReachingTheCapExactlyAreWrittenAndOneByteMoreIsNot) {
+  const std::string archive = Save("edge.zip");
+  MakeZip(archive, {{"one.bin", std::string(600, 'a')}, {"two.bin", std::string(400, 'b')}});
+  EXPECT_EQ(Zip_Unzip(archive.c_str(), "exact", nullptr, 1000), 2);
+  EXPECT_EQ(ReadTestFile(Save("exact/two.bin")).size(), 400u);
+  EXPECT_EQ(Zip_Unzip(archive.c_str(), "short", nullptr, 999), 2);
+  EXPECT_EQ(ReadTestFile(Save("short/one.bin")).size(), 600u);
+  EXPECT_EQ(ReadTestFile(Save("short/two.bin")), "<missing>");
+  EXPECT_TRUE(ScriptLogged("entry 'two.bin' is too large to extract"));
+}
+
+// An entry that cannot be written (a folder of the player's stands under its name) is told once;
+// the folder keeps what it holds and the entries after it are written.
+TEST_F(ZipExtract, AnEntryThatCannotBeWrittenIsToldOnceAndWhatStandsThereIsKept) {
+  const std::string archive = Save("blocked.zip");
+  MakeZip(archive, {{"a.txt", "first"}, {"notes", "the archive's"}, {"z.txt", "last"}});
+  ASSERT_TRUE(Fs_CreateDirectories(Save("out/notes").c_str()));
+  ASSERT_TRUE(WriteTestFile(Save("out/notes/mine.txt"), "the player's"));
+  EXPECT_EQ(Zip_Unzip(archive.c_str(), "out"), 3);
+  EXPECT_EQ(ReadTestFile(Save("out/a.txt")), "first");
+  EXPECT_EQ(ReadTestFile(Save("out/z.txt")), "last");
+  EXPECT_EQ(ReadTestFile(Save("out/notes/mine.txt")), "the player's");
+  int told = 0;
+  for (const std::string& line : scriptLines_) told += line.find("UNZIP: Failed to write compressed file entry") != std::string::npos;
+  EXPECT_EQ(1, told);
 }
 
 }  // namespace zip_extract_test

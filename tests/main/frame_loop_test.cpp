@@ -61,6 +61,30 @@ TestGame OneRoomGame(int32_t speed) {
   return game;
 }
 
+ScriptValue* MoveThenEnd(CInstance* self, CInstance*, ScriptValue* result, int, ScriptValue**) {
+  SetVariable(self, "depth", 40);
+  CallBuiltin(self, self, "game_end", {});
+  return result;
+}
+
+// A run that ends with a depth change not yet filed leaves nothing of it to the next run in this
+// process (a host that runs the game again): its instance is gone with the run that made it.
+TEST(FrameLoop, ADepthChangeLeftWhenARunEndsIsNotFiledInTheNextRun) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    TestGame game;
+    const int32_t mover = game.AddObject("oMover");
+    game.On(mover, EV_STEP, 0, game.AddCode("gml_Object_oMover_Step_0", MoveThenEnd));
+    const int32_t room = game.AddRoom("rRoom");
+    game.Place(room, mover);
+    game.Place(room, mover);
+    TestHost host;
+    ASSERT_TRUE(host.Start(game));
+    host.Step(3);
+    EXPECT_FALSE(host.Running());
+  }
+}
+
 TEST(FrameLoop, RoomSpeedZeroIsRaisedToOneAndWrittenBack) {
   TestHost host;
   ASSERT_TRUE(host.Start(OneRoomGame(0)));

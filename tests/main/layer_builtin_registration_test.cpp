@@ -85,4 +85,17 @@ TEST(LayerBuiltinRegistration, TheFamiliesFollowEachOtherInTheirOrderAfterTheWin
   }
 }
 
+// Every name the groups register can be called: a row of a registration table that lost its body
+// (a null one, as a 0 in its place gives) would end the game at the script's first call.
+TEST(BuiltinRegistration, EveryRegisteredBuiltinHasABody) {
+  BuiltinTable_Free();
+  InitQSLFunctions();
+  ASSERT_GT(BuiltinTable_Count(), 1000);
+  for (int i = 0; i < BuiltinTable_Count(); ++i) {
+    const BuiltinEntry* entry = BuiltinTable_Entry(i);
+    ASSERT_NE(nullptr, entry) << i;
+    EXPECT_NE(nullptr, entry->body) << entry->name;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "io/async_event.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -308,6 +310,20 @@ TEST_F(PlatformBuiltins, MalformedAnalyticsPairsAreShown) {
 TEST_F(PlatformBuiltins, CloudFileSaveNeedsAnExistingFile) {
   EXPECT_EQ(0, R("cloud_file_save", {"missing.sav", "description"}));
   EXPECT_TRUE(Logged("ERROR!!! :: Failed to open file: missing.sav"));
+}
+
+// Each cloud request a script makes is answered with the number the next asynchronous request takes.
+TEST_F(PlatformBuiltins, EveryCloudRequestAnswersTheNextRequestNumber) {
+  ASSERT_TRUE(WriteTestFile(Save("slot.sav"), "save"));
+  for (const auto& [name, args] : std::vector<std::pair<const char*, std::vector<TestValue>>>{
+           {"cloud_file_save", {"slot.sav", "description"}},
+           {"cloud_string_save", {"text", "description"}},
+           {"cloud_synchronise", {}}}) {
+    const TestValue id = CallBuiltin(name, args);
+    ASSERT_EQ(KIND_REAL, id.Kind()) << name;
+    // The next request takes that number; the next cloud call answers the one after.
+    EXPECT_EQ(id.Real(), Async_TakeRequestId()) << name;
+  }
 }
 
 TEST_F(PlatformBuiltins, OtherPlatformsServicesSayTheyAreMissing) {

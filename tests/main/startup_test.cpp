@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "code/builtin_table.h"
+#include "core/call_stack.h"
 #include "gamedata/compiled_game_link.h"
 #include "graphics/display_device.h"
 #include "main/command_line.h"
@@ -41,9 +42,13 @@ extern char** environ;
 namespace {
 
 int g_RoomCodeRuns = 0;
+// Where the game's own code kept its call stack while it ran, and where its link said it keeps it.
+CallStackFrame** g_HeadSeenByRoomCode = nullptr;
+CallStackFrame** g_HeadOfTheLink = nullptr;
 
 ScriptValue* EndAtOnce(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
   ++g_RoomCodeRuns;
+  g_HeadSeenByRoomCode = g_CallStackHead;
   CallBuiltin(self, self, "game_end", {});
   return r;
 }
@@ -81,6 +86,7 @@ class StartupFromFile : public ::testing::Test {
     link.scriptTableSize = static_cast<int32_t>(scripts.size());
     link.scriptTable = scripts.data();
     link.callStackHead = &cell;
+    g_HeadOfTheLink = &cell;
     std::vector<std::string> args = {"driftwake", "-game", data};
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
@@ -98,6 +104,8 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
   const std::string log = folder / "main.log";
   EXPECT_EQ(0, RunGameThatEndsAtOnce(folder, {"-debugoutput", log}));
   EXPECT_EQ(1, g_RoomCodeRuns);
+  // The program's code pushes its frames where its link says; the runner reads them there too.
+  EXPECT_EQ(g_HeadOfTheLink, g_HeadSeenByRoomCode);
   EXPECT_EQ(3, Timing_GetSleepMargin());
   EXPECT_TRUE(g_Runner.trace);
   const std::string text = ReadTestFile(log);
@@ -295,6 +303,99 @@ int CountOf(const std::string& text, const std::string& part) {
   return n;
 }
 
+// With standard input closed, the first file a start opens takes descriptor 0. When no lock can be
+// made (the player's save folder is not writable, its Logs folder is), the main log is that file:
+// it is written like any other, and the player hears only of the lock, never that the log is
+// missing. The player is another account than the test's, since root writes into any folder.
+TEST_F(StartupFromFile, AMainLogOnDescriptorZeroIsWrittenAndNotToldMissing) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder folder("startup_no_input");
+  const std::string data = folder / "data", area = data + "/Game";
+  ASSERT_TRUE(Fs_CreateDirectories((area + "/Logs").c_str()));
+  for (const std::string& p : {folder.Path(), data, area, area + "/Logs"})
+    ASSERT_EQ(0, chown(p.c_str(), kOtherAccountId, kOtherAccountId)) << p;
+  ASSERT_EQ(0, chmod(area.c_str(), 0500));
+  // The player passes through the test program's folder to their own, and no further.
+  struct OpenToPass {
+    std::string path;
+    unsigned before;
+    explicit OpenToPass(const std::string& p) : path(p), before(ModeOfFolder(p)) { chmod(path.c_str(), before | 0111); }
+    ~OpenToPass() { chmod(path.c_str(), before); }
+    static unsigned ModeOfFolder(const std::string& p) {
+      struct stat entry {};
+      return stat(p.c_str(), &entry) == 0 ? entry.st_mode & 07777 : 0700;
+    }
+  };
+  const OpenToPass root(ProcessTempRoot());
+  OtherAccountProcess player(folder.Path(), [&](const std::function<void()>&) {
+    // What the player is told goes to a file, made before standard input is closed.
+    const int said = open("said.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (said < 0 || dup2(said, 2) != 2) return 20;
+    close(said);
+    close(0);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const int code = RunGameThatEndsAtOnce(folder, {"-headless"});
+    return code == 0 && g_RoomCodeRuns == 1 ? 0 : 10 + code;
+  });
+  EXPECT_EQ(0, player.Wait());
+  chmod(area.c_str(), 0700);
+  const std::string said = ReadTestFile(folder / "said.txt"), log = ReadTestFile(area + "/Logs/Main.txt");
+  EXPECT_EQ(std::string::npos, said.find("main log")) << said;
+  EXPECT_EQ(0u, log.find("=== ")) << log;
+  EXPECT_NE(std::string::npos, log.find(", Lumo Games Runner v1.0(999)[r32908]. Log started at ")) << log;
+  EXPECT_EQ(1, CountOf(log, "No lock could be taken on " + area + "/.running.lock")) << log;
+  EXPECT_EQ(std::string::npos, log.find("The main log")) << log;
+  EXPECT_FALSE(Fs_Exists((area + "/.running.lock").c_str()));
+}
+
+// A lock the system lists without a process (a lock of an open file description, as another
+// program may take on the lock file) on a lock file of another account closed to the player is told
+// as held by a process of another account, without a number that names nothing.
+TEST_F(StartupFromFile, AHolderTheSystemListsWithoutAProcessIsToldWithoutANumber) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder folder("startup_unnamed_holder");
+  const std::string data = folder / "data", area = data + "/Game", lock = area + "/.running.lock";
+  ASSERT_TRUE(Fs_CreateDirectories(area.c_str()));
+  for (const std::string& p : {folder.Path(), data, area})
+    ASSERT_EQ(0, chown(p.c_str(), kOtherAccountId, kOtherAccountId)) << p;
+  ASSERT_EQ(0, chmod(area.c_str(), 0700));
+  ASSERT_TRUE(WriteTestFile(lock, ""));
+  ASSERT_EQ(0, chmod(lock.c_str(), 0600));  // root's, closed to the player
+  struct stat rootEntry {};
+  ASSERT_EQ(0, stat(ProcessTempRoot().c_str(), &rootEntry));
+  ASSERT_EQ(0, chmod(ProcessTempRoot().c_str(), (rootEntry.st_mode & 07777) | 0111));
+  OtherAccountProcess holder(
+      area,
+      [](const std::function<void()>& ready) {
+        const int fd = open(".running.lock", O_RDONLY | O_CLOEXEC);
+        struct flock range {};
+        range.l_type = F_RDLCK;
+        range.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_OFD_SETLK, &range) != 0) return 1;
+        ready();
+        while (true) pause();
+      },
+      static_cast<uid_t>(-1));
+  ASSERT_TRUE(holder.WaitReady());
+  OtherAccountProcess player(folder.Path(), [&](const std::function<void()>&) {
+    const int said = open("said.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (said < 0 || dup2(said, 2) != 2) return 20;
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const int code = RunGameThatEndsAtOnce(folder, {"-headless"});
+    return code == 3 && g_RoomCodeRuns == 0 ? 0 : 10 + code;
+  });
+  const int code = player.Wait();
+  chmod(ProcessTempRoot().c_str(), rootEntry.st_mode & 07777);
+  const std::string said = ReadTestFile(folder / "said.txt");
+  EXPECT_EQ(0, code) << said;
+  EXPECT_EQ(1, CountOf(said, "The save folder " + area + " is held by a process of another account, which has its lock "
+                             "file " + lock + " open: ")) << said;
+  EXPECT_EQ(0u, [&] {
+    struct stat entry {};
+    return stat(lock.c_str(), &entry) == 0 ? entry.st_uid : 1u;
+  }());
+}
+
 // A save folder the player opened to others is made theirs alone again, and the main log says so
 // once, with the modes before and after; a start that finds it narrow already, or a first start
 // that makes it, says nothing. The main log is made as the player's alone in that folder, as the
@@ -344,6 +445,22 @@ TEST_F(StartupFromFile, AMainLogLinkedOutOfTheSaveFolderIsNotFollowedAndIsTold) 
 
 TEST_F(StartupFromFile, AMainLogLinkedToASaveBesideItLeavesTheSaveAlone) {
   ExpectALinkedMainLogLeftAlone(true, RunGameThatEndsAtOnce);
+}
+
+// A Logs folder that is a link out of the save folder gives the main log no name inside it: the
+// player is told so, once, in those words, and whatever the link leads to is left alone.
+TEST_F(StartupFromFile, ALogsFolderLinkedOutOfTheSaveFolderIsToldAsLeadingOut) {
+  TempFolder folder("startup_linked_logs");
+  const std::string area = folder / "data/Game";
+  ASSERT_TRUE(Fs_CreateDirectories(area.c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((folder / "elsewhere").c_str()));
+  ASSERT_EQ(0, symlink((folder / "elsewhere").c_str(), (area + "/Logs").c_str()));
+  std::string said;
+  EXPECT_EQ(0, RunOnSaveArea(folder, &said, RunGameThatEndsAtOnce));
+  EXPECT_EQ(1, g_RoomCodeRuns) << said;
+  EXPECT_EQ(1, CountOf(said, "The main log " + area + "/Logs/Main.txt cannot be written (its name leads out of the "
+                             "save folder): this run keeps no main log.")) << said;
+  EXPECT_FALSE(Fs_Exists((folder / "elsewhere/Main.txt").c_str()));
 }
 
 // A folder with files in it under the lock's name is the player's: the game keeps it, says what

@@ -51,6 +51,25 @@ TEST_F(StoreCloud, FilesAreWrittenReadTestedAndDeletedWithinTheQuota) {
   for (const char* name : {"../escape.txt", "a/b", ".."}) EXPECT_EQ(0, CallBuiltin("steam_file_write", {name, "x", 1}).Real());
 }
 
+// The quota at its figure: a write that fills it exactly is taken, one byte more is refused and
+// leaves the file as it was; a file written again counts its old bytes as free.
+TEST_F(StoreCloud, AWriteFillingTheQuotaExactlyIsTakenAndOneByteMoreIsRefused) {
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"save.txt", "0123456789", 10}).Real());
+  // What the earlier writes of this store left counts as well.
+  const int room = static_cast<int>(CallBuiltin("steam_get_quota_free", {}).Real());
+  ASSERT_GT(room, 0);
+  EXPECT_EQ(0, CallBuiltin("steam_file_write", {"other.txt", std::string(room + 1, 'o'), room + 1}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_file_exists", {"other.txt"}).Real());
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"other.txt", std::string(room, 'o'), room}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_get_quota_free", {}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_file_write", {"save.txt", std::string(11, 's'), 11}).Real());
+  EXPECT_EQ("0123456789", CallBuiltin("steam_file_read", {"save.txt"}).Text());
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"save.txt", std::string(10, 's'), 10}).Real());
+  EXPECT_EQ(std::string(10, 's'), CallBuiltin("steam_file_read", {"save.txt"}).Text());
+  EXPECT_EQ(1, CallBuiltin("steam_file_delete", {"other.txt"}).Real());
+  EXPECT_EQ(1, CallBuiltin("steam_file_delete", {"save.txt"}).Real());
+}
+
 TEST_F(StoreCloud, ALocalFileIsWrittenFromTheSaveArea) {
   ASSERT_TRUE(WriteTestFile(Save("local.txt"), "from disk"));
   EXPECT_EQ(1, CallBuiltin("steam_file_write_file", {"copy.txt", "local.txt"}).Real());
@@ -78,6 +97,16 @@ TEST_F(StoreCloud, APublishWithoutAPreviewSharesOneFileThenPublishes) {
   Step();
   EXPECT_TRUE(Logged("workshop publish success"));
   EXPECT_EQ(1, CallBuiltin("steam_publish_workshop_file", {"item.txt", "", "Again", "Text"}).Real());
+}
+
+// A publish whose file or preview was never written to the remote storage is refused, naming it.
+TEST_F(StoreCloud, APublishOfAFileOrPreviewNeverWrittenNamesIt) {
+  EXPECT_EQ(0, CallBuiltin("steam_publish_workshop_file", {"ghost.txt", "", "Title", "Text"}).Real());
+  EXPECT_TRUE(Logged("Write file \"ghost.txt\" to remote storage first"));
+  ASSERT_EQ(1, CallBuiltin("steam_file_write", {"item.txt", "x", 1}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_publish_workshop_file", {"item.txt", "shot.png", "Title", "Text"}).Real());
+  EXPECT_TRUE(Logged("Write file \"shot.png\" to remote storage first"));
+  EXPECT_EQ(1, CallBuiltin("steam_file_delete", {"item.txt"}).Real());
 }
 
 TEST_F(StoreCloud, AFailedShareEndsTheChainWithoutPublishing) {
@@ -139,6 +168,17 @@ TEST_F(StoreSocial, AScreenshotIsHandedOverOnlyWhenItsFileIsFound) {
   const double handle = CallBuiltin("steam_send_screenshot", {"shot.png", 64, 32}).Real();
   EXPECT_GT(handle, 0);
   EXPECT_EQ("png bytes", ReadTestFile(StoreRoot("users/" + std::to_string(kUserAda) + "/screenshots/1.png")));
+}
+
+// A screenshot shipped with the game, in the bundle only, is handed over from there; one in the
+// save area as well is handed over from the save area.
+TEST_F(StoreSocial, AScreenshotInTheBundleIsHandedOverFromThereAndTheSaveAreaComesFirst) {
+  ASSERT_TRUE(WriteTestFile(Bundle("shipped.png"), "bundle png"));
+  EXPECT_GT(CallBuiltin("steam_send_screenshot", {"shipped.png", 64, 32}).Real(), 0);
+  EXPECT_EQ("bundle png", ReadTestFile(StoreRoot("users/" + std::to_string(kUserAda) + "/screenshots/1.png")));
+  ASSERT_TRUE(WriteTestFile(Save("shipped.png"), "save png"));
+  EXPECT_GT(CallBuiltin("steam_send_screenshot", {"shipped.png", 64, 32}).Real(), 0);
+  EXPECT_EQ("save png", ReadTestFile(StoreRoot("users/" + std::to_string(kUserAda) + "/screenshots/2.png")));
 }
 
 TEST_F(StoreSocial, EveryPersonaNameRequestEndsInItsOwnEvent) {

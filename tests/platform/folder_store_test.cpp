@@ -177,6 +177,31 @@ TEST_F(FolderStore, ContentReachedThroughALinkOutOfTheFolderIsNotInstalled) {
   EXPECT_FALSE(Fs_Exists((root_.Path() + "/users/" + kUser + "/installed/9007199254740993/secret.txt").c_str()));
 }
 
+// An install the process was killed in left its unfinished copy beside the installed folder: the
+// next install starts that copy afresh, so nothing of it (a file the item no longer has, or one
+// cut short) reaches the installed item, and no copy is left beside it.
+TEST_F(FolderStore, AnUnfinishedInstallLeftBehindNeverReachesTheInstalledItem) {
+  WriteItem("9007199254740993", "owner = 76561198000000001\nvisibility = 0\n");
+  const std::string content = root_.Path() + "/items/9007199254740993/content";
+  ASSERT_TRUE(Fs_CreateDirectories(content.c_str()));
+  ASSERT_TRUE(WriteTestFile(content + "/level.txt", "the whole level"));
+  const std::string installed = root_.Path() + "/users/" + kUser + "/installed/9007199254740993";
+  ASSERT_TRUE(Fs_CreateDirectories((installed + ".new").c_str()));
+  ASSERT_TRUE(WriteTestFile(installed + ".new/removed.txt", "a file the item no longer has"));
+  ASSERT_TRUE(WriteTestFile(installed + ".new/level.txt", "the whole"));
+  auto s = Open();
+  s->SubscribeItem(9007199254740993ull);
+  bool done = false;
+  for (const store::Event& e : Pump(s.get())) done = done || e.kind == store::EventKind::ItemInstalled;
+  EXPECT_TRUE(done);
+  std::vector<FsEntry> entries;
+  ASSERT_TRUE(Fs_List(installed.c_str(), &entries));
+  ASSERT_EQ(1u, entries.size());
+  EXPECT_EQ("level.txt", entries[0].name);
+  EXPECT_EQ("the whole level", ReadTestFile(installed + "/level.txt"));
+  EXPECT_FALSE(Fs_Exists((installed + ".new").c_str()));
+}
+
 TEST_F(FolderStore, WritesLeaveNoTemporaryFilesBehind) {
   auto s = Open();
   ASSERT_TRUE(s->FileWrite("a.txt", "abc", 3));

@@ -4,6 +4,7 @@
 // under the lock's name (a link, a folder, a pipe) is replaced unless it holds files, and written
 // files keep their modes or take their folder's. Where the case is about accounts, the player is
 // "nobody" and the other account root.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -116,6 +117,29 @@ TEST(FsLock, ALockFileOfAnotherAccountClosedToThePlayerIsReplaced) {
   EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
 }
 
+// One the player may read but not write is locked where it stands, by a descriptor for reading:
+// it is neither replaced nor changed, and a second copy is still kept out.
+TEST(FsLock, ALockFileOfAnotherAccountThePlayerMayReadIsLockedWhereItStands) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_foreign_readable");
+  const std::string area = PlayersFolderWithLock(t, 0644);
+  const std::string lock = area + "/.running.lock";
+  ASSERT_EQ(0, chown(lock.c_str(), 0, 0));  // root's, open to the player for reading only
+  struct stat before {};
+  ASSERT_EQ(0, stat(lock.c_str(), &before));
+  OtherAccountProcess first(area, HoldLockUntilKilled, PlayerAccount());
+  ASSERT_TRUE(first.WaitReady()) << "the first copy could not take the lock";
+  struct stat entry {};
+  ASSERT_EQ(0, stat(lock.c_str(), &entry));
+  EXPECT_EQ(before.st_ino, entry.st_ino);
+  EXPECT_EQ(0u, entry.st_uid);
+  EXPECT_EQ(0644u, entry.st_mode & 07777);
+  OtherAccountProcess second(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kHeldByAnother), second.Wait());
+}
+
 // Another account that opened the lock before it was made private (the folder and the file open
 // to all, as an older build left them) holds it by a descriptor for reading: the holder is named,
 // and told from a second copy of the player's own.
@@ -147,6 +171,30 @@ TEST(FsLock, AHolderOfTheSameAccountIsAnotherCopy) {
   EXPECT_EQ(first.Pid(), holder.pid);
   EXPECT_FALSE(holder.otherAccount);
   EXPECT_EQ(0600u, ModeOf(lock));
+}
+
+// Descriptors this process has open now.
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (dirent* d = readdir(dir)) n += d->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
+// Asking after a lock another copy holds reads the system's lists of locks and processes: a game
+// that asks again and again (each start of a host's run) keeps no descriptor of them open.
+TEST(FsLock, AskingAfterAHeldLockLeavesNoDescriptorOpen) {
+  TempFolder t("lock_descriptors");
+  const std::string lock = t / ".running.lock";
+  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
+  ASSERT_TRUE(first.WaitReady());
+  FsLockHolder holder;
+  ASSERT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  EXPECT_EQ(before, OpenDescriptors());
 }
 
 // Makes `path` the player's (no change when the test runs as the player), without following a link.

@@ -2,6 +2,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -331,6 +333,26 @@ TEST(FsPosix, AWritingStreamLeavesAFileWithAnotherNameAsItWas) {
   EXPECT_EQ(1u, entry.st_nlink);
 }
 
+// A file already under the name, known by that name alone, is written where it stands: the same
+// file, emptied, its mode the one the player gave it (the owner's alone only when that is asked).
+TEST(FsPosix, AWritingStreamWritesAFileOfOneNameWhereItStands) {
+  TempFolder t("stream_in_place");
+  const std::string file = t / "log.txt";
+  ASSERT_EQ(0, chmod(t.Path().c_str(), 0755));
+  for (const bool ownersOnly : {false, true}) {
+    SCOPED_TRACE(ownersOnly);
+    ASSERT_TRUE(WriteTestFile(file, "an older run's lines"));
+    ASSERT_EQ(0, chmod(file.c_str(), 0604));
+    struct stat before {}, after {};
+    ASSERT_EQ(0, stat(file.c_str(), &before));
+    EXPECT_GE(WriteThisRunWithInputClosed(file, ownersOnly), 0);
+    ASSERT_EQ(0, stat(file.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(ownersOnly ? 0600u : 0604u, after.st_mode & 07777);
+    EXPECT_EQ("this run", ReadTestFile(file));
+  }
+}
+
 TEST(FsPosix, AbortLeavesTheOldFile) {
   TempFolder t("fs_abort");
   ASSERT_TRUE(WriteTestFile(t / "f.txt", "old"));
@@ -509,6 +531,26 @@ TEST(FsPosix, QueriesAndChanges) {
   EXPECT_FALSE(e.isReadOnly);
   EXPECT_TRUE(Fs_DeleteFile((t / "x/g").c_str()));
   EXPECT_FALSE(Fs_Exists((t / "x/g").c_str()));
+}
+
+// Where the system cannot say which program runs (no /proc, as in a bare container), the program's
+// folder is the working folder.
+TEST(FsPosix, WithoutTheSystemsListOfProcessesTheProgramFolderIsTheWorkingOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A mount table of the child's own, with /proc hidden under an empty folder.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") != 0)
+      _exit(77);
+    _exit(Fs_ProgramFolder() == Fs_CurrentDirectory() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount table of its own here";
+  EXPECT_EQ(0, WEXITSTATUS(status));
 }
 
 TEST(FsPosix, UserDataFolderFollowsXdgThenHome) {

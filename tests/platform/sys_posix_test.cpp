@@ -384,6 +384,53 @@ TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
   }
 }
 
+// The words said on a bus fault name the folder, which may be as long as the system allows a path:
+// they are said whole, on standard error and in the log, however long.
+TEST(SysSignals, TheWordsOfABusFaultAreSaidWholeHoweverLongTheFolder) {
+  for (const bool guarded : {true, false}) {
+    SCOPED_TRACE(guarded ? "under the guarded folder" : "elsewhere");
+    TempFolder folder("bus_fault_words");
+    const std::string log = folder / "log.txt";
+    ASSERT_EQ(0, mkdir((folder / "cache").c_str(), 0700));
+    // A folder name as long as a path may be, and words about it that run past it.
+    std::string deep = folder / "cache";
+    while (deep.size() < PATH_MAX - 300) {
+      deep += "/" + std::string(200, 'd');
+      ASSERT_EQ(0, mkdir(deep.c_str(), 0700)) << deep.size();
+    }
+    const std::string survived = "The disk of the cache in " + deep + " filled up: the game goes on.\n";
+    const std::string ended = "The game ended on a bus error; if the disk of " + deep + " filled up, free some room.\n";
+    const std::string mapped = guarded ? deep + "/index" : folder / "index";
+    int err[2];
+    ASSERT_EQ(0, pipe(err));
+    const int status = InChild([&] {
+      close(err[0]);
+      dup2(err[1], STDERR_FILENO);
+      const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+      Sys_GuardMappedFolder(deep, survived, ended, logFd);
+      const int fd = open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      const long pageSize = sysconf(_SC_PAGESIZE);
+      if (fd < 0 || ftruncate(fd, pageSize) != 0) return 20;
+      auto* pages = static_cast<volatile char*>(mmap(nullptr, pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+      if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+      return pages[0] == 0 ? 0 : 22;
+    });
+    close(err[1]);
+    std::string said;
+    char text[4096];
+    for (ssize_t n; (n = read(err[0], text, sizeof text)) > 0;) said.append(text, static_cast<size_t>(n));
+    close(err[0]);
+    const std::string& words = guarded ? survived : ended;
+    EXPECT_EQ(guarded, WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(1, [&] {
+      int n = 0;
+      for (size_t at = said.find(words); at != std::string::npos; at = said.find(words, at + 1)) ++n;
+      return n;
+    }()) << said.size() << " bytes said, " << words.size() << " meant";
+    EXPECT_EQ(words, ReadTestFile(log));
+  }
+}
+
 }  // namespace
 
 namespace {

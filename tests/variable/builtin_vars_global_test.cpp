@@ -125,6 +125,33 @@ TEST_F(GlobalVariables, ShowScoreSetsTheCaptionFlagAndSwitchesRound) {
   EXPECT_EQ(0, Get("show_score").Real());
 }
 
+// Each of the three switches reads back what was written, rounded, off as well as on.
+TEST_F(GlobalVariables, EachShowSwitchReadsBackOffAndOn) {
+  for (const char* name : {"show_score", "show_lives", "show_health"}) {
+    for (const auto& [written, read] : {std::pair{0.6, 1.0}, std::pair{0.4, 0.0}, std::pair{1.0, 1.0}, std::pair{0.0, 0.0}}) {
+      Set(name, written);
+      EXPECT_EQ(read, Get(name).Real()) << name << " written " << written;
+    }
+  }
+}
+
+// delta_time is the time from the start of the step before to the start of this one, in
+// microseconds: the test host's clock moves 16,667 a frame.
+TEST_F(GlobalVariables, DeltaTimeIsTheTimeSinceTheStepBefore) {
+  host.Step(3);
+  EXPECT_EQ(16667, Get("delta_time").Real());
+}
+
+// error_last takes a text and nothing else: a number written leaves the text as it was.
+TEST_F(GlobalVariables, ErrorLastTakesATextOnly) {
+  Set("error_last", "the first fault");
+  EXPECT_EQ("the first fault", Get("error_last").Text());
+  Set("error_last", 5);
+  EXPECT_EQ("the first fault", Get("error_last").Text());
+  Set("error_last", "");
+  EXPECT_EQ("", Get("error_last").Text());
+}
+
 TEST_F(GlobalVariables, ConstantsAndTheErrorState) {
   EXPECT_EQ(KIND_UNDEFINED, Get("undefined").Kind());
   EXPECT_EQ(KIND_NULL, Get("null").Kind());

@@ -3,6 +3,7 @@
 #include <string>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "support/run_error_capture.h"
 #include "variable/constants.h"
@@ -51,6 +52,33 @@ TEST_F(Constants, BuiltInTableAndItsValues) {
   }
   EXPECT_EQ(Code_Constant_Find("pi")->real, 3.1415927410125732);
   EXPECT_EQ(Code_Constant_Find("bm_inv_dest_color"), nullptr);
+}
+
+// The workshop's families number their names from 0 in the order given, each name in turn.
+TEST_F(Constants, EachWorkshopFamilyCountsFromZeroInItsOrder) {
+  const std::vector<std::vector<const char*>> families = {
+      {"ugc_query_RankedByVote", "ugc_query_RankedByPublicationDate", "ugc_query_AcceptedForGameRankedByAcceptanceDate",
+       "ugc_query_RankedByTrend", "ugc_query_FavoritedByFriendsRankedByPublicationDate",
+       "ugc_query_CreatedByFriendsRankedByPublicationDate", "ugc_query_RankedByNumTimesReported",
+       "ugc_query_CreatedByFollowedUsersRankedByPublicationDate", "ugc_query_NotYetRated",
+       "ugc_query_RankedByTotalVotesAsc", "ugc_query_RankedByVotesUp", "ugc_query_RankedByTextSearch"},
+      {"ugc_sortorder_CreationOrderDesc", "ugc_sortorder_CreationOrderAsc", "ugc_sortorder_TitleAsc",
+       "ugc_sortorder_LastUpdatedDesc", "ugc_sortorder_SubscriptionDateDesc", "ugc_sortorder_VoteScoreDesc",
+       "ugc_sortorder_ForModeration"},
+      {"ugc_list_Published", "ugc_list_VotedOn", "ugc_list_VotedUp", "ugc_list_VotedDown", "ugc_list_WillVoteLater",
+       "ugc_list_Favorited", "ugc_list_Subscribed", "ugc_list_UsedOrPlayed", "ugc_list_Followed"},
+      {"ugc_match_Items", "ugc_match_Items_Mtx", "ugc_match_Items_ReadyToUse", "ugc_match_Collections",
+       "ugc_match_Artwork", "ugc_match_Videos", "ugc_match_Screenshots", "ugc_match_AllGuides",
+       "ugc_match_WebGuides", "ugc_match_IntegratedGuides", "ugc_match_UsableInGame",
+       "ugc_match_ControllerBindings"},
+  };
+  for (const auto& family : families) {
+    for (size_t i = 0; i < family.size(); ++i) {
+      const ScriptValue* found = Code_Constant_Find(family[i]);
+      ASSERT_NE(found, nullptr) << family[i];
+      EXPECT_EQ(found->real, static_cast<double>(i)) << family[i];
+    }
+  }
 }
 
 TEST_F(Constants, SteamLeavesOutTheExternalFunctionConstants) {

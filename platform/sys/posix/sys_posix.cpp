@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,31 +66,34 @@ void OnCrashSignal(int) {
   _exit(g_CrashExitCode);
 }
 
-// Text a signal handler may read at any moment: in static storage, never reallocated.
-template <std::size_t N>
-struct FixedText {
-  char bytes[N] = {};
+// Text a signal handler may read at any moment, whole however long: made while the guard's handler
+// is not installed. What it replaces is kept, since a handler already running on another thread
+// may still be reading it.
+struct SignalText {
+  const char* bytes = "";
   std::size_t length = 0;
   void Set(const std::string& text) {
-    length = std::min(text.size(), N);
-    std::memcpy(bytes, text.data(), length);
+    static std::vector<std::unique_ptr<char[]>> replaced;
+    replaced.push_back(std::make_unique<char[]>(text.size() + 1));
+    std::memcpy(replaced.back().get(), text.data(), text.size());
+    bytes = replaced.back().get();
+    length = text.size();
   }
 };
 
 // What the bus-fault guard knows, set while its handler is not installed.
 struct BusFaultGuard {
   bool active = false;
-  FixedText<PATH_MAX + 1> folder;  // resolved, with a trailing slash
-  FixedText<2048> recovered;       // said once when a page of the folder's files was replaced
-  FixedText<2048> fatal;           // said before any other bus fault ends the process
+  SignalText folder;     // resolved, with a trailing slash
+  SignalText recovered;  // said once when a page of the folder's files was replaced
+  SignalText fatal;      // said before any other bus fault ends the process
   int log = -1;
   uintptr_t pageSize = 4096;
   std::atomic<bool> told{false};
 };
 BusFaultGuard g_BusFaultGuard;
 
-template <std::size_t N>
-void SayOnFault(const FixedText<N>& text) {
+void SayOnFault(const SignalText& text) {
   (void)!write(STDERR_FILENO, text.bytes, text.length);
   if (g_BusFaultGuard.log >= 0) (void)!write(g_BusFaultGuard.log, text.bytes, text.length);
 }
