@@ -320,6 +320,22 @@ TEST_F(ModulesBridgeTest, AnAttackingShipKeepsItsTargetBeyondTheLoseRange) {
   EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), 30000, 1e-3);
 }
 
+// A patrol circles its station: it wants its patrol speed a quarter turn on from the way from the
+// station to it, that heading taken round the full circle.
+TEST_F(ModulesBridgeTest, APatrolWantsToCircleItsStation) {
+  const double kPi = 3.14159265358979323846;
+  for (double bearing : {0.0, 90.0, 300.0, 350.0}) {
+    SCOPED_TRACE(bearing);
+    On(ship_->id, bv::x) = 1000 + 500 * std::cos(bearing * kPi / 180);
+    On(ship_->id, bv::y) = 2000 - 500 * std::sin(bearing * kPi / 180);
+    On(ship_->id, iv::Intent) = "Patrol";
+    Step();
+    const double heading = std::fmod(bearing + 90, 360) * kPi / 180;
+    EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), 100 * std::cos(heading), 1e-3);  // positions are single floats
+    EXPECT_NEAR(Real(ship_, iv::ySpeedDesired), -100 * std::sin(heading), 1e-3);
+  }
+}
+
 TEST_F(ModulesBridgeTest, APatrolTurnsToItsMotionOnlyWhenMovingOnBothAxes) {
   On(ship_->id, iv::Spin) = 0;
   On(ship_->id, iv::TurnSpeed) = 90;
