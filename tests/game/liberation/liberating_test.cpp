@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "achievement_log.h"
 #include "galaxy_save_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/factions_scripts.h"
@@ -120,6 +121,17 @@ TEST_F(LiberatingTest, ALiberatedStationJoinsThePlayerAndTheGalaxyIsSavedWithIt)
   for (CInstance* s : Kept(oStation))
     if (On(s->id, iv::Name).Text() == newName) found += Friendly(s->id) ? 1 : 100;
   EXPECT_EQ(found, 1);
+}
+
+// With the store switched on, a liberation raises the liberator's achievement, once.
+TEST_F(LiberatingTest, ALiberationRaisesTheLiberatorsAchievement) {
+  Generate(5);
+  const int32_t station = FirstHostile();
+  ASSERT_NE(station, oNoone);
+  AchievementLog log(host_);
+  Run(qsl_Script_LiberateStation, {station});
+  EXPECT_EQ(log.Raised(), std::vector<std::string>{"ACH_LIBERATOR"});
+  Global(gv::SteamEnabled) = 0;
 }
 
 // The client a liberation announces is the one whose count equals the player's stations after it;

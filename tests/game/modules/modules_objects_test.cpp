@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bursts_seen.h"
@@ -15,6 +16,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/modules/modules.h"
 #include "modules_fixture.h"
 #include "object/instance_id_map.h"
 
@@ -799,6 +801,17 @@ TEST_F(ModulesObjectsTest, GridCellIndex) {
   for (const auto& f : fores) {
     EXPECT_EQ(Run(qsl_Script_GetGridForeIndex, {f.at}, ship_).Real(), f.cell) << f.at;
     EXPECT_EQ(Run(qsl_Script_GetGridStarboardIndex, {f.at}, ship_).Real(), f.cell) << f.at;
+  }
+  // The contents grid's own way to a point's cell gives what the three scripts give, inside the
+  // grid and out of it on every side.
+  const ShipGridShape shape{100, 100, 12, 7};
+  const std::pair<double, double> points[] = {{0, 0},     {150, 250}, {1199.9, 699.9}, {1200, 10}, {10, 700},
+                                              {-0.1, 10}, {10, -0.1}, {550, 0},        {0, 650}};
+  for (const auto& [fore, starboard] : points) {
+    const Value row = Run(qsl_Script_GetGridForeIndex, {fore}, ship_);
+    const Value column = Run(qsl_Script_GetGridStarboardIndex, {starboard}, ship_);
+    const double byScripts = Run(qsl_Script_GridPositionToIndex, {row, column}, ship_).Real();
+    EXPECT_EQ(GridCellOfShipwisePoint(shape, fore, starboard).Real(), byScripts) << fore << ", " << starboard;
   }
 }
 
