@@ -8,6 +8,7 @@
 #include "game/effects/effects.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"

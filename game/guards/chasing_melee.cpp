@@ -9,6 +9,7 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"

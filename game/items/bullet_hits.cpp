@@ -10,6 +10,7 @@
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
+#include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"

@@ -1,5 +1,6 @@
 // Achievements and statistics: each achievement is handed to the store at most once per run and
 // only while the store is ready; raised while it is not, it is tried again at the next raise.
+#include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"

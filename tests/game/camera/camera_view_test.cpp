@@ -423,6 +423,7 @@ TEST_F(CameraViewTest, TheCursorDrawsItsChoiceAtWholePixels) {
   EXPECT_EQ(cursor->depth, -10);
   EXPECT_EQ(On(cursor->id, iv::CursorSprite).Real(), sNull);
   EXPECT_EQ(On(cursor->id, iv::CursorObject).Real(), oNoone);
+  EXPECT_EQ(On(cursor->id, iv::MovedByCameraThisFrame).Real(), 0);  // not moved in its first frame
   On(cursor->id, iv::GUIx) = 100.6;
   On(cursor->id, iv::GUIy) = 50.4;
   On(cursor->id, iv::CursorIndex) = 2;

@@ -48,6 +48,25 @@ class ConversationTest : public DialogTest {
   bool Closed() const { return Menu(iv::Mode).Text() == "Game" && Value(Global(gv::DialogData)).Real() == -1; }
 };
 
+// The speaker box: 15 % in and 20 % down, 70 % wide and 90 % high, margin 15 and spacing 10, its
+// left edge moved 180 in for the portrait and its right edge kept.
+TEST_F(ConversationTest, TheDialogContainerLeavesRoomForThePortrait) {
+  const Value width = Global(gv::ScreenWidth), height = Global(gv::ScreenHeight);
+  Global(gv::ScreenWidth) = 1000;
+  Global(gv::ScreenHeight) = 500;
+  CInstance* box = Make(oMenu);
+  Run(qsl_Script_SetupDialogContainer, {}, box);
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::ContainerLeft, 330},  {iv::ContainerTop, 100},   {iv::ContainerWidth, 520},
+      {iv::ContainerHeight, 450}, {iv::ContainerMargin, 15}, {iv::ContainerMinimumVerticalSeparation, 10},
+      {iv::ContainerRight, 850},
+  };
+  for (size_t i = 0; i < std::size(figures); ++i)
+    EXPECT_DOUBLE_EQ(On(box->id, figures[i].first).Real(), figures[i].second) << i;
+  Global(gv::ScreenWidth) = width;
+  Global(gv::ScreenHeight) = height;
+}
+
 TEST_F(ConversationTest, NumberKeysReadThePagesThenChooseAResponse) {
   Open();
   EXPECT_EQ(Menu(iv::Mode).Text(), "Dialog");

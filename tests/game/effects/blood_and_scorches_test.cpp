@@ -318,6 +318,11 @@ TEST_F(BloodAndScorchesTest, TheTeleportTrailStretchesDriftsApartAndEndsAfterOne
   EXPECT_NEAR(On(trail, iv::OffsetStarboard).Real(), 1, 1e-9);
   auto copies = DeviceCalls("draw_sprite_ext");
   ASSERT_EQ(copies.size(), 3u);
+  // Added together, and what is drawn after it is blended as usual again.
+  const auto blends = DeviceCalls("draw_set_blend_mode");
+  ASSERT_EQ(blends.size(), 2u);
+  EXPECT_EQ(std::stod(blends[0].args[0]), bm_add);
+  EXPECT_EQ(std::stod(blends[1].args[0]), bm_normal);
   EXPECT_EQ(std::stod(copies[0].args[2]), std::stod(copies[1].args[2]));
   EXPECT_EQ(std::stod(copies[0].args[8]), 1);
   // Red in place, blue and green either side.

@@ -102,6 +102,40 @@ TEST_F(ParticleBurstTest, EveryEffectTypeMakesItsTypesEmitterAndParticles) {
   }
 }
 
+// The hammer's blow read back from its new types: five rings flashing in place, and five glints
+// stretched ten times along their motion, drifting out every way at one pixel a step while slowing
+// by a tenth and turning to and fro by up to 20 degrees, with nothing pulling them.
+TEST_F(ParticleBurstTest, TheHammersRingsStandAndItsGlintsDriftOutEveryWay) {
+  CInstance* b = OnShip(12);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(Real(b, iv::ParticleTypeCount), 3);
+  const CParticleType* rings = TypeOf(b, 1);
+  const CParticleType* glints = TypeOf(b, 2);
+  ASSERT_NE(rings, nullptr);
+  ASSERT_NE(glints, nullptr);
+  EXPECT_EQ(rings->speedMin, 0);
+  EXPECT_EQ(rings->speedMax, 0);
+  EXPECT_EQ(rings->gravityAmount, 0);
+  EXPECT_TRUE(rings->additive);
+  EXPECT_EQ(glints->xscale, 10);
+  EXPECT_EQ(glints->yscale, 1);
+  EXPECT_EQ(glints->speedMin, 1);
+  EXPECT_EQ(glints->speedMax, 1);
+  EXPECT_FLOAT_EQ(glints->speedIncrement, -0.1f);
+  EXPECT_EQ(glints->directionMin, 0);
+  EXPECT_EQ(glints->directionMax, 359);
+  EXPECT_EQ(glints->directionIncrement, 0);
+  EXPECT_EQ(glints->directionWiggle, 0);
+  EXPECT_EQ(glints->orientationMin, 0);
+  EXPECT_EQ(glints->orientationMax, 0);
+  EXPECT_EQ(glints->orientationIncrement, 0);
+  EXPECT_EQ(glints->orientationWiggle, 20);
+  EXPECT_TRUE(glints->orientationRelative);
+  EXPECT_EQ(glints->gravityAmount, 0);
+  EXPECT_TRUE(glints->additive);
+  Destroy(b);
+}
+
 // The burst direction is the burst's angle plus its ship's, with the sign of the sum kept; a
 // burst without a ship keeps its own angle. Type 22 streams exactly along it.
 TEST_F(ParticleBurstTest, TheDirectionAddsTheShipsAngle) {

@@ -291,7 +291,8 @@ TEST_F(ScreenEffectsTest, TheSaturationPassRunsOnlyAwayFromOne) {
   const struct {
     double saturation;
     bool drawn;
-  } cases[] = {{1, false}, {1 + 1e-11, false}, {0, true}, {2, true}};
+  } cases[] = {{1, false}, {1 + 1e-11, false}, {1 + 0.9e-10, false}, {1 - 1.2e-10, true}, {1 + 1.2e-10, true},
+               {0, true},  {2, true}};
   for (const auto& c : cases) {
     Run(qsl_Script_SetSaturation, {c.saturation});
     g_ScreenCalls.clear();

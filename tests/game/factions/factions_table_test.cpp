@@ -136,8 +136,11 @@ TEST_F(FactionTableTest, GuardKitsAndShipGridsDifferByFaction) {
   EXPECT_EQ(Get(oFactionGlitchers, iv::RoomLengthGrid).Real(), 4);
   EXPECT_EQ(Get(oFactionGlitchers, iv::ModuleWidthGrid).Real(), 8);
   EXPECT_EQ(Get(oFactionGlitchers, iv::WindowWidth).Real(), 128);
+  EXPECT_EQ(Get(oFactionGlitchers, iv::CorridorWidthGrid).Real(), 2);
   for (int32_t object : {oFactionFoundry, oFactionOffworld, oFactionSovereign, oFactionDrift}) {
     EXPECT_EQ(Get(object, iv::RoomWidthGrid).Real(), 6);
+    EXPECT_EQ(Get(object, iv::RoomLengthGrid).Real(), 6);
+    EXPECT_EQ(Get(object, iv::CorridorWidthGrid).Real(), 2);
     EXPECT_EQ(Get(object, iv::WindowWidth).Real(), 192);
     EXPECT_EQ(Get(object, iv::HalfUnit).Real(), 16);
   }

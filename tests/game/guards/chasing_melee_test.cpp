@@ -13,6 +13,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
 
 using namespace game;
@@ -129,6 +130,18 @@ TEST_F(ChasingMeleeTest, ASwingHitsEveryConsciousPersonAboardNearerThanFortyPixe
     EXPECT_EQ(line.rfind(attackerName + " knocked ", 0), 0u) << line;
     EXPECT_NE(line.find(" unconscious with a Wrench."), std::string::npos) << line;
   }
+}
+
+// Outside the wrench's swing the check clears the mark of an earlier swing and strikes nobody.
+TEST_F(ChasingMeleeTest, ASwingCheckOutsideTheSwingAnimationClearsTheMarkAndStrikesNobody) {
+  CInstance* attacker = Guard(open_, 300, 112);
+  Wrench(attacker);
+  CInstance* near = Guard(open_, 310, 112);
+  On(near->id, iv::State) = "Sentry";
+  On(attacker->id, iv::SwingHit) = 1;
+  Run(qsl_Script_CanSwingMeleeWeapon, {}, attacker);
+  EXPECT_EQ(On(attacker->id, iv::SwingHit).Real(), 0);
+  EXPECT_EQ(HitsOn(near), 0);
 }
 
 TEST_F(ChasingMeleeTest, GodModeSparesThePlayerButNotTheOthersInReach) {

@@ -88,6 +88,37 @@ TEST_F(GuardBodyDrawingTest, TheTraceLiesUnderTheBodyUpCloseOverItFarOutAndAlone
   }
 }
 
+// The trace is drawn when forced or when the view is lower than the limit, and only while the HUD
+// shows; the force and the HUD switch are taken as whole numbers, so a fraction below one is off.
+TEST_F(GuardBodyDrawingTest, TheTraceIsForcedOrBelowTheLimitAndOnlyWithTheHud) {
+  const struct {
+    double force, limit, hud;
+    bool drawn;
+  } cases[] = {
+      {0, 721, 1, true},   {0, 720, 1, false},  {0.9, 720, 1, false}, {1, 720, 1, true},
+      {1, 720, 0.9, false}, {0, 1e8, 0, false}, {0, 1e8, 2, true},    {-0.5, 721, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.force << " " << c.limit << " " << c.hud);
+    Recorder::CentreOn(guard_->x, guard_->y, 720);
+    On(oMenu, iv::HUD) = c.hud;
+    Recorder::Calls().clear();
+    const Value drew =
+        Run(qsl_Script_DrawHumanThermalTrace, {sHumanThermalTrace, 10000, c.limit, 30, c_white, 0.5, c.force}, guard_);
+    EXPECT_EQ(drew.Real() > 0.5, c.drawn);
+    const std::vector<Call> traces = Traces();
+    ASSERT_EQ(traces.size(), c.drawn ? 1u : 0u);
+    if (c.drawn) {
+      EXPECT_EQ(traces[0].args[1], 0);
+      EXPECT_EQ(traces[0].args[2], guard_->x);
+      EXPECT_EQ(traces[0].args[3], guard_->y);
+      EXPECT_NEAR(traces[0].args[4], 1.275 + (3 - 1.275) * 0.5, 1e-9);
+      EXPECT_EQ(traces[0].args[6], 30);
+      EXPECT_EQ(traces[0].args[8], 0.5);
+    }
+  }
+}
+
 TEST_F(GuardBodyDrawingTest, AnUnconsciousGuardIsABodyWithoutTraceOrKitAtAnyZoom) {
   On(guard_->id, iv::Kit)[kKitShield] = 1;
   On(guard_->id, iv::Kit)[kKitHeatSensor] = 1;

@@ -116,6 +116,26 @@ TEST_F(GuardNoticingTest, MovingItemsAtLeastTenPixelsASecondInViewAndInLine) {
   EXPECT_EQ(Nearest(guard).Real(), oNoone);
 }
 
+// The speed counts whichever way the item slides, sideways included, against the minimum by its
+// length; an item at the same spot aboard another ship is never seen.
+TEST_F(GuardNoticingTest, AnItemSlidingSidewaysCountsByItsWholeSpeed) {
+  CInstance* guard = Watcher(100, 112);
+  const struct {
+    double fore, starboard;
+    bool seen;
+  } cases[] = {{0, 10, true}, {0, -10, true}, {0, 9.9, false}, {6, 8, true}, {-6, -8, true}, {6, 7.9, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fore << " " << c.starboard);
+    CInstance* item = Item(300, 112, c.fore);
+    On(item->id, iv::StarboardSpeed) = c.starboard;
+    EXPECT_EQ(Nearest(guard).Real(), c.seen ? item->id : oNoone);
+    On(item->id, iv::Carried) = 1;
+  }
+  CInstance* elsewhere = Item(300, 112, 40);
+  On(elsewhere->id, iv::Parent) = Make(oShip)->id;
+  EXPECT_EQ(Nearest(guard).Real(), oNoone);
+}
+
 TEST_F(GuardNoticingTest, ASensorGuardInvestigatesThePlayerThroughAWallWithinRange) {
   const struct {
     double fore;

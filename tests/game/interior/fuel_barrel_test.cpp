@@ -51,6 +51,20 @@ TEST_F(FuelBarrelTest, OnlyALethalHitLightsTheFuseAndASecondDoesNotRestartIt) {
   EXPECT_NEAR(On(barrel, iv::SecondsUntilExplosion).Real(), 1 - 12.0 / 60, 1e-9);
 }
 
+// The lethal hit that lights the fuse also completes the fuel barrel's tip; a harmless one does not.
+TEST_F(FuelBarrelTest, TheLethalHitCompletesTheBarrelsTip) {
+  CInstance* ship = Ship(21);
+  const Value barrel = Barrel(ship);
+  const Value tip = On(oTips, iv::FuelBarrelTipIndex);
+  On(oTips, iv::TipProgress)[tip] = 0;
+  Hit(barrel, {1});
+  StepBarrel(barrel);
+  EXPECT_EQ(Value(On(oTips, iv::TipProgress)[tip]).Real(), 0);
+  Hit(barrel, {0});
+  StepBarrel(barrel);
+  EXPECT_EQ(Value(On(oTips, iv::TipProgress)[tip]).Real(), 100);
+}
+
 TEST_F(FuelBarrelTest, TheTutorialHoldsAHitBackUntilItEnds) {
   CInstance* ship = Ship(22);
   const Value barrel = Barrel(ship);

@@ -124,6 +124,16 @@ class CrateTest : public InteriorTest {
   }
 };
 
+// A new crate is a "Cargo Crate", and its handle names it and offers to open it.
+TEST_F(CrateTest, ANewCrateIsACargoCrateWhoseHandleOffersToOpenIt) {
+  CInstance* ship = Ship(45);
+  const Value crate = PutAboard(ship, oLootBox, 120, 120);
+  EXPECT_EQ(On(crate, iv::Name).Text(), "Cargo Crate");
+  const Value handle = On(crate, iv::UseHandle);
+  EXPECT_EQ(On(handle, iv::InteriorTip).Text(), "Cargo Crate");
+  EXPECT_EQ(On(handle, iv::UseTip).Text(), "Open Cargo Crate");
+}
+
 TEST_F(CrateTest, ARarityFourCrateNeverGivesAFriendsItem) {
   CInstance* ship = Ship(45);
   PutPlayer(ship, 0, 0);

@@ -4,11 +4,13 @@
 // snake path drawn segment by segment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -64,7 +66,23 @@ class TeleporterMarksTest : public TeleportTest {
   std::vector<std::pair<double, double>> floor_;
 };
 
+std::vector<double> g_MarkSounds;
+void MarkSoundPlayed(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_MarkSounds.push_back(ScriptValue_ToReal(&args[0]));
+  ScriptValue_SetReal(r, 0);
+}
+// The sounds played while it lives, the builtin put back however the test ends.
+struct MarkSoundWatch {
+  MarkSoundWatch() : saved(BuiltinTable_Entry(BuiltinTable_Find("audio_play_sound"))->body) {
+    g_MarkSounds.clear();
+    BuiltinTable_ReplaceBody("audio_play_sound", MarkSoundPlayed);
+  }
+  ~MarkSoundWatch() { BuiltinTable_ReplaceBody("audio_play_sound", saved); }
+  BuiltinFunction saved;
+};
+
 TEST_F(TeleporterMarksTest, AThreeSecondReturnPullsInItsSecondHalfAndBringsTheOwnerBack) {
+  const MarkSoundWatch sounds;
   const Value point = ReturnPoint(player_);
   EXPECT_EQ(On(point, iv::SecondsUntilReturn).Real(), 3);
   EXPECT_EQ(On(point, iv::ColourOffset).Real(), 16);
@@ -99,6 +117,8 @@ TEST_F(TeleporterMarksTest, AThreeSecondReturnPullsInItsSecondHalfAndBringsTheOw
   EXPECT_EQ(On(player_, iv::Teleported).Real(), 1);
   EXPECT_EQ(teleports_.Made().size(), 1u);
   EXPECT_TRUE(CallsTo("UnlockAchievement").empty());
+  // The step of the return sounds the teleport.
+  EXPECT_NE(std::find(g_MarkSounds.begin(), g_MarkSounds.end(), aTeleport), g_MarkSounds.end());
 }
 
 TEST_F(TeleporterMarksTest, TheArmReachesOutFullyOpaqueFromTwoThirdsAndItsColoursMeetAtNinetyFivePercent) {

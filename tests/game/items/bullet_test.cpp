@@ -11,6 +11,7 @@
 
 #include "bullet_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
@@ -264,6 +265,24 @@ TEST_F(BulletTest, ABulletWithNoSpeedIsDestroyedInsteadOfDividingByZero) {
   Step(bullet);
   EXPECT_FALSE(Stands(bullet));
   EXPECT_TRUE(Reported("A bullet with no speed was destroyed"));
+}
+
+// A bullet away from the screen for longer than its limit is culled in its own step; one that has
+// just left the screen flies on. Slow speed keeps both clear of the walls.
+TEST_F(BulletTest, ABulletAwayFromTheScreenPastItsLimitIsCulledInItsStep) {
+  if (instance_exists(oCamera)) {
+    On(oCamera, bv::x) = 1e6;
+    On(oCamera, bv::y) = 1e6;
+  }
+  for (double away : {0.0, 2.0}) {
+    SCOPED_TRACE(away);
+    const Value bullet = Bullet(oNoone, 40, kRun, 0, 60);
+    EXPECT_EQ(On(bullet, iv::SecondsBeforeCullingOffScreen).Real(), 2);
+    On(bullet, iv::SecondsOffScreen) = away;
+    Step(bullet);
+    EXPECT_EQ(Stands(bullet), away == 0);
+    if (Stands(bullet)) Destroy(InstanceTable_Lookup(static_cast<int32_t>(bullet.Int())));
+  }
 }
 
 TEST_F(BulletTest, TheTrailGrowsToAFifthOfItsSprite) {

@@ -46,6 +46,12 @@ TEST_F(CrashbeamTest, ItsCreationSetsAShortNarrowBeamWithOneCharge) {
   // The first step always adds "Medium Capacity", whose name the charge prefixes show.
   EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {beam, "Medium Capacity"}).Real(), 1);
   EXPECT_GE(Real(beam, iv::Uses), 2);
+  // A common one draws no capacity trait by its rarity: its charges are the added trait's alone.
+  const Value common = Gadget(oFrazzler, false);
+  On(common, iv::Rarity) = 0;
+  StepItem(common);
+  EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {common, "Medium Capacity"}).Real(), 1);
+  EXPECT_EQ(Real(common, iv::Uses), 3);
 }
 
 // Range 300, a strip 3 wide: through a wall at 250, not at 301, not 2 pixels beside the aim.

@@ -372,6 +372,16 @@ TEST_F(GunGenerationTest, TheTraitRowNamesNoiseRateAndProjectiles) {
     if (!boxes.empty()) {
       EXPECT_EQ(std::stod(boxes[0].args[0]), 108);  // 8 in from the left given
     }
+    // Every label's box spans the top and bottom given, its text at the text line given, and
+    // each box starts 8 past where the one before it ended.
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      EXPECT_EQ(std::stod(boxes[i].args[1]), 20) << i;
+      EXPECT_EQ(std::stod(boxes[i].args[3]), 40) << i;
+      if (i > 0) {
+        EXPECT_EQ(std::stod(boxes[i].args[0]), std::stod(boxes[i - 1].args[2]) + 8) << i;
+      }
+    }
+    for (const HostCall& call : host_.Calls("draw_text")) EXPECT_EQ(std::stod(call.args[1]), 24);
   }
 }
 

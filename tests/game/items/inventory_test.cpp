@@ -56,6 +56,19 @@ class InventoryTest : public ItemsTest {
   CInstance *player_, *guard_;
 };
 
+// A person's inventory starts empty: no item in either list, the first entry of each the empty
+// hand, nothing selected and nothing for sale.
+TEST_F(InventoryTest, AnInventoryStartsEmptyWithTheEmptyHandFirst) {
+  CInstance* person = Make(oPlayer);
+  On(person->id, iv::ForSale) = 1;
+  Run(qsl_Script_InitialiseInventory, {}, person);
+  EXPECT_EQ(Get(person, iv::InventoryCount), 0);
+  EXPECT_EQ(Get(person, iv::PassiveInventoryCount), 0);
+  EXPECT_EQ(Get(person, iv::InventorySelection), 0);
+  EXPECT_EQ(Get(person, iv::ForSale), 0);
+  for (InstanceSlot list : {iv::Inventory, iv::PassiveInventory}) EXPECT_EQ(On(person->id, list)[0].Real(), oNoone);
+}
+
 TEST_F(InventoryTest, ItemsAreAppendedToTheirListWithTheirIndex) {
   CInstance* key = Named(oKeycard, "Keycard");
   On(key->id, iv::Passive) = 1;

@@ -148,6 +148,24 @@ TEST_F(MeleeAttackTest, WhatEachWeaponDoesToUnprotectedShieldedHackedAndArmoured
   }
 }
 
+// Two shakes: a jolt along the hitter's facing by its speed, with no variance, and the weapon's
+// fixed shake in any direction.
+TEST_F(MeleeAttackTest, AStrikeJoltsAlongTheHitterAndShakesAllRound) {
+  CInstance* weapon = Weapon(oWrench);
+  CInstance* target = Target();
+  CInstance* hitter = Hitter();
+  On(hitter->id, bv::image_angle) = 30;
+  for (CInstance* s : LiveInstancesOf(oScreenshake)) Destroy(s);
+  Strike(hitter, weapon, target);
+  std::vector<std::vector<double>> shakes;
+  for (CInstance* s : LiveInstancesOf(oScreenshake))
+    shakes.push_back({V(s, iv::Magnitude), V(s, iv::TotalSeconds), V(s, iv::Direction), V(s, iv::DirectionVariance)});
+  const std::vector<std::vector<double>> expected = {{400 * 0.02, 0.2, 30, 0}, {25, 0.1, 0, 360}};
+  ASSERT_EQ(shakes.size(), expected.size());
+  for (size_t i = 0; i < shakes.size(); ++i)
+    for (size_t k = 0; k < 4; ++k) EXPECT_NEAR(shakes[i][k], expected[i][k], 1e-9) << i << " " << k;
+}
+
 TEST_F(MeleeAttackTest, AShieldPushesBothApartAndTheHitterKeepsOnlyItsShareOfSpeed) {
   CInstance* weapon = Weapon(oWrench);
   On(weapon->id, iv::SpeedRetentionFraction) = 0.5;

@@ -100,6 +100,15 @@ TEST_F(MeleeWeaponsTest, EachWeaponIsMadeWithItsOwnNumbersTraitsAndStance) {
     EXPECT_EQ(Get(w, iv::Shop), oShopMisc) << c.name;
     EXPECT_EQ(Text(w, iv::Verb), "Swing") << c.name;
     EXPECT_EQ(Get(w, iv::AimMode), 2) << c.name;
+    EXPECT_EQ(Get(w, iv::AutoAimTolerance), 64) << c.name;
+    EXPECT_EQ(Get(w, iv::AimDelay), 0) << c.name;
+    EXPECT_EQ(Get(w, iv::Radius), 15) << c.name;
+    EXPECT_EQ(Get(w, iv::Deceleration), 1500) << c.name;
+    EXPECT_EQ(Get(w, iv::BounceSound), aHeavyMetalBounce) << c.name;
+    EXPECT_EQ(Get(w, iv::BounceSoundRadius), 256) << c.name;
+    // Only the blades stick in the person they hit; the others keep the shared 0.
+    const bool blade = c.object == oDagger || c.object == oSword;
+    EXPECT_EQ(Get(w, iv::SticksInPeople), blade ? 1 : 0) << c.name;
   }
   CInstance* hammer = Item(oConcussionHammer);
   EXPECT_EQ(Text(hammer, iv::Description),
@@ -112,6 +121,37 @@ TEST_F(MeleeWeaponsTest, EachWeaponIsMadeWithItsOwnNumbersTraitsAndStance) {
   CInstance* facebreaker = Item(oVeveresWeapon);
   EXPECT_EQ(Get(facebreaker, iv::TimesUsed), 347);
   EXPECT_EQ(Text(facebreaker, iv::OriginalCharacter), "Devov Rerodo");
+}
+
+// The shared melee figures stand on the parent object itself, which every weapon then overrides in
+// part: an instance of the parent (an item a file names by that object) keeps them all.
+TEST_F(MeleeWeaponsTest, TheParentObjectItselfHoldsTheSharedFigures) {
+  CInstance* w = Item(oMeleeWeapon);
+  const std::pair<InstanceSlot, double> numbers[] = {
+      {iv::DashSpeed, 3000},       {iv::AutoAimTolerance, 64},    {iv::AimRange, 256},
+      {iv::AimDelay, 0},           {iv::AimMode, 2},              {iv::SwitchOnPickup, 1},
+      {iv::Radius, 15},            {iv::Shop, oShopMisc},         {iv::AutoDash, 0},
+      {iv::SticksInPeople, 0},     {iv::SpeedRetentionFraction, 0}, {iv::KnockbackSpeed, 200},
+      {iv::ScreenJoltFactor, 0.02}, {iv::ScreenshakeAmount, 15},  {iv::Weight, 20},
+      {iv::Deceleration, 1500},    {iv::BounceSound, aHeavyMetalBounce}, {iv::BounceSoundRadius, 256},
+      {iv::HitHumanSound, aWrenchClang}, {iv::HitHumanSoundRadius, 200}, {iv::Value, 10},
+  };
+  for (size_t i = 0; i < std::size(numbers); ++i) EXPECT_EQ(Get(w, numbers[i].first), numbers[i].second) << i;
+  const std::pair<InstanceSlot, const char*> texts[] = {
+      {iv::Verb, "Swing"},
+      {iv::Quote, ""},
+      {iv::Description, "Hold the button to aim your dash, release to strike."},
+      {iv::AttachmentSlot, "Wrench"},
+      {iv::AttachmentName, "Weapons/Wrench_1"},
+      {iv::TorsoIdleAnim, "WrenchIdle"},
+      {iv::TorsoRunAnim, "WrenchIdle"},
+      {iv::TorsoAimAnim, "WrenchIdle"},
+      {iv::TorsoThrowAnim, "WrenchIdle"},
+      {iv::TorsoDashAnim, "WrenchLunge"},
+      {iv::TorsoRecoveryAnim, "WrenchRecover"},
+      {iv::TorsoAttackAnim, "WrenchSwing"},
+  };
+  for (size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(Text(w, texts[i].first), texts[i].second) << i;
 }
 
 TEST_F(MeleeWeaponsTest, AReadyWeaponWithADashAimedStartsOneDashUntilItHasRecovered) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -105,6 +106,30 @@ TEST_F(RarityTest, OffersByRarity) {
   Run(qsl_Script_SetCapacityAndRangeFromRarity, {1}, locked);
   EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {locked->id, "Self-Charging"}).Real(), 0);
   EXPECT_EQ(Rarity(locked), 1);
+}
+
+// With no chance of the further offers, each rarity's first offer is the last choice made: its
+// candidates and their weights, all 1, stay in the item's scratch lists.
+TEST_F(RarityTest, TheFirstOfferOfEachRarityWeighsItsTraitsEqually) {
+  Run(qsl_Script_UnlockEverything);
+  const struct {
+    double rarity;
+    std::vector<std::string> traits;
+  } rows[] = {{1, {"Medium Capacity", "Long Range"}}, {2, {"Rechargeable"}}, {3, {"Self-Charging"}}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.rarity);
+    CInstance* cloner = Item(oKeyCloner);
+    On(cloner->id, iv::OnlyUseUnlockedTraits) = 0;
+    On(cloner->id, iv::Rarity) = r.rarity;
+    Run(qsl_Script_SetInventoryItemCharges, {1}, cloner);
+    Run(qsl_Script_SetInventoryItemBaseRange, {100}, cloner);
+    Run(qsl_Script_SetCapacityAndRangeFromRarity, {0}, cloner);
+    for (size_t i = 0; i < r.traits.size(); ++i) {
+      EXPECT_EQ(Value(On(cloner->id, iv::TraitTypes)[static_cast<double>(i)]).Text(), r.traits[i]) << i;
+      EXPECT_EQ(Value(On(cloner->id, iv::TraitChances)[static_cast<double>(i)]).Real(), 1) << i;
+    }
+    EXPECT_EQ(Get(cloner, iv::TraitCount), 1);
+  }
 }
 
 TEST_F(RarityTest, ValueAndNameFromChargesAndRange) {

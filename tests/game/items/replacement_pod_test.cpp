@@ -114,6 +114,29 @@ TEST_F(ReplacementPodTest, BuyingTheBreacherReplacesTheDockedPodWithTheSkinShown
   EXPECT_EQ(Skin(pod), shown);
 }
 
+// A special pod bought at the station replaces the docked one and is of its own special type.
+TEST_F(ReplacementPodTest, BuyingASpecialPodReplacesTheDockedPodWithOneOfItsType) {
+  const struct {
+    const char* trait;
+    double type;
+  } cases[] = {{"Zadadedi Derud", 3}, {"Sovereign Coldfire", 1}, {"Glitchers Tick", 2}, {"Foundry Brick", 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trait);
+    CInstance* old = NewPod(1000, 0);
+    Global(gv::PlayerShip) = old->id;
+    CInstance* player = Pilot(old);
+    Run(qsl_Script_PlayerShipDockAtStation, {station_->id}, old);
+    PodStep(old);
+    ASSERT_TRUE(Run(qsl_Script_PlayerShipIsDockedAtStation, {}).Real() > 0.5);
+    const Value item = Offer(c.trait);
+    Buy(item, player);
+    const Value pod = Global(gv::PlayerShip);
+    ASSERT_FALSE(pod == old->id);
+    EXPECT_EQ(On(pod, iv::SpecialPodType).Real(), c.type);
+    EXPECT_EQ(On(pod, iv::DockedStation).Real(), station_->id);
+  }
+}
+
 TEST_F(ReplacementPodTest, ASpecialPodsPriceIsFixedAtGeneration) {
   const struct {
     const char* trait;

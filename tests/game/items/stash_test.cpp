@@ -168,7 +168,9 @@ TEST_F(StashTest, AmmunitionIsCappedAndAnnouncedAndTakenFromAGunAtRest) {
   struct Case {
     double forSale, ammo, foreSpeed, starboardSpeed;
     bool emptied;
-  } cases[] = {{0, 6, 0, 1, true}, {1, 6, 0, 0, false}, {0, 0, 0, 0, false}, {0, 6, 1.5, 0, false}};
+  } cases[] = {{0, 6, 0, 1, true},       {0, 6, 1, 0, true},       {0, 6, -1, -1, true},
+               {1, 6, 0, 0, false},      {0, 0, 0, 0, false},      {0, 6, 1.5, 0, false},
+               {0, 6, -1.5, 0, false},   {0, 6, 0, 1.5, false},    {0, 6, 0, -1.5, false}};
   for (const Case& c : cases) {
     CInstance* gun = Item(oGun);
     On(gun->id, iv::ForSale) = c.forSale;

@@ -278,6 +278,26 @@ TEST_F(TeleporterTest, ARarityZeroTeleporterIsASidewinderThreeTimesInFive) {
   EXPECT_NEAR(sidewinders / static_cast<double>(n), 0.6, 0.05);
 }
 
+// Rarity 2 always offers recharging and 3 or more self-charging; the rarity then follows the
+// charging trait it got.
+TEST_F(TeleporterTest, ARareTeleporterRechargesAndAnExceptionalOneChargesItself) {
+  Board(16);
+  Run(qsl_Script_UnlockEverything);
+  const struct {
+    double rarity;
+    const char* trait;
+  } rows[] = {{2, "Rechargeable"}, {3, "Self-Charging"}, {4, "Self-Charging"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.rarity);
+    Value item = Give(oTeleporter);
+    On(item, iv::Rarity) = r.rarity;
+    Step(item);
+    EXPECT_EQ(Run(qsl_Script_ItemHasTrait, {item, r.trait}).Real(), 1);
+    EXPECT_EQ(On(item, iv::Rarity).Real(), r.rarity);
+    Run(qsl_Script_DestroyInventoryItem, {item});
+  }
+}
+
 // Each takes the other's ship or none: the guard adrift comes aboard at the owner's place, and the
 // owner goes out to the guard's, its own id its Parent.
 TEST_F(TeleporterTest, ASwapperBetweenAnOwnerAboardAndAGuardAdriftPutsTheOwnerInSpace) {

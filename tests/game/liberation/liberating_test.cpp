@@ -4,11 +4,13 @@
 // boards are told to start over; and the client a liberation announces, by the count of stations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "achievement_log.h"
 #include "galaxy_save_fixture.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/factions_scripts.h"
@@ -20,6 +22,7 @@
 #include "game/generated/missions_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
 
 using namespace game;
 
@@ -120,6 +123,17 @@ TEST_F(LiberatingTest, ALiberatedStationJoinsThePlayerAndTheGalaxyIsSavedWithIt)
   EXPECT_EQ(found, 1);
 }
 
+// With the store switched on, a liberation raises the liberator's achievement, once.
+TEST_F(LiberatingTest, ALiberationRaisesTheLiberatorsAchievement) {
+  Generate(5);
+  const int32_t station = FirstHostile();
+  ASSERT_NE(station, oNoone);
+  AchievementLog log(host_);
+  Run(qsl_Script_LiberateStation, {station});
+  EXPECT_EQ(log.Raised(), std::vector<std::string>{"ACH_LIBERATOR"});
+  Global(gv::SteamEnabled) = 0;
+}
+
 // The client a liberation announces is the one whose count equals the player's stations after it;
 // the home station counts, so the first liberation makes two.
 TEST_F(LiberatingTest, TheClientAnnouncedByTheCountOfThePlayersStations) {
@@ -174,15 +188,29 @@ TEST_F(LiberatingTest, TheClientAnnouncedByTheCountOfThePlayersStations) {
 
 // With the player aboard a station the liberation makes a special good due and restocks; aboard
 // anything else it does not. Either way the character's accolades tell of it, and the station is
-// named after the character's surname.
+// named after the character's surname; the character is saved with its new accolade only aboard
+// the station, where the save is made.
 TEST_F(LiberatingTest, ALiberationWithThePlayerAboardAStationMakesASpecialGoodDue) {
   Generate(5);
   CInstance* player = Make(oPlayer);
   On(player->id, iv::Accolades) = "";
   On(player->id, iv::Surname) = "Vos";
+  // A character the save can write: the file tells whether the liberation saved it.
+  On(player->id, iv::Forename) = "Ada";
+  On(player->id, iv::Name) = "Ada Vos";
+  On(player->id, iv::Status) = "Active";
+  On(player->id, iv::Save) = 1;
+  On(player->id, iv::PersonalMissionState) = 3;
+  On(player->id, iv::PersonalMission) = oNoone;
+  On(player->id, iv::InventoryCount) = 0;
+  On(player->id, iv::StashCount) = 0;
+  for (int i = 0; i < 4; ++i) On(player->id, iv::Ammo)[i] = 0;
+  std::filesystem::create_directories(host_.SaveArea() + "/Galaxy 1/Characters");
+  const std::string file = Run(qsl_Script_FilenameFromCharacterName, {"Ada Vos"}).Text();
   Global(gv::Player) = player->id;
   for (bool aboardStation : {false, true}) {
     SCOPED_TRACE(aboardStation);
+    file_delete(file);
     CInstance* place = Make(oLootBox);
     On(place->id, iv::Station) = aboardStation ? 1 : 0;
     On(player->id, iv::Parent) = place->id;
@@ -198,6 +226,7 @@ TEST_F(LiberatingTest, ALiberationWithThePlayerAboardAStationMakesASpecialGoodDu
               before + "Helped liberate " + name + " from " + On(faction, iv::DefiniteArticle).Text() +
                   On(faction, iv::Name).Text() + ".##");
     EXPECT_EQ(On(station, iv::Founder).Text(), "Vos");
+    EXPECT_EQ(file_exists(file).Real(), aboardStation ? 1 : 0);
   }
   Global(gv::Player) = oNoone;
 }

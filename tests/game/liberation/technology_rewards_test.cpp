@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "galaxy_fixture.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
 #include "game/generated/liberation_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
 
 using namespace game;
 
@@ -137,6 +139,28 @@ TEST_F(TechnologyRewardsTest, AUniqueItemFoundIsUnlockedInItsOwnEntryOnce) {
   EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
   Run(qsl_Script_UnlockUniqueItem, {first});
   EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 1);
+}
+
+// The progress file is written at the first find, and the game's own reader takes the unlock back
+// from it; a find of one already unlocked writes nothing.
+TEST_F(TechnologyRewardsTest, AUniqueItemsFirstFindIsWrittenToTheProgressFile) {
+  ASSERT_GE(Global(gv::UniqueItemCount).Real(), 2);
+  const Value second = Global(gv::UniqueItems)[1];
+  const Value progress = Value("Progress") + Global(gv::SaveFileExtension);
+  Global(gv::UniqueItemsUnlocked)[0] = 0;
+  Global(gv::UniqueItemsUnlocked)[1] = 0;
+  Global(gv::UniqueItemsDefaultUnlocked)[0] = 0;
+  Global(gv::UniqueItemsDefaultUnlocked)[1] = 0;
+  file_delete(progress);
+  Run(qsl_Script_UnlockUniqueItem, {second});
+  ASSERT_EQ(file_exists(progress).Real(), 1);
+  Global(gv::UniqueItemsUnlocked)[1] = 0;
+  Run(qsl_Script_LoadProgress, {}, Make(oGalaxy));
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[0]).Real(), 0);
+  EXPECT_EQ(Value(Global(gv::UniqueItemsUnlocked)[1]).Real(), 1);
+  file_delete(progress);
+  Run(qsl_Script_UnlockUniqueItem, {second});
+  EXPECT_EQ(file_exists(progress).Real(), 0);
 }
 
 // The icon table whole: each object's own icon (with a trait no override names), then each of its

@@ -7,10 +7,12 @@
 
 #include "board_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/startup/crash.h"
 #include "game/ui/ui.h"
@@ -60,6 +62,26 @@ TEST_F(BoardWidgetsTest, TheButtonByStateAndHover) {
     EXPECT_EQ(Label().halign, 1);
     EXPECT_EQ(Label().valign, 1);
   }
+}
+
+// With its channel kept, the button writes its four edges and then the cursor, and "Hovering"
+// while the cursor is on it.
+TEST_F(BoardWidgetsTest, TheButtonsDiagnosticLinesGiveItsEdgesAndTheCursor) {
+  CInstance* offer = Offer("Offer", 100, 0, 0);
+  if (!instance_exists(oDebug)) Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "AcceptClick"});
+  const double before = Value(Global(gv::LogLineCount)).Real();
+  PointAt(646, 400);
+  Button(offer);
+  std::vector<std::string> lines;
+  for (double i = before; i < Value(Global(gv::LogLineCount)).Real(); ++i) {
+    const std::string line = Value(Global(gv::LogLines)[i]).Text();
+    if (line.find("[AcceptClick]") != std::string::npos) lines.push_back(line.substr(line.find("[AcceptClick]")));
+  }
+  const std::vector<std::string> expected = {"[AcceptClick] 645 381.50 755 418.50 ", "[AcceptClick] 646 400 ",
+                                             "[AcceptClick] Hovering "};
+  EXPECT_EQ(lines, expected);
 }
 
 TEST_F(BoardWidgetsTest, AcceptingReadsAbortOnTheSameFrameInTheGreenBox) {

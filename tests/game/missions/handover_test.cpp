@@ -111,6 +111,71 @@ TEST_F(HandOverTest, ThePodOrItsShipHandsTheObjectiveOverWithItsTypesMessage) {
   }
 }
 
+// An objective the player has put down beside a station's agent drop is delivered there by its
+// mission's type: within 64 pixels of the drop, not at 64, never while it is still carried; a
+// personal capture while the character liberates the station hands over its security codes.
+TEST_F(HandOverTest, AnObjectivePutDownAtTheAgentDropIsDeliveredByItsType) {
+  const Value drop = Make(oAgentDrop)->id;
+  On(drop, iv::Parent) = building_;
+  On(drop, bv::x) = 100;
+  On(drop, bv::y) = 100;
+  On(building_, iv::Contents)[0] = drop;
+  On(building_, iv::ContentsCount) = 1;
+  CInstance* player = Make(oPlayer);
+  On(player->id, iv::IsChallengeCharacter) = 0;
+  const struct {
+    const char* type;
+    double dead, distance;
+    const char* state;
+    bool personal, liberating;
+    std::string screen;
+  } cases[] = {
+      {"Capture", 0, 10, "Down", false, false, "Objective delivered to medical. [completed]"},
+      {"Capture", 0, 63.9, "Unconscious", false, false, "Objective delivered to medical. [completed]"},
+      {"Capture", 0, 64, "Down", false, false, "(none)"},
+      {"Capture", 0, 10, "Carried", false, false, "(none)"},
+      {"Capture", 0, 10, "Idle", false, false, "(none)"},
+      {"Capture", 1, 10, "Down", false, false, "Objective is dead [failed]"},
+      {"Rescue", 0, 10, "Down", false, false, "Objective delivered to medical. [completed]"},
+      {"Rescue", 1, 10, "Down", false, false, "Objective is dead [failed]"},
+      {"Assassinate", 0, 10, "Down", false, false, "Objective seems to be alive, but we can fix that. [completed]"},
+      {"Capture", 0, 10, "Down", true, false, "Cato Reyes delivered to medical. [completed]"},
+      {"Capture", 0, 10, "Down", true, true, "Security codes acquired, station liberated! [completed]"},
+      {"Capture", 0, 10, "Down", false, true, "Objective delivered to medical. [completed]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.dead << " " << c.distance << " " << c.state << " "
+                                    << c.personal << " " << c.liberating);
+    for (CInstance* s : ResultScreens()) host_.Destroy(s);
+    const Value guard = Guard("Cato Reyes");
+    On(guard, iv::InventoryCount) = 0;  // what its removal reads
+    On(guard, iv::PassiveInventoryCount) = 0;
+    On(guard, iv::MyLegs) = oNoone;
+    On(guard, iv::UseHandle) = oNoone;
+    Global(gv::Objective) = guard;
+    Global(gv::Player) = c.personal || c.liberating ? Value(player->id) : Value(oNoone);
+    On(player->id, iv::PersonalMission) = c.personal ? mission_ : Value(oNoone);
+    On(player->id, iv::LiberatingStation) = c.liberating ? station_ : Value(oNoone);
+    On(mission_, iv::Type) = c.type;
+    On(mission_, iv::Completed) = 0;
+    On(mission_, iv::Over) = 0;
+    On(drop, bv::image_speed) = 0;
+    On(guard, iv::ObjectiveType) = c.type;
+    On(guard, iv::Mission) = mission_;
+    On(guard, iv::Dead) = c.dead;
+    On(guard, iv::State) = c.state;
+    On(guard, iv::Parent) = building_;
+    On(building_, iv::Contents)[1] = guard;
+    On(building_, iv::ContentsCount) = 2;
+    On(guard, bv::x) = 100 + c.distance;
+    On(guard, bv::y) = 100;
+    RunOn(guard, qsl_Script_EnemyCheckObjectiveDelivered);
+    EXPECT_EQ(Screen(), c.screen);
+    EXPECT_EQ(On(drop, bv::image_speed).Real(), c.screen == "(none)" ? 0 : 0.5);
+  }
+  Global(gv::Player) = oNoone;
+}
+
 TEST_F(HandOverTest, NothingIsHandedOverThatIsNotAboardOrWithoutAMission) {
   const struct {
     const char* what;

@@ -165,6 +165,43 @@ TEST_F(MissionLifeTest, AFailedPersonalRescueCannotBeRetried) {
   EXPECT_EQ(Career(iv::PersonalMissionState).Real(), 3);
 }
 
+// A failed personal mission: the reason tells a challenge character the defection failed, else
+// whether it may be tried again (the third argument, set when left out), and the state follows.
+TEST_F(MissionLifeTest, AFailedPersonalMissionTellsWhetherItMayBeTriedAgain) {
+  const struct {
+    double challenge;
+    int retry;  // -1 left out
+    const char* suffix;
+    double state;
+  } cases[] = {
+      {1, -1, ". Defection Failed.", 3},
+      {1, 0, ". Defection Failed.", 3},
+      {0, -1, ". This opportunity is blown but there'll be others - check the jobs board.", 2},
+      {0, 1, ". This opportunity is blown but there'll be others - check the jobs board.", 2},
+      {0, 0, ". Personal mission permanently failed. Keep playing if you like, or retire.", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.challenge << " " << c.retry);
+    for (CInstance* s : ResultScreens()) Kill(s);
+    RemoveDestroyed();
+    On(player_->id, iv::PersonalMission) = mission_;
+    On(player_->id, iv::IsChallengeCharacter) = c.challenge;
+    On(player_->id, iv::PersonalMissionState) = 1;
+    if (c.retry < 0) Run(qsl_Script_FailMission, {mission_, "Objective lost"});
+    else Run(qsl_Script_FailMission, {mission_, "Objective lost", c.retry});
+    EXPECT_EQ(ScreenMessage(), std::string("Objective lost") + c.suffix);
+    EXPECT_EQ(Career(iv::PersonalMissionState).Real(), c.state);
+  }
+  // Another mission than the character's own keeps the reason bare.
+  for (CInstance* s : ResultScreens()) Kill(s);
+  RemoveDestroyed();
+  On(player_->id, iv::PersonalMission) = oNoone;
+  On(player_->id, iv::PersonalMissionState) = 1;
+  Run(qsl_Script_FailMission, {mission_, "Objective lost", 0});
+  EXPECT_EQ(ScreenMessage(), "Objective lost");
+  EXPECT_EQ(Career(iv::PersonalMissionState).Real(), 1);
+}
+
 TEST_F(MissionLifeTest, TheFirstResultStands) {
   Run(qsl_Script_CompleteMission, {mission_, "Item delivered."});
   Run(qsl_Script_FailMission, {mission_, "Objective lost"});

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bursts_seen.h"
@@ -15,6 +16,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/modules/modules.h"
 #include "modules_fixture.h"
 #include "object/instance_id_map.h"
 
@@ -318,6 +320,22 @@ TEST_F(ModulesBridgeTest, AnAttackingShipKeepsItsTargetBeyondTheLoseRange) {
   Step();
   EXPECT_EQ(Real(ship_, iv::Target), pod->id);
   EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), 30000, 1e-3);
+}
+
+// A patrol circles its station: it wants its patrol speed a quarter turn on from the way from the
+// station to it, that heading taken round the full circle.
+TEST_F(ModulesBridgeTest, APatrolWantsToCircleItsStation) {
+  const double kPi = 3.14159265358979323846;
+  for (double bearing : {0.0, 90.0, 300.0, 350.0}) {
+    SCOPED_TRACE(bearing);
+    On(ship_->id, bv::x) = 1000 + 500 * std::cos(bearing * kPi / 180);
+    On(ship_->id, bv::y) = 2000 - 500 * std::sin(bearing * kPi / 180);
+    On(ship_->id, iv::Intent) = "Patrol";
+    Step();
+    const double heading = std::fmod(bearing + 90, 360) * kPi / 180;
+    EXPECT_NEAR(Real(ship_, iv::xSpeedDesired), 100 * std::cos(heading), 1e-3);  // positions are single floats
+    EXPECT_NEAR(Real(ship_, iv::ySpeedDesired), -100 * std::sin(heading), 1e-3);
+  }
 }
 
 TEST_F(ModulesBridgeTest, APatrolTurnsToItsMotionOnlyWhenMovingOnBothAxes) {
@@ -783,6 +801,17 @@ TEST_F(ModulesObjectsTest, GridCellIndex) {
   for (const auto& f : fores) {
     EXPECT_EQ(Run(qsl_Script_GetGridForeIndex, {f.at}, ship_).Real(), f.cell) << f.at;
     EXPECT_EQ(Run(qsl_Script_GetGridStarboardIndex, {f.at}, ship_).Real(), f.cell) << f.at;
+  }
+  // The contents grid's own way to a point's cell gives what the three scripts give, inside the
+  // grid and out of it on every side.
+  const ShipGridShape shape{100, 100, 12, 7};
+  const std::pair<double, double> points[] = {{0, 0},     {150, 250}, {1199.9, 699.9}, {1200, 10}, {10, 700},
+                                              {-0.1, 10}, {10, -0.1}, {550, 0},        {0, 650}};
+  for (const auto& [fore, starboard] : points) {
+    const Value row = Run(qsl_Script_GetGridForeIndex, {fore}, ship_);
+    const Value column = Run(qsl_Script_GetGridStarboardIndex, {starboard}, ship_);
+    const double byScripts = Run(qsl_Script_GridPositionToIndex, {row, column}, ship_).Real();
+    EXPECT_EQ(GridCellOfShipwisePoint(shape, fore, starboard).Real(), byScripts) << fore << ", " << starboard;
   }
 }
 

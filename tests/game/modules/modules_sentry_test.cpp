@@ -135,6 +135,9 @@ TEST_F(ModulesSentryTest, AShotAtThePlayerSlowsTheGameUnlessGodModeAndRestartsTh
   Try(player_);
   EXPECT_EQ(Shots(), 1);
   EXPECT_NEAR(Real(time_, iv::TargetTimeScale), 0.1, 1e-9);
+  // At the lowest priority, and back to full speed over half a second.
+  EXPECT_EQ(Real(time_, iv::CurrentTimeScalePriority), 0);
+  EXPECT_NEAR(Real(time_, iv::TimeScaleChangePerSecond), 0.9 / 0.5, 1e-9);
   EXPECT_EQ(Real(sentry_, iv::SecondsUntilArmed), 2);
   EXPECT_TRUE(Answered("UnlockAchievement").empty());
   // Still in sight: the sound plays at every attempt, the next shot waits for the countdown.

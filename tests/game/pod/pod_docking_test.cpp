@@ -95,9 +95,11 @@ TEST_F(PodDockingTest, DockingAndLeavingAShipOfEachFaction) {
     CInstance* pod = FlyingPod();
     const Value id = pod->id;
     On(id, iv::Fuel) = 20;
+    On(camera_->id, iv::ManualZoomMode) = 1;
 
     Run(qsl_Script_DockWithAirlock, {airlock->id}, pod);
     EXPECT_EQ(On(id, iv::NewState).Real(), 1);
+    EXPECT_EQ(On(camera_->id, iv::ManualZoomMode).Real(), 0);  // docking ends a manual zoom
     EXPECT_EQ(On(id, iv::Parent), ship->id);
     EXPECT_EQ(On(id, iv::MyAirlock), airlock->id);
     const double facing = On(airlock->id, iv::MyImageAngle).Real();

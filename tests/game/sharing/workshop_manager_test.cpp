@@ -516,6 +516,14 @@ TEST_F(WorkshopManagerTest, AnAchievementIsUnlockedOncePerRunAndOnlyWhenTheStore
   const std::vector<std::string> lines = NewLog();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("Steam Achievement already unlocked this game: ACH_LEGEND"), std::string::npos);
+  // A later game, which has not raised it yet, finds the store holding it already and says so.
+  Run(qsl_Script_SetRemove, {Global(gv::UnlockedAchievements), "ACH_LEGEND"});
+  NewLog();
+  Run(qsl_Script_UnlockAchievement, {"ACH_LEGEND"});
+  const std::vector<std::string> again = NewLog();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_NE(again[0].find("Steam Achievement already unlocked: ACH_LEGEND"), std::string::npos);
+  EXPECT_EQ(store_.Unlocked(), std::vector<std::string>{"ACH_LEGEND"});
   // Steam switched off: nothing at all.
   Global(gv::SteamEnabled) = 0;
   Run(qsl_Script_UnlockAchievement, {"ACH_BUBBLE"});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -113,6 +114,36 @@ TEST_F(SovereignHullTest, LongChainsAreTrimmedToTwentyThreeModulesWhereTheyCanBe
       EXPECT_EQ(ShipReal(iv::LastRow), sum);
       EXPECT_EQ(ShipReal(iv::LastColumn), sum);
     }
+  }
+}
+
+// Each square's size chosen as the first or the last choice offered, so the sum is known: seven
+// squares of 4 are trimmed to exactly 23 from the fore end, seven of 3 are left as they are.
+void ChooseLast(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  ScriptValue_SetReal(r, ScriptValue_ToReal(&args[argc - 1]));
+}
+void ChooseFirst(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  ScriptValue_SetReal(r, ScriptValue_ToReal(&args[0]));
+}
+
+TEST_F(SovereignHullTest, AChainOfFoursLosesOneModuleASquareFromTheForeEndDownToTwentyThree) {
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("choose"))->body;
+  const struct {
+    BuiltinFunction choose;
+    std::vector<double> sizes;
+  } cases[] = {{ChooseLast, {4, 4, 3, 3, 3, 3, 3}}, {ChooseFirst, {3, 3, 3, 3, 3, 3, 3}}};
+  for (const auto& c : cases) {
+    BuiltinTable_ReplaceBody("choose", c.choose);
+    Lay(19, 1, false);
+    BuiltinTable_ReplaceBody("choose", saved);
+    std::vector<double> sizes;
+    double sum = 0;
+    for (size_t n = 0; n < c.sizes.size(); ++n) {
+      sizes.push_back(Value(Ship(iv::SegmentSize)[static_cast<double>(n)]).Real());
+      sum += sizes.back();
+    }
+    EXPECT_EQ(sizes, c.sizes);
+    EXPECT_EQ(ShipReal(iv::ShipDimension), sum);
   }
 }
 

@@ -125,6 +125,27 @@ TEST_F(ShipsObjectTest, ASmallShipIsNeverInRangeAndGoesUnlessImportant) {
   EXPECT_EQ(Real(guarded, iv::CullCounter), 0);
 }
 
+// Ten modules are enough to be in range; the pod or, without one, the character nearby keeps it.
+TEST_F(ShipsObjectTest, TenModulesAreInRangeOfThePodOrTheCharacter) {
+  for (bool byPod : {true, false}) {
+    SCOPED_TRACE(byPod);
+    CInstance* ship = FarShip(10, byPod ? 500000 : 700000, 500000);
+    CInstance* near = nullptr;
+    if (byPod) {
+      near = Pod(On(ship->id, bv::x).Real() + 600, 500000);
+    } else {
+      Global(gv::PlayerShip) = oNoone;
+      near = Make(oPlayer, static_cast<float>(On(ship->id, bv::x).Real() + 600), 500000);
+      Global(gv::Player) = near->id;
+    }
+    for (int i = 0; i < 4; ++i) Cull(ship);
+    EXPECT_TRUE(Alive(ship));
+    EXPECT_EQ(Real(ship, iv::CullCounter), 0);
+    Global(gv::Player) = oNoone;
+    Global(gv::PlayerShip) = oNoone;
+  }
+}
+
 TEST_F(ShipsObjectTest, ImportanceByEachRule) {
   struct Case {
     const char* what;

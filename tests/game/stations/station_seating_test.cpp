@@ -79,6 +79,28 @@ TEST_F(StationSeatingTest, TheSeatTableHoldsEveryLayoutsSeats) {
   }
 }
 
+// Every seat of the characters' table, each layout's four in order.
+TEST_F(StationSeatingTest, EveryCharacterSeatOfEveryLayout) {
+  const struct {
+    int32_t faction;
+    double seats[4][3];
+  } rows[] = {
+      {oFactionSovereign, {{1095, 1211, 159}, {1086, 1233, 159}, {1079, 1255, 159}, {1071, 1277, 158}}},
+      {oFactionOffworld, {{1053, 1188, 215}, {1065, 1215, 195}, {1068, 1246, 180}, {1068, 1277, 173}}},
+      {oFactionFoundry, {{1061, 1188, 270}, {1085, 1209, 180}, {1083, 1232, 180}, {1085, 1260, 180}}},
+      {oFactionGlitchers, {{1065, 1182, 227}, {1078, 1199, 209}, {1085, 1217, 199}, {1091, 1245, 179}}},
+  };
+  for (const auto& r : rows) {
+    const Value layout = On(r.faction, iv::FactionIndex);
+    for (int i = 0; i < 4; ++i) {
+      const Value seat = Value(Global(gv::CharacterSeats)).At(layout, i);
+      EXPECT_EQ(Run(qsl_Script_GetSeatPositionFore, {seat}).Real(), r.seats[i][0]) << r.faction << " " << i;
+      EXPECT_EQ(Run(qsl_Script_GetSeatPositionStarboard, {seat}).Real(), r.seats[i][1]) << r.faction << " " << i;
+      EXPECT_EQ(Run(qsl_Script_GetSeatLookAngle, {seat}).Real(), r.seats[i][2]) << r.faction << " " << i;
+    }
+  }
+}
+
 // Exactly 4 px away still sits; 4.001 does not; only resting, chooseable people count.
 TEST_F(StationSeatingTest, ASeatIsTakenByARestingChooseablePersonWithinFourPixels) {
   const struct {
