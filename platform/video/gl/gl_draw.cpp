@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/projection.h"
 #include "platform/video/region.h"
 
 namespace {
@@ -568,10 +569,7 @@ constexpr int kMostRuns = 4097;         // a list in more runs than this is draw
 // The clip volume test on the position the built-in vertex program makes: x, y and the depth it
 // writes (2z - w) all within w of 0.
 bool OutsideClip(const float* m, const std::array<float, 3>& p) {
-  const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
-  const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
-  const float z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
-  const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+  const auto [x, y, z, w] = Video_Clip<float>(m, p);
   const float depth = z * 2.0f - w;
   return !(x >= -w && x <= w && y >= -w && y <= w && depth >= -w && depth <= w);
 }
@@ -592,10 +590,9 @@ const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
 bool VertexPixelAndTexel(const std::array<float, 3>& p, const std::array<float, 2>& uv, const float* w,
                          const int* viewport, int textureWidth, int textureHeight, double* px, double* py, double* u,
                          double* v) {
-  const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
-  const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
-  *px = viewport[0] + (x + 1) * 0.5 * viewport[2];
-  *py = viewport[1] + (1 - y) * 0.5 * viewport[3];
+  // Every w is one under a flat projection: the clip position is already divided through.
+  const ClipPosition<double> c = Video_Clip<double>(w, p);
+  Video_Pixel(viewport, c.x, c.y, px, py);
   *u = double(uv[0]) * textureWidth;
   *v = double(uv[1]) * textureHeight;
   return std::isfinite(*px) && std::isfinite(*py) && std::isfinite(*u) && std::isfinite(*v);
@@ -980,8 +977,8 @@ bool GLDevice::MayLackHeight(int at) {
   double y[3];
   for (int k = 0; k < 3; ++k) {
     const std::array<float, 3>& p = position[at + k];
-    const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
-    y[k] = (double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13]) / w;
+    const ClipPosition<double> c = Video_Clip<double>(m, p);
+    y[k] = c.y / c.w;
     if (!std::isfinite(y[k])) return true;
   }
   return (std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]})) * 0.5 * viewport_[3] < kNoHeight;

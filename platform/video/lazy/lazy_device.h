@@ -1,6 +1,7 @@
 // A device in front of another that draws only pixels something looks at.
 //
-// Every call is kept in order, as a plain record (kept_call.h), and submitted to the inner
+// Every call is kept in order, as a plain record (kept_call.h) in one list over one store of the
+// frame's vertices and declared quads, both reused from frame to frame, and submitted to the inner
 // device a frame later (or at once when pixels are read), and a draw is left out when what it drew
 // can no longer be seen: its target was cleared whole, or destroyed, before anything that is itself
 // seen read it. "Seen" is a read of pixels back to memory, a present when presents are shown, or a

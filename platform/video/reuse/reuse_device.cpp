@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/video/faded_quads.h"
+#include "platform/video/projection.h"
 
 namespace {
 // A cache is first filled only where it stands for this many screens of the target's pixels: its
@@ -276,11 +277,10 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
       points[i] = {p[0], p[1]};
       continue;
     }
-    const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
-    const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
-    const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    const ClipPosition<float> c = Video_Clip<float>(m, {p[0], p[1], p[2]});
+    const double cw = c.w;
     behind[i] = !(cw > 0);
-    if (!behind[i]) points[i] = {vx + (cx / cw + 1) * 0.5 * vw, vy + (1 - cy / cw) * 0.5 * vh};
+    if (!behind[i]) Video_Pixel(viewport_, double(c.x) / cw, double(c.y) / cw, &points[i][0], &points[i][1]);
   }
   double total = 0;
   auto triangle = [&](int a, int b, int c) {

@@ -20,8 +20,9 @@
 // counting none of the declared quads faded to nothing that the lazy device behind leaves out. A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
-// A held call is kept as a plain record of what the call is and its arguments (call_record.h), as
-// the lazy device keeps its calls.
+// A held call is kept as a plain record of what the call is and its arguments (call_record.h); a
+// call not held, which is nearly every call of a moving frame, goes on to the device behind as it
+// came, with no record made of it.
 #pragma once
 #include <array>
 #include <cstdint>
