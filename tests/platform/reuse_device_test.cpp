@@ -222,6 +222,74 @@ TEST(ReuseDevice, HeldCallsThatStopMatchingAreSentOnAsMade) {
   EXPECT_EQ(got.size(), size_t(kWhole));
 }
 
+// Every call that sets state or binds, made in the middle of a course on its way to its cache, is
+// held with the course and reaches the inner device in the order it was made: whether the course
+// reaches its cache (its draws then stand for by the copy) or stops short of it (everything held
+// sent on as made). Rows: the frames after the course is cached, the same, then changed.
+TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // A course of two screens' worth, the calls between its two draws, and a last draw that changes
+  // from frame to frame where `last` says (so the first two are cached), then the back buffer.
+  const auto frame = [&](VideoDevice& d, VideoTexture* target, uint32_t second, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    d.BeginScene();
+    d.SetLight(0, VideoLight{});
+    d.EnableLight(0, true);
+    d.SetMaterial(VideoMaterial{});
+    d.SetStageModulate(false);
+    d.SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    d.SetTransform(VTS_WORLD, identity);
+    d.SetTexture(1, nullptr);
+    d.SetShader(nullptr);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    d.EndScene();
+    DrawScreenQuad(d, 0, 0, kSize, kSize, second);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, last);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  // The calls that reach a device but for the draws and copies, which the cache stands in for.
+  const auto unlessDrawn = [](const RecordingDevice& d) {
+    std::vector<std::string> out;
+    for (const RecordedCall& c : d.calls)
+      if (c.op != "DrawUser" && c.op != "StretchRect" && c.op != "CreateTexture") out.push_back(c.op);
+    return out;
+  };
+  struct Row {
+    const char* what;
+    uint32_t second;  // the course's second draw in the frame looked at
+    int copies;       // copies from the cache in it
+  };
+  const Row rows[] = {
+      {"the course reaches its cache", 0xFF000002u, 1},
+      {"the course stops short of its cache", 0xFF000009u, 0},
+  };
+  for (const Row& row : rows) {
+    RecordingDevice inner, plain;
+    ReuseDevice reuse(&inner);
+    VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    VideoTexture* plainSurface = plain.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    for (int i = 0; i < 3; ++i) {
+      frame(reuse, surface, 0xFF000002u, 0xFF000010u + i);
+      frame(plain, plainSurface, 0xFF000002u, 0xFF000010u + i);
+    }
+    inner.ClearCalls(), plain.ClearCalls();
+    frame(reuse, surface, row.second, 0xFF000020u);
+    frame(plain, plainSurface, row.second, 0xFF000020u);
+    EXPECT_EQ(inner.Count("StretchRect"), row.copies) << row.what;
+    EXPECT_EQ(unlessDrawn(inner), unlessDrawn(plain)) << row.what;
+  }
+}
+
 // Two surfaces drawn in turns, each on its way to its own cache at once: both reach theirs, or, when
 // one changes, everything held of both is sent on in the order it was made.
 TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
