@@ -945,6 +945,26 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   }
 }
 
+// A call's epochs keep their order and every one of them, however many there are: a call reads the
+// textures of all its stages.
+TEST(LazyRules, ACallsEpochsAreKeptInOrderPastTheFewHeldInPlace) {
+  for (int count : {0, 1, 5, 6, 7, 12}) {
+    EpochList list;
+    for (int i = 0; i < count; ++i) list.push_back(100 + i);
+    ASSERT_EQ(list.size(), size_t(count));
+    EXPECT_EQ(list.empty(), count == 0);
+    std::vector<int64_t> seen(list.begin(), list.end());
+    std::vector<int64_t> want;
+    for (int i = 0; i < count; ++i) want.push_back(100 + i);
+    EXPECT_EQ(seen, want) << count;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(list[size_t(i)], 100 + i) << count;
+    EXPECT_EQ(list.Names(100 + count - 1), count > 0) << count;
+    EXPECT_FALSE(list.Names(99)) << count;
+    EpochList moved = std::move(list);
+    EXPECT_EQ(std::vector<int64_t>(moved.begin(), moved.end()), want) << count;
+  }
+}
+
 KeptCall Pixels(EpochList writes, EpochList reads = {}, bool hideable = true) {
   KeptCall c;
   c.kind = CallKind::kDrawUser;
