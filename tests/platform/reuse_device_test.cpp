@@ -290,6 +290,66 @@ TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) 
   }
 }
 
+// A draw held on the way to a cache and sent on because its course stopped short keeps the quads
+// declared with it, as a draw sent on at once does.
+TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
+  RecordingDevice inner;
+  ReuseDevice reuse(&inner);
+  const VideoVertexLayout layout = RoomVertexLayout();
+  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  // A quad over the whole surface in clip space, declared.
+  QuadFacts q;
+  q.corner = {{{-1, 1}, {1, 1}, {1, -1}, {-1, -1}}};
+  q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+  q.colour = {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u};
+  q.order = {0, 1, 2, 2, 3, 0};
+  std::vector<Vertex> vertices;
+  for (int k = 0; k < 6; ++k) {
+    const auto p = q.Position(k);
+    const auto t = q.Texcoord(k);
+    vertices.push_back({p[0], p[1], p[2], q.colour[0], t[0], t[1]});
+  }
+  const DrawQuads declared{&q, 1};
+  // The second quad as the frame looked at draws it: another colour, its own declaration.
+  QuadFacts other = q;
+  other.colour = {0xFF405060u, 0xFF405060u, 0xFF405060u, 0xFF405060u};
+  std::vector<Vertex> otherVertices = vertices;
+  for (Vertex& v : otherVertices) v.colour = other.colour[0];
+  const DrawQuads otherDeclared{&other, 1};
+  const auto frame = [&](bool changed, uint32_t last) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    SetIdentityTransforms(reuse);
+    reuse.SetRenderTarget(0, surface);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    reuse.DrawUser(VPT_TRIANGLELIST, 2, vertices.data(), layout, &declared);
+    if (changed) reuse.DrawUser(VPT_TRIANGLELIST, 2, otherVertices.data(), layout, &otherDeclared);
+    else reuse.DrawUser(VPT_TRIANGLELIST, 2, vertices.data(), layout, &declared);
+    DrawScreenQuad(reuse, 0, 0, kSize, kSize, last);
+    reuse.SetRenderTarget(0, nullptr);
+    reuse.SetTexture(0, surface);
+    DrawScreenQuad(reuse, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    reuse.SetTexture(0, nullptr);
+    reuse.Present();
+  };
+  for (int i = 0; i < 3; ++i) frame(false, 0xFF000010u + i);
+  ASSERT_GE(reuse.Filled(), 1);
+  inner.ClearCalls();
+  // The course is held from its clear and through its first draw, then stops short of its cache at
+  // its second: everything held goes on as made.
+  frame(true, 0xFF000020u);
+  EXPECT_EQ(inner.Count("StretchRect"), 0);
+  const std::vector<const RecordedCall*> draws = inner.Find("DrawUser");
+  ASSERT_GE(draws.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const DrawQuads* handed = draws[size_t(i)]->quads.Declared();
+    ASSERT_NE(handed, nullptr) << i;
+    EXPECT_TRUE(QuadFacts_Agree(*handed, VPT_TRIANGLELIST, 6, draws[size_t(i)]->data.data(), layout)) << i;
+    EXPECT_EQ(handed->quads[0].colour[0], i == 0 ? q.colour[0] : other.colour[0]) << i;
+  }
+}
+
 // Two surfaces drawn in turns, each on its way to its own cache at once: both reach theirs, or, when
 // one changes, everything held of both is sent on in the order it was made.
 TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {
