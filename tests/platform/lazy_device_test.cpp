@@ -695,6 +695,32 @@ TEST(LazyDevice, EachDrawKeptPastAFrameIsHandedOnWithItsOwnVerticesAndQuads) {
   EXPECT_EQ(lazy.QuadsLeftOut(), 4);
 }
 
+// A host that never presents cannot make the device keep without bound: past what it keeps of
+// vertices (64 MB), what it kept is handed on at once. Rows: draws of a few large lists, which pass
+// the bound long before the count of calls does, and the same vertices in a few more draws.
+TEST(LazyDevice, KeptVerticesPastTheBoundAreHandedOnWithoutAPresent) {
+  struct Row {
+    int quadsADraw, draws;
+  };
+  const Row rows[] = {{3000, 200}, {1500, 400}};
+  for (const Row& row : rows) {
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, false);
+    SetIdentityTransforms(lazy);
+    lazy.SetRenderState(VRS_ZENABLE, 0);
+    lazy.SetRenderState(VRS_STENCILENABLE, 0);
+    const VideoVertexLayout layout = RoomVertexLayout();
+    std::vector<RoomVertex> list(size_t(row.quadsADraw) * 6, RoomVertex{0, 0, 0, 0xFF808080u, 0, 0});
+    for (size_t i = 0; i < list.size(); ++i) list[i].x = float(i % 3) * 0.01f, list[i].y = float(i % 2) * 0.01f;
+    const size_t bytes = list.size() * sizeof(RoomVertex) * size_t(row.draws);
+    ASSERT_GT(bytes, size_t(64) << 20);
+    for (int d = 0; d < row.draws; ++d) lazy.DrawUser(VPT_TRIANGLELIST, 2 * row.quadsADraw, list.data(), layout);
+    // Nothing presented, read or flushed: only the bound hands anything on.
+    EXPECT_GT(inner.Count("DrawUser"), 0) << row.quadsADraw;
+    EXPECT_LT(inner.Count("DrawUser"), row.draws) << row.quadsADraw;
+  }
+}
+
 // A clear of colour, depth and stencil under a cover still clears depth and stencil, which draws
 // after the cover may test.
 TEST(LazyDevice, AClearLeftOutUnderACoverStillClearsDepthAndStencil) {
