@@ -15,12 +15,19 @@ const VideoVertexElement* First(const VideoVertexLayout& layout, uint8_t usage) 
 
 bool QuadFacts_Readable(const DrawQuads* quads, int count) {
   if (!quads || !quads->quads || quads->count <= 0 || count != quads->count * 6) return false;
+  if (quads->vetted) return true;
   for (int q = 0; q < quads->count; ++q) {
     for (uint8_t c : quads->quads[q].order)
       if (c > QuadFacts::kBottomLeft) return false;
     if (quads->quads[q].texels > QuadFacts::kTexelsTransparent) return false;
   }
   return true;
+}
+
+const DrawQuads* QuadFacts_Vet(const DrawQuads* quads, int count, DrawQuads* out) {
+  if (!QuadFacts_Readable(quads, count)) return nullptr;
+  *out = {quads->quads, quads->count, true};
+  return out;
 }
 
 bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const void* vertices,

@@ -47,6 +47,10 @@ struct QuadFacts {
 struct DrawQuads {
   const QuadFacts* quads = nullptr;
   int count = 0;
+  // Found readable already (QuadFacts_Vet): set only by the device that took the declaration from
+  // its maker and checked it, so that the devices behind it read it without checking it again. The
+  // maker leaves it unset.
+  bool vetted = false;
   // The quad vertex i of the draw belongs to, and which of its vertices it is.
   const QuadFacts& Of(int i) const { return quads[i / 6]; }
 };
@@ -54,13 +58,15 @@ struct DrawQuads {
 // A declaration as a record keeps it (the quads copied) and hands it on again.
 struct KeptQuads {
   std::vector<QuadFacts> quads;
+  bool vetted = false;
   void Keep(const DrawQuads* declared) {
     if (declared) quads.assign(declared->quads, declared->quads + declared->count);
     else quads.clear();
+    vetted = declared && declared->vetted;
   }
   // What to hand on: null when nothing was declared.
   const DrawQuads* Declared() const {
-    view_ = {quads.data(), static_cast<int>(quads.size())};
+    view_ = {quads.data(), static_cast<int>(quads.size()), vetted};
     return quads.empty() ? nullptr : &view_;
   }
 
@@ -76,8 +82,13 @@ bool QuadFacts_Agree(const DrawQuads& quads, int primitiveType, int count, const
                      const VideoVertexLayout& layout);
 // Whether a device may read the declaration at all: one quad for each six of the draw's `count`
 // vertices, each vertex's corner one of the four and each `texels` one of its values. A device takes
-// a declaration that is not as none, its vertices read instead.
+// a declaration that is not as none, its vertices read instead. Of a declaration vetted already,
+// only the count is checked.
 bool QuadFacts_Readable(const DrawQuads* quads, int count);
+// The declaration as the devices behind the one its maker handed it to read it: the same quads
+// marked vetted, in `out`, where they are readable for a draw of `count` vertices; null where not,
+// the draw then handed on with none. Checked here once a draw, by that first device.
+const DrawQuads* QuadFacts_Vet(const DrawQuads* quads, int count, DrawQuads* out);
 
 // The texels [box[0], box[2]) x [box[1], box[3]) of a texture of the given size that a quad's
 // `texels` speaks for: its texel rectangle with a linear filter's neighbour on every side (a nearest

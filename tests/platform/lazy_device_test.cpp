@@ -12,6 +12,7 @@
 
 #include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "room_drawing.h"
 
@@ -608,6 +609,116 @@ TEST(LazyDevice, AWindowsFrameReachesTheInnerDeviceAtItsPresent) {
   const int calls = static_cast<int>(f.inner.calls.size());
   f.lazy.Flush();
   EXPECT_EQ(calls, static_cast<int>(f.inner.calls.size()));
+}
+
+// Frames handed on a frame late: each draw still kept when the frame before is handed on keeps its
+// own vertices and declared quads (the device's one store is taken off in front as the calls it
+// held go), a list without its faded quads too. Rows from the frames drawn: what each draw was
+// given, and what the inner device must get of it.
+TEST(LazyDevice, EachDrawKeptPastAFrameIsHandedOnWithItsOwnVerticesAndQuads) {
+  RecordingDevice inner;
+  LazyDevice lazy(&inner, false);
+  SetIdentityTransforms(lazy);
+  SetRoomStates(lazy);
+  lazy.SetRenderState(VRS_LIGHTING, 0);
+  lazy.SetRenderState(VRS_FOGENABLE, 0);
+  lazy.SetRenderState(VRS_ZWRITEENABLE, 0);
+  lazy.SetStageModulate(true);
+  int w = 0, h = 0;
+  lazy.GetBackBufferSize(&w, &h);
+  lazy.SetViewport(0, 0, w, h, 0, 1);
+  const VideoVertexLayout layout = RoomVertexLayout();
+  // A small quad of one colour at (x, y) in clip space, its vertices and its declaration.
+  const auto quad = [](float x, float y, uint32_t colour, std::vector<RoomVertex>* vertices,
+                       std::vector<QuadFacts>* quads) {
+    QuadFacts q;
+    q.corner = {{{x, y}, {x + 0.05f, y}, {x + 0.05f, y - 0.05f}, {x, y - 0.05f}}};
+    q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+    q.colour = {colour, colour, colour, colour};
+    q.order = {0, 1, 2, 2, 3, 0};
+    for (int k = 0; k < 6; ++k) {
+      const auto p = q.Position(k);
+      const auto t = q.Texcoord(k);
+      vertices->push_back({p[0], p[1], p[2], colour, t[0], t[1]});
+    }
+    quads->push_back(q);
+  };
+  struct Expected {
+    std::vector<uint8_t> bytes;
+    int quads;  // declared with it as handed on (0: none)
+  };
+  std::vector<Expected> expected;
+  const auto bytesOf = [](const std::vector<RoomVertex>& v) {
+    const auto* p = reinterpret_cast<const uint8_t*>(v.data());
+    return std::vector<uint8_t>(p, p + v.size() * sizeof(RoomVertex));
+  };
+  for (int frame = 0; frame < 4; ++frame) {
+    const float x = -0.9f + 0.3f * frame;
+    // Undeclared: two quads.
+    std::vector<RoomVertex> plain;
+    std::vector<QuadFacts> unused;
+    quad(x, 0.9f, 0xFF100000u + frame, &plain, &unused);
+    quad(x, 0.7f, 0xFF200000u + frame, &plain, &unused);
+    ASSERT_TRUE(lazy.DrawUser(VPT_TRIANGLELIST, 4, plain.data(), layout));
+    expected.push_back({bytesOf(plain), 0});
+    // Declared: a quad faded to nothing, which goes, and two that stay.
+    std::vector<RoomVertex> all, kept;
+    std::vector<QuadFacts> quads, keptQuads;
+    quad(x, 0.5f, 0x00FFFFFFu, &all, &quads);
+    quad(x, 0.3f, 0xFF300000u + frame, &all, &quads);
+    quad(x, 0.1f, 0xFF400000u + frame, &all, &quads);
+    quad(x, 0.3f, 0xFF300000u + frame, &kept, &keptQuads);
+    quad(x, 0.1f, 0xFF400000u + frame, &kept, &keptQuads);
+    const DrawQuads declared{quads.data(), 3};
+    ASSERT_TRUE(lazy.DrawUser(VPT_TRIANGLELIST, 6, all.data(), layout, &declared));
+    expected.push_back({bytesOf(kept), 2});
+    // Overwritten once lent, as a batch's memory is.
+    std::fill(plain.begin(), plain.end(), RoomVertex{});
+    std::fill(all.begin(), all.end(), RoomVertex{});
+    lazy.Present();
+  }
+  lazy.Flush();
+  const std::vector<const RecordedCall*> draws = inner.Find("DrawUser");
+  ASSERT_EQ(draws.size(), expected.size());
+  for (size_t i = 0; i < draws.size(); ++i) {
+    EXPECT_EQ(draws[i]->data, expected[i].bytes) << "draw " << i;
+    const DrawQuads* handed = draws[i]->quads.Declared();
+    if (expected[i].quads == 0) {
+      EXPECT_EQ(handed, nullptr) << "draw " << i;
+      continue;
+    }
+    ASSERT_NE(handed, nullptr) << "draw " << i;
+    EXPECT_EQ(handed->count, expected[i].quads) << "draw " << i;
+    EXPECT_TRUE(QuadFacts_Agree(*handed, VPT_TRIANGLELIST, 6 * expected[i].quads, draws[i]->data.data(), layout))
+        << "draw " << i;
+  }
+  EXPECT_EQ(lazy.QuadsLeftOut(), 4);
+}
+
+// A host that never presents cannot make the device keep without bound: past what it keeps of
+// vertices (64 MB), what it kept is handed on at once. Rows: draws of a few large lists, which pass
+// the bound long before the count of calls does, and the same vertices in a few more draws.
+TEST(LazyDevice, KeptVerticesPastTheBoundAreHandedOnWithoutAPresent) {
+  struct Row {
+    int quadsADraw, draws;
+  };
+  const Row rows[] = {{3000, 200}, {1500, 400}};
+  for (const Row& row : rows) {
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, false);
+    SetIdentityTransforms(lazy);
+    lazy.SetRenderState(VRS_ZENABLE, 0);
+    lazy.SetRenderState(VRS_STENCILENABLE, 0);
+    const VideoVertexLayout layout = RoomVertexLayout();
+    std::vector<RoomVertex> list(size_t(row.quadsADraw) * 6, RoomVertex{0, 0, 0, 0xFF808080u, 0, 0});
+    for (size_t i = 0; i < list.size(); ++i) list[i].x = float(i % 3) * 0.01f, list[i].y = float(i % 2) * 0.01f;
+    const size_t bytes = list.size() * sizeof(RoomVertex) * size_t(row.draws);
+    ASSERT_GT(bytes, size_t(64) << 20);
+    for (int d = 0; d < row.draws; ++d) lazy.DrawUser(VPT_TRIANGLELIST, 2 * row.quadsADraw, list.data(), layout);
+    // Nothing presented, read or flushed: only the bound hands anything on.
+    EXPECT_GT(inner.Count("DrawUser"), 0) << row.quadsADraw;
+    EXPECT_LT(inner.Count("DrawUser"), row.draws) << row.quadsADraw;
+  }
 }
 
 // A clear of colour, depth and stencil under a cover still clears depth and stencil, which draws

@@ -945,7 +945,27 @@ TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   }
 }
 
-KeptCall Pixels(std::vector<int64_t> writes, std::vector<int64_t> reads = {}, bool hideable = true) {
+// A call's epochs keep their order and every one of them, however many there are: a call reads the
+// textures of all its stages.
+TEST(LazyRules, ACallsEpochsAreKeptInOrderPastTheFewHeldInPlace) {
+  for (int count : {0, 1, 5, 6, 7, 12}) {
+    EpochList list;
+    for (int i = 0; i < count; ++i) list.push_back(100 + i);
+    ASSERT_EQ(list.size(), size_t(count));
+    EXPECT_EQ(list.empty(), count == 0);
+    std::vector<int64_t> seen(list.begin(), list.end());
+    std::vector<int64_t> want;
+    for (int i = 0; i < count; ++i) want.push_back(100 + i);
+    EXPECT_EQ(seen, want) << count;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(list[size_t(i)], 100 + i) << count;
+    EXPECT_EQ(list.Names(100 + count - 1), count > 0) << count;
+    EXPECT_FALSE(list.Names(99)) << count;
+    EpochList moved = std::move(list);
+    EXPECT_EQ(std::vector<int64_t>(moved.begin(), moved.end()), want) << count;
+  }
+}
+
+KeptCall Pixels(EpochList writes, EpochList reads = {}, bool hideable = true) {
   KeptCall c;
   c.kind = CallKind::kDrawUser;
   c.reach = KeptCall::Reach::kPixels;
@@ -954,7 +974,7 @@ KeptCall Pixels(std::vector<int64_t> writes, std::vector<int64_t> reads = {}, bo
 }
 
 TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
-  std::deque<KeptCall> calls;
+  KeptCalls calls;
   calls.push_back(Pixels({5}));       // 0: read below, so seen as it was
   calls.push_back(Pixels({6}, {5}));  // 1: reads the target
   calls.push_back(Pixels({5}));       // 2: hidden in part
@@ -995,7 +1015,7 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
   EXPECT_TRUE(visible.empty());
   // A call keeps at most four parts hidden: what a fifth cover hides of it is drawn after all.
   {
-    std::deque<KeptCall> four;
+    KeptCalls four;
     four.push_back(Pixels({5}));
     four.push_back(Pixels({5}));  // the covers
     for (int k = 0; k < 5; ++k) Rule_HideEarlier(four, 0, 5, e, kSize, kSize, {8 * k, 0, 8 * k + 8, 8});
@@ -1004,7 +1024,7 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
   // A present of the back buffer ends what a cover of it hides.
   LazyEpoch back;
   back.back = true, back.startSerial = 0;
-  std::deque<KeptCall> frames;
+  KeptCalls frames;
   frames.push_back(Pixels({9}));
   frames.push_back(KeptCall{});
   frames.back().kind = CallKind::kPresent, frames.back().reach = KeptCall::Reach::kPresent;
@@ -1018,7 +1038,7 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
 // buffer's.
 struct Frame {
   VideoTexture* surface = reinterpret_cast<VideoTexture*>(uintptr_t(0x2000));
-  std::deque<KeptCall> calls;
+  KeptCalls calls;
   std::unordered_map<int64_t, LazyEpoch> epochs;
   std::unordered_map<const VideoTexture*, LazyTextureFacts> textures;
   Frame() {

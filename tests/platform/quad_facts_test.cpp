@@ -172,6 +172,54 @@ TEST(QuadFacts, EveryDeviceInFrontHandsTheDeclaredQuadsOnWithTheDraw) {
   }
 }
 
+// The first device a declaration reaches checks it; the devices behind read it as checked, and a
+// declaration no device may read goes on as none.
+TEST(QuadFacts, TheFirstDeviceChecksTheDeclarationAndHandsItOnVetted) {
+  const std::function<std::unique_ptr<VideoDevice>(RecordingDevice*)> firsts[] = {
+      [](RecordingDevice* in) { return std::make_unique<LazyDevice>(in, false, true); },
+      [](RecordingDevice* in) { return std::make_unique<ReuseDevice>(in); },
+  };
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  for (const auto& make : firsts) {
+    RecordingDevice inner;
+    std::unique_ptr<VideoDevice> d = make(&inner);
+    d->BeginScene();
+    d->SetViewport(0, 0, 64, 64, 0, 1);
+    d->SetTransform(VTS_WORLD, identity), d->SetTransform(VTS_VIEW, identity), d->SetTransform(VTS_PROJECTION, identity);
+    Declared declared;
+    const DrawQuads view = declared.View();
+    ASSERT_FALSE(view.vetted);
+    ASSERT_TRUE(d->DrawUser(VPT_TRIANGLELIST, 4, declared.vertices.data(), Layout(), &view));
+    Declared unreadable;
+    unreadable.quads[1].order[3] = 7;
+    const DrawQuads bad = unreadable.View();
+    ASSERT_TRUE(d->DrawUser(VPT_TRIANGLELIST, 4, unreadable.vertices.data(), Layout(), &bad));
+    d->EndScene();
+    d->Present();
+    const std::vector<const DrawQuads*> handed = HandedOn(inner);
+    ASSERT_EQ(handed.size(), 2u);
+    ASSERT_NE(handed[0], nullptr);
+    EXPECT_TRUE(handed[0]->vetted);
+    EXPECT_EQ(handed[1], nullptr);
+  }
+  // A vetted declaration is taken as readable without its quads being looked at again, but only for
+  // a draw of its own length.
+  Declared declared;
+  DrawQuads vetted;
+  const DrawQuads view = declared.View();
+  ASSERT_EQ(QuadFacts_Vet(&view, 12, &vetted), &vetted);
+  EXPECT_TRUE(vetted.vetted);
+  EXPECT_EQ(vetted.quads, view.quads);
+  EXPECT_EQ(vetted.count, 2);
+  EXPECT_EQ(QuadFacts_Vet(&view, 18, &vetted), nullptr);
+  declared.quads[0].texels = static_cast<QuadFacts::Texels>(9);
+  EXPECT_FALSE(QuadFacts_Readable(&view, 12));
+  DrawQuads trusted = view;
+  trusted.vetted = true;
+  EXPECT_TRUE(QuadFacts_Readable(&trusted, 12));
+  EXPECT_FALSE(QuadFacts_Readable(&trusted, 6));
+}
+
 // A frame of quads through the lazy device, each declared or not: a flat layer over the cleared
 // surface (drawn in the blend `layerBlend` gives, alpha-over by default), a quad faded to nothing,
 // an opaque panel over most of it, a small blended one over that, and a page of clear texels with a

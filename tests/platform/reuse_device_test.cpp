@@ -222,6 +222,134 @@ TEST(ReuseDevice, HeldCallsThatStopMatchingAreSentOnAsMade) {
   EXPECT_EQ(got.size(), size_t(kWhole));
 }
 
+// Every call that sets state or binds, made in the middle of a course on its way to its cache, is
+// held with the course and reaches the inner device in the order it was made: whether the course
+// reaches its cache (its draws then stand for by the copy) or stops short of it (everything held
+// sent on as made). Rows: the frames after the course is cached, the same, then changed.
+TEST(ReuseDevice, CallsMadeWhileACourseIsHeldReachTheInnerDeviceInTheOrderMade) {
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  // A course of two screens' worth, the calls between its two draws, and a last draw that changes
+  // from frame to frame where `last` says (so the first two are cached), then the back buffer.
+  const auto frame = [&](VideoDevice& d, VideoTexture* target, uint32_t second, uint32_t last) {
+    d.SetRenderTarget(0, target);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_ZENABLE, 0);
+    d.SetRenderState(VRS_STENCILENABLE, 0);
+    d.Clear(VCLEAR_TARGET, 0, 1, 0);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFF000001u);
+    d.BeginScene();
+    d.SetLight(0, VideoLight{});
+    d.EnableLight(0, true);
+    d.SetMaterial(VideoMaterial{});
+    d.SetStageModulate(false);
+    d.SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    d.SetTransform(VTS_WORLD, identity);
+    d.SetTexture(1, nullptr);
+    d.SetShader(nullptr);
+    d.SetViewport(0, 0, kSize, kSize, 0, 1);
+    d.SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    d.EndScene();
+    DrawScreenQuad(d, 0, 0, kSize, kSize, second);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, last);
+    d.SetRenderTarget(0, nullptr);
+    d.SetTexture(0, target);
+    DrawScreenQuad(d, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    d.SetTexture(0, nullptr);
+    d.Present();
+  };
+  // The calls that reach a device but for the draws and copies, which the cache stands in for.
+  const auto unlessDrawn = [](const RecordingDevice& d) {
+    std::vector<std::string> out;
+    for (const RecordedCall& c : d.calls)
+      if (c.op != "DrawUser" && c.op != "StretchRect" && c.op != "CreateTexture") out.push_back(c.op);
+    return out;
+  };
+  struct Row {
+    const char* what;
+    uint32_t second;  // the course's second draw in the frame looked at
+    int copies;       // copies from the cache in it
+  };
+  const Row rows[] = {
+      {"the course reaches its cache", 0xFF000002u, 1},
+      {"the course stops short of its cache", 0xFF000009u, 0},
+  };
+  for (const Row& row : rows) {
+    RecordingDevice inner, plain;
+    ReuseDevice reuse(&inner);
+    VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    VideoTexture* plainSurface = plain.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+    for (int i = 0; i < 3; ++i) {
+      frame(reuse, surface, 0xFF000002u, 0xFF000010u + i);
+      frame(plain, plainSurface, 0xFF000002u, 0xFF000010u + i);
+    }
+    inner.ClearCalls(), plain.ClearCalls();
+    frame(reuse, surface, row.second, 0xFF000020u);
+    frame(plain, plainSurface, row.second, 0xFF000020u);
+    EXPECT_EQ(inner.Count("StretchRect"), row.copies) << row.what;
+    EXPECT_EQ(unlessDrawn(inner), unlessDrawn(plain)) << row.what;
+  }
+}
+
+// A draw held on the way to a cache and sent on because its course stopped short keeps the quads
+// declared with it, as a draw sent on at once does.
+TEST(ReuseDevice, AHeldDrawSentOnAsMadeKeepsItsDeclaredQuads) {
+  RecordingDevice inner;
+  ReuseDevice reuse(&inner);
+  const VideoVertexLayout layout = RoomVertexLayout();
+  VideoTexture* surface = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
+  // A quad over the whole surface in clip space, declared.
+  QuadFacts q;
+  q.corner = {{{-1, 1}, {1, 1}, {1, -1}, {-1, -1}}};
+  q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+  q.colour = {0xFF102030u, 0xFF102030u, 0xFF102030u, 0xFF102030u};
+  q.order = {0, 1, 2, 2, 3, 0};
+  std::vector<Vertex> vertices;
+  for (int k = 0; k < 6; ++k) {
+    const auto p = q.Position(k);
+    const auto t = q.Texcoord(k);
+    vertices.push_back({p[0], p[1], p[2], q.colour[0], t[0], t[1]});
+  }
+  const DrawQuads declared{&q, 1};
+  // The second quad as the frame looked at draws it: another colour, its own declaration.
+  QuadFacts other = q;
+  other.colour = {0xFF405060u, 0xFF405060u, 0xFF405060u, 0xFF405060u};
+  std::vector<Vertex> otherVertices = vertices;
+  for (Vertex& v : otherVertices) v.colour = other.colour[0];
+  const DrawQuads otherDeclared{&other, 1};
+  const auto frame = [&](bool changed, uint32_t last) {
+    reuse.SetRenderState(VRS_ZENABLE, 0);
+    reuse.SetRenderState(VRS_STENCILENABLE, 0);
+    SetIdentityTransforms(reuse);
+    reuse.SetRenderTarget(0, surface);
+    reuse.SetViewport(0, 0, kSize, kSize, 0, 1);
+    reuse.Clear(VCLEAR_TARGET, 0, 1, 0);
+    reuse.DrawUser(VPT_TRIANGLELIST, 2, vertices.data(), layout, &declared);
+    if (changed) reuse.DrawUser(VPT_TRIANGLELIST, 2, otherVertices.data(), layout, &otherDeclared);
+    else reuse.DrawUser(VPT_TRIANGLELIST, 2, vertices.data(), layout, &declared);
+    DrawScreenQuad(reuse, 0, 0, kSize, kSize, last);
+    reuse.SetRenderTarget(0, nullptr);
+    reuse.SetTexture(0, surface);
+    DrawScreenQuad(reuse, 0, 0, kSize, kSize, 0xFFFFFFFFu);
+    reuse.SetTexture(0, nullptr);
+    reuse.Present();
+  };
+  for (int i = 0; i < 3; ++i) frame(false, 0xFF000010u + i);
+  ASSERT_GE(reuse.Filled(), 1);
+  inner.ClearCalls();
+  // The course is held from its clear and through its first draw, then stops short of its cache at
+  // its second: everything held goes on as made.
+  frame(true, 0xFF000020u);
+  EXPECT_EQ(inner.Count("StretchRect"), 0);
+  const std::vector<const RecordedCall*> draws = inner.Find("DrawUser");
+  ASSERT_GE(draws.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const DrawQuads* handed = draws[size_t(i)]->quads.Declared();
+    ASSERT_NE(handed, nullptr) << i;
+    EXPECT_TRUE(QuadFacts_Agree(*handed, VPT_TRIANGLELIST, 6, draws[size_t(i)]->data.data(), layout)) << i;
+    EXPECT_EQ(handed->quads[0].colour[0], i == 0 ? q.colour[0] : other.colour[0]) << i;
+  }
+}
+
 // Two surfaces drawn in turns, each on its way to its own cache at once: both reach theirs, or, when
 // one changes, everything held of both is sent on in the order it was made.
 TEST(ReuseDevice, CoursesHeldAtOnceReachTheirCachesOrAreSentOnInOrder) {

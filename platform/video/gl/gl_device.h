@@ -324,8 +324,8 @@ class GLDevice : public VideoDevice {
   // the draw's first vertex and the base its fields point from.
   bool StreamVertices(const void* vertices, int n, const VideoVertexLayout& layout, GLint* first,
                       const uint8_t** base);
-  // Whether the draw goes through the guard, and how (guarded_, doubling_, guardScale_; see
-  // Guarded), and whether it samples within texels (withinTexels_).
+  // Whether the draw goes through the guard, and how (the plan's guarded, doubling and guardScale;
+  // see Guarded), and whether it samples within texels (withinTexels).
   void ChooseGuard(int primitiveType, const GLDrawVertices& vertices);
   // Sets the renderer's viewport for the draw under way: the guard's wider one, or the present
   // one. Whether the draw is scissored, to the present viewport in `scissor`, where the wider one
@@ -405,15 +405,20 @@ class GLDevice : public VideoDevice {
   GLuint drawFbo_ = 0, readFbo_ = 0, writeFbo_ = 0;
   int viewport_[4] = {0, 0, 640, 480};
   int maxViewport_[2] = {0, 0};
-  // The draw under way is guarded (see DrawUser) through a viewport guardScale_ times the size (two,
-  // four or eight); the renderer's viewport is viewportScale_ times the present one (one: the present
-  // one), which stays from one guarded draw to the next until a draw or a change of viewport needs
-  // another. doubling_: the guarded draw takes the wider viewport (not where the renderer guards
-  // itself).
-  bool guarded_ = false, doubling_ = false, clipGuard_ = true;
-  int guardScale_ = 2, viewportScale_ = 1;
-  // The draw under way samples within texels (see SamplesWithinTexels).
-  bool withinTexels_ = false;
+  // The plan of the draw under way, made by its decisions and given up as it ends, however it ends
+  // (the default plan stands between draws): the draw is guarded (see DrawUser) through a viewport
+  // guardScale times the size (two, four or eight), the wider viewport taken (doubling) or not where
+  // the renderer guards itself, and it samples within texels (see SamplesWithinTexels).
+  struct DrawPlan {
+    bool guarded = false, doubling = false;
+    int guardScale = 2;
+    bool withinTexels = false;
+  };
+  DrawPlan plan_;
+  // The renderer's viewport is viewportScale_ times the present one (one: the present one), which
+  // stays from one guarded draw to the next until a draw or a change of viewport needs another.
+  bool clipGuard_ = true;
+  int viewportScale_ = 1;
   // The vertices of the draw under way, as its decisions read them (kept for the space it holds).
   GLDrawVertices drawVertices_;
   int selfGuardedDraws_ = 0;

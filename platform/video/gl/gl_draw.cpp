@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/video/gl/gl_device.h"
+#include "platform/video/projection.h"
 #include "platform/video/region.h"
 
 namespace {
@@ -345,7 +346,7 @@ bool GLDevice::RectanglesDrawAlike() const {
   // triangles too.
   if (shader_) return false;
   if (!stageTextures_[0]) return true;
-  return (samplerValues_[0][0] != VTEXF_POINT && samplerValues_[0][1] != VTEXF_POINT) || withinTexels_;
+  return (samplerValues_[0][0] != VTEXF_POINT && samplerValues_[0][1] != VTEXF_POINT) || plan_.withinTexels;
 }
 
 bool GLDevice::BuildFixedFunctionProgram() {
@@ -482,8 +483,8 @@ void GLDevice::UsePlainProgram(bool textureOnly, bool straight, bool preTransfor
 
 void GLDevice::InterpolatePlainFor(bool unclipped) {
   const PlainChoice& c = plainChoice_;
-  if (!c.active || !c.unitW || c.straight == (unclipped && !withinTexels_)) return;
-  UsePlainProgram(c.textureOnly, unclipped && !withinTexels_, false);
+  if (!c.active || !c.unitW || c.straight == (unclipped && !plan_.withinTexels)) return;
+  UsePlainProgram(c.textureOnly, unclipped && !plan_.withinTexels, false);
 }
 
 bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base, bool whiteVertices,
@@ -546,7 +547,7 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
     const bool flat = FlatProjection() != nullptr;
     const bool unitW = !preTransformed && flat;
     plainChoice_ = PlainChoice{true, whiteVertices, unitW, false};
-    UsePlainProgram(whiteVertices, unitW && unclipped && !withinTexels_, preTransformed);
+    UsePlainProgram(whiteVertices, unitW && unclipped && !plan_.withinTexels, preTransformed);
   } else {
     glUseProgram(ffProgram_);
     UploadFixedFunctionUniforms();
@@ -568,10 +569,7 @@ constexpr int kMostRuns = 4097;         // a list in more runs than this is draw
 // The clip volume test on the position the built-in vertex program makes: x, y and the depth it
 // writes (2z - w) all within w of 0.
 bool OutsideClip(const float* m, const std::array<float, 3>& p) {
-  const float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
-  const float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
-  const float z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
-  const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
+  const auto [x, y, z, w] = Video_Clip<float>(m, p);
   const float depth = z * 2.0f - w;
   return !(x >= -w && x <= w && y >= -w && y <= w && depth >= -w && depth <= w);
 }
@@ -592,10 +590,9 @@ const VideoVertexElement* TransformedPosition(const VideoVertexLayout& layout) {
 bool VertexPixelAndTexel(const std::array<float, 3>& p, const std::array<float, 2>& uv, const float* w,
                          const int* viewport, int textureWidth, int textureHeight, double* px, double* py, double* u,
                          double* v) {
-  const double x = double(w[0]) * p[0] + double(w[4]) * p[1] + double(w[8]) * p[2] + w[12];
-  const double y = double(w[1]) * p[0] + double(w[5]) * p[1] + double(w[9]) * p[2] + w[13];
-  *px = viewport[0] + (x + 1) * 0.5 * viewport[2];
-  *py = viewport[1] + (1 - y) * 0.5 * viewport[3];
+  // Every w is one under a flat projection: the clip position is already divided through.
+  const ClipPosition<double> c = Video_Clip<double>(w, p);
+  Video_Pixel(viewport, c.x, c.y, px, py);
   *u = double(uv[0]) * textureWidth;
   *v = double(uv[1]) * textureHeight;
   return std::isfinite(*px) && std::isfinite(*py) && std::isfinite(*u) && std::isfinite(*v);
@@ -619,8 +616,8 @@ constexpr int kWidestGuard = 8;
 
 const float* GLDevice::ProgramMatrix() {
   if (matricesDirty_) RecomputeMatrices();
-  if (!guarded_ || !doubling_) return worldViewProj_;
-  ShrinkXY(worldViewProj_, guardScale_, guardedMatrix_);
+  if (!plan_.guarded || !plan_.doubling) return worldViewProj_;
+  ShrinkXY(worldViewProj_, plan_.guardScale, guardedMatrix_);
   return guardedMatrix_;
 }
 
@@ -656,7 +653,7 @@ bool GLDevice::Guarded(int primitiveType, const GLDrawVertices& vertices) {
     for (; i < count; ++i)
       if (OutsideClip(shrunk, position[i])) break;
     if (i == count) {
-      guardScale_ = scale;
+      plan_.guardScale = scale;
       return true;
     }
   }
@@ -932,24 +929,24 @@ void GLDevice::ChooseGuard(int primitiveType, const GLDrawVertices& vertices) {
   // there, so such a draw keeps the viewport as it is, and the matrix. They also took longer over
   // such a list drawn whole than over the same list in runs apart at the edge (see ClipRuns), so
   // the list goes in runs, each run one draw of the one program, none of it clipped.
-  withinTexels_ = primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices);
-  guarded_ = Guarded(primitiveType, vertices);
-  if (guarded_) {
+  plan_.withinTexels = primitiveType == VPT_TRIANGLELIST && SamplesWithinTexels(vertices);
+  plan_.guarded = Guarded(primitiveType, vertices);
+  if (plan_.guarded) {
     const bool depthBound = rs_[VRS_ZENABLE] || rs_[VRS_STENCILENABLE] || !RectanglesDrawAlike();
     bool oneBlueFirst = BoundColour(0) && BoundColour(0)->format == VFMT_A8R8G8B8;
     for (int slot = 1; slot < 4; ++slot) oneBlueFirst = oneBlueFirst && !BoundColour(slot);
     // The renderer's own guard band is relied on only as far as half a viewport past the edges.
-    doubling_ = depthBound || !oneBlueFirst || guardScale_ > 2;
+    plan_.doubling = depthBound || !oneBlueFirst || plan_.guardScale > 2;
   }
 }
 
 bool GLDevice::ApplyGuardViewport(int scissor[4]) {
-  if (!guarded_ || !doubling_) {
+  if (!plan_.guarded || !plan_.doubling) {
     if (viewportScale_ != 1) ApplyViewport();
     return false;
   }
   const int* v = viewport_;
-  const int k = guardScale_;
+  const int k = plan_.guardScale;
   if (viewportScale_ != k) {
     glViewport(v[0] - (k - 1) * (v[2] / 2), v[1] - (k - 1) * (v[3] / 2), k * v[2], k * v[3]);
     viewportScale_ = k;
@@ -980,8 +977,8 @@ bool GLDevice::MayLackHeight(int at) {
   double y[3];
   for (int k = 0; k < 3; ++k) {
     const std::array<float, 3>& p = position[at + k];
-    const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
-    y[k] = (double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13]) / w;
+    const ClipPosition<double> c = Video_Clip<double>(m, p);
+    y[k] = c.y / c.w;
     if (!std::isfinite(y[k])) return true;
   }
   return (std::max({y[0], y[1], y[2]}) - std::min({y[0], y[1], y[2]})) * 0.5 * viewport_[3] < kNoHeight;
@@ -1004,7 +1001,7 @@ void GLDevice::IssueRun(int primitiveType, GLint first, int n, const TriangleRun
     DrawArrays(primitiveType, first, n, 0);
     return;
   }
-  if (guarded_) {
+  if (plan_.guarded) {
     DrawArrays(VPT_TRIANGLELIST, first + run->first, run->count, run->first);
     return;
   }
@@ -1050,7 +1047,7 @@ void GLDevice::IssueWithin(int primitiveType, GLint first, int n, const std::vec
   const size_t count = runs.empty() ? 1 : runs.size();
   for (size_t k = 0; k < count; ++k) {
     const TriangleRun* run = runs.empty() ? nullptr : &runs[k];
-    if (run && run->clipped && !guarded_) {
+    if (run && run->clipped && !plan_.guarded) {
       if (scissor) SetScissor(scissor);
       else glDisable(GL_SCISSOR_TEST);
       IssueRun(primitiveType, first, n, run);
@@ -1079,23 +1076,25 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
   drawVertices_.Read(vertices, n, layout, quads);
   const bool plain = !shader_ && PlainDraw();
   const bool white = plain && read.White();
+  // The plan is this draw's own: the default one stands again once it ends, however it ends.
+  struct PlanEnds {
+    DrawPlan& plan;
+    ~PlanEnds() { plan = {}; }
+  } ends{plan_};
   ChooseGuard(primitiveType, read);
-  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!guarded_ || !doubling_)
+  const std::vector<TriangleRun> runs = primitiveType == VPT_TRIANGLELIST && (!plan_.guarded || !plan_.doubling)
                                             ? ClipRuns(read)
                                             : std::vector<TriangleRun>{};
   // Runs already say which of them need the clip; a list drawn whole is looked at vertex by vertex.
   const bool unclipped =
-      plain && (guarded_ || (runs.empty() ? Unclipped(read) : !runs.front().clipped));
+      plain && (plan_.guarded || (runs.empty() ? Unclipped(read) : !runs.front().clipped));
   // A list in runs draws its clipped runs a triangle at a time (see IssueRun), never as rectangles,
   // so it needs the depth-stencil buffer no more than a list all inside does.
-  const bool wholeUnclipped = guarded_ || !runs.empty() || unclipped || Unclipped(read);
-  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped)) {
-    guarded_ = withinTexels_ = false;
-    return false;
-  }
+  const bool wholeUnclipped = plan_.guarded || !runs.empty() || unclipped || Unclipped(read);
+  if (!PrepareDraw(layout, base, white, unclipped, wholeUnclipped)) return false;
   int scissor[4];
   const bool scissored = ApplyGuardViewport(scissor);
-  if (guarded_ && !doubling_) ++selfGuardedDraws_;
+  if (plan_.guarded && !plan_.doubling) ++selfGuardedDraws_;
   if (rects) {
     IssueWithin(primitiveType, first, n, runs, scissored ? scissor : nullptr, rects, rectCount);
   } else {
@@ -1107,7 +1106,6 @@ bool GLDevice::DrawUserIn(int primitiveType, int primitiveCount, const void* ver
     for (const TriangleRun& run : runs) IssueRun(primitiveType, first, n, &run);
     if (scissored) glDisable(GL_SCISSOR_TEST);
   }
-  guarded_ = withinTexels_ = false;
   return true;
 }
 
@@ -1117,7 +1115,7 @@ bool GLDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoVert
   if (!buffer || n <= 0 || layout.stride <= 0 || byteOffset < 0) return false;
   if (byteOffset + static_cast<int64_t>(n) * layout.stride > buffer->bytes) return false;
   glBindBuffer(GL_ARRAY_BUFFER, buffer->name);
-  guarded_ = withinTexels_ = false;
+  // Drawn with the plan that stands between draws: neither guarded nor within texels.
   if (!PrepareDraw(layout, reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(byteOffset)), false, false,
                    false))
     return false;

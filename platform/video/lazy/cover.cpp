@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "platform/video/projection.h"
+
 namespace {
 
 double Orient(const CoverPoint& a, const CoverPoint& b, double x, double y) {
@@ -36,19 +38,17 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
   points->clear(), ws->clear();
   points->reserve(count);
   ws->reserve(count);
-  const double vx = viewport[0], vy = viewport[1], vw = viewport[2], vh = viewport[3];
   for (int i = 0; i < count; ++i) {
     std::array<float, 3> p;
     if (quads) p = quads->Of(i).Position(i % 6);
     else std::memcpy(p.data(), vertices + static_cast<size_t>(layout.stride) * i + position.offset, sizeof p);
-    const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
-    const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
-    const double cz = p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14];
-    const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    const ClipPosition<float> c = Video_Clip<float>(m, p);
+    const double cw = c.w;
     // In front of the eye and within the depth range, so no clip plane cuts it.
-    if (!(cw > 0) || cz < 0 || cz > cw) return false;
-    points->push_back(CoverPoint{static_cast<float>(vx + (cx / cw + 1) * 0.5 * vw),
-                                 static_cast<float>(vy + (1 - cy / cw) * 0.5 * vh)});
+    if (!(cw > 0) || c.z < 0 || c.z > c.w) return false;
+    double px, py;
+    Video_Pixel(viewport, double(c.x) / cw, double(c.y) / cw, &px, &py);
+    points->push_back(CoverPoint{static_cast<float>(px), static_cast<float>(py)});
     ws->push_back(cw);
   }
   return true;

@@ -107,6 +107,14 @@ struct DrawFacts {
   const std::vector<CoverPoint>& Points() const { return points_; }
   const std::vector<double>& Ws() const { return ws_; }
 
+  // Exchanges the space the projection is worked out in with `points` and `ws`, emptied: a device
+  // lends the facts of each draw the same space and takes it back, so that following a draw's
+  // vertices allocates nothing once that space has grown to a draw's size.
+  void ExchangeSpace(std::vector<CoverPoint>* points, std::vector<double>* ws) const {
+    points_.swap(*points), ws_.swap(*ws);
+    points_.clear(), ws_.clear();
+  }
+
   // The same draw of its vertices [first, first + n) alone, their projection taken from this one's
   // when it was made.
   DrawFacts Part(int first, int n) const;

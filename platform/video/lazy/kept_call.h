@@ -1,10 +1,15 @@
 // A call the lazy device keeps until it hands it on: the call's record (call_record.h), the epochs
 // of pixels it draws into and reads, and the marks the rules leave on it. CallRecord_Replay makes
 // the call on a device as it was made; the device itself hands on draws of vertices, which the
-// rules may send within rectangles, through its own path.
+// rules may send within rectangles, through its own path: a draw's vertices and declared quads are
+// not in its record but in the device's one store of the frame's vertices and quads (`vertexAt`,
+// `quadAt`), so keeping a call makes no allocation of its own once the store and the list of calls
+// have grown to a frame's size.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 #include "platform/video/lazy/cover.h"
@@ -60,6 +65,34 @@ struct DrawRecord {
   std::unique_ptr<CellWeighing> weighing;  // weighedLater: what the weighing takes
 };
 
+// The epochs a kept call draws into or reads: a few held in place (a call draws into at most four
+// targets and reads the textures of its stages), more only past them.
+class EpochList {
+ public:
+  EpochList() = default;
+  EpochList(std::initializer_list<int64_t> epochs) {
+    for (int64_t e : epochs) push_back(e);
+  }
+  void push_back(int64_t e) {
+    if (size_ == kInPlace) more_.assign(inPlace_.begin(), inPlace_.end());
+    if (size_ < kInPlace) inPlace_[size_] = e;
+    else more_.push_back(e);
+    ++size_;
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const int64_t* begin() const { return size_ > kInPlace ? more_.data() : inPlace_.data(); }
+  const int64_t* end() const { return begin() + size_; }
+  int64_t operator[](size_t i) const { return begin()[i]; }
+  bool Names(int64_t e) const { return std::find(begin(), end(), e) != end(); }
+
+ private:
+  static constexpr size_t kInPlace = 6;
+  std::array<int64_t, kInPlace> inPlace_{};
+  std::vector<int64_t> more_;
+  size_t size_ = 0;
+};
+
 // The call itself (call_record.h), and what the device and its rules keep with it.
 struct KeptCall : CallRecord {
   uint32_t calledColour = 0;  // a clear's colour as called, before a layer folded into it
@@ -67,11 +100,15 @@ struct KeptCall : CallRecord {
   // What it does to pixels.
   enum class Reach : uint8_t { kAlways, kPixels, kPresent };
   Reach reach = Reach::kAlways;
-  std::vector<int64_t> writes;  // the epochs a pixel call draws into
-  std::vector<int64_t> reads;   // and those it reads (not its own)
+  EpochList writes;  // the epochs a pixel call draws into
+  EpochList reads;   // and those it reads (not its own)
 
-  // A draw's own: what the rules made of its cells.
-  std::unique_ptr<DrawRecord> draw;
+  // A draw's own: what the rules made of its cells, and where its vertices and declared quads lie in
+  // the device's store (no quads: none declared).
+  DrawRecord draw;
+  size_t vertexAt = 0, vertexBytes = 0;
+  size_t quadAt = 0;
+  int quadCount = 0;
 
   // The rules' marks.
   bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch
@@ -83,6 +120,9 @@ struct KeptCall : CallRecord {
   PixelRect area{};        // its one target's whole, once a later draw hides part of it
   std::vector<PixelRect> hidden;  // the parts later opaque draws hide before anything reads them
 };
+
+// The calls kept, in order.
+using KeptCalls = std::vector<KeptCall>;
 
 // What is still done when a call's pixels are left out: a clear still clears depth and stencil.
 void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

@@ -22,7 +22,7 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
   const auto* p = static_cast<const uint8_t*>(data);
   return std::vector<uint8_t>(p, p + bytes);
 }
-bool Names(const std::vector<int64_t>& epochs, int64_t e) { return std::find(epochs.begin(), epochs.end(), e) != epochs.end(); }
+bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 }  // namespace
 
 LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, Quads quads)
@@ -222,7 +222,7 @@ void LazyDevice::Submit(size_t end) {
     deferred_ = Deferred{plan.surface, plan.epoch, plan.width, plan.height, std::move(plan.aside)};
     ++directSurfaces_;
   }
-  calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
+  DropHandedOn(end);
   firstSerial_ += static_cast<int64_t>(end);
   keptBytes_ = 0;
   ForgetOldEpochs();
@@ -284,6 +284,31 @@ void LazyDevice::ForgetOldEpochs() {
     named.insert(call.reads.begin(), call.reads.end());
   }
   std::erase_if(epochs_, [&](const auto& entry) { return !named.count(entry.first); });
+}
+
+void LazyDevice::DropHandedOn(size_t end) {
+  calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
+  // Draws are stored in the order they are kept, so the first draw left starts what is still named.
+  size_t vertexBase = vertices_.size(), quadBase = declared_.size();
+  for (const KeptCall& call : calls_) {
+    if (call.kind != CallKind::kDrawUser) continue;
+    vertexBase = std::min(vertexBase, call.vertexAt);
+    if (call.quadCount) quadBase = std::min(quadBase, call.quadAt);
+  }
+  vertices_.erase(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(vertexBase));
+  declared_.erase(declared_.begin(), declared_.begin() + static_cast<std::ptrdiff_t>(quadBase));
+  for (KeptCall& call : calls_) {
+    if (call.kind != CallKind::kDrawUser) continue;
+    call.vertexAt -= vertexBase;
+    if (call.quadCount) call.quadAt -= quadBase;
+  }
+}
+
+const DrawQuads* LazyDevice::QuadsOf(const KeptCall& call, DrawQuads* view) const {
+  if (!call.quadCount) return nullptr;
+  // Only a readable declaration is kept (DrawUser): vetted.
+  *view = {declared_.data() + call.quadAt, call.quadCount, true};
+  return view;
 }
 
 void LazyDevice::Flush() { Submit(calls_.size()); }
@@ -659,6 +684,7 @@ void LazyDevice::SetMaterial(const VideoMaterial& material) {
 struct LazyDevice::DrawStep {
   DrawFacts facts;  // made again when a rule changes what the draw holds
   KeptCall* call;
+  DrawQuads declared{};  // what facts.quads points at
   // A draw covered later: what of its target the draw hides.
   Hiding hiding = Hiding::kNone;
   PixelRect part{};
@@ -697,11 +723,23 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
   KeptCall call;
   call.kind = CallKind::kDrawUser;
-  call.bytes = CopyOf(vertices, static_cast<size_t>(n) * layout.stride);
-  call.draw = std::make_unique<DrawRecord>();
+  call.vertexAt = vertices_.size(), call.vertexBytes = static_cast<size_t>(n) * layout.stride;
+  const auto* from = static_cast<const uint8_t*>(vertices);
+  vertices_.insert(vertices_.end(), from, from + call.vertexBytes);
   call.primitiveType = primitiveType, call.primitiveCount = primitiveCount, call.layout = layout;
-  call.quads.Keep(QuadFacts_Readable(quads, n) ? quads : nullptr);
-  DrawStep step{FactsOf(primitiveType, n, call.bytes.data(), layout, call.quads.Declared()), &call};
+  if (QuadFacts_Readable(quads, n)) {
+    call.quadAt = declared_.size(), call.quadCount = quads->count;
+    declared_.insert(declared_.end(), quads->quads, quads->quads + quads->count);
+  }
+  DrawStep step{{}, &call};
+  step.facts = FactsOf(primitiveType, n, VerticesOf(call), layout, QuadsOf(call, &step.declared));
+  // The space the facts project the vertices in is the device's, given back however the draw ends.
+  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  struct GiveBack {
+    const DrawStep& step;
+    LazyDevice* device;
+    ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
+  } giveBack{step, this};
   const DrawFacts& facts = step.facts;
   for (const DrawRule& rule : kDrawRules) {
     if ((this->*rule.run)(step)) continue;
@@ -709,12 +747,12 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     if (rule.counted) ++(this->*rule.counted);
     return true;
   }
-  keptBytes_ += call.bytes.size() + call.draw->cellRects.size() * sizeof(PixelRect);
+  keptBytes_ += call.vertexBytes + call.draw.cellRects.size() * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
   PixelRect touched{};
   const bool boxed = !facts.moreTargets && Rule_TouchedBox(facts, &touched);
   NoteContent(boxed ? &touched : nullptr);
-  call.draw->touchedKnown = boxed, call.draw->touched = touched;
+  call.draw.touchedKnown = boxed, call.draw.touched = touched;
   KeepPixels(std::move(call), KeepsFullAlpha());
   // (A kept call past the bound submits everything at once, this draw with it.)
   if (calls_.empty()) return true;
@@ -733,23 +771,29 @@ bool LazyDevice::LeaveOutQuads(DrawStep& step) {
   KeptCall& call = *step.call;
   const int quads = static_cast<int>(nothing.size());
   if (none == quads) return false;  // (the blend rule before takes such a draw whole)
-  // The list goes on without them, the quads declared with it as it now is.
+  // The list goes on without them, the quads declared with it as it now is: stored after the whole
+  // list, which nothing names once the draw is kept.
   const size_t quadBytes = static_cast<size_t>(call.layout.stride) * 6;
-  std::vector<uint8_t> bytes;
-  std::vector<QuadFacts> declared;
-  bytes.reserve(quadBytes * static_cast<size_t>(quads - none));
-  declared.reserve(static_cast<size_t>(quads - none));
+  const size_t keptQuads = static_cast<size_t>(quads - none);
+  vertices_.reserve(vertices_.size() + quadBytes * keptQuads);
+  declared_.reserve(declared_.size() + keptQuads);
+  const size_t vertexAt = vertices_.size(), quadAt = declared_.size();
   for (int q = 0; q < quads; ++q) {
     if (nothing[static_cast<size_t>(q)]) continue;
-    const uint8_t* at = call.bytes.data() + quadBytes * static_cast<size_t>(q);
-    bytes.insert(bytes.end(), at, at + quadBytes);
-    declared.push_back(call.quads.quads[static_cast<size_t>(q)]);
+    const size_t to = vertices_.size();
+    vertices_.resize(to + quadBytes);
+    std::memcpy(vertices_.data() + to, vertices_.data() + call.vertexAt + quadBytes * static_cast<size_t>(q), quadBytes);
+    const QuadFacts quad = declared_[call.quadAt + static_cast<size_t>(q)];
+    declared_.push_back(quad);
   }
-  call.bytes = std::move(bytes);
-  call.quads.quads = std::move(declared);
+  call.vertexAt = vertexAt, call.vertexBytes = quadBytes * keptQuads;
+  call.quadAt = quadAt, call.quadCount = static_cast<int>(keptQuads);
   call.primitiveCount = 2 * (quads - none);
-  step.facts = FactsOf(call.primitiveType, 6 * (quads - none), call.bytes.data(), *step.facts.layout,
-                       call.quads.Declared());
+  DrawFacts fewer = FactsOf(call.primitiveType, 6 * (quads - none), VerticesOf(call), *step.facts.layout,
+                            QuadsOf(call, &step.declared));
+  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
+  step.facts = std::move(fewer);
+  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
   return true;
 }
 
@@ -767,7 +811,7 @@ bool LazyDevice::FoldIntoClear(DrawStep& step) {
 
 bool LazyDevice::KeepToContent(DrawStep& step) {
   PixelRect content{};
-  DrawRecord& draw = *step.call->draw;
+  DrawRecord& draw = step.call->draw;
   if (draw.cells != Cells::kWhole || !Rule_SurfaceContent(step.facts, &content)) return true;
   if (Rect_IsEmpty(content)) return false;
   draw.cells = Cells::kWithin;
@@ -797,7 +841,7 @@ bool LazyDevice::FindBackPieces(DrawStep& step) {
   // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
   step.boxKnown =
       !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(step.facts, &step.box);
-  const DrawRecord& draw = *step.call->draw;
+  const DrawRecord& draw = step.call->draw;
   if (draw.cells == Cells::kWithin) {
     // What is drawn lies within the rectangles too.
     step.box = Rect_Common(step.box, Region_Bounds(draw.cellRects));
@@ -817,7 +861,7 @@ void LazyDevice::MarkBackPieces(DrawStep& step) {
 bool LazyDevice::WeighCells(DrawStep& step) {
   const DrawFacts& facts = step.facts;
   KeptCall* call = step.call;
-  DrawRecord& draw = *call->draw;
+  DrawRecord& draw = call->draw;
   CellWeighing weighing;
   if (!Rule_CellsWeighing(facts, &weighing)) return true;
   // Only a list that may hold a quad of one colour is weighed in pieces (see quad_pieces.cpp), and
@@ -835,24 +879,25 @@ bool LazyDevice::WeighCells(DrawStep& step) {
     return true;
   }
   bool within = piecesLayout && quads_ == Quads::kWithin;
-  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), call->bytes.data(), facts.count,
+  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(*call), facts.count,
                                   layout, &draw.cellRects, &within, facts.quads);
   draw.piecesWithin = within;
   return draw.cells != Cells::kNone;
 }
 
 bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible) {
-  const DrawRecord& draw = *call.draw;
+  const DrawRecord& draw = call.draw;
   if (draw.piecesWithin) ++piecesWithin_;
   const std::vector<std::array<int, 4>>* within = &draw.cellRects;
   Cells cells = draw.cells;
   std::vector<std::array<int, 4>> pieceRects;
   if (draw.weighedLater) {
     const CellWeighing& w = *draw.weighing;
-    const int n = static_cast<int>(call.bytes.size() / static_cast<size_t>(call.layout.stride));
+    const int n = static_cast<int>(call.vertexBytes / static_cast<size_t>(call.layout.stride));
     bool piecesWithin = quads_ == Quads::kWithin;
-    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, call.bytes.data(), n, call.layout, &pieceRects,
-                               &piecesWithin, call.quads.Declared());
+    DrawQuads declared;
+    cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, VerticesOf(call), n, call.layout, &pieceRects,
+                               &piecesWithin, QuadsOf(call, &declared));
     if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
@@ -862,7 +907,8 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
   }
   if (cells == Cells::kWithin) ++(draw.inContent ? contentWithin_ : drawsWithinCells_);
   const std::vector<PixelRect>* rects = cells == Cells::kWithin ? within : nullptr;
-  if (!DrawSubmitted(call.primitiveType, call.primitiveCount, call.bytes.data(), call.layout, call.quads.Declared(),
+  DrawQuads declared;
+  if (!DrawSubmitted(call.primitiveType, call.primitiveCount, VerticesOf(call), call.layout, QuadsOf(call, &declared),
                      rects, visible))
     return false;
   // Whatever the draw went within, it touched nothing outside its box, nor outside the rectangles

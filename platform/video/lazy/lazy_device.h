@@ -1,6 +1,7 @@
 // A device in front of another that draws only pixels something looks at.
 //
-// Every call is kept in order, as a plain record (kept_call.h), and submitted to the inner
+// Every call is kept in order, as a plain record (kept_call.h) in one list over one store of the
+// frame's vertices and declared quads, both reused from frame to frame, and submitted to the inner
 // device a frame later (or at once when pixels are read), and a draw is left out when what it drew
 // can no longer be seen: its target was cleared whole, or destroyed, before anything that is itself
 // seen read it. "Seen" is a read of pixels back to memory, a present when presents are shown, or a
@@ -34,7 +35,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -202,6 +202,11 @@ class LazyDevice : public PassThroughDevice {
   // The surface copy left out, at a draw into the back buffer: the pieces of it the draw may touch.
   bool FindBackPieces(DrawStep& step);
   void MarkBackPieces(DrawStep& step);
+  // A kept draw's vertices, and the quads declared with it (null: none) as `view` shows them.
+  const uint8_t* VerticesOf(const KeptCall& call) const { return vertices_.data() + call.vertexAt; }
+  const DrawQuads* QuadsOf(const KeptCall& call, DrawQuads* view) const;
+  // After the calls before `end` are handed on: the store keeps only what the calls left name.
+  void DropHandedOn(size_t end);
   // Submits a kept draw of vertices, within what later draws leave `visible` of its target when
   // given: false when it turns out to change no pixel after all (nothing submitted).
   bool SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible);
@@ -259,7 +264,15 @@ class LazyDevice : public PassThroughDevice {
 
   bool presentsShown_, wholeFrames_;
   Quads quads_;
-  std::deque<KeptCall> calls_;
+  // The calls kept and the one store of their draws' vertices and declared quads, each kept in
+  // order and grown to a frame's size once: the calls handed on are taken off the front, what is
+  // left is moved to the front of the store.
+  KeptCalls calls_;
+  std::vector<uint8_t> vertices_;
+  std::vector<QuadFacts> declared_;
+  // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
+  std::vector<CoverPoint> pointsSpace_;
+  std::vector<double> wsSpace_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept
   std::unordered_map<int64_t, LazyEpoch> epochs_;
   int64_t nextEpoch_ = 1;

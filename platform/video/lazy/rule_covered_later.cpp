@@ -305,7 +305,7 @@ Hiding Rule_Covers(const DrawFacts& f, PixelRect* part) {
   return Hiding::kPart;
 }
 
-void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
+void Rule_HideEarlier(KeptCalls& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
                       int width, int height, const PixelRect& part) {
   constexpr size_t kMostHidden = 4;
   const int64_t from = std::max(e.startSerial, firstSerial);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/video/lazy/rules.h"
+#include "platform/video/projection.h"
 
 namespace {
 // Pixels to spare about a box of positions or texels: a linear sample's neighbour past a texel, a
@@ -131,12 +132,10 @@ bool Rule_SurfaceContent(const DrawFacts& f, PixelRect* out) {
       float p[3], uv[2];
       std::memcpy(p, f.Vertex(i + k) + f.position->offset, sizeof p);
       std::memcpy(uv, f.Vertex(i + k) + f.uv->offset, sizeof uv);
-      const double x = double(m[0]) * p[0] + double(m[4]) * p[1] + double(m[8]) * p[2] + m[12];
-      const double y = double(m[1]) * p[0] + double(m[5]) * p[1] + double(m[9]) * p[2] + m[13];
-      const double w = double(m[3]) * p[0] + double(m[7]) * p[1] + double(m[11]) * p[2] + m[15];
+      const auto [x, y, z, w] = Video_Clip<double>(m.data(), {p[0], p[1], p[2]});
       if (i + k == 0) w0 = w;
       if (w != w0 || !(w > 0)) return false;
-      px[k] = vp[0] + (x / w + 1) * 0.5 * vp[2], py[k] = vp[1] + (1 - y / w) * 0.5 * vp[3];
+      Video_Pixel(vp.data(), x / w, y / w, &px[k], &py[k]);
       u[k] = double(uv[0]) * t->width, v[k] = double(uv[1]) * t->height;
       if (!std::isfinite(px[k]) || !std::isfinite(py[k]) || !std::isfinite(u[k]) || !std::isfinite(v[k])) return false;
     }

@@ -16,7 +16,7 @@
 #include "platform/video/lazy/rules.h"
 
 namespace {
-using Calls = std::deque<KeptCall>;
+using Calls = KeptCalls;
 using Epochs = std::unordered_map<int64_t, LazyEpoch>;
 constexpr auto kPixels = KeptCall::Reach::kPixels;
 
@@ -25,7 +25,7 @@ const LazyEpoch& EpochIn(const Epochs& epochs, int64_t id) {
   auto it = epochs.find(id);
   return it == epochs.end() ? kNone : it->second;
 }
-bool Names(const std::vector<int64_t>& epochs, int64_t e) { return std::find(epochs.begin(), epochs.end(), e) != epochs.end(); }
+bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 bool Live(const Epochs& epochs, const KeptCall& k) {
   for (int64_t e : k.writes)
     if (EpochIn(epochs, e).live) return true;

@@ -6,7 +6,6 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -81,7 +80,7 @@ void Rule_NoteDrawn(const DrawFacts& facts, DrawnOpacity* mask);
 // `part` of its one target, `width` x `height` pixels, whose epoch is `epoch`: every list of
 // triangles kept into that epoch since anything last read it is marked to be handed on without
 // that part.
-void Rule_HideEarlier(std::deque<KeptCall>& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
+void Rule_HideEarlier(KeptCalls& calls, int64_t firstSerial, int64_t epoch, const LazyEpoch& e,
                       int width, int height, const PixelRect& part);
 // What of a call's target the later draws that hide parts of it leave: false when nothing, else
 // the rectangles left in `out` (empty: too many to hand on, so the whole).
@@ -107,7 +106,7 @@ struct DirectPlan {
   std::vector<PixelRect> aside;
   std::vector<size_t> direct, skip;  // the calls handed on onto the back buffer, and those left out
 };
-bool Rule_SurfaceDirect(const std::deque<KeptCall>& calls, size_t end, int64_t firstSerial,
+bool Rule_SurfaceDirect(const KeptCalls& calls, size_t end, int64_t firstSerial,
                         const std::unordered_map<int64_t, LazyEpoch>& epochs,
                         const std::unordered_map<const VideoTexture*, LazyTextureFacts>& textures, int width,
                         int height, bool depthUsed, DirectPlan* plan);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/video/faded_quads.h"
+#include "platform/video/projection.h"
 
 namespace {
 // A cache is first filled only where it stands for this many screens of the target's pixels: its
@@ -55,6 +56,7 @@ class Namer {
 
 template <typename T>
 void AddValue(Namer& n, const T& v) { n.Add(&v, sizeof v); }
+
 
 // The area of a triangle's part inside [x0, x1] x [y0, y1]. An edge at most doubles the corners
 // (one more for a convex polygon, but rounding may bend one), so four edges leave no more than 48:
@@ -275,11 +277,10 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
       points[i] = {p[0], p[1]};
       continue;
     }
-    const double cx = p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12];
-    const double cy = p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13];
-    const double cw = p[0] * m[3] + p[1] * m[7] + p[2] * m[11] + m[15];
+    const ClipPosition<float> c = Video_Clip<float>(m, {p[0], p[1], p[2]});
+    const double cw = c.w;
     behind[i] = !(cw > 0);
-    if (!behind[i]) points[i] = {vx + (cx / cw + 1) * 0.5 * vw, vy + (1 - cy / cw) * 0.5 * vh};
+    if (!behind[i]) Video_Pixel(viewport_, double(c.x) / cw, double(c.y) / cw, &points[i][0], &points[i][1]);
   }
   double total = 0;
   auto triangle = [&](int a, int b, int c) {
@@ -300,11 +301,12 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
   return total;
 }
 
+template <typename M>
 void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
-                            Call made) {
+                            const M& made) {
   if (!target || !target->renderTarget) {
     if (target) target->contents = Fresh();
-    Emit(std::move(made));
+    SendOrHold(made);
     return;
   }
   Course& c = target->course;
@@ -328,7 +330,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   }
   if (c.open && tested) Read(target);
   if (!c.open) {
-    Emit(std::move(made));
+    SendOrHold(made);
     return;
   }
   const size_t i = c.calls.size();
@@ -338,7 +340,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   const std::vector<Name>& cached = c.cache.calls;
   if (c.hold) {
     if (i < cached.size() && cached[i] == call && heldBytes_ < kMaxHeldBytes) {
-      held_.push_back(Held{std::move(made), c.hold, false});
+      held_.push_back(Held{made.Record(), c.hold, false});
       c.matchesLast = matchesLast;
       if (i + 1 == cached.size()) {
         ReachCache(&c);
@@ -349,9 +351,10 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   } else if (wholeClear && c.cache.texture && !cached.empty() && cached[0] == call) {
     c.hold = std::make_shared<Hold>();
     // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
-    c.hold->instead = {made, Copy(c.cache.texture, target->self, target->width, target->height)};
+    Call record = made.Record();
+    c.hold->instead = {record, Copy(c.cache.texture, target->self, target->width, target->height)};
     ++holding_;
-    held_.push_back(Held{std::move(made), c.hold, true});
+    held_.push_back(Held{std::move(record), c.hold, true});
     c.matchesLast = matchesLast;
     if (cached.size() == 1) {
       ReachCache(&c);
@@ -360,7 +363,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   }
   if (c.matchesLast && !matchesLast) Fill(target, i);
   c.matchesLast = matchesLast;
-  Emit(std::move(made));
+  SendOrHold(made);
 }
 
 // A held course that has come to the end of its cache: what it drew to here is what the cache
@@ -437,11 +440,13 @@ bool ReuseDevice::Reset(const VideoPresentParams& params) {
 }
 
 bool ReuseDevice::BeginScene() {
+  if (!Holding()) return inner_->BeginScene();
   Emit({.kind = CallKind::kBeginScene});
   return true;
 }
 
 void ReuseDevice::EndScene() {
+  if (!Holding()) return inner_->EndScene();
   Emit({.kind = CallKind::kEndScene});
 }
 
@@ -482,6 +487,7 @@ void ReuseDevice::SetViewport(int x, int y, int width, int height, float minZ, f
   depthRange_[0] = minZ, depthRange_[1] = maxZ;
   viewportKnown_ = true;
   Changed();
+  if (!Holding()) return inner_->SetViewport(x, y, width, height, minZ, maxZ);
   Emit({.kind = CallKind::kSetViewport, .rect = {x, y, width, height}, .minZ = minZ, .maxZ = maxZ});
 }
 
@@ -508,7 +514,9 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   const KnownState mask = renderStates_.Of(VRS_COLORWRITEENABLE);
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
-  PixelCall(target, n.Done(), 0, whole && allChannels, false, call);
+  const auto record = [&] { return call; };
+  PixelCall(target, n.Done(), 0, whole && allChannels, false,
+            Made{record, [&](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }});
 }
 
 VideoTexture* ReuseDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -584,30 +592,36 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   n.Add(from ? from->contents : Fresh());
   n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
   const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
-  PixelCall(to, n.Done(), pixels, false, false, call);
+  const auto record = [&] { return call; };
+  PixelCall(to, n.Done(), pixels, false, false,
+            Made{record, [&](VideoDevice* d) { d->StretchRect(source, sourceRect, dest, destRect, linear); }});
   return true;
 }
 
 void ReuseDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
+  if (!Holding()) return inner_->SetTexture(stage, texture);
   Emit({.kind = CallKind::kSetTexture, .stage = stage, .texture = texture});
 }
 
 void ReuseDevice::SetRenderState(uint32_t state, uint32_t value) {
   renderStates_.Set(state, value);
   Changed();
+  if (!Holding()) return inner_->SetRenderState(state, value);
   Emit({.kind = CallKind::kSetRenderState, .state = state, .value = value});
 }
 
 void ReuseDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   samplers_[{stage, type}] = value;
   Changed();
+  if (!Holding()) return inner_->SetSamplerState(stage, type, value);
   Emit({.kind = CallKind::kSetSamplerState, .stage = stage, .state = type, .value = value});
 }
 
 void ReuseDevice::SetStageModulate(bool on) {
   modulate_ = on;
   Changed();
+  if (!Holding()) return inner_->SetStageModulate(on);
   Emit({.kind = CallKind::kSetStageModulate, .on = on});
 }
 
@@ -616,18 +630,21 @@ void ReuseDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::copy(matrix, matrix + 16, m.begin());
   transforms_[kind] = m;
   Changed();
+  if (!Holding()) return inner_->SetTransform(kind, matrix);
   Emit({.kind = CallKind::kSetTransform, .state = kind, .matrix = m});
 }
 
 void ReuseDevice::SetLight(int index, const VideoLight& light) {
   lights_[index] = light;
   Changed();
+  if (!Holding()) return inner_->SetLight(index, light);
   Emit({.kind = CallKind::kSetLight, .lightIndex = index, .light = std::make_shared<const VideoLight>(light)});
 }
 
 void ReuseDevice::EnableLight(int index, bool on) {
   lightsOn_[index] = on;
   Changed();
+  if (!Holding()) return inner_->EnableLight(index, on);
   Emit({.kind = CallKind::kEnableLight, .lightIndex = index, .on = on});
 }
 
@@ -635,13 +652,17 @@ void ReuseDevice::SetMaterial(const VideoMaterial& material) {
   material_ = material;
   materialSet_ = true;
   Changed();
+  if (!Holding()) return inner_->SetMaterial(material);
   Emit({.kind = CallKind::kSetMaterial, .material = std::make_shared<const VideoMaterial>(material)});
 }
 
 bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
-                           const VideoVertexLayout& layout, const DrawQuads* quads) {
+                           const VideoVertexLayout& layout, const DrawQuads* declared) {
   const int n = Video_VertexCountFor(primitiveType, primitiveCount);
   if (n <= 0 || !vertices || layout.stride <= 0) return false;
+  // The declaration is checked here, once, and read as checked by every device behind.
+  DrawQuads vetted;
+  const DrawQuads* quads = QuadFacts_Vet(declared, n, &vetted);
   const auto* bytes = static_cast<const uint8_t*>(vertices);
   const size_t size = static_cast<size_t>(n) * layout.stride;
   if (targets_[1] || targets_[2] || targets_[3]) {
@@ -656,11 +677,15 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   std::vector<bool> faded;
   const double pixels =
       Weighed(target) ? Covered(primitiveType, bytes, n, layout, FadedOf(primitiveType, n, layout, quads, &faded)) : 0;
-  Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
-            .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
-  call.quads.Keep(quads);
+  const auto record = [&] {
+    Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
+              .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
+    call.quads.Keep(quads);
+    return call;
+  };
   if (Holding()) heldBytes_ += size;
-  PixelCall(target, name, pixels, false, DepthOrStencilTested(), std::move(call));
+  PixelCall(target, name, pixels, false, DepthOrStencilTested(),
+            Made{record, [&](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, vertices, layout, quads); }});
   return true;
 }
 
@@ -709,9 +734,12 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
   const uint8_t* bytes = found->second.data() + byteOffset;
   const Name name = DrawName(2, primitiveType, primitiveCount, bytes, size, layout);
   const double pixels = Weighed(target) ? Covered(primitiveType, bytes, n, layout) : 0;
+  const auto record = [&] {
+    return Call{.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer,
+                .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout};
+  };
   PixelCall(target, name, pixels, false, DepthOrStencilTested(),
-            {.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer,
-             .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout});
+            Made{record, [&](VideoDevice* d) { d->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); }});
   return true;
 }
 
@@ -732,6 +760,7 @@ void ReuseDevice::DestroyShader(VideoShader* shader) {
 void ReuseDevice::SetShader(VideoShader* shader) {
   shader_ = shader;
   Changed();
+  if (!Holding()) return inner_->SetShader(shader);
   Emit({.kind = CallKind::kSetShader, .shader = shader});
 }
 

@@ -20,8 +20,9 @@
 // counting none of the declared quads faded to nothing that the lazy device behind leaves out. A
 // held course that stops short sends on everything as made. The window, the playthroughs' host and
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
-// A held call is kept as a plain record of what the call is and its arguments (call_record.h), as
-// the lazy device keeps its calls.
+// A held call is kept as a plain record of what the call is and its arguments (call_record.h); a
+// call not held, which is nearly every call of a moving frame, goes on to the device behind as it
+// came, with no record made of it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -131,6 +132,22 @@ class ReuseDevice : public PassThroughDevice {
 
   // Runs a call now, or after what is held.
   void Emit(Call call);
+  // A call as it was made of this device, not yet recorded: only a call held behind a course on its
+  // way to a cache is copied into a record (Record); any other goes on to the inner device as it
+  // came (Send), its vertices and texels read where the caller lent them.
+  template <typename RecordFn, typename SendFn>
+  struct Made {
+    RecordFn record;
+    SendFn send;
+    Call Record() const { return record(); }
+    void Send(VideoDevice* device) const { send(device); }
+  };
+  // Sends the call on now, or records it to run after what is held.
+  template <typename M>
+  void SendOrHold(const M& made) {
+    if (Holding()) held_.push_back(Held{made.Record(), nullptr, false});
+    else made.Send(inner_);
+  }
   bool Holding() const { return holding_ > 0; }
   // Every hold still pending is given up, and what is held runs in order.
   void ReleaseAll();
@@ -139,8 +156,8 @@ class ReuseDevice : public PassThroughDevice {
   Name StateName();
   void Changed() { stateDirty_ = true; }
   // A call that writes pixels into the target bound at slot 0 (or `dest` for a copy).
-  void PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
-                 Call made);
+  template <typename M>
+  void PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested, const M& made);
   // Something reads what the target holds: its course can cache no further.
   void Read(TextureFacts* facts);
   void EndCourse(TextureFacts* facts);
