@@ -92,15 +92,11 @@ GAME_SCRIPT(TutorialAnnotation) {
   Value force = ArgCount() > 2 ? Arg(2) : Value(0);
   if (force.Int() > 0 || Exists(instance)) {
     SetGUIxGUIyOf(instance);
-    // The drop below the thing is in room pixels, scaled by the zoom; so is the slide given with it.
-    Value zoom = On(oCamera, iv::CurrentZoom);
-    Value slide = 0;
-    if (zoom > 0) {
-      draw_set_font(fInventory);
-      Value foot = On(instance, iv::GUIy) + kLabelDrop * zoom + kLabelArrowAndMargins + string_height(text);
-      slide = SlideFromEdge(Value(Self(bv::view_hport)[0]) - foot) / zoom;
-    }
-    AnnotateObject(instance, text, Global(gv::TutorialColour), kLabelDrop + slide);
+    // The drop below the thing is in room pixels, scaled by the zoom, as an annotation of an
+    // object's; the label is measured in the panel font the event draws in.
+    Value gx = On(instance, iv::GUIx), top = On(instance, iv::GUIy) + kLabelDrop * On(oCamera, iv::CurrentZoom);
+    Value foot = top + kLabelArrowAndMargins + string_height(text);
+    AnnotateWithAlpha(gx, top + SlideFromEdge(Value(Self(bv::view_hport)[0]) - foot), text, Global(gv::TutorialColour), 1);
   }
   return {};
 }

@@ -258,7 +258,10 @@ TEST_F(TutorialRulesTest, LabelsSlideUpFromTheWindowsBottomEdgeByTheTipsRule) {
     EXPECT_NEAR(textY(600, 2, zoom, 200), place, 1e-6) << which;
     const double start = textY(600, 0, zoom, 200);
     EXPECT_GT(start, place + 300) << which << ": the slide starts near the bottom edge";
-    EXPECT_LT(start, 600) << which << ": inside the window";
+    // At the start the foot of the label's box stands on the window's bottom edge.
+    const std::vector<HostCall> boxes = host_.Calls("draw_rectangle");
+    ASSERT_FALSE(boxes.empty()) << which;
+    EXPECT_NEAR(std::stod(boxes.back().args.at(3)), 600, 1) << which << ": on whole pixels";
     EXPECT_NEAR(textY(600, 0.3, zoom, 200) - place, (start - place) * 0.75, 1) << which << ": on whole pixels";
     // On a window 300 taller the start is 300 lower: it is the edge's, not the place's.
     EXPECT_NEAR(textY(900, 0, zoom, 200), start + 300, 1e-6) << which;
