@@ -32,13 +32,16 @@ constexpr double kNoticeHiddenAt = 600, kNoticeOpaqueAt = 500;
 
 bool Offered() { return CharacterIsChooseable(SelfId()) && Self(iv::CharExtra) == 0; }
 
-// Whether the pointer is over a column of the side panels listing the character: its own panel
-// width from either edge of the GUI layer. Before the panel has been drawn for it, nowhere.
+// Whether the pointer is over a column of the side panels listing the character (its own panel
+// width from either edge of the GUI layer) that lies clear of the character's seat: where a column
+// covers the seat (a window narrower than the two columns and the seats between them), the pointer
+// there is on the seats. Before the panel has been drawn for it, nowhere.
 bool PointerOnItsPanels(const Value& character) {
   Value width = On(character, iv::PanelWidth);
   if (!width.IsNumber()) return false;
-  Value x = On(oCursor, iv::GUIx);
-  return x < width || x >= Value(Self(bv::view_wport)[0]) - width;
+  Value x = On(oCursor, iv::GUIx), seat = On(character, iv::GUIx);
+  Value rightColumn = Value(Self(bv::view_wport)[0]) - width;
+  return (x < width && !(seat < width)) || (x >= rightColumn && !(seat >= rightColumn));
 }
 
 }  // namespace character_select_local

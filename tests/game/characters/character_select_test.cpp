@@ -80,8 +80,9 @@ TEST_F(SelectScreenTest, TheCursorPicksByVerticalDistanceStrictlyWithinSixtyPixe
 }
 
 // A character picked stays picked while the pointer is over a column of its side panels (its own
-// panel width from either edge), whatever the height; between the columns, or before its panel was
-// drawn, or once it has left the seats, the pick is by height again.
+// panel width from either edge) clear of its seat, whatever the height; between the columns, over a
+// column that covers the seat, before its panel was drawn, or once it has left the seats, the pick
+// is by height again.
 TEST_F(SelectScreenTest, ThePickHoldsWhileThePointerIsOverThePickedCharactersPanels) {
   VariableOverride port("view_wport", 800);
   CInstance* a = Seated("Ada", 100, 300);
@@ -93,7 +94,8 @@ TEST_F(SelectScreenTest, ThePickHoldsWhileThePointerIsOverThePickedCharactersPan
     double x, y;
     bool panelDrawn = true;
     const char* state = "CharacterSelect";
-    int expected;  // 0 none, 1 Ada, 2 Bram
+    int expected;       // 0 none, 1 Ada, 2 Bram
+    double seat = 400;  // Ada's GUI x
   } cases[] = {
       {"over the left column, level with no seat", 100, 100, true, "CharacterSelect", 1},
       {"over the left column, level with another seat", 100, 400, true, "CharacterSelect", 1},
@@ -104,9 +106,16 @@ TEST_F(SelectScreenTest, ThePickHoldsWhileThePointerIsOverThePickedCharactersPan
       {"between the columns, level with another seat", 400, 400, true, "CharacterSelect", 2},
       {"over the column before the panel was drawn for it", 100, 400, false, "CharacterSelect", 2},
       {"over the column once it has left the seats", 100, 400, true, "Free", 2},
+      // A column over the seat itself (a window narrower than the columns): the pick is by height there.
+      {"over the left column where it covers the seat", 100, 400, true, "CharacterSelect", 2, 300},
+      {"over the right column where it covers the seat", 500, 400, true, "CharacterSelect", 2, 460},
+      {"over the left column, the seat at its last pixel", 100, 400, true, "CharacterSelect", 2, 349.5},
+      {"over the left column, the seat just right of it", 100, 400, true, "CharacterSelect", 1, 350},
+      {"over the right column, the seat just left of it", 500, 400, true, "CharacterSelect", 1, 449.5},
   };
   for (const auto& c : cases) {
     On(a->id, iv::State) = "CharacterSelect";
+    On(a->id, iv::GUIx) = c.seat;
     On(cursor_->id, iv::GUIy) = 300;
     On(cursor_->id, iv::GUIx) = 400;
     Step();
