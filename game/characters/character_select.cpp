@@ -1,6 +1,7 @@
 // Choosing the next character on the station's seats: the camera frames the chooseable
 // characters, a random character is added a step until the seats are full, the cursor picks the
-// character nearest it in height on the screen, and a click takes that character into play.
+// character nearest it in height on the screen (and keeps it while it is over that character's side
+// panels), and a click takes that character into play.
 #include "game/characters/characters.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -30,6 +31,18 @@ constexpr double kNoticeLeft = 30, kNoticeDown = 100, kNoticeMargin = 10;
 constexpr double kNoticeHiddenAt = 600, kNoticeOpaqueAt = 500;
 
 bool Offered() { return CharacterIsChooseable(SelfId()) && Self(iv::CharExtra) == 0; }
+
+// Whether the pointer is over a column of the side panels listing the character (its own panel
+// width from either edge of the GUI layer) that lies clear of the character's seat: where a column
+// covers the seat (a window narrower than the two columns and the seats between them), the pointer
+// there is on the seats. Before the panel has been drawn for it, nowhere.
+bool PointerOnItsPanels(const Value& character) {
+  Value width = On(character, iv::PanelWidth);
+  if (!width.IsNumber()) return false;
+  Value x = On(oCursor, iv::GUIx), seat = On(character, iv::GUIx);
+  Value rightColumn = Value(Self(bv::view_wport)[0]) - width;
+  return (x < width && !(seat < width)) || (x >= rightColumn && !(seat >= rightColumn));
+}
 
 }  // namespace character_select_local
 
@@ -108,6 +121,11 @@ GAME_SCRIPT(CharacterSelect) {
       nearest = SelfId();
     }
   }
+  // The pick holds while the pointer is over the panels: a player moves it from a seat to the
+  // panel to read what the character carries, and the panel's rows lie at heights of their own,
+  // level with another seat or with none.
+  Value previous = Self(iv::NearestCharacter);
+  if (Exists(previous) && On(previous, iv::State) == "CharacterSelect" && PointerOnItsPanels(previous)) nearest = previous;
   Self(iv::NearestCharacter) = nearest;
   if (Exists(nearest)) {
     On(nearest, iv::Highlighted) = true;

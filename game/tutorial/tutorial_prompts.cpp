@@ -1,6 +1,7 @@
 // What the tutorial shows over the game each frame, drawn from what the director left in the
 // controller: the step's tips with the icon of the control to press, sliding in from the window's
-// right edge when a step begins; labels on the things the step is about; the logo; the tutorial character's
+// right edge when a step begins; labels on the things the step is about, sliding up from its bottom
+// edge beside them; the logo; the tutorial character's
 // dialogue box. Nothing persists between frames.
 #include "game/tutorial/tutorial.h"
 #include "game/generated/builtin_variables.h"
@@ -17,17 +18,18 @@
 
 namespace game {
 
-GAME_SCRIPT(TutorialAnnotation) {
-  Value instance = Arg(0), text = Arg(1);
-  Value force = ArgCount() > 2 ? Arg(2) : Value(0);
-  if (force.Int() > 0 || Exists(instance)) {
-    SetGUIxGUIyOf(instance);
-    AnnotateObject(instance, text, Global(gv::TutorialColour), 10 + Self(iv::TipOffset));
-  }
-  return {};
-}
-
 namespace tutorial_prompts_local {
+
+// A prompt's way in, one rule for the tips and the labels: it starts at the window's edge it comes
+// from and goes to its place as the slide runs out, the share still to go of the way between; a place
+// at or past that edge has nothing to slide. The tips come from the right edge; the labels, which hang
+// under their things, from the bottom edge (not a window's width beyond either, which left a label
+// off the window for most of the slide while its tip was already in).
+Value SlideFromEdge(const Value& placeToEdge) { return max(0, placeToEdge) * Self(iv::TipOffsetFraction); }
+
+// The label's arrow, its margins and a line of text: the height of an annotation under its point.
+constexpr double kLabelArrowAndMargins = 15 + 5 + 5;
+constexpr double kLabelDrop = 10;  // room pixels between the thing's point and the label's arrow
 
 // Seconds the tips take to slide in, and the narrowest a box of its own width gets; the margin of
 // the box round a tip's text.
@@ -69,7 +71,7 @@ void DrawTips(Value width) {
     // tip cut by the edge, or wholly off, for most of its slide on a wide window).
     const Value right = Value(Self(bv::view_wport)[0]) - kBoxMargin - width;
     x = min(x, max(kBoxMargin, right));
-    const Value offset = max(0, right - x) * Self(iv::TipOffsetFraction);
+    const Value offset = SlideFromEdge(right - x);
     if (control != -1) {
       Value cx = x - 30 + offset, cy = y + 8;
       draw_set_colour(0);
@@ -81,6 +83,25 @@ void DrawTips(Value width) {
       DrawTextInABox(x + offset, y, text, Global(gv::TutorialColour), width, 0, 1);
   }
 }
+
+}  // namespace tutorial_prompts_local
+
+GAME_SCRIPT(TutorialAnnotation) {
+  using namespace tutorial_prompts_local;
+  Value instance = Arg(0), text = Arg(1);
+  Value force = ArgCount() > 2 ? Arg(2) : Value(0);
+  if (force.Int() > 0 || Exists(instance)) {
+    SetGUIxGUIyOf(instance);
+    // The drop below the thing is in room pixels, scaled by the zoom, as an annotation of an
+    // object's; the label is measured in the panel font the event draws in.
+    Value gx = On(instance, iv::GUIx), top = On(instance, iv::GUIy) + kLabelDrop * On(oCamera, iv::CurrentZoom);
+    Value foot = top + kLabelArrowAndMargins + string_height(text);
+    AnnotateWithAlpha(gx, top + SlideFromEdge(Value(Self(bv::view_hport)[0]) - foot), text, Global(gv::TutorialColour), 1);
+  }
+  return {};
+}
+
+namespace tutorial_prompts_local {
 
 void Label(const Value& target, const Value& text, bool forced = false) {
   if (forced) TutorialAnnotation(target, text, 1);

@@ -101,6 +101,11 @@ constexpr float kReadable = 8;      // a picture smaller than this each way is a
 constexpr float kRowHigh = 120;     // and one taller than this a piece of art (a map's station);
 constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
 
+// The galaxy drawn fewer windows across than this is a map of it: at the camera's map zoom it is a few
+// windows across on the board, some eighty in a flight; aboard a station, tens of thousands.
+constexpr float kMapReach = 1000;
+constexpr const char* kGalaxy = "oGalaxy";
+
 // The mouse's pointer goes where the mouse goes: it is laid out by nobody and covers nothing.
 constexpr const char* kPointer = "oCursor";
 
@@ -185,6 +190,16 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         break;
       }
   const LayoutBox window{0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+  // A page of the menu's own opens with its head, a veil as large as the window; the galaxy's map is
+  // the galaxy's picture drawn in the room over the whole window at a map's scale.
+  size_t pageHead = n;
+  for (size_t i = 0; i < n && pageHead == n; ++i)
+    if (entries[i].kind == LayoutKind::kPicture && gui[i] && who[i] == "oMenu" && Inside(window, entries[i].box)) pageHead = i;
+  std::vector<size_t> maps;
+  for (size_t i = 0; i < pageHead; ++i)
+    if (entries[i].kind == LayoutKind::kPicture && PassOf(entries[i]) == 0 && who[i] == kGalaxy &&
+        Inside(window, entries[i].box) && entries[i].box.Width() < kMapReach * windowWidth)
+      maps.push_back(i);
   std::vector<size_t> texts;  // the GUI passes' texts seen so far, on the window
   for (size_t i = 0; i < n; ++i) {
     const LayoutEntry& e = entries[i];
@@ -250,6 +265,16 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
           continue;
         if (Allowed(LayoutRule::kPictureAcross, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[j])) continue;
         faults.push_back("a picture of a later pass across a text: " + Show(c, objectName) + " across " + Show(e, objectName));
+        break;
+      }
+      // A page's text over the map where nothing drawn since the map hides the map under it.
+      for (size_t m : maps) {
+        if (i < pageHead || world[i] || !gui[i]) break;
+        if (!Over(e.box, entries[m].box, kOverlapSlack)) continue;
+        bool hidden = false;
+        for (size_t j = m + 1; j < i && !hidden; ++j) hidden = Hides(entries[j]) && !pointer[j] && Inside(e.box, entries[j].box);
+        if (hidden || Allowed(LayoutRule::kPageOverMap, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
+        faults.push_back("a page of the menu over the galaxy's map: " + Show(e, objectName) + " over " + Show(entries[m], objectName));
         break;
       }
       if (!gui[i]) continue;

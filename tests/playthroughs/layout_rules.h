@@ -15,7 +15,11 @@
 //     where a draw between the two covers all they share, the first is out of sight there);
 //   - nothing of the world over an interface panel: no draw of a world object, from the room or
 //     the GUI passes, after and over a panel an interface object drew, and none of the GUI passes
-//     showing through a panel of the interface drawn over it that lets it show.
+//     showing through a panel of the interface drawn over it that lets it show;
+//   - no page of the menu's own (its head: the veil as large as the window) over the galaxy's map:
+//     the map draws its stations large, and they show through the page's rows and cross its texts
+//     where nothing drawn between hides the map (the board's and the strategy map's wide views, and
+//     a flight's, are the camera's map zoom).
 // Only a draw that hides what lies under it covers: a panel or picture of alpha below one (or
 // blended additively) hides nothing, so what it is drawn over still counts as seen.
 // The cursor's draws are left out: the pointer goes where the mouse goes and hides nothing.
@@ -34,7 +38,7 @@ namespace playthrough {
 
 // A text off the window past its top or bottom edge alone is a rule of its own: a list that
 // scrolls, or a roll of credits, runs on there.
-enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross };
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why

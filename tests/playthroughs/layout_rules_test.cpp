@@ -13,10 +13,10 @@
 namespace playthrough {
 namespace {
 
-// Objects 0 and 1 are the interface's, 2 and 3 the world's, 4 the mouse's pointer.
+// Objects 0 and 1 are the interface's, 2 and 3 the world's, 4 the mouse's pointer, 5 the galaxy.
 std::string NameOf(int32_t object) {
-  static const char* const kNames[] = {"oMenu", "oMissionComputer", "oTips", "oPlayer", "oCursor"};
-  return object >= 0 && object < 5 ? kNames[object] : "object " + std::to_string(object);
+  static const char* const kNames[] = {"oMenu", "oMissionComputer", "oTips", "oPlayer", "oCursor", "oGalaxy"};
+  return object >= 0 && object < 6 ? kNames[object] : "object " + std::to_string(object);
 }
 
 LayoutEntry Text(int32_t object, const char* text, float l, float t, float r, float b, int32_t subtype = 64) {
@@ -149,6 +149,32 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
       {"the world beside the panel", {Box(kPanel, 0, 0, 0, 400, 300), Text(2, "Dock here", 500, 100, 560, 120)}, {}},
       {"the interface over its own panel", {Box(kPanel, 0, 0, 0, 400, 300), Text(1, "Back", 10, 10, 50, 30)}, {}},
       {"a world panel is no interface panel", {Box(kPanel, 2, 0, 0, 400, 300), Text(3, "E", 10, 10, 50, 30)}, {}},
+      // A page of the menu (its head, the veil as large as the window) over the galaxy's map.
+      {"the pause menu's row over the map of the board's wide view",
+       {Box(kPicture, 5, -592, -653, 1330, 1269, 1, 0), Box(kPicture, 0, 0, 0, 800, 600, 0), Box(kPanel, 0, 240, 96, 561, 139, 0.7f),
+        Text(0, "Replay tutorial", 351, 107, 450, 125)},
+       {"a page of the menu over the galaxy's map"}},
+      {"a flight's map, eighty windows across, under the page",
+       {Box(kPicture, 5, -34309, -32382, 32058, 33985, 1, 0), Box(kPicture, 0, 0, 0, 800, 600, 0), Text(0, "Quit", 386, 359, 415, 377)},
+       {"a page of the menu over the galaxy's map"}},
+      {"the map hidden by a panel before the page",
+       {Box(kPicture, 5, -592, -653, 1330, 1269, 1, 0), Box(kPanel, 0, 0, 0, 800, 600), Box(kPicture, 0, 0, 0, 800, 600, 0),
+        Text(0, "Replay tutorial", 351, 107, 450, 125)},
+       {}},
+      {"the galaxy aboard a station, far larger than a map, under the page",
+       {Box(kPicture, 5, -20849896, -19845878, 19259288, 20263304, 1, 0), Box(kPicture, 0, 0, 0, 800, 600, 0),
+        Text(0, "Quit", 386, 359, 415, 377)},
+       {}},
+      {"the map under a screen with no page head", {Box(kPicture, 5, -592, -653, 1330, 1269, 1, 0), Text(0, "Liberate", 351, 107, 450, 125)}, {}},
+      {"the map under the world's text beside the page",
+       {Box(kPicture, 5, -592, -653, 1330, 1269, 1, 0), Box(kPicture, 0, 0, 0, 800, 600, 0), Text(2, "Fast Mo", 50, 213, 92, 228)},
+       {}},
+      {"a map drawn after the page's head is no map under it",
+       {Box(kPicture, 0, 0, 0, 800, 600, 0), Box(kPicture, 5, -592, -653, 1330, 1269, 1, 0), Text(0, "Quit", 386, 359, 415, 377)},
+       {}},
+      {"the galaxy's picture short of the window is no map under the page",
+       {Box(kPicture, 5, 100, 100, 700, 500, 1, 0), Box(kPicture, 0, 0, 0, 800, 600, 0), Text(0, "Quit", 386, 359, 415, 377)},
+       {}},
   };
   for (const RuleCase& c : cases) {
     const std::vector<std::string> got = LayoutFaults(c.entries, 800, 600, NameOf, {});

@@ -26,10 +26,13 @@ const std::vector<ScreenGroup> kScreenGroups = {
      "save ../saves/home\nlimit 300\n",
      {
          {"character choice, the seats with their names", "wait 300\nnow: menu == \"Character Select\"\n"},
-         {"a seat pointed at, its candidate's inventory", "aim oPlayer where State == \"CharacterSelect\"\nwait 30\n"},
-         // The candidate shown is the one seated nearest the pointer's height: a row far above every
-         // seat shows none, a row level with one shows that candidate's item and its tooltip.
-         {"each of a candidate's items pointed at", "point at each row under \"Inventory\"\n"},
+         {"a seat pointed at, its candidate's inventory",
+          "aim oPlayer where State == \"CharacterSelect\"\nwait 30\nnow: keep oMenu.NearestCharacter as seat\n"},
+         // The candidate shown is the one seated nearest the pointer's height, and it stays while the
+         // pointer goes on to its panel: each of its rows shows that candidate's item and its tooltip,
+         // though a row lies level with another seat or with none.
+         {"each of a candidate's items pointed at",
+          "point at each row under \"Inventory\"\nnow: oMenu.NearestCharacter == {seat}\n"},
          {"the pause menu at character choice", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
          {"the station", "click text \"Resume\"\nwait 20\nnow: menu == \"Character Select\"\n"
                          "aim oPlayer where State == \"CharacterSelect\"\nwait 10\nclick left\n"

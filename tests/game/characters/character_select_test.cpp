@@ -1,6 +1,6 @@
 // Character select: opening it, the camera framing the chooseable characters, one random
 // character a step until the seats are full, the pick by vertical distance, and the notice of
-// characters waiting beyond the seats.
+// characters waiting beyond the seats, and the pick held while the pointer is over the panels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "lives_fixture.h"
+#include "support/variable_override.h"
 
 using namespace game;
 
@@ -76,6 +77,58 @@ TEST_F(SelectScreenTest, TheCursorPicksByVerticalDistanceStrictlyWithinSixtyPixe
     EXPECT_EQ(Get(a, iv::CursorDistance), std::abs(c.cursor - c.a)) << c.what;
   }
   EXPECT_EQ(Chooseable().size(), 4u);  // the seats are full: nobody is added
+}
+
+// A character picked stays picked while the pointer is over a column of its side panels (its own
+// panel width from either edge) clear of its seat, whatever the height; between the columns, over a
+// column that covers the seat, before its panel was drawn, or once it has left the seats, the pick
+// is by height again.
+TEST_F(SelectScreenTest, ThePickHoldsWhileThePointerIsOverThePickedCharactersPanels) {
+  VariableOverride port("view_wport", 800);
+  CInstance* a = Seated("Ada", 100, 300);
+  CInstance* b = Seated("Bram", 200, 400);
+  Seated("Celi", 300, 2000);
+  Seated("Dora", 400, 2000);
+  const struct {
+    const char* what;
+    double x, y;
+    bool panelDrawn = true;
+    const char* state = "CharacterSelect";
+    int expected;       // 0 none, 1 Ada, 2 Bram
+    double seat = 400;  // Ada's GUI x
+  } cases[] = {
+      {"over the left column, level with no seat", 100, 100, true, "CharacterSelect", 1},
+      {"over the left column, level with another seat", 100, 400, true, "CharacterSelect", 1},
+      {"at the left column's last pixel", 349.5, 100, true, "CharacterSelect", 1},
+      {"just right of the left column", 350, 100, true, "CharacterSelect", 0},
+      {"over the right column", 450, 100, true, "CharacterSelect", 1},
+      {"just left of the right column", 449.5, 100, true, "CharacterSelect", 0},
+      {"between the columns, level with another seat", 400, 400, true, "CharacterSelect", 2},
+      {"over the column before the panel was drawn for it", 100, 400, false, "CharacterSelect", 2},
+      {"over the column once it has left the seats", 100, 400, true, "Free", 2},
+      // A column over the seat itself (a window narrower than the columns): the pick is by height there.
+      {"over the left column where it covers the seat", 100, 400, true, "CharacterSelect", 2, 300},
+      {"over the right column where it covers the seat", 500, 400, true, "CharacterSelect", 2, 460},
+      {"over the left column, the seat at its last pixel", 100, 400, true, "CharacterSelect", 2, 349.5},
+      {"over the left column, the seat just right of it", 100, 400, true, "CharacterSelect", 1, 350},
+      {"over the right column, the seat just left of it", 500, 400, true, "CharacterSelect", 1, 449.5},
+  };
+  for (const auto& c : cases) {
+    On(a->id, iv::State) = "CharacterSelect";
+    On(a->id, iv::GUIx) = c.seat;
+    On(cursor_->id, iv::GUIy) = 300;
+    On(cursor_->id, iv::GUIx) = 400;
+    Step();
+    ASSERT_EQ(On(menu_->id, iv::NearestCharacter).Real(), a->id) << c.what << ": Ada picked first, at her height";
+    if (c.panelDrawn) On(a->id, iv::PanelWidth) = 350;
+    else On(a->id, iv::PanelWidth) = Value();
+    On(a->id, iv::State) = c.state;
+    On(cursor_->id, iv::GUIx) = c.x;
+    On(cursor_->id, iv::GUIy) = c.y;
+    Step();
+    const double want = c.expected == 0 ? double(oNoone) : c.expected == 1 ? a->id : b->id;
+    EXPECT_EQ(On(menu_->id, iv::NearestCharacter).Real(), want) << c.what;
+  }
 }
 
 TEST_F(SelectScreenTest, OneRandomCharacterIsAddedAtTheCentreEachStepUntilTheSeatsAreFull) {

@@ -1,6 +1,7 @@
 // The tutorial controller's rules as tables: who counts as the tutorial character at each step,
 // what the screen-edge arrow points at, a marker's label shown for one GUI frame only, the tips'
-// slide-in from the window's right edge and their places inside it, the step moves and what ending
+// slide-in from the window's right edge and their places inside it, the labels' slide-in from its
+// bottom edge, the step moves and what ending
 // the tutorial leaves.
 #include <gtest/gtest.h>
 
@@ -223,6 +224,50 @@ TEST_F(TutorialRulesTest, TipsSlideInFromTheWindowsRightEdgeAndStayInside) {
       EXPECT_NEAR(textY, c.tipY, 1e-6) << which;
       EXPECT_LE(boxFoot, c.hport) << which;
     }
+  }
+}
+
+// The labels come in by the tips' rule: from the window's edge (the bottom one, as they hang under
+// their things) to their places, the same share of the way left at each moment of the slide. A place
+// whose foot lies past the bottom edge has nothing to slide; the drop under the thing follows the zoom.
+TEST_F(TutorialRulesTest, LabelsSlideUpFromTheWindowsBottomEdgeByTheTipsRule) {
+  CInstance* airlock = Make(oTutorialMarker);
+  On(tutorial_->id, iv::Airlock) = airlock->id;
+  SetState(4);
+  // The y of the label's text ("Dock here"), 20 below the top of its arrow.
+  auto textY = [&](double hport, double slide, double zoom, double roomY) {
+    View().hport = hport;
+    View().yview = 0;
+    View().hview = hport;
+    On(camera_->id, iv::CurrentZoom) = zoom;
+    On(airlock->id, bv::x) = 500;
+    On(airlock->id, bv::y) = roomY;
+    On(tutorial_->id, iv::SlideProgress) = slide;
+    host_.ClearCalls();
+    Run(qsl_Object_oTutorial_Draw_64, {}, tutorial_);
+    for (const HostCall& c : host_.Calls("draw_text"))
+      if (c.args.at(2) == "Dock here") return std::stod(c.args.at(1));
+    ADD_FAILURE() << "no label at slide " << slide;
+    return 0.0;
+  };
+  for (double zoom : {1.0, 0.5}) {
+    const std::string which = "zoom " + std::to_string(zoom);
+    const double inPlace = textY(600, 0.6, zoom, 200);
+    const double place = On(airlock->id, iv::GUIy).Real() + 10 * zoom + 20;
+    EXPECT_NEAR(inPlace, place, 1e-6) << which;
+    EXPECT_NEAR(textY(600, 2, zoom, 200), place, 1e-6) << which;
+    const double start = textY(600, 0, zoom, 200);
+    EXPECT_GT(start, place + 300) << which << ": the slide starts near the bottom edge";
+    // At the start the foot of the label's box stands on the window's bottom edge.
+    const std::vector<HostCall> boxes = host_.Calls("draw_rectangle");
+    ASSERT_FALSE(boxes.empty()) << which;
+    EXPECT_NEAR(std::stod(boxes.back().args.at(3)), 600, 1) << which << ": on whole pixels";
+    EXPECT_NEAR(textY(600, 0.3, zoom, 200) - place, (start - place) * 0.75, 1) << which << ": on whole pixels";
+    // On a window 300 taller the start is 300 lower: it is the edge's, not the place's.
+    EXPECT_NEAR(textY(900, 0, zoom, 200), start + 300, 1e-6) << which;
+    // A thing below the window: its label's place is past the edge and it does not move.
+    const double below = textY(600, 0, zoom, 700);
+    EXPECT_NEAR(below, On(airlock->id, iv::GUIy).Real() + 10 * zoom + 20, 1e-6) << which;
   }
 }
 

@@ -180,6 +180,39 @@ TEST_F(WidgetsTest, TheTitleDrawsTheLogoAcrossTheColumnAndOpensThePageBelowIt) {
   EXPECT_EQ(blends.back().args.at(0), "0");
 }
 
+// Over the galaxy's map (the camera zoomed out past its least normal zoom) the head hides the whole
+// GUI layer with opaque black before its veil, and hands the page white again; at a normal zoom, and
+// at the least normal zoom itself, it draws no such box.
+TEST_F(WidgetsTest, OverTheMapTheTitleHidesTheWindowWithBlackFirst) {
+  const struct {
+    double zoom;
+    bool black;
+  } cases[] = {{0.00006, true}, {0.0499, true}, {0.05, false}, {1, false}};
+  for (const auto& c : cases) {
+    On(camera_->id, iv::MinimumNormalZoom) = 0.05;
+    On(camera_->id, iv::CurrentZoom) = c.zoom;
+    ForgetDrawing();
+    OnMenu(qsl_Script_MenuTitle);
+    const std::vector<HostCall> boxes = Drawn("draw_rectangle");
+    const std::string which = "zoom " + std::to_string(c.zoom);
+    if (!c.black) {
+      EXPECT_TRUE(boxes.empty()) << which;
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u) << which;
+    EXPECT_EQ(LastRectangle(), (std::vector<double>{0, 0, 1440, 900})) << which;
+    EXPECT_EQ(boxes[0].args.at(4), "0") << which << ": filled";
+    const std::vector<HostCall> colours = Drawn("draw_set_colour");
+    ASSERT_GE(colours.size(), 2u) << which;
+    EXPECT_EQ(colours.front().args.at(0), "0") << which << ": black";
+    EXPECT_EQ(colours.back().args.at(0), "16777215") << which << ": white for the page";
+    const std::vector<HostCall> alphas = Drawn("draw_set_alpha");
+    ASSERT_FALSE(alphas.empty()) << which;
+    EXPECT_EQ(alphas.front().args.at(0), "1") << which << ": opaque";
+    EXPECT_EQ(Drawn("draw_sprite_ext").size(), 2u) << which << ": the veil and the logo after it";
+  }
+}
+
 TEST_F(WidgetsTest, AScrollContainerStartsItsColumnBelowTheUpperStrip) {
   OnMenu(qsl_Script_CreateScrollContainer, {10, 20, 50, 40, 10, 10, 0, 5});
   EXPECT_EQ(M(iv::NextTop), 235);
