@@ -23,6 +23,7 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/stations_scripts.h"
+#include "game/generated/tutorial_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 
