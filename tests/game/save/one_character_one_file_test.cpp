@@ -6,7 +6,10 @@
 // joined with another or cut.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -23,7 +26,10 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/notices/notices.h"
 #include "game/script/script.h"
+#include "io/load_save.h"
 #include "object/instance.h"
+#include "platform/fs/fs.h"
+#include "support/without_file_override.h"
 
 using namespace game;
 
@@ -62,6 +68,23 @@ std::string Joined(const std::vector<std::string>& parts) {
   std::string bytes;
   for (size_t i = 0; i < parts.size(); ++i) bytes += parts[i] + (i + 1 < parts.size() ? "\r\n" : "");
   return bytes;
+}
+
+
+// A file's raw lines with what each reads as: the header's plain, the body's base64 decoded.
+struct FileLine {
+  std::string raw, text;
+};
+std::vector<FileLine> Read(const std::string& bytes) {
+  std::vector<FileLine> lines;
+  bool body = false;
+  for (const std::string& raw : RawLines(bytes)) {
+    std::string bare = raw.substr(0, raw.find_last_not_of("\r\n") + 1);
+    if (raw.find_first_not_of("\r\n") == std::string::npos) bare.clear();
+    lines.push_back({raw, body && !bare.empty() ? base64_decode(Value(bare)).Text() : bare});
+    if (bare.empty()) body = true;
+  }
+  return lines;
 }
 
 class OneCharacterOneFileTest : public CharacterFileTest {
@@ -281,6 +304,176 @@ TEST_F(OneCharacterOneFileTest, AnUnknownStatusIsTold) {
                            "none the game knows, so nobody is seated for it."),
             1);
   EXPECT_EQ(Run(qsl_Script_CharacterIsChooseable, {oPlayer}).Real(), 0);
+}
+
+
+// A full character's file as the game writes it, cut after each of its lines, and with each of its
+// key lines left out in turn: every one is told once as damaged, and a copy of it as it was is kept
+// aside before anything writes the file again. Only the lines the writer leaves out for some
+// characters can go unnoticed: an item's optional lines, a guard role's kits, the practice layout,
+// a shared character's owner and a captive's faction; and the end section's promise, without which
+// the file reads as one written before the end section was, which has lost nothing.
+TEST_F(OneCharacterOneFileTest, EveryCutOfAFileTheGameWroteIsTold) {
+  CInstance* ada = FullCharacter();
+  Save(ada);
+  const std::string path = PathOf("Ada Lovelace");
+  const std::string whole = Bytes(path);
+  DropEveryone();
+  const std::vector<FileLine> lines = Read(whole);
+  std::vector<std::pair<std::string, std::string>> rows;
+  std::string kept;
+  for (size_t i = 0; i + 1 < lines.size(); ++i) {
+    kept += lines[i].raw;
+    rows.push_back({"cut after line " + std::to_string(i + 1) + " \"" + lines[i].text + "\"", kept});
+  }
+  const std::set<std::string> optional = {"OriginalOwner", "CapturedByFactionIndex", "OriginalCharacter", "Mysterious",
+                                          "MysteriousImageIndex", "GunSprite", "Uses", "Slot", "Trait", "PracticeLayout",
+                                          "Kit", "EndMark"};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t at = lines[i].text.find(" = ");
+    if (at == std::string::npos || optional.count(lines[i].text.substr(0, at))) continue;
+    std::string without;
+    for (size_t j = 0; j < lines.size(); ++j)
+      if (j != i) without += lines[j].raw;
+    rows.push_back({"without line " + std::to_string(i + 1) + " \"" + lines[i].text + "\"", without});
+  }
+  ASSERT_GT(rows.size(), 100u);
+  const std::string told = "\"Galaxy 1/Characters/Ada Lovelace.dat\" is damaged";
+  const std::string aside = host_.SaveArea() + "/Galaxy 1/Characters/Set aside/Ada Lovelace (set aside 1).dat";
+  for (const auto& [what, bytes] : rows) {
+    SCOPED_TRACE(what);
+    SaveNotice_Forget();
+    std::filesystem::remove_all(host_.SaveArea() + "/Galaxy 1/Characters/Set aside");
+    Put(path, bytes);
+    const int before = ToldContaining(told);
+    Load(path);
+    EXPECT_GE(ToldContaining(told), before + 1);
+    EXPECT_EQ(ReadTestFile(aside), bytes);
+    DropEveryone();
+  }
+  // The whole file, and the same file as the game wrote it before the end section was (without
+  // its promise and its end), read without a word.
+  std::string older;
+  for (size_t i = 0; i + 2 < lines.size(); ++i)
+    if (lines[i].text != "EndMark = 1") older += lines[i].raw;
+  ASSERT_EQ(lines.back().text, "<End>");
+  ASSERT_EQ(lines[lines.size() - 2].text, "");
+  for (const std::string& bytes : {whole, older}) {
+    SaveNotice_Forget();
+    std::filesystem::remove_all(host_.SaveArea() + "/Galaxy 1/Characters/Set aside");
+    Put(path, bytes);
+    const int before = ToldContaining(told);
+    Load(path);
+    EXPECT_EQ(ToldContaining(told), before);
+    EXPECT_FALSE(std::filesystem::exists(aside));
+    DropEveryone();
+  }
+}
+
+// A bleed-out time beyond the 30 seconds a character can have is brought within them and told;
+// the countdown of the next wound takes the file's value as it is, unless it is no finite number.
+TEST_F(OneCharacterOneFileTest, TheBleedOutCountdownTakesTheFilesValue) {
+  CInstance* ada = Character();
+  On(ada->id, iv::BleedOutTime) = 25;
+  Save(ada);
+  const std::string path = PathOf("Ada Lovelace");
+  const std::string whole = Bytes(path);
+  DropEveryone();
+  // ("nan" reads as the number 0, as every number the parser cannot take does.)
+  const struct {
+    const char* value;
+    double time, countdown;
+    bool told;
+  } rows[] = {{"45", 30, 45, true}, {"25", 25, 25, false}, {"-4", 0, -4, true}, {"nan", 0, 0, false},
+              {"1e999", 30, 30, true}};
+  const std::string line = base64_encode(Value("BleedOutTime = 25")).Text();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.value);
+    SaveNotice_Forget();
+    std::string bytes = whole;
+    bytes.replace(bytes.find(line), line.size(), base64_encode(Value(std::string("BleedOutTime = ") + r.value)).Text());
+    Put(path, bytes);
+    const int before = ToldContaining("its bleed-out time");
+    CInstance* c = Load(path);
+    EXPECT_EQ(On(c->id, iv::BleedOutTime).Real(), r.time);
+    EXPECT_EQ(On(c->id, iv::SecondsUntilBleedOut).Real(), r.countdown);
+    EXPECT_EQ(ToldContaining("its bleed-out time"), before + (r.told ? 1 : 0));
+    DropEveryone();
+  }
+}
+
+// What the player is told of a save that did not happen says what happened: the file kept for
+// the reason it is kept, "kept" never twice; a character not saved is told even when another file
+// failed first for the same cause; and a name within the save area or the program's folder is
+// shown as the save area names it.
+TEST_F(OneCharacterOneFileTest, ANoticeSaysWhatHappened) {
+  // A damaged file of which no copy can be made: "Set aside" is a plain file.
+  CInstance* ada = FullCharacter();
+  Save(ada);
+  const std::string path = PathOf("Ada Lovelace");
+  const std::string whole = Bytes(path);
+  DropEveryone();
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  Put(path, cut);
+  Put("Galaxy 1\\Characters\\Set aside", "a file");
+  SaveNotice_Forget();
+  CInstance* read = Load(path);
+  const std::string notice = "Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": the file there is damaged and no "
+                             "copy of it could be made, so the game leaves it as it is.";
+  const int before = ToldContaining(notice);
+  Save(read);
+  Save(read);
+  EXPECT_EQ(ToldContaining(notice), before + 1);
+  EXPECT_EQ(Bytes(path), cut);
+  for (const std::string& line : host_.MainLines()) {
+    if (line.rfind("Could not save", 0) == 0) {
+      EXPECT_EQ(line.find("kept"), std::string::npos) << line;
+    }
+  }
+  DropEveryone();
+  std::filesystem::remove(host_.SaveArea() + "/Galaxy 1/Characters/Set aside");
+
+  // A save area on a read-only file system: the options fail first, the character is told too.
+  SaveNotice_Forget();
+  Put(path, whole);
+  CInstance* again = Load(path);
+  const std::string cause = "the save folder is on a read-only file system";
+  Fs_InjectWriteFault(EROFS);
+  SaveNotice_CouldNotSave("Options.txt", cause);
+  Save(again);
+  Save(again);
+  Fs_InjectWriteFault(0);
+  EXPECT_EQ(ToldContaining("Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": " + cause + "; the previous one is kept."), 1);
+  EXPECT_EQ(Bytes(path), whole);
+  DropEveryone();
+
+  // Names as the save area names them.
+  for (const char* folder : {Platform_GetSaveFolder(), Platform_GetGameFolder()})
+    EXPECT_EQ(SaveNotice_Shown(std::string(folder) + "Galaxy 1/Characters/Ada Lovelace.dat"), "Galaxy 1/Characters/Ada Lovelace.dat")
+        << folder;
+  EXPECT_EQ(SaveNotice_Shown("Galaxy 1\\Characters\\Ada Lovelace.dat"), "Galaxy 1/Characters/Ada Lovelace.dat");
+}
+
+// A file the player cannot read under a character's name: nobody is seated for it, and the
+// player is told so.
+TEST_F(OneCharacterOneFileTest, AnUnreadableCharacterFileSeatsNobodyAndIsTold) {
+  Written("Ada", "Shut", 5);
+  const std::string disk = host_.SaveArea() + "/Galaxy 1/Characters/Ada Shut.dat";
+  ASSERT_EQ(chmod(disk.c_str(), 0), 0);
+  {
+    WithoutFileOverride modes;
+    if (!modes.Holds()) {
+      chmod(disk.c_str(), 0644);
+      GTEST_SKIP() << "root here cannot give up reading past a file's mode";
+    }
+    SaveNotice_Forget();
+    Run(qsl_Script_LoadCharacters, {0});
+  }
+  chmod(disk.c_str(), 0644);
+  EXPECT_EQ(Count(oPlayer), 0);
+  EXPECT_EQ(ToldContaining("\"Galaxy 1/Characters/Ada Shut.dat\" could not be read: nobody is seated for it, and the game "
+                           "leaves the file as it is."),
+            1);
 }
 
 }  // namespace one_character_one_file_test
