@@ -28,7 +28,10 @@
 #include "game/script/script.h"
 #include "io/load_save.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "platform/fs/fs.h"
+#include "code/builtin_table.h"
+#include "game/generated/builtin_variables.h"
 #include "support/without_file_override.h"
 
 using namespace game;
@@ -476,4 +479,43 @@ TEST_F(OneCharacterOneFileTest, AnUnreadableCharacterFileSeatsNobodyAndIsTold) {
             1);
 }
 
+// A new ship's creation draws the easiest level's guard kits (a gun for the boss among them):
+// here every ship the game makes is given the boss's gun, as a draw may give it.
+BuiltinFunction g_madeBy = nullptr;
+void CreateArmingShips(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_madeBy(r, self, other, argc, args);
+  const Value made = Value(*r);
+  if (InstanceTable_Lookup(static_cast<int32_t>(made.Real())) && On(made, bv::object_index).Real() == oShip) On(made, iv::GuardKit)(2, 0) = 1;
+}
+
+// A personal mission read back has the guard kit it was saved with, whatever kits the new ship's
+// creation drew: saved again, the file is the same, start after start.
+TEST_F(OneCharacterOneFileTest, AMissionsGuardKitComesBackAsItWasSaved) {
+  CInstance* ada = Character();
+  GiveMission(ada);
+  Save(ada);
+  const std::string path = PathOf("Ada Lovelace");
+  DropEveryone();
+  // Read once and saved: the capturing faction the load gives an uncaptured character is written
+  // from then on (the load brings -1 into the factions' range).
+  Save(Load(path));
+  DropEveryone();
+  const std::string first = Bytes(path);
+  const std::vector<std::string> firstLines = Lines(path);
+  g_madeBy = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
+  ReplaceBuiltin("instance_create", CreateArmingShips);
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(start);
+    CInstance* c = Load(path);
+    const Value ship = On(On(c->id, iv::PersonalMission), iv::Ship);
+    for (int role = 0; role < 3; ++role)
+      for (int kit = 0; kit < 14; ++kit) {
+        const bool saved = (role == 0 && kit == 0) || (role == 2 && (kit == 4 || kit == 5));
+        EXPECT_EQ(On(ship, iv::GuardKit)(role, kit).Real() > 0.5, saved) << role << "," << kit;
+      }
+    Save(c);
+    EXPECT_EQ(Lines(path), firstLines);
+    DropEveryone();
+  }
+}
 }  // namespace one_character_one_file_test
