@@ -75,16 +75,15 @@ void SaveNotice_Succeeded() {
   ShownSaveProblem() = {};
 }
 
-// A name given with the save folder's or the program's folder in front is shown without it, as
-// every other is: the player knows the save area by the names within it.
+// A name given with the save folder in front is shown without it, as every other save file is:
+// the player knows the save area by the names within it. A file beside the program keeps the
+// program's folder, where the player has to look for it.
 std::string SaveNotice_Shown(const Value& name) {
   std::string text = string(name).Text();
   for (char& c : text)
     if (c == '\\') c = '/';
-  for (const char* folder : {Platform_GetSaveFolder(), Platform_GetGameFolder()}) {
-    const std::string root = folder ? folder : "";
-    if (root.size() > 1 && text.size() > root.size() && text.compare(0, root.size(), root) == 0) return text.substr(root.size());
-  }
+  const std::string root = Platform_GetSaveFolder() ? Platform_GetSaveFolder() : "";
+  if (root.size() > 1 && text.size() > root.size() && text.compare(0, root.size(), root) == 0) return text.substr(root.size());
   return text;
 }
 

@@ -450,10 +450,11 @@ TEST_F(OneCharacterOneFileTest, ANoticeSaysWhatHappened) {
   EXPECT_EQ(Bytes(path), whole);
   DropEveryone();
 
-  // Names as the save area names them.
-  for (const char* folder : {Platform_GetSaveFolder(), Platform_GetGameFolder()})
-    EXPECT_EQ(SaveNotice_Shown(std::string(folder) + "Galaxy 1/Characters/Ada Lovelace.dat"), "Galaxy 1/Characters/Ada Lovelace.dat")
-        << folder;
+  // Names as the save area names them; a file beside the program by its whole path.
+  EXPECT_EQ(SaveNotice_Shown(std::string(Platform_GetSaveFolder()) + "Galaxy 1/Characters/Ada Lovelace.dat"),
+            "Galaxy 1/Characters/Ada Lovelace.dat");
+  EXPECT_EQ(SaveNotice_Shown(std::string(Platform_GetGameFolder()) + "DefaultControls.txt"),
+            std::string(Platform_GetGameFolder()) + "DefaultControls.txt");
   EXPECT_EQ(SaveNotice_Shown("Galaxy 1\\Characters\\Ada Lovelace.dat"), "Galaxy 1/Characters/Ada Lovelace.dat");
 }
 
