@@ -83,7 +83,7 @@ std::string SaveNotice_Shown(const Value& name) {
   for (char& c : text)
     if (c == '\\') c = '/';
   const std::string root = Platform_GetSaveFolder() ? Platform_GetSaveFolder() : "";
-  if (root.size() > 1 && text.size() > root.size() && text.compare(0, root.size(), root) == 0) return text.substr(root.size());
+  if (text.size() > root.size() && text.compare(0, root.size(), root) == 0) return text.substr(root.size());
   return text;
 }
 

@@ -170,15 +170,14 @@ GAME_SCRIPT(LoadMissionFromFile) {
     // The file's own header decides how its body is read: a save reads the old file back before
     // it replaces it, possibly under another encoding than the file was written with.
     CharacterFileLines lines(static_cast<bool>(Global(gv::EncodeSaves)));
-    // The guard kit section lists every role's kits, the whole table: the ship starts it empty, as
-    // the kits its creation drew (for a ship of no purpose yet) are none the mission was saved with,
-    // and would be saved with it the next time, more of them at every start.
-    bool kitsRead = false;
+    // A guard kit section lists every role's kits, the whole table: the ship's table starts empty
+    // at it, as the kits its creation drew (for a ship of no purpose yet) are none the mission was
+    // saved with, and would be saved with it the next time, more of them at every start. (A file
+    // with a second such section is read by its last.)
     while (!file_text_eof(file)) {
       Value line = lines.Next(file);
       if (LineSetsReadMode(line)) {
-        if (TextIs(Self(iv::ReadMode), "GuardKit") && !kitsRead && Exists(Self(iv::Ship))) {
-          kitsRead = true;
+        if (TextIs(Self(iv::ReadMode), "GuardKit") && Exists(Self(iv::Ship))) {
           for (int r = 0; r < kGuardRoles; ++r)
             for (int k = 0; k < kGuardKits; ++k) On(Self(iv::Ship), iv::GuardKit)(r, k) = false;
         }

@@ -519,4 +519,62 @@ TEST_F(OneCharacterOneFileTest, AMissionsGuardKitComesBackAsItWasSaved) {
     DropEveryone();
   }
 }
+// Saves that fail for one cause are told once, whichever files fail so, but a character's file is
+// told in its own right: the player learns each character that was not saved.
+TEST_F(OneCharacterOneFileTest, AFailingCauseIsToldOnceButEachCharacterInItsOwnRight) {
+  SaveNotice_Forget();
+  const int before = ToldContaining("Could not save");
+  SaveNotice_CouldNotOpen("Options.txt");
+  SaveNotice_CouldNotOpen("Progress.dat");
+  EXPECT_EQ(ToldContaining("Could not save"), before + 1);
+  SaveNotice_CouldNotOpen(Value(PathOf("Ada One")), true);
+  SaveNotice_CouldNotOpen(Value(PathOf("Ada One")), true);
+  SaveNotice_CouldNotOpen(Value(PathOf("Ada Two")), true);
+  EXPECT_EQ(ToldContaining("Could not save"), before + 3);
+  SaveNotice_Forget();
+}
+
+// A file that holds no character and could not be moved aside (a plain file named "Set aside"
+// stands where its folder would be) is never written over, whoever saves under its name later.
+TEST_F(OneCharacterOneFileTest, AFileThatCouldNotBeMovedAsideIsNeverSavedOver) {
+  SaveNotice_Forget();
+  Put(PathOf("Ada Empty"), "");
+  Put("Galaxy 1\\Characters\\Set aside", "a file");
+  Run(qsl_Script_LoadCharacters, {0});
+  EXPECT_EQ(Count(oPlayer), 0);
+  EXPECT_EQ(ToldContaining("\"Galaxy 1/Characters/Ada Empty.dat\" is damaged: it is empty, so nobody is seated for it; it "
+                           "could not be moved aside"),
+            1);
+  // Read again by name (a captive restored, say) and saved: the file stays as it was.
+  CInstance* read = Load(PathOf("Ada Empty"));
+  Save(read);
+  EXPECT_EQ(Bytes(PathOf("Ada Empty")), "");
+  EXPECT_EQ(ToldContaining("Could not save \"Galaxy 1/Characters/Ada Empty.dat\": the file there is damaged and could not "
+                           "be moved aside, so the game leaves it as it is."),
+            1);
+  std::filesystem::remove(host_.SaveArea() + "/Galaxy 1/Characters/Set aside");
+}
+
+// Something that is no file in the program's folder under a name the game reads is found there
+// too, as in the save area.
+TEST_F(OneCharacterOneFileTest, WhatStandsInTheProgramsFolderIsFoundToo) {
+  const std::string folder = std::string(Platform_GetGameFolder()) + "H7 Taken.txt";
+  std::filesystem::create_directories(folder);
+  EXPECT_TRUE(SaveNotice_TakenByNoFile("H7 Taken.txt"));
+  EXPECT_FALSE(SaveNotice_TakenByNoFile("H7 Free.txt"));
+  std::filesystem::remove_all(folder);
+}
+
+// A file of another character is told once a run, however often the roster is scanned (at every
+// station entered).
+TEST_F(OneCharacterOneFileTest, AFileOfAnotherCharacterIsToldOnce) {
+  const std::string xavi = Written("Xavi", "Rerodo", 9);
+  std::filesystem::remove(host_.SaveArea() + "/Galaxy 1/Characters/Xavi Rerodo.dat");
+  Put(PathOf("Zora Zed"), xavi);
+  SaveNotice_Forget();
+  for (int scan = 0; scan < 3; ++scan) Run(qsl_Script_LoadCharacters, {0});
+  EXPECT_EQ(ToldContaining("\"Galaxy 1/Characters/Zora Zed.dat\" holds the character Xavi Rerodo"), 1);
+  EXPECT_EQ(Count(oPlayer), 0);
+}
+
 }  // namespace one_character_one_file_test
