@@ -8,7 +8,7 @@
 // SaveNotice_TellOnce, and what is built on it (a damaged file, a damage found with a copy kept
 // aside, data the package lacks), once a run for each text; a file kept unread or read-only once
 // a run for each file; a failed save (SaveNotice_Failed) once for each cause until a save works
-// again, which takes it back.
+// again, which takes it back, and a character's file once for itself and each cause.
 #pragma once
 #include <string>
 

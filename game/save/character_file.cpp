@@ -10,7 +10,9 @@
 // "_" in their file names. A file of the galaxy's folder is judged before it is read
 // (JudgeCharacterFile): one not read whole is told and copied into "Set aside" in its folder
 // before the next save writes it again, and one that holds no character is moved there by the
-// roster scan and seats nobody, since its seat would show a name the game does not play.
+// roster scan and seats nobody, since its seat would show a name the game does not play. A
+// character writes only the file it was read from or made (CharacterFilename), and the scan seats
+// nobody for a file whose character's own file is another, so a seat's name belongs to one file.
 #include "game/save/character_lines.h"
 
 #include <algorithm>
