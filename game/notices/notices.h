@@ -35,7 +35,7 @@ void SaveNotice_Failed(const std::string& cause, const std::string& text);
 // <cause>", and that the previous file is kept when there is one. With `eachFile` (a character's
 // file) it is said once for this file and cause, whatever other file failed so before: a
 // character not saved is told even when the options failed first for the same cause.
-void SaveNotice_CouldNotSave(const Value& name, const std::string& cause, bool eachFile = false);
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause, bool eachFile);
 // A save file's name as the player is shown it: with "/" between folders.
 std::string SaveNotice_Shown(const Value& name);
 // A save that worked: a save problem on show is taken back.

@@ -442,7 +442,7 @@ TEST_F(OneCharacterOneFileTest, ANoticeSaysWhatHappened) {
   CInstance* again = Load(path);
   const std::string cause = "the save folder is on a read-only file system";
   Fs_InjectWriteFault(EROFS);
-  SaveNotice_CouldNotSave("Options.txt", cause);
+  SaveNotice_CouldNotSave("Options.txt", cause, false);
   Save(again);
   Save(again);
   Fs_InjectWriteFault(0);
