@@ -6,3 +6,11 @@
 #include "game/generated/characters_scripts.h"
 #include "game/script/runtime_constants.h"
 #include "game/script/value.h"
+
+namespace game {
+// Whether a character of this name would have no file of its own: a file is saved under it, or a
+// character in the room other than `except` is saved under the same file (the file name, not the
+// name, is what two characters must not share: names that differ only in a folder separator or in
+// letter case share one file).
+bool CharacterNameTaken(const Value& name, const Value& except);
+}  // namespace game

@@ -1,6 +1,7 @@
 // The small rules the roster asks of a character (an oPlayer instance): whether it may be chosen,
 // finding it by name, setting its status and save flag, whether it is liberating a station; and
 // random names drawn from "Forenames.txt" and "Surnames.txt", avoiding saved characters' names.
+#include "game/characters/characters.h"
 #include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
@@ -69,7 +70,17 @@ GAME_SCRIPT(RandomSurname) {
   return surname;
 }
 
-// At most six names are tried; the sixth is kept even when a saved character has it.
+bool CharacterNameTaken(const Value& name, const Value& except) {
+  const Value file = FilenameFromCharacterName(name);
+  if (file_exists(file)) return true;
+  const Value wanted = string_lower(file);
+  for (With w(oPlayer); w.Next();)
+    if (SelfId() != except && string_lower(FilenameFromCharacterName(Self(iv::Name))) == wanted) return true;
+  return false;
+}
+
+// At most six names are tried; the sixth is kept even when a saved character has it. The name is
+// a mission's person's, for whom no file is made, so only saved names are avoided.
 GAME_SCRIPT(RandomName) {
   Value forename = RandomForename();
   Value surname = RandomSurname(forename);

@@ -93,7 +93,9 @@ GAME_SCRIPT(GenerateCharactersOnStation) {
     if (i == chooseable && !rescuePending && !enough) {
       Value captive = Global(gv::CapturedAgent);
       if (Exists(captive)) {
-        if (choose(1, 0, 0)) {
+        // The captive's surname is taken only while the name it makes is nobody's: the captive's
+        // own (same forename) would have the rescuer's save write over the captive's file.
+        if (choose(1, 0, 0) && !CharacterNameTaken(On(fresh, iv::Forename) + " " + On(captive, iv::Surname), fresh)) {
           On(fresh, iv::Surname) = On(captive, iv::Surname);
           SetNameFromForeAndSurname(fresh);
         }

@@ -15,11 +15,12 @@
 namespace game {
 namespace {
 
-// The save problem now on show: its cause (empty when none), so a failing save is said once per
-// cause, not for every file or at every retry, and the text on show, which the next save that
-// works takes back.
+// The save problems now on show: their causes (none when saving works), so a failing save is said
+// once per cause, not for every file or at every retry, and the text last said, which the next
+// save that works takes back.
 struct ShownProblem {
-  std::string cause, text;
+  std::set<std::string> causes;
+  std::string text;
 };
 ShownProblem& ShownSaveProblem() {
   static ShownProblem shown;
@@ -37,10 +38,12 @@ std::map<std::string, std::string>& CopiedFiles() {
   return copied;
 }
 
-std::set<std::string>& KeptFiles() {
-  static std::set<std::string> kept;
+// The files never written over this run, each with why, in the words a refused save gives.
+std::map<std::string, std::string>& KeptFiles() {
+  static std::map<std::string, std::string> kept;
   return kept;
 }
+void Keep(const std::string& file, const std::string& why) { KeptFiles().emplace(file, why); }
 
 void Say(const std::string& text) {
   MainLog("%s\n", text.c_str());
@@ -60,42 +63,65 @@ void SaveNotice_TellOnce(const std::string& text) {
 void SaveNotice_DataLacks(const std::string& what) { SaveNotice_TellOnce("The game's data lacks " + what + "."); }
 
 void SaveNotice_Failed(const std::string& cause, const std::string& text) {
-  if (ShownSaveProblem().cause == cause) return;
-  ShownSaveProblem() = {cause, text};
+  if (!ShownSaveProblem().causes.insert(cause).second) return;
+  ShownSaveProblem().text = text;
   Say(text);
 }
 
 void SaveNotice_Succeeded() {
-  if (ShownSaveProblem().cause.empty()) return;
+  if (ShownSaveProblem().causes.empty()) return;
   if (Global(gv::PatchMessage) == Value(ShownSaveProblem().text)) Global(gv::PatchMessage) = "";
   MainLog("Saving works again.\n");
   ShownSaveProblem() = {};
 }
 
+// A name given with the save folder in front is shown without it, as every other save file is:
+// the player knows the save area by the names within it. A file beside the program keeps the
+// program's folder, where the player has to look for it.
 std::string SaveNotice_Shown(const Value& name) {
   std::string text = string(name).Text();
   for (char& c : text)
     if (c == '\\') c = '/';
+  const std::string root = Platform_GetSaveFolder() ? Platform_GetSaveFolder() : "";
+  if (text.size() > root.size() && text.compare(0, root.size(), root) == 0) return text.substr(root.size());
   return text;
 }
 
-void SaveNotice_CouldNotSave(const Value& name, const std::string& cause) {
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause, bool eachFile) {
   // The writer replaces a file only once the new one is whole, so what was there is still there.
   const std::string kept = file_exists(name) ? "; the previous one is kept." : ".";
-  SaveNotice_Failed(cause, "Could not save \"" + SaveNotice_Shown(name) + "\": " + cause + kept);
+  SaveNotice_Failed(eachFile ? cause + "\n" + string(name).Text() : cause,
+                    "Could not save \"" + SaveNotice_Shown(name) + "\": " + cause + kept);
 }
 
-bool SaveNotice_Close(const Value& file, const Value& name) {
+bool SaveNotice_Close(const Value& file, const Value& name, bool eachFile) {
   Value closed = file_text_close(file);
   if (closed.IsNumber() && closed == 0) {
-    SaveNotice_CouldNotSave(name, LoadSave_LastWriteCause());
+    SaveNotice_CouldNotSave(name, LoadSave_LastWriteCause(), eachFile);
     return false;
   }
   SaveNotice_Succeeded();
   return true;
 }
 
-void SaveNotice_CouldNotOpen(const Value& name) { SaveNotice_CouldNotSave(name, "it cannot be opened for writing there"); }
+void SaveNotice_CouldNotOpen(const Value& name, bool eachFile) {
+  SaveNotice_CouldNotSave(name, "it cannot be opened for writing there", eachFile);
+}
+
+void SaveNotice_NotSavedOver(const Value& name, const std::string& why) {
+  SaveNotice_Failed(why + "\n" + string(name).Text(), "Could not save \"" + SaveNotice_Shown(name) + "\": " + why + ".");
+}
+
+void SaveNotice_NotSavedOverKept(const Value& name) {
+  const auto kept = KeptFiles().find(string(name).Text());
+  SaveNotice_NotSavedOver(name, kept != KeptFiles().end() ? kept->second
+                                                          : "what stands at its name cannot be read, so the game leaves it as it is");
+}
+
+std::string SaveNotice_KeptBecause(const Value& name) {
+  const auto kept = KeptFiles().find(string(name).Text());
+  return kept == KeptFiles().end() ? std::string() : kept->second;
+}
 
 void SaveNotice_Damaged(const Value& name, const std::string& what) {
   SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what + ".");
@@ -118,10 +144,20 @@ void SaveNotice_Refused(const std::string& what) {
   else SaveNotice_CopyAside(FileBeingRead(), what);
 }
 
-void SaveNotice_KeepUnread(const Value& name) {
+void SaveNotice_KeepUnread(const Value& name, bool seatsNobody) {
   const std::string file = string(name).Text();
-  if (!KeptFiles().insert(file).second) return;
-  Say("\"" + SaveNotice_Shown(name) + "\" could not be read: the game runs on its defaults and leaves the file as it is.");
+  if (KeptFiles().count(file)) return;
+  Keep(file, "the file there could not be read, so the game leaves it as it is");
+  Say("\"" + SaveNotice_Shown(name) + "\" could not be read: " +
+      (seatsNobody ? "nobody is seated for it, and the game leaves" : "the game runs on its defaults and leaves") +
+      " the file as it is.");
+}
+
+void SaveNotice_KeepOther(const Value& name, const std::string& what) {
+  const std::string file = string(name).Text();
+  if (KeptFiles().count(file)) return;
+  Keep(file, "the file there holds another character, so the game leaves it as it is");
+  Say("\"" + SaveNotice_Shown(name) + "\" " + what + ": nobody is seated for it, and the game leaves the file as it is.");
 }
 
 namespace {
@@ -158,7 +194,7 @@ void SaveNotice_CopyAside(const Value& name, const std::string& what) {
   // Each damage is told once; a file damaged in several ways tells each. One of which no copy
   // could be made is never written over: what it holds beyond what was read stays to mend.
   if (copied->second.empty()) {
-    KeptFiles().insert(file);
+    Keep(file, "the file there is damaged and no copy of it could be made, so the game leaves it as it is");
     SaveNotice_TellOnce("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what +
                         "; no copy of it could be made, so the game leaves the file as it is.");
   } else
@@ -175,7 +211,7 @@ bool SaveNotice_SetAside(const Value& name, const std::string& what) {
     return true;
   }
   // Never written over, so what the player had is still there to mend.
-  KeptFiles().insert(text);
+  Keep(text, "the file there is damaged and could not be moved aside, so the game leaves it as it is");
   SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged and could not be moved aside: the game runs on " + what +
                   " and leaves the file as it is.");
   return false;
@@ -196,7 +232,7 @@ bool SaveNotice_MoveAside(const Value& name, const std::string& what) {
                     SaveNotice_Shown(aside) + "\" in the save folder.");
     return true;
   }
-  KeptFiles().insert(string(name).Text());
+  Keep(string(name).Text(), "the file there is damaged and could not be moved aside, so the game leaves it as it is");
   SaveNotice_Tell("\"" + SaveNotice_Shown(name) + "\" is damaged: " + what +
                   "; it could not be moved aside, and the game leaves the file as it is.");
   return false;
@@ -204,28 +240,34 @@ bool SaveNotice_MoveAside(const Value& name, const std::string& what) {
 
 bool SaveNotice_KeepReadOnly(const Value& name, const std::string& what) {
   if (!LoadSave_SaveFileIsReadOnly(string(name).Text().c_str())) return false;
-  if (KeptFiles().insert(string(name).Text()).second)
+  if (!KeptFiles().count(string(name).Text())) {
+    Keep(string(name).Text(), "the file there is read-only, so the game leaves it as it is");
     Say("\"" + SaveNotice_Shown(name) + "\" is read-only: the game reads it but cannot keep " + what +
         " there, and leaves the file as it is.");
+  }
   return true;
 }
 
 bool SaveNotice_IsKept(const Value& name) { return KeptFiles().count(string(name).Text()) > 0; }
 
 // The folder is listed rather than the name looked up: a link leading out of the save area is
-// refused by every look-up of its own name, yet it stands there all the same.
+// refused by every look-up of its own name, yet it stands there all the same. It is listed into a
+// list of its own: the scripts' one file search may be a walk (the roster scan's) that called this.
 bool SaveNotice_TakenByNoFile(const Value& name) {
   if (file_exists(name)) return false;
-  // The finder lists every entry of the folder by its name, folders too (16), whatever it is.
-  constexpr double kFoldersToo = 16;
   const std::string text = string(name).Text();
   const std::size_t cut = text.find_last_of("\\/") + 1;
+  const std::string pattern = text.substr(0, cut) + "*";
+  char savePattern[1024], bundlePattern[1024];
+  LoadSave_MapToSave(savePattern, sizeof savePattern, pattern.c_str());
+  LoadSave_MapToBundle(bundlePattern, sizeof bundlePattern, pattern.c_str());
+  FindList entries{};
+  // Every entry of the folder by its name, folders too, whatever it is.
+  File_FindCollect(&entries, savePattern, bundlePattern, FILE_ATTR_DIRECTORY);
   const Value wanted = string_lower(text.substr(cut));
   bool listed = false;
-  for (Value entry = file_find_first(text.substr(0, cut) + "*", kFoldersToo); entry != "" && !listed;
-       entry = file_find_next())
-    listed = string_lower(entry) == wanted;
-  file_find_close();
+  for (int i = 0; i < entries.count && !listed; ++i) listed = string_lower(Value(entries.names[i])) == wanted;
+  FindList_Clear(&entries);
   return listed;
 }
 

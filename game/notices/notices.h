@@ -8,7 +8,7 @@
 // SaveNotice_TellOnce, and what is built on it (a damaged file, a damage found with a copy kept
 // aside, data the package lacks), once a run for each text; a file kept unread or read-only once
 // a run for each file; a failed save (SaveNotice_Failed) once for each cause until a save works
-// again, which takes it back.
+// again, which takes it back, and a character's file once for itself and each cause.
 #pragma once
 #include <string>
 
@@ -32,20 +32,33 @@ inline bool SkeletonAnswered(const Value& answer) { return answer.IsNumber() && 
 // file that fails so or at every retry.
 void SaveNotice_Failed(const std::string& cause, const std::string& text);
 // The same for a file by its name, the cause in a player's words: "Could not save "<name>":
-// <cause>", and that the previous file is kept when there is one.
-void SaveNotice_CouldNotSave(const Value& name, const std::string& cause);
+// <cause>", and that the previous file is kept when there is one. With `eachFile` (a character's
+// file) it is said once for this file and cause, whatever other file failed so before: a
+// character not saved is told even when the options failed first for the same cause.
+void SaveNotice_CouldNotSave(const Value& name, const std::string& cause, bool eachFile);
 // A save file's name as the player is shown it: with "/" between folders.
 std::string SaveNotice_Shown(const Value& name);
 // A save that worked: a save problem on show is taken back.
 void SaveNotice_Succeeded();
 // Closes a text file the game wrote and says whether it was saved, as the two above do; `name`
 // is the file's name as the player sees it.
-bool SaveNotice_Close(const Value& file, const Value& name);
+bool SaveNotice_Close(const Value& file, const Value& name, bool eachFile = false);
 // A save file that could not even be opened for writing.
-void SaveNotice_CouldNotOpen(const Value& name);
-// A save file there at start that could not be read: the game runs on its defaults, says so once,
-// and from then on never writes over the file, so what the player had is still there to mend.
-void SaveNotice_KeepUnread(const Value& name);
+void SaveNotice_CouldNotOpen(const Value& name, bool eachFile = false);
+// A save refused so as not to write over what is at its name: "Could not save "<name>": <why>.",
+// once for the file and why until a save works again.
+void SaveNotice_NotSavedOver(const Value& name, const std::string& why);
+// The same for a file kept (below) or that is no file the game can read, with why it is kept.
+void SaveNotice_NotSavedOverKept(const Value& name);
+// Why the file is kept, in those words; "" for a file that is not.
+std::string SaveNotice_KeptBecause(const Value& name);
+// A save file there at start that could not be read: says so once, with what follows (the game
+// runs on its defaults, or, `seatsNobody`, a character's file seats nobody), and from then on never
+// writes over the file, so what the player had is still there to mend.
+void SaveNotice_KeepUnread(const Value& name, bool seatsNobody = false);
+// A character's file whose inside is not the character its name gives (`what`: "holds ..."): said
+// once, nobody is seated for it, and no save writes over it.
+void SaveNotice_KeepOther(const Value& name, const std::string& what);
 bool SaveNotice_IsKept(const Value& name);
 // A save file the player made read-only: read as ever, but never replaced; said once ("cannot keep
 // <what> there"). Whether the file is read-only.

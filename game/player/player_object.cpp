@@ -3,6 +3,7 @@
 // gives every field of the character record its first value and a random look; its destruction
 // takes the character's reticule, personal mission and every item it owns with it.
 #include "game/player/player.h"
+#include "game/characters/characters.h"
 #include "game/generated/sharing_scripts.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/builtin_variables.h"
@@ -146,13 +147,16 @@ GAME_EVENT(oPlayer, Create, 0) {
   return {};
 }
 
-// After five added words a name that still matches a saved character is kept: a clash is no error.
+// A name is its file's: one that a saved character or another character in the room (an unsaved
+// seat) already has would make two characters save to one file. So the surname grows by a word
+// while the name is taken by either. After five words a name still taken is kept; its save then
+// refuses to write over the other's file (SaveCharacter).
 GAME_SCRIPT(PlayerCreate) {
   Self(iv::Forename) = RandomForename();
   Self(iv::Surname) = RandomSurname(Self(iv::Forename));
   SetNameFromForeAndSurname(SelfId());
   Value tries = 1, last = Self(iv::Surname);
-  while (file_exists(FilenameFromCharacterName(Self(iv::Name))) && tries < player_object_local::kNameTries) {
+  while (CharacterNameTaken(Self(iv::Name), SelfId()) && tries < player_object_local::kNameTries) {
     Value extra = RandomSurname(last);
     Self(iv::Surname) = Self(iv::Surname) + " " + extra;
     SetNameFromForeAndSurname(SelfId());

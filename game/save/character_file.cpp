@@ -10,10 +10,13 @@
 // "_" in their file names. A file of the galaxy's folder is judged before it is read
 // (JudgeCharacterFile): one not read whole is told and copied into "Set aside" in its folder
 // before the next save writes it again, and one that holds no character is moved there by the
-// roster scan and seats nobody, since its seat would show a name the game does not play.
+// roster scan and seats nobody, since its seat would show a name the game does not play. A
+// character writes only the file it was read from or made (CharacterFilename), and the scan seats
+// nobody for a file whose character's own file is another, so a seat's name belongs to one file.
 #include "game/save/character_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -66,6 +69,10 @@ constexpr double kPodLost = 2;
 constexpr double kWhite = 16777215;
 constexpr double kLongestBleedOut = 30;
 constexpr double kHighestSpecialPod = 4;
+// The header line that promises the end section, and the end section itself: a reader that knows
+// neither passes over both (a header key it does not read, a section it does not handle).
+constexpr const char* kEndMarkKey = "EndMark";
+constexpr const char* kEndSection = "End";
 
 
 // A reload that finds no file gives no mission: the character then has none. A first save finds no
@@ -109,10 +116,15 @@ const StatisticKey kStatistics[] = {{"Kills", iv::Kills},
 struct Judged {
   bool character = false;  // a character section naming the forename and the surname
   std::string damage;      // what the player is told of it; "" for a file read whole
+  int characters = 0;      // how many character sections it holds
+  Value name = "";         // the name its last forename and surname lines give
 };
 
-// The keys the writer puts in the character section whatever the character holds (the statistics
-// besides), those of the pod section, of a mission's and of its ship's.
+// The keys the writer puts in the header, in the character section whatever the character holds
+// (the statistics besides), in the pod section, in every item block, in a mission's and in its
+// ship's.
+const char* const kHeaderKeys[] = {"Time", "TimeNumber", "Encoded"};
+const char* const kItemKeys[] = {"Type", "Name", "BaseName", "TimesUsed", "Value", "Rarity", "TextColour"};
 const char* const kCharacterKeys[] = {"Status", "Forename", "Surname", "Skin", "Head", "BleedOutTime", "Money",
                                       "Ammo[0]", "Ammo[1]", "Ammo[2]", "Ammo[3]", "Accolades",
                                       "PersonalMissionRescueAgent", "PersonalMissionCost", "PersonalMissionState",
@@ -125,12 +137,14 @@ const char* const kShipKeys[] = {"MinGuardsPerCluster", "AlarmTime", "TimeLimit"
 // The guard kit lists every role of the ship's guards, each with its kits.
 constexpr int kGuardKitRoles = 3;
 
-// Whether the file reads whole as the writer leaves it. It has no end marker, so what can be told
-// is what the writer always writes: every line ended; the character and pod sections with all
-// their keys; each section but the personal mission's closed by an empty line; a mission with all
-// its keys, and its ship's and guard kit's when it has a ship. A file cut right after an item
-// block that closed, or within the last role's kits, reads as whole. `encoded` is how the body is
-// read until the header says.
+// Whether the file reads whole as the writer leaves it: every line ended; the header, the
+// character and pod sections and every item block with all the keys the writer always gives them;
+// each section but the personal mission's closed by an empty line; a mission with all its keys,
+// and its ship's and guard kit's when it has a ship; and, in a file whose header promises it
+// ("EndMark"), the end section last, so that a cut anywhere is told. A file without the promise
+// was written before the end section was: it is judged by the rest alone, as it always was, and a
+// cut of it right after an item block that closed, before its mission or within the last role's
+// kits still reads as whole. `encoded` is how the body is read until the header says.
 Judged JudgeCharacterFile(const Value& path, bool encoded) {
   Judged judged;
   Value file = file_text_open_read(path);
@@ -145,8 +159,14 @@ Judged JudgeCharacterFile(const Value& path, bool encoded) {
       if (!keys.count(key)) return false;
     return true;
   };
+  bool promised = false, ends = false;
+  Value forename = "", surname = "";
   auto closeSection = [&] {
-    if (section == "Character") {
+    if (section == "Header") {
+      whole = whole && holdsAll(kHeaderKeys);
+    } else if (section == "Item" || section == "Stash Item") {
+      whole = whole && holdsAll(kItemKeys);
+    } else if (section == "Character") {
       judged.character = keys.count("Forename") && keys.count("Surname");
       whole = whole && holdsAll(kCharacterKeys) &&
               std::all_of(std::begin(kStatistics), std::end(kStatistics), [&](const StatisticKey& n) { return keys.count(n.key) > 0; });
@@ -180,11 +200,15 @@ Judged JudgeCharacterFile(const Value& path, bool encoded) {
       open = false;
       continue;
     }
+    // Nothing follows the end section.
+    if (ends) whole = false;
     if (line[0] == '<') {
       if (open) whole = false;
       closeSection();
       section = line.size() > 1 && line.back() == '>' ? line.substr(1, line.size() - 2) : line.substr(1);
       keys.clear();
+      if (section == "Character") ++judged.characters;
+      ends = section == kEndSection;
       sawPod = sawPod || section == "Pod";
       sawShip = sawShip || section == "Ship";
       sawKit = sawKit || section == "GuardKit";
@@ -196,12 +220,16 @@ Judged JudgeCharacterFile(const Value& path, bool encoded) {
     const std::string key = at == std::string::npos ? line : line.substr(0, at);
     keys.insert(key);
     if (section == "Header" && key == "Encoded") lines.SetEncoded(NumberData(decoded) >= 0.5);
+    if (section == "Header" && key == kEndMarkKey) promised = true;
+    if (section == "Character" && key == "Forename") forename = StringData(decoded);
+    if (section == "Character" && key == "Surname") surname = StringData(decoded);
     if (section == "GuardKit" && key == "Role") ++roles;
     if (section == "Character" || section == "Pod" || section == "Item" || section == "Stash Item") open = true;
   }
   file_text_close(file);
   closeSection();
-  if (open || !sawPod || sawShip != sawKit) whole = false;
+  if (open || !sawPod || sawShip != sawKit || (promised && !ends)) whole = false;
+  judged.name = forename + " " + surname;
   if (empty) judged.damage = "it is empty";
   else if (!judged.character) judged.damage = "it holds no character";
   else if (!ended) judged.damage = "it is cut short within a line, and the character plays with what could be read";
@@ -226,6 +254,7 @@ void WriteSections(const Value& file) {
   FileWriteString(file, "Time = " + CurrentTimeString());
   FileWriteString(file, "TimeNumber = " + string(CurrentTimeNumber()));
   FileWriteString(file, "Encoded = " + string(Global(gv::EncodeSaves)));
+  FileWriteString(file, Value(kEndMarkKey) + " = 1");
   file_text_writeln(file);
   line("<Character>");
   line("Status = " + string(Self(iv::Status)));
@@ -328,8 +357,14 @@ void ReadKey(const Value& line, const Value& key, bool player, CharacterFileLine
       Self(TextIs(key, "Forename") ? iv::Forename : iv::Surname) = StringData(line);
       SetNameFromForeAndSurname(SelfId());
     } else if (TextIs(key, "BleedOutTime")) {
-      Self(iv::BleedOutTime) = NumberData(line);
-      Self(iv::SecondsUntilBleedOut) = ReadBoundTold(NumberData(line), 0, kLongestBleedOut, 0, "its bleed-out time");
+      // The lasting bleed-out time is brought within 30 seconds, and told; the countdown of the
+      // next wound takes the value as the file gives it (45 gives 45), as it runs only while the
+      // character bleeds and is filled again from the bleed-out time at healing. Only a value that
+      // is no finite number is not taken: NaN never runs out and shows as "nan", an infinity never
+      // ends; the countdown then takes the bleed-out time.
+      const Value read = NumberData(line);
+      Self(iv::BleedOutTime) = ReadBoundTold(read, 0, kLongestBleedOut, 0, "its bleed-out time");
+      Self(iv::SecondsUntilBleedOut) = std::isfinite(read.Real()) ? read : Value(Self(iv::BleedOutTime));
     } else if (TextIs(key, "Money")) {
       Self(iv::Money) = ReadBoundTold(NumberData(line), 0, kNoUpperBound, 0, "its money");
     } else if (TextIs(key, "Accolades")) {
@@ -384,6 +419,8 @@ GAME_SCRIPT(SaveCharacter) {
       return {};
     }
     Value path = ArgCount() > 1 ? Arg(1) : FilenameFromCharacterName(Self(iv::Name));
+    // The file this character was read from or last wrote ("" for one never saved).
+    const Value owned = Self(iv::CharacterFilename);
     Self(iv::CharacterFilename) = path;
     DebugLog("CharacterFilename", path, "SaveSystem");
     Value retained = oNoone;
@@ -396,13 +433,21 @@ GAME_SCRIPT(SaveCharacter) {
     // A file that stands at the name but could not be read (no permission) holds a character the
     // game never read: it is kept as it is, never written over, and the save stays armed.
     if (SaveNotice_IsKept(path) || SaveNotice_TakenByNoFile(path)) {
-      SaveNotice_CouldNotSave(path, "the file could not be read and is kept as it is");
+      SaveNotice_NotSavedOverKept(path);
+      continue;
+    }
+    // A character writes only the file it was read from, or one it makes: a file of its name that
+    // it never read is another character's (an unsaved seat that drew a saved character's name),
+    // and is never written over.
+    if (ArgCount() < 2 && file_exists(path) && string_lower(string(owned)) != string_lower(path)) {
+      SaveNotice_NotSavedOver(path, "the file there belongs to another character of that name, so the game leaves it as it is");
+      Self(iv::CharacterFilename) = owned;
       continue;
     }
     Value file = file_text_open_write(path);
     if (file < 0) {
       DebugLog("Failed to create character file from filename", path, "SaveSystem");
-      SaveNotice_CouldNotOpen(path);
+      SaveNotice_CouldNotOpen(path, true);
       continue;
     }
     if (Self(iv::PersonalMissionState) < kPersonalMissionOver) {
@@ -427,7 +472,10 @@ GAME_SCRIPT(SaveCharacter) {
     for (Value i = 0; i < Count(Self(iv::InventoryCount)); i += 1) SaveItem(Self(iv::Inventory)[i], file, SelfId());
     for (Value i = 0; i < Count(Self(iv::StashCount)); i += 1) SaveItem(Self(iv::Stash)[i], file, SelfId(), 1);
     SaveMissionToFile(Self(iv::PersonalMission), file);
-    SaveNotice_Close(file, path);
+    // The end section, last: a file read back without it was cut short.
+    file_text_writeln(file);
+    FileWriteEncryptedString(file, "<" + Value(kEndSection) + ">");
+    SaveNotice_Close(file, path, true);
     RestoreRetained(retained);
     if (Self(iv::PersonalMissionState) >= kPersonalMissionOver) {
       DebugLog("Player already completed personal mission, destroying", "SaveSystem");
@@ -458,6 +506,8 @@ GAME_SCRIPT(LoadCharacterFromFile) {
     SaveNotice_KeepUnread(path);
     return {};
   }
+  // The file this character saves to from now on is the one it was read from.
+  if (player) Self(iv::CharacterFilename) = path;
   // Judged before it is read, with the encoding it is read with; told once it is read (below).
   const Judged judged = JudgedOnLoad(ArgCount(), path) ? JudgeCharacterFile(path, static_cast<bool>(Global(gv::EncodeSaves)))
                                                        : Judged{true, ""};
@@ -535,33 +585,54 @@ GAME_SCRIPT(LoadCharacterFromFile) {
   return {};
 }
 
+// The statuses a character can have; any other is a damaged file's.
+bool KnownStatus(const Value& status) {
+  for (const char* known : {"Active", "Available", "Retired", "Captured", "PendingRescue", "Dead", "CapturedNoRescue"})
+    if (TextIs(status, known)) return true;
+  return false;
+}
+
 // A character the filter drops takes everything its load made with it: its items and stash go
-// with the character, and its personal mission's ship with the mission.
+// with the character, and its personal mission's ship with the mission. A seat's name belongs to
+// one file: a file that holds a second character, or a character whose own file is another (a
+// copy beside it, a file renamed), is told and seats nobody, and no save writes over it, so the
+// character whose file it names keeps its own seat and file. Folders under a character file's
+// name are listed too, to be told rather than passed by without a word.
 GAME_SCRIPT(LoadCharacters) {
   using namespace character_file_local;
   const bool retiredOnly = int64(Arg(0)) > 0;
   ActivateAllStations();
   Value folder = Value(On(oGalaxy, iv::GalaxyFolder)) + "Characters\\";
-  Value found = file_find_first(folder + "*" + Global(gv::SaveFileExtension), 0);
+  constexpr double kFoldersToo = 16;
+  Value found = file_find_first(folder + "*" + Global(gv::SaveFileExtension), kFoldersToo);
   DebugLog("Looking in", On(oGalaxy, iv::GalaxyFolder), "Captured");
   while (found != "") {
     Value path = folder + found;
     DebugLog("Found", path, "Captured");
     Value name = CharacterNameFromFilename(path);
     if (!file_exists(path)) {
-      // A pipe or a link to nothing under a character's name is passed by, said once and left as
-      // it is: it must not end the scan, or every character listed after it would be missing.
-      SaveNotice_KeepUnread(path);
+      // A folder, a pipe or a link to nothing under a character's name is passed by, said once and
+      // left as it is: it must not end the scan, or every character listed after it would be missing.
+      SaveNotice_KeepUnread(path, true);
     } else if (Exists(FindPlayerByName(name))) {
       DebugLog(name, "already exists", "SaveSystem");
     } else if (const Judged judged = JudgeCharacterFile(path, ReadsEncoded()); !judged.character && !judged.damage.empty()) {
       // A seat for it would show the name of its file and play whoever the load made up: nobody is
       // seated for it, and it is moved aside, never written over.
       SaveNotice_MoveAside(path, judged.damage + ", so nobody is seated for it");
+    } else if (judged.characters > 1) {
+      SaveNotice_KeepOther(path, "holds more than one character");
+    } else if (const Value own = FilenameFromCharacterName(judged.name); string_lower(own) != string_lower(path)) {
+      SaveNotice_KeepOther(path, "holds the character " + string(judged.name).Text() + ", whose own file is \"" +
+                                     SaveNotice_Shown(own) + "\"");
     } else {
       Value character = instance_create(0, 0, oPlayer);
       for (With w(character); w.Next();) LoadCharacterFromFile(path);
-      const bool retired = TextIs(On(character, iv::Status), "Retired");
+      const Value status = On(character, iv::Status);
+      if (!KnownStatus(status))
+        SaveNotice_Damaged(path, "its character's status \"" + string(status).Text() +
+                                     "\" is none the game knows, so nobody is seated for it");
+      const bool retired = TextIs(status, "Retired");
       if (retiredOnly != retired) {
         Value mission = On(character, iv::PersonalMission);
         if (Exists(mission)) DestroyShip(On(mission, iv::Ship));

@@ -93,7 +93,7 @@ GAME_SCRIPT(SaveGalaxy) {
     }
     // One read with a damage no copy could be made of is left as the player had it.
     if (SaveNotice_IsKept(filename)) {
-      SaveNotice_CouldNotSave(filename, "the file is damaged and is kept as it is");
+      SaveNotice_NotSavedOverKept(filename);
       continue;
     }
     Value file = file_text_open_write(filename);

@@ -170,9 +170,19 @@ GAME_SCRIPT(LoadMissionFromFile) {
     // The file's own header decides how its body is read: a save reads the old file back before
     // it replaces it, possibly under another encoding than the file was written with.
     CharacterFileLines lines(static_cast<bool>(Global(gv::EncodeSaves)));
+    // A guard kit section lists every role's kits, the whole table: the ship's table starts empty
+    // at it, as the kits its creation drew (for a ship of no purpose yet) are none the mission was
+    // saved with, and would be saved with it the next time, more of them at every start. (A file
+    // with a second such section is read by its last.)
     while (!file_text_eof(file)) {
       Value line = lines.Next(file);
-      if (LineSetsReadMode(line)) continue;
+      if (LineSetsReadMode(line)) {
+        if (TextIs(Self(iv::ReadMode), "GuardKit") && Exists(Self(iv::Ship))) {
+          for (int r = 0; r < kGuardRoles; ++r)
+            for (int k = 0; k < kGuardKits; ++k) On(Self(iv::Ship), iv::GuardKit)(r, k) = false;
+        }
+        continue;
+      }
       // Most lines of the file are the character's and its items', whose keys this reader never
       // looks at: a line's key is taken only in the sections read here (the ship's lines take theirs).
       Value mode = Self(iv::ReadMode);

@@ -21,6 +21,8 @@
 //   the player must find without a game on screen to show them.
 // - io/load_save.h: what only the save area answers: why the last write failed, whether a file is
 //   read only, and the clearing of a folder a save left half written.
+// - io/file_find.h: a folder listed into a list of the caller's own, so that a notice's look at a
+//   folder leaves the scripts' one file search (a roster scan's walk) where it was.
 // - code/arg_getters.h: a number read as a builtin reads its argument (cut to an integer, or
 //   rounded to a single float), so that a quick path agrees with the builtin it stands in for.
 // - code/builtin_table.h: the builtin table and the one step of a builtin call, which the
@@ -46,6 +48,7 @@
 #include "ds/ds_tables.h"
 #include "gamedata/compiled_game_link.h"
 #include "game/script/instance_ref.h"
+#include "io/file_find.h"
 #include "io/load_save.h"
 #include "main/runner_main.h"
 #include "object/instance.h"

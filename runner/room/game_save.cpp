@@ -1,5 +1,6 @@
 #include "room/game_save.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -50,6 +51,17 @@ struct Writer {
   }
   ~Writer() { ScriptValue_Release(&v); }
 };
+
+// A view's position and size are kept as whole numbers. A script (or a saved game read back: its
+// largest whole number is no float, and reads as the float above it) can leave them beyond what
+// 32 bits hold, or not a number at all; each is kept as the nearest whole number that fits, NaN as
+// 0, where a plain conversion would be undefined.
+int32_t WholeViewNumber(float f) {
+  if (!(f == f)) return 0;
+  if (f >= 2147483648.0f) return INT32_MAX;
+  if (f <= -2147483648.0f) return INT32_MIN;
+  return static_cast<int32_t>(f);
+}
 
 std::string CaptionText(const RefString* caption) {
   return caption && caption->text ? caption->text : "";
@@ -227,7 +239,7 @@ void RoomState_Save(CGameRoom* room, IBuffer* buffer) {
   w.S32(room->viewsEnabled);
   for (const RoomView& v : room->views) {
     w.S32(v.visible);
-    for (float f : {v.viewX, v.viewY, v.viewWidth, v.viewHeight}) w.S32(static_cast<int32_t>(f));
+    for (float f : {v.viewX, v.viewY, v.viewWidth, v.viewHeight}) w.S32(WholeViewNumber(f));
     for (int32_t i : {v.portX, v.portY, v.portWidth, v.portHeight}) w.S32(i);
     w.F32(v.angle);
     for (int32_t i : {v.borderX, v.borderY, v.speedX, v.speedY, v.followObject, v.surface}) w.S32(i);

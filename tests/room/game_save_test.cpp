@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,36 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameBytesAndTheSameState) {
   const auto& list = ObjectTable_Get(plain_)->OwnInstances();
   EXPECT_NE(list.end(), std::find(list.begin(), list.end(), here));
   host_.Step(2);  // the game runs on
+}
+
+// A view's position and size beyond what 32 bits hold (a script's, or a saved game's largest
+// whole number, read back as the float above it) are kept as the nearest whole number that fits,
+// not a number as 0; a save loaded and saved again gives the same bytes.
+TEST_F(GameSaveTest, AViewBeyondThirtyTwoBitsIsSavedAsTheNearestWholeNumber) {
+  const struct {
+    float given;
+    float kept;
+  } rows[] = {{3e9f, 2147483648.0f},           {-3e9f, -2147483648.0f},
+              {2147483648.0f, 2147483648.0f},   {1e38f, 2147483648.0f},
+              {std::numeric_limits<float>::infinity(), 2147483648.0f},
+              {-std::numeric_limits<float>::infinity(), -2147483648.0f},
+              {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {-12.5f, -12.0f}};
+  Populate();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.given);
+    CGameRoom* saved = g_Run.roomStates[static_cast<std::size_t>(roomA_)];
+    ASSERT_NE(nullptr, saved);
+    for (float* f : {&saved->views[1].viewX, &saved->views[1].viewY, &saved->views[1].viewWidth,
+                     &saved->views[1].viewHeight})
+      *f = row.given;
+    const std::vector<unsigned char> bytes = SaveBytes();
+    ASSERT_TRUE(LoadBytes(bytes));
+    CGameRoom* loaded = g_Run.roomStates[static_cast<std::size_t>(roomA_)];
+    for (float f : {loaded->views[1].viewX, loaded->views[1].viewY, loaded->views[1].viewWidth,
+                    loaded->views[1].viewHeight})
+      EXPECT_EQ(row.kept, f);
+    EXPECT_EQ(bytes, SaveBytes());
+  }
 }
 
 TEST_F(GameSaveTest, DamagedSavesLeaveTheGameUntouched) {

@@ -14,9 +14,11 @@ TEST(SavedGameCorpus, DamagedSeedsLoadNothingAndAWholeSaveLoadsTwice) {
   const int32_t savedCount = g_InstanceVariableCount;
   saved_game_fuzz::Session();
   g_InstanceVariableCount = 8;
+  // A seed named "loads ..." is a whole save that once broke the save after its load (a view at
+  // the largest whole number, read back as the float above it); the others are damaged.
   for (const CorpusSeed& seed : FuzzCorpus_Read("saved_game")) {
     SCOPED_TRACE(seed.name);
-    EXPECT_FALSE(saved_game_fuzz::FuzzOne(seed.bytes.data(), seed.bytes.size()));
+    EXPECT_EQ(saved_game_fuzz::FuzzOne(seed.bytes.data(), seed.bytes.size()), seed.name.rfind("loads", 0) == 0);
   }
   auto* room = new CGameRoom();
   for (int i = 0; i < 3; ++i) {

@@ -57,6 +57,7 @@ class SaveWarningTest : public UiTest {
     player_ = Make(oPlayer);
     Run(qsl_Object_oPlayer_Create_0, {}, player_);  // its kit and looks, as its creation gives them
     On(player_->id, iv::Name) = "Ada Vos";
+    On(player_->id, iv::CharacterFilename) = "Galaxy 1\\Characters\\Ada Vos.dat";  // read from its file
     On(player_->id, iv::Status) = "Active";
     On(player_->id, iv::State) = "Free";
     On(player_->id, iv::IsChallengeCharacter) = 0;

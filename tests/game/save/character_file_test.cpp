@@ -71,7 +71,7 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
   EXPECT_EQ(Text(ada->id, iv::CharacterFilename), path);
   // The header is plain, the body base64.
   EXPECT_EQ(first.rfind("<Header>\r\nTime = ", 0), 0u) << first.substr(0, 80);
-  EXPECT_NE(first.find("\r\nEncoded = 1\r\n\r\n"), std::string::npos);
+  EXPECT_NE(first.find("\r\nEncoded = 1\r\nEndMark = 1\r\n\r\n"), std::string::npos);
   EXPECT_EQ(first.find("Money"), std::string::npos);
 
   CInstance* fresh = Load(path);
@@ -182,7 +182,7 @@ TEST_F(CharacterFileRoundTrip, AFullCharacterSavedLoadedAndSavedAgainIsTheSameFi
 TEST_F(CharacterFileRoundTrip, AnUncapturedCharacterComesBackWithFactionZero) {
   CInstance* ada = Character();
   Save(ada);
-  EXPECT_EQ(Lines(PathOf("Ada Lovelace"))[3], "<Character>");
+  EXPECT_EQ(Lines(PathOf("Ada Lovelace"))[4], "<Character>");
   for (const std::string& line : Lines(PathOf("Ada Lovelace"))) EXPECT_EQ(line.rfind("CapturedByFactionIndex", 0), std::string::npos);
   CInstance* fresh = Load(PathOf("Ada Lovelace"));
   EXPECT_EQ(Real(fresh->id, iv::CapturedByFactionIndex), 0);
@@ -317,10 +317,11 @@ TEST_F(CharacterFileRoundTrip, AFileThatCannotBeReadIsToldAsSuchAndKept) {
     said = testing::internal::GetCapturedStderr();
   }
   chmod(disk.c_str(), 0644);
-  EXPECT_NE(said.find("Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": the file could not be read and is kept as "
-                      "it is."),
+  EXPECT_NE(said.find("Could not save \"Galaxy 1/Characters/Ada Lovelace.dat\": what stands at its name cannot be read, so "
+                      "the game leaves it as it is.\n"),
             std::string::npos)
       << said;
+  EXPECT_EQ(said.find("kept"), std::string::npos) << said;
   EXPECT_EQ(said.find("read-only"), std::string::npos) << said;
   EXPECT_EQ(Bytes(PathOf("Ada Lovelace")), before);
   EXPECT_EQ(Real(ada->id, iv::Save), 1);
@@ -427,7 +428,7 @@ TEST_F(CharacterFileRoundTrip, EveryNumberAtItsExtremesIsBounded) {
   } fields[] = {
       {"Character", "CapturedByFactionIndex", iv::CapturedByFactionIndex, -1, 0, 2},
       {"Character", "BleedOutTime", iv::BleedOutTime, -1, 0, 30},
-      {"Character", "BleedOutTime", iv::SecondsUntilBleedOut, -1, 0, 30},
+      {"Character", "BleedOutTime", iv::SecondsUntilBleedOut, -1, -kAny, kAny},
       {"Character", "Money", iv::Money, -1, 0, kAny},
       {"Character", "Ammo[0]", iv::Ammo, 0, 0, 50},
       {"Character", "Ammo[1]", iv::Ammo, 1, 0, 50},

@@ -208,7 +208,10 @@ TEST(DamagedFiles, AGalaxyOfWhichNoCopyCouldBeMadeIsNotSavedOver) {
   galaxy.Run(qsl_Script_SaveGalaxy);
   const std::string stderrText = testing::internal::GetCapturedStderr();
   EXPECT_EQ(ReadAll(galaxy.host_.SaveArea() + "/Galaxy 1/Galaxy.txt"), text) << "the galaxy was saved over";
-  EXPECT_NE(stderrText.find("Could not save \"Galaxy 1/Galaxy.txt\""), std::string::npos) << stderrText;
+  EXPECT_NE(stderrText.find("Could not save \"Galaxy 1/Galaxy.txt\": the file there is damaged and no copy of it could be "
+                            "made, so the game leaves it as it is.\n"),
+            std::string::npos)
+      << stderrText;
   EXPECT_TRUE(galaxy.host_.Errors().Empty()) << galaxy.host_.Errors().Last();
   SaveNotice_Forget();
 }

@@ -36,6 +36,9 @@ std::vector<std::string> TraitsOf(const Value& item) {
 
 using Traits = std::vector<std::string>;
 
+// The lines every item block holds, given before its type.
+const std::string kItemLines = "Name = \r\nBaseName = \r\nTimesUsed = 0\r\nValue = 0\r\nRarity = 0\r\nTextColour = 0,0,100\r\n";
+
 // One bad record: the block between the good ones (after its "<Item>" line), lines added at the
 // end of the character section, and what must hold of the loaded bad item (oNoone when the block
 // makes none).
@@ -117,8 +120,9 @@ const BadRecord kBadRecords[] = {
 class ItemRecordsTest : public CharacterFileTest {
  protected:
   static std::string File(const BadRecord& r) {
-    // Whole but for the bad record: every key the writer puts in the character and pod sections.
-    return std::string("<Header>\r\nEncoded = 0\r\n\r\n<Character>\r\nStatus = Active\r\nForename = Ada\r\n"
+    // Whole but for the bad record: every key the writer puts in the header, the character and pod
+    // sections and each item block (an item's before its type, where the reader passes them over).
+    return std::string("<Header>\r\nTime = 2027-1-3 6:0:0 UTC\r\nTimeNumber = 0\r\nEncoded = 0\r\n\r\n<Character>\r\nStatus = Active\r\nForename = Ada\r\n"
                        "Surname = Record\r\nSkin = Male_SkinA_4\r\nHead = HeadMale_HairD_4\r\nBleedOutTime = 30\r\nMoney = 40\r\n"
                        "Ammo[0] = 12\r\nAmmo[1] = 3\r\nAmmo[2] = 0\r\nAmmo[3] = 0\r\nAccolades = \r\n"
                        "PersonalMissionRescueAgent = \r\nPersonalMissionCost = 0\r\nPersonalMissionState = 3\r\n"
@@ -129,11 +133,11 @@ class ItemRecordsTest : public CharacterFileTest {
            r.characterLines +
            "\r\n<Pod>\r\nPodState = 0\r\nSpecialPodType = 0\r\nPodSkin = \r\nPodThrustColour = 0,0,100\r\n"
            "PodMaxFuel = 100\r\n"
-           "\r\n<Item>\r\nType = oWrench\r\nName = Good Wrench\r\nRarity = 1\r\nValue = 7\r\n\r\n"
-           "<Item>\r\n" + r.block +
-           "\r\n<Item>\r\nType = oGun\r\nName = Good Gun\r\nRarity = 2\r\nValue = 30\r\nTrait = Silenced\r\n"
+           "\r\n<Item>\r\n" + kItemLines + "Type = oWrench\r\nName = Good Wrench\r\nRarity = 1\r\nValue = 7\r\n\r\n"
+           "<Item>\r\n" + kItemLines + r.block +
+           "\r\n<Item>\r\n" + kItemLines + "Type = oGun\r\nName = Good Gun\r\nRarity = 2\r\nValue = 30\r\nTrait = Silenced\r\n"
            "Slot = PrimaryItem\r\n\r\n"
-           "<Stash Item>\r\nType = oSword\r\nName = Good Sword\r\nRarity = 3\r\n\r\n";
+           "<Stash Item>\r\n" + kItemLines + "Type = oSword\r\nName = Good Sword\r\nRarity = 3\r\n\r\n";
   }
 };
 

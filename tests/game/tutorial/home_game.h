@@ -37,6 +37,11 @@ std::vector<Value> All(int32_t object);
 
 }  // namespace home_game
 
+// Chooses a seat of the home station as the player would; 1 when one was chosen (a script of the
+// test's own, defined beside the host).
+ScriptValue* qsl_Script_TestHomeGameChoose(CInstance* self, CInstance* other, ScriptValue* result, int argc,
+                                           ScriptValue** args);
+
 }  // namespace game
 
 namespace home_game_host {

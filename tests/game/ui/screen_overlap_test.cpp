@@ -182,7 +182,7 @@ int LookAtTheTutorialsOpening(TestHost& host, const std::string& size, int width
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   int faults = 0;
   faults += LookAtTheSeats(host, size, width, height);
-  if (!(home_game_host::Call(qsl_Script_TestHomeGameChoose) == 1)) _exit(home_game_host::kNoSeats);
+  if (!(home_game_host::Call(game::qsl_Script_TestHomeGameChoose) == 1)) _exit(home_game_host::kNoSeats);
   host.Step(120);
   faults += LookAtTheStation(host, size, width, height);
   faults += LookAtTheBoard(host, size, width, height);
