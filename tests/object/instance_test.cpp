@@ -202,6 +202,18 @@ TEST(Instance, SpriteChangeResetsAFrameBeyondTheSprite) {
   EXPECT_EQ(in->GetImageNumber(), 0);
 }
 
+TEST(Instance, SettingAnotherObjectLeavesTheOldObjectsLists) {
+  FakeObjectWorld world;
+  world.AddObject(0, "oOld");
+  world.AddObject(1, "oNew");
+  CInstance* in = world.Create(0);
+  ASSERT_EQ(world.ListedIds(0), std::vector<int32_t>{in->id});
+  in->SetObject(1, true);
+  EXPECT_TRUE(world.ListedIds(0).empty());
+  EXPECT_EQ(world.ListedIds(1), std::vector<int32_t>{in->id});
+  EXPECT_EQ(in->object_index, 1);
+}
+
 // Re-deriving the motion pair from the other marks the box and tells the collision side, so a pass
 // that only checks instances it was told about looks at one whose speed or direction changed.
 std::vector<const CInstance*> g_ToldDirty;
