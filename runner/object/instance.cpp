@@ -67,6 +67,11 @@ CInstance::CInstance(float nx, float ny, int32_t newId, int32_t objectIndex, boo
 }
 
 CInstance::~CInstance() {
+  // Some instances are deleted without passing through a room (a creation code's stand-in, the
+  // layer scripts' instance): none may stay on a pending list for the next step to move.
+  PtrArray_Remove(&g_PendingDepthChanges, this);
+  PtrArray_Remove(&g_PendingObjectChanges, this);
+  PtrArray_Remove(&g_PendingActivations, this);
   NoteMapCapacity(object_index, propertyMap);
   if (object && g_ObjectResourceOps.removeInstance) g_ObjectResourceOps.removeInstance(object, this);
   object = nullptr;

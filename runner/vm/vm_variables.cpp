@@ -106,7 +106,7 @@ bool SetOnThis(const VMThis& t, int32_t id, int32_t index, ScriptValue* value) {
 
 bool DeclaredGlobal(int32_t id) {
   return id >= VARIABLE_ID_USER_BASE && id - VARIABLE_ID_USER_BASE < Variable_FlagCount() &&
-         Variable_GetFlags(id - VARIABLE_ID_USER_BASE) == 1;
+         Variable_GetFlags(id) == 1;
 }
 
 const char* ObjectNameOf(int32_t target) {

@@ -210,4 +210,20 @@ TEST_F(PathBuiltins, MisuseIsReportedAndTheGameGoesOn) {
   EXPECT_EQ("Error assigning a path.", errors.Messages()[1]);
 }
 
+// A path loaded from the game's data takes every field of its record: kind, closedness (either way,
+// over a path that had the other), precision and the points, and its computed points follow them.
+TEST(GamePath, LoadingTakesEachFieldOfTheRecord) {
+  const PathPoint points[] = {{0, 0, 100}, {100, 0, 100}};
+  CGamePath p;
+  p.Load(0, false, 3, points, 2);
+  EXPECT_FALSE(p.GetClosed());
+  EXPECT_EQ(3, p.GetPrecision());
+  EXPECT_EQ(2u, p.Computed().size());
+  EXPECT_FLOAT_EQ(100.0f, p.GetLength());
+  p.Load(0, true, 4, points, 2);
+  EXPECT_TRUE(p.GetClosed());
+  EXPECT_EQ(3u, p.Computed().size());
+  EXPECT_FLOAT_EQ(200.0f, p.GetLength());
+}
+
 }  // namespace

@@ -447,4 +447,18 @@ TEST(LoadSaveInit, GameNameBecomesOneSafeFolder) {
   if (had) setenv("XDG_DATA_HOME", saved.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
+// A path that fills the whole 2048 bytes of the name it is cut in leaves no room for its end:
+// nothing is made. One byte shorter, its folder is made.
+TEST_F(LoadSaveTest, CreateDirectoryForTakesPathsBelow2048Bytes) {
+  ASSERT_EQ(0, chdir(save_.c_str()));
+  for (const auto& [length, made] : {std::pair<std::size_t, bool>{2047, true}, {2048, false}}) {
+    std::string folder;
+    for (int i = 0; i < 10; ++i) folder += (i ? "/" : "") + std::string(200, made ? 'a' : 'b');
+    const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'f');
+    ASSERT_EQ(length, path.size());
+    EXPECT_EQ(made, File_CreateDirectoryFor(path.c_str())) << length;
+    EXPECT_EQ(made, Fs_IsDirectory(Save(folder.c_str()).c_str())) << length;
+  }
+}
+
 }  // namespace

@@ -920,4 +920,24 @@ TEST_F(NetworkTest, OnAnOrdinaryConnectionDebuggerPacketsAreLooseBytes) {
   EXPECT_EQ(request, events_[0].bytes);  // neither framed nor capped: the link never sees it
 }
 
+// A logged-in debugger whose request stays cut short for five seconds of the runner's clock is
+// dropped, with a line saying why; one second less keeps it.
+TEST_F(DebugServerTest, ARequestLeftCutShortForFiveSecondsClosesTheLinkWithALine) {
+  g_FakeNow = 1000000;
+  Timing_SetClock([] { return g_FakeNow; });
+  auto peer = LogIn();
+  ASSERT_EQ(1u, server_.clients.size());
+  peer->Send(DebugRequest(1, std::string("\x05\0\0\0\x03\0\0\0", 8)).substr(0, 6));
+  for (int i = 0; i < 20; ++i) server_.Tick();
+  g_FakeNow += 4900000;
+  for (int i = 0; i < 20; ++i) server_.Tick();
+  EXPECT_EQ(1u, server_.clients.size());
+  EXPECT_FALSE(Logged("was not whole within 5 seconds"));
+  g_FakeNow += 200000;
+  server_.Tick();
+  EXPECT_TRUE(server_.clients.empty());
+  EXPECT_TRUE(Logged("a request from 127.0.0.1 was not whole within 5 seconds; closing the connection"));
+  EXPECT_TRUE(link_.packets.empty());
+}
+
 }  // namespace

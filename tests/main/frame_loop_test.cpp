@@ -126,6 +126,27 @@ TEST(FrameLoop, PacedFramesWaitForTheirSlotAndAClockGoingBackWaitsNoLonger) {
   EXPECT_EQ(20000, waits[1]);  // a whole slot, never a negative or a second-long wait
 }
 
+// The spin at the end of a frame wait never outlasts one frame at the room's own speed: at 30
+// frames a second a 25 ms margin is kept whole (a frame lasts 33 ms), and the timer sleeps the rest.
+TEST(FrameLoop, TheSleepMarginIsBoundByOneFrameAtTheRoomsSpeed) {
+  static std::vector<int64_t> waits;
+  waits.clear();
+  TestHost host;
+  ASSERT_TRUE(host.Start(OneRoomGame(30)));
+  g_Run.framePacing = true;
+  Timing_SetSleepMargin(25);
+  Timing_SetTimerWait([](int64_t us) {
+    waits.push_back(us);
+    TestHost::Advance(1000000);  // past the deadline: no spin follows
+  });
+  TestHost::Advance(5000);  // the previous frame took 5 ms
+  MainLoop_Tick();
+  Timing_SetTimerWait(nullptr);
+  Timing_SetSleepMargin(1);
+  ASSERT_EQ(1u, waits.size());
+  EXPECT_EQ(28333 - 25000, waits[0]);
+}
+
 TEST(FrameLoop, GameEndStopsTheRunAfterTheFrame) {
   TestGame game = OneRoomGame(60);
   const int32_t end = game.AddCode("gml_End", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {

@@ -202,6 +202,43 @@ TEST(Instance, SpriteChangeResetsAFrameBeyondTheSprite) {
   EXPECT_EQ(in->GetImageNumber(), 0);
 }
 
+TEST(Instance, SettingAnotherObjectLeavesTheOldObjectsLists) {
+  FakeObjectWorld world;
+  world.AddObject(0, "oOld");
+  world.AddObject(1, "oNew");
+  CInstance* in = world.Create(0);
+  ASSERT_EQ(world.ListedIds(0), std::vector<int32_t>{in->id});
+  in->SetObject(1, true);
+  EXPECT_TRUE(world.ListedIds(0).empty());
+  EXPECT_EQ(world.ListedIds(1), std::vector<int32_t>{in->id});
+  EXPECT_EQ(in->object_index, 1);
+}
+
+// Re-deriving the motion pair from the other marks the box and tells the collision side, so a pass
+// that only checks instances it was told about looks at one whose speed or direction changed.
+std::vector<const CInstance*> g_ToldDirty;
+
+TEST(Instance, ReDerivingTheMotionMarksTheBoxAndTellsTheCollisionSide) {
+  InstanceServices s{};
+  s.markCollisionDirty = [](CInstance* in) { g_ToldDirty.push_back(in); };
+  InstanceServices_Install(&s);
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0, 5.0f, 6.0f);
+  const std::pair<const char*, void (CInstance::*)()> updates[] = {
+      {"hspeed and vspeed from speed and direction", &CInstance::UpdateHVSpeed},
+      {"speed and direction from hspeed and vspeed", &CInstance::UpdateDirectionSpeed},
+  };
+  for (const auto& [what, update] : updates) {
+    in->bbox_dirty = 0;
+    g_ToldDirty.clear();
+    (in->*update)();
+    EXPECT_EQ(in->bbox_dirty, 1) << what;
+    EXPECT_EQ(g_ToldDirty, std::vector<const CInstance*>{in}) << what;
+  }
+  InstanceServices_Reset();
+  g_ToldDirty.clear();
+}
+
 struct BoxCase {
   const char* what;
   int32_t sprite;

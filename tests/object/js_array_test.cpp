@@ -250,4 +250,27 @@ TEST_F(JsArray, DigitNamesAndTheResizeLimit) {
   EXPECT_TRUE(ForIn(proto).empty());
 }
 
+// toLocaleString of the last element: an element whose toLocaleString gives an object whose own
+// toString throws stops the call there, the exception stays and no text is handed back.
+LMObjectBase* g_LocaleInner = nullptr;
+
+TEST_F(JsArray, ToLocaleStringStopsWhenTheLastElementsTextThrows) {
+  JS_NativeBody throws = [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { JS_ThrowTypeError("inner"); };
+  JS_NativeBody gives = [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+    JS_SetObject(r, g_LocaleInner);
+  };
+  g_LocaleInner = NewObject();
+  Define(g_LocaleInner, "toString", Obj(JS_NewNativeFunction(throws, 0, false)), JS_ATTR_ALL);
+  Define(g_LocaleInner, "valueOf", Obj(JS_NewNativeFunction(throws, 0, false)), JS_ATTR_ALL);
+  LMObjectBase* element = NewObject();
+  Define(element, "toLocaleString", Obj(JS_NewNativeFunction(gives, 0, false)), JS_ATTR_ALL);
+  for (std::vector<TestValue> elements : {std::vector<TestValue>{Obj(element)},
+                                          std::vector<TestValue>{TestValue(1), Obj(element)}}) {
+    TestValue got = On(NewArray(elements), "toLocaleString", {});
+    EXPECT_EQ("TypeError: inner", TakeException());
+    EXPECT_NE(KIND_STRING, got.Kind()) << got.Text();
+  }
+  g_LocaleInner = nullptr;
+}
+
 }  // namespace

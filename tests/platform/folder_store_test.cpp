@@ -242,4 +242,14 @@ TEST_F(FolderStore, AnswersComeAtTheNextPumpNeverBefore) {
   EXPECT_TRUE(Pump(s.get()).empty());
 }
 
+// A script holds the handles it is given as numbers: they count from 1 in one sequence shared by
+// queries and item updates, so 0 never names one and no two are alike.
+TEST_F(FolderStore, QueryAndUpdateHandlesCountFromOneInOneSequence) {
+  auto s = Open();
+  EXPECT_EQ(1u, s->CreateQueryAll(0, 0, 0, 42, 1));
+  EXPECT_EQ(2u, s->CreateQueryUser(7, 0, 0, 0, 42, 42, 1));
+  EXPECT_EQ(3u, s->StartItemUpdate(42, 5));
+  EXPECT_EQ(4u, s->CreateQueryAll(0, 0, 0, 42, 1));
+}
+
 }  // namespace

@@ -458,4 +458,24 @@ TEST(FsFileModes, ARewriteKeepsTheModeAndANewFileTakesItsFolders) {
   umask(mask);
 }
 
+// A second name of a file of the player's elsewhere under the lock's name, in a folder the player
+// cannot write: the name cannot be removed, so no lock is taken on that file and it stays as it was.
+TEST(FsLock, AHardLinkThatCannotBeRemovedIsNeverTakenAsTheLock) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_fixed_link");
+  const std::string area = t / "area";
+  ASSERT_EQ(0, mkdir(area.c_str(), 0755));  // root's: the player may read it, not write it
+  ASSERT_TRUE(WriteTestFile(area + "/kept", "the player's file\n"));
+  ASSERT_EQ(0, chmod((area + "/kept").c_str(), 0644));
+  ASSERT_EQ(0, link((area + "/kept").c_str(), (area + "/.running.lock").c_str()));
+  OtherAccountProcess player(
+      area, [](const std::function<void()>&) { return static_cast<int>(Fs_LockForProcess("./.running.lock")); },
+      PlayerAccount());
+  EXPECT_EQ(static_cast<int>(FsLock::kUnavailable), player.Wait());
+  struct stat entry {};
+  ASSERT_EQ(0, stat((area + "/kept").c_str(), &entry));
+  EXPECT_EQ(2u, entry.st_nlink);
+  EXPECT_EQ(0644u, entry.st_mode & 07777);
+}
+
 }  // namespace

@@ -556,4 +556,37 @@ TEST_F(ScopeVm, TheGamesEndCollectsWhatOnlyItsRoomHeld) {
   EXPECT_TRUE(Alive(g, byGlobal));
 }
 
+// A variable whose byte in the flag table is 1 is declared global: the self forms (-6 and, with no
+// local of that name, -8) read and write it on the global object; one without the byte stays on self.
+TEST_F(ScopeVm, DeclaredGlobalsAreReadAndWrittenOnTheGlobalObjectBySelfForms) {
+  const int32_t declared = 100040, alsoDeclared = 100042, plain = 100041;
+  Variable_SetFlag(declared, 1);
+  Variable_SetFlag(alsoDeclared, 1);
+  RunErrorCapture errors;
+  const ScriptValue r = Run(PushInt(5) + "pop.v.v $g$ inst=-6" + Id(declared) + "\n" + PushInt(6) +
+                            "pop.v.v $h$ inst=-8" + Id(alsoDeclared) + "\n" + PushInt(7) + "pop.v.v $p$ inst=-6" +
+                            Id(plain) + "\npush.v $g$ inst=-6" + Id(declared) + "\npush.v $h$ inst=-6" +
+                            Id(alsoDeclared) + "\nadd.v.v\nret.v\n");
+  Variable_SetFlag(declared, 0);
+  Variable_SetFlag(alsoDeclared, 0);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ASSERT_EQ(KIND_REAL, r.Kind());
+  EXPECT_EQ(11.0, r.real);
+  ScriptValue v = Real(-1);
+  EXPECT_TRUE(Variable_GetGlobal(declared, kNoIndex, &v));
+  EXPECT_EQ(5.0, v.real);
+  v = Real(-1);
+  EXPECT_TRUE(Variable_GetGlobal(alsoDeclared, kNoIndex, &v));
+  EXPECT_EQ(6.0, v.real);
+  v = Real(-1);
+  Variable_GetValue(Self(), declared, kNoIndex, &v);
+  EXPECT_NE(5.0, v.real);
+  v = Real(-1);
+  EXPECT_TRUE(Variable_GetValue(Self(), plain, kNoIndex, &v));
+  EXPECT_EQ(7.0, v.real);
+  v = Real(-1);
+  Variable_GetGlobal(plain, kNoIndex, &v);
+  EXPECT_NE(7.0, v.real);
+}
+
 }  // namespace scope_test
