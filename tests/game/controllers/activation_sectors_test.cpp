@@ -7,6 +7,7 @@
 
 #include "activation_fixture.h"
 #include "game/generated/controllers_scripts.h"
+#include "game/generated/galaxy_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -49,6 +50,29 @@ TEST_F(ActivationSectorsTest, AdjacencyIsInclusiveOnEveryBound) {
     Station s = MakeStation(c.sx, c.sy);
     EXPECT_EQ(Run(qsl_Script_AdjacentToCameraSector, {s.station->id}).Real(), c.adjacent ? 1 : 0)
         << c.sx << "," << c.sy;
+  }
+}
+
+// A route is drawn between two live stations: both ends are woken and leave the list, whichever
+// is named first and whichever has the lower id.
+TEST_F(ActivationSectorsTest, ATradeRouteWakesBothOfItsParkedStations) {
+  On(oGalaxy, iv::RouteCount) = 0;  // as the galaxy is made
+  for (bool lowFirst : {true, false}) {
+    Station a = MakeStation(5, 5), b = MakeStation(6, 6);
+    for (CInstance* in : {a.station, b.station}) {
+      On(in->id, iv::ConnectionCount) = 0;  // as a station is made
+      Run(qsl_Script_DeactivateAndAddToList, {in->id});
+    }
+    ASSERT_EQ(ListCount(), 2);
+    CInstance* first = lowFirst ? a.station : b.station;
+    CInstance* second = lowFirst ? b.station : a.station;
+    Run(qsl_Script_CreateTradeRouteBetween, {first->id, second->id});
+    for (CInstance* in : {a.station, b.station}) {
+      EXPECT_FALSE(Listing(in)) << lowFirst;
+      EXPECT_FALSE(Parked(in)) << lowFirst;
+    }
+    EXPECT_EQ(ListCount(), 0) << lowFirst;
+    ExpectListConsistent();
   }
 }
 

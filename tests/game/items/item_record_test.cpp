@@ -34,6 +34,7 @@ TEST_F(ItemRecordTest, AFreshItemHasTheCommonDefaults) {
     for (const auto& [slot, expected] : reals) EXPECT_EQ(Get(item, slot), expected) << object;
     for (InstanceSlot slot : {iv::Name, iv::BaseName, iv::Description, iv::Quote, iv::QuoteCredit})
       EXPECT_EQ(Text(item, slot), "") << object;
+    EXPECT_EQ(Text(item, iv::AttachmentSlot), "Firearm");
     EXPECT_EQ(Text(item, iv::AttachmentName), "Weapons/Pistol_6");
     EXPECT_EQ(Text(item, iv::Verb), "Use");
     EXPECT_EQ(Get(item, bv::depth), -5);

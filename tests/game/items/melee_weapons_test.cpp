@@ -53,24 +53,24 @@ TEST_F(MeleeWeaponsTest, EachWeaponIsMadeWithItsOwnNumbersTraitsAndStance) {
   const struct {
     int32_t object;
     const char* name;
-    double rarity, value, knockback, sound, soundRadius, recovery, aimRange, autoDash, mask;
+    double rarity, value, knockback, jolt, shake, weight, sound, soundRadius, recovery, aimRange, autoDash, mask;
     std::vector<std::string> traits;
     const char* attachment;
     const char* idle;
     const char* lunge;
     const char* recover;
   } cases[] = {
-      {oWrench, "Wrench", 0, 10, 300, aWrenchClangSlow, 150, 0.4, 256, 0, 2,
+      {oWrench, "Wrench", 0, 10, 300, 0.02, 25, 20, aWrenchClangSlow, 150, 0.4, 256, 0, 2,
        {"Slow Recovery", "Long Dash Range", "Concussive"}, "Weapons/Wrench_1", "WrenchIdle", "WrenchLunge", "WrenchRecover"},
-      {oConcussionHammer, "Concussion Hammer", 2, 400, 1000, aConcussionHammer, 200, 0.1, 256, 0, 2,
+      {oConcussionHammer, "Concussion Hammer", 2, 400, 1000, 0.02, 50, 20, aConcussionHammer, 200, 0.1, 256, 0, 2,
        {"Concussive", "Long Dash Range", "Quick Recovery"}, "Weapons/Wrench_2", "WrenchIdle", "WrenchLunge", "WrenchRecover"},
-      {oDagger, "Shortblade", 1, 60, 100, aSwordStab, 48, 0.1, 64, 1, 1,
+      {oDagger, "Shortblade", 1, 60, 100, 0.0133333333333333, 10, 5, aSwordStab, 48, 0.1, 64, 1, 1,
        {"Lethal", "Quick Recovery", "Short Dash Range", "Quiet Strike"}, "Weapons/Wrench_4", "KnifeIdle", "KnifeLunge",
        "KnifeRecover1"},
-      {oSword, "Longblade", 1, 40, 100, aSwordStab, 48, 0.4, 256, 0, 1,
+      {oSword, "Longblade", 1, 40, 100, 0.02, 10, 20, aSwordStab, 48, 0.4, 256, 0, 1,
        {"Lethal", "Slow Recovery", "Long Dash Range", "Quiet Strike"}, "Weapons/Wrench_3", "SwordIdle", "SwordLunge",
        "SwordRecover"},
-      {oVeveresWeapon, "Rerodo's Facebreaker", 4, 4000, 2000, aConcussionHammer, 48, 0.1, 256, 0, 2 | 4,
+      {oVeveresWeapon, "Rerodo's Facebreaker", 4, 4000, 2000, 0.02, 50, 20, aConcussionHammer, 48, 0.1, 256, 0, 2 | 4,
        {"Concussive", "Ignores Armour", "Long Dash Range", "Quick Recovery", "Quiet Strike"}, "Weapons/Wrench_5",
        "KnifeIdle", "KnifeLunge", "KnifeRecover1"},
   };
@@ -81,6 +81,9 @@ TEST_F(MeleeWeaponsTest, EachWeaponIsMadeWithItsOwnNumbersTraitsAndStance) {
     EXPECT_EQ(Get(w, iv::Rarity), c.rarity) << c.name;
     EXPECT_EQ(Get(w, iv::Value), c.value) << c.name;
     EXPECT_EQ(Get(w, iv::KnockbackSpeed), c.knockback) << c.name;
+    EXPECT_EQ(Get(w, iv::ScreenJoltFactor), c.jolt) << c.name;
+    EXPECT_EQ(Get(w, iv::ScreenshakeAmount), c.shake) << c.name;
+    EXPECT_EQ(Get(w, iv::Weight), c.weight) << c.name;
     EXPECT_EQ(Get(w, iv::HitHumanSound), c.sound) << c.name;
     EXPECT_EQ(Get(w, iv::HitHumanSoundRadius), c.soundRadius) << c.name;
     EXPECT_EQ(Get(w, iv::SecondsBetweenUses), c.recovery) << c.name;

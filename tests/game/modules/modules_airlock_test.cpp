@@ -13,6 +13,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "code/builtin_table.h"
 #include "modules_fixture.h"
 #include "room/motion_grid.h"
 
@@ -439,6 +440,47 @@ TEST_F(ModulesAirlockDrawingTest, TheDebugOverlayWaitsForTheClearedCollisionGrid
   EXPECT_EQ(lines[3].args[2], "1100");
   EXPECT_EQ(lines[3].args[3], "1020");
   EXPECT_EQ(Answered("draw_sprite").size(), 1u);
+}
+
+// The colour each debug line is drawn in, kept in order among the drawing calls: the host's device
+// records no colour of its own.
+std::vector<CameraCall>* g_AirlockCalls = nullptr;
+void AirlockSetColour(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args) {
+  CameraCall call{"draw_set_colour", {}};
+  for (int i = 0; i < argc; ++i) call.args.push_back(ScriptValue_ToStdString(&args[i]));
+  g_AirlockCalls->push_back(call);
+}
+
+TEST_F(ModulesAirlockDrawingTest, TheDebugLineToTheModuleIsMagentaAndTheColourIsPutBack) {
+  const int32_t slot = BuiltinTable_Find("draw_set_colour");
+  ASSERT_GE(slot, 0);
+  struct Hook {
+    BuiltinFunction saved;
+    ~Hook() { BuiltinTable_ReplaceBody("draw_set_colour", saved); }
+  } hook{BuiltinTable_Entry(slot)->body};
+  g_AirlockCalls = &DeviceCalls();
+  BuiltinTable_ReplaceBody("draw_set_colour", AirlockSetColour);
+  GivePlayerKeycard(ship_->id, 1);
+  Global(gv::Debug) = 1;
+  On(airlock_->id, iv::ClearedCollisionGrid) = 1;
+  On(airlock_->id, iv::ForeLeft) = 100;
+  On(airlock_->id, iv::ForeRight) = 164;
+  On(airlock_->id, iv::StarTop) = 20;
+  On(airlock_->id, iv::StarBottom) = 80;
+  CInstance* module = Make(oMarker, 1200, 1300);
+  On(airlock_->id, iv::MyModule) = module->id;
+  Draw();
+  std::vector<std::string> order;
+  for (const CameraCall& c : DeviceCalls())
+    if (c.name == "draw_set_colour" || c.name == "draw_line") order.push_back(c.name + (c.args.empty() ? "" : " " + c.args[0]));
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(order[0], "draw_set_colour 16711935");  // 255, 0, 255
+  EXPECT_EQ(order[1].rfind("draw_line", 0), 0u);
+  EXPECT_EQ(order[2], "draw_set_colour 16777215");
+  const std::vector<CameraCall> lines = DeviceCalls("draw_line");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].args[2], "1200");
+  EXPECT_EQ(lines[0].args[3], "1300");
 }
 
 TEST_F(ModulesAirlockDrawingTest, ABreachShowsItsMarkerFaintUnlessThePodIsOnIt) {
