@@ -207,3 +207,34 @@ TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// A direction near the top of the carried range rounds its sum with the increment by up to
+// half a float step there (about 7e-5 radians): the small turn by that rounding then needs its
+// second-order term exactly, or the length gravity leaves is off by far more than its bound and
+// the speed rounds to another float now and then.
+TEST_P(ParticleMotionWays, PulledParticlesTurnedByALargeRoundingMatchPlainSteps) {
+  std::mt19937 gen(4242);
+  auto real = [&gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+  std::vector<CParticleType> types(16);
+  std::vector<CParticleMotion> motions(types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    CParticleType& t = types[i];
+    t.directionIncrement = real(-10, 10);
+    t.gravityAmount = real(0.01f, 0.3f);
+    t.gravityDirection = 270;
+    ParticleMotion_Prepare(&motions[i], t);
+  }
+  std::vector<CParticle> particles;
+  std::vector<const CParticleMotion*> of;
+  for (int k = 0; k < 8000; ++k) {
+    particles.push_back(PmtParticle(real(-50, 50), real(-50, 50), real(1, 6), real(60000, 65500), k));
+    of.push_back(&motions[static_cast<size_t>(k) % motions.size()]);
+  }
+  ParticleMotion_ResetPlainSteps();
+  EXPECT_EQ(particles.size() * 2, PmtRunBeside(&particles, of, 2, &gen));
+  EXPECT_LT(ParticleMotion_PlainSteps(), particles.size());
+}
+
+}  // namespace
