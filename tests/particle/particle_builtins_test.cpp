@@ -177,6 +177,7 @@ TEST_F(ParticleBuiltins, EffectKindsSizesAndSystems) {
     EXPECT_TRUE(p.x >= 0 && p.x < 640 * 1.2f) << p.x;
     EXPECT_TRUE(p.y >= -30 && p.y < -10) << p.y;
     EXPECT_EQ(96, p.life);
+    EXPECT_FLOAT_EQ(260, p.direction);
   }
   // A destroyed below system is made again at its depth.
   CallBuiltin("effect_create_below", {EF_STAR, 0, 0, 0, 0xFFFFFF});
