@@ -129,6 +129,17 @@ TEST(PathFollowing, StartMapsAndEndActions) {
   Instance_StartPath(in, 0, -10, 1, 0, false, 0);
   Instance_AdvancePath(in);
   EXPECT_EQ(180.0f, in->direction);
+  // Moved off the path ahead of its next point, with a speed of its own: the step back to the
+  // path sets the direction it takes, whatever the motion held before.
+  Instance_StartPath(in, 0, 10, 1, 0, false, 0);
+  in->SetPosition(30, 0);
+  in->hspeed = 40;
+  in->vspeed = 0;
+  in->UpdateDirectionSpeed();
+  Instance_AdvancePath(in);
+  EXPECT_EQ(10.0f, in->x);
+  EXPECT_EQ(180.0f, in->direction);
+  EXPECT_EQ(0.0f, in->hspeed);
 }
 
 TEST(PathFollowing, TheStepMovesAlongThePathAndRaisesTheEndOnce) {
