@@ -358,10 +358,11 @@ TEST_F(OggStreamTest, AStreamMeetingDamagedPagesTellsTheDecodersError) {
   const int32_t s = record->sourceIndex;
   ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }, 3));
   RenderStream(s, 20 * kRate);
-  Settle(s);
   // The thread's lines reach the log on the engine's frame.
-  Audio_Tick();
-  EXPECT_TRUE(Logged("ov_read error: -"));
+  EXPECT_TRUE(AudioTest_WaitFor([&] {
+    Audio_Tick();
+    return Logged("ov_read error: -");
+  }, 3));
   EXPECT_TRUE(TickUntilReleased(record));
 }
 
