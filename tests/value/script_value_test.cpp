@@ -232,6 +232,20 @@ TEST(ScriptValueString, CutStringLeavesASharedHolderWhole) {
   }
 }
 
+// A cut at or past the whole length cuts nothing: a shared holder stays shared, no copy made.
+TEST(ScriptValueString, CutStringAtTheWholeLengthKeepsASharedHolder) {
+  for (const int32_t n : {12, 13}) {
+    Held a, b;
+    SetText(a, "Name = Use\r\n");
+    ScriptValue_Assign(&b.v, &a.v);
+    RefString* shared = a->str;
+    EXPECT_EQ(1, ScriptValue_CutString(&b.v, n)) << n;
+    EXPECT_EQ(shared, b->str) << n;
+    EXPECT_EQ(2, shared->refCount) << n;
+    EXPECT_EQ(12, shared->length) << n;
+  }
+}
+
 TEST(ScriptValueString, CutStringOnlyForStringsWithText) {
   Held number;
   ScriptValue_SetReal(&number.v, 3);
