@@ -187,6 +187,26 @@ TEST(ParticleMotion, ARestingParticleIsPulledStraightDown) {
   }
 }
 
+// Gravity of 1 along the x axis on a particle at rest leaves the vector (1, 0): a speed of 1 to
+// the right, by the plain step and by the quick one alike.
+TEST(ParticleMotion, ARestingParticlePulledAlongTheXAxisTakesTheGravitysSpeed) {
+  CParticleType t;
+  t.gravityAmount = 1;
+  t.gravityDirection = 0;
+  CParticleMotion m;
+  ParticleMotion_Prepare(&m, t);
+  CParticle plain = PmtParticle(10, 20, 0, 0, 0);
+  ParticleMotion_MovePlain(&plain, m);
+  CParticle quick = PmtParticle(10, 20, 0, 0, 0);
+  ParticleMotion_Move(&quick, m);
+  for (const CParticle* p : {&plain, &quick}) {
+    EXPECT_EQ(1.0f, p->speed);
+    EXPECT_EQ(0.0f, p->direction);
+    EXPECT_EQ(11.0f, p->x);
+    EXPECT_EQ(20.0f, p->y);
+  }
+}
+
 TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
   CParticleType t;
   t.gravityAmount = 0.2f;
