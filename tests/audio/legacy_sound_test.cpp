@@ -107,6 +107,14 @@ TEST_F(LegacySoundTest, TableFromTheContainerLoadsItsPreloadedSounds) {
   EXPECT_GE(Sound_Get(kLater)->GetVoice(), 0);
 }
 
+// Handing the sounds their wave data is told in the log, as each step of the table's making is.
+TEST_F(LegacySoundTest, HandingTheWaveDataIsToldInTheLog) {
+  AudioTest_CaptureLines();
+  ASSERT_TRUE(Wave_Init(audio_));
+  EXPECT_TRUE(AudioTest_Logged("Wave_Init()"));
+  AudioTest_StopCapturingLines();
+}
+
 TEST_F(LegacySoundTest, PlayingASoundFiveTimesUsesItsFourSourcesInTurn) {
   const int32_t voice = Sound_Get(kBeep)->voice;
   HardwareSound* hw = HardwareOf(voice);

@@ -82,14 +82,14 @@ double WorstError(const std::vector<float>& mix, int channel, const SineFit& f, 
 
 class OggStreamTest : public testing::Test {
  protected:
-  enum : int32_t { kLoop, kShort, kWhole, kMusic, kMissing, kWide, kWideWhole, kEmpty, kGarbage, kDamaged, kCount };
+  enum : int32_t { kLoop, kShort, kWhole, kMusic, kMissing, kWide, kWideWhole, kEmpty, kGarbage, kDamaged, kDamagedStream, kCount };
   static constexpr int32_t kLoopFrames = 10000;  // a whole number of periods, not of blocks
   static constexpr int32_t kShortFrames = 13230;
 
   void SetUp() override {
     AudioTest_CaptureLines();
     const std::vector<uint8_t>* images[] = {&OggTone(1, kLoopFrames), &OggTone(1, kShortFrames), &OggTone(2, kRate / 2),
-                                            &OggTone(3, 4410), &OggTone(1, 0), &Garbage(), &Damaged()};
+                                            &OggTone(3, 4410), &OggTone(1, 0), &Garbage(), &Damaged(), &Holed()};
     ASSERT_TRUE(
         Fs_WriteWhole((OggFolder() / "mTheme.ogg").c_str(), OggTone(2, kRate).data(), OggTone(2, kRate).size()));
     LoadSave_SetFolders(OggFolder().Path().c_str(), OggFolder().Path().c_str());
@@ -109,6 +109,7 @@ class OggStreamTest : public testing::Test {
     record(kEmpty, "aEmpty", 102, "aEmpty.ogg", 4);
     record(kGarbage, "aGarbage", 103, "aGarbage.ogg", 5);
     record(kDamaged, "aDamaged", 103, "aDamaged.ogg", 6);
+    record(kDamagedStream, "aDamagedStream", 102, "aDamagedStream.ogg", 7);
     for (const auto* image : images)
       g_AssetRecords.audio.push_back({true, image->data(), static_cast<uint32_t>(image->size())});
     ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
@@ -133,6 +134,23 @@ class OggStreamTest : public testing::Test {
     static const std::vector<uint8_t> bytes = [] {
       std::vector<uint8_t> b = OggTone(1, kRate);
       for (size_t i = b.size() / 2; i < b.size() / 2 + 64; ++i) b[i] ^= 0xFF;
+      return b;
+    }();
+    return bytes;
+  }
+
+  // Twenty seconds of a mono tone with one page in the middle left out: the stream opens whole, and
+  // the decoder meets the hole where the page is missing.
+  static const std::vector<uint8_t>& Holed() {
+    static const std::vector<uint8_t> bytes = [] {
+      std::vector<uint8_t> b = OggTone(1, 20 * kRate);
+      std::vector<size_t> pages;
+      for (size_t i = 0; i + 4 <= b.size(); ++i)
+        if (b[i] == 'O' && b[i + 1] == 'g' && b[i + 2] == 'g' && b[i + 3] == 'S') pages.push_back(i);
+      EXPECT_GE(pages.size(), 6u) << "pages";
+      if (pages.size() < 6) return b;
+      const size_t cut = pages.size() / 2;
+      b.erase(b.begin() + static_cast<std::ptrdiff_t>(pages[cut]), b.begin() + static_cast<std::ptrdiff_t>(pages[cut + 1]));
       return b;
     }();
     return bytes;
@@ -329,6 +347,23 @@ TEST_F(OggStreamTest, ALoopingStreamWithNoSamplesEnds) {
   EXPECT_TRUE(TickUntilReleased(record));
   EXPECT_FALSE(Audio_IsPlaying(voice));
   EXPECT_EQ(OggAudio_OpenState(s), 0);
+}
+
+// A stream that meets damaged pages while it plays tells the decoder's error, and its voice
+// ends rather than playing on from wherever the decoder stands.
+TEST_F(OggStreamTest, AStreamMeetingDamagedPagesTellsTheDecodersError) {
+  const int32_t voice = Audio_PlaySound(kDamagedStream, 1, false);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(g_Audio.sources[s]) == AudioSourceState::kPlaying; }, 3));
+  RenderStream(s, 20 * kRate);
+  // The thread's lines reach the log on the engine's frame.
+  EXPECT_TRUE(AudioTest_WaitFor([&] {
+    Audio_Tick();
+    return Logged("ov_read error: -");
+  }, 3));
+  EXPECT_TRUE(TickUntilReleased(record));
 }
 
 TEST_F(OggStreamTest, StreamedFileBesideTheProgramPlaysAndAMissingOneStartsNothing) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 #include <optional>
 
 #include "code/builtin_table.h"
@@ -12,6 +14,7 @@
 #include "room/game_room.h"
 #include "room/run_state.h"
 #include "graphics/room_draw_source.h"
+#include "graphics/vertex_forms.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 
@@ -177,6 +180,7 @@ TEST_F(ParticleBuiltins, EffectKindsSizesAndSystems) {
     EXPECT_TRUE(p.x >= 0 && p.x < 640 * 1.2f) << p.x;
     EXPECT_TRUE(p.y >= -30 && p.y < -10) << p.y;
     EXPECT_EQ(96, p.life);
+    EXPECT_FLOAT_EQ(260, p.direction);
   }
   // A destroyed below system is made again at its depth.
   CallBuiltin("effect_create_below", {EF_STAR, 0, 0, 0, 0xFFFFFF});
@@ -225,6 +229,35 @@ TEST_F(ParticleBuiltins, TheRoomDrawsAutoDrawnSystemsByDepth) {
   EXPECT_GE(quads, 2);
   EXPECT_NE(nullptr, ParticleShapes_Texture(4));
   EXPECT_NE(nullptr, ParticleShapes_Texture(8));
+}
+
+// A shape turned by exactly the smallest angle that turns one (a hundredth of a degree) is drawn
+// turned: its corners leave the axes.
+TEST_F(ParticleBuiltins, AShapeTurnedByAHundredthOfADegreeIsDrawnTurned) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  CallBuiltin("part_type_shape", {t, 0});
+  CallBuiltin("part_type_orientation", {t, 0.01, 0.01, 0, 0, TestValue::Bool(false)});
+  CallBuiltin("part_particles_create", {ps, 100, 100, t, 1});
+  ASSERT_FLOAT_EQ(0.01f, ParticleSystem_Get(ps)->particles[0].orientation);
+  host_->Device().ClearCalls();
+  CallBuiltin("part_system_drawit", {ps});
+  host_->Step(1);
+  std::vector<Vertex24> corners;
+  for (const RecordedCall* call : host_->Device().Find("DrawUser"))
+    if (call->args[2] == 24)
+      for (size_t at = 0; at + sizeof(Vertex24) <= call->data.size(); at += sizeof(Vertex24)) {
+        Vertex24 v;
+        std::memcpy(&v, call->data.data() + at, sizeof v);
+        corners.push_back(v);
+      }
+  ASSERT_GE(corners.size(), 6u);
+  // Unturned, the first corner of a shape of size 1 lies at (100 - 32, 100 - 32) exactly;
+  // turned, it lies a few thousandths of a pixel off.
+  EXPECT_NE(68.0f, corners[0].x);
+  EXPECT_NEAR(68.0f, corners[0].x, 0.01f);
+  EXPECT_NE(68.0f, corners[0].y);
+  EXPECT_NEAR(68.0f, corners[0].y, 0.01f);
 }
 
 // Every particle builtin by the name scripts call, with the argument count its table gives.

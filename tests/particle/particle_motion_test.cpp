@@ -187,6 +187,26 @@ TEST(ParticleMotion, ARestingParticleIsPulledStraightDown) {
   }
 }
 
+// Gravity of 1 along the x axis on a particle at rest leaves the vector (1, 0): a speed of 1 to
+// the right, by the plain step and by the quick one alike.
+TEST(ParticleMotion, ARestingParticlePulledAlongTheXAxisTakesTheGravitysSpeed) {
+  CParticleType t;
+  t.gravityAmount = 1;
+  t.gravityDirection = 0;
+  CParticleMotion m;
+  ParticleMotion_Prepare(&m, t);
+  CParticle plain = PmtParticle(10, 20, 0, 0, 0);
+  ParticleMotion_MovePlain(&plain, m);
+  CParticle quick = PmtParticle(10, 20, 0, 0, 0);
+  ParticleMotion_Move(&quick, m);
+  for (const CParticle* p : {&plain, &quick}) {
+    EXPECT_EQ(1.0f, p->speed);
+    EXPECT_EQ(0.0f, p->direction);
+    EXPECT_EQ(11.0f, p->x);
+    EXPECT_EQ(20.0f, p->y);
+  }
+}
+
 TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
   CParticleType t;
   t.gravityAmount = 0.2f;
@@ -204,6 +224,37 @@ TEST(ParticleMotion, WorkedOutAgainOnlyWhenItsValuesChange) {
   CParticleType other = t;
   ParticleMotion_Prepare(&m, t);
   EXPECT_FALSE(ParticleMotion_Matches(m, other));
+}
+
+}  // namespace
+
+namespace {
+
+// A direction near the top of the carried range rounds its sum with the increment by up to
+// half a float step there (about 7e-5 radians): the small turn by that rounding then needs its
+// second-order term exactly, or the length gravity leaves is off by far more than its bound and
+// the speed rounds to another float now and then.
+TEST_P(ParticleMotionWays, PulledParticlesTurnedByALargeRoundingMatchPlainSteps) {
+  std::mt19937 gen(4242);
+  auto real = [&gen](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(gen); };
+  std::vector<CParticleType> types(16);
+  std::vector<CParticleMotion> motions(types.size());
+  for (size_t i = 0; i < types.size(); ++i) {
+    CParticleType& t = types[i];
+    t.directionIncrement = real(-10, 10);
+    t.gravityAmount = real(0.01f, 0.3f);
+    t.gravityDirection = 270;
+    ParticleMotion_Prepare(&motions[i], t);
+  }
+  std::vector<CParticle> particles;
+  std::vector<const CParticleMotion*> of;
+  for (int k = 0; k < 8000; ++k) {
+    particles.push_back(PmtParticle(real(-50, 50), real(-50, 50), real(1, 6), real(60000, 65500), k));
+    of.push_back(&motions[static_cast<size_t>(k) % motions.size()]);
+  }
+  ParticleMotion_ResetPlainSteps();
+  EXPECT_EQ(particles.size() * 2, PmtRunBeside(&particles, of, 2, &gen));
+  EXPECT_LT(ParticleMotion_PlainSteps(), particles.size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "code/builtin_table.h"
 #include "gamedata/game_path.h"
 #include "gamedata/path_table.h"
 #include "object/instance.h"
@@ -129,6 +130,17 @@ TEST(PathFollowing, StartMapsAndEndActions) {
   Instance_StartPath(in, 0, -10, 1, 0, false, 0);
   Instance_AdvancePath(in);
   EXPECT_EQ(180.0f, in->direction);
+  // Moved off the path ahead of its next point, with a speed of its own: the step back to the
+  // path sets the direction it takes, whatever the motion held before.
+  Instance_StartPath(in, 0, 10, 1, 0, false, 0);
+  in->SetPosition(30, 0);
+  in->hspeed = 40;
+  in->vspeed = 0;
+  in->UpdateDirectionSpeed();
+  Instance_AdvancePath(in);
+  EXPECT_EQ(10.0f, in->x);
+  EXPECT_EQ(180.0f, in->direction);
+  EXPECT_EQ(0.0f, in->hspeed);
 }
 
 TEST(PathFollowing, TheStepMovesAlongThePathAndRaisesTheEndOnce) {
@@ -514,6 +526,44 @@ TEST(MotionPlanning, PathsAreWrittenAndSelfIsLeftAsFound) {
   TestValue missing = CallBuiltin(in, nullptr, "mp_linear_path", {9999, 0, 20, 5, 0});
   EXPECT_TRUE(missing.IsUndefined() || missing.Real() == 0.0);
   EXPECT_NE(std::string::npos, host.Errors().Last().find("Trying to assign to a non-existing path."));
+}
+
+}  // namespace
+
+namespace {
+
+// Every motion and grid builtin by the name scripts call, with its argument count and whether
+// its registration is flagged (the grid's are, the others not).
+TEST(MotionBuiltins, EveryBuiltinIsRegisteredWithItsCountAndFlag) {
+  MotionWorld w;
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  const struct {
+    const char* name;
+    int count;
+    bool flag;
+  } rows[] = {
+      {"move_random", 2, false}, {"place_snapped", 2, false}, {"move_snap", 2, false},
+      {"move_towards_point", 3, false}, {"move_wrap", 3, false}, {"motion_set", 2, false},
+      {"motion_add", 2, false}, {"move_contact", 1, false}, {"move_contact_solid", 2, false},
+      {"move_contact_all", 2, false}, {"move_outside_solid", 2, false}, {"move_outside_all", 2, false},
+      {"move_bounce", 1, false}, {"move_bounce_solid", 1, false}, {"move_bounce_all", 1, false},
+      {"path_start", 4, false}, {"path_end", 0, false}, {"mp_linear_step", 4, false},
+      {"mp_linear_step_object", 4, false}, {"mp_potential_step", 4, false},
+      {"mp_potential_step_object", 4, false}, {"mp_potential_settings", 4, false},
+      {"mp_linear_path", 5, false}, {"mp_linear_path_object", 5, false}, {"mp_potential_path", 6, false},
+      {"mp_potential_path_object", 6, false}, {"mp_grid_create", 6, true}, {"mp_grid_destroy", 1, true},
+      {"mp_grid_clear_all", 1, true}, {"mp_grid_clear_cell", 3, true}, {"mp_grid_add_cell", 3, true},
+      {"mp_grid_get_cell", 3, true}, {"mp_grid_clear_rectangle", 5, true}, {"mp_grid_add_rectangle", 5, true},
+      {"mp_grid_add_instances", 3, true}, {"mp_grid_path", 7, true}, {"mp_grid_draw", 1, true},
+      {"mp_grid_to_ds_grid", 2, true},
+  };
+  for (const auto& r : rows) {
+    const BuiltinEntry* e = BuiltinTable_Entry(BuiltinTable_Find(r.name));
+    ASSERT_NE(nullptr, e) << r.name;
+    EXPECT_EQ(r.count, e->argumentCount) << r.name;
+    EXPECT_EQ(r.flag, e->registrationFlag) << r.name;
+  }
 }
 
 }  // namespace

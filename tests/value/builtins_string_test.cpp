@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "code/builtin_table.h"
 #include "support/run_error_capture.h"
 #include "support/builtin_harness.h"
 #include "value/builtins_math_group.h"
@@ -114,6 +115,28 @@ TEST_F(StringBuiltins, ConversionsFollowTheValueRules) {
   EXPECT_EQ("3", CallBuiltin("string", {3.0}).Text());
   EXPECT_EQ("2.50", CallBuiltin("string", {2.5}).Text());
   EXPECT_EQ("undefined", CallBuiltin("string", {TestValue()}).Text());
+}
+
+// The conversions write over whatever the result held: a text held there before is let go of.
+TEST_F(StringBuiltins, ConversionsLetGoOfATextTheResultHeld) {
+  for (const char* name : {"ptr", "int64"}) {
+    const BuiltinEntry* e = BuiltinTable_Entry(BuiltinTable_Find(name));
+    ASSERT_NE(nullptr, e) << name;
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    ASSERT_EQ(1, ScriptValue_SetString(&result, "held before the call"));
+    RefString* held = result.str;
+    ScriptValue other;
+    ScriptValue_InitUndefined(&other);
+    ScriptValue_Assign(&other, &result);
+    ASSERT_EQ(2, held->refCount);
+    ScriptValue arg;
+    ScriptValue_InitReal(&arg, 16);
+    e->body(&result, nullptr, nullptr, 1, &arg);
+    EXPECT_EQ(1, held->refCount) << name;
+    EXPECT_NE(KIND_STRING, result.Kind()) << name;
+    ScriptValue_Release(&other);
+  }
 }
 
 TEST_F(StringBuiltins, LongTextsAreNotCut) {

@@ -140,6 +140,37 @@ TEST(ScriptValueFree, CopyOfAnOwnedPointerBorrowsIt) {
   EXPECT_EQ(1, destroyed);
 }
 
+// Leaves the stack below the caller full of set bits, so a record field a routine forgets to
+// set reads as every flag at once.
+[[gnu::noinline]] void FillStackWithOnes() {
+  volatile unsigned char bytes[4096];
+  for (unsigned char& b : const_cast<unsigned char(&)[4096]>(bytes)) b = 0xFF;
+}
+
+// A copy taken for an element write that cannot be stored is given back: the borrowed pointer
+// stays the original's, whatever the discarded record held before.
+TEST(ScriptValueFree, ACopyGivenBackLeavesAnOwnedPointerToItsOwner) {
+  ExpectRunErrors expected;  // a write below the first row is reported
+  // A holder that is no array, and an array written below its first row.
+  for (const bool array : {false, true}) {
+    int destroyed = 0;
+    ScriptValue original = OfKind(KIND_PTR);
+    original.owned = new Tracked(&destroyed);
+    original.flags = VALUE_FLAG_OWNED;
+    Held target;
+    if (array) {
+      ScriptValue one = OfKind(KIND_REAL);
+      ScriptValue_WriteElementAny(&target.v, &one, 0);
+      ASSERT_EQ(KIND_ARRAY, target->Kind());
+    }
+    FillStackWithOnes();
+    RefArray_SetElement(&target.v, &original, array ? -1 : 5);
+    EXPECT_EQ(0, destroyed) << array;
+    ScriptValue_Release(&original);
+    EXPECT_EQ(1, destroyed) << array;
+  }
+}
+
 TEST(ScriptValueString, SetStringCopiesTheText) {
   char text[] = "abc";
   Held v;
@@ -198,6 +229,20 @@ TEST(ScriptValueString, CutStringLeavesASharedHolderWhole) {
     EXPECT_STREQ("Name = Use\r\n", ScriptValue_GetText(&kept.v));
     EXPECT_EQ(12, shared->length);
     EXPECT_EQ(1, shared->refCount);
+  }
+}
+
+// A cut at or past the whole length cuts nothing: a shared holder stays shared, no copy made.
+TEST(ScriptValueString, CutStringAtTheWholeLengthKeepsASharedHolder) {
+  for (const int32_t n : {12, 13}) {
+    Held a, b;
+    SetText(a, "Name = Use\r\n");
+    ScriptValue_Assign(&b.v, &a.v);
+    RefString* shared = a->str;
+    EXPECT_EQ(1, ScriptValue_CutString(&b.v, n)) << n;
+    EXPECT_EQ(shared, b->str) << n;
+    EXPECT_EQ(2, shared->refCount) << n;
+    EXPECT_EQ(12, shared->length) << n;
   }
 }
 

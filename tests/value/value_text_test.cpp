@@ -120,6 +120,22 @@ TEST(PrintBuffer, GrowsToTwiceOrWhatIsNeeded) {
   EXPECT_EQ(nullptr, b.start);
 }
 
+// Twice the block falls one or two bytes short of the need plus one: the need plus one wins.
+TEST(PrintBuffer, GrowsToTheNeedPlusOneWhereTwiceIsJustShort) {
+  const struct {
+    const char* text;
+    int capacity;
+  } rows[] = {{"abcdefg", 9}, {"abcdefgh", 10}};
+  for (const auto& r : rows) {
+    PrintBuffer b;
+    PrintBuffer_Init(&b, 4);
+    PrintBuffer_Append(&b, r.text);
+    EXPECT_EQ(r.capacity, b.capacity) << r.text;
+    EXPECT_STREQ(r.text, b.start);
+    PrintBuffer_FreeBlock(&b);
+  }
+}
+
 TEST(TextBuilderTest, GrowsByHalf) {
   TextBuilder t;
   EXPECT_STREQ("", t.c_str());
