@@ -26,7 +26,8 @@ struct LayoutBox {
 struct LayoutEntry {
   LayoutKind kind = LayoutKind::kText;
   LayoutBox box;
-  int32_t object = -1;    // the object index of the instance whose event drew it; -1 outside any
+  int32_t object = -1;    // the object index of the instance whose event drew it, or whose sprite the
+                          // default draw drew (subtype 0); -1 outside any
   int32_t instance = -1;  // that instance's id
   int32_t subtype = -1;   // the draw event's subtype (64 the GUI pass); -1 outside a draw event
   uint32_t order = 0;     // counted from 0 within the frame

@@ -47,6 +47,11 @@ void DefaultDraw(const DrawInstanceState& inst) {
   const DrawAssetHooks& a = g_DrawAssets;
   if (!a.spriteExists || !a.spriteExists(inst.sprite)) return;
   if (a.setInstanceBeingDrawn) a.setInstanceBeingDrawn(inst.handle);
+  // No event of the instance's runs here, yet its sprite is its own: the record names it the drawer.
+  const bool recording = g_LayoutRecord.on;
+  LayoutDrawer was{};
+  if (recording) [[unlikely]]
+    was = LayoutRecord_SwapDrawer({inst.object, inst.id, 0});
   if (inst.xscale == 1 && inst.yscale == 1 && inst.angle == 0 && inst.blend == 0xFFFFFF && inst.alpha == 1) {
     if (a.spriteDrawSimple)
       a.spriteDrawSimple(inst.sprite, static_cast<int>(std::floor(inst.imageIndex)), inst.x, inst.y);
@@ -54,6 +59,8 @@ void DefaultDraw(const DrawInstanceState& inst) {
     a.spriteDraw(inst.sprite, static_cast<int>(inst.imageIndex), inst.x, inst.y, inst.xscale, inst.yscale,
                  inst.angle, inst.blend, inst.alpha);
   }
+  if (recording) [[unlikely]]
+    LayoutRecord_SwapDrawer(was);
   if (a.setInstanceBeingDrawn) a.setInstanceBeingDrawn(nullptr);
 }
 

@@ -42,6 +42,7 @@ struct DrawInstanceState {
   float imageIndex = 0, xscale = 1, yscale = 1, angle = 0;
   uint32_t blend = 0xFFFFFF;
   float alpha = 1, x = 0, y = 0;
+  int32_t object = -1, id = -1;  // whose sprite a default draw draws: the layout record's drawer
 };
 
 struct DrawTileState {

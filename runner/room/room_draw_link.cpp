@@ -34,6 +34,8 @@ DrawInstanceState StateOf(CInstance* in) {
   s.alpha = in->image_alpha;
   s.x = in->x;
   s.y = in->y;
+  s.object = in->object_index;
+  s.id = in->id;
   return s;
 }
 

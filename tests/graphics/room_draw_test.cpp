@@ -12,6 +12,7 @@
 #include "graphics/draw_assets.h"
 #include "graphics/frame.h"
 #include "graphics/gui_space.h"
+#include "graphics/layout_record.h"
 #include "graphics/room_draw.h"
 #include "graphics/room_draw_source.h"
 #include "graphics/shapes.h"
@@ -178,6 +179,33 @@ TEST_F(RoomDrawTest, DefaultDrawingTakesTheSimplePathOnlyForAnUntransformedInsta
   Frame();
   const std::vector<std::string> want = {"simple:4/2", "general:4/2"};
   EXPECT_EQ(log, want);
+}
+
+// With the layout record on, a default draw runs as the instance whose sprite it draws (no event of its
+// own runs), and what ran before is the drawer again afterwards; with it off nothing is swapped.
+void LogDrawer() {
+  g_Log->push_back(std::to_string(g_LayoutRecord.object) + "/" + std::to_string(g_LayoutRecord.instance) + "/" +
+                   std::to_string(g_LayoutRecord.subtype));
+}
+
+TEST_F(RoomDrawTest, ADefaultDrawRecordsItsInstanceAsTheDrawer) {
+  FakeInstance& plain = Add("p", 1, {});
+  plain.state.sprite = 4, plain.state.object = 17, plain.state.id = 100042;
+  FakeInstance& faded = Add("f", 0, {});
+  faded.state.sprite = 4, faded.state.alpha = 0.5f, faded.state.object = 18, faded.state.id = 100043;
+  g_DrawAssets.spriteDrawSimple = [](int, int, float, float) { LogDrawer(); };
+  g_DrawAssets.spriteDraw = [](int, int, float, float, float, float, float, uint32_t, float) { LogDrawer(); };
+  for (const bool on : {true, false}) {
+    log.clear();
+    LayoutRecord_SetOn(on);
+    LayoutRecord_SwapDrawer({-1, -1, -1});
+    Frame();
+    LogDrawer();
+    LayoutRecord_SetOn(false);
+    const std::vector<std::string> want = on ? std::vector<std::string>{"17/100042/0", "18/100043/0", "-1/-1/-1"}
+                                             : std::vector<std::string>{"-1/-1/-1", "-1/-1/-1", "-1/-1/-1"};
+    EXPECT_EQ(log, want) << (on ? "on" : "off");
+  }
 }
 
 TEST_F(RoomDrawTest, WithNoVisibleViewTheRoomIsSkippedButWindowPassesRun) {

@@ -36,6 +36,12 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "The mission board's scroll buttons are translucent: the galaxy map's faction label behind the board shows "
      "through them where the details column runs past a short window's bottom.",
      "", "", 0, 0, 720},
+    // The room's things drawn under the interface's rows: the boxes hide the room on windows where the
+    // station's counters stand under the columns; the pointer's label of a thing hangs just below it.
+    {LayoutRule::kWorldUnderRow, "oMenu", "Miscellaneous Shop", 0,
+     "The label of the thing under the pointer hangs from the thing's foot: the Miscellaneous Shop's name, pointed "
+     "at on the inventory screen, lies on the lowest pixels of its own counter.",
+     "", "oShopMisc"},
     {LayoutRule::kTextCovered, "oTutorial", "(Hold)", 0,
      "The tutorial draws its tips (centred, below the window's middle while the pod flies to the ship) and "
      "then its labels over them: the airlock's \"Dock here\", which hangs under the airlock wherever the view "
@@ -99,6 +105,7 @@ constexpr float kShadowReach = 3;   // a text drawn again this near itself is it
 constexpr float kUnseen = 0.05f;    // a panel fainter than this shows nothing of itself either
 constexpr float kReadable = 8;      // a picture smaller than this each way is a speck (a map's star), no row's icon,
 constexpr float kRowHigh = 120;     // and one taller than this a piece of art (a map's station);
+constexpr float kThing = 16;      // a sprite of the room smaller than this each way is a speck of the backdrop (a rock afar)
 constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
 
 // The galaxy drawn fewer windows across than this is a map of it: at the camera's map zoom it is a few
@@ -265,6 +272,24 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
           continue;
         if (Allowed(LayoutRule::kPictureAcross, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[j])) continue;
         faults.push_back("a picture of a later pass across a text: " + Show(c, objectName) + " across " + Show(e, objectName));
+        break;
+      }
+      // A thing of the room under a row: its sprite seen through the row's translucent panel, across the words.
+      for (size_t c = 0; c < i && gui[i] && !world[i]; ++c) {
+        const LayoutEntry& p = entries[c];
+        if (p.kind != LayoutKind::kPicture || PassOf(p) != 0 || who[c].empty() || who[c] == kGalaxy || !world[c] || pointer[c] ||
+            p.box.Width() < kThing || p.box.Height() < kThing || p.box.Width() > kRowHigh || p.box.Height() > kRowHigh ||
+            !Over(e.box, p.box, kOverlapSlack))
+          continue;
+        bool hidden = false, row = false;
+        for (size_t j = c + 1; j < i && !hidden; ++j) {
+          if (pointer[j] || !Over(e.box, entries[j].box, kOverlapSlack)) continue;
+          hidden = Hides(entries[j]) && Inside(e.box, entries[j].box);
+          row = row || (entries[j].kind == LayoutKind::kPanel && !world[j] && entries[j].alpha >= kUnseen && Inside(e.box, entries[j].box));
+        }
+        if (hidden || !row || Allowed(LayoutRule::kWorldUnderRow, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[c]))
+          continue;
+        faults.push_back("the world under a row: " + Show(p, objectName) + " under " + Show(e, objectName));
         break;
       }
       // A page's text over the map where nothing drawn since the map hides the map under it.

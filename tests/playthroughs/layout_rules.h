@@ -16,6 +16,10 @@
 //   - nothing of the world over an interface panel: no draw of a world object, from the room or
 //     the GUI passes, after and over a panel an interface object drew, and none of the GUI passes
 //     showing through a panel of the interface drawn over it that lets it show;
+//   - no picture of a world object drawn in the room under an interface text that lies on a translucent
+//     panel of the interface (a row lets the room show through it, yet a thing's sprite there crosses the
+//     row's words: a good on its counter under a shop's row); the room's floor and walls, drawn by no
+//     object, and a wash as large as the window are the ground the rows are laid on, no mark across them;
 //   - no page of the menu's own (its head: the veil as large as the window) over the galaxy's map:
 //     the map draws its stations large, and they show through the page's rows and cross its texts
 //     where nothing drawn between hides the map (the board's and the strategy map's wide views, and
@@ -38,7 +42,7 @@ namespace playthrough {
 
 // A text off the window past its top or bottom edge alone is a rule of its own: a list that
 // scrolls, or a roll of credits, runs on there.
-enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap };
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap, kWorldUnderRow };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why

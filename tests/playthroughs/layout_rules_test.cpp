@@ -175,6 +175,19 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
       {"the galaxy's picture short of the window is no map under the page",
        {Box(kPicture, 5, 100, 100, 700, 500, 1, 0), Box(kPicture, 0, 0, 0, 800, 600, 0), Text(0, "Quit", 386, 359, 415, 377)},
        {}},
+      // A thing of the room under a row of the interface: a good on its counter seen through a shop's row.
+      {"a thing's sprite of the room under a translucent row's text",
+       {Box(kPicture, 3, 480, 318, 530, 358, 1, 0), Box(kPanel, 0, 450, 310, 800, 360, 0.7f), Text(0, "Wrench $1", 510, 324, 570, 342)},
+       {"the world under a row"}},
+      {"the floor, drawn by no object, under the row", {Box(kPicture, -1, 400, 300, 800, 400, 1, 0),
+       Box(kPanel, 0, 450, 310, 800, 360, 0.7f), Text(0, "Wrench $1", 510, 324, 570, 342)}, {}},
+      {"a thing's sprite under a row's opaque panel", {Box(kPicture, 3, 480, 318, 530, 358, 1, 0),
+       Box(kPanel, 0, 450, 310, 800, 360), Text(0, "Wrench $1", 510, 324, 570, 342)}, {}},
+      {"a thing's sprite under a text on no panel", {Box(kPicture, 3, 470, 318, 520, 358, 1, 0), Text(0, "Wrench $1", 510, 324, 570, 342)}, {}},
+      {"a thing's sprite in the row beside its text", {Box(kPicture, 3, 600, 318, 640, 358, 1, 0),
+       Box(kPanel, 0, 450, 310, 800, 360, 0.7f), Text(0, "Wrench $1", 510, 324, 570, 342)}, {}},
+      {"a thing's sprite under the world's own label on a world panel", {Box(kPicture, 3, 470, 318, 520, 358, 1, 0),
+       Box(kPanel, 2, 450, 310, 800, 360, 0.7f), Text(2, "Pod Shop", 510, 324, 570, 342)}, {}},
   };
   for (const RuleCase& c : cases) {
     const std::vector<std::string> got = LayoutFaults(c.entries, 800, 600, NameOf, {});

@@ -24,6 +24,16 @@ namespace {
 constexpr double kPanelRowLineSeparation = 20;
 constexpr int kBoxBlack = 0, kBoxRed = 255;
 
+// On a window under 1,400 pixels wide the station's shop counters, with the goods on their displays,
+// stand under the columns (the right one most), and through a translucent box their sprites cross
+// the rows' words: there the boxes hide the room under them.
+constexpr double kBoxesHideTheRoomBelowWidth = 1400;
+
+Value BoxAlpha(const Value& alpha) {
+  if (Self(bv::view_wport)[0] < kBoxesHideTheRoomBelowWidth) return 1;
+  return alpha;
+}
+
 // The wrap width of a row text: the list's own, or the panel's less a margin on each side.
 Value PanelRowTextWidth(const Value& fullWidth) {
   if (fullWidth > 0.5) return Self(iv::PanelWidth) - 2 * Self(iv::Margin);
@@ -124,11 +134,11 @@ GAME_SCRIPT(DrawInventoryListBox) {
   if (hovered) {
     Self(iv::CursorIsOverAnyInventoryButtonsSignal) = 1;
     fill = hoverColour;
-    draw_set_alpha(hoverAlpha);
+    draw_set_alpha(BoxAlpha(hoverAlpha));
     if (isStyle("Inventory")) right += Self(iv::Margin);
     if (isStyle("Item On Ground")) left -= Self(iv::Margin);
   } else {
-    draw_set_alpha(0.7);
+    draw_set_alpha(BoxAlpha(0.7));
   }
   if (isStyle("Black")) {
     draw_set_alpha(1);

@@ -665,7 +665,8 @@ TEST_F(InventoryPanelTest, EachBoxMarksWhatItFillsOverTheWorldsLabels) {
 }
 
 // Each style's fill, alpha and reach, pointed at and not: the box from 10 to 110 across, a margin
-// of 10.
+// of 10; on a window under 1,400 wide, where the station's counters stand under the columns, every
+// box hides the room under it.
 TEST_F(InventoryPanelTest, EachBoxStyleFillsItsOwnColourAtItsOwnAlpha) {
   const double grey = 20 + 20 * 256 + 20 * 65536, black = 0;
   const double highlighted = Value(Global(gv::InventoryBackgroundHighlighted)).Real();
@@ -693,7 +694,10 @@ TEST_F(InventoryPanelTest, EachBoxStyleFillsItsOwnColourAtItsOwnAlpha) {
       {"info", true, black, 1, 10, 110, 110},
   };
   On(id_, iv::Margin) = 10;
+  for (const double width : {1400.0, 1399.0, 800.0})
   for (const Case& c : cases) {
+    SCOPED_TRACE(width);
+    VariableOverride port("view_wport", width);
     PointAtGui(c.hovered ? 50 : 500, 100);
     board_scene::Recording::Clear();
     EXPECT_EQ(Do(qsl_Script_DrawInventoryListBox, {10, 100, 100, 50, c.style}).Real(), c.hovered ? 1 : 0) << c.style;
@@ -701,7 +705,7 @@ TEST_F(InventoryPanelTest, EachBoxStyleFillsItsOwnColourAtItsOwnAlpha) {
     ASSERT_EQ(fills.size(), 1u) << c.style;
     ASSERT_EQ(outlines.size(), 1u) << c.style;
     EXPECT_EQ(fills[0].colour, c.fill) << c.style << " " << c.hovered;
-    EXPECT_EQ(fills[0].alpha, c.alpha) << c.style << " " << c.hovered;
+    EXPECT_EQ(fills[0].alpha, width < 1400 ? 1 : c.alpha) << c.style << " " << c.hovered;
     EXPECT_EQ(fills[0].x1, c.fillLeft) << c.style << " " << c.hovered;
     EXPECT_EQ(fills[0].x2, c.fillRight) << c.style << " " << c.hovered;
     EXPECT_EQ(outlines[0].x1, 10) << c.style;
