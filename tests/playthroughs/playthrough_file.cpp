@@ -147,6 +147,14 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     *out = c;
     return true;
   }
+  if (word("distinct")) {
+    c.kind = CheckKind::kDistinct;
+    if (!ParseExpression(text.substr(9), &c.value, why)) return false;
+    if (c.value.subject != Subject::kObject || c.value.quantifier != Quantifier::kFirst || c.value.gainOf)
+      return *why = "distinct reads a variable of an object's instances (distinct oPlayer.Name)", false;
+    *out = c;
+    return true;
+  }
   if (word("exists") || word("absent")) {
     c.kind = word("exists") ? CheckKind::kExists : CheckKind::kAbsent;
     c.literal = Trim(text.substr(6));
@@ -191,7 +199,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

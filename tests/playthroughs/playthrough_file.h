@@ -29,6 +29,8 @@
 //                            panel, but for the rows of the allow-list
 //   shows "<text>"           a line of text of the frame drawn at that step reads exactly so (the
 //                            runner's layout record: what the window shows, not what a variable holds)
+//   distinct <object>.<name> no two instances of the object read the same value, and there are
+//                            at least two (the seats' names, say)
 //   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
 //                            literal writes it as {word}: the whole literal (a number or a text, as
 //                            read) or inside a "quoted text" (its text)
@@ -71,11 +73,11 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout, kShows };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout, kShows, kDistinct };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
-  Expression value;     // kCompare, kPlaying, kKeep
+  Expression value;     // kCompare, kPlaying, kKeep, kDistinct
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number

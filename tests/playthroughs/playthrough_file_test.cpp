@@ -96,7 +96,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -130,7 +130,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"sound loopback\nstep 5: gain loudness > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: gain gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: playing gain oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
-      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
+      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
       {"# nothing\n", "p/milestones.txt line 1: no milestone"},
       {"store\n", "p/milestones.txt line 1: store needs a folder"},
       {"store ../stores/friends\nuser A\n", "p/milestones.txt line 2: user needs a store user's 17-digit id"},
@@ -304,6 +304,25 @@ TEST(PlaythroughFile, SomeAndEveryReadAnObjectsInstances) {
   EXPECT_FALSE(ParseCheck("every number oShip > 0", &check, &why));
   EXPECT_EQ(why, "every reads a variable of an object's instances (every oEnemy.State)");
   EXPECT_FALSE(ParseCheck("some oShip > 0", &check, &why));
+}
+
+// "distinct" reads an object's variable on each of its instances, as "every" does, and nothing
+// that has one value only.
+TEST(PlaythroughFile, DistinctReadsAnObjectsInstances) {
+  Check check;
+  std::string why;
+  ASSERT_TRUE(ParseCheck("distinct  oPlayer.Name", &check, &why)) << why;
+  EXPECT_EQ(check.kind, CheckKind::kDistinct);
+  EXPECT_EQ(check.value.subject, Subject::kObject);
+  EXPECT_EQ(check.value.object, "oPlayer");
+  EXPECT_EQ(check.value.variable, "Name");
+  for (const char* refused : {"distinct player.Name", "distinct some oPlayer.Name", "distinct number oPlayer", "distinct menu",
+                              "distinct global.Player"}) {
+    EXPECT_FALSE(ParseCheck(refused, &check, &why)) << refused;
+    EXPECT_EQ(why, "distinct reads a variable of an object's instances (distinct oPlayer.Name)") << refused;
+  }
+  EXPECT_FALSE(ParseCheck("distinct oPlayer", &check, &why));
+  EXPECT_FALSE(ParseCheck("distinct oPlayer.Name == 1", &check, &why));
 }
 
 // The script's commands are those of the input_script tool, read by the same code: a line it

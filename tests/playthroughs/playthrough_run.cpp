@@ -489,9 +489,15 @@ Check WithKeptValues(const Check& c) {
   return bound;
 }
 
-// The bytes of the save-area files that `same` checks compare with, kept after the steps they name:
-// (path, step) to the bytes, or to nothing when the file was not there then.
-std::map<std::pair<std::string, long>, std::optional<std::string>> g_keptFiles;
+// A save-area file's bytes as a `same` check's step left them: nothing when the file was not there
+// then; the word of a path naming a kept value ({first}) that was not yet kept then.
+struct KeptFile {
+  std::optional<std::string> bytes;
+  std::string unkept;
+};
+// The files that `same` checks compare with, kept after the steps they name: (the path as written,
+// step) to what that step left.
+std::map<std::pair<std::string, long>, KeptFile> g_keptFiles;
 
 std::optional<std::string> FileBytes(const std::string& path) {
   std::ifstream in(SaveFolder() + path, std::ios::binary);
@@ -501,10 +507,18 @@ std::optional<std::string> FileBytes(const std::string& path) {
   return all.str();
 }
 
-// Keeps the files the milestones compare with at this step.
+// Keeps the files the milestones compare with at this step, a path's kept values as read by then.
 void KeepFilesOf(long step) {
-  for (auto& [key, bytes] : g_keptFiles)
-    if (key.second == step) bytes = FileBytes(key.first);
+  for (auto& [key, kept] : g_keptFiles) {
+    if (key.second != step) continue;
+    Check c;
+    c.kind = CheckKind::kSame;
+    c.literal = key.first;
+    kept = KeptFile{};
+    for (const std::string& word : KeptWordsUsed(c))
+      if (!g_kept.count(word)) kept.unkept = word;
+    if (kept.unkept.empty()) kept.bytes = FileBytes(WithKeptValues(c).literal);
+  }
 }
 
 // Whether the check holds in the game now, with what it read; why it does not.
@@ -535,6 +549,18 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
         if (!o.met && why->empty()) *why = "it reads " + o.value;
         else if (!o.met) *why = "it reads " + o.value + ", " + *why;
       }
+      break;
+    }
+    case CheckKind::kDistinct: {
+      const std::vector<game::Value> values = EvaluateEach(names);
+      o.value = ShowEach(values);
+      std::vector<std::string> seen;
+      for (const game::Value& v : values) seen.push_back(Show(v));
+      std::sort(seen.begin(), seen.end());
+      const auto twice = std::adjacent_find(seen.begin(), seen.end());
+      o.met = values.size() >= 2 && twice == seen.end();
+      if (values.size() < 2) *why = std::to_string(values.size()) + " of " + check.value.object + " there, not two";
+      else if (!o.met) *why = *twice + " is read twice: it reads " + o.value;
       break;
     }
     case CheckKind::kExists:
@@ -585,14 +611,16 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       break;
     }
     case CheckKind::kSame: {
-      const auto kept = g_keptFiles.find({check.literal, check.asStep});
+      const auto kept = g_keptFiles.find({written.literal, check.asStep});
       const std::optional<std::string> now = FileBytes(check.literal);
       const std::string then = "step " + std::to_string(check.asStep);
       if (kept == g_keptFiles.end()) *why = "the file was not kept at " + then + " (same is a check of milestones.txt)";
-      else if (!kept->second) *why = "not in the save area at " + then;
+      else if (!kept->second.unkept.empty())
+        *why = "{" + kept->second.unkept + "} was not kept yet at " + then + ", so neither was the file";
+      else if (!kept->second.bytes) *why = "not in the save area at " + then;
       else if (!now) *why = "not in the save area";
-      else if (*now != *kept->second)
-        *why = "differs from " + then + " (" + std::to_string(kept->second->size()) + " bytes then, " +
+      else if (*now != *kept->second.bytes)
+        *why = "differs from " + then + " (" + std::to_string(kept->second.bytes->size()) + " bytes then, " +
                std::to_string(now->size()) + " now)";
       o.met = why->empty();
       o.value = o.met ? "the same bytes" : *why;
@@ -636,7 +664,7 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
 std::string ResolveCheck(const Check& check, Resolved* names) {
   std::string unknown;
   if (check.kind == CheckKind::kCompare || check.kind == CheckKind::kPlaying ||
-      check.kind == CheckKind::kKeep) unknown = Resolve(check.value, names);
+      check.kind == CheckKind::kKeep || check.kind == CheckKind::kDistinct) unknown = Resolve(check.value, names);
   if (check.kind == CheckKind::kExists || check.kind == CheckKind::kAbsent) {
     Expression e;
     e.subject = Subject::kNumber;
@@ -857,6 +885,7 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     g_keptFiles.clear();
     for (const Milestone& m : p.milestones)
       if (m.check.kind == CheckKind::kSame) g_keptFiles[{m.check.literal, m.check.asStep}];
+    g_kept.clear();
     KeepFilesOf(0);
     picture(0, "first");
     size_t next = 0, errorsSeen = 0;
@@ -864,7 +893,6 @@ Report PlayHere(const Playthrough& p, const RunOptions& options) {
     bool stopped = false;
     g_host = &host;
     g_playing = &p;
-    g_kept.clear();
     std::optional<Steerer> steerer;
     if (options.plan) steerer.emplace(*options.plan, p.displayWidth, p.displayHeight);
     size_t steeredMilestones = 0;

@@ -198,6 +198,30 @@ TEST(Playthrough, SomeAndEveryGoOverTheInstances) {
 
 }
 
+// "distinct" holds when no two instances of the object read the same value and there are two at
+// least; one that does not hold names the value read twice, or how few there are.
+TEST(Playthrough, DistinctWantsEveryInstanceToReadItsOwnValue) {
+  const Playthrough p = Short("wait 12\n",
+                              "step 10: distinct oStation.x\n"
+                              "step 10: distinct oStation.visible\n"
+                              "step 10: distinct oCamera.x\n"
+                              "step 10: distinct oDestination.x\n");
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  ASSERT_EQ(r.milestones.size(), 4u) << Joined(r.failures);
+  EXPECT_TRUE(r.milestones[0].met) << r.milestones[0].value;
+  EXPECT_NE(r.milestones[0].value.find(", "), std::string::npos) << "more than one station read: " << r.milestones[0].value;
+  const std::string shown = r.milestones[1].value;
+  const std::vector<std::string> expected = {
+      "short: step 10: distinct oStation.visible: " + shown.substr(1, shown.find_first_of(",]") - 1) +
+          " is read twice: it reads " + shown,
+      "short: step 10: distinct oCamera.x: 1 of oCamera there, not two",
+      "short: step 10: distinct oDestination.x: 0 of oDestination there, not two",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+}
+
 // A kept value is what the game read at the keep's step, written later as the whole literal (a
 // text or a number as read) or into a quoted text; a comparison with it that fails shows the read.
 TEST(Playthrough, AKeptValueIsComparedAtALaterStep) {
@@ -347,7 +371,8 @@ TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
 }
 
 // A file compared with its own bytes at an earlier step: a file the game leaves alone holds, a file
-// that was not there then fails saying so.
+// that was not there then fails saying so; a path naming a kept value is the value's file, kept at
+// a step after the value was.
 TEST(Playthrough, ASameCheckComparesAFileWithItsBytesAtAnEarlierStep) {
   TempFolder save("playthrough_same");
   const std::string galaxy = save / "Driftwake/Galaxy 1";
@@ -355,21 +380,29 @@ TEST(Playthrough, ASameCheckComparesAFileWithItsBytesAtAnEarlierStep) {
   std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
   // Not a character's file, which the game reads and may set aside.
   ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Ada Lovelace.txt", "kept as it is\n"));
+  ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/Character Select.txt", "kept under the menu's word\n"));
   Playthrough p = Short("wait 12\n",
+                        "step 4: keep menu as mode\n"
                         "step 5: same \"Galaxy 1/Characters/Ada Lovelace.txt\" as step 0\n"
                         "step 10: same \"Galaxy 1/Characters/Ada Lovelace.txt\" as step 5\n"
-                        "step 10: same \"Galaxy 1/Characters/Nobody.dat\" as step 3\n");
+                        "step 10: same \"Galaxy 1/Characters/Nobody.dat\" as step 3\n"
+                        "step 10: same \"Galaxy 1/Characters/{mode}.txt\" as step 6\n"
+                        "step 10: same \"Galaxy 1/Characters/{mode}.txt\" as step 3\n");
   p.save = save.Path();
   const Report r = Play(p, RunOptions());
   if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
     GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
   const std::vector<std::string> expected = {
       "short: step 10: same \"Galaxy 1/Characters/Nobody.dat\" as step 3: not in the save area at step 3",
+      "short: step 10: same \"Galaxy 1/Characters/{mode}.txt\" as step 3: {mode} was not kept yet at step 3, so "
+      "neither was the file",
   };
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
-  ASSERT_EQ(r.milestones.size(), 3u);
-  EXPECT_EQ(r.milestones[0].value, "the same bytes");
+  ASSERT_EQ(r.milestones.size(), 6u);
+  EXPECT_EQ(r.milestones[0].value, "\"Character Select\"");
   EXPECT_EQ(r.milestones[1].value, "the same bytes");
+  EXPECT_EQ(r.milestones[2].value, "the same bytes");
+  EXPECT_EQ(r.milestones[4].value, "the same bytes");
 }
 
 // The game quitting itself (Alt+F4 quits it) once every milestone is checked ends the playthrough
