@@ -205,10 +205,10 @@ TEST(PlanFile, ABadLineIsRefusedWithItsNumber) {
   } cases[] = {
       {"wait 3\nfly home\nnow: menu == \"Game\"\n", "p/plan.txt line 2: unknown command \"fly\""},
       {"step 30: menu == \"Game\"\n", "p/plan.txt line 1: a plan's milestone is written \"now: <check>\": its step is the one the plan has reached"},
-      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
+      {"wait 3\nnow: menu = 1\n", "p/plan.txt line 2: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, told, file, nofile, same, storefile, picture, playing, layout, shows)"},
       {"dock ship\n", "p/plan.txt line 1: \"ship\" is no target (an object, global.Name or global.Name.Variable)"},
       {"dock global.\n", "p/plan.txt line 1: \"global.\" is no target (global.Name or global.Name.Variable)"},
-      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
+      {"walk to oGun where Carried\n", "p/plan.txt line 1: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, told, file, nofile, same, storefile, picture, playing, layout, shows)"},
       {"until pod.State == 1 within soon\n", "p/plan.txt line 1: within needs a number of steps"},
       {"until picture \"a.png\"\n", "p/plan.txt line 1: until waits for no picture"},
       {"click offer \"\"\n", "p/plan.txt line 1: click offer needs a text to look for"},

@@ -165,8 +165,10 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
     if (c.value.subject == Subject::kRoom || c.value.subject == Subject::kMenu || c.value.subject == Subject::kLoudness || c.value.subject == Subject::kPeak ||
         c.value.subject == Subject::kNumber || c.value.quantifier != Quantifier::kFirst || c.value.gainOf)
       return *why = "playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)", false;
-  } else if (word("log") || word("shows") || word("file") || word("nofile") || word("storefile") || word("picture")) {
+  } else if (word("log") || word("told") || word("shows") || word("file") || word("nofile") || word("storefile") ||
+             word("picture")) {
     c.kind = word("log")      ? CheckKind::kLog
+             : word("told")   ? CheckKind::kTold
              : word("shows")  ? CheckKind::kShows
              : word("file")   ? CheckKind::kFile
              : word("nofile") ? CheckKind::kNoFile
@@ -199,7 +201,7 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
       if (found != std::string::npos && (at == std::string::npos || found < at || (found == at && std::strlen(op) > length)))
         at = found, length = std::strlen(op);
     }
-    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)", false;
+    if (at == std::string::npos) return *why = "no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, told, file, nofile, same, storefile, picture, playing, layout, shows)", false;
     c.kind = CheckKind::kCompare;
     c.op = text.substr(at, length);
     if (!ParseExpression(text.substr(0, at), &c.value, why)) return false;

@@ -16,6 +16,8 @@
 //   exists <object>          an instance of the object (or of a child of it) is there
 //   absent <object>          none is
 //   log "<text>"             a line of the script log holding the text was written by then
+//   told "<text>"            one line of the main log (where the game's notices go) holds the text
+//                            by then, and only one
 //   file "<path>"            the file is in the save area and reads back through the game's loader
 //   nofile "<path>"          the file is not in the save area
 //   same "<path>" as step <M> the file holds the bytes it held after step M (0: at the start),
@@ -73,7 +75,7 @@ struct Expression {
   std::string text;      // as written
 };
 
-enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout, kShows, kDistinct };
+enum class CheckKind { kCompare, kExists, kAbsent, kLog, kFile, kNoFile, kSame, kStoreFile, kPicture, kPlaying, kKeep, kLayout, kShows, kDistinct, kTold };
 
 struct Check {
   CheckKind kind = CheckKind::kCompare;
@@ -81,7 +83,7 @@ struct Check {
   std::string op;       // kCompare
   bool textLiteral = false;
   double number = 0;    // kCompare with a number
-  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog, kShows); the path (kFile,
+  std::string literal;  // kCompare with a text; the object (kExists, kAbsent); the text (kLog, kTold, kShows); the path (kFile,
                         // kNoFile, kSame; kStoreFile: in the store's root; kPicture: in the playthrough's
                         // folder); the word (kKeep)
   std::string keptWord; // kCompare whose literal is a kept value, {word}: the word

@@ -34,7 +34,8 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
                               "step 90: picture \"options page.png\"\n"
                               "step 95: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 90\n"
                               "step 95: same \"Options.txt\"  as step 0\n"
-                              "step 96: shows \"Shortblade $6\"\n",
+                              "step 96: shows \"Shortblade $6\"\n"
+                              "step 97: told \"is damaged\"\n",
                               "start", "/p/start", &p, &error))
       << error;
   EXPECT_EQ(p.name, "start");
@@ -42,7 +43,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.displayWidth, 400);
   EXPECT_EQ(p.displayHeight, 300);
   EXPECT_EQ(p.limitSeconds, 90);
-  ASSERT_EQ(p.milestones.size(), 16u);
+  ASSERT_EQ(p.milestones.size(), 17u);
   const Check& debug = p.milestones[0].check;
   EXPECT_EQ(p.milestones[0].step, 10);
   EXPECT_EQ(p.milestones[0].line, 5);
@@ -84,6 +85,8 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.milestones[14].check.asStep, 0);
   EXPECT_EQ(p.milestones[15].check.kind, CheckKind::kShows);
   EXPECT_EQ(p.milestones[15].check.literal, "Shortblade $6");
+  EXPECT_EQ(p.milestones[16].check.kind, CheckKind::kTold);
+  EXPECT_EQ(p.milestones[16].check.literal, "is damaged");
 }
 
 TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
@@ -96,7 +99,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step five: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step 5 room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
       {"step -5: room == \"rSpace\"\n", "p/milestones.txt line 1: a milestone is written \"step N: <check>\""},
-      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
+      {"step 5: room\n", "p/milestones.txt line 1: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, told, file, nofile, same, storefile, picture, playing, layout, shows)"},
       {"step 5: room == rSpace\n", "p/milestones.txt line 1: \"rSpace\" is neither a number nor a \"quoted text\""},
       {"step 5: pod == 3\n", "p/milestones.txt line 1: \"pod\" is no value (global.X, player.X, number oX, room, menu, ...)"},
       {"step 5: station.x == 3\n", "p/milestones.txt line 1: \"station\" holds no variables (global, player, pod, camera, ship or an object)"},
@@ -105,6 +108,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step 5: exists player\n", "p/milestones.txt line 1: \"player\" is no object name"},
       {"step 5: log Galaxy\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"step 5: shows Shop\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
+      {"step 5: told is damaged\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"step 5: file \"../Galaxy.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: file \"/etc/passwd\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: nofile \"../Options.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
@@ -130,7 +134,7 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"sound loopback\nstep 5: gain loudness > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: gain gain oMusic.PeaceMusic > 0\n", "p/milestones.txt line 2: gain reads a voice from a variable (gain oLoopingSounds.ThrustSound)"},
       {"sound loopback\nstep 5: playing gain oMusic.PeaceMusic\n", "p/milestones.txt line 2: playing reads a voice or a sound from a variable (playing oMusic.PeaceMusic)"},
-      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, file, nofile, same, storefile, picture, playing, layout, shows)"},
+      {"sound loopback\nstep 5: playing\n", "p/milestones.txt line 2: no comparison (== != < <= > >=) and no check word (keep, distinct, exists, absent, log, told, file, nofile, same, storefile, picture, playing, layout, shows)"},
       {"# nothing\n", "p/milestones.txt line 1: no milestone"},
       {"store\n", "p/milestones.txt line 1: store needs a folder"},
       {"store ../stores/friends\nuser A\n", "p/milestones.txt line 2: user needs a store user's 17-digit id"},

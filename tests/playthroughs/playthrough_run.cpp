@@ -577,6 +577,15 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       o.value = o.met ? "written" : "not written";
       if (!o.met) *why = "no such line in the script log";
       break;
+    case CheckKind::kTold: {
+      size_t lines = 0;
+      for (const std::string& line : host.MainLines())
+        if (line.find(check.literal) != std::string::npos) ++lines;
+      o.met = lines == 1;
+      o.value = lines == 0 ? "not written" : lines == 1 ? "written once" : "written " + std::to_string(lines) + " times";
+      if (!o.met) *why = lines == 0 ? "no such line in the main log" : "the main log holds it " + std::to_string(lines) + " times";
+      break;
+    }
     case CheckKind::kFile:
       if (!fs::exists(SaveFolder() + check.literal)) *why = "not in the save area";
       else *why = ReadsBack(host, check.literal);

@@ -370,6 +370,33 @@ TEST(Playthrough, ACharacterFileReadsBackThroughTheCharacterLoader) {
   EXPECT_EQ(r.failures, expected) << Joined(r.failures);
 }
 
+// "told" wants the text in one line of the main log, where the game's notices go: a notice told
+// for one file holds, one told for two files is there twice and fails, as does one never told.
+TEST(Playthrough, ATextToldIsOneLineOfTheMainLog) {
+  TempFolder save("playthrough_told");
+  const std::string galaxy = save / "Driftwake/Galaxy 1";
+  std::filesystem::create_directories(galaxy + "/Characters");
+  std::filesystem::copy_file(FolderOf("saves/home/Driftwake/Galaxy 1/Galaxy.txt"), galaxy + "/Galaxy.txt");
+  for (const char* name : {"Ada Lovelace", "Cy Twice"})
+    ASSERT_TRUE(WriteTestFile(galaxy + "/Characters/" + name + ".dat",
+                              "<Header>\nEncoded = 0\n\n<Character>\nForename = Bob\nSurname = Other\n"));
+  Playthrough p = Short("wait 12\n",
+                        "step 10: told \"Ada Lovelace.dat\"\n"
+                        "step 10: told \"holds the character Bob Other\"\n"
+                        "step 10: told \"Nobody Else.dat\"\n");
+  p.save = save.Path();
+  const Report r = Play(p, RunOptions());
+  if (!r.started && r.failures.size() == 1 && r.failures[0] == "short: the game did not start")
+    GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+  const std::vector<std::string> expected = {
+      "short: step 10: told \"holds the character Bob Other\": the main log holds it 2 times",
+      "short: step 10: told \"Nobody Else.dat\": no such line in the main log",
+  };
+  EXPECT_EQ(r.failures, expected) << Joined(r.failures);
+  ASSERT_EQ(r.milestones.size(), 3u);
+  EXPECT_EQ(r.milestones[0].value, "written once");
+}
+
 // A file compared with its own bytes at an earlier step: a file the game leaves alone holds, a file
 // that was not there then fails saying so; a path naming a kept value is the value's file, kept at
 // a step after the value was.
