@@ -32,6 +32,8 @@
 #include "platform/fs/fs.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "support/fuzz_corpus.h"
+#include "support/temp_folder.h"
 #include "support/without_file_override.h"
 
 using namespace game;
@@ -575,6 +577,58 @@ TEST_F(OneCharacterOneFileTest, AFileOfAnotherCharacterIsToldOnce) {
   for (int scan = 0; scan < 3; ++scan) Run(qsl_Script_LoadCharacters, {0});
   EXPECT_EQ(ToldContaining("\"Galaxy 1/Characters/Zora Zed.dat\" holds the character Xavi Rerodo"), 1);
   EXPECT_EQ(Count(oPlayer), 0);
+}
+
+// Files that three lives of the game wrote in play (lives/: kept at the end of the death
+// playthrough's second life, of the mission's and of a later start's), each read and written by
+// the game's own reader and writer twice. The first pass changes only what loading sets by rule:
+// the faction index of a character never captured, read as 0 and written so, and the empty hands'
+// colour, which is never read and comes from the item's rarity; the second gives the first back
+// byte for byte, so a file the game wrote and read once stays as it is however often it is played.
+TEST_F(OneCharacterOneFileTest, FilesOfThreeLivesComeBackByteForByte) {
+  const std::filesystem::path lives = TestSourcePath(__FILE__).parent_path() / "lives";
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(lives)) names.push_back(e.path().stem().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names, (std::vector<std::string>{"Devov Blunt", "Devov Haven", "Vance Orchard"}));
+  // A mission's ship made anew draws a kit of its own, as the game's ship creation does.
+  g_madeBy = BuiltinTable_Entry(BuiltinTable_Find("instance_create"))->body;
+  ReplaceBuiltin("instance_create", CreateArmingShips);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    DropEveryone();
+    Empty();
+    const std::string path = PathOf(name);
+    Put(path, ReadTestFile((lives / (name + ".dat")).string()));
+    const std::vector<std::string> written = Lines(path);
+    CInstance* read = Load(path);
+    ASSERT_EQ(Text(read->id, iv::Name), name);
+    Save(read);
+    const std::string once = Bytes(path);
+    const std::vector<std::string> first = Lines(path);
+    Run(qsl_Script_DestroyContents, {read->id});
+    Save(Load(path));
+    EXPECT_EQ(Bytes(path), once);
+    EXPECT_EQ(Lines(path), first);
+
+    // The first pass against the file as play wrote it, line by line (the time lines left out).
+    std::vector<std::string> changed;
+    size_t at = 0;
+    std::string type;
+    for (const std::string& line : first) {
+      if (line.rfind("Type = ", 0) == 0) type = line;
+      if (at < written.size() && line == written[at]) {
+        ++at;
+        continue;
+      }
+      changed.push_back(type + " | " + line);
+      if (at < written.size() && line.rfind("TextColour = ", 0) == 0 && written[at].rfind("TextColour = ", 0) == 0) ++at;
+    }
+    EXPECT_EQ(at, written.size()) << "a line of the file as written is missing after the first pass";
+    ASSERT_EQ(changed.size(), 2u) << ::testing::PrintToString(changed);
+    EXPECT_EQ(changed[0], " | CapturedByFactionIndex = 0");
+    EXPECT_EQ(changed[1].rfind("Type = oHands | TextColour = ", 0), 0u) << changed[1];
+  }
 }
 
 }  // namespace one_character_one_file_test
