@@ -12,7 +12,8 @@
 // before the next save writes it again, and one that holds no character is moved there by the
 // roster scan and seats nobody, since its seat would show a name the game does not play. A
 // character writes only the file it was read from or made (CharacterFilename), and the scan seats
-// nobody for a file whose character's own file is another, so a seat's name belongs to one file.
+// nobody for a file whose character's own file is another, or for one a character in the room
+// already has (known by the file, not by the name), so a seat's name belongs to one file.
 #include "game/save/character_lines.h"
 
 #include <algorithm>
@@ -592,6 +593,21 @@ bool KnownStatus(const Value& status) {
   return false;
 }
 
+// Whether a character in the room is the file's already: read from it or saved to it, or one whose
+// name's file it is. Known by the file and not by the name the file's name gives back, since names
+// whose separators the file name turns to "_", or a file named in another case, give back another
+// name, and the file would be seated again at every scan.
+bool FileSeated(const Value& path) {
+  const Value wanted = string_lower(path);
+  for (With w(oPlayer); w.Next();) {
+    const Value owned = Self(iv::CharacterFilename);
+    if ((owned.IsString() && string_lower(owned) == wanted) ||
+        string_lower(FilenameFromCharacterName(Self(iv::Name))) == wanted)
+      return true;
+  }
+  return false;
+}
+
 // A character the filter drops takes everything its load made with it: its items and stash go
 // with the character, and its personal mission's ship with the mission. A seat's name belongs to
 // one file: a file that holds a second character, or a character whose own file is another (a
@@ -614,7 +630,7 @@ GAME_SCRIPT(LoadCharacters) {
       // A folder, a pipe or a link to nothing under a character's name is passed by, said once and
       // left as it is: it must not end the scan, or every character listed after it would be missing.
       SaveNotice_KeepUnread(path, true);
-    } else if (Exists(FindPlayerByName(name))) {
+    } else if (FileSeated(path)) {
       DebugLog(name, "already exists", "SaveSystem");
     } else if (const Judged judged = JudgeCharacterFile(path, ReadsEncoded()); !judged.character && !judged.damage.empty()) {
       // A seat for it would show the name of its file and play whoever the load made up: nobody is

@@ -579,6 +579,32 @@ TEST_F(OneCharacterOneFileTest, AFileOfAnotherCharacterIsToldOnce) {
   EXPECT_EQ(Count(oPlayer), 0);
 }
 
+// A character already seated is known by its file, not its name: a name whose file name differs
+// from it (a separator made "_", another case of the file's name) is seated once however often the
+// roster is scanned (at every station entered), and its one file is written by its one seat.
+TEST_F(OneCharacterOneFileTest, ACharacterIsSeatedOnceWhateverItsFileIsNamed) {
+  const struct {
+    const char* surname;
+    const char* file;  // the file the game reads it from
+    const char* saved;  // the file the game writes it to
+  } cases[] = {{"A/B", "Ada A_B", "Ada A_B"}, {"C:D", "Ada C_D", "Ada C_D"}, {"Lovelace", "ada lovelace", "Ada Lovelace"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    DropEveryone();
+    Empty();
+    Save(Character("Ada", c.surname));
+    const std::string bytes = Bytes(PathOf(c.saved));
+    ASSERT_FALSE(bytes.empty());
+    DropEveryone();
+    Empty();
+    Put(PathOf(c.file), bytes);
+    SaveNotice_Forget();
+    for (int scan = 0; scan < 3; ++scan) Run(qsl_Script_LoadCharacters, {0});
+    ASSERT_EQ(CharacterNames(), std::vector<std::string>{std::string("Ada ") + c.surname});
+    EXPECT_EQ(Folder().size(), 1u);
+  }
+}
+
 // Files that three lives of the game wrote in play (lives/: kept at the end of the death
 // playthrough's second life, of the mission's and of a later start's), each read and written by
 // the game's own reader and writer twice. The first pass changes only what loading sets by rule:
