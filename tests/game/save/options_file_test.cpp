@@ -231,6 +231,29 @@ TEST_F(OptionsFileTest, SettingAsideAnswersWhetherTheFileWasMoved) {
       << said;
 }
 
+// A damaged file that could not be moved aside is kept as it is: the next save of the options
+// leaves it, so what the player had stays to mend.
+BuiltinFunction g_RenameAsTheGameDoes = nullptr;
+void OptionsRenameRefused(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, 0); }
+
+TEST_F(OptionsFileTest, AFileThatCouldNotBeSetAsideIsNeverSavedOver) {
+  const std::string path = host_.SaveArea() + "/Options.txt";
+  ASSERT_TRUE(WriteTestFile(path, "MusicVolume = 8"));
+  SaveNotice_Forget();
+  g_RenameAsTheGameDoes = BuiltinTable_Entry(BuiltinTable_Find("file_rename"))->body;
+  BuiltinTable_ReplaceBody("file_rename", OptionsRenameRefused);
+  testing::internal::CaptureStderr();
+  const bool moved = SaveNotice_SetAside("Options.txt", "the default options");
+  BuiltinTable_ReplaceBody("file_rename", g_RenameAsTheGameDoes);
+  Run(qsl_Script_SaveOptions);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(ReadTestFile(path), "MusicVolume = 8");
+  SaveNotice_Forget();
+  Run(qsl_Script_SaveOptions);
+  EXPECT_NE(ReadTestFile(path), "MusicVolume = 8") << "a new run saves the options again";
+}
+
 // The tips switch comes back as the player left it, either way, and survives a save and a load.
 TEST_F(OptionsFileTest, TheTipsSwitchIsReadByItsValue) {
   struct Case {
