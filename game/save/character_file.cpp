@@ -593,18 +593,14 @@ bool KnownStatus(const Value& status) {
   return false;
 }
 
-// Whether a character in the room is the file's already: read from it or saved to it, or one whose
-// name's file it is. Known by the file and not by the name the file's name gives back, since names
-// whose separators the file name turns to "_", or a file named in another case, give back another
-// name, and the file would be seated again at every scan.
+// Whether a character in the room is the file's already: one whose name's file it is. Known by the
+// file and not by the name the file's name gives back, since names whose separators the file name
+// turns to "_", or a file named in another case, give back another name, and the file would be
+// seated again at every scan.
 bool FileSeated(const Value& path) {
   const Value wanted = string_lower(path);
-  for (With w(oPlayer); w.Next();) {
-    const Value owned = Self(iv::CharacterFilename);
-    if ((owned.IsString() && string_lower(owned) == wanted) ||
-        string_lower(FilenameFromCharacterName(Self(iv::Name))) == wanted)
-      return true;
-  }
+  for (With w(oPlayer); w.Next();)
+    if (string_lower(FilenameFromCharacterName(Self(iv::Name))) == wanted) return true;
   return false;
 }
 
