@@ -1,7 +1,9 @@
 // The turrets' shared behaviour, on a generated ship: turrets of one owner spread over its
 // modules (never two on one while a free one is left, the nearest free one each), a pod is aimed
 // at directly and spared once damaged, a disabled turret only counts down, and with no target the
-// aim sweeps back to its rest heading and settles on it.
+// aim sweeps back to its rest heading and settles on it; the station's turret object itself: made
+// enabled, standing on its station, letting go of its module when off or destroyed, going with its
+// station's set, firing once its aiming runs out.
 #include <gtest/gtest.h>
 
 #include <cmath>
