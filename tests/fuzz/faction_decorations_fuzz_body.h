@@ -137,12 +137,14 @@ class Session {
         read.types.push_back(type.IsString() ? type.Text() : "");
         read.limits.push_back(limit.IsNumber() ? limit.Real() : -1);
         bool matched = false;
-        for (auto it = left.begin(); it != left.end() && !matched; ++it) {
+        // The loop stops at the erased name: stepping on from it would read a freed node.
+        for (auto it = left.begin(); it != left.end(); ++it) {
           const char last = it->back();
           const double want = last >= '1' && last <= '9' ? last - '0' : 999;
           if (TypeOf(*it) == read.types.back() && want == read.limits.back()) {
             left.erase(it);
             matched = true;
+            break;
           }
         }
         check(matched, "each decoration's type and limit are its name's");

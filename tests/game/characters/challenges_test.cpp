@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -88,6 +89,16 @@ TEST_F(ChallengesTest, SpecialFilesGoFirstToTheNearestThenTheOrdinaryOnesUntilEi
       }
     }
   }
+}
+
+// More files than stations: the handing out stops with files left in the folder's search, and the
+// search is closed after it, so a later file_find_next without its own file_find_first finds nothing.
+TEST_F(ChallengesTest, TheFolderSearchIsClosedAfterTheFilesAreHandedOut) {
+  Files("SpecialChallenges", 2);
+  Files("Challenges", 9);
+  Run(qsl_Script_AssignChallengeCharactersToStations);
+  ASSERT_NE(FileOfStation(order_.back()), "");
+  EXPECT_EQ(file_find_next().Text(), "");
 }
 
 TEST_F(ChallengesTest, AStationThatUnlocksATechnologyMayTakeASpecialFileInTheSpecialPass) {

@@ -109,6 +109,34 @@ class ActivationGalaxyControllerTest : public GalaxyWorldTest {
   Value player_;
 };
 
+// The controller as its create leaves it: an empty galaxy of 100 to 115 stations at its scale, in
+// sectors a million high, the first save slot's folder, nothing to liberate, generate or capture.
+TEST_F(ActivationGalaxyControllerTest, TheControllerIsCreatedForAnEmptyGalaxy) {
+  const Value g = galaxy->id;
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::StationToLiberate, oNoone}, {iv::ShipsCaptured, 0}, {iv::LiberationProgress, 0},
+      {iv::LiberationsAvailable, 0}, {iv::WhitelistOption, 1}, {iv::MaxStations, 115}, {iv::MinStations, 100},
+      {iv::RouteCount, 0}, {iv::StationCount, 0}, {iv::CameraSectorChecks, 0}, {iv::ColourCount, 0}, {iv::Over, 0},
+      {iv::GalacticAverageBlobX, 0}, {iv::GalacticAverageBlobY, 0}, {iv::ForceActivateNearbyGalaxyElements, 1},
+      {iv::BackgroundVapourCloud, sNull}, {iv::GalaxySlots, 3}, {iv::DeactivatedObjectCount, 0},
+      {iv::SectorHeight, 1000000}, {iv::xMin, 0}, {iv::xMax, 0}, {iv::yMin, 0}, {iv::yMax, 0},
+      {iv::LiberationStationsCount, 0}, {iv::NeedToGenerate, 0}, {iv::GalaxyScale, 60000},
+      {iv::StationSeparation, 600000}, {iv::StationConnectRange, 1080000}, {iv::MinBlobSize, 4800000},
+      {iv::MaxBlobSize, 4800000}, {iv::NormalBlobSize, 4800000},
+  };
+  // Each a number or a truth: a field the create left unset would read as neither.
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(g, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(g, slot).Real(), figure) << static_cast<int>(slot);
+  }
+  EXPECT_EQ(On(g, iv::GalaxyFolder).Text(), "Galaxy 1\\");
+  EXPECT_EQ(On(g, iv::ScreenshotStatus).Text(), "Off");
+  EXPECT_TRUE(Value(On(g, iv::GenerateFile)).IsString());
+  EXPECT_EQ(On(g, iv::GenerateFile).Text(), "");
+  EXPECT_EQ(On(g, iv::ColoursFilename).Text(), On(g, bv::working_directory).Text() + "Galaxy Colours.txt");
+  EXPECT_EQ(galaxy->depth, Value(Global(gv::GalaxySurfaceDepth)).Real());
+}
+
 TEST_F(ActivationGalaxyControllerTest, StationsArePutAwayAndWokenAsTheCameraCrossesSectors) {
   // Four stations in a row of sectors; the camera's window covers two sectors at a time.
   std::vector<CInstance*> row;

@@ -60,8 +60,16 @@ TEST_F(ControllersTimeTest, CreatedWithItsPrioritiesAndScales) {
       {iv::ExtremeSlowMoScale, 0},
       {iv::FastMoScale, 6},
       {iv::FPSCount, 0},
+      {iv::SoundLastPlayed, 0},
+      {iv::SlowMoVisualsStrength, 0},
+      {iv::SecurityPulseSignal, 0},
+      {iv::SecurityScaleBonus, 0},
   };
-  for (const auto& v : values) EXPECT_EQ(Get(v.slot), v.value) << static_cast<int>(v.slot);
+  // Each a number: a field the create left unset would read as no number at all.
+  for (const auto& v : values) {
+    EXPECT_TRUE(Value(On(time_->id, v.slot)).IsNumber()) << static_cast<int>(v.slot);
+    EXPECT_EQ(Get(v.slot), v.value) << static_cast<int>(v.slot);
+  }
   EXPECT_EQ(On(time_->id, iv::Log).Text(), "");
 }
 

@@ -2,12 +2,15 @@
 // particles; the burst direction adds the ship's angle; an offset moves the point along the
 // direction; a burst keeps its point of the ship's frame while the ship turns; types that name
 // no effect make nothing or are reported; bursts stand still while no game time passes (but the
-// teleport's), and once they end nothing of theirs is left.
+// teleport's), and once they end nothing of theirs is left. Below, the pod's flying pieces and the old
+// explosion object.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "bursts_seen.h"
 #include "game/generated/builtin_variables.h"
@@ -15,6 +18,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "modules_fixture.h"
 #include "particle/particle.h"
@@ -288,6 +292,104 @@ TEST_F(ParticleBurstTest, EndedBurstsLeaveNothingBehind) {
   for (double s : systems) EXPECT_EQ(ParticleSystem_Get(static_cast<int32_t>(s)), nullptr);
   for (double t : types) EXPECT_FALSE(ParticleType_Exists(static_cast<int32_t>(t)));
   EXPECT_TRUE(ContentsOf(ship_).empty());
+}
+
+}  // namespace
+
+// The pieces a destroyed pod flies apart into: each spins at a rate fixed when it is made, is drawn
+// white and whole at its place and angle, and goes once it is outside the room (its edges still
+// inside). The old explosion object says it is no longer made, bursts on its first draw, carries
+// its particles along as it moves, and ends 2 game seconds after it was made.
+namespace {
+
+class ShrapnelTest : public ModulesTest {
+ protected:
+  ShrapnelTest() {
+    host_.SetRoomSpeed(60);
+    Global(gv::TimeScale) = 1;
+    Global(gv::ExplosionDepth) = -46;
+  }
+  double StepSeconds() { return Run(qsl_Script_GameSecondsPassed).Real(); }
+};
+
+TEST_F(ShrapnelTest, APieceSpinsAtItsOwnRateAndGoesOnlyOnceOutsideTheRoom) {
+  const double step = StepSeconds();
+  ASSERT_GT(step, 0);
+  CInstance* probe = Create(oShrapnel, 10, 10);
+  const double width = On(probe->id, bv::room_width).Real(), height = On(probe->id, bv::room_height).Real();
+  ASSERT_GT(width, 2);
+  ASSERT_GT(height, 2);
+  const struct {
+    double x, y;
+    bool stays;
+  } places[] = {
+      {10, 10, true},          {0, 10, true},          {width, 10, true},          {10, 0, true},
+      {10, height, true},      {-1, 10, false},        {width + 1, 10, false},     {10, -1, false},
+      {10, height + 1, false},
+  };
+  for (const auto& p : places) {
+    SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+    CInstance* piece = Create(oShrapnel, p.x, p.y);
+    const double spin = Real(piece, iv::Spin);
+    EXPECT_GE(spin, 180 * step);
+    EXPECT_LT(spin, 360 * step);
+    EXPECT_EQ(Real(piece, iv::MyImageAngle), 0);
+    RunEvent(piece, 3, 0);
+    EXPECT_EQ(piece->marked, !p.stays);
+    // A piece that went has no fields left to read.
+    if (p.stays) {
+      EXPECT_DOUBLE_EQ(Real(piece, iv::MyImageAngle), spin);
+      RunEvent(piece, 3, 0);
+      EXPECT_DOUBLE_EQ(Real(piece, iv::MyImageAngle), 2 * spin);
+    }
+  }
+}
+
+TEST_F(ShrapnelTest, APieceIsDrawnWhiteAndWholeAtItsPlaceScaleAndAngle) {
+  CInstance* piece = Create(oShrapnel, 300, 400);
+  On(piece->id, bv::image_xscale) = 0.5;
+  On(piece->id, bv::image_yscale) = 0.75;
+  On(piece->id, bv::image_angle) = 30;
+  DeviceCalls().clear();
+  RunEvent(piece, 8, 0);
+  const std::vector<CameraCall> drawn = DeviceCalls("draw_sprite_ext");
+  ASSERT_EQ(drawn.size(), 1u);
+  const std::vector<double> want = {Real(piece, bv::sprite_index), 0, 300, 400, 0.5, 0.75, 30, 16777215, 1};
+  ASSERT_EQ(drawn[0].args.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_DOUBLE_EQ(std::stod(drawn[0].args[i]), want[i]) << i;
+}
+
+TEST_F(ShrapnelTest, TheOldExplosionReportsItselfBurstsOnceFollowsAndEndsAfterTwoSeconds) {
+  CInstance* blast = Create(oExplosion, 500, 600);
+  EXPECT_TRUE(Reported("oExplosion is deprecated, use oParticleBurst and EffectType.Explosion instead"));
+  EXPECT_EQ(Real(blast, bv::depth), -46);
+  EXPECT_EQ(Real(blast, iv::ParticleSystem), oNoone);
+  EXPECT_EQ(Real(blast, iv::SecondsLeft), 2);
+
+  RunEvent(blast, 8, 0);
+  const double system = Real(blast, iv::ParticleSystem);
+  ASSERT_NE(system, oNoone);
+  EXPECT_EQ(Real(blast, iv::InitialX), 500);
+  EXPECT_EQ(Real(blast, iv::InitialY), 600);
+  // Moved, it carries its particles along by as much; the burst is not made again.
+  blast->x = 530;
+  blast->y = 560;
+  RunEvent(blast, 8, 0);
+  EXPECT_EQ(Real(blast, iv::ParticleSystem), system);
+  EXPECT_EQ(Real(blast, iv::InitialX), 500);
+  CParticleSystem* particles = ParticleSystem_Get(static_cast<int32_t>(system));
+  ASSERT_NE(particles, nullptr);
+  EXPECT_FLOAT_EQ(particles->x, 30);
+  EXPECT_FLOAT_EQ(particles->y, -40);
+
+  const double step = StepSeconds();
+  int steps = 0;
+  while (!blast->marked && steps < 1000) {
+    RunEvent(blast, 3, 0);
+    ++steps;
+  }
+  // Ended on the step that took it below nothing: 2 seconds are not yet enough.
+  EXPECT_EQ(steps, static_cast<int>(2 / step + 1e-9) + 1);
 }
 
 }  // namespace

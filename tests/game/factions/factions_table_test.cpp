@@ -170,6 +170,42 @@ TEST_F(FactionTableTest, TextsOfTheFactions) {
   EXPECT_EQ(Get(oFactionOffworld, iv::FactionFolder).Text(), "Offworld Security\\");
 }
 
+// Each faction's people by their looks, its bartender and article, and the layout units all share;
+// each faction a row, so a look left to the common one shows in the faction that names its own.
+TEST_F(FactionTableTest, EachFactionsLooksBartenderAndUnits) {
+  const struct {
+    int32_t faction;
+    const char *name, *article, *bartender, *dialogue, *legs, *female, *male, *armourSkin, *armourHead, *armourLegs;
+  } rows[] = {
+      {oFactionFoundry, "Foundry", "the ", "Foundry", "BartenderDialogueFoundry", "Legs01", "Female_SkinC_1",
+       "Male_SkinC_1", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+      {oFactionOffworld, "Offworld Security", "", "Offworld", "BartenderDialogueOffworld", "Legs02", "Female_SkinC_3",
+       "Male_SkinD_1", "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+      {oFactionGlitchers, "Glitchers", "the ", "Glitchers", "BartenderDialogueGlitchers", "Legs01", "Female_SkinC_2",
+       "Male_SkinC_3", "Male_SkinC_4", "Head_HelmetB_2", "Legs05"},
+      {oFactionSovereign, "Sovereign", "", "Foundry", "BartenderDialogue", "Legs03", "Female_SkinC_4", "Male_SkinD_2",
+       "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+      {oFactionDrift, "Independent", "", "Foundry", "BartenderDialogue", "Legs01", "Female_SkinC_1", "Male_SkinC_1",
+       "Male_SkinC_2", "Head_HelmetB_1", "Legs04"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const std::pair<InstanceSlot, const char*> texts[] = {
+        {iv::Name, r.name},           {iv::DefiniteArticle, r.article}, {iv::Bartender, r.bartender},
+        {iv::BartenderDialogueFile, r.dialogue}, {iv::Legs, r.legs},   {iv::FemaleSkin, r.female},
+        {iv::MaleSkin, r.male},       {iv::ArmourSkin, r.armourSkin},   {iv::ArmourHead, r.armourHead},
+        {iv::ArmourLegs, r.armourLegs}};
+    for (const auto& [slot, text] : texts) EXPECT_EQ(Get(r.faction, slot).Text(), text) << static_cast<int>(slot);
+    const std::pair<InstanceSlot, double> figures[] = {
+        {iv::UnitSize, 32},         {iv::ModuleWidthGrid, 8}, {iv::ModuleLengthGrid, 8}, {iv::CorridorWidthGrid, 2},
+        {iv::Alpha, 0},             {iv::FadeInFraction, 0},  {iv::Highlighted, 0},      {iv::SecondsHighlighted, 0}};
+    for (const auto& [slot, figure] : figures) {
+      EXPECT_TRUE(Value(Get(r.faction, slot)).IsNumber()) << static_cast<int>(slot);
+      EXPECT_EQ(Value(Get(r.faction, slot)).Real(), figure) << static_cast<int>(slot);
+    }
+  }
+}
+
 TEST_F(FactionTableTest, LabelsSitAtTheMeanOfEachFactionsStations) {
   CInstance* galaxy = galaxy_;
   struct Placed {

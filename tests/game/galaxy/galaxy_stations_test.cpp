@@ -287,6 +287,46 @@ TEST_F(GalaxyCullingTest, CullingNeverCutsStationsOffFromHome) { ExpectTheDeadEn
 // as surely as two would be; the dead end E goes instead.
 TEST_F(GalaxyCullingTest, CullingNeverCutsOffEvenOneStation) { ExpectTheDeadEndCulled(6); }
 
+// Stations on a line 600,000 apart, home in the middle. Faction 1 has the most stations and every
+// one of them links the stations beyond it to home, so another faction gives one instead: the
+// largest of the others that has a dead end to lose, even when that is home's own faction 0.
+TEST_F(GalaxyCullingTest, WhenTheLargestFactionCannotLoseAStationTheLargestOfTheOthersDoes) {
+  const double step = 600000;
+  struct Row {
+    const char* what;
+    std::vector<int> right;  // factions from home outwards to the right; the last is a dead end
+    std::vector<int> left;   // the same to the left
+    size_t culledRight;      // index into `right` of the one culled, or SIZE_MAX for left's end
+  } rows[] = {
+      // Faction 0 is the only one left with a station that can go.
+      {"faction 0 alone", {1, 1, 1, 0}, {}, 3},
+      // Faction 2 (three stations) before faction 0 (two with home), each with a dead end.
+      {"faction 2 before faction 0", {1, 1, 1, 1, 2, 2, 2}, {0}, 6},
+  };
+  for (const Row& row : rows) {
+    for (CInstance* s : Live(oStation)) Kill(s);
+    SetEnemyFactions(3);
+    CInstance* home = MakeStation(0, 0, 0);
+    std::vector<CInstance*> right, left;
+    double factor = 0.1;
+    for (size_t i = 0; i < row.right.size(); ++i, factor += 0.1) {
+      right.push_back(MakeStation((i + 1) * step, 0, row.right[i]));
+      On(right.back()->id, iv::BlobDistanceFactor) = factor;
+    }
+    for (size_t i = 0; i < row.left.size(); ++i, factor += 0.1) {
+      left.push_back(MakeStation(-(static_cast<double>(i) + 1) * step, 0, row.left[i]));
+      On(left.back()->id, iv::BlobDistanceFactor) = factor;
+    }
+    const int made = Alive();
+    On(galaxy_->id, iv::MaxStations) = made - 1;
+    Run(qsl_Script_CullExcessStations, {home->id});
+    EXPECT_EQ(Alive(), made - 1) << row.what;
+    EXPECT_TRUE(home->IsLive()) << row.what;
+    for (size_t i = 0; i < right.size(); ++i) EXPECT_EQ(right[i]->IsLive(), i != row.culledRight) << row.what << " right " << i;
+    for (size_t i = 0; i < left.size(); ++i) EXPECT_TRUE(left[i]->IsLive()) << row.what << " left " << i;
+  }
+}
+
 TEST_F(GalaxyCullingTest, AFactionLeftWithoutStationsIsReported) {
   On(galaxy_->id, iv::MaxStations) = 3;
   CInstance* home = Chain(0, 3, 0);

@@ -282,6 +282,7 @@ TEST_F(GuardEquipmentTest, ARescueAgentLosesItsItemsAndGoesDown) {
     Run(qsl_Script_AddToInventory, {item, g->id});
     items.push_back(item);
   }
+  On(g->id, iv::FactionIndex) = 1;  // a guard of another faction than the player's
   Run(qsl_Script_MakeRescueAgent, {g->id});
   EXPECT_EQ(On(g->id, iv::InventoryCount).Real(), 0);
   for (const Value& item : items) EXPECT_FALSE(Exists(item));

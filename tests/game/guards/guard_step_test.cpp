@@ -68,6 +68,35 @@ TEST_F(GuardStepTest, CreationGivesTheStartValues) {
   EXPECT_LT(errand, 15);
   EXPECT_EQ(On(id, iv::StaggerSignal).Real(), 0);
   EXPECT_EQ(On(id, iv::RespondingSignal).Real(), 0);
+  // The rest of what the create sets to a figure, each a number (a field left unset is none).
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::PathBackup, -4}, {iv::IconPulseFraction, 0}, {iv::TimeForIconToDecay, 3},
+      {iv::SecondsUntilGlitchReady, 0}, {iv::InitialSecondsOfOxygen, 15}, {iv::OriginalShip, oNoone},
+      {iv::OriginalOwner, -1}, {iv::SecondsUntilMeleeAttackReady, 0}, {iv::Role, 0},
+      {iv::EmergencyShieldDuration, 3}, {iv::SecondsUntilEmergencyShieldTurnsOff, -1},
+      {iv::SecondsUntilEmergencyShieldTurnsOn, -1}, {iv::DirectionToHunt, -1},
+      {iv::Witness, 0}, {iv::SecondsDistracted, -1}, {iv::SecondsToBeDistracted, 3}, {iv::ShowAlarm, 0},
+      {iv::Draw, 1}, {iv::ShownAssassinationHelpMessage, 0}, {iv::Value, 0}, {iv::OriginalFore, -1},
+      {iv::OriginalStarboard, -1}, {iv::OriginalImageAngle, -1}, {iv::HeatSensorOn, 0}, {iv::SentryAtTerminal, 0},
+      {iv::Laser, 0}, {iv::MyErrandObject, oNoone}, {iv::CurrentModule, oNoone}, {iv::PreviousModule, oNoone},
+      {iv::Segment, -1}, {iv::ShowMission, oNoone}, {iv::BloodScale, 0}, {iv::BloodAngle, 0},
+      {iv::BloodSplatter, oNoone}, {iv::RunningSpeed, 180}, {iv::Security, 0}, {iv::SectorSecurity, 0},
+      {iv::InterestPointCount, 0}, {iv::CurrentInterestPoint, 0}, {iv::LastKnownPlayerFore, -1},
+      {iv::LastKnownPlayerStarboard, -1}, {iv::DecelerationDistance, 1}, {iv::LastModule, oNoone},
+      {iv::FireRate, 0.5}, {iv::SecondsUntilFire, 0}, {iv::FiredGun, 0}, {iv::AlertReactionTime, 0.25},
+      {iv::TurnSpeed, 2}, {iv::PanicDelayTurn, 0}, {iv::TeleportEffectTime, 1.5},
+      {iv::TeleportEffectTimeRemaining, -1}, {iv::TeleportEffectDirection, 0}, {iv::TeleportEffectDistance, 0},
+      {iv::SwappedTimer, -1}, {iv::CullCounter, 0},
+  };
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(id, slot).Real(), figure) << static_cast<int>(slot);
+  }
+  for (InstanceSlot slot : {iv::AnnotationText, iv::DistractionStateToRestore, iv::RespondingText, iv::ObjectiveText,
+                            iv::ObjectiveType, iv::OriginalState, iv::Animation}) {
+    EXPECT_TRUE(Value(On(id, slot)).IsString()) << static_cast<int>(slot);
+    EXPECT_EQ(On(id, slot).Text(), "") << static_cast<int>(slot);
+  }
 }
 
 TEST_F(GuardStepTest, EveryNameOfTheTableRunsItsOwnScriptAndOtherTextsRunNothing) {

@@ -10,9 +10,12 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/script/script.h"
 #include "game/interior/interior_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
 
 using namespace game;
 
@@ -78,6 +81,44 @@ TEST_F(ExplosionTest, NothingOfAnotherShipOrInSpaceIsReachedFromAboard) {
   EXPECT_EQ(PushOf(there).speed, 0);
   EXPECT_EQ(On(floating, iv::xSpeed).Real(), 0);
   EXPECT_EQ(On(floating, iv::ySpeed).Real(), 0);
+}
+
+// In space a blast reaches the people drifting within its radius (strictly), never one aboard a
+// ship, gives them its damage and pushes them through space at 1500 at the centre falling to
+// nothing at the radius.
+TEST_F(ExplosionTest, InSpaceTheBlastReachesOnlyThePeopleAdriftWithinItsRadius) {
+  CInstance* ship = Ship(54);
+  auto [fore, starboard] = Middle(ship);
+  const Value aboard = PutAboard(ship, oEnemy, fore, starboard);
+  const auto adrift = [&](double x, double y) {
+    const Value p = PutAboard(ship, oEnemy, fore, starboard);
+    Run(qsl_Script_RemoveFromParentsContents, {p});
+    On(p, iv::Parent) = p;
+    InstanceTable_Lookup(static_cast<int32_t>(p.Int()))->x = static_cast<float>(x);
+    InstanceTable_Lookup(static_cast<int32_t>(p.Int()))->y = static_cast<float>(y);
+    On(p, iv::xSpeed) = 0;
+    On(p, iv::ySpeed) = 0;
+    On(p, iv::DamageSignal) = 0;
+    return p;
+  };
+  const double cx = 90000, cy = 90000;
+  const Value half = adrift(cx + 64, cy), edge = adrift(cx, cy + 128);
+  // Aboard, though its room position lies within the blast.
+  InstanceTable_Lookup(static_cast<int32_t>(aboard.Int()))->x = static_cast<float>(cx - 10);
+  InstanceTable_Lookup(static_cast<int32_t>(aboard.Int()))->y = static_cast<float>(cy);
+  StandStill(aboard);
+  const double aboardX = On(aboard, iv::xSpeed).Real();
+  On(aboard, iv::DamageSignal) = 0;
+  Run(qsl_Script_ExplodeInSpace, {cx, cy, 0, 0, 0, Mask({0, 2}), 128});
+  EXPECT_EQ(On(half, iv::DamageSignal).Real(), 1);
+  EXPECT_NEAR(On(half, iv::xSpeed).Real(), 750, 1e-3);
+  EXPECT_NEAR(On(half, iv::ySpeed).Real(), 0, 1e-3);
+  EXPECT_NEAR(On(half, iv::MyImageAngle).Real(), 180, 1e-6);
+  EXPECT_FALSE(On(edge, iv::DamageSignal).Real() > 0);
+  EXPECT_EQ(On(edge, iv::ySpeed).Real(), 0);
+  EXPECT_FALSE(On(aboard, iv::DamageSignal).Real() > 0);
+  EXPECT_EQ(On(aboard, iv::xSpeed).Real(), aboardX);
+  EXPECT_EQ(PushOf(aboard).speed, 0);
 }
 
 // 1500 at the centre (backwards from the facing there), falling to nothing at the edge; only the

@@ -30,10 +30,32 @@ TEST_F(ItemRecordTest, AFreshItemHasTheCommonDefaults) {
         {iv::BaseRange, -1}, {iv::TraitCount, 0},  {iv::Owner, oNoone},     {iv::Carried, 0},
         {iv::Value, 0},      {iv::SecondsOn, -1},  {iv::InventoryIndex, -1}, {iv::Deceleration, 900},
         {iv::BounceFactor, -0.65}, {iv::Shop, oShopGadgets}, {iv::TextColour, 16777215}, {iv::OriginalOwner, -1},
-        {iv::ThrownBy, oNoone}, {iv::CullCounter, 0}, {iv::ImpactMomentumSignal, 0}, {iv::WeaponDamageMask, 0}};
-    for (const auto& [slot, expected] : reals) EXPECT_EQ(Get(item, slot), expected) << object;
-    for (InstanceSlot slot : {iv::Name, iv::BaseName, iv::Description, iv::Quote, iv::QuoteCredit})
+        {iv::ThrownBy, oNoone}, {iv::CullCounter, 0}, {iv::ImpactMomentumSignal, 0}, {iv::WeaponDamageMask, 0},
+        // Not used, aimed, stuck, sold, timed or charged yet.
+        {iv::Activate, 0}, {iv::AimRange, 0}, {iv::MyShop, oNoone}, {iv::PersonImStuckIn, oNoone},
+        {iv::StuckTo, oNoone}, {iv::SecondsSinceTeleported, -1}, {iv::TrailLength, 0}, {iv::AutoAimTolerance, 0},
+        {iv::AutoAimAngleRange, 0}, {iv::DashSpeed, 0}, {iv::AutoDash, 0}, {iv::Duration, -1}, {iv::AimMode, 0},
+        {iv::AimDelay, 0}, {iv::AimTime, 0}, {iv::AimSprite, sNull}, {iv::SoldByPlayer, 0}, {iv::Mysterious, 0},
+        {iv::Generated, 0}, {iv::ForSale, 0}, {iv::Shiplocked, 0}, {iv::LockedToShip, oNoone}, {iv::ChargeRate, 0},
+        {iv::On, 0}, {iv::Count, 1}, {iv::JustDropped, 0}, {iv::SwitchOnPickup, 0}, {iv::SecondsUntilReady, 0},
+        {iv::SecondsBetweenUses, 0}, {iv::Passive, 0}, {iv::Acceleration, 900}, {iv::BounceSound, aLightMetalBounce},
+        {iv::BounceSoundRadius, 128}, {iv::HitHumanSound, aWrenchClang}, {iv::HumanHitSoundRadius, 128},
+        {iv::Rechargeable, 0}, {iv::TimeSincePickedUp, 0}, {iv::StashOnExit, 0}, {iv::SellOnExit, 0},
+        {iv::OnlyUseUnlockedTraits, 0}, {iv::UnlocksUniqueItem, 0}, {iv::TimesUsed, 0}};
+    // Each a number: a field the create left unset would read as no number at all.
+    for (const auto& [slot, expected] : reals) {
+      EXPECT_TRUE(Value(On(item->id, slot)).IsNumber()) << static_cast<int>(slot);
+      EXPECT_EQ(Get(item, slot), expected) << object << " " << static_cast<int>(slot);
+    }
+    for (InstanceSlot slot : {iv::Name, iv::BaseName, iv::Description, iv::Quote, iv::QuoteCredit, iv::ObjectiveText,
+                              iv::TorsoDashAnim, iv::TorsoRecoveryAnim, iv::OriginalCharacter}) {
+      EXPECT_TRUE(Value(On(item->id, slot)).IsString()) << static_cast<int>(slot);
       EXPECT_EQ(Text(item, slot), "") << object;
+    }
+    const std::pair<InstanceSlot, const char*> texts[] = {
+        {iv::Grade, "Standard"},         {iv::TorsoIdleAnim, "PistolIdle"}, {iv::TorsoRunAnim, "PistolIdle"},
+        {iv::TorsoAttackAnim, "PistolShoot"}, {iv::TorsoAimAnim, "PistolIdle"}, {iv::TorsoThrowAnim, "ThrowIdle"}};
+    for (const auto& [slot, expected] : texts) EXPECT_EQ(Text(item, slot), expected) << static_cast<int>(slot);
     EXPECT_EQ(Text(item, iv::AttachmentSlot), "Firearm");
     EXPECT_EQ(Text(item, iv::AttachmentName), "Weapons/Pistol_6");
     EXPECT_EQ(Text(item, iv::Verb), "Use");

@@ -56,6 +56,12 @@ class KeyClonerTest : public GadgetTest {
   double Level(const Value& person) { return Run(qsl_Script_SecurityLevel, {person, ship_->id}).Real(); }
   // The player holds no keycard again (and his old ones lie far off).
   void ForgetPlayersCards() { On(player_, iv::PassiveInventoryCount) = 0; }
+  // A new cloner of the charges for a player holding no card, with only these guards near.
+  Value FreshCloner(std::initializer_list<Value> guards, double charges) {
+    ForgetPlayersCards();
+    Isolate(guards);
+    return Cloner(charges);
+  }
   void InLine(const Value& target, double distance) {
     const double angle = Real(player_, bv::image_angle) * M_PI / 180;
     On(target, bv::x) = Real(player_, bv::x) + distance * std::cos(angle);
@@ -110,9 +116,7 @@ TEST_F(KeyClonerTest, TheBeamReachesThroughWallsUpToItsRangeAndSixteenToTheSide)
   const Value guard = GuardWithCard(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ForgetPlayersCards();
-    Isolate({guard});
-    const Value k = Cloner(2);
+    const Value k = FreshCloner({guard}, 2);
     ASSERT_TRUE(Aim(player_, guard, c.distance, c.beside, c.wall));
     sounds_.clear();
     Use(k);
@@ -176,9 +180,7 @@ TEST_F(KeyClonerTest, KeycardsLooseOrCarriedAndTerminalsAreCopied) {
                         {"terminal", terminal, oNoone, 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ForgetPlayersCards();
-    Isolate({c.target, c.follower});
-    const Value k = Cloner(2);
+    const Value k = FreshCloner({c.target, c.follower}, 2);
     ASSERT_TRUE(Aim(player_, c.target, 200, 0, false));
     if (!(c.follower == oNoone)) {
       On(c.follower, bv::x) = On(c.target, bv::x);
@@ -204,9 +206,7 @@ TEST_F(KeyClonerTest, RequestsItCannotServeAreDroppedWithoutEffect) {
   const Value guard = GuardWithCard(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ForgetPlayersCards();
-    Isolate({guard});
-    const Value k = Cloner(1);
+    const Value k = FreshCloner({guard}, 1);
     On(k, iv::Rechargeable) = 1;
     On(k, iv::Uses) = c.uses;
     if (c.loose) On(k, iv::Owner) = oNoone;
@@ -231,9 +231,7 @@ TEST_F(KeyClonerTest, APlainOneChargeClonerIsGoneAfterItsFirstSuccess) {
   const Value guard = GuardWithCard(2);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ForgetPlayersCards();
-    Isolate({guard});
-    const Value k = Cloner(1);
+    const Value k = FreshCloner({guard}, 1);
     On(k, iv::Rechargeable) = c.rechargeable;
     ASSERT_TRUE(Aim(player_, guard, 150, 0, false));
     Use(k);

@@ -65,6 +65,15 @@ class ReplacementPodTest : public PodTest {
     CSpinePose* pose = Instance_GetSkeleton(In(id));
     return pose ? pose->GetSkinName() : std::string();
   }
+  // A new pod made the player's ship, its pilot aboard, docked at the station.
+  void DockPlayersPod(CInstance*& pod, CInstance*& player) {
+    pod = NewPod(1000, 0);
+    Global(gv::PlayerShip) = pod->id;
+    player = Pilot(pod);
+    Run(qsl_Script_PlayerShipDockAtStation, {station_->id}, pod);
+    PodStep(pod);
+    ASSERT_TRUE(Run(qsl_Script_PlayerShipIsDockedAtStation, {}).Real() > 0.5);
+  }
   CInstance* station_ = nullptr;
 };
 
@@ -91,12 +100,8 @@ TEST_F(ReplacementPodTest, TheOfferReadsReplacementRecoverOrBreacherByThePodsSta
 }
 
 TEST_F(ReplacementPodTest, BuyingTheBreacherReplacesTheDockedPodWithTheSkinShown) {
-  CInstance* old = NewPod(1000, 0);
-  Global(gv::PlayerShip) = old->id;
-  CInstance* player = Pilot(old);
-  Run(qsl_Script_PlayerShipDockAtStation, {station_->id}, old);
-  PodStep(old);
-  ASSERT_TRUE(Run(qsl_Script_PlayerShipIsDockedAtStation, {}).Real() > 0.5);
+  CInstance *old = nullptr, *player = nullptr;
+  ASSERT_NO_FATAL_FAILURE(DockPlayersPod(old, player));
   const Value item = Offer();
   EXPECT_EQ(On(item, iv::Name).Text(), "Breacher Pod");
   const std::string shown = Skin(item);
@@ -122,12 +127,8 @@ TEST_F(ReplacementPodTest, BuyingASpecialPodReplacesTheDockedPodWithOneOfItsType
   } cases[] = {{"Zadadedi Derud", 3}, {"Sovereign Coldfire", 1}, {"Glitchers Tick", 2}, {"Foundry Brick", 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.trait);
-    CInstance* old = NewPod(1000, 0);
-    Global(gv::PlayerShip) = old->id;
-    CInstance* player = Pilot(old);
-    Run(qsl_Script_PlayerShipDockAtStation, {station_->id}, old);
-    PodStep(old);
-    ASSERT_TRUE(Run(qsl_Script_PlayerShipIsDockedAtStation, {}).Real() > 0.5);
+    CInstance *old = nullptr, *player = nullptr;
+    ASSERT_NO_FATAL_FAILURE(DockPlayersPod(old, player));
     const Value item = Offer(c.trait);
     Buy(item, player);
     const Value pod = Global(gv::PlayerShip);

@@ -33,6 +33,15 @@ class TimeGadgetTest : public GadgetTest {
     RunOn(qsl_Object_oPlayer_Step_0, player_);
   }
   bool Fast() const { return Real(player_, iv::SpeedState) > 0.5; }
+  // A time gadget of two charges on a new board of the seed, used once.
+  Value UsedSlipOfTwo(int board) {
+    Board(board);
+    const Value slip = Gadget(oTimeGadget);
+    On(slip, iv::Capacity) = 2;
+    On(slip, iv::Uses) = 2;
+    Use(slip);
+    return slip;
+  }
   // The alpha of the tint the gadget's draw-GUI event draws, or -1 when it draws none.
   double Tint(const Value& gadget) {
     host_.ClearCalls();
@@ -67,11 +76,7 @@ TEST_F(TimeGadgetTest, AtTimeScaleOneTenthTheEffectLastsAboutTenRealSeconds) {
 }
 
 TEST_F(TimeGadgetTest, ASecondUseWhileOnKeepsTheChargeAndTheTime) {
-  Board(122);
-  const Value slip = Gadget(oTimeGadget);
-  On(slip, iv::Capacity) = 2;
-  On(slip, iv::Uses) = 2;
-  Use(slip);
+  const Value slip = UsedSlipOfTwo(122);
   for (int i = 0; i < 30; ++i) Frame(slip);
   const double on = Real(slip, iv::SecondsOn);
   EXPECT_NEAR(on, 0.5, 1e-9);
@@ -84,11 +89,7 @@ TEST_F(TimeGadgetTest, ASecondUseWhileOnKeepsTheChargeAndTheTime) {
 
 // With its holder gone the timer stands and nobody is signalled; a new holder picks it up again.
 TEST_F(TimeGadgetTest, WithoutAHolderTheTimerStandsUntilItHasOneAgain) {
-  Board(123);
-  const Value slip = Gadget(oTimeGadget);
-  On(slip, iv::Capacity) = 2;
-  On(slip, iv::Uses) = 2;
-  Use(slip);
+  const Value slip = UsedSlipOfTwo(123);
   for (int i = 0; i < 20; ++i) Frame(slip);
   const double on = Real(slip, iv::SecondsOn);
   On(slip, iv::Owner) = oNoone;

@@ -49,6 +49,35 @@ class MissionLifeTest : public MissionsTest {
   Value mission_, ship_, otherShip_;
 };
 
+// A mission as instance_create makes it: for no ship, station or stronghold, not started, not over,
+// paying nothing, every tally and clause at nothing and every text empty.
+TEST_F(MissionLifeTest, ANewMissionStartsEmpty) {
+  const Value fresh = Spawn(oMission)->id;
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::Highlighted, 0}, {iv::Ship, oNoone}, {iv::ObjectiveShip, oNoone}, {iv::Station, oNoone},
+      {iv::IsPersonalMission, 0}, {iv::SpecialMissionType, 0}, {iv::Stronghold, oNoone}, {iv::Difficulty, 0},
+      {iv::EnemyFactionIndex, 0}, {iv::LiberationProgress, 0}, {iv::ObjectiveObjectAnnotated, 0}, {iv::Over, 0},
+      {iv::Started, 0}, {iv::Complications, 0}, {iv::Practice, 0}, {iv::DifficultyLogCount, 0},
+      {iv::DetailsBoxWidth, 450}, {iv::Pay, 0}, {iv::Bonus, 0}, {iv::GuardDetailsSeen, 0}, {iv::BossDetailsSeen, 0},
+      {iv::PlayerBoardedShip, 0}, {iv::WarzoneMission, 0}, {iv::SecondsUntilAttack, -1}, {iv::Kills, 0},
+      {iv::NonTargetKills, 0}, {iv::NoKillsClause, 0}, {iv::NoKillsBonus, 0}, {iv::Knockouts, 0},
+      {iv::NonTargetKnockouts, 0}, {iv::NoKnockoutsClause, 0}, {iv::NoKnockoutsBonus, 0}, {iv::Alarms, 0},
+      {iv::NoAlarmsClause, 0}, {iv::NoAlarmsBonus, 0}, {iv::LivingWitnesses, 0}, {iv::NoLivingWitnessesClause, 0},
+      {iv::NoLivingWitnessesBonus, 0}, {iv::TimesInjured, 0}, {iv::AssassinationCompleted, 0},
+      {iv::PausedShips, oNoone}, {iv::PausedShipCount, 0}, {iv::Completed, 0},
+  };
+  // Each a number: a field the create left unset would read as no number at all.
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(fresh, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(fresh, slot).Real(), figure) << static_cast<int>(slot);
+  }
+  for (InstanceSlot slot : {iv::Context, iv::ElseText, iv::ClauseTitle, iv::Type, iv::Description,
+                            iv::ProblemDescription, iv::Target, iv::LovedOne, iv::CrimeVerb}) {
+    EXPECT_TRUE(Value(On(fresh, slot)).IsString()) << static_cast<int>(slot);
+    EXPECT_EQ(On(fresh, slot).Text(), "") << static_cast<int>(slot);
+  }
+}
+
 TEST_F(MissionLifeTest, TalliesCountAboardTheMissionShipOnlyAndAlwaysOnTheCharacter) {
   Value ours = Guard(ship_), theirs = Guard(otherShip_);
   for (const Value& g : {ours, theirs}) {

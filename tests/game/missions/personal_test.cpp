@@ -1,5 +1,6 @@
 // Personal missions: the price, affordability, the problem text by type, and the intel chance.
 #include <set>
+#include <string>
 
 #include "missions_fixture.h"
 #include "value/random.h"
@@ -70,6 +71,46 @@ TEST_F(PersonalMissionTest, ProblemTextByType) {
   Run(qsl_Script_SetProblemDescriptionForPersonalMission, {mission});
   EXPECT_EQ(On(mission, iv::ProblemDescription).Text(), "");
   EXPECT_EQ(ScriptLinesWith("Personal mission type not recognised: Smuggle"), 1);
+}
+
+// A personal mission to rescue a character of one's own: a rescue always, the loved one a partner
+// or kid of the same surname (a friend or partner of another) named after the character, who is the
+// target, and the player is told they can play as them again.
+TEST_F(PersonalMissionTest, RescuingOnesOwnCharacterNamesThemAndSaysTheyCanBePlayedAgain) {
+  Value faction = Make(oFactionOffworld)->id;
+  On(faction, iv::Name) = "Offworld Security";
+  On(player_->id, iv::Surname) = "Reyes";
+  CInstance* rescued = Make(oPlayer);
+  On(rescued->id, iv::Name) = "Ada Reyes";
+  On(rescued->id, iv::OriginalOwner) = -1;
+  for (const char* surname : {"Reyes", "Okafor"}) {
+    On(rescued->id, iv::Surname) = surname;
+    const bool family = std::string(surname) == "Reyes";
+    for (int seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(std::string(surname) + " " + std::to_string(seed));
+      Random_SetSeed(seed);
+      CInstance* mission = Spawn(oMission);
+      On(mission->id, iv::MissionTaker) = player_->id;
+      On(mission->id, iv::EnemyFactionObject) = faction;
+      On(mission->id, iv::EnemyFactionName) = "Offworld Security";
+      Run(qsl_Script_GeneratePersonalMissionTargetAndDescription, {rescued->id}, mission);
+      EXPECT_EQ(On(mission->id, iv::Type).Text(), "Rescue");
+      EXPECT_EQ(On(mission->id, iv::Target).Text(), "Ada Reyes");
+      const std::string loved = On(mission->id, iv::LovedOne).Text();
+      const std::string relation = loved.substr(0, loved.find(' '));
+      if (family) {
+        EXPECT_TRUE(relation == "partner" || relation == "kid") << loved;
+      } else {
+        EXPECT_TRUE(relation == "friend" || relation == "partner") << loved;
+      }
+      EXPECT_EQ(loved, relation + " Ada Reyes");
+      const std::string description = On(mission->id, iv::Description).Text();
+      const std::string told = " [You'll be able to play as them again]";
+      EXPECT_TRUE(description == "Rescue my " + loved + " from Offworld Security." + told ||
+                  description == "Rescue my idiot " + loved + ", who got captured by Offworld Security." + told)
+          << description;
+    }
+  }
 }
 
 TEST_F(PersonalMissionTest, IntelIsNeverGivenTwiceInARow) {

@@ -100,6 +100,16 @@ TEST_F(ModulesAirlockTest, ANewAirlockHasItsDefaults) {
   EXPECT_EQ(Real(airlock_, iv::DistanceFromCenterOfModule), 112);
   EXPECT_EQ(Real(airlock_, iv::Suckable), 0);
   EXPECT_EQ(Real(airlock_, bv::image_xscale), 1);
+  // Its doors, lane and signals at rest, each a number (a field left unset is none).
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::Security, 0}, {iv::Activate, 0},
+      {iv::SecondsUntilAutoOpenAgain, 0}, {iv::DockedSignal, 0}, {iv::DockedState, 0},
+      {iv::ClearedCollisionGrid, 0}, {iv::ForeLeft, 0}, {iv::StarTop, 0}, {iv::ForeRight, 0}, {iv::StarBottom, 0},
+  };
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(airlock_->id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(Real(airlock_, slot), figure) << static_cast<int>(slot);
+  }
 }
 
 TEST_F(ModulesAirlockTest, OnlyAPlayerClearedForTheInnerDoorMakesItCycle) {

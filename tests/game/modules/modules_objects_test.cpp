@@ -61,6 +61,20 @@ TEST_F(ModulesObjectsTest, AStandardModuleStartsWithEveryVariable) {
   EXPECT_EQ(On(m->id, iv::ExitDirection).Text(), "");
   EXPECT_EQ(Real(m, iv::Fringes), 1);  // its fringes are set up, none fixed yet
   EXPECT_EQ(On(m->id, iv::FringeFixed)(0, 0).Real(), sNull);
+  // The rest of what the create sets to a figure; these and the zeros above each a number (a field
+  // left unset is none).
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::Warning, 0}, {iv::Station, 0}, {iv::AlreadyDrawnToSurface, 0}, {iv::BigRoom, 0}, {iv::Corridor, 0},
+      {iv::Corner, 0}, {iv::Security, 0}, {iv::ModuleCollisionMask, sNull}, {iv::DecoAngle, 0}, {iv::DrawAngle, 0},
+      {iv::DrawToSurface, 0}, {iv::VacuumChecked, 0},
+  };
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(m->id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(Real(m, slot), figure) << static_cast<int>(slot);
+  }
+  for (InstanceSlot zero : {iv::ForeDoorway, iv::StarboardDoorway, iv::AftDoorway, iv::PortDoorway, iv::RevealTime,
+                            iv::Manned})
+    EXPECT_TRUE(Value(On(m->id, zero)).IsNumber()) << static_cast<int>(zero);
 }
 
 TEST_F(ModulesObjectsTest, TheStepPicksHullOrFloorDepth) {

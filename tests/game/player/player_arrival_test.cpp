@@ -154,6 +154,8 @@ TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotes
     On(id_, iv::Parent) = id_;
     On(id_, iv::Status) = "Active";
     On(id_, iv::Save) = 0;
+    On(id_, bv::x) = -1;  // anywhere but the station
+    On(id_, bv::y) = -1;
     Run(qsl_Script_PlayerArrivesOnStation, {station->id}, player_);
     EXPECT_TRUE(std::filesystem::exists(folder + "/Ada Lovelace.dat"));  // saved as the character in play
     std::filesystem::remove(folder + "/Ada Lovelace.dat");
@@ -162,6 +164,7 @@ TEST_F(PlayerArrivalTest, AStationSavesFirstThenSendsTheCharacterForwardAndNotes
     EXPECT_EQ(Get(iv::Fore), 256);
     EXPECT_EQ(Get(iv::Starboard), 128);
     EXPECT_EQ(On(id_, bv::x).Real(), 300);
+    EXPECT_EQ(On(id_, bv::y).Real(), 400);
     // The scene that walks the character forward from the dock.
     EXPECT_EQ(Get(iv::ScriptedSignal), 1);
     const InstanceSlot scene[] = {iv::ScriptedPositionFore, iv::ScriptedPositionStarboard, iv::ScriptedImageAngle,

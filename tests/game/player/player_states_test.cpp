@@ -209,6 +209,34 @@ TEST_F(CarryingTest, AttackThrowsUsePutsDownAndBothTogetherThrow) {
   }
 }
 
+// A throw catches both attack controls, so nothing else this frame takes the press or the release
+// that threw: pressed in the world, or let go in the inventory, which closes as the body goes.
+TEST_F(CarryingTest, AThrowCatchesBothAttacksPressedOrLetGoInTheInventory) {
+  for (bool inInventory : {false, true}) {
+    SCOPED_TRACE(inInventory ? "let go in the inventory" : "pressed");
+    ReleaseAll();
+    On(oMenu, iv::Mode) = inInventory ? "Inventory" : "Game";
+    Value body = Body();
+    InState("Carrying", false);
+    Button(kAttack, true);
+    if (inInventory) {
+      Frame();
+      Button(kAttack, false);
+    }
+    Carry();
+    EXPECT_EQ(Get(iv::CarriedObject), oNoone);
+    EXPECT_EQ(On(body, iv::Carrier).Real(), oNoone);
+    for (InstanceSlot control : {iv::Attack, iv::SecondaryAttack}) {
+      const Value index = On(oControls, control);
+      for (InstanceSlot state : {iv::ControlsDown, iv::ControlsPressed, iv::ControlsReleased})
+        EXPECT_EQ(On(oControls, state)[index].Real(), -2) << static_cast<int>(control) << " " << static_cast<int>(state);
+    }
+    if (inInventory) {
+      EXPECT_NE(On(oMenu, iv::Mode).Text(), "Inventory");
+    }
+  }
+}
+
 TEST_F(CarryingTest, LeavingThrowsTheBodyUnlessForAScene) {
   const struct {
     const char* what;

@@ -299,4 +299,55 @@ TEST_F(PodProblemTest, AMalfunctionWaitingToStartGathersNoTroubleAndItsLineIsInC
   EXPECT_NE(text.find(noun), std::string::npos);
 }
 
+// The malfunction's row on screen: nothing while it waits to start; its button in orange, or green
+// where holding helps, then "FIXED!" in green and no key icon once fixed.
+TEST_F(PodProblemTest, TheRowsButtonIsOrangeOrGreenAndAFixedOneSaysSoWithoutItsKey) {
+  const double orange = 255 + 104 * 256.0 + 45 * 65536.0, green = 154 + 243 * 256.0 + 14 * 65536.0;
+  const struct {
+    const char* what;
+    bool hold, fixed, waiting;
+    const char* button;
+    double colour;
+    bool icon;
+  } rows[] = {
+      {"to leave alone", false, false, false, "DON'T PRESS", orange, true},
+      {"to hold", true, false, false, "HOLD", green, true},
+      {"fixed", false, true, false, "FIXED!", green, false},
+      {"waiting", true, false, true, "", 0, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    CInstance* p = Problem(3, 100, r.hold);
+    On(p->id, iv::ButtonText) = r.hold ? "HOLD" : "DON'T PRESS";
+    if (r.fixed) On(p->id, iv::SolutionProgress) = 1;
+    if (r.waiting) On(p->id, iv::SecondsUntilOn) = 1;
+    host_.ClearCalls();
+    RunEvent(p, 8, 64);
+    const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+    if (r.waiting) {
+      EXPECT_TRUE(host_.AllCalls().empty());
+      host_.Destroy(p);
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].args[2], r.button);
+    // The colour set last before the button's text.
+    double colour = -1;
+    bool afterFirstText = false, icon = false;
+    int textsSeen = 0;
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name == "draw_text_ext") ++textsSeen;
+      if (c.name == "draw_set_colour" && textsSeen == 1) colour = std::stod(c.args[0]);
+      if (textsSeen == 2) afterFirstText = true;
+      if (afterFirstText && c.name == "draw_rectangle") icon = true;
+    }
+    EXPECT_EQ(colour, r.colour);
+    EXPECT_EQ(icon, r.icon);
+    if (r.fixed) {
+      EXPECT_EQ(On(p->id, iv::ButtonText).Text(), "FIXED!");
+    }
+    host_.Destroy(p);
+  }
+}
+
 }  // namespace

@@ -44,8 +44,26 @@ TEST_F(PodObjectTest, AFreshPodLogsItsFuelAndFliesFromItsSecondStep) {
       // The autopilot starts switched off with nowhere to go.
       {iv::Autopilot, 0},              {iv::AutopilotMode, 0},             {iv::DestinationDistance, -1},
       {iv::MyDestination, oNoone},     {iv::DestinationObject, oNoone},
+      // Nothing near, docked, matched, aimed at or leaving yet; every timer and signal at rest.
+      {iv::MyAirlock, oNoone},         {iv::DockedStation, oNoone},        {iv::NearestThing, oNoone},
+      {iv::NearestStation, oNoone},    {iv::NearestShip, oNoone},          {iv::TargetingMissile, oNoone},
+      {iv::PotentialMatchTarget, oNoone}, {iv::InstantDock, 0},            {iv::Dead, 0},
+      {iv::Heat, 0},                   {iv::Braking, 0},                   {iv::HidePlayerShip, 0},
+      {iv::Leaving, 0},                {iv::LeavingStation, 0},            {iv::DamageSignal, 0},
+      {iv::DamageSpeedX, 0},           {iv::DamageSpeedY, 0},              {iv::AngelPickupTime, 0.5},
+      {iv::AngelPickupTimeRemaining, 0}, {iv::DontStraightenSignal, 0},    {iv::CurrentMaxMatchDistance, 0},
+      {iv::InteriorAlpha, 0},          {iv::AnimationLoops, 0},            {iv::PlayerDistance, 0},
+      {iv::ColdfireThrust, 0},         {iv::MatchDistance, 0},             {iv::ThrustDirection, 0},
+      {iv::ThrustBarLength, 0},        {iv::SecondsToDisableManualThrust, 0}, {iv::ThrustFrame, 0},
+      {iv::ContentsCount, 0},          {iv::SecondsUntilICanDockAgain, 0}, {iv::HeatSensorOnScreen, 0},
+      {iv::PreviousAutodocking, 0},    {iv::CursorDistanceForMaxThrustInWorldPixels, 0},
   };
-  for (const auto& f : fresh) EXPECT_DOUBLE_EQ(On(id, f.slot).Real(), f.value) << static_cast<int>(f.slot);
+  // Each a number: a field the create left unset would read as no number at all.
+  for (const auto& f : fresh) {
+    const Value v = On(id, f.slot);
+    EXPECT_TRUE(v.IsNumber()) << static_cast<int>(f.slot);
+    EXPECT_DOUBLE_EQ(v.Real(), f.value) << static_cast<int>(f.slot);
+  }
   EXPECT_NEAR(On(id, iv::FuelDepletionFactor).Real(), 1.0 / 8500, 1e-15);
   EXPECT_EQ(On(id, iv::Name).Text(), "Player's Ship");
   EXPECT_EQ(On(id, iv::State).Text(), "");

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "ds/ds_tables.h"
 #include "code/builtin_table.h"
 #include "ds/ds_access.h"
 #include "ds/ds_calls.h"
@@ -86,6 +87,33 @@ class WorkshopManagerTest : public SharingTest {
   Value M(InstanceSlot slot) { return On(manager_->id, slot); }
   void SetM(InstanceSlot slot, const Value& v) { On(manager_->id, slot) = v; }
 };
+
+// The manager as its create leaves it with nothing on disk: idle, no request running, the limits
+// of items and characters, the shared data's file name, and a list, queue or map of each kind.
+TEST_F(WorkshopManagerTest, ANewManagerStartsIdleWithItsLimitsAndEmptyLists) {
+  const Value m = manager_->id;
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::CurrentState, 0},  {iv::NextState, 0},        {iv::CurrentEvent, -1},    {iv::MaxItems, 20},
+      {iv::MaxCharacters, 10}, {iv::RequestStartTime, -1}, {iv::RequestItemID, -1}, {iv::ScreenshotRequested, 0},
+      {iv::ReloadDataFromDisk, 0}, {iv::CompletedFindFriendItems, 0}};
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(m, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(m, slot).Real(), figure) << static_cast<int>(slot);
+  }
+  EXPECT_EQ(On(m, iv::WorkshopFolder).Text(), "Workshop\\");
+  EXPECT_EQ(On(m, iv::WorkshopDataFileName).Text(), "SharedData" + Value(Global(gv::SaveFileExtension)).Text());
+  EXPECT_EQ(On(m, iv::DefaultPersonaName).Text(), "[Requesting name from Steam]");
+  for (InstanceSlot list : {iv::SubscribedItemList, iv::UserItemList, iv::FriendList, iv::FriendBlockList,
+                            iv::FriendItemList})
+    EXPECT_EQ(ds_exists(On(m, list), ds_type_list).Real(), 1) << static_cast<int>(list);
+  for (InstanceSlot queue : {iv::SubscriptionQueue, iv::UnsubscribeQueue, iv::PersonaNameQueue})
+    EXPECT_EQ(ds_exists(On(m, queue), DS_TYPE_QUEUE).Real(), 1) << static_cast<int>(queue);
+  EXPECT_EQ(ds_exists(On(m, iv::PersonaNameCache), ds_type_map).Real(), 1);
+  for (Value r = 0; r <= Global(gv::MaxRarity); r += 1)
+    EXPECT_EQ(ds_exists(On(m, iv::RarityItemLists)[r], ds_type_list).Real(), 1) << r.Real();
+  const Value names = On(m, iv::StateNames);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(Value(names[i]).IsString()) << i;
+}
 
 TEST_F(WorkshopManagerTest, EachAnswerOfTheRunningRequestMovesTheStatesOn) {
   const int64_t kA = 76561198000000001, kB = 76561198000000002;

@@ -487,4 +487,85 @@ TEST_F(ShipsDrawingTest, TheIconShowsAsThePodComesWithinHalfItsSensorRange) {
   Global(gv::PlayerShip) = oNoone;
 }
 
+// Small things drawn as icons keep their size on screen (scaled by one over the zoom) from their
+// zoom outwards, only while the HUD shows (the zoom icon only in play or the inventory); a thermal
+// trace fades in between two zooms; the range ring's sprite is 486 across.
+TEST_F(ShipsDrawingTest, IconsKeepTheirSizeOnScreenFromTheirZoomOutwards) {
+  CInstance* thing = Make(oMarker, 100, 200);
+  On(thing->id, iv::Scale) = 0.5;
+  thing->image_angle = 15;
+  const auto icon = [&](double zoom, double always, double hud, const char* mode) {
+    On(oCamera, iv::CurrentZoom) = zoom;
+    On(oMenu, iv::HUD) = hud;
+    On(oMenu, iv::Mode) = mode;
+    g_Drawn.clear();
+    return Run(qsl_Script_DrawAsIconBelowZoom, {7, 0.5, 30, always}, thing).Real();
+  };
+  EXPECT_EQ(icon(0.25, 0, 1, "Game"), 1);
+  ASSERT_EQ(Calls("draw_sprite_ext").size(), 1u);
+  const std::vector<double> want = {7, 0, 100, 200, 4, 4, 30, 16777215, 0.8};
+  EXPECT_EQ(Calls("draw_sprite_ext")[0].args, want);
+  const std::vector<Drawn> blends = Calls("draw_set_blend_mode");
+  ASSERT_EQ(blends.size(), 2u);
+  EXPECT_EQ(blends[0].args[0], 1);  // additive, then back to normal
+  EXPECT_EQ(blends[1].args[0], 0);
+  EXPECT_EQ(icon(0.5, 0, 1, "Game"), 0);  // at its zoom: drawn as itself
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+  EXPECT_EQ(icon(0.5, 1, 1, "Game"), 1);  // always
+  EXPECT_EQ(icon(0.25, 0, 1, "Inventory"), 1);
+  EXPECT_EQ(icon(0.25, 0, 1, "Pause"), 0);
+  EXPECT_EQ(icon(0.25, 0, 0, "Game"), 0);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+
+  On(oMenu, iv::HUD) = 1;
+  On(oCamera, iv::CurrentZoom) = 0.25;
+  EXPECT_EQ(Run(qsl_Script_ZoomIndependentScale, {3}).Real(), 12);
+
+  // The trace: opaque out at the full zoom, gone at the fading zoom, halfway between.
+  const struct {
+    double zoom, alpha;
+  } traces[] = {{0.1, 1}, {0.2, 0.5}, {0.3, 0}, {0.05, 1}};
+  for (const auto& t : traces) {
+    On(oCamera, iv::CurrentZoom) = t.zoom;
+    g_Drawn.clear();
+    Run(qsl_Script_DrawThermalTraceAtLowZoom, {0.1, 0.3}, thing);
+    const std::vector<Drawn> drawn = Calls("draw_sprite_ext");
+    if (t.alpha == 0) {
+      EXPECT_TRUE(drawn.empty()) << t.zoom;
+      continue;
+    }
+    ASSERT_EQ(drawn.size(), 1u) << t.zoom;
+    EXPECT_EQ(drawn[0].args[0], sModuleTrace);
+    EXPECT_NEAR(drawn[0].args[4], 1.2 * 0.5 * 0.1 / t.zoom, 1e-12) << t.zoom;
+    EXPECT_EQ(drawn[0].args[6], 15);
+    EXPECT_NEAR(drawn[0].args[8], t.alpha, 1e-12) << t.zoom;
+  }
+  On(oMenu, iv::HUD) = 0;
+  On(oCamera, iv::CurrentZoom) = 0.1;
+  g_Drawn.clear();
+  Run(qsl_Script_DrawThermalTraceAtLowZoom, {0.1, 0.3}, thing);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+
+  // The range ring round another instance, only with the HUD.
+  CInstance* target = Make(oMarker, 300, 400);
+  g_Drawn.clear();
+  Run(qsl_Script_DrawRangeCircleOn, {target->id, 486, 255, 0.5}, thing);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+  On(oMenu, iv::HUD) = 1;
+  Run(qsl_Script_DrawRangeCircleOn, {target->id, 486, 255, 0.5}, thing);
+  ASSERT_EQ(Calls("draw_sprite_ext").size(), 1u);
+  const std::vector<double> ring = {sRangeRing, 0, 300, 400, 2, 2, 0, 255, 0.5};
+  EXPECT_EQ(Calls("draw_sprite_ext")[0].args, ring);
+  EXPECT_EQ(Real(thing, iv::CircleFactor), 2);
+
+  // A frame of a sprite tinted, at the instance's place, scale and turn.
+  thing->image_xscale = 2;
+  thing->image_yscale = 3;
+  g_Drawn.clear();
+  Run(qsl_Script_DrawSpriteFrameColoured, {9, 65280, 4}, thing);
+  ASSERT_EQ(Calls("draw_sprite_ext").size(), 1u);
+  const std::vector<double> frame = {9, 4, 100, 200, 2, 3, 15, 65280, 1};
+  EXPECT_EQ(Calls("draw_sprite_ext")[0].args, frame);
+}
+
 }  // namespace ships_drawing_local

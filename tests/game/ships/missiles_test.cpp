@@ -327,6 +327,50 @@ TEST_F(MissilesTest, OneMissileAtATimeHomesOnThePodAndNoneOnADamagedPod) {
   EXPECT_EQ(Var(first, iv::SecondsUntilFiring), 0);
 }
 
+// A missile shows its flame (its frame moving on 15 a game second) and itself while the view is
+// under 75,000 high, its icon once the view is over 10,000 high, and marks the module it flies at.
+TEST_F(MissilesTest, AMissileShowsItsFlameNearItsIconFarAndMarksItsModule) {
+  CInstance* firer = ShipAt({"TT"}, 0, 0, 400, "Firer");
+  CInstance* target = ShipAt({"MM"}, 20000, 0, 400, "Target");
+  CInstance* module = ModuleNo(target, 0);
+  CInstance* missile = Fire(ModuleNo(firer, 0), module->id, firer);
+  ASSERT_NE(missile, nullptr);
+  On(oMenu, iv::HUD) = 1;
+  On(oMenu, iv::Mode) = "Game";
+  Global(gv::FriendlyBlue) = 16753150;
+  const double step = Run(qsl_Script_GameSecondsPassed).Real();
+  const struct {
+    double view;
+    bool flame, icon;
+  } views[] = {{5000, true, false}, {50000, true, true}, {74999, true, true}, {75000, false, true}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    On(missile->id, bv::view_hview)[0] = v.view;
+    ASSERT_EQ(Value(On(missile->id, bv::view_hview)[0]).Real(), v.view);
+    const double frame = Var(missile, iv::ThrustIndex);
+    DeviceCalls().clear();
+    RunEvent(missile, 8, 0);
+    int flames = 0, icons = 0, warnings = 0;
+    for (const CameraCall& c : DeviceCalls("draw_sprite_ext")) {
+      const double sprite = std::stod(c.args[0]);
+      if (sprite == sBlueThrust) {
+        ++flames;
+        EXPECT_NEAR(std::stod(c.args[1]), frame, 0.006);
+        EXPECT_NEAR(std::stod(c.args[4]), 10, 0.006);
+        EXPECT_NEAR(std::stod(c.args[5]), 1, 0.006);
+        EXPECT_NEAR(std::stod(c.args[7]), 16753150, 0.006);
+        EXPECT_NEAR(std::stod(c.args[8]), 0.3, 0.006);
+      }
+      if (sprite == sMissileIcon) ++icons;
+      if (sprite == sModuleWarning) ++warnings;
+    }
+    EXPECT_EQ(flames, v.flame ? 1 : 0);
+    EXPECT_EQ(icons, v.icon ? 1 : 0);
+    EXPECT_EQ(warnings, 1);
+    EXPECT_NEAR(Var(missile, iv::ThrustIndex), frame + (v.flame ? 15 * step : 0), 1e-9);
+  }
+}
+
 TEST_F(MissilesTest, APointTargetGetsAStraightFastMissileThatRemovesTheMarker) {
   CInstance* firer = ShipAt({"T"}, 0, 0, 200, "Firer");
   On(firer->id, iv::xSpeed) = 100;

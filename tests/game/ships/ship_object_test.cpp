@@ -51,6 +51,44 @@ TEST_F(ShipsObjectTest, ANewShipIsAnEmptyShellWaitingForGeneration) {
   EXPECT_EQ(Real(ship, bv::depth), Value(Global(gv::ShipHullDepth)).Real());
   const double role = Real(ship, iv::KeycardGuardRole);
   EXPECT_TRUE(role == 0 || role == 2);
+  // The rest of what the create sets to a figure, each a number (a field left unset is none).
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::Station, 0}, {iv::Practice, 0}, {iv::PracticeTutorialShip, 0}, {iv::Tutorial, 0}, {iv::Siege, 0},
+      {iv::TerminalCount, 0}, {iv::SpecialMissionType, 0}, {iv::Objective, oNoone}, {iv::ModuleCount, 0},
+      {iv::ModulesLong, 0}, {iv::ModulesWide, 0}, {iv::SegmentCount, 0}, {iv::ThrusterCount, 0},
+      {iv::TurretCount, 0}, {iv::Bridge, oNoone}, {iv::FirstAirlock, oNoone}, {iv::MyAirlock, oNoone},
+      {iv::PathfindingGrid, -1}, {iv::ContentsCount, 0}, {iv::TargetModuleSet, -1}, {iv::AngleOffset, 0},
+      {iv::SentriesPerSegment, 0}, {iv::HasHeatSensors, 0}, {iv::Warzone, 0},
+      {iv::AlarmTime, -1}, {iv::TimeLimit, -1}, {iv::TargetRole, 2}, {iv::HasIntel, 0},
+      {iv::EssentialObject, oNoone}, {iv::HighestSecurityModule, oNoone}, {iv::ObjectiveModule, oNoone},
+      {iv::DestroyModuleCount, 0}, {iv::MyPilot, oNoone}, {iv::HeadingToStation, 0}, {iv::SourceStation, oNoone},
+      {iv::FleeStation, oNoone}, {iv::TradeRouteDestination, oNoone}, {iv::TimeRemaining, -1}, {iv::SpeedToUse, 1},
+      {iv::MoveFreely, 1}, {iv::xSpeedDesired, 0}, {iv::ySpeedDesired, 0}, {iv::TotalThrustNeeded, 0},
+      {iv::ThrustDirection, 0}, {iv::ThrustPerThruster, 0}, {iv::AnchorX, 0}, {iv::AnchorY, 0},
+      {iv::Target, oNoone}, {iv::TargetedByOtherShip, 0}, {iv::TargetedByOtherShipLastStep, 0},
+      {iv::MissileClose, 0}, {iv::MissileCloseLastStep, 0}, {iv::Alarm, 0}, {iv::AlarmSecondsLeft, -1},
+      {iv::FleeSignal, 0}, {iv::Dead, 0}, {iv::Secured, 1}, {iv::ShipHadEnemiesButIsNowSecure, 0},
+      {iv::GuardCount, 0}, {iv::BodyCount, 0}, {iv::GuardCheckSignal, 0}, {iv::ContentsActive, 0},
+      {iv::ContentsMustStayActive, 1}, {iv::InteriorRevealed, 0}, {iv::SecondsToSuck, 0},
+      {iv::FramesUntilBreachCheck, -1}, {iv::NeedModulesToDrawLastStep, 1},
+      {iv::PlayerShipCollisionPossibleLastStep, 0}, {iv::Distance, 0}, {iv::InSurfaceRange, 0}, {iv::Alpha, 1},
+      {iv::ExteriorAlpha, 1}, {iv::ExteriorAlphaDesired, 1}, {iv::ExteriorAlphaFadeInTime, 1}, {iv::UseSurfaces, 1},
+      {iv::ShipSurfaceCount, 0}, {iv::ModulesOnSurface, 0}, {iv::SurfaceScale, 1}, {iv::IconScale, 1},
+      {iv::CurrentIconScale, 1}, {iv::ModuleIconSize, 32}, {iv::IconSize, 48}, {iv::IconAlpha, 0},
+      {iv::IconDistanceAlpha, 0}, {iv::IconPulseTimer, 0}, {iv::IconPulseTime, 2}, {iv::IconPulseDuration, 0.4},
+      {iv::Step, 0}, {iv::EngineSound, oNoone}, {iv::ThrustSound, oNoone}, {iv::ThrustVolume, 0},
+      {iv::DetectionFraction, 0}, {iv::DoorLogCount, 0}, {iv::SectorCount, 0},
+      {iv::ModuleFromPreviousSector, oNoone}, {iv::Snaking, 1}, {iv::SectorSet, 0}, {iv::CurrentRevealTime, 0},
+      {iv::Security, 0}, {iv::CheckItemsOnPlayerExit, 0},
+  };
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(ship->id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(Real(ship, slot), figure) << static_cast<int>(slot);
+  }
+  for (InstanceSlot slot : {iv::Name, iv::ObjectiveType, iv::Intent}) {
+    EXPECT_TRUE(Value(On(ship->id, slot)).IsString()) << static_cast<int>(slot);
+    EXPECT_EQ(On(ship->id, slot).Text(), "") << static_cast<int>(slot);
+  }
   // Destroyed before generation: nothing to free, nothing reported.
   Run(qsl_Script_DestroyInstance, {}, ship);
   EXPECT_FALSE(AnyReport());

@@ -80,6 +80,60 @@ TEST_F(TrafficSpawnTest, TheRetiredScriptsOnlyReport) {
   EXPECT_TRUE(Ships().empty());
 }
 
+// A station's patrol ship is made on the station's spawning circle at a place the pod cannot see,
+// its own faction's, sent from the station to patrol for a bounty or a rescue; with every one of the
+// twelve places in sight, none is made. A trade ship leaves the station for one of its routes.
+TEST_F(TrafficSpawnTest, APatrolShipStartsOutOfSightAndATradeShipHeadsDownARoute) {
+  CInstance* station = Station(0, 0, 2);
+  On(station->id, iv::SpawnRange) = 100000;
+  Pod(100000, 0, 0, 0, 20000);  // sees one place of the circle at most
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    Random_SetSeed(seed);
+    const size_t before = Ships().size();
+    Run(qsl_Script_CreatePatrollingShip, {}, station);
+    ASSERT_EQ(Ships().size(), before + 1) << seed;
+    CInstance* ship = Ships().back();
+    EXPECT_EQ(On(station->id, iv::MyShip).Real(), ship->id);
+    EXPECT_NEAR(std::hypot(ship->x, ship->y), 100000, 1);
+    EXPECT_GT(std::hypot(ship->x - 100000, ship->y), 20000) << seed;
+    EXPECT_EQ(On(ship->id, iv::FactionIndex).Real(), 2);
+    EXPECT_EQ(On(ship->id, iv::SourceStation).Real(), station->id);
+    EXPECT_EQ(On(ship->id, iv::Intent).Text(), "Patrol");
+    const std::string objective = On(ship->id, iv::ObjectiveType).Text();
+    EXPECT_TRUE(objective == "Bounty" || objective == "Rescue Agent") << objective;
+  }
+  // The first place tried in sight: the next one, a twelfth of a turn on, is taken.
+  for (uint32_t seed : {4u, 5u}) {
+    Random_SetSeed(seed);
+    const double start = random(360).Real();
+    const double rad = start * M_PI / 180;
+    Pod(100000 * std::cos(rad), -100000 * std::sin(rad), 0, 0, 20000);
+    Random_SetSeed(seed);
+    Run(qsl_Script_CreatePatrollingShip, {}, station);
+    CInstance* ship = Ships().back();
+    const double placed = std::atan2(-ship->y, ship->x) * 180 / M_PI;
+    EXPECT_NEAR(std::fmod(placed - start + 720, 360), 30, 1e-3) << seed;
+  }
+  // Every place in sight.
+  Pod(0, 0, 0, 0, 1000000);
+  const size_t before = Ships().size();
+  Run(qsl_Script_CreatePatrollingShip, {}, station);
+  EXPECT_EQ(Ships().size(), before);
+
+  CInstance* destination = Station(500000, 0, 2);
+  On(station->id, iv::Connections)[0] = destination->id;
+  On(station->id, iv::ConnectionCount) = 1;
+  Run(qsl_Script_CreateTradeShip, {}, station);
+  ASSERT_EQ(Ships().size(), before + 1);
+  CInstance* trader = Ships().back();
+  EXPECT_EQ(On(trader->id, iv::FactionIndex).Real(), 2);
+  EXPECT_EQ(On(trader->id, iv::SourceStation).Real(), station->id);
+  EXPECT_EQ(On(trader->id, iv::Intent).Text(), "Deliver");
+  EXPECT_EQ(On(trader->id, iv::HeadingToStation).Real(), 1);
+  EXPECT_EQ(On(trader->id, iv::TradeRouteDestination).Real(), destination->id);
+  EXPECT_EQ(On(trader->id, iv::DestinationObject).Real(), destination->id);
+}
+
 TEST_F(TrafficSpawnTest, TooManyShipsCountsGeneratedTrafficStrictly) {
   Spawner();
   const struct {

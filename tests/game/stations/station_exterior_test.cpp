@@ -114,6 +114,29 @@ TEST_F(StationExteriorTest, ARockDarkensUnderARevealedInterior) {
   }
 }
 
+// A new rock lies at its station with a turn of its own and no speed round it: stepped before its
+// maker gives it a speed and a distance, it stays where it is.
+TEST_F(StationExteriorTest, ANewRockStandsStillOnItsStationUntilGivenASpeed) {
+  Global(gv::StationRockDepth) = -21;
+  CInstance* rock = Spawn(oStationRock, 10, 10);
+  const Value velocity = On(rock->id, iv::AngularVelocity), distance = On(rock->id, iv::OrbitDistance);
+  ASSERT_TRUE(velocity.IsNumber());
+  ASSERT_TRUE(distance.IsNumber());
+  EXPECT_EQ(velocity.Real(), 0);
+  EXPECT_EQ(distance.Real(), 0);
+  const double angle = On(rock->id, iv::AngleFromStation).Real();
+  EXPECT_GE(angle, 0);
+  EXPECT_LT(angle, 360);
+  EXPECT_GE(On(rock->id, iv::Spin).Real(), 20);
+  EXPECT_LE(On(rock->id, iv::Spin).Real(), 40);
+  EXPECT_EQ(rock->depth, -21);
+  On(rock->id, iv::MyStation) = station_->id;
+  Run(qsl_Object_oStationRock_Step_0, {}, rock);
+  EXPECT_EQ(On(rock->id, iv::AngleFromStation).Real(), angle);
+  EXPECT_DOUBLE_EQ(On(rock->id, iv::xReal).Real(), On(station_->id, iv::xReal).Real());
+  EXPECT_DOUBLE_EQ(On(rock->id, iv::yReal).Real(), On(station_->id, iv::yReal).Real());
+}
+
 // Without its station the exterior removes itself.
 TEST_F(StationExteriorTest, AnExteriorWithoutItsStationGoes) {
   On(exterior_->id, iv::MyStation) = oNoone;

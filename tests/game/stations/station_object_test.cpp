@@ -70,6 +70,21 @@ TEST_F(StationObjectTest, ANewStationHoldsItsDefaultsAndJoinsTheList) {
   const std::string name = On(id, iv::Name).Text();
   EXPECT_EQ(name.rfind(On(id, iv::Founder).Text() + " " + On(id, iv::Noun).Text(), 0), 0u) << name;
   EXPECT_EQ(On(id, iv::InitialStarScale).Real(), On(id, iv::StarScale).Real());
+  // The rest of what the create sets to a figure, each a number (a field left unset is none).
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::StarAlpha, 0}, {iv::AsteroidAlpha, 0}, {iv::CurrentIconScale, 1}, {iv::IconDistanceAlpha, 1},
+      {iv::EconomyBoost, 0}, {iv::SecondsToHangOnToRocks, 0}, {iv::ConnectionCount, 0}, {iv::MyImageAngle, 0},
+      {iv::BlobDistanceFactor, 0}, {iv::CullingScore, -1}, {iv::CullingQueued, 0},
+  };
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(id, slot).Real(), figure) << static_cast<int>(slot);
+  }
+  for (InstanceSlot slot : {iv::ChallengeFilename, iv::ChallengeName, iv::ChallengeDescription, iv::ActivationLog,
+                            iv::TraitToUnlock}) {
+    EXPECT_TRUE(Value(On(id, slot)).IsString()) << static_cast<int>(slot);
+    EXPECT_EQ(On(id, slot).Text(), "") << static_cast<int>(slot);
+  }
   EXPECT_TRUE(host_.Errors().Empty()) << (host_.Errors().Empty() ? "" : host_.Errors().Reports()[0]);
 }
 

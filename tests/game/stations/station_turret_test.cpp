@@ -1,7 +1,9 @@
 // The turrets' shared behaviour, on a generated ship: turrets of one owner spread over its
 // modules (never two on one while a free one is left, the nearest free one each), a pod is aimed
 // at directly and spared once damaged, a disabled turret only counts down, and with no target the
-// aim sweeps back to its rest heading and settles on it.
+// aim sweeps back to its rest heading and settles on it; the station's turret object itself: made
+// enabled, standing on its station, letting go of its module when off or destroyed, going with its
+// station's set, firing once its aiming runs out.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -138,6 +140,74 @@ TEST_F(StationTurretTest, WithNoTargetTheAimSweepsAndSettlesOnItsHeading) {
   EXPECT_LE(std::fabs(glance), 70);
   EXPECT_GE(On(t->id, iv::SecondsUntilNextTurn).Real(), 2);
   EXPECT_LE(On(t->id, iv::SecondsUntilNextTurn).Real(), 4);
+}
+
+// Made enabled with its figures, the turret stands on its station every step.
+TEST_F(StationTurretTest, ATurretIsMadeEnabledAndStandsOnItsStation) {
+  Global(gv::ShipOverlayDepth) = -33;
+  CInstance* t = Turret(50, 60);
+  EXPECT_EQ(t->depth, -33);
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::Enabled, 1},       {iv::FiringCooldown, 1.1}, {iv::AimingTime, 1},      {iv::ModuleTarget, oNoone},
+      {iv::SecondsUntilFiring, 0}, {iv::Heading, 0},     {iv::PulsePhase, 0},      {iv::SecondsUntilNextTurn, 0},
+      {iv::PreviousHeading, 0}, {iv::DesiredHeading, 0}};
+  for (const auto& [slot, figure] : figures) {
+    EXPECT_TRUE(Value(On(t->id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(t->id, slot).Real(), figure) << static_cast<int>(slot);
+  }
+  owner_->x = 700;
+  owner_->y = 800;
+  Run(qsl_Object_oStationTurret_Step_0, {}, t);
+  EXPECT_EQ(t->x, 700);
+  EXPECT_EQ(t->y, 800);
+}
+
+// Switched off, the turret lets go of its module in its station's set; once the set is gone, the
+// turret goes too. Destroyed, it lets go of its module as well.
+TEST_F(StationTurretTest, AnOffTurretLetsGoOfItsModuleAndGoesWithItsStationsSet) {
+  const Value set = On(owner_->id, iv::TargetModuleSet);
+  CInstance* marker = Make(oMarker, 10, 10);
+  CInstance* t = Turret(0, 0);
+  On(t->id, iv::ModuleTarget) = marker->id;
+  Run(qsl_Script_SetAdd, {set, marker->id});
+  On(t->id, iv::Enabled) = 0;
+  Run(qsl_Object_oStationTurret_Step_0, {}, t);
+  EXPECT_EQ(On(t->id, iv::ModuleTarget).Real(), oNoone);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {set, marker->id}).Real(), 0);
+  EXPECT_TRUE(t->IsLive());
+
+  CInstance* other = Turret(0, 0);
+  On(other->id, iv::ModuleTarget) = marker->id;
+  Run(qsl_Script_SetAdd, {set, marker->id});
+  Run(qsl_Object_oStationTurret_Destroy_0, {}, other);
+  EXPECT_EQ(On(other->id, iv::ModuleTarget).Real(), oNoone);
+  EXPECT_EQ(Run(qsl_Script_SetContains, {set, marker->id}).Real(), 0);
+
+  Run(qsl_Script_DestroySet, {set});
+  Run(qsl_Object_oStationTurret_Step_0, {}, t);
+  EXPECT_FALSE(t->IsLive());
+}
+
+// Aimed at the pod with its aiming time run out, the turret fires one missile at it and aims
+// afresh.
+TEST_F(StationTurretTest, ATurretWhoseAimingRanOutFiresAtThePodAndAimsAfresh) {
+  CInstance* pod = Make(oPlayerShip, 300, 400);
+  On(pod->id, iv::State) = 0;
+  On(pod->id, iv::Name) = "Player's Ship";
+  On(pod->id, iv::TargetingMissile) = oNoone;
+  Global(gv::PlayerShip) = pod->id;
+  On(owner_->id, iv::Target) = pod->id;
+  CInstance* t = Turret(0, 0);
+  Behave(t);
+  ASSERT_EQ(On(t->id, iv::ModuleTarget).Real(), pod->id);
+  const double aiming = On(t->id, iv::SecondsUntilFiring).Real();
+  EXPECT_GE(aiming, 0.9);
+  EXPECT_LE(aiming, 1.1);
+  const size_t before = LiveOf(oMissile).size();
+  On(t->id, iv::SecondsUntilFiring) = 0;
+  Behave(t);
+  EXPECT_EQ(LiveOf(oMissile).size(), before + 1);
+  EXPECT_EQ(On(t->id, iv::ModuleTarget).Real(), oNoone);
 }
 
 }  // namespace
