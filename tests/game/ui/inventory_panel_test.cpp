@@ -943,13 +943,15 @@ TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheR
   }
 }
 
-TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecond) {
+// Against the right edge from its first frame, whole inside the window: it fades up there as the
+// eased eighth of a second runs (half the time, three quarters of its alpha).
+TEST_F(InventoryPanelTest, ThePromptComesInAgainstTheRightEdgeOverAnEighthOfASecond) {
   // "Take Ball" is 72 pixels wide as the host measures: the strip is that and 65.
   struct Case {
-    double shown, returned, left;  // left: -1 for nothing drawn
+    double shown, returned, left, alpha;  // left: -1 for nothing drawn
   };
-  const Case cases[] = {{0, 0, -1}, {-0.5, 0, -1}, {0.0625, 0.0625, 1280 - 137 * 0.75}, {0.125, 0.125, 1280 - 137},
-                        {0.3, 0.125, 1280 - 137}};
+  const Case cases[] = {{0, 0, -1, 0}, {-0.5, 0, -1, 0}, {0.0625, 0.0625, 1280 - 137, 0.8 * 0.75}, {0.125, 0.125, 1280 - 137, 0.8},
+                        {0.3, 0.125, 1280 - 137, 0.8}};
   for (const Case& c : cases) {
     board_scene::Recording::Clear();
     EXPECT_EQ(Do(qsl_Script_DrawInventoryUseTip, {c.shown, 300, 999, 30, 0.8, On(oControls, iv::Loot), "Take Ball"}).Real(),
@@ -963,7 +965,7 @@ TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecon
     EXPECT_DOUBLE_EQ(fills[0].x1, c.left);
     EXPECT_DOUBLE_EQ(fills[0].x2, c.left + 137);
     EXPECT_EQ(fills[0].y1, 285);
-    EXPECT_EQ(fills[0].alpha, 0.8);
+    EXPECT_DOUBLE_EQ(fills[0].alpha, c.alpha) << c.shown;
     const Painted* text = board_scene::Recording::Text("Take Ball");
     ASSERT_NE(text, nullptr);
     EXPECT_DOUBLE_EQ(text->x1, c.left + 45);
