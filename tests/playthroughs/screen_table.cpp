@@ -108,6 +108,8 @@ const std::vector<ScreenGroup> kScreenGroups = {
      {
          {"the Gadget Shop with nothing for sale", CHOOSE_A_CHARACTER "walk to oShopGadgets within 600\ntap e\n"
                                                    "until menu == \"Inventory\" within 60\nwait 20\n"},
+         // The pointer on the next counter, which stands where the list's rows would be.
+         {"another counter pointed at below the empty list", "aim oShopPods\nwait 10\n"},
      }},
 };
 
