@@ -239,7 +239,13 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       if (p != h && entries[p].kind == LayoutKind::kPanel && gui[p] && !world[p] && !pointer[p] && entries[p].alpha >= kUnseen &&
           column(entries[p].box, bar.box) && entries[p].box.top >= (bar.box.top + bar.box.bottom) / 2)
         next = std::min(next, entries[p].box.top);
-    if (next - bar.box.bottom > kOverlapSlack) emptyLists.push_back({h, {bar.box.left, bar.box.bottom, bar.box.right, next}});
+    const LayoutBox space{bar.box.left, bar.box.bottom, bar.box.right, next};
+    // A list may lay its things out as icons on no row of their own (the items aboard, a grid).
+    bool icons = false;
+    for (size_t p = 0; p < n && !icons; ++p)
+      icons = entries[p].kind == LayoutKind::kPicture && gui[p] && !world[p] && !pointer[p] && entries[p].box.Width() >= kReadable &&
+              entries[p].box.Height() >= kReadable && Inside(entries[p].box, space);
+    if (next - bar.box.bottom > kOverlapSlack && !icons) emptyLists.push_back({h, space});
   }
   std::vector<size_t> texts;  // the GUI passes' texts seen so far, on the window
   for (size_t i = 0; i < n; ++i) {
