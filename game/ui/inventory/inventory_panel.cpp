@@ -284,7 +284,8 @@ bool RightColumnShown(const InventoryPanelFrame& frame) {
         Self(iv::GUIx) + Self(iv::AnnotationBoxWidth) + 10 > column)
       overAName = true;
   if (!overAName) return true;
-  return Truth(CursorWithinGUICoordinates(Self(iv::RightPanelX), 0, Self(bv::view_wport)[0], Self(bv::view_hport)[0]));
+  // Over the column's whole height, from its left edge on: where the pick holds for it.
+  return Value(On(oCursor, iv::GUIx)) >= column;
 }
 
 // The inventory screen, or a seated character's preview: the left column top to bottom, the right
