@@ -57,6 +57,11 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "distance drawn frontmost of all: with the ship below the middle, as with \"Dock here\" near the "
      "bottom edge, the arrow and its distance cross the tutorial's tips there.",
      "Dock here", "oCamera"},
+    {LayoutRule::kTextsOverlap, "oTutorial", "Move down", 0,
+     "Just after the pod docks at the tutorial's ship the camera's tracking arrow, drawn frontmost of all and "
+     "additively, points at the ship the view is closing on from the window's middle, its distance figure (\"0\") "
+     "beside the middle where the tutorial's movement tips stand.",
+     "Move up", "oCamera"},
     {LayoutRule::kWorldOverPanel, "oAlertBars", "", 0,
      "The alert bar is drawn in every frame a step asked for it while the HUD is on, and a body adrift asks for "
      "its oxygen bar in every step, the paused ones too; opening the pause menu turns the HUD on, so the bar and "
@@ -239,13 +244,7 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
       if (p != h && entries[p].kind == LayoutKind::kPanel && gui[p] && !world[p] && !pointer[p] && entries[p].alpha >= kUnseen &&
           column(entries[p].box, bar.box) && entries[p].box.top >= (bar.box.top + bar.box.bottom) / 2)
         next = std::min(next, entries[p].box.top);
-    const LayoutBox space{bar.box.left, bar.box.bottom, bar.box.right, next};
-    // A list may lay its things out as icons on no row of their own (the items aboard, a grid).
-    bool icons = false;
-    for (size_t p = 0; p < n && !icons; ++p)
-      icons = entries[p].kind == LayoutKind::kPicture && gui[p] && !world[p] && !pointer[p] && entries[p].box.Width() >= kReadable &&
-              entries[p].box.Height() >= kReadable && Inside(entries[p].box, space);
-    if (next - bar.box.bottom > kOverlapSlack && !icons) emptyLists.push_back({h, space});
+    if (next - bar.box.bottom > kOverlapSlack) emptyLists.push_back({h, {bar.box.left, bar.box.bottom, bar.box.right, next}});
   }
   std::vector<size_t> texts;  // the GUI passes' texts seen so far, on the window
   for (size_t i = 0; i < n; ++i) {
@@ -348,10 +347,25 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         const float middleX = (e.box.left + e.box.right) / 2, middleY = (e.box.top + e.box.bottom) / 2;
         if (middleX < list.space.left || middleX > list.space.right || middleY <= list.space.top || middleY >= list.space.bottom)
           continue;
-        bool inFront = false;
-        for (size_t p = 0; p < n && !inFront; ++p)
-          inFront = entries[p].kind == LayoutKind::kPanel && gui[p] && !pointer[p] && entries[p].alpha >= kUnseen &&
-                    entries[p].box.Width() >= list.space.Width() - 1 && Inside(e.box, entries[p].box);
+        bool inFront = false, ownBox = false;
+        for (size_t p = 0; p < n && !inFront; ++p) {
+          const bool under = entries[p].kind == LayoutKind::kPanel && gui[p] && !pointer[p] && entries[p].alpha >= kUnseen &&
+                             Inside(e.box, entries[p].box);
+          inFront = under && entries[p].box.Width() >= list.space.Width() - 1;
+          ownBox = ownBox || (under && who[p] == who[i]);
+        }
+        // The header's drawer's own line on no box of its own is one of the list's lines; the world's
+        // texts (a tutorial's tip beside a list) are judged by the rules of the world over the interface.
+        if (world[i] || (who[i] == who[list.header] && !ownBox)) continue;
+        // A list may lay its things out on no row of their own (icons in a grid, lines of figures): the
+        // header's drawer draws something there besides this text and the box it stands on.
+        for (size_t p = 0; p < n && !inFront; ++p) {
+          const LayoutEntry& q = entries[p];
+          const float qx = (q.box.left + q.box.right) / 2, qy = (q.box.top + q.box.bottom) / 2;
+          inFront = p != i && gui[p] && !pointer[p] && who[p] == who[list.header] && !(q.kind == LayoutKind::kPanel && Inside(e.box, q.box)) &&
+                    std::min(q.box.Width(), q.box.Height()) >= kReadable / 2 && qx > list.space.left && qx < list.space.right &&
+                    qy > list.space.top && qy < list.space.bottom;
+        }
         if (inFront || Allowed(LayoutRule::kUnderAnEmptyHeader, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
         faults.push_back("a text where a list's rows would be: " + Show(e, objectName) + " under the header " +
                          Show(entries[list.header], objectName) + " with no row under it");

@@ -22,7 +22,8 @@
 //     object, and a wash as large as the window are the ground the rows are laid on, no mark across them;
 //   - no text where a list's rows would be: a header of the interface (a bar less than a row high across a
 //     column, holding its words) followed in its column by nothing until the column's next panel (or the
-//     window's foot) is a list with no rows, and a text in that space (the pointer's name of a thing on
+//     window's foot), where its drawer draws nothing else (no icon of a grid, no line of figures), is a
+//     list with no rows, and a text of the interface in that space (the pointer's name of a thing on
 //     the floor there) reads as its row; a text on a panel as wide as the column (an item's details in
 //     front) stands in front of the list, not in it;
 //   - no page of the menu's own (its head: the veil as large as the window) over the galaxy's map:
