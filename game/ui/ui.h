@@ -31,6 +31,12 @@ UiRow LayOutRow(const Value& dx, const Value& dy, const Value& width, const Valu
 void CoverGui(const Value& left, const Value& top, const Value& right, const Value& bottom);
 bool GuiWasCovered(const Value& left, const Value& top, const Value& right, const Value& bottom);
 
+// A prompt stays whole inside the window: its box's left edge kept between the window's left edge
+// and the window's width less the box's (a box wider than the window starts at the left edge). The
+// prompts that hang under a point (a use handle's, the pointer's tip) and the use prompts that come
+// in at the right edge all place their boxes so.
+Value PromptLeftInside(const Value& left, const Value& width);
+
 // The remote-control row's text of the inventory panel ends in the pod's fuel capacity, " (70%)",
 // while that is below full.
 void AppendRemoteControlFuelSuffix(Value& text);

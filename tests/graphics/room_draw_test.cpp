@@ -18,6 +18,11 @@
 #include "graphics/shapes.h"
 #include "graphics/surfaces.h"
 #include "graphics/view_camera.h"
+#include "object/instance.h"
+#include "room/game_room.h"
+#include "room/object_table.h"
+#include "room/room_draw_link.h"
+#include "room/run_state.h"
 
 namespace {
 std::vector<std::string>* g_Log = nullptr;
@@ -206,6 +211,33 @@ TEST_F(RoomDrawTest, ADefaultDrawRecordsItsInstanceAsTheDrawer) {
                                              : std::vector<std::string>{"-1/-1/-1", "-1/-1/-1", "-1/-1/-1"};
     EXPECT_EQ(log, want) << (on ? "on" : "off");
   }
+}
+
+// The same through the current room's own drawing source: an instance of an object with no draw
+// event of its own, drawn by default, is recorded as that instance of that object.
+TEST_F(RoomDrawTest, ThroughTheRoomsOwnSourceADefaultDrawRecordsItsInstance) {
+  ObjectTable_Init();
+  ObjectTable_AddNew();
+  const int32_t object = ObjectTable_AddNew();
+  CGameRoom current;
+  current.width = 640;
+  current.height = 480;
+  CInstance* in = current.AddInstance(10, 20, object);
+  in->sprite_index = 4;
+  Run_SetCurrentRoom(&current);
+  RoomDrawLink_Install();
+  g_DrawAssets.spriteDrawSimple = [](int, int, float, float) { LogDrawer(); };
+  LayoutRecord_SetOn(true);
+  LayoutRecord_SwapDrawer({-1, -1, -1});
+  Frame();
+  LayoutRecord_SetOn(false);
+  const std::vector<std::string> want = {std::to_string(object) + "/" + std::to_string(in->id) + "/0"};
+  EXPECT_EQ(log, want);
+  EXPECT_NE(0, in->id);
+  RoomDraw_SetSource(nullptr);
+  Run_SetCurrentRoom(nullptr);
+  current.DeleteAllInstances();
+  ObjectTable_Free();
 }
 
 TEST_F(RoomDrawTest, WithNoVisibleViewTheRoomIsSkippedButWindowPassesRun) {

@@ -2,6 +2,7 @@
 #include "layout_rules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace playthrough {
@@ -42,6 +43,10 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "The label of the thing under the pointer hangs from the thing's foot: the Miscellaneous Shop's name, pointed "
      "at on the inventory screen, lies on the lowest pixels of its own counter.",
      "", "oShopMisc"},
+    {LayoutRule::kWorldUnderRow, "oMenu", "Pod Shop", 0,
+     "The label of the thing under the pointer hangs from the thing's foot: the Pod Shop's name, pointed at below "
+     "another counter's list, lies on the lowest pixels of its own counter.",
+     "", "oShopPods"},
     {LayoutRule::kTextCovered, "oTutorial", "(Hold)", 0,
      "The tutorial draws its tips (centred, below the window's middle while the pod flies to the ship) and "
      "then its labels over them: the airlock's \"Dock here\", which hangs under the airlock wherever the view "
@@ -52,6 +57,11 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "distance drawn frontmost of all: with the ship below the middle, as with \"Dock here\" near the "
      "bottom edge, the arrow and its distance cross the tutorial's tips there.",
      "Dock here", "oCamera"},
+    {LayoutRule::kTextsOverlap, "oTutorial", "Move down", 0,
+     "Just after the pod docks at the tutorial's ship the camera's tracking arrow, drawn frontmost of all and "
+     "additively, points at the ship the view is closing on from the window's middle, its distance figure (\"0\") "
+     "beside the middle where the tutorial's movement tips stand.",
+     "Move up", "oCamera"},
     {LayoutRule::kWorldOverPanel, "oAlertBars", "", 0,
      "The alert bar is drawn in every frame a step asked for it while the HUD is on, and a body adrift asks for "
      "its oxygen bar in every step, the paused ones too; opening the pause menu turns the HUD on, so the bar and "
@@ -106,6 +116,8 @@ constexpr float kUnseen = 0.05f;    // a panel fainter than this shows nothing o
 constexpr float kReadable = 8;      // a picture smaller than this each way is a speck (a map's star), no row's icon,
 constexpr float kRowHigh = 120;     // and one taller than this a piece of art (a map's station);
 constexpr float kThing = 16;      // a sprite of the room smaller than this each way is a speck of the backdrop (a rock afar)
+constexpr float kColumn = 300;      // a panel this wide or wider spans a column of the interface
+constexpr float kHeaderHigh = 30;   // and one this high or lower across it is a list's header bar
 constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
 
 // The galaxy drawn fewer windows across than this is a map of it: at the camera's map zoom it is a few
@@ -207,6 +219,33 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
     if (entries[i].kind == LayoutKind::kPicture && PassOf(entries[i]) == 0 && who[i] == kGalaxy &&
         Inside(window, entries[i].box) && entries[i].box.Width() < kMapReach * windowWidth)
       maps.push_back(i);
+  // The headers of the interface's lists with the space under them where no row is: a header's bar, then
+  // the first panel of its column (its edges within a pixel) whose top lies below the bar's middle (a row
+  // may take up the bar's last pixel row), or the window's foot.
+  struct EmptyList {
+    size_t header;
+    LayoutBox space;
+  };
+  std::vector<EmptyList> emptyLists;
+  auto column = [](const LayoutBox& a, const LayoutBox& b) {
+    return std::abs(a.left - b.left) <= 1 && std::abs(a.right - b.right) <= 1;
+  };
+  for (size_t h = 0; h < n; ++h) {
+    const LayoutEntry& bar = entries[h];
+    if (bar.kind != LayoutKind::kPanel || !gui[h] || world[h] || pointer[h] || !Hides(bar) || bar.box.Width() < kColumn ||
+        bar.box.Height() > kHeaderHigh)
+      continue;
+    bool titled = false;
+    for (size_t t = h + 1; t < n && !titled; ++t)
+      titled = entries[t].kind == LayoutKind::kText && who[t] == who[h] && !entries[t].text.empty() && Inside(entries[t].box, bar.box);
+    if (!titled) continue;
+    float next = window.bottom;
+    for (size_t p = 0; p < n; ++p)
+      if (p != h && entries[p].kind == LayoutKind::kPanel && gui[p] && !world[p] && !pointer[p] && entries[p].alpha >= kUnseen &&
+          column(entries[p].box, bar.box) && entries[p].box.top >= (bar.box.top + bar.box.bottom) / 2)
+        next = std::min(next, entries[p].box.top);
+    if (next - bar.box.bottom > kOverlapSlack) emptyLists.push_back({h, {bar.box.left, bar.box.bottom, bar.box.right, next}});
+  }
   std::vector<size_t> texts;  // the GUI passes' texts seen so far, on the window
   for (size_t i = 0; i < n; ++i) {
     const LayoutEntry& e = entries[i];
@@ -300,6 +339,36 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         for (size_t j = m + 1; j < i && !hidden; ++j) hidden = Hides(entries[j]) && !pointer[j] && Inside(e.box, entries[j].box);
         if (hidden || Allowed(LayoutRule::kPageOverMap, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
         faults.push_back("a page of the menu over the galaxy's map: " + Show(e, objectName) + " over " + Show(entries[m], objectName));
+        break;
+      }
+      // A text in the space under a list's header where the list has no row.
+      for (const EmptyList& list : emptyLists) {
+        if (!gui[i]) break;
+        const float middleX = (e.box.left + e.box.right) / 2, middleY = (e.box.top + e.box.bottom) / 2;
+        if (middleX < list.space.left || middleX > list.space.right || middleY <= list.space.top || middleY >= list.space.bottom)
+          continue;
+        bool inFront = false, ownBox = false;
+        for (size_t p = 0; p < n && !inFront; ++p) {
+          const bool under = entries[p].kind == LayoutKind::kPanel && gui[p] && !pointer[p] && entries[p].alpha >= kUnseen &&
+                             Inside(e.box, entries[p].box);
+          inFront = under && entries[p].box.Width() >= list.space.Width() - 1;
+          ownBox = ownBox || (under && who[p] == who[i]);
+        }
+        // The header's drawer's own line on no box of its own is one of the list's lines; the world's
+        // texts (a tutorial's tip beside a list) are judged by the rules of the world over the interface.
+        if (world[i] || (who[i] == who[list.header] && !ownBox)) continue;
+        // A list may lay its things out on no row of their own (icons in a grid, lines of figures): the
+        // header's drawer draws something there besides this text and the box it stands on.
+        for (size_t p = 0; p < n && !inFront; ++p) {
+          const LayoutEntry& q = entries[p];
+          const float qx = (q.box.left + q.box.right) / 2, qy = (q.box.top + q.box.bottom) / 2;
+          inFront = p != i && gui[p] && !pointer[p] && who[p] == who[list.header] && !(q.kind == LayoutKind::kPanel && Inside(e.box, q.box)) &&
+                    std::min(q.box.Width(), q.box.Height()) >= kReadable / 2 && qx > list.space.left && qx < list.space.right &&
+                    qy > list.space.top && qy < list.space.bottom;
+        }
+        if (inFront || Allowed(LayoutRule::kUnderAnEmptyHeader, e, who[i], windowWidth, windowHeight, allowed, entries, who)) continue;
+        faults.push_back("a text where a list's rows would be: " + Show(e, objectName) + " under the header " +
+                         Show(entries[list.header], objectName) + " with no row under it");
         break;
       }
       if (!gui[i]) continue;

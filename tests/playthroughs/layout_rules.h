@@ -20,6 +20,12 @@
 //     panel of the interface (a row lets the room show through it, yet a thing's sprite there crosses the
 //     row's words: a good on its counter under a shop's row); the room's floor and walls, drawn by no
 //     object, and a wash as large as the window are the ground the rows are laid on, no mark across them;
+//   - no text where a list's rows would be: a header of the interface (a bar less than a row high across a
+//     column, holding its words) followed in its column by nothing until the column's next panel (or the
+//     window's foot), where its drawer draws nothing else (no icon of a grid, no line of figures), is a
+//     list with no rows, and a text of the interface in that space (the pointer's name of a thing on
+//     the floor there) reads as its row; a text on a panel as wide as the column (an item's details in
+//     front) stands in front of the list, not in it;
 //   - no page of the menu's own (its head: the veil as large as the window) over the galaxy's map:
 //     the map draws its stations large, and they show through the page's rows and cross its texts
 //     where nothing drawn between hides the map (the board's and the strategy map's wide views, and
@@ -42,7 +48,7 @@ namespace playthrough {
 
 // A text off the window past its top or bottom edge alone is a rule of its own: a list that
 // scrolls, or a roll of credits, runs on there.
-enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap, kWorldUnderRow };
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap, kWorldUnderRow, kUnderAnEmptyHeader };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why

@@ -175,6 +175,12 @@ bool ParseCheck(const std::string& written, Check* out, std::string* why) {
              : word("storefile") ? CheckKind::kStoreFile
                                  : CheckKind::kPicture;
     const std::string rest = Trim(text.substr(text.find(' ')));
+    // "shows every oPlayer.Name": each instance's text is a line of the frame.
+    if (c.kind == CheckKind::kShows && rest.rfind("every ", 0) == 0) {
+      if (!ParseExpression(rest, &c.value, why)) return false;
+      *out = c;
+      return true;
+    }
     if (!Quoted(rest, &c.literal) || c.literal.empty()) return *why = "a \"quoted text\" must follow", false;
     if ((c.kind == CheckKind::kFile || c.kind == CheckKind::kNoFile) &&
         (c.literal[0] == '/' || c.literal.find("..") != std::string::npos))

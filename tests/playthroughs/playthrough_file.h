@@ -33,6 +33,8 @@
 //                            runner's layout record: what the window shows, not what a variable holds)
 //   distinct <object>.<name> no two instances of the object read the same value, and there are
 //                            at least two (the seats' names, say)
+//   shows every oName.Var    each instance's text (its blanks around it aside) is a line of that
+//                            frame drawn by that instance, and there is one: each thing's own label
 //   keep <value> as <word>   the value read now (a number or a text) kept under the word; a later
 //                            literal writes it as {word}: the whole literal (a number or a text, as
 //                            read) or inside a "quoted text" (its text)

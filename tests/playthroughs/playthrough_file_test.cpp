@@ -35,7 +35,8 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
                               "step 95: same \"Galaxy 1/Characters/Ada Lovelace.dat\" as step 90\n"
                               "step 95: same \"Options.txt\"  as step 0\n"
                               "step 96: shows \"Shortblade $6\"\n"
-                              "step 97: told \"is damaged\"\n",
+                              "step 97: told \"is damaged\"\n"
+                              "step 98: shows every oPlayer.Name\n",
                               "start", "/p/start", &p, &error))
       << error;
   EXPECT_EQ(p.name, "start");
@@ -43,7 +44,7 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.displayWidth, 400);
   EXPECT_EQ(p.displayHeight, 300);
   EXPECT_EQ(p.limitSeconds, 90);
-  ASSERT_EQ(p.milestones.size(), 17u);
+  ASSERT_EQ(p.milestones.size(), 18u);
   const Check& debug = p.milestones[0].check;
   EXPECT_EQ(p.milestones[0].step, 10);
   EXPECT_EQ(p.milestones[0].line, 5);
@@ -85,8 +86,14 @@ TEST(PlaythroughFile, ReadsSetUpAndMilestones) {
   EXPECT_EQ(p.milestones[14].check.asStep, 0);
   EXPECT_EQ(p.milestones[15].check.kind, CheckKind::kShows);
   EXPECT_EQ(p.milestones[15].check.literal, "Shortblade $6");
+  EXPECT_EQ(p.milestones[15].check.value.quantifier, Quantifier::kFirst);
   EXPECT_EQ(p.milestones[16].check.kind, CheckKind::kTold);
   EXPECT_EQ(p.milestones[16].check.literal, "is damaged");
+  const Check& labels = p.milestones[17].check;
+  EXPECT_EQ(labels.kind, CheckKind::kShows);
+  EXPECT_EQ(labels.value.quantifier, Quantifier::kEvery);
+  EXPECT_EQ(labels.value.object, "oPlayer");
+  EXPECT_EQ(labels.value.variable, "Name");
 }
 
 TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
@@ -109,6 +116,8 @@ TEST(PlaythroughFile, RefusesABadLineWithItsNumber) {
       {"step 5: log Galaxy\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"step 5: shows Shop\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
       {"step 5: told is damaged\n", "p/milestones.txt line 1: a \"quoted text\" must follow"},
+      {"step 5: shows every global.Name\n", "p/milestones.txt line 1: every reads a variable of an object's instances (every oEnemy.State)"},
+      {"step 5: shows every oPlayer.Name == 3\n", "p/milestones.txt line 1: \"Name == 3\" is no variable name"},
       {"step 5: file \"../Galaxy.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: file \"/etc/passwd\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},
       {"step 5: nofile \"../Options.txt\"\n", "p/milestones.txt line 1: the file must be named inside the save area"},

@@ -265,8 +265,8 @@ bool Evaluate(const Expression& e, const Resolved& r, game::Value* out, std::str
 
 bool Compare(const game::Value& v, const Check& c, std::string* why);
 
-// The variable on every instance of the object, in the instance list's order.
-std::vector<game::Value> EvaluateEach(const Resolved& r) {
+// The variable on every instance of the object, in the instance list's order (their ids in holders).
+std::vector<game::Value> EvaluateEach(const Resolved& r, std::vector<int64_t>* holders = nullptr) {
   std::vector<game::Value> values;
   const int64_t n = game::instance_number(r.object).Int();
   for (int64_t i = 0; i < n; ++i) {
@@ -276,6 +276,7 @@ std::vector<game::Value> EvaluateEach(const Resolved& r) {
     const int64_t holder = game::instance_find(r.object, game::Value(i)).Int();
     const bool found = Variable_GetOnTarget(static_cast<int32_t>(holder), id, ARRAY_INDEX_NONE, &raw);
     values.push_back(Read(raw, found));
+    if (holders) holders->push_back(holder);
   }
   return values;
 }
@@ -651,11 +652,27 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
       for (const LayoutEntry& e : LayoutRecord_Entries())
         if (e.kind == LayoutKind::kText && !e.text.empty()) {
           if (e.text == check.literal) o.met = true;
-          if (std::find(shown.begin(), shown.end(), e.text) == shown.end()) shown.push_back(e.text);
+          if (std::find(shown.begin(), shown.end(), Trim(e.text)) == shown.end()) shown.push_back(Trim(e.text));
         }
+      // Each instance's text drawn by that instance itself: its own label, not the same words in a list.
+      std::string missing;
+      if (check.value.quantifier == Quantifier::kEvery) {
+        std::vector<int64_t> holders;
+        const std::vector<game::Value> values = EvaluateEach(names, &holders);
+        for (size_t i = 0; i < values.size(); ++i) {
+          const game::Value& v = values[i];
+          const std::string t = v.IsString() ? Trim(v.Text()) : Show(v);
+          bool drawn = false;
+          for (const LayoutEntry& e : LayoutRecord_Entries())
+            drawn = drawn || (v.IsString() && e.kind == LayoutKind::kText && e.instance == holders[i] && Trim(e.text) == t);
+          if (!drawn) missing += (missing.empty() ? "\"" : ", \"") + t + "\"";
+        }
+        o.met = !values.empty() && missing.empty();
+        if (values.empty()) missing = "(there is no " + check.value.object + ")";
+      }
       o.value = o.met ? "shown" : "not shown";
       if (!o.met) {
-        *why = "no line of the frame reads so; it shows";
+        *why = (missing.empty() ? "" : "not shown: " + missing + "; ") + "no line of the frame reads so; it shows";
         for (size_t i = 0; i < shown.size() && i < 40; ++i) *why += (i ? ", \"" : " \"") + shown[i] + "\"";
       }
       break;
@@ -673,7 +690,9 @@ MilestoneOutcome Judge(const TestHost& host, const Playthrough& p, long step, co
 std::string ResolveCheck(const Check& check, Resolved* names) {
   std::string unknown;
   if (check.kind == CheckKind::kCompare || check.kind == CheckKind::kPlaying ||
-      check.kind == CheckKind::kKeep || check.kind == CheckKind::kDistinct) unknown = Resolve(check.value, names);
+      check.kind == CheckKind::kKeep || check.kind == CheckKind::kDistinct ||
+      (check.kind == CheckKind::kShows && check.value.quantifier == Quantifier::kEvery))
+    unknown = Resolve(check.value, names);
   if (check.kind == CheckKind::kExists || check.kind == CheckKind::kAbsent) {
     Expression e;
     e.subject = Subject::kNumber;

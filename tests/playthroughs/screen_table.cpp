@@ -21,13 +21,21 @@ const std::vector<ScreenGroup> kScreenGroups = {
          {"the docking approach, \"Dock here\" near the top edge", "pan until text \"Dock here\" near top edge\n"},
          {"the docking approach, \"Dock here\" near the right edge", "pan until text \"Dock here\" near right edge\n"},
          {"the docking approach, \"Dock here\" near the bottom edge", "pan until text \"Dock here\" near bottom edge\n"},
+         // Aboard by the pod: its use prompt slides in at the window's right edge.
+         {"aboard the tutorial's ship by the pod, its use prompt",
+          "dock oShip within 3000\nnow: oTutorial.State == 6\nwait 30\nnow: shows \"Return to pod\"\n"},
+         // Out of the pod's reach and back: the frame where the prompt has begun to come in again.
+         {"the pod's use prompt coming in",
+          "walk to oKeycard until player.UsePromptShownFor <= 0 within 600\n"
+          "walk to oPlayerShip until player.UsePromptShownFor > 0 within 600\n"},
      }},
     {"a life at the home station",
      "save ../saves/home\nlimit 300\n",
      {
-         {"character choice, the seats with their names", "wait 300\nnow: menu == \"Character Select\"\n"},
+         {"character choice, the seats with their names", "wait 300\nnow: menu == \"Character Select\"\nnow: shows every oPlayer.Name\n"},
          {"a seat pointed at, its candidate's inventory",
-          "aim oPlayer where State == \"CharacterSelect\"\nwait 30\nnow: keep oMenu.NearestCharacter as seat\n"},
+          "aim oPlayer where State == \"CharacterSelect\"\nwait 30\nnow: keep oMenu.NearestCharacter as seat\n"
+          "now: shows every oPlayer.Name\n"},
          // The candidate shown is the one seated nearest the pointer's height, and it stays while the
          // pointer goes on to its panel: each of its rows shows that candidate's item and its tooltip,
          // though a row lies level with another seat or with none.
@@ -93,6 +101,15 @@ const std::vector<ScreenGroup> kScreenGroups = {
                                           "down space\nwait 240\nup space\nwait 30\ntap x\n"
                                           "until player.State == \"Floating\" within 60\nwait 60\n"},
          {"the pause menu adrift", "tap escape\nwait 30\nnow: menu == \"Menu\"\n"},
+     }},
+    // A counter the stocking left with nothing on it: the shop's header and no rows.
+    {"an empty shop",
+     "save ../saves/home\nlimit 300\n",
+     {
+         {"the Gadget Shop with nothing for sale", CHOOSE_A_CHARACTER "walk to oShopGadgets within 600\ntap e\n"
+                                                   "until menu == \"Inventory\" within 60\nwait 20\n"},
+         // The pointer on the next counter, which stands where the list's rows would be.
+         {"another counter pointed at below the empty list", "aim oShopPods\nwait 10\n"},
      }},
 };
 

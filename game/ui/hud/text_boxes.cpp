@@ -67,6 +67,11 @@ GAME_SCRIPT(DrawABlackBoxAround) {
 }
 
 // Hangs 10 pixels below the point, in the colour of the thing it describes.
+Value PromptLeftInside(const Value& left, const Value& width) {
+  return max(0, min(left, Value(Self(bv::view_wport)[0]) - width));
+}
+
+// Centred under the point where the window leaves room; against the edge a point near it is by.
 GAME_SCRIPT(DrawContextTip) {
   Value text = Arg(0), x = Arg(1), y = Arg(2), owner = Arg(3), alpha = Arg(4);
   if (text.IsString() && text == "") return {};
@@ -75,7 +80,7 @@ GAME_SCRIPT(DrawContextTip) {
   draw_set_font(fCursorTips);
   const double margin = 10;
   Value w = string_width(text) + 2 * margin, h = string_height(text) + margin;
-  Value left = x - w / 2, top = y + 10;
+  Value left = PromptLeftInside(x - w / 2, w), top = y + 10;
   draw_set_colour(0);
   draw_set_alpha(alpha * 0.8);
   draw_rectangle(left, top, left + w, top + h, false);

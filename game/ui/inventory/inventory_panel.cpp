@@ -269,6 +269,25 @@ bool DrawTeleporterHeader(const InventoryLeftColumn& left) {
   return true;
 }
 
+// At character choice the seats stand between the columns, each name hung to the right of its seat;
+// on a window whose gap between the columns is too narrow for them (at 800 wide two 350-wide columns
+// leave 100 pixels, the names being 130 to 165) the previewed character's right column would stand
+// over the other seats' names, which are then left out. Wherever a seat's name box reaches under the
+// right column, the column shows only while the pointer is over it: on the seats the names show, and
+// the column is read by going to it, where the pick holds. Elsewhere it stays in its place.
+bool RightColumnShown(const InventoryPanelFrame& frame) {
+  if (!frame.inCharacterSelect) return true;
+  const Value column = Self(iv::RightPanelX);
+  bool overAName = false;
+  for (With w(oPlayer); w.Next();)
+    if (CharacterIsChooseable(SelfId()) && Value(Self(iv::AnnotationBoxWidth)).IsNumber() &&
+        Self(iv::GUIx) + Self(iv::AnnotationBoxWidth) + 10 > column)
+      overAName = true;
+  if (!overAName) return true;
+  // Over the column's whole height, from its left edge on: where the pick holds for it.
+  return Value(On(oCursor, iv::GUIx)) >= column;
+}
+
 // The inventory screen, or a seated character's preview: the left column top to bottom, the right
 // column, the hovered row's details in front of both, then the held item's details beside its
 // highlighted tag.
@@ -295,7 +314,7 @@ void DrawFullPanel(const InventoryPanelFrame& frame, const InventoryLeftColumn& 
       DrawHeldItemRow();
     }
   }
-  inventory_panel::DrawRightColumn(frame);
+  if (RightColumnShown(frame)) inventory_panel::DrawRightColumn(frame);
   details.Draw();
   if (!frame.previewing) DrawCursorItemDetails();
   inventory_panel::DrawUniqueShipmentNotice(frame);

@@ -139,6 +139,9 @@ GAME_SCRIPT(InventoryControlTipPressed) {
 
 // The caller keeps the shown-for time and stores back what this gives: 0 is hidden, the slide's
 // length fully in. The x argument is not used: the strip hangs from the screen's right edge.
+// It comes in by fading up in its place against the edge rather than sliding in from beyond it: a
+// strip partly past the edge cut its words ("Return to poc"), and a character at the edge of an
+// object's reach keeps the prompt half in, frame after frame.
 GAME_SCRIPT(DrawInventoryUseTip) {
   Value shown = clamp(Arg(0), 0, kUseTipSlideSeconds);
   Value y = Arg(1), height = Arg(3), alpha = Arg(4), control = Arg(5), text = Arg(6);
@@ -149,13 +152,13 @@ GAME_SCRIPT(DrawInventoryUseTip) {
   draw_set_font(fInventory);
   const double cell = 30, indent = cell + 15;
   Value width = string_width(text) + indent + 20;
-  Self(iv::ThisX) = Self(bv::view_wport)[0] - lerp(0, width, eased);
+  Self(iv::ThisX) = PromptLeftInside(Self(bv::view_wport)[0] - width, width);
   Value top = y - height / 2, bottom = y + height / 2, right = Self(iv::ThisX) + width;
-  draw_set_alpha(alpha);
+  draw_set_alpha(alpha * eased);
   draw_set_colour(0);
   draw_rectangle(Self(iv::ThisX), top, right, bottom, false);
-  DrawControlSpriteFor(control, Self(iv::ThisX) + cell * 0.5, y, 0.7, 1, c_white);
-  draw_set_alpha(1);
+  DrawControlSpriteFor(control, Self(iv::ThisX) + cell * 0.5, y, 0.7, eased, c_white);
+  draw_set_alpha(eased);
   draw_set_colour(c_white);
   draw_text(Self(iv::ThisX) + indent, y, text);
   return shown;

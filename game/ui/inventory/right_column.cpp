@@ -40,6 +40,13 @@ void DrawShop(const RightColumn& section, const Value& shop) {
   draw_text(section.headerTextX, Self(iv::InteractiblesY), On(shop, iv::Name));
   Self(iv::InteractiblesY) += Self(iv::HeaderHeight);
   for (Value i = 0; i < On(shop, iv::ItemCount); i += 1) DrawListedThing(section, On(shop, iv::Items)[i.Int()]);
+  // A counter with nothing on it still shows its list, one empty row as the stash's, so that the
+  // header heads a list rather than the floor (and the pointer's name of a thing lying there).
+  if (!(On(shop, iv::ItemCount) > 0)) {
+    DrawInventoryListBox(Self(iv::RightPanelX), Self(iv::InteractiblesY), Self(iv::PanelWidth),
+                         Self(iv::InventoryListItemSeparation));
+    Self(iv::InteractiblesY) += Self(iv::InventoryListItemSeparation);
+  }
   Self(iv::InteractiblesY) += Self(iv::Margin);
   Self(iv::InteractiblesY) += Self(iv::InventoryListItemSeparation);
 }

@@ -10,6 +10,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
 #include "game/ui/ui.h"
+#include "support/variable_override.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -106,6 +107,17 @@ TEST_F(HudTest, AContextTipDrawsItsBoxAtFourFifthsOfItsAlpha) {
   EXPECT_EQ(alphas[0].args[0], "0.40");
   EXPECT_EQ(alphas[1].args[0], "0.50");
   EXPECT_EQ(Rectangle(0), (std::vector<double>{74, 110, 126, 140}));  // 32 + 20 wide, 20 + 10 high
+  // Under a point by an edge of the window the box stands against that edge, whole inside.
+  const double width = 800;
+  VariableOverride port("view_wport", width);
+  for (const double x : {10.0, width - 10}) {
+    ForgetDrawing();
+    Run(qsl_Script_DrawContextTip, {"Open", x, 100, thing->id, 1});
+    const double left = x < 100 ? 0 : width - 52;
+    EXPECT_EQ(Rectangle(0), (std::vector<double>{left, 110, left + 52, 140})) << x;
+    ASSERT_EQ(host_.Calls("draw_text").size(), 1u);
+    EXPECT_EQ(host_.Calls("draw_text")[0].args.at(0), std::to_string(static_cast<int>(left + 10))) << x;
+  }
   ForgetDrawing();
   Run(qsl_Script_DrawContextTip, {"", 100, 100, thing->id, 1});
   EXPECT_TRUE(host_.Calls("draw_rectangle").empty());
@@ -300,3 +312,4 @@ TEST_F(HudTest, ProgressDisplaysFromTheirEdges) {
 }
 
 }  // namespace
+

@@ -761,6 +761,36 @@ TEST_F(InventoryPanelTest, ASeatedCharacterPreviewedShowsItsPodByNameAndState) {
   EXPECT_TRUE(Texts(Draw()).empty());
 }
 
+// Where a seat's name would reach under the previewed character's right column, the column shows
+// only while the pointer is over it (its whole height, from its left edge on, as the pick holds for
+// it); where every name
+// stays clear of it, or the pointer is on it, it stands in its place.
+TEST_F(InventoryPanelTest, AtCharacterChoiceTheRightColumnYieldsToASeatsNameUnderIt) {
+  On(oMenu, iv::Mode) = "Character Select";
+  On(oCamera, iv::Object) = oNoone;
+  On(id_, iv::Status) = "Available";
+  On(id_, iv::GUIx) = 400;
+  struct Case {
+    double port, pointerX, pointerY;
+    bool column;
+    double nameBox = 150;  // from 400, and 10 more: to 560, the column starting at 450
+  };
+  const Case cases[] = {{800, 400, 300, false}, {800, 600, 300, true}, {800, 600, 0, true}, {800, 449, 300, false},
+                        {800, 450, 300, true},  {1920, 400, 300, true}, {800, 799, 719, true},
+                        {800, 400, 300, true, 40},  // the name's box ends at the column's edge
+                        {800, 400, 300, false, 41}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.port << " " << c.pointerX << "," << c.pointerY << " " << c.nameBox);
+    On(id_, iv::AnnotationBoxWidth) = c.nameBox;
+    VariableOverride port("view_wport", c.port);
+    PointAtGui(c.pointerX, c.pointerY);
+    On(id_, iv::Highlighted) = 1;
+    const std::vector<Painted> drawn = Draw();
+    EXPECT_TRUE(Shows(drawn, "Character"));
+    EXPECT_EQ(Shows(drawn, "Lifetime stats"), c.column);
+  }
+}
+
 // A useable thing is drawn by its own sprite fitted to the icon square; one without a picture of its
 // own (the strategy map) draws no icon, and its row goes on without an error.
 TEST_F(InventoryPanelTest, AUseableThingWithoutAPictureDrawsNoIcon) {
@@ -943,13 +973,15 @@ TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheR
   }
 }
 
-TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecond) {
+// Against the right edge from its first frame, whole inside the window: it fades up there as the
+// eased eighth of a second runs (half the time, three quarters of its alpha).
+TEST_F(InventoryPanelTest, ThePromptComesInAgainstTheRightEdgeOverAnEighthOfASecond) {
   // "Take Ball" is 72 pixels wide as the host measures: the strip is that and 65.
   struct Case {
-    double shown, returned, left;  // left: -1 for nothing drawn
+    double shown, returned, left, alpha;  // left: -1 for nothing drawn
   };
-  const Case cases[] = {{0, 0, -1}, {-0.5, 0, -1}, {0.0625, 0.0625, 1280 - 137 * 0.75}, {0.125, 0.125, 1280 - 137},
-                        {0.3, 0.125, 1280 - 137}};
+  const Case cases[] = {{0, 0, -1, 0}, {-0.5, 0, -1, 0}, {0.0625, 0.0625, 1280 - 137, 0.8 * 0.75}, {0.125, 0.125, 1280 - 137, 0.8},
+                        {0.3, 0.125, 1280 - 137, 0.8}};
   for (const Case& c : cases) {
     board_scene::Recording::Clear();
     EXPECT_EQ(Do(qsl_Script_DrawInventoryUseTip, {c.shown, 300, 999, 30, 0.8, On(oControls, iv::Loot), "Take Ball"}).Real(),
@@ -963,7 +995,7 @@ TEST_F(InventoryPanelTest, ThePromptSlidesInFromTheRightEdgeOverAnEighthOfASecon
     EXPECT_DOUBLE_EQ(fills[0].x1, c.left);
     EXPECT_DOUBLE_EQ(fills[0].x2, c.left + 137);
     EXPECT_EQ(fills[0].y1, 285);
-    EXPECT_EQ(fills[0].alpha, 0.8);
+    EXPECT_DOUBLE_EQ(fills[0].alpha, c.alpha) << c.shown;
     const Painted* text = board_scene::Recording::Text("Take Ball");
     ASSERT_NE(text, nullptr);
     EXPECT_DOUBLE_EQ(text->x1, c.left + 45);

@@ -183,7 +183,7 @@ TEST_F(InventoryRightColumnTest, AUseObjectWithoutAHandleIsReportedOnceAndOffers
   EXPECT_EQ(V(iv::UseTipText).Text(), "");
 }
 
-TEST_F(InventoryRightColumnTest, TheLootPromptSlidesInOverEightFramesAndKeepsItsText) {
+TEST_F(InventoryRightColumnTest, TheLootPromptComesInOverEightFramesAndKeepsItsText) {
   Value loot = Make(oLootBox)->id;
   On(loot, iv::Name) = "Credits";
   On(loot, iv::Parent) = ship_->id;
@@ -195,7 +195,7 @@ TEST_F(InventoryRightColumnTest, TheLootPromptSlidesInOverEightFramesAndKeepsIts
   EXPECT_EQ(V(iv::LootTipText).Text(), "Take Credits");
   for (int i = 0; i < 7; ++i) DrawInPlay();
   EXPECT_DOUBLE_EQ(Get(iv::LootPromptShownFor), 0.125);
-  // Slid in whole, on the line half a row above the screen's middle; its box 30 high (a small icon
+  // In whole, on the line half a row above the screen's middle; its box 30 high (a small icon
   // and a margin) at 0.8 opacity.
   DrawInPlay();
   const Painted* prompt = board_scene::Recording::Text("Take Credits");
@@ -343,6 +343,34 @@ TEST_F(InventoryRightColumnTest, EachGridBoxUnderlinesItsRarityTenPixelsIn) {
     EXPECT_EQ(g_GridLines[k][2], left + 57 - 10) << k;
     EXPECT_EQ(g_GridLines[k][3], bottom - 10) << k;
   }
+}
+
+// A counter with nothing on it lists one empty row under its name, where a good's row would be: the
+// column goes on below it as below a counter with one good.
+TEST_F(InventoryRightColumnTest, AnEmptyCounterListsOneEmptyRowUnderItsName) {
+  AtStation(true);
+  double ends[2] = {0, 0};
+  for (int goods : {0, 1}) {
+    SCOPED_TRACE(goods);
+    Value counter = goods ? Shop(Good("Ball", 30)) : Value(Make(oShopGadgets)->id);
+    On(counter, iv::Name) = "Gadget Shop";
+    if (!goods) On(counter, iv::ItemCount) = 0;
+    OpenScreen();
+    On(id_, iv::BrowsingShop) = counter;
+    Draw();
+    ends[goods] = Get(iv::InteractiblesY);
+    const Painted* heading = board_scene::Recording::Text("Gadget Shop");
+    ASSERT_NE(heading, nullptr);
+    // The first row's box: the column's width, from the heading's bar down one row.
+    const double column = Get(iv::RightPanelX), barBottom = std::round(heading->y1) + 12;
+    bool row = false;
+    for (const Painted& b : board_scene::Recording::Boxes(false))
+      row = row || (b.x1 == column && b.x2 == column + 350 && b.y1 == barBottom && b.y2 == barBottom + 50);
+    EXPECT_TRUE(row);
+    EXPECT_EQ(board_scene::Recording::Text("Ball $30") != nullptr, goods == 1);
+    Do(qsl_Script_CloseInventoryMenu, {});
+  }
+  EXPECT_EQ(ends[0], ends[1]);
 }
 
 // The browsed stash: its heading a margin below the column's top, its rows a heading below that,
