@@ -442,4 +442,58 @@ TEST_F(ParticleBuiltins, EmittersDestroyedClearedAndDestroyedAll) {
   EXPECT_EQ(1, Call("part_emitter_exists", {other, elsewhere}));
 }
 
+// A cloud at each size: one particle of its own colour, its type an ellipse half as high as wide,
+// fading in and out, of the size's figure; snow at each size: the size's number of flakes from
+// above the room, drifting down, each of the colour asked.
+TEST_F(ParticleBuiltins, CloudsAndSnowAtEachSize) {
+  g_Run.fps = 30;
+  Run_CurrentRoom()->speed = 30;
+  const struct {
+    int size;
+    float cloudSize;
+    size_t flakes;
+  } sizes[] = {{0, 2, 1}, {1, 4, 3}, {2, 8, 7}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.size);
+    CallBuiltin("effect_clear", {});
+    CallBuiltin("effect_create_above", {EF_CLOUD, 120, 80, c.size, 0x3366CC});
+    const CParticleSystem& above = *ParticleSystem_Get(Effect_AboveSystem());
+    ASSERT_EQ(1u, above.particles.size());
+    const CParticle& cloud = above.particles[0];
+    EXPECT_EQ(0x3366CCu, cloud.colour);
+    EXPECT_FLOAT_EQ(120, cloud.x);
+    EXPECT_FLOAT_EQ(80, cloud.y);
+    EXPECT_EQ(100, cloud.life);
+    EXPECT_FLOAT_EQ(c.cloudSize, cloud.size);
+    const CParticleType& t = *ParticleType_Get(cloud.type);
+    EXPECT_EQ(10, t.shape);
+    EXPECT_FLOAT_EQ(1, t.xscale);
+    EXPECT_FLOAT_EQ(0.5f, t.yscale);
+    EXPECT_FLOAT_EQ(0, t.alpha[0]);
+    EXPECT_FLOAT_EQ(0.3f, t.alpha[1]);
+    EXPECT_FLOAT_EQ(0, t.alpha[2]);
+    EXPECT_FLOAT_EQ(c.cloudSize, t.sizeMin);
+    EXPECT_FLOAT_EQ(c.cloudSize, t.sizeMax);
+
+    CallBuiltin("effect_clear", {});
+    CallBuiltin("effect_create_below", {EF_SNOW, 5000, 5000, c.size, 0x00AA11});
+    const CParticleSystem& below = *ParticleSystem_Get(Effect_BelowSystem());
+    ASSERT_EQ(c.flakes, below.particles.size());
+    for (const CParticle& p : below.particles) {
+      EXPECT_EQ(0x00AA11u, p.colour);
+      EXPECT_TRUE(p.x >= -60 && p.x < 640 * 1.2f - 60) << p.x;
+      EXPECT_TRUE(p.y >= -30 && p.y < -10) << p.y;
+      EXPECT_EQ(240, p.life);
+      EXPECT_TRUE(p.direction >= 240 && p.direction <= 300) << p.direction;
+      EXPECT_TRUE(p.speed >= 2.5f && p.speed <= 3) << p.speed;
+      EXPECT_TRUE(p.size >= 0.1f && p.size <= 0.25f) << p.size;
+      EXPECT_FLOAT_EQ(0.6f, p.alpha);
+      const CParticleType& flake = *ParticleType_Get(p.type);
+      EXPECT_EQ(13, flake.shape);
+      EXPECT_FLOAT_EQ(20, flake.directionWiggle);
+      EXPECT_FLOAT_EQ(360, flake.orientationMax);
+    }
+  }
+}
+
 }  // namespace
