@@ -171,6 +171,26 @@ Bytes F64Bytes(double d) {
   return Bytes(b.begin() + 4, b.end());
 }
 
+// A structure of two items whose order is its own (a heap, a hash): the page from its start holds
+// the two records whole in either order, and the page from 1 the second of those alone.
+void ExpectTwoItemPages(void (*write)(IBuffer*, int32_t, int32_t), int32_t index, const Bytes& a, const Bytes& b,
+                        const char* what) {
+  IBuffer whole(16, BUFFER_GROW, 1);
+  write(&whole, index, 0);
+  Bytes inOrder = Words({2, 2}), reversed = Words({2, 2});
+  Append(&inOrder, a);
+  Append(&inOrder, b);
+  Append(&reversed, b);
+  Append(&reversed, a);
+  const Bytes got = Written(whole);
+  EXPECT_TRUE(got == inOrder || got == reversed) << what;
+  IBuffer fromOne(16, BUFFER_GROW, 1);
+  write(&fromOne, index, 1);
+  Bytes last = Words({2, 1});
+  Append(&last, Bytes(got.end() - static_cast<std::ptrdiff_t>(a.size()), got.end()));
+  EXPECT_EQ(last, Written(fromOne));
+}
+
 // The pages of a stack (top first), a queue (from its head, after one was taken), a priority
 // queue (each value with its priority) and a map (each key with its value), from a start inside.
 TEST_F(DebugDataTest, PagesOfStacksQueuesPrioritiesAndMapsFromTheirStart) {
@@ -208,46 +228,20 @@ TEST_F(DebugDataTest, PagesOfStacksQueuesPrioritiesAndMapsFromTheirStart) {
   priority->Add(&v10, &p10);
   priority->Add(&v20, &p20);
   const int32_t p = Store(DS_TYPE_PRIORITY, priority);
-  IBuffer pb(16, BUFFER_GROW, 1);
-  Debug_WriteDsPriority(&pb, p, 0);
   Bytes first = RealBytes(10), second = RealBytes(20);
   Append(&first, F64Bytes(0.5));
   Append(&second, F64Bytes(2));
-  Bytes inOrder = Words({2, 2}), reversed = Words({2, 2});
-  Append(&inOrder, first);
-  Append(&inOrder, second);
-  Append(&reversed, second);
-  Append(&reversed, first);
-  const Bytes got = Written(pb);
-  EXPECT_TRUE(got == inOrder || got == reversed) << "each value goes with its own priority";
-  IBuffer pb1(16, BUFFER_GROW, 1);
-  Debug_WriteDsPriority(&pb1, p, 1);
-  Bytes last = Words({2, 1});
-  Append(&last, Bytes(got.end() - 20, got.end()));
-  EXPECT_EQ(last, Written(pb1));
+  ExpectTwoItemPages(Debug_WriteDsPriority, p, first, second, "each value goes with its own priority");
 
   auto* map = new CDS_KeyMap();
   const ScriptValue k1 = Real(100), m1 = Real(1), k2 = Real(200), m2 = Real(2);
   map->Add(&k1, &m1);
   map->Add(&k2, &m2);
   const int32_t m = Store(DS_TYPE_MAP, map);
-  IBuffer mb(16, BUFFER_GROW, 1);
-  Debug_WriteDsMap(&mb, m, 0);
   Bytes pair1 = RealBytes(100), pair2 = RealBytes(200);
   Append(&pair1, RealBytes(1));
   Append(&pair2, RealBytes(2));
-  Bytes one = Words({2, 2}), other = Words({2, 2});
-  Append(&one, pair1);
-  Append(&one, pair2);
-  Append(&other, pair2);
-  Append(&other, pair1);
-  const Bytes mapGot = Written(mb);
-  EXPECT_TRUE(mapGot == one || mapGot == other) << "each key goes with its own value";
-  IBuffer mb1(16, BUFFER_GROW, 1);
-  Debug_WriteDsMap(&mb1, m, 1);
-  Bytes mapLast = Words({2, 1});
-  Append(&mapLast, Bytes(mapGot.end() - 24, mapGot.end()));
-  EXPECT_EQ(mapLast, Written(mb1));
+  ExpectTwoItemPages(Debug_WriteDsMap, m, pair1, pair2, "each key goes with its own value");
 }
 
 // Edits of a stack's item (counted from the top), a priority queue's value, a map's value (by
