@@ -7,6 +7,7 @@
 #include "main/builtin_variables.h"
 #include "object/global_object.h"
 #include "object/instance.h"
+#include "object/lm_object_base.h"
 #include "object/pending_instances.h"
 #include "support/fake_objects.h"
 #include "support/run_error_capture.h"
@@ -176,6 +177,23 @@ TEST_F(VariableAccess, GlobalsGetFlagsSevenOnTheFirstWriteOnly) {
   Variable_SetGlobal(100003, kWhole, Real(2));
   EXPECT_EQ(slot->flags, 1u);
   EXPECT_TRUE(Variable_GetGlobal(100003, kWhole, &out));
+  EXPECT_EQ(out.real, 2.0);
+  GlobalObject_Free();
+}
+
+// A global made from a recycled object that kept a dense slot array of ten: a variable whose id
+// lies far past the count the global was made with (a name added while the game runs) is written
+// and read back, and the array's end is not overrun (the address sanitiser would stop here).
+TEST_F(VariableAccess, AGlobalMadeFromARecycledObjectTakesIdsPastItsCount) {
+  LMObjectBase* dense = LMObjectBase_Alloc(10, KIND_UNSET, true);
+  ASSERT_NE(dense->slots, nullptr);
+  LMObjectBase_Free(dense);
+  GlobalObject_Create(4);
+  Variable_SetGlobal(100000 + 600, kWhole, Real(6));
+  Variable_SetGlobal(100002, kWhole, Real(2));
+  EXPECT_TRUE(Variable_GetGlobal(100000 + 600, kWhole, &out));
+  EXPECT_EQ(out.real, 6.0);
+  EXPECT_TRUE(Variable_GetGlobal(100002, kWhole, &out));
   EXPECT_EQ(out.real, 2.0);
   GlobalObject_Free();
 }
