@@ -456,6 +456,45 @@ TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
   EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
 }
 
+// A seek while the stream plays takes back every block the source had queued: only the two blocks
+// from the new position are queued after it, and the track goes on from there.
+TEST_F(OggStreamTest, SeekWhilePlayingQueuesOnlyTheNewPositionsBlocks) {
+  const int32_t voice = Audio_PlaySound(kMusic, 1, true);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  const uint32_t source = g_Audio.sources[s];
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3));
+  RenderStream(s, 4096);
+  ASSERT_EQ(AudioOut_QueuedBuffers(source), 2);
+  Audio_SetTrackPos(voice, 0.5);
+  Settle(s);
+  EXPECT_EQ(AudioOut_QueuedBuffers(source), 2);
+  EXPECT_EQ(AudioOut_State(source), AudioSourceState::kPlaying);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.5, 1e-6);
+  RenderStream(s, 4410);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
+}
+
+// Near the end of a one-shot stream only one block is left to queue; a second seek there takes
+// that one block back too, so the source never holds a block from before the seek.
+TEST_F(OggStreamTest, ASeekTakesBackALoneQueuedBlock) {
+  const int32_t voice = Audio_PlaySound(kShort, 1, false);
+  CAudioVoice* record = VoiceOf(voice);
+  ASSERT_NE(record, nullptr);
+  const int32_t s = record->sourceIndex;
+  const uint32_t source = g_Audio.sources[s];
+  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3));
+  // 0.25 s is frame 11025 of 13230: what is left fits one block.
+  Audio_SetTrackPos(voice, 0.25);
+  Settle(s);
+  ASSERT_EQ(AudioOut_QueuedBuffers(source), 1);
+  Audio_SetTrackPos(voice, 0.26);
+  Settle(s);
+  EXPECT_EQ(AudioOut_QueuedBuffers(source), 1);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.26, 1e-6);
+}
+
 TEST(OggReader, ReplaysTheFuzzSeeds) {
   const auto seeds = FuzzCorpus_Read("ogg");
   ASSERT_FALSE(seeds.empty());
