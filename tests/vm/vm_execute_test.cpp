@@ -180,6 +180,33 @@ TEST_F(VmExecute, BuiltinCallTakesItsArgumentsInOrder) {
   EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 
+int32_t g_StackSizeInCall = -1;
+void F_VmTestStackSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  g_StackSizeInCall = g_VMCurrentContext ? g_VMCurrentContext->stackSize : -1;
+  ScriptValue_SetReal(result, 0);
+}
+
+// A run starts on a stack of 16384 bytes and grows it by 16384 once a push comes within 8192 bytes
+// of its end: what the run's context holds while a builtin runs, shallow and pushed past the room.
+TEST_F(VmExecute, ARunStartsOnSixteenKibibytesOfStack) {
+  RunErrorCapture errors;
+  if (BuiltinTable_Find("vm_test_stack_size") < 0) BuiltinTable_Add("vm_test_stack_size", F_VmTestStackSize, 0, false);
+  const std::string call = "call.i 0 field=0 id=" + std::to_string(BuiltinTable_Find("vm_test_stack_size")) + "\n";
+  const struct {
+    int pushes;  // of 16 bytes each
+    int32_t size;
+  } rows[] = {{0, 16384}, {511, 16384}, {600, 32768}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.pushes);
+    std::string program;
+    for (int i = 0; i < r.pushes; ++i) program += "push.i 1\nconv.i.v\n";
+    g_StackSizeInCall = -1;
+    RunProgram(program + call + "ret.v\n");
+    EXPECT_EQ(g_StackSizeInCall, r.size);
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
 TEST_F(VmExecute, TakingMoreThanTheCallHoldsIsAnError) {
   RunErrorCapture errors;
   RunProgram("popz.v\npopz.v\nexit.i\n");
