@@ -17,6 +17,7 @@
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
 #include "core/memory_manager.h"
+#include "value/ref_array.h"
 #include "vm/interpreter.h"
 #include "vm/vm_calls.h"
 #include "vm_support.h"
@@ -205,6 +206,25 @@ TEST_F(VmExecute, ARunStartsOnSixteenKibibytesOfStack) {
     EXPECT_EQ(g_StackSizeInCall, r.size);
   }
   EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+// A read that fails names its own cause: an index out of range told by an earlier read is not
+// told again for a read that fails for another reason (here an instance not found).
+TEST_F(VmExecute, AFailedReadIsNotToldAsAnEarlierReadsIndexOutOfRange) {
+  RunErrorCapture errors;
+  GlobalObject_Create(8);
+  ScriptValue five;
+  ScriptValue_InitReal(&five, 5);
+  Variable_SetGlobal(100001, 0, &five);  // a global array of one element
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  ASSERT_FALSE(Variable_GetGlobal(100001, 7, &out));  // past its end: the out-of-range record is set
+  ASSERT_TRUE(Array_LastError.flag);
+  RunProgram("push.v $x$ inst=-4 id=100002\npopz.v\nexit.i\n");
+  ASSERT_FALSE(errors.Empty());
+  EXPECT_NE(errors.Last().find("Unable to find any instance"), std::string::npos) << errors.Last();
+  EXPECT_EQ(errors.Last().find("out of range"), std::string::npos) << errors.Last();
+  GlobalObject_Free();
 }
 
 TEST_F(VmExecute, TakingMoreThanTheCallHoldsIsAnError) {
