@@ -19,6 +19,15 @@ void GlobalObject_Create(int32_t globalCount) {
     g_pGlobal->slotCapacity = 0;
     g_pGlobal->RenewStorageEpoch();
   }
+  // Its named variables as a fresh object has them too: a list with the object runtime, none
+  // without (an object recycled from a game with the other setting would bring the other kind).
+  const bool list = g_ObjectRuntimeOn && g_VariableListOps.create;
+  if (!list && g_pGlobal->variables) {
+    if (g_VariableListOps.destroy) g_VariableListOps.destroy(g_pGlobal->variables);
+    g_pGlobal->variables = nullptr;
+  } else if (list && !g_pGlobal->variables) {
+    g_pGlobal->variables = g_VariableListOps.create();
+  }
 }
 
 void GlobalObject_Free() {

@@ -14,6 +14,7 @@
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
+#include "variable/variable_list.h"
 
 namespace {
 
@@ -196,6 +197,36 @@ TEST_F(VariableAccess, AGlobalMadeFromARecycledObjectTakesIdsPastItsCount) {
   EXPECT_TRUE(Variable_GetGlobal(100002, kWhole, &out));
   EXPECT_EQ(out.real, 2.0);
   GlobalObject_Free();
+}
+
+// A global made without the object runtime from an object recycled from a game with it keeps no
+// named-variable list: its variables are its slots, and one never set reads as not set.
+TEST_F(VariableAccess, AGlobalWithoutTheObjectRuntimeKeepsNoListFromARecycledObject) {
+  VariableList_InstallObjectOps();
+  const bool runtime = g_ObjectRuntimeOn;
+  g_ObjectRuntimeOn = true;
+  LMObjectBase* listed = LMObjectBase_Alloc(4, KIND_UNSET, false);
+  // A fresh object has its list from the start; one taken from the free list gets it with its
+  // first named property.
+  if (!listed->variables) listed->variables = g_VariableListOps.create();
+  LMObjectBase_Free(listed);
+  g_ObjectRuntimeOn = false;
+  GlobalObject_Create(4);
+  EXPECT_EQ(g_pGlobal->variables, nullptr);
+  ScriptValue_InitUndefined(&out);
+  Variable_GetGlobal(100003, kWhole, &out);
+  EXPECT_EQ(out.Kind(), KIND_UNSET);
+  Variable_SetGlobal(100003, kWhole, Real(3));
+  EXPECT_TRUE(Variable_GetGlobal(100003, kWhole, &out));
+  EXPECT_EQ(out.real, 3.0);
+  GlobalObject_Free();
+  // And the other way: with the object runtime, a recycled object without a list is given one.
+  LMObjectBase_Free(LMObjectBase_Alloc(4, KIND_UNSET, false));
+  g_ObjectRuntimeOn = true;
+  GlobalObject_Create(4);
+  EXPECT_NE(g_pGlobal->variables, nullptr);
+  GlobalObject_Free();
+  g_ObjectRuntimeOn = runtime;
 }
 
 TEST_F(VariableAccess, FlagTable) {
