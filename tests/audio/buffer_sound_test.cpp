@@ -245,3 +245,15 @@ TEST_F(BufferSoundTest, BuiltinsReachTheBufferSounds) {
   EXPECT_EQ(CallBuiltin("audio_free_buffer_sound", {id}).Real(), 1);
   EXPECT_EQ(CallBuiltin("audio_free_buffer_sound", {id}).Real(), 0);
 }
+
+// An output error left pending by an earlier call is told, under this call's first label, before
+// the sound's buffer is made (making it would clear the error unseen); the sound is still made.
+TEST_F(BufferSoundTest, AnErrorLeftPendingIsToldBeforeTheBufferIsMade) {
+  const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(400, 128));
+  AudioOut_SetSource(0x7FFFFFF0u, AudioParam::kGain, 1.0f);  // no such source: the output's "invalid name"
+  const int32_t sound = Audio_CreateBufferSound(buffer, 1, 22050, 0, 0, 0);
+  EXPECT_GE(sound, kAudioBufferSoundBase);
+  EXPECT_TRUE(Logged("OpenAL error: 40961 (Audio_CreateBufferSound(1))"));
+  EXPECT_FALSE(Logged("(Audio_CreateBufferSound(2))"));
+  EXPECT_EQ(AudioOut_TakeError(), 0);
+}

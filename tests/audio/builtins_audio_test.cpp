@@ -120,3 +120,87 @@ TEST_F(AudioBuiltinsTest, EachSetterIsReadBackByItsGetter) {
     EXPECT_NEAR(CallBuiltin(r.get, r.getArgs).Real(), r.value, 0.01) << r.set << " then " << r.get;
   }
 }
+
+// The listener's builtins, each figure from its own argument and read back from the listener;
+// the forms that name a listener act on listener 0 alone.
+TEST_F(AudioBuiltinsTest, ListenerBuiltinsSetEachFigureFromItsOwnArgument) {
+  const CAudioListener& l = *g_Audio.listener;
+  CallBuiltin("audio_listener_position", {1.5, 2.5, 3.5});
+  EXPECT_EQ(1.5f, l.x);
+  EXPECT_EQ(2.5f, l.y);
+  EXPECT_EQ(3.5f, l.z);
+  CallBuiltin("audio_listener_velocity", {4.5, 5.5, 6.5});
+  EXPECT_EQ(4.5f, l.vx);
+  EXPECT_EQ(5.5f, l.vy);
+  EXPECT_EQ(6.5f, l.vz);
+  CallBuiltin("audio_listener_orientation", {0.5, 0.25, 0.125, 0.75, 0.625, 0.375});
+  const float orientation[6] = {0.5f, 0.25f, 0.125f, 0.75f, 0.625f, 0.375f};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(orientation[i], l.orientation[i]) << "figure " << i;
+  CallBuiltin("audio_listener_set_velocity", {1, 9, 9, 9});
+  EXPECT_EQ(4.5f, l.vx);
+  CallBuiltin("audio_listener_set_velocity", {0, 7.5, 8.5, 9.5});
+  EXPECT_EQ(7.5f, l.vx);
+  EXPECT_EQ(8.5f, l.vy);
+  EXPECT_EQ(9.5f, l.vz);
+  CallBuiltin("audio_listener_set_orientation", {1, 9, 9, 9, 9, 9, 9});
+  EXPECT_EQ(0.5f, l.orientation[0]);
+  CallBuiltin("audio_listener_set_orientation", {0, 0.0625, 0.1875, 0.3125, 0.4375, 0.5625, 0.6875});
+  const float second[6] = {0.0625f, 0.1875f, 0.3125f, 0.4375f, 0.5625f, 0.6875f};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(second[i], l.orientation[i]) << "figure " << i;
+}
+
+// An emitter's falloff from its three arguments, and an emitter freed by name is gone.
+TEST_F(AudioBuiltinsTest, EmitterFalloffAndFree) {
+  const TestValue e = CallBuiltin("audio_emitter_create", {});
+  const TestValue kept = CallBuiltin("audio_emitter_create", {});
+  CallBuiltin("audio_emitter_falloff", {e, 50, 900, 2.5});
+  const CAudioEmitter* emitter = Audio_GetEmitter(int32_t(e.Real()));
+  ASSERT_NE(emitter, nullptr);
+  EXPECT_EQ(50.0f, emitter->falloffRef);
+  EXPECT_EQ(900.0f, emitter->falloffMax);
+  EXPECT_EQ(2.5f, emitter->falloffFactor);
+  CallBuiltin("audio_emitter_free", {e});
+  EXPECT_EQ(CallBuiltin("audio_emitter_exists", {e}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("audio_emitter_exists", {kept}).Real(), 1);
+}
+
+// Pausing and resuming by a voice, by a sound and all at once, told by audio_is_paused.
+TEST_F(AudioBuiltinsTest, PauseAndResumeByVoiceBySoundAndAll) {
+  const TestValue a = CallBuiltin("audio_play_sound", {kTone, 1, 1});
+  const TestValue b = CallBuiltin("audio_play_sound", {kHighTone, 1, 1});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {a}).Real(), 0);
+  CallBuiltin("audio_pause_sound", {a});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {a}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {b}).Real(), 0);
+  CallBuiltin("audio_resume_sound", {a});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {a}).Real(), 0);
+  CallBuiltin("audio_pause_sound", {kHighTone});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {b}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {kHighTone}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {kTone}).Real(), 0);
+  CallBuiltin("audio_resume_sound", {kHighTone});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {b}).Real(), 0);
+  CallBuiltin("audio_pause_all", {});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {a}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {b}).Real(), 1);
+  CallBuiltin("audio_resume_all", {});
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {a}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("audio_is_paused", {b}).Real(), 0);
+  CallBuiltin("audio_stop_all", {});
+  EXPECT_EQ(CallBuiltin("audio_is_playing", {a}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("audio_is_playing", {b}).Real(), 0);
+}
+
+// A sound played on an emitter is a voice of that sound; the type tells a streamed sound from one
+// held whole.
+TEST_F(AudioBuiltinsTest, PlayOnAnEmitterAndTheTypeOfASound) {
+  const TestValue e = CallBuiltin("audio_emitter_create", {});
+  const TestValue voice = CallBuiltin("audio_play_sound_on", {e, kTone, 0, 1});
+  EXPECT_GT(voice.Real(), 400000);
+  EXPECT_EQ(CallBuiltin("audio_is_playing", {voice}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_get_name", {voice}).Text(), "aTone");
+  EXPECT_EQ(CallBuiltin("audio_play_sound_on", {e.Real() + 7, kTone, 0, 1}).Real(), -1);
+  EXPECT_EQ(CallBuiltin("audio_get_type", {kTone}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("audio_get_type", {kMusic}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("audio_get_type", {kEmptySlot}).Real(), -1);
+}

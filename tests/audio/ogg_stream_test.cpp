@@ -183,6 +183,16 @@ class OggStreamTest : public testing::Test {
 
   static CAudioVoice* VoiceOf(int32_t voiceId) { return Audio_FindVoice(voiceId); }
 
+  // Plays the sound and waits until its source plays: the voice's id and the source's index.
+  static void StartStream(int32_t sound, bool loop, int32_t* voice, int32_t* sourceIndex) {
+    *voice = Audio_PlaySound(sound, 1, loop);
+    CAudioVoice* record = VoiceOf(*voice);
+    ASSERT_NE(record, nullptr);
+    *sourceIndex = record->sourceIndex;
+    const uint32_t source = g_Audio.sources[*sourceIndex];
+    ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3));
+  }
+
   // Runs the engine's frame until the voice record is free again; false when it never is.
   static bool TickUntilReleased(CAudioVoice* record) {
     return AudioTest_WaitFor([&] {
@@ -435,12 +445,9 @@ TEST_F(OggStreamTest, StopPostedBeforeThePlayWasTakenStillFreesTheVoice) {
 }
 
 TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
-  const int32_t voice = Audio_PlaySound(kMusic, 1, true);
-  CAudioVoice* record = VoiceOf(voice);
-  ASSERT_NE(record, nullptr);
-  const int32_t s = record->sourceIndex;
+  int32_t voice = -1, s = -1;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kMusic, true, &voice, &s));
   const uint32_t source = g_Audio.sources[s];
-  ASSERT_TRUE(AudioTest_WaitFor([&] { return AudioOut_State(source) == AudioSourceState::kPlaying; }, 3));
   RenderStream(s, 4096);
   Audio_PauseSound(voice, true);
   ASSERT_EQ(AudioOut_State(source), AudioSourceState::kPaused);
@@ -454,6 +461,39 @@ TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
   Audio_PauseSound(voice, false);
   RenderStream(s, 4410);
   EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
+}
+
+// A seek while the stream plays takes back every block the source had queued: only the two blocks
+// from the new position are queued after it, and the track goes on from there.
+TEST_F(OggStreamTest, SeekWhilePlayingQueuesOnlyTheNewPositionsBlocks) {
+  int32_t voice = -1, s = -1;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kMusic, true, &voice, &s));
+  const uint32_t source = g_Audio.sources[s];
+  RenderStream(s, 4096);
+  ASSERT_EQ(AudioOut_QueuedBuffers(source), 2);
+  Audio_SetTrackPos(voice, 0.5);
+  Settle(s);
+  EXPECT_EQ(AudioOut_QueuedBuffers(source), 2);
+  EXPECT_EQ(AudioOut_State(source), AudioSourceState::kPlaying);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.5, 1e-6);
+  RenderStream(s, 4410);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
+}
+
+// Near the end of a one-shot stream only one block is left to queue; a second seek there takes
+// that one block back too, so the source never holds a block from before the seek.
+TEST_F(OggStreamTest, ASeekTakesBackALoneQueuedBlock) {
+  int32_t voice = -1, s = -1;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kShort, false, &voice, &s));
+  const uint32_t source = g_Audio.sources[s];
+  // 0.25 s is frame 11025 of 13230: what is left fits one block.
+  Audio_SetTrackPos(voice, 0.25);
+  Settle(s);
+  ASSERT_EQ(AudioOut_QueuedBuffers(source), 1);
+  Audio_SetTrackPos(voice, 0.26);
+  Settle(s);
+  EXPECT_EQ(AudioOut_QueuedBuffers(source), 1);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.26, 1e-6);
 }
 
 TEST(OggReader, ReplaysTheFuzzSeeds) {

@@ -238,6 +238,35 @@ TEST_F(GridTest, ShuffleDrawsFourNumbersPerRound) {
   EXPECT_EQ("\"only\"", Picture(g));
 }
 
+std::vector<uint32_t> g_gridScript;
+size_t g_gridScriptAt = 0;
+// The scripted numbers in turn (x1, x2, y1, y2 of each round), then 0 for ever.
+uint32_t ScriptedGridDraw(int32_t) { return g_gridScriptAt < g_gridScript.size() ? g_gridScript[g_gridScriptAt++] : 0; }
+
+// A round swaps its two cells whenever they are two: in one column, in one row, or neither; only a
+// cell drawn twice is left.
+TEST_F(GridTest, ShuffleSwapsTwoCellsOfOneColumnOrOneRow) {
+  const struct {
+    int32_t width, height;
+    std::vector<uint32_t> draws;
+    const char* after;
+  } rows[] = {
+      {1, 2, {0, 0, 0, 1}, "10|0"},           // one column, two rows
+      {2, 1, {0, 1, 0, 0}, "1 0"},            // one row, two columns
+      {2, 2, {0, 1, 0, 1}, "11 1|10 0"},      // across both
+      {2, 2, {1, 1, 1, 1}, "0 1|10 11"},      // the same cell twice
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.after);
+    CDS_Grid2D g(r.width, r.height);
+    FillNumbers(g);
+    g_gridScript = r.draws;
+    g_gridScriptAt = 0;
+    g.Shuffle(ScriptedGridDraw);
+    EXPECT_EQ(r.after, Picture(g));
+  }
+}
+
 TEST_F(GridTest, CopyAndClear) {
   CDS_Grid2D a(2, 1), b(5, 5);
   a.Clear(TestValue("z").get());

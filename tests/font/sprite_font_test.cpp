@@ -2,9 +2,11 @@
 // than the space, pens advancing by the proportional shifts that string_width adds up.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "sprite/sprite_table.h"
+#include "support/run_error_capture.h"
 #include "text_fixture.h"
 
 namespace {
@@ -66,6 +68,57 @@ TEST_F(SpriteFont, ColourFormsDrawTheWholeFrameFromItsTopLeft) {
   // Not proportional: the pens are a sprite width apart; each quad starts at its frame's trim.
   EXPECT_FLOAT_EQ(10 + (2 - 1), quads[1].Left() - quads[0].Left());
   EXPECT_FLOAT_EQ(0, quads[0].Top());
+}
+
+// A font made from a sprite's frames from a first character on, one character a frame; replaced
+// by another first character or by a string of characters; and the errors of missing sprites
+// and fonts, each telling nothing was made.
+TEST_F(SpriteFont, FontsAddedAndReplacedFromASpritesFrames) {
+  RunErrorCapture errors;
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite", {sprite_, int('a'), 1, 3}).Real());
+  ASSERT_TRUE(FontTable_Exists(font));
+  EXPECT_EQ(1, CallBuiltin("font_exists", {font}).Real());
+  EXPECT_EQ(0, CallBuiltin("font_exists", {font + 5}).Real());
+  EXPECT_EQ(0, CallBuiltin("font_get_italic", {font}).Real());
+  EXPECT_EQ(std::string(FontTable_GetName(font)), CallBuiltin("font_get_name", {font}).Text());
+  CFontQF* f = FontTable_Get(font);
+  EXPECT_EQ(8 + 3, f->GetShift('a'));
+  EXPECT_EQ(4 + 3, f->GetShift('b'));
+  EXPECT_EQ(8 + 3, f->GetShift('c'));  // the third frame is the first's picture
+  EXPECT_EQ(nullptr, f->FindGlyph('d'));
+  EXPECT_EQ(nullptr, f->FindGlyph('`'));
+
+  // Past character 255 a byte-coded first character maps nothing more: the last frame is dropped.
+  const int high = static_cast<int>(CallBuiltin("font_add_sprite", {sprite_, 254, 1, 0}).Real());
+  ASSERT_TRUE(FontTable_Exists(high));
+  EXPECT_NE(nullptr, FontTable_Get(high)->FindGlyph(254));
+  EXPECT_NE(nullptr, FontTable_Get(high)->FindGlyph(255));
+  EXPECT_EQ(nullptr, FontTable_Get(high)->FindGlyph(256));
+  EXPECT_TRUE(errors.Empty());
+
+  EXPECT_EQ(1, CallBuiltin("font_replace_sprite", {font, sprite_, int('A'), 1, 1}).Real());
+  f = FontTable_Get(font);
+  EXPECT_EQ(8 + 1, f->GetShift('A'));
+  EXPECT_EQ(4 + 1, f->GetShift('B'));
+  EXPECT_EQ(nullptr, f->FindGlyph('a'));
+  EXPECT_EQ(1, CallBuiltin("font_replace_sprite_ext", {font, sprite_, "xyz", 1, 2}).Real());
+  f = FontTable_Get(font);
+  EXPECT_EQ(4 + 2, f->GetShift('y'));
+  EXPECT_EQ(nullptr, f->FindGlyph('A'));
+  EXPECT_TRUE(errors.Empty());
+
+  const int missing = sprite_ + 40;
+  EXPECT_EQ(-1, CallBuiltin("font_add_sprite", {missing, int('a'), 1, 0}).Real());
+  EXPECT_EQ(errors.Last(), "Trying to create font from non-existing sprite.");
+  EXPECT_EQ(0, CallBuiltin("font_replace_sprite", {font, missing, int('a'), 1, 0}).Real());
+  EXPECT_EQ(errors.Last(), "Trying to replace font from non-existing sprite.");
+  EXPECT_EQ(0, CallBuiltin("font_replace_sprite_ext", {font, missing, "ab", 1, 0}).Real());
+  EXPECT_EQ(errors.Last(), "Trying to replace font from non-existing sprite.");
+  EXPECT_NE(nullptr, FontTable_Get(font)->FindGlyph('y'));  // the font stays as it was
+  const size_t before = errors.Messages().size();
+  CallBuiltin("font_replace_sprite", {font + 20, sprite_, int('a'), 1, 0});
+  ASSERT_GT(errors.Messages().size(), before);
+  EXPECT_EQ(errors.Messages()[before], "Trying to replace non-existing font.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 #include <optional>
 
@@ -301,6 +302,198 @@ TEST_F(ParticleBuiltins, ClearingParticlesEmptiesTheNamedSystemOnly) {
   EXPECT_TRUE(CallBuiltin("part_particles_clear", {ps}).IsUndefined());
   EXPECT_EQ(0, Call("part_particles_count", {ps}));
   EXPECT_EQ(2, Call("part_particles_count", {other}));
+}
+
+// Each setter by each of its names, each argument given its own value and read back from the field
+// it sets, so that an argument taken from the wrong place or a field left as it was fails its row.
+TEST_F(ParticleBuiltins, EachTypeSetterArgumentLandsInItsOwnField) {
+  using Fields = std::vector<double>;
+  const struct {
+    const char* name;
+    std::vector<double> args;  // after the type's index
+    int mode;                  // the colour mode it leaves, or -1 when it leaves the mode alone
+    Fields (*read)(const CParticleType&);
+  } rows[] = {
+      {"part_type_size", {0.25, 1.5, 0.125, 0.75}, -1,
+       [](const CParticleType& t) { return Fields{t.sizeMin, t.sizeMax, t.sizeIncrement, t.sizeWiggle}; }},
+      {"part_type_scale", {2.5, 0.5}, -1, [](const CParticleType& t) { return Fields{t.xscale, t.yscale}; }},
+      {"part_type_step", {-7, 3}, -1, [](const CParticleType& t) { return Fields{double(t.stepNumber), double(t.stepType)}; }},
+      {"part_type_death", {5, 4}, -1,
+       [](const CParticleType& t) { return Fields{double(t.deathNumber), double(t.deathType)}; }},
+      {"part_type_speed", {1.25, 3.5, -0.25, 0.5}, -1,
+       [](const CParticleType& t) { return Fields{t.speedMin, t.speedMax, t.speedIncrement, t.speedWiggle}; }},
+      {"part_type_direction", {10, 80, 1.5, 4}, -1, [](const CParticleType& t) {
+         return Fields{t.directionMin, t.directionMax, t.directionIncrement, t.directionWiggle};
+       }},
+      {"part_type_gravity", {0.375, 90}, -1, [](const CParticleType& t) { return Fields{t.gravityAmount, t.gravityDirection}; }},
+      {"part_type_alpha1", {0.625}, -1,
+       [](const CParticleType& t) { return Fields{t.alpha[0], t.alpha[1], t.alpha[2]}; }},
+      {"part_type_color1", {0x102030}, 0, [](const CParticleType& t) { return Fields{double(t.colours[0])}; }},
+      {"part_type_colour1", {0x405060}, 0, [](const CParticleType& t) { return Fields{double(t.colours[0])}; }},
+      {"part_type_color2", {0x010203, 0x040506}, 1,
+       [](const CParticleType& t) { return Fields{double(t.colours[0]), double(t.colours[1])}; }},
+      {"part_type_colour2", {0x070809, 0x0A0B0C}, 1,
+       [](const CParticleType& t) { return Fields{double(t.colours[0]), double(t.colours[1])}; }},
+      {"part_type_color_mix", {0x111111, 0x222222}, 5,
+       [](const CParticleType& t) { return Fields{double(t.colours[0]), double(t.colours[1])}; }},
+      {"part_type_colour_mix", {0x333333, 0x444444}, 5,
+       [](const CParticleType& t) { return Fields{double(t.colours[0]), double(t.colours[1])}; }},
+      {"part_type_color_rgb", {1, 2, 3, 4, 5, 6}, 3, [](const CParticleType& t) {
+         return Fields{double(t.colours[0]), double(t.colours[1]), double(t.colours[2]),
+                       double(t.colours[3]), double(t.colours[4]), double(t.colours[5])};
+       }},
+      {"part_type_colour_rgb", {11, 12, 13, 14, 15, 16}, 3, [](const CParticleType& t) {
+         return Fields{double(t.colours[0]), double(t.colours[1]), double(t.colours[2]),
+                       double(t.colours[3]), double(t.colours[4]), double(t.colours[5])};
+       }},
+  };
+  for (const auto& r : rows) {
+    const int t = static_cast<int>(Call("part_type_create", {}));
+    std::vector<TestValue> args{t};
+    for (double a : r.args) args.emplace_back(a);
+    const CParticleType& type = *ParticleType_Get(t);
+    const int modeBefore = type.colourMode;
+    CallBuiltin(r.name, args);
+    Fields want = r.args;
+    if (std::string(r.name) == "part_type_alpha1") want = {r.args[0], r.args[0], r.args[0]};
+    const Fields got = r.read(type);
+    ASSERT_EQ(want.size(), got.size()) << r.name;
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_FLOAT_EQ(float(want[i]), float(got[i])) << r.name << " argument " << i + 1;
+    EXPECT_EQ(r.mode < 0 ? modeBefore : r.mode, type.colourMode) << r.name;
+    CallBuiltin("part_type_destroy", {t});
+  }
+}
+
+// Clearing a type puts every field back as a new type has it.
+TEST_F(ParticleBuiltins, AClearedTypeIsAsNew) {
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  CallBuiltin("part_type_size", {t, 3, 4, 1, 1});
+  CallBuiltin("part_type_colour_mix", {t, 0x123456, 0x654321});
+  CallBuiltin("part_type_gravity", {t, 2, 45});
+  CallBuiltin("part_type_clear", {t});
+  const CParticleType& type = *ParticleType_Get(t);
+  const CParticleType fresh;
+  EXPECT_EQ(fresh.sizeMin, type.sizeMin);
+  EXPECT_EQ(fresh.sizeMax, type.sizeMax);
+  EXPECT_EQ(fresh.colourMode, type.colourMode);
+  EXPECT_EQ(fresh.colours[0], type.colours[0]);
+  EXPECT_EQ(fresh.gravityAmount, type.gravityAmount);
+  EXPECT_EQ(fresh.gravityDirection, type.gravityDirection);
+  EXPECT_EQ(1, Call("part_type_exists", {t}));
+}
+
+// The system's setters, each read back from the system named and not from another one.
+TEST_F(ParticleBuiltins, SystemSettersChangeTheNamedSystemOnly) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  const int other = static_cast<int>(Call("part_system_create", {}));
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  CallBuiltin("part_system_draw_order", {ps, TestValue::Bool(false)});
+  CallBuiltin("part_system_depth", {ps, -250});
+  CallBuiltin("part_system_position", {ps, 12.5, -7.25});
+  CallBuiltin("part_system_automatic_draw", {ps, TestValue::Bool(false)});
+  const CParticleSystem& s = *ParticleSystem_Get(ps);
+  EXPECT_FALSE(s.oldToNew);
+  EXPECT_FLOAT_EQ(-250, s.depth);
+  EXPECT_FLOAT_EQ(12.5f, s.x);
+  EXPECT_FLOAT_EQ(-7.25f, s.y);
+  EXPECT_FALSE(s.autoDraw);
+  const CParticleSystem& o = *ParticleSystem_Get(other);
+  EXPECT_TRUE(o.oldToNew);
+  EXPECT_EQ(0, o.depth);
+  EXPECT_TRUE(o.autoDraw);
+  CallBuiltin("part_system_draw_order", {ps, TestValue::Bool(true)});
+  CallBuiltin("part_system_automatic_draw", {ps, TestValue::Bool(true)});
+  EXPECT_TRUE(s.oldToNew);
+  EXPECT_TRUE(s.autoDraw);
+  // Clearing a system takes its particles and emitters; the other keeps its own.
+  CallBuiltin("part_particles_create", {ps, 1, 1, t, 3});
+  CallBuiltin("part_particles_create", {other, 1, 1, t, 2});
+  Call("part_emitter_create", {ps});
+  const int kept = static_cast<int>(Call("part_emitter_create", {other}));
+  CallBuiltin("part_system_clear", {ps});
+  EXPECT_EQ(0, Call("part_particles_count", {ps}));
+  EXPECT_EQ(2, Call("part_particles_count", {other}));
+  EXPECT_EQ(1, Call("part_emitter_exists", {other, kept}));
+  EXPECT_EQ(1, Call("part_system_exists", {ps}));
+}
+
+// An emitter destroyed, cleared, or all of a system's emitters at once.
+TEST_F(ParticleBuiltins, EmittersDestroyedClearedAndDestroyedAll) {
+  const int ps = static_cast<int>(Call("part_system_create", {}));
+  const int other = static_cast<int>(Call("part_system_create", {}));
+  const int t = static_cast<int>(Call("part_type_create", {}));
+  const int a = static_cast<int>(Call("part_emitter_create", {ps}));
+  const int b = static_cast<int>(Call("part_emitter_create", {ps}));
+  const int elsewhere = static_cast<int>(Call("part_emitter_create", {other}));
+  CallBuiltin("part_emitter_region", {ps, b, 5, 15, 6, 16, 1, 1});
+  CallBuiltin("part_emitter_stream", {ps, b, t, 4});
+  CallBuiltin("part_emitter_clear", {ps, b});
+  EXPECT_EQ(1, Call("part_emitter_exists", {ps, b}));
+  const CParticleEmitter& cleared = ParticleSystem_Get(ps)->emitters[size_t(b)];
+  EXPECT_EQ(0, cleared.xmin);
+  EXPECT_EQ(0, cleared.xmax);
+  EXPECT_EQ(0, cleared.streamNumber);
+  EXPECT_EQ(0, cleared.shape);
+  CallBuiltin("part_emitter_destroy", {ps, a});
+  EXPECT_EQ(0, Call("part_emitter_exists", {ps, a}));
+  EXPECT_EQ(1, Call("part_emitter_exists", {ps, b}));
+  CallBuiltin("part_emitter_destroy_all", {ps});
+  EXPECT_EQ(0, Call("part_emitter_exists", {ps, b}));
+  EXPECT_EQ(1, Call("part_emitter_exists", {other, elsewhere}));
+}
+
+// A cloud at each size: one particle of its own colour, its type an ellipse half as high as wide,
+// fading in and out, of the size's figure; snow at each size: the size's number of flakes from
+// above the room, drifting down, each of the colour asked.
+TEST_F(ParticleBuiltins, CloudsAndSnowAtEachSize) {
+  g_Run.fps = 30;
+  Run_CurrentRoom()->speed = 30;
+  const struct {
+    int size;
+    float cloudSize;
+    size_t flakes;
+  } sizes[] = {{0, 2, 1}, {1, 4, 3}, {2, 8, 7}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(c.size);
+    CallBuiltin("effect_clear", {});
+    CallBuiltin("effect_create_above", {EF_CLOUD, 120, 80, c.size, 0x3366CC});
+    const CParticleSystem& above = *ParticleSystem_Get(Effect_AboveSystem());
+    ASSERT_EQ(1u, above.particles.size());
+    const CParticle& cloud = above.particles[0];
+    EXPECT_EQ(0x3366CCu, cloud.colour);
+    EXPECT_FLOAT_EQ(120, cloud.x);
+    EXPECT_FLOAT_EQ(80, cloud.y);
+    EXPECT_EQ(100, cloud.life);
+    EXPECT_FLOAT_EQ(c.cloudSize, cloud.size);
+    const CParticleType& t = *ParticleType_Get(cloud.type);
+    EXPECT_EQ(10, t.shape);
+    EXPECT_FLOAT_EQ(1, t.xscale);
+    EXPECT_FLOAT_EQ(0.5f, t.yscale);
+    EXPECT_FLOAT_EQ(0, t.alpha[0]);
+    EXPECT_FLOAT_EQ(0.3f, t.alpha[1]);
+    EXPECT_FLOAT_EQ(0, t.alpha[2]);
+    EXPECT_FLOAT_EQ(c.cloudSize, t.sizeMin);
+    EXPECT_FLOAT_EQ(c.cloudSize, t.sizeMax);
+
+    CallBuiltin("effect_clear", {});
+    CallBuiltin("effect_create_below", {EF_SNOW, 5000, 5000, c.size, 0x00AA11});
+    const CParticleSystem& below = *ParticleSystem_Get(Effect_BelowSystem());
+    ASSERT_EQ(c.flakes, below.particles.size());
+    for (const CParticle& p : below.particles) {
+      EXPECT_EQ(0x00AA11u, p.colour);
+      EXPECT_TRUE(p.x >= -60 && p.x < 640 * 1.2f - 60) << p.x;
+      EXPECT_TRUE(p.y >= -30 && p.y < -10) << p.y;
+      EXPECT_EQ(240, p.life);
+      EXPECT_TRUE(p.direction >= 240 && p.direction <= 300) << p.direction;
+      EXPECT_TRUE(p.speed >= 2.5f && p.speed <= 3) << p.speed;
+      EXPECT_TRUE(p.size >= 0.1f && p.size <= 0.25f) << p.size;
+      EXPECT_FLOAT_EQ(0.6f, p.alpha);
+      const CParticleType& flake = *ParticleType_Get(p.type);
+      EXPECT_EQ(13, flake.shape);
+      EXPECT_FLOAT_EQ(20, flake.directionWiggle);
+      EXPECT_FLOAT_EQ(360, flake.orientationMax);
+    }
+  }
 }
 
 }  // namespace

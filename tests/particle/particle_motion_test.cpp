@@ -30,6 +30,20 @@ CParticle PmtParticle(float x, float y, float speed, float direction, int32_t ph
   return p;
 }
 
+// A type that only has gravity, pulling this much at this angle, and its motion (which keeps
+// pointing at the type, so the two stay together).
+struct PmtGravityOnly {
+  CParticleType type;
+  CParticleMotion motion;
+  PmtGravityOnly(float amount, float direction) {
+    type.gravityAmount = amount;
+    type.gravityDirection = direction;
+    ParticleMotion_Prepare(&motion, type);
+  }
+  PmtGravityOnly(const PmtGravityOnly&) = delete;
+  PmtGravityOnly& operator=(const PmtGravityOnly&) = delete;
+};
+
 // Runs the particles with their motions for a number of steps, quick in blocks of the given
 // sizes and plain one by one on copies, and checks every step. Returns the steps compared.
 uint64_t PmtRunBeside(std::vector<CParticle>* quick, const std::vector<const CParticleMotion*>& motions, int steps,
@@ -170,11 +184,8 @@ TEST_P(ParticleMotionWays, EdgeCasesMatchPlainSteps) {
 
 TEST(ParticleMotion, ARestingParticleIsPulledStraightDown) {
   // Gravity 0.5 at 270 on a particle at rest: speed 0.5, 1, 1.5 ... and direction 270.
-  CParticleType t;
-  t.gravityAmount = 0.5f;
-  t.gravityDirection = 270;
-  CParticleMotion m;
-  ParticleMotion_Prepare(&m, t);
+  const PmtGravityOnly gravity(0.5f, 270);
+  const CParticleMotion& m = gravity.motion;
   CParticle p = PmtParticle(10, 20, 0, 0, 0);
   float y = 20;
   for (int step = 1; step <= 6; ++step) {
@@ -190,11 +201,8 @@ TEST(ParticleMotion, ARestingParticleIsPulledStraightDown) {
 // Gravity of 1 along the x axis on a particle at rest leaves the vector (1, 0): a speed of 1 to
 // the right, by the plain step and by the quick one alike.
 TEST(ParticleMotion, ARestingParticlePulledAlongTheXAxisTakesTheGravitysSpeed) {
-  CParticleType t;
-  t.gravityAmount = 1;
-  t.gravityDirection = 0;
-  CParticleMotion m;
-  ParticleMotion_Prepare(&m, t);
+  const PmtGravityOnly gravity(1, 0);
+  const CParticleMotion& m = gravity.motion;
   CParticle plain = PmtParticle(10, 20, 0, 0, 0);
   ParticleMotion_MovePlain(&plain, m);
   CParticle quick = PmtParticle(10, 20, 0, 0, 0);

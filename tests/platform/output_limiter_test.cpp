@@ -123,16 +123,22 @@ std::vector<float> ReadWave(const std::string& path) {
   return samples;
 }
 
+// Opens the output on OpenAL Soft's wave file writer, mixing floats at 44.1 kHz into mix.wav in the
+// folder, for a device of the given channels. False when the writer is not to be had.
+bool OpenWaveWriter(const char* folder, const char* channels) {
+  const std::string conf = std::string(folder) + "/alsoft.conf";
+  std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = " << channels
+                      << "\nperiod_size = 768\n[wave]\nfile = " << folder << "/mix.wav\n";
+  setenv("ALSOFT_DRIVERS", "wave", 1);
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  setenv("ALSOFT_LOGLEVEL", "0", 1);
+  return AudioOut_OpenDefault();
+}
+
 TEST(OutputLimiter, ThePlayersDeviceHearsThreeLoudVoicesUnderTheCeiling) {
   if (const char* folder = FreshProcessArgument()) {
     // The copy: OpenAL Soft reads its drivers and its configuration once, when it first starts.
-    const std::string conf = std::string(folder) + "/alsoft.conf";
-    std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = stereo\nperiod_size = 768\n[wave]\nfile = "
-                        << folder << "/mix.wav\n";
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_LOGLEVEL", "0", 1);
-    if (!AudioOut_OpenDefault()) std::exit(3);
+    if (!OpenWaveWriter(folder, "stereo")) std::exit(3);
     // A tenth of a second of silence, then a third of a second of a low tone at 0.6 of full scale, three
     // times at once: the silence is longer than the blocks the output queues when it starts, so the tone is
     // heard only when the stream goes on being fed while it plays.
@@ -205,13 +211,7 @@ std::vector<std::vector<float>> WaveChannels(const std::string& path) {
 // spread over the front and the rear ones, the front quieter.
 TEST(OutputLimiter, AFiveOneDeviceHearsTheMixOnItsFrontPairAlone) {
   if (const char* folder = FreshProcessArgument()) {
-    const std::string conf = std::string(folder) + "/alsoft.conf";
-    std::ofstream(conf) << "[general]\nfrequency = 44100\nsample-type = float32\nchannels = surround51\nperiod_size = 768\n[wave]\nfile = "
-                        << folder << "/mix.wav\n";
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_CONF", conf.c_str(), 1);
-    setenv("ALSOFT_LOGLEVEL", "0", 1);
-    if (!AudioOut_OpenDefault()) std::exit(3);
+    if (!OpenWaveWriter(folder, "surround51")) std::exit(3);
     // A tenth of a second of silence, then a third of a second of a tone at half of full scale on the
     // left channel of a stereo sound, the right one silent.
     const size_t silence = kRate / 10;

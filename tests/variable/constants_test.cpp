@@ -81,6 +81,37 @@ TEST_F(Constants, EachWorkshopFamilyCountsFromZeroInItsOrder) {
   }
 }
 
+// The platform, device, browser, service, asset, structure and login families: each name with the
+// figure it stands for, so that a name left without its figure (read as 0) or moved fails its row.
+TEST_F(Constants, EachNamedFamilyMemberHasItsOwnFigure) {
+  const std::pair<const char*, double> rows[] = {
+      {"os_unknown", -1}, {"os_win32", 0}, {"os_windows", 0}, {"os_macosx", 1}, {"os_psp", 2}, {"os_ios", 3},
+      {"os_android", 4}, {"os_symbian", 5}, {"os_linux", 6}, {"os_winphone", 7}, {"os_tizen", 8},
+      {"os_win8native", 9}, {"os_wiiu", 10}, {"os_3ds", 11}, {"os_psvita", 12}, {"os_bb10", 13}, {"os_ps4", 14},
+      {"os_xboxone", 15}, {"os_ps3", 16}, {"os_xbox360", 17}, {"os_uwp", 18}, {"os_amazon", 19},
+      {"device_ios_unknown", -1}, {"device_ios_iphone", 0}, {"device_ios_iphone_retina", 1}, {"device_ios_ipad", 2},
+      {"device_ios_ipad_retina", 3}, {"device_ios_iphone5", 4}, {"device_emulator", 256}, {"device_tablet", 2},
+      {"browser_not_a_browser", -1}, {"browser_unknown", 0}, {"browser_ie", 1}, {"browser_firefox", 2},
+      {"browser_chrome", 3}, {"browser_safari", 4}, {"browser_safari_mobile", 5}, {"browser_opera", 6},
+      {"browser_android_default", 7}, {"browser_windows_store", 8}, {"browser_tizen", 9}, {"browser_ie_mobile", 10},
+      {"of_challenge_win", 0}, {"of_challenge_lose", 1}, {"of_challenge_tie", 2}, {"leaderboard_type_number", 0},
+      {"leaderboard_type_time_mins_secs", 1}, {"achievement_filter_all_players", 0},
+      {"achievement_filter_friends_only", 1}, {"achievement_filter_favorites_only", 2},
+      {"achievement_filter_friends_alt", 3}, {"achievement_type_achievement_challenge", 0},
+      {"achievement_type_achievement_score", 1}, {"asset_unknown", -1}, {"asset_object", 0}, {"asset_sprite", 1},
+      {"asset_sound", 2}, {"asset_room", 3}, {"asset_background", 4}, {"asset_path", 5}, {"asset_script", 6},
+      {"asset_font", 7}, {"asset_timeline", 8}, {"ds_type_map", 1}, {"ds_type_list", 2}, {"ds_type_stack", 3},
+      {"ds_type_queue", 4}, {"ds_type_grid", 5}, {"ds_type_priority", 6}, {"fb_login_default", 0},
+      {"fb_login_fallback_to_webview", 1}, {"fb_login_no_fallback_to_webview", 2}, {"fb_login_forcing_webview", 3},
+      {"fb_login_use_system_account", 4}, {"fb_login_forcing_safari", 5},
+  };
+  for (const auto& [name, value] : rows) {
+    const ScriptValue* found = Code_Constant_Find(name);
+    ASSERT_NE(found, nullptr) << name;
+    EXPECT_EQ(found->real, value) << name;
+  }
+}
+
 TEST_F(Constants, SteamLeavesOutTheExternalFunctionConstants) {
   Code_Constant_Free();
   Code_Constant_Init(true);

@@ -7,12 +7,14 @@
 #include "main/builtin_variables.h"
 #include "object/global_object.h"
 #include "object/instance.h"
+#include "object/lm_object_base.h"
 #include "object/pending_instances.h"
 #include "support/fake_objects.h"
 #include "support/run_error_capture.h"
 #include "value/ref_array.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
+#include "variable/variable_list.h"
 
 namespace {
 
@@ -178,6 +180,53 @@ TEST_F(VariableAccess, GlobalsGetFlagsSevenOnTheFirstWriteOnly) {
   EXPECT_TRUE(Variable_GetGlobal(100003, kWhole, &out));
   EXPECT_EQ(out.real, 2.0);
   GlobalObject_Free();
+}
+
+// A global made from a recycled object that kept a dense slot array of ten: a variable whose id
+// lies far past the count the global was made with (a name added while the game runs) is written
+// and read back, and the array's end is not overrun (the address sanitiser would stop here).
+TEST_F(VariableAccess, AGlobalMadeFromARecycledObjectTakesIdsPastItsCount) {
+  LMObjectBase* dense = LMObjectBase_Alloc(10, KIND_UNSET, true);
+  ASSERT_NE(dense->slots, nullptr);
+  LMObjectBase_Free(dense);
+  GlobalObject_Create(4);
+  Variable_SetGlobal(100000 + 600, kWhole, Real(6));
+  Variable_SetGlobal(100002, kWhole, Real(2));
+  EXPECT_TRUE(Variable_GetGlobal(100000 + 600, kWhole, &out));
+  EXPECT_EQ(out.real, 6.0);
+  EXPECT_TRUE(Variable_GetGlobal(100002, kWhole, &out));
+  EXPECT_EQ(out.real, 2.0);
+  GlobalObject_Free();
+}
+
+// A global made without the object runtime from an object recycled from a game with it keeps no
+// named-variable list: its variables are its slots, and one never set reads as not set.
+TEST_F(VariableAccess, AGlobalWithoutTheObjectRuntimeKeepsNoListFromARecycledObject) {
+  VariableList_InstallObjectOps();
+  const bool runtime = g_ObjectRuntimeOn;
+  g_ObjectRuntimeOn = true;
+  LMObjectBase* listed = LMObjectBase_Alloc(4, KIND_UNSET, false);
+  // A fresh object has its list from the start; one taken from the free list gets it with its
+  // first named property.
+  if (!listed->variables) listed->variables = g_VariableListOps.create();
+  LMObjectBase_Free(listed);
+  g_ObjectRuntimeOn = false;
+  GlobalObject_Create(4);
+  EXPECT_EQ(g_pGlobal->variables, nullptr);
+  ScriptValue_InitUndefined(&out);
+  Variable_GetGlobal(100003, kWhole, &out);
+  EXPECT_EQ(out.Kind(), KIND_UNSET);
+  Variable_SetGlobal(100003, kWhole, Real(3));
+  EXPECT_TRUE(Variable_GetGlobal(100003, kWhole, &out));
+  EXPECT_EQ(out.real, 3.0);
+  GlobalObject_Free();
+  // And the other way: with the object runtime, a recycled object without a list is given one.
+  LMObjectBase_Free(LMObjectBase_Alloc(4, KIND_UNSET, false));
+  g_ObjectRuntimeOn = true;
+  GlobalObject_Create(4);
+  EXPECT_NE(g_pGlobal->variables, nullptr);
+  GlobalObject_Free();
+  g_ObjectRuntimeOn = runtime;
 }
 
 TEST_F(VariableAccess, FlagTable) {

@@ -76,6 +76,15 @@ Bytes Words(std::initializer_list<uint32_t> words) {
 uint32_t U32At(const Bytes& b, size_t at) { return at + 4 <= b.size() ? ByteOrder_ReadLE32(b.data() + at) : 0xDEADDEAD; }
 uint64_t U64At(const Bytes& b, size_t at) { return U32At(b, at) | static_cast<uint64_t>(U32At(b, at + 4)) << 32; }
 
+// The body of a breakpoint request: one breakpoint, at the address, set or cleared.
+Bytes Breakpoint(uint64_t address, bool set) {
+  Bytes b;
+  PutU32(&b, 1);
+  PutU64(&b, address);
+  PutU32(&b, set ? 1 : 0);
+  return b;
+}
+
 Bytes Request(uint32_t command, const Bytes& body = {}) {
   Bytes r = Words({NET_DEBUG_PACKET_TAG, DEBUG_PACKET_FORM, static_cast<uint32_t>(16 + body.size()), command});
   r.insert(r.end(), body.begin(), body.end());
@@ -294,11 +303,7 @@ TEST_F(DebugLinkTest, ABreakpointPausesAndStepOverRunsTheCallWithoutStopping) {
   Converse(
       [&](Client& c) {
         c.Send(Request(3));
-        Bytes set;
-        PutU32(&set, 1);
-        PutU64(&set, address);
-        PutU32(&set, 1);
-        c.Send(Request(9, set));
+        c.Send(Request(9, Breakpoint(address, true)));
         EXPECT_EQ(1u, c.Paused());
         phase = 1;  // the frame loop looks at the armed word
         WaitFor(phase, 2);
@@ -312,11 +317,7 @@ TEST_F(DebugLinkTest, ABreakpointPausesAndStepOverRunsTheCallWithoutStopping) {
         phase = 3;
         c.Send(Request(6, Words({1})));  // step over
         afterStep = c.Ask(11, Words({0}));
-        Bytes clear;
-        PutU32(&clear, 1);
-        PutU64(&clear, address);
-        PutU32(&clear, 0);
-        c.Send(Request(9, clear));
+        c.Send(Request(9, Breakpoint(address, false)));
         c.Send(Request(4));
         EXPECT_EQ(0u, c.Paused());
       },
@@ -612,21 +613,13 @@ TEST_F(DebugLinkTest, InsideAScriptTheCallStackNamesTheCallersCodeAndWhereItGoes
       static_cast<uint32_t>(bytecode::Assemble("push.v $ticks$ inst=-5\ncall.i scr_square field=1\n").code.size());
   Bytes state;
   Converse([&](Client& c) {
-    Bytes set;
-    PutU32(&set, 1);
-    PutU64(&set, address);
-    PutU32(&set, 1);
-    c.Send(Request(9, set));
+    c.Send(Request(9, Breakpoint(address, true)));
     for (int i = 0; i < 200; ++i) {
       state = c.Ask(11, Words({64}));
       if (U32At(state, 12) == 1) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    Bytes clear;
-    PutU32(&clear, 1);
-    PutU64(&clear, address);
-    PutU32(&clear, 0);
-    c.Send(Request(9, clear));
+    c.Send(Request(9, Breakpoint(address, false)));
     c.Send(Request(4));
     EXPECT_EQ(0u, c.Paused());
   });

@@ -11,7 +11,10 @@
 
 #include "ds/ds_grid.h"
 #include "ds/ds_list.h"
+#include "ds/ds_map.h"
+#include "ds/ds_priority.h"
 #include "ds/ds_queue.h"
+#include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
 #include "io/buffer.h"
 #include "io/byte_order.h"
@@ -155,6 +158,145 @@ TEST_F(DebugDataTest, ItemEditsHoldOnlyInsideTheStructure) {
   EXPECT_FALSE(Debug_SetDsGridCell(l, 0, 0, &nine));  // no grid has that index
   delete static_cast<CDS_Queue*>(DSTable_Release(DSTable_Of(DS_TYPE_QUEUE), q));
   EXPECT_FALSE(Debug_SetDsQueueItem(q, 0, &nine));  // freed
+}
+
+// A real as the debugger reads it: kind 0, then the double's eight bytes.
+Bytes RealBytes(double d) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &d, 8);
+  return Words({0, static_cast<uint32_t>(bits), static_cast<uint32_t>(bits >> 32)});
+}
+Bytes F64Bytes(double d) {
+  Bytes b = RealBytes(d);
+  return Bytes(b.begin() + 4, b.end());
+}
+
+// A structure of two items whose order is its own (a heap, a hash): the page from its start holds
+// the two records whole in either order, and the page from 1 the second of those alone.
+void ExpectTwoItemPages(void (*write)(IBuffer*, int32_t, int32_t), int32_t index, const Bytes& a, const Bytes& b,
+                        const char* what) {
+  IBuffer whole(16, BUFFER_GROW, 1);
+  write(&whole, index, 0);
+  Bytes inOrder = Words({2, 2}), reversed = Words({2, 2});
+  Append(&inOrder, a);
+  Append(&inOrder, b);
+  Append(&reversed, b);
+  Append(&reversed, a);
+  const Bytes got = Written(whole);
+  EXPECT_TRUE(got == inOrder || got == reversed) << what;
+  IBuffer fromOne(16, BUFFER_GROW, 1);
+  write(&fromOne, index, 1);
+  Bytes last = Words({2, 1});
+  Append(&last, Bytes(got.end() - static_cast<std::ptrdiff_t>(a.size()), got.end()));
+  EXPECT_EQ(last, Written(fromOne));
+}
+
+// The pages of a stack (top first), a queue (from its head, after one was taken), a priority
+// queue (each value with its priority) and a map (each key with its value), from a start inside.
+TEST_F(DebugDataTest, PagesOfStacksQueuesPrioritiesAndMapsFromTheirStart) {
+  auto* stack = new CDS_Stack();
+  auto* queue = new CDS_Queue();
+  for (int i = 1; i <= 4; ++i) {
+    const ScriptValue v = Real(i);
+    stack->Push(&v);
+    queue->Enqueue(&v);
+  }
+  queue->Dequeue();  // the queue holds 2, 3, 4 from a head past its first item
+  const int32_t s = Store(DS_TYPE_STACK, stack), q = Store(DS_TYPE_QUEUE, queue);
+  const struct {
+    void (*write)(IBuffer*, int32_t, int32_t);
+    int32_t index, start;
+    std::vector<double> items;
+    uint32_t total;
+  } pages[] = {
+      {Debug_WriteDsStack, s, 0, {4, 3, 2, 1}, 4},
+      {Debug_WriteDsStack, s, 1, {3, 2, 1}, 4},
+      {Debug_WriteDsQueue, q, 0, {2, 3, 4}, 3},
+      {Debug_WriteDsQueue, q, 2, {4}, 3},
+  };
+  for (const auto& page : pages) {
+    SCOPED_TRACE(testing::Message() << "index " << page.index << " from " << page.start);
+    IBuffer b(16, BUFFER_GROW, 1);
+    page.write(&b, page.index, page.start);
+    Bytes want = Words({page.total, static_cast<uint32_t>(page.items.size())});
+    for (double d : page.items) Append(&want, RealBytes(d));
+    EXPECT_EQ(want, Written(b));
+  }
+
+  auto* priority = new CDS_Priority();
+  const ScriptValue v10 = Real(10), p10 = Real(0.5), v20 = Real(20), p20 = Real(2);
+  priority->Add(&v10, &p10);
+  priority->Add(&v20, &p20);
+  const int32_t p = Store(DS_TYPE_PRIORITY, priority);
+  Bytes first = RealBytes(10), second = RealBytes(20);
+  Append(&first, F64Bytes(0.5));
+  Append(&second, F64Bytes(2));
+  ExpectTwoItemPages(Debug_WriteDsPriority, p, first, second, "each value goes with its own priority");
+
+  auto* map = new CDS_KeyMap();
+  const ScriptValue k1 = Real(100), m1 = Real(1), k2 = Real(200), m2 = Real(2);
+  map->Add(&k1, &m1);
+  map->Add(&k2, &m2);
+  const int32_t m = Store(DS_TYPE_MAP, map);
+  Bytes pair1 = RealBytes(100), pair2 = RealBytes(200);
+  Append(&pair1, RealBytes(1));
+  Append(&pair2, RealBytes(2));
+  ExpectTwoItemPages(Debug_WriteDsMap, m, pair1, pair2, "each key goes with its own value");
+}
+
+// Edits of a stack's item (counted from the top), a priority queue's value, a map's value (by
+// the place in its page) and a grid's cell, each inside the structure only.
+TEST_F(DebugDataTest, ItemEditsOfStacksPrioritiesMapsAndGrids) {
+  auto* stack = new CDS_Stack();
+  for (int i = 1; i <= 3; ++i) {
+    const ScriptValue v = Real(i);
+    stack->Push(&v);
+  }
+  const int32_t s = Store(DS_TYPE_STACK, stack);
+  const ScriptValue nine = Real(9);
+  EXPECT_TRUE(Debug_SetDsStackItem(s, 0, &nine));
+  EXPECT_EQ(9.0, stack->Items()[2].real);  // the top
+  EXPECT_EQ(1.0, stack->Items()[0].real);
+  EXPECT_TRUE(Debug_SetDsStackItem(s, 2, &nine));
+  EXPECT_EQ(9.0, stack->Items()[0].real);
+  EXPECT_FALSE(Debug_SetDsStackItem(s, 3, &nine));
+  EXPECT_FALSE(Debug_SetDsStackItem(s, -1, &nine));
+
+  auto* priority = new CDS_Priority();
+  const ScriptValue v = Real(5), pr = Real(1);
+  priority->Add(&v, &pr);
+  const int32_t p = Store(DS_TYPE_PRIORITY, priority);
+  EXPECT_TRUE(Debug_SetDsPriorityItem(p, 0, &nine));
+  EXPECT_EQ(9.0, priority->Values()[0].real);
+  EXPECT_EQ(1.0, priority->Priorities()[0].real);
+  EXPECT_FALSE(Debug_SetDsPriorityItem(p, 1, &nine));
+  EXPECT_FALSE(Debug_SetDsPriorityItem(p, -1, &nine));
+
+  auto* map = new CDS_KeyMap();
+  const ScriptValue k1 = Real(100), k2 = Real(200), zero = Real(0);
+  map->Add(&k1, &zero);
+  map->Add(&k2, &zero);
+  const int32_t m = Store(DS_TYPE_MAP, map);
+  IBuffer before(16, BUFFER_GROW, 1);
+  Debug_WriteDsMap(&before, m, 1);
+  const Bytes page = Written(before);
+  const Bytes secondKey(page.begin() + 8, page.begin() + 20);
+  EXPECT_TRUE(Debug_SetDsMapItem(m, 1, &nine));
+  const ScriptValue secondKeyValue = Real(secondKey == RealBytes(100) ? 100 : 200);
+  const ScriptValue firstKeyValue = Real(secondKey == RealBytes(100) ? 200 : 100);
+  EXPECT_EQ(9.0, map->Find(&secondKeyValue)->value.real);
+  EXPECT_EQ(0.0, map->Find(&firstKeyValue)->value.real);
+  EXPECT_FALSE(Debug_SetDsMapItem(m, 2, &nine));
+  EXPECT_FALSE(Debug_SetDsMapItem(m, -1, &nine));
+
+  auto* grid = new CDS_Grid2D(3, 2);
+  const int32_t g = Store(DS_TYPE_GRID, grid);
+  EXPECT_TRUE(Debug_SetDsGridCell(g, 2, 1, &nine));
+  EXPECT_EQ(9.0, grid->Cell(2, 1)->real);
+  EXPECT_EQ(0.0, grid->Cell(1, 1)->real);
+  EXPECT_FALSE(Debug_SetDsGridCell(g, 3, 0, &nine));
+  EXPECT_FALSE(Debug_SetDsGridCell(g, 0, 2, &nine));
+  EXPECT_FALSE(Debug_SetDsGridCell(g, -1, 0, &nine));
 }
 
 TEST(DebugValues, SmallWritersWithoutTheirFlagsWriteAlmostNothing) {

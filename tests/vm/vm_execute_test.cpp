@@ -17,6 +17,7 @@
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
 #include "core/memory_manager.h"
+#include "value/ref_array.h"
 #include "vm/interpreter.h"
 #include "vm/vm_calls.h"
 #include "vm_support.h"
@@ -178,6 +179,52 @@ TEST_F(VmExecute, BuiltinCallTakesItsArgumentsInOrder) {
   EXPECT_EQ(g_TestBuiltinCalls, 1);
   EXPECT_EQ(r.real, 72.0);
   EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+int32_t g_StackSizeInCall = -1;
+void F_VmTestStackSize(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) {
+  g_StackSizeInCall = g_VMCurrentContext ? g_VMCurrentContext->stackSize : -1;
+  ScriptValue_SetReal(result, 0);
+}
+
+// A run starts on a stack of 16384 bytes and grows it by 16384 once a push comes within 8192 bytes
+// of its end: what the run's context holds while a builtin runs, shallow and pushed past the room.
+TEST_F(VmExecute, ARunStartsOnSixteenKibibytesOfStack) {
+  RunErrorCapture errors;
+  if (BuiltinTable_Find("vm_test_stack_size") < 0) BuiltinTable_Add("vm_test_stack_size", F_VmTestStackSize, 0, false);
+  const std::string call = "call.i 0 field=0 id=" + std::to_string(BuiltinTable_Find("vm_test_stack_size")) + "\n";
+  const struct {
+    int pushes;  // of 16 bytes each
+    int32_t size;
+  } rows[] = {{0, 16384}, {511, 16384}, {600, 32768}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.pushes);
+    std::string program;
+    for (int i = 0; i < r.pushes; ++i) program += "push.i 1\nconv.i.v\n";
+    g_StackSizeInCall = -1;
+    RunProgram(program + call + "ret.v\n");
+    EXPECT_EQ(g_StackSizeInCall, r.size);
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+// A read that fails names its own cause: an index out of range told by an earlier read is not
+// told again for a read that fails for another reason (here an instance not found).
+TEST_F(VmExecute, AFailedReadIsNotToldAsAnEarlierReadsIndexOutOfRange) {
+  RunErrorCapture errors;
+  GlobalObject_Create(8);
+  ScriptValue five;
+  ScriptValue_InitReal(&five, 5);
+  Variable_SetGlobal(100001, 0, &five);  // a global array of one element
+  ScriptValue out;
+  ScriptValue_InitUndefined(&out);
+  ASSERT_FALSE(Variable_GetGlobal(100001, 7, &out));  // past its end: the out-of-range record is set
+  ASSERT_TRUE(Array_LastError.flag);
+  RunProgram("push.v $x$ inst=-4 id=100002\npopz.v\nexit.i\n");
+  ASSERT_FALSE(errors.Empty());
+  EXPECT_NE(errors.Last().find("Unable to find any instance"), std::string::npos) << errors.Last();
+  EXPECT_EQ(errors.Last().find("out of range"), std::string::npos) << errors.Last();
+  GlobalObject_Free();
 }
 
 TEST_F(VmExecute, TakingMoreThanTheCallHoldsIsAnError) {

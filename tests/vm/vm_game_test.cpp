@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "code/script_execute.h"
 #include "gamedata/game_data.h"
+#include "gamedata/script_table.h"
 #include "support/run_error_capture.h"
 #include "support/test_host.h"
 #include "tools/bytecode/assembler.h"
@@ -131,6 +133,35 @@ TEST(VmGame, AnErrorReportNamesTheSourceLine) {
       EXPECT_NE(report.find("at gml_Object_oBroken_Create_0\n"), std::string::npos) << report;
     DebugInfo_Clear();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A script whose code is bytecode runs through the script table like a compiled one: the run is
+// told as done (an extension's start-up script that ran is not reported as failing) and its value
+// comes back.
+TEST(VmGame, ABytecodeScriptRunByTheTableIsToldAsRun) {
+  TestGame game;
+  container::ScriptDesc script;
+  script.name = "scr_seven";
+  script.codeIndex = game.AddCode("gml_Script_scr_seven", nullptr);
+  game.desc.scripts.push_back(script);
+  game.desc.code.resize(game.scripts.size());
+  game.desc.code[script.codeIndex] =
+      bytecode::ToCodeDesc("gml_Script_scr_seven", bytecode::Assemble("push.i 7\nconv.i.v\nret.v\n"));
+  game.AddRoom("rRoom");
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  const int index = ScriptTable_FindByName("scr_seven");
+  ASSERT_GE(index, 0);
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  EXPECT_TRUE(ScriptTable_Execute(index, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_EQ(result.Kind(), KIND_REAL);
+  EXPECT_EQ(result.real, 7.0);
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
 }
 
 }  // namespace

@@ -363,4 +363,112 @@ TEST(VmOperators, UnaryAndDiscard) {
   }
 }
 
+// Negation and the bitwise not of each stack type, and of a value of each kind: numbers give the
+// number of their own kind, the kinds that are no number give their own error and leave the value.
+TEST(VmOperators, UnaryOfEachStackTypeAndEachKindOfValue) {
+  {
+    RunErrorCapture errors;
+    HandlerStack f;
+    f.PushF(2.5f);
+    f.Run("neg.f");
+    EXPECT_EQ(f.Top<float>(), -2.5f);
+    HandlerStack z;
+    z.PushF(0.0f);
+    z.Run("neg.f");
+    EXPECT_TRUE(std::signbit(z.Top<float>()));
+    HandlerStack l;
+    l.PushL(5000000000LL);
+    l.Run("neg.l");
+    EXPECT_EQ(l.Top<int64_t>(), -5000000000LL);
+    HandlerStack nf;
+    nf.PushF(5.7f);
+    nf.Run("not.f");
+    EXPECT_EQ(nf.Top<float>(), -6.0f);
+    HandlerStack ni;
+    ni.PushI(5);
+    ni.Run("not.i");
+    EXPECT_EQ(ni.Top<int32_t>(), -6);
+    HandlerStack nl;
+    nl.PushL(5000000000LL);
+    nl.Run("not.l");
+    EXPECT_EQ(nl.Top<int64_t>(), ~5000000000LL);
+    EXPECT_TRUE(errors.Empty());
+  }
+  ScriptValue real, truth, small, wide;
+  ScriptValue_InitReal(&real, 2.5);
+  ScriptValue_InitBool(&truth, true);
+  ScriptValue_InitInt32(&small, 7);
+  ScriptValue_InitInt64(&wide, 5000000000LL);
+  const struct {
+    const ScriptValue* value;
+    uint32_t kind;
+    double neg, bitNot;  // as the value's own kind reads them
+  } numbers[] = {
+      {&real, KIND_REAL, -2.5, -3},
+      {&truth, KIND_BOOL, -1, -2},
+      {&small, KIND_INT32, -7, -8},
+      {&wide, KIND_INT64, -5000000000.0, double(~5000000000LL)},
+  };
+  auto read = [](const ScriptValue& v) {
+    switch (v.Kind()) {
+      case KIND_INT32: return double(v.i32);
+      case KIND_INT64: return double(v.i64);
+      default: return v.real;
+    }
+  };
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.kind);
+    RunErrorCapture errors;
+    HandlerStack s;
+    s.PushV(*n.value);
+    s.Run("neg.v");
+    EXPECT_EQ(s.TopValue().Kind(), n.kind);
+    EXPECT_EQ(read(s.TopValue()), n.neg);
+    HandlerStack t;
+    t.PushV(*n.value);
+    t.Run("not.v");
+    EXPECT_EQ(t.TopValue().Kind(), n.kind);
+    EXPECT_EQ(read(t.TopValue()), n.bitNot);
+    EXPECT_TRUE(errors.Empty());
+  }
+  {
+    RunErrorCapture errors;
+    HandlerStack s;
+    s.PushStringValue("x");
+    s.Run("neg.v");
+    EXPECT_EQ(errors.Last(), "DoNeg :1: Execution Engine - Cannot operate on string type");
+    EXPECT_EQ(s.TopValue().Kind(), KIND_STRING);
+    s.DropValue();
+    HandlerStack t;
+    t.PushStringValue("x");
+    t.Run("not.v");
+    EXPECT_EQ(errors.Last(), "DoNot :: Execution Engine - Cannot operate on string type");
+    t.DropValue();
+    HandlerStack u;
+    u.PushS("x");
+    u.Run("not.s");
+    EXPECT_EQ(errors.Last(), "DoNot :: Execution Engine - Cannot operate on string type");
+    u.DropString();
+  }
+  {
+    RunErrorCapture errors;
+    ScriptValue undefined, none;
+    ScriptValue_InitUndefined(&undefined);
+    ScriptValue_InitUndefined(&none);
+    none.kind = KIND_NULL;
+    HandlerStack s;
+    s.PushV(undefined);
+    s.Run("neg.v");
+    EXPECT_EQ(errors.Last(), "DoNeg :1: undefined value");
+    HandlerStack t;
+    t.PushV(none);
+    t.Run("neg.v");
+    EXPECT_EQ(errors.Last(), "DoNeg :1: Malformed variable");
+    HandlerStack u;
+    u.PushV(none);
+    u.Run("not.v");
+    EXPECT_EQ(errors.Last(), "DoNot :: Malformed variable");
+  }
+}
+
 }  // namespace
