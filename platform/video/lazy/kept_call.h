@@ -29,6 +29,7 @@ struct LazyEpoch {
   int64_t clearSerial = -1;
   bool back = false;  // an epoch of the back buffer
   int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
+  bool named = false;  // worked out as the calls handed on are forgotten: a call or texture left names it
 };
 
 // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames

@@ -38,13 +38,12 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 #include "platform/video/lazy/draw_facts.h"
 #include "platform/video/lazy/kept_call.h"
+#include "platform/video/lazy/rules.h"
 #include "platform/video/pass_through_device.h"
 
-struct DirectPlan;
 
 class LazyDevice : public PassThroughDevice {
  public:
@@ -170,18 +169,56 @@ class LazyDevice : public PassThroughDevice {
   void StartEpoch(VideoTexture* target);
   // The draw just kept hides `part` of its one target (a draw covered later).
   void HideEarlier(const std::array<int, 4>& part);
-  // The rules over a draw of vertices as the device runs them (kDrawRules in lazy_device.cpp).
-  struct DrawStep;
-  struct DrawRule {
-    const char* name;
-    // Before the draw is kept: false when it is left out (counted in LeftOut, and in `counted` too
-    // when given), which ends its way.
-    bool (LazyDevice::*run)(DrawStep& step);
-    // Once it is kept, when given: marks on it, or on the calls kept before it.
-    void (LazyDevice::*mark)(DrawStep& step);
-    int64_t LazyDevice::*counted;
+  // What the hand-on of the calls before `end` works out before any is handed on, for the passes.
+  struct HandOn {
+    size_t end = 0;
+    // The surface copy left out: its plan, when it holds (`direct`), and the last call left that names
+    // the epoch of the pixels deferred (`named`: one does).
+    DirectPlan plan;
+    bool direct = false;
+    size_t lastNaming = 0;
+    bool named = false;
   };
-  static const DrawRule kDrawRules[];
+  // What a pass made of a shown call it was asked to hand on: not its to hand on, handed on, or
+  // handed on as nothing (counted in LeftOut).
+  enum class HandedAs { kNotMine, kHanded, kNothing };
+  // A saving as the device runs it, an entry of the one list kPasses (lazy_device.cpp, which says
+  // when each hook runs); each hook is given only where the pass has work there.
+  // A draw of vertices on its way through the rules: its facts and its record (the one kept, once it
+  // is), and what a rule found that the keeping or its own mark takes up.
+  struct DrawStep {
+    DrawFacts facts;  // made again when a rule changes what the draw holds
+    KeptCall* call;
+    DrawQuads declared{};  // what facts.quads points at
+    // A draw covered later: what of its target the draw hides.
+    Hiding hiding = Hiding::kNone;
+    PixelRect part{};
+    std::vector<PixelRect> drawnParts;
+    // The surface copy left out: the pixels of the back buffer it may touch.
+    bool boxKnown = false;
+    PixelRect box{};
+    std::vector<PixelRect> pieces;
+  };
+  struct Pass {
+    const char* name;
+    // At a draw of vertices, before it is kept: false when it is left out (counted in LeftOut, and in
+    // `counted` too when given), which ends its way.
+    bool (LazyDevice::*atDraw)(DrawStep& step) = nullptr;
+    // Once the draw is kept: marks on it, or on the calls kept before it.
+    void (LazyDevice::*marks)(DrawStep& step) = nullptr;
+    // As the calls are handed on: over the calls about to be, before any is.
+    void (LazyDevice::*plan)(HandOn& h) = nullptr;
+    // Before the call `i` is handed on, or left out (`run` false).
+    void (LazyDevice::*before)(HandOn& h, size_t i, bool run) = nullptr;
+    // Hands on a shown call itself, when it is the pass's to hand on.
+    HandedAs (LazyDevice::*hands)(const KeptCall& call, HandOn& h) = nullptr;
+    // After a shown call is handed on (a draw or a clear: by the submitter or the pass itself).
+    void (LazyDevice::*follows)(const KeptCall& call) = nullptr;
+    // Once the calls are all handed on.
+    void (LazyDevice::*after)(HandOn& h) = nullptr;
+    int64_t LazyDevice::*counted = nullptr;
+  };
+  static const Pass kPasses[];
   // A rule over the draw's facts alone, which leaves it out when it holds.
   template <bool (*Rule)(const DrawFacts&)>
   bool LeftOutWhen(DrawStep& step);
@@ -225,17 +262,26 @@ class LazyDevice : public PassThroughDevice {
   bool TargetSize(const VideoTexture* target, int* width, int* height) const;
   // Submits the kept calls before index `end`, working out first which epochs are seen.
   void Submit(size_t end);
-  // Marks which epochs are seen: those still open, read back or shown, or read by a kept draw into
-  // a seen epoch.
-  void WorkOutLive();
+  // What nothing saw left out (rule_unseen.cpp): marks which epochs are seen, those still open,
+  // read back or shown, or read by a kept draw into a seen epoch.
+  void WorkOutLive(HandOn& h);
   // Whether the kept call `i` is submitted, and within what of its target (empty: the whole).
   bool Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible);
-  // Submits one kept call that is shown, as the surface copy left out planned it (a draw within
-  // `visible` when given): false for a draw that turns out to change no pixel.
-  bool SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible);
+  // Hands on one kept call that is shown, by the first pass that hands it on itself, else as it came
+  // (a draw within `visible` when given): false for a call that turns out to change no pixel.
+  bool HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h);
+  // Each pass's `follows` over a call just handed on.
+  void FollowHandedOn(const KeptCall& call);
   // The surface copy left out over the calls before `end`: the plan, its calls marked, when it
   // holds.
   bool PlanDirect(size_t end, DirectPlan* plan);
+  // The surface copy left out as the calls are handed on: its plan; before each call, the deferred
+  // pixels made when it touches them and the pixels kept aside before the first draw over the copy;
+  // the calls handed on onto the back buffer; the deferred pixels taken up once all are.
+  void PlanSurfaceCopy(HandOn& h);
+  void BeforeSurfaceCopy(HandOn& h, size_t i, bool run);
+  HandedAs HandOnDirect(const KeptCall& call, HandOn& h);
+  void AfterSurfaceCopy(HandOn& h);
   // Makes the deferred pixels of a surface drawn directly, from the back buffer and what was kept
   // aside.
   void MakeDeferred();
@@ -254,9 +300,10 @@ class LazyDevice : public PassThroughDevice {
   ClearContent* HandedOf(const VideoTexture* target);
   bool HandedCovers(const VideoTexture* target);
   // Hands on a kept clear, within the box when the rule holds: false when nothing was handed on.
+  HandedAs HandOnClearBoxed(const KeptCall& call, HandOn& h);
   bool HandOnClear(const KeptCall& call);
   // Follows a call handed on that binds, sets the viewport, copies, uploads, destroys or presents.
-  void FollowHandedOn(const KeptCall& call);
+  void FollowForClearBox(const KeptCall& call);
   // A draw handed on into the bound targets, within `box` (null: anywhere).
   void HandedDrawn(const PixelRect* box);
   void HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to);
