@@ -636,6 +636,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     declared_.insert(declared_.end(), quads->quads, quads->quads + quads->count);
   }
   DrawStep step{{}, &call};
+  if (quads && call.quadCount) step.faded = quads->faded;
   step.facts = FactsOf(primitiveType, n, VerticesOf(call), layout, QuadsOf(call, &step.declared));
   // The space the facts project the vertices in is the device's, given back however the draw ends.
   step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);

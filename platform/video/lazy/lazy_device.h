@@ -190,6 +190,8 @@ class LazyDevice : public PassThroughDevice {
     DrawFacts facts;  // made again when a rule changes what the draw holds
     KeptCall* call;
     DrawQuads declared{};  // what facts.quads points at
+    // Quads that change nothing, as the device in front decided them with the draw (null: not).
+    const std::vector<bool>* faded = nullptr;
     // A draw covered later: what of its target the draw hides.
     Hiding hiding = Hiding::kNone;
     PixelRect part{};

@@ -1,10 +1,12 @@
 // Quads that change nothing (rules.h). An icon faded out to nothing still covers its area, which a
 // software renderer pays for pixel by pixel; its quads go out of the list the device hands on. The
 // decision is faded_quads.h's, which the reuse device in front reads too.
-#include "platform/video/faded_quads.h"
-#include "platform/video/lazy/rules.h"
+#include <algorithm>
 #include <cstring>
+
+#include "platform/video/faded_quads.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/lazy/rules.h"
 
 int Rule_QuadsChangingNothing(const DrawFacts& f, std::vector<bool>* nothing) {
   const FadedQuadStates states{.shader = f.shader, .depthTest = f.depthTest, .stencilTest = f.stencilTest,
@@ -17,7 +19,12 @@ int Rule_QuadsChangingNothing(const DrawFacts& f, std::vector<bool>* nothing) {
 // The device's part: the quads go out of the draw as it is kept, stored after the whole list.
 bool LazyDevice::LeaveOutQuads(DrawStep& step) {
   std::vector<bool> nothing;
-  const int none = Rule_QuadsChangingNothing(step.facts, &nothing);
+  // Decided already by the device in front, in the same states, where it weighed the draw.
+  const bool given = step.faded && step.facts.quads &&
+                     (step.faded->empty() || step.faded->size() == static_cast<size_t>(step.facts.quads->count));
+  if (given) nothing = *step.faded;
+  const int none = given ? static_cast<int>(std::count(nothing.begin(), nothing.end(), true))
+                         : Rule_QuadsChangingNothing(step.facts, &nothing);
   if (none == 0) return true;
   quadsLeftOut_ += none;
   KeptCall& call = *step.call;
