@@ -16,19 +16,20 @@
 // window a person looks at submits each frame whole at its own present (`wholeFrames`), so it
 // shows no later than it would drawn directly.
 //
-// Beyond that, the savings are rules (rules.h), each a plain function in its own file over one
-// draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
+// That and every other saving is a pass of one list, kPasses (lazy_device.cpp, which says when each
+// of a pass's hooks runs), in one written order: each pass's rule is a plain function (rules.h) over
+// one draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
 // texture's opacity, uploaded or drawn, or as its declared quads say it, its vertices projected
-// once) and the calls kept before it;
-// every saving keeps the pixels the same to the bit. The device runs them in the order of one list,
-// kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
-// its way (a rule may instead hand it on without some of its declared quads), and once the draw is
-// kept each rule marks what it found on it or on the calls before it; the surface copy left out
-// makes its plan when the calls are submitted, after the epochs seen are worked out, and the clear
-// box, the one saving on clears (named after the list), is made as each clear is handed on, from
-// what the calls handed on before it left in the inner device's targets. A new rule over one draw
-// is an entry of that list, after the rules whose decisions it needs; its file holds its reasons,
-// and the device only runs it and counts what it saved.
+// once) and the calls kept before it, and its file holds its reasons and the device's part of it;
+// every saving keeps the pixels the same to the bit. At each draw of vertices the passes run in
+// that order, and the first that leaves the draw out ends its way (a pass may instead hand it on
+// without some of its declared quads); once the draw is kept each pass marks what it found on it or
+// on the calls before it. As the calls are handed on the same list runs again: the plans over the
+// calls about to go (the epochs seen, then the surface copy left out), then call by call what each
+// pass does before it, the pass that hands it on itself (the surface copy's binds and copy, the
+// clear box's clears) or the device's submitter, and what each follows of it. A new saving is an
+// entry of that list, after the passes whose decisions it needs; the device only runs it and
+// counts what it saved.
 //
 // The SDL window's device, a run without a window, the playthroughs and bench/scenes' recording
 // draw through it.
