@@ -111,6 +111,30 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
   return calls_.back();
 }
 
+KeptState& LazyDevice::KeepState(CallKind kind) {
+  // It joins the run the last call kept began, if that is one.
+  if (calls_.empty() || calls_.back().kind != CallKind::kStates) Keep(CallKind::kStates).stateAt = states_.size();
+  ++calls_.back().stateCount;
+  KeptState& state = states_.emplace_back();
+  state.kind = kind;
+  return state;
+}
+
+void LazyDevice::HandOnStates(const KeptCall& run) {
+  for (size_t i = run.stateAt; i < run.stateAt + run.stateCount; ++i) {
+    const KeptState& s = states_[i];
+    switch (s.kind) {
+      case CallKind::kSetTexture: inner_->SetTexture(s.stage, s.texture); break;
+      case CallKind::kSetRenderState: inner_->SetRenderState(s.state, s.value); break;
+      case CallKind::kSetSamplerState: inner_->SetSamplerState(s.stage, s.state, s.value); break;
+      case CallKind::kSetStageModulate: inner_->SetStageModulate(s.on); break;
+      case CallKind::kSetTransform: inner_->SetTransform(s.state, matrices_[s.matrixAt].data()); break;
+      case CallKind::kEnableLight: inner_->EnableLight(s.stage, s.on); break;
+      default: break;
+    }
+  }
+}
+
 void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
   call.reach = Reach::kPixels;
   const bool touchesDepth = renderStates_.DepthTested() || renderStates_.StencilTested();
@@ -166,7 +190,8 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
   }
   // What no pass hands on itself goes as it came; a draw within what the passes left of it.
   if (call.kind == CallKind::kDrawUser) return SubmitDraw(call, visible);
-  CallRecord_Replay(call, inner_);
+  if (call.kind == CallKind::kStates) HandOnStates(call);
+  else CallRecord_Replay(call, inner_);
   FollowHandedOn(call);
   return true;
 }
@@ -231,9 +256,21 @@ void LazyDevice::DropHandedOn(size_t end) {
     vertexBase = std::min(vertexBase, call.vertexAt);
     if (call.quadCount) quadBase = std::min(quadBase, call.quadAt);
   }
+  // And so are the runs of state calls, and the matrices of their transforms.
+  size_t stateBase = states_.size();
+  for (const KeptCall& call : calls_)
+    if (call.kind == CallKind::kStates) stateBase = std::min(stateBase, call.stateAt);
+  uint32_t matrixBase = static_cast<uint32_t>(matrices_.size());
+  for (size_t i = stateBase; i < states_.size(); ++i)
+    if (states_[i].kind == CallKind::kSetTransform) matrixBase = std::min(matrixBase, states_[i].matrixAt);
+  states_.erase(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(stateBase));
+  matrices_.erase(matrices_.begin(), matrices_.begin() + matrixBase);
+  for (KeptState& state : states_)
+    if (state.kind == CallKind::kSetTransform) state.matrixAt -= matrixBase;
   vertices_.erase(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(vertexBase));
   declared_.erase(declared_.begin(), declared_.begin() + static_cast<std::ptrdiff_t>(quadBase));
   for (KeptCall& call : calls_) {
+    if (call.kind == CallKind::kStates) call.stateAt -= stateBase;
     if (call.kind != CallKind::kDrawUser) continue;
     call.vertexAt -= vertexBase;
     if (call.quadCount) call.quadAt -= quadBase;
@@ -572,33 +609,34 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
-  KeptCall& call = Keep(CallKind::kSetTexture);
+  KeptState& call = KeepState(CallKind::kSetTexture);
   call.stage = stage, call.texture = texture;
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
   renderStates_.Set(state, value);
-  KeptCall& call = Keep(CallKind::kSetRenderState);
+  KeptState& call = KeepState(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   if (stage == 0) stage0Samplers_.Set(type, value);
-  KeptCall& call = Keep(CallKind::kSetSamplerState);
+  KeptState& call = KeepState(CallKind::kSetSamplerState);
   call.stage = stage, call.state = type, call.value = value;
 }
 
 void LazyDevice::SetStageModulate(bool on) {
   modulate_ = on ? 1 : 0;
-  Keep(CallKind::kSetStageModulate).on = on;
+  KeepState(CallKind::kSetStageModulate).on = on;
 }
 
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
   transforms_[kind] = m;
-  KeptCall& call = Keep(CallKind::kSetTransform);
-  call.state = kind, call.matrix = m;
+  KeptState& call = KeepState(CallKind::kSetTransform);
+  call.state = kind, call.matrixAt = static_cast<uint32_t>(matrices_.size());
+  matrices_.push_back(m);
 }
 
 void LazyDevice::SetLight(int index, const VideoLight& light) {
@@ -607,8 +645,8 @@ void LazyDevice::SetLight(int index, const VideoLight& light) {
 }
 
 void LazyDevice::EnableLight(int index, bool on) {
-  KeptCall& call = Keep(CallKind::kEnableLight);
-  call.lightIndex = index, call.on = on;
+  KeptState& call = KeepState(CallKind::kEnableLight);
+  call.stage = index, call.on = on;
 }
 
 void LazyDevice::SetMaterial(const VideoMaterial& material) {

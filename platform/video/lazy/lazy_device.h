@@ -1,7 +1,8 @@
 // A device in front of another that draws only pixels something looks at.
 //
 // Every call is kept in order, as a plain record (kept_call.h) in one list over one store of the
-// frame's vertices and declared quads, both reused from frame to frame, and submitted to the inner
+// frame's vertices and declared quads, both reused from frame to frame (the calls that only set
+// state as small records beside them, a run of them one entry of the list), and submitted to the inner
 // device a frame later (or at once when pixels are read), and a draw is left out when what it drew
 // can no longer be seen: its target was cleared whole, or destroyed, before anything that is itself
 // seen read it. "Seen" is a read of pixels back to memory, a present when presents are shown, or a
@@ -141,8 +142,12 @@ class LazyDevice : public PassThroughDevice {
     std::vector<std::array<int, 4>> aside;
   };
 
-  // Keeps a call that sets state, uploads or destroys.
+  // Keeps a call that binds, uploads or destroys.
   KeptCall& Keep(CallKind kind);
+  // Keeps a call that only sets state, in the run of them the calls kept last (kept_call.h).
+  KeptState& KeepState(CallKind kind);
+  // Hands on a run of calls that only set state, as they were made.
+  void HandOnStates(const KeptCall& run);
   // Keeps a call that draws into the bound targets, reading the bound textures.
   // keepsFullAlpha: the call leaves an alpha of one at one wherever it draws.
   void KeepPixels(KeptCall call, bool keepsFullAlpha = false);
@@ -320,6 +325,9 @@ class LazyDevice : public PassThroughDevice {
   KeptCalls calls_;
   std::vector<uint8_t> vertices_;
   std::vector<QuadFacts> declared_;
+  // The calls that only set state, and the matrices of the transforms among them, kept the same way.
+  std::vector<KeptState> states_;
+  std::vector<std::array<float, 16>> matrices_;
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
   std::vector<CoverPoint> pointsSpace_;
   std::vector<double> wsSpace_;
