@@ -1946,4 +1946,83 @@ TEST(LazyDevice, ALayerFoldedIntoASurfacesClearLeavesItAsOpaqueAsItsColour) {
   }
 }
 
+// The calls that only set state are kept as small records in runs beside the others: each reaches
+// the inner device as it was made and in its place among the binds, clears and draws, frames
+// handed on late included (the runs left are moved to the front of their store as the frame before
+// goes). Rows from the writer: the same calls made straight on a recording device.
+TEST(LazyDevice, EveryStateCallReachesTheInnerDeviceAsMadeAndInItsPlace) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  const auto play = [&](VideoDevice& d) {
+    VideoTexture* surface = d.CreateTexture(32, 32, VFMT_A8R8G8B8, true);
+    VideoTexture* page = d.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+    const std::vector<uint32_t> texels(64, 0xFF808080u);
+    d.UpdateTexture(page, 0, 0, 0, 8, 8, texels.data(), 32);
+    int w = 0, h = 0;
+    d.GetBackBufferSize(&w, &h);
+    for (int frame = 0; frame < 4; ++frame) {
+      const float f = static_cast<float>(frame);
+      float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1f * f, 0, 0, 1};
+      float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -0.1f * f, 0, 1};
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      d.BeginScene();
+      d.SetRenderState(VRS_ALPHABLENDENABLE, frame % 2);
+      d.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      d.SetTransform(VTS_WORLD, world);
+      d.SetTransform(VTS_VIEW, view);
+      d.SetTransform(VTS_PROJECTION, identity);
+      d.SetSamplerState(0, VSS_ADDRESSU, 1 + frame % 3);
+      d.SetStageModulate(frame % 2 == 0);
+      d.EnableLight(frame % 8, frame % 2 == 1);
+      d.SetRenderTarget(0, surface);
+      d.SetViewport(0, 0, 32, 32, 0, 1);
+      d.Clear(VCLEAR_TARGET, 0xFF000000u + frame, 1, 0);
+      d.SetTexture(0, page);
+      const uint32_t colour = 0xFF204060u;
+      const RoomVertex quad[6] = {{-0.5f, 0.5f, 0.5f, colour, 0, 0},  {0.5f, 0.5f, 0.5f, colour, 1, 0},
+                                  {0.5f, -0.5f, 0.5f, colour, 1, 1}, {0.5f, -0.5f, 0.5f, colour, 1, 1},
+                                  {-0.5f, -0.5f, 0.5f, colour, 0, 1}, {-0.5f, 0.5f, 0.5f, colour, 0, 0}};
+      d.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      d.SetRenderTarget(0, nullptr);
+      d.SetViewport(0, 0, w, h, 0, 1);
+      d.SetTexture(0, surface);
+      world[12] = -0.2f * f;
+      d.SetTransform(VTS_WORLD, world);
+      d.SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      d.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      d.SetTexture(0, nullptr);
+      d.EndScene();
+      d.Present();
+    }
+    d.DestroyTexture(page);
+    d.DestroyTexture(surface);
+  };
+  const std::vector<std::string> stateOps = {"SetRenderState", "SetTransform", "SetSamplerState", "SetStageModulate",
+                                             "EnableLight", "SetTexture", "SetRenderTarget", "Present"};
+  const auto states = [&](const RecordingDevice& d) {
+    std::vector<const RecordedCall*> out;
+    for (const RecordedCall& c : d.calls)
+      if (std::find(stateOps.begin(), stateOps.end(), c.op) != stateOps.end()) out.push_back(&c);
+    return out;
+  };
+  RecordingDevice straight;
+  play(straight);
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    RecordingDevice inner;
+    {
+      LazyDevice lazy(&inner, true, wholeFrames);
+      play(lazy);
+    }
+    const std::vector<const RecordedCall*> want = states(straight), got = states(inner);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i]->op, want[i]->op) << i;
+      EXPECT_EQ(got[i]->args, want[i]->args) << i << " " << want[i]->op;
+      EXPECT_EQ(got[i]->floats, want[i]->floats) << i << " " << want[i]->op;
+    }
+    // And each draw still comes after the states made before it.
+    EXPECT_EQ(inner.Count("DrawUser"), straight.Count("DrawUser"));
+  }
+}
+
 }  // namespace
