@@ -2025,4 +2025,43 @@ TEST(LazyDevice, EveryStateCallReachesTheInnerDeviceAsMadeAndInItsPlace) {
   }
 }
 
+// A long run follows only the epochs something still names: each frame's clears open new ones and
+// close the old, which are forgotten once the calls naming them are handed on, so the count a frame
+// leaves stays the same however many frames are drawn (frames whole and a frame late).
+TEST(LazyDevice, ALongRunForgetsTheEpochsNothingNamesAnyMore) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, wholeFrames);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    VideoTexture* surface = lazy.CreateTexture(32, 32, VFMT_A8R8G8B8, true);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    const uint32_t colour = 0xFF204060u;
+    const RoomVertex quad[6] = {{-0.5f, 0.5f, 0.5f, colour, 0, 0},  {0.5f, 0.5f, 0.5f, colour, 1, 0},
+                                {0.5f, -0.5f, 0.5f, colour, 1, 1}, {0.5f, -0.5f, 0.5f, colour, 1, 1},
+                                {-0.5f, -0.5f, 0.5f, colour, 0, 1}, {-0.5f, 0.5f, 0.5f, colour, 0, 0}};
+    std::vector<size_t> followed;
+    for (int frame = 0; frame < 40; ++frame) {
+      lazy.SetRenderTarget(0, surface);
+      lazy.SetViewport(0, 0, 32, 32, 0, 1);
+      lazy.Clear(VCLEAR_TARGET, 0xFF000000u + frame, 1, 0);
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      lazy.SetRenderTarget(0, nullptr);
+      lazy.SetViewport(0, 0, w, h, 0, 1);
+      lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+      lazy.SetTexture(0, surface);
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      lazy.SetTexture(0, nullptr);
+      lazy.Present();
+      followed.push_back(lazy.EpochsFollowed());
+    }
+    EXPECT_EQ(followed.back(), followed[4]);
+    EXPECT_LE(followed.back(), 8u);
+    lazy.DestroyTexture(surface);
+  }
+}
+
 }  // namespace

@@ -92,6 +92,8 @@ class LazyDevice : public PassThroughDevice {
   // too when nothing else was to be cleared).
   int64_t ClearsWithin() const { return clearsWithin_; }
   int64_t ClearsLeftOut() const { return clearsLeftOut_; }
+  // The epochs still followed: those a kept call, a texture or the back buffer still names.
+  size_t EpochsFollowed() const { return epochs_.size(); }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
