@@ -8,10 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "room_drawing.h"
@@ -2062,6 +2064,83 @@ TEST(LazyDevice, ALongRunForgetsTheEpochsNothingNamesAnyMore) {
     EXPECT_LE(followed.back(), 8u);
     lazy.DestroyTexture(surface);
   }
+}
+
+// A device behind that gives a destroyed texture's handle to the next texture made of its size and
+// format, as an allocator may hand the same memory out again.
+class HandleReusingDevice : public PassThroughDevice {
+ public:
+  using PassThroughDevice::PassThroughDevice;
+  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override {
+    if (spare_ && spareSize_[0] == width && spareSize_[1] == height && spareFormat_ == format)
+      return std::exchange(spare_, nullptr);
+    VideoTexture* t = inner_->CreateTexture(width, height, format, renderTarget);
+    if (t) sizes_.push_back({t, width, height, format});
+    return t;
+  }
+  void DestroyTexture(VideoTexture* texture) override {
+    for (const Made& m : sizes_)
+      if (m.texture == texture && !spare_) {
+        spare_ = texture, spareSize_[0] = m.width, spareSize_[1] = m.height, spareFormat_ = m.format;
+        return;
+      }
+    inner_->DestroyTexture(texture);
+  }
+
+ private:
+  struct Made {
+    VideoTexture* texture;
+    int width, height;
+    VideoFormat format;
+  };
+  std::vector<Made> sizes_;
+  VideoTexture* spare_ = nullptr;
+  int spareSize_[2] = {0, 0};
+  VideoFormat spareFormat_ = VFMT_A8R8G8B8;
+};
+
+// What a destroyed target held goes with it: a texture made later under the same handle is not
+// taken to hold it, so a whole copy of the new one onto the back buffer leaves a clear of the back
+// buffer to the old target's colour to be made whole.
+TEST(LazyDevice, ATextureMadeUnderADestroyedTargetsHandleDoesNotHoldWhatTheTargetHeld) {
+  RecordingDevice recording;
+  HandleReusingDevice inner(&recording);
+  LazyDevice lazy(&inner, true, true);
+  int w = 0, h = 0;
+  lazy.GetBackBufferSize(&w, &h);
+  constexpr uint32_t kOld = 0xFF336699u;
+  VideoTexture* target = lazy.CreateTexture(w, h, VFMT_A8R8G8B8, true);
+  lazy.SetRenderTarget(0, target);
+  lazy.SetViewport(0, 0, w, h, 0, 1);
+  lazy.Clear(VCLEAR_TARGET, kOld, 1, 0);
+  uint32_t px[4] = {};
+  lazy.ReadPixels(target, 0, 0, 2, 2, px, 8);  // seen: the clear is handed on
+  lazy.SetRenderTarget(0, nullptr);
+  lazy.DestroyTexture(target);
+  lazy.Flush();
+  VideoTexture* fresh = lazy.CreateTexture(w, h, VFMT_A8R8G8B8, false);
+  ASSERT_EQ(fresh, target);  // the same handle, never uploaded: it holds none of the old colour
+  lazy.SetViewport(0, 0, w, h, 0, 1);
+  const int whole[4] = {0, 0, w, h};
+  lazy.StretchRect(fresh, whole, nullptr, whole, false);
+  // A small quad drawn over the copy, which the back buffer's next clear would otherwise be cut to.
+  SetIdentityTransforms(lazy);
+  SetRoomStates(lazy);
+  const uint32_t colour = 0xFF204060u;
+  const RoomVertex quad[6] = {{-0.1f, 0.1f, 0.5f, colour, 0, 0},  {0.1f, 0.1f, 0.5f, colour, 1, 0},
+                              {0.1f, -0.1f, 0.5f, colour, 1, 1}, {0.1f, -0.1f, 0.5f, colour, 1, 1},
+                              {-0.1f, -0.1f, 0.5f, colour, 0, 1}, {-0.1f, 0.1f, 0.5f, colour, 0, 0}};
+  lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, RoomVertexLayout());
+  lazy.Present();
+  recording.ClearCalls();
+  lazy.Clear(VCLEAR_TARGET, kOld, 1, 0);
+  lazy.Present();
+  const std::vector<const RecordedCall*> clears = recording.Find("Clear");
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(clears[0]->args[1]), kOld);
+  EXPECT_EQ(lazy.ClearsWithin(), 0);
+  EXPECT_EQ(recording.Count("SetViewport"), 0);  // the whole viewport, as it was
+  lazy.DestroyTexture(fresh);
 }
 
 }  // namespace
