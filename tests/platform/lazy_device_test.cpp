@@ -2143,4 +2143,26 @@ TEST(LazyDevice, ATextureMadeUnderADestroyedTargetsHandleDoesNotHoldWhatTheTarge
   lazy.DestroyTexture(fresh);
 }
 
+// A list that may hold quads of one colour is weighed, cells and pieces, at the draw where frames go
+// whole at their present (a window), so the passes after it see what the weighing found, and only
+// as it is handed on where frames go a frame late (most of them never are): a quad of a page clear
+// throughout is left out at the draw in the one, and as the frame is handed on in the other.
+TEST(LazyDevice, AListOfQuadsIsWeighedAtTheDrawOnlyWhereFramesGoWhole) {
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    CellFixture f(256, 192, 32, 24, wholeFrames);
+    f.Texels({});
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0},     V{128, 0, 0, 0xFFFFFFFFu, 1, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 0, 0, 0xFFFFFFFFu, 0, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 96, 0, 0xFFFFFFFFu, 0, 1}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    EXPECT_EQ(f.lazy.CellsLeftOut(), wholeFrames ? 1 : 0);
+    f.lazy.Flush();
+    EXPECT_EQ(f.lazy.CellsLeftOut(), 1);
+    EXPECT_TRUE(f.inner.Find("DrawUser").empty());
+  }
+}
+
 }  // namespace
