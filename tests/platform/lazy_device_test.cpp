@@ -2165,4 +2165,43 @@ TEST(LazyDevice, AListOfQuadsIsWeighedAtTheDrawOnlyWhereFramesGoWhole) {
   }
 }
 
+// A clear through a viewport that leaves part of its target out is no whole clear: what the part
+// left out still holds is not taken as the clear's colour, so a whole clear to that colour after it
+// is made whole. Rows: viewports of the back buffer's top part, left part and whole.
+TEST(LazyDevice, AClearOfPartOfATargetLeavesTheNextWholeClearWhole) {
+  int w = 0, h = 0;
+  {
+    RecordingDevice probe;
+    probe.GetBackBufferSize(&w, &h);
+  }
+  const struct {
+    const char* what;
+    std::array<int, 4> part;
+    bool secondWhole;  // the whole clear after it is made over the whole back buffer
+  } cases[] = {
+      {"the top half", {0, 0, w, h / 2}, true},
+      {"the left half", {0, 0, w / 2, h}, true},
+      {"all but the last row", {0, 0, w, h - 1}, true},
+      {"the whole", {0, 0, w, h}, false},
+  };
+  constexpr uint32_t kFirst = 0xFF112233u, kSecond = 0xFF445566u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, true);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, kFirst, 1, 0);
+    lazy.Present();
+    lazy.SetViewport(c.part[0], c.part[1], c.part[2], c.part[3], 0, 1);
+    lazy.Clear(VCLEAR_TARGET, kSecond, 1, 0);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Present();
+    inner.ClearCalls();
+    lazy.Clear(VCLEAR_TARGET, kSecond, 1, 0);
+    lazy.Present();
+    EXPECT_EQ(inner.Count("Clear"), c.secondWhole ? 1 : 0);
+    EXPECT_EQ(lazy.ClearsLeftOut(), c.secondWhole ? 0 : 1);
+  }
+}
+
 }  // namespace
