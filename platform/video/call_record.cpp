@@ -37,6 +37,7 @@ void CallRecord_Replay(const CallRecord& c, VideoDevice* d) {
     case CallKind::kDrawVertexBuffer:
       d->DrawVertexBuffer(c.primitiveType, c.primitiveCount, c.buffer, c.byteOffset, c.layout);
       break;
+    case CallKind::kStates: break;  // its calls are not in the record
     case CallKind::kDestroyShader: d->DestroyShader(c.shader); break;
     case CallKind::kSetShader: d->SetShader(c.shader); break;
     case CallKind::kSetShaderConstant:

@@ -38,6 +38,9 @@ enum class CallKind : uint8_t {
   kDestroyShader,
   kSetShader,
   kSetShaderConstant,
+  // Not a device call: a run of calls that only set state, which the lazy device keeps beside its
+  // records and hands on itself (lazy/kept_call.h).
+  kStates,
 };
 
 struct CallRecord {

@@ -51,6 +51,11 @@ struct DrawQuads {
   // its maker and checked it, so that the devices behind it read it without checking it again. The
   // maker leaves it unset.
   bool vetted = false;
+  // The quads faded to nothing in the draw's states (FadedQuads_Mark, one entry a quad; empty: none),
+  // where the device in front decided them already: set only by that device, for the draw's way on
+  // to the device behind, which takes the decision rather than making it again. Null: not decided.
+  // A device that keeps the draw to hand on later decides again there.
+  const std::vector<bool>* faded = nullptr;
   // The quad vertex i of the draw belongs to, and which of its vertices it is.
   const QuadFacts& Of(int i) const { return quads[i / 6]; }
 };

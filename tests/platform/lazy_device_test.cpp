@@ -8,10 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/video/lazy/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "room_drawing.h"
@@ -1943,6 +1945,262 @@ TEST(LazyDevice, ALayerFoldedIntoASurfacesClearLeavesItAsOpaqueAsItsColour) {
     DrawQuad(lazy, 8, 8, 40, 40, 0xFF000000u);
     EXPECT_EQ(layer >> 24 == 0xFF ? 1 : 0, lazy.LeftOut() - before);
     lazy.Flush();
+  }
+}
+
+// The calls that only set state are kept as small records in runs beside the others: each reaches
+// the inner device as it was made and in its place among the binds, clears and draws, frames
+// handed on late included (the runs left are moved to the front of their store as the frame before
+// goes). Rows from the writer: the same calls made straight on a recording device.
+TEST(LazyDevice, EveryStateCallReachesTheInnerDeviceAsMadeAndInItsPlace) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  const auto play = [&](VideoDevice& d) {
+    VideoTexture* surface = d.CreateTexture(32, 32, VFMT_A8R8G8B8, true);
+    VideoTexture* page = d.CreateTexture(8, 8, VFMT_A8R8G8B8, false);
+    const std::vector<uint32_t> texels(64, 0xFF808080u);
+    d.UpdateTexture(page, 0, 0, 0, 8, 8, texels.data(), 32);
+    int w = 0, h = 0;
+    d.GetBackBufferSize(&w, &h);
+    for (int frame = 0; frame < 4; ++frame) {
+      const float f = static_cast<float>(frame);
+      float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.1f * f, 0, 0, 1};
+      float view[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -0.1f * f, 0, 1};
+      const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+      d.BeginScene();
+      d.SetRenderState(VRS_ALPHABLENDENABLE, frame % 2);
+      d.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      d.SetTransform(VTS_WORLD, world);
+      d.SetTransform(VTS_VIEW, view);
+      d.SetTransform(VTS_PROJECTION, identity);
+      d.SetSamplerState(0, VSS_ADDRESSU, 1 + frame % 3);
+      d.SetStageModulate(frame % 2 == 0);
+      d.EnableLight(frame % 8, frame % 2 == 1);
+      d.SetRenderTarget(0, surface);
+      d.SetViewport(0, 0, 32, 32, 0, 1);
+      d.Clear(VCLEAR_TARGET, 0xFF000000u + frame, 1, 0);
+      d.SetTexture(0, page);
+      const uint32_t colour = 0xFF204060u;
+      const RoomVertex quad[6] = {{-0.5f, 0.5f, 0.5f, colour, 0, 0},  {0.5f, 0.5f, 0.5f, colour, 1, 0},
+                                  {0.5f, -0.5f, 0.5f, colour, 1, 1}, {0.5f, -0.5f, 0.5f, colour, 1, 1},
+                                  {-0.5f, -0.5f, 0.5f, colour, 0, 1}, {-0.5f, 0.5f, 0.5f, colour, 0, 0}};
+      d.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      d.SetRenderTarget(0, nullptr);
+      d.SetViewport(0, 0, w, h, 0, 1);
+      d.SetTexture(0, surface);
+      world[12] = -0.2f * f;
+      d.SetTransform(VTS_WORLD, world);
+      d.SetRenderState(VRS_DESTBLEND, VBLEND_INVSRCALPHA);
+      d.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      d.SetTexture(0, nullptr);
+      d.EndScene();
+      d.Present();
+    }
+    d.DestroyTexture(page);
+    d.DestroyTexture(surface);
+  };
+  const std::vector<std::string> stateOps = {"SetRenderState", "SetTransform", "SetSamplerState", "SetStageModulate",
+                                             "EnableLight", "SetTexture", "SetRenderTarget", "Present"};
+  const auto states = [&](const RecordingDevice& d) {
+    std::vector<const RecordedCall*> out;
+    for (const RecordedCall& c : d.calls)
+      if (std::find(stateOps.begin(), stateOps.end(), c.op) != stateOps.end()) out.push_back(&c);
+    return out;
+  };
+  RecordingDevice straight;
+  play(straight);
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    RecordingDevice inner;
+    {
+      LazyDevice lazy(&inner, true, wholeFrames);
+      play(lazy);
+    }
+    const std::vector<const RecordedCall*> want = states(straight), got = states(inner);
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(got[i]->op, want[i]->op) << i;
+      EXPECT_EQ(got[i]->args, want[i]->args) << i << " " << want[i]->op;
+      EXPECT_EQ(got[i]->floats, want[i]->floats) << i << " " << want[i]->op;
+    }
+    // And each draw still comes after the states made before it.
+    EXPECT_EQ(inner.Count("DrawUser"), straight.Count("DrawUser"));
+  }
+}
+
+// A long run follows only the epochs something still names: each frame's clears open new ones and
+// close the old, which are forgotten once the calls naming them are handed on, so the count a frame
+// leaves stays the same however many frames are drawn (frames whole and a frame late).
+TEST(LazyDevice, ALongRunForgetsTheEpochsNothingNamesAnyMore) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, wholeFrames);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    VideoTexture* surface = lazy.CreateTexture(32, 32, VFMT_A8R8G8B8, true);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    const uint32_t colour = 0xFF204060u;
+    const RoomVertex quad[6] = {{-0.5f, 0.5f, 0.5f, colour, 0, 0},  {0.5f, 0.5f, 0.5f, colour, 1, 0},
+                                {0.5f, -0.5f, 0.5f, colour, 1, 1}, {0.5f, -0.5f, 0.5f, colour, 1, 1},
+                                {-0.5f, -0.5f, 0.5f, colour, 0, 1}, {-0.5f, 0.5f, 0.5f, colour, 0, 0}};
+    std::vector<size_t> followed;
+    for (int frame = 0; frame < 40; ++frame) {
+      lazy.SetRenderTarget(0, surface);
+      lazy.SetViewport(0, 0, 32, 32, 0, 1);
+      lazy.Clear(VCLEAR_TARGET, 0xFF000000u + frame, 1, 0);
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      lazy.SetRenderTarget(0, nullptr);
+      lazy.SetViewport(0, 0, w, h, 0, 1);
+      lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+      lazy.SetTexture(0, surface);
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      lazy.SetTexture(0, nullptr);
+      lazy.Present();
+      followed.push_back(lazy.EpochsFollowed());
+    }
+    EXPECT_EQ(followed.back(), followed[4]);
+    EXPECT_LE(followed.back(), 8u);
+    lazy.DestroyTexture(surface);
+  }
+}
+
+// A device behind that gives a destroyed texture's handle to the next texture made of its size and
+// format, as an allocator may hand the same memory out again.
+class HandleReusingDevice : public PassThroughDevice {
+ public:
+  using PassThroughDevice::PassThroughDevice;
+  VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override {
+    if (spare_ && spareSize_[0] == width && spareSize_[1] == height && spareFormat_ == format)
+      return std::exchange(spare_, nullptr);
+    VideoTexture* t = inner_->CreateTexture(width, height, format, renderTarget);
+    if (t) sizes_.push_back({t, width, height, format});
+    return t;
+  }
+  void DestroyTexture(VideoTexture* texture) override {
+    for (const Made& m : sizes_)
+      if (m.texture == texture && !spare_) {
+        spare_ = texture, spareSize_[0] = m.width, spareSize_[1] = m.height, spareFormat_ = m.format;
+        return;
+      }
+    inner_->DestroyTexture(texture);
+  }
+
+ private:
+  struct Made {
+    VideoTexture* texture;
+    int width, height;
+    VideoFormat format;
+  };
+  std::vector<Made> sizes_;
+  VideoTexture* spare_ = nullptr;
+  int spareSize_[2] = {0, 0};
+  VideoFormat spareFormat_ = VFMT_A8R8G8B8;
+};
+
+// What a destroyed target held goes with it: a texture made later under the same handle is not
+// taken to hold it, so a whole copy of the new one onto the back buffer leaves a clear of the back
+// buffer to the old target's colour to be made whole.
+TEST(LazyDevice, ATextureMadeUnderADestroyedTargetsHandleDoesNotHoldWhatTheTargetHeld) {
+  RecordingDevice recording;
+  HandleReusingDevice inner(&recording);
+  LazyDevice lazy(&inner, true, true);
+  int w = 0, h = 0;
+  lazy.GetBackBufferSize(&w, &h);
+  constexpr uint32_t kOld = 0xFF336699u;
+  VideoTexture* target = lazy.CreateTexture(w, h, VFMT_A8R8G8B8, true);
+  lazy.SetRenderTarget(0, target);
+  lazy.SetViewport(0, 0, w, h, 0, 1);
+  lazy.Clear(VCLEAR_TARGET, kOld, 1, 0);
+  uint32_t px[4] = {};
+  lazy.ReadPixels(target, 0, 0, 2, 2, px, 8);  // seen: the clear is handed on
+  lazy.SetRenderTarget(0, nullptr);
+  lazy.DestroyTexture(target);
+  lazy.Flush();
+  VideoTexture* fresh = lazy.CreateTexture(w, h, VFMT_A8R8G8B8, false);
+  ASSERT_EQ(fresh, target);  // the same handle, never uploaded: it holds none of the old colour
+  lazy.SetViewport(0, 0, w, h, 0, 1);
+  const int whole[4] = {0, 0, w, h};
+  lazy.StretchRect(fresh, whole, nullptr, whole, false);
+  // A small quad drawn over the copy, which the back buffer's next clear would otherwise be cut to.
+  SetIdentityTransforms(lazy);
+  SetRoomStates(lazy);
+  const uint32_t colour = 0xFF204060u;
+  const RoomVertex quad[6] = {{-0.1f, 0.1f, 0.5f, colour, 0, 0},  {0.1f, 0.1f, 0.5f, colour, 1, 0},
+                              {0.1f, -0.1f, 0.5f, colour, 1, 1}, {0.1f, -0.1f, 0.5f, colour, 1, 1},
+                              {-0.1f, -0.1f, 0.5f, colour, 0, 1}, {-0.1f, 0.1f, 0.5f, colour, 0, 0}};
+  lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, RoomVertexLayout());
+  lazy.Present();
+  recording.ClearCalls();
+  lazy.Clear(VCLEAR_TARGET, kOld, 1, 0);
+  lazy.Present();
+  const std::vector<const RecordedCall*> clears = recording.Find("Clear");
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(clears[0]->args[1]), kOld);
+  EXPECT_EQ(lazy.ClearsWithin(), 0);
+  EXPECT_EQ(recording.Count("SetViewport"), 0);  // the whole viewport, as it was
+  lazy.DestroyTexture(fresh);
+}
+
+// A list that may hold quads of one colour is weighed, cells and pieces, at the draw where frames go
+// whole at their present (a window), so the passes after it see what the weighing found, and only
+// as it is handed on where frames go a frame late (most of them never are): a quad of a page clear
+// throughout is left out at the draw in the one, and as the frame is handed on in the other.
+TEST(LazyDevice, AListOfQuadsIsWeighedAtTheDrawOnlyWhereFramesGoWhole) {
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    CellFixture f(256, 192, 32, 24, wholeFrames);
+    f.Texels({});
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0},     V{128, 0, 0, 0xFFFFFFFFu, 1, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 0, 0, 0xFFFFFFFFu, 0, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 96, 0, 0xFFFFFFFFu, 0, 1}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    EXPECT_EQ(f.lazy.CellsLeftOut(), wholeFrames ? 1 : 0);
+    f.lazy.Flush();
+    EXPECT_EQ(f.lazy.CellsLeftOut(), 1);
+    EXPECT_TRUE(f.inner.Find("DrawUser").empty());
+  }
+}
+
+// A clear through a viewport that leaves part of its target out is no whole clear: what the part
+// left out still holds is not taken as the clear's colour, so a whole clear to that colour after it
+// is made whole. Rows: viewports of the back buffer's top part, left part and whole.
+TEST(LazyDevice, AClearOfPartOfATargetLeavesTheNextWholeClearWhole) {
+  int w = 0, h = 0;
+  {
+    RecordingDevice probe;
+    probe.GetBackBufferSize(&w, &h);
+  }
+  const struct {
+    const char* what;
+    std::array<int, 4> part;
+    bool secondWhole;  // the whole clear after it is made over the whole back buffer
+  } cases[] = {
+      {"the top half", {0, 0, w, h / 2}, true},
+      {"the left half", {0, 0, w / 2, h}, true},
+      {"all but the last row", {0, 0, w, h - 1}, true},
+      {"the whole", {0, 0, w, h}, false},
+  };
+  constexpr uint32_t kFirst = 0xFF112233u, kSecond = 0xFF445566u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, true);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, kFirst, 1, 0);
+    lazy.Present();
+    lazy.SetViewport(c.part[0], c.part[1], c.part[2], c.part[3], 0, 1);
+    lazy.Clear(VCLEAR_TARGET, kSecond, 1, 0);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Present();
+    inner.ClearCalls();
+    lazy.Clear(VCLEAR_TARGET, kSecond, 1, 0);
+    lazy.Present();
+    EXPECT_EQ(inner.Count("Clear"), c.secondWhole ? 1 : 0);
+    EXPECT_EQ(lazy.ClearsLeftOut(), c.secondWhole ? 0 : 1);
   }
 }
 

@@ -146,6 +146,17 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
       {"the back buffer drawn into by the next frame before the world's clear",
        [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(); }), f.Target(nullptr), f.Small(), f.lazy.Flush(); },
        1, 1},
+      {"another surface destroyed after the world's frame, the world read back",
+       [](StraightFixture& f, VideoTexture* w) {
+         VideoTexture* other = f.Surface();
+         f.Frame(w, [&] { f.Small(); });
+         f.lazy.Flush();
+         f.lazy.DestroyTexture(other);
+         f.lazy.Flush();
+         uint32_t px[4];
+         f.lazy.ReadPixels(w, 0, 0, 2, 2, px, 8);
+       },
+       1, 1},
       {"the world destroyed after its frame",
        [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(); }), f.lazy.DestroyTexture(w), f.Target(nullptr), f.Small(), f.lazy.Flush(); },
        1, 0},

@@ -2,6 +2,7 @@
 // that every device in front of the one that draws hands it on with the draw.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -716,6 +717,73 @@ TEST(QuadFacts, TheLazyDeviceLeavesOutOfAListTheDeclaredQuadsThatChangeNothing) 
     ASSERT_EQ(declared->count, static_cast<int>(c.handed.size())) << c.what;
     EXPECT_TRUE(QuadFacts_Agree(*declared, VPT_TRIANGLELIST, n, d.data.data(), Layout())) << c.what;
     for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(declared->quads[i].colour, kept[i].colour) << c.what << " " << i;
+  }
+}
+
+// Where the device in front decided already which declared quads are faded to nothing, in the same
+// states, the lazy device takes that decision with the draw rather than making it again; where none
+// was made, it decides. Rows: each quad's alpha, the decision handed with the draw (absent: none
+// made), and the quads the lazy device then hands on.
+TEST(QuadFacts, TheLazyDeviceTakesTheFadedQuadsTheDeviceInFrontDecided) {
+  const struct {
+    const char* what;
+    std::array<uint32_t, 3> alpha;
+    bool decided;
+    std::vector<bool> faded;
+    std::vector<int> handed;
+  } cases[] = {
+      {"none decided, the middle quad faded out", {0xFF, 0, 0xFF}, false, {}, {0, 2}},
+      {"decided: the middle one", {0xFF, 0, 0xFF}, true, {false, true, false}, {0, 2}},
+      {"decided: the last one, whatever its alpha", {0xFF, 0xFF, 0xFF}, true, {false, false, true}, {0, 1}},
+      {"decided: none", {0xFF, 0, 0xFF}, true, {}, {0, 1, 2}},
+  };
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    lazy.SetViewport(0, 0, 64, 64, 0, 1);
+    const std::pair<uint32_t, uint32_t> states[] = {
+        {VRS_ZENABLE, 0},      {VRS_STENCILENABLE, 0},    {VRS_LIGHTING, 0},
+        {VRS_FOGENABLE, 0},    {VRS_ALPHABLENDENABLE, 1}, {VRS_SRCBLEND, VBLEND_SRCALPHA},
+        {VRS_ZWRITEENABLE, 0}, {VRS_DESTBLEND, VBLEND_INVSRCALPHA}};
+    for (auto [st, v] : states) lazy.SetRenderState(st, v);
+    lazy.SetStageModulate(true);
+    lazy.SetTransform(VTS_WORLD, identity), lazy.SetTransform(VTS_VIEW, identity);
+    lazy.SetTransform(VTS_PROJECTION, pixels);
+    std::vector<QuadFacts> quads;
+    std::vector<Vertex> vertices;
+    for (int k = 0; k < 3; ++k) {
+      QuadFacts q;
+      const float x = 2 + 20 * k;
+      q.corner = {{{x, 4}, {x + 16, 4}, {x + 16, 40}, {x, 40}}};
+      q.z = 0.5f;
+      q.u0 = 0, q.v0 = 0, q.u1 = 1, q.v1 = 1;
+      q.colour = {0x102030u, 0x405060u, 0x708090u, 0xA0B0C0u};
+      for (uint32_t& word : q.colour) word |= c.alpha[static_cast<size_t>(k)] << 24;
+      q.order = {0, 1, 2, 2, 3, 0};
+      quads.push_back(q);
+      for (int i = 0; i < 6; ++i) {
+        const auto p = q.Position(i);
+        const auto t = q.Texcoord(i);
+        vertices.push_back({p[0], p[1], p[2], q.Colour(i), t[0], t[1]});
+      }
+    }
+    DrawQuads view{quads.data(), 3};
+    if (c.decided) view.faded = &c.faded;
+    ASSERT_TRUE(lazy.DrawUser(VPT_TRIANGLELIST, 6, vertices.data(), Layout(), &view));
+    lazy.Present();
+    lazy.Flush();
+    const std::vector<const RecordedCall*> draws = inner.Find("DrawUser");
+    ASSERT_EQ(draws.size(), 1u);
+    std::vector<uint8_t> expected;
+    for (int k : c.handed) {
+      const auto* at = reinterpret_cast<const uint8_t*>(&vertices[static_cast<size_t>(6 * k)]);
+      expected.insert(expected.end(), at, at + 6 * sizeof(Vertex));
+    }
+    EXPECT_EQ(draws[0]->data, expected);
+    EXPECT_EQ(lazy.QuadsLeftOut(), 3 - static_cast<int64_t>(c.handed.size()));
   }
 }
 

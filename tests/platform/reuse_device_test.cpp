@@ -2,6 +2,7 @@
 // inner device while a map stays still, and when it changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/reuse/reuse_device.h"
@@ -473,8 +475,21 @@ struct Faded {
   bool declared = true;
   bool shader = false;
 };
-int64_t FilledWith(const Faded& c) {
-  RecordingDevice inner;
+// Between the reuse device and the one behind: of each draw handed on, how many of its quads the
+// reuse device decided faded to nothing (-1: it decided none).
+struct FadedSeen : PassThroughDevice {
+  using PassThroughDevice::PassThroughDevice;
+  std::vector<int> marked;
+  bool DrawUser(int primitiveType, int primitiveCount, const void* vertices, const VideoVertexLayout& layout,
+                const DrawQuads* quads) override {
+    marked.push_back(quads && quads->faded ? static_cast<int>(std::count(quads->faded->begin(), quads->faded->end(), true))
+                                           : -1);
+    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
+  }
+};
+int64_t FilledWith(const Faded& c, std::vector<int>* marked = nullptr) {
+  RecordingDevice recording;
+  FadedSeen inner(&recording);
   ReuseDevice reuse(&inner);
   const VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture* t = reuse.CreateTexture(kSize, kSize, VFMT_A8R8G8B8, true);
@@ -528,6 +543,7 @@ int64_t FilledWith(const Faded& c) {
     reuse.ReadPixels(t, 0, 0, 1, 1, &px, 4);
   }
   if (shader) reuse.DestroyShader(shader);
+  if (marked) *marked = inner.marked;
   return reuse.Filled();
 }
 
@@ -562,6 +578,33 @@ TEST(ReuseDevice, QuadsFadedToNothingCountNothingTowardACopy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(FilledWith(c.draw) > 0, c.cached);
+  }
+}
+
+// Where the reuse device weighs a course, what it decided of the faded quads goes on with each
+// draw, so the lazy device behind takes it rather than deciding again; where it does not weigh
+// (the first frame, before the course is known to match the last), nothing is decided. Rows from
+// the quads the reuse device's own test of a copy's worth draws.
+TEST(ReuseDevice, HandsOnWithEachDrawItWeighedTheQuadsItFoundFaded) {
+  const struct {
+    const char* what;
+    Faded draw;
+    int marked;  // on each frame weighed
+  } cases[] = {
+      {"a visible quad and a faded one", {}, 1},
+      {"a visible quad and three faded ones", {.faded = 3}, 3},
+      {"the faded quad's first corners not quite clear", {.fadedAlpha = 1}, 0},
+      {"not blended", {.blend = 0}, 0},
+      {"the quads not declared", {.declared = false}, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> marked;
+    FilledWith(c.draw, &marked);
+    // (A course cached is drawn from its copy from the third frame on: no draw goes on then.)
+    ASSERT_GE(marked.size(), 2u);
+    EXPECT_EQ(marked[0], -1);
+    for (size_t frame = 1; frame < marked.size(); ++frame) EXPECT_EQ(marked[frame], c.marked) << frame;
   }
 }
 

@@ -3,8 +3,9 @@
 // the call on a device as it was made; the device itself hands on draws of vertices, which the
 // rules may send within rectangles, through its own path: a draw's vertices and declared quads are
 // not in its record but in the device's one store of the frame's vertices and quads (`vertexAt`,
-// `quadAt`), so keeping a call makes no allocation of its own once the store and the list of calls
-// have grown to a frame's size.
+// `quadAt`), and the calls that only set state are small records in a store beside it, a run of them
+// one entry of the list (KeptState), so keeping a call makes no allocation of its own once the
+// stores and the list of calls have grown to a frame's size.
 #pragma once
 #include <algorithm>
 #include <array>
@@ -29,6 +30,7 @@ struct LazyEpoch {
   int64_t clearSerial = -1;
   bool back = false;  // an epoch of the back buffer
   int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
+  bool named = false;  // worked out as the calls handed on are forgotten: a call or texture left names it
 };
 
 // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames
@@ -93,6 +95,19 @@ class EpochList {
   size_t size_ = 0;
 };
 
+// A call that only sets state (a render or sampler state, a texture bound, the stage's modulation, a
+// transform, a light enabled), kept as a small record beside the calls: a run of them between two
+// other calls is one KeptCall (CallKind::kStates) naming its place in the device's store of them,
+// so the calls of a frame that only set state make no full record each.
+struct KeptState {
+  CallKind kind = CallKind::kSetRenderState;
+  bool on = false;       // the stage modulated, a light enabled
+  int stage = 0;         // a texture's or a sampler's stage, a light's index
+  uint32_t state = 0, value = 0;  // a render or sampler state and its value; a transform's kind
+  VideoTexture* texture = nullptr;
+  uint32_t matrixAt = 0;  // a transform's matrix, in the device's store of them
+};
+
 // The call itself (call_record.h), and what the device and its rules keep with it.
 struct KeptCall : CallRecord {
   uint32_t calledColour = 0;  // a clear's colour as called, before a layer folded into it
@@ -109,6 +124,8 @@ struct KeptCall : CallRecord {
   size_t vertexAt = 0, vertexBytes = 0;
   size_t quadAt = 0;
   int quadCount = 0;
+  // A run of calls that only set state (kStates): where they lie in the device's store of them.
+  size_t stateAt = 0, stateCount = 0;
 
   // The rules' marks.
   bool boxKnown = false;   // a draw into the back buffer: the pixels it may touch

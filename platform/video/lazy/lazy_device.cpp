@@ -25,6 +25,37 @@ std::vector<uint8_t> CopyOf(const void* data, size_t bytes) {
 bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 }  // namespace
 
+// The savings, in the one order the device makes them (what each decides is in rules.h, why in
+// its file, with the device's part of it). At a draw of vertices each pass's `atDraw` runs in this
+// order, and the first that leaves the draw out ends its way: the passes after it never see it; once
+// the draw is kept, each `marks` it or the calls kept before it. As the calls are handed on, each
+// pass's `plan` runs in this order over the calls about to be, then, call by call, each `before`,
+// the first `hands` that takes the call (else the call goes as it came, a draw within what the
+// passes left of it), and each `follows`; each `after` once they are all handed on. A pass that
+// needs another's decision comes after it. A pass that leaves out pixels of what is handed on that
+// a still picture's course would be weighed by must be counted so by the reuse device in front too
+// (which decides by what reaches the renderer), and says so at its entry.
+const LazyDevice::Pass LazyDevice::kPasses[] = {
+    {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
+    {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
+    // Mirrored: the reuse device counts none of these quads' pixels toward a copy (faded_quads.h).
+    {.name = "quads that change nothing", .atDraw = &LazyDevice::LeaveOutQuads},
+    {.name = "a layer turned into a clear", .atDraw = &LazyDevice::FoldIntoClear, .counted = &LazyDevice::folds_},
+    // A draw kept to be weighed later is weighed as it is handed on (SubmitDraw).
+    {.name = "cells of zero alpha", .atDraw = &LazyDevice::WeighCells, .counted = &LazyDevice::cellsLeftOut_},
+    {.name = "a surface's empty texels", .atDraw = &LazyDevice::KeepToContent, .counted = &LazyDevice::contentLeftOut_},
+    // What later draws leave visible of a draw is worked out as it is handed on (Shown).
+    {.name = "a draw covered later", .atDraw = &LazyDevice::FindCovers, .marks = &LazyDevice::HideUnderCovers},
+    {.name = "the surface copy left out",
+     .atDraw = &LazyDevice::FindBackPieces,
+     .marks = &LazyDevice::MarkBackPieces,
+     .plan = &LazyDevice::PlanSurfaceCopy,
+     .before = &LazyDevice::BeforeSurfaceCopy,
+     .hands = &LazyDevice::HandOnDirect,
+     .after = &LazyDevice::AfterSurfaceCopy},
+    {.name = "the clear box", .hands = &LazyDevice::HandOnClearBoxed, .follows = &LazyDevice::FollowForClearBox},
+};
+
 LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, Quads quads)
     : PassThroughDevice(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames), quads_(quads) {
   backEpoch_ = NewEpoch();
@@ -80,6 +111,30 @@ KeptCall& LazyDevice::Keep(CallKind kind) {
   return calls_.back();
 }
 
+KeptState& LazyDevice::KeepState(CallKind kind) {
+  // It joins the run the last call kept began, if that is one.
+  if (calls_.empty() || calls_.back().kind != CallKind::kStates) Keep(CallKind::kStates).stateAt = states_.size();
+  ++calls_.back().stateCount;
+  KeptState& state = states_.emplace_back();
+  state.kind = kind;
+  return state;
+}
+
+void LazyDevice::HandOnStates(const KeptCall& run) {
+  for (size_t i = run.stateAt; i < run.stateAt + run.stateCount; ++i) {
+    const KeptState& s = states_[i];
+    switch (s.kind) {
+      case CallKind::kSetTexture: inner_->SetTexture(s.stage, s.texture); break;
+      case CallKind::kSetRenderState: inner_->SetRenderState(s.state, s.value); break;
+      case CallKind::kSetSamplerState: inner_->SetSamplerState(s.stage, s.state, s.value); break;
+      case CallKind::kSetStageModulate: inner_->SetStageModulate(s.on); break;
+      case CallKind::kSetTransform: inner_->SetTransform(s.state, matrices_[s.matrixAt].data()); break;
+      case CallKind::kEnableLight: inner_->EnableLight(s.stage, s.on); break;
+      default: break;
+    }
+  }
+}
+
 void LazyDevice::KeepPixels(KeptCall call, bool keepsFullAlpha) {
   call.reach = Reach::kPixels;
   const bool touchesDepth = renderStates_.DepthTested() || renderStates_.StencilTested();
@@ -124,166 +179,72 @@ void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
   }
 }
 
-void LazyDevice::WorkOutLive() {
-  // An epoch is seen when it is still open, was read back or shown, or is read by a kept draw into a
-  // seen epoch; everything else was cleared or destroyed unread. Reads by draws already submitted
-  // need nothing more: what they read was drawn before them, and so submitted before them.
-  for (auto& [id, e] : epochs_) e.live = !e.closed || e.seen;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call) {
-      if (call->reach != Reach::kPixels || call->reads.empty()) continue;
-      bool live = false;
-      for (int64_t epoch : call->writes) live = live || EpochOf(epoch).live;
-      if (!live) continue;
-      for (int64_t epoch : call->reads) {
-        LazyEpoch& e = EpochOf(epoch);
-        if (!e.live) e.live = changed = true;
-      }
-    }
+bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h) {
+  for (const Pass& pass : kPasses) {
+    if (!pass.hands) continue;
+    const HandedAs handed = (this->*pass.hands)(call, h);
+    if (handed == HandedAs::kNotMine) continue;
+    if (handed == HandedAs::kNothing) return false;
+    FollowHandedOn(call);
+    return true;
   }
-}
-
-bool LazyDevice::Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible) {
-  bool run = false;
-  for (int64_t epoch : call.writes) run = run || EpochOf(epoch).live;
-  const bool shown = run && !call.skip;
-  // Hidden in part by later draws, it is drawn only within what they leave.
-  run = shown && (call.hidden.empty() || Rule_VisibleOf(call, visible));
-  if (!run) ++leftOut_;
-  if (shown && (!run || !visible->empty())) ++partsHidden_;
-  return run;
-}
-
-bool LazyDevice::SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible) {
-  if (call.direct && call.kind == CallKind::kSetRenderTarget && call.slot == 0) {
-    inner_->SetRenderTarget(0, nullptr);
-  } else if (call.direct && call.kind == CallKind::kSetDepthStencil) {
-    inner_->SetDepthStencil(nullptr);
-  } else if (call.direct && call.kind == CallKind::kStretchRect) {
-    inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
-                        call.hasTo ? call.to.data() : nullptr, call.linear);
-  } else if (call.kind == CallKind::kDrawUser) {
-    return SubmitDraw(call, visible);  // drawn directly, into what the binds above made the back buffer
-  } else if (call.kind == CallKind::kClear) {
-    return HandOnClear(call);
-  } else {
-    CallRecord_Replay(call, inner_);
-  }
+  // What no pass hands on itself goes as it came; a draw within what the passes left of it.
+  if (call.kind == CallKind::kDrawUser) return SubmitDraw(call, visible);
+  if (call.kind == CallKind::kStates) HandOnStates(call);
+  else CallRecord_Replay(call, inner_);
   FollowHandedOn(call);
   return true;
 }
 
+void LazyDevice::FollowHandedOn(const KeptCall& call) {
+  for (const Pass& pass : kPasses)
+    if (pass.follows) (this->*pass.follows)(call);
+}
+
 void LazyDevice::Submit(size_t end) {
   if (end == 0) return;
-  WorkOutLive();
-  DirectPlan plan;
-  const bool direct = PlanDirect(end, &plan);
-  // Deferred pixels stop being deferred once their epoch is closed and no call left names it.
-  size_t lastNaming = 0;
-  bool named = false;
-  if (deferred_) {
-    for (size_t i = 0; i < calls_.size(); ++i)
-      if (Names(calls_[i].reads, deferred_->epoch) || Names(calls_[i].writes, deferred_->epoch)) lastNaming = i, named = true;
-  }
+  HandOn h;
+  h.end = end;
+  for (const Pass& pass : kPasses)
+    if (pass.plan) (this->*pass.plan)(h);
   for (size_t i = 0; i < end; ++i) {
     KeptCall& call = calls_[i];
     const bool pixels = call.reach == Reach::kPixels;
     std::vector<std::array<int, 4>> visible;
     const bool run = !pixels || Shown(call, &visible);
-    if (deferred_) {
-      bool touches = call.kind == CallKind::kUpdateTexture && call.texture == deferred_->surface;
-      if (run && pixels) {
-        touches = touches || call.direct;
-        for (int64_t epoch : call.writes) touches = touches || epoch == deferred_->epoch || BackEpoch(epoch);
-        for (int64_t epoch : call.reads) touches = touches || epoch == deferred_->epoch;
-      }
-      if ((call.kind == CallKind::kDestroyTexture && call.texture == deferred_->surface) ||
-          (EpochOf(deferred_->epoch).closed && (!named || i > lastNaming)))
-        deferred_.reset();
-      else if (touches)
-        MakeDeferred();
-    }
-    // What the draws over the copy will touch, kept aside first.
-    if (direct && i == plan.firstOver)
-      for (const PixelRect& r : plan.aside) {
-        inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
-        HandedCopy(nullptr, r.data(), scratch_, r.data());
-      }
+    for (const Pass& pass : kPasses)
+      if (pass.before) (this->*pass.before)(h, i, run);
     if (!run) {
       if (!call.skip) KeptCall_ReplayUnseen(call, inner_);
-    } else if (SubmitShown(call, visible.empty() ? nullptr : &visible)) {  // hidden in part: within what is left
+    } else if (HandOnShown(call, visible.empty() ? nullptr : &visible, h)) {  // hidden in part: within what is left
       if (pixels) ++drawn_;
     } else {
       ++leftOut_;
     }
   }
-  if (direct) {
-    deferred_ = Deferred{plan.surface, plan.epoch, plan.width, plan.height, std::move(plan.aside)};
-    ++directSurfaces_;
-  }
+  for (const Pass& pass : kPasses)
+    if (pass.after) (this->*pass.after)(h);
   DropHandedOn(end);
   firstSerial_ += static_cast<int64_t>(end);
   keptBytes_ = 0;
   ForgetOldEpochs();
 }
 
-bool LazyDevice::PlanDirect(size_t end, DirectPlan* plan) {
-  int bw = 0, bh = 0;
-  inner_->GetBackBufferSize(&bw, &bh);
-  if (!Rule_SurfaceDirect(calls_, end, firstSerial_, epochs_, textures_, bw, bh, depthUsed_, plan)) return false;
-  if (plan->over) {
-    if (scratch_ && (scratchSize_[0] != bw || scratchSize_[1] != bh)) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
-    if (!scratch_) {
-      scratch_ = inner_->CreateTexture(bw, bh, VFMT_A8R8G8B8, true);
-      scratchSize_[0] = bw, scratchSize_[1] = bh;
-    }
-    if (!scratch_) return false;
-  }
-  for (size_t i : plan->direct) calls_[i].direct = true;
-  for (size_t i : plan->skip) calls_[i].skip = true;
-  return true;
-}
-
-void LazyDevice::MakeDeferred() {
-  const Deferred o = *deferred_;
-  deferred_.reset();
-  const int whole[4] = {0, 0, o.width, o.height};
-  inner_->StretchRect(nullptr, whole, o.surface, whole, false);
-  HandedCopy(nullptr, whole, o.surface, whole);
-  for (const PixelRect& r : o.aside) {
-    inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
-    HandedCopy(scratch_, r.data(), o.surface, r.data());
-  }
-  ++deferredMade_;
-}
-
-bool LazyDevice::BackBox(const DrawFacts& facts, std::array<int, 4>* box) const {
-  if (!facts.Placed() || !viewportKnown_ || !facts.Project()) return false;
-  int bw = 0, bh = 0;
-  inner_->GetBackBufferSize(&bw, &bh);
-  const auto [x0, y0, x1, y1] = Cover_PointsBox(facts.Points());
-  // Two pixels to spare, for a point's or a line's width and any rule for pixels on an edge; no
-  // further than the viewport and the back buffer.
-  const auto clamp = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
-  const int lx = std::max(0, viewport_[0]), ly = std::max(0, viewport_[1]);
-  const int hx = std::min(bw, viewport_[0] + viewport_[2]), hy = std::min(bh, viewport_[1] + viewport_[3]);
-  if (hx <= lx || hy <= ly) return false;
-  *box = {clamp(std::floor(x0) - 2, lx, hx), clamp(std::floor(y0) - 2, ly, hy), clamp(std::ceil(x1) + 2, lx, hx),
-          clamp(std::ceil(y1) + 2, ly, hy)};
-  return true;
-}
-
 void LazyDevice::ForgetOldEpochs() {
-  // Only epochs a kept call or a texture still names have anything left to decide.
-  std::unordered_set<int64_t> named{backEpoch_};
-  if (deferred_) named.insert(deferred_->epoch);
-  for (const auto& [texture, facts] : textures_) named.insert(facts.epoch);
+  // Only epochs a kept call or a texture still names have anything left to decide. Each is marked
+  // in place, so a frame's hand-on builds no set of its own.
+  for (auto& [id, e] : epochs_) e.named = false;
+  const auto mark = [this](int64_t id) {
+    if (auto it = epochs_.find(id); it != epochs_.end()) it->second.named = true;
+  };
+  mark(backEpoch_);
+  if (deferred_) mark(deferred_->epoch);
+  for (const auto& [texture, facts] : textures_) mark(facts.epoch);
   for (const KeptCall& call : calls_) {
-    named.insert(call.writes.begin(), call.writes.end());
-    named.insert(call.reads.begin(), call.reads.end());
+    for (int64_t e : call.writes) mark(e);
+    for (int64_t e : call.reads) mark(e);
   }
-  std::erase_if(epochs_, [&](const auto& entry) { return !named.count(entry.first); });
+  std::erase_if(epochs_, [](const auto& entry) { return !entry.second.named; });
 }
 
 void LazyDevice::DropHandedOn(size_t end) {
@@ -295,9 +256,21 @@ void LazyDevice::DropHandedOn(size_t end) {
     vertexBase = std::min(vertexBase, call.vertexAt);
     if (call.quadCount) quadBase = std::min(quadBase, call.quadAt);
   }
+  // And so are the runs of state calls, and the matrices of their transforms.
+  size_t stateBase = states_.size();
+  for (const KeptCall& call : calls_)
+    if (call.kind == CallKind::kStates) stateBase = std::min(stateBase, call.stateAt);
+  uint32_t matrixBase = static_cast<uint32_t>(matrices_.size());
+  for (size_t i = stateBase; i < states_.size(); ++i)
+    if (states_[i].kind == CallKind::kSetTransform) matrixBase = std::min(matrixBase, states_[i].matrixAt);
+  states_.erase(states_.begin(), states_.begin() + static_cast<std::ptrdiff_t>(stateBase));
+  matrices_.erase(matrices_.begin(), matrices_.begin() + matrixBase);
+  for (KeptState& state : states_)
+    if (state.kind == CallKind::kSetTransform) state.matrixAt -= matrixBase;
   vertices_.erase(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(vertexBase));
   declared_.erase(declared_.begin(), declared_.begin() + static_cast<std::ptrdiff_t>(quadBase));
   for (KeptCall& call : calls_) {
+    if (call.kind == CallKind::kStates) call.stateAt -= stateBase;
     if (call.kind != CallKind::kDrawUser) continue;
     call.vertexAt -= vertexBase;
     if (call.quadCount) call.quadAt -= quadBase;
@@ -636,33 +609,34 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
   stageTextures_[stage] = texture;
-  KeptCall& call = Keep(CallKind::kSetTexture);
+  KeptState& call = KeepState(CallKind::kSetTexture);
   call.stage = stage, call.texture = texture;
 }
 
 void LazyDevice::SetRenderState(uint32_t state, uint32_t value) {
   renderStates_.Set(state, value);
-  KeptCall& call = Keep(CallKind::kSetRenderState);
+  KeptState& call = KeepState(CallKind::kSetRenderState);
   call.state = state, call.value = value;
 }
 
 void LazyDevice::SetSamplerState(int stage, uint32_t type, uint32_t value) {
   if (stage == 0) stage0Samplers_.Set(type, value);
-  KeptCall& call = Keep(CallKind::kSetSamplerState);
+  KeptState& call = KeepState(CallKind::kSetSamplerState);
   call.stage = stage, call.state = type, call.value = value;
 }
 
 void LazyDevice::SetStageModulate(bool on) {
   modulate_ = on ? 1 : 0;
-  Keep(CallKind::kSetStageModulate).on = on;
+  KeepState(CallKind::kSetStageModulate).on = on;
 }
 
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
   transforms_[kind] = m;
-  KeptCall& call = Keep(CallKind::kSetTransform);
-  call.state = kind, call.matrix = m;
+  KeptState& call = KeepState(CallKind::kSetTransform);
+  call.state = kind, call.matrixAt = static_cast<uint32_t>(matrices_.size());
+  matrices_.push_back(m);
 }
 
 void LazyDevice::SetLight(int index, const VideoLight& light) {
@@ -671,51 +645,19 @@ void LazyDevice::SetLight(int index, const VideoLight& light) {
 }
 
 void LazyDevice::EnableLight(int index, bool on) {
-  KeptCall& call = Keep(CallKind::kEnableLight);
-  call.lightIndex = index, call.on = on;
+  KeptState& call = KeepState(CallKind::kEnableLight);
+  call.stage = index, call.on = on;
 }
 
 void LazyDevice::SetMaterial(const VideoMaterial& material) {
   Keep(CallKind::kSetMaterial).material = std::make_shared<const VideoMaterial>(material);
 }
 
-// A draw of vertices on its way through the rules: its facts and its record (the one kept, once it
-// is), and what a rule found that the keeping or its own mark takes up.
-struct LazyDevice::DrawStep {
-  DrawFacts facts;  // made again when a rule changes what the draw holds
-  KeptCall* call;
-  DrawQuads declared{};  // what facts.quads points at
-  // A draw covered later: what of its target the draw hides.
-  Hiding hiding = Hiding::kNone;
-  PixelRect part{};
-  std::vector<PixelRect> drawnParts;
-  // The surface copy left out: the pixels of the back buffer it may touch.
-  bool boxKnown = false;
-  PixelRect box{};
-  std::vector<PixelRect> pieces;
-};
 
 template <bool (*Rule)(const DrawFacts&)>
 bool LazyDevice::LeftOutWhen(DrawStep& step) {
   return !Rule(step.facts);
 }
-
-// The rules over one draw of vertices, in the order the device runs them (rules.h holds what each
-// decides). A rule that leaves the draw out ends its way: the rules after it are not run. A rule
-// that needs another's decision comes after it; one that marks the calls kept before the draw does
-// so once the draw is kept, and a rule that only leaves draws out is an entry of LeftOutWhen.
-const LazyDevice::DrawRule LazyDevice::kDrawRules[] = {
-    {"a blend that changes nothing", &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>, nullptr, nullptr},
-    {"quads that change nothing", &LazyDevice::LeaveOutQuads, nullptr, nullptr},
-    {"a layer turned into a clear", &LazyDevice::FoldIntoClear, nullptr, &LazyDevice::folds_},
-    {"cells of zero alpha", &LazyDevice::WeighCells, nullptr, &LazyDevice::cellsLeftOut_},
-    {"a surface's empty texels", &LazyDevice::KeepToContent, nullptr, &LazyDevice::contentLeftOut_},
-    {"a draw covered later", &LazyDevice::FindCovers, &LazyDevice::HideUnderCovers, nullptr},
-    // Its plan is made when the calls are submitted (PlanDirect), after the epochs seen are known.
-    {"the surface copy left out", &LazyDevice::FindBackPieces, &LazyDevice::MarkBackPieces, nullptr},
-};
-// The one saving over clears rather than draws comes last, as the kept calls are handed on: the
-// clear box (HandOnClear), from what the calls handed on left in each target.
 
 bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* vertices,
                           const VideoVertexLayout& layout, const DrawQuads* quads) {
@@ -732,6 +674,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     declared_.insert(declared_.end(), quads->quads, quads->quads + quads->count);
   }
   DrawStep step{{}, &call};
+  if (quads && call.quadCount) step.faded = quads->faded;
   step.facts = FactsOf(primitiveType, n, VerticesOf(call), layout, QuadsOf(call, &step.declared));
   // The space the facts project the vertices in is the device's, given back however the draw ends.
   step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
@@ -741,10 +684,10 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
   } giveBack{step, this};
   const DrawFacts& facts = step.facts;
-  for (const DrawRule& rule : kDrawRules) {
-    if ((this->*rule.run)(step)) continue;
+  for (const Pass& pass : kPasses) {
+    if (!pass.atDraw || (this->*pass.atDraw)(step)) continue;
     ++leftOut_;
-    if (rule.counted) ++(this->*rule.counted);
+    if (pass.counted) ++(this->*pass.counted);
     return true;
   }
   keptBytes_ += call.vertexBytes + call.draw.cellRects.size() * sizeof(PixelRect);
@@ -758,131 +701,9 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (calls_.empty()) return true;
   step.call = &calls_.back();
   step.call->hideable = true;
-  for (const DrawRule& rule : kDrawRules)
-    if (rule.mark) (this->*rule.mark)(step);
+  for (const Pass& pass : kPasses)
+    if (pass.marks) (this->*pass.marks)(step);
   return true;
-}
-
-bool LazyDevice::LeaveOutQuads(DrawStep& step) {
-  std::vector<bool> nothing;
-  const int none = Rule_QuadsChangingNothing(step.facts, &nothing);
-  if (none == 0) return true;
-  quadsLeftOut_ += none;
-  KeptCall& call = *step.call;
-  const int quads = static_cast<int>(nothing.size());
-  if (none == quads) return false;  // (the blend rule before takes such a draw whole)
-  // The list goes on without them, the quads declared with it as it now is: stored after the whole
-  // list, which nothing names once the draw is kept.
-  const size_t quadBytes = static_cast<size_t>(call.layout.stride) * 6;
-  const size_t keptQuads = static_cast<size_t>(quads - none);
-  vertices_.reserve(vertices_.size() + quadBytes * keptQuads);
-  declared_.reserve(declared_.size() + keptQuads);
-  const size_t vertexAt = vertices_.size(), quadAt = declared_.size();
-  for (int q = 0; q < quads; ++q) {
-    if (nothing[static_cast<size_t>(q)]) continue;
-    const size_t to = vertices_.size();
-    vertices_.resize(to + quadBytes);
-    std::memcpy(vertices_.data() + to, vertices_.data() + call.vertexAt + quadBytes * static_cast<size_t>(q), quadBytes);
-    const QuadFacts quad = declared_[call.quadAt + static_cast<size_t>(q)];
-    declared_.push_back(quad);
-  }
-  call.vertexAt = vertexAt, call.vertexBytes = quadBytes * keptQuads;
-  call.quadAt = quadAt, call.quadCount = static_cast<int>(keptQuads);
-  call.primitiveCount = 2 * (quads - none);
-  DrawFacts fewer = FactsOf(call.primitiveType, 6 * (quads - none), VerticesOf(call), *step.facts.layout,
-                            QuadsOf(call, &step.declared));
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-  step.facts = std::move(fewer);
-  step.facts.ExchangeSpace(&pointsSpace_, &wsSpace_);
-  return true;
-}
-
-bool LazyDevice::FoldIntoClear(DrawStep& step) {
-  LazyEpoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
-  KeptCall* clear =
-      epoch.clearSerial >= firstSerial_ ? &calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)] : nullptr;
-  uint32_t colour = 0;
-  if (!clear || !Rule_LayerAsClear(step.facts, *clear, firstSerial_, inner_, &colour)) return true;
-  clear->colour = colour;
-  if (DrawnOpacity* drawn = DrawnOf(targets_[0])) drawn->Fill((colour >> 24) == 0xFF);
-  if (auto it = textures_.find(targets_[0]); it != textures_.end()) it->second.content = {true, colour, {}};
-  return false;
-}
-
-bool LazyDevice::KeepToContent(DrawStep& step) {
-  PixelRect content{};
-  DrawRecord& draw = step.call->draw;
-  if (draw.cells != Cells::kWhole || !Rule_SurfaceContent(step.facts, &content)) return true;
-  if (Rect_IsEmpty(content)) return false;
-  draw.cells = Cells::kWithin;
-  draw.cellRects = {content};
-  draw.inContent = true;
-  return true;
-}
-
-bool LazyDevice::FindCovers(DrawStep& step) {
-  // A quad over most of its target (a floor over the space around it) hides what is under it there,
-  // and one of a surface's opaque parts hides what is under them.
-  step.hiding = Rule_Covers(step.facts, &step.part);
-  if (step.hiding == Hiding::kNone) step.drawnParts = Rule_CoversDrawn(step.facts);
-  if (step.hiding == Hiding::kWhole) {
-    StartEpoch(targets_[0]);
-    ++covers_;
-  }
-  return true;
-}
-
-void LazyDevice::HideUnderCovers(DrawStep& step) {
-  if (step.hiding == Hiding::kPart) HideEarlier(step.part);
-  for (const PixelRect& p : step.drawnParts) HideEarlier(p);
-}
-
-bool LazyDevice::FindBackPieces(DrawStep& step) {
-  // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
-  step.boxKnown =
-      !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(step.facts, &step.box);
-  const DrawRecord& draw = step.call->draw;
-  if (draw.cells == Cells::kWithin) {
-    // What is drawn lies within the rectangles too.
-    step.box = Rect_Common(step.box, Region_Bounds(draw.cellRects));
-    step.box[2] = std::max(step.box[2], step.box[0]), step.box[3] = std::max(step.box[3], step.box[1]);
-  }
-  // What of the box the draw's primitives may touch.
-  const std::vector<PixelRect>* cells = draw.cells == Cells::kWithin ? &draw.cellRects : nullptr;
-  if (step.boxKnown) Rule_SurfaceDirectPieces(step.facts, step.box, cells, &step.pieces);
-  return true;
-}
-
-void LazyDevice::MarkBackPieces(DrawStep& step) {
-  step.call->boxKnown = step.boxKnown, step.call->box = step.box;
-  step.call->pieces = std::move(step.pieces);
-}
-
-bool LazyDevice::WeighCells(DrawStep& step) {
-  const DrawFacts& facts = step.facts;
-  KeptCall* call = step.call;
-  DrawRecord& draw = call->draw;
-  CellWeighing weighing;
-  if (!Rule_CellsWeighing(facts, &weighing)) return true;
-  // Only a list that may hold a quad of one colour is weighed in pieces (see quad_pieces.cpp), and
-  // only where quads are weighed so at all (see the constructor). A window submits each frame at
-  // its present, so there its quads are weighed at once, in one pass with the cells; a host that
-  // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
-  // cells and pieces in one pass, only when it is submitted.
-  const VideoVertexLayout& layout = call->layout;
-  const bool piecesLayout = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
-  if (piecesLayout && !wholeFrames_) {
-    draw.weighedLater = true;
-    weighing.projected = facts.Project();
-    weighing.points = facts.Points(), weighing.ws = facts.Ws();
-    draw.weighing = std::make_unique<CellWeighing>(std::move(weighing));
-    return true;
-  }
-  bool within = piecesLayout && quads_ == Quads::kWithin;
-  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(*call), facts.count,
-                                  layout, &draw.cellRects, &within, facts.quads);
-  draw.piecesWithin = within;
-  return draw.cells != Cells::kNone;
 }
 
 bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* visible) {
@@ -943,15 +764,6 @@ bool LazyDevice::DrawSubmitted(int primitiveType, int primitiveCount, const void
   return true;
 }
 
-void LazyDevice::HideEarlier(const std::array<int, 4>& part) {
-  const KeptCall& hiding = calls_.back();
-  if (hiding.writes.size() != 1) return;
-  const int64_t epoch = hiding.writes[0];
-  int tw = 0, th = 0;
-  if (!TargetSize(targets_[0], &tw, &th)) return;
-  Rule_HideEarlier(calls_, firstSerial_, epoch, EpochOf(epoch), tw, th, part);
-}
-
 void LazyDevice::DestroyVertexBuffer(VideoVertexBuffer* buffer) { Keep(CallKind::kDestroyVertexBuffer).buffer = buffer; }
 
 bool LazyDevice::UploadVertexBuffer(VideoVertexBuffer* buffer, int offset, const void* data, int bytes) {
@@ -993,134 +805,4 @@ bool LazyDevice::SetShaderConstant(VideoShader* shader, const VideoShaderConstan
   call.shader = shader, call.constant = std::make_shared<const VideoShaderConstant>(constant);
   call.bytes = CopyOf(registers, static_cast<size_t>(registerCount) * 16);
   return true;
-}
-
-ClearContent* LazyDevice::HandedOf(const VideoTexture* target) {
-  if (!target) return &handedBack_;
-  auto it = handed_.find(target);
-  return it == handed_.end() ? nullptr : &it->second.content;
-}
-
-bool LazyDevice::HandedCovers(const VideoTexture* target) {
-  int width = 0, height = 0;
-  if (!target) {
-    inner_->GetBackBufferSize(&width, &height);
-  } else if (auto it = handed_.find(target); it != handed_.end()) {
-    width = it->second.width, height = it->second.height;
-  } else {
-    return false;
-  }
-  const int* v = handedViewport_;
-  return handedViewportKnown_ && v[0] <= 0 && v[1] <= 0 && v[0] + v[2] >= width && v[1] + v[3] >= height;
-}
-
-bool LazyDevice::HandOnClear(const KeptCall& call) {
-  const bool colour = call.flags & VCLEAR_TARGET;
-  std::array<const ClearContent*, 4> records{};
-  size_t count = 0;
-  bool whole = true, owedMet = false;
-  for (int slot = 0; slot < 4; ++slot) {
-    const VideoTexture* t = handedTargets_[slot];
-    if (slot > 0 && !t) continue;
-    records[count++] = HandedOf(t);
-    whole = whole && HandedCovers(t);
-    owedMet = owedMet || (owedCopy_ && (!t || t == owedCopy_));
-  }
-  PixelRect box{};
-  const bool boxed = colour && whole && !owedMet && Rule_ClearBox(std::span(records.data(), count), call.colour, &box);
-  for (int slot = 0; slot < 4 && colour; ++slot) {
-    const VideoTexture* t = handedTargets_[slot];
-    ClearContent* r = slot > 0 && !t ? nullptr : HandedOf(t);
-    if (!r) continue;
-    // A part clear to the colour of the last whole one leaves that colour outside the box.
-    if (HandedCovers(t)) *r = {true, call.colour, {}};
-    else if (r->colour != call.colour) r->known = false;
-  }
-  if (owedMet) owedCopy_ = nullptr;
-  if (!boxed) {
-    CallRecord_Replay(call, inner_);
-    return true;
-  }
-  // Depth and stencil are cleared over the whole viewport still, apart from the colour.
-  const uint32_t depthFlags = call.flags & (VCLEAR_ZBUFFER | VCLEAR_STENCIL);
-  if (depthFlags) inner_->Clear(depthFlags, call.colour, call.z, call.stencil);
-  if (Rect_IsEmpty(box)) {
-    ++clearsLeftOut_;
-    return depthFlags != 0;
-  }
-  // A clear reaches exactly the viewport.
-  const int* v = handedViewport_;
-  inner_->SetViewport(box[0], box[1], box[2] - box[0], box[3] - box[1], handedDepthRange_[0], handedDepthRange_[1]);
-  inner_->Clear(VCLEAR_TARGET, call.colour, call.z, call.stencil);
-  inner_->SetViewport(v[0], v[1], v[2], v[3], handedDepthRange_[0], handedDepthRange_[1]);
-  ++clearsWithin_;
-  return true;
-}
-
-void LazyDevice::FollowHandedOn(const KeptCall& call) {
-  switch (call.kind) {
-    case CallKind::kSetRenderTarget:
-      if (call.slot >= 0 && call.slot < 4) handedTargets_[call.slot] = call.direct && call.slot == 0 ? nullptr : call.texture;
-      break;
-    case CallKind::kSetViewport:
-      std::copy(call.rect.begin(), call.rect.end(), handedViewport_);
-      handedDepthRange_[0] = call.minZ, handedDepthRange_[1] = call.maxZ;
-      handedViewportKnown_ = true;
-      break;
-    case CallKind::kStretchRect:
-      HandedCopy(call.texture, call.hasFrom ? call.from.data() : nullptr, call.direct ? nullptr : call.dest,
-                 call.hasTo ? call.to.data() : nullptr);
-      break;
-    case CallKind::kUpdateTexture:
-      HandedUpload(call.texture);
-      break;
-    case CallKind::kDrawVertexBuffer:
-      HandedDrawn(nullptr);
-      break;
-    case CallKind::kDestroyTexture:
-      handed_.erase(call.texture);
-      if (owedCopy_ == call.texture) owedCopy_ = nullptr;
-      // A destroyed target is unbound: its slot 0 is the back buffer again.
-      for (VideoTexture*& t : handedTargets_)
-        if (t == call.texture) t = nullptr;
-      break;
-    default:
-      break;
-  }
-}
-
-void LazyDevice::HandedDrawn(const PixelRect* box) {
-  for (int slot = 0; slot < 4; ++slot) {
-    const VideoTexture* t = handedTargets_[slot];
-    if (slot > 0 && !t) continue;
-    if (owedCopy_ && (!t || t == owedCopy_)) owedCopy_ = nullptr;
-    ClearContent* r = HandedOf(t);
-    if (!r || !r->known) continue;
-    if (!box) r->known = false;
-    else if (Rect_IsEmpty(r->drawn)) r->drawn = *box;
-    else if (!Rect_IsEmpty(*box)) r->drawn = Rect_Bound(r->drawn, *box);
-  }
-}
-
-void LazyDevice::HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to) {
-  if (owedCopy_ && (!source || !dest || dest == owedCopy_)) owedCopy_ = nullptr;
-  ClearContent* d = HandedOf(dest);
-  if (!d) return;
-  d->known = false;
-  // A whole copy of a target of the back buffer's size and format gives the back buffer what the
-  // target holds.
-  auto s = source ? handed_.find(source) : handed_.end();
-  if (dest || s == handed_.end() || s->second.format != VFMT_A8R8G8B8) return;
-  int bw = 0, bh = 0;
-  inner_->GetBackBufferSize(&bw, &bh);
-  const int whole[4] = {0, 0, bw, bh};
-  if (s->second.width != bw || s->second.height != bh) return;
-  if ((from && !std::equal(from, from + 4, whole)) || (to && !std::equal(to, to + 4, whole))) return;
-  *d = s->second.content;
-  owedCopy_ = source;
-}
-
-void LazyDevice::HandedUpload(const VideoTexture* texture) {
-  if (ClearContent* r = texture ? HandedOf(texture) : nullptr) r->known = false;
-  if (owedCopy_ == texture) owedCopy_ = nullptr;
 }

@@ -1,7 +1,8 @@
 // A device in front of another that draws only pixels something looks at.
 //
 // Every call is kept in order, as a plain record (kept_call.h) in one list over one store of the
-// frame's vertices and declared quads, both reused from frame to frame, and submitted to the inner
+// frame's vertices and declared quads, both reused from frame to frame (the calls that only set
+// state as small records beside them, a run of them one entry of the list), and submitted to the inner
 // device a frame later (or at once when pixels are read), and a draw is left out when what it drew
 // can no longer be seen: its target was cleared whole, or destroyed, before anything that is itself
 // seen read it. "Seen" is a read of pixels back to memory, a present when presents are shown, or a
@@ -16,19 +17,20 @@
 // window a person looks at submits each frame whole at its own present (`wholeFrames`), so it
 // shows no later than it would drawn directly.
 //
-// Beyond that, the savings are rules (rules.h), each a plain function in its own file over one
-// draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
+// That and every other saving is a pass of one list, kPasses (lazy_device.cpp, which says when each
+// of a pass's hooks runs), in one written order: each pass's rule is a plain function (rules.h) over
+// one draw's facts (draw_facts.h: its box, blend and colour-write state, depth and stencil, its
 // texture's opacity, uploaded or drawn, or as its declared quads say it, its vertices projected
-// once) and the calls kept before it;
-// every saving keeps the pixels the same to the bit. The device runs them in the order of one list,
-// kDrawRules (lazy_device.cpp): at each draw of vertices, the first that leaves the draw out ends
-// its way (a rule may instead hand it on without some of its declared quads), and once the draw is
-// kept each rule marks what it found on it or on the calls before it; the surface copy left out
-// makes its plan when the calls are submitted, after the epochs seen are worked out, and the clear
-// box, the one saving on clears (named after the list), is made as each clear is handed on, from
-// what the calls handed on before it left in the inner device's targets. A new rule over one draw
-// is an entry of that list, after the rules whose decisions it needs; its file holds its reasons,
-// and the device only runs it and counts what it saved.
+// once) and the calls kept before it, and its file holds its reasons and the device's part of it;
+// every saving keeps the pixels the same to the bit. At each draw of vertices the passes run in
+// that order, and the first that leaves the draw out ends its way (a pass may instead hand it on
+// without some of its declared quads); once the draw is kept each pass marks what it found on it or
+// on the calls before it. As the calls are handed on the same list runs again: the plans over the
+// calls about to go (the epochs seen, then the surface copy left out), then call by call what each
+// pass does before it, the pass that hands it on itself (the surface copy's binds and copy, the
+// clear box's clears) or the device's submitter, and what each follows of it. A new saving is an
+// entry of that list, after the passes whose decisions it needs; the device only runs it and
+// counts what it saved.
 //
 // The SDL window's device, a run without a window, the playthroughs and bench/scenes' recording
 // draw through it.
@@ -38,13 +40,12 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 #include "platform/video/lazy/draw_facts.h"
 #include "platform/video/lazy/kept_call.h"
+#include "platform/video/lazy/rules.h"
 #include "platform/video/pass_through_device.h"
 
-struct DirectPlan;
 
 class LazyDevice : public PassThroughDevice {
  public:
@@ -91,6 +92,8 @@ class LazyDevice : public PassThroughDevice {
   // too when nothing else was to be cleared).
   int64_t ClearsWithin() const { return clearsWithin_; }
   int64_t ClearsLeftOut() const { return clearsLeftOut_; }
+  // The epochs still followed: those a kept call, a texture or the back buffer still names.
+  size_t EpochsFollowed() const { return epochs_.size(); }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
@@ -141,8 +144,12 @@ class LazyDevice : public PassThroughDevice {
     std::vector<std::array<int, 4>> aside;
   };
 
-  // Keeps a call that sets state, uploads or destroys.
+  // Keeps a call that binds, uploads or destroys.
   KeptCall& Keep(CallKind kind);
+  // Keeps a call that only sets state, in the run of them the calls kept last (kept_call.h).
+  KeptState& KeepState(CallKind kind);
+  // Hands on a run of calls that only set state, as they were made.
+  void HandOnStates(const KeptCall& run);
   // Keeps a call that draws into the bound targets, reading the bound textures.
   // keepsFullAlpha: the call leaves an alpha of one at one wherever it draws.
   void KeepPixels(KeptCall call, bool keepsFullAlpha = false);
@@ -170,18 +177,58 @@ class LazyDevice : public PassThroughDevice {
   void StartEpoch(VideoTexture* target);
   // The draw just kept hides `part` of its one target (a draw covered later).
   void HideEarlier(const std::array<int, 4>& part);
-  // The rules over a draw of vertices as the device runs them (kDrawRules in lazy_device.cpp).
-  struct DrawStep;
-  struct DrawRule {
-    const char* name;
-    // Before the draw is kept: false when it is left out (counted in LeftOut, and in `counted` too
-    // when given), which ends its way.
-    bool (LazyDevice::*run)(DrawStep& step);
-    // Once it is kept, when given: marks on it, or on the calls kept before it.
-    void (LazyDevice::*mark)(DrawStep& step);
-    int64_t LazyDevice::*counted;
+  // What the hand-on of the calls before `end` works out before any is handed on, for the passes.
+  struct HandOn {
+    size_t end = 0;
+    // The surface copy left out: its plan, when it holds (`direct`), and the last call left that names
+    // the epoch of the pixels deferred (`named`: one does).
+    DirectPlan plan;
+    bool direct = false;
+    size_t lastNaming = 0;
+    bool named = false;
   };
-  static const DrawRule kDrawRules[];
+  // What a pass made of a shown call it was asked to hand on: not its to hand on, handed on, or
+  // handed on as nothing (counted in LeftOut).
+  enum class HandedAs { kNotMine, kHanded, kNothing };
+  // A saving as the device runs it, an entry of the one list kPasses (lazy_device.cpp, which says
+  // when each hook runs); each hook is given only where the pass has work there.
+  // A draw of vertices on its way through the rules: its facts and its record (the one kept, once it
+  // is), and what a rule found that the keeping or its own mark takes up.
+  struct DrawStep {
+    DrawFacts facts;  // made again when a rule changes what the draw holds
+    KeptCall* call;
+    DrawQuads declared{};  // what facts.quads points at
+    // Quads that change nothing, as the device in front decided them with the draw (null: not).
+    const std::vector<bool>* faded = nullptr;
+    // A draw covered later: what of its target the draw hides.
+    Hiding hiding = Hiding::kNone;
+    PixelRect part{};
+    std::vector<PixelRect> drawnParts;
+    // The surface copy left out: the pixels of the back buffer it may touch.
+    bool boxKnown = false;
+    PixelRect box{};
+    std::vector<PixelRect> pieces;
+  };
+  struct Pass {
+    const char* name;
+    // At a draw of vertices, before it is kept: false when it is left out (counted in LeftOut, and in
+    // `counted` too when given), which ends its way.
+    bool (LazyDevice::*atDraw)(DrawStep& step) = nullptr;
+    // Once the draw is kept: marks on it, or on the calls kept before it.
+    void (LazyDevice::*marks)(DrawStep& step) = nullptr;
+    // As the calls are handed on: over the calls about to be, before any is.
+    void (LazyDevice::*plan)(HandOn& h) = nullptr;
+    // Before the call `i` is handed on, or left out (`run` false).
+    void (LazyDevice::*before)(HandOn& h, size_t i, bool run) = nullptr;
+    // Hands on a shown call itself, when it is the pass's to hand on.
+    HandedAs (LazyDevice::*hands)(const KeptCall& call, HandOn& h) = nullptr;
+    // After a shown call is handed on (a draw or a clear: by the submitter or the pass itself).
+    void (LazyDevice::*follows)(const KeptCall& call) = nullptr;
+    // Once the calls are all handed on.
+    void (LazyDevice::*after)(HandOn& h) = nullptr;
+    int64_t LazyDevice::*counted = nullptr;
+  };
+  static const Pass kPasses[];
   // A rule over the draw's facts alone, which leaves it out when it holds.
   template <bool (*Rule)(const DrawFacts&)>
   bool LeftOutWhen(DrawStep& step);
@@ -225,17 +272,26 @@ class LazyDevice : public PassThroughDevice {
   bool TargetSize(const VideoTexture* target, int* width, int* height) const;
   // Submits the kept calls before index `end`, working out first which epochs are seen.
   void Submit(size_t end);
-  // Marks which epochs are seen: those still open, read back or shown, or read by a kept draw into
-  // a seen epoch.
-  void WorkOutLive();
+  // What nothing saw left out (rule_unseen.cpp): marks which epochs are seen, those still open,
+  // read back or shown, or read by a kept draw into a seen epoch.
+  void WorkOutLive(HandOn& h);
   // Whether the kept call `i` is submitted, and within what of its target (empty: the whole).
   bool Shown(KeptCall& call, std::vector<std::array<int, 4>>* visible);
-  // Submits one kept call that is shown, as the surface copy left out planned it (a draw within
-  // `visible` when given): false for a draw that turns out to change no pixel.
-  bool SubmitShown(const KeptCall& call, const std::vector<PixelRect>* visible);
+  // Hands on one kept call that is shown, by the first pass that hands it on itself, else as it came
+  // (a draw within `visible` when given): false for a call that turns out to change no pixel.
+  bool HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h);
+  // Each pass's `follows` over a call just handed on.
+  void FollowHandedOn(const KeptCall& call);
   // The surface copy left out over the calls before `end`: the plan, its calls marked, when it
   // holds.
   bool PlanDirect(size_t end, DirectPlan* plan);
+  // The surface copy left out as the calls are handed on: its plan; before each call, the deferred
+  // pixels made when it touches them and the pixels kept aside before the first draw over the copy;
+  // the calls handed on onto the back buffer; the deferred pixels taken up once all are.
+  void PlanSurfaceCopy(HandOn& h);
+  void BeforeSurfaceCopy(HandOn& h, size_t i, bool run);
+  HandedAs HandOnDirect(const KeptCall& call, HandOn& h);
+  void AfterSurfaceCopy(HandOn& h);
   // Makes the deferred pixels of a surface drawn directly, from the back buffer and what was kept
   // aside.
   void MakeDeferred();
@@ -254,9 +310,10 @@ class LazyDevice : public PassThroughDevice {
   ClearContent* HandedOf(const VideoTexture* target);
   bool HandedCovers(const VideoTexture* target);
   // Hands on a kept clear, within the box when the rule holds: false when nothing was handed on.
+  HandedAs HandOnClearBoxed(const KeptCall& call, HandOn& h);
   bool HandOnClear(const KeptCall& call);
   // Follows a call handed on that binds, sets the viewport, copies, uploads, destroys or presents.
-  void FollowHandedOn(const KeptCall& call);
+  void FollowForClearBox(const KeptCall& call);
   // A draw handed on into the bound targets, within `box` (null: anywhere).
   void HandedDrawn(const PixelRect* box);
   void HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to);
@@ -270,6 +327,9 @@ class LazyDevice : public PassThroughDevice {
   KeptCalls calls_;
   std::vector<uint8_t> vertices_;
   std::vector<QuadFacts> declared_;
+  // The calls that only set state, and the matrices of the transforms among them, kept the same way.
+  std::vector<KeptState> states_;
+  std::vector<std::array<float, 16>> matrices_;
   // The space a draw's facts project its vertices in, lent to each draw's facts in turn.
   std::vector<CoverPoint> pointsSpace_;
   std::vector<double> wsSpace_;

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "platform/video/lazy/rules.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace {
 bool AlphaTestPassesOpaque(uint32_t func, uint32_t ref) {
@@ -330,4 +331,31 @@ bool Rule_VisibleOf(const KeptCall& call, std::vector<PixelRect>* out) {
   out->clear();
   if (rest.size() <= kMostRects) *out = std::move(rest);
   return true;
+}
+
+// The device's part: a whole cover ends its target's epoch at once; the draws under a part are marked once the cover is kept.
+bool LazyDevice::FindCovers(DrawStep& step) {
+  // A quad over most of its target (a floor over the space around it) hides what is under it there,
+  // and one of a surface's opaque parts hides what is under them.
+  step.hiding = Rule_Covers(step.facts, &step.part);
+  if (step.hiding == Hiding::kNone) step.drawnParts = Rule_CoversDrawn(step.facts);
+  if (step.hiding == Hiding::kWhole) {
+    StartEpoch(targets_[0]);
+    ++covers_;
+  }
+  return true;
+}
+
+void LazyDevice::HideUnderCovers(DrawStep& step) {
+  if (step.hiding == Hiding::kPart) HideEarlier(step.part);
+  for (const PixelRect& p : step.drawnParts) HideEarlier(p);
+}
+
+void LazyDevice::HideEarlier(const std::array<int, 4>& part) {
+  const KeptCall& hiding = calls_.back();
+  if (hiding.writes.size() != 1) return;
+  const int64_t epoch = hiding.writes[0];
+  int tw = 0, th = 0;
+  if (!TargetSize(targets_[0], &tw, &th)) return;
+  Rule_HideEarlier(calls_, firstSerial_, epoch, EpochOf(epoch), tw, th, part);
 }

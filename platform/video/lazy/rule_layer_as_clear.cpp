@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/video/lazy/rules.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace {
 // The most texels a flat layer's samples may take, read back to tell whether they give one colour.
@@ -159,4 +160,17 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
     if (declaredAlpha >= 0) low[3] = high[3] = declaredAlpha;
   }
   return OneColour(low, high, modulate, vertexColour, clear.colour, src, dest, colour);
+}
+
+// The device's part: the kept clear takes the colour and the draw goes.
+bool LazyDevice::FoldIntoClear(DrawStep& step) {
+  LazyEpoch& epoch = EpochOf(CurrentEpoch(targets_[0]));
+  KeptCall* clear =
+      epoch.clearSerial >= firstSerial_ ? &calls_[static_cast<size_t>(epoch.clearSerial - firstSerial_)] : nullptr;
+  uint32_t colour = 0;
+  if (!clear || !Rule_LayerAsClear(step.facts, *clear, firstSerial_, inner_, &colour)) return true;
+  clear->colour = colour;
+  if (DrawnOpacity* drawn = DrawnOf(targets_[0])) drawn->Fill((colour >> 24) == 0xFF);
+  if (auto it = textures_.find(targets_[0]); it != textures_.end()) it->second.content = {true, colour, {}};
+  return false;
 }

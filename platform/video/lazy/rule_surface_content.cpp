@@ -8,6 +8,7 @@
 
 #include "platform/video/lazy/rules.h"
 #include "platform/video/projection.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace {
 // Pixels to spare about a box of positions or texels: a linear sample's neighbour past a texel, a
@@ -148,4 +149,16 @@ bool Rule_SurfaceContent(const DrawFacts& f, PixelRect* out) {
   else *out = RoundedOut(box, reach);
   // Within the whole of what the draw can reach, nothing is saved.
   return *out != reach;
+}
+
+// The device's part: the draw goes within the content, or is left out.
+bool LazyDevice::KeepToContent(DrawStep& step) {
+  PixelRect content{};
+  DrawRecord& draw = step.call->draw;
+  if (draw.cells != Cells::kWhole || !Rule_SurfaceContent(step.facts, &content)) return true;
+  if (Rect_IsEmpty(content)) return false;
+  draw.cells = Cells::kWithin;
+  draw.cellRects = {content};
+  draw.inContent = true;
+  return true;
 }

@@ -14,6 +14,7 @@
 #include <span>
 
 #include "platform/video/lazy/rules.h"
+#include "platform/video/lazy/lazy_device.h"
 
 namespace {
 using Calls = KeptCalls;
@@ -189,4 +190,122 @@ bool Rule_SurfaceDirect(const Calls& calls, size_t end, int64_t firstSerial, con
   for (const PixelRect& r : plan->aside) aside += Rect_Area(r);
   if (aside * 4 > int64_t(bw) * bh * 3) return false;
   return true;
+}
+
+// The device's part: at each draw into the back buffer the pieces it may touch; as the calls are handed on, the plan, the pixels kept aside and the surface's deferred pixels.
+bool LazyDevice::FindBackPieces(DrawStep& step) {
+  // A game's program may put the vertices anywhere: only the built-in ones follow the transforms.
+  step.boxKnown =
+      !shader_ && !targets_[0] && !targets_[1] && !targets_[2] && !targets_[3] && BackBox(step.facts, &step.box);
+  const DrawRecord& draw = step.call->draw;
+  if (draw.cells == Cells::kWithin) {
+    // What is drawn lies within the rectangles too.
+    step.box = Rect_Common(step.box, Region_Bounds(draw.cellRects));
+    step.box[2] = std::max(step.box[2], step.box[0]), step.box[3] = std::max(step.box[3], step.box[1]);
+  }
+  // What of the box the draw's primitives may touch.
+  const std::vector<PixelRect>* cells = draw.cells == Cells::kWithin ? &draw.cellRects : nullptr;
+  if (step.boxKnown) Rule_SurfaceDirectPieces(step.facts, step.box, cells, &step.pieces);
+  return true;
+}
+
+void LazyDevice::MarkBackPieces(DrawStep& step) {
+  step.call->boxKnown = step.boxKnown, step.call->box = step.box;
+  step.call->pieces = std::move(step.pieces);
+}
+
+bool LazyDevice::BackBox(const DrawFacts& facts, std::array<int, 4>* box) const {
+  if (!facts.Placed() || !viewportKnown_ || !facts.Project()) return false;
+  int bw = 0, bh = 0;
+  inner_->GetBackBufferSize(&bw, &bh);
+  const auto [x0, y0, x1, y1] = Cover_PointsBox(facts.Points());
+  // Two pixels to spare, for a point's or a line's width and any rule for pixels on an edge; no
+  // further than the viewport and the back buffer.
+  const auto clamp = [](double v, int lo, int hi) { return static_cast<int>(std::max<double>(lo, std::min<double>(hi, v))); };
+  const int lx = std::max(0, viewport_[0]), ly = std::max(0, viewport_[1]);
+  const int hx = std::min(bw, viewport_[0] + viewport_[2]), hy = std::min(bh, viewport_[1] + viewport_[3]);
+  if (hx <= lx || hy <= ly) return false;
+  *box = {clamp(std::floor(x0) - 2, lx, hx), clamp(std::floor(y0) - 2, ly, hy), clamp(std::ceil(x1) + 2, lx, hx),
+          clamp(std::ceil(y1) + 2, ly, hy)};
+  return true;
+}
+
+bool LazyDevice::PlanDirect(size_t end, DirectPlan* plan) {
+  int bw = 0, bh = 0;
+  inner_->GetBackBufferSize(&bw, &bh);
+  if (!Rule_SurfaceDirect(calls_, end, firstSerial_, epochs_, textures_, bw, bh, depthUsed_, plan)) return false;
+  if (plan->over) {
+    if (scratch_ && (scratchSize_[0] != bw || scratchSize_[1] != bh)) inner_->DestroyTexture(scratch_), scratch_ = nullptr;
+    if (!scratch_) {
+      scratch_ = inner_->CreateTexture(bw, bh, VFMT_A8R8G8B8, true);
+      scratchSize_[0] = bw, scratchSize_[1] = bh;
+    }
+    if (!scratch_) return false;
+  }
+  for (size_t i : plan->direct) calls_[i].direct = true;
+  for (size_t i : plan->skip) calls_[i].skip = true;
+  return true;
+}
+
+void LazyDevice::MakeDeferred() {
+  const Deferred o = *deferred_;
+  deferred_.reset();
+  const int whole[4] = {0, 0, o.width, o.height};
+  inner_->StretchRect(nullptr, whole, o.surface, whole, false);
+  HandedCopy(nullptr, whole, o.surface, whole);
+  for (const PixelRect& r : o.aside) {
+    inner_->StretchRect(scratch_, r.data(), o.surface, r.data(), false);
+    HandedCopy(scratch_, r.data(), o.surface, r.data());
+  }
+  ++deferredMade_;
+}
+
+void LazyDevice::PlanSurfaceCopy(HandOn& h) {
+  h.direct = PlanDirect(h.end, &h.plan);
+  // Deferred pixels stop being deferred once their epoch is closed and no call left names it.
+  h.lastNaming = 0, h.named = false;
+  if (!deferred_) return;
+  for (size_t i = 0; i < calls_.size(); ++i)
+    if (calls_[i].reads.Names(deferred_->epoch) || calls_[i].writes.Names(deferred_->epoch)) h.lastNaming = i, h.named = true;
+}
+
+void LazyDevice::BeforeSurfaceCopy(HandOn& h, size_t i, bool run) {
+  const KeptCall& call = calls_[i];
+  if (deferred_) {
+    bool touches = call.kind == CallKind::kUpdateTexture && call.texture == deferred_->surface;
+    if (run && call.reach == Reach::kPixels) {
+      touches = touches || call.direct;
+      for (int64_t epoch : call.writes) touches = touches || epoch == deferred_->epoch || BackEpoch(epoch);
+      for (int64_t epoch : call.reads) touches = touches || epoch == deferred_->epoch;
+    }
+    if ((call.kind == CallKind::kDestroyTexture && call.texture == deferred_->surface) ||
+        (EpochOf(deferred_->epoch).closed && (!h.named || i > h.lastNaming)))
+      deferred_.reset();
+    else if (touches)
+      MakeDeferred();
+  }
+  // What the draws over the copy will touch, kept aside first.
+  if (h.direct && i == h.plan.firstOver)
+    for (const PixelRect& r : h.plan.aside) {
+      inner_->StretchRect(nullptr, r.data(), scratch_, r.data(), false);
+      HandedCopy(nullptr, r.data(), scratch_, r.data());
+    }
+}
+
+LazyDevice::HandedAs LazyDevice::HandOnDirect(const KeptCall& call, HandOn&) {
+  // The surface's binds and the copy go onto the back buffer; its draws follow the binds there.
+  if (!call.direct) return HandedAs::kNotMine;
+  if (call.kind == CallKind::kSetRenderTarget && call.slot == 0) inner_->SetRenderTarget(0, nullptr);
+  else if (call.kind == CallKind::kSetDepthStencil) inner_->SetDepthStencil(nullptr);
+  else if (call.kind == CallKind::kStretchRect)
+    inner_->StretchRect(call.texture, call.hasFrom ? call.from.data() : nullptr, nullptr,
+                        call.hasTo ? call.to.data() : nullptr, call.linear);
+  else return HandedAs::kNotMine;
+  return HandedAs::kHanded;
+}
+
+void LazyDevice::AfterSurfaceCopy(HandOn& h) {
+  if (!h.direct) return;
+  deferred_ = Deferred{h.plan.surface, h.plan.epoch, h.plan.width, h.plan.height, std::move(h.plan.aside)};
+  ++directSurfaces_;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/video/lazy/rules.h"
+#include "platform/video/lazy/cell_coverage.h"
+#include "platform/video/lazy/lazy_device.h"
 
 bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
   if (f.primitiveType != VPT_TRIANGLELIST || f.count < 3 || f.shader || !f.viewportKnown) return false;
@@ -36,4 +38,32 @@ bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
   if (f.colour) out->colour = *f.colour;
   out->added = dest == VBLEND_ONE && f.modulate == 1;
   return true;
+}
+
+// The device's part: the cells weighed at the draw, or the draw marked to be weighed as it is handed on.
+bool LazyDevice::WeighCells(DrawStep& step) {
+  const DrawFacts& facts = step.facts;
+  KeptCall* call = step.call;
+  DrawRecord& draw = call->draw;
+  CellWeighing weighing;
+  if (!Rule_CellsWeighing(facts, &weighing)) return true;
+  // Only a list that may hold a quad of one colour is weighed in pieces (see quad_pieces.cpp), and
+  // only where quads are weighed so at all (see the constructor). A window submits each frame at
+  // its present, so there its quads are weighed at once, in one pass with the cells; a host that
+  // submits its frames a frame late leaves most of its draws out, so there such a list is weighed,
+  // cells and pieces in one pass, only when it is submitted.
+  const VideoVertexLayout& layout = call->layout;
+  const bool piecesLayout = facts.count >= 6 && CellCoverage_PiecesLayout(weighing, layout);
+  if (piecesLayout && !wholeFrames_) {
+    draw.weighedLater = true;
+    weighing.projected = facts.Project();
+    weighing.points = facts.Points(), weighing.ws = facts.Ws();
+    draw.weighing = std::make_unique<CellWeighing>(std::move(weighing));
+    return true;
+  }
+  bool within = piecesLayout && quads_ == Quads::kWithin;
+  draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(*call), facts.count,
+                                  layout, &draw.cellRects, &within, facts.quads);
+  draw.piecesWithin = within;
+  return draw.cells != Cells::kNone;
 }

@@ -1,8 +1,7 @@
 // The lazy device's savings, each a plain function over one draw's facts (draw_facts.h) and the
-// calls kept before it (kept_call.h), in its own file. The order the device runs them in is one
-// list, kDrawRules in lazy_device.cpp, by the names the declarations below begin with; what each
-// decides is said here, and why in its file. The one saving on clears, the clear box, comes after
-// the list, over what the calls handed on left in the inner device's targets.
+// calls kept before it (kept_call.h), in its own file with the device's part of it. The order the
+// device runs them in is one list, kPasses in lazy_device.cpp, by the names the declarations below
+// begin with; what each decides is said here, and why in its file.
 #pragma once
 #include <array>
 #include <cstdint>

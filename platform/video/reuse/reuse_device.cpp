@@ -675,8 +675,13 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
   const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
   std::vector<bool> faded;
-  const double pixels =
-      Weighed(target) ? Covered(primitiveType, bytes, n, layout, FadedOf(primitiveType, n, layout, quads, &faded)) : 0;
+  double pixels = 0;
+  if (Weighed(target)) {
+    const std::vector<bool>* marks = FadedOf(primitiveType, n, layout, quads, &faded);
+    pixels = Covered(primitiveType, bytes, n, layout, marks);
+    // The device behind takes the decision with the draw (none faded where none is marked).
+    if (quads) vetted.faded = &faded;
+  }
   const auto record = [&] {
     Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
               .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
