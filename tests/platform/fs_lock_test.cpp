@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -166,16 +167,24 @@ TEST(FsLock, AHolderOfAnotherAccountIsNamed) {
   EXPECT_EQ(0600u, ModeOf(lock));
 }
 
-TEST(FsLock, AHolderOfTheSameAccountIsAnotherCopy) {
-  TempFolder t("lock_same_account");
-  const std::string lock = t / ".running.lock";
-  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
-  ASSERT_TRUE(first.WaitReady());
+// The lock of a folder held by another copy of the test's own account, in place.
+class FsLockHeldByACopy : public testing::Test {
+ protected:
+  void SetUp() override {
+    first_ = std::make_unique<OtherAccountProcess>(t_.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
+    ASSERT_TRUE(first_->WaitReady());
+  }
+  TempFolder t_{"lock_held_by_a_copy"};
+  const std::string lock_ = t_ / ".running.lock";
+  std::unique_ptr<OtherAccountProcess> first_;
+};
+
+TEST_F(FsLockHeldByACopy, AHolderOfTheSameAccountIsAnotherCopy) {
   FsLockHolder holder;
-  EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
-  EXPECT_EQ(first.Pid(), holder.pid);
+  EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock_.c_str(), &holder));
+  EXPECT_EQ(first_->Pid(), holder.pid);
   EXPECT_FALSE(holder.otherAccount);
-  EXPECT_EQ(0600u, ModeOf(lock));
+  EXPECT_EQ(0600u, ModeOf(lock_));
 }
 
 // Descriptors this process has open now.
@@ -190,15 +199,11 @@ int OpenDescriptors() {
 
 // Asking after a lock another copy holds reads the system's lists of locks and processes: a game
 // that asks again and again (each start of a host's run) keeps no descriptor of them open.
-TEST(FsLock, AskingAfterAHeldLockLeavesNoDescriptorOpen) {
-  TempFolder t("lock_descriptors");
-  const std::string lock = t / ".running.lock";
-  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
-  ASSERT_TRUE(first.WaitReady());
+TEST_F(FsLockHeldByACopy, AskingAfterAHeldLockLeavesNoDescriptorOpen) {
   FsLockHolder holder;
-  ASSERT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  ASSERT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock_.c_str(), &holder));
   const int before = OpenDescriptors();
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock_.c_str(), &holder));
   EXPECT_EQ(before, OpenDescriptors());
 }
 
