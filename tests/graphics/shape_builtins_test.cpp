@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw_fixture.h"
+#include "code/builtin_table.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/colour.h"
 #include "graphics/primitive_builder.h"
@@ -189,6 +190,65 @@ TEST_F(ShapeBuiltins, APathWithoutPathResourcesIsToldAndDrawsNothing) {
   EXPECT_EQ(std::string(), Taken());
   ASSERT_EQ(1u, errors.Messages().size());
   EXPECT_NE(std::string::npos, errors.Last().find("non-existing path")) << errors.Last();
+}
+
+// Each shape builtin is entered with the number of arguments it takes and whether it is pure: the
+// plain shapes are not, the coloured ones and the primitive calls are.
+TEST_F(ShapeBuiltins, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const struct {
+    const char* name;
+    int arguments;
+    bool pure;
+  } rows[] = {
+      {"draw_point", 2, false},
+      {"draw_point_color", 3, true},
+      {"draw_point_colour", 3, true},
+      {"draw_line", 4, false},
+      {"draw_line_color", 6, true},
+      {"draw_line_colour", 6, true},
+      {"draw_line_width", 5, false},
+      {"draw_line_width_color", 7, true},
+      {"draw_line_width_colour", 7, true},
+      {"draw_rectangle", 5, false},
+      {"draw_rectangle_color", 9, true},
+      {"draw_rectangle_colour", 9, true},
+      {"draw_roundrect", 5, false},
+      {"draw_roundrect_ext", 7, false},
+      {"draw_roundrect_color", 7, true},
+      {"draw_roundrect_colour", 7, true},
+      {"draw_roundrect_color_ext", 9, true},
+      {"draw_roundrect_colour_ext", 9, true},
+      {"draw_triangle", 7, false},
+      {"draw_triangle_color", 10, true},
+      {"draw_triangle_colour", 10, true},
+      {"draw_circle", 4, false},
+      {"draw_circle_color", 6, true},
+      {"draw_circle_colour", 6, true},
+      {"draw_ellipse", 5, false},
+      {"draw_ellipse_color", 7, true},
+      {"draw_ellipse_colour", 7, true},
+      {"draw_arrow", 5, false},
+      {"draw_button", 5, false},
+      {"draw_healthbar", 11, false},
+      {"draw_path", 4, false},
+      {"draw_set_circle_precision", 1, true},
+      {"draw_primitive_begin", 1, true},
+      {"draw_primitive_begin_texture", 2, true},
+      {"draw_vertex", 2, true},
+      {"draw_vertex_color", 4, true},
+      {"draw_vertex_colour", 4, true},
+      {"draw_vertex_texture", 4, true},
+      {"draw_vertex_texture_color", 6, true},
+      {"draw_vertex_texture_colour", 6, true},
+      {"draw_primitive_end", 0, true},
+  };
+  for (const auto& row : rows) {
+    const int index = BuiltinTable_Find(row.name);
+    ASSERT_GE(index, 0) << row.name;
+    const BuiltinEntry* entry = BuiltinTable_Entry(index);
+    EXPECT_EQ(row.arguments, entry->argumentCount) << row.name;
+    EXPECT_EQ(row.pure, entry->registrationFlag) << row.name;
+  }
 }
 
 }  // namespace
