@@ -141,7 +141,10 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
     ASSERT_NE(std::string::npos, found) << "missing or out of order: " << stage;
     at = found;
   }
-  EXPECT_NE(std::string::npos, text.find("pwd - " + folder.Path() + "/"));
+  // The working folder stands in a banner of its own, a rule of 73 hashes above and below.
+  const std::string rule(73, '#');
+  EXPECT_NE(std::string::npos, text.find(rule + "\n####!!!!$$$$$$ pwd - " + folder.Path() + "/\n" + rule + "\n"))
+      << text;
 }
 
 // Saves killed mid-write leave hidden temporary files in the save area; start-up removes the
