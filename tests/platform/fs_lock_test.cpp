@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -598,4 +600,86 @@ TEST(FsLock, AReplacedLockFileIsNeverOpenToTheGroupOrOthers) {
   EXPECT_GT(stops, 0);
   EXPECT_EQ(Octal(0), Octal(widest)) << "the new lock file was open to the group or others for a while";
   EXPECT_EQ(Octal(0600), Octal(ModeOf(lock)));
+}
+
+namespace {
+
+// How a process stands now: its state letter and, when it sleeps in a system call, the call's
+// number (-1 otherwise).
+struct ProcessStand {
+  char state = '?';
+  long call = -1;
+};
+
+ProcessStand StandOf(pid_t pid) {
+  ProcessStand stand;
+  const std::string stat = ReadTestFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close != std::string::npos && close + 2 < stat.size()) stand.state = stat[close + 2];
+  const std::string call = ReadTestFile("/proc/" + std::to_string(pid) + "/syscall");
+  if (!call.empty() && call[0] >= '0' && call[0] <= '9') stand.call = std::stol(call);
+  return stand;
+}
+
+bool AsleepOpening(pid_t pid) {
+  const ProcessStand stand = StandOf(pid);
+  return stand.state == 'S' && stand.call == SYS_openat;
+}
+
+}  // namespace
+
+// A pipe under the lock's name, with a process of the player's waiting to write into it: with the
+// list of locks unreadable the pipe is not opened, so that process is not let through.
+TEST(FsLock, WithoutTheListOfLocksAPipeUnderTheNameIsNotOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  TempFolder t("lock_unlisted_pipe");
+  const std::string area = t / "area";
+  ASSERT_EQ(0, mkdir(area.c_str(), 0700));
+  const std::string pipe = area + "/.running.lock";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  int opened[2];
+  ASSERT_EQ(0, ::pipe(opened));
+  std::fflush(nullptr);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(opened[0]);
+    const int fd = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    (void)!write(opened[1], "o", 1);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  close(opened[1]);
+  // Set-up only: the writer reaches its wait.
+  for (int i = 0; i < 5000 && !AsleepOpening(writer); ++i) usleep(1000);
+  ASSERT_TRUE(AsleepOpening(writer)) << "the writer never waited in its open";
+  OtherAccountProcess player(
+      area,
+      [](const std::function<void()>&) {
+        return HideTheListOfLocks() ? static_cast<int>(Fs_LockForProcess("./.running.lock")) : kNoMountTable;
+      },
+      static_cast<uid_t>(-1));
+  const int answer = player.Wait();
+  // A writer let through is running or has said so; one never let through still sleeps in its open.
+  bool letThrough = false;
+  for (int i = 0; i < 5000; ++i) {
+    pollfd said{opened[0], POLLIN, 0};
+    if (poll(&said, 1, 0) == 1) {
+      letThrough = true;
+      break;
+    }
+    if (AsleepOpening(writer)) break;
+    usleep(1000);
+  }
+  // Lets the writer go and ends it.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  if (reader >= 0) close(reader);
+  close(opened[0]);
+  if (answer == kNoMountTable) GTEST_SKIP() << "no mount table of its own here";
+  EXPECT_EQ(static_cast<int>(FsLock::kUnavailable), answer);
+  EXPECT_FALSE(letThrough) << "the pipe was opened";
+  struct stat after {};
+  ASSERT_EQ(0, lstat(pipe.c_str(), &after));
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
 }
