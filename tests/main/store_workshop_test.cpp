@@ -307,6 +307,59 @@ TEST_F(StoreWorkshop, AUserQueryFindsOnlyTheUsersOwnItems) {
   EXPECT_EQ(1, e->Real("total_matching"));
 }
 
+// Excluded tags leave an item out whatever else it has, and "any of the required tags" takes an
+// item with one of them where plainly required tags must all be there.
+TEST_F(StoreWorkshop, ExcludedTagsAndAnyOfTheRequiredOnesChooseTheItems) {
+  const uint64_t pilot = Publish("Pilot", store::VISIBILITY_PUBLIC, {"Character"}, "a");
+  const uint64_t ship = Publish("Ship", store::VISIBILITY_PUBLIC, {"Vessel"}, "b");
+  const uint64_t both = Publish("Both", store::VISIBILITY_PUBLIC, {"Character", "Vessel"}, "c");
+  const struct {
+    const char* label;
+    std::vector<const char*> required, excluded;
+    bool any;
+    std::vector<uint64_t> listed;
+  } rows[] = {
+      {"all required", {"Character", "Vessel"}, {}, false, {both}},
+      {"any required", {"Character", "Vessel"}, {}, true, {pilot, ship, both}},
+      {"excluded", {}, {"Vessel"}, false, {pilot}},
+      {"required and excluded", {"Character"}, {"Vessel"}, true, {pilot}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    TestValue q = CallBuiltin("steam_ugc_create_query_all", {0, 0, 1});
+    for (const char* tag : row.required) EXPECT_EQ(1, CallBuiltin("steam_ugc_query_add_required_tag", {q, tag}).Real());
+    for (const char* tag : row.excluded) EXPECT_EQ(1, CallBuiltin("steam_ugc_query_add_excluded_tag", {q, tag}).Real());
+    EXPECT_EQ(1, CallBuiltin("steam_ugc_query_set_match_any_tag", {q, row.any ? 1 : 0}).Real());
+    CallBuiltin("steam_ugc_send_query", {q});
+    std::optional<StoreEvent> e = Await("ugc_query");
+    ASSERT_TRUE(e);
+    std::vector<uint64_t> listed = ListedIds(*e);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(row.listed, listed);
+  }
+}
+
+// Each setting of a query answers 1 while the query is open, and 0 once it has been sent.
+TEST_F(StoreWorkshop, EachQuerySettingIsTakenUntilTheQueryIsSent) {
+  const struct {
+    const char* name;
+    TestValue value;
+  } settings[] = {{"steam_ugc_query_set_cloud_filename_filter", TestValue("save.txt")},
+                  {"steam_ugc_query_set_match_any_tag", TestValue(1)},
+                  {"steam_ugc_query_set_search_text", TestValue("pilot")},
+                  {"steam_ugc_query_set_ranked_by_trend_days", TestValue(7)},
+                  {"steam_ugc_query_add_required_tag", TestValue("Character")},
+                  {"steam_ugc_query_add_excluded_tag", TestValue("Vessel")},
+                  {"steam_ugc_query_set_return_long_description", TestValue(1)},
+                  {"steam_ugc_query_set_return_total_only", TestValue(1)},
+                  {"steam_ugc_query_set_allow_cached_response", TestValue(60)}};
+  TestValue q = CallBuiltin("steam_ugc_create_query_all", {0, 0, 1});
+  for (const auto& s : settings) EXPECT_EQ(1, CallBuiltin(s.name, {q, s.value}).Real()) << s.name;
+  CallBuiltin("steam_ugc_send_query", {q});
+  ASSERT_TRUE(Await("ugc_query"));
+  for (const auto& s : settings) EXPECT_EQ(0, CallBuiltin(s.name, {q, s.value}).Real()) << s.name << " after the send";
+}
+
 TEST_F(StoreWorkshop, OnlyTheOwnerUpdatesAnItem) {
   const uint64_t id = Publish("Ada's", store::VISIBILITY_PUBLIC, {"Character"});
   StartAs(kUserBo);
