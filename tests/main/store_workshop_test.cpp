@@ -176,6 +176,27 @@ TEST_F(StoreWorkshop, TagsThatAreNoArrayOrHoldNoTextGiveZero) {
   EXPECT_TRUE(Logged("ERROR:failed to find preview file no_such.png"));
 }
 
+// What is known of an installed item's download, key by key; an item the store does not know
+// answers 0 and leaves the map empty.
+TEST_F(StoreWorkshop, TheUpdateInfoOfAnInstalledItemAndOfAnUnknownOne) {
+  const uint64_t id = Publish("Pilot", store::VISIBILITY_PUBLIC, {"Character"});
+  CallBuiltin("steam_ugc_subscribe_item", {Id(id)});
+  ASSERT_TRUE(Find(Step(), "ugc_item_installed"));
+  const int32_t map = DS_Map_Create();
+  ASSERT_EQ(1, CallBuiltin("steam_ugc_get_item_update_info", {Id(id), map}).Real());
+  const StoreMap info = ReadStoreMap(map);
+  EXPECT_EQ(7u, info.size());
+  EXPECT_EQ(0, info.at("needs_update").real);
+  EXPECT_EQ(0, info.at("is_downloading").real);
+  EXPECT_EQ(0, info.at("is_legacy").real);
+  EXPECT_EQ(0, info.at("is_download_pending").real);
+  EXPECT_EQ(1, info.at("is_installed").real);
+  EXPECT_GT(info.at("bytes_total").real, 0);
+  EXPECT_EQ(info.at("bytes_total").real, info.at("bytes_downloaded").real);
+  EXPECT_EQ(0, CallBuiltin("steam_ugc_get_item_update_info", {Id(id + 1000), map}).Real());
+  EXPECT_EQ(0, DS_Map_Get(map)->GetSize());
+}
+
 TEST_F(StoreWorkshop, UpdateProgressAndTheItemDetailsOfOneItem) {
   const uint64_t id = Publish("Pilot", store::VISIBILITY_PUBLIC, {"Character", "Stash"});
   const int32_t map = DS_Map_Create();
