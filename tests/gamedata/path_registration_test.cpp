@@ -9,6 +9,7 @@
 namespace {
 
 TEST(PathRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("path_name", RegisterPathBuiltins);
   ExpectEntered({
       {"path_name", 1, false}, {"path_exists", 1, false}, {"path_get_name", 1, false},
@@ -23,6 +24,8 @@ TEST(PathRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"path_clear_points", 1, false}, {"path_reverse", 1, false}, {"path_mirror", 1, false},
       {"path_flip", 1, false}, {"path_rotate", 2, false}, {"path_rescale", 3, false}, {"path_shift", 3, false},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

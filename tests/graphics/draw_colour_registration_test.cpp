@@ -9,6 +9,7 @@
 namespace {
 
 TEST(DrawColourRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("draw_set_color", RegisterDrawColourBuiltins);
   ExpectEntered({
       {"draw_set_color", 1, false}, {"draw_set_colour", 1, false}, {"draw_set_alpha", 1, false},
@@ -25,6 +26,8 @@ TEST(DrawColourRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"draw_set_alpha_test_ref_value", 1, false}, {"draw_get_alpha_test", 0, false},
       {"draw_get_alpha_test_ref_value", 0, false}, {"draw_clear", 1, false}, {"draw_clear_alpha", 2, false},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

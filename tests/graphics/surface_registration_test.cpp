@@ -8,6 +8,7 @@
 namespace {
 
 TEST(SurfaceRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("surface_create", RegisterSurfaceBuiltins);
   ExpectEntered({
       {"surface_create", 2, true}, {"surface_create_special", 3, true}, {"surface_create_ext", 3, true},
@@ -22,6 +23,8 @@ TEST(SurfaceRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"surface_getpixel", 3, true}, {"surface_getpixel_ext", 3, true}, {"surface_copy", 4, true},
       {"surface_copy_part", 8, true},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 namespace {
 
 TEST(WindowRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("window_set_visible", RegisterWindowBuiltins);
   ExpectEntered({
       {"window_set_visible", 1, false}, {"window_get_visible", 0, false}, {"window_set_fullscreen", 1, false},
@@ -29,6 +30,8 @@ TEST(WindowRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"window_view_mouse_set", 3, false}, {"window_views_mouse_get_x", 0, false},
       {"window_views_mouse_get_y", 0, false}, {"window_views_mouse_set", 2, false},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

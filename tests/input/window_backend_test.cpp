@@ -91,4 +91,24 @@ TEST_F(WindowBackend, WithoutOneNothingIsHeldAndNumLockStaysOff) {
   EXPECT_TRUE(asked_.empty());
 }
 
+// A key a script presses or releases reaches the game as the window's own would, through the
+// installed sink, with its code; without a sink it goes nowhere.
+TEST_F(WindowBackend, ScriptKeysReachTheSinkWithTheirCode) {
+  const InputSink* previous = WindowInput_Sink();
+  static std::vector<std::string>* heard = nullptr;
+  heard = &asked_;
+  InputSink sink{};
+  sink.keyDown = [](int32_t key, bool repeat) { heard->push_back("down " + std::to_string(key) + (repeat ? " again" : "")); };
+  sink.keyUp = [](int32_t key) { heard->push_back("up " + std::to_string(key)); };
+  WindowInput_SetSink(&sink);
+  Call("keyboard_key_press", {'E'});
+  Call("keyboard_key_release", {'R'});
+  WindowInput_SetSink(nullptr);
+  Call("keyboard_key_press", {'T'});
+  Call("keyboard_key_release", {'T'});
+  WindowInput_SetSink(previous);
+  heard = nullptr;
+  EXPECT_EQ((std::vector<std::string>{"down 69", "up 82"}), asked_);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 namespace {
 
 TEST(BufferRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("buffer_create", RegisterBufferBuiltins);
   ExpectEntered({
       {"buffer_create", 3, false}, {"buffer_delete", 1, false}, {"buffer_write", 3, false},
@@ -23,6 +24,8 @@ TEST(BufferRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"buffer_base64_decode_ext", 3, false}, {"buffer_sizeof", 1, false}, {"buffer_get_address", 1, false},
       {"buffer_get_surface", 5, false}, {"buffer_set_surface", 5, false},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 namespace {
 
 TEST(DateRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("date_current_datetime", RegisterDateBuiltins);
   ExpectEntered({
       {"date_current_datetime", 0, false}, {"date_current_date", 0, false}, {"date_current_time", 0, false},
@@ -29,6 +30,8 @@ TEST(DateRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"date_days_in_month", 1, false}, {"date_days_in_year", 1, false}, {"date_leap_year", 1, false},
       {"date_is_today", 1, false}, {"date_set_timezone", 1, false}, {"date_get_timezone", 0, false},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

@@ -419,6 +419,7 @@ namespace {
 // Each collision builtin is entered with the arguments its script call takes; the six geometry
 // tests are pure, the queries of the room are not.
 TEST(CollisionRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("collision_point", RegisterCollisionBuiltins);
   const struct {
     const char* name;
@@ -439,6 +440,8 @@ TEST(CollisionRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
     EXPECT_EQ(row.arguments, BuiltinTable_Entry(index)->argumentCount) << row.name;
     EXPECT_EQ(row.pure, BuiltinTable_Entry(index)->registrationFlag) << row.name;
   }
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

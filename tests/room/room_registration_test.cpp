@@ -9,6 +9,7 @@
 namespace {
 
 TEST(RoomRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
   EnsureRegistered("room_name", RegisterRoomBuiltins);
   ExpectEntered({
       {"room_name", 1, false}, {"room_exists", 1, false}, {"room_get_name", 1, false},
@@ -20,6 +21,8 @@ TEST(RoomRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"room_instance_clear", 1, false}, {"room_tile_add", 9, false}, {"room_tile_add_ext", 12, false},
       {"room_tile_clear", 1, false},
   });
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace
