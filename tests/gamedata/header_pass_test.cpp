@@ -2,6 +2,9 @@
 // same host keeps the table as it is instead of appending every builtin again.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "code/builtin_table.h"
 #include "gamedata/container_fixture.h"
 #include "main/game_data_load.h"
@@ -20,6 +23,23 @@ TEST(HeaderPass, RegistersTheBuiltinsOnlyIntoAnEmptyTable) {
     ASSERT_TRUE(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size())));
     EXPECT_EQ(registered, BuiltinTable_Count());
     EXPECT_EQ(index, BuiltinTable_Find("file_bin_open"));
+  }
+  GameData_ClearTables();
+  BuiltinTable_Free();
+}
+
+// A strings chunk whose list of entries says more than the chunk holds stops the header pass with
+// a failure: the game is not started on the rest.
+TEST(HeaderPass, AListLongerThanItsChunkFailsThePass) {
+  for (const char* tag : {"STRG"}) {
+    SCOPED_TRACE(tag);
+    std::vector<uint8_t> bytes = container::WriteContainer(testdata::MinimalGame()).bytes;
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t at = text.find(tag, 8);
+    ASSERT_NE(std::string::npos, at) << "the game written has no such chunk";
+    // The payload's first word is the entry count.
+    for (int i = 0; i < 4; ++i) bytes[at + 8 + static_cast<size_t>(i)] = 0x7F;
+    EXPECT_FALSE(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size())));
   }
   GameData_ClearTables();
   BuiltinTable_Free();

@@ -194,3 +194,25 @@ TEST_F(ShaderTest, TheChunkIsReadWithinItsContainer) {
   EXPECT_EQ(r->shader.compileError, nullptr);
 }
 }  // namespace
+
+namespace {
+
+// A view made with only its rectangle takes each later figure's default, and one made with all
+// ten reads each back.
+TEST_F(CameraTest, ACreatedViewReadsBackEachFigureOrItsDefault) {
+  EnsureRegistered("camera_create", InitCameraFunctions);
+  const char* getters[] = {"camera_get_view_x",       "camera_get_view_y",       "camera_get_view_width",
+                           "camera_get_view_height",  "camera_get_view_angle",   "camera_get_view_target",
+                           "camera_get_view_speed_x", "camera_get_view_speed_y", "camera_get_view_border_x",
+                           "camera_get_view_border_y"};
+  const double least = CallBuiltin("camera_create_view", {10, 20, 300, 200}).Real();
+  ASSERT_GE(least, 0);
+  const double defaults[] = {10, 20, 300, 200, 0, -1, -1, -1, 0, 0};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(defaults[i], CallBuiltin(getters[i], {least}).Real()) << getters[i];
+  const double all = CallBuiltin("camera_create_view", {11, 21, 301, 201, 45, 100007, 3, 4, 32, 24}).Real();
+  ASSERT_GE(all, 0);
+  const double given[] = {11, 21, 301, 201, 45, 100007, 3, 4, 32, 24};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(given[i], CallBuiltin(getters[i], {all}).Real()) << getters[i];
+}
+
+}  // namespace

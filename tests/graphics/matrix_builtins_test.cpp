@@ -117,6 +117,15 @@ TEST_F(MatrixBuiltins, FrustumKeepsWhatIsInFrontOfTheCamera) {
     EXPECT_EQ(CallBuiltin("frustum_test_sphere", {c.x, c.y, c.z, c.r}).Real(), c.in) << c.x << "," << c.z;
 }
 
+// Every element of a perspective projection, with an aspect other than 1 and a field of view
+// whose half-angle's tangent is 1.
+TEST(MatrixPerspective, EachElementOfAPerspectiveProjection) {
+  float m[16];
+  Matrix_BuildPerspectiveFov(m, 3.14159265f / 2, 2, 1, 3);
+  const float expected[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.5f, 1, 0, 0, -1.5f, 0};
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(expected[i], m[i], 1e-6) << "element " << i;
+}
+
 TEST_F(MatrixBuiltins, TheStackTakesFiftyPushes) {
   EXPECT_EQ(CallBuiltin("matrix_stack_is_empty", {}).Real(), 1);
   const TestValue t = CallBuiltin("matrix_build", {1, 0, 0, 0, 0, 0, 1, 1, 1});

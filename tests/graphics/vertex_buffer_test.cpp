@@ -289,6 +289,46 @@ TEST_F(VertexBufferTest, SeventyThousandVerticesGoInTwoChunks) {
   EXPECT_TRUE(errors.Empty());
 }
 
+// A device that cannot make vertex buffers (out of video memory, say).
+class NoVertexBuffers : public RecordingDevice {
+ public:
+  VideoVertexBuffer* CreateVertexBuffer(int bytes, bool dynamic) override {
+    ++asked;
+    return nullptr;
+  }
+  int asked = 0;
+};
+
+// A freeze the device cannot take is told once as fatal, and the buffer keeps its vertices: it
+// stays unfrozen and draws from memory as before.
+TEST_F(VertexBufferTest, AFreezeTheDeviceCannotTakeKeepsTheVertices) {
+  const double format = PosColour();
+  const double b = NewBuffer();
+  CallBuiltin("vertex_begin", {b, format});
+  for (int i = 0; i < 6; ++i) WriteVertex(b, static_cast<float>(i));
+  CallBuiltin("vertex_end", {b});
+  NoVertexBuffers failing;
+  Video_SetDevice(&failing);
+  CallBuiltin("vertex_freeze", {b});
+  Video_SetDevice(&device);
+  EXPECT_EQ(2, failing.asked) << "a dynamic buffer and then a plain one are asked for";
+  ASSERT_EQ(1u, errors.Messages().size());
+  EXPECT_TRUE(errors.Fatal()[0]);
+  EXPECT_NE(std::string::npos, errors.Last().find("Can not create vertex buffer of size 96 bytes")) << errors.Last();
+  const CVertexBuffer* vb = VertexBuffer_Get(static_cast<int>(b));
+  ASSERT_NE(nullptr, vb);
+  EXPECT_FALSE(vb->frozen);
+  ASSERT_NE(nullptr, vb->data);
+  EXPECT_EQ(6, CallBuiltin("vertex_get_number", {b}).Real());
+  device.ClearCalls();
+  errors.Clear();
+  CallBuiltin("vertex_submit", {b, 4, -1});
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ASSERT_EQ(Draws().size(), 1u);
+  EXPECT_EQ(6u, Vertices(Draws()[0]).size());
+  EXPECT_EQ(0, device.Count("DrawVertexBuffer"));
+}
+
 TEST_F(VertexBufferTest, AFrozenBufferDrawsFromTheDeviceButNoFan) {
   const double format = PosColour();
   const double b = NewBuffer();

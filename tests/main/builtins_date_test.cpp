@@ -123,6 +123,17 @@ TEST_F(DateBuiltins, Arithmetic) {
   EXPECT_EQ(-1.0, N("date_inc_day", {100.0, 1}));
 }
 
+// Each part of one date and time, read back.
+TEST_F(DateBuiltins, EachPartOfADateIsReadBack) {
+  const double d = Date(2021, 3, 14, 15, 9, 26);  // a Sunday
+  const struct {
+    const char* name;
+    double part;
+  } rows[] = {{"date_get_year", 2021},  {"date_get_month", 3},   {"date_get_day", 14},    {"date_get_hour", 15},
+              {"date_get_minute", 9},   {"date_get_second", 26}, {"date_get_weekday", 0}};
+  for (const auto& row : rows) EXPECT_EQ(row.part, N(row.name, {d})) << row.name;
+}
+
 TEST_F(DateBuiltins, PartsAndYearPositions) {
   EXPECT_EQ(0.0, N("date_get_week", {Date(2021, 1, 7)}));
   EXPECT_EQ(1.0, N("date_get_week", {Date(2021, 1, 8)}));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -162,12 +163,23 @@ TEST(FrameLoop, GameEndStopsTheRunAfterTheFrame) {
   EXPECT_FALSE(host.Running());
 }
 
+// Runs `body` in a child process (a stop from the system cannot be taken back) and expects it to
+// end with 0; any other figure names the step of the body that went wrong.
+void ExpectChildEndsWithZero(const std::function<int()>& body) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  ASSERT_GT(child, 0);
+  int status = -1;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}
+
 // A stop from the system, here raised inside a step, ends the run at the next frame, which runs
 // no step; the usual end of the game follows. In a child process: the stop cannot be taken back.
 TEST(FrameLoop, AStopRequestEndsTheRunThroughTheNormalEnd) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  ExpectChildEndsWithZero([] {
     g_Events.clear();
     TestGame game = OneRoomGame(60);
     const int32_t record = game.AddCode("gml_Record", Record);
@@ -183,26 +195,19 @@ TEST(FrameLoop, AStopRequestEndsTheRunThroughTheNormalEnd) {
     game.Place(0, object);
     Sys_InstallStopHandlers();
     TestHost host;
-    if (!host.Start(game)) _exit(10);
+    if (!host.Start(game)) return 10;
     const int ran = host.Step(10);
-    if (host.Running()) _exit(11);
+    if (host.Running()) return 11;
     host.End();
     const std::vector<std::string> expected = {"step 0", "step 1", "7:5", "7:3"};
-    _exit(ran == 3 && g_Events == expected ? 0 : 12);
-  }
-  ASSERT_GT(child, 0);
-  int status = -1;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(0, WEXITSTATUS(status));
+    return ran == 3 && g_Events == expected ? 0 : 12;
+  });
 }
 
 // A stop asked for while the game data is still being prepared ends the run before the game
 // starts: no creation code runs and no frame follows.
 TEST(FrameLoop, AStopDuringStartUpEndsTheRunBeforeTheGameStarts) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  ExpectChildEndsWithZero([] {
     g_Events.clear();
     TestGame game = OneRoomGame(60);
     const int32_t record = game.AddCode("gml_Record", Record);
@@ -212,17 +217,12 @@ TEST(FrameLoop, AStopDuringStartUpEndsTheRunBeforeTheGameStarts) {
     Sys_InstallStopHandlers();
     raise(SIGTERM);
     TestHost host;
-    if (host.Start(game)) _exit(10);
-    if (host.Step(3) != 0 || host.Running()) _exit(11);
+    if (host.Start(game)) return 10;
+    if (host.Step(3) != 0 || host.Running()) return 11;
     const bool logged = host.MainLogHas("Stop requested during start-up");
     host.End();
-    _exit(g_Events.empty() && logged ? 0 : 12);
-  }
-  ASSERT_GT(child, 0);
-  int status = -1;
-  ASSERT_EQ(child, waitpid(child, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(0, WEXITSTATUS(status));
+    return g_Events.empty() && logged ? 0 : 12;
+  });
 }
 
 TEST(FrameLoop, RestartEntersTheFirstRoomAgainAndReseeds) {

@@ -75,6 +75,28 @@ TEST_F(MiscBuiltins, VariablesByName) {
   EXPECT_FALSE(host.HadFatal());
 }
 
+// Each by-name form writes where its reading twin reads: plain, one index and two, on the global
+// object and on self, each with a figure of its own; the two scopes do not share a name.
+TEST_F(MiscBuiltins, EachByNameFormReadsWhatItsTwinWrote) {
+  CallBuiltin(self, self, "variable_global_set", {"shared", 1});
+  CallBuiltin(self, self, "variable_global_array_set", {"g_row", 4, 2});
+  CallBuiltin(self, self, "variable_global_array2_set", {"g_grid", 1, 7, 3});
+  CallBuiltin(self, self, "variable_local_set", {"shared", 4});
+  CallBuiltin(self, self, "variable_local_array_set", {"l_row", 5, 5});
+  CallBuiltin(self, self, "variable_local_array2_set", {"l_grid", 2, 6, 6});
+  EXPECT_EQ(1, CallBuiltin(self, self, "variable_global_get", {"shared"}).Real());
+  EXPECT_EQ(2, CallBuiltin(self, self, "variable_global_array_get", {"g_row", 4}).Real());
+  EXPECT_EQ(3, CallBuiltin(self, self, "variable_global_array2_get", {"g_grid", 1, 7}).Real());
+  EXPECT_EQ(4, CallBuiltin(self, self, "variable_local_get", {"shared"}).Real());
+  EXPECT_EQ(5, CallBuiltin(self, self, "variable_local_array_get", {"l_row", 5}).Real());
+  EXPECT_EQ(6, CallBuiltin(self, self, "variable_local_array2_get", {"l_grid", 2, 6}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "variable_local_exists", {"shared"}).Real());
+  EXPECT_EQ(1, CallBuiltin(self, self, "variable_local_exists", {"l_row"}).Real());
+  EXPECT_EQ(0, CallBuiltin(self, self, "variable_local_exists", {"g_row"}).Real());
+  EXPECT_EQ(0, CallBuiltin(self, self, "variable_global_exists", {"l_row"}).Real());
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+}
+
 TEST_F(MiscBuiltins, GameSpeedInFramesOrMicroseconds) {
   CallBuiltin(self, self, "game_set_speed", {60, 0});
   EXPECT_NEAR(16666.666, CallBuiltin(self, self, "game_get_speed", {1}).Real(), 0.001);

@@ -96,6 +96,48 @@ TEST(OpenUrlText, OnlyWebAndMailAddressesAreOpened) {
   for (const Case& c : cases) EXPECT_EQ(c.allowed, OpenURL_SchemeAllowed(c.address)) << c.address;
 }
 
+// Each query of the system and the device answers what its service or the platform state says,
+// under each of its names; the state is set to figures of its own first.
+TEST_F(PlatformBuiltins, EachQueryAnswersWhatItsServiceSays) {
+  g_Platform.tiltX = 0.25f;
+  g_Platform.tiltY = -0.5f;
+  g_Platform.tiltZ = 0.75f;
+  g_Platform.keypadOpen = true;
+  g_Platform.paused = true;
+  const std::string savedConfig = g_GameData.configName;
+  g_GameData.configName = "Beta";
+  const struct {
+    const char* name;
+    double answer;
+  } numbers[] = {{"Lumo_GetPlatform", OS_GetType()},
+                 {"code_is_compiled", 1},
+                 {"display_get_dpi_x", Display_GetDpiX()},
+                 {"display_get_dpi_y", Display_GetDpiY()},
+                 {"os_is_network_connected", OS_IsNetworkConnected() ? 1.0 : 0.0},
+                 {"Lumo_GetTiltX", 0.25},
+                 {"device_get_tilt_x", 0.25},
+                 {"Lumo_GetTiltY", -0.5},
+                 {"device_get_tilt_y", -0.5},
+                 {"Lumo_GetTiltZ", 0.75},
+                 {"device_get_tilt_z", 0.75},
+                 {"Lumo_IsKeypadOpen", 1},
+                 {"device_is_keypad_open", 1},
+                 {"Lumo_OSPauseEvent", 1},
+                 {"os_is_paused", 1},
+                 {"window_has_focus", Window_HasFocus() ? 1.0 : 0.0}};
+  for (const auto& row : numbers) EXPECT_EQ(row.answer, R(row.name)) << row.name;
+  const struct {
+    const char* name;
+    std::string answer;
+  } texts[] = {{"Lumo_GetConfig", "Beta"},
+               {"os_get_config", "Beta"},
+               {"os_get_language", OS_GetLanguage()},
+               {"os_get_region", OS_GetRegion()},
+               {"facebook_status", "IDLE"}};
+  for (const auto& row : texts) EXPECT_EQ(row.answer, CallBuiltin(row.name, {}).Text()) << row.name;
+  g_GameData.configName = savedConfig;
+}
+
 TEST_F(PlatformBuiltins, UrlOpenHandsTheAddressToTheOpener) {
   EXPECT_EQ(0, R("url_open", {"https://example.org//news\\today"}));
   EXPECT_EQ(0, R("url_open_ext", {"http://example.org", "_blank"}));

@@ -141,7 +141,17 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
     ASSERT_NE(std::string::npos, found) << "missing or out of order: " << stage;
     at = found;
   }
-  EXPECT_NE(std::string::npos, text.find("pwd - " + folder.Path() + "/"));
+  // The first pass over the chunks tells the header and the strings as it meets each (the file of a
+  // program that carries its code has no code or variables of its own).
+  for (const char* line : {"Get Header Information\n", "ID_STRG\n"}) {
+    size_t times = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++times;
+    EXPECT_EQ(1u, times) << line;
+  }
+  // The working folder stands in a banner of its own, a rule of 73 hashes above and below.
+  const std::string rule(73, '#');
+  EXPECT_NE(std::string::npos, text.find(rule + "\n####!!!!$$$$$$ pwd - " + folder.Path() + "/\n" + rule + "\n"))
+      << text;
 }
 
 // Saves killed mid-write leave hidden temporary files in the save area; start-up removes the

@@ -1,5 +1,6 @@
 // Cloud files, the older publishing chain, the overlay, persona names, screenshots and the
 // user and application queries through the store builtins.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +77,25 @@ TEST_F(StoreCloud, ALocalFileIsWrittenFromTheSaveArea) {
   EXPECT_EQ("from disk", CallBuiltin("steam_file_read", {"copy.txt"}).Text());
   EXPECT_EQ(0, CallBuiltin("steam_file_write_file", {"copy.txt", "absent.txt"}).Real());
   EXPECT_TRUE(Logged("Failed to find local file absent.txt"));
+}
+
+// Descriptors this process has open now.
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (dirent* d = readdir(dir)) n += d->d_name[0] != '.';
+    closedir(dir);
+  }
+  return n;
+}
+
+// A game that sends its local files up again and again (each save) keeps none of them open.
+TEST_F(StoreCloud, WritingALocalFileLeavesNoDescriptorOpen) {
+  ASSERT_TRUE(WriteTestFile(Save("local.txt"), "from disk"));
+  ASSERT_EQ(1, CallBuiltin("steam_file_write_file", {"copy.txt", "local.txt"}).Real());
+  const int before = OpenDescriptors();
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(1, CallBuiltin("steam_file_write_file", {"copy.txt", "local.txt"}).Real());
+  EXPECT_EQ(before, OpenDescriptors());
 }
 
 TEST_F(StoreCloud, SharingAFileThatWasNeverWrittenNamesIt) {

@@ -176,6 +176,27 @@ TEST_F(StoreWorkshop, TagsThatAreNoArrayOrHoldNoTextGiveZero) {
   EXPECT_TRUE(Logged("ERROR:failed to find preview file no_such.png"));
 }
 
+// What is known of an installed item's download, key by key; an item the store does not know
+// answers 0 and leaves the map empty.
+TEST_F(StoreWorkshop, TheUpdateInfoOfAnInstalledItemAndOfAnUnknownOne) {
+  const uint64_t id = Publish("Pilot", store::VISIBILITY_PUBLIC, {"Character"});
+  CallBuiltin("steam_ugc_subscribe_item", {Id(id)});
+  ASSERT_TRUE(Find(Step(), "ugc_item_installed"));
+  const int32_t map = DS_Map_Create();
+  ASSERT_EQ(1, CallBuiltin("steam_ugc_get_item_update_info", {Id(id), map}).Real());
+  const StoreMap info = ReadStoreMap(map);
+  EXPECT_EQ(7u, info.size());
+  EXPECT_EQ(0, info.at("needs_update").real);
+  EXPECT_EQ(0, info.at("is_downloading").real);
+  EXPECT_EQ(0, info.at("is_legacy").real);
+  EXPECT_EQ(0, info.at("is_download_pending").real);
+  EXPECT_EQ(1, info.at("is_installed").real);
+  EXPECT_GT(info.at("bytes_total").real, 0);
+  EXPECT_EQ(info.at("bytes_total").real, info.at("bytes_downloaded").real);
+  EXPECT_EQ(0, CallBuiltin("steam_ugc_get_item_update_info", {Id(id + 1000), map}).Real());
+  EXPECT_EQ(0, DS_Map_Get(map)->GetSize());
+}
+
 TEST_F(StoreWorkshop, UpdateProgressAndTheItemDetailsOfOneItem) {
   const uint64_t id = Publish("Pilot", store::VISIBILITY_PUBLIC, {"Character", "Stash"});
   const int32_t map = DS_Map_Create();
@@ -305,6 +326,59 @@ TEST_F(StoreWorkshop, AUserQueryFindsOnlyTheUsersOwnItems) {
   ASSERT_TRUE(e);
   EXPECT_EQ(std::vector<uint64_t>{mine}, ListedIds(*e));
   EXPECT_EQ(1, e->Real("total_matching"));
+}
+
+// Excluded tags leave an item out whatever else it has, and "any of the required tags" takes an
+// item with one of them where plainly required tags must all be there.
+TEST_F(StoreWorkshop, ExcludedTagsAndAnyOfTheRequiredOnesChooseTheItems) {
+  const uint64_t pilot = Publish("Pilot", store::VISIBILITY_PUBLIC, {"Character"}, "a");
+  const uint64_t ship = Publish("Ship", store::VISIBILITY_PUBLIC, {"Vessel"}, "b");
+  const uint64_t both = Publish("Both", store::VISIBILITY_PUBLIC, {"Character", "Vessel"}, "c");
+  const struct {
+    const char* label;
+    std::vector<const char*> required, excluded;
+    bool any;
+    std::vector<uint64_t> listed;
+  } rows[] = {
+      {"all required", {"Character", "Vessel"}, {}, false, {both}},
+      {"any required", {"Character", "Vessel"}, {}, true, {pilot, ship, both}},
+      {"excluded", {}, {"Vessel"}, false, {pilot}},
+      {"required and excluded", {"Character"}, {"Vessel"}, true, {pilot}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    TestValue q = CallBuiltin("steam_ugc_create_query_all", {0, 0, 1});
+    for (const char* tag : row.required) EXPECT_EQ(1, CallBuiltin("steam_ugc_query_add_required_tag", {q, tag}).Real());
+    for (const char* tag : row.excluded) EXPECT_EQ(1, CallBuiltin("steam_ugc_query_add_excluded_tag", {q, tag}).Real());
+    EXPECT_EQ(1, CallBuiltin("steam_ugc_query_set_match_any_tag", {q, row.any ? 1 : 0}).Real());
+    CallBuiltin("steam_ugc_send_query", {q});
+    std::optional<StoreEvent> e = Await("ugc_query");
+    ASSERT_TRUE(e);
+    std::vector<uint64_t> listed = ListedIds(*e);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(row.listed, listed);
+  }
+}
+
+// Each setting of a query answers 1 while the query is open, and 0 once it has been sent.
+TEST_F(StoreWorkshop, EachQuerySettingIsTakenUntilTheQueryIsSent) {
+  const struct {
+    const char* name;
+    TestValue value;
+  } settings[] = {{"steam_ugc_query_set_cloud_filename_filter", TestValue("save.txt")},
+                  {"steam_ugc_query_set_match_any_tag", TestValue(1)},
+                  {"steam_ugc_query_set_search_text", TestValue("pilot")},
+                  {"steam_ugc_query_set_ranked_by_trend_days", TestValue(7)},
+                  {"steam_ugc_query_add_required_tag", TestValue("Character")},
+                  {"steam_ugc_query_add_excluded_tag", TestValue("Vessel")},
+                  {"steam_ugc_query_set_return_long_description", TestValue(1)},
+                  {"steam_ugc_query_set_return_total_only", TestValue(1)},
+                  {"steam_ugc_query_set_allow_cached_response", TestValue(60)}};
+  TestValue q = CallBuiltin("steam_ugc_create_query_all", {0, 0, 1});
+  for (const auto& s : settings) EXPECT_EQ(1, CallBuiltin(s.name, {q, s.value}).Real()) << s.name;
+  CallBuiltin("steam_ugc_send_query", {q});
+  ASSERT_TRUE(Await("ugc_query"));
+  for (const auto& s : settings) EXPECT_EQ(0, CallBuiltin(s.name, {q, s.value}).Real()) << s.name << " after the send";
 }
 
 TEST_F(StoreWorkshop, OnlyTheOwnerUpdatesAnItem) {

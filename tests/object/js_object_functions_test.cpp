@@ -160,6 +160,15 @@ TEST_F(ObjectFunctions, DescriptorsRoundTripThroughGetOwnPropertyDescriptor) {
   EXPECT_EQ(1.0, Get(d.v.obj, "enumerable").Real());
   EXPECT_EQ(0.0, Get(d.v.obj, "configurable").Real());
   EXPECT_TRUE(Call(&F_JS_GetOwnPropertyDescriptor, nullptr, {Obj(o), TestValue("b")}).IsUndefined());
+  {
+    // The script's call hands the body a result already holding 0: a missing property still
+    // answers undefined.
+    TestValue held(0);
+    TestValue holder = Obj(o), name("b");
+    std::vector<ScriptValue> raw = {holder.v, name.v};
+    F_JS_GetOwnPropertyDescriptor(&held.v, nullptr, nullptr, 2, raw.data());
+    EXPECT_TRUE(held.IsUndefined());
+  }
   // defineProperty with that descriptor object on another object copies the attributes.
   LMObjectBase* target = NewObject();
   TestValue r = Call(&F_JS_DefineProperty, nullptr, {Obj(target), TestValue("a"), d});

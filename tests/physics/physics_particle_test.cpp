@@ -96,6 +96,25 @@ TEST(PhysicsParticles, GroupTableGrowsOneThreeSixAndFillsItsSlotsInOrder) {
   EXPECT_EQ(s.BoxGroup(100, 100, 4, 4), 2);
 }
 
+// Each figure a group is begun with lands in its definition: place and speed in metres, the angle
+// and the turning speed in radians (the angle's sign turned for the world's y axis).
+TEST(PhysicsParticles, EachFigureOfABegunGroupIsItsDefinitions) {
+  ParticleScene s;
+  s.Call("physics_particle_group_begin", {3, 5, 100, 50, 90, 20, -30, 180, 0xFFFFFF, 1, 0.25, 7});
+  const PhysicsParticleGroupDef& d = World()->pendingGroup;
+  const float scale = World()->scale;
+  EXPECT_EQ(3u, d.flags);
+  EXPECT_EQ(5u, d.groupFlags);
+  EXPECT_NEAR(100 * scale, d.position.x, 1e-5);
+  EXPECT_NEAR(50 * scale, d.position.y, 1e-5);
+  EXPECT_NEAR(-3.14159265 / 2, d.angle, 1e-5);
+  EXPECT_NEAR(20 * scale, d.linearVelocity.x, 1e-5);
+  EXPECT_NEAR(-30 * scale, d.linearVelocity.y, 1e-5);
+  EXPECT_NEAR(3.14159265, d.angularVelocity, 1e-5);
+  EXPECT_NEAR(0.25, d.strength, 1e-6);
+  EXPECT_EQ(7, d.userData);
+}
+
 TEST(PhysicsParticles, GroupShapesAndTheirEdgeCases) {
   ParticleScene s;
   s.Call("physics_particle_set_radius", {1});  // 0.1 metres: a spacing of 0.15

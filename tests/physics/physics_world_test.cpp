@@ -20,6 +20,15 @@ double FreeFallPixels(int steps, double g, double dt, double scale) {
   return y / scale;
 }
 
+// Starts a room with one 16-pixel box of density 1 at (320, 100); the box, or null when the game
+// did not start.
+CInstance* StartWithOneBox(PhysicsGame& g, TestHost& host) {
+  const int32_t box = g.Body("oBox", 16, 1);
+  g.game.Place(g.room, box, 320, 100);
+  if (!host.Start(g.game)) return nullptr;
+  return InstanceTable_Lookup(100001);
+}
+
 }  // namespace
 
 TEST(PhysicsWorld, RoomWithThePhysicsFlagGetsAWorldAndItsInstancesBodies) {
@@ -93,11 +102,9 @@ TEST(PhysicsWorld, UpdateSpeedSetsTheSubSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.updateSpeed);
     PhysicsGame g;
-    const int32_t box = g.Body("oBox", 16, 1);
-    g.game.Place(g.room, box, 320, 100);
     TestHost host;
-    ASSERT_TRUE(host.Start(g.game));
-    CInstance* b = InstanceTable_Lookup(100001);
+    CInstance* b = StartWithOneBox(g, host);
+    ASSERT_NE(nullptr, b);
     CallBuiltin(b, b, "physics_world_update_speed", {c.updateSpeed});
     host.Step(1);
     EXPECT_NEAR(b->physics_body->body->GetLinearVelocity().y, c.velocity, 1e-5);
@@ -108,11 +115,9 @@ TEST(PhysicsWorld, UpdateSpeedSetsTheSubSteps) {
 
 TEST(PhysicsWorld, PausedWorldDoesNotStep) {
   PhysicsGame g;
-  const int32_t box = g.Body("oBox", 16, 1);
-  g.game.Place(g.room, box, 320, 100);
   TestHost host;
-  ASSERT_TRUE(host.Start(g.game));
-  CInstance* b = InstanceTable_Lookup(100001);
+  CInstance* b = StartWithOneBox(g, host);
+  ASSERT_NE(nullptr, b);
   CallBuiltin(b, b, "physics_pause_enable", {1});
   host.Step(10);
   EXPECT_FLOAT_EQ(b->y, 100);

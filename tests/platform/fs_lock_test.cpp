@@ -6,13 +6,21 @@
 // "nobody" and the other account root.
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -161,16 +169,24 @@ TEST(FsLock, AHolderOfAnotherAccountIsNamed) {
   EXPECT_EQ(0600u, ModeOf(lock));
 }
 
-TEST(FsLock, AHolderOfTheSameAccountIsAnotherCopy) {
-  TempFolder t("lock_same_account");
-  const std::string lock = t / ".running.lock";
-  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
-  ASSERT_TRUE(first.WaitReady());
+// The lock of a folder held by another copy of the test's own account, in place.
+class FsLockHeldByACopy : public testing::Test {
+ protected:
+  void SetUp() override {
+    first_ = std::make_unique<OtherAccountProcess>(t_.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
+    ASSERT_TRUE(first_->WaitReady());
+  }
+  TempFolder t_{"lock_held_by_a_copy"};
+  const std::string lock_ = t_ / ".running.lock";
+  std::unique_ptr<OtherAccountProcess> first_;
+};
+
+TEST_F(FsLockHeldByACopy, AHolderOfTheSameAccountIsAnotherCopy) {
   FsLockHolder holder;
-  EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
-  EXPECT_EQ(first.Pid(), holder.pid);
+  EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock_.c_str(), &holder));
+  EXPECT_EQ(first_->Pid(), holder.pid);
   EXPECT_FALSE(holder.otherAccount);
-  EXPECT_EQ(0600u, ModeOf(lock));
+  EXPECT_EQ(0600u, ModeOf(lock_));
 }
 
 // Descriptors this process has open now.
@@ -185,15 +201,11 @@ int OpenDescriptors() {
 
 // Asking after a lock another copy holds reads the system's lists of locks and processes: a game
 // that asks again and again (each start of a host's run) keeps no descriptor of them open.
-TEST(FsLock, AskingAfterAHeldLockLeavesNoDescriptorOpen) {
-  TempFolder t("lock_descriptors");
-  const std::string lock = t / ".running.lock";
-  OtherAccountProcess first(t.Path(), HoldLockUntilKilled, static_cast<uid_t>(-1));
-  ASSERT_TRUE(first.WaitReady());
+TEST_F(FsLockHeldByACopy, AskingAfterAHeldLockLeavesNoDescriptorOpen) {
   FsLockHolder holder;
-  ASSERT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  ASSERT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock_.c_str(), &holder));
   const int before = OpenDescriptors();
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock.c_str(), &holder));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(FsLock::kHeldByAnother, Fs_LockForProcess(lock_.c_str(), &holder));
   EXPECT_EQ(before, OpenDescriptors());
 }
 
@@ -479,3 +491,195 @@ TEST(FsLock, AHardLinkThatCannotBeRemovedIsNeverTakenAsTheLock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hides the system's list of locks from the calling process (a child): a mount table of its own,
+// /proc under an empty folder. False where no mount table of its own can be had.
+bool HideTheListOfLocks() {
+  return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/proc", "tmpfs", 0, "size=16k") == 0 && access("/proc/locks", F_OK) != 0;
+}
+
+constexpr int kNoMountTable = 77;
+
+struct UnlistedCase {
+  const char* label;
+  void (*make)(const std::string& area);
+};
+
+// What stands under the lock's name and would be removed to make the lock, were it known that no
+// process holds a lock on it.
+const UnlistedCase kUnlisted[] = {
+    {"HardLink",
+     [](const std::string& area) {
+       EXPECT_TRUE(WriteTestFile(area + "/kept", "the player's file\n"));
+       EXPECT_EQ(0, link((area + "/kept").c_str(), (area + "/.running.lock").c_str()));
+     }},
+    {"EmptyFolder", [](const std::string& area) { EXPECT_EQ(0, mkdir((area + "/.running.lock").c_str(), 0700)); }},
+    {"NamedPipe", [](const std::string& area) { EXPECT_EQ(0, mkfifo((area + "/.running.lock").c_str(), 0600)); }},
+};
+
+void PrintTo(const UnlistedCase& c, std::ostream* out) { *out << c.label; }
+
+class LockNameWithoutTheListOfLocks : public testing::TestWithParam<UnlistedCase> {};
+
+// Where the list of locks cannot be read, a folder, a pipe or a second name under the lock's name
+// may be what another copy holds its lock on: it is kept where it stands and no lock is taken.
+TEST_P(LockNameWithoutTheListOfLocks, IsKeptAndNoLockIsTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  TempFolder t("lock_unlisted");
+  const std::string area = t / "area";
+  ASSERT_EQ(0, mkdir(area.c_str(), 0700));
+  GetParam().make(area);
+  struct stat before {};
+  ASSERT_EQ(0, lstat((area + "/.running.lock").c_str(), &before));
+  OtherAccountProcess player(
+      area,
+      [](const std::function<void()>&) {
+        return HideTheListOfLocks() ? static_cast<int>(Fs_LockForProcess("./.running.lock")) : kNoMountTable;
+      },
+      static_cast<uid_t>(-1));
+  const int answer = player.Wait();
+  if (answer == kNoMountTable) GTEST_SKIP() << "no mount table of its own here";
+  EXPECT_EQ(static_cast<int>(FsLock::kUnavailable), answer);
+  struct stat after {};
+  ASSERT_EQ(0, lstat((area + "/.running.lock").c_str(), &after));
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  EXPECT_EQ(before.st_mode, after.st_mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(FsLock, LockNameWithoutTheListOfLocks, testing::ValuesIn(kUnlisted),
+                         [](const testing::TestParamInfo<UnlistedCase>& info) { return std::string(info.param.label); });
+
+}  // namespace
+
+// The file made in place of another account's lock file closed to the player is the player's alone
+// from the moment it exists, whatever the mask lets through: a process of the player's group that
+// opened it before it was made private would hold its lock beside the player's copy. The child is
+// stopped at each of its system calls and the file looked at there.
+TEST(FsLock, AReplacedLockFileIsNeverOpenToTheGroupOrOthers) {
+  if (!OtherAccount_Possible()) GTEST_SKIP() << "acting for another account needs root";
+  TempFolder t("lock_replaced_mode");
+  const std::string area = PlayersFolderWithLock(t, 0600);
+  const std::string lock = area + "/.running.lock";
+  ASSERT_EQ(0, chown(lock.c_str(), 0, 0));  // root's, closed to the player
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (chdir(area.c_str()) != 0 || ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kNoMountTable);
+    raise(SIGSTOP);
+    if (setgroups(0, nullptr) != 0 || setgid(kOtherAccountId) != 0 || setuid(kOtherAccountId) != 0) _exit(100);
+    umask(002);
+    _exit(static_cast<int>(Fs_LockForProcess("./.running.lock")));
+  }
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  if (!WIFSTOPPED(status)) {
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kNoMountTable) << status;
+    GTEST_SKIP() << "no tracing here";
+  }
+  ASSERT_EQ(0, ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  mode_t widest = 0;
+  int stops = 0, signal = 0;
+  for (;;) {
+    ASSERT_EQ(0, ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void*>(static_cast<long>(signal))));
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    if (WIFEXITED(status) || WIFSIGNALED(status)) break;
+    signal = 0;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal = WSTOPSIG(status);
+      continue;
+    }
+    ++stops;
+    struct stat entry {};
+    if (lstat(lock.c_str(), &entry) == 0 && entry.st_uid == kOtherAccountId) widest |= entry.st_mode & 077;
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(static_cast<int>(FsLock::kTaken), WEXITSTATUS(status));
+  EXPECT_GT(stops, 0);
+  EXPECT_EQ(Octal(0), Octal(widest)) << "the new lock file was open to the group or others for a while";
+  EXPECT_EQ(Octal(0600), Octal(ModeOf(lock)));
+}
+
+namespace {
+
+// How a process stands now: its state letter and, when it sleeps in a system call, the call's
+// number (-1 otherwise).
+struct ProcessStand {
+  char state = '?';
+  long call = -1;
+};
+
+ProcessStand StandOf(pid_t pid) {
+  ProcessStand stand;
+  const std::string stat = ReadTestFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = stat.rfind(')');
+  if (close != std::string::npos && close + 2 < stat.size()) stand.state = stat[close + 2];
+  const std::string call = ReadTestFile("/proc/" + std::to_string(pid) + "/syscall");
+  if (!call.empty() && call[0] >= '0' && call[0] <= '9') stand.call = std::stol(call);
+  return stand;
+}
+
+bool AsleepOpening(pid_t pid) {
+  const ProcessStand stand = StandOf(pid);
+  return stand.state == 'S' && stand.call == SYS_openat;
+}
+
+}  // namespace
+
+// A pipe under the lock's name, with a process of the player's waiting to write into it: with the
+// list of locks unreadable the pipe is not opened, so that process is not let through.
+TEST(FsLock, WithoutTheListOfLocksAPipeUnderTheNameIsNotOpened) {
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc needs root";
+  TempFolder t("lock_unlisted_pipe");
+  const std::string area = t / "area";
+  ASSERT_EQ(0, mkdir(area.c_str(), 0700));
+  const std::string pipe = area + "/.running.lock";
+  ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+  int opened[2];
+  ASSERT_EQ(0, ::pipe(opened));
+  std::fflush(nullptr);
+  const pid_t writer = fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    close(opened[0]);
+    const int fd = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    (void)!write(opened[1], "o", 1);
+    _exit(fd >= 0 ? 0 : 1);
+  }
+  close(opened[1]);
+  // Set-up only: the writer reaches its wait.
+  for (int i = 0; i < 5000 && !AsleepOpening(writer); ++i) usleep(1000);
+  ASSERT_TRUE(AsleepOpening(writer)) << "the writer never waited in its open";
+  OtherAccountProcess player(
+      area,
+      [](const std::function<void()>&) {
+        return HideTheListOfLocks() ? static_cast<int>(Fs_LockForProcess("./.running.lock")) : kNoMountTable;
+      },
+      static_cast<uid_t>(-1));
+  const int answer = player.Wait();
+  // A writer let through is running or has said so; one never let through still sleeps in its open.
+  bool letThrough = false;
+  for (int i = 0; i < 5000; ++i) {
+    pollfd said{opened[0], POLLIN, 0};
+    if (poll(&said, 1, 0) == 1) {
+      letThrough = true;
+      break;
+    }
+    if (AsleepOpening(writer)) break;
+    usleep(1000);
+  }
+  // Lets the writer go and ends it.
+  const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int status = 0;
+  waitpid(writer, &status, 0);
+  if (reader >= 0) close(reader);
+  close(opened[0]);
+  if (answer == kNoMountTable) GTEST_SKIP() << "no mount table of its own here";
+  EXPECT_EQ(static_cast<int>(FsLock::kUnavailable), answer);
+  EXPECT_FALSE(letThrough) << "the pipe was opened";
+  struct stat after {};
+  ASSERT_EQ(0, lstat(pipe.c_str(), &after));
+  EXPECT_TRUE(S_ISFIFO(after.st_mode));
+}

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <cstdint>
@@ -332,6 +333,32 @@ TEST(SysSignals, ACrashWritesTheMessageAndExitsWithTheCode) {
   }
 }
 
+// How a child ended and what it said on its standard error: `body` runs there with the log file
+// `log` open for appending, its descriptor handed over.
+struct ChildWords {
+  int status = -1;
+  std::string said;
+};
+
+ChildWords RunSayingOnStandardError(const std::string& log, const std::function<int(int logFd)>& body) {
+  ChildWords out;
+  int err[2];
+  if (pipe(err) != 0) {
+    ADD_FAILURE() << "no pipe for the child's standard error";
+    return out;
+  }
+  out.status = InChild([&] {
+    close(err[0]);
+    dup2(err[1], STDERR_FILENO);
+    return body(open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+  });
+  close(err[1]);
+  char text[4096];
+  for (ssize_t n; (n = read(err[0], text, sizeof text)) > 0;) out.said.append(text, static_cast<size_t>(n));
+  close(err[0]);
+  return out;
+}
+
 // Real bus faults (mapped pages past the end of their file, as a full disk leaves a driver's cache
 // index): a file under the guarded folder gets pages of memory in their place, read as empty and
 // written as usual, and the process goes on, saying so once on standard error and in the log; a
@@ -344,12 +371,7 @@ TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
     ASSERT_EQ(0, mkdir((folder / "cache").c_str(), 0700));
     ASSERT_EQ(0, mkdir((folder / "other").c_str(), 0700));
     const std::string mapped = folder / (guarded ? "cache/driver/index" : "other/index");
-    int err[2];
-    ASSERT_EQ(0, pipe(err));
-    const int status = InChild([&] {
-      close(err[0]);
-      dup2(err[1], STDERR_FILENO);
-      const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const auto [status, said] = RunSayingOnStandardError(log, [&](int logFd) {
       // Named through a link, and a folder the driver makes only later.
       if (symlink((folder / "cache").c_str(), (folder / "linked").c_str()) != 0) return 19;
       Sys_GuardMappedFolder(folder / "linked/driver", "survived\n", "ended\n", logFd);
@@ -364,11 +386,6 @@ TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
       pages[pageSize] = 6;           // the second page faults too
       return pages[0] == 5 && pages[pageSize] == 6 ? 0 : 23;
     });
-    close(err[1]);
-    std::string said;
-    char text[256];
-    for (ssize_t n; (n = read(err[0], text, sizeof text)) > 0;) said.append(text, static_cast<size_t>(n));
-    close(err[0]);
     if (guarded) {
       ASSERT_TRUE(WIFEXITED(status)) << status << " " << said;
       EXPECT_EQ(0, WEXITSTATUS(status));
@@ -401,12 +418,7 @@ TEST(SysSignals, TheWordsOfABusFaultAreSaidWholeHoweverLongTheFolder) {
     const std::string survived = "The disk of the cache in " + deep + " filled up: the game goes on.\n";
     const std::string ended = "The game ended on a bus error; if the disk of " + deep + " filled up, free some room.\n";
     const std::string mapped = guarded ? deep + "/index" : folder / "index";
-    int err[2];
-    ASSERT_EQ(0, pipe(err));
-    const int status = InChild([&] {
-      close(err[0]);
-      dup2(err[1], STDERR_FILENO);
-      const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const auto [status, said] = RunSayingOnStandardError(log, [&](int logFd) {
       Sys_GuardMappedFolder(deep, survived, ended, logFd);
       const int fd = open(mapped.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
       const long pageSize = sysconf(_SC_PAGESIZE);
@@ -415,11 +427,6 @@ TEST(SysSignals, TheWordsOfABusFaultAreSaidWholeHoweverLongTheFolder) {
       if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
       return pages[0] == 0 ? 0 : 22;
     });
-    close(err[1]);
-    std::string said;
-    char text[4096];
-    for (ssize_t n; (n = read(err[0], text, sizeof text)) > 0;) said.append(text, static_cast<size_t>(n));
-    close(err[0]);
     const std::string& words = guarded ? survived : ended;
     EXPECT_EQ(guarded, WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(1, [&] {

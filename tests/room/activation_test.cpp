@@ -71,6 +71,24 @@ TEST(Activation, ByObjectReachesDescendantsAndAnIdOnlyWhenItIsActive) {
   EXPECT_EQ(3, Run_CurrentRoom()->active.count);
 }
 
+// The object argument's keywords: self (-1) and other (-2) name the one instance each, all (-3)
+// every active one.
+TEST(Activation, DeactivateObjectTakesSelfOtherAndAll) {
+  const struct {
+    int32_t target;
+    std::vector<int32_t> deactivated;
+  } rows[] = {{-1, {100003}}, {-2, {100004}}, {-3, {100001, 100002, 100003, 100004}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.target);
+    ActivationRoom w;
+    TestHost host;
+    ASSERT_TRUE(host.Start(w.game));
+    CallBuiltin(InstanceTable_Lookup(100003), InstanceTable_Lookup(100004), "instance_deactivate_object",
+                {row.target});
+    EXPECT_EQ(row.deactivated, Deactivated());
+  }
+}
+
 TEST(Activation, AReactivatedInstanceJoinsTheEndOfItsObjectsList) {
   ActivationRoom w;
   TestHost host;

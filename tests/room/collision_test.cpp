@@ -7,10 +7,12 @@
 #include <vector>
 #include <cstdint>
 
+#include "code/builtin_table.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "room/collision_pass.h"
 #include "room/collision_queries.h"
+#include "room/builtins_collision.h"
 #include "room/collision_tree.h"
 #include "room/event_dispatch.h"
 #include "room/input_events.h"
@@ -408,6 +410,38 @@ TEST(CollisionMouse, ButtonEventsHitOnlyTheSolidPixelsOfAPreciseSprite) {
   host.MouseDown(1);
   host.Step(1);
   EXPECT_EQ((std::vector<std::string>{"100001>100001"}), g_Hits);
+}
+
+}  // namespace
+
+namespace {
+
+// Each collision builtin is entered with the arguments its script call takes; the six geometry
+// tests are pure, the queries of the room are not.
+TEST(CollisionRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
+  EnsureRegistered("collision_point", RegisterCollisionBuiltins);
+  const struct {
+    const char* name;
+    int arguments;
+    bool pure;
+  } rows[] = {
+      {"collision_point", 5, false},     {"collision_rectangle", 7, false},   {"collision_circle", 6, false},
+      {"collision_ellipse", 7, false},   {"collision_line", 7, false},        {"instance_position", 3, false},
+      {"instance_place", 3, false},      {"place_meeting", 3, false},         {"place_free", 2, false},
+      {"place_empty", 2, false},         {"position_empty", 2, false},        {"position_meeting", 3, false},
+      {"position_destroy", 2, false},    {"position_change", 4, false},       {"point_in_rectangle", 6, true},
+      {"point_in_triangle", 8, true},    {"point_in_circle", 5, true},        {"rectangle_in_rectangle", 8, true},
+      {"rectangle_in_triangle", 10, true}, {"rectangle_in_circle", 7, true},
+  };
+  for (const auto& row : rows) {
+    const int index = BuiltinTable_Find(row.name);
+    ASSERT_GE(index, 0) << row.name;
+    EXPECT_EQ(row.arguments, BuiltinTable_Entry(index)->argumentCount) << row.name;
+    EXPECT_EQ(row.pure, BuiltinTable_Entry(index)->registrationFlag) << row.name;
+  }
+  // Only this family was entered into an empty table: the next test finds the table empty again.
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace

@@ -275,6 +275,18 @@ TEST_F(TilemapBuiltinsTest, MasksAreUnsignedAndTheGlobalOneStartsAtAllButTheTopB
   EXPECT_EQ(0x10000007, R("tilemap_get_mask", {map}));
 }
 
+// A mask a script set while no layer had been read yet (a game without layers, changed to one
+// with them) starts again at all but the top bit once the layers' pools are filled.
+TEST(TilemapGlobalMask, FillingTheLayerPoolsStartsItAgain) {
+  if (BuiltinTable_Count() == 0) InitQSLFunctions();
+  Layer_ResetGlobals();
+  CallBuiltin("tilemap_set_global_mask", {0x7FFFF});
+  ASSERT_EQ(0x7FFFF, CallBuiltin("tilemap_get_global_mask", {}).Real());
+  Layer_InitPools();
+  EXPECT_EQ(2147483647, CallBuiltin("tilemap_get_global_mask", {}).Real());
+  Layer_ResetGlobals();
+}
+
 TEST_F(TilemapBuiltinsTest, TheTilemapIdIsTheElementNamedAsItsLayer) {
   EXPECT_EQ(-1, R("layer_tilemap_get_id", {"ground"}));  // a created map has no name
   auto* named = static_cast<CLayerTilemapElement*>(Layer_NewElement(LAYER_ELEMENT_TILEMAP));
