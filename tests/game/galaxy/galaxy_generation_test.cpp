@@ -237,6 +237,43 @@ TEST_F(GalaxyGenerationTest, DeadEndsGoOnlyDownToTheMinimum) {
   EXPECT_LT(StationList().size(), kept);
 }
 
+// The dead-end pass has a log channel of its own, white-listed by nobody at start-up; once it is
+// on the list (a debugger's watch can put it there while the game runs), the pass logs that it
+// starts, each of its passes by the passes it has left counting down from 50, and each dead end it
+// removes, one line each, in that order.
+TEST_F(GalaxyGenerationTest, DeadEndPassesAndRemovalsAreLoggedOnTheirChannelOnceItIsRead) {
+  On(galaxy_->id, iv::MinStations) = 1000;
+  Generate(3);
+  const size_t kept = StationList().size();
+  WatchLog();
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ProngDestroyer"});
+  On(galaxy_->id, iv::MinStations) = static_cast<double>(kept - 2);
+  Generate(3);
+  const size_t removed = kept - StationList().size();
+  ASSERT_GT(removed, 0u);
+  const std::vector<std::string> lines = LogLines("ProngDestroyer");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "About to destroy prongs ");
+  int passes = 0;
+  size_t removals = 0;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    if (lines[i] == "Destroying a prong ") {
+      EXPECT_GT(passes, 0) << "a removal before the first pass";
+      ++removals;
+      continue;
+    }
+    EXPECT_EQ(lines[i], "LoopsLeft " + std::to_string(50 - passes) + " ") << i;
+    ++passes;
+  }
+  EXPECT_GE(passes, 1);
+  EXPECT_EQ(removals, removed);
+  // Read by nobody, the channel gets no line at all.
+  Run(qsl_Script_SetRemove, {Global(gv::LogWhiteList), "ProngDestroyer"});
+  const size_t before = LogLines("ProngDestroyer").size();
+  Generate(3);
+  EXPECT_EQ(LogLines("ProngDestroyer").size(), before);
+}
+
 // Segments crossing within the middle 80 % of both, as the crossing pass tests them.
 bool GalaxyCross(const GalaxyStationFacts& a, const GalaxyStationFacts& b, const GalaxyStationFacts& c, const GalaxyStationFacts& d) {
   const double den = (d.y - c.y) * (b.x - a.x) - (d.x - c.x) * (b.y - a.y);

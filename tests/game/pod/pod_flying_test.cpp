@@ -17,7 +17,10 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/notices/notices.h"
+#include "io/buffer.h"
+#include "io/byte_order.h"
 #include "object/instance.h"
+#include "vm/debug_values.h"
 #include "pod_fixture.h"
 
 using namespace game;
@@ -305,6 +308,52 @@ TEST_F(PodFlyingTest, TheEndStepLogsWhereTheMovingPodIsOnlyWhileTheChannelIsRead
     ASSERT_EQ(all.size() - before, read ? 1u : 0u);
     if (read) { EXPECT_EQ(all.back().rfind("Reals: ", 0), 0u) << all.back(); }
   }
+}
+
+// A ship's bridge marks the pod targeted while it pursues it; every flying step clears the mark, so
+// a debugger attached to the game (which is sent each of the pod's variables that holds a value)
+// reads it back as 0 after a step no bridge marked, and as 1 only until that step.
+TEST_F(PodFlyingTest, AFlyingStepClearsTheMarkABridgeLeftAsADebuggerReadsIt) {
+  // The value the debugger is sent for one of the pod's variables, found by walking the list as a
+  // debugger does: a count, then each variable's number and its value (a kind word and a payload).
+  auto sentValue = [&](InstanceSlot slot) -> std::vector<uint8_t> {
+    IBuffer reply(64, BUFFER_GROW, 1);
+    Debug_WriteInstanceVariables(&reply, pod_, true);
+    const uint8_t* at = reply.data;
+    const uint8_t* const end = reply.data + reply.position;
+    auto word = [&](const uint8_t* p) { return ByteOrder_ReadLE32(p); };
+    if (end - at < 4) return {};
+    const uint32_t count = word(at);
+    at += 4;
+    const uint32_t wanted = 100000u + static_cast<uint32_t>(static_cast<int32_t>(slot));
+    for (uint32_t n = 0; n < count && end - at >= 8; ++n) {
+      const uint32_t number = word(at), kind = word(at + 4) & 0x0FFFFFFFu;
+      const uint8_t* payload = at + 8;
+      size_t size = 0;
+      if (kind == KIND_REAL || kind == KIND_BOOL || kind == KIND_INT64 || kind == KIND_ARRAY || kind == KIND_PTR ||
+          kind == KIND_OBJECT)
+        size = 8;
+      else if (kind == KIND_INT32) size = 4;
+      else if (kind == KIND_STRING) size = 4 + (end - payload >= 4 ? word(payload) : 0);
+      if (end - payload < static_cast<std::ptrdiff_t>(size)) return {};
+      if (number == wanted) return std::vector<uint8_t>(at + 4, payload + size);
+      at = payload + size;
+    }
+    return {};
+  };
+  auto realSent = [](double v) {
+    IBuffer b(16, BUFFER_GROW, 1);
+    ScriptValue value;
+    ScriptValue_InitReal(&value, v);
+    Debug_WriteValue(&b, &value);
+    return std::vector<uint8_t>(b.data, b.data + b.position);
+  };
+  On(id_, iv::Targeted) = 1;
+  EXPECT_EQ(sentValue(iv::Targeted), realSent(1));
+  Step();
+  EXPECT_EQ(sentValue(iv::Targeted), realSent(0));
+  Step(true);
+  EXPECT_EQ(sentValue(iv::Targeted), realSent(0));
 }
 
 }  // namespace
