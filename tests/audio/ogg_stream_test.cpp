@@ -259,6 +259,34 @@ TEST_F(OggStreamTest, ASoundInMemoryGivesItsWholeLength) {
   }
 }
 
+// A sound held in memory rewinds to its very first byte: the cursor takes a seek to offset 0
+// (from the start, from where it stands, from the end), and the decoder reads the same frames
+// again after going back there.
+TEST_F(OggStreamTest, ASoundInMemorySeeksBackToItsFirstByte) {
+  const auto& image = OggTone(2, kRate / 4);
+  OggMemoryCursor cursor;
+  cursor.data = image.data();
+  cursor.length = uint32_t(image.size());
+  int code = 0;
+  OggDecoder* d = OggAudio_OpenMemory(&cursor, &code);
+  ASSERT_NE(d, nullptr) << code;
+  EXPECT_EQ(OggDec_TotalSamples(d), kRate / 4);
+  const auto readFrames = [d](std::vector<int16_t>& pcm) {
+    size_t bytes = 0;
+    for (long n; bytes < pcm.size() * 2 &&
+                 (n = OggDec_Read(d, reinterpret_cast<uint8_t*>(pcm.data()) + bytes, int(pcm.size() * 2 - bytes))) > 0;)
+      bytes += size_t(n);
+    return bytes;
+  };
+  std::vector<int16_t> first(4096), rest(size_t(kRate) / 2), again(4096);
+  EXPECT_EQ(readFrames(first), first.size() * 2);
+  EXPECT_EQ(readFrames(rest), (size_t(kRate) / 4 * 2 - first.size()) * 2);
+  EXPECT_EQ(OggDec_RawSeek(d, 0), 0);
+  EXPECT_EQ(readFrames(again), again.size() * 2);
+  EXPECT_EQ(again, first);
+  OggDec_Close(d);
+}
+
 // Decoding at load meets bytes that are no Ogg stream: the failure is told and no buffer is made,
 // so the sound plays nothing. Bytes damaged partway are refused the same way, or give fewer samples
 // than the whole, told as a size short of it.
