@@ -45,6 +45,8 @@ TEST_F(PlayQueueTest, CreationChecksItsArguments) {
   EXPECT_EQ(errors_.Last(), "audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d");
   EXPECT_EQ(Audio_CreatePlayQueue(2, 44100, 0), -1);
   EXPECT_EQ(errors_.Last(), "audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)");
+  // Both are told and the game goes on: neither ends it.
+  EXPECT_EQ(errors_.Fatal(), (std::vector<bool>{false, false}));
   struct Case {
     int32_t asked, kept;
   } rates[] = {{10, 1000}, {22050, 22050}, {96000, 48000}};
