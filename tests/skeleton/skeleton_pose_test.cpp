@@ -77,6 +77,23 @@ TEST(SkeletonPose, LoopingWrapsAndPlainPlayHoldsTheLastKey) {
   EXPECT_NEAR(held.bones[1].x, 14, kTol);
 }
 
+// An animation shorter than a second wraps too: half a second long, looped at three quarters,
+// it stands where it stood at a quarter.
+TEST(SkeletonPose, LoopingWrapsAnAnimationShorterThanASecond) {
+  auto data = Read(R"({
+    "skeleton": {"spine": "3.4"},
+    "bones": [{"name": "root"}],
+    "animations": {"flick": {"bones": {"root": {"rotate": [{"time": 0, "angle": 0}, {"time": 0.5, "angle": 90}]}}}}
+  })");
+  const Animation& flick = *data->FindAnimation("flick");
+  EXPECT_FLOAT_EQ(flick.duration, 0.5f);
+  Skeleton looped(data.get()), held(data.get());
+  Animation_Apply(flick, &looped, 0.75f, true, 1);
+  Animation_Apply(flick, &held, 0.75f, false, 1);
+  EXPECT_NEAR(looped.bones[0].rotation, 45, kTol);
+  EXPECT_NEAR(held.bones[0].rotation, 90, kTol);
+}
+
 TEST(SkeletonPose, CurvesSlotColoursAndAttachmentKeys) {
   auto data = Read(skeleton_fixtures::kTwoBones);
   Skeleton sk(data.get());
