@@ -124,6 +124,24 @@ TEST(SpriteVector, DamagedDataIsRefusedAtEveryLength) {
   }
 }
 
+// Meshes with nothing in them take 32 bytes each: a shape of many such meshes, followed by only
+// the shortest tail the data can end with, is read whole rather than refused as too long a count.
+TEST(SpriteVector, ManyEmptyMeshesBeforeAShortTailAreRead) {
+  for (int32_t meshes : {1, 64, 200}) {
+    VecWriter w;
+    w.I(0);
+    w.I(1);
+    w.I(1).I(3).I(0).I(0).I(0).I(0).I(1);  // a shape, id 3, four kept, one sub-shape
+    w.I(0).I(0).I(meshes);                  // no fill or line styles
+    for (int32_t m = 0; m < meshes; ++m) w.I(0).I(-1).I(-1).I(0).I(0).I(0).I(0).I(0);
+    w.I(0).I(0).F(0).F(0).F(0).F(0).I(0).I(0).I(0);  // no frames, no masks
+    VectorData d;
+    ASSERT_TRUE(VectorData_Read(w.bytes.data(), w.bytes.size(), &d)) << meshes;
+    ASSERT_EQ(d.items.size(), 1u);
+    EXPECT_EQ(d.items[0].subShapes.at(0).meshes.size(), size_t(meshes));
+  }
+}
+
 TEST(SpriteVector, CountsAndIndicesThatPointNowhereAreRefused) {
   struct Patch {
     size_t word;
