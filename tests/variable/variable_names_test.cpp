@@ -5,6 +5,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "core/memory_manager.h"
 #include "main/builtin_variables.h"
 #include "object/lm_object_base.h"
 #include "value/value_compare.h"
@@ -74,6 +75,25 @@ TEST_F(VariableNames, PerScopeTablesOfNewerData) {
   EXPECT_STREQ(Code_Variable_GetUserName(nullptr, 100005, 100001), "hp");
   EXPECT_STREQ(Code_Variable_GetUserName(nullptr, VARIABLE_SCOPE_GLOBAL, 100003), "<unknown variable>");
   EXPECT_STREQ(Code_Variable_GetUserName(nullptr, -3, 100001), "<unknown variable>");
+}
+
+// Tables made again (newer data loaded a second time) give back the names they held: the
+// 64-byte pool holds as many blocks after as before the names were set.
+TEST_F(VariableNames, PerScopeTablesMadeAgainGiveBackTheirNames) {
+  Code_Variable_SetBytecodeVersion(15);
+  Code_Variable_AllocNameTables(3, 2);
+  int64_t before = 0, after = 0, freeBlocks = 0;
+  MemoryManager_PoolCounts(3, &before, &freeBlocks);
+  const std::string longName(40, 'g');  // a 41-byte copy: a block of the 64-byte pool
+  for (int32_t i = 0; i < 3; ++i) Code_Variable_SetName((longName + char('0' + i)).c_str(), VARIABLE_SCOPE_GLOBAL, i);
+  Code_Variable_SetName(longName.c_str(), VARIABLE_SCOPE_INSTANCE, 1);
+  MemoryManager_PoolCounts(3, &after, &freeBlocks);
+  EXPECT_EQ(after, before + 4);
+  Code_Variable_AllocNameTables(3, 2);
+  MemoryManager_PoolCounts(3, &after, &freeBlocks);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Code_Variable_GlobalNameAt(0), nullptr);
+  EXPECT_EQ(Code_Variable_InstanceNameAt(1), nullptr);
 }
 
 TEST_F(VariableNames, LocalNameRecordsAndDamagedOnes) {
