@@ -17,6 +17,7 @@
 #include "room/event_dispatch.h"
 #include "room/input_events.h"
 #include "room/instance_collision.h"
+#include "room/object_table.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/sample_games.h"
@@ -354,6 +355,27 @@ TEST(CollisionPass, AnObjectPairedWithItselfMeetsEachTwoInBothOrders) {
   ASSERT_TRUE(host.Start(w.game));
   host.Step(1);
   EXPECT_EQ((std::vector<std::string>{"100001>100002", "100002>100001", "100002>100001", "100001>100002"}), g_Hits);
+}
+
+// A collision event naming the object index just past the last object (a damaged or hand-made
+// file) pairs with nothing: the pairs are only those between objects the game has.
+TEST(CollisionPass, AnEventNamingTheIndexPastTheLastObjectMakesNoPair) {
+  g_Hits.clear();
+  CollisionWorld w;
+  const int32_t past = static_cast<int32_t>(w.game.desc.objects.size());
+  w.game.On(3, EV_COLLISION, 2, w.note);     // oMover with oWall
+  w.game.On(3, EV_COLLISION, past, w.note);  // oMover with no object
+  w.game.Place(0, 3, 0, 0);
+  w.game.Place(0, 2, 2, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  ASSERT_EQ(ObjectTable_Count(), past);
+  host.Step(1);
+  const std::vector<CollisionObjectPair>& pairs = Collision_ObjectPairs();
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(pairs[0].first, 3);
+  EXPECT_EQ(pairs[0].second, 2);
+  EXPECT_EQ(g_Hits, (std::vector<std::string>{"100001>100002"}));
 }
 
 TEST(CollisionTree, SearchesMatchABruteForceScanAndStayShallow) {
