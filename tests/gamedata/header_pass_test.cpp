@@ -7,6 +7,7 @@
 
 #include "code/builtin_table.h"
 #include "gamedata/container_fixture.h"
+#include "gamedata/game_data.h"
 #include "main/game_data_load.h"
 
 namespace {
@@ -42,6 +43,40 @@ TEST(HeaderPass, AListLongerThanItsChunkFailsThePass) {
     EXPECT_FALSE(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size())));
   }
   GameData_ClearTables();
+  BuiltinTable_Free();
+}
+
+// A code chunk (the minimal game has none, so one is added): a list that fits is taken and its
+// count kept; a list saying more entries than the chunk holds fails the pass with its reason.
+TEST(HeaderPass, ACodeChunkIsTakenWhenItsListFitsAndFailsThePassWhenNot) {
+  const auto Words = [](std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> out;
+    for (uint32_t w : words)
+      for (int b = 0; b < 4; ++b) out.push_back(static_cast<uint8_t>(w >> (8 * b)));
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> payload;
+    bool loads;
+  } cases[] = {
+      {"two entries that fit", Words({2, 0, 0}), true},
+      {"an empty list", Words({0}), true},
+      {"three entries in room for two", Words({3, 0, 0}), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    container::GameDataDesc desc = testdata::MinimalGame();
+    desc.extraChunks.push_back({"CODE", c.payload});
+    std::vector<uint8_t> bytes = container::WriteContainer(desc).bytes;
+    ASSERT_EQ(GameData_ReadHeaderPass(bytes.data(), static_cast<uint32_t>(bytes.size())), c.loads);
+    if (c.loads) {
+      EXPECT_EQ(GameData_CodeCount(), int32_t(c.payload[0]));
+    } else {
+      EXPECT_EQ(std::string(GameData_LastError()), "CODE: entry list does not fit the chunk");
+    }
+    GameData_ClearTables();
+  }
   BuiltinTable_Free();
 }
 
