@@ -358,13 +358,15 @@ TEST(CollisionPass, AnObjectPairedWithItselfMeetsEachTwoInBothOrders) {
 }
 
 // A collision event naming the object index just past the last object (a damaged or hand-made
-// file) pairs with nothing: the pairs are only those between objects the game has.
+// file) pairs with nothing: the pairs are only those between objects the game has, from the
+// first object on.
 TEST(CollisionPass, AnEventNamingTheIndexPastTheLastObjectMakesNoPair) {
   g_Hits.clear();
   CollisionWorld w;
   const int32_t past = static_cast<int32_t>(w.game.desc.objects.size());
   w.game.On(3, EV_COLLISION, 2, w.note);     // oMover with oWall
   w.game.On(3, EV_COLLISION, past, w.note);  // oMover with no object
+  w.game.On(0, EV_COLLISION, 4, w.note);     // the first object is paired too (oBox with oOther)
   w.game.Place(0, 3, 0, 0);
   w.game.Place(0, 2, 2, 0);
   TestHost host;
@@ -372,9 +374,11 @@ TEST(CollisionPass, AnEventNamingTheIndexPastTheLastObjectMakesNoPair) {
   ASSERT_EQ(ObjectTable_Count(), past);
   host.Step(1);
   const std::vector<CollisionObjectPair>& pairs = Collision_ObjectPairs();
-  ASSERT_EQ(pairs.size(), 1u);
-  EXPECT_EQ(pairs[0].first, 3);
-  EXPECT_EQ(pairs[0].second, 2);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0].first, 0);
+  EXPECT_EQ(pairs[0].second, 4);
+  EXPECT_EQ(pairs[1].first, 3);
+  EXPECT_EQ(pairs[1].second, 2);
   EXPECT_EQ(g_Hits, (std::vector<std::string>{"100001>100002"}));
 }
 
