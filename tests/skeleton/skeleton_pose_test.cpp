@@ -94,6 +94,26 @@ TEST(SkeletonPose, LoopingWrapsAnAnimationShorterThanASecond) {
   EXPECT_NEAR(held.bones[0].rotation, 90, kTol);
 }
 
+// An animation whose keys all stand at time 0 lasts no time: looped, it holds its keys at any
+// later time and, like any animation, keys nothing before its first key (a track run backwards).
+TEST(SkeletonPose, LoopingAnAnimationOfNoLengthHoldsItsKeys) {
+  auto data = Read(R"({
+    "skeleton": {"spine": "3.4"},
+    "bones": [{"name": "root", "rotation": 10}],
+    "animations": {"pose": {"bones": {"root": {"rotate": [{"time": 0, "angle": 30}]}}}}
+  })");
+  const Animation& pose = *data->FindAnimation("pose");
+  EXPECT_FLOAT_EQ(pose.duration, 0);
+  struct Case {
+    float time, rotation;
+  } cases[] = {{0, 40}, {1.5f, 40}, {-0.5f, 10}};
+  for (const Case& c : cases) {
+    Skeleton sk(data.get());
+    Animation_Apply(pose, &sk, c.time, true, 1);
+    EXPECT_NEAR(sk.bones[0].rotation, c.rotation, kTol) << c.time;
+  }
+}
+
 TEST(SkeletonPose, CurvesSlotColoursAndAttachmentKeys) {
   auto data = Read(skeleton_fixtures::kTwoBones);
   Skeleton sk(data.get());
