@@ -12,6 +12,18 @@
 #include "game/characters/person_fixture.h"
 #include "code/builtin_table.h"
 
+// The raw lines of a file's bytes, each with its line end (the last may have none).
+inline std::vector<std::string> RawLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find('\n', at);
+    end = end == std::string::npos ? bytes.size() : end + 1;
+    lines.push_back(bytes.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
 class CharacterFileTest : public PersonTest {
  protected:
   CharacterFileTest();

@@ -191,13 +191,7 @@ TEST_F(CharacterRosterTest, SeededMutationsOfAFullFile) {
   for (int round = 0; round < rounds; ++round) {
     Random_SetSeed(round + 1);
     std::string bytes = round % 2 ? plain : encoded;
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < bytes.size();) {
-      size_t end = bytes.find('\n', at);
-      end = end == std::string::npos ? bytes.size() : end + 1;
-      lines.push_back(bytes.substr(at, end - at));
-      at = end;
-    }
+    std::vector<std::string> lines = RawLines(bytes);
     const int edits = 1 + Random_Int(4);
     for (int e = 0; e < edits && !lines.empty(); ++e) {
       const size_t i = size_t(Random_Int(int(lines.size())));

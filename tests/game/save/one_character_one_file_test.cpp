@@ -42,18 +42,6 @@ namespace one_character_one_file_test {
 
 std::string Text(const Value& target, InstanceSlot slot) { return On(target, slot).Text(); }
 
-// The raw lines of a file, each with its line end.
-std::vector<std::string> RawLines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  for (size_t at = 0; at < bytes.size();) {
-    size_t end = bytes.find('\n', at);
-    end = end == std::string::npos ? bytes.size() : end + 1;
-    lines.push_back(bytes.substr(at, end - at));
-    at = end;
-  }
-  return lines;
-}
-
 // The parts of a file the game wrote between its plain empty lines: the header, the character
 // section, the pod section, each item block, and the mission's sections.
 std::vector<std::string> Parts(const std::string& bytes) {
