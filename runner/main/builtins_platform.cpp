@@ -374,7 +374,7 @@ const Entry kBeforeDigests[] = {
     {"display_set_gui_size", F_DisplaySetGuiSize, 2, false},
     {"display_get_gui_width", F_DisplayGetGuiWidth, 0, false},
     {"display_get_gui_height", F_DisplayGetGuiHeight, 0, false},
-    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, -1, false},
+    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2, false},
     {"Lumo_OF_StartDashboard", Nothing, 0, false},
     {"openfeint_start", Nothing, 0, false},
     {"Lumo_OF_AddAchievement", Nothing, 2, false},
