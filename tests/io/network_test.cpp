@@ -352,6 +352,47 @@ TEST_F(NetworkTest, ClientLimitsAndConfigurationMessages) {
   EXPECT_EQ(1234, g_NetConfig.connectTimeoutMs);
 }
 
+// A port another program holds: the bind is tried once more with the address reused, each try is
+// told once, nothing is made and the entry taken for it is free again, for a server and for a
+// bound socket of each type.
+TEST_F(NetworkTest, APortAnotherProgramHoldsMakesNothingAndFreesTheEntry) {
+  struct Case {
+    const char* builtin;
+    int type;
+    bool server;
+  } cases[] = {{"network_create_server", 0, true}, {"network_create_server_raw", 0, true},
+               {"network_create_socket_ext", 0, false}, {"network_create_socket_ext", 1, false}};
+  auto told = [&](const std::string& text) {
+    return std::count_if(lines_.begin(), lines_.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  for (const Case& c : cases) {
+    const int kind = c.type == 1 ? SOCK_DGRAM : SOCK_STREAM;
+    const int port = FreePort(kind);
+    const int holder = socket(AF_INET, kind, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(static_cast<uint16_t>(port));
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&any), sizeof any)) << std::strerror(errno);
+    if (kind == SOCK_STREAM) {
+      ASSERT_EQ(0, listen(holder, 1));
+    }
+    lines_.clear();
+    const double made = c.server ? Call(c.builtin, {c.type, port, 4}) : Call(c.builtin, {c.type, port});
+    close(holder);
+    EXPECT_EQ(-1, made) << c.builtin << " " << c.type;
+    EXPECT_EQ(1, told("Can't bind port\n")) << c.builtin << " " << c.type;
+    EXPECT_EQ(1, told("Setting SO_REUSEADDR and retrying...")) << c.builtin << " " << c.type;
+    EXPECT_EQ(1, told("Can't bind port even with SO_REUSEADDR")) << c.builtin << " " << c.type;
+    EXPECT_EQ(c.server ? 1 : 0, told("cannot bind port ")) << c.builtin << " " << c.type;
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(Network_Entry(i)->inUse) << c.builtin << " entry " << i;
+    EXPECT_EQ(0, Call("network_create_socket", {0})) << "the lowest entry is free again after " << c.builtin;
+    Network_DestroyAll();
+  }
+}
+
 // The lines a hex dump writes, one entry per line.
 class LineConsole : public tagIConsole {
  public:

@@ -154,6 +154,69 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
       << text;
 }
 
+// Every line start-up tells, each once, whole and in its order: the stages of loading the game
+// data, of making the window and the graphics, the forms, each step of preparing the game and the
+// banner of the main loop. A stage whose line is left out, or told twice, fails its row.
+TEST_F(StartupFromFile, EachStartUpLineIsToldOnceWholeAndInItsOrder) {
+  TempFolder folder("startup_lines");
+  const std::string log = folder / "main.log";
+  ASSERT_EQ(0, RunGameThatEndsAtOnce(folder, {"-debugoutput", log}));
+  const std::string text = ReadTestFile(log);
+  const std::string lines[] = {
+      "\n***************************************\n*     Lumo Games Runner v1.0(999)[r32908]    *\n"
+      "***************************************\t \n",
+      "RunnerLoadGame: ",
+      "Checking if INIFile " + (folder / "options.ini") + " Exists\n",
+      "Reading File ",
+      "Loaded File ",
+      "IFF wad found\n",
+      "Get Resolution\n",
+      "Create Window\n",
+      "Init Graphics\n",
+      "GR_D3D_Init()\n",
+      "Background_InitTextures()\n",
+      "Sprite_InitTextures()\n",
+      "Font_InitTextures()\n",
+      "IO Init\n",
+      "Process Messages\n",
+      "Splash!\n",
+      "Start Frame\n",
+      "Part Create Textures\n",
+      "Debug Init Remote Interface\n",
+      "VM Init\n",
+      "Create Score Form\n",
+      "Create Load Form\n",
+      "Create Error Form\n",
+      "Do The Work\n",
+      "PrepareGame()\n",
+      "Extension_Prepare() \n",
+      "Code_Constant_Prepare() \n",
+      "Script_Prepare() \n",
+      "TimeLine_Prepare() \n",
+      "Object_Prepare() \n",
+      "Room_Prepare() \n",
+      "Sound_Prepare() \n",
+      "InitGraphics() \n",
+      "Finished PrepareGame() \n",
+      "Run_Start\n",
+      "**********************************.\nEntering main loop.\n**********************************.\n",
+  };
+  size_t at = 0;
+  for (const std::string& line : lines) {
+    // A line starts the log or follows the end of another.
+    size_t times = 0, first = std::string::npos;
+    for (size_t found = text.find(line); found != std::string::npos; found = text.find(line, found + 1)) {
+      if (found != 0 && text[found - 1] != '\n' && line.front() != '\n') continue;
+      if (first == std::string::npos) first = found;
+      ++times;
+    }
+    EXPECT_EQ(1u, times) << "told " << times << " times: " << line << "\n" << text;
+    if (first == std::string::npos) continue;
+    EXPECT_GE(first, at) << "out of order: " << line;
+    at = first;
+  }
+}
+
 // Saves killed mid-write leave hidden temporary files in the save area; start-up removes the
 // old ones and nothing else.
 TEST_F(StartupFromFile, StartUpRemovesUnfinishedSavesFromTheSaveArea) {
