@@ -163,3 +163,29 @@ TEST_F(KeyMapTest, DirectAddCallsReportABadMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pair added from plain texts leaves the map the only holder of its key and its text, so that
+// destroying the map lets go of both: each stored text is held once.
+TEST(KeyMapPairs, APairAddedFromTextsIsHeldByTheMapAlone) {
+  CDS_KeyMap map(16);
+  ASSERT_TRUE(map.AddPair("name", 0.0, "Vance"));
+  ASSERT_TRUE(map.AddPair("money", 19.0, nullptr));
+  EXPECT_FALSE(map.AddPair("name", 0.0, "again"));  // a key already there is not added twice
+  int seen = 0;
+  for (CDS_KeyMapEntry* e = map.FindFirst(); e != nullptr; e = map.FindNext(&e->key)) {
+    ++seen;
+    ASSERT_EQ(KIND_STRING, e->key.Kind());
+    EXPECT_EQ(1, e->key.str->refCount) << Describe(&e->key);
+    if (e->value.Kind() == KIND_STRING) {
+      EXPECT_EQ("Vance", std::string(ScriptValue_GetText(&e->value)));
+      EXPECT_EQ(1, e->value.str->refCount);
+    } else {
+      EXPECT_EQ(19.0, e->value.real);
+    }
+  }
+  EXPECT_EQ(2, seen);
+}
+
+}  // namespace

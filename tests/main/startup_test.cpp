@@ -26,6 +26,7 @@
 #include "main/command_line.h"
 #include "main/runner_main.h"
 #include "core/timing.h"
+#include "platform/dialog/dialog.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/sys.h"
 #include "platform/video/recording/recording_device.h"
@@ -71,8 +72,14 @@ class StartupFromFile : public ::testing::Test {
   // Writes a one-room game whose creation code ends the game into `folder`/game.win and runs it through the
   // program's entry with a link record, with `-game <file>` followed by `extra`.
   static int RunGameThatEndsAtOnce(const TempFolder& folder, const std::vector<std::string>& extra) {
+    return RunShapedGameThatEndsAtOnce(folder, extra, nullptr);
+  }
+  // The same game, given its last touches by `shape` before it is written.
+  static int RunShapedGameThatEndsAtOnce(const TempFolder& folder, const std::vector<std::string>& extra,
+                                         void (*shape)(TestGame&)) {
     TestGame game;
     game.AddRoom("rOnly", 60, false, game.AddCode("gml_End", EndAtOnce));
+    if (shape) shape(game);
     const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
     const std::string data = folder / "game.win";
     EXPECT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
@@ -215,6 +222,31 @@ TEST_F(StartupFromFile, EachStartUpLineIsToldOnceWholeAndInItsOrder) {
     EXPECT_GE(first, at) << "out of order: " << line;
     at = first;
   }
+}
+
+std::vector<std::string>* g_Shown = nullptr;
+
+// A game constant whose name is not valid stops the preparation at the constants: the name and the
+// step's failure are each shown once, and neither the scripts' step nor the main loop follows.
+TEST_F(StartupFromFile, AnInvalidConstantNameStopsThePreparationBeforeTheScripts) {
+  TempFolder folder("startup_constant");
+  const std::string log = folder / "main.log";
+  std::vector<std::string> shown;
+  g_Shown = &shown;
+  Dialog_SetPresenters(nullptr, [](const char*, const char* text) { g_Shown->push_back(text); });
+  const int code = RunShapedGameThatEndsAtOnce(folder, {"-debugoutput", log}, [](TestGame& game) {
+    game.desc.options.constants = {{std::string("  9lives "), std::string("3")}};
+  });
+  Dialog_SetPresenters(nullptr, nullptr);
+  g_Shown = nullptr;
+  EXPECT_NE(0, code);
+  EXPECT_EQ(0, g_RoomCodeRuns);
+  const std::vector<std::string> expected = {"Constant name 9lives  is not valid.", "Failed to define the constants."};
+  EXPECT_EQ(expected, shown);
+  const std::string text = ReadTestFile(log);
+  EXPECT_NE(std::string::npos, text.find("Code_Constant_Prepare() \n")) << text;
+  for (const char* after : {"Script_Prepare() ", "Object_Prepare() ", "Run_Start", "Entering main loop."})
+    EXPECT_EQ(std::string::npos, text.find(after)) << after;
 }
 
 // Saves killed mid-write leave hidden temporary files in the save area; start-up removes the

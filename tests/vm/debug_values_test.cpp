@@ -46,6 +46,8 @@ TEST(DebugValues, PageHeaderSendsAtMostFiftyFromTheStart) {
     int32_t total, start, count, startAfter;
   } cases[] = {
       {120, 100, 20, 100}, {120, -5, 0, 0}, {30, -1, 30, 0}, {120, 0, 50, 0}, {30, 40, 0, 40}, {0, -1, 0, 0},
+      // Fifty exactly and one more, from the start, from a given place and from none given.
+      {50, 0, 50, 0}, {51, 0, 50, 0}, {101, 51, 50, 51}, {102, 51, 50, 51}, {50, -1, 50, 0}, {51, -1, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.total << " from " << c.start);
