@@ -356,8 +356,10 @@ TEST_F(JsonBuiltinsTest, DeepNestingIsRefused) {
   }
 }
 
+// The codec is the one the runner's start joins to secure maps, not one the test sets.
 TEST_F(JsonBuiltinsTest, SecureMapsUseTheCodec) {
-  SecureMap_SetJsonCodec(Json_SecureEncode, Json_SecureDecode);
+  SecureMap_SetJsonCodec(nullptr, nullptr);
+  Runner_InstallHooks();
   const int map = DS_Map_Create();
   DS_Map_Get(map)->AddPair("gold", 12, nullptr);
   const int copy = SecureMap_Decode(SecureMap_Encode(map));

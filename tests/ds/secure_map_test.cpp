@@ -2,6 +2,8 @@
 // that refuses short, foreign or damaged content.
 #include <gtest/gtest.h>
 
+#include "main/runner_hooks.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -50,7 +52,7 @@ class SecureMapTest : public DSTest {
     SecureMap_SetJsonCodec(FakeEncode, FakeDecode);
   }
   void TearDown() override {
-    SecureMap_SetJsonCodec(nullptr, nullptr);
+    Runner_InstallHooks();  // the runner's own codec again for the tests after this one
     g_decoded = nullptr;
     LoadSave_SetFolders(savedSave_.c_str(), savedBundle_.c_str());
     std::filesystem::remove_all(root_);

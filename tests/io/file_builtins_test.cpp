@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -459,6 +461,74 @@ TEST_F(FileBuiltins, KilledWhileWritingKeepsTheOldFile) {
   int status = 0;
   waitpid(child, &status, 0);
   EXPECT_EQ("old progress", ReadTestFile(Save("progress.txt")));
+}
+
+}  // namespace
+
+namespace {
+
+class FileMisuse : public FileBuiltins {
+ protected:
+  size_t Told(const std::string& line) const {
+    return static_cast<size_t>(std::count(lines_.begin(), lines_.end(), line));
+  }
+};
+
+// Each misuse of the text-file builtins is told in its own words, once, and changes nothing: a
+// text open from what is not a text, a close of a number outside the slots, the older family's
+// opens without a name, and every open while all 31 slots are taken.
+TEST_F(FileMisuse, EachIsToldInItsOwnWordsOnceAndChangesNothing) {
+  lines_.clear();
+  EXPECT_EQ(-1.0, CallBuiltin("file_text_open_from_string", {5}).Real());
+  EXPECT_EQ(1u, Told("ERROR!!! :: wrong type for filename\n"));
+  EXPECT_TRUE(errors_.Messages().empty());  // a log line, not a run-time error
+
+  for (int slot : {0, 32}) {
+    errors_.Clear();
+    CallBuiltin("file_text_close", {slot});
+    EXPECT_EQ(std::vector<std::string>{"Trying to close text file that has not been opened."}, errors_.Messages())
+        << slot;
+    EXPECT_FALSE(errors_.Fatal().back()) << slot;
+  }
+
+  const struct {
+    const char* builtin;
+    const char* told;
+  } unnamed[] = {{"file_open_write", "Error opening file for writing."},
+                 {"file_open_append", "Error opening file for appending."}};
+  for (const auto& c : unnamed) {
+    errors_.Clear();
+    CallBuiltin(c.builtin, {7});
+    ASSERT_FALSE(errors_.Messages().empty()) << c.builtin;
+    EXPECT_EQ(c.told, errors_.Messages().back()) << c.builtin;
+    EXPECT_EQ(1, std::count(errors_.Messages().begin(), errors_.Messages().end(), std::string(c.told)));
+  }
+
+  for (int i = 1; i <= 31; ++i) ASSERT_EQ(i, CallBuiltin("file_text_open_from_string", {"x"}).Real());
+  for (const char* builtin : {"file_text_open_read", "file_text_open_write", "file_text_open_append",
+                              "file_text_open_from_string"}) {
+    ASSERT_TRUE(WriteTestFile(Save("kept.txt"), "kept"));
+    errors_.Clear();
+    EXPECT_EQ(-1.0, CallBuiltin(builtin, {"kept.txt"}).Real()) << builtin;
+    EXPECT_EQ(std::vector<std::string>{"Cannot open another file (maximum exceeded)."}, errors_.Messages())
+        << builtin;
+    EXPECT_EQ("kept", ReadTestFile(Save("kept.txt"))) << builtin << " wrote over a file it never opened";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A game stopped by a fatal error still leaves on disk what it had written to a text file it never
+// closed: the runner's flush before the exit reaches the files open for writing.
+TEST_F(FileBuiltins, AFatalErrorLeavesWhatAnUnclosedFileHeldOnDisk) {
+  const int f = Open("file_text_open_write", "pending.txt");
+  ASSERT_GE(f, 1);
+  CallBuiltin("file_text_write_string", {f, "kept before the end"});
+  RunError_Fatal("the game stops here");
+  ASSERT_EQ(std::vector<int>{1}, errors_.ExitCodes());
+  EXPECT_EQ("kept before the end", ReadTestFile(Save("pending.txt")));
 }
 
 }  // namespace
