@@ -449,3 +449,47 @@ TEST_F(BuiltinsTest, MapGenerationMovesWithEveryChange) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every kind's reader, given a text whose count (or capacity, or cells) is more than its records:
+// one line says why and that nothing was read, and the structure keeps what it held.
+TEST_F(BuiltinsTest, EachKindReadsNothingFromATextCountingMoreThanItHolds) {
+  const struct {
+    const char* kind;
+    const char* text;  // the kind's header, then the counts; no records follow
+    const char* why;
+  } cases[] = {
+      {"stack", "66000000E8030000", "the count is larger than the text holds"},
+      {"queue", "CA0000001000000000000000E8030000", "the capacity is larger than the text holds"},
+      {"list", "2E010000E8030000", "the count is larger than the text holds"},
+      {"map", "92010000E8030000", "the count is larger than the text holds"},
+      {"priority", "F6010000E8030000", "the count is larger than the text holds"},
+      {"grid", "5A020000E803000002000000", "the grid has more cells than the text holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string kind = c.kind;
+    const std::string prefix = "ds_" + kind + "_";
+    const TestValue ds = kind == "grid" ? CallBuiltin("ds_grid_create", {3, 1}) : CallBuiltin((prefix + "create").c_str(), {});
+    if (kind == "stack") CallBuiltin("ds_stack_push", {ds, 5});
+    if (kind == "queue") CallBuiltin("ds_queue_enqueue", {ds, 5});
+    if (kind == "list") CallBuiltin("ds_list_add", {ds, 5});
+    if (kind == "map") CallBuiltin("ds_map_add", {ds, "k", 5});
+    if (kind == "priority") CallBuiltin("ds_priority_add", {ds, 5, 1});
+    const size_t before = ScriptLines().size();
+    CallBuiltin((prefix + "read").c_str(), {ds, c.text});
+    ASSERT_EQ(before + 1, ScriptLines().size());
+    EXPECT_EQ(prefix + "read: the text is not a whole data structure (" + c.why + "); nothing was read\n",
+              ScriptLines().back());
+    if (kind == "grid") {
+      EXPECT_EQ("3", D(CallBuiltin("ds_grid_width", {ds})));
+      EXPECT_EQ("1", D(CallBuiltin("ds_grid_height", {ds})));
+    } else {
+      EXPECT_EQ("1", D(CallBuiltin((prefix + "size").c_str(), {ds})));
+    }
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace

@@ -347,3 +347,30 @@ TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A growing buffer left with no bytes grows from one byte, doubling until a write fits: each
+// type's first write into it leaves the size its width (or its text's bytes) rounds up to.
+TEST_F(BufferBuiltins, AnEmptiedGrowingBufferGrowsFromOneByteByDoubling) {
+  const struct {
+    int type;
+    TestValue value;
+    int size;
+  } cases[] = {
+      {1, TestValue(7), 1},       {2, TestValue(-7), 1},       {10, TestValue(1), 1}, {11, TestValue(""), 1},
+      {13, TestValue("a"), 1},    {3, TestValue(300), 2},      {6, TestValue(-5), 4}, {9, TestValue(0.5), 8},
+      {11, TestValue("abcd"), 8}, {13, TestValue("abc"), 4},
+  };
+  for (const auto& c : cases) {
+    const int id = static_cast<int>(CallBuiltin("buffer_create", {4, BUFFER_GROW, 1}).Real());
+    ASSERT_GE(id, 0);
+    CallBuiltin("buffer_resize", {id, 0});
+    ASSERT_EQ(0, CallBuiltin("buffer_get_size", {id}).Real());
+    EXPECT_EQ(0, CallBuiltin("buffer_write", {id, c.type, c.value}).Real()) << c.type;
+    EXPECT_EQ(c.size, CallBuiltin("buffer_get_size", {id}).Real()) << "type " << c.type;
+    CallBuiltin("buffer_delete", {id});
+  }
+}
+
+}  // namespace

@@ -233,15 +233,20 @@ TEST_F(StartupFromFile, AnInvalidConstantNameStopsThePreparationBeforeTheScripts
   const std::string log = folder / "main.log";
   std::vector<std::string> shown;
   g_Shown = &shown;
-  Dialog_SetPresenters(nullptr, [](const char*, const char* text) { g_Shown->push_back(text); });
+  // Each box is captioned with the game's name.
+  Dialog_SetPresenters(nullptr, [](const char* caption, const char* text) {
+    g_Shown->push_back(std::string(caption) + ": " + text);
+  });
   const int code = RunShapedGameThatEndsAtOnce(folder, {"-debugoutput", log}, [](TestGame& game) {
+    game.desc.header.displayName = std::string("Orchard Run");
     game.desc.options.constants = {{std::string("  9lives "), std::string("3")}};
   });
   Dialog_SetPresenters(nullptr, nullptr);
   g_Shown = nullptr;
   EXPECT_NE(0, code);
   EXPECT_EQ(0, g_RoomCodeRuns);
-  const std::vector<std::string> expected = {"Constant name 9lives  is not valid.", "Failed to define the constants."};
+  const std::vector<std::string> expected = {"Orchard Run: Constant name 9lives  is not valid.",
+                                             "Orchard Run: Failed to define the constants."};
   EXPECT_EQ(expected, shown);
   const std::string text = ReadTestFile(log);
   EXPECT_NE(std::string::npos, text.find("Code_Constant_Prepare() \n")) << text;
