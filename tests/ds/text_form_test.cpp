@@ -254,6 +254,54 @@ TEST_F(TextFormTest, OldMapText) {
   EXPECT_EQ(2, two.GetSize());  // no lookup: a repeated key gives two entries
 }
 
+// Each way a text can be damaged is told by its own reason, the one a script's line then gives:
+// a number cut short, a count, capacity, row or value past what the text holds, a queue whose
+// marks disagree, a grid of negative size, a text value longer than its text.
+TEST_F(TextFormTest, EachDamageIsToldByItsOwnReason) {
+  struct Case {
+    std::string text;
+    const char* why;
+  };
+  const Case lists[] = {
+      {U32(302), "the text ends inside a number"},
+      {U32(302) + U32(1) + U32(0) + "0000", "the text ends inside a number"},
+      {U32(302) + U32(1000000) + Real(1), "the count is larger than the text holds"},
+      {U32(302) + U32(0xFFFFFFFFu), "the count is larger than the text holds"},
+      {U32(302) + U32(1) + U32(1) + U32(100) + Bytes("ab"), "a text value is longer than the text that holds it"},
+      {U32(302) + U32(1) + U32(2) + U32(0x7FFFFFFF), "an array has more rows than the text holds"},
+      {U32(302) + U32(1) + U32(2) + U32(1) + U32(50) + Real(1), "an array row has more values than the text holds"},
+  };
+  for (const Case& c : lists) {
+    CDS_List l;
+    EXPECT_EQ(DS_TEXT_DAMAGED, l.ReadText(c.text.c_str(), false)) << c.why;
+    EXPECT_STREQ(c.why, DSText_LastError());
+  }
+  const Case others[] = {
+      {U32(202) + U32(1) + U32(2) + U32(16), "the queue's head, tail and capacity disagree"},
+      {U32(202) + U32(5) + U32(0) + U32(4), "the queue's head, tail and capacity disagree"},
+      {U32(202) + U32(0) + U32(0) + U32(0x40000000), "the capacity is larger than the text holds"},
+      {U32(602) + U32(0xFFFFFFFFu) + U32(2), "the grid has a negative size"},
+      {U32(602) + U32(2) + U32(0xFFFFFFFFu), "the grid has a negative size"},
+      {U32(602) + U32(65536) + U32(65536) + Real(1), "the grid has more cells than the text holds"},
+      {U32(102) + U32(1000) + Real(1), "the count is larger than the text holds"},
+      {U32(502) + U32(1000) + Real(1), "the count is larger than the text holds"},
+      {U32(402) + U32(1000) + Real(1), "the count is larger than the text holds"},
+  };
+  for (const Case& c : others) {
+    // The header's low byte and its next, as the text's first two hex pairs give them.
+    const uint32_t header = static_cast<uint32_t>(std::stoul(c.text.substr(0, 2), nullptr, 16) |
+                                                  std::stoul(c.text.substr(2, 2), nullptr, 16) << 8);
+    DSTextResult got = DS_TEXT_OK;
+    if (header == 202) got = CDS_Queue().ReadText(c.text.c_str(), false);
+    if (header == 602) got = CDS_Grid2D(1, 1).ReadText(c.text.c_str(), false);
+    if (header == 102) got = CDS_Stack().ReadText(c.text.c_str(), false);
+    if (header == 502) got = CDS_Priority().ReadText(c.text.c_str(), false);
+    if (header == 402) got = CDS_KeyMap().ReadText(c.text.c_str());
+    EXPECT_EQ(DS_TEXT_DAMAGED, got) << c.why;
+    EXPECT_STREQ(c.why, DSText_LastError());
+  }
+}
+
 // Every refused text leaves the structure exactly as it was.
 TEST_F(TextFormTest, DamagedTextsAreRefusedWithoutChange) {
   struct Case {
