@@ -222,6 +222,26 @@ TEST_F(StartupFromFile, EachStartUpLineIsToldOnceWholeAndInItsOrder) {
     EXPECT_GE(first, at) << "out of order: " << line;
     at = first;
   }
+  // The load tells each chunk of the file the game was written to, in the file's order, with its
+  // size: the rows come from the container itself.
+  const std::string bytes = ReadTestFile(folder / "game.win");
+  ASSERT_GE(bytes.size(), 8u);
+  const size_t loadStart = text.find("initialise everything!\n");
+  ASSERT_NE(std::string::npos, loadStart);
+  EXPECT_EQ(std::string::npos, text.find("initialise everything!\n", loadStart + 1)) << "told twice";
+  size_t chunkAt = loadStart, chunks = 0;
+  for (size_t pos = 8; pos + 8 <= bytes.size(); ++chunks) {
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + pos + 4, 4);
+    const std::string line = "Process Chunk: " + bytes.substr(pos, 4) + "   " + std::to_string(size) + "\n";
+    const size_t found = text.find(line, chunkAt);
+    ASSERT_NE(std::string::npos, found) << "missing or out of order: " << line;
+    EXPECT_EQ(std::string::npos, text.find(line, found + 1)) << "told twice: " << line;
+    chunkAt = found;
+    pos += 8 + size;
+  }
+  EXPECT_GT(chunks, 3u);
+  EXPECT_EQ(std::string::npos, text.find("unknown Chunk"));
 }
 
 std::vector<std::string>* g_Shown = nullptr;
@@ -725,13 +745,25 @@ TEST_F(StartupFromFile, BrokenGameDataEndsWithExitCodeOneAndItsReasonOnStandardE
   std::memcpy(bytes.data() + 4, &form, 4);
   const std::string data = folder / "game.win";
   ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
-  std::string arg0 = "runner", arg1 = "-game", arg2 = data;
-  char* argv[] = {arg0.data(), arg1.data(), arg2.data()};
+  const std::string log = folder / "main.log";
+  std::string arg0 = "runner", arg1 = "-game", arg2 = data, arg3 = "-debugoutput", arg4 = log;
+  char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), arg4.data()};
   testing::internal::CaptureStderr();
-  const int code = Runner_Main(3, argv);
+  const int code = Runner_Main(5, argv);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(1, code);
   EXPECT_NE(std::string::npos, err.find("Failed to load the game: the container holds an unknown chunk")) << err;
+  // The main log tells the chunk it did not know and the failed load, each once.
+  const std::string text = ReadTestFile(log);
+  for (const std::string& line : {std::string("unknown Chunk ZZZZ:") + std::to_string(0x5A5A5A5A) + "\n",
+                                 std::string("Failed to load the game\n")}) {
+    const size_t found = text.find(line);
+    EXPECT_NE(std::string::npos, found) << line << text;
+    if (found != std::string::npos) {
+      EXPECT_EQ(std::string::npos, text.find(line, found + 1)) << line;
+    }
+  }
+  EXPECT_EQ(std::string::npos, text.find("Entering main loop."));
 }
 
 #ifdef DW_RUNNER_PROGRAM
