@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "core/frame_clock.h"
+#include "graphics/window_screen.h"
+#include "main/command_line.h"
 #include "core/memory_log.h"
 #include "core/run_error.h"
 #include "object/instance.h"
@@ -108,6 +110,33 @@ TEST_F(MiscBuiltins, GameSpeedInFramesOrMicroseconds) {
   CallBuiltin(self, self, "game_set_speed", {-1, 0});
   EXPECT_STREQ("game_set_speed() - game time can't run backwards", RunError_LastText());
   EXPECT_EQ(0, g_GameClock.fps);
+}
+
+}  // namespace
+
+namespace {
+
+// The overlay switch turns its one bit on and off and leaves the word's other bits, at the
+// boolean's threshold; the window's title is the text given; the window and device handles are
+// pointers; an alarm asked of no instance is -1.
+TEST_F(MiscBuiltins, TheOverlayTitleHandlesAndAnAlarmWithoutAnInstance) {
+  const int32_t saved = g_Runner.debugOverlay;
+  const struct {
+    double flag;
+    int32_t before, after;
+  } overlay[] = {{1, 16, 18}, {0.51, 0, 2}, {0.5, 18, 16}, {0, 2, 0}, {1, 2, 2}, {0, 16, 16}, {0, 19, 17}, {1, 1, 3}};
+  for (const auto& c : overlay) {
+    g_Runner.debugOverlay = c.before;
+    CallBuiltin(self, self, "show_debug_overlay", {c.flag});
+    EXPECT_EQ(c.after, g_Runner.debugOverlay) << c.flag << " on " << c.before;
+  }
+  g_Runner.debugOverlay = saved;
+  CallBuiltin(self, self, "set_application_title", {"Orchard Run"});
+  EXPECT_STREQ("Orchard Run", Window_GetCaption());
+  for (const char* name : {"window_handle", "window_device"})
+    EXPECT_EQ(KIND_PTR, CallBuiltin(self, self, name, {}).Kind()) << name;
+  EXPECT_NE(nullptr, CallBuiltin(self, self, "window_device", {}).v.ptr);
+  EXPECT_EQ(-1, CallBuiltin(nullptr, nullptr, "alarm_get", {3}).Real());
 }
 
 }  // namespace
