@@ -6,7 +6,9 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/console.h"
 #include "main/platform_group.h"
 #include "support/builtin_harness.h"
 #include "support/registration_rows.h"
@@ -180,6 +182,51 @@ TEST(PlatformRegistration, TheConsoleFamilyIsPureOnOneBodyWithItsNamedCounts) {
     TestValue result = CallBuiltin(name, {});
     EXPECT_EQ(-1.0, result.Real()) << name;
   }
+}
+
+std::vector<std::string>* g_MainLines = nullptr;
+
+// Each tablet builtin and the push notification writes its one line and answers 0; the other push
+// builtins answer -1 and write nothing.
+TEST(PlatformRegistration, EachTabletAndPushStubSaysItsLineOnceAndAnswersItsFigure) {
+  EnsureRegistered("url_open", RegisterPlatformFamilies);
+  std::vector<std::string> lines;
+  g_MainLines = &lines;
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* line) {
+    if (mainConsole) g_MainLines->push_back(line);
+  });
+  struct Expect {
+    std::vector<RegistrationRow> rows;
+    const char* line;
+    double result;
+  };
+  std::vector<RegistrationRow> push = RowsOf(kTilesAndPush, false);
+  std::vector<RegistrationRow> notification, others;
+  for (const RegistrationRow& row : push) {
+    if (row.name == "push_local_notification") notification.push_back(row);
+    else if (row.name.rfind("push_", 0) == 0) others.push_back(row);
+  }
+  const Expect families[] = {
+      {RowsOf(kWindows8, false), "Windows8 functionality not supported\n", 0},
+      {notification, "Push notification functionality not supported on this platform\n", 0},
+      {others, nullptr, -1},
+  };
+  for (const Expect& family : families) {
+    for (const RegistrationRow& row : family.rows) {
+      lines.clear();
+      std::vector<TestValue> args(static_cast<size_t>(row.arguments > 0 ? row.arguments : 0), TestValue(1));
+      EXPECT_EQ(family.result, CallBuiltin(row.name.c_str(), args).Real()) << row.name;
+      if (family.line) {
+        EXPECT_EQ(std::vector<std::string>{family.line}, lines) << row.name;
+      } else {
+        EXPECT_TRUE(lines.empty()) << row.name;
+      }
+    }
+  }
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  g_MainLines = nullptr;
 }
 
 }  // namespace
