@@ -230,3 +230,58 @@ TEST(PlatformRegistration, EachTabletAndPushStubSaysItsLineOnceAndAnswersItsFigu
 }
 
 }  // namespace
+
+namespace {
+
+// Each phone tile taking a text: given one text it says the service is missing, given anything
+// else it says how it is called, in its own words; both answer 0. The count and background colour
+// say the service is missing and answer nothing; the wide content says it and answers 0.
+TEST(PlatformRegistration, EachPhoneTileSaysItsOwnLine) {
+  EnsureRegistered("url_open", RegisterPlatformFamilies);
+  std::vector<std::string> lines;
+  g_MainLines = &lines;
+  Console_SetHeadless(true);
+  Console_SetCaptureHook([](bool mainConsole, const char* line) {
+    if (mainConsole) g_MainLines->push_back(line);
+  });
+  const std::string missing = "Windows Phone functionality not supported on this platform\n";
+  const struct {
+    const char* name;
+    const char* usage;
+  } texts[] = {
+      {"winphone_tile_title", "title"},
+      {"winphone_tile_back_title", "title"},
+      {"winphone_tile_back_content", "content"},
+      {"winphone_tile_back_content_wide", "content"},
+      {"winphone_tile_front_image", "filename"},
+      {"winphone_tile_front_image_small", "filename"},
+      {"winphone_tile_front_image_wide", "filename"},
+      {"winphone_tile_back_image", "filename"},
+      {"winphone_tile_back_image_wide", "filename"},
+      {"winphone_tile_icon_image", "filename"},
+      {"winphone_tile_small_icon_image", "filename"},
+      {"winphone_tile_small_background_image", "filename"},
+  };
+  for (const auto& t : texts) {
+    lines.clear();
+    EXPECT_EQ(0.0, CallBuiltin(t.name, {"tile.png"}).Real()) << t.name;
+    EXPECT_EQ(std::vector<std::string>{missing}, lines) << t.name;
+    lines.clear();
+    EXPECT_EQ(0.0, CallBuiltin(t.name, {3}).Real()) << t.name;
+    const std::string usage = std::string("incorrect arguments to ") + t.name + "( " + t.usage + " )\n";
+    EXPECT_EQ(std::vector<std::string>{usage}, lines) << t.name;
+  }
+  for (const char* name : {"winphone_tile_count", "winphone_tile_background_color", "winphone_tile_background_colour"}) {
+    lines.clear();
+    EXPECT_EQ(KIND_UNDEFINED, CallBuiltin(name, {1}).Kind()) << name;
+    EXPECT_EQ(std::vector<std::string>{missing}, lines) << name;
+  }
+  lines.clear();
+  EXPECT_EQ(0.0, CallBuiltin("winphone_tile_wide_content", {"a", "b"}).Real());
+  EXPECT_EQ(std::vector<std::string>{missing}, lines);
+  Console_SetCaptureHook(nullptr);
+  Console_SetHeadless(false);
+  g_MainLines = nullptr;
+}
+
+}  // namespace
