@@ -3,9 +3,12 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "main/command_line.h"
 #include "core/run_error.h"
+#include "input/dialogs.h"
 
 namespace {
 
@@ -159,6 +162,87 @@ TEST_F(CommandLine, AQueuedChangeWithAReturnGameRelaunchesAndThenReturns) {
   g_Runner.relaunch = false;
   Runner_QueueRelaunch();
   EXPECT_FALSE(g_Runner.relaunch);
+}
+
+}  // namespace
+
+namespace {
+
+// Every flag a switch can set, as one text: a switch that moved another flag, or missed its own,
+// changes the text.
+std::string Flags() {
+  const RunnerSettings& r = g_Runner;
+  std::string out;
+  auto put = [&](const char* name, long value) { out += std::string(name) + "=" + std::to_string(value) + " "; };
+  put("trace", r.trace);
+  put("extensionsOff", r.extensionsOff);
+  put("oldExecution", r.oldExecution);
+  put("noAudio", r.noAudio);
+  put("inAWindow", r.inAWindow);
+  put("record", r.record);
+  put("playback", r.playback);
+  put("steam", r.steam);
+  put("software", r.software);
+  put("intel", r.intel);
+  put("vanillaGFX", r.vanillaGFX);
+  put("networkDebug", r.networkDebug);
+  put("headless", r.headless);
+  put("terminalDetail", r.terminalDetail);
+  put("singleVertexBuffer", r.singleVertexBuffer);
+  put("noVertexBuffer", r.noVertexBuffer);
+  put("vertexBufferMethodSet", r.vertexBufferMethodSet);
+  put("compressTextures", r.compressTextures);
+  put("manualVsync", r.manualVsync);
+  put("noDirectInput", r.noDirectInput);
+  put("debugOverlay", r.debugOverlay);
+  put("errorDialog", g_ErrorDialogEnabled);
+  return out;
+}
+
+// Each switch without an argument, alone on a command line, sets what its row of the switch table
+// says and nothing else.
+TEST_F(CommandLine, EachFlagSwitchAloneSetsItsOwnFlagsAndNoOther) {
+  const bool dialogs = g_DialogsEnabled;
+  Runner_ParseCommandLine("");
+  const std::string plain = Flags();
+  const struct {
+    const char* line;
+    std::vector<std::pair<std::string, std::string>> changed;  // flag, its value after
+  } rows[] = {
+      {"-trace", {{"trace", "1"}, {"terminalDetail", "1"}}},
+      {"-ext", {{"extensionsOff", "1"}}},
+      {"-noerrors", {{"errorDialog", "0"}}},
+      {"-oldexec", {{"oldExecution", "0"}}},
+      {"-noaudio", {{"noAudio", "1"}}},
+      {"-inawindow", {{"inAWindow", "1"}}},
+      {"-steam", {{"steam", "1"}}},
+      {"-software", {{"software", "1"}}},
+      {"-intel", {{"intel", "1"}}},
+      {"-audiodebug", {{"debugOverlay", "16"}}},
+      {"-networkdebug", {{"networkDebug", "1"}}},
+      {"-vanillaGFX", {{"vanillaGFX", "1"}}},
+      {"-headless", {{"headless", "1"}}},
+      {"-multivb", {{"singleVertexBuffer", "0"}, {"vertexBufferMethodSet", "1"}}},
+      {"-novb", {{"noVertexBuffer", "1"}, {"vertexBufferMethodSet", "1"}}},
+      {"-compresstextures", {{"compressTextures", "1"}}},
+      {"-manualvsync", {{"manualVsync", "1"}}},
+      {"-nodirectinput", {{"noDirectInput", "1"}}},
+  };
+  for (const auto& row : rows) {
+    g_Runner = RunnerSettings();
+    g_ErrorDialogEnabled = true;
+    Runner_ParseCommandLine("");
+    Runner_ParseCommandLine(row.line);
+    std::string expected = plain;
+    for (const auto& [flag, value] : row.changed) {
+      const size_t at = expected.find(flag + "=");
+      ASSERT_NE(std::string::npos, at) << flag;
+      const size_t end = expected.find(' ', at);
+      expected.replace(at, end - at, flag + "=" + value);
+    }
+    EXPECT_EQ(expected, Flags()) << row.line;
+  }
+  g_DialogsEnabled = dialogs;
 }
 
 }  // namespace
