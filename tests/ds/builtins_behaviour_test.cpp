@@ -493,3 +493,26 @@ TEST_F(BuiltinsTest, EachKindReadsNothingFromATextCountingMoreThanItHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+// ds_exists looks only in the table its type code names: a structure of each kind at index 0
+// exists for its own code alone, and codes outside the six kinds name nothing.
+TEST_F(BuiltinsTest, EachKindExistsUnderItsOwnTypeCodeAlone) {
+  const struct {
+    const char* create;
+    int code;
+  } kinds[] = {{"ds_map_create", 1},   {"ds_list_create", 2}, {"ds_stack_create", 3},
+               {"ds_queue_create", 4}, {"ds_grid_create", 5}, {"ds_priority_create", 6}};
+  for (const auto& made : kinds) {
+    DS_FreeAll();
+    const TestValue index = std::string(made.create) == "ds_grid_create" ? CallBuiltin(made.create, {2, 2})
+                                                                          : CallBuiltin(made.create, {});
+    ASSERT_EQ("0", D(index)) << made.create;
+    for (int code = -1; code <= 7; ++code)
+      EXPECT_EQ(code == made.code ? "1" : "0", D(CallBuiltin("ds_exists", {0, code}))) << made.create << " " << code;
+  }
+  EXPECT_TRUE(Errors().empty());
+}
+
+}  // namespace
