@@ -58,6 +58,17 @@ TEST_F(MiscBuiltins, AlarmsOutsideZeroToElevenAreIgnored) {
   CallBuiltin(self, self, "alarm_set", {12, 25});
   EXPECT_EQ(-1, CallBuiltin(self, self, "alarm_get", {12}).Real());
   EXPECT_EQ(-1, CallBuiltin(self, self, "alarm_get", {-1}).Real());
+  // The first and the last alarm hold what they are set to; one past either end is nothing.
+  CallBuiltin(self, self, "alarm_set", {0, 7});
+  CallBuiltin(self, self, "alarm_set", {11, 9});
+  CallBuiltin(self, self, "alarm_set", {-1, 4});
+  EXPECT_EQ(7, CallBuiltin(self, self, "alarm_get", {0}).Real());
+  EXPECT_EQ(9, CallBuiltin(self, self, "alarm_get", {11}).Real());
+  for (int other = 1; other <= 10; ++other) {
+    if (other != 3) {
+      EXPECT_EQ(-1, CallBuiltin(self, self, "alarm_get", {other}).Real()) << other;
+    }
+  }
 }
 
 TEST_F(MiscBuiltins, VariablesByName) {
