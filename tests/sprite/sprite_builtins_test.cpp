@@ -15,6 +15,7 @@
 #include "platform/video/video.h"
 #include "sprite/builtins_sprite.h"
 #include "skeleton/skeleton_fixtures.h"
+#include "sprite/sprite_masks.h"
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
@@ -317,6 +318,41 @@ TEST_F(SpriteBuiltins, CollisionMaskBuildsTheBoxAndThePixelsOfEachKind) {
   SpriteTable_Get(v)->frameCount = 1;
   CallBuiltin("sprite_collision_mask", {v, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(errors.Last(), "sprite_collision_mask: not supported for vector sprites");
+}
+
+// Each side of a given box is clamped into the 6 by 6 frame on its own: below 0 and past the far
+// edge alike, the mask's rectangle following the clamped box.
+TEST_F(SpriteBuiltins, CollisionMaskClampsEachSideOfAGivenBoxIntoTheFrame) {
+  const int s = AddBlocks();
+  struct Case {
+    int left, top, right, bottom;
+    int wantLeft, wantTop, wantRight, wantBottom;
+  };
+  const Case cases[] = {
+      {-3, -4, 99, 77, 0, 0, 5, 5},
+      {99, 88, -1, -2, 5, 5, 0, 0},
+      {1, 2, 3, 4, 1, 2, 3, 4},
+      {6, 6, 6, 6, 5, 5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    CallBuiltin("sprite_collision_mask", {s, 1, 2, c.left, c.top, c.right, c.bottom, 1, 0});
+    CSprite* sprite = SpriteTable_Get(s);
+    // The frames are still in their file: the mask is made at the first collision.
+    Sprite_BuildPendingMasks(sprite);
+    const std::string tag = std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.right) +
+                            "," + std::to_string(c.bottom);
+    EXPECT_EQ(c.wantLeft, sprite->bboxLeft) << tag;
+    EXPECT_EQ(c.wantTop, sprite->bboxTop) << tag;
+    EXPECT_EQ(c.wantRight, sprite->bboxRight) << tag;
+    EXPECT_EQ(c.wantBottom, sprite->bboxBottom) << tag;
+    EXPECT_EQ(2, sprite->bboxMode) << tag;
+    const uint8_t* mask = sprite->GetMask(0);
+    ASSERT_TRUE(mask) << tag;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(mask[y * 6 + x], (x >= c.wantLeft && x <= c.wantRight && y >= c.wantTop && y <= c.wantBottom) ? 1 : 0)
+            << tag << " at " << x << "," << y;
+  }
 }
 
 }  // namespace sprite_builtins_test
