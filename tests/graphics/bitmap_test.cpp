@@ -227,6 +227,32 @@ TEST(BlockBitmap, RefusesFilesThatLie) {
   }
 }
 
+// A file refused after an image was loaded leaves nothing of that image: no pixels are handed out
+// as if they were the refused file's.
+TEST(BlockBitmap, ARefusedFileLeavesNoEarlierImageBehind) {
+  const Bytes good = TestBmp(std::vector<uint32_t>(4, kRed), 2, 2, 24);
+  Bytes compressed = good;
+  compressed[30] = 1;
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"not BM", Bytes(good.size(), 0)},
+      {"truncated pixels", Bytes(good.begin(), good.end() - 3)},
+      {"compressed", compressed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap t;
+    ASSERT_TRUE(t.LoadFromMemory(good.data(), static_cast<uint32_t>(good.size())));
+    ASSERT_TRUE(t.HasBlock());
+    EXPECT_FALSE(t.LoadFromMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+    EXPECT_FALSE(t.HasBlock());
+    EXPECT_EQ(nullptr, t.Pixels());
+    EXPECT_EQ(0u, t.PixelBytes());
+  }
+}
+
 TEST(BlockBitmap, ConversionsByFormatAndAlpha) {
   TBitmap t;
   t.SetFormat(BITMAP_FORMAT_32);
