@@ -1,6 +1,7 @@
 // The texture, display, screen, sprite drawing, background drawing and text builtins: each is entered
 // with the number of arguments its call takes and whether it is pure. A family entered into an empty
-// table is taken out again, so the next test finds the table as it was.
+// table is taken out again, so the next test finds the table as it was. Each enters the whole group:
+// a family entered alone would answer another test's probe name for the group.
 #include <gtest/gtest.h>
 
 #include "graphics/builtins_graphics.h"
@@ -11,9 +12,7 @@ namespace {
 
 TEST(TextureRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("texture_exists", RegisterTextureBuiltins);
-  // The corner id switch is listed with the texture names but entered with the shader names.
-  EnsureRegistered("shader_enable_corner_id", RegisterShaderCornerIdBuiltins);
+  EnsureRegistered("texture_exists", InitGraphicsFunctions);
   ExpectEntered({
       {"sprite_get_texture", 2, true}, {"background_get_texture", 1, true}, {"font_get_texture", 1, true},
       {"sprite_get_uvs", 2, true}, {"background_get_uvs", 2, true}, {"font_get_uvs", 2, true},
@@ -28,7 +27,7 @@ TEST(TextureRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
 
 TEST(DisplayRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("display_get_width", RegisterDisplayBuiltins);
+  EnsureRegistered("display_get_width", InitGraphicsFunctions);
   ExpectEntered({
       {"display_get_width", 0, false}, {"display_get_height", 0, false}, {"display_get_colordepth", 0, false},
       {"display_get_frequency", 0, false}, {"display_get_orientation", 0, false}, {"display_set_size", 2, true},
@@ -44,7 +43,7 @@ TEST(DisplayRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
 
 TEST(ScreenRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("screen_save", RegisterScreenBuiltins);
+  EnsureRegistered("screen_save", InitGraphicsFunctions);
   ExpectEntered({
       {"screen_save", 1, false}, {"screen_save_part", 5, false}, {"draw_getpixel", 2, false},
       {"draw_getpixel_ext", 2, false},
@@ -54,7 +53,7 @@ TEST(ScreenRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
 
 TEST(SpriteDrawRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("draw_sprite", RegisterSpriteDrawBuiltins);
+  EnsureRegistered("draw_sprite", InitGraphicsFunctions);
   ExpectEntered({
       {"draw_self", 0, false}, {"draw_sprite", 4, false}, {"draw_sprite_ext", 9, true},
       {"draw_sprite_pos", 11, false}, {"draw_sprite_stretched", 6, false}, {"draw_sprite_stretched_ext", 8, true},
@@ -66,7 +65,7 @@ TEST(SpriteDrawRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
 
 TEST(BackgroundDrawRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("draw_background", RegisterBackgroundDrawBuiltins);
+  EnsureRegistered("draw_background", InitGraphicsFunctions);
   ExpectEntered({
       {"draw_background", 3, false}, {"draw_background_ext", 8, true}, {"draw_background_stretched", 5, false},
       {"draw_background_stretched_ext", 7, true}, {"draw_background_part", 7, false},
@@ -78,7 +77,7 @@ TEST(BackgroundDrawRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
 
 TEST(TextRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("draw_text", RegisterTextBuiltins);
+  EnsureRegistered("draw_text", InitGraphicsFunctions);
   ExpectEntered({
       {"draw_set_font", 1, false}, {"draw_set_halign", 1, false}, {"draw_set_valign", 1, false},
       {"string_width", 1, false}, {"string_height", 1, false}, {"string_width_ext", 3, false},
