@@ -11,6 +11,8 @@
 #include "code/builtin_table.h"
 #include "gamedata/game_data.h"
 #include "graphics/builtins_3d.h"
+#include "support/builtin_harness.h"
+#include "support/registration_rows.h"
 
 namespace {
 
@@ -131,6 +133,51 @@ TEST(ThreeDRegistration, FromMajorVersionTwoTheNamesOfBothModesComeBeforeTheNewO
     for (const Row& row : kOldCalls) EXPECT_LT(BuiltinTable_Find(row.name), 0) << row.name;
     BuiltinTable_Free();
   }
+}
+
+// The model names, the vertex forms with their colour spellings among them, each with its count.
+TEST(ThreeDRegistration, EachModelNameTakesItsArgumentCount) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
+  EnsureRegistered("d3d_model_create", Register3DModelFunctions);
+  ExpectEntered({
+      {"d3d_model_create", 0, true}, {"d3d_model_destroy", 1, true}, {"d3d_model_clear", 1, true},
+      {"d3d_model_load", 2, true}, {"d3d_model_save", 2, true}, {"d3d_model_draw", 5, true},
+      {"d3d_model_primitive_begin", 2, true}, {"d3d_model_primitive_end", 1, true},
+      {"d3d_model_vertex", 4, true}, {"d3d_model_vertex_color", 6, true}, {"d3d_model_vertex_colour", 6, true},
+      {"d3d_model_vertex_texture", 6, true}, {"d3d_model_vertex_texture_color", 8, true},
+      {"d3d_model_vertex_texture_colour", 8, true}, {"d3d_model_vertex_normal", 7, true},
+      {"d3d_model_vertex_normal_color", 9, true}, {"d3d_model_vertex_normal_colour", 9, true},
+      {"d3d_model_vertex_normal_texture", 9, true}, {"d3d_model_vertex_normal_texture_color", 11, true},
+      {"d3d_model_vertex_normal_texture_colour", 11, true}, {"d3d_model_block", 9, true},
+      {"d3d_model_cylinder", 11, true}, {"d3d_model_cone", 11, true}, {"d3d_model_ellipsoid", 10, true},
+      {"d3d_model_wall", 9, true}, {"d3d_model_floor", 9, true},
+  });
+  if (tableWasEmpty) BuiltinTable_Free();
+}
+
+// The GPU state names: a setter takes the count of its separate figures (those that also take one
+// array check the count themselves), a getter none but a stage for the two per-stage ones.
+TEST(ThreeDRegistration, EachGpuStateNameTakesItsArgumentCount) {
+  const bool tableWasEmpty = BuiltinTable_Count() == 0;
+  EnsureRegistered("gpu_set_blendenable", Register3DGPUFunctions);
+  ExpectEntered({
+      {"gpu_set_blendenable", 1, true}, {"gpu_set_ztestenable", 1, true}, {"gpu_set_zfunc", 1, true},
+      {"gpu_set_zwriteenable", 1, true}, {"gpu_set_fog", 4, true}, {"gpu_set_cullmode", 1, true},
+      {"gpu_set_blendmode", 1, true}, {"gpu_set_blendmode_ext", 2, true}, {"gpu_set_blendmode_ext_sepalpha", 4, true},
+      {"gpu_set_colorwriteenable", 4, true}, {"gpu_set_alphatestenable", 1, true}, {"gpu_set_alphatestref", 1, true},
+      {"gpu_set_alphatestfunc", 1, true}, {"gpu_set_texfilter", 1, true}, {"gpu_set_texfilter_ext", 2, true},
+      {"gpu_set_texrepeat", 1, true}, {"gpu_set_texrepeat_ext", 2, true},
+      {"gpu_get_blendenable", 0, true}, {"gpu_get_ztestenable", 0, true}, {"gpu_get_zfunc", 0, true},
+      {"gpu_get_zwriteenable", 0, true}, {"gpu_get_fog", 0, true}, {"gpu_get_cullmode", 0, true},
+      {"gpu_get_blendmode", 0, true}, {"gpu_get_blendmode_ext", 0, true}, {"gpu_get_blendmode_ext_sepalpha", 0, true},
+      {"gpu_get_blendmode_src", 0, true}, {"gpu_get_blendmode_dest", 0, true},
+      {"gpu_get_blendmode_srcalpha", 0, true}, {"gpu_get_blendmode_destalpha", 0, true},
+      {"gpu_get_colorwriteenable", 0, true}, {"gpu_get_alphatestenable", 0, true}, {"gpu_get_alphatestref", 0, true},
+      {"gpu_get_alphatestfunc", 0, true}, {"gpu_get_texfilter", 0, true}, {"gpu_get_texfilter_ext", 1, true},
+      {"gpu_get_texrepeat", 0, true}, {"gpu_get_texrepeat_ext", 1, true},
+      {"gpu_push_state", 0, true}, {"gpu_pop_state", 0, true}, {"gpu_get_state", 0, true}, {"gpu_set_state", 1, true},
+  });
+  if (tableWasEmpty) BuiltinTable_Free();
 }
 
 }  // namespace
