@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/console.h"
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/shader_table.h"
@@ -243,6 +244,28 @@ TEST_F(ShaderTest, BindingAShaderThatDidNotCompileReportsItByNameAndStage) {
     EXPECT_TRUE(errors.Fatal()[0]);
     EXPECT_EQ(drawing.type, g_CurrentEvent.type);
     EXPECT_EQ(drawing.shaderName, g_CurrentEvent.shaderName);
+  }
+}
+
+std::vector<std::string>* g_CompileLog = nullptr;
+
+// A shader whose compiler answers with messages is told once, by its name and the stage that failed,
+// with the messages after.
+TEST_F(ShaderTest, ACompileThatAnswersWithMessagesIsToldOnceByNameAndStage) {
+  std::vector<std::string> log;
+  g_CompileLog = &log;
+  Console_SetCaptureHook([](bool main, const char* line) {
+    if (main) g_CompileLog->push_back(line);
+  });
+  Add("bad vertex", "#error nope", "void main(){}");
+  Add("bad fragment", "void main(){}", "#error nope");
+  Console_SetCaptureHook(nullptr);
+  g_CompileLog = nullptr;
+  for (const std::string& want : {std::string("Error in vertex shader \"bad vertex\":\n\n vertex: #error\n"),
+                                  std::string("Error in fragment shader \"bad fragment\"\n\n fragment: #error\n")}) {
+    int times = 0;
+    for (const std::string& line : log) times += line == want;
+    EXPECT_EQ(1, times) << want;
   }
 }
 
