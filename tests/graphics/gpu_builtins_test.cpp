@@ -133,6 +133,22 @@ TEST_F(GpuBuiltins, TheThirtyThirdPushIsDropped) {
   EXPECT_EQ(CallBuiltin("gpu_get_alphatestref", {}).Real(), 32);
 }
 
+// Popping more often than pushing is told once per pop too many, and the pushed entries come back
+// in turn before it.
+TEST_F(GpuBuiltins, APopBelowTheBottomIsToldOncePerPop) {
+  CallBuiltin("gpu_set_alphatestref", {5});
+  CallBuiltin("gpu_push_state", {});
+  CallBuiltin("gpu_set_alphatestref", {6});
+  CallBuiltin("gpu_pop_state", {});
+  EXPECT_EQ(5, CallBuiltin("gpu_get_alphatestref", {}).Real());
+  EXPECT_TRUE(log.empty());
+  for (int extra = 1; extra <= 2; ++extra) {
+    CallBuiltin("gpu_pop_state", {});
+    ASSERT_EQ(size_t(extra), log.size());
+    EXPECT_EQ("Attempting to drop below bottom of GPU state stack\n", log.back());
+  }
+}
+
 TEST_F(GpuBuiltins, StagesOutsideZeroToSevenChangeNothing) {
   uint32_t before[8][4];
   for (int s = 0; s < 8; ++s)

@@ -3,8 +3,10 @@
 // is seen to read its own figure and each setter to hand on its own arguments.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "core/console.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/display_device.h"
 #include "graphics/window_screen.h"
@@ -78,11 +80,26 @@ TEST_F(WindowBuiltins, EachQueryAnswersItsOwnFigureOfTheClientArea) {
   EXPECT_EQ(1, CallBuiltin("window_get_visible", {}).Real());
 }
 
-// A client area the back end cannot give (no width or height) reads as 0, never a negative size.
+std::vector<std::string>* g_WindowLog = nullptr;
+
+// A client area the back end cannot give (no width or height) reads as 0, never a negative size;
+// only the width's reading is told, once per reading.
 TEST_F(WindowBuiltins, AClientAreaOfNoSizeReadsAsNothing) {
+  std::vector<std::string> log;
+  g_WindowLog = &log;
+  Console_SetCaptureHook([](bool main, const char* line) {
+    if (main) g_WindowLog->push_back(line);
+  });
   fake.width = -4, fake.height = -9;
   EXPECT_EQ(0, CallBuiltin("window_get_width", {}).Real());
+  EXPECT_EQ((std::vector<std::string>{"GetClientRect failed\n"}), log);
   EXPECT_EQ(0, CallBuiltin("window_get_height", {}).Real());
+  EXPECT_EQ(1u, log.size());
+  fake.width = 10;
+  EXPECT_EQ(10, CallBuiltin("window_get_width", {}).Real());
+  EXPECT_EQ(1u, log.size());
+  Console_SetCaptureHook(nullptr);
+  g_WindowLog = nullptr;
 }
 
 TEST_F(WindowBuiltins, TheVisibleRectanglesAreTheAskedAreaWithinTheWindowThenTheWindow) {
