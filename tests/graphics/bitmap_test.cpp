@@ -253,6 +253,23 @@ TEST(BlockBitmap, ARefusedFileLeavesNoEarlierImageBehind) {
   }
 }
 
+// Each format's row is its pixels' bytes unpadded: a width of 24 gives 3, 12, 24, 48, 48, 72 and 96
+// bytes for formats 1 to 7, whichever of the width and the format was set last.
+TEST(BlockBitmap, EachFormatsPitchIsItsRowOfPixelsUnpadded) {
+  const int32_t rows[][2] = {{BITMAP_FORMAT_1, 3},   {BITMAP_FORMAT_4, 12},  {BITMAP_FORMAT_8, 24}, {BITMAP_FORMAT_15, 48},
+                             {BITMAP_FORMAT_16, 48}, {BITMAP_FORMAT_24, 72}, {BITMAP_FORMAT_32, 96}};
+  for (const auto& row : rows) {
+    TBitmap formatLast;
+    formatLast.SetWidth(24);
+    formatLast.SetFormat(row[0]);
+    EXPECT_EQ(row[1], formatLast.Pitch()) << "format " << row[0];
+    TBitmap widthLast;
+    widthLast.SetFormat(row[0]);
+    widthLast.SetWidth(24);
+    EXPECT_EQ(row[1], widthLast.Pitch()) << "format " << row[0] << ", width set last";
+  }
+}
+
 TEST(BlockBitmap, ConversionsByFormatAndAlpha) {
   TBitmap t;
   t.SetFormat(BITMAP_FORMAT_32);
