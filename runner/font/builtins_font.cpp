@@ -170,11 +170,11 @@ void RegisterFontBuiltins() {
   BuiltinTable_Add("font_get_italic", F_FontGetItalic, 1, false);
   BuiltinTable_Add("font_get_first", F_FontGetFirst, 1, false);
   BuiltinTable_Add("font_get_last", F_FontGetLast, 1, false);
-  BuiltinTable_Add("font_add", F_FontAdd, 6, false);
-  BuiltinTable_Add("font_replace", F_FontReplace, 7, false);
-  BuiltinTable_Add("font_add_sprite", F_FontAddSprite, 4, false);
-  BuiltinTable_Add("font_add_sprite_ext", F_FontAddSpriteExt, 4, false);
-  BuiltinTable_Add("font_replace_sprite", F_FontReplaceSprite, 5, false);
-  BuiltinTable_Add("font_replace_sprite_ext", F_FontReplaceSpriteExt, 5, false);
-  BuiltinTable_Add("font_delete", F_FontDelete, 1, false);
+  BuiltinTable_Add("font_add", F_FontAdd, 6, true);
+  BuiltinTable_Add("font_replace", F_FontReplace, 7, true);
+  BuiltinTable_Add("font_add_sprite", F_FontAddSprite, 4, true);
+  BuiltinTable_Add("font_add_sprite_ext", F_FontAddSpriteExt, 4, true);
+  BuiltinTable_Add("font_replace_sprite", F_FontReplaceSprite, 5, true);
+  BuiltinTable_Add("font_replace_sprite_ext", F_FontReplaceSpriteExt, 5, true);
+  BuiltinTable_Add("font_delete", F_FontDelete, 1, true);
 }

@@ -91,9 +91,14 @@ bool Shader_Compile(CShader* shader) {
 void Shader_Set(CShader* shader) {
   VideoDevice* device = Video_Device();
   if (shader && shader->compileError) {
+    // The report is framed by the shader and the stage that failed, not by the event drawing with
+    // it; that event is the current one again after.
+    const CurrentEventInfo drawing = g_CurrentEvent;
+    g_CurrentEvent.type = -1;
     g_CurrentEvent.shaderName = shader->name.c_str();
     g_CurrentEvent.fragmentShader = shader->errorStage == 1;
     RunError_Report(shader->compileError, true);
+    g_CurrentEvent = drawing;
     return;
   }
   g_Current = shader;

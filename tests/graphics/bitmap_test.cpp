@@ -227,6 +227,49 @@ TEST(BlockBitmap, RefusesFilesThatLie) {
   }
 }
 
+// A file refused after an image was loaded leaves nothing of that image: no pixels are handed out
+// as if they were the refused file's.
+TEST(BlockBitmap, ARefusedFileLeavesNoEarlierImageBehind) {
+  const Bytes good = TestBmp(std::vector<uint32_t>(4, kRed), 2, 2, 24);
+  Bytes compressed = good;
+  compressed[30] = 1;
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"not BM", Bytes(good.size(), 0)},
+      {"truncated pixels", Bytes(good.begin(), good.end() - 3)},
+      {"compressed", compressed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TBitmap t;
+    ASSERT_TRUE(t.LoadFromMemory(good.data(), static_cast<uint32_t>(good.size())));
+    ASSERT_TRUE(t.HasBlock());
+    EXPECT_FALSE(t.LoadFromMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+    EXPECT_FALSE(t.HasBlock());
+    EXPECT_EQ(nullptr, t.Pixels());
+    EXPECT_EQ(0u, t.PixelBytes());
+  }
+}
+
+// Each format's row is its pixels' bytes unpadded: a width of 24 gives 3, 12, 24, 48, 48, 72 and 96
+// bytes for formats 1 to 7, whichever of the width and the format was set last.
+TEST(BlockBitmap, EachFormatsPitchIsItsRowOfPixelsUnpadded) {
+  const int32_t rows[][2] = {{BITMAP_FORMAT_1, 3},   {BITMAP_FORMAT_4, 12},  {BITMAP_FORMAT_8, 24}, {BITMAP_FORMAT_15, 48},
+                             {BITMAP_FORMAT_16, 48}, {BITMAP_FORMAT_24, 72}, {BITMAP_FORMAT_32, 96}};
+  for (const auto& row : rows) {
+    TBitmap formatLast;
+    formatLast.SetWidth(24);
+    formatLast.SetFormat(row[0]);
+    EXPECT_EQ(row[1], formatLast.Pitch()) << "format " << row[0];
+    TBitmap widthLast;
+    widthLast.SetFormat(row[0]);
+    widthLast.SetWidth(24);
+    EXPECT_EQ(row[1], widthLast.Pitch()) << "format " << row[0] << ", width set last";
+  }
+}
+
 TEST(BlockBitmap, ConversionsByFormatAndAlpha) {
   TBitmap t;
   t.SetFormat(BITMAP_FORMAT_32);

@@ -5,9 +5,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/console.h"
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/shader_table.h"
+#include "core/run_error.h"
+#include "graphics/shader_d3d.h"
+#include "graphics/render_core.h"
+#include "graphics/matrix.h"
 #include "graphics/view_camera.h"
 #include "support/builtin_harness.h"
 #include "value/ref_array.h"
@@ -213,6 +218,80 @@ TEST_F(CameraTest, ACreatedViewReadsBackEachFigureOrItsDefault) {
   ASSERT_GE(all, 0);
   const double given[] = {11, 21, 301, 201, 45, 100007, 3, 4, 32, 24};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(given[i], CallBuiltin(getters[i], {all}).Real()) << getters[i];
+}
+
+// Binding a shader that did not compile ends the game with a report framed by the shader's name and
+// the stage that failed, not by the event that drew with it; the event is the drawing one again after.
+TEST_F(ShaderTest, BindingAShaderThatDidNotCompileReportsItByNameAndStage) {
+  const int vertexFails = Add("bad vertex", "#error nope", "void main(){}");
+  const int fragmentFails = Add("bad fragment", "void main(){}", "#error nope");
+  const struct {
+    int index;
+    const char* head;
+  } cases[] = {
+      {vertexFails, "FATAL ERROR in Vertex Shader compilation\n\nShaderName: bad vertex\n\n\n"},
+      {fragmentFails, "FATAL ERROR in Fragment Shader compilation\n\nShaderName: bad fragment\n\n\n"},
+  };
+  const CurrentEventInfo drawing = g_CurrentEvent;
+  for (const auto& c : cases) {
+    errors.Clear();
+    CShader* shader = &Shader_Get(c.index)->shader;
+    ASSERT_NE(nullptr, shader->compileError) << c.head;
+    Shader_Set(shader);
+    ASSERT_EQ(1u, errors.Reports().size()) << c.head;
+    EXPECT_NE(std::string::npos, errors.Reports()[0].find(std::string(c.head) + shader->compileError)) << errors.Reports()[0];
+    ASSERT_EQ(1u, errors.Fatal().size());
+    EXPECT_TRUE(errors.Fatal()[0]);
+    EXPECT_EQ(drawing.type, g_CurrentEvent.type);
+    EXPECT_EQ(drawing.shaderName, g_CurrentEvent.shaderName);
+  }
+}
+
+std::vector<std::string>* g_CompileLog = nullptr;
+
+// A shader whose compiler answers with messages is told once, by its name and the stage that failed,
+// with the messages after.
+TEST_F(ShaderTest, ACompileThatAnswersWithMessagesIsToldOnceByNameAndStage) {
+  std::vector<std::string> log;
+  g_CompileLog = &log;
+  Console_SetCaptureHook([](bool main, const char* line) {
+    if (main) g_CompileLog->push_back(line);
+  });
+  Add("bad vertex", "#error nope", "void main(){}");
+  Add("bad fragment", "void main(){}", "#error nope");
+  Console_SetCaptureHook(nullptr);
+  g_CompileLog = nullptr;
+  for (const std::string& want : {std::string("Error in vertex shader \"bad vertex\":\n\n vertex: #error\n"),
+                                  std::string("Error in fragment shader \"bad fragment\"\n\n fragment: #error\n")}) {
+    int times = 0;
+    for (const std::string& line : log) times += line == want;
+    EXPECT_EQ(1, times) << want;
+  }
+}
+
+class CameraApply : public DrawTest {};
+
+// Applying a camera hands the device the view matrix the camera holds, whatever the device held.
+TEST_F(CameraApply, TheCamerasViewMatrixReachesTheDevice) {
+  EnsureRegistered("camera_create", InitCameraFunctions);
+  float identity[16];
+  Matrix_Identity(identity);
+  GR_D3D_SetMatrix(MATRIX_VIEW, identity);
+  const double id = CallBuiltin("camera_create_view", {100, 50, 320, 240, 30}).Real();
+  ASSERT_GE(id, 0);
+  CallBuiltin("camera_apply", {id});
+  const TestValue want = CallBuiltin("camera_get_view_mat", {id});
+  ASSERT_EQ(KIND_ARRAY, want.Kind());
+  ASSERT_EQ(16, want.v.arr->rows[0].length);
+  float got[16];
+  GR_D3D_GetMatrix(MATRIX_VIEW, got);
+  bool differsFromIdentity = false;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_FLOAT_EQ(static_cast<float>(want.v.arr->rows[0].items[i].real), got[i]) << i;
+    differsFromIdentity |= got[i] != identity[i];
+  }
+  EXPECT_TRUE(differsFromIdentity);
+  CallBuiltin("camera_destroy", {id});
 }
 
 }  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 TEST(DrawColourRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("draw_set_color", RegisterDrawColourBuiltins);
+  // The whole group: the colour family alone would answer other tests' probe name for the group.
+  EnsureRegistered("draw_set_color", InitGraphicsFunctions);
   ExpectEntered({
       {"draw_set_color", 1, false}, {"draw_set_colour", 1, false}, {"draw_set_alpha", 1, false},
       {"draw_get_color", 0, false}, {"draw_get_colour", 0, false}, {"draw_get_alpha", 0, false},

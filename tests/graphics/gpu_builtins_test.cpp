@@ -11,6 +11,7 @@
 #include "ds/ds_calls.h"
 #include "ds/ds_map.h"
 #include "graphics/builtins_3d.h"
+#include "graphics/builtins_graphics.h"
 #include "graphics/gpu_state.h"
 #include "graphics/transform.h"
 #include "support/builtin_harness.h"
@@ -27,6 +28,7 @@ class GpuBuiltins : public DrawTest {
   void SetUp() override {
     DrawTest::SetUp();
     EnsureRegistered("gpu_set_blendmode", Register3DGPUFunctions);
+    EnsureRegistered("texture_set_repeat_ext", InitGraphicsFunctions);
     g_GPUState.Reset();
     g_gpuLog = &log;
     Console_SetCaptureHook([](bool main, const char* line) {
@@ -131,6 +133,22 @@ TEST_F(GpuBuiltins, TheThirtyThirdPushIsDropped) {
   EXPECT_EQ(CallBuiltin("gpu_get_alphatestref", {}).Real(), 32);
 }
 
+// Popping more often than pushing is told once per pop too many, and the pushed entries come back
+// in turn before it.
+TEST_F(GpuBuiltins, APopBelowTheBottomIsToldOncePerPop) {
+  CallBuiltin("gpu_set_alphatestref", {5});
+  CallBuiltin("gpu_push_state", {});
+  CallBuiltin("gpu_set_alphatestref", {6});
+  CallBuiltin("gpu_pop_state", {});
+  EXPECT_EQ(5, CallBuiltin("gpu_get_alphatestref", {}).Real());
+  EXPECT_TRUE(log.empty());
+  for (int extra = 1; extra <= 2; ++extra) {
+    CallBuiltin("gpu_pop_state", {});
+    ASSERT_EQ(size_t(extra), log.size());
+    EXPECT_EQ("Attempting to drop below bottom of GPU state stack\n", log.back());
+  }
+}
+
 TEST_F(GpuBuiltins, StagesOutsideZeroToSevenChangeNothing) {
   uint32_t before[8][4];
   for (int s = 0; s < 8; ++s)
@@ -173,6 +191,33 @@ TEST_F(GpuBuiltins, ArgumentTextsAreKeptAsScriptsKnowThem) {
     EXPECT_FALSE(errors.Fatal()[0]);
   }
   EXPECT_EQ(CallBuiltin("gpu_get_blendmode", {1}).Real(), -1);
+}
+
+// The texture builtins set the same per-stage filter and address modes the GPU getters read: one
+// stage for the _ext names (a stage outside 0 to 7 changes none), every stage for the others.
+TEST_F(GpuBuiltins, TheTextureSwitchesSetTheStagesTheGpuGettersRead) {
+  const struct {
+    const char* all;
+    const char* one;
+    const char* getter;
+  } kinds[] = {{"texture_set_interpolation", "texture_set_interpolation_ext", "gpu_get_texfilter_ext"},
+               {"texture_set_repeat", "texture_set_repeat_ext", "gpu_get_texrepeat_ext"}};
+  for (const auto& kind : kinds) {
+    for (const bool on : {true, false}) {
+      CallBuiltin(kind.all, {TestValue::Bool(!on)});
+      for (int stage = 0; stage < 8; ++stage)
+        ASSERT_EQ(on ? 0 : 1, CallBuiltin(kind.getter, {stage}).Real()) << kind.all << " stage " << stage;
+      for (const int outside : {-1, 8}) CallBuiltin(kind.one, {outside, TestValue::Bool(on)});
+      for (int stage = 0; stage < 8; ++stage)
+        EXPECT_EQ(on ? 0 : 1, CallBuiltin(kind.getter, {stage}).Real()) << kind.one << " outside, stage " << stage;
+      for (const int chosen : {0, 7}) {
+        CallBuiltin(kind.one, {chosen, TestValue::Bool(on)});
+        EXPECT_EQ(on ? 1 : 0, CallBuiltin(kind.getter, {chosen}).Real()) << kind.one << " stage " << chosen;
+      }
+      for (int stage = 1; stage < 7; ++stage)
+        EXPECT_EQ(on ? 0 : 1, CallBuiltin(kind.getter, {stage}).Real()) << kind.one << " left stage " << stage;
+    }
+  }
 }
 
 }  // namespace

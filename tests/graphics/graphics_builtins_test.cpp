@@ -54,6 +54,45 @@ TEST_F(GraphicsBuiltins, ColourArithmeticIsUnmaskedAndTruncating) {
   for (const auto& c : cases) EXPECT_EQ(CallBuiltin(c.name, c.args).Real(), c.want) << c.name;
 }
 
+// Both spellings of every colour query and maker, on colours whose parts are plain: pure red, green
+// and blue (hues 0, 85 and 170 of 255) and a grey with no saturation.
+TEST_F(GraphicsBuiltins, EachSpellingOfEachColourQueryAnswersItsPart) {
+  struct Colour {
+    double word;
+    double red, green, blue, hue, saturation, value;
+  };
+  const Colour colours[] = {
+      {0x0000FF, 255, 0, 0, 0, 255, 255},
+      {0x00FF00, 0, 255, 0, 85, 255, 255},
+      {0xFF0000, 0, 0, 255, 170, 255, 255},
+      {0x808080, 128, 128, 128, 0, 0, 128},
+  };
+  for (const Colour& c : colours) {
+    const struct {
+      const char* part;
+      double want;
+    } parts[] = {{"red", c.red}, {"green", c.green}, {"blue", c.blue},
+                 {"hue", c.hue}, {"saturation", c.saturation}, {"value", c.value}};
+    for (const auto& part : parts)
+      for (const char* spelling : {"color_get_", "colour_get_"}) {
+        const std::string name = std::string(spelling) + part.part;
+        EXPECT_EQ(part.want, CallBuiltin(name.c_str(), {c.word}).Real()) << name << " of " << c.word;
+      }
+    for (const char* maker : {"make_color", "make_colour", "make_color_rgb", "make_colour_rgb"})
+      EXPECT_EQ(c.word, CallBuiltin(maker, {c.red, c.green, c.blue}).Real()) << maker << " of " << c.word;
+    for (const char* maker : {"make_color_hsv", "make_colour_hsv"})
+      EXPECT_EQ(c.word, CallBuiltin(maker, {c.hue, c.saturation, c.value}).Real()) << maker << " of " << c.word;
+  }
+  for (const char* setter : {"draw_set_color", "draw_set_colour"}) {
+    CallBuiltin(setter, {0x00FF00});
+    for (const char* getter : {"draw_get_color", "draw_get_colour"})
+      EXPECT_EQ(0x00FF00, CallBuiltin(getter, {}).Real()) << setter << " then " << getter;
+    CallBuiltin(setter, {0x0000FF});
+    for (const char* getter : {"draw_get_color", "draw_get_colour"})
+      EXPECT_EQ(0x0000FF, CallBuiltin(getter, {}).Real()) << setter << " then " << getter;
+  }
+}
+
 TEST_F(GraphicsBuiltins, DrawStateRoundTrips) {
   CallBuiltin("draw_set_alpha", {0.5});
   CallBuiltin("draw_set_colour", {0x123456});

@@ -67,7 +67,11 @@ class FakeRoom : public RoomDrawSource {
       if (p < d) return p;
     return -1e9f;
   }
-  void ParticleDrawDepth(float d) override { g_Log->push_back("particles:" + std::to_string(static_cast<int>(d))); }
+  void ParticleDrawDepth(float d) override {
+    g_Log->push_back("particles:" + std::to_string(static_cast<int>(d)));
+    particleDrawDepths.push_back(g_Transform.drawDepth);
+  }
+  std::vector<float> particleDrawDepths;  // the depth drawing stood at as each system drew
 };
 
 class RoomDrawTest : public DrawTest {
@@ -150,6 +154,17 @@ TEST_F(RoomDrawTest, ARoomWithoutInstancesOrTilesStillDrawsItsParticles) {
   Frame();
   const std::vector<std::string> want = {"particles:100", "particles:20", "particles:-5"};
   EXPECT_EQ(log, want);
+}
+
+// Particle systems draw at their own depth as instances do: in 3D held below 11000 and inside the
+// projection's -16000, each whatever the depth drawing stood at before it.
+TEST_F(RoomDrawTest, ParticlesDrawAtTheirDepthCappedIn3D) {
+  room.particleDepths = {20000, 500, -20000};
+  GR_Set3DMode(true);
+  GR_SetDepth(123);
+  Frame();
+  GR_Set3DMode(false);
+  EXPECT_EQ(room.particleDrawDepths, (std::vector<float>{11000, 500, -16000}));
 }
 
 // In 3D an instance draws at its depth, held below the backgrounds' 12000 and inside the

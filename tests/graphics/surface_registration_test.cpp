@@ -9,7 +9,8 @@ namespace {
 
 TEST(SurfaceRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
   const bool tableWasEmpty = BuiltinTable_Count() == 0;
-  EnsureRegistered("surface_create", RegisterSurfaceBuiltins);
+  // The whole group: the surface family alone would answer other tests' probe name for the group.
+  EnsureRegistered("surface_create", InitGraphicsFunctions);
   ExpectEntered({
       {"surface_create", 2, true}, {"surface_create_special", 3, true}, {"surface_create_ext", 3, true},
       {"surface_resize", 3, true}, {"surface_free", 1, true}, {"surface_exists", 1, true},

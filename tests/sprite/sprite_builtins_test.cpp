@@ -15,6 +15,7 @@
 #include "platform/video/video.h"
 #include "sprite/builtins_sprite.h"
 #include "skeleton/skeleton_fixtures.h"
+#include "sprite/sprite_masks.h"
 #include "sprite/sprite_runtime.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
@@ -203,6 +204,54 @@ TEST_F(SpriteBuiltins, AssignCopiesAndMergeAppendsFrames) {
   EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 
+// Every figure and switch of the source is read back from the sprite assigned to and from a
+// duplicate, each set to a value of its own first so that a figure left at its default shows.
+TEST_F(SpriteBuiltins, AssignAndDuplicateCarryEveryFigureOfTheSource) {
+  const int source = AddBlocks();
+  CSprite* s = SpriteTable_Get(source);
+  s->transparent = true, s->smooth = true, s->preload = true, s->precise = true;
+  s->bboxMode = 2;
+  s->bboxLeft = 1, s->bboxTop = 2, s->bboxRight = 3, s->bboxBottom = 4;
+  s->cullRadius = 77;
+  const struct {
+    const char* query;
+    double want;
+  } rows[] = {
+      {"sprite_get_number", 2},      {"sprite_get_width", 12 / 2},   {"sprite_get_height", 6},
+      {"sprite_get_xoffset", 1},     {"sprite_get_yoffset", 2},      {"sprite_get_bbox_mode", 2},
+      {"sprite_get_bbox_left", 1},   {"sprite_get_bbox_top", 2},     {"sprite_get_bbox_right", 3},
+      {"sprite_get_bbox_bottom", 4}, {"sprite_get_transparent", 1},  {"sprite_get_smooth", 1},
+      {"sprite_get_preload", 1},     {"sprite_get_precise", 1},
+  };
+  RunErrorCapture errors;
+  const int assigned = Sprite_CreateEmpty();
+  CallBuiltin("sprite_assign", {assigned, source});
+  const int duplicate = int(CallBuiltin("sprite_duplicate", {source}).Real());
+  ASSERT_TRUE(SpriteTable_Exists(duplicate));
+  EXPECT_TRUE(SpriteTable_Get(source)->smooth) << "the source keeps its own";
+  for (const int copy : {assigned, duplicate}) {
+    for (const auto& row : rows) EXPECT_EQ(row.want, CallBuiltin(row.query, {copy}).Real()) << row.query << " of " << copy;
+    EXPECT_EQ(77, SpriteTable_Get(copy)->cullRadius) << copy;
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+// Below generation 800 the alpha-keeping names are entered: adding answers the new sprite's index,
+// a missing file -1; replacing answers -1 whether or not it replaced.
+TEST_F(SpriteBuiltins, TheOlderGenerationsAlphaNamesAnswerTheNewIndexAndMinusOne) {
+  g_GameData.formatGeneration = 799;
+  if (BuiltinTable_Find("sprite_add_alpha") < 0) RegisterSpriteEditBuiltins();
+  g_GameData.formatGeneration = 800;
+  const int before = SpriteTable_Count();
+  const TestValue added = CallBuiltin("sprite_add_alpha", {"blocks.png", 2, 0, 0, 1, 2});
+  ASSERT_EQ(KIND_REAL, added.Kind());
+  EXPECT_EQ(before, int(added.Real()));
+  EXPECT_TRUE(SpriteTable_Exists(int(added.Real())));
+  EXPECT_EQ(2, CallBuiltin("sprite_get_number", {added}).Real());
+  EXPECT_EQ(-1, CallBuiltin("sprite_add_alpha", {"missing.png", 1, 0, 0, 0, 0}).Real());
+  EXPECT_EQ(-1, CallBuiltin("sprite_replace_alpha", {added, "blocks.png", 1, 0, 0, 0, 0}).Real());
+}
+
 TEST_F(SpriteBuiltins, DuplicateRefusesVectorAndSkeletonSpritesLeavingTheResultUndefined) {
   RunErrorCapture errors;
   EXPECT_TRUE(CallBuiltin("sprite_duplicate", {AddOfKind(SPRITE_KIND_VECTOR)}).IsUndefined());
@@ -317,6 +366,41 @@ TEST_F(SpriteBuiltins, CollisionMaskBuildsTheBoxAndThePixelsOfEachKind) {
   SpriteTable_Get(v)->frameCount = 1;
   CallBuiltin("sprite_collision_mask", {v, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(errors.Last(), "sprite_collision_mask: not supported for vector sprites");
+}
+
+// Each side of a given box is clamped into the 6 by 6 frame on its own: below 0 and past the far
+// edge alike, the mask's rectangle following the clamped box.
+TEST_F(SpriteBuiltins, CollisionMaskClampsEachSideOfAGivenBoxIntoTheFrame) {
+  const int s = AddBlocks();
+  struct Case {
+    int left, top, right, bottom;
+    int wantLeft, wantTop, wantRight, wantBottom;
+  };
+  const Case cases[] = {
+      {-3, -4, 99, 77, 0, 0, 5, 5},
+      {99, 88, -1, -2, 5, 5, 0, 0},
+      {1, 2, 3, 4, 1, 2, 3, 4},
+      {6, 6, 6, 6, 5, 5, 5, 5},
+  };
+  for (const Case& c : cases) {
+    CallBuiltin("sprite_collision_mask", {s, 1, 2, c.left, c.top, c.right, c.bottom, 1, 0});
+    CSprite* sprite = SpriteTable_Get(s);
+    // The frames are still in their file: the mask is made at the first collision.
+    Sprite_BuildPendingMasks(sprite);
+    const std::string tag = std::to_string(c.left) + "," + std::to_string(c.top) + " " + std::to_string(c.right) +
+                            "," + std::to_string(c.bottom);
+    EXPECT_EQ(c.wantLeft, sprite->bboxLeft) << tag;
+    EXPECT_EQ(c.wantTop, sprite->bboxTop) << tag;
+    EXPECT_EQ(c.wantRight, sprite->bboxRight) << tag;
+    EXPECT_EQ(c.wantBottom, sprite->bboxBottom) << tag;
+    EXPECT_EQ(2, sprite->bboxMode) << tag;
+    const uint8_t* mask = sprite->GetMask(0);
+    ASSERT_TRUE(mask) << tag;
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(mask[y * 6 + x], (x >= c.wantLeft && x <= c.wantRight && y >= c.wantTop && y <= c.wantBottom) ? 1 : 0)
+            << tag << " at " << x << "," << y;
+  }
 }
 
 }  // namespace sprite_builtins_test

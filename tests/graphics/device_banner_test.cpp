@@ -1,0 +1,74 @@
+// Making the device tells each step of the start-up once, in order, with the size asked for and the
+// kind of vertex processing the display flags choose.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "platform/video/recording/recording_device.h"
+#include "platform/video/video.h"
+
+namespace {
+
+std::vector<std::string>* g_BannerLog = nullptr;
+
+class DeviceBanner : public ::testing::Test {
+ protected:
+  RecordingDevice device;
+  std::vector<std::string> log;
+  void SetUp() override {
+    g_BannerLog = &log;
+    Console_SetCaptureHook([](bool main, const char* line) {
+      if (main) g_BannerLog->push_back(line);
+    });
+    Video_SetDevice(&device);
+    GR_D3D_SetExitHook([](int) {});
+  }
+  void TearDown() override {
+    GR_Shutdown();
+    Video_SetDevice(nullptr);
+    Console_SetCaptureHook(nullptr);
+    g_BannerLog = nullptr;
+  }
+};
+
+TEST_F(DeviceBanner, EachStepIsToldOnceInOrder) {
+  const struct {
+    uint32_t flags;
+    const char* processing;
+  } cases[] = {{0, "Hardware vertex processing"}, {4, "Software vertex processing"}};
+  for (const auto& c : cases) {
+    log.clear();
+    Video_SetDevice(&device);
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 200, 100, c.flags)) << c.flags;
+    const std::vector<std::string> steps = {
+        "Create D3D9Ex interface\n",
+        "Enumerate Adapters\n",
+        "Selected Resolution: 200x100\n",
+        "Prepare to create device\n",
+        std::string("Creating D3D device - ARGB=32bit, D24S8, SwapEffect=Copy, ") + c.processing + "\n",
+        "Creating screen render target\n",
+        "Get Device Caps\n",
+        "Graphics initialisation end...\n",
+    };
+    size_t after = 0;
+    for (const std::string& step : steps) {
+      int times = 0;
+      size_t at = log.size();
+      for (size_t i = 0; i < log.size(); ++i)
+        if (log[i] == step) {
+          ++times;
+          at = i;
+        }
+      EXPECT_EQ(1, times) << step << " with flags " << c.flags;
+      EXPECT_GE(at, after) << step << " out of order";
+      after = at;
+    }
+    GR_Shutdown();
+  }
+}
+
+}  // namespace
