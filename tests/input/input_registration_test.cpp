@@ -95,4 +95,12 @@ TEST(GamepadRegistration, EachIsEnteredWithItsArgumentCountAndPure) {
   });
 }
 
+TEST(ClipboardRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
+  WithFamilyEntered(RegisterClipboardBuiltins, false, [] {
+    EXPECT_EQ(4, BuiltinTable_Count());
+    ExpectEntered({{"clipboard_has_text", 0, false}, {"clipboard_get_text", 0, false},
+                   {"clipboard_set_text", 1, false}, {"set_program_priority", 1, false}});
+  });
+}
+
 }  // namespace
