@@ -309,4 +309,19 @@ TEST_F(ObjectFunctions, ValueTests) {
   EXPECT_EQ(f, out.v.obj);
 }
 
+// toLocaleString hands the object's own toString no arguments.
+int g_ToStringArguments = -1;
+
+TEST_F(ObjectFunctions, ToLocaleStringCallsTheOwnToStringWithNoArguments) {
+  JS_NativeBody counts = [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue*) {
+    g_ToStringArguments = argc;
+    ScriptValue_SetString(r, "its own");
+  };
+  LMObjectBase* o = NewObject();
+  Define(o, "toString", Obj(JS_NewNativeFunction(counts, 0, false)), JS_ATTR_ALL);
+  g_ToStringArguments = -1;
+  EXPECT_EQ("its own", Call(&F_JS_ObjectToLocaleString, o, {}).Text());
+  EXPECT_EQ(0, g_ToStringArguments);
+}
+
 }  // namespace
