@@ -181,6 +181,7 @@ void F_PathShift(ScriptValue* result, CInstance* self, CInstance* other, int arg
 
 }  // namespace
 
+// Names, existence checks and getters are entered without the flag; every other name with it.
 void RegisterPathBuiltins() {
   BuiltinTable_Add("path_name", F_PathGetName, 1, false);
   BuiltinTable_Add("path_exists", F_PathExists, 1, false);
@@ -197,23 +198,23 @@ void RegisterPathBuiltins() {
   BuiltinTable_Add("path_get_x", F_PathGetX, 2, false);
   BuiltinTable_Add("path_get_y", F_PathGetY, 2, false);
   BuiltinTable_Add("path_get_speed", F_PathGetSpeed, 2, false);
-  BuiltinTable_Add("path_set_kind", F_PathSetKind, 2, false);
-  BuiltinTable_Add("path_set_closed", F_PathSetClosed, 2, false);
-  BuiltinTable_Add("path_set_precision", F_PathSetPrecision, 2, false);
-  BuiltinTable_Add("path_add", F_PathAdd, 0, false);
-  BuiltinTable_Add("path_duplicate", F_PathDuplicate, 1, false);
-  BuiltinTable_Add("path_assign", F_PathAssign, 2, false);
-  BuiltinTable_Add("path_append", F_PathAppend, 2, false);
-  BuiltinTable_Add("path_delete", F_PathDelete, 1, false);
-  BuiltinTable_Add("path_add_point", F_PathAddPoint, 4, false);
-  BuiltinTable_Add("path_insert_point", F_PathInsertPoint, 5, false);
-  BuiltinTable_Add("path_change_point", F_PathChangePoint, 5, false);
-  BuiltinTable_Add("path_delete_point", F_PathDeletePoint, 2, false);
-  BuiltinTable_Add("path_clear_points", F_PathClearPoints, 1, false);
-  BuiltinTable_Add("path_reverse", F_PathReverse, 1, false);
-  BuiltinTable_Add("path_mirror", F_PathMirror, 1, false);
-  BuiltinTable_Add("path_flip", F_PathFlip, 1, false);
-  BuiltinTable_Add("path_rotate", F_PathRotate, 2, false);
-  BuiltinTable_Add("path_rescale", F_PathRescale, 3, false);
-  BuiltinTable_Add("path_shift", F_PathShift, 3, false);
+  BuiltinTable_Add("path_set_kind", F_PathSetKind, 2, true);
+  BuiltinTable_Add("path_set_closed", F_PathSetClosed, 2, true);
+  BuiltinTable_Add("path_set_precision", F_PathSetPrecision, 2, true);
+  BuiltinTable_Add("path_add", F_PathAdd, 0, true);
+  BuiltinTable_Add("path_duplicate", F_PathDuplicate, 1, true);
+  BuiltinTable_Add("path_assign", F_PathAssign, 2, true);
+  BuiltinTable_Add("path_append", F_PathAppend, 2, true);
+  BuiltinTable_Add("path_delete", F_PathDelete, 1, true);
+  BuiltinTable_Add("path_add_point", F_PathAddPoint, 4, true);
+  BuiltinTable_Add("path_insert_point", F_PathInsertPoint, 5, true);
+  BuiltinTable_Add("path_change_point", F_PathChangePoint, 5, true);
+  BuiltinTable_Add("path_delete_point", F_PathDeletePoint, 2, true);
+  BuiltinTable_Add("path_clear_points", F_PathClearPoints, 1, true);
+  BuiltinTable_Add("path_reverse", F_PathReverse, 1, true);
+  BuiltinTable_Add("path_mirror", F_PathMirror, 1, true);
+  BuiltinTable_Add("path_flip", F_PathFlip, 1, true);
+  BuiltinTable_Add("path_rotate", F_PathRotate, 2, true);
+  BuiltinTable_Add("path_rescale", F_PathRescale, 3, true);
+  BuiltinTable_Add("path_shift", F_PathShift, 3, true);
 }

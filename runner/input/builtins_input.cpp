@@ -217,7 +217,7 @@ void RegisterInputBuiltins() {
     BuiltinTable_Add("joystick_direction", F_JoystickDirection, 1, false);
   }
   BuiltinTable_Add("browser_input_capture", F_NoEffect, 1, false);
-  BuiltinTable_Add("gpio_set", F_NoEffect, 1, false);
+  BuiltinTable_Add("gpio_set", F_NoEffect, 2, false);
   BuiltinTable_Add("gpio_clear", F_NoEffect, 1, false);
   BuiltinTable_Add("gpio_get", F_NoEffect, 1, false);
   BuiltinTable_Add("gpio_set_mode", F_NoEffect, 2, false);

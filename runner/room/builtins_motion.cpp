@@ -199,10 +199,10 @@ void RegisterMotionBuiltins() {
   BuiltinTable_Add("mp_potential_step", F_PotentialStep, 4, false);
   BuiltinTable_Add("mp_potential_step_object", F_PotentialStepObject, 4, false);
   BuiltinTable_Add("mp_potential_settings", F_PotentialSettings, 4, false);
-  BuiltinTable_Add("mp_linear_path", F_LinearPath, 5, false);
-  BuiltinTable_Add("mp_linear_path_object", F_LinearPathObject, 5, false);
-  BuiltinTable_Add("mp_potential_path", F_PotentialPath, 6, false);
-  BuiltinTable_Add("mp_potential_path_object", F_PotentialPathObject, 6, false);
+  BuiltinTable_Add("mp_linear_path", F_LinearPath, 5, true);
+  BuiltinTable_Add("mp_linear_path_object", F_LinearPathObject, 5, true);
+  BuiltinTable_Add("mp_potential_path", F_PotentialPath, 6, true);
+  BuiltinTable_Add("mp_potential_path_object", F_PotentialPathObject, 6, true);
   BuiltinTable_Add("mp_grid_create", F_GridCreate, 6, true);
   BuiltinTable_Add("mp_grid_destroy", F_GridDestroy, 1, true);
   BuiltinTable_Add("mp_grid_clear_all", F_GridClearAll, 1, true);

@@ -164,27 +164,28 @@ void F_RoomTileClear(ScriptValue* result, CInstance* self, CInstance* other, int
 
 }  // namespace
 
+// Names, existence checks and getters are entered without the flag; every other name with it.
 void RegisterRoomBuiltins() {
   BuiltinTable_Add("room_name", F_RoomGetName, 1, false);
   BuiltinTable_Add("room_exists", F_RoomExists, 1, false);
   BuiltinTable_Add("room_get_name", F_RoomGetName, 1, false);
-  BuiltinTable_Add("room_set_width", F_RoomSetWidth, 2, false);
-  BuiltinTable_Add("room_set_height", F_RoomSetHeight, 2, false);
-  BuiltinTable_Add("room_set_caption", F_RoomSetCaption, 2, false);
-  BuiltinTable_Add("room_set_persistent", F_RoomSetPersistent, 2, false);
-  BuiltinTable_Add("room_set_code", F_RoomSetCode, 2, false);
-  BuiltinTable_Add("room_set_background_color", F_RoomSetBackgroundColour, 3, false);
-  BuiltinTable_Add("room_set_background_colour", F_RoomSetBackgroundColour, 3, false);
-  BuiltinTable_Add("room_set_background", F_RoomSetBackground, 12, false);
-  BuiltinTable_Add("room_set_view", F_RoomSetView, 16, false);
-  BuiltinTable_Add("room_set_view_enabled", F_RoomSetViewEnabled, 2, false);
-  BuiltinTable_Add("room_add", F_RoomAdd, 0, false);
-  BuiltinTable_Add("room_duplicate", F_RoomDuplicate, 1, false);
-  BuiltinTable_Add("room_assign", F_RoomAssign, 2, false);
-  BuiltinTable_Add("room_instance_add", F_RoomInstanceAdd, 4, false);
-  BuiltinTable_Add("room_instance_clear", F_RoomInstanceClear, 1, false);
-  BuiltinTable_Add("room_tile_add", F_RoomTileAdd, 9, false);
-  BuiltinTable_Add("room_tile_add_ext", F_RoomTileAddExt, 12, false);
-  BuiltinTable_Add("room_tile_clear", F_RoomTileClear, 1, false);
-  if (g_GameData.newFormat) BuiltinTable_Add("room_get_camera", F_RoomGetCamera, 2, false);
+  BuiltinTable_Add("room_set_width", F_RoomSetWidth, 2, true);
+  BuiltinTable_Add("room_set_height", F_RoomSetHeight, 2, true);
+  BuiltinTable_Add("room_set_caption", F_RoomSetCaption, 2, true);
+  BuiltinTable_Add("room_set_persistent", F_RoomSetPersistent, 2, true);
+  BuiltinTable_Add("room_set_code", F_RoomSetCode, 2, true);
+  BuiltinTable_Add("room_set_background_color", F_RoomSetBackgroundColour, 3, true);
+  BuiltinTable_Add("room_set_background_colour", F_RoomSetBackgroundColour, 3, true);
+  BuiltinTable_Add("room_set_background", F_RoomSetBackground, 12, true);
+  BuiltinTable_Add("room_set_view", F_RoomSetView, 16, true);
+  BuiltinTable_Add("room_set_view_enabled", F_RoomSetViewEnabled, 2, true);
+  BuiltinTable_Add("room_add", F_RoomAdd, 0, true);
+  BuiltinTable_Add("room_duplicate", F_RoomDuplicate, 1, true);
+  BuiltinTable_Add("room_assign", F_RoomAssign, 2, true);
+  BuiltinTable_Add("room_instance_add", F_RoomInstanceAdd, 4, true);
+  BuiltinTable_Add("room_instance_clear", F_RoomInstanceClear, 1, true);
+  BuiltinTable_Add("room_tile_add", F_RoomTileAdd, 9, true);
+  BuiltinTable_Add("room_tile_add_ext", F_RoomTileAddExt, 12, true);
+  BuiltinTable_Add("room_tile_clear", F_RoomTileClear, 1, true);
+  if (g_GameData.newFormat) BuiltinTable_Add("room_get_camera", F_RoomGetCamera, 2, true);
 }

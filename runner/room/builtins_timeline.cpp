@@ -67,16 +67,17 @@ void F_TimelineMaxMoment(ScriptValue* result, CInstance* self, CInstance* other,
 
 }  // namespace
 
+// Names, existence checks and getters are entered without the flag; every other name with it.
 void RegisterTimelineBuiltins() {
   BuiltinTable_Add("timeline_name", F_TimelineGetName, 1, false);
   BuiltinTable_Add("timeline_exists", F_TimelineExists, 1, false);
   BuiltinTable_Add("timeline_get_name", F_TimelineGetName, 1, false);
-  BuiltinTable_Add("timeline_add", F_TimelineAdd, 0, false);
-  BuiltinTable_Add("timeline_delete", F_TimelineDelete, 1, false);
-  BuiltinTable_Add("timeline_moment_clear", F_TimelineMomentClear, 2, false);
-  BuiltinTable_Add("timeline_clear", F_TimelineClear, 1, false);
-  BuiltinTable_Add("timeline_moment_add", F_TimelineMomentAdd, 3, false);
-  BuiltinTable_Add("timeline_moment_add_script", F_TimelineMomentAddScript, 3, false);
-  BuiltinTable_Add("timeline_size", F_TimelineSize, 1, false);
-  BuiltinTable_Add("timeline_max_moment", F_TimelineMaxMoment, 1, false);
+  BuiltinTable_Add("timeline_add", F_TimelineAdd, 0, true);
+  BuiltinTable_Add("timeline_delete", F_TimelineDelete, 1, true);
+  BuiltinTable_Add("timeline_moment_clear", F_TimelineMomentClear, 2, true);
+  BuiltinTable_Add("timeline_clear", F_TimelineClear, 1, true);
+  BuiltinTable_Add("timeline_moment_add", F_TimelineMomentAdd, 3, true);
+  BuiltinTable_Add("timeline_moment_add_script", F_TimelineMomentAddScript, 3, true);
+  BuiltinTable_Add("timeline_size", F_TimelineSize, 1, true);
+  BuiltinTable_Add("timeline_max_moment", F_TimelineMaxMoment, 1, true);
 }

@@ -17,12 +17,12 @@ TEST(PathRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
       {"path_get_closed", 1, false}, {"path_get_precision", 1, false}, {"path_get_number", 1, false},
       {"path_get_point_x", 2, false}, {"path_get_point_y", 2, false}, {"path_get_point_speed", 2, false},
       {"path_get_x", 2, false}, {"path_get_y", 2, false}, {"path_get_speed", 2, false},
-      {"path_set_kind", 2, false}, {"path_set_closed", 2, false}, {"path_set_precision", 2, false},
-      {"path_add", 0, false}, {"path_duplicate", 1, false}, {"path_assign", 2, false},
-      {"path_append", 2, false}, {"path_delete", 1, false}, {"path_add_point", 4, false},
-      {"path_insert_point", 5, false}, {"path_change_point", 5, false}, {"path_delete_point", 2, false},
-      {"path_clear_points", 1, false}, {"path_reverse", 1, false}, {"path_mirror", 1, false},
-      {"path_flip", 1, false}, {"path_rotate", 2, false}, {"path_rescale", 3, false}, {"path_shift", 3, false},
+      {"path_set_kind", 2, true}, {"path_set_closed", 2, true}, {"path_set_precision", 2, true},
+      {"path_add", 0, true}, {"path_duplicate", 1, true}, {"path_assign", 2, true}, {"path_append", 2, true},
+      {"path_delete", 1, true}, {"path_add_point", 4, true}, {"path_insert_point", 5, true},
+      {"path_change_point", 5, true}, {"path_delete_point", 2, true}, {"path_clear_points", 1, true},
+      {"path_reverse", 1, true}, {"path_mirror", 1, true}, {"path_flip", 1, true}, {"path_rotate", 2, true},
+      {"path_rescale", 3, true}, {"path_shift", 3, true},
   });
   // Only this family was entered into an empty table: the next test finds the table empty again.
   if (tableWasEmpty) BuiltinTable_Free();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 #include <cstdint>
+#include <set>
+#include <utility>
 
 #include "gamedata/container_fixture.h"
 #include "gamedata/game_data.h"
@@ -150,6 +152,115 @@ TEST(CodeChunk, OldInstructionsAreRewritten) {
   EXPECT_EQ(0x05420000u, ReadU32At(instructions));
   EXPECT_EQ(0x08220000u, ReadU32At(instructions + 4));
   EXPECT_EQ(0x15000300u, ReadU32At(instructions + 8));
+}
+
+// Every option the chunk sets, by name, as a number: a row's write must move its own and no other.
+std::vector<std::pair<std::string, int64_t>> OptionFields() {
+  const GameOptions& o = g_Options;
+  std::vector<std::pair<std::string, int64_t>> f = {
+      {"startFullScreen", o.startFullScreen}, {"bit1", o.bit1}, {"newAudio", o.newAudio}, {"bit3", o.bit3},
+      {"showCursor", o.showCursor}, {"value16", o.value16}, {"bit5", o.bit5}, {"bit6", o.bit6},
+      {"windowColour", o.windowColour}, {"changeDisplayMode", o.changeDisplayMode}, {"colourDepth", o.colourDepth},
+      {"resolution", o.resolution}, {"refreshRate", o.refreshRate}, {"bit8", o.bit8}, {"value36", o.value36},
+      {"altEnterFullScreen", o.altEnterFullScreen}, {"value40", o.value40},
+      {"pauseWhileInactive", o.pauseWhileInactive}, {"bit16", o.bit16}, {"bit17", o.bit17},
+      {"value56", o.value56}, {"bit18", o.bit18}, {"bit20", o.bit20}, {"everyErrorFatal", o.everyErrorFatal},
+      {"unsetVariableSentinel", o.unsetVariableSentinel}, {"bit23", o.bit23}, {"bit24", o.bit24},
+      {"bit25", o.bit25}, {"collisionTree", o.collisionTree}};
+  for (int i = 0; i < 5; ++i) f.push_back({"bit" + std::to_string(10 + i), o.bits10to14[i]});
+  return f;
+}
+
+// The fields that differ from the baseline, with their new values.
+std::vector<std::pair<std::string, int64_t>> MovedFrom(const std::vector<std::pair<std::string, int64_t>>& base) {
+  std::vector<std::pair<std::string, int64_t>> moved;
+  const auto now = OptionFields();
+  for (size_t i = 0; i < now.size(); ++i)
+    if (now[i].second != base[i].second) moved.push_back(now[i]);
+  return moved;
+}
+
+using Moved = std::vector<std::pair<std::string, int64_t>>;
+
+TEST(Options, EachFlagBitOfTheNewLayoutSetsItsOwnOptionAlone) {
+  GameDataDesc d = testdata::MinimalGame();
+  d.options.flags = 0;
+  d.options.value16 = d.options.windowColour = d.options.value56 = 0;
+  testdata::LoadedContainer base;
+  ASSERT_TRUE(base.Load(d)) << GameData_LastError();
+  const auto baseline = OptionFields();
+  const std::vector<std::pair<int, const char*>> rows = {
+      {0, "startFullScreen"}, {1, "bit1"}, {2, "newAudio"}, {3, "bit3"}, {4, "showCursor"}, {5, "bit5"},
+      {6, "bit6"}, {7, "changeDisplayMode"}, {8, "bit8"}, {9, "altEnterFullScreen"}, {10, "bit10"},
+      {11, "bit11"}, {12, "bit12"}, {13, "bit13"}, {14, "bit14"}, {15, "pauseWhileInactive"}, {16, "bit16"},
+      {17, "bit17"}, {18, "bit18"}, {19, nullptr}, {20, "bit20"}, {21, "everyErrorFatal"},
+      {22, "unsetVariableSentinel"}, {23, "bit23"}, {24, "bit24"}, {25, "bit25"}, {26, "collisionTree"},
+      {27, nullptr}, {28, nullptr}, {29, nullptr}, {30, nullptr}, {31, nullptr},
+  };
+  for (const auto& [bit, field] : rows) {
+    d.options.flags = 1u << bit;
+    testdata::LoadedContainer loaded;
+    ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+    EXPECT_EQ((field ? Moved{{field, 1}} : Moved{}), MovedFrom(baseline)) << "bit " << bit;
+  }
+}
+
+TEST(Options, EachWordOfTheNewLayoutSetsItsOwnOptionAlone) {
+  GameDataDesc d = testdata::MinimalGame();
+  d.options.flags = 0;
+  d.options.value16 = d.options.windowColour = d.options.value56 = 0;
+  testdata::LoadedContainer base;
+  ASSERT_TRUE(base.Load(d)) << GameData_LastError();
+  const auto baseline = OptionFields();
+  const struct {
+    int32_t container::OptionsDesc::*word;
+    const char* field;
+    int32_t written, read;
+  } rows[] = {
+      {&container::OptionsDesc::value16, "value16", -7, -7},
+      {&container::OptionsDesc::windowColour, "windowColour", 0x123456, 0x123456},
+      {&container::OptionsDesc::colourDepth, "colourDepth", 2, 2},
+      {&container::OptionsDesc::resolution, "resolution", 5, 5},
+      {&container::OptionsDesc::refreshRate, "refreshRate", 3, 3},
+      {&container::OptionsDesc::value36, "value36", 36, 36},
+      {&container::OptionsDesc::value40, "value40", -40, -40},
+      {&container::OptionsDesc::value56, "value56", 255, 1},
+  };
+  for (const auto& row : rows) {
+    GameDataDesc one = d;
+    one.options.*row.word = row.written;
+    testdata::LoadedContainer loaded;
+    ASSERT_TRUE(loaded.Load(one)) << GameData_LastError();
+    EXPECT_EQ((Moved{{row.field, row.read}}), MovedFrom(baseline)) << row.field;
+  }
+}
+
+TEST(Options, EachWordOfTheOldLayoutSetsItsOwnOptionAlone) {
+  GameDataDesc d = testdata::MinimalGame();
+  d.options.newLayout = false;
+  testdata::LoadedContainer base;
+  ASSERT_TRUE(base.Load(d)) << GameData_LastError();
+  const auto baseline = OptionFields();
+  // Offsets of the words, each written as 7 in turn; the text at 104 and the count at 140 aside.
+  const std::vector<std::pair<int, const char*>> rows = {
+      {0, "startFullScreen"}, {4, "bit1"}, {8, "newAudio"}, {12, "bit3"}, {16, "showCursor"}, {20, "value16"},
+      {24, "bit5"}, {28, "bit6"}, {32, "windowColour"}, {36, "changeDisplayMode"}, {40, "colourDepth"},
+      {44, "resolution"}, {48, "refreshRate"}, {52, "bit8"}, {56, "value36"}, {60, "altEnterFullScreen"},
+      {64, "bit10"}, {68, "bit11"}, {72, "bit12"}, {76, "bit13"}, {80, "bit14"}, {84, "value40"},
+      {88, "pauseWhileInactive"}, {92, "bit16"}, {96, nullptr}, {100, nullptr}, {108, "bit17"},
+      {112, "value56"}, {116, "bit18"}, {120, nullptr}, {124, "bit20"}, {128, "everyErrorFatal"},
+      {132, "unsetVariableSentinel"}, {136, "bit23"},
+  };
+  const std::set<std::string> numbers = {"value16", "windowColour", "colourDepth", "resolution",
+                                         "refreshRate", "value36", "value40"};
+  for (const auto& [offset, field] : rows) {
+    GameDataDesc one = d;
+    one.options.oldWords[static_cast<size_t>(offset / 4)] = 7;
+    testdata::LoadedContainer loaded;
+    ASSERT_TRUE(loaded.Load(one)) << GameData_LastError();
+    const int64_t read = field && numbers.count(field) ? 7 : 1;
+    EXPECT_EQ((field ? Moved{{field, read}} : Moved{}), MovedFrom(baseline)) << "offset " << offset;
+  }
 }
 
 }  // namespace

@@ -326,4 +326,58 @@ TEST(DialogsUnderNoErrors, NoDialogOpensEvenWithAnAnswerReady) {
   g_ErrorDialogEnabled = g_DialogsEnabled = true;  // the switch outlives the run
 }
 
+// Every logged and inert builtin: its line told once in its words, its result, and whether the keys
+// held before it are cleared.
+TEST_F(Dialogs, EachInertBuiltinTellsItsLineOnceAndGivesItsResult) {
+  struct Row {
+    const char* name;
+    int arguments;
+    const char* line;
+    const char* result;  // "none", or the printed result
+    bool clearsKeys;
+  };
+  const std::vector<Row> rows = {
+      {"show_info", 0, "show_info(str) not supported\n", "none", true},
+      {"load_info", 1, "load_info(str) not supported\n", "0", false},
+      {"show_message_ext", 4, "show_message_ext(str,but1,but2,but3) not impleneted\n", "1", true},
+      {"message_background", 1, "message_background(back) not impleneted\n", "none", false},
+      {"message_button", 1, "message_button(spr) not impleneted\n", "none", false},
+      {"message_alpha", 1, "message_alpha(alpha) not impleneted\n", "none", false},
+      {"message_text_font", 4, "message_text_font(name,size,color,style) not impleneted\n", "none", false},
+      {"message_button_font", 4, "message_button_font(name,size,color,style) not impleneted\n", "none", false},
+      {"message_input_font", 4, "message_input_font(name,size,color,style) not impleneted\n", "none", false},
+      {"message_mouse_color", 1, "message_mouse_color(col) not impleneted\n", "none", false},
+      {"message_input_color", 1, "message_input_color(col) not impleneted\n", "none", false},
+      {"message_position", 2, "message_position(x,y) not impleneted\n", "none", false},
+      {"message_size", 2, "message_size(w,h)not impleneted\n", "none", false},
+      {"message_caption", 2, "message_caption(show,str) not impleneted\n", "none", false},
+      {"show_menu", 2, "show_menu(str,default) not implemented.\n", "0", true},
+      {"show_menu_pos", 4, "show_menu_pos(X,Y,str,default) not implemented.\n", "0", true},
+      {"get_color", 1, "get_color(def) is not implemented\n", "0", true},
+      {"get_directory", 1, "get_directory(dname) not implemented.\n", "", true},
+      {"get_directory_alt", 2, "get_directory_alt(capt,root) not implemented.\n", "", true},
+  };
+  host.Step(1);  // the first step starts from the state as it was
+  int32_t key = 'A';
+  for (const Row& row : rows) {
+    host.KeyDown(key);
+    host.Step(1);
+    ASSERT_TRUE(Input_KeyDown(key)) << row.name;
+    const size_t before = host.MainLines().size();
+    const TestValue result = Call(row.name, std::vector<TestValue>(static_cast<size_t>(row.arguments), TestValue(0)));
+    EXPECT_EQ(std::vector<std::string>{row.line},
+              std::vector<std::string>(host.MainLines().begin() + static_cast<std::ptrdiff_t>(before),
+                                       host.MainLines().end()))
+        << row.name;
+    const std::string printed = result.IsUndefined()              ? "none"
+                                : result.Kind() == KIND_STRING ? result.Text()
+                                                                 : std::to_string(static_cast<int>(result.Real()));
+    EXPECT_EQ(row.result, printed) << row.name;
+    EXPECT_EQ(!row.clearsKeys, Input_KeyDown(key)) << row.name;
+    host.KeyUp(key);
+    ++key;
+  }
+  EXPECT_TRUE(host.DialogsAsked().empty());
+}
+
 }  // namespace

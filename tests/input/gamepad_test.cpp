@@ -18,6 +18,7 @@
 #include "core/run_error.h"
 #include "io/async_event.h"
 #include "platform/gamepad/gamepad.h"
+#include "room/console_lines.h"
 #include "support/builtin_harness.h"
 #include "support/map_text.h"
 #include "support/run_error_capture.h"
@@ -176,6 +177,32 @@ TEST_F(Gamepads, SettingsOutsideTheirRangeAreReportedAndNotStored) {
   for (bool fatal : errors.Fatal()) EXPECT_FALSE(fatal);
   EXPECT_DOUBLE_EQ(0.25, Call("gamepad_get_axis_deadzone", {0}));
   EXPECT_DOUBLE_EQ(0.5, Call("gamepad_get_button_threshold", {1}));
+}
+
+// The colour argument is blue-green-red, as script colours are; the line shows it red first, under
+// a top byte of 1. A slot outside the table tells nothing.
+TEST_F(Gamepads, SettingAColourTellsItsLineOnce) {
+  std::vector<std::string> log, errors;
+  const struct {
+    const char* name;
+    int slot;
+    double colour;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"gamepad_set_color", 0, 0x0000FF, {"setting pad color to 0x1ff0000\n"}},
+      {"gamepad_set_colour", 3, 0x123456, {"setting pad color to 0x1563412\n"}},
+      {"gamepad_set_color", 11, 0xFF0000, {"setting pad color to 0x10000ff\n"}},
+      {"gamepad_set_color", 12, 0x0000FF, {}},
+      {"gamepad_set_colour", -1, 0x0000FF, {}},
+  };
+  for (const auto& row : rows) {
+    CaptureConsoleLines(&log, &errors);
+    Call(row.name, {row.slot, row.colour});
+    Console_SetCaptureHook(nullptr);
+    Console_SetHeadless(false);
+    EXPECT_EQ(row.lines, log) << row.name << " " << row.slot;
+    EXPECT_TRUE(errors.empty());
+  }
 }
 
 TEST_F(Gamepads, APluggedPadIsAStandardGamepadInTheXInputConvention) {

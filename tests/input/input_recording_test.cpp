@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "input/input_recording.h"
 #include "input/input_state.h"
 #include "platform/sys/sys.h"
+#include "room/console_lines.h"
 #include "room/event_dispatch.h"
 #include "room/input_events.h"
 #include "support/fuzz_corpus.h"
@@ -369,6 +371,43 @@ TEST(InputPlayback, AFileThatCannotBeOpenedIsReportedAndTheRunGoesOn) {
     host.End();
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// A recording whose writes fail (a device that is always full) is told once, however many steps
+// go on failing, and the run goes on.
+TEST(InputPlayback, AFailingRecordingIsToldOnceAndTheRunGoesOn) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  TestHost::Options options;
+  options.arguments = {"-record", "/dev/full"};
+  TestHost host(options);
+  ASSERT_TRUE(host.Start(InputGame()));
+  EXPECT_EQ(4, host.Step(4));
+  const std::string line = "Input record: writing \"/dev/full\" failed; the recording is incomplete\n";
+  EXPECT_EQ(1, std::count(host.MainLines().begin(), host.MainLines().end(), line));
+  EXPECT_TRUE(host.Running());
+  host.End();
+}
+
+// A switch given without a file tells so once, in its words, and opens nothing.
+TEST(InputPlayback, ASwitchWithoutAFileTellsItsLineAndOpensNothing) {
+  const struct {
+    bool record, playback;
+    const char* line;
+  } rows[] = {
+      {true, false, "Input record: no file named, nothing is recorded\n"},
+      {false, true, "Input playback: no file named, nothing is played back\n"},
+  };
+  for (const auto& row : rows) {
+    std::vector<std::string> log, errors;
+    CaptureConsoleLines(&log, &errors);
+    InputRecording_Configure(row.record, nullptr, row.playback, nullptr);
+    InputRecording_Open();
+    Console_SetCaptureHook(nullptr);
+    Console_SetHeadless(false);
+    EXPECT_EQ(std::vector<std::string>{row.line}, log);
+    EXPECT_FALSE(InputRecording_FileOpen());
+    InputRecording_Configure(false, nullptr, false, nullptr);
+  }
 }
 
 // A game that seeds from the clock at its start, as a game does, and logs the seed and what it

@@ -53,6 +53,68 @@ TEST(Instance, ConstructionTakesDefaultsAndTheObjectsFields) {
   EXPECT_EQ(world.ListedIds(0), std::vector<int32_t>{100001});
 }
 
+// Every field the construction gives a start of its own, read back from a new instance of an object
+// without a sprite (the object's own fields are read by the test above).
+TEST(Instance, ConstructionGivesEveryOtherFieldItsStart) {
+  FakeObjectWorld world;
+  world.AddObject(0, "oPlain");
+  const CInstance* in = world.Create(0, -3.0f, 7.5f);
+  EXPECT_EQ(0, in->marked);
+  EXPECT_EQ(0, in->deactivated);
+  EXPECT_EQ(0, in->destroy_begun);
+  EXPECT_EQ(0, in->carried_over);
+  EXPECT_EQ(0, in->created);
+  EXPECT_EQ(0, in->object_index);
+  EXPECT_EQ(nullptr, in->physics_body);
+  EXPECT_EQ(nullptr, in->skeleton);
+  EXPECT_EQ(-1, in->sprite_index);
+  EXPECT_EQ(0.0f, in->image_index);
+  EXPECT_EQ(1.0f, in->image_speed);
+  EXPECT_EQ(1.0f, in->image_xscale);
+  EXPECT_EQ(1.0f, in->image_yscale);
+  EXPECT_EQ(0.0f, in->image_angle);
+  EXPECT_EQ(1.0f, in->image_alpha);
+  EXPECT_EQ(0xFFFFFFu, in->image_blend);
+  EXPECT_EQ(0, in->precise);
+  EXPECT_EQ(-3.0f, in->x);
+  EXPECT_EQ(7.5f, in->y);
+  EXPECT_EQ(-3.0f, in->xstart);
+  EXPECT_EQ(7.5f, in->ystart);
+  EXPECT_EQ(-3.0f, in->xprevious);
+  EXPECT_EQ(7.5f, in->yprevious);
+  EXPECT_EQ(0.0f, in->direction);
+  EXPECT_EQ(0.0f, in->speed);
+  EXPECT_EQ(0.0f, in->friction);
+  EXPECT_EQ(270.0f, in->gravity_direction);
+  EXPECT_EQ(0.0f, in->gravity);
+  EXPECT_EQ(0.0f, in->hspeed);
+  EXPECT_EQ(0.0f, in->vspeed);
+  EXPECT_EQ(-1, in->path_index);
+  EXPECT_EQ(0.0f, in->path_position);
+  EXPECT_EQ(0.0f, in->path_positionprevious);
+  EXPECT_EQ(0.0f, in->path_speed);
+  EXPECT_EQ(1.0f, in->path_scale);
+  EXPECT_EQ(0.0f, in->path_orientation);
+  EXPECT_EQ(0, in->path_endaction);
+  EXPECT_EQ(0.0f, in->path_origin_x);
+  EXPECT_EQ(0.0f, in->path_origin_y);
+  EXPECT_EQ(-1, in->timeline_index);
+  EXPECT_EQ(0.0f, in->timeline_prevposition);
+  EXPECT_EQ(0.0f, in->timeline_position);
+  EXPECT_EQ(1.0f, in->timeline_speed);
+  EXPECT_EQ(0, in->timeline_running);
+  EXPECT_EQ(0, in->timeline_loop);
+  EXPECT_EQ(0, in->outside_room);
+  EXPECT_EQ(nullptr, in->creation_code);
+  EXPECT_EQ(nullptr, in->previous_object);
+  EXPECT_EQ(2, in->mouse_over);
+  EXPECT_EQ(-1, in->layer);
+  EXPECT_EQ(0, in->on_layer);
+  EXPECT_EQ(0.0f, in->sorted_depth);
+  EXPECT_EQ(-1, in->collision_pass);
+  for (const InstanceLink& link : in->tree_links) EXPECT_EQ(nullptr, link.owner);
+}
+
 // A new instance's property map starts as large as the last destroyed instance of its object
 // left its own (never beyond 1024), so that it takes as many variables without growing; an
 // instance of another object starts at 8. Each row uses objects of its own.

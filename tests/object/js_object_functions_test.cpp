@@ -9,6 +9,7 @@
 #include "object/global_object.h"
 #include "object/js_array.h"
 #include "object/js_value_tests.h"
+#include "object/script_convert.h"
 #include "value/ref_array.h"
 
 namespace {
@@ -307,6 +308,44 @@ TEST_F(ObjectFunctions, ValueTests) {
   EXPECT_EQ(1, JS_ToObjectNoWrap(&out.v, Null().get()));
   EXPECT_EQ(0, JS_ToObjectNoWrap(&out.v, Obj(f).get()));
   EXPECT_EQ(f, out.v.obj);
+}
+
+// toLocaleString hands the object's own toString no arguments.
+int g_ToStringArguments = -1;
+
+TEST_F(ObjectFunctions, ToLocaleStringCallsTheOwnToStringWithNoArguments) {
+  JS_NativeBody counts = [](ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue*) {
+    g_ToStringArguments = argc;
+    ScriptValue_SetString(r, "its own");
+  };
+  LMObjectBase* o = NewObject();
+  Define(o, "toString", Obj(JS_NewNativeFunction(counts, 0, false)), JS_ATTR_ALL);
+  g_ToStringArguments = -1;
+  EXPECT_EQ("its own", Call(&F_JS_ObjectToLocaleString, o, {}).Text());
+  EXPECT_EQ(0, g_ToStringArguments);
+}
+
+// A getter of the first method that gives a text and then throws: the conversion stops there and
+// keeps no hold on the text.
+TestValue g_HeldText;
+
+TEST_F(ObjectFunctions, AMethodsGetterThatThrowsAfterGivingATextLeavesNoHoldOnIt) {
+  g_HeldText = TestValue("held");
+  RefString* holder = g_HeldText.v.str;
+  ASSERT_NE(nullptr, holder);
+  const int32_t holds = holder->refCount;
+  JS_NativeBody gives = [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+    ScriptValue_Assign(r, &g_HeldText.v);
+    JS_ThrowTypeError("thrown");
+  };
+  TestValue pair = Call(&F_JS_NewProperty, nullptr, {Undefined(), Obj(JS_NewNativeFunction(gives, 0, false))});
+  LMObjectBase* o = NewObject();
+  Define(o, "toString", pair, JS_ATTR_CONFIGURABLE);
+  TestValue out;
+  EXPECT_EQ(JS_CONVERT_THROWN, JS_Object_DefaultValue(o, &out.v, KIND_STRING));
+  EXPECT_EQ("TypeError: thrown", TakeException());
+  EXPECT_EQ(holds, holder->refCount);
+  g_HeldText = TestValue();
 }
 
 }  // namespace

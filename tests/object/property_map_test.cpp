@@ -273,7 +273,8 @@ TEST(ValuePool, AGivenNodeLinksToTheOldHeadAndANewBlockComesInAddressOrder) {
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(third, second + 1);
   EXPECT_EQ(ScriptValuePool_Free(), 65535 - 3);
-  for (ScriptValue* n : {third, second, first, a, b}) ScriptValuePool_Give(n);
+  // The block's first node is the pool's as much as its others.
+  for (ScriptValue* n : {third, second, first, a, b}) EXPECT_TRUE(ScriptValuePool_Give(n));
   for (ScriptValue* n : drained) ScriptValuePool_Give(n);
 }
 

@@ -79,6 +79,24 @@ TEST(PhysicsParticles, IndexesCloseUpAfterTheStepThatRemovesTheDeleted) {
   EXPECT_EQ(left, (std::vector<int>{3, 5}));
 }
 
+// A lone particle ahead of a group is deleted: the group's particles close up behind it and each
+// stays in its group.
+TEST(PhysicsParticles, ClosingUpKeepsEachParticleInItsGroup) {
+  ParticleScene s;
+  s.Particle(10, 10, 9);
+  const int32_t slot = s.BoxGroup(100, 100, 20, 20);
+  const double members = s.Call("physics_particle_group_count", {slot});
+  ASSERT_GT(members, 1);
+  s.Call("physics_particle_delete", {0});
+  s.host.Step(1);
+  EXPECT_EQ(members, s.Call("physics_particle_count", {}));
+  EXPECT_EQ(members, s.Call("physics_particle_group_count", {slot}));
+  const CPhysicsParticleSystem& p = s.P();
+  ASSERT_FALSE(p.groupOf.empty());
+  for (size_t i = 0; i < p.groupOf.size(); ++i) EXPECT_EQ(p.groupOf[0], p.groupOf[i]) << i;
+  EXPECT_NE(nullptr, p.groupOf[0]);
+}
+
 TEST(PhysicsParticles, GroupTableGrowsOneThreeSixAndFillsItsSlotsInOrder) {
   ParticleScene s;
   struct Step {

@@ -2,7 +2,9 @@
 // sub-steps, the write-back to instances, and the collision events from contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "physics_scene.h"
 
@@ -281,4 +283,24 @@ TEST(PhysicsWorld, ChangingObjectSwapsTheBodyAndCarriedInstancesGetOneInTheNextR
   CallBuiltin(carried, carried, "instance_change", {plain, 0});
   EXPECT_EQ(carried->physics_body, nullptr);
   EXPECT_EQ(World()->world->GetBodyCount(), 0);
+}
+
+// A room whose data asks for a world with a scale of 0 or less, or one that is not a number, gets
+// none: its line is told once in its words, and its instances move by themselves.
+TEST(PhysicsWorld, AScaleThatIsNotAboveZeroMakesNoWorldAndIsToldOnce) {
+  for (const float scale : {0.0f, -0.1f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity()}) {
+    PhysicsGame g;
+    g.Room().pixelsToMetres = scale;
+    const int32_t box = g.Body("oBox", 16, 1);
+    g.game.Place(g.room, box, 320, 100);
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    EXPECT_EQ(World(), nullptr) << scale;
+    const std::string line = "Room rPhysics: a physics world needs a scale greater than 0\n";
+    EXPECT_EQ(1, std::count(host.MainLines().begin(), host.MainLines().end(), line)) << scale;
+    CInstance* b = InstanceTable_Lookup(100001);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(nullptr, b->physics_body) << scale;
+  }
 }

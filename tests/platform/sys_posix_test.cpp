@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -359,6 +360,16 @@ ChildWords RunSayingOnStandardError(const std::string& log, const std::function<
   return out;
 }
 
+// The descriptors the process holds open, counted in its own list of them.
+static int DescriptorsHeld() {
+  int count = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (readdir(d)) ++count;
+    closedir(d);
+  }
+  return count;
+}
+
 // Real bus faults (mapped pages past the end of their file, as a full disk leaves a driver's cache
 // index): a file under the guarded folder gets pages of memory in their place, read as empty and
 // written as usual, and the process goes on, saying so once on standard error and in the log; a
@@ -381,9 +392,11 @@ TEST(SysSignals, ABusFaultOfTheGuardedFolderIsSurvivedAndAnyOtherIsTold) {
       if (fd < 0 || ftruncate(fd, 2 * pageSize) != 0) return 20;
       auto* pages = static_cast<volatile char*>(mmap(nullptr, 2 * pageSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
       if (pages == MAP_FAILED || ftruncate(fd, 0) != 0) return 21;
+      const int descriptors = DescriptorsHeld();
       if (pages[0] != 0) return 22;  // past the end of the file: a bus fault
       pages[0] = 5;
       pages[pageSize] = 6;           // the second page faults too
+      if (DescriptorsHeld() != descriptors) return 24;  // each fault's look at the maps is closed again
       return pages[0] == 5 && pages[pageSize] == 6 ? 0 : 23;
     });
     if (guarded) {

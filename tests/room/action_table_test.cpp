@@ -513,6 +513,16 @@ std::vector<ActionRow> Rows() {
          EXPECT_EQ(1, w.Ask("part_type_exists", {0})) << "the stream's type slot is filled";
        },
        emitter},
+      // The slot is the first argument and the type the second: a slot other than the type's.
+      {"action_partemit_burst", {2, 0, 10},
+       [](ActionWorld& w, bool, const TestValue&) {
+         EXPECT_EQ(0u, w.ErrorCount());
+         EXPECT_EQ(10, w.Ask("part_particles_count", {0}));
+       },
+       [](ActionWorld& w) { CallBuiltin(w.self, w.self, "action_partemit_create", {2, 0, 0, 10, 0, 10}); }},
+      {"action_partemit_stream", {2, 0, 10},
+       [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0u, w.ErrorCount()); },
+       [](ActionWorld& w) { CallBuiltin(w.self, w.self, "action_partemit_create", {2, 0, 0, 10, 0, 10}); }},
       {"action_cd_play", {1, 2}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_playing", {})); }},
       {"action_cd_stop", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_playing", {})); }},
       {"action_cd_pause", {}, [](ActionWorld& w, bool, const TestValue&) { EXPECT_EQ(0, w.Ask("cd_paused", {})); }},

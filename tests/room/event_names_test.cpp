@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "room/event_names.h"
@@ -95,6 +96,50 @@ TEST(EventNames, OtherAndAsyncEventNames) {
       {76, "<unknown>"},    {0, "<unknown>"},
   };
   for (const auto& c : async) EXPECT_STREQ(Async_GetEventName(c.subtype), c.name) << c.subtype;
+}
+
+// Every subtype from -1 to 99 against the names the tables give, the ranges spelled out; any code
+// the tables leave out reads "<unknown>".
+TEST(EventNames, EverySubtypeOfTheMouseOtherAndAsyncTablesHasItsName) {
+  std::map<int32_t, std::string> mouse = {
+      {0, "Left Button"},        {1, "Right Button"},       {2, "Middle Button"},       {3, "No Button"},
+      {4, "Left Pressed"},       {5, "Right Pressed"},      {6, "Middle Pressed"},      {7, "Left Released"},
+      {8, "Right Released"},     {9, "Middle Released"},    {10, "Mouse Enter"},        {11, "Mouse Leave"},
+      {16, "Joystick 1 Left"},   {17, "Joystick 1 Right"},  {18, "Joystick 1 Up"},      {19, "Joystick 1 Down"},
+      {31, "Joystick 2 Left"},   {32, "Joystick 2 Right"},  {33, "Joystick 2 Up"},      {34, "Joystick 2 Down"},
+      {50, "Glob Left Button"},  {51, "Glob Right Button"}, {52, "Glob Middle Button"}, {53, "Glob Left Pressed"},
+      {54, "Glob Right Pressed"}, {55, "Glob Middle Pressed"}, {56, "Glob Left Released"},
+      {57, "Glob Right Released"}, {58, "Glob Middle Released"}, {60, "Mouse Wheel Up"}, {61, "Mouse Wheel Down"},
+  };
+  for (int n = 1; n <= 8; ++n) {
+    mouse[20 + n] = "Joystick 1 Button " + std::to_string(n);
+    mouse[35 + n] = "Joystick 2 Button " + std::to_string(n);
+  }
+  std::map<int32_t, std::string> other = {
+      {0, "Outside Room"}, {1, "Intersect Boundary"}, {2, "Game Start"},    {3, "Game End"},
+      {4, "Room Start"},   {5, "Room End"},           {6, "No More Lives"}, {7, "Animation End"},
+      {8, "End Of Path"},  {9, "No More Health"},     {30, "Close Button"}, {58, "Animation Update"},
+  };
+  for (int n = 0; n <= 15; ++n) other[10 + n] = "User Defined " + std::to_string(n);
+  for (int n = 0; n <= 7; ++n) {
+    other[40 + n] = "Outside View " + std::to_string(n);
+    other[50 + n] = "Boundary View " + std::to_string(n);
+  }
+  const std::map<int32_t, std::string> async = {
+      {60, "Image Loaded"}, {61, "Sound Loaded"}, {62, "HTTP"},     {63, "Dialog"},
+      {67, "Cloud"},        {68, "Networking"},   {69, "Steam"},    {70, "Social"},
+      {71, "Push"},         {72, "Save-Load"},    {73, "Audio Recording"}, {74, "Audio Playback"},
+      {75, "System Event"},
+  };
+  const auto named = [](const std::map<int32_t, std::string>& table, int32_t code) {
+    const auto found = table.find(code);
+    return found == table.end() ? std::string("<unknown>") : found->second;
+  };
+  for (int32_t code = -1; code < 100; ++code) {
+    EXPECT_EQ(named(mouse, code), Mouse_GetEventName(code)) << code;
+    EXPECT_EQ(named(other, code), Other_GetEventName(code)) << code;
+    EXPECT_EQ(named(async, code), Async_GetEventName(code)) << code;
+  }
 }
 
 }  // namespace

@@ -80,6 +80,23 @@ TEST(InstanceQueries, ExistsNumberAndFindOverTargets) {
   }
 }
 
+// 100001 six pixels below the origin, 100002 five to its right: the distance is measured along
+// both axes, so the one to the right is the nearer and the one below the further.
+TEST(InstanceQueries, NearestAndFurthestMeasureAlongBothAxes) {
+  TestGame game;
+  const int32_t dot = game.AddObject("oDot");
+  game.AddRoom("rRoom");
+  game.Place(0, dot, 0, 6);
+  game.Place(0, dot, 5, 0);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  EXPECT_EQ(100002, CallBuiltin("instance_nearest", {0, 0, dot}).Real());
+  EXPECT_EQ(100001, CallBuiltin("instance_furthest", {0, 0, dot}).Real());
+  // From (4, 6) the one below is four pixels away and the other more than six.
+  EXPECT_EQ(100001, CallBuiltin("instance_nearest", {4, 6, dot}).Real());
+  EXPECT_EQ(100002, CallBuiltin("instance_furthest", {4, 6, dot}).Real());
+}
+
 TEST(InstanceQueries, DestroyedAndDeactivatedInstancesAreSkippedAtOnce) {
   QueryRoom w;
   TestHost host;

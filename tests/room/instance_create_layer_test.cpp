@@ -12,6 +12,8 @@
 #include "room/run_state.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "value/ref_array.h"
+#include "variable/builtin_variable_table.h"
 
 namespace {
 
@@ -82,6 +84,33 @@ TEST(InstanceCreateLayer, AnUnknownLayerOrObjectMakesNothing) {
   EXPECT_EQ("Creating instance for non-existing object: 7", host.Errors().Last());
   EXPECT_EQ(0, g_Creates);
   EXPECT_EQ(nullptr, Instance_CreateLayerByName(0, 0, 0, nullptr));
+}
+
+// The element count of a layer, as layer_get_all_elements lists them.
+int32_t ElementCount(double layer) {
+  const TestValue all = CallBuiltin("layer_get_all_elements", {layer});
+  if (all.Kind() != KIND_ARRAY || !all.v.arr || all.v.arr->rowCount < 1) return 0;
+  return all.v.arr->rows[0].length;
+}
+
+// Setting an instance's layer takes its element off the layer it stood on before putting it on
+// the new one.
+TEST(InstanceCreateLayer, SettingTheLayerVariableMovesTheInstancesElement) {
+  TestGame game = LayeredGame();
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  const double id = CallBuiltin("instance_create_layer", {12, 34, 3, 0}).Real();
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(id));
+  ASSERT_NE(nullptr, in);
+  ASSERT_EQ(1, ElementCount(3));
+  ASSERT_EQ(0, ElementCount(4));
+  const int32_t variable = Variable_BuiltIn_Find("layer");
+  ASSERT_GE(variable, 0);
+  TestValue front(4);
+  ASSERT_TRUE(g_BuiltinVariables[variable].setter(in, 0, &front.v));
+  EXPECT_EQ(0, ElementCount(3));
+  EXPECT_EQ(1, ElementCount(4));
+  EXPECT_EQ(4, in->layer);
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(LayerBuiltinsTest, AMissingLayerGivesTheDefaultWithItsLogLine) {
   // layer_get_name writes a line of its own and keeps -1.
   g_LayerBuiltinsLog.clear();
   EXPECT_EQ(-1, R("layer_get_name", {999}));
-  EXPECT_EQ(1u, g_LayerBuiltinsLog.size());
+  EXPECT_EQ((std::vector<std::string>{"layer_get_name() - can't find specified layer\n"}), g_LayerBuiltinsLog);
   EXPECT_TRUE(g_LayerBuiltinsErrors.empty());
 }
 

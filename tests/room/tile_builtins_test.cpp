@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "gamedata/background_table.h"
@@ -78,6 +79,39 @@ TEST_F(TileBuiltins, AnUnknownIdIsReportedAndReadsZero) {
   errors.Clear();
   CallBuiltin("tile_delete", {77});
   EXPECT_EQ(errors.Last(), "Tile does not exist.");
+}
+
+// Every getter and setter given an id no tile has: the report once, a getter's 0, and the tile
+// that does exist left as it was.
+TEST_F(TileBuiltins, EachGetterAndSetterOfAnUnknownIdReportsOnceAndChangesNothing) {
+  const double id = Add(12.5, 7, 50);
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+  } rows[] = {
+      {"tile_get_x", {77}},         {"tile_get_y", {77}},          {"tile_get_left", {77}},
+      {"tile_get_top", {77}},       {"tile_get_width", {77}},      {"tile_get_height", {77}},
+      {"tile_get_depth", {77}},     {"tile_get_visible", {77}},    {"tile_get_xscale", {77}},
+      {"tile_get_yscale", {77}},    {"tile_get_blend", {77}},      {"tile_get_alpha", {77}},
+      {"tile_get_background", {77}}, {"tile_set_visible", {77, 0}}, {"tile_set_background", {77, 0}},
+      {"tile_set_region", {77, 1, 2, 3, 4}}, {"tile_set_position", {77, 5, 6}}, {"tile_set_depth", {77, 9}},
+      {"tile_set_scale", {77, 2, 3}}, {"tile_set_blend", {77, 0x123456}}, {"tile_set_alpha", {77, 0.5}},
+      {"tile_delete", {77}},
+  };
+  for (const auto& row : rows) {
+    const size_t before = errors.Messages().size();
+    const TestValue result = CallBuiltin(row.name, row.args);
+    const std::vector<std::string>& messages = errors.Messages();
+    ASSERT_EQ(before + 1, messages.size()) << row.name;
+    EXPECT_EQ("Tile does not exist.", messages.back()) << row.name;
+    if (std::string(row.name).rfind("tile_get_", 0) == 0) {
+      EXPECT_EQ(0, result.Real()) << row.name;
+    }
+  }
+  EXPECT_EQ(1, room.TileCount());
+  EXPECT_EQ(12.5, CallBuiltin("tile_get_x", {id}).Real());
+  EXPECT_EQ(1, CallBuiltin("tile_get_visible", {id}).Real());
+  EXPECT_EQ(1, CallBuiltin("tile_get_alpha", {id}).Real());
 }
 
 TEST_F(TileBuiltins, AddingWithAMissingBackgroundIsRefused) {

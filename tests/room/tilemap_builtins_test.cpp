@@ -393,4 +393,38 @@ TEST_F(TilemapBuiltinsTest, TileGettersGiveTheirDefaultsForOtherElements) {
   EXPECT_EQ(0, R("layer_tile_get_visible", {t}));
 }
 
+TEST_F(TilemapBuiltinsTest, EachOneArgumentBuiltinAnswersItsDefaultForAnIdThatNamesNothing) {
+  // Every layer, element and tilemap builtin that takes one id, given one no layer or element has.
+  const struct {
+    const char* name;
+    double missing;
+  } rows[] = {
+      {"layer_get_id", -1}, {"layer_get_depth", -1}, {"layer_destroy", -1}, {"layer_get_visible", 0},
+      {"layer_exists", 0}, {"layer_get_x", 0}, {"layer_get_y", 0}, {"layer_get_hspeed", 0},
+      {"layer_get_vspeed", 0}, {"layer_get_script_begin", -1}, {"layer_get_script_end", -1},
+      {"layer_get_shader", -1}, {"layer_get_all_elements", -1}, {"layer_get_name", -1},
+      {"layer_get_element_layer", -1}, {"layer_get_element_type", -1}, {"layer_background_get_id", -1},
+      {"layer_background_destroy", -1}, {"layer_background_get_visible", 1},
+      {"layer_background_get_sprite", -1}, {"layer_background_get_htiled", 0},
+      {"layer_background_get_vtiled", 0}, {"layer_background_get_xscale", 1},
+      {"layer_background_get_yscale", 1}, {"layer_background_get_blend", 0}, {"layer_background_get_alpha", 0},
+      {"layer_background_get_index", -1}, {"layer_background_get_speed", 0}, {"layer_sprite_destroy", -1},
+      {"layer_sprite_get_sprite", -1}, {"layer_sprite_get_index", -1}, {"layer_sprite_get_speed", 0},
+      {"layer_sprite_get_xscale", 1}, {"layer_sprite_get_yscale", 1}, {"layer_sprite_get_angle", 0},
+      {"layer_sprite_get_blend", 0}, {"layer_sprite_get_alpha", 0}, {"layer_sprite_get_x", 0},
+      {"layer_sprite_get_y", 0}, {"layer_tilemap_get_id", -1}, {"layer_tilemap_destroy", -1},
+      {"tilemap_get_tileset", -1}, {"tilemap_get_tile_width", -1}, {"tilemap_get_tile_height", -1},
+      {"tilemap_get_width", -1}, {"tilemap_get_height", -1}, {"tilemap_get_x", -1}, {"tilemap_get_y", -1},
+      {"tilemap_get_mask", -1}, {"tilemap_get_frame", -1}, {"layer_tile_destroy", -1},
+      {"layer_tile_get_sprite", -1}, {"layer_tile_get_xscale", 1}, {"layer_tile_get_yscale", 1},
+      {"layer_tile_get_blend", 0}, {"layer_tile_get_alpha", 0}, {"layer_tile_get_x", 0},
+      {"layer_tile_get_y", 0}, {"layer_tile_get_region", -1}, {"layer_tile_get_visible", 0},
+  };
+  for (const auto& row : rows) {
+    const TestValue id = std::string(row.name) == "layer_get_id" ? TestValue("NoSuchLayer") : TestValue(987654);
+    EXPECT_EQ(row.missing, CallBuiltin(row.name, {id}).Real()) << row.name;
+  }
+  EXPECT_TRUE(g_TilemapErrors.empty());
+}
+
 }  // namespace

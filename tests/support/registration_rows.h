@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "code/builtin_table.h"
+#include "gamedata/game_data.h"
 
 struct RegistrationRow {
   std::string name;
@@ -53,4 +54,23 @@ inline void ExpectEnteredInOrder(const std::vector<RegistrationRow>& rows) {
     EXPECT_EQ(rows[i].pure, entry->registrationFlag) << rows[i].name;
     EXPECT_NE(nullptr, entry->body) << rows[i].name;
   }
+}
+
+// Each name is absent from the table: a family that leaves a builtin out under one game format.
+inline void ExpectNotEntered(const std::vector<const char*>& names) {
+  for (const char* name : names) EXPECT_LT(BuiltinTable_Find(name), 0) << name << " is entered";
+}
+
+// Enters one family alone into an empty table, as the header pass of a game of the given format
+// would, and leaves the table empty for the next test; `check` reads the rows in between. A table
+// that earlier tests filled is emptied first, since its entries may come from the other format.
+template <class Check>
+void WithFamilyEntered(void (*init)(), bool newFormat, Check check) {
+  BuiltinTable_Free();
+  const bool format = g_GameData.newFormat;
+  g_GameData.newFormat = newFormat;
+  init();
+  g_GameData.newFormat = format;
+  check();
+  BuiltinTable_Free();
 }
