@@ -210,4 +210,25 @@ TEST_F(StationTurretTest, ATurretWhoseAimingRanOutFiresAtThePodAndAimsAfresh) {
   EXPECT_EQ(On(t->id, iv::ModuleTarget).Real(), oNoone);
 }
 
+// The rest heading is held for as long as drawn, the wait counted down by each step's game
+// seconds, and the glance comes at the first step after it runs out.
+TEST_F(StationTurretTest, TheRestIsHeldForItsDrawnSecondsCountedDownStepByStep) {
+  const double step = Run(qsl_Script_GameSecondsPassed).Real();
+  ASSERT_GT(step, 0);
+  CInstance* t = Turret(0, 0);
+  Behave(t, 1, 40);
+  const double wait = On(t->id, iv::SecondsUntilNextTurn).Real();
+  ASSERT_GE(wait, 4);
+  Behave(t, 1, 40);
+  EXPECT_NEAR(On(t->id, iv::SecondsUntilNextTurn).Real(), wait - step, 1e-9);
+  int steps = 1;
+  while (On(t->id, iv::DesiredHeading).Real() == 40 && steps < 60 * 20) {
+    Behave(t, 1, 40);
+    ++steps;
+  }
+  ASSERT_NE(On(t->id, iv::DesiredHeading).Real(), 40) << "never glanced";
+  // Counted down while above nothing, then the glance on the step after.
+  EXPECT_EQ(steps, static_cast<int>(std::ceil(wait / step - 1e-9)) + 1);
+}
+
 }  // namespace
