@@ -14,6 +14,8 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/guards/people_fixture.h"
 #include "game/script/script.h"
 #include "object/instance.h"
@@ -413,6 +415,32 @@ TEST_F(BloodAndScorchesTest, EveryScorchMarkIsDrawnFromItsOwnRanges) {
   }
   for (int f = 0; f < 4; ++f) EXPECT_GT(frames[f], 0) << "frame " << f;
   EXPECT_GT(widest, 15) << "the spokes do waver";
+}
+
+// A teleport scorch tells its making once on its channel once the channel is read; an explosion
+// scorch tells nothing there.
+TEST_F(BloodAndScorchesTest, ATeleportScorchIsToldOnceOnItsChannelAndAnExplosionScorchIsNot) {
+  // The game's one reader of the log, made here when the test world has none.
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogLineMaxCount) = 1000;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TeleporterEffects"});
+  auto told = [&] {
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      const size_t at = line.find("[TeleporterEffects] ");
+      if (at != std::string::npos) lines.push_back(line.substr(at + 20));
+    }
+    return lines;
+  };
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Run(qsl_Script_CreateExplosionScorch, {160, 256, room_->id});
+  EXPECT_TRUE(told().empty());
+  Run(qsl_Script_CreateTeleporterScorch, {60, 256, 160, 256, room_->id});
+  EXPECT_EQ(told(), std::vector<std::string>{"Creating teleporter scorch "});
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/startup/crash.h"
 #include "bursts_seen.h"
 #include "game/generated/modules_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "interior_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -273,6 +274,56 @@ TEST_F(SentryGunTest, EveryKindOfGunIsMadeWithItsFiguresAndPrompt) {
     EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse);
   }
   EXPECT_NE(waits.front(), waits.back()) << "each gun draws its own wait";
+}
+
+// A gun's changes of state and each step of its turn are told on its channel once it is read, each
+// line the gun's id and its words: arming, armed, turning, the turn step by step (the amount left
+// and the step's amount, then whether it turns on or arms), and arming again.
+TEST_F(SentryGunTest, EachChangeOfStateAndEachTurningStepIsToldOnItsChannelOnceItIsRead) {
+  // The game's one reader of the log, made here when the test world has none.
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogLineMaxCount) = 100000;
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TurretTurning"});
+  CInstance* ship = Ship(72);
+  const Value module = ModuleWith(ship, 2);
+  ASSERT_FALSE(module == oNoone);
+  const Value gun = Gun(ship, module);
+  int turned = 0;
+  for (int i = 0; i < 60 * 12 && turned < 1; ++i) {
+    const bool turning = State(gun) == "Turning";
+    StepGun(gun);
+    if (turning && State(gun) == "Arming") ++turned;
+  }
+  ASSERT_EQ(turned, 1) << "a turn made";
+  std::vector<std::string> lines;
+  for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+    const std::string line = Global(gv::LogLines)[Value(i)].Text();
+    const size_t at = line.find("[TurretTurning] ");
+    if (at != std::string::npos) lines.push_back(line.substr(at + 16));
+  }
+  const std::string id = std::to_string(gun.Int()) + " ";
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], id + "State = Arming ");
+  EXPECT_EQ(lines[1], id + "State = Armed ");
+  EXPECT_EQ(lines[2], id + "State = Turning ");
+  // Then the turn, two lines a step, until it arms again.
+  size_t i = 3;
+  int steps = 0;
+  while (i + 1 < lines.size()) {
+    EXPECT_EQ(lines[i].rfind(id + "abs(TurnNeeded) ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(" TurnAmountThisFrame "), std::string::npos) << lines[i];
+    ++steps;
+    if (lines[i + 1] == id + "abs(TurnNeeded) < TurnAmountThisFrame, arming ") break;
+    EXPECT_EQ(lines[i + 1], id + "abs(TurnNeeded) >= TurnAmountThisFrame, turning ");
+    i += 2;
+  }
+  ASSERT_LT(i + 2, lines.size());
+  EXPECT_EQ(lines[i + 2], id + "State = Arming ");
+  EXPECT_GE(steps, 2) << "a turn of at least 90 degrees at 60 a second takes many steps";
 }
 
 }  // namespace

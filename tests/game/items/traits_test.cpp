@@ -11,6 +11,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "items_fixture.h"
 
 using namespace game;
@@ -384,6 +385,51 @@ TEST_F(TraitsTest, EachTeleporterMeleeAndPodTraitSetsItsOwn) {
     EXPECT_EQ(Value(On(handle, iv::InteriorTip)).Text(), pods[i]);
     EXPECT_EQ(Value(On(handle, iv::UseTip)).Text(), pods[i]);
   }
+}
+
+// The trait lines of the log, each told once on its channel once the channel is read (a debugger's
+// watch can put it on the white-list while the game runs): what the gun rules say, which trait
+// reached the damage mask, and the armour trail; a trait that leaves the mask alone tells nothing.
+TEST_F(TraitsTest, EachTraitLineIsToldOnceOnItsChannelOnceItIsRead) {
+  // The game's one reader of the log, made here when the test world has none.
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogLineMaxCount) = 1000;
+  const char* channels[] = {"IgnoresArmour", "ArmourSword", "DamageMasks"};
+  for (const char* channel : channels) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  auto told = [&](const char* trait) {
+    CInstance* gun = Gun();
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    Add(trait, gun);
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      for (const char* channel : channels) {
+        const std::string tag = std::string("[") + channel + "] ";
+        const size_t at = line.find(tag);
+        if (at != std::string::npos) lines.push_back(channel + (" " + line.substr(at + tag.size())));
+      }
+    }
+    return lines;
+  };
+  const struct {
+    const char* trait;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"Ignores Armour",
+       {"IgnoresArmour Adding ignores armour to gun ", "ArmourSword ThisTrait == Ignores Armour ",
+        "DamageMasks Applied trait Ignores Armour to damage mask ", "ArmourSword Trait applied "}},
+      {"Needs Armour-Piercing Rounds", {"IgnoresArmour adding Needs Armour-Piercing Rounds to gun "}},
+      {"Lethal", {"DamageMasks Applied trait Lethal to damage mask "}},
+      {"Frazzler", {"DamageMasks Applied trait Frazzler to damage mask "}},
+      {"Quiet", {}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(told(r.trait), r.lines) << r.trait;
+  // Read by nobody, the channels get nothing.
+  for (const char* channel : channels) Run(qsl_Script_SetRemove, {Global(gv::LogWhiteList), channel});
+  EXPECT_TRUE(told("Ignores Armour").empty());
 }
 
 }  // namespace

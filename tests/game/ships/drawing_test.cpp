@@ -22,6 +22,8 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/builtins.h"
 #include "game/ships/ships_fixture.h"
 #include "ship_draw_record.h"
 #include "object/instance_id_map.h"
@@ -677,6 +679,67 @@ TEST_F(ShipsDrawingTest, ATradeRouteRunsBetweenItsEndsAtLeastEightScreenPixelsTh
     ASSERT_EQ(drawn[0].args.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(drawn[0].args[i], want[i], 1e-4) << i;
   }
+}
+
+// The marker over an aimed-at module: 256 pixels wide less a tenth of its sprite per unit of
+// shrink, a quarter opaque at no strength and whole at full, turned with the module's ship; a
+// turret draws it for a standard module of a ship shown inside, growing with its pulse and darker
+// as its shot nears, and for nothing else.
+TEST_F(ShipsDrawingTest, TheModuleWarningIsDrawnAtItsScaleAndAlphaAndOnlyForAShownModule) {
+  CInstance* ship = NewShip(3, 3);
+  On(ship->id, iv::MyImageAngle) = 30;
+  CInstance* module = AddModule(ship, oStandardModule, 1, 1);
+  module->x = 640;
+  module->y = 480;
+  const double width = sprite_get_width(sModuleWarning).Real();
+  ASSERT_GT(width, 0);
+  const struct {
+    std::vector<Value> args;
+    double scale, alpha;
+  } rows[] = {{{module->id}, 256 / width, 1},
+              {{module->id, 0.5}, 256 / width - 0.05, 1},
+              {{module->id, 0.5, 0.2}, 256 / width - 0.05, 0.4},
+              {{module->id, 0, 0}, 256 / width, 0.25}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args.size());
+    g_Drawn.clear();
+    if (r.args.size() == 1) Run(qsl_Script_DrawModuleWarning, {r.args[0]});
+    else if (r.args.size() == 2) Run(qsl_Script_DrawModuleWarning, {r.args[0], r.args[1]});
+    else Run(qsl_Script_DrawModuleWarning, {r.args[0], r.args[1], r.args[2]});
+    const std::vector<Drawn> drawn = Calls("draw_sprite_ext");
+    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<double> want = {sModuleWarning, 0, 640, 480, r.scale, r.scale, 30, 16777215, r.alpha};
+    ASSERT_EQ(drawn[0].args.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(drawn[0].args[i], want[i], 1e-9) << i;
+  }
+  // A turret aiming at it a quarter of the way through its aiming, with its pulse at 0.3.
+  CInstance* turret = Make(oNotShips);
+  On(turret->id, iv::ModuleTarget) = module->id;
+  On(turret->id, iv::PulsePhase) = 0.3;
+  On(turret->id, iv::SecondsUntilFiring) = 0.75;
+  On(turret->id, iv::AimingTime) = 1;
+  On(ship->id, iv::ExteriorAlpha) = 0;
+  On(ship->id, iv::ExteriorAlphaDesired) = 0;
+  ASSERT_GT(Run(qsl_Script_ShipInteriorIsRevealed, {ship->id}).Real(), 0.5);
+  g_Drawn.clear();
+  Run(qsl_Script_TurretDrawModuleWarning, {}, turret);
+  const std::vector<Drawn> drawn = Calls("draw_sprite_ext");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_NEAR(drawn[0].args[4], 256 / width - 0.03, 1e-9);
+  EXPECT_NEAR(drawn[0].args[8], 0.25 + 0.75 * 0.25, 1e-9);
+  // Its ship shown from outside, the module gets none.
+  On(ship->id, iv::ExteriorAlpha) = 1;
+  On(ship->id, iv::ExteriorAlphaDesired) = 1;
+  g_Drawn.clear();
+  Run(qsl_Script_TurretDrawModuleWarning, {}, turret);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+  On(ship->id, iv::ExteriorAlpha) = 0;
+  On(ship->id, iv::ExteriorAlphaDesired) = 0;
+  // At a pod there is no marker.
+  On(turret->id, iv::ModuleTarget) = Make(oPlayerShip)->id;
+  g_Drawn.clear();
+  Run(qsl_Script_TurretDrawModuleWarning, {}, turret);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
 }
 
 }  // namespace ships_drawing_local
