@@ -14,6 +14,8 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/guards/people_fixture.h"
 #include "game/script/script.h"
 #include "object/instance.h"
@@ -359,6 +361,86 @@ TEST_F(BloodAndScorchesTest, ATeleportAboardSplitsTheScreenAlongItsWayInTheWorld
   EXPECT_NEAR(Value(On(split->id, iv::DirectionY)).Real(), -std::sin(-30 * M_PI / 180), 1e-6);
   EXPECT_EQ(Value(On(split->id, iv::EffectTimeRemaining)).Real(), 0.5);
   On(room_->id, iv::MyImageAngle) = 0;
+}
+
+// Every mark of many scorches drawn from its own ranges: a frame 0 to 3 (each seen), an angle from
+// 0 to 359, no delay; each spoke of an explosion within 20 degrees of its seventh of a turn, its
+// life 4 to 5 less three fifths of a second a step out; the three marks at a teleport's start
+// within 10 of it, scaled 0.3 to 0.5 and living 1.5 to 5 seconds.
+TEST_F(BloodAndScorchesTest, EveryScorchMarkIsDrawnFromItsOwnRanges) {
+  std::vector<int> frames(4, 0);
+  double widest = 0;
+  auto common = [&](const Splat& s) {
+    ASSERT_GE(s.frame, 0);
+    ASSERT_LE(s.frame, 3);
+    ASSERT_EQ(s.frame, std::floor(s.frame));
+    frames[static_cast<int>(s.frame)] += 1;
+    EXPECT_GE(s.angle, 0);
+    EXPECT_LE(s.angle, 359);
+    EXPECT_EQ(s.delay, 0);
+  };
+  for (int n = 0; n < 40; ++n) {
+    const std::vector<Splat> marks = Splats(Run(qsl_Script_CreateExplosionScorch, {160, 256, room_->id}));
+    ASSERT_EQ(marks.size(), 36u);
+    common(marks[0]);
+    EXPECT_EQ(marks[0].life, 5);
+    for (size_t i = 1; i < marks.size(); ++i) {
+      SCOPED_TRACE(i);
+      const int spoke = static_cast<int>((i - 1) / 5), t = static_cast<int>((i - 1) % 5) + 1;
+      common(marks[i]);
+      // Starboard grows downwards on screen, as lengthdir_y's sign has it.
+      const double direction = std::atan2(-(marks[i].starboard - 256), marks[i].fore - 160) * 180 / M_PI;
+      const double off = std::remainder(direction - 360.0 / 7 * spoke, 360);
+      EXPECT_LE(std::fabs(off), 20 + 1e-3);
+      widest = std::max(widest, std::fabs(off));
+      EXPECT_GE(marks[i].life, 4 - t / 5.0 * 3 - 1e-9);
+      EXPECT_LE(marks[i].life, 5 - t / 5.0 * 3 + 1e-9);
+    }
+    const std::vector<Splat> streak = Splats(Run(qsl_Script_CreateTeleporterScorch, {60, 200, 160, 256, room_->id}));
+    ASSERT_EQ(streak.size(), 9u);
+    for (int k = 0; k < 9; ++k) common(streak[k]);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_LE(std::fabs(streak[k].fore - 60), 10);
+      EXPECT_LE(std::fabs(streak[k].starboard - 200), 10);
+      EXPECT_GE(streak[k].scale, 0.3 - 1e-12);
+      EXPECT_LE(streak[k].scale, 0.5 + 1e-12);
+      EXPECT_GE(streak[k].life, 1.5);
+      EXPECT_LE(streak[k].life, 5);
+    }
+    EXPECT_EQ(streak[3].life, 5);
+    for (int t = 1; t <= 5; ++t) {
+      EXPECT_GE(streak[3 + t].life, 4 - t / 5.0 * 3 - 1e-9);
+      EXPECT_LE(streak[3 + t].life, 5 - t / 5.0 * 3 + 1e-9);
+    }
+  }
+  for (int f = 0; f < 4; ++f) EXPECT_GT(frames[f], 0) << "frame " << f;
+  EXPECT_GT(widest, 15) << "the spokes do waver";
+}
+
+// A teleport scorch tells its making once on its channel once the channel is read; an explosion
+// scorch tells nothing there.
+TEST_F(BloodAndScorchesTest, ATeleportScorchIsToldOnceOnItsChannelAndAnExplosionScorchIsNot) {
+  // The game's one reader of the log, made here when the test world has none.
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogLineMaxCount) = 1000;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TeleporterEffects"});
+  auto told = [&] {
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      const size_t at = line.find("[TeleporterEffects] ");
+      if (at != std::string::npos) lines.push_back(line.substr(at + 20));
+    }
+    return lines;
+  };
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Run(qsl_Script_CreateExplosionScorch, {160, 256, room_->id});
+  EXPECT_TRUE(told().empty());
+  Run(qsl_Script_CreateTeleporterScorch, {60, 256, 160, 256, room_->id});
+  EXPECT_EQ(told(), std::vector<std::string>{"Creating teleporter scorch "});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // a sighting that leads to a chase, recognition and the ship's alarm.
 #include <cmath>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,34 @@ TEST_F(GuardDutyTest, ASightingLeadsToAChaseRecognitionAndTheShipsAlarm) {
   EXPECT_EQ(chasing, 3);
   EXPECT_EQ(recognised, 33);
   EXPECT_EQ(alarm, 33 + 59);
+}
+
+// A sentry pushed off its post walks back once it stands more than 32 pixels from it, measured
+// straight (24 by 24 is too far); at exactly 32 or nearer it stays where it is.
+TEST_F(GuardDutyTest, ASentryWalksBackOnlyWhenMoreThanThirtyTwoPixelsFromItsPost) {
+  const struct {
+    double fore, starboard;
+    bool walksBack;
+  } rows[] = {{40, 0, true}, {24, 24, true}, {32.4, 0, true}, {32, 0, false}, {0, -32, false}, {20, 0, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.fore) + "," + std::to_string(r.starboard));
+    CInstance* guard = Starting(open_, 384, 128, "Sentry");
+    On(guard->id, iv::SecondsUntilErrandCheck) = 1000;
+    Step({guard});
+    On(guard->id, iv::OriginalFore) = 384;
+    On(guard->id, iv::OriginalStarboard) = 128;
+    Place(guard, 384 + r.fore, 128 + r.starboard);
+    for (int step = 0; step < 60; ++step) Step({guard});
+    ASSERT_EQ(State(guard), "Sentry");
+    const double off = std::hypot(On(guard->id, iv::Fore).Real() - 384, On(guard->id, iv::Starboard).Real() - 128);
+    if (r.walksBack) {
+      EXPECT_LT(off, 8) << "back at its post";
+    } else {
+      EXPECT_NEAR(On(guard->id, iv::Fore).Real(), 384 + r.fore, 1e-6);
+      EXPECT_NEAR(On(guard->id, iv::Starboard).Real(), 128 + r.starboard, 1e-6);
+    }
+    host_.Destroy(guard);
+  }
 }
 
 }  // namespace

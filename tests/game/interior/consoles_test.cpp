@@ -17,6 +17,7 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "game/script/script.h"
 #include "interior_fixture.h"
 #include "object/instance.h"
@@ -182,6 +183,42 @@ TEST_F(SecurityCameraTest, TheAlarmIsRaisedOnTheFirstStepOfASightingOnly) {
   RunOn(qsl_Object_oSecurityCamera_Step_0, camera);
   EXPECT_EQ(Value(On(mission->id, iv::Alarms)).Real(), before);
   EXPECT_EQ(On(camera, iv::Sounded).Real(), 0);
+}
+
+// The nav computer and the bypass panel read back from their creation: depth, scale, flags and
+// use prompt, and the panel without a camera yet.
+TEST_F(ConsolesTest, TheNavComputerAndTheBypassPanelAreMadeWithTheirFiguresAndPrompts) {
+  Global(gv::TerminalDepth) = -21;
+  Global(gv::SecurityCameraDepth) = -23;
+  CInstance* ship = Ship(75);
+  const struct {
+    int32_t object;
+    double depth;
+    const char* name;
+    const char* use;
+    double radius;
+  } rows[] = {{oNavComputer, -21, "Nav Computer", "Set course for a station", 32},
+              {oBypassPanel, -23, "Bypass Panel", "Disable camera", 50}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Value console = PutAboard(ship, r.object, 100, 100);
+    EXPECT_EQ(On(console, bv::depth).Real(), r.depth);
+    EXPECT_EQ(On(console, bv::image_xscale).Real(), 0.5);
+    EXPECT_EQ(On(console, bv::image_yscale).Real(), 0.5);
+    EXPECT_EQ(On(console, iv::Suckable).Real(), 0);
+    EXPECT_EQ(On(console, iv::Activate).Real(), 0);
+    if (r.object == oBypassPanel) {
+      EXPECT_EQ(On(console, iv::MyCamera).Real(), oNoone);
+    }
+    const Value handle = On(console, iv::UseHandle);
+    EXPECT_TRUE(On(handle, iv::MyObject) == console);
+    EXPECT_EQ(Value(On(handle, iv::InteriorTip)).Text(), r.name);
+    EXPECT_EQ(Value(On(handle, iv::ExteriorTip)).Text(), "");
+    EXPECT_EQ(Value(On(handle, iv::UseTip)).Text(), Run(qsl_Script_UseText, {r.use}).Text());
+    EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
+    EXPECT_EQ(On(handle, iv::Radius).Real(), r.radius);
+    EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse);
+  }
 }
 
 }  // namespace

@@ -218,4 +218,23 @@ TEST_F(CrateTest, AnInvisibleCrateOpensAndIsGoneInItsFirstStep) {
   EXPECT_EQ(ContentsOf(ship, oGrenade).size(), 1u);
 }
 
+// Every kind of pickup read back from the set-up all of them share: not collected, on the pickups'
+// depth, half size, a touch radius of 32, turned anyhow, not for sale.
+TEST_F(LootTest, EveryKindOfPickupIsMadeWithTheSharedSetUp) {
+  Global(gv::LootDepth) = -19;
+  CInstance* ship = Ship(76);
+  for (int32_t object : {oLoot, oLootAmmo, oLootMoney, oLootCoolant, oLootThruster, oObjectiveLoot}) {
+    SCOPED_TRACE(object);
+    const Value loot = PutAboard(ship, object, 100, 100);
+    EXPECT_EQ(On(loot, iv::Collected).Real(), 0);
+    EXPECT_EQ(On(loot, bv::depth).Real(), -19);
+    EXPECT_EQ(On(loot, bv::image_xscale).Real(), 0.5);
+    EXPECT_EQ(On(loot, bv::image_yscale).Real(), 0.5);
+    EXPECT_EQ(On(loot, iv::Radius).Real(), 32);
+    EXPECT_EQ(On(loot, iv::ForSale).Real(), 0);
+    EXPECT_GE(On(loot, iv::MyImageAngle).Real(), 0);
+    EXPECT_LT(On(loot, iv::MyImageAngle).Real(), 360);
+  }
+}
+
 }  // namespace

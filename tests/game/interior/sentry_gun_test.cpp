@@ -20,6 +20,9 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/script/script.h"
 #include "game/startup/crash.h"
+#include "bursts_seen.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "interior_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -208,6 +211,119 @@ TEST_F(SentryGunTest, AHackedGunShootsOnlyConsciousPlainGuards) {
     Global(gv::Player) = oNoone;
     DiscardShip(ship);
   }
+}
+
+// A new gun of every kind read back: each figure its creation gives, its use prompt, and the
+// damage and bullet the Offworld kind swaps in (its first prompt taken away).
+TEST_F(SentryGunTest, EveryKindOfGunIsMadeWithItsFiguresAndPrompt) {
+  Global(gv::LootDepth) = -17;
+  CInstance* ship = Ship(73);
+  const Value module = ModuleWith(ship, 1);
+  ASSERT_FALSE(module == oNoone);
+  const Value killing = Run(qsl_Script_DamageMaskFromFlags, {0, 2});
+  const Value stunning = Run(qsl_Script_DamageMaskFromFlags, {1, 2});
+  const struct {
+    int32_t object;
+    bool stuns;
+  } kinds[] = {{oSentryGun, false},
+               {oSentryFoundry, false},
+               {oSentryGlitchers, false},
+               {oSentrySovereign, false},
+               {oSentryOffworld, true}};
+  std::vector<double> waits;
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.object);
+    const Value gun = Gun(ship, module, kind.object);
+    const struct {
+      InstanceSlot slot;
+      double value;
+    } figures[] = {
+        {iv::Setup, 0},           {iv::TargetModuleCount, 0}, {iv::Suckable, 0},      {iv::Hacked, 0},
+        {iv::LaserUnits, 0},      {iv::ArmingTime, 0.65},     {iv::SecondsUntilArmed, 0.65},
+        {iv::SecondsBetweenTurns, 5}, {iv::BulletKnockbackSpeed, 2000}, {iv::BulletSpeed, 9000},
+        {iv::Radius, 12},         {iv::ModuleRange, 2},       {iv::BaseSprite, sNull}, {iv::OnSprite, sNull},
+        {iv::OffSprite, sNull},   {iv::DamageSignal, 0},      {iv::Activate, 0},
+        {iv::BulletSprite, static_cast<double>(kind.stuns ? sConcussiveBullet : sBullet)},
+    };
+    for (const auto& f : figures) EXPECT_DOUBLE_EQ(On(gun, f.slot).Real(), f.value) << static_cast<int>(f.slot);
+    EXPECT_EQ(On(gun, bv::depth).Real(), -17);
+    EXPECT_EQ(On(gun, bv::image_xscale).Real(), 0.5);
+    EXPECT_EQ(On(gun, bv::image_yscale).Real(), 0.5);
+    EXPECT_EQ(Value(On(gun, iv::Name)).Text(), "Sentry Gun");
+    EXPECT_EQ(State(gun), "Arming");
+    EXPECT_TRUE(Value(On(gun, iv::SentryDamageMask)) == (kind.stuns ? stunning : killing));
+    const double wait = On(gun, iv::SecondsUntilTurn).Real();
+    EXPECT_GE(wait, 0);
+    EXPECT_LT(wait, 5);
+    waits.push_back(wait);
+    // One prompt, the gun's own.
+    std::vector<CInstance*> handles;
+    for (CInstance* h : LiveInstancesOf(oUseHandle))
+      if (On(h->id, iv::MyObject) == gun) handles.push_back(h);
+    ASSERT_EQ(handles.size(), 1u);
+    const Value handle = handles[0]->id;
+    EXPECT_TRUE(On(gun, iv::UseHandle) == handle);
+    EXPECT_EQ(Value(On(handle, iv::InteriorTip)).Text(),
+              std::string("Sentry Gun: ") +
+                  (kind.stuns ? "instantly knocks you unconscious." : "instantly kills you.") +
+                  " Can be blown up, crashed or hacked.");
+    EXPECT_EQ(Value(On(handle, iv::ExteriorTip)).Text(), "");
+    EXPECT_EQ(Value(On(handle, iv::UseTip)).Text(), Run(qsl_Script_UseText, {"Deactivate Sentry Gun"}).Text());
+    EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
+    EXPECT_EQ(On(handle, iv::Radius).Real(), 32);
+    EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse);
+  }
+  EXPECT_NE(waits.front(), waits.back()) << "each gun draws its own wait";
+}
+
+// A gun's changes of state and each step of its turn are told on its channel once it is read, each
+// line the gun's id and its words: arming, armed, turning, the turn step by step (the amount left
+// and the step's amount, then whether it turns on or arms), and arming again.
+TEST_F(SentryGunTest, EachChangeOfStateAndEachTurningStepIsToldOnItsChannelOnceItIsRead) {
+  // The game's one reader of the log, made here when the test world has none.
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogLineMaxCount) = 100000;
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "TurretTurning"});
+  CInstance* ship = Ship(72);
+  const Value module = ModuleWith(ship, 2);
+  ASSERT_FALSE(module == oNoone);
+  const Value gun = Gun(ship, module);
+  int turned = 0;
+  for (int i = 0; i < 60 * 12 && turned < 1; ++i) {
+    const bool turning = State(gun) == "Turning";
+    StepGun(gun);
+    if (turning && State(gun) == "Arming") ++turned;
+  }
+  ASSERT_EQ(turned, 1) << "a turn made";
+  std::vector<std::string> lines;
+  for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+    const std::string line = Global(gv::LogLines)[Value(i)].Text();
+    const size_t at = line.find("[TurretTurning] ");
+    if (at != std::string::npos) lines.push_back(line.substr(at + 16));
+  }
+  const std::string id = std::to_string(gun.Int()) + " ";
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], id + "State = Arming ");
+  EXPECT_EQ(lines[1], id + "State = Armed ");
+  EXPECT_EQ(lines[2], id + "State = Turning ");
+  // Then the turn, two lines a step, until it arms again.
+  size_t i = 3;
+  int steps = 0;
+  while (i + 1 < lines.size()) {
+    EXPECT_EQ(lines[i].rfind(id + "abs(TurnNeeded) ", 0), 0u) << lines[i];
+    EXPECT_NE(lines[i].find(" TurnAmountThisFrame "), std::string::npos) << lines[i];
+    ++steps;
+    if (lines[i + 1] == id + "abs(TurnNeeded) < TurnAmountThisFrame, arming ") break;
+    EXPECT_EQ(lines[i + 1], id + "abs(TurnNeeded) >= TurnAmountThisFrame, turning ");
+    i += 2;
+  }
+  ASSERT_LT(i + 2, lines.size());
+  EXPECT_EQ(lines[i + 2], id + "State = Arming ");
+  EXPECT_GE(steps, 2) << "a turn of at least 90 degrees at 60 a second takes many steps";
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/startup_scripts.h"
 #include "items_fixture.h"
 
 using namespace game;
@@ -223,6 +225,211 @@ TEST_F(TraitsTest, RemovalMovesTheLastEntryIntoTheGap) {
   EXPECT_EQ(Run(qsl_Script_ItemHasAllTraits, {gun->id}).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_ItemHasAllTraits, {gun->id, "Rapid Fire", "Quiet"}).Real(), 0);
   EXPECT_EQ(Run(qsl_Script_ItemHasAllTraits, {gun->id, "Rapid Fire", "High Velocity"}).Real(), 1);
+}
+
+// Each gun trait on a fresh gun, alone: the figures it copies from the gun's own, the gunshot
+// class it caps (a class already below the cap is kept) and the traits left.
+TEST_F(TraitsTest, EachGunTraitAloneSetsItsOwnFigures) {
+  const struct {
+    const char* trait;
+    std::vector<std::pair<InstanceSlot, double>> after;
+  } rows[] = {
+      {"Quiet", {{iv::Noise, 250}, {iv::GunshotSoundIndex, 1}, {iv::Kick, 10}}},
+      {"Silenced", {{iv::Noise, 60}, {iv::GunshotSoundIndex, 0}, {iv::Kick, 4}}},
+      {"Rapid Fire", {{iv::SecondsBetweenUses, 0.2}, {iv::GunshotSoundIndex, 1}, {iv::Noise, 500}}},
+      {"Extreme Rapid Fire", {{iv::SecondsBetweenUses, 0.1}, {iv::GunshotSoundIndex, 1}}},
+      {"Shotgun", {{iv::Projectiles, 5}, {iv::Spread, 10}, {iv::GunshotSoundIndex, 2}, {iv::Kick, 20}}},
+      {"Super Shotgun", {{iv::Projectiles, 9}, {iv::Spread, 20}, {iv::GunshotSoundIndex, 2}, {iv::Kick, 30}}},
+      {"High Velocity", {{iv::BulletSpeed, 4000}, {iv::BulletKnockbackSpeed, 600}}},
+      {"Needs Armour-Piercing Rounds", {{iv::AmmoType, 1}, {iv::Noise, 500}}},
+      {"Concussive", {{iv::BulletKnockbackSpeed, 500}, {iv::BulletSprite, sConcussiveBullet}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.trait);
+    CInstance* gun = Gun();
+    On(gun->id, iv::AmmoType) = 0;
+    ASSERT_EQ(Add(r.trait, gun), 1);
+    for (const auto& [slot, value] : r.after) EXPECT_EQ(Get(gun, slot), value) << static_cast<int>(slot);
+    EXPECT_EQ(TraitsOf(gun), std::vector<std::string>{r.trait});
+  }
+  // A class already below a cap stays; a knockback already above its floor stays.
+  CInstance* quiet = Gun();
+  On(quiet->id, iv::GunshotSoundIndex) = 0;
+  On(quiet->id, iv::BulletKnockbackSpeed) = 900;
+  EXPECT_EQ(Add("Rapid Fire", quiet), 1);
+  EXPECT_EQ(Add("Shotgun", quiet), 1);
+  EXPECT_EQ(Get(quiet, iv::GunshotSoundIndex), 0);
+  EXPECT_EQ(Add("High Velocity", quiet), 1);
+  EXPECT_EQ(Get(quiet, iv::BulletKnockbackSpeed), 900);
+  // The silenced kick is only taken over the default one.
+  CInstance* kicked = Gun();
+  On(kicked->id, iv::Kick) = 12;
+  EXPECT_EQ(Add("Silenced", kicked), 1);
+  EXPECT_EQ(Get(kicked, iv::Kick), 12);
+  // Each replaces its lesser partner; the lesser one is then refused.
+  const std::pair<const char*, const char*> pairs[] = {
+      {"Quiet", "Silenced"}, {"Rapid Fire", "Extreme Rapid Fire"}, {"Shotgun", "Super Shotgun"}};
+  for (const auto& [lesser, greater] : pairs) {
+    SCOPED_TRACE(greater);
+    CInstance* gun = Gun();
+    ASSERT_EQ(Add(lesser, gun), 1);
+    ASSERT_EQ(Add(greater, gun), 1);
+    EXPECT_EQ(TraitsOf(gun), std::vector<std::string>{greater});
+    EXPECT_EQ(Add(lesser, gun), 0);
+    EXPECT_EQ(TraitsOf(gun), std::vector<std::string>{greater});
+  }
+}
+
+// Each grenade trait: the trigger it names, the payload with its quote and credit (the explosive
+// keeps the grenade's own), the sticky flag; a sticky grenade refuses the two triggers it cannot
+// have; a launcher takes them as a grenade does.
+TEST_F(TraitsTest, EachGrenadeTraitSetsItsTriggerOrPayload) {
+  for (const char* trigger : {"Proximity", "Impact", "Timed", "Remote"}) {
+    for (int32_t object : {oGrenade, oGrenadeLauncher}) {
+      SCOPED_TRACE(std::string(trigger) + " " + std::to_string(object));
+      CInstance* grenade = Item(object);
+      On(grenade->id, iv::TraitCount) = 0;
+      ASSERT_EQ(Add(trigger, grenade), 1);
+      EXPECT_EQ(Text(grenade, iv::Trigger), trigger);
+      EXPECT_EQ(TraitsOf(grenade), std::vector<std::string>{trigger});
+    }
+  }
+  const struct {
+    const char* payload;
+    const char* quote;
+    const char* credit;
+  } payloads[] = {
+      {"Concussive", "This device profoundly accelerates bedtime.", "Offworld Security"},
+      {"Breach", "If God is dead, he was probably screwing with arconite.", "Foundry"},
+      {"Subverter", "'Can you make a grenade that fires hack?'#'Hack is not a thing. But yes.'", "Foundry"},
+      {"Explosive", "its own", "its own credit"},
+  };
+  for (const auto& p : payloads) {
+    SCOPED_TRACE(p.payload);
+    CInstance* grenade = Item(oGrenade);
+    On(grenade->id, iv::TraitCount) = 0;
+    On(grenade->id, iv::Quote) = "its own";
+    On(grenade->id, iv::QuoteCredit) = "its own credit";
+    ASSERT_EQ(Add(p.payload, grenade), 1);
+    EXPECT_EQ(Text(grenade, iv::DamageType), p.payload);
+    EXPECT_EQ(Text(grenade, iv::Quote), p.quote);
+    EXPECT_EQ(Text(grenade, iv::QuoteCredit), p.credit);
+  }
+  CInstance* sticky = Item(oGrenade);
+  On(sticky->id, iv::TraitCount) = 0;
+  On(sticky->id, iv::Trigger) = "Timed";
+  ASSERT_EQ(Add("Sticky", sticky), 1);
+  EXPECT_EQ(Get(sticky, iv::Sticky), 1);
+  EXPECT_EQ(Add("Proximity", sticky), 0);
+  EXPECT_EQ(Add("Impact", sticky), 0);
+  EXPECT_EQ(Text(sticky, iv::Trigger), "Timed");
+  EXPECT_EQ(Add("Remote", sticky), 1);
+  EXPECT_EQ(Text(sticky, iv::Trigger), "Remote");
+}
+
+// Each teleporter kind's look and quote, each melee trait's figure, each pod's type and name.
+TEST_F(TraitsTest, EachTeleporterMeleeAndPodTraitSetsItsOwn) {
+  const struct {
+    const char* type;
+    int32_t sprite;
+    const char* quote;
+  } kinds[] = {
+      {"Sidewinder", sSidewinder,
+       "The glitch finds a way. Unless it doesn't, in which case you might need to open a door, also try rebooting "
+       "it."},
+      {"Swapper", sSwapper, "Glitching has a price, but you don't have to be the one to pay it."},
+      {"Visitor", sVisitor,
+       "Glitching breaks the universe. Sometimes the universe fixes itself. (We're not sure what happens the other "
+       "times.)"},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.type);
+    CInstance* teleporter = Item(oTeleporter);
+    On(teleporter->id, iv::TraitCount) = 0;
+    On(teleporter->id, iv::Mysterious) = 0;
+    On(teleporter->id, iv::SecondsBetweenUses) = 0;
+    On(teleporter->id, iv::VisitorReturnTime) = 3;
+    ASSERT_EQ(Add(k.type, teleporter), 1);
+    EXPECT_EQ(Text(teleporter, iv::Type), k.type);
+    EXPECT_EQ(Get(teleporter, bv::sprite_index), k.sprite);
+    EXPECT_EQ(Text(teleporter, iv::Quote), k.quote);
+    EXPECT_EQ(Text(teleporter, iv::QuoteCredit), "Glitchers");
+    EXPECT_EQ(Get(teleporter, iv::SecondsBetweenUses), std::string(k.type) == "Visitor" ? 3 : 0);
+  }
+  const struct {
+    const char* trait;
+    InstanceSlot slot;
+    double value;
+  } melee[] = {{"Quick Recovery", iv::SecondsBetweenUses, 0.1}, {"Slow Recovery", iv::SecondsBetweenUses, 0.4},
+               {"Long Dash Range", iv::AimRange, 256},         {"Short Dash Range", iv::AimRange, 64},
+               {"Quiet Strike", iv::HitHumanSoundRadius, 48}};
+  for (const auto& m : melee) {
+    SCOPED_TRACE(m.trait);
+    CInstance* sword = Item(oSword);
+    On(sword->id, iv::TraitCount) = 0;
+    On(sword->id, m.slot) = -5;
+    ASSERT_EQ(Add(m.trait, sword), 1);
+    EXPECT_EQ(Get(sword, m.slot), m.value);
+    EXPECT_EQ(TraitsOf(sword), std::vector<std::string>{m.trait});
+  }
+  const char* pods[] = {"Sovereign Coldfire", "Glitchers Tick", "Zadadedi Derud", "Foundry Brick"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(pods[i]);
+    CInstance* pod = Item(oReplacementPod);
+    On(pod->id, iv::TraitCount) = 0;
+    ASSERT_EQ(Add(pods[i], pod), 1);
+    EXPECT_EQ(Get(pod, iv::SpecialPodType), i + 1);
+    EXPECT_EQ(Text(pod, iv::Name), pods[i]);
+    const Value handle = On(pod->id, iv::UseHandle);
+    ASSERT_GT(Run(qsl_Script_Exists, {handle}).Real(), 0.5);
+    EXPECT_EQ(Value(On(handle, iv::InteriorTip)).Text(), pods[i]);
+    EXPECT_EQ(Value(On(handle, iv::UseTip)).Text(), pods[i]);
+  }
+}
+
+// The trait lines of the log, each told once on its channel once the channel is read (a debugger's
+// watch can put it on the white-list while the game runs): what the gun rules say, which trait
+// reached the damage mask, and the armour trail; a trait that leaves the mask alone tells nothing.
+TEST_F(TraitsTest, EachTraitLineIsToldOnceOnItsChannelOnceItIsRead) {
+  // The game's one reader of the log, made here when the test world has none.
+  if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogLineMaxCount) = 1000;
+  const char* channels[] = {"IgnoresArmour", "ArmourSword", "DamageMasks"};
+  for (const char* channel : channels) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  auto told = [&](const char* trait) {
+    CInstance* gun = Gun();
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    Add(trait, gun);
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      for (const char* channel : channels) {
+        const std::string tag = std::string("[") + channel + "] ";
+        const size_t at = line.find(tag);
+        if (at != std::string::npos) lines.push_back(channel + (" " + line.substr(at + tag.size())));
+      }
+    }
+    return lines;
+  };
+  const struct {
+    const char* trait;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"Ignores Armour",
+       {"IgnoresArmour Adding ignores armour to gun ", "ArmourSword ThisTrait == Ignores Armour ",
+        "DamageMasks Applied trait Ignores Armour to damage mask ", "ArmourSword Trait applied "}},
+      {"Needs Armour-Piercing Rounds", {"IgnoresArmour adding Needs Armour-Piercing Rounds to gun "}},
+      {"Lethal", {"DamageMasks Applied trait Lethal to damage mask "}},
+      {"Frazzler", {"DamageMasks Applied trait Frazzler to damage mask "}},
+      {"Quiet", {}},
+  };
+  for (const auto& r : rows) EXPECT_EQ(told(r.trait), r.lines) << r.trait;
+  // Read by nobody, the channels get nothing.
+  for (const char* channel : channels) Run(qsl_Script_SetRemove, {Global(gv::LogWhiteList), channel});
+  EXPECT_TRUE(told("Ignores Armour").empty());
 }
 
 }  // namespace

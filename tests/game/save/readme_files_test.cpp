@@ -78,7 +78,7 @@ std::set<std::string> Tree(const std::filesystem::path& folder) {
   return tree;
 }
 
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+std::string TextReplaced(std::string text, const std::string& from, const std::string& to) {
   return text.starts_with(from) ? to + text.substr(from.size()) : text;
 }
 
@@ -103,13 +103,13 @@ TEST_F(ReadmeFilesTest, TheSaveAreaIsWhereTheReadmeSaysAndHoldsTheFilesItNames) 
 
   TempFolder byHome("readme_files_home");
   StartHeadless(byHome, "");
-  const std::filesystem::path root = Replaced(readme.homeRoot, "~", byHome / "home");
+  const std::filesystem::path root = TextReplaced(readme.homeRoot, "~", byHome / "home");
   ASSERT_TRUE(std::filesystem::is_directory(root)) << readme.homeRoot << " is not where the game saved";
   std::set<std::string> written = Tree(root);
 
   TempFolder byXdg("readme_files_xdg");
   StartHeadless(byXdg, byXdg / "data");
-  EXPECT_TRUE(std::filesystem::is_directory(Replaced(readme.xdgRoot, "$XDG_DATA_HOME", byXdg / "data")))
+  EXPECT_TRUE(std::filesystem::is_directory(TextReplaced(readme.xdgRoot, "$XDG_DATA_HOME", byXdg / "data")))
       << readme.xdgRoot << " is not where the game saved";
 
   // The bindings, saved as the controls page saves them after a change.

@@ -307,6 +307,11 @@ TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 2);
   EXPECT_FALSE(Get(ship, iv::Generated) > 0.5);
   EXPECT_EQ(Layouts(), 2);
+  // Nothing of the discarded layout is named any more: its bridge, freight and objective went.
+  for (InstanceSlot slot : {iv::Bridge, iv::Freight, iv::Objective}) {
+    const Value named = Get(ship, slot);
+    EXPECT_TRUE(named == oNoone || Exists(named).Real() == 1) << static_cast<int>(slot);
+  }
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
   EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
   EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);

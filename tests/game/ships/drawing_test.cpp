@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -21,6 +22,8 @@
 #include "game/generated/ships_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
+#include "game/generated/stations_scripts.h"
+#include "game/generated/builtins.h"
 #include "game/ships/ships_fixture.h"
 #include "ship_draw_record.h"
 #include "object/instance_id_map.h"
@@ -566,6 +569,177 @@ TEST_F(ShipsDrawingTest, IconsKeepTheirSizeOnScreenFromTheirZoomOutwards) {
   ASSERT_EQ(Calls("draw_sprite_ext").size(), 1u);
   const std::vector<double> frame = {9, 4, 100, 200, 2, 3, 15, 65280, 1};
   EXPECT_EQ(Calls("draw_sprite_ext")[0].args, frame);
+}
+
+// Every way a module's four doorways can stand, as a room and as a corridor: the piece of the
+// faction's art, its turn and its corner flag, each turned piece opening exactly where the
+// module does (at 0 a one-exit piece opens fore, a straight one fore and aft, a corner fore and
+// starboard, a three-exit one everywhere but fore; each quarter turn takes fore to port).
+TEST_F(ShipsDrawingTest, EveryArrangementOfExitsTakesItsPieceAndTurn) {
+  CInstance* ship = NewShip(3, 3);
+  Value faction = Global(gv::Factions)[0];
+  const InstanceSlot art[] = {iv::RoomSprite1,     iv::RoomSprite2,     iv::RoomSprite2Corner, iv::RoomSprite3,
+                              iv::RoomSprite4,     iv::CorridorSprite2, iv::CorridorSprite2Corner,
+                              iv::CorridorSprite3, iv::CorridorSprite4};
+  for (size_t k = 0; k < std::size(art); ++k) On(faction, art[k]) = 800 + static_cast<int>(k);
+  On(faction, iv::DecoSpriteCount) = 0;
+  enum Piece { kNoExit, kOne, kStraight, kCorner, kThree, kFour };
+  // Sides in the order fore, port, aft, starboard.
+  struct Row {
+    bool fore, port, aft, starboard;
+    Piece piece;
+    double angle;
+  } rows[] = {
+      {0, 0, 0, 0, kNoExit, 0},   {1, 0, 0, 0, kOne, 0},      {0, 1, 0, 0, kOne, 90},     {0, 0, 1, 0, kOne, 180},
+      {0, 0, 0, 1, kOne, 270},    {1, 0, 1, 0, kStraight, 0}, {0, 1, 0, 1, kStraight, 90}, {1, 1, 0, 0, kCorner, 90},
+      {1, 0, 0, 1, kCorner, 0},   {0, 1, 1, 0, kCorner, 180}, {0, 0, 1, 1, kCorner, 270}, {0, 1, 1, 1, kThree, 0},
+      {1, 0, 1, 1, kThree, 90},   {1, 1, 0, 1, kThree, 180},  {1, 1, 1, 0, kThree, 270},  {1, 1, 1, 1, kFour, 0},
+  };
+  // The sides a piece opens at angle 0, in the order above.
+  auto opensAtZero = [](Piece p) -> std::array<bool, 4> {
+    switch (p) {
+      case kOne: return {true, false, false, false};
+      case kStraight: return {true, false, true, false};
+      case kCorner: return {true, false, false, true};
+      case kThree: return {false, true, true, true};
+      case kFour: return {true, true, true, true};
+      default: return {false, false, false, false};
+    }
+  };
+  std::set<int> seen;
+  for (const Row& r : rows) {
+    const std::array<bool, 4> exits = {r.fore, r.port, r.aft, r.starboard};
+    seen.insert(r.fore | r.port << 1 | r.aft << 2 | r.starboard << 3);
+    // The turned piece opens where the module does.
+    std::array<bool, 4> turned{};
+    const std::array<bool, 4> zero = opensAtZero(r.piece);
+    const int quarters = static_cast<int>(r.angle / 90);
+    for (int side = 0; side < 4; ++side) turned[(side + quarters) % 4] = zero[side];
+    if (r.piece != kNoExit) {
+      EXPECT_EQ(turned, exits) << "row " << r.fore << r.port << r.aft << r.starboard;
+    }
+    for (int corridor = 0; corridor < 2; ++corridor) {
+      SCOPED_TRACE(std::string(corridor ? "corridor " : "room ") + std::to_string(r.fore) + std::to_string(r.port) +
+                   std::to_string(r.aft) + std::to_string(r.starboard));
+      CInstance* m = AddModule(ship, oStandardModule, 1, 1);
+      On(m->id, iv::FactionIndex) = 0;
+      On(m->id, iv::ForeDoorway) = r.fore;
+      On(m->id, iv::PortDoorway) = r.port;
+      On(m->id, iv::AftDoorway) = r.aft;
+      On(m->id, iv::StarboardDoorway) = r.starboard;
+      On(m->id, iv::Corridor) = corridor;
+      On(m->id, iv::Station) = 0;
+      On(m->id, iv::DrawAngle) = 45;
+      On(m->id, iv::Corner) = 1;
+      Run(qsl_Script_SetRoomSprite, {m->id});
+      // A dead end is always a room.
+      const bool asCorridor = corridor && r.piece != kOne;
+      double sprite = sModuleBackground;
+      switch (r.piece) {
+        case kOne: sprite = 800; break;
+        case kStraight: sprite = asCorridor ? 805 : 801; break;
+        case kCorner: sprite = asCorridor ? 806 : 802; break;
+        case kThree: sprite = asCorridor ? 807 : 803; break;
+        case kFour: sprite = asCorridor ? 808 : 804; break;
+        default: break;
+      }
+      EXPECT_EQ(Real(m, iv::RoomSprite), sprite);
+      EXPECT_EQ(Real(m, iv::DrawAngle), r.angle);
+      EXPECT_EQ(Real(m, iv::Corner), r.piece == kCorner ? 1 : 0);
+      EXPECT_EQ(Real(m, iv::Corridor), asCorridor ? 1 : 0);
+      if (r.piece == kNoExit) {
+        EXPECT_EQ(Real(m, iv::DecoSprite), sNull);
+      }
+    }
+  }
+  EXPECT_EQ(seen.size(), 16u) << "every arrangement once";
+}
+
+// A trade route runs from the first instance to the second, white and opaque unless given a
+// colour, at least 1500 times the sprite's height thick and thicker once the zoom leaves it at
+// fewer than 8 screen pixels: exactly 1500 at a zoom of a three-thousandth.
+TEST_F(ShipsDrawingTest, ATradeRouteRunsBetweenItsEndsAtLeastEightScreenPixelsThick) {
+  CInstance* from = Make(oNotShips, 100, 200);
+  CInstance* to = Make(oNotShips, 100 + 3 * 128, 200 + 4 * 128);
+  const struct {
+    double zoom, thickness;
+    bool coloured;
+  } rows[] = {{1, 1500, false}, {1.0 / 3000, 1500, true}, {1e-4, 5000, false}, {2.5e-5, 20000, true}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.zoom);
+    for (CInstance* camera : InstancesOf(oCamera)) On(camera->id, iv::CurrentZoom) = r.zoom;
+    g_Drawn.clear();
+    if (r.coloured) Run(qsl_Script_DrawTradeRouteBetween, {from->id, to->id, 255});
+    else Run(qsl_Script_DrawTradeRouteBetween, {from->id, to->id});
+    const std::vector<Drawn> drawn = Calls("draw_sprite_ext");
+    ASSERT_EQ(drawn.size(), 1u);
+    const double direction = std::atan2(-4.0, 3.0) * 180 / M_PI + 360;  // y grows downwards
+    const std::vector<double> want = {sTradeRoute, 0, 100, 200, 5, r.thickness, direction,
+                                      r.coloured ? 255.0 : 16777215.0, 1};
+    ASSERT_EQ(drawn[0].args.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(drawn[0].args[i], want[i], 1e-4) << i;
+  }
+}
+
+// The marker over an aimed-at module: 256 pixels wide less a tenth of its sprite per unit of
+// shrink, a quarter opaque at no strength and whole at full, turned with the module's ship; a
+// turret draws it for a standard module of a ship shown inside, growing with its pulse and darker
+// as its shot nears, and for nothing else.
+TEST_F(ShipsDrawingTest, TheModuleWarningIsDrawnAtItsScaleAndAlphaAndOnlyForAShownModule) {
+  CInstance* ship = NewShip(3, 3);
+  On(ship->id, iv::MyImageAngle) = 30;
+  CInstance* module = AddModule(ship, oStandardModule, 1, 1);
+  module->x = 640;
+  module->y = 480;
+  const double width = sprite_get_width(sModuleWarning).Real();
+  ASSERT_GT(width, 0);
+  const struct {
+    std::vector<Value> args;
+    double scale, alpha;
+  } rows[] = {{{module->id}, 256 / width, 1},
+              {{module->id, 0.5}, 256 / width - 0.05, 1},
+              {{module->id, 0.5, 0.2}, 256 / width - 0.05, 0.4},
+              {{module->id, 0, 0}, 256 / width, 0.25}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.args.size());
+    g_Drawn.clear();
+    if (r.args.size() == 1) Run(qsl_Script_DrawModuleWarning, {r.args[0]});
+    else if (r.args.size() == 2) Run(qsl_Script_DrawModuleWarning, {r.args[0], r.args[1]});
+    else Run(qsl_Script_DrawModuleWarning, {r.args[0], r.args[1], r.args[2]});
+    const std::vector<Drawn> drawn = Calls("draw_sprite_ext");
+    ASSERT_EQ(drawn.size(), 1u);
+    const std::vector<double> want = {sModuleWarning, 0, 640, 480, r.scale, r.scale, 30, 16777215, r.alpha};
+    ASSERT_EQ(drawn[0].args.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(drawn[0].args[i], want[i], 1e-9) << i;
+  }
+  // A turret aiming at it a quarter of the way through its aiming, with its pulse at 0.3.
+  CInstance* turret = Make(oNotShips);
+  On(turret->id, iv::ModuleTarget) = module->id;
+  On(turret->id, iv::PulsePhase) = 0.3;
+  On(turret->id, iv::SecondsUntilFiring) = 0.75;
+  On(turret->id, iv::AimingTime) = 1;
+  On(ship->id, iv::ExteriorAlpha) = 0;
+  On(ship->id, iv::ExteriorAlphaDesired) = 0;
+  ASSERT_GT(Run(qsl_Script_ShipInteriorIsRevealed, {ship->id}).Real(), 0.5);
+  g_Drawn.clear();
+  Run(qsl_Script_TurretDrawModuleWarning, {}, turret);
+  const std::vector<Drawn> drawn = Calls("draw_sprite_ext");
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_NEAR(drawn[0].args[4], 256 / width - 0.03, 1e-9);
+  EXPECT_NEAR(drawn[0].args[8], 0.25 + 0.75 * 0.25, 1e-9);
+  // Its ship shown from outside, the module gets none.
+  On(ship->id, iv::ExteriorAlpha) = 1;
+  On(ship->id, iv::ExteriorAlphaDesired) = 1;
+  g_Drawn.clear();
+  Run(qsl_Script_TurretDrawModuleWarning, {}, turret);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+  On(ship->id, iv::ExteriorAlpha) = 0;
+  On(ship->id, iv::ExteriorAlphaDesired) = 0;
+  // At a pod there is no marker.
+  On(turret->id, iv::ModuleTarget) = Make(oPlayerShip)->id;
+  g_Drawn.clear();
+  Run(qsl_Script_TurretDrawModuleWarning, {}, turret);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
 }
 
 }  // namespace ships_drawing_local

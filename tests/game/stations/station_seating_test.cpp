@@ -12,6 +12,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
+#include "game/generated/modules_scripts.h"
 #include "object/instance_id_map.h"
 
 using namespace game;
@@ -205,6 +206,28 @@ TEST_F(StationSeatingTest, UsingAnEmptySeatLeavesTheLifeExceptForTheRerodo) {
   EXPECT_EQ(On(menu->id, iv::SaveWarningResumeMode).Text(), "Game");
   EXPECT_EQ(On(menu->id, iv::QuitAfterSaving).Real(), 0);  // a change of character, not quitting
   EXPECT_EQ(On(seat->id, iv::Activate).Real(), 0);
+}
+
+// A new seat handle read back: still, unseen, on the floor markers' depth, named for character
+// choice, with a prompt to choose a new character.
+TEST_F(StationSeatingTest, ASeatHandleIsMadeStillUnseenOnTheFloorMarkersDepthWithItsPrompt) {
+  Make(oTutorial);
+  Global(gv::ShipFloorMarkerDepth) = -13;
+  Run(qsl_Script_CreateUseHandlesForEmptySeats, {station_->id});
+  const std::vector<CInstance*> handles = Handles();
+  ASSERT_EQ(handles.size(), 4u);
+  for (CInstance* seat : handles) {
+    EXPECT_EQ(On(seat->id, bv::depth).Real(), -13);
+    EXPECT_EQ(On(seat->id, bv::image_speed).Real(), 0);
+    EXPECT_EQ(On(seat->id, bv::sprite_index).Real(), sNull);
+    EXPECT_EQ(On(seat->id, iv::Name).Text(), "Character Select");
+    const Value handle = On(seat->id, iv::UseHandle);
+    EXPECT_EQ(Value(On(handle, iv::InteriorTip)).Text(), "Character Select");
+    EXPECT_EQ(Value(On(handle, iv::ExteriorTip)).Text(), "");
+    EXPECT_EQ(Value(On(handle, iv::UseTip)).Text(), Run(qsl_Script_UseText, {"Choose a New Character"}).Text());
+    EXPECT_EQ(On(handle, iv::Radius).Real(), 25);
+    EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -16,6 +17,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "shipgen_fixture.h"
@@ -85,9 +87,26 @@ TEST_F(StationTurretTest, TurretsNeverShareAModuleWhileAFreeOneIsLeft) {
       // The aiming time, give or take a tenth of a second.
       EXPECT_NEAR(On(t->id, iv::SecondsUntilFiring).Real(), 1, 0.1 + 1e-9);
     }
+    // Read, the turret's channel says that every module was taken, once.
+    // The game's one reader of the log, made here when the test world has none.
+    if (Run(qsl_Script_Exists, {oDebug}).Real() < 0.5) Run(qsl_Object_oDebug_Create_0, {}, Make(oDebug));
+    Global(gv::LogToDisk) = true;
+    Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+    Global(gv::LogLineMaxCount) = 1000;
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "StationTurret"});
     CInstance* extra = Turret(5000, 5000);
     Behave(extra);
     EXPECT_EQ(On(extra->id, iv::ModuleTarget), On(ship->id, iv::ModuleList)[0.0]);
+    std::vector<std::string> told;
+    for (int64_t i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Global(gv::LogLines)[Value(i)].Text();
+      const size_t at = line.find("[StationTurret] ");
+      if (at != std::string::npos) told.push_back(line.substr(at + 16));
+    }
+    EXPECT_EQ(told, std::vector<std::string>{"Failed to find untargeted module "});
+    Global(gv::LogToDisk) = false;
     DiscardShip(ship);
   }
 }
@@ -208,6 +227,27 @@ TEST_F(StationTurretTest, ATurretWhoseAimingRanOutFiresAtThePodAndAimsAfresh) {
   Behave(t);
   EXPECT_EQ(LiveOf(oMissile).size(), before + 1);
   EXPECT_EQ(On(t->id, iv::ModuleTarget).Real(), oNoone);
+}
+
+// The rest heading is held for as long as drawn, the wait counted down by each step's game
+// seconds, and the glance comes at the first step after it runs out.
+TEST_F(StationTurretTest, TheRestIsHeldForItsDrawnSecondsCountedDownStepByStep) {
+  const double step = Run(qsl_Script_GameSecondsPassed).Real();
+  ASSERT_GT(step, 0);
+  CInstance* t = Turret(0, 0);
+  Behave(t, 1, 40);
+  const double wait = On(t->id, iv::SecondsUntilNextTurn).Real();
+  ASSERT_GE(wait, 4);
+  Behave(t, 1, 40);
+  EXPECT_NEAR(On(t->id, iv::SecondsUntilNextTurn).Real(), wait - step, 1e-9);
+  int steps = 1;
+  while (On(t->id, iv::DesiredHeading).Real() == 40 && steps < 60 * 20) {
+    Behave(t, 1, 40);
+    ++steps;
+  }
+  ASSERT_NE(On(t->id, iv::DesiredHeading).Real(), 40) << "never glanced";
+  // Counted down while above nothing, then the glance on the step after.
+  EXPECT_EQ(steps, static_cast<int>(std::ceil(wait / step - 1e-9)) + 1);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "value/value_compare.h"
 
 using game::Value;
 using namespace game;
@@ -393,7 +394,17 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
        }},
       {"64-bit id", [&](CInstance* s, CInstance*) { return Value::Int64(Aboard(s, 30, 60)->id); }},
       {"object index", [&](CInstance*, CInstance*) { return Value(oNotShips); }},
+      // Last, as it widens the epsilon: an id exactly the epsilon off a ship aboard itself is that
+      // ship, its own parent.
+      {"its own parent by an id at the epsilon", [&](CInstance* s, CInstance*) {
+         g_MathEpsilon = 0.5;
+         On(s->id, iv::Parent) = s->id;
+         On(s->id, iv::Fore) = 5;
+         On(s->id, iv::Starboard) = 6;
+         return Value(s->id + 0.5);
+       }},
   };
+  const double epsilon = g_MathEpsilon;
   struct Outcome {
     bool placed;
     double x, y;
@@ -448,6 +459,7 @@ TEST_F(WorldFrameTest, ARecordReadInPlaceIsPlacedAsItsValue) {
     EXPECT_EQ(byRecord.lines, byValue.lines);
     EXPECT_EQ(byRecord.errors, byValue.errors);
   }
+  g_MathEpsilon = epsilon;
   // The cases reach both ways: things placed by the frame and things left to the script.
   EXPECT_TRUE(place(kCases[0], true).placed);
   EXPECT_FALSE(place(kCases[3], true).placed);
