@@ -678,4 +678,35 @@ TEST_F(UnconsciousTest, PickedUpItIsCarriedAndOtherSignalsFollowInOrder) {
   }
 }
 
+// Each state that keeps the body where the state puts it turns the legs with the body, a step
+// at a time: knocked out, carried off and seated at the character choice, each stepped once staying
+// in the state.
+TEST_F(PlayerStatesTest, EachStateThatHoldsTheBodyTurnsTheLegsWithIt) {
+  const Value guard = GuardAt(Get(iv::Fore) + 40, Get(iv::Starboard), "Carrying Body");
+  const struct {
+    const char* state;
+    ScriptFunction script;
+  } cases[] = {
+      {"Unconscious", qsl_Script_PlayerStateUnconscious},
+      {"Carried", qsl_Script_PlayerStateCarried},
+      {"CharacterSelect", qsl_Script_PlayerStateCharacterSelect},
+  };
+  for (const auto& c : cases) {
+    InState(c.state, false);
+    On(id_, iv::MySaviour) = guard;
+    On(id_, iv::SecondsUntilGetUp) = 3;
+    const bool seated = std::string(c.state) == "CharacterSelect";
+    On(id_, iv::Resting) = seated ? 1 : 0;
+    On(id_, iv::CharSelectable) = seated ? 1 : 0;
+    On(id_, iv::CharExtra) = 0;
+    On(id_, iv::Status) = "Available";
+    for (InstanceSlot s : {iv::MyImageAngle, iv::ScriptedImageAngle}) On(id_, s) = 37;
+    On(id_, bv::image_angle) = 37;
+    On(id_, iv::LegAngle) = 0;
+    Step(c.script);
+    EXPECT_EQ(Requested(), c.state);
+    EXPECT_NEAR(Get(iv::LegAngle), 37, 1e-4) << c.state;
+  }
+}
+
 }  // namespace
