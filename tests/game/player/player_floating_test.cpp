@@ -487,4 +487,30 @@ TEST_F(PlayerFloatingTest, AStepAdriftBouncesTheBodyOffTheHullUnderIt) {
   EXPECT_NEAR(Get(iv::Spin), 0, 1e-9);
 }
 
+// The retired entry point only reports that it is unused, once a call.
+TEST_F(PlayerFloatingTest, TheRetiredEjectReportsItselfUnused) {
+  Adrift(0, 0);
+  Run(qsl_Script_EjectPlayer, {}, player_);
+  EXPECT_EQ(ReportsContaining("EjectPlayer is unused"), 1);
+}
+
+// A catch by the pod is written in the black box with the character's name.
+TEST_F(PlayerFloatingTest, ACatchByThePodIsWrittenInTheBlackBox) {
+  CInstance* box = Make(oBlackBox);
+  Run(qsl_Object_oBlackBox_Create_0, {}, box);
+  Adrift(1000, 1000);
+  On(id_, iv::Name) = "Ada Vos";
+  CInstance* pod = Make(oPlayerShip, 1050, 1000);
+  On(pod->id, iv::PickUpRange) = 100;
+  On(pod->id, iv::State) = 0;
+  On(pod->id, iv::Fuel) = 50;
+  On(pod->id, iv::EmergencyFuel) = 0;
+  Global(gv::PlayerShip) = pod->id;
+  On(id_, iv::Ejected) = 0;
+  Run(qsl_Script_CanBeScoopedUp, {}, player_);
+  ASSERT_EQ(On(box->id, iv::BlackBoxCount).Real(), 2);
+  const std::string line = Value(On(box->id, iv::BlackBoxText)[1]).Text();
+  EXPECT_EQ(line.substr(line.find(' ') + 1), "Ada Vos caught by pod.");
+}
+
 }  // namespace
