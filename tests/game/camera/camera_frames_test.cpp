@@ -261,4 +261,63 @@ TEST_F(CameraFramesTest, ADeactivatedGalaxyDoesNotStopTheZoom) {
   asleep->deactivated = 0;
 }
 
+// Every field the camera's creation sets, with the value its table gives, each read as a number:
+// the priorities numbered down the table's columns, every zoom level, the view limits, the local
+// colour, the sector and the HUD range.
+TEST_F(CameraFramesTest, EveryFieldOfANewCameraHoldsItsFirstValue) {
+  Value id = camera_->id;
+  const double maxPower = 7.2, maxSize = std::pow(10.0, 7.2), minPower = std::log10(400.0);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } fields[] = {
+      {iv::Parent, double(camera_->id)}, {iv::Object, oCameraFocus}, {iv::xOffset, 0}, {iv::yOffset, 0},
+      {iv::ShakeOffsetX, 0}, {iv::ShakeOffsetY, 0}, {iv::xSpeed, 0}, {iv::ySpeed, 0},
+      {iv::CameraDistance, 1}, {iv::PanFactor, 0}, {iv::PanDirection, 0}, {iv::PanMode, 0}, {iv::AutoPan, 0},
+      {iv::ViewSizePower, maxPower}, {iv::TargetViewSizePower, maxPower}, {iv::ViewSizeChangeRate, 0},
+      {iv::ViewSizeIncreaseAcceleration, 0.3}, {iv::ViewSizeDecreaseAcceleration, 0.3},
+      {iv::NormalMaxViewSizePower, maxPower}, {iv::NormalMaxViewSize, maxSize},
+      {iv::NormalMinViewSizePower, minPower}, {iv::MaxViewSizePower, maxPower}, {iv::MaxViewSize, maxSize},
+      {iv::MinViewSizePower, minPower}, {iv::MapViewSize, maxSize}, {iv::InteriorViewSize, 1500},
+      {iv::GalaxySurfaceVanishingViewSize, 500000}, {iv::GalaxySurfaceFullViewSize, 2800000},
+      {iv::StraightenViewFrom, 700000}, {iv::ZoomPriority, -1}, {iv::LastZoomPriority, -1},
+      {iv::ManualZoomMode, 0}, {iv::LeavingManualZoomMode, 0}, {iv::ManualViewSizePower, maxPower},
+      {iv::SecondsInManualZoomMode, 0}, {iv::TemporaryViewObject, 0}, {iv::TemporaryZoomDuration, 0},
+      {iv::TemporaryZoomTimeLeft, 0}, {iv::OriginalViewSize, 1080}, {iv::MinimumZoomLevel, 0},
+      {iv::DefaultGalacticZoomLevel, 1}, {iv::MinimumNormalZoomIndex, 4}, {iv::MinimumNormalZoom, 0.05},
+      {iv::ZoomIndex, 4}, {iv::UndockZoomIndex, 6}, {iv::CurrentZoom, 0.05}, {iv::OldZoom, 0.05},
+      {iv::ZoomHasChanged, 0}, {iv::SmoothZoom, 0}, {iv::MapKeyMode, 0},
+      // Local colour and the camera's sector.
+      {iv::LocalColourHasEverBeenSet, 0}, {iv::SecondsSinceColourChange, 0}, {iv::LocalColour, 0},
+      {iv::VapourColour, 0}, {iv::OldLocalColour, 0}, {iv::TargetLocalColour, 0}, {iv::SectorX, 0},
+      {iv::SectorY, 0}, {iv::CameraMinSectorX, 0}, {iv::CameraMaxSectorX, 0}, {iv::CameraMinSectorY, 0},
+      {iv::CameraMaxSectorY, 0},
+      // HUD, tracking and debug.
+      {iv::HUDTrackingRange, 100000}, {iv::SurfaceRange, 100000}, {iv::SurfacesCreated, 0},
+      {iv::AnyShipsInRange, 0}, {iv::MissionBeaconInRange, 0}, {iv::SecondsToShowCollisionGrid, 0},
+      // The zoom priorities, down the columns of their table.
+      {iv::FloatingZoomPriority, 0}, {iv::ManualZoomPriority, 1}, {iv::TravelZoomPriority, 2},
+      {iv::ShipApproachZoomPriority, 3}, {iv::DockingZoomPriority, 4}, {iv::AutopilotModeZoomPriority, 5},
+      {iv::AutopilotZoomPriority, 6}, {iv::MatchTargetZoomPriority, 7}, {iv::ShipTargetZoomPriority, 8},
+      {iv::AirlockEjectZoomPriority, 9}, {iv::MapZoomPriority, 10}, {iv::TemporaryZoomPriority, 11},
+      {iv::ObjectPanningZoomPriority, 12}, {iv::GalaxyScreenshotZoomPriority, 13}, {iv::MissileZoomPriority, 14},
+      {iv::LessUrgentCatchSelfZoomPriority, 15}, {iv::MissionListingsZoomPriority, 16},
+      {iv::InteriorZoomPriority, 17}, {iv::LegendsPriority, 18}, {iv::DialogZoomPriority, 19},
+      {iv::EnemyAutoZoomPriority, 20}, {iv::CaptureDockingZoomPriority, 21}, {iv::CreditsPriority, 22},
+      {iv::ShortTermManualZoomPriority, 23}, {iv::ScanZoomPriority, 24}, {iv::DeathZoomPriority, 25},
+      {iv::CharacterSelectZoomPriority, 26}, {iv::CatchSelfZoomPriority, 27}, {iv::TutorialZoomPriority, 28},
+      {iv::TutorialSlowZoom, 29}, {iv::TutorialPodZoomPriority, 30}, {iv::InstantZoomPriority, 31},
+      {iv::EndGamePriority, 32},
+  };
+  for (const auto& f : fields) {
+    const Value v = On(id, f.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(f.slot);
+    EXPECT_DOUBLE_EQ(v.Real(), f.value) << "slot " << static_cast<int>(f.slot);
+  }
+  const double levels[] = {0.00004, 0.0001, 0.00025, 0.001, 0.05, 0.1, 0.25, 0.5, 1, 1.5};
+  for (int i = 0; i < 10; ++i) EXPECT_DOUBLE_EQ(Cam(iv::ZoomLevel)[i].Real(), levels[i]) << i;
+  EXPECT_EQ(camera_->depth, Global(gv::CameraDepth).Real());
+  EXPECT_EQ(On(id, bv::background_colour).Real(), 0);
+}
+
 }  // namespace

@@ -531,4 +531,36 @@ TEST_F(CameraViewTest, TheRadialBlurDrawsNothing) {
   EXPECT_TRUE(host_.Calls("draw_text").empty());
 }
 
+// The small camera objects as their creations leave them, each field read as a number: the cursor,
+// the reticule, the focus, a sweep and a shake.
+TEST_F(CameraViewTest, EachCameraObjectsCreationGivesEveryFieldItsFirstValue) {
+  Global(gv::CursorDepth) = -900;
+  Global(gv::ReticuleDepth) = -800;
+  CInstance* cursor = Spawn(oCursor);
+  CInstance* reticule = Spawn(oReticule);
+  CInstance* focus = Spawn(oCameraFocus, 120, -75);
+  CInstance* lerp = Spawn(oCameraLerp, 30, 40);
+  CInstance* shake = Spawn(oScreenshake);
+  const struct {
+    CInstance* in;
+    InstanceSlot slot;
+    double value;
+  } fields[] = {
+      {cursor, iv::CursorSprite, sNull},      {cursor, iv::MovedByCameraThisFrame, 0}, {cursor, iv::CursorObject, oNoone},
+      {reticule, iv::OnSignal, 0},            {reticule, iv::OnState, 0},              {reticule, iv::Target, oNoone},
+      {focus, iv::Object, oNoone},            {focus, iv::ObjectPanningSpeed, 0},      {focus, iv::Acceleration, 400000},
+      {focus, iv::FocusX, 120},               {focus, iv::FocusY, -75},
+      {lerp, iv::SecondsLerping, 0},          {lerp, iv::SecondsToLerp, 1},
+      {shake, iv::Magnitude, 0},              {shake, iv::TotalSeconds, 0},            {shake, iv::SecondsLeft, 0},
+      {shake, iv::Direction, 0},              {shake, iv::DirectionVariance, 0},
+  };
+  for (const auto& f : fields) {
+    const Value v = On(f.in->id, f.slot);
+    EXPECT_TRUE(v.IsNumber()) << f.in->object_index << " slot " << static_cast<int>(f.slot);
+    EXPECT_EQ(v.Real(), f.value) << f.in->object_index << " slot " << static_cast<int>(f.slot);
+  }
+  EXPECT_EQ(cursor->depth, -900);
+  EXPECT_EQ(reticule->depth, -800);
+}
+
 }  // namespace

@@ -38,9 +38,16 @@ TEST_F(PersonSkeletonTest, ANewPersonEndsWithTheValuesOfItsLastSteps) {
       {iv::PassiveInventoryCount, 0}, {iv::AvoidPersonFore, 0},  {iv::AvoidPersonStarboard, 0},
       {iv::BodyImpactSoundRadius, 32}, {iv::FramesInsideWall, 0}, {iv::MyLegs, oNoone},
   };
-  for (const auto& r : reals) EXPECT_EQ(On(id, r.slot).Real(), r.value) << "slot " << static_cast<int>(r.slot);
+  // Each a number as well: a field the creation left unset reads as 0 but is no number.
+  for (const auto& r : reals) {
+    EXPECT_TRUE(Value(On(id, r.slot)).IsNumber()) << "slot " << static_cast<int>(r.slot);
+    EXPECT_EQ(On(id, r.slot).Real(), r.value) << "slot " << static_cast<int>(r.slot);
+  }
   EXPECT_EQ(On(id, iv::Type).Text(), "Person");
-  for (int k = 0; k < 14; ++k) EXPECT_EQ(On(id, iv::Kit)[k].Real(), 0) << k;
+  for (int k = 0; k < 14; ++k) {
+    EXPECT_TRUE(Value(On(id, iv::Kit)[k]).IsNumber()) << k;
+    EXPECT_EQ(On(id, iv::Kit)[k].Real(), 0) << k;
+  }
   // The sex is drawn afresh for each person: over a few people both come up, and nothing else.
   int women = 0, men = 0;
   for (int i = 0; i < 40; ++i) {

@@ -277,4 +277,24 @@ TEST_F(StationPeopleTest, TheBartenderStandsSilentInItsOwnClothes) {
   EXPECT_EQ(Value(Global(gv::DialogName)).Text(), "");
 }
 
+// Every station person's step turns its legs with its body and moves its animation on: the Rerodo,
+// each faction's character and the bartender, each stepped once with its body turned.
+TEST_F(StationPeopleTest, EachStationPersonsStepTurnsItsLegsWithItsBodyAndMovesItsFrames) {
+  Global(gv::TimeScale) = 1;
+  On(oFactionGlitchers, iv::CharacterName) = "Zeru Vudav";
+  for (int32_t object : {oVevere, oSovereignCharacter, oFoundryCharacter, oGlitchersCharacter, oOffworldCharacter,
+                         oBartender}) {
+    SCOPED_TRACE(object);
+    CInstance* p = Person(object);
+    On(p->id, bv::image_angle) = 37;
+    On(p->id, iv::LegAngle) = 0;
+    On(p->id, iv::TorsoFrame) = 0;
+    On(p->id, iv::LegFrame) = 0;
+    Step(p);
+    EXPECT_EQ(On(p->id, iv::LegAngle).Real(), 37);
+    EXPECT_GT(On(p->id, iv::TorsoFrame).Real(), 0);
+    EXPECT_GT(On(p->id, iv::LegFrame).Real(), 0);
+  }
+}
+
 }  // namespace

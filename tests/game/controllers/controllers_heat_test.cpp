@@ -186,4 +186,24 @@ TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRang
   }
 }
 
+// Every field the creation gives, each read as a number: a field left unset reads as none.
+TEST_F(ControllersHeatTest, ANewCircleHoldsEveryFieldItsCreationGives) {
+  CInstance* fresh = Make(oHeatRadius);
+  Run(qsl_Object_oHeatRadius_Create_0, {}, fresh);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } fields[] = {
+      {iv::HeatSensorRange, 3000}, {iv::HeatProgress, 0}, {iv::MyOwner, oNoone}, {iv::ShowInterior, 0},
+      {iv::Enabled, 1},            {iv::MaxAlpha, 1},     {iv::FactionIndex, -1}, {iv::SensorScale, 0},
+  };
+  for (const auto& f : fields) {
+    const Value v = On(fresh->id, f.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(f.slot);
+    EXPECT_EQ(v.Real(), f.value) << "slot " << static_cast<int>(f.slot);
+  }
+  EXPECT_TRUE(Value(On(fresh->id, iv::ColdSpriteWidth)).IsNumber());
+  EXPECT_EQ(Get(fresh, bv::depth), -10);
+}
+
 }  // namespace

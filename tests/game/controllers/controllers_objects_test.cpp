@@ -245,4 +245,29 @@ TEST_F(ControllersObjectsTest, DebugLootGivesThePlayerMoneyAmmunitionAndAGun) {
   EXPECT_EQ(Get(gun, bv::y), 40);
 }
 
+// The creations' fields each read as a number, so a field left unset fails its row: the marker's,
+// the ring's and the cone's.
+TEST_F(ControllersNoiseTest, EachCreationGivesEveryFieldANumber) {
+  // Made here rather than by the fixture's helpers, which set some of these after the creation.
+  CInstance* made[] = {Make(oDestination), Make(oSound), Make(oVisionCone)};
+  Run(qsl_Object_oDestination_Create_0, {}, made[0]);
+  Run(qsl_Object_oSound_Create_0, {}, made[1]);
+  Run(qsl_Object_oVisionCone_Create_0, {}, made[2]);
+  const Value marker = made[0]->id, ring = made[1]->id, cone = made[2]->id;
+  const struct {
+    Value id;
+    InstanceSlot slot;
+    double value;
+  } fields[] = {
+      {marker, iv::Ship, oNoone},           {marker, iv::PlayersDestination, 0}, {marker, iv::TrackingObject, oNoone},
+      {ring, iv::SecondsSinceCreation, 0},  {ring, iv::SpriteRadius, 256},       {ring, iv::Radius, 0},
+      {ring, iv::MaxScale, 0},              {cone, iv::ConeAlpha, 1},            {cone, iv::AngryConeAlpha, 0},
+  };
+  for (const auto& f : fields) {
+    const Value v = On(f.id, f.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(f.slot);
+    EXPECT_EQ(v.Real(), f.value) << "slot " << static_cast<int>(f.slot);
+  }
+}
+
 }  // namespace

@@ -262,4 +262,19 @@ TEST_F(PlayerControllingTest, TheStepRunsTheStateWhileSeated) {
   EXPECT_EQ(On(id_, iv::State).Text(), "Controlling");
 }
 
+// Seated, the legs turn with the body each step, with the console there or gone.
+TEST_F(PlayerControllingTest, TheLegsTurnWithTheBodyWhileSeated) {
+  CInstance* console = Spawn(oComputerModule, 777, 555);
+  On(console->id, iv::Parent) = ship_->id;
+  for (bool gone : {false, true}) {
+    Seated(gone ? Value(oNoone) : Value(console->id), false);
+    On(id_, bv::image_angle) = 37;
+    On(id_, iv::MyImageAngle) = 37;
+    On(id_, iv::LegAngle) = 0;
+    Control();
+    EXPECT_NEAR(Get(iv::LegAngle), On(id_, bv::image_angle).Real(), 1e-4) << gone;
+    EXPECT_NE(Get(iv::LegAngle), 0) << gone;
+  }
+}
+
 }  // namespace

@@ -455,4 +455,62 @@ TEST_F(PlayerFloatingTest, TheHullSendsTheBodyBackAtHalfItsSpeedAndSquaresItWith
   EXPECT_EQ(On(On(id_, iv::ModuleWeJustLeft), iv::Parent).Real(), last);
 }
 
+TEST_F(PlayerFloatingTest, TheLegsTurnWithTheBodyWhileAdrift) {
+  Adrift(-50000, -50000);
+  On(id_, bv::image_angle) = 37;
+  On(id_, iv::MyImageAngle) = 37;
+  On(id_, iv::LegAngle) = 0;
+  Float();
+  EXPECT_NEAR(Get(iv::LegAngle), Get(bv::image_angle), 1e-4);
+  EXPECT_NE(Get(iv::LegAngle), 0);
+}
+
+// The state's own step meets the hull: a body drifting into the fore-most module is bounced off
+// it in the step, as the hull rule alone does.
+TEST_F(PlayerFloatingTest, AStepAdriftBouncesTheBodyOffTheHullUnderIt) {
+  Value fore = oNoone;
+  for (const Value& m : Modules(ship_))
+    if (fore == oNoone || On(m, iv::Fore) > On(fore, iv::Fore)) fore = m;
+  const double pointFore = On(fore, iv::Fore).Real() + On(ship_->id, iv::ModuleLength).Real() / 2 - 4;
+  const double pointStarboard = On(fore, iv::Starboard).Real();
+  Adrift(RoomX(ship_, pointFore, pointStarboard), RoomY(ship_, pointFore, pointStarboard));
+  On(id_, iv::xSpeed) = -10;
+  On(id_, iv::ySpeed) = 0;
+  On(id_, bv::image_angle) = 0;
+  On(id_, iv::Spin) = 99;
+  On(id_, iv::ShipWeJustLeft) = oNoone;
+  On(ship_->id, iv::xSpeed) = 0;
+  On(ship_->id, iv::ySpeed) = 0;
+  Float();
+  // Sent back out at half its speed, squared with the hull (no spin, as it met it square on).
+  EXPECT_GT(Get(iv::xSpeed), 0);
+  EXPECT_NEAR(Get(iv::Spin), 0, 1e-9);
+}
+
+// The retired entry point only reports that it is unused, once a call.
+TEST_F(PlayerFloatingTest, TheRetiredEjectReportsItselfUnused) {
+  Adrift(0, 0);
+  Run(qsl_Script_EjectPlayer, {}, player_);
+  EXPECT_EQ(ReportsContaining("EjectPlayer is unused"), 1);
+}
+
+// A catch by the pod is written in the black box with the character's name.
+TEST_F(PlayerFloatingTest, ACatchByThePodIsWrittenInTheBlackBox) {
+  CInstance* box = Make(oBlackBox);
+  Run(qsl_Object_oBlackBox_Create_0, {}, box);
+  Adrift(1000, 1000);
+  On(id_, iv::Name) = "Ada Vos";
+  CInstance* pod = Make(oPlayerShip, 1050, 1000);
+  On(pod->id, iv::PickUpRange) = 100;
+  On(pod->id, iv::State) = 0;
+  On(pod->id, iv::Fuel) = 50;
+  On(pod->id, iv::EmergencyFuel) = 0;
+  Global(gv::PlayerShip) = pod->id;
+  On(id_, iv::Ejected) = 0;
+  Run(qsl_Script_CanBeScoopedUp, {}, player_);
+  ASSERT_EQ(On(box->id, iv::BlackBoxCount).Real(), 2);
+  const std::string line = Value(On(box->id, iv::BlackBoxText)[1]).Text();
+  EXPECT_EQ(line.substr(line.find(' ') + 1), "Ada Vos caught by pod.");
+}
+
 }  // namespace

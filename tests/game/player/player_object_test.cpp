@@ -171,4 +171,98 @@ TEST_F(PlayerObjectTest, TheQueriesAnswerNoneWithoutALiveCharacter) {
   EXPECT_EQ(Run(qsl_Script_PlayerParent).Real(), oNoone);
 }
 
+// Every field of the character record with the value it holds right after creation, as the
+// record's table gives it: each read as a number or a text, so a field left unset (no number at
+// all) fails its row as much as one given the wrong figure.
+TEST_F(PlayerObjectTest, EveryFieldOfTheRecordHoldsItsFirstValue) {
+  Surnames({"Lovelace"});
+  CInstance* player = NewPerson(oPlayer, 100, 200);
+  Value id = player->id;
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } numbers[] = {
+      // Identity and roster.
+      {iv::Save, 0}, {iv::IsChallengeCharacter, 0}, {iv::CharSelectable, 0}, {iv::CharExtra, 0},
+      {iv::Highlighted, 0}, {iv::Resting, 1}, {iv::FactionIndex, 2}, {iv::MyStation, oNoone},
+      {iv::CapturedByFactionIndex, -1}, {iv::OriginalOwner, -1}, {iv::LiberatingStation, oNoone},
+      {iv::Money, 0}, {iv::MoneyFromEconomy, 0},
+      // Career statistics.
+      {iv::Kills, 0}, {iv::Knockouts, 0}, {iv::TimesInjured, 0}, {iv::MissionsCompleted, 0},
+      {iv::MissionsTaken, 0}, {iv::ClausesTaken, 0}, {iv::ClausesCompleted, 0}, {iv::Alarms, 0},
+      {iv::LivingWitnesses, 0}, {iv::AveragePay, 0}, {iv::EasyMissionsCompleted, 0},
+      {iv::MediumMissionsCompleted, 0}, {iv::TotalLiberationProgress, 0},
+      // Personal mission and pod.
+      {iv::PersonalMission, oNoone}, {iv::PersonalMissionState, 0}, {iv::PersonalMissionCost, 0},
+      {iv::PersonalMissionIntel, 0}, {iv::PodSaveState, 0}, {iv::SpecialPodType, 0},
+      {iv::PodThrustColour, -1}, {iv::PodMaxFuel, 100},
+      // Body.
+      {iv::BleedOutTime, 30}, {iv::SecondsUntilBleedOut, 30}, {iv::BleedOutTimeReduction, 6},
+      {iv::SecondsSinceLastBloodDrop, 0}, {iv::SecondsBetweenBloodDrops, 0.2},
+      {iv::InitialSecondsOfOxygen, 60}, {iv::SecondsOfOxygenLeft, 60}, {iv::KnockOutTime, 6},
+      {iv::WalkingSpeed, 90}, {iv::RunningSpeed, 300}, {iv::Speed, 300}, {iv::SeenAsThreat, 1},
+      {iv::SecondsSinceSeen, 10}, {iv::Walking, 0}, {iv::DashDirection, -1},
+      {iv::AirlockWeWereEjectedFrom, oNoone},
+      // Items and inventory.
+      {iv::InventorySlots, 9}, {iv::PrimaryItem, oNoone}, {iv::SecondaryItem, oNoone},
+      {iv::LastPrimaryItem, oNoone}, {iv::LastSecondaryItem, oNoone}, {iv::EquippedItem, oNoone},
+      {iv::CurrentlySelectedItem, oNoone}, {iv::CursorItem, oNoone}, {iv::ItemToDrawRangeFor, oNoone},
+      {iv::SecondsToShowInventoryInfo, 0}, {iv::StashCount, 0}, {iv::InteractiveThings, 0},
+      {iv::NearbyHandleCount, 0}, {iv::NearbyLootHandleCount, 0}, {iv::NearestLoot, oNoone},
+      {iv::UseObject, oNoone}, {iv::ShowUsePrompt, 0}, {iv::AimMode, -1}, {iv::AimDistance, 0},
+      {iv::AimDirection, -1}, {iv::AimCancel, 0}, {iv::SecondsUntilSwitchBackToPrimary, -1},
+      {iv::ThrowMode, 0}, {iv::TargetingClickRange, 500}, {iv::SecondsUntilGlitchGrabberReady, 0},
+      {iv::LightningTimeRemaining, -1}, {iv::DoubleSwordTimeRemaining, -1}, {iv::DoubleSwordType, oNoone},
+      {iv::MyCursorSprite, 26}, {iv::Security, 0},
+      // Signals and their latched states.
+      {iv::SpeedSignal, 0}, {iv::SpeedState, 0}, {iv::ShieldSignal, 0}, {iv::StealthArcSignal, 0},
+      {iv::StealthArcState, 0}, {iv::UsedItemSignal, 0}, {iv::UsedItemState, 0},
+      {iv::CursorIsOverAnyInventoryButtonsSignal, 0}, {iv::CursorIsOverAnyInventoryButtonsState, 0},
+      {iv::DestroyMe, 0}, {iv::RestartPracticeModeSignal, 0}, {iv::EndPracticeModeSignal, 0},
+      {iv::ScriptedSignal, 0}, {iv::EndScriptedSignal, 0},
+      // Practice mode.
+      {iv::PracticeShip, oNoone}, {iv::PracticeTerminal, oNoone}, {iv::PracticeDifficulty, -1},
+      // Screens and prompts.
+      {iv::SecondsUnrecoverable, 0}, {iv::DeathGUIProgress, -1}, {iv::BrowsingShop, oNoone},
+      {iv::SecondsInInventoryMode, 0}, {iv::InventoryScrollY, 0}, {iv::SecondItemSlotY, 0},
+      {iv::NearbyItemsCount, 0}, {iv::CursorItemY, -1}, {iv::Margin, 0}, {iv::IconSize, 0},
+      {iv::LootPromptShownFor, 0}, {iv::UsePromptShownFor, 0}, {iv::AnnotationAlpha, 0},
+      {iv::AnnotationBoxHeight, -1}, {iv::AnnotationBoxWidth, -1}, {iv::ManualViewSizeToRestore, -1},
+      {iv::JauntyViewRotationOffset, 0}, {iv::KeyboardDirectionsRotatedBy, 0},
+  };
+  for (const auto& n : numbers) {
+    const Value v = On(id, n.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(n.slot);
+    EXPECT_DOUBLE_EQ(v.Real(), n.value) << "slot " << static_cast<int>(n.slot);
+  }
+  for (int i = 0; i <= 9; ++i) {
+    EXPECT_TRUE(Value(On(id, iv::Inventory)[i]).IsNumber()) << i;
+    EXPECT_EQ(On(id, iv::Inventory)[i].Real(), oNoone) << i;
+  }
+  for (int a = 0; a < 4; ++a) {
+    EXPECT_TRUE(Value(On(id, iv::Ammo)[a]).IsNumber()) << a;
+    EXPECT_EQ(On(id, iv::Ammo)[a].Real(), 0) << a;
+  }
+  const struct {
+    InstanceSlot slot;
+    const char* text;
+  } texts[] = {
+      {iv::Status, "Available"}, {iv::Accolades, ""},
+      {iv::CauseOfDeath, "Killed in mysterious - some might say glitchy - circumstances"},
+      {iv::PersonalMissionRescueAgent, ""}, {iv::PodSkin, ""}, {iv::PrimaryAction, ""},
+      {iv::SecondaryAction, ""}, {iv::PracticeScenarioName, ""}, {iv::PracticeOriginalPlayerName, ""},
+      {iv::InventoryMode, ""}, {iv::LootTipText, ""}, {iv::UseTipText, ""},
+  };
+  for (const auto& t : texts) {
+    const Value v = On(id, t.slot);
+    EXPECT_TRUE(v.IsString()) << "slot " << static_cast<int>(t.slot);
+    EXPECT_EQ(v.Text(), t.text) << "slot " << static_cast<int>(t.slot);
+  }
+  // The reticule stands where the character was made.
+  CInstance* reticule = Lookup(On(id, iv::MyReticule));
+  ASSERT_NE(reticule, nullptr);
+  EXPECT_EQ(reticule->x, 100);
+  EXPECT_EQ(reticule->y, 200);
+}
+
 }  // namespace

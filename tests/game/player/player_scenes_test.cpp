@@ -342,4 +342,29 @@ TEST_F(CharacterSelectTest, TheCharacterWalksToTheNearestEmptySeatOrStaysWhenThe
   On(ship_->id, iv::Station) = 0;
 }
 
+// Offered at the character choice, a dead character goes back to rest and one at a console takes it.
+TEST_F(CharacterSelectTest, ADeadCharacterRestsAndOneAtAConsoleTakesIt) {
+  CInstance* console = Make(oComputerModule);
+  const struct {
+    const char* what;
+    bool dead, controlling;
+    const char* state;
+  } cases[] = {
+      {"offered", false, false, "CharacterSelect"},
+      {"dead", true, false, "Resting"},
+      {"at a console", false, true, "Controlling"},
+  };
+  for (const auto& c : cases) {
+    InState("CharacterSelect", false);
+    On(id_, iv::Resting) = 1;
+    On(id_, iv::CharSelectable) = 1;
+    On(id_, iv::Dead) = c.dead ? 1 : 0;
+    On(id_, iv::Controlling) = c.controlling ? Value(console->id) : Value(oNoone);
+    On(id_, iv::MyImageAngle) = 0;
+    On(id_, iv::ScriptedImageAngle) = 0;
+    Select();
+    EXPECT_EQ(Requested(), c.state) << c.what;
+  }
+}
+
 }  // namespace

@@ -678,4 +678,165 @@ TEST_F(UnconsciousTest, PickedUpItIsCarriedAndOtherSignalsFollowInOrder) {
   }
 }
 
+// Each state that keeps the body where the state puts it turns the legs with the body, a step
+// at a time: knocked out, carried off and seated at the character choice, each stepped once staying
+// in the state.
+TEST_F(PlayerStatesTest, EachStateThatHoldsTheBodyTurnsTheLegsWithIt) {
+  const Value guard = GuardAt(Get(iv::Fore) + 40, Get(iv::Starboard), "Carrying Body");
+  const struct {
+    const char* state;
+    ScriptFunction script;
+  } cases[] = {
+      {"Unconscious", qsl_Script_PlayerStateUnconscious},
+      {"Carried", qsl_Script_PlayerStateCarried},
+      {"CharacterSelect", qsl_Script_PlayerStateCharacterSelect},
+  };
+  for (const auto& c : cases) {
+    InState(c.state, false);
+    On(id_, iv::MySaviour) = guard;
+    On(id_, iv::SecondsUntilGetUp) = 3;
+    const bool seated = std::string(c.state) == "CharacterSelect";
+    On(id_, iv::Resting) = seated ? 1 : 0;
+    On(id_, iv::CharSelectable) = seated ? 1 : 0;
+    On(id_, iv::CharExtra) = 0;
+    On(id_, iv::Status) = "Available";
+    for (InstanceSlot s : {iv::MyImageAngle, iv::ScriptedImageAngle}) On(id_, s) = 37;
+    On(id_, bv::image_angle) = 37;
+    On(id_, iv::LegAngle) = 0;
+    Step(c.script);
+    EXPECT_EQ(Requested(), c.state);
+    EXPECT_NEAR(Get(iv::LegAngle), 37, 1e-4) << c.state;
+  }
+}
+
+// The animations each state puts on as it is entered, torso and legs (no leg name: the state's
+// walk works the legs).
+TEST_F(PlayerStatesTest, EachStateEnteredPutsOnItsAnimations) {
+  const Value guard = GuardAt(Get(iv::Fore) + 40, Get(iv::Starboard), "Carrying Body");
+  const Value body = GuardAt(Get(iv::Fore), Get(iv::Starboard), "Carried");
+  const struct {
+    const char* state;
+    ScriptFunction script;
+    const char* torso;
+    const char* legs;
+  } cases[] = {
+      {"Carried", qsl_Script_PlayerStateCarried, "Carried", "LegsCarried"},
+      {"Carrying", qsl_Script_PlayerStateCarrying, "Carry", nullptr},
+      {"Unconscious", qsl_Script_PlayerStateUnconscious, "Stagger", "LegsStagger"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.state);
+    Run(qsl_Script_SetTorsoAnim, {"Casual_Idle1"}, Lookup(id_));
+    Run(qsl_Script_SetLegAnim, {"LegsIdleSat"}, Lookup(id_));
+    On(id_, iv::MySaviour) = guard;
+    On(id_, iv::CarriedObject) = body;
+    On(body, iv::Carrier) = id_;
+    On(id_, iv::MeasuredSpeed) = 1000;  // still moving: a knock-out has not begun to fall
+    for (InstanceSlot s : {iv::ForeSpeed, iv::StarboardSpeed, iv::ForeSpeedDesired, iv::StarboardSpeedDesired})
+      On(id_, s) = 0;
+    InState(c.state, true);
+    Step(c.script);
+    EXPECT_EQ(Animation(id_), c.torso);
+    if (c.legs) {
+      EXPECT_EQ(Animation(On(id_, iv::MyLegs)), c.legs);
+    }
+  }
+}
+
+// Carrying, the attack and use tips name what is carried.
+TEST_F(CarryingTest, TheAttackAndUseTipsNameTheBodyCarried) {
+  const Value body = Body();
+  On(body, iv::Name) = "Ivo Ras";
+  InState("Carrying", false);
+  Carry();
+  const Value controls = LiveOf(oControls).at(0)->id;
+  for (const auto& [control, text] : {std::pair{iv::Attack, "Throw Ivo Ras"}, std::pair{iv::Use, "Drop Ivo Ras"}}) {
+    const Value index = On(controls, control);
+    EXPECT_EQ(Value(On(controls, iv::ControlApplies)[index]).Real(), 1) << text;
+    EXPECT_EQ(Value(On(controls, iv::ControlTipText)[index]).Text(), text);
+  }
+}
+
+// Each walking state notices when the character is suddenly out in space, with no ship under it,
+// and floats: free, carrying a body, dashing and in a scene.
+TEST_F(PlayerStatesTest, EachWalkingStateFloatsWhenTheShipIsSuddenlyGone) {
+  const Value body = GuardAt(Get(iv::Fore), Get(iv::Starboard), "Carried");
+  const struct {
+    const char* state;
+    ScriptFunction script;
+  } cases[] = {
+      {"Free", qsl_Script_PlayerStateFree},
+      {"Carrying", qsl_Script_PlayerStateCarrying},
+      {"Dashing", qsl_Script_PlayerStateDashing},
+      {"Scripted", qsl_Script_PlayerStateScripted},
+  };
+  const Value ship = On(id_, iv::Parent);
+  for (const auto& c : cases) {
+    InState(c.state, false);
+    On(id_, iv::Parent) = ship;
+    On(id_, iv::CarriedObject) = body;
+    On(body, iv::Carrier) = id_;
+    On(id_, iv::ScriptedSignal) = std::string(c.state) == "Scripted" ? 1 : 0;
+    On(id_, iv::ScriptedDelayRemaining) = 1;  // the scene still waits
+    Frame();
+    On(id_, iv::Parent) = id_;  // a thing without a parent is its own
+    Do(c.script);
+    EXPECT_EQ(Requested(), "Floating") << c.state;
+  }
+}
+
+// Entering the dash puts on the weapon's own dashing torso animation.
+TEST_F(DashingTest, EnteringPutsOnTheWeaponsDashingAnimation) {
+  On(weapon_, iv::TorsoDashAnim) = "Console";
+  Run(qsl_Script_SetTorsoAnim, {"Casual_Idle1"}, Lookup(id_));
+  Start();
+  EXPECT_EQ(Animation(id_), "Console");
+}
+
+// Mid-dash, each signal moves the character on to its state, one signal at a time.
+TEST_F(DashingTest, EachSignalEndsTheDashInItsState) {
+  CInstance* console = Make(oComputerModule);
+  const Value body = GuardAt(Get(iv::Fore) + 300, Get(iv::Starboard), "Carried");
+  const struct {
+    InstanceSlot slot;
+    Value value;
+    const char* state;
+  } cases[] = {
+      {iv::Resting, 1, "Resting"},          {iv::Controlling, console->id, "Controlling"},
+      {iv::CarriedObject, body, "Carrying"}, {iv::Teleported, 1, "Free"},
+      {iv::Ejected, 1, "Floating"},         {iv::Sucking, 1, "Sucking"},
+  };
+  for (const auto& c : cases) {
+    Start();
+    On(id_, c.slot) = c.value;
+    Dash();
+    EXPECT_EQ(Requested(), c.state) << c.state;
+    for (InstanceSlot s : {iv::Resting, iv::Teleported, iv::Ejected, iv::Sucking}) On(id_, s) = 0;
+    On(id_, iv::Controlling) = oNoone;
+    On(id_, iv::CarriedObject) = oNoone;
+  }
+}
+
+// Walking free or carrying a body, the character picks up loot it touches in the state's own step.
+TEST_F(PlayerStatesTest, WalkingFreeOrCarryingPicksUpTouchingLoot) {
+  const Value body = GuardAt(Get(iv::Fore) + 300, Get(iv::Starboard), "Carried");
+  const struct {
+    const char* state;
+    ScriptFunction script;
+  } cases[] = {{"Free", qsl_Script_PlayerStateFree}, {"Carrying", qsl_Script_PlayerStateCarrying}};
+  for (const auto& c : cases) {
+    InState(c.state, false);
+    On(id_, iv::CarriedObject) = body;
+    On(body, iv::Carrier) = id_;
+    CInstance* loot = Make(oLootMoney, static_cast<float>(Get(bv::x)), static_cast<float>(Get(bv::y)));
+    On(loot->id, iv::Parent) = On(id_, iv::Parent);
+    On(loot->id, iv::Radius) = 3;
+    On(loot->id, iv::ForSale) = 0;
+    On(loot->id, iv::Collected) = 0;
+    Step(c.script);
+    EXPECT_EQ(On(loot->id, iv::Collected).Real(), 1) << c.state;
+    Run(qsl_Script_DestroyInstance, {}, loot);
+  }
+}
+
 }  // namespace

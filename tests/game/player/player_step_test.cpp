@@ -277,4 +277,19 @@ TEST_F(PlayerFreeTest, ASwingEndsOnItsLastFrameOrAMoveOrAHit) {
   }
 }
 
+// Each step hands the control lock asked for on to the next step and moves the animation on.
+TEST_F(PlayerStepTest, EachStepTakesUpTheControlLockAskedForAndMovesTheAnimation) {
+  On(id_, iv::State) = "Dancing";
+  On(id_, iv::NewState) = "Dancing";
+  On(id_, iv::PlayerNextControlLock) = 3;
+  On(id_, iv::PlayerControlLock) = -1;
+  On(id_, iv::TorsoFrame) = 0;
+  On(id_, iv::LegFrame) = 0;
+  Step();
+  EXPECT_EQ(Get(iv::PlayerControlLock), 3);
+  EXPECT_EQ(Get(iv::PlayerNextControlLock), -1);
+  EXPECT_GT(Get(iv::TorsoFrame), 0);
+  EXPECT_GT(Get(iv::LegFrame), 0);
+}
+
 }  // namespace

@@ -174,4 +174,26 @@ TEST_F(PodSpecialTest, TheRetrievalFieldLeavesAPilotWhoIsNotAdriftAlone) {
   EXPECT_TRUE(CallsOf("UnlockAchievement").empty());
 }
 
+// Each special pod names its action on the use control's tip while it flies; the standard pod
+// offers none.
+TEST_F(PodSpecialTest, EachKindNamesItsActionOnTheUseTip) {
+  const struct {
+    int type;
+    const char* tip;
+  } cases[] = {{2, "Teleport to nearest airlock"}, {1, "Toggle Coldfire drive"}, {3, "Personnel retrieval field"},
+               {0, ""}};
+  const Value controls = On(oControls, bv::id);
+  const Value use = On(controls, iv::Use);
+  for (const auto& c : cases) {
+    Kind(c.type);
+    On(controls, iv::ControlTipText)[use] = "";
+    On(controls, iv::ControlApplies)[use] = 0;
+    Step(false);
+    EXPECT_EQ(Value(On(controls, iv::ControlTipText)[use]).Text(), c.tip) << c.type;
+    if (c.type != 0) {
+      EXPECT_EQ(Value(On(controls, iv::ControlApplies)[use]).Real(), 1) << c.type;
+    }
+  }
+}
+
 }  // namespace

@@ -103,4 +103,16 @@ TEST_F(BlackBoxTest, WithoutTheBoxNothingIsLogged) {
   EXPECT_TRUE(host_.Calls("draw_text").empty());
 }
 
+TEST_F(BlackBoxTest, TheCreationGivesEveryFieldItsFirstValue) {
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } numbers[] = {{iv::BlackBoxCount, 1}, {iv::ShowFullLog, 0}, {iv::ShowLogCount, 0}, {iv::StandardShowTime, 4}};
+  for (const auto& n : numbers) {
+    const Value v = On(box_->id, n.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(n.slot);
+    EXPECT_EQ(v.Real(), n.value) << "slot " << static_cast<int>(n.slot);
+  }
+}
+
 }  // namespace

@@ -219,4 +219,22 @@ TEST_F(DebugLogTest, AnUnwantedLineLeavesEveryOverlayWatchingWorkshop) {
   }
 }
 
+// Every field the reset gives, each read as a number or a text.
+TEST_F(DebugLogTest, CreateEventGivesEveryFieldItsFirstValue) {
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } numbers[] = {{iv::DebugCountMax, 10000}, {iv::DebugCount, 0}, {iv::DebugRepeatedLineCount, 0},
+                 {iv::DebugScroll, 0},       {iv::ThingToDebug, oNoone}};
+  for (const auto& n : numbers) {
+    const Value v = On(debug_->id, n.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(n.slot);
+    EXPECT_EQ(v.Real(), n.value) << "slot " << static_cast<int>(n.slot);
+  }
+  for (InstanceSlot s : {iv::DebugChannel, iv::DebugLastLine}) EXPECT_TRUE(Value(On(debug_->id, s)).IsString());
+  EXPECT_EQ(On(debug_->id, iv::DebugLastLine).Text(), "");
+  EXPECT_TRUE(Line(10000).IsString());
+  EXPECT_EQ(Line(10000).Text(), "");
+}
+
 }  // namespace

@@ -30,8 +30,11 @@ TEST_F(TutorialControllerTest, CreationStartsWithNoTutorialAndAPauseAllowed) {
     EXPECT_EQ(On(id, s).Real(), oNoone);
   for (InstanceSlot s : {iv::Progress, iv::LogoAlpha, iv::DialogueIndex, iv::DialogueTop, iv::SlideProgress,
                          iv::SecondsFastForwarding, iv::InitialDistanceToHome, iv::PracticeCompleteSignal,
-                         iv::UseMaxWidth})
-    EXPECT_EQ(On(id, s).Real(), 0);
+                         iv::UseMaxWidth}) {
+    // A number as well: a field the creation left unset reads as 0 but is no number.
+    EXPECT_TRUE(Value(On(id, s)).IsNumber()) << static_cast<int>(s);
+    EXPECT_EQ(On(id, s).Real(), 0) << static_cast<int>(s);
+  }
   EXPECT_EQ(On(id, iv::xScale).Real(), Value(On(id, bv::view_wport)[0]).Real() / 2);
   EXPECT_EQ(On(id, iv::yScale).Real(), Value(On(id, bv::view_hport)[0]).Real() / 2);
   EXPECT_GT(On(id, iv::xScale).Real(), 0);

@@ -276,4 +276,36 @@ TEST_F(LiberationWarningTest, TheWarningNamesTheFactionOrTheWholeNebula) {
             "and there will be no more missions.");
 }
 
+// Both creations as they leave their fields, each read as a number or a text, the menu in the
+// message's mode with the mode before kept by the report.
+TEST_F(LiberationMessageTest, EachMessagesCreationGivesEveryFieldItsFirstValue) {
+  CInstance* report = Make(oLiberationMessage);
+  Run(qsl_Object_oLiberationMessage_Create_0, {}, report);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Liberation Message");
+  EXPECT_EQ(On(report->id, iv::PreviousMenuMode).Text(), "Inventory");
+  SetMenu(iv::Mode, "Game");
+  CInstance* client = Make(oClientUnlockMessage);
+  Run(qsl_Object_oClientUnlockMessage_Create_0, {}, client);
+  EXPECT_EQ(Menu(iv::Mode).Text(), "Liberation Message");
+  const struct {
+    CInstance* in;
+    InstanceSlot slot;
+    double value;
+  } numbers[] = {
+      {report, iv::SecondsShown, 0},     {report, iv::StationToLiberate, oNoone}, {report, iv::FinalStation, 0},
+      {report, iv::SlideInTime, 0.4},    {report, iv::UnlockColour, 16777215},
+      {client, iv::SecondsShown, 0},     {client, iv::SlideInTime, 0.4},          {client, iv::UnlockColour, 16777215},
+  };
+  for (const auto& n : numbers) {
+    const Value v = On(n.in->id, n.slot);
+    EXPECT_TRUE(v.IsNumber()) << n.in->object_index << " slot " << static_cast<int>(n.slot);
+    EXPECT_DOUBLE_EQ(v.Real(), n.value) << n.in->object_index << " slot " << static_cast<int>(n.slot);
+  }
+  for (const auto& [in, slot] : {std::pair{report, iv::UnlockHeader}, std::pair{report, iv::UnlockText},
+                                 std::pair{client, iv::UnlockHeader}}) {
+    EXPECT_TRUE(Value(On(in->id, slot)).IsString()) << in->object_index << " slot " << static_cast<int>(slot);
+    EXPECT_EQ(On(in->id, slot).Text(), "") << in->object_index << " slot " << static_cast<int>(slot);
+  }
+}
+
 }  // namespace

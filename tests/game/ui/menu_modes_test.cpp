@@ -251,4 +251,46 @@ TEST_F(MenuModesTest, TheScrollLockLastsOnlyWhileTheInventoryStaysOpen) {
   EXPECT_EQ(Menu(iv::InventoryScrollLock).Real(), 0);
 }
 
+// Every variable of the menu's table with its start value, each read as a number or a text: a
+// field the creation left unset reads as neither.
+TEST_F(MenuModesTest, EveryVariableOfTheMenuStartsAtItsTablesValue) {
+  Global(gv::MenuDepth) = -321;
+  CInstance* fresh = Make(oMenu);
+  Run(qsl_Object_oMenu_Create_0, {}, fresh);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } numbers[] = {
+      {iv::GameRunning, 1},       {iv::HUD, 1},
+      {iv::TipsEnabled, 0},       {iv::QuitAfterSaving, 0},
+      {iv::ControlScrollPosition, 0}, {iv::DeathZoomTime, 1},
+      {iv::CursorTimer, 0},       {iv::SecondsToShowUpdateFor, 0},
+      {iv::SecondsSinceUpdateAppeared, 0}, {iv::LogoSprite, sLogo},
+      {iv::SecondsSinceEndGame, 0}, {iv::InventoryScrollLock, 0},
+      {iv::LegendsScrollY, 0},    {iv::LegendsMaxScroll, 0},
+      {iv::CharactersToDraw, 0},  {iv::ExtraCharacters, 0},
+      {iv::DebugPositionFore, 0}, {iv::DebugPositionStarboard, 0},
+      {iv::BlockListLeftScroll, 0}, {iv::BlockListRightScroll, 0},
+      {iv::UseHandleTipSeconds, 0},
+  };
+  for (const auto& n : numbers) {
+    const Value v = On(fresh->id, n.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(n.slot);
+    EXPECT_EQ(v.Real(), n.value) << "slot " << static_cast<int>(n.slot);
+  }
+  const struct {
+    InstanceSlot slot;
+    const char* text;
+  } texts[] = {
+      {iv::Mode, "Game"}, {iv::ResumeMode, "Game"}, {iv::SaveWarningResumeMode, "Menu"},
+      {iv::UpdateText, ""}, {iv::BlockListSelection, ""},
+  };
+  for (const auto& t : texts) {
+    const Value v = On(fresh->id, t.slot);
+    EXPECT_TRUE(v.IsString()) << "slot " << static_cast<int>(t.slot);
+    EXPECT_EQ(v.Text(), t.text) << "slot " << static_cast<int>(t.slot);
+  }
+  EXPECT_EQ(fresh->depth, -321);
+}
+
 }  // namespace

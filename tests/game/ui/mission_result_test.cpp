@@ -394,4 +394,29 @@ TEST_F(MissionResultTest, AVanishedMissionDrawsOnlyItsNotice) {
   EXPECT_TRUE(Drawn("draw_text").empty());
 }
 
+// The creation's fields, each read as a number or a text, and the menu put in the screen's mode.
+TEST_F(MissionResultTest, ACreatedScreenHoldsItsFirstValuesAndTakesTheMenusMode) {
+  On(oMenu, iv::Mode) = "Game";
+  CInstance* screen = Make(oMissionEndScreen);
+  Run(qsl_Object_oMissionEndScreen_Create_0, {}, screen);
+  const Value id = screen->id;
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } numbers[] = {
+      {iv::SecondsShown, 0},          {iv::BonusPay, -1},           {iv::ThisMissionsLiberationProgress, 0},
+      {iv::SecondsSinceAppearing, 0}, {iv::LiberationBarStartTime, 0}, {iv::SecondsToSlideIn, 0.4},
+  };
+  for (const auto& n : numbers) {
+    const Value v = On(id, n.slot);
+    EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(n.slot);
+    EXPECT_DOUBLE_EQ(v.Real(), n.value) << "slot " << static_cast<int>(n.slot);
+  }
+  EXPECT_TRUE(Value(On(id, iv::BonusText)).IsString());
+  EXPECT_EQ(On(id, iv::BonusText).Text(), "");
+  EXPECT_EQ(On(id, iv::PreviousMenuMode).Text(), "Game");
+  EXPECT_EQ(On(id, iv::MyMenuMode).Text(), "Mission End Screen");
+  EXPECT_EQ(On(oMenu, iv::Mode).Text(), "Mission End Screen");
+}
+
 }  // namespace

@@ -22,6 +22,9 @@ TEST_F(TipsTest, TheTableHoldsEveryTipInOrderUnlearnedWithTheRetiredKeysOnTheNoT
   Run(qsl_Object_oTips_Create_0, {}, tips);  // the create event builds the table
   const Value id = tips->id;
   ASSERT_EQ(On(id, iv::TipCount).Real(), 37);
+  // The list starts at its top: a number, not a field left unset.
+  EXPECT_TRUE(Value(On(id, iv::TipScroll)).IsNumber());
+  EXPECT_EQ(On(id, iv::TipScroll).Real(), 0);
   for (int i = 0; i < 37; ++i) {
     EXPECT_EQ(On(id, iv::TipEnabled)[i].Real(), 1) << i;
     EXPECT_EQ(On(id, iv::TipProgress)[i].Real(), 0) << i;
