@@ -229,6 +229,12 @@ class LazyDevice : public PassThroughDevice {
     int64_t LazyDevice::*counted = nullptr;
   };
   static const Pass kPasses[];
+  // Each hook's passes, in the list's order, made once from kPasses: a call is offered only to the
+  // passes that have work at that point, not to every entry of the list.
+  struct Hooked {
+    std::vector<const Pass*> atDraw, marks, plan, before, hands, follows, after;
+  };
+  static const Hooked& HookedPasses();
   // A rule over the draw's facts alone, which leaves it out when it holds.
   template <bool (*Rule)(const DrawFacts&)>
   bool LeftOutWhen(DrawStep& step);

@@ -181,7 +181,7 @@ void ReuseDevice::RunHeld() {
 ReuseDevice::Name ReuseDevice::StateName() {
   if (!stateDirty_) return stateName_;
   Namer n;
-  for (const auto& [state, value] : renderStates_.All()) n.Add(uint64_t(state) << 32 | value);
+  renderStates_.ForEach([&](uint32_t state, uint32_t value) { n.Add(uint64_t(state) << 32 | value); });
   n.Add(0x51);
   for (const auto& [key, value] : samplers_) n.Add(uint64_t(key.first) << 48 | uint64_t(key.second) << 32 | value);
   n.Add(0x52);
