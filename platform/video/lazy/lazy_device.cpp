@@ -34,7 +34,9 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 // passes left of it), and each `follows`; each `after` once they are all handed on. A pass that
 // needs another's decision comes after it. A pass that leaves out pixels of what is handed on that
 // a still picture's course would be weighed by must be counted so by the reuse device in front too
-// (which decides by what reaches the renderer), and says so at its entry.
+// (which decides by what reaches the renderer), and says so at its entry. The device runs each hook
+// over the passes that have it only (HookedPasses, made once from this list in its order), so a
+// call costs nothing at a pass with no work there.
 const LazyDevice::Pass LazyDevice::kPasses[] = {
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
@@ -197,7 +199,7 @@ void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
 }
 
 bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h) {
-  for (const Pass* pass : HookedPasses().hands) {
+  for (const Pass* pass : hooked_.hands) {
     const HandedAs handed = (this->*pass->hands)(call, h);
     if (handed == HandedAs::kNotMine) continue;
     if (handed == HandedAs::kNothing) return false;
@@ -213,14 +215,14 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
 }
 
 void LazyDevice::FollowHandedOn(const KeptCall& call) {
-  for (const Pass* pass : HookedPasses().follows) (this->*pass->follows)(call);
+  for (const Pass* pass : hooked_.follows) (this->*pass->follows)(call);
 }
 
 void LazyDevice::Submit(size_t end) {
   if (end == 0) return;
   HandOn h;
   h.end = end;
-  const Hooked& hooked = HookedPasses();
+  const Hooked& hooked = hooked_;
   for (const Pass* pass : hooked.plan) (this->*pass->plan)(h);
   for (size_t i = 0; i < end; ++i) {
     KeptCall& call = calls_[i];
@@ -697,7 +699,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
   } giveBack{step, this};
   const DrawFacts& facts = step.facts;
-  const Hooked& hooked = HookedPasses();
+  const Hooked& hooked = hooked_;
   for (const Pass* pass : hooked.atDraw) {
     if ((this->*pass->atDraw)(step)) continue;
     ++leftOut_;

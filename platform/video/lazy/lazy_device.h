@@ -325,6 +325,7 @@ class LazyDevice : public PassThroughDevice {
   void HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to);
   void HandedUpload(const VideoTexture* texture);
 
+  const Hooked& hooked_ = HookedPasses();
   bool presentsShown_, wholeFrames_;
   Quads quads_;
   // The calls kept and the one store of their draws' vertices and declared quads, each kept in

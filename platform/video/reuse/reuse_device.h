@@ -22,7 +22,8 @@
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
 // A held call is kept as a plain record of what the call is and its arguments (call_record.h); a
 // call not held, which is nearly every call of a moving frame, goes on to the device behind as it
-// came, with no record made of it.
+// came, with no record made of it: the device names and weighs it first and then hands it on once,
+// so a draw's vertices pass through this device a single time.
 #pragma once
 #include <array>
 #include <cstdint>
