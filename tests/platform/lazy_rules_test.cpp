@@ -791,6 +791,48 @@ TEST(LazyRules, ASurfacesKnownOpaquePartsAreTheLargestRectanglesOfWholeBlocks) {
   EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), (std::vector<PixelRect>{{0, 0, 64, 64}}));
 }
 
+TEST(LazyRules, AMarkOverTheWholeSurfaceReplacesWhatPartsWereKnown) {
+  // Each starting mask, then a mark over the whole surface (or past it, cut to it), then what a
+  // part mark after it leaves: the whole mark must leave no bit of the parts marked before it.
+  struct Case {
+    const char* what;
+    std::function<void(DrawnOpacity&)> before;
+    PixelRect whole;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {"parts opaque, then all unknown", [](DrawnOpacity& m) { m.Set({8, 8, 40, 24}); }, {0, 0, 64, 64}, false},
+      {"parts unknown of all opaque, then all opaque",
+       [](DrawnOpacity& m) {
+         m.Fill(true);
+         m.Unset({8, 8, 40, 24});
+       },
+       {0, 0, 64, 64}, true},
+      {"a mark past the surface's edges", [](DrawnOpacity& m) { m.Set({0, 0, 8, 64}); }, {-4, -4, 80, 80}, false},
+      {"nothing known, then all opaque", [](DrawnOpacity&) {}, {0, 0, 64, 64}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DrawnOpacity mask(64, 64);
+    c.before(mask);
+    (void)mask.LargestOpaque({0, 0, 64, 64}, 3);  // an answer kept from before the mark
+    if (c.opaque) mask.Set(c.whole);
+    else mask.Unset(c.whole);
+    EXPECT_EQ(mask.AllOpaque(0, 0, 64, 64), c.opaque);
+    EXPECT_EQ(mask.AllOpaque(8, 8, 40, 24), c.opaque);
+    EXPECT_EQ(mask.AllOpaque(0, 0, 1, 1), c.opaque);
+    const std::vector<PixelRect> all = c.opaque ? std::vector<PixelRect>{{0, 0, 64, 64}} : std::vector<PixelRect>{};
+    EXPECT_EQ(mask.LargestOpaque({0, 0, 64, 64}, 3), all);
+    // A part marked the other way after it changes that part alone.
+    if (c.opaque) mask.Unset({16, 16, 24, 20});
+    else mask.Set({16, 16, 24, 20});
+    EXPECT_EQ(mask.AllOpaque(16, 16, 24, 20), !c.opaque);
+    EXPECT_EQ(mask.AllOpaque(8, 8, 16, 24), c.opaque);
+    EXPECT_EQ(mask.AllOpaque(24, 8, 40, 24), c.opaque);
+    EXPECT_EQ(mask.AllOpaque(0, 20, 64, 64), c.opaque);
+  }
+}
+
 TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSource) {
   struct Case {
     const char* what;

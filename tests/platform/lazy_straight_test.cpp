@@ -140,6 +140,15 @@ TEST(LazyStraight, ASurfaceCopiedWholeOntoTheBackBufferIsDrawnThereWhenNothingEl
          f.Target(other), f.ClearWhole(), f.Small(w), f.Target(nullptr), f.lazy.Flush();
        },
        1, 1},
+      // The world's old pixels are still read once its clear is kept: they are made before the read.
+      {"the world sampled by the next frame, then cleared",
+       [](StraightFixture& f, VideoTexture* w) {
+         f.Frame(w, [&] { f.Small(); });
+         VideoTexture* other = f.Surface();
+         f.Target(other), f.ClearWhole(), f.Small(w), f.Target(w), f.ClearWhole(), f.Large();
+         f.Target(nullptr), f.lazy.Flush();
+       },
+       1, 1},
       {"the world drawn over, not cleared, by the next frame",
        [](StraightFixture& f, VideoTexture* w) { f.Frame(w, [&] { f.Small(); }), f.Target(w), f.Small(), f.Target(nullptr), f.lazy.Flush(); },
        1, 1},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -46,6 +47,7 @@ struct Look {
   uint32_t galaxy = 0xFF00FF00u;  // what the galaxy surface is drawn with
   bool galaxyOverdrawn = false;   // drawn over what it held, without a clear
   bool depthTested = false;       // the backdrop tests depth
+  bool backdropFromBuffer = false;  // the backdrop drawn from a vertex buffer holding its vertices
 };
 
 struct Fixture {
@@ -53,6 +55,7 @@ struct Fixture {
   std::unique_ptr<ReuseDevice> reuse = std::make_unique<ReuseDevice>(&inner);
   VideoVertexLayout layout = RoomVertexLayout();
   VideoTexture *map = nullptr, *galaxy = nullptr, *pages = nullptr;
+  VideoVertexBuffer* buffer = nullptr;
   int frame = 0;
 
   Fixture() {
@@ -61,14 +64,27 @@ struct Fixture {
     pages = reuse->CreateTexture(8, 8, VFMT_A8R8G8B8, false);
     Upload(0xFF808080u);
   }
+  ~Fixture() {
+    if (buffer && reuse) reuse->DestroyVertexBuffer(buffer);
+  }
   void Upload(uint32_t texel) {
     std::vector<uint32_t> px(64, texel);
     reuse->UpdateTexture(pages, 0, 0, 0, 8, 8, px.data(), 32);
   }
+  static std::array<Vertex, 6> QuadVertices(float x0, float y0, float x1, float y1, uint32_t colour) {
+    return {{{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x0, y1, 0, colour, 0, 1},
+             {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}}};
+  }
   void Quad(float x0, float y0, float x1, float y1, uint32_t colour) {
-    const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x0, y1, 0, colour, 0, 1},
-                         {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}};
-    reuse->DrawUser(VPT_TRIANGLELIST, 2, q, layout);
+    reuse->DrawUser(VPT_TRIANGLELIST, 2, QuadVertices(x0, y0, x1, y1, colour).data(), layout);
+  }
+  // The same quad drawn from a vertex buffer that holds its vertices.
+  void BufferQuad(float x0, float y0, float x1, float y1, uint32_t colour) {
+    const std::array<Vertex, 6> q = QuadVertices(x0, y0, x1, y1, colour);
+    const int bytes = static_cast<int>(sizeof(Vertex) * q.size());
+    if (!buffer) buffer = reuse->CreateVertexBuffer(bytes, false);
+    reuse->UploadVertexBuffer(buffer, 0, q.data(), bytes);
+    reuse->DrawVertexBuffer(VPT_TRIANGLELIST, 2, buffer, 0, layout);
   }
   void Target(VideoTexture* t) {
     reuse->SetRenderTarget(0, t);
@@ -97,7 +113,8 @@ struct Fixture {
     reuse->Clear(VCLEAR_TARGET | VCLEAR_ZBUFFER, 0xFF000000u, 1, 0);
     Transforms(look.panX, look.zoom);
     reuse->SetRenderState(VRS_ZENABLE, look.depthTested ? 1 : 0);
-    Quad(0, 0, kSize, kSize, look.fade << 24 | 0x202020);
+    if (look.backdropFromBuffer) BufferQuad(0, 0, kSize, kSize, look.fade << 24 | 0x202020);
+    else Quad(0, 0, kSize, kSize, look.fade << 24 | 0x202020);
     reuse->SetRenderState(VRS_ZENABLE, 0);
     reuse->SetTexture(0, pages);
     Quad(0, 0, kSize, kSize, 0xFFFFFFFFu);
@@ -145,6 +162,10 @@ TEST(ReuseDevice, AStillMapIsDrawnOnceAndAgainOnEachChange) {
       {"the galaxy surface redrawn after a clear, differently", {.galaxy = 0xFF0000FFu}, {kWhole, 4, kReused}, kWhole},
       // Its contents are new every frame: what samples it is drawn every frame.
       {"the galaxy surface drawn over without a clear", {.galaxyOverdrawn = true}, {kWhole, 4, 4}, 4},
+      // The same vertices drawn from a buffer are another call: the backdrop changed (a draw fewer
+      // of vertices lent with the call in those frames).
+      {"the backdrop drawn from a vertex buffer of the same vertices", {.backdropFromBuffer = true},
+       {kWhole - 1, kWhole - 1, kReused}, kWhole},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);

@@ -17,6 +17,8 @@ void DrawnOpacity::Fill(bool opaque) {
 void DrawnOpacity::Mark(const PixelRect& r, bool opaque) {
   const int x0 = std::max(r[0], 0), y0 = std::max(r[1], 0), x1 = std::min(r[2], width_), y1 = std::min(r[3], height_);
   if (x0 >= x1 || y0 >= y1) return;
+  // The whole target (a draw or a copy over all of it, the commonest mark): what a fill leaves.
+  if (x0 == 0 && y0 == 0 && x1 == width_ && y1 == height_) return Fill(opaque);
   ++changes_;
   filled_ = -1;
   const bool across = x0 == 0 && x1 == width_;

@@ -34,7 +34,9 @@ bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 // passes left of it), and each `follows`; each `after` once they are all handed on. A pass that
 // needs another's decision comes after it. A pass that leaves out pixels of what is handed on that
 // a still picture's course would be weighed by must be counted so by the reuse device in front too
-// (which decides by what reaches the renderer), and says so at its entry.
+// (which decides by what reaches the renderer), and says so at its entry. The device runs each hook
+// over the passes that have it only (HookedPasses, made once from this list in its order), so a
+// call costs nothing at a pass with no work there.
 const LazyDevice::Pass LazyDevice::kPasses[] = {
     {.name = "what nothing saw left out", .plan = &LazyDevice::WorkOutLive},
     {.name = "a blend that changes nothing", .atDraw = &LazyDevice::LeftOutWhen<Rule_BlendChangesNothing>},
@@ -55,6 +57,23 @@ const LazyDevice::Pass LazyDevice::kPasses[] = {
      .after = &LazyDevice::AfterSurfaceCopy},
     {.name = "the clear box", .hands = &LazyDevice::HandOnClearBoxed, .follows = &LazyDevice::FollowForClearBox},
 };
+
+const LazyDevice::Hooked& LazyDevice::HookedPasses() {
+  static const Hooked hooked = [] {
+    Hooked h;
+    for (const Pass& pass : kPasses) {
+      if (pass.atDraw) h.atDraw.push_back(&pass);
+      if (pass.marks) h.marks.push_back(&pass);
+      if (pass.plan) h.plan.push_back(&pass);
+      if (pass.before) h.before.push_back(&pass);
+      if (pass.hands) h.hands.push_back(&pass);
+      if (pass.follows) h.follows.push_back(&pass);
+      if (pass.after) h.after.push_back(&pass);
+    }
+    return h;
+  }();
+  return hooked;
+}
 
 LazyDevice::LazyDevice(VideoDevice* inner, bool presentsShown, bool wholeFrames, Quads quads)
     : PassThroughDevice(inner), presentsShown_(presentsShown), wholeFrames_(wholeFrames), quads_(quads) {
@@ -180,9 +199,8 @@ void LazyDevice::NoteOpacity(const DrawFacts* facts, bool keepsFullAlpha) {
 }
 
 bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>* visible, HandOn& h) {
-  for (const Pass& pass : kPasses) {
-    if (!pass.hands) continue;
-    const HandedAs handed = (this->*pass.hands)(call, h);
+  for (const Pass* pass : hooked_.hands) {
+    const HandedAs handed = (this->*pass->hands)(call, h);
     if (handed == HandedAs::kNotMine) continue;
     if (handed == HandedAs::kNothing) return false;
     FollowHandedOn(call);
@@ -197,23 +215,21 @@ bool LazyDevice::HandOnShown(const KeptCall& call, const std::vector<PixelRect>*
 }
 
 void LazyDevice::FollowHandedOn(const KeptCall& call) {
-  for (const Pass& pass : kPasses)
-    if (pass.follows) (this->*pass.follows)(call);
+  for (const Pass* pass : hooked_.follows) (this->*pass->follows)(call);
 }
 
 void LazyDevice::Submit(size_t end) {
   if (end == 0) return;
   HandOn h;
   h.end = end;
-  for (const Pass& pass : kPasses)
-    if (pass.plan) (this->*pass.plan)(h);
+  const Hooked& hooked = hooked_;
+  for (const Pass* pass : hooked.plan) (this->*pass->plan)(h);
   for (size_t i = 0; i < end; ++i) {
     KeptCall& call = calls_[i];
     const bool pixels = call.reach == Reach::kPixels;
     std::vector<std::array<int, 4>> visible;
     const bool run = !pixels || Shown(call, &visible);
-    for (const Pass& pass : kPasses)
-      if (pass.before) (this->*pass.before)(h, i, run);
+    for (const Pass* pass : hooked.before) (this->*pass->before)(h, i, run);
     if (!run) {
       if (!call.skip) KeptCall_ReplayUnseen(call, inner_);
     } else if (HandOnShown(call, visible.empty() ? nullptr : &visible, h)) {  // hidden in part: within what is left
@@ -222,8 +238,7 @@ void LazyDevice::Submit(size_t end) {
       ++leftOut_;
     }
   }
-  for (const Pass& pass : kPasses)
-    if (pass.after) (this->*pass.after)(h);
+  for (const Pass* pass : hooked.after) (this->*pass->after)(h);
   DropHandedOn(end);
   firstSerial_ += static_cast<int64_t>(end);
   keptBytes_ = 0;
@@ -684,10 +699,11 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     ~GiveBack() { step.facts.ExchangeSpace(&device->pointsSpace_, &device->wsSpace_); }
   } giveBack{step, this};
   const DrawFacts& facts = step.facts;
-  for (const Pass& pass : kPasses) {
-    if (!pass.atDraw || (this->*pass.atDraw)(step)) continue;
+  const Hooked& hooked = hooked_;
+  for (const Pass* pass : hooked.atDraw) {
+    if ((this->*pass->atDraw)(step)) continue;
     ++leftOut_;
-    if (pass.counted) ++(this->*pass.counted);
+    if (pass->counted) ++(this->*pass->counted);
     return true;
   }
   keptBytes_ += call.vertexBytes + call.draw.cellRects.size() * sizeof(PixelRect);
@@ -701,8 +717,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
   if (calls_.empty()) return true;
   step.call = &calls_.back();
   step.call->hideable = true;
-  for (const Pass& pass : kPasses)
-    if (pass.marks) (this->*pass.marks)(step);
+  for (const Pass* pass : hooked.marks) (this->*pass->marks)(step);
   return true;
 }
 

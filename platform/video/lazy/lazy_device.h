@@ -229,6 +229,12 @@ class LazyDevice : public PassThroughDevice {
     int64_t LazyDevice::*counted = nullptr;
   };
   static const Pass kPasses[];
+  // Each hook's passes, in the list's order, made once from kPasses: a call is offered only to the
+  // passes that have work at that point, not to every entry of the list.
+  struct Hooked {
+    std::vector<const Pass*> atDraw, marks, plan, before, hands, follows, after;
+  };
+  static const Hooked& HookedPasses();
   // A rule over the draw's facts alone, which leaves it out when it holds.
   template <bool (*Rule)(const DrawFacts&)>
   bool LeftOutWhen(DrawStep& step);
@@ -319,6 +325,7 @@ class LazyDevice : public PassThroughDevice {
   void HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to);
   void HandedUpload(const VideoTexture* texture);
 
+  const Hooked& hooked_ = HookedPasses();
   bool presentsShown_, wholeFrames_;
   Quads quads_;
   // The calls kept and the one store of their draws' vertices and declared quads, each kept in

@@ -181,7 +181,7 @@ void ReuseDevice::RunHeld() {
 ReuseDevice::Name ReuseDevice::StateName() {
   if (!stateDirty_) return stateName_;
   Namer n;
-  for (const auto& [state, value] : renderStates_.All()) n.Add(uint64_t(state) << 32 | value);
+  renderStates_.ForEach([&](uint32_t state, uint32_t value) { n.Add(uint64_t(state) << 32 | value); });
   n.Add(0x51);
   for (const auto& [key, value] : samplers_) n.Add(uint64_t(key.first) << 48 | uint64_t(key.second) << 32 | value);
   n.Add(0x52);
@@ -301,13 +301,19 @@ double ReuseDevice::Covered(int primitiveType, const uint8_t* vertices, int coun
   return total;
 }
 
-template <typename M>
-void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
-                            const M& made) {
+template <typename RecordFn>
+bool ReuseDevice::HeldBehind(const RecordFn& record) {
+  if (!Holding()) return false;
+  held_.push_back(Held{record(), nullptr, false});
+  return true;
+}
+
+template <typename RecordFn>
+bool ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
+                            const RecordFn& record) {
   if (!target || !target->renderTarget) {
     if (target) target->contents = Fresh();
-    SendOrHold(made);
-    return;
+    return HeldBehind(record);
   }
   Course& c = target->course;
   if (wholeClear) {
@@ -329,10 +335,7 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
     target->contents = next.Done();
   }
   if (c.open && tested) Read(target);
-  if (!c.open) {
-    SendOrHold(made);
-    return;
-  }
+  if (!c.open) return HeldBehind(record);
   const size_t i = c.calls.size();
   c.calls.push_back(call);
   c.covered.push_back((i ? c.covered[i - 1] : 0) + pixels);
@@ -340,30 +343,30 @@ void ReuseDevice::PixelCall(TextureFacts* target, const Name& call, double pixel
   const std::vector<Name>& cached = c.cache.calls;
   if (c.hold) {
     if (i < cached.size() && cached[i] == call && heldBytes_ < kMaxHeldBytes) {
-      held_.push_back(Held{made.Record(), c.hold, false});
+      held_.push_back(Held{record(), c.hold, false});
       c.matchesLast = matchesLast;
       if (i + 1 == cached.size()) {
         ReachCache(&c);
       }
-      return;
+      return true;
     }
     ReleaseAll();
   } else if (wholeClear && c.cache.texture && !cached.empty() && cached[0] == call) {
     c.hold = std::make_shared<Hold>();
     // The clear still runs, so that the target's earlier pixels are known gone to the devices under.
-    Call record = made.Record();
-    c.hold->instead = {record, Copy(c.cache.texture, target->self, target->width, target->height)};
+    Call first = record();
+    c.hold->instead = {first, Copy(c.cache.texture, target->self, target->width, target->height)};
     ++holding_;
-    held_.push_back(Held{std::move(record), c.hold, true});
+    held_.push_back(Held{std::move(first), c.hold, true});
     c.matchesLast = matchesLast;
     if (cached.size() == 1) {
       ReachCache(&c);
     }
-    return;
+    return true;
   }
   if (c.matchesLast && !matchesLast) Fill(target, i);
   c.matchesLast = matchesLast;
-  SendOrHold(made);
+  return HeldBehind(record);
 }
 
 // A held course that has come to the end of its cache: what it drew to here is what the cache
@@ -515,8 +518,7 @@ void ReuseDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stenc
   const bool allChannels = !mask.known || (mask.value & 15) == 15;
   // A clear is sent on even when the cache stands for it, so it saves nothing.
   const auto record = [&] { return call; };
-  PixelCall(target, n.Done(), 0, whole && allChannels, false,
-            Made{record, [&](VideoDevice* d) { d->Clear(flags, colour, z, stencil); }});
+  if (!PixelCall(target, n.Done(), 0, whole && allChannels, false, record)) inner_->Clear(flags, colour, z, stencil);
 }
 
 VideoTexture* ReuseDevice::CreateTexture(int width, int height, VideoFormat format, bool renderTarget) {
@@ -593,8 +595,8 @@ bool ReuseDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vid
   n.Add(uint64_t(hasFrom) << 1 | hasTo), n.Add(s.data(), sizeof s), n.Add(t.data(), sizeof t), n.Add(linear);
   const double pixels = hasTo ? double(std::abs(t[2] - t[0])) * std::abs(t[3] - t[1]) : double(to->width) * to->height;
   const auto record = [&] { return call; };
-  PixelCall(to, n.Done(), pixels, false, false,
-            Made{record, [&](VideoDevice* d) { d->StretchRect(source, sourceRect, dest, destRect, linear); }});
+  if (!PixelCall(to, n.Done(), pixels, false, false, record))
+    inner_->StretchRect(source, sourceRect, dest, destRect, linear);
   return true;
 }
 
@@ -665,33 +667,38 @@ bool ReuseDevice::DrawUser(int primitiveType, int primitiveCount, const void* ve
   const DrawQuads* quads = QuadFacts_Vet(declared, n, &vetted);
   const auto* bytes = static_cast<const uint8_t*>(vertices);
   const size_t size = static_cast<size_t>(n) * layout.stride;
+  // What this device makes of the draw is worked out first; then, unless a course holds it (copied
+  // into a record only then), it goes on once, as it came.
+  std::vector<bool> faded;
+  bool weighed = false;  // named and weighed as a call of a course (or held behind one)
   if (targets_[1] || targets_[2] || targets_[3]) {
     ReleaseAll();
     DrawnIntoSeveral();
-    return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
+  } else {
+    ReadSampled();
+    TextureFacts* target = TargetFacts(targets_[0]);
+    if (target || Holding()) {
+      weighed = true;
+      const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
+      double pixels = 0;
+      if (Weighed(target)) {
+        const std::vector<bool>* marks = FadedOf(primitiveType, n, layout, quads, &faded);
+        pixels = Covered(primitiveType, bytes, n, layout, marks);
+        // The device behind takes the decision with the draw (none faded where none is marked).
+        if (quads) vetted.faded = &faded;
+      }
+      const auto record = [&] {
+        Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
+                  .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
+        call.quads.Keep(quads);
+        return call;
+      };
+      if (Holding()) heldBytes_ += size;
+      if (PixelCall(target, name, pixels, false, DepthOrStencilTested(), record)) return true;
+    }
   }
-  ReadSampled();
-  TextureFacts* target = TargetFacts(targets_[0]);
-  if (!target && !Holding()) return inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
-  const Name name = DrawName(1, primitiveType, primitiveCount, bytes, size, layout);
-  std::vector<bool> faded;
-  double pixels = 0;
-  if (Weighed(target)) {
-    const std::vector<bool>* marks = FadedOf(primitiveType, n, layout, quads, &faded);
-    pixels = Covered(primitiveType, bytes, n, layout, marks);
-    // The device behind takes the decision with the draw (none faded where none is marked).
-    if (quads) vetted.faded = &faded;
-  }
-  const auto record = [&] {
-    Call call{.kind = CallKind::kDrawUser, .primitiveType = primitiveType, .primitiveCount = primitiveCount,
-              .layout = layout, .bytes = std::vector<uint8_t>(bytes, bytes + size)};
-    call.quads.Keep(quads);
-    return call;
-  };
-  if (Holding()) heldBytes_ += size;
-  PixelCall(target, name, pixels, false, DepthOrStencilTested(),
-            Made{record, [&](VideoDevice* d) { d->DrawUser(primitiveType, primitiveCount, vertices, layout, quads); }});
-  return true;
+  const bool drawn = inner_->DrawUser(primitiveType, primitiveCount, vertices, layout, quads);
+  return weighed || drawn;
 }
 
 VideoVertexBuffer* ReuseDevice::CreateVertexBuffer(int bytes, bool dynamic) {
@@ -743,8 +750,8 @@ bool ReuseDevice::DrawVertexBuffer(int primitiveType, int primitiveCount, VideoV
     return Call{.kind = CallKind::kDrawVertexBuffer, .byteOffset = byteOffset, .buffer = buffer,
                 .primitiveType = primitiveType, .primitiveCount = primitiveCount, .layout = layout};
   };
-  PixelCall(target, name, pixels, false, DepthOrStencilTested(),
-            Made{record, [&](VideoDevice* d) { d->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout); }});
+  if (!PixelCall(target, name, pixels, false, DepthOrStencilTested(), record))
+    inner_->DrawVertexBuffer(primitiveType, primitiveCount, buffer, byteOffset, layout);
   return true;
 }
 

@@ -22,7 +22,8 @@
 // bench/scenes' recording draw through it; the replay of a recorded scene does not.
 // A held call is kept as a plain record of what the call is and its arguments (call_record.h); a
 // call not held, which is nearly every call of a moving frame, goes on to the device behind as it
-// came, with no record made of it.
+// came, with no record made of it: the device names and weighs it first and then hands it on once,
+// so a draw's vertices pass through this device a single time.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -132,22 +133,13 @@ class ReuseDevice : public PassThroughDevice {
 
   // Runs a call now, or after what is held.
   void Emit(Call call);
-  // A call as it was made of this device, not yet recorded: only a call held behind a course on its
-  // way to a cache is copied into a record (Record); any other goes on to the inner device as it
-  // came (Send), its vertices and texels read where the caller lent them.
-  template <typename RecordFn, typename SendFn>
-  struct Made {
-    RecordFn record;
-    SendFn send;
-    Call Record() const { return record(); }
-    void Send(VideoDevice* device) const { send(device); }
-  };
-  // Sends the call on now, or records it to run after what is held.
-  template <typename M>
-  void SendOrHold(const M& made) {
-    if (Holding()) held_.push_back(Held{made.Record(), nullptr, false});
-    else made.Send(inner_);
-  }
+  // A call made of this device is copied into a record (`record`, which makes it) only when it is
+  // held, behind a course on its way to a cache or as part of one; any other goes on to the inner
+  // device as it came, once, its vertices and texels read where the caller lent them: the caller
+  // sends it on when these say it was not held.
+  // Records the call to run after what is held, when anything is: false when nothing is.
+  template <typename RecordFn>
+  bool HeldBehind(const RecordFn& record);
   bool Holding() const { return holding_ > 0; }
   // Every hold still pending is given up, and what is held runs in order.
   void ReleaseAll();
@@ -155,9 +147,12 @@ class ReuseDevice : public PassThroughDevice {
   Name Fresh();
   Name StateName();
   void Changed() { stateDirty_ = true; }
-  // A call that writes pixels into the target bound at slot 0 (or `dest` for a copy).
-  template <typename M>
-  void PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested, const M& made);
+  // A call that writes pixels into the target bound at slot 0 (or `dest` for a copy), as its
+  // target's course takes it: true when it was held (recorded by `record`), false when the caller
+  // is to send it on now.
+  template <typename RecordFn>
+  bool PixelCall(TextureFacts* target, const Name& call, double pixels, bool wholeClear, bool tested,
+                 const RecordFn& record);
   // Something reads what the target holds: its course can cache no further.
   void Read(TextureFacts* facts);
   void EndCourse(TextureFacts* facts);
