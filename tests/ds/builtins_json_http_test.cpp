@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <json-c/json.h>
 
 #include <chrono>
 #include <functional>
@@ -298,6 +299,41 @@ TEST_F(JsonBuiltinsTest, AMapThatHoldsItselfStopsAtTheNestingLimit) {
   ScriptValue_Release(&k);
   const std::string text = CallBuiltin("json_encode", {map}).Text();
   EXPECT_NE(std::string::npos, text.find("null"));
+}
+
+// A map or a list that holds itself, encoded from the top with no depth given: the top is depth
+// zero, so the cap's count of levels below the top is written whole and the next one is null.
+TEST_F(JsonBuiltinsTest, EitherTopHoldsTheCapsLevelsBelowItBeforeTheNull) {
+  for (const bool isList : {false, true}) {
+    SCOPED_TRACE(isList ? "list" : "map");
+    ScriptValue self;
+    json_object* json = nullptr;
+    if (isList) {
+      const int list = DS_List_Create();
+      ScriptValue_InitReal(&self, list);
+      DS_List_Get(list)->Add(&self);
+      DS_SetNestedMark(DS_List_Get(list)->GetItem(0), DS_MARK_LIST);
+      json = Json_FromList(DS_List_Get(list));
+    } else {
+      const int map = DS_Map_Create();
+      ScriptValue k;
+      ScriptValue_InitUndefined(&k);
+      ScriptValue_SetString(&k, "me");
+      ScriptValue_InitReal(&self, map);
+      DS_Map_Get(map)->Add(&k, &self);
+      DS_SetNestedMark(&DS_Map_Get(map)->Find(&k)->value, DS_MARK_MAP);
+      ScriptValue_Release(&k);
+      json = Json_FromMap(DS_Map_Get(map));
+    }
+    ASSERT_NE(nullptr, json);
+    int levels = 0;
+    for (json_object* at = json; at;) {
+      ++levels;
+      at = isList ? json_object_array_get_idx(at, 0) : json_object_object_get(at, "me");
+    }
+    EXPECT_EQ(JSON_MAX_NESTING + 1, levels);
+    json_object_put(json);
+  }
 }
 
 TEST_F(JsonBuiltinsTest, DecodeForms) {

@@ -2,6 +2,7 @@
 // damaged counts and offsets that end the load with their reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -144,7 +145,11 @@ struct LayerDamage {
   const char* name;
   std::function<void(LoadedContainer&)> damage;
   const char* reason;
+  int layer;  // the damaged entry in writing order; -1 for the list itself
 };
+
+// Ids of the layered room's entries in writing order (Backdrop, Actors, Twin, Assets, Ground).
+const int32_t kLayerIds[] = {3, 5, 9, 7, 40};
 
 class DamagedLayerData : public ::testing::TestWithParam<LayerDamage> {
  protected:
@@ -153,14 +158,31 @@ class DamagedLayerData : public ::testing::TestWithParam<LayerDamage> {
 };
 
 TEST_P(DamagedLayerData, EndsTheLoadWithItsReason) {
+  // A second layered room follows the damaged one.
+  GameDataDesc d = container::LayeredGame();
+  container::RoomDesc second = *d.rooms[0];
+  second.name = "rSecond";
+  second.instances.clear();
+  for (container::LayerDesc& layer : *second.layers) layer.id += 100;
+  d.rooms.push_back(second);
+  d.header.roomOrder = {0, 1};
   LoadedContainer loaded;
-  ASSERT_TRUE(loaded.Load(container::LayeredGame())) << GameData_LastError();
+  ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+  ASSERT_EQ(140, g_Layers.highestStoredLayerId);
   for (int32_t i = 0; i < RoomTable_Count(); ++i) Layer_FreeAll(RoomTable_Get(i));
+  Layer_ResetGlobals();  // the highest stored id starts again for the damaged load
   GetParam().damage(loaded);
   EXPECT_FALSE(loaded.LoadBytes(loaded.Bytes()));
   const std::string reason = GameData_LastError();
   EXPECT_NE(std::string::npos, reason.find(GetParam().reason)) << reason;
   EXPECT_NE(std::string::npos, reason.find("room 0")) << reason;
+  // The read stops at the damaged entry: no layer written after it is taken, in this room or in
+  // the one after it (whose layer ids are all above 100).
+  int32_t highest = 0;
+  for (int i = 0; i <= GetParam().layer; ++i) highest = std::max(highest, kLayerIds[i]);
+  EXPECT_LE(g_Layers.highestStoredLayerId, highest);
+  // Nothing of the refused container stays behind.
+  EXPECT_EQ(nullptr, RoomTable_Get(0));
 }
 
 // Layer entries in writing order: 0 Backdrop, 1 Actors, 2 Twin, 3 Assets, 4 Ground.
@@ -168,40 +190,40 @@ INSTANTIATE_TEST_SUITE_P(
     Loader, DamagedLayerData,
     ::testing::Values(
         LayerDamage{"ListOutside", [](LoadedContainer& l) { PutWord(l, LayeredRoomEntry(l) + 88, 0xFFFFFF00u); },
-                    "layer list runs past the container"},
+                    "layer list runs past the container", -1},
         LayerDamage{"ListCountHuge", [](LoadedContainer& l) { PutWord(l, LayerList(l), 0x40000000u); },
-                    "layer list runs past the container"},
+                    "layer list runs past the container", -1},
         LayerDamage{"EntryOutside", [](LoadedContainer& l) { PutWord(l, LayerList(l) + 4, 0xFFFFFFF0u); },
-                    "layer entry lies outside the container"},
+                    "layer entry lies outside the container", 0},
         LayerDamage{"NameOutside", [](LoadedContainer& l) { PutWord(l, LayerEntry(l, 0), 0x7FFFFFF0u); },
-                    "layer name lies outside the container"},
+                    "layer name lies outside the container", 0},
         LayerDamage{"InstanceCountHuge", [](LoadedContainer& l) { PutWord(l, LayerEntry(l, 1) + 36, 0x10000000u); },
-                    "instance list runs past the container"},
+                    "instance list runs past the container", 1},
         LayerDamage{"InstanceCountNegative", [](LoadedContainer& l) { PutWord(l, LayerEntry(l, 1) + 36, 0xFFFFFFFFu); },
-                    "instance list runs past the container"},
+                    "instance list runs past the container", 1},
         LayerDamage{"TileListOutside", [](LoadedContainer& l) { PutWord(l, LayerEntry(l, 3) + 36, 0xFFFFFFF0u); },
-                    "legacy tile list runs past the container"},
+                    "legacy tile list runs past the container", 3},
         LayerDamage{"TileEntryOutside",
                     [](LoadedContainer& l) {
                       const uint32_t list = ReadU32At(l.Bytes().data() + LayerEntry(l, 3) + 36);
                       PutWord(l, list + 4, static_cast<uint32_t>(l.Bytes().size()) - 8);
                     },
-                    "legacy tile list runs past the container"},
+                    "legacy tile list runs past the container", 3},
         LayerDamage{"SpriteCountHuge",
                     [](LoadedContainer& l) {
                       PutWord(l, ReadU32At(l.Bytes().data() + LayerEntry(l, 3) + 40), 0x7FFFFFFFu);
                     },
-                    "sprite list runs past the container"},
+                    "sprite list runs past the container", 3},
         LayerDamage{"SpriteNameOutside",
                     [](LoadedContainer& l) {
                       const uint32_t list = ReadU32At(l.Bytes().data() + LayerEntry(l, 3) + 40);
                       PutWord(l, ReadU32At(l.Bytes().data() + list + 4), 0x7FFFFFF0u);
                     },
-                    "sprite name lies outside the container"},
+                    "sprite name lies outside the container", 3},
         LayerDamage{"TilemapTooWide", [](LoadedContainer& l) { PutWord(l, LayerEntry(l, 4) + 40, 0x40000000u); },
-                    "tilemap cells run past the container"},
+                    "tilemap cells run past the container", 4},
         LayerDamage{"TilemapNegativeHeight", [](LoadedContainer& l) { PutWord(l, LayerEntry(l, 4) + 44, 0xFFFFFFFEu); },
-                    "tilemap cells run past the container"}),
+                    "tilemap cells run past the container", 4}),
     [](const ::testing::TestParamInfo<LayerDamage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 #include <cstdint>
 
@@ -214,6 +215,28 @@ TEST_F(RoundTrip, BackgroundsPathsScripts) {
   EXPECT_STREQ("scrOther", ScriptTable_GetName(2));
   EXPECT_STREQ("<undefined>", ScriptTable_GetName(1));
   EXPECT_EQ(2, ScriptTable_FindByName("scrOther"));
+}
+
+// Without compiled scripts or a CODE chunk a script entry's second word is its source text, and
+// the script names no code: its index is -1, whatever its place in the table.
+TEST(ScriptSources, ScriptsThatCarrySourceNameNoCode) {
+  container::GameDataDesc d = container::MinimalGame();
+  const char* const texts[] = {"return 1;", "", "show_debug_message(\"x\");"};
+  d.scripts.clear();
+  for (int i = 0; i < 3; ++i)
+    d.scripts.push_back(container::ScriptDesc{std::string("scr") + std::to_string(i), 0, std::string(texts[i])});
+  LoadedContainer loaded;
+  loaded.Link().scriptTableSize = 0;
+  ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+  ASSERT_EQ(0, GameData_CodeCount());
+  ASSERT_EQ(3, ScriptTable_Count());
+  for (int i = 0; i < 3; ++i) {
+    const CScript* script = ScriptTable_Get(i);
+    ASSERT_NE(nullptr, script) << i;
+    EXPECT_EQ(std::string("scr") + std::to_string(i), script->name) << i;
+    EXPECT_EQ(texts[i], script->sourceText) << i;
+    EXPECT_EQ(-1, script->codeIndex) << i;
+  }
 }
 
 TEST_F(RoundTrip, FontsGlyphsAndCharacterMap) {

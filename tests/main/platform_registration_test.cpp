@@ -149,8 +149,8 @@ TEST(PlatformRegistration, TheGroupsFamiliesAreEnteredWithTheirCountsAndPurity) 
   ExpectEntered(RowsOf(kWindows8, false));
 }
 
-// The console family: all pure on one body; the counts its list names at either end and the four
-// that take any number.
+// The console family: all pure on one body; the counts its list names at either end, the four
+// that take any number, and any number for every row whose count is not named.
 TEST(PlatformRegistration, TheConsoleFamilyIsPureOnOneBodyWithItsNamedCounts) {
   EnsureRegistered("url_open", RegisterPlatformFamilies);
   const std::set<std::string> none = {"xboxone_get_user_count", "psn_tick", "video_close"};
@@ -168,17 +168,13 @@ TEST(PlatformRegistration, TheConsoleFamilyIsPureOnOneBodyWithItsNamedCounts) {
     const BuiltinEntry* entry = BuiltinTable_Entry(index);
     EXPECT_TRUE(entry->registrationFlag) << name;
     EXPECT_EQ(shared, entry->body) << name;
-    if (none.count(name)) {
-      EXPECT_EQ(0, entry->argumentCount) << name;
-    }
-    if (four.count(name)) {
-      EXPECT_EQ(4, entry->argumentCount) << name;
-    }
+    // Where no count is known to be needed the entry takes any number (-1): a function value made
+    // of the name shows it as its length, so every other row must say -1, not 0.
+    const int expected = none.count(name) ? 0 : four.count(name) ? 4 : -1;
     if (any.count(name)) {
       EXPECT_EQ(-1, entry->argumentCount) << name;
     }
-    EXPECT_LE(entry->argumentCount, 4) << name;
-    EXPECT_GE(entry->argumentCount, -1) << name;
+    EXPECT_EQ(expected, entry->argumentCount) << name;
     TestValue result = CallBuiltin(name, {});
     EXPECT_EQ(-1.0, result.Real()) << name;
   }

@@ -250,6 +250,31 @@ TEST_F(JsArray, DigitNamesAndTheResizeLimit) {
   EXPECT_TRUE(ForIn(proto).empty());
 }
 
+// join (with or without a separator) and toString, which joins: an element whose text throws
+// stops the call there, also when it is the last one; the exception stays and no text is handed
+// back.
+TEST_F(JsArray, JoinStopsWhenAnElementsTextThrows) {
+  JS_NativeBody throws = [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) { JS_ThrowTypeError("inner"); };
+  LMObjectBase* element = NewObject();
+  Define(element, "toString", Obj(JS_NewNativeFunction(throws, 0, false)), JS_ATTR_ALL);
+  Define(element, "valueOf", Obj(JS_NewNativeFunction(throws, 0, false)), JS_ATTR_ALL);
+  struct Call {
+    const char* method;
+    std::vector<TestValue> args;
+  };
+  const Call calls[] = {{"join", {}}, {"join", {TestValue("-")}}, {"toString", {}}};
+  const std::vector<TestValue> lists[] = {
+      {Obj(element)}, {TestValue(1), Obj(element)}, {Obj(element), TestValue(2)}};
+  for (const Call& c : calls) {
+    for (const std::vector<TestValue>& elements : lists) {
+      SCOPED_TRACE(std::string(c.method) + " of " + std::to_string(elements.size()));
+      TestValue got = On(NewArray(elements), c.method, c.args);
+      EXPECT_EQ("TypeError: inner", TakeException());
+      EXPECT_NE(KIND_STRING, got.Kind()) << got.Text();
+    }
+  }
+}
+
 // toLocaleString of the last element: an element whose toLocaleString gives an object whose own
 // toString throws stops the call there, the exception stays and no text is handed back.
 LMObjectBase* g_LocaleInner = nullptr;

@@ -140,6 +140,28 @@ TEST(PhysicsVariables, WritesMoveTheBody) {
   EXPECT_NEAR(s.wall->x, 330, 0.01);
 }
 
+// Every write of a pose or a speed wakes a sleeping body, so the next step moves it from there.
+TEST(PhysicsVariables, EveryPoseOrSpeedWriteWakesASleepingBody) {
+  VariableScene s;
+  b2Body* b = s.Body();
+  struct Row {
+    const char* name;
+    double value;
+  };
+  const Row rows[] = {
+      {"phy_position_x", 80},        {"phy_position_y", 90},        {"phy_rotation", 30},
+      {"phy_angular_velocity", 90},  {"phy_linear_velocity_x", 30}, {"phy_linear_velocity_y", -30},
+      {"phy_speed_x", 1},            {"phy_speed_y", -1},
+  };
+  for (const Row& r : rows) {
+    b->SetAwake(false);
+    ASSERT_FALSE(b->IsAwake());
+    EXPECT_TRUE(SetVar(s.box, r.name, r.value)) << r.name;
+    EXPECT_TRUE(b->IsAwake()) << r.name;
+    EXPECT_EQ(Var(s.box, "phy_sleeping").Real(), 0) << r.name;
+  }
+}
+
 TEST(PhysicsVariables, WithoutABodyReadsLeaveTheValueAndWritesChangeNothing) {
   VariableScene s;
   const char* names[] = {"phy_rotation", "phy_position_x", "phy_linear_velocity_y", "phy_speed", "phy_mass",
