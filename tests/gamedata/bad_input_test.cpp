@@ -2,6 +2,8 @@
 // "Failed to load the game", leaves no table half-filled, and never crashes or hangs.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "sprite/sprite_table.h"
+
+#include <sys/resource.h>
 
 using container::GameDataDesc;
 using testdata::FullGame;
@@ -284,6 +288,47 @@ TEST(BadContainer, SpriteNamesAreMatchedWhole) {
   ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
   for (int i = 0; i < 40; ++i) EXPECT_EQ(i + 2, SpriteTable_FindByName(("spr" + std::to_string(i)).c_str()));
   for (int i = 40; i < 400; ++i) EXPECT_EQ(-1, SpriteTable_FindByName(("spr" + std::to_string(i)).c_str()));
+}
+
+// Sprite 1's frame names an odd offset; every sprite after it names one shared entry of 100000
+// frames. Reading those 3001 entries would take about 2.4 GB of frame tables, from a container
+// under a megabyte: a refused container must be read no further than its first fault. Run with
+// the address space held to 1 GB above what the process already has; exits 0 on a clean refusal.
+void RefuseAtTheFirstFault() {
+  LoadedContainer loaded;
+  GameDataDesc d = FullGame();
+  container::SpriteDesc big;
+  big.name = "big";
+  big.frames.assign(100000, -1);
+  d.sprites.push_back(big);
+  constexpr uint32_t kFollowers = 3000;
+  for (uint32_t i = 0; i < kFollowers; ++i) {
+    container::SpriteDesc s;
+    s.name = "after" + std::to_string(i);
+    d.sprites.push_back(s);
+  }
+  if (!loaded.Load(d)) std::_Exit(2);
+  const uint32_t list = loaded.Written().payloadOffsets.at("SPRT");
+  const uint32_t bigEntry = EntryOffset(loaded, "SPRT", 2);
+  Put(loaded, EntryOffset(loaded, "SPRT", 1) + 60, loaded.Written().payloadOffsets.at("TPAG") + 9);
+  for (uint32_t i = 3; i < 3 + kFollowers; ++i) Put(loaded, list + 4 + 4 * i, bigEntry);
+  long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+    std::fclose(f);
+  }
+  if (pages <= 0) std::_Exit(3);
+  const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (rlim_t{1} << 30);
+  const rlimit held{limit, limit};
+  if (setrlimit(RLIMIT_AS, &held) != 0) std::_Exit(4);
+  const bool refused = !loaded.LoadBytes(loaded.Bytes());
+  const bool firstReason = std::string(GameData_LastError()).find("SPRT: texture-page entry") != std::string::npos;
+  std::_Exit(refused && firstReason && TablesAreEmpty() ? 0 : 5);
+}
+
+TEST(BadContainerDeathTest, ReadingStopsAtTheFirstFault) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RefuseAtTheFirstFault(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
