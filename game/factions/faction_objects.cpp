@@ -229,9 +229,9 @@ GAME_EVENT(oFactions, Draw, 64) {
     draw_set_colour(Self(iv::CurrentRouteColour));
     draw_set_halign(fa_center);
     draw_set_valign(fa_middle);
-    draw_set_blend_mode(bm_add);
+    // Laid over the map in the usual blend, not added to it: added, its letters vanish on a bright
+    // star or station of the map under them, and over the dark map the two look alike.
     draw_text(x, y, Self(iv::TerritoryName));
-    draw_set_blend_mode(bm_normal);
   }
   return {};
 }

@@ -72,6 +72,17 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
      "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
      "Dock here", "oCamera"},
+    // The camera's tracking figure is drawn additively, frontmost of all: as the pod docks the ship it
+    // points at lies under it.
+    {LayoutRule::kAddedOverPicture, "oCamera", "0", 0,
+     "The camera draws its tracking arrow's distance additively, frontmost of all: by the ship it docks at, the figure "
+     "(\"0\" in the last tens of thousands) lies on the ship's own picture.",
+     "", "oShip"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "", 0,
+     "The camera's tracking figures are drawn additively, frontmost of all, wherever the arrow points: in a flight the "
+     "galaxy's map lies behind the view, and a figure (its distance, a different number at each step) crosses the stars "
+     "drawn into the map.",
+     "", "oGalaxy"},
     // The running mission labels the ship that carries its objective with the mission's kind and the
     // seconds the ship stays, at the ship's middle, in the GUI pass at the mission's depth; the camera's
     // depth is the frontmost of all.
@@ -118,6 +129,10 @@ constexpr float kRowHigh = 120;     // and one taller than this a piece of art (
 constexpr float kThing = 16;      // a sprite of the room smaller than this each way is a speck of the backdrop (a rock afar)
 constexpr float kColumn = 300;      // a panel this wide or wider spans a column of the interface
 constexpr float kHeaderHigh = 30;   // and one this high or lower across it is a list's header bar
+constexpr float kBright = 0.5f;     // a picture whose colours reach this, 0 to 1, is bright: letters added on it vanish
+// (a picture taller or wider than a row is a glow of the ground under what is drawn on it: a nebula of the map)
+constexpr float kSolid = 0.5f;      // and one that hides this much of what lies under it is solid, as is one drawn into a
+                                    // surface on its clear (the surface's own pixels); a glow added on the backdrop is none
 constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
 
 // The galaxy drawn fewer windows across than this is a map of it: at the camera's map zoom it is a few
@@ -329,6 +344,22 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (hidden || !row || Allowed(LayoutRule::kWorldUnderRow, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[c]))
           continue;
         faults.push_back("the world under a row: " + Show(p, objectName) + " under " + Show(e, objectName));
+        break;
+      }
+      // Added onto a bright picture of another drawer's: where nothing drawn between hides it, the letters vanish on it.
+      for (size_t c = 0; c < i && e.adds && gui[i]; ++c) {
+        const LayoutEntry& p = entries[c];
+        if (p.kind != LayoutKind::kPicture || pointer[c] || who[c] == who[i] || p.light < kBright || (p.alpha < kSolid && p.surface < 0) || p.box.Width() < kReadable ||
+            p.box.Height() < kReadable || p.box.Width() > kRowHigh || p.box.Height() > kRowHigh ||
+            !Over(e.box, p.box, kOverlapSlack))
+          continue;
+        const LayoutBox shared{std::max(e.box.left, p.box.left), std::max(e.box.top, p.box.top), std::min(e.box.right, p.box.right),
+                               std::min(e.box.bottom, p.box.bottom)};
+        bool hidden = false;
+        for (size_t j = c + 1; j < i && !hidden; ++j) hidden = Hides(entries[j]) && !pointer[j] && Inside(shared, entries[j].box);
+        if (hidden || Allowed(LayoutRule::kAddedOverPicture, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[c]))
+          continue;
+        faults.push_back("a text added onto a bright picture: " + Show(e, objectName) + " on " + Show(p, objectName));
         break;
       }
       // A page's text over the map where nothing drawn since the map hides the map under it.
