@@ -66,8 +66,11 @@ bool ToSurface(float x, float y, float* surfaceX, float* surfaceY) {
   const float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
   if (!(std::fabs(cw) > 1e-12f)) return false;
   const int* vp = g_Transform.viewport;
-  *surfaceX = static_cast<float>(vp[0]) + (cx / cw + 1) * 0.5f * static_cast<float>(vp[2]);
-  *surfaceY = static_cast<float>(vp[1]) + (1 - cy / cw) * 0.5f * static_cast<float>(vp[3]);
+  // As on the window: the half-pixel move of the projection taken back.
+  VideoDevice* device = Video_Device();
+  const float shift = g_HalfPixel && device && device->Caps().halfPixelOffset ? 0.5f : 0.0f;
+  *surfaceX = static_cast<float>(vp[0]) + (cx / cw + 1) * 0.5f * static_cast<float>(vp[2]) + shift;
+  *surfaceY = static_cast<float>(vp[1]) + (1 - cy / cw) * 0.5f * static_cast<float>(vp[3]) + shift;
   return std::isfinite(*surfaceX) && std::isfinite(*surfaceY);
 }
 

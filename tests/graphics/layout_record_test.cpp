@@ -97,6 +97,67 @@ TEST_F(LayoutRecordTest, DrawsIntoASurfaceAreNotOnTheWindowButTheApplicationSurf
   EXPECT_NEAR(80, b.bottom, 2.01);
 }
 
+// A picture drawn into a surface is kept with it and lands on the window wherever the whole surface
+// is drawn upright, in the surface draw's place and scale, each time, until the surface is cleared or
+// made again; an added blend is marked on each draw.
+TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
+  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  ASSERT_GE(page, 0);
+  const int32_t map = GR_Surface_Create(64, 64, -1);
+  auto drawIntoMap = [&] {
+    ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+    GR_SetViewportRect(0, 0, 64, 64);
+    GR_SetView(0, 0, 64, 64, 0);
+    F_DrawSetBlendMode(1);  // additive, as a map's stars are drawn
+    ASSERT_TRUE(GR_Texture_DrawSimple(page, 16, 8));
+    F_DrawSetBlendMode(0);
+    GR_Draw_Rectangle(0, 0, 4, 4, false);  // a panel in the surface is no picture on the window
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_SetViewportRect(0, 0, 640, 480);
+    GR_SetView(0, 0, 640, 480, 0);
+  };
+  drawIntoMap();
+  EXPECT_TRUE(LayoutRecord_Entries().empty()) << "not on the window until the surface is drawn";
+  for (int frame = 0; frame < 2; ++frame) {
+    LayoutRecord_BeginFrame();
+    ASSERT_TRUE(GR_Surface_DrawExt(map, 100, 50, 2, 2, 0, 0xFFFFFF, 1));
+    const std::vector<LayoutEntry>& got = LayoutRecord_Entries();
+    ASSERT_EQ(2u, got.size()) << "frame " << frame;
+    ExpectBox(got[0], 100, 50, 228, 178, "the surface");
+    EXPECT_EQ(-1, got[0].surface);
+    ExpectBox(got[1], 132, 66, 164, 98, "its star, at the surface's scale");
+    EXPECT_EQ(map, got[1].surface);
+    EXPECT_TRUE(got[1].adds);
+    EXPECT_FALSE(got[0].adds);
+    EXPECT_EQ(1u, got[1].order);
+  }
+  // Stretched, the star is laid by the stretch.
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_DrawStretched(map, 0, 0, 640, 320, 0xFFFFFF, 1));
+  ASSERT_EQ(2u, LayoutRecord_Entries().size());
+  ExpectBox(LayoutRecord_Entries()[1], 160, 40, 320, 120, "the star stretched");
+  // Turned, the surface's box no longer lays its pictures: they are left out.
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_DrawExt(map, 100, 50, 1, 1, 30, 0xFFFFFF, 1));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size());
+  // Cleared, the surface keeps nothing; drawn again, its new star alone.
+  ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+  GR_Draw_Clear(0xFF000000u);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "the cleared surface's star forgotten";
+  drawIntoMap();
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(2u, LayoutRecord_Entries().size());
+  // Made again at another size, it keeps nothing either.
+  ASSERT_EQ(map, GR_Surface_Create(32, 32, map));
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "the remade surface's star forgotten";
+}
+
 // How much a panel or picture hides of what lies under it: its least alpha under the usual blend,
 // nothing under an additive one.
 TEST_F(LayoutRecordTest, APanelAndAPictureCarryWhatTheyHide) {

@@ -41,6 +41,20 @@ LayoutEntry Box(LayoutKind kind, int32_t object, float l, float t, float r, floa
 
 constexpr LayoutKind kPanel = LayoutKind::kPanel, kPicture = LayoutKind::kPicture;
 
+// A draw under an adding blend; a picture kept with a surface and drawn with it; one of dimmer colours.
+LayoutEntry Added(LayoutEntry e) {
+  e.adds = true;
+  return e;
+}
+LayoutEntry InSurface(LayoutEntry e) {
+  e.surface = 7;
+  return e;
+}
+LayoutEntry Dim(LayoutEntry e, float light) {
+  e.light = light;
+  return e;
+}
+
 struct RuleCase {
   const char* what;
   std::vector<LayoutEntry> entries;
@@ -235,6 +249,39 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
       {"a bar with no words is no header", {Box(kPanel, 0, 450, 186, 800, 211), Text(1, "Pod Shop", 680, 340, 724, 353)}, {}},
       {"a bar a row high is no header", {Box(kPanel, 0, 450, 186, 800, 236), Text(0, "Gadget Shop", 460, 190, 540, 207),
        Text(1, "Pod Shop", 680, 340, 724, 353)}, {}},
+      // The board's map at 800 x 600 as the record holds it: a nebula and a star drawn additively into the
+      // map's surface, both laid on the window by the surface's draw in the room, then the faction's name
+      // low in the window's middle in the GUI pass.
+      {"a faction's name added onto a star of the map's surface",
+       {InSurface(Box(kPicture, 5, -27, -198, 763, 815, 0, 0)), InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)),
+        Added(Text(2, "O    F    F    W    O    R    L    D", 290, 531, 511, 550))},
+       {"a text added onto a bright picture"}},
+      {"the faction's name laid over the star, not added",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), Text(2, "O    F    F    W    O    R    L    D", 290, 531, 511, 550)},
+       {}},
+      {"a dim star of the map under the added name",
+       {Dim(InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), 0.4f), Added(Text(2, "O    F    F", 290, 531, 511, 550))},
+       {}},
+      {"a star sharing the slack with the name's line",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 533, 0, 0)), Added(Text(2, "O    F    F", 290, 531, 511, 550))}, {}},
+      {"a star sharing a pixel more",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 534, 0, 0)), Added(Text(2, "O    F    F", 290, 531, 511, 550))},
+       {"a text added onto a bright picture"}},
+      {"the nebula alone, larger than a row, is the ground",
+       {InSurface(Box(kPicture, 5, 200, 450, 330, 580, 0, 0)), Added(Text(2, "O    F    F", 290, 531, 511, 550))}, {}},
+      {"a glow added on the window itself, not into a surface",
+       {Box(kPicture, 5, 334, 514, 358, 548, 0, 0), Added(Text(2, "O    F    F", 290, 531, 511, 550))}, {}},
+      {"a solid picture of another drawer under an added figure",
+       {Box(kPicture, 3, 392, 267, 450, 314, 1, 0), Added(Text(2, "0", 395, 291, 404, 302))}, {"a text added onto a bright picture"}},
+      {"the drawer's own picture under its added figure",
+       {Box(kPicture, 2, 392, 267, 450, 314, 1, 0), Added(Text(2, "0", 395, 291, 404, 302))}, {}},
+      {"the star hidden by a backing drawn between",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), Box(kPanel, 3, 280, 510, 520, 555),
+        Added(Text(2, "O    F    F", 290, 531, 511, 550))},
+       {}},
+      {"a star drawn after the added name is a picture across it, not under it",
+       {Added(Text(2, "O    F    F", 290, 531, 511, 550)), InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 64))},
+       {"a picture of a later pass across a text"}},
       {"a narrow bar is no column's header", {Box(kPanel, 0, 450, 186, 700, 211), Text(0, "Gadget Shop", 460, 190, 540, 207),
        Text(1, "Pod Shop", 600, 340, 660, 353)}, {}},
   };
