@@ -1,6 +1,9 @@
 // The layout record: filled rectangles and pictures kept with their boxes on the window, through
-// the view and the application surface's scale; outlines and draws into other surfaces left out.
+// the view and the application surface's scale; outlines and panels drawn into other surfaces left
+// out, pictures drawn into one kept with it and laid where it is drawn whole.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <vector>
 
@@ -129,6 +132,8 @@ TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
     EXPECT_EQ(map, got[1].surface);
     EXPECT_TRUE(got[1].adds);
     EXPECT_FALSE(got[0].adds);
+    EXPECT_EQ(0, got[1].alpha) << "added into the surface, the star hid nothing there";
+    EXPECT_EQ(1, got[1].light);
     EXPECT_EQ(1u, got[1].order);
   }
   // Stretched, the star is laid by the stretch.
@@ -151,6 +156,22 @@ TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
   LayoutRecord_BeginFrame();
   ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
   EXPECT_EQ(2u, LayoutRecord_Entries().size());
+  // A picture whose place in the surface is no number, or runs past every number one way, is kept nowhere.
+  ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+  GR_Draw_Clear(0xFF000000u);
+  GR_SetViewportRect(0, 0, 64, 64);
+  GR_SetView(0, 0, 64, 64, 0);
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, std::nanf(""), 8));
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 8, std::nanf("")));
+  GR_SetView(0, 0, 1, 1, 0);  // so near that a far place runs past every number across, not down
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 3e38f, 0));
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  GR_SetViewportRect(0, 0, 640, 480);
+  GR_SetView(0, 0, 640, 480, 0);
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "a picture at no place kept";
+  drawIntoMap();
   // Made again at another size, it keeps nothing either.
   ASSERT_EQ(map, GR_Surface_Create(32, 32, map));
   LayoutRecord_BeginFrame();
