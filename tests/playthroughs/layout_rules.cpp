@@ -72,16 +72,14 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
      "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
      "Dock here", "oCamera"},
-    // The camera's tracking figure is drawn additively, frontmost of all: as the pod docks the ship it
-    // points at lies under it.
+    // The camera draws its tracking arrow's distance additively, frontmost of all, beside the arrow.
     {LayoutRule::kAddedOverPicture, "oCamera", "0", 0,
-     "The camera draws its tracking arrow's distance additively, frontmost of all: by the ship it docks at, the figure "
-     "(\"0\" in the last tens of thousands) lies on the ship's own picture.",
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: as the pod docks "
+     "at the tutorial's ship the figure reads 0 on that ship's own picture.",
      "", "oShip"},
-    {LayoutRule::kAddedOverPicture, "oCamera", "", 0,
-     "The camera's tracking figures are drawn additively, frontmost of all, wherever the arrow points: in a flight the "
-     "galaxy's map lies behind the view, and a figure (its distance, a different number at each step) crosses the stars "
-     "drawn into the map.",
+    {LayoutRule::kAddedOverPicture, "oCamera", "1138", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (1138) passes over a station's star on the map behind the view.",
      "", "oGalaxy"},
     // The running mission labels the ship that carries its objective with the mission's kind and the
     // seconds the ship stays, at the ship's middle, in the GUI pass at the mission's depth; the camera's
