@@ -77,9 +77,23 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: as the pod docks "
      "at the tutorial's ship the figure reads 0 on that ship's own picture.",
      "", "oShip"},
+    // Nearing the first mission's ship in the pod, the figure passes over a station's star of the map behind
+    // the view: at 1440 x 900 reading 1138, at 1024 x 576 497, at 1920 x 1080 575 and at 2560 x 1440 1328.
     {LayoutRule::kAddedOverPicture, "oCamera", "1138", 0,
      "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
      "mission's ship the figure (1138) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "497", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (497) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "575", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (575) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "1328", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (1328) passes over a station's star on the map behind the view.",
      "", "oGalaxy"},
     // The running mission labels the ship that carries its objective with the mission's kind and the
     // seconds the ship stays, at the ship's middle, in the GUI pass at the mission's depth; the camera's
