@@ -318,6 +318,24 @@ TEST(LayoutRules, AFaultNamesTheObjectsTheTextsAndTheBoxes) {
             got[0]);
 }
 
+// The camera's distance figure added over a star of the map and over the docking ship, as the soak's
+// records hold them: the game's own rows let each figure pass only over what its row names.
+TEST(LayoutRules, TheCamerasFiguresPassOnlyWhereTheirRowsNameThem) {
+  const auto name = [](int32_t object) -> std::string { return object == 0 ? "oCamera" : object == 1 ? "oGalaxy" : "oShip"; };
+  const LayoutEntry star = InSurface(Box(kPicture, 1, 578, 408, 601, 431, 0, 0));
+  const LayoutEntry ship = Box(kPicture, 2, 392, 267, 450, 314, 1, 0);
+  EXPECT_TRUE(LayoutFaults({star, Added(Text(0, "497", 587, 423, 603, 441))}, 1024, 576, name, kLayoutAllowed).empty());
+  EXPECT_EQ(1u, LayoutFaults({star, Added(Text(0, "498", 587, 423, 603, 441))}, 1024, 576, name, kLayoutAllowed).size())
+      << "a figure no row names";
+  EXPECT_TRUE(LayoutFaults({ship, Added(Text(0, "0", 395, 291, 404, 302))}, 800, 600, name, kLayoutAllowed).empty());
+  EXPECT_EQ(1u, LayoutFaults({ship, Added(Text(0, "497", 395, 291, 404, 302))}, 800, 600, name, kLayoutAllowed).size())
+      << "a map star's figure over a ship";
+  EXPECT_EQ(1u, LayoutFaults({star, Added(Text(0, "G    L    I    T    C    H    E    R    S", 560, 415, 620, 434))}, 1024, 576,
+                             [&](int32_t o) { return o == 0 ? std::string("oFactionGlitchers") : name(o); }, kLayoutAllowed)
+                   .size())
+      << "the faction's name has no row";
+}
+
 TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {
   const std::vector<LayoutAllowance> allowed = {{LayoutRule::kTextsOverlap, "oMenu", "Lifetime", 0, "laid so"},
                                                 {LayoutRule::kOffWindow, "oMenu", "Back", 1000, "laid so"},
