@@ -179,6 +179,30 @@ TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
   EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "the remade surface's star forgotten";
 }
 
+// A picture drawn into a surface under a projection whose w is the least the record divides by, or
+// less, is kept nowhere: on the window it would land nowhere (the same bound the window's draws keep).
+TEST_F(LayoutRecordTest, APictureIntoASurfaceAtTheLeastWOrLessIsKeptNowhere) {
+  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  ASSERT_GE(page, 0);
+  const int32_t map = GR_Surface_Create(64, 64, -1);
+  for (const float w : {1e-12f, 1e-13f, 2e-12f}) {
+    ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+    GR_Draw_Clear(0xFF000000u);
+    GR_SetViewportRect(0, 0, 64, 64);
+    GR_SetView(0, 0, 64, 64, 0);
+    // x and y kept as they are, w that small for every corner.
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, w};
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+    ASSERT_TRUE(GR_Texture_DrawSimple(page, 8, 8));
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_SetViewportRect(0, 0, 640, 480);
+    GR_SetView(0, 0, 640, 480, 0);
+    LayoutRecord_BeginFrame();
+    ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+    EXPECT_EQ(w > 1e-12f ? 2u : 1u, LayoutRecord_Entries().size()) << "w " << w;
+  }
+}
+
 // How much a panel or picture hides of what lies under it: its least alpha under the usual blend,
 // nothing under an additive one.
 TEST_F(LayoutRecordTest, APanelAndAPictureCarryWhatTheyHide) {

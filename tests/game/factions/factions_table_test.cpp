@@ -348,10 +348,41 @@ TEST_F(FactionTableTest, TheTerritoryLabelStandsOnADarkStripOnlyWhereAStationsSt
                                                         Value(x + halfWidth + 10).Text(), Value(y + halfHeight).Text(), "0"}))
         << r.what;
     std::vector<std::string> order;
-    for (const HostCall& c : host_.AllCalls())
+    std::string alphaOfStrip;
+    for (const HostCall& c : host_.AllCalls()) {
       if (c.name == "draw_rectangle" || c.name == "draw_text") order.push_back(c.name);
+      if (c.name == "draw_set_alpha" && order.empty()) alphaOfStrip = c.args.at(0);
+    }
     EXPECT_EQ(order, (std::vector<std::string>{"draw_rectangle", "draw_text"})) << r.what;
+    EXPECT_EQ(alphaOfStrip, "1") << r.what << ": the strip whole";
   }
+  // A star exactly touching an end or a side of the name meets it nowhere. On a window 120 high the
+  // name's line runs through the view's middle, so a station straight across, above or below it is
+  // laid without any turn's rounding; a star of scale 1.25 is 16 pixels, 8 each side.
+  View() = CameraView{};
+  View().hport = View().hview = 120;
+  const double mid = View().wport / 2, line = 60;  // the name's middle, the window's middle too
+  On(station, iv::InitialStarScale) = 1.25;
+  On(station, iv::Stronghold) = 0;
+  struct Touch {
+    const char* what;
+    double x, y;
+  };
+  const Touch touching[] = {{"its left on the name's right end", mid + halfWidth + 8, line},
+                            {"its right on the name's left end", mid - halfWidth - 8, line},
+                            {"its top on the name's bottom", mid, line + halfHeight + 8},
+                            {"its bottom on the name's top", mid, line - halfHeight - 8}};
+  for (const Touch& t : touching) {
+    for (const double in : {0.0, 0.5}) {
+      const double towardX = t.x > mid + 1 ? -in : t.x < mid - 1 ? in : 0, towardY = t.y > line + 1 ? -in : t.y < line - 1 ? in : 0;
+      On(station, bv::x) = t.x + towardX;
+      On(station, bv::y) = t.y + towardY;
+      host_.ClearCalls();
+      Draw(oFactionFoundry);
+      EXPECT_EQ(in > 0 ? 1u : 0u, host_.Calls("draw_rectangle").size()) << t.what << (in > 0 ? ", half a pixel in" : "");
+    }
+  }
+
   // An entry of the list that names no station any more (one gone without its destroy event) is
   // passed over: no star, and no error.
   On(galaxy_->id, iv::Stations)[0] = 987654;
