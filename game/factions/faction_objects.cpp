@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "game/factions/factions.h"
+#include "game/galaxy/galaxy.h"
 #include "game/ui/ui.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
@@ -23,6 +24,8 @@ constexpr int kFoundryEngineSound = aFoundryEngineHum;
 constexpr int kOffworldEngineSound = aOffworldEngineHum;
 // How long the territory label takes to fade in or out.
 constexpr double kFadeSeconds = 0.65;
+constexpr double kStripMargin = 10;  // the territory label's dark strip reaches this past its name each side
+constexpr int kBlack = 0;
 
 // Lines of a description, joined by carriage return and line feed.
 Value Lines(std::initializer_list<const char*> lines) {
@@ -223,8 +226,16 @@ GAME_EVENT(oFactions, Draw, 64) {
     draw_set_font(fTerritoryLabels);
     Value x = Self(bv::view_wport)[0] / 2, y = Self(bv::view_hport)[0] - 60;
     Value halfWidth = string_width(Self(iv::TerritoryName)) / 2, halfHeight = string_height(Self(iv::TerritoryName)) / 2;
+    Value left = x - halfWidth, top = y - halfHeight, right = x + halfWidth, bottom = y + halfHeight;
     // Left out where the interface's panels met it in the last frame.
-    if (GuiWasCovered(x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight)) return {};
+    if (GuiWasCovered(left, top, right, bottom)) return {};
+    // Added to the map's light, its letters vanish on a station's star: where a star lies under the
+    // name, it stands on a dark strip, whole while the name shows at all, so no star shows through.
+    if (MapStarMeets(left, top, right, bottom)) {
+      draw_set_alpha(1);
+      draw_set_colour(faction_objects_local::kBlack);
+      draw_rectangle(left - faction_objects_local::kStripMargin, top, right + faction_objects_local::kStripMargin, bottom, false);
+    }
     draw_set_alpha(alpha);
     draw_set_colour(Self(iv::CurrentRouteColour));
     draw_set_halign(fa_center);

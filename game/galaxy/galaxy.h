@@ -19,4 +19,7 @@ void ReadColourWhitelist();
 // ends never take such a station, so every station a galaxy keeps can be reached from home.
 bool CutsOffStations(const Value& removed, const Value& home);
 
+// Whether a station's star on the galaxy map meets the box of window pixels (the GUI layer's).
+bool MapStarMeets(const Value& left, const Value& top, const Value& right, const Value& bottom);
+
 }  // namespace game

@@ -80,21 +80,29 @@ GAME_SCRIPT(SetStarScale) {
   return {};
 }
 
-GAME_SCRIPT(SetStationStarLook) {
+void StationStarLook(const Value& station, Value* sprite, Value* scale, Value* blend) {
   using namespace station_names_local;
-  if (IsFriendly(SelfId())) {
-    Self(bv::image_blend) = make_colour_rgb(kPaleFriendlyBlueRed, kPaleFriendlyBlueGreen, kPaleFriendlyBlueBlue);
-    Self(bv::sprite_index) = sFriendlyStationStar;
-    SetScale(max(kFriendlyStarMinimum, Value(2) * Self(iv::InitialStarScale)));
-  } else if (Self(iv::Stronghold)) {
-    Self(bv::image_blend) = c_white;
-    Self(bv::sprite_index) = sFriendlyStationStar;
-    SetScale(kStrongholdStar);
+  if (IsFriendly(station)) {
+    *blend = make_colour_rgb(kPaleFriendlyBlueRed, kPaleFriendlyBlueGreen, kPaleFriendlyBlueBlue);
+    *sprite = sFriendlyStationStar;
+    *scale = max(kFriendlyStarMinimum, Value(2) * On(station, iv::InitialStarScale));
+  } else if (On(station, iv::Stronghold)) {
+    *blend = c_white;
+    *sprite = sFriendlyStationStar;
+    *scale = kStrongholdStar;
   } else {
-    Self(bv::image_blend) = c_white;
-    Self(bv::sprite_index) = sDust2;
-    SetScale(Self(iv::InitialStarScale));
+    *blend = c_white;
+    *sprite = sDust2;
+    *scale = On(station, iv::InitialStarScale);
   }
+}
+
+GAME_SCRIPT(SetStationStarLook) {
+  Value sprite, scale, blend;
+  StationStarLook(SelfId(), &sprite, &scale, &blend);
+  Self(bv::image_blend) = blend;
+  Self(bv::sprite_index) = sprite;
+  SetScale(scale);
   return {};
 }
 

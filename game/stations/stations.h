@@ -15,4 +15,8 @@ namespace game {
 // and the scripts that walk the list pass over it.
 bool NamesStation(const Value& entry);
 
+// The star a station shows on the galaxy map: its sprite, its scale before the map's share of it,
+// and its tint (SetStationStarLook gives the station that look).
+void StationStarLook(const Value& station, Value* sprite, Value* scale, Value* blend);
+
 }  // namespace game

@@ -17,7 +17,10 @@ LayoutRecordState g_LayoutRecord;
 void LayoutRecord_SetOn(bool on) {
   g_LayoutRecord.on = on;
   g_LayoutRecord.entries.clear();
+  g_LayoutRecord.surfaces.clear();
 }
+
+void LayoutRecord_ForgetSurface(int32_t surface) { g_LayoutRecord.surfaces.erase(surface); }
 
 void LayoutRecord_BeginFrame() { g_LayoutRecord.entries.clear(); }
 
@@ -50,12 +53,45 @@ bool LayoutRecord_ToWindow(float x, float y, float* windowX, float* windowY) {
   return std::isfinite(*windowX) && std::isfinite(*windowY);
 }
 
+namespace {
+
+// Where a point of the current drawing space lands in the surface being drawn into (not the
+// application surface), in its pixels.
+bool ToSurface(float x, float y, float* surfaceX, float* surfaceY) {
+  float m[16];
+  GR_D3D_GetMatrix(MATRIX_WVP, m);
+  const float z = g_Transform.drawDepth;
+  const float cx = x * m[0] + y * m[4] + z * m[8] + m[12];
+  const float cy = x * m[1] + y * m[5] + z * m[9] + m[13];
+  const float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
+  if (!(std::fabs(cw) > 1e-12f)) return false;
+  const int* vp = g_Transform.viewport;
+  // As on the window: the half-pixel move of the projection taken back.
+  VideoDevice* device = Video_Device();
+  const float shift = g_HalfPixel && device && device->Caps().halfPixelOffset ? 0.5f : 0.0f;
+  *surfaceX = static_cast<float>(vp[0]) + (cx / cw + 1) * 0.5f * static_cast<float>(vp[2]) + shift;
+  *surfaceY = static_cast<float>(vp[1]) + (1 - cy / cw) * 0.5f * static_cast<float>(vp[3]) + shift;
+  return std::isfinite(*surfaceX) && std::isfinite(*surfaceY);
+}
+
+// Whether the blend adds the source to what lies under it.
+bool BlendAdds() {
+  const CGPUState& s = g_GPUState;
+  constexpr uint32_t kOneFactor = 2;
+  return s.GetRenderState(GS_ALPHABLENDENABLE) && s.GetRenderState(GS_DESTBLEND) == kOneFactor;
+}
+
+}  // namespace
+
 void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[4], std::string text) {
   if (g_DrawingCursor) return;
+  const int32_t target = g_SurfaceTargets[0];
+  const bool intoSurface = target != -1 && target != g_AppSurface.id;
+  if (intoSurface && kind != LayoutKind::kPicture) return;
   LayoutBox box;
   for (int i = 0; i < 4; ++i) {
     float wx, wy;
-    if (!LayoutRecord_ToWindow(xs[i], ys[i], &wx, &wy)) return;
+    if (!(intoSurface ? ToSurface(xs[i], ys[i], &wx, &wy) : LayoutRecord_ToWindow(xs[i], ys[i], &wx, &wy))) return;
     if (i == 0) box = {wx, wy, wx, wy};
     box.left = std::min(box.left, wx);
     box.right = std::max(box.right, wx);
@@ -68,9 +104,32 @@ void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[
   e.object = g_LayoutRecord.object;
   e.instance = g_LayoutRecord.instance;
   e.subtype = g_LayoutRecord.subtype;
-  e.order = static_cast<uint32_t>(g_LayoutRecord.entries.size());
+  e.adds = BlendAdds();
   e.text = std::move(text);
-  g_LayoutRecord.entries.push_back(std::move(e));
+  std::vector<LayoutEntry>& into = intoSurface ? g_LayoutRecord.surfaces[target] : g_LayoutRecord.entries;
+  e.order = static_cast<uint32_t>(into.size());
+  if (intoSurface) e.surface = target;
+  into.push_back(std::move(e));
+}
+
+void LayoutRecord_AddSurfaceContents(int32_t surface, int width, int height, size_t at) {
+  const auto kept = g_LayoutRecord.surfaces.find(surface);
+  if (kept == g_LayoutRecord.surfaces.end() || at >= g_LayoutRecord.entries.size() || width <= 0 || height <= 0) return;
+  const LayoutEntry whole = g_LayoutRecord.entries[at];
+  if (whole.kind != LayoutKind::kPicture) return;
+  const float sx = whole.box.Width() / static_cast<float>(width), sy = whole.box.Height() / static_cast<float>(height);
+  for (const LayoutEntry& k : kept->second) {
+    LayoutEntry e = k;
+    e.box = {whole.box.left + k.box.left * sx, whole.box.top + k.box.top * sy, whole.box.left + k.box.right * sx,
+             whole.box.top + k.box.bottom * sy};
+    // Drawn onto the window now, by the one drawing the surface, in its blend.
+    e.subtype = whole.subtype;
+    e.alpha = std::min(k.alpha, whole.alpha);
+    e.light = std::min(k.light, whole.light);
+    e.adds = k.adds || whole.adds;
+    e.order = static_cast<uint32_t>(g_LayoutRecord.entries.size());
+    g_LayoutRecord.entries.push_back(std::move(e));
+  }
 }
 
 namespace {
@@ -93,7 +152,18 @@ float HiddenUnder(const uint32_t colours[4]) {
 }  // namespace
 
 void LayoutRecord_AddCover(LayoutKind kind, const float xs[4], const float ys[4], const uint32_t colours[4]) {
-  const size_t before = g_LayoutRecord.entries.size();
+  const int32_t target = g_SurfaceTargets[0];
+  std::vector<LayoutEntry>& into =
+      target != -1 && target != g_AppSurface.id ? g_LayoutRecord.surfaces[target] : g_LayoutRecord.entries;
+  const size_t before = into.size();
   LayoutRecord_AddCorners(kind, xs, ys);
-  if (g_LayoutRecord.entries.size() > before) g_LayoutRecord.entries.back().alpha = HiddenUnder(colours);
+  if (into.size() <= before) return;
+  into.back().alpha = HiddenUnder(colours);
+  uint32_t brightest = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint32_t c = colours[i];
+    const uint32_t channel = std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu});
+    brightest = std::max(brightest, channel * (c >> 24) / 255u);
+  }
+  into.back().light = static_cast<float>(brightest) / 255.0f;
 }

@@ -5,10 +5,14 @@
 //
 // Boxes are in window pixels: a draw's corners go through the world, view and projection
 // matrices and the viewport; a draw into the application surface is scaled as that surface is
-// drawn onto the window. A draw into any other surface is not on the window yet and is left out.
+// drawn onto the window. A picture drawn into any other surface is not on the window yet: it is
+// kept with that surface (in its pixels) until the surface is cleared, made again or freed, and
+// each time the whole surface is drawn onto the window its pictures are entries there too, laid
+// where the surface's picture puts them (a map's stations drawn once into the map's surface).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 enum class LayoutKind : uint8_t {
@@ -32,6 +36,9 @@ struct LayoutEntry {
   int32_t subtype = -1;   // the draw event's subtype (64 the GUI pass); -1 outside a draw event
   uint32_t order = 0;     // counted from 0 within the frame
   float alpha = 1;        // kPanel, kPicture: how much it hides of what lies under it, 0 to 1
+  float light = 1;        // kPanel, kPicture: its vertex colours' brightest channel times their alpha, 0 to 1
+  bool adds = false;      // drawn under a blend that adds to what lies under it, hiding nothing of it
+  int32_t surface = -1;   // the surface it was drawn into, when it lies on the window through that surface
   std::string text;       // kText: the line, as UTF-8
 };
 
@@ -40,6 +47,7 @@ struct LayoutRecordState {
   bool inText = false;           // a text's glyphs are being drawn: its line is the entry
   int32_t object = -1, instance = -1, subtype = -1;  // the event running, set by the dispatch
   std::vector<LayoutEntry> entries;
+  std::unordered_map<int32_t, std::vector<LayoutEntry>> surfaces;  // pictures kept with each surface
 };
 extern LayoutRecordState g_LayoutRecord;
 
@@ -52,6 +60,11 @@ const std::vector<LayoutEntry>& LayoutRecord_Entries();
 // Where a point of the current drawing space lands on the window; false when it is drawn into a
 // surface other than the application surface, or lands at no point.
 bool LayoutRecord_ToWindow(float x, float y, float* windowX, float* windowY);
+// Forgets the pictures kept with a surface: it is cleared, made again or freed.
+void LayoutRecord_ForgetSurface(int32_t surface);
+// The surface (w by h pixels) was drawn whole onto the window, its picture the entry at `at` (when
+// there is one): the pictures kept with it are added as the surface lays them there.
+void LayoutRecord_AddSurfaceContents(int32_t surface, int width, int height, size_t at);
 // Adds the box around the corners (in the current drawing space); left out as ToWindow says.
 void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[4], std::string text = {});
 inline void LayoutRecord_AddRect(LayoutKind kind, float x1, float y1, float x2, float y2, std::string text = {}) {

@@ -7,6 +7,7 @@
 #include "graphics/frame.h"
 #include "graphics/layout_record.h"
 #include "graphics/render_core.h"
+#include "graphics/surfaces.h"
 #include "graphics/transform.h"
 #include "graphics/vertex_forms.h"
 
@@ -62,6 +63,7 @@ void TriangleRaw(float x1, float y1, float x2, float y2, float x3, float y3, uin
 
 void GR_Draw_Clear(uint32_t colour) {
   GraphicsFlush();
+  if (g_SurfaceTargets[0] != -1) LayoutRecord_ForgetSurface(g_SurfaceTargets[0]);
   GR_D3D_Clear(colour, 1.0f, 0, 7);
 }
 

@@ -1,5 +1,7 @@
 #include "graphics/surfaces.h"
 
+#include "graphics/layout_record.h"
+
 #include <cstring>
 #include <vector>
 
@@ -62,6 +64,7 @@ int32_t GR_Surface_CreateSpecial(int width, int height, int32_t id, int format) 
     if (!record) return -1;
     if (record->slot >= 0) GR_Texture_Free(record->slot);
   }
+  LayoutRecord_ForgetSurface(record->id);
   record->slot = GR_Texture_CreateTarget(width, height, true, format != 4, format);
   record->width = width;
   record->height = height;
@@ -116,6 +119,7 @@ void GR_Surface_Free(int32_t id, bool force) {
   if (!force && id == g_AppSurface.id) return;
   if (!GR_Surface_Find(id)) return;
   GraphicsFlush();
+  LayoutRecord_ForgetSurface(id);
   SurfaceRecord* s = GR_Surface_Release(id);
   std::vector<SurfaceRecord*>& bucket = BucketOf(id);
   for (size_t i = 0; i < bucket.size(); ++i)
@@ -234,14 +238,34 @@ uint32_t* GR_Surface_ReadRect(int32_t id, int x, int y, int width, int height) {
   return GR_Surface_ReadPixels(texture, x, y, width, height);
 }
 
+namespace {
+
+// The layout record's entry for the whole surface drawn now, with the pictures kept with it; an
+// upright draw only, as the kept boxes are laid by the drawn one's.
+struct WholeSurfaceDrawn {
+  const SurfaceRecord* surface;
+  size_t at;
+  bool upright;
+  WholeSurfaceDrawn(const SurfaceRecord* s, bool uprightDraw)
+      : surface(s), at(g_LayoutRecord.entries.size()), upright(uprightDraw) {}
+  ~WholeSurfaceDrawn() {
+    if (g_LayoutRecord.on && surface && upright && g_LayoutRecord.entries.size() == at + 1)
+      LayoutRecord_AddSurfaceContents(surface->id, surface->width, surface->height, at);
+  }
+};
+
+}  // namespace
+
 bool GR_Surface_Draw(int32_t id, float x, float y) {
   const SurfaceRecord* s = GR_Surface_Find(id);
+  const WholeSurfaceDrawn drawn(s, true);
   return s && GR_Texture_DrawSimple(s->slot, x, y);
 }
 
 bool GR_Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                         double alpha) {
   const SurfaceRecord* s = GR_Surface_Find(id);
+  const WholeSurfaceDrawn drawn(s, angle == 0 && xscale > 0 && yscale > 0);
   return s && GR_Texture_DrawExt(s->slot, 0, 0, x, y, xscale, yscale, angle * 0.017453292f, colour, alpha);
 }
 
@@ -250,6 +274,7 @@ bool GR_Surface_DrawStretched(int32_t id, float x, float y, float width, float h
   const SurfaceRecord* s = GR_Surface_Find(id);
   if (!s) return false;
   if (!(width > 0) || !(height > 0) || s->width <= 0 || s->height <= 0) return false;
+  const WholeSurfaceDrawn drawn(s, true);
   return GR_Texture_DrawExt(s->slot, 0, 0, x, y, width / static_cast<float>(s->width),
                             height / static_cast<float>(s->height), 0, colour, alpha);
 }

@@ -1,6 +1,9 @@
 // The layout record: filled rectangles and pictures kept with their boxes on the window, through
-// the view and the application surface's scale; outlines and draws into other surfaces left out.
+// the view and the application surface's scale; outlines and panels drawn into other surfaces left
+// out, pictures drawn into one kept with it and laid where it is drawn whole.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <vector>
 
@@ -95,6 +98,109 @@ TEST_F(LayoutRecordTest, DrawsIntoASurfaceAreNotOnTheWindowButTheApplicationSurf
   EXPECT_NEAR(40, b.top, 0.01);
   EXPECT_NEAR(60, b.right, 2.01);
   EXPECT_NEAR(80, b.bottom, 2.01);
+}
+
+// A picture drawn into a surface is kept with it and lands on the window wherever the whole surface
+// is drawn upright, in the surface draw's place and scale, each time, until the surface is cleared or
+// made again; an added blend is marked on each draw.
+TEST_F(LayoutRecordTest, APictureDrawnIntoASurfaceLandsWhereTheSurfaceIsDrawn) {
+  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  ASSERT_GE(page, 0);
+  const int32_t map = GR_Surface_Create(64, 64, -1);
+  auto drawIntoMap = [&] {
+    ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+    GR_SetViewportRect(0, 0, 64, 64);
+    GR_SetView(0, 0, 64, 64, 0);
+    F_DrawSetBlendMode(1);  // additive, as a map's stars are drawn
+    ASSERT_TRUE(GR_Texture_DrawSimple(page, 16, 8));
+    F_DrawSetBlendMode(0);
+    GR_Draw_Rectangle(0, 0, 4, 4, false);  // a panel in the surface is no picture on the window
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_SetViewportRect(0, 0, 640, 480);
+    GR_SetView(0, 0, 640, 480, 0);
+  };
+  drawIntoMap();
+  EXPECT_TRUE(LayoutRecord_Entries().empty()) << "not on the window until the surface is drawn";
+  for (int frame = 0; frame < 2; ++frame) {
+    LayoutRecord_BeginFrame();
+    ASSERT_TRUE(GR_Surface_DrawExt(map, 100, 50, 2, 2, 0, 0xFFFFFF, 1));
+    const std::vector<LayoutEntry>& got = LayoutRecord_Entries();
+    ASSERT_EQ(2u, got.size()) << "frame " << frame;
+    ExpectBox(got[0], 100, 50, 228, 178, "the surface");
+    EXPECT_EQ(-1, got[0].surface);
+    ExpectBox(got[1], 132, 66, 164, 98, "its star, at the surface's scale");
+    EXPECT_EQ(map, got[1].surface);
+    EXPECT_TRUE(got[1].adds);
+    EXPECT_FALSE(got[0].adds);
+    EXPECT_EQ(0, got[1].alpha) << "added into the surface, the star hid nothing there";
+    EXPECT_EQ(1, got[1].light);
+    EXPECT_EQ(1u, got[1].order);
+  }
+  // Stretched, the star is laid by the stretch.
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_DrawStretched(map, 0, 0, 640, 320, 0xFFFFFF, 1));
+  ASSERT_EQ(2u, LayoutRecord_Entries().size());
+  ExpectBox(LayoutRecord_Entries()[1], 160, 40, 320, 120, "the star stretched");
+  // Turned, the surface's box no longer lays its pictures: they are left out.
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_DrawExt(map, 100, 50, 1, 1, 30, 0xFFFFFF, 1));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size());
+  // Cleared, the surface keeps nothing; drawn again, its new star alone.
+  ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+  GR_Draw_Clear(0xFF000000u);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "the cleared surface's star forgotten";
+  drawIntoMap();
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(2u, LayoutRecord_Entries().size());
+  // A picture whose place in the surface is no number, or runs past every number one way, is kept nowhere.
+  ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+  GR_Draw_Clear(0xFF000000u);
+  GR_SetViewportRect(0, 0, 64, 64);
+  GR_SetView(0, 0, 64, 64, 0);
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, std::nanf(""), 8));
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 8, std::nanf("")));
+  GR_SetView(0, 0, 1, 1, 0);  // so near that a far place runs past every number across, not down
+  ASSERT_TRUE(GR_Texture_DrawSimple(page, 3e38f, 0));
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  GR_SetViewportRect(0, 0, 640, 480);
+  GR_SetView(0, 0, 640, 480, 0);
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "a picture at no place kept";
+  drawIntoMap();
+  // Made again at another size, it keeps nothing either.
+  ASSERT_EQ(map, GR_Surface_Create(32, 32, map));
+  LayoutRecord_BeginFrame();
+  ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+  EXPECT_EQ(1u, LayoutRecord_Entries().size()) << "the remade surface's star forgotten";
+}
+
+// A picture drawn into a surface under a projection whose w is the least the record divides by, or
+// less, is kept nowhere: on the window it would land nowhere (the same bound the window's draws keep).
+TEST_F(LayoutRecordTest, APictureIntoASurfaceAtTheLeastWOrLessIsKeptNowhere) {
+  const int page = GR_Texture_CreateTarget(16, 16, false, false, 4);
+  ASSERT_GE(page, 0);
+  const int32_t map = GR_Surface_Create(64, 64, -1);
+  for (const float w : {1e-12f, 1e-13f, 2e-12f}) {
+    ASSERT_TRUE(GR_Surface_SetTarget(0, map));
+    GR_Draw_Clear(0xFF000000u);
+    GR_SetViewportRect(0, 0, 64, 64);
+    GR_SetView(0, 0, 64, 64, 0);
+    // x and y kept as they are, w that small for every corner.
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, w};
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+    ASSERT_TRUE(GR_Texture_DrawSimple(page, 8, 8));
+    ASSERT_TRUE(GR_Surface_ResetTarget());
+    GR_SetViewportRect(0, 0, 640, 480);
+    GR_SetView(0, 0, 640, 480, 0);
+    LayoutRecord_BeginFrame();
+    ASSERT_TRUE(GR_Surface_Draw(map, 0, 0));
+    EXPECT_EQ(w > 1e-12f ? 2u : 1u, LayoutRecord_Entries().size()) << "w " << w;
+  }
 }
 
 // How much a panel or picture hides of what lies under it: its least alpha under the usual blend,

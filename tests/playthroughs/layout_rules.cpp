@@ -72,6 +72,29 @@ const std::vector<LayoutAllowance> kLayoutAllowed = {
      "tutorial's labels and tips: where the airlock lies near the circle the arrow pointing at the ship crosses "
      "its \"Dock here\" label, and with the ship below the middle it crosses the tips there.",
      "Dock here", "oCamera"},
+    // The camera draws its tracking arrow's distance additively, frontmost of all, beside the arrow.
+    {LayoutRule::kAddedOverPicture, "oCamera", "0", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: as the pod docks "
+     "at the tutorial's ship the figure reads 0 on that ship's own picture.",
+     "", "oShip"},
+    // Nearing the first mission's ship in the pod, the figure passes over a station's star of the map behind
+    // the view: at 1440 x 900 reading 1138, at 1024 x 576 497, at 1920 x 1080 575 and at 2560 x 1440 1328.
+    {LayoutRule::kAddedOverPicture, "oCamera", "1138", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (1138) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "497", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (497) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "575", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (575) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
+    {LayoutRule::kAddedOverPicture, "oCamera", "1328", 0,
+     "The camera adds its tracking arrow's distance figure to what lies under it, frontmost of all: nearing the first "
+     "mission's ship the figure (1328) passes over a station's star on the map behind the view.",
+     "", "oGalaxy"},
     // The running mission labels the ship that carries its objective with the mission's kind and the
     // seconds the ship stays, at the ship's middle, in the GUI pass at the mission's depth; the camera's
     // depth is the frontmost of all.
@@ -118,6 +141,10 @@ constexpr float kRowHigh = 120;     // and one taller than this a piece of art (
 constexpr float kThing = 16;      // a sprite of the room smaller than this each way is a speck of the backdrop (a rock afar)
 constexpr float kColumn = 300;      // a panel this wide or wider spans a column of the interface
 constexpr float kHeaderHigh = 30;   // and one this high or lower across it is a list's header bar
+constexpr float kBright = 0.5f;     // a picture whose colours reach this, 0 to 1, is bright: letters added on it vanish
+// (a picture taller or wider than a row is a glow of the ground under what is drawn on it: a nebula of the map)
+constexpr float kSolid = 0.5f;      // and one that hides this much of what lies under it is solid, as is one drawn into a
+                                    // surface on its clear (the surface's own pixels); a glow added on the backdrop is none
 constexpr float kRowReach = 520;    // a row's icons lie within this of its line (a binding's 500 from its name)
 
 // The galaxy drawn fewer windows across than this is a map of it: at the camera's map zoom it is a few
@@ -329,6 +356,22 @@ std::vector<std::string> LayoutFaults(const std::vector<LayoutEntry>& entries, i
         if (hidden || !row || Allowed(LayoutRule::kWorldUnderRow, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[c]))
           continue;
         faults.push_back("the world under a row: " + Show(p, objectName) + " under " + Show(e, objectName));
+        break;
+      }
+      // Added onto a bright picture of another drawer's: where nothing drawn between hides it, the letters vanish on it.
+      for (size_t c = 0; c < i && e.adds && gui[i]; ++c) {
+        const LayoutEntry& p = entries[c];
+        if (p.kind != LayoutKind::kPicture || pointer[c] || who[c] == who[i] || p.light < kBright || (p.alpha < kSolid && p.surface < 0) || p.box.Width() < kReadable ||
+            p.box.Height() < kReadable || p.box.Width() > kRowHigh || p.box.Height() > kRowHigh ||
+            !Over(e.box, p.box, kOverlapSlack))
+          continue;
+        const LayoutBox shared{std::max(e.box.left, p.box.left), std::max(e.box.top, p.box.top), std::min(e.box.right, p.box.right),
+                               std::min(e.box.bottom, p.box.bottom)};
+        bool hidden = false;
+        for (size_t j = c + 1; j < i && !hidden; ++j) hidden = Hides(entries[j]) && !pointer[j] && Inside(shared, entries[j].box);
+        if (hidden || Allowed(LayoutRule::kAddedOverPicture, e, who[i], windowWidth, windowHeight, allowed, entries, who, who[c]))
+          continue;
+        faults.push_back("a text added onto a bright picture: " + Show(e, objectName) + " on " + Show(p, objectName));
         break;
       }
       // A page's text over the map where nothing drawn since the map hides the map under it.

@@ -26,6 +26,10 @@
 //     list with no rows, and a text of the interface in that space (the pointer's name of a thing on
 //     the floor there) reads as its row; a text on a panel as wide as the column (an item's details in
 //     front) stands in front of the list, not in it;
+//   - no text of the GUI passes drawn additively over a bright picture another drawer laid before it,
+//     where nothing drawn between hides the picture under the text: the letters add to a light that is
+//     full already and vanish there (a faction's name on the map over a station's icon, the icon drawn
+//     into the map's surface, which lies on the window wherever that surface is drawn);
 //   - no page of the menu's own (its head: the veil as large as the window) over the galaxy's map:
 //     the map draws its stations large, and they show through the page's rows and cross its texts
 //     where nothing drawn between hides the map (the board's and the strategy map's wide views, and
@@ -48,7 +52,7 @@ namespace playthrough {
 
 // A text off the window past its top or bottom edge alone is a rule of its own: a list that
 // scrolls, or a roll of credits, runs on there.
-enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap, kWorldUnderRow, kUnderAnEmptyHeader };
+enum class LayoutRule { kOffWindow, kPastTopOrBottom, kTextsOverlap, kTextCovered, kWorldOverPanel, kPictureAcross, kPageOverMap, kWorldUnderRow, kUnderAnEmptyHeader, kAddedOverPicture };
 
 // A place where the game's own layout lays things so: the rule it may break there, the object
 // that drew it and a text the line holds ("" any), on windows narrower than a width (0: any), why

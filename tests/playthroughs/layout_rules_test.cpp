@@ -41,6 +41,20 @@ LayoutEntry Box(LayoutKind kind, int32_t object, float l, float t, float r, floa
 
 constexpr LayoutKind kPanel = LayoutKind::kPanel, kPicture = LayoutKind::kPicture;
 
+// A draw under an adding blend; a picture kept with a surface and drawn with it; one of dimmer colours.
+LayoutEntry Added(LayoutEntry e) {
+  e.adds = true;
+  return e;
+}
+LayoutEntry InSurface(LayoutEntry e) {
+  e.surface = 7;
+  return e;
+}
+LayoutEntry Dim(LayoutEntry e, float light) {
+  e.light = light;
+  return e;
+}
+
 struct RuleCase {
   const char* what;
   std::vector<LayoutEntry> entries;
@@ -235,6 +249,57 @@ TEST(LayoutRules, FindEachFaultAndLetTheRestPass) {
       {"a bar with no words is no header", {Box(kPanel, 0, 450, 186, 800, 211), Text(1, "Pod Shop", 680, 340, 724, 353)}, {}},
       {"a bar a row high is no header", {Box(kPanel, 0, 450, 186, 800, 236), Text(0, "Gadget Shop", 460, 190, 540, 207),
        Text(1, "Pod Shop", 680, 340, 724, 353)}, {}},
+      // The board's map at 800 x 600 as the record holds it: a nebula and a star drawn additively into the
+      // map's surface, both laid on the window by the surface's draw in the room, then the faction's name
+      // low in the window's middle in the GUI pass.
+      {"a faction's name added onto a star of the map's surface",
+       {InSurface(Box(kPicture, 5, -27, -198, 763, 815, 0, 0)), InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)),
+        Added(Text(2, "O    F    F    W    O    R    L    D", 290, 531, 511, 550))},
+       {"a text added onto a bright picture"}},
+      {"the faction's name laid over the star, not added",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), Text(2, "O    F    F    W    O    R    L    D", 290, 531, 511, 550)},
+       {}},
+      {"a dim star of the map under the added name",
+       {Dim(InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), 0.4f), Added(Text(2, "O    F    F", 290, 531, 511, 550))},
+       {}},
+      {"a star sharing the slack with the name's line",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 533, 0, 0)), Added(Text(2, "O    F    F", 290, 531, 511, 550))}, {}},
+      {"a star sharing a pixel more",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 534, 0, 0)), Added(Text(2, "O    F    F", 290, 531, 511, 550))},
+       {"a text added onto a bright picture"}},
+      {"the nebula alone, larger than a row, is the ground",
+       {InSurface(Box(kPicture, 5, 200, 450, 330, 580, 0, 0)), Added(Text(2, "O    F    F", 290, 531, 511, 550))}, {}},
+      {"a glow added on the window itself, not into a surface",
+       {Box(kPicture, 5, 334, 514, 358, 548, 0, 0), Added(Text(2, "O    F    F", 290, 531, 511, 550))}, {}},
+      {"a solid picture of another drawer under an added figure",
+       {Box(kPicture, 3, 392, 267, 450, 314, 1, 0), Added(Text(2, "0", 395, 291, 404, 302))}, {"a text added onto a bright picture"}},
+      {"the drawer's own picture under its added figure",
+       {Box(kPicture, 2, 392, 267, 450, 314, 1, 0), Added(Text(2, "0", 395, 291, 404, 302))}, {}},
+      {"the star hidden by a backing drawn between",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), Box(kPanel, 3, 280, 510, 520, 555),
+        Added(Text(2, "O    F    F", 290, 531, 511, 550))},
+       {}},
+      {"a star drawn after the added name is a picture across it, not under it",
+       {Added(Text(2, "O    F    F", 290, 531, 511, 550)), InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 64))},
+       {"a picture of a later pass across a text"}},
+      // The board's map at 800 x 600 with the pointer on the Glitchers' stations left of home, as the record
+      // holds it: one of their stations' stars under the name's "I", a Foundry station's under its "R".
+      {"the Glitchers' name added onto their own station's star and a Foundry one",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), InSurface(Box(kPicture, 5, 490, 533, 500, 543, 0, 0)),
+        Added(Text(2, "G    L    I    T    C    H    E    R    S", 280, 531, 521, 550))},
+       {"a text added onto a bright picture"}},
+      {"the same name on its own dark strip, drawn just before it",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), InSurface(Box(kPicture, 5, 490, 533, 500, 543, 0, 0)),
+        Box(kPanel, 2, 270, 530, 532, 550), Added(Text(2, "G    L    I    T    C    H    E    R    S", 280, 531, 521, 550))},
+       {}},
+      {"a strip that stops short of the second star",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), InSurface(Box(kPicture, 5, 490, 533, 500, 543, 0, 0)),
+        Box(kPanel, 2, 270, 530, 495, 550), Added(Text(2, "G    L    I    T    C    H    E    R    S", 280, 531, 521, 550))},
+       {"a text added onto a bright picture"}},
+      {"a strip still coming in, the stars showing through it",
+       {InSurface(Box(kPicture, 5, 334, 514, 358, 538, 0, 0)), Box(kPanel, 2, 270, 530, 532, 550, 0.9f),
+        Added(Text(2, "G    L    I    T    C    H    E    R    S", 280, 531, 521, 550))},
+       {"a text added onto a bright picture"}},
       {"a narrow bar is no column's header", {Box(kPanel, 0, 450, 186, 700, 211), Text(0, "Gadget Shop", 460, 190, 540, 207),
        Text(1, "Pod Shop", 600, 340, 660, 353)}, {}},
   };
@@ -251,6 +316,24 @@ TEST(LayoutRules, AFaultNamesTheObjectsTheTextsAndTheBoxes) {
   ASSERT_EQ(1u, got.size());
   EXPECT_EQ("the world over the interface: oTips's \"This door is locked\" at 100,100-220,120 over oMenu's a panel at 0,0-400,300",
             got[0]);
+}
+
+// The camera's distance figure added over a star of the map and over the docking ship, as the soak's
+// records hold them: the game's own rows let each figure pass only over what its row names.
+TEST(LayoutRules, TheCamerasFiguresPassOnlyWhereTheirRowsNameThem) {
+  const auto name = [](int32_t object) -> std::string { return object == 0 ? "oCamera" : object == 1 ? "oGalaxy" : "oShip"; };
+  const LayoutEntry star = InSurface(Box(kPicture, 1, 578, 408, 601, 431, 0, 0));
+  const LayoutEntry ship = Box(kPicture, 2, 392, 267, 450, 314, 1, 0);
+  EXPECT_TRUE(LayoutFaults({star, Added(Text(0, "497", 587, 423, 603, 441))}, 1024, 576, name, kLayoutAllowed).empty());
+  EXPECT_EQ(1u, LayoutFaults({star, Added(Text(0, "498", 587, 423, 603, 441))}, 1024, 576, name, kLayoutAllowed).size())
+      << "a figure no row names";
+  EXPECT_TRUE(LayoutFaults({ship, Added(Text(0, "0", 395, 291, 404, 302))}, 800, 600, name, kLayoutAllowed).empty());
+  EXPECT_EQ(1u, LayoutFaults({ship, Added(Text(0, "497", 395, 291, 404, 302))}, 800, 600, name, kLayoutAllowed).size())
+      << "a map star's figure over a ship";
+  EXPECT_EQ(1u, LayoutFaults({star, Added(Text(0, "G    L    I    T    C    H    E    R    S", 560, 415, 620, 434))}, 1024, 576,
+                             [&](int32_t o) { return o == 0 ? std::string("oFactionGlitchers") : name(o); }, kLayoutAllowed)
+                   .size())
+      << "the faction's name has no row";
 }
 
 TEST(LayoutRules, AnAllowanceSparesOnlyTheRuleObjectAndTextItNames) {

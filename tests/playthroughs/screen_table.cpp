@@ -50,6 +50,10 @@ const std::vector<ScreenGroup> kScreenGroups = {
          {"each item's tooltip", "point at each row under \"Inventory\"\n"},
          {"the mission computer", "tap tab\nwait 30\nwalk to oMissionComputer within 900\nwait 20\ntap e\n"
                                   "until player.State == \"Controlling\" within 300\nwait 200\n"},
+         // The map behind the board names the faction of the station nearest the pointer low in the
+         // window's middle, where the map's stars may stand under its letters: the pointer on the
+         // Glitchers' stations left of home, whose name lies on one of their own on an 800 x 600 window.
+         {"a faction's stations pointed at on the board's map, its name shown", "move 160 320\nwait 60\n"},
          {"a mission's details", "click offer Difficulty >= 1\nwait 30\nnow: oMissionComputer.Mode == \"Mission Details\"\n"},
          {"the mission's Guards tab", "click text \"Guards\"\nwait 30\n"},
          {"the mission's Bosses tab", "click text \"Bosses\"\nwait 30\n"},

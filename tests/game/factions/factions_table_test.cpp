@@ -1,12 +1,15 @@
 // The faction table and the faction objects: the five factions made in index order, the queries
 // that turn an index into an object, a name or a colour, each faction's own values, the label
-// positions on the galaxy map and the territory label's fade.
+// positions on the galaxy map, the territory label's fade and its dark strip where a station's star
+// of the map lies under it.
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
 #include "activation_fixture.h"
+#include "code/builtin_table.h"
+#include "game/generated/builtins.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/factions_scripts.h"
 #include "game/generated/globals.h"
@@ -30,6 +33,7 @@ class FactionTableTest : public GalaxyWorldTest {
     Global(gv::FactionSpriteMap) = Run(qsl_Script_CreateSet);
     Run(qsl_Script_SetUpFactions);
     On(menu_->id, iv::Mode) = "Game";
+    On(galaxy_->id, iv::StationCount) = 0;  // as the galaxy controller's create leaves it
   }
   CInstance* Faction(int32_t object) { return InstancesOf(object).at(0); }
   Value Get(int32_t object, InstanceSlot slot) { return On(Faction(object)->id, slot); }
@@ -267,6 +271,127 @@ TEST_F(FactionTableTest, TheLabelVanishesBelowTheLastFifthAndTheFadeReturnsToZer
   EXPECT_GT(drawnFrames, 0);
   EXPECT_LT(drawnFrames, 39);
   EXPECT_NEAR(Get(oFactionFoundry, iv::FadeInFraction).Real(), 0, 1e-9);
+}
+
+// The stars' sprites measured 16 by 16, as the device would give them.
+void SixteenPixels(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(result, 16); }
+
+// The label, faded in, with one station on the map: a strip is drawn before the name exactly where
+// the station's star, as the map draws it (upright about the station, its look's size times the map's
+// 0.8, through the view), meets the name's box; a stronghold's star is the large one.
+TEST_F(FactionTableTest, TheTerritoryLabelStandsOnADarkStripOnlyWhereAStationsStarLiesUnderIt) {
+  const char* const measured[] = {"sprite_get_width", "sprite_get_height"};
+  std::vector<BuiltinFunction> saved;
+  for (const char* name : measured) {
+    saved.push_back(BuiltinTable_Entry(BuiltinTable_Find(name))->body);
+    BuiltinTable_ReplaceBody(name, SixteenPixels);
+  }
+  On(menu_->id, iv::HUD) = 1;
+  On(Faction(oFactionFoundry)->id, iv::Highlighted) = 1;
+  for (int frame = 0; frame < 60; ++frame) Draw(oFactionFoundry);
+  // The name's box on the window: its middle 60 above the bottom, as wide and high as the runner
+  // measures it.
+  const std::string name = Get(oFactionFoundry, iv::TerritoryName).Text();
+  const double x = View().wport / 2, y = View().hport - 60;
+  const double halfWidth = string_width(Value(name)).Real() / 2, halfHeight = string_height(Value(name)).Real() / 2;
+  ASSERT_GT(halfWidth, 0);
+
+  Station s = MakeStation(0, 0);
+  const double station = s.station->id;
+  On(station, iv::FactionIndex) = Get(oFactionSovereign, iv::FactionIndex);
+  On(galaxy_->id, iv::Stations)[0] = station;
+  On(galaxy_->id, iv::StationCount) = 1;
+  struct Row {
+    const char* what;
+    double gx, gy;     // where the station lies on the window
+    double scale;      // its star's scale (InitialStarScale)
+    bool stronghold;
+    double zoom;       // the room's units a window pixel
+    bool strip;
+  };
+  const double half = 16 * 0.8 / 2;  // the half of a star of scale 1 on the window, a unit a pixel
+  const double clear = 0.05;         // a hair past an edge: the place goes through the view's turn and back
+  const std::vector<Row> rows = {
+      {"on the name's middle", x, y, 1, false, 1, true},
+      {"its star's top just below the name's bottom", x, y + halfHeight + half + clear, 1, false, 1, false},
+      {"its star a pixel up into the name", x, y + halfHeight + half - 1, 1, false, 1, true},
+      {"its star's left just past the name's right end", x + halfWidth + half + clear, y, 1, false, 1, false},
+      {"its star a pixel into the name's right end", x + halfWidth + half - 1, y, 1, false, 1, true},
+      {"its star's bottom just above the name's top", x - halfWidth, y - halfHeight - half - clear, 1, false, 1, false},
+      {"its star a pixel down into the name's top", x - halfWidth, y - halfHeight - half + 1, 1, false, 1, true},
+      {"its star's right just before the name's left end", x - halfWidth - half - clear, y, 1, false, 1, false},
+      {"its star a pixel into the name's left end", x - halfWidth - half + 1, y, 1, false, 1, true},
+      {"a speck far below the name", x, y + 200, 1, false, 1, false},
+      {"a stronghold there, its star reaching the name", x, y + 200, 1, true, 1, true},
+      {"a star of four times the scale reaching the name from below", x, y + halfHeight + 4 * half - 6, 4, false, 1, true},
+      {"the same on a view of two units a pixel, half its size on the window", x, y + halfHeight + 4 * half - 6, 4, false,
+       2, false},
+  };
+  for (const Row& r : rows) {
+    // The view's middle on the window's middle, `zoom` units a pixel.
+    View().wview = View().wport * r.zoom;
+    View().hview = View().hport * r.zoom;
+    View().xview = View().wport / 2 - View().wview / 2;
+    View().yview = View().hport / 2 - View().hview / 2;
+    On(station, bv::x) = View().wport / 2 + (r.gx - View().wport / 2) * r.zoom;
+    On(station, bv::y) = View().hport / 2 + (r.gy - View().hport / 2) * r.zoom;
+    On(station, iv::InitialStarScale) = r.scale;
+    On(station, iv::Stronghold) = r.stronghold ? 1 : 0;
+    host_.ClearCalls();
+    Draw(oFactionFoundry);
+    const std::vector<HostCall> strips = host_.Calls("draw_rectangle");
+    ASSERT_EQ(r.strip ? 1u : 0u, strips.size()) << r.what;
+    ASSERT_EQ(1u, host_.Calls("draw_text").size()) << r.what;
+    if (!r.strip) continue;
+    // Black and whole, the name's line and ten pixels each side, drawn before the name.
+    EXPECT_EQ(strips[0].args, (std::vector<std::string>{Value(x - halfWidth - 10).Text(), Value(y - halfHeight).Text(),
+                                                        Value(x + halfWidth + 10).Text(), Value(y + halfHeight).Text(), "0"}))
+        << r.what;
+    std::vector<std::string> order;
+    std::string alphaOfStrip;
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name == "draw_rectangle" || c.name == "draw_text") order.push_back(c.name);
+      if (c.name == "draw_set_alpha" && order.empty()) alphaOfStrip = c.args.at(0);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"draw_rectangle", "draw_text"})) << r.what;
+    EXPECT_EQ(alphaOfStrip, "1") << r.what << ": the strip whole";
+  }
+  // A star exactly touching an end or a side of the name meets it nowhere. On a window 120 high the
+  // name's line runs through the view's middle, so a station straight across, above or below it is
+  // laid without any turn's rounding; a star of scale 1.25 is 16 pixels, 8 each side.
+  View() = CameraView{};
+  View().hport = View().hview = 120;
+  const double mid = View().wport / 2, line = 60;  // the name's middle, the window's middle too
+  On(station, iv::InitialStarScale) = 1.25;
+  On(station, iv::Stronghold) = 0;
+  struct Touch {
+    const char* what;
+    double x, y;
+  };
+  const Touch touching[] = {{"its left on the name's right end", mid + halfWidth + 8, line},
+                            {"its right on the name's left end", mid - halfWidth - 8, line},
+                            {"its top on the name's bottom", mid, line + halfHeight + 8},
+                            {"its bottom on the name's top", mid, line - halfHeight - 8}};
+  for (const Touch& t : touching) {
+    for (const double in : {0.0, 0.5}) {
+      const double towardX = t.x > mid + 1 ? -in : t.x < mid - 1 ? in : 0, towardY = t.y > line + 1 ? -in : t.y < line - 1 ? in : 0;
+      On(station, bv::x) = t.x + towardX;
+      On(station, bv::y) = t.y + towardY;
+      host_.ClearCalls();
+      Draw(oFactionFoundry);
+      EXPECT_EQ(in > 0 ? 1u : 0u, host_.Calls("draw_rectangle").size()) << t.what << (in > 0 ? ", half a pixel in" : "");
+    }
+  }
+
+  // An entry of the list that names no station any more (one gone without its destroy event) is
+  // passed over: no star, and no error.
+  On(galaxy_->id, iv::Stations)[0] = 987654;
+  host_.ClearCalls();
+  Draw(oFactionFoundry);
+  EXPECT_TRUE(host_.Calls("draw_rectangle").empty());
+  EXPECT_EQ(1u, host_.Calls("draw_text").size());
+  View() = CameraView{};
+  for (size_t i = 0; i < saved.size(); ++i) BuiltinTable_ReplaceBody(measured[i], saved[i]);
 }
 
 }  // namespace factions_table_test
