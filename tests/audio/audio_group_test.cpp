@@ -134,6 +134,28 @@ TEST_F(AudioGroupTest, TheContainerRecordsMakeOneGroupEachWithTheirSounds) {
   EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(1));
 }
 
+// The records of another game's data replace every group of the last, each name its new one, none
+// kept beside them: fewer groups, one group, none.
+TEST_F(AudioGroupTest, AnotherGamesRecordsReplaceEveryGroupOfTheLast) {
+  const struct {
+    const char* name;
+    std::vector<AudioGroupRecord> records;
+  } cases[] = {{"two groups", {{true, "audiogroup_default"}, {true, "agVoices"}}},
+               {"the default group alone", {{true, "audiogroup_default"}}},
+               {"none", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_AssetRecords.audioGroups = c.records;
+    ASSERT_TRUE(AudioGroup_Load());
+    EXPECT_EQ(int32_t(c.records.size()), AudioGroup_Count());
+    for (size_t i = 1; i < c.records.size(); ++i) {
+      EXPECT_EQ(c.records[i].name, CallBuiltin("audio_group_name", {int(i)}).Text());
+      EXPECT_EQ(kAudioGroupUnloaded, AudioGroup_State(int32_t(i)));
+    }
+    EXPECT_EQ("<undefined>", CallBuiltin("audio_group_name", {int(c.records.size())}).Text());
+  }
+}
+
 TEST_F(AudioGroupTest, ALoadRunsOnTheLoaderAndRaisesOneEventWhenTheMainThreadSeesItsEnd) {
   WriteGroupOne();
   EXPECT_EQ(1.0, Call("audio_group_load", {1}));

@@ -104,6 +104,32 @@ TEST_F(BufferSoundTest, LengthCountsChannelsAndSampleSize) {
   EXPECT_NEAR(Audio_GetLength(part), 0.25, 1e-6);
 }
 
+// A playing voice's id asks the length of the sound it plays, whatever kind the sound is; a voice
+// id that names no playing voice, or one stopped since, has none.
+TEST_F(BufferSoundTest, ByAVoiceTheLengthIsThatOfTheSoundItPlays) {
+  EnsureRegistered("audio_sound_length", RegisterAudioBuiltins);
+  const int32_t buffer = BufSndMakeBuffer(std::vector<uint8_t>(8000, 0));
+  const int32_t oneSecond = Audio_CreateBufferSound(buffer, 1, 8000, 0, 0, 0);
+  const int32_t quarter = Audio_CreateBufferSound(buffer, 4, 8000, 0, 0, 1);
+  ASSERT_GE(oneSecond, kAudioBufferSoundBase);
+  ASSERT_GE(quarter, kAudioBufferSoundBase);
+  const struct {
+    const char* name;
+    int32_t sound;
+    double seconds;
+  } cases[] = {{"a sound of the game's", kQuietTone, 0.5}, {"a buffer sound", oneSecond, 1.0}, {"another", quarter, 0.25}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t voice = Audio_PlaySound(c.sound, 1, true);
+    ASSERT_GE(voice, kAudioVoiceBase);
+    EXPECT_NEAR(Audio_GetLength(voice), c.seconds, 1e-6);
+    EXPECT_NEAR(CallBuiltin("audio_sound_length", {voice}).Real(), c.seconds, 1e-6);
+    Audio_StopSound(voice);
+    EXPECT_EQ(Audio_GetLength(voice), -1.0);
+  }
+  EXPECT_EQ(Audio_GetLength(kAudioVoiceBase + 12345), -1.0);
+}
+
 // The output takes whole sample frames: a length that ends inside a frame gives the frames before
 // it, not a byte beyond the part asked for.
 TEST_F(BufferSoundTest, ALengthEndingInsideAFrameGivesTheWholeFramesBeforeIt) {

@@ -148,4 +148,28 @@ TEST(SpriteCollision, RectangleEllipseAndLineOnARing) {
   }
 }
 
+// A line is the same drawn from either end, steep or shallow: on a frame with one solid pixel at
+// (1, 1), a line that passes by the pixel and the same line mirrored across its own middle, which
+// meets it, each from both ends.
+TEST(SpriteCollision, ALineMeetsTheSamePixelsDrawnFromEitherEnd) {
+  CSprite dot = AsciiSprite({".....", ".X...", ".....", ".....", "....."});
+  const SpritePlacement p{0, 0, 0, 1, 1, 0};
+  const SpriteRect box{0, 0, 4, 4};
+  struct Case {
+    const char* what;
+    int32_t x1, y1, x2, y2;
+    bool hit;
+  };
+  const Case cases[] = {
+      {"steep, down and right, passing left of the pixel", 0, 0, 2, 4, false},
+      {"steep, down and left, through the pixel", 2, 0, 0, 4, true},
+      {"shallow, right and down, passing above the pixel", 0, 0, 4, 2, false},
+      {"shallow, right and up, through the pixel", 0, 2, 4, 0, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.hit, Sprite_CollisionLine(&dot, p, box, c.x1, c.y1, c.x2, c.y2)) << c.what;
+    EXPECT_EQ(c.hit, Sprite_CollisionLine(&dot, p, box, c.x2, c.y2, c.x1, c.y1)) << c.what << ", from its other end";
+  }
+}
+
 }  // namespace

@@ -694,4 +694,84 @@ TEST(GLDevice, ARunClippedWholeOutsideItsRectanglesIsClearedAgain) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// What the device decides of a draw's vertices follows the transform set since it last looked, for
+// each of the three it multiplies: a quad inside the target, then each transform in turn moved so
+// that the quad lies 100 pixels past the right edge (beyond any guard), then put back. Every
+// question is asked straight after the change, before anything else reads the matrices.
+TEST(GLDevice, WhatADrawIsTakenForFollowsEachTransformSetSince) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  const bool software = GLDevice_IsSoftwareRenderer(dev->Caps().description);
+  const VideoVertexLayout& layout = *Video_LayoutForCode(0x142);
+  const std::vector<TexturedVertex> quads = TexturedQuadsFixture::Quads(std::vector<std::pair<float, float>>(16, {20.0f, 24.0f}));
+  const int n = static_cast<int>(quads.size());
+  // For the software renderer's runs, a list long enough to go in runs: eight of the quads, then
+  // eight 100 pixels left of them, that the moved transforms bring inside in their turn.
+  std::vector<std::pair<float, float>> halves(8, {20.0f, 24.0f});
+  halves.resize(16, {-80.0f, 24.0f});
+  const std::vector<TexturedVertex> list = TexturedQuadsFixture::Quads(halves);
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const float pixels[16] = {2.0f / 64, 0, 0, 0, 0, -2.0f / 64, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};
+  // 100 pixels right, in the world's or the view's units (pixels) or in the projection's output.
+  const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 100, 0, 0, 1};
+  float movedProjection[16];
+  std::memcpy(movedProjection, pixels, sizeof pixels);
+  movedProjection[12] += 100.0f * 2.0f / 64;
+  const struct {
+    const char* name;
+    uint32_t kind;
+    const float* asBefore;
+    const float* away;
+  } cases[] = {{"the world", VTS_WORLD, identity, moved},
+               {"the view", VTS_VIEW, identity, moved},
+               {"the projection", VTS_PROJECTION, pixels, movedProjection}};
+  // Whether the device takes the quads for inside the target, by one question it asks of a draw.
+  const auto expectInside = [&](int question, bool inside) {
+    if (question == 0) {
+      EXPECT_EQ(gl->Unclipped(quads.data(), n, layout), inside) << "unclipped";
+    } else if (question == 1) {
+      EXPECT_EQ(gl->Guarded(VPT_TRIANGLELIST, quads.data(), n, layout), inside) << "guarded";
+    } else {
+      const auto runs = gl->ClipRuns(list.data(), static_cast<int>(list.size()), layout);
+      ASSERT_EQ(runs.size(), 2u);
+      EXPECT_EQ(runs[0].clipped, !inside) << "the first run";
+      EXPECT_EQ(runs[1].clipped, inside) << "the second run";
+    }
+  };
+  // Only a software renderer guards a draw or draws a list in runs.
+  for (int question = 0; question < (software ? 3 : 1); ++question) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      dev->SetRenderTarget(0, nullptr);
+      GLTest_SetPixelProjection(dev, 64, 64);
+      expectInside(question, true);
+      dev->SetTransform(c.kind, c.away);
+      expectInside(question, false);
+      dev->SetTransform(c.kind, c.asBefore);
+      expectInside(question, true);
+    }
+  }
+  // A draw itself, the guard off, its quad brought inside by the transform set just before it: drawn
+  // whole, as inside, with no depth-stencil buffer bound.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gl->SetClipGuard(false);
+    dev->SetRenderTarget(0, nullptr);
+    GLTest_SetPixelProjection(dev, 64, 64);
+    dev->SetTransform(c.kind, c.away);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetTexture(0, nullptr);
+    EXPECT_FALSE(gl->Unclipped(quads.data(), 6, layout));
+    dev->SetTransform(c.kind, c.asBefore);
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, quads.data(), layout));
+    GLint name = -1;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    EXPECT_EQ(name, 0);
+    gl->SetClipGuard(true);
+  }
+  GLTest_PutBackStartingStates(dev);
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 }  // namespace gl_device_test

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,4 +171,92 @@ TEST(RecordingDrawWithin, RecordsTheRectanglesWithTheDrawAndADeviceInFrontDrawsI
   ASSERT_EQ(2, device.Count("DrawUser"));
   EXPECT_TRUE(device.Find("DrawUser")[1]->rects.empty());
   EXPECT_EQ(0, std::memcmp(device.Find("DrawUser")[1]->data.data(), vertices, sizeof vertices));
+}
+
+// Tests of the graphics code read what a call was given from its record: every call that keeps
+// arguments keeps each of them, in the order of the call, handles as their ids. Each row gives
+// every argument a value of its own, so that one left out or two swapped shows.
+TEST(RecordingCalls, EachCallKeepsEveryArgumentInOrder) {
+  RecordingDevice device;
+  VideoTexture* first = device.CreateTexture(8, 8, VFMT_A8R8G8B8, true);    // id 1
+  VideoTexture* second = device.CreateTexture(8, 8, VFMT_A8R8G8B8, false);  // id 2
+  VideoVertexBuffer* buffer = device.CreateVertexBuffer(256, true);         // id 3
+  VideoShader* shader = device.CreateShader("void main() {}", "void main() {}", nullptr, nullptr);  // id 4
+  ASSERT_TRUE(first && second && buffer && shader);
+  VideoVertexLayout layout;
+  layout.Add(VVU_POSITION, VVT_FLOAT3, 0);
+  const float vertices[9] = {0, 0, 0, 10, 0, 0, 0, 10, 0};
+  float matrix[16];
+  for (int i = 0; i < 16; ++i) matrix[i] = 0.5f + i;
+  VideoLight light;
+  light.type = 3;
+  const float lightFloats[14] = {0.1f, 0.2f, 0.3f, 0.4f, 5, 6, 7, 8, 9, 10, 11, 0.01f, 0.02f, 0.03f};
+  std::memcpy(light.diffuse, lightFloats, 4 * sizeof(float));
+  std::memcpy(light.position, lightFloats + 4, 3 * sizeof(float));
+  std::memcpy(light.direction, lightFloats + 7, 3 * sizeof(float));
+  light.range = lightFloats[10];
+  std::memcpy(light.attenuation, lightFloats + 11, 3 * sizeof(float));
+  VideoMaterial material;
+  const float materialFloats[17] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+  for (int part = 0; part < 4; ++part) {
+    float* to[4] = {material.diffuse, material.ambient, material.specular, material.emissive};
+    std::memcpy(to[part], materialFloats + part * 4, 4 * sizeof(float));
+  }
+  material.power = materialFloats[16];
+  VideoShaderConstant constant;
+  constant.registerIndex = 6;
+  constant.valueKind = 2;
+  const float registers[12] = {};
+  const int sourceRect[4] = {1, 2, 5, 7}, destRect[4] = {3, 4, 7, 9};
+  uint32_t pixels[32] = {};
+  VideoPresentParams params;
+  params.width = 320, params.height = 200, params.fullScreen = true, params.vsync = false, params.multisample = 4;
+  const struct {
+    const char* op;
+    std::function<void()> call;
+    std::vector<int64_t> args;
+    std::vector<float> floats;
+  } cases[] = {
+      {"Reset", [&] { device.Reset(params); }, {320, 200, 1, 0, 4}, {}},
+      {"SetRenderTarget", [&] { device.SetRenderTarget(2, first); }, {2, 1}, {}},
+      {"SetDepthStencil", [&] { device.SetDepthStencil(second); }, {2}, {}},
+      {"SetViewport", [&] { device.SetViewport(3, 4, 50, 60, 0.25f, 0.75f); }, {3, 4, 50, 60}, {0.25f, 0.75f}},
+      {"Clear", [&] { device.Clear(VCLEAR_ZBUFFER, 0x11223344u, 0.5f, 9); }, {VCLEAR_ZBUFFER, 0x11223344, 9}, {0.5f}},
+      {"CreateTexture", [&] { device.DestroyTexture(device.CreateTexture(5, 6, VFMT_A4R4G4B4, true)); },
+       {5, 6, VFMT_A4R4G4B4, 1}, {}},
+      {"UpdateTexture", [&] { device.UpdateTexture(second, 0, 3, 4, 5, 1, pixels, 20); }, {2, 0, 3, 4, 5, 1}, {}},
+      {"ReadPixels", [&] { device.ReadPixels(second, 1, 3, 4, 5, pixels, 16); }, {2, 1, 3, 4, 5}, {}},
+      {"StretchRect", [&] { device.StretchRect(first, sourceRect, second, destRect, true); },
+       {1, 1, 2, 5, 7, 2, 3, 4, 7, 9, 1}, {}},
+      {"SetTexture", [&] { device.SetTexture(3, second); }, {3, 2}, {}},
+      {"SetRenderState", [&] { device.SetRenderState(VRS_CULLMODE, VCULL_CW); }, {VRS_CULLMODE, VCULL_CW}, {}},
+      {"SetSamplerState", [&] { device.SetSamplerState(1, VSS_MAGFILTER, VTEXF_LINEAR); },
+       {1, VSS_MAGFILTER, VTEXF_LINEAR}, {}},
+      {"SetStageModulate", [&] { device.SetStageModulate(true); }, {1}, {}},
+      {"SetTransform", [&] { device.SetTransform(VTS_VIEW, matrix); }, {VTS_VIEW},
+       std::vector<float>(matrix, matrix + 16)},
+      {"SetLight", [&] { device.SetLight(5, light); }, {5, 3}, std::vector<float>(lightFloats, lightFloats + 14)},
+      {"EnableLight", [&] { device.EnableLight(6, true); }, {6, 1}, {}},
+      {"SetMaterial", [&] { device.SetMaterial(material); }, {}, std::vector<float>(materialFloats, materialFloats + 17)},
+      {"DrawUser", [&] { device.DrawUser(VPT_TRIANGLELIST, 1, vertices, layout); },
+       {VPT_TRIANGLELIST, 1, layout.stride, 3}, {}},
+      {"UploadVertexBuffer", [&] { device.UploadVertexBuffer(buffer, 16, vertices, 36); }, {3, 16, 36}, {}},
+      {"DrawVertexBuffer", [&] { device.DrawVertexBuffer(VPT_TRIANGLESTRIP, 2, buffer, 24, layout); },
+       {VPT_TRIANGLESTRIP, 2, 3, 24, layout.stride}, {}},
+      {"SetShader", [&] { device.SetShader(shader); }, {4}, {}},
+      {"SetShaderConstant", [&] { device.SetShaderConstant(shader, constant, registers, 3); }, {4, 6, 3, 2}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    device.ClearCalls();
+    c.call();
+    const std::vector<const RecordedCall*> found = device.Find(c.op);
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ(c.args, found[0]->args);
+    EXPECT_EQ(c.floats, found[0]->floats);
+  }
+  device.DestroyShader(shader);
+  device.DestroyVertexBuffer(buffer);
+  device.DestroyTexture(second);
+  device.DestroyTexture(first);
 }
