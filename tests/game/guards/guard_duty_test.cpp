@@ -13,6 +13,7 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "guard_fixture.h"
 
 using namespace game;
@@ -48,6 +49,32 @@ TEST_F(GuardDutyTest, APatrolPassesOpenDoorwaysOnlyAndTurnsBackAtADeadEnd) {
     last = ModuleRow(guard);
   }
   EXPECT_GE(crossings, 2);
+}
+
+// In every calm state a guard standing its ground or walking keeps clear of whoever stands beside
+// it: on its turn of the ten-a-second check, another guard ten pixels fore of it pushes it aft.
+TEST_F(GuardDutyTest, EveryCalmStateStepsAwayFromSomeoneBesideIt) {
+  for (const char* state : {"Patrolling", "Sentry", "Static", "Panicking"}) {
+    SCOPED_TRACE(state);
+    CInstance* guard = Starting(ship_, 384, 128, state);
+    Step({guard});
+    Step({guard});
+    ASSERT_EQ(State(guard), state);
+    const double fore = On(guard->id, iv::Fore).Real(), starboard = On(guard->id, iv::Starboard).Real();
+    CInstance* other = Guard(ship_, fore + 10, starboard);
+    RefreshContentsGrid(ship_);
+    for (int i = 0; i < 12 && !(Run(qsl_Script_RealSecondsHavePassedWithOffset, {0.1, guard->id}).Real() > 0.5); ++i)
+      On(oTime, iv::Step) = On(oTime, iv::Step).Real() + 1;
+    On(guard->id, iv::AvoidPersonFore) = 0;
+    On(guard->id, iv::AvoidPersonStarboard) = 0;
+    Step({guard});
+    ASSERT_EQ(State(guard), state);
+    EXPECT_LT(On(guard->id, iv::AvoidPersonFore).Real(), -0.5);
+    EXPECT_NEAR(On(guard->id, iv::AvoidPersonStarboard).Real(), 0, 0.1);
+    Run(qsl_Script_DestroyContents, {other->id});
+    Run(qsl_Script_DestroyContents, {guard->id});
+    RefreshContentsGrid(ship_);
+  }
 }
 
 TEST_F(GuardDutyTest, AGuardShutInBehindADoorPanicsAtItsFirstStepWithoutAPath) {
