@@ -61,6 +61,19 @@ TEST_F(DeviceQueriesTest, ARegisteredGamepadGivesTheLastButtonOfTheScanOrder) {
   EXPECT_EQ(GamepadPressed(), 32775);
 }
 
+// With no controls object to scan from, asleep or not there at all, no button is pressed: the
+// answer is the same "none" a scan that finds nothing gives.
+class NoControlsTest : public ControlsTest {};
+
+TEST_F(NoControlsTest, WithoutTheControlsObjectNoGamepadButtonIsPressed) {
+  EXPECT_EQ(Run(game::qsl_Script_GetLastGamepadButtonPressed).Real(), -1);
+  CInstance* controls = CreateControls();
+  SetControls(iv::LastGamepadButtonPressed, 5);
+  EXPECT_EQ(Run(game::qsl_Script_GetLastGamepadButtonPressed).Real(), -1);
+  controls->deactivated = 1;
+  EXPECT_EQ(Run(game::qsl_Script_GetLastGamepadButtonPressed).Real(), -1);
+}
+
 TEST_F(DeviceQueriesTest, SticksAreMovedByAnyValueOffCentre) {
   EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_LeftStickMoved)));
   EXPECT_FALSE(static_cast<bool>(Run(game::qsl_Script_RightStickMoved)));

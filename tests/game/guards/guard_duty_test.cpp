@@ -13,6 +13,7 @@
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ships_scripts.h"
 #include "guard_fixture.h"
 
 using namespace game;
@@ -48,6 +49,61 @@ TEST_F(GuardDutyTest, APatrolPassesOpenDoorwaysOnlyAndTurnsBackAtADeadEnd) {
     last = ModuleRow(guard);
   }
   EXPECT_GE(crossings, 2);
+}
+
+// In every calm state a guard standing its ground or walking keeps clear of whoever stands beside
+// it: on its turn of the ten-a-second check, another guard ten pixels fore of it pushes it aft.
+// The idle guard walks to an interest point and the errand runner to a terminal meanwhile.
+TEST_F(GuardDutyTest, EveryCalmStateStepsAwayFromSomeoneBesideIt) {
+  const struct {
+    const char* state;
+    bool walking;  // on a route when the other comes: the idle guard and the errand runner walk only then
+  } rows[] = {{"Patrolling", true}, {"Sentry", false}, {"Static", false},
+              {"Panicking", false}, {"Idle", true},    {"Errand", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.state);
+    const std::string state = row.state;
+    CInstance* ship = state == "Idle" ? open_ : ship_;
+    CInstance* guard = Starting(ship, 128, 128, row.state);
+    std::vector<CInstance*> made;
+    if (state == "Idle") {
+      for (const auto& [fore, starboard] : {std::pair{480.0, 128.0}, std::pair{128.0, 200.0}}) {
+        CInstance* point = Put(ship, oMarker, fore, starboard);
+        Place(point, fore, starboard);
+        On(point->id, iv::User) = oNoone;
+        Run(qsl_Script_AddInterestPointToGuard, {guard->id, point->id});
+        made.push_back(point);
+      }
+      On(guard->id, iv::CurrentInterestPoint) = 1;
+    }
+    if (state == "Errand") {
+      CInstance* terminal = Put(ship, oTerminal, 400, 64);
+      On(terminal->id, iv::MyImageAngle) = 90;
+      On(guard->id, iv::MyErrandObject) = terminal->id;
+      made.push_back(terminal);
+    }
+    Step({guard});
+    Step({guard});
+    ASSERT_EQ(State(guard), state);
+    if (row.walking) {
+      ASSERT_NE(On(guard->id, iv::MyPath).Real(), -4);
+    }
+    const double fore = On(guard->id, iv::Fore).Real(), starboard = On(guard->id, iv::Starboard).Real();
+    CInstance* other = Guard(ship, fore + 10, starboard);
+    made.push_back(other);
+    RefreshContentsGrid(ship);
+    for (int i = 0; i < 12 && !(Run(qsl_Script_RealSecondsHavePassedWithOffset, {0.1, guard->id}).Real() > 0.5); ++i)
+      On(oTime, iv::Step) = On(oTime, iv::Step).Real() + 1;
+    On(guard->id, iv::AvoidPersonFore) = 0;
+    On(guard->id, iv::AvoidPersonStarboard) = 0;
+    Step({guard});
+    ASSERT_EQ(State(guard), state);
+    EXPECT_LT(On(guard->id, iv::AvoidPersonFore).Real(), -0.5);
+    EXPECT_NEAR(On(guard->id, iv::AvoidPersonStarboard).Real(), 0, 0.1);
+    made.push_back(guard);
+    for (CInstance* in : made) Run(qsl_Script_DestroyContents, {in->id});
+    RefreshContentsGrid(ship);
+  }
 }
 
 TEST_F(GuardDutyTest, AGuardShutInBehindADoorPanicsAtItsFirstStepWithoutAPath) {

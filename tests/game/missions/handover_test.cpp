@@ -176,6 +176,58 @@ TEST_F(HandOverTest, AnObjectivePutDownAtTheAgentDropIsDeliveredByItsType) {
   Global(gv::Player) = oNoone;
 }
 
+// A rescue put down at the agent drop tells the log that it succeeded, and whether it was the
+// character's own mission, on the rescue channel: written to the log only once that channel is
+// white-listed (as a debugger may add it to the list) and the log goes to disk.
+TEST_F(HandOverTest, ARescueAtTheAgentDropIsLoggedOnTheRescueChannel) {
+  const Value drop = Make(oAgentDrop)->id;
+  On(drop, iv::Parent) = building_;
+  On(drop, bv::x) = 100;
+  On(drop, bv::y) = 100;
+  Make(oDebug);
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Global(gv::LogLineMaxCount) = 1000;
+  Global(gv::LogLines)[999] = "";
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogToDisk) = 1;
+  const auto logged = [] {
+    int n = 0;
+    for (int i = 0; i < Global(gv::LogLineCount).Int(); ++i)
+      n += Value(Global(gv::LogLines)[i]).Text().find("[RescueBug] Rescue successful, is personal mission: 0") !=
+           std::string::npos;
+    return n;
+  };
+  for (const bool listed : {false, true}) {
+    SCOPED_TRACE(listed);
+    if (listed) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "RescueBug"});
+    for (CInstance* s : ResultScreens()) host_.Destroy(s);
+    const Value guard = Guard("Cato Reyes");
+    On(guard, iv::InventoryCount) = 0;
+    On(guard, iv::PassiveInventoryCount) = 0;
+    On(guard, iv::MyLegs) = oNoone;
+    On(guard, iv::UseHandle) = oNoone;
+    Global(gv::Objective) = guard;
+    Global(gv::Player) = oNoone;
+    On(mission_, iv::Type) = "Rescue";
+    On(mission_, iv::Completed) = 0;
+    On(mission_, iv::Over) = 0;
+    On(guard, iv::ObjectiveType) = "Rescue";
+    On(guard, iv::Mission) = mission_;
+    On(guard, iv::Parent) = building_;
+    On(building_, iv::Contents)[0] = drop;
+    On(building_, iv::Contents)[1] = guard;
+    On(building_, iv::ContentsCount) = 2;
+    On(guard, bv::x) = 110;
+    On(guard, bv::y) = 100;
+    const int before = logged();
+    RunOn(guard, qsl_Script_EnemyCheckObjectiveDelivered);
+    EXPECT_EQ(Screen(), "Objective delivered to medical. [completed]");
+    EXPECT_EQ(logged() - before, listed ? 1 : 0);
+  }
+  Global(gv::LogToDisk) = 0;
+}
+
 TEST_F(HandOverTest, NothingIsHandedOverThatIsNotAboardOrWithoutAMission) {
   const struct {
     const char* what;

@@ -163,6 +163,32 @@ TEST_F(DifficultyLevelsTest, EveryModifierDrivenLevelFollowsItsTable) {
   }
 }
 
+// Each drawn level draws its own number of difficulties and breaks before its first step: the
+// modifiers it ends with are those the draw of that many gives from the same seed (levels 0 and 1
+// may then turn the alarm into a break besides).
+TEST_F(DifficultyLevelsTest, EachDrawnLevelDrawsItsNumberOfDifficultiesAndBreaks) {
+  const struct {
+    int level, difficulties, breaks;
+  } levels[] = {{0, 1, 1}, {1, 2, 2}, {2, 3, 1}, {3, 4, 1}, {4, 4, 1}, {5, 3, 1}, {6, 3, 0}, {7, 4, 0}};
+  for (const auto& l : levels) {
+    for (int seed = 1; seed <= 20; seed += 1) {
+      SCOPED_TRACE("level " + std::to_string(l.level) + " seed " + std::to_string(seed));
+      Random_SetSeed(seed);
+      for (int f = 0; f < 9; f += 1) On(ship_->id, iv::DifficultyModifiers)[f] = 0;
+      Run(qsl_Script_AddDifficultiesAndBreaks, {l.difficulties, l.breaks}, ship_);
+      double drawn[9];
+      for (int f = 0; f < 9; f += 1) drawn[f] = Modifier(f);
+      Random_SetSeed(seed);
+      Set(iv::Pay, 20);
+      Apply(l.level);
+      for (int f = 0; f < 9; f += 1) {
+        if (f == Alarm && l.level <= 1 && Modifier(f) == -1) continue;
+        EXPECT_EQ(Modifier(f), drawn[f]) << kNames[f];
+      }
+    }
+  }
+}
+
 // A break that carries no pay change still logs its zero; the header shows the pay before the step.
 TEST_F(DifficultyLevelsTest, ASentriesBreakOnMediumWritesItsFiveLines) {
   // Only the alarm may change before the sentries' step, so the pay before it is known.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "game/generated/builtin_variables.h"
 #include "game/generated/globals.h"
@@ -274,6 +277,54 @@ TEST_F(DamageSplitTest, RoutesIntoABrokenOffPartEndAndOthersArePlannedAgain) {
   const Value n = path_get_number(path);
   EXPECT_EQ(Value(path_get_point_x(path, n - 1)).Real(), 160);
   EXPECT_EQ(Value(path_get_point_y(path, n - 1)).Real(), 160);
+}
+
+// Every guard aboard every piece, whichever place it holds in its piece's contents, is routed again
+// to where its route ended: one or two guards in the piece that keeps the ship and in the one that
+// drifts away. A piece the lost module had a doorway into is sealed by a breach airlock, which
+// comes first in its contents; one it was walled off from has none, and a guard comes first there.
+TEST_F(DamageSplitTest, EveryGuardOfEveryPieceIsRoutedAgain) {
+  const struct {
+    bool portDoorway, starboardDoorway;
+  } walls[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+  for (const auto& w : walls) {
+    for (int each = 1; each <= 2; ++each) {
+      SCOPED_TRACE(std::to_string(each) + " a piece, doorways port " + std::to_string(w.portDoorway) +
+                   " starboard " + std::to_string(w.starboardDoorway));
+      CInstance* ship = ShipFromText({"BMM"});
+      // As a wall between the modules would leave it: no doorway to seal on that side.
+      On(Cell(0, 1)->id, iv::PortDoorway) = w.portDoorway ? 1 : 0;
+      On(Cell(0, 1)->id, iv::StarboardDoorway) = w.starboardDoorway ? 1 : 0;
+      struct Routed {
+        CInstance* guard;
+        double endStarboard, oldPath;
+      };
+      std::vector<Routed> routed;
+      for (int n = 0; n < each; ++n) {
+        for (const auto& [starboard, endStarboard] :
+             {std::pair{96.0 + 20 * n, 160.0 + 10 * n}, std::pair{600.0 + 20 * n, 700.0 - 10 * n}}) {
+          CInstance* guard = Put(ship, oEnemy, 128, starboard);
+          Run(qsl_Script_InitialiseHumanMovement, {}, guard);
+          On(guard->id, iv::MyPath) = -4;
+          ASSERT_TRUE(Run(qsl_Script_SetPathToShipwisePoint, {160, endStarboard}, guard).Real() > 0.5);
+          routed.push_back({guard, endStarboard, Real(guard, iv::MyPath)});
+        }
+      }
+      Destroy(0, 1);
+      ASSERT_EQ(Ownership(), "S.a\n");
+      EXPECT_EQ(LiveOf(oAirlock).size(), size_t{w.portDoorway} + size_t{w.starboardDoorway});
+      for (size_t n = 0; n < routed.size(); ++n) {
+        const Routed& r = routed[n];
+        const Value path = On(r.guard->id, iv::MyPath);
+        ASSERT_TRUE(path_exists(path) > 0.5) << "guard " << n;
+        EXPECT_NE(path.Real(), r.oldPath) << "guard " << n;
+        const Value points = path_get_number(path);
+        EXPECT_EQ(Value(path_get_point_x(path, points - 1)).Real(), 160) << "guard " << n;
+        EXPECT_EQ(Value(path_get_point_y(path, points - 1)).Real(), r.endStarboard) << "guard " << n;
+      }
+      for (CInstance* s : LiveShips()) Run(qsl_Script_DestroyShip, {s->id});
+    }
+  }
 }
 
 }  // namespace

@@ -455,6 +455,10 @@ TEST_F(ShipsDrawingTest, TheIconFitsTheShipIntoItsSurfaceAndFadesAsTheZoomDouble
     ASSERT_EQ(Calls("draw_surface_ext").size(), 1u);
     EXPECT_NEAR(Real(ship, iv::IconAlpha), z.alpha, 1e-9) << z.zoom;
     EXPECT_NEAR(Calls("draw_surface_ext")[0].args[3], std::max(25.0, 0.75 / z.zoom), 1e-9) << z.zoom;
+    // Added onto the scene, and the blend put back for whatever draws next.
+    std::vector<double> blends;
+    for (const Drawn& d : Calls("draw_set_blend_mode")) blends.push_back(d.args.at(0));
+    EXPECT_EQ(blends, (std::vector<double>{1, 0})) << z.zoom;
   }
   On(id, iv::IconDistanceAlpha) = 0;
   g_Drawn.clear();

@@ -407,6 +407,48 @@ TEST_F(MissilesTest, APointTargetGetsAStraightFastMissileThatRemovesTheMarker) {
   EXPECT_FALSE(Alive(markerIn));
 }
 
+// A missile fired at an empty click flies straight on both axes: its launch velocity (the
+// firer's drift, the marker's push and the nudge of its first step along its heading) is its
+// velocity from the first step, whichever way it was aimed.
+TEST_F(MissilesTest, AMissileAtAMarkerFliesOnItsLaunchVelocityOnBothAxes) {
+  const struct {
+    double clickX, clickY, driftX, driftY;
+  } cases[] = {{5000, 0, 100, -50}, {0, 5000, 0, 0}, {-3000, -4000, -200, 300}, {3000, -4000, 0, 75}};
+  CInstance* player = Make(oPlayer, 0, 0);
+  On(player->id, iv::TargetingClickRange) = 50;
+  Global(gv::Player) = player->id;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.clickX) + "," + std::to_string(c.clickY));
+    ClearShips();
+    CInstance* firer = ShipAt({"T"}, 0, 0, 200, "Firer");
+    On(firer->id, iv::xSpeed) = c.driftX;
+    On(firer->id, iv::ySpeed) = c.driftY;
+    const Value marker = Run(qsl_Script_AcquireTargetAt, {c.clickX, c.clickY, firer->id});
+    ASSERT_EQ(On(marker, bv::object_index).Real(), oTarget);
+    CInstance* missile = Fire(ModuleNo(firer, 0), marker, firer);
+    ASSERT_NE(missile, nullptr);
+    const double step = Run(qsl_Script_GameSecondsPassed).Real();
+    for (int n = 0; n < 3; ++n) {
+      const double x0 = missile->x, y0 = missile->y;
+      RunEvent(missile, 3, 0);
+      ASSERT_TRUE(Alive(missile)) << n;
+      const double vx = Var(missile, iv::xSpeedOriginal), vy = Var(missile, iv::ySpeedOriginal);
+      EXPECT_EQ(Var(missile, iv::xSpeed), vx) << n;
+      EXPECT_EQ(Var(missile, iv::ySpeed), vy) << n;
+      // (Instances stand at single-precision points.)
+      EXPECT_NEAR(missile->x - x0, vx * step, 0.01) << n;
+      EXPECT_NEAR(missile->y - y0, vy * step, 0.01) << n;
+      const double heading = std::atan2(-vy, vx) * 180 / M_PI;
+      EXPECT_NEAR(std::remainder(Var(missile, iv::MyImageAngle) - heading, 360), 0, 1e-4) << n;
+    }
+    // Towards the click, by the push of twice the top speed over the drift.
+    const double dx = missile->x, dy = missile->y;
+    EXPECT_GT((dx * c.clickX + dy * c.clickY) / std::hypot(dx, dy) / std::hypot(c.clickX, c.clickY), 0.999);
+    Doom(missile);
+  }
+  Global(gv::Player) = oNoone;
+}
+
 TEST_F(MissilesTest, AModuleOfASleepingShipIsAimedAtWhereItsShipHasIt) {
   CInstance* firer = ShipAt({"T"}, 0, 0, 200, "Firer");
   CInstance* asleep = ShipAt({"MM"}, 4000, 2000, 400, "Asleep");

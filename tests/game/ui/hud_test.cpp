@@ -83,7 +83,55 @@ TEST_F(HudTest, TextBoxesSitThePaddingAroundTheirText) {
     }
     EXPECT_EQ(height.Real(), c.height) << c.args.size();
     EXPECT_EQ(Rectangle(0), c.box) << c.args.size();
+    // The text itself, at the point given, wrapped at the width given, over the box in its colour.
+    const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+    ASSERT_EQ(texts.size(), 1u) << c.args.size();
+    EXPECT_EQ(texts[0].args, (std::vector<std::string>{"100", "200", "Hello", "-1", "300"})) << c.args.size();
+    const std::vector<HostCall> colours = host_.Calls("draw_set_colour");
+    ASSERT_EQ(colours.size(), 2u) << c.args.size();
+    EXPECT_EQ(colours[0].args.at(0), "0");
+    EXPECT_EQ(colours[1].args.at(0), "16777215");
     ExpectCovered(c.box, "the box of " + std::to_string(c.args.size()) + " arguments");
+  }
+}
+
+// The tutorial's text: centred on its point unless asked otherwise, on a black box seven pixels
+// round it (two more on its left), its width the text's or the wrap width given; the width is
+// returned. "Hello" is 40 by 20 on the host.
+TEST_F(HudTest, TutorialTextSitsOnABoxSevenPixelsRoundIt) {
+  const struct {
+    std::vector<Value> args;
+    double width;
+    std::vector<double> box;
+    const char* halign;
+  } cases[] = {
+      {{100, 200, "Hello", 255, 300}, 40, {71, 193, 127, 227}, "1"},
+      {{100, 200, "Hello", 65280, 300, 0}, 40, {91, 193, 147, 227}, "0"},
+      {{100, 200, "Hello", 16711680, 300, 0, 1}, 300, {91, 193, 407, 227}, "0"},
+      {{100, 200, "Hello", 255, 300, 1, 1}, 300, {-59, 193, 257, 227}, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    ForgetDrawing();
+    Value width;
+    if (c.args.size() == 5) width = Run(qsl_Script_DrawTutorialText, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4]});
+    if (c.args.size() == 6)
+      width = Run(qsl_Script_DrawTutorialText, {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5]});
+    if (c.args.size() == 7)
+      width = Run(qsl_Script_DrawTutorialText,
+                  {c.args[0], c.args[1], c.args[2], c.args[3], c.args[4], c.args[5], c.args[6]});
+    EXPECT_EQ(width.Real(), c.width);
+    ASSERT_EQ(host_.Calls("draw_rectangle").size(), 1u);
+    EXPECT_EQ(Rectangle(0), c.box);
+    const std::vector<HostCall> texts = host_.Calls("draw_text_ext");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].args, (std::vector<std::string>{"100", "200", "Hello", "-1", "300"}));
+    const std::vector<HostCall> colours = host_.Calls("draw_set_colour");
+    ASSERT_EQ(colours.size(), 2u);
+    EXPECT_EQ(colours[0].args.at(0), "0");
+    EXPECT_EQ(colours[1].args.at(0), std::to_string(c.args[3].Int()));
+    ASSERT_FALSE(host_.Calls("draw_set_halign").empty());
+    EXPECT_EQ(host_.Calls("draw_set_halign").back().args.at(0), c.halign);
   }
 }
 
