@@ -26,33 +26,6 @@ void LayoutRecord_BeginFrame() { g_LayoutRecord.entries.clear(); }
 
 const std::vector<LayoutEntry>& LayoutRecord_Entries() { return g_LayoutRecord.entries; }
 
-bool LayoutRecord_ToWindow(float x, float y, float* windowX, float* windowY) {
-  float scaleX = 1, scaleY = 1;
-  const int32_t target = g_SurfaceTargets[0];
-  if (target != -1) {
-    if (target != g_AppSurface.id || g_AppSurface.width <= 0 || g_AppSurface.height <= 0) return false;
-    scaleX = static_cast<float>(g_Display.backBufferWidth) / static_cast<float>(g_AppSurface.width);
-    scaleY = static_cast<float>(g_Display.backBufferHeight) / static_cast<float>(g_AppSurface.height);
-  }
-  float m[16];
-  GR_D3D_GetMatrix(MATRIX_WVP, m);
-  const float z = g_Transform.drawDepth;
-  const float cx = x * m[0] + y * m[4] + z * m[8] + m[12];
-  const float cy = x * m[1] + y * m[5] + z * m[9] + m[13];
-  const float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
-  if (!(std::fabs(cw) > 1e-12f)) return false;
-  const int* vp = g_Transform.viewport;
-  const float vx = static_cast<float>(vp[0]), vy = static_cast<float>(vp[1]);
-  const float vw = static_cast<float>(vp[2]), vh = static_cast<float>(vp[3]);
-  // The projection of a device whose pixel centres lie at whole numbers is moved half a pixel up
-  // and left; the box is where the draw was asked for.
-  VideoDevice* device = Video_Device();
-  const float shift = g_HalfPixel && device && device->Caps().halfPixelOffset ? 0.5f : 0.0f;
-  *windowX = (vx + (cx / cw + 1) * 0.5f * vw + shift) * scaleX;
-  *windowY = (vy + (1 - cy / cw) * 0.5f * vh + shift) * scaleY;
-  return std::isfinite(*windowX) && std::isfinite(*windowY);
-}
-
 namespace {
 
 // Where a point of the current drawing space lands in the surface being drawn into (not the
@@ -66,13 +39,33 @@ bool ToSurface(float x, float y, float* surfaceX, float* surfaceY) {
   const float cw = x * m[3] + y * m[7] + z * m[11] + m[15];
   if (!(std::fabs(cw) > 1e-12f)) return false;
   const int* vp = g_Transform.viewport;
-  // As on the window: the half-pixel move of the projection taken back.
+  // The projection of a device whose pixel centres lie at whole numbers is moved half a pixel up
+  // and left; the box is where the draw was asked for.
   VideoDevice* device = Video_Device();
   const float shift = g_HalfPixel && device && device->Caps().halfPixelOffset ? 0.5f : 0.0f;
   *surfaceX = static_cast<float>(vp[0]) + (cx / cw + 1) * 0.5f * static_cast<float>(vp[2]) + shift;
   *surfaceY = static_cast<float>(vp[1]) + (1 - cy / cw) * 0.5f * static_cast<float>(vp[3]) + shift;
   return std::isfinite(*surfaceX) && std::isfinite(*surfaceY);
 }
+
+}  // namespace
+
+bool LayoutRecord_ToWindow(float x, float y, float* windowX, float* windowY) {
+  float scaleX = 1, scaleY = 1;
+  const int32_t target = g_SurfaceTargets[0];
+  if (target != -1) {
+    if (target != g_AppSurface.id || g_AppSurface.width <= 0 || g_AppSurface.height <= 0) return false;
+    scaleX = static_cast<float>(g_Display.backBufferWidth) / static_cast<float>(g_AppSurface.width);
+    scaleY = static_cast<float>(g_Display.backBufferHeight) / static_cast<float>(g_AppSurface.height);
+  }
+  // The application surface's pixels, stretched to the window.
+  if (!ToSurface(x, y, windowX, windowY)) return false;
+  *windowX *= scaleX;
+  *windowY *= scaleY;
+  return std::isfinite(*windowX) && std::isfinite(*windowY);
+}
+
+namespace {
 
 // Whether the blend adds the source to what lies under it.
 bool BlendAdds() {
