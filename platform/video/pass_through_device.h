@@ -35,6 +35,7 @@ class PassThroughDevice : public VideoDevice {
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     inner_->Clear(flags, colour, z, stencil);
   }
+  bool WholeClearSparesWork() override { return inner_->WholeClearSparesWork(); }
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override {
     return inner_->CreateTexture(width, height, format, renderTarget);
   }

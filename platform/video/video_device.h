@@ -188,6 +188,12 @@ class VideoDevice {
   virtual void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) = 0;
   // Clears the whole viewport of the bound targets; colour is 0xAARRGGBB.
   virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+  // Whether a whole colour clear of the bound targets, made now, spares the device work it owes
+  // them that a clear of part of one would make it do (a copy into the back buffer it has not made
+  // yet). What a device owes is its own: a device in front that would cut a clear to part of its
+  // targets asks the device it hands the clear to, just before handing it on, and holds no copy of
+  // the answer. A device that owes nothing says false.
+  virtual bool WholeClearSparesWork() { return false; }
 
   // Textures. Pixels are rows top to bottom, pitch bytes apart.
   virtual VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) = 0;

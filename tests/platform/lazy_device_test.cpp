@@ -2143,6 +2143,60 @@ TEST(LazyDevice, ATextureMadeUnderADestroyedTargetsHandleDoesNotHoldWhatTheTarge
   lazy.DestroyTexture(fresh);
 }
 
+// What the inner device still owes its targets is its own: a whole clear the clear box would cut
+// to what was drawn since goes whole where the inner device says, as it is handed the clear, that
+// a whole one spares it work; it is asked again at each clear, and nothing of the answer is kept.
+// Rows: the inner device owing nothing, owing at every clear, and owing from the second clear on.
+class OwingDevice : public PassThroughDevice {
+ public:
+  explicit OwingDevice(VideoDevice* inner) : PassThroughDevice(inner) {}
+  bool WholeClearSparesWork() override {
+    ++asked;
+    return owesFrom >= 0 && asked > owesFrom;
+  }
+  int owesFrom = -1;  // the answer is yes once asked more than this many times; never when negative
+  int asked = 0;
+};
+
+TEST(LazyDevice, AClearGoesWholeWhereTheInnerDeviceSaysAWholeOneSparesItWork) {
+  const struct {
+    const char* what;
+    int owesFrom;
+    int within;  // of the three clears after the first, those cut to what was drawn since
+  } cases[] = {{"owing nothing", -1, 3}, {"owing at every clear", 0, 0}, {"owing from the second on", 2, 1}};
+  constexpr uint32_t kColour = 0xFF336699u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice recording;
+    OwingDevice inner(&recording);
+    inner.owesFrom = c.owesFrom;
+    LazyDevice lazy(&inner, true, true);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, kColour, 1, 0);
+    lazy.Present();
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    const uint32_t colour = 0xFF204060u;
+    const RoomVertex quad[6] = {{-0.1f, 0.1f, 0.5f, colour, 0, 0},  {0.1f, 0.1f, 0.5f, colour, 1, 0},
+                                {0.1f, -0.1f, 0.5f, colour, 1, 1}, {0.1f, -0.1f, 0.5f, colour, 1, 1},
+                                {-0.1f, -0.1f, 0.5f, colour, 0, 1}, {-0.1f, 0.1f, 0.5f, colour, 0, 0}};
+    recording.ClearCalls();
+    for (int frame = 0; frame < 3; ++frame) {
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, RoomVertexLayout());
+      lazy.Present();
+      lazy.Clear(VCLEAR_TARGET, kColour, 1, 0);
+    }
+    lazy.Present();
+    EXPECT_EQ(recording.Count("Clear"), 3);
+    EXPECT_EQ(inner.asked, 4);  // once at each clear handed on, the first whole one too
+    EXPECT_EQ(lazy.ClearsWithin(), c.within);
+    // A clear cut to a box sets the viewport to it and back.
+    EXPECT_EQ(recording.Count("SetViewport"), 2 * c.within);
+  }
+}
+
 // A list that may hold quads of one colour is weighed, cells and pieces, at the draw where frames go
 // whole at their present (a window), so the passes after it see what the weighing found, and only
 // as it is handed on where frames go a frame late (most of them never are): a quad of a page clear

@@ -413,6 +413,8 @@ void GLDevice::ClearOverBackCopy(uint32_t flags) {
   }
 }
 
+bool GLDevice::WholeClearSparesWork() { return backSource_ && (!targets_[0] || BoundAsTarget(backSource_)); }
+
 uint32_t GLDevice::OweBackClear(uint32_t flags, uint32_t colour) {
   // A whole colour clear of the back buffer alone is owed, not made: the frame's last pass
   // usually copies the application surface over all of it.

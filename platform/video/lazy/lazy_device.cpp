@@ -312,7 +312,6 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   handedBack_.known = false;
   for (VideoTexture*& t : handedTargets_) t = nullptr;
   handedViewportKnown_ = false;
-  owedCopy_ = nullptr;
   // What the inner device's reset put back is not known here: until set again, the viewport covers
   // nothing whole and depth and stencil count as tested, and no surface's pixel is known opaque.
   for (auto& [texture, facts] : textures_) {
