@@ -41,8 +41,8 @@ class PassThroughDevice : public VideoDevice {
   }
   void DestroyTexture(VideoTexture* texture) override { inner_->DestroyTexture(texture); }
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
-                     int pitch) override {
-    return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+                     int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override {
+    return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
   }
   bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override {
     return inner_->ReadPixels(source, x, y, width, height, out, pitch);

@@ -5,6 +5,7 @@
 // caller needs a half-pixel shift unless Caps().halfPixelOffset says so.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,9 @@ struct VideoShader {
   std::vector<VideoUniform> uniforms;  // parallel to constants (OpenGL)
 };
 
+// What an upload leaves known of a texture's texels (opacity_mask.h).
+class OpacityMask;
+
 class VideoDevice {
  public:
   virtual ~VideoDevice() = default;
@@ -198,8 +202,11 @@ class VideoDevice {
   // Textures. Pixels are rows top to bottom, pitch bytes apart.
   virtual VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) = 0;
   virtual void DestroyTexture(VideoTexture* texture) = 0;
+  // `known`, when given, is what the uploader worked out of the whole texture's texels as this
+  // upload leaves them (opacity_mask.h), never changed after: a device that reads the texels'
+  // opacity keeps it instead of working it out again from the pixels.
   virtual bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                             const void* pixels, int pitch) = 0;
+                             const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known = nullptr) = 0;
   // Reads blue-green-red-alpha pixels of a texture (null: the back buffer).
   virtual bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) = 0;
   // Copies a rectangle between textures (null: the back buffer), stretching to fit.

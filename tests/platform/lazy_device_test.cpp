@@ -7,11 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
@@ -2216,6 +2217,47 @@ TEST(LazyDevice, AListOfQuadsIsWeighedAtTheDrawOnlyWhereFramesGoWhole) {
     f.lazy.Flush();
     EXPECT_EQ(f.lazy.CellsLeftOut(), 1);
     EXPECT_TRUE(f.inner.Find("DrawUser").empty());
+  }
+}
+
+// The mask handed with an upload (opacity_mask.h) is what the device reads the page's texels by:
+// it works out nothing of its own from the pixels then, and works its own out only when none is
+// handed. A quad over a page clear throughout is left out as its cells are weighed. Rows: clear
+// texels handed no mask, their own, and masks that do not speak for the pixels, which show the one
+// read.
+TEST(LazyDevice, APagesTexelsAreReadFromTheMaskHandedWithItsUpload) {
+  const struct {
+    const char* what;
+    bool clearTexels;
+    int mask;  // none: -1; made of clear texels: 0; of opaque ones: 1
+    bool leftOut;
+  } cases[] = {
+      {"clear texels, no mask", true, -1, true},
+      {"clear texels, their own mask", true, 0, true},
+      {"opaque texels, a mask of clear ones", false, 0, true},
+      {"clear texels, a mask of opaque ones", true, 1, false},
+  };
+  constexpr int kW = 32, kH = 24;
+  const std::vector<uint32_t> clear(kW * kH, 0x00FFFFFFu), opaque(kW * kH, 0xFF000000u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CellFixture f(256, 192, kW, kH, true);
+    std::shared_ptr<OpacityMask> mask;
+    if (c.mask >= 0) {
+      mask = std::make_shared<OpacityMask>(kW, kH);
+      mask->Upload(VFMT_A8R8G8B8, 0, 0, kW, kH, reinterpret_cast<const uint8_t*>((c.mask ? opaque : clear).data()), kW * 4);
+    }
+    const std::vector<uint32_t>& texels = c.clearTexels ? clear : opaque;
+    ASSERT_TRUE(f.lazy.UpdateTexture(f.page, 0, 0, 0, kW, kH, texels.data(), kW * 4, mask));
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0},     V{128, 0, 0, 0xFFFFFFFFu, 1, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 0, 0, 0xFFFFFFFFu, 0, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 96, 0, 0xFFFFFFFFu, 0, 1}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    f.lazy.Flush();
+    EXPECT_EQ(f.lazy.CellsLeftOut(), c.leftOut ? 1 : 0);
+    EXPECT_EQ(f.inner.Find("DrawUser").empty(), c.leftOut);
   }
 }
 
