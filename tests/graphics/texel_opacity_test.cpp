@@ -3,6 +3,7 @@
 // draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -344,6 +345,43 @@ TEST_F(DeclaredTexelsTest, TheDeviceIsHandedTheMaskTheQuadsAreDeclaredFrom) {
         EXPECT_EQ(clear, c.expected == QuadFacts::kTexelsTransparent);
       }
     }
+    GraphicsFlush();
+    GR_Texture_Free(slot);
+  }
+}
+
+// An upload of a part of a texture from its system copy (a glyph cache's cell) takes that part's
+// pixels, and the mask handed with it holds them there and what the whole upload before left
+// elsewhere. Rows: parts at the origin, inside, and at the far corner.
+TEST_F(DeclaredTexelsTest, APartUploadedFromTheSystemCopyTakesThatPartsPixelsAndMask) {
+  const struct {
+    int x, y, w, h;
+  } cases[] = {{0, 0, 8, 8}, {24, 16, 8, 8}, {40, 48, 24, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    const int slot = GR_Texture_CreateTarget(64, 64, false, false, 0);
+    CTexture* texture = GR_Texture_Get(slot);
+    ASSERT_TRUE(texture && texture->pixels);
+    std::fill(texture->pixels, texture->pixels + 64 * 64, 0xFF405060u);
+    ASSERT_TRUE(GR_D3D_UpdateTextureRect(texture, 0, 0, 64, 64));
+    ASSERT_NE(texture->texture, nullptr);
+    for (int y = c.y; y < c.y + c.h; ++y)
+      for (int x = c.x; x < c.x + c.w; ++x) texture->pixels[static_cast<size_t>(y) * 64 + x] = 0x00102030u + x;
+    device.ClearCalls();
+    ASSERT_TRUE(GR_D3D_UpdateTextureRect(texture, c.x, c.y, c.w, c.h));
+    const std::vector<const RecordedCall*> uploads = device.Find("UpdateTexture");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]->args, (std::vector<int64_t>{device.IdOf(texture->texture), 0, c.x, c.y, c.w, c.h}));
+    std::vector<uint32_t> read(64 * 64);
+    ASSERT_TRUE(device.ReadPixels(texture->texture, 0, 0, 64, 64, read.data(), 64 * 4));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), texture->pixels)) << "the device holds the system copy";
+    ASSERT_NE(uploads[0]->mask, nullptr);
+    const OpacityMask& mask = *uploads[0]->mask;
+    EXPECT_TRUE(mask.AllClear(c.x, c.y, c.x + c.w, c.y + c.h));
+    EXPECT_TRUE(c.x + c.w == 64 || !mask.AllClear(c.x, c.y, c.x + c.w + 1, c.y + c.h));
+    EXPECT_TRUE(c.x == 0 || !mask.AllClear(c.x - 1, c.y, c.x + c.w, c.y + c.h));
+    EXPECT_TRUE(mask.AllOpaque(c.x + c.w, 0, 64, 64) || c.x + c.w == 64);
+    EXPECT_TRUE(mask.AllOpaque(0, c.y + c.h, 64, 64) || c.y + c.h == 64);
     GraphicsFlush();
     GR_Texture_Free(slot);
   }

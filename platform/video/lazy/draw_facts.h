@@ -34,7 +34,8 @@ struct LazyTextureFacts {
   bool renderTarget = false;
   VideoFormat format = VFMT_A8R8G8B8;
   int64_t epoch = 0;
-  // Uploaded textures only: which texels are opaque.
+  // Uploaded textures only: which texels are opaque, the mask handed with the last upload (the
+  // uploader's, shared with it) or, where none was handed, worked out here from the pixels.
   std::shared_ptr<const OpacityMask> opacity;
   // Render targets only: which pixels the calls made into it are known to have left opaque.
   std::shared_ptr<DrawnOpacity> drawn;
