@@ -59,7 +59,7 @@ class NullDevice : public VideoDevice {
     textures_.erase(it);
   }
   bool UpdateTexture(VideoTexture* texture, int, int x, int y, int width, int height, const void* pixels,
-                     int pitch) override {
+                     int pitch, std::shared_ptr<const OpacityMask> = nullptr) override {
     auto it = textures_.find(texture);
     if (it == textures_.end()) return false;
     Texture& t = it->second;

@@ -232,8 +232,8 @@ void SceneCaptureDevice::DestroyTexture(VideoTexture* texture) {
 }
 
 bool SceneCaptureDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                                       const void* pixels, int pitch) {
-  const bool ok = inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+                                       const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
+  const bool ok = inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
   // A texture the frame already holds changes under it (a glyph cache filled mid-frame): it is
   // read back again whole, after the change.
   if (armed_ && level == 0 && textures_.count(texture)) {

@@ -45,7 +45,7 @@ class SceneCaptureDevice : public PassThroughDevice {
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
   void DestroyTexture(VideoTexture* texture) override;
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
-                     int pitch) override;
+                     int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override;
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest, const int destRect[4],
                    bool linear) override;
   void SetTexture(int stage, VideoTexture* texture) override;

@@ -35,13 +35,14 @@ class PassThroughDevice : public VideoDevice {
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     inner_->Clear(flags, colour, z, stencil);
   }
+  bool WholeClearSparesWork() override { return inner_->WholeClearSparesWork(); }
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override {
     return inner_->CreateTexture(width, height, format, renderTarget);
   }
   void DestroyTexture(VideoTexture* texture) override { inner_->DestroyTexture(texture); }
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
-                     int pitch) override {
-    return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+                     int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override {
+    return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
   }
   bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override {
     return inner_->ReadPixels(source, x, y, width, height, out, pitch);

@@ -5,6 +5,7 @@
 // caller needs a half-pixel shift unless Caps().halfPixelOffset says so.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,9 @@ struct VideoShader {
   std::vector<VideoUniform> uniforms;  // parallel to constants (OpenGL)
 };
 
+// What an upload leaves known of a texture's texels (opacity_mask.h).
+class OpacityMask;
+
 class VideoDevice {
  public:
   virtual ~VideoDevice() = default;
@@ -188,12 +192,21 @@ class VideoDevice {
   virtual void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) = 0;
   // Clears the whole viewport of the bound targets; colour is 0xAARRGGBB.
   virtual void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+  // Whether a whole colour clear of the bound targets, made now, spares the device work it owes
+  // them that a clear of part of one would make it do (a copy into the back buffer it has not made
+  // yet). What a device owes is its own: a device in front that would cut a clear to part of its
+  // targets asks the device it hands the clear to, just before handing it on, and holds no copy of
+  // the answer. A device that owes nothing says false.
+  virtual bool WholeClearSparesWork() { return false; }
 
   // Textures. Pixels are rows top to bottom, pitch bytes apart.
   virtual VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) = 0;
   virtual void DestroyTexture(VideoTexture* texture) = 0;
+  // `known`, when given, is what the uploader worked out of the whole texture's texels as this
+  // upload leaves them (opacity_mask.h), never changed after: a device that reads the texels'
+  // opacity keeps it instead of working it out again from the pixels.
   virtual bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                             const void* pixels, int pitch) = 0;
+                             const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known = nullptr) = 0;
   // Reads blue-green-red-alpha pixels of a texture (null: the back buffer).
   virtual bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) = 0;
   // Copies a rectangle between textures (null: the back buffer), stretching to fit.

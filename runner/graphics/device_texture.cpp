@@ -75,10 +75,10 @@ bool UploadCopy(CTexture* t, int x, int y, int w, int h) {
   if (!device || !t->texture || !t->pixels) return false;
   const int bpp = t->kind == 11 ? 2 : 4;
   const uint8_t* base = reinterpret_cast<const uint8_t*>(t->pixels);
-  const bool ok = device->UpdateTexture(t->texture, 0, x, y, w, h,
-                                        base + (static_cast<size_t>(y) * t->Width() + x) * bpp, t->Width() * bpp);
-  if (ok) GR_D3D_NoteTexels(t, base, t->Width() * bpp, x, y, w, h);
-  else GR_D3D_ForgetTexels(t);
+  const uint8_t* from = base + (static_cast<size_t>(y) * t->Width() + x) * bpp;
+  const bool ok = device->UpdateTexture(t->texture, 0, x, y, w, h, from, t->Width() * bpp,
+                                        GR_D3D_NoteTexels(t, from, t->Width() * bpp, x, y, w, h));
+  if (!ok) GR_D3D_ForgetTexels(t);
   return ok;
 }
 
@@ -137,8 +137,9 @@ void SetupPageTexture(CTexture* t) {
   const int left = t->sourceLeft > 0 && t->sourceLeft < w ? t->sourceLeft : 0;
   const int shown = t->sourceColumns > 0 && t->sourceColumns < w - left ? t->sourceColumns : w - left;
   if (left == 0 && shown == tw && w == tw && h == th) {
-    if (device->UpdateTexture(t->texture, 0, 0, 0, tw, th, decoded.get(), tw * 4))
-      GR_D3D_NoteTexels(t, decoded.get(), tw * 4, 0, 0, tw, th);
+    if (!device->UpdateTexture(t->texture, 0, 0, 0, tw, th, decoded.get(), tw * 4,
+                               GR_D3D_NoteTexels(t, decoded.get(), tw * 4, 0, 0, tw, th)))
+      GR_D3D_ForgetTexels(t);
     return;
   }
   std::vector<uint32_t> padded(static_cast<size_t>(tw) * th, 0);
@@ -147,8 +148,9 @@ void SetupPageTexture(CTexture* t) {
     std::memcpy(padded.data() + static_cast<size_t>(y) * tw, decoded.get() + static_cast<size_t>(y) * w + left,
                 static_cast<size_t>(cols) * 4);
   decoded.reset();
-  if (device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4))
-    GR_D3D_NoteTexels(t, padded.data(), tw * 4, 0, 0, tw, th);
+  if (!device->UpdateTexture(t->texture, 0, 0, 0, tw, th, padded.data(), tw * 4,
+                             GR_D3D_NoteTexels(t, padded.data(), tw * 4, 0, 0, tw, th)))
+    GR_D3D_ForgetTexels(t);
 }
 
 // A texture sized for a width × height image that SetupPageTexture decodes from the PNG file
@@ -474,18 +476,19 @@ void GR_D3D_ResolveTarget(CTexture* t) {
   }
 }
 
-void GR_D3D_NoteTexels(CTexture* t, const void* pixels, int pitch, int x, int y, int w, int h) {
-  if (!t) return;
+std::shared_ptr<const OpacityMask> GR_D3D_NoteTexels(CTexture* t, const void* pixels, int pitch, int x, int y, int w,
+                                                     int h) {
+  if (!t) return nullptr;
   if (t->renderTarget || (t->kind != 6 && t->kind != 11)) {
     t->texels.reset();
-    return;
+    return nullptr;
   }
-  if (!t->texels) {
-    // Until the whole texture has been uploaded once, what the rest of it holds is not known.
-    if (x != 0 || y != 0 || w < t->Width() || h < t->Height()) return;
-    t->texels = std::make_unique<TexelOpacity>(t->Width(), t->Height());
-  }
-  t->texels->Note(static_cast<const uint8_t*>(pixels), pitch, t->kind == 11, x, y, w, h);
+  if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->Width() || y + h > t->Height() || !pixels) return t->texels;
+  // Until an upload covers the whole texture, what the rest of it holds is not known (Over).
+  if (!t->texels) t->texels = std::make_shared<OpacityMask>(t->Width(), t->Height());
+  else if (t->texels.use_count() > 1) t->texels = std::make_shared<OpacityMask>(*t->texels);
+  t->texels->Upload(FormatForKind(t->kind), x, y, w, h, static_cast<const uint8_t*>(pixels), pitch);
+  return t->texels;
 }
 
 void GR_D3D_ForgetTexels(CTexture* t) {

@@ -5,10 +5,10 @@
 // with no decoded copy kept; one made by a preload that nothing then draws gives its device texture
 // back after a while, and is made again when it is bound.
 #pragma once
+#include "platform/video/opacity_mask.h"
 #include <cstdint>
 #include <memory>
 
-#include "graphics/texel_opacity.h"
 #include "platform/video/video_device.h"
 
 struct CTexture {
@@ -34,9 +34,12 @@ struct CTexture {
   // texture was made, and the frame (GR_D3D_LetUnusedTexturesGo's count) on which it was made.
   bool boundSinceMade = false;
   uint32_t madeOnFrame = 0;
-  // What its texels are known to be, from what was uploaded to its device texture (texture kinds 6
-  // and 11 only); null when not known: never uploaded, a render target, or drawn or copied into.
-  std::unique_ptr<TexelOpacity> texels;
+  // What its texels are known to be, from what was uploaded to its device texture since it was made
+  // or last drawn or copied into (texture kinds 6 and 11 only; opacity_mask.h), worked out once at
+  // each upload and handed to the device with it; null when nothing is known: never uploaded, a
+  // render target, or drawn or copied into since. Its quads are declared from it once an upload has
+  // covered the whole texture.
+  std::shared_ptr<OpacityMask> texels;
   CTexture* next = nullptr;
 
   CTexture(int width, int height, int mipCount);
@@ -77,10 +80,13 @@ void GR_D3D_EnsureTexture(CTexture* texture);
 void GR_D3D_PrefetchTexture(CTexture* texture);
 bool GR_D3D_UploadPixels(CTexture* texture, int level, int width, int height, const uint32_t* pixels);
 bool GR_D3D_UpdateTextureRect(CTexture* texture, int x, int y, int width, int height);
-// What an upload of [x, x + w) x [y, y + h) of `pixels` (the whole texture's rows, `pitch` bytes
-// apart) leaves the texture's texels known to be; and forgetting it, for a texture drawn or copied
-// into, or written otherwise than its whole rows.
-void GR_D3D_NoteTexels(CTexture* texture, const void* pixels, int pitch, int x, int y, int w, int h);
+// What an upload of [x, x + w) x [y, y + h) from `pixels` (the rectangle's rows, `pitch` bytes
+// apart) leaves the texture's texels known to be, worked out before the upload is made: the mask to
+// hand to the device with it (null for a texture whose texels are not followed). A mask the device
+// still holds is not changed: the upload works on a copy of it. And forgetting it, for a texture
+// drawn or copied into, or whose upload failed.
+std::shared_ptr<const OpacityMask> GR_D3D_NoteTexels(CTexture* texture, const void* pixels, int pitch, int x, int y,
+                                                     int w, int h);
 void GR_D3D_ForgetTexels(CTexture* texture);
 void GR_D3D_ReleaseTexture(CTexture* texture);
 // Called once a frame, after the frame's draws went to the device. A page or image frame whose

@@ -199,8 +199,10 @@ void GR_Surface_WritePixels(const uint32_t* pixels, CTexture* t, int x, int y, i
   const int nw = w < t->Width() - x ? w : t->Width() - x;
   const int nh = h < t->Height() - y ? h : t->Height() - y;
   if (nw <= 0 || nh <= 0) return;
-  device->UpdateTexture(t->texture, 0, x, y, nw, nh, pixels, w * 4);
-  GR_D3D_ForgetTexels(t);  // the system copy, if any, was not written
+  device->UpdateTexture(t->texture, 0, x, y, nw, nh, pixels, w * 4, GR_D3D_NoteTexels(t, pixels, w * 4, x, y, nw, nh));
+  // The system copy, if any, was not written: the texture's quads are declared nothing of its texels
+  // until its next whole upload.
+  GR_D3D_ForgetTexels(t);
   t->flags |= 1;
 }
 

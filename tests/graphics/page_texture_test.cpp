@@ -80,6 +80,11 @@ TEST_F(PageTextureTest, APageIsMadeOnFirstUseWithThePixelsOfOneMadeAtOnce) {
     EXPECT_EQ(uploads.back()->args,
               (std::vector<int64_t>{device.IdOf(page->texture), 0, 0, 0, page->Width(), page->Height()}));
     EXPECT_EQ(DevicePixels(device, page), DevicePixels(device, eager));
+    // What the upload leaves known of the texels is worked out over the whole texture, padding
+    // included, and handed to the device with it: the mask the page's quads are declared from.
+    ASSERT_NE(page->texels, nullptr);
+    EXPECT_TRUE(page->texels->Whole());
+    EXPECT_EQ(uploads.back()->mask.get(), page->texels.get());
 
     // Binding it again makes nothing new.
     GR_D3D_SetTexture(0, page);

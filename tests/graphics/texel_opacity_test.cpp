@@ -3,6 +3,7 @@
 // draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -13,11 +14,12 @@
 #include "draw_fixture.h"
 #include "gamedata/texture_page_entry.h"
 #include "graphics/device_texture.h"
-#include "graphics/texel_opacity.h"
 #include "graphics/texture_quads.h"
 #include "graphics/texture_slots.h"
 #include "graphics/window_screen.h"
+#include "platform/video/opacity_mask.h"
 #include "platform/video/quad_facts.h"
+#include "platform/video/recording/recording_device.h"
 
 namespace {
 
@@ -47,10 +49,12 @@ std::vector<uint32_t> Page() {
   return page;
 }
 
-TEST(TexelOpacity, ARectangleIsKnownOpaqueOrClearOnlyWhereEveryTexelOfItIs) {
+const uint8_t* Bytes(const void* p) { return static_cast<const uint8_t*>(p); }
+
+TEST(OpacityMask, ARectangleIsKnownOpaqueOrClearOnlyWhereEveryTexelOfItsBlocksIs) {
   const std::vector<uint32_t> page = Page();
-  TexelOpacity known(64, 64);
-  known.Note(reinterpret_cast<const uint8_t*>(page.data()), 64 * 4, false, 0, 0, 64, 64);
+  OpacityMask known(64, 64);
+  known.Upload(VFMT_A8R8G8B8, 0, 0, 64, 64, Bytes(page.data()), 64 * 4);
   struct Case {
     std::string what;
     int x0, y0, x1, y1;
@@ -83,14 +87,20 @@ TEST(TexelOpacity, ARectangleIsKnownOpaqueOrClearOnlyWhereEveryTexelOfItIs) {
   }
 }
 
-TEST(TexelOpacity, AnUploadOfAPartWorksOutAgainOnlyTheBlocksItTouches) {
+TEST(OpacityMask, AnUploadOfAPartWorksOutAgainOnlyTheBlocksItTouches) {
   std::vector<uint32_t> page(640 * 16, 0xFF000000u);
-  TexelOpacity known(640, 16);
-  known.Note(reinterpret_cast<const uint8_t*>(page.data()), 640 * 4, false, 0, 0, 640, 16);
+  OpacityMask known(640, 16);
+  // Until one upload has covered the whole texture nothing is known of its blocks, even where the
+  // parts uploaded say all.
+  known.Upload(VFMT_A8R8G8B8, 0, 0, 320, 16, Bytes(page.data()), 640 * 4);
+  EXPECT_FALSE(known.Whole());
+  EXPECT_EQ(known.Over(0, 0, 64, 16), QuadFacts::kTexelsUnknown) << "a part uploaded";
+  known.Upload(VFMT_A8R8G8B8, 0, 0, 640, 16, Bytes(page.data()), 640 * 4);
+  EXPECT_TRUE(known.Whole());
   EXPECT_EQ(known.Over(0, 0, 640, 16), QuadFacts::kTexelsOpaque);
   // A texel cleared past the first word of blocks; the rest stays known.
   page[3 * 640 + 601] = 0x00000000u;
-  known.Note(reinterpret_cast<const uint8_t*>(page.data()), 640 * 4, false, 601, 3, 1, 1);
+  known.Upload(VFMT_A8R8G8B8, 601, 3, 1, 1, Bytes(page.data() + 3 * 640 + 601), 640 * 4);
   EXPECT_EQ(known.Over(0, 0, 640, 16), QuadFacts::kTexelsUnknown);
   EXPECT_EQ(known.Over(0, 0, 601, 16), QuadFacts::kTexelsUnknown) << "reaching the texel's block";
   EXPECT_EQ(known.Over(0, 0, 600, 16), QuadFacts::kTexelsOpaque);
@@ -101,12 +111,12 @@ TEST(TexelOpacity, AnUploadOfAPartWorksOutAgainOnlyTheBlocksItTouches) {
   // Sixteen-bit texels: alpha in the top nibble.
   std::vector<uint16_t> sixteen(16 * 8, 0xF123);
   sixteen[5] = 0x0FFF;
-  TexelOpacity small(16, 8);
-  small.Note(reinterpret_cast<const uint8_t*>(sixteen.data()), 16 * 2, true, 0, 0, 16, 8);
+  OpacityMask small(16, 8);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 16, 8, Bytes(sixteen.data()), 16 * 2);
   EXPECT_EQ(small.Over(8, 0, 16, 8), QuadFacts::kTexelsOpaque);
   EXPECT_EQ(small.Over(0, 0, 8, 8), QuadFacts::kTexelsUnknown);
   std::fill(sixteen.begin(), sixteen.end(), 0x0FFF);
-  small.Note(reinterpret_cast<const uint8_t*>(sixteen.data()), 16 * 2, true, 0, 0, 16, 8);
+  small.Upload(VFMT_A4R4G4B4, 0, 0, 16, 8, Bytes(sixteen.data()), 16 * 2);
   EXPECT_EQ(small.Over(0, 0, 16, 8), QuadFacts::kTexelsTransparent);
 }
 
@@ -239,6 +249,142 @@ TEST_F(DeclaredTexelsTest, NothingIsDeclaredOfATextureDrawnOrCopiedIntoSinceItsU
   ASSERT_NE(draws[0]->quads.Declared(), nullptr);
   EXPECT_EQ(draws[0]->quads.Declared()->quads[0].texels, QuadFacts::kTexelsUnknown) << "uploaded after batching";
   GR_Texture_Free(target);
+}
+
+// One upload, one mask: what the batcher declares of each quad's texels and what the device is
+// handed to read them by are the one mask the upload worked out, and they agree over every texel
+// the quad may sample. Rows: the uploads the game makes (an opaque page, one with an opaque square
+// in a transparent border, a transparent one, a page uploaded again with a corner cleared, whose
+// first mask the device still holds as it was) and a surface drawn into, of which nothing is
+// handed or declared.
+TEST_F(DeclaredTexelsTest, TheDeviceIsHandedTheMaskTheQuadsAreDeclaredFrom) {
+  const auto fill = [](uint32_t word) { return std::vector<uint32_t>(64 * 64, word); };
+  std::vector<uint32_t> bordered = fill(0u);
+  for (int y = 16; y < 48; ++y)
+    for (int x = 16; x < 48; ++x) bordered[static_cast<size_t>(y) * 64 + x] = 0xFF102030u;
+  const struct {
+    const char* what;
+    std::vector<uint32_t> texels;
+    bool target;     // a surface drawn into instead of a page uploaded
+    bool againPart;  // the page uploaded again after the whole, its top left corner cleared
+    int x, y, w, h;  // the part of the texture drawn
+    QuadFacts::Texels expected;
+  } cases[] = {
+      {"an opaque page", fill(0xFF405060u), false, false, 0, 0, 64, 64, QuadFacts::kTexelsOpaque},
+      {"its square in a transparent border", bordered, false, false, 24, 24, 16, 16, QuadFacts::kTexelsOpaque},
+      {"the border of it", bordered, false, false, 0, 0, 8, 64, QuadFacts::kTexelsTransparent},
+      {"the whole of it", bordered, false, false, 0, 0, 64, 64, QuadFacts::kTexelsUnknown},
+      {"a transparent page", fill(0u), false, false, 8, 8, 40, 40, QuadFacts::kTexelsTransparent},
+      {"an opaque page uploaded again, a corner cleared", fill(0xFF405060u), false, true, 0, 0, 64, 64,
+       QuadFacts::kTexelsUnknown},
+      {"the part of it left opaque", fill(0xFF405060u), false, true, 32, 0, 32, 64, QuadFacts::kTexelsOpaque},
+      {"a surface drawn into", {}, true, false, 0, 0, 64, 64, QuadFacts::kTexelsUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    device.ClearCalls();
+    int slot = -1;
+    if (c.target) {
+      slot = GR_Texture_CreateTarget(64, 64, true, false, 0);
+      GR_D3D_SetRenderTarget(0, GR_Texture_Get(slot));
+      GR_Texture_DrawSimple(page, 0, 0);
+      GraphicsFlush();
+      GR_D3D_SetRenderTarget(0, nullptr);
+    } else {
+      slot = GR_Texture_CreateFromPixels(64, 64, Bytes(c.texels.data()), 64 * 64 * 4);
+    }
+    CTexture* texture = GR_Texture_Get(slot);
+    ASSERT_NE(texture, nullptr);
+    GR_D3D_EnsureTexture(texture);
+    if (c.againPart) {
+      std::vector<uint32_t> again = c.texels;
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) again[static_cast<size_t>(y) * 64 + x] = 0u;
+      GR_D3D_UploadPixels(texture, 0, 64, 64, again.data());
+    }
+    // Each upload was handed the mask the texture declares its quads from, and no mask was worked
+    // out twice: the last upload's is the texture's own.
+    const std::vector<const RecordedCall*> uploads = device.Find("UpdateTexture");
+    if (c.target) {
+      EXPECT_EQ(texture->texels, nullptr);
+      for (const RecordedCall* u : uploads) EXPECT_EQ(u->mask, nullptr);
+    } else {
+      ASSERT_FALSE(uploads.empty());
+      ASSERT_NE(texture->texels, nullptr);
+      EXPECT_EQ(uploads.back()->mask.get(), texture->texels.get());
+      if (c.againPart) {
+        ASSERT_GE(uploads.size(), 2u);
+        ASSERT_NE(uploads.front()->mask, nullptr);
+        EXPECT_NE(uploads.front()->mask, uploads.back()->mask);
+        EXPECT_TRUE(uploads.front()->mask->AllOpaque(0, 0, 8, 8)) << "the mask handed first is not changed";
+        EXPECT_TRUE(texture->texels->AllClear(0, 0, 8, 8));
+      }
+    }
+    device.ClearCalls();
+    GR_Texture_DrawPartExt(slot, c.x, c.y, c.w, c.h, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    const auto draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    const DrawQuads* declared = draws[0]->quads.Declared();
+    ASSERT_NE(declared, nullptr);
+    ASSERT_EQ(declared->count, 1);
+    const QuadFacts& quad = declared->quads[0];
+    EXPECT_EQ(quad.texels, c.expected);
+    if (texture->texels) {
+      // The device reads the same mask texel by texel: over the texels the quad may sample it finds
+      // what was declared (and may know more where the declaration's blocks are mixed).
+      const OpacityMask& mask = *texture->texels;
+      int box[4];
+      ASSERT_TRUE(QuadFacts_SampledTexels(quad, 64, 64, box));
+      const bool opaque = mask.AllOpaque(box[0], box[1], box[2], box[3]);
+      const bool clear = mask.AllClear(box[0], box[1], box[2], box[3]);
+      EXPECT_TRUE(quad.texels != QuadFacts::kTexelsOpaque || opaque);
+      EXPECT_TRUE(quad.texels != QuadFacts::kTexelsTransparent || clear);
+      EXPECT_EQ(mask.OverQuad(quad), quad.texels);
+      if (!c.againPart) {
+        EXPECT_EQ(opaque, c.expected == QuadFacts::kTexelsOpaque);
+        EXPECT_EQ(clear, c.expected == QuadFacts::kTexelsTransparent);
+      }
+    }
+    GraphicsFlush();
+    GR_Texture_Free(slot);
+  }
+}
+
+// An upload of a part of a texture from its system copy (a glyph cache's cell) takes that part's
+// pixels, and the mask handed with it holds them there and what the whole upload before left
+// elsewhere. Rows: parts at the origin, inside, and at the far corner.
+TEST_F(DeclaredTexelsTest, APartUploadedFromTheSystemCopyTakesThatPartsPixelsAndMask) {
+  const struct {
+    int x, y, w, h;
+  } cases[] = {{0, 0, 8, 8}, {24, 16, 8, 8}, {40, 48, 24, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
+    const int slot = GR_Texture_CreateTarget(64, 64, false, false, 0);
+    CTexture* texture = GR_Texture_Get(slot);
+    ASSERT_TRUE(texture && texture->pixels);
+    std::fill(texture->pixels, texture->pixels + 64 * 64, 0xFF405060u);
+    ASSERT_TRUE(GR_D3D_UpdateTextureRect(texture, 0, 0, 64, 64));
+    ASSERT_NE(texture->texture, nullptr);
+    for (int y = c.y; y < c.y + c.h; ++y)
+      for (int x = c.x; x < c.x + c.w; ++x) texture->pixels[static_cast<size_t>(y) * 64 + x] = 0x00102030u + x;
+    device.ClearCalls();
+    ASSERT_TRUE(GR_D3D_UpdateTextureRect(texture, c.x, c.y, c.w, c.h));
+    const std::vector<const RecordedCall*> uploads = device.Find("UpdateTexture");
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]->args, (std::vector<int64_t>{device.IdOf(texture->texture), 0, c.x, c.y, c.w, c.h}));
+    std::vector<uint32_t> read(64 * 64);
+    ASSERT_TRUE(device.ReadPixels(texture->texture, 0, 0, 64, 64, read.data(), 64 * 4));
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), texture->pixels)) << "the device holds the system copy";
+    ASSERT_NE(uploads[0]->mask, nullptr);
+    const OpacityMask& mask = *uploads[0]->mask;
+    EXPECT_TRUE(mask.AllClear(c.x, c.y, c.x + c.w, c.y + c.h));
+    EXPECT_TRUE(c.x + c.w == 64 || !mask.AllClear(c.x, c.y, c.x + c.w + 1, c.y + c.h));
+    EXPECT_TRUE(c.x == 0 || !mask.AllClear(c.x - 1, c.y, c.x + c.w, c.y + c.h));
+    EXPECT_TRUE(mask.AllOpaque(c.x + c.w, 0, 64, 64) || c.x + c.w == 64);
+    EXPECT_TRUE(mask.AllOpaque(0, c.y + c.h, 64, 64) || c.y + c.h == 64);
+    GraphicsFlush();
+    GR_Texture_Free(slot);
+  }
 }
 
 }  // namespace

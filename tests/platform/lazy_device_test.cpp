@@ -7,11 +7,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
@@ -2143,6 +2144,60 @@ TEST(LazyDevice, ATextureMadeUnderADestroyedTargetsHandleDoesNotHoldWhatTheTarge
   lazy.DestroyTexture(fresh);
 }
 
+// What the inner device still owes its targets is its own: a whole clear the clear box would cut
+// to what was drawn since goes whole where the inner device says, as it is handed the clear, that
+// a whole one spares it work; it is asked again at each clear, and nothing of the answer is kept.
+// Rows: the inner device owing nothing, owing at every clear, and owing from the second clear on.
+class OwingDevice : public PassThroughDevice {
+ public:
+  explicit OwingDevice(VideoDevice* inner) : PassThroughDevice(inner) {}
+  bool WholeClearSparesWork() override {
+    ++asked;
+    return owesFrom >= 0 && asked > owesFrom;
+  }
+  int owesFrom = -1;  // the answer is yes once asked more than this many times; never when negative
+  int asked = 0;
+};
+
+TEST(LazyDevice, AClearGoesWholeWhereTheInnerDeviceSaysAWholeOneSparesItWork) {
+  const struct {
+    const char* what;
+    int owesFrom;
+    int within;  // of the three clears after the first, those cut to what was drawn since
+  } cases[] = {{"owing nothing", -1, 3}, {"owing at every clear", 0, 0}, {"owing from the second on", 2, 1}};
+  constexpr uint32_t kColour = 0xFF336699u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingDevice recording;
+    OwingDevice inner(&recording);
+    inner.owesFrom = c.owesFrom;
+    LazyDevice lazy(&inner, true, true);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, kColour, 1, 0);
+    lazy.Present();
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    const uint32_t colour = 0xFF204060u;
+    const RoomVertex quad[6] = {{-0.1f, 0.1f, 0.5f, colour, 0, 0},  {0.1f, 0.1f, 0.5f, colour, 1, 0},
+                                {0.1f, -0.1f, 0.5f, colour, 1, 1}, {0.1f, -0.1f, 0.5f, colour, 1, 1},
+                                {-0.1f, -0.1f, 0.5f, colour, 0, 1}, {-0.1f, 0.1f, 0.5f, colour, 0, 0}};
+    recording.ClearCalls();
+    for (int frame = 0; frame < 3; ++frame) {
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, RoomVertexLayout());
+      lazy.Present();
+      lazy.Clear(VCLEAR_TARGET, kColour, 1, 0);
+    }
+    lazy.Present();
+    EXPECT_EQ(recording.Count("Clear"), 3);
+    EXPECT_EQ(inner.asked, 4);  // once at each clear handed on, the first whole one too
+    EXPECT_EQ(lazy.ClearsWithin(), c.within);
+    // A clear cut to a box sets the viewport to it and back.
+    EXPECT_EQ(recording.Count("SetViewport"), 2 * c.within);
+  }
+}
+
 // A list that may hold quads of one colour is weighed, cells and pieces, at the draw where frames go
 // whole at their present (a window), so the passes after it see what the weighing found, and only
 // as it is handed on where frames go a frame late (most of them never are): a quad of a page clear
@@ -2162,6 +2217,47 @@ TEST(LazyDevice, AListOfQuadsIsWeighedAtTheDrawOnlyWhereFramesGoWhole) {
     f.lazy.Flush();
     EXPECT_EQ(f.lazy.CellsLeftOut(), 1);
     EXPECT_TRUE(f.inner.Find("DrawUser").empty());
+  }
+}
+
+// The mask handed with an upload (opacity_mask.h) is what the device reads the page's texels by:
+// it works out nothing of its own from the pixels then, and works its own out only when none is
+// handed. A quad over a page clear throughout is left out as its cells are weighed. Rows: clear
+// texels handed no mask, their own, and masks that do not speak for the pixels, which show the one
+// read.
+TEST(LazyDevice, APagesTexelsAreReadFromTheMaskHandedWithItsUpload) {
+  const struct {
+    const char* what;
+    bool clearTexels;
+    int mask;  // none: -1; made of clear texels: 0; of opaque ones: 1
+    bool leftOut;
+  } cases[] = {
+      {"clear texels, no mask", true, -1, true},
+      {"clear texels, their own mask", true, 0, true},
+      {"opaque texels, a mask of clear ones", false, 0, true},
+      {"clear texels, a mask of opaque ones", true, 1, false},
+  };
+  constexpr int kW = 32, kH = 24;
+  const std::vector<uint32_t> clear(kW * kH, 0x00FFFFFFu), opaque(kW * kH, 0xFF000000u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CellFixture f(256, 192, kW, kH, true);
+    std::shared_ptr<OpacityMask> mask;
+    if (c.mask >= 0) {
+      mask = std::make_shared<OpacityMask>(kW, kH);
+      mask->Upload(VFMT_A8R8G8B8, 0, 0, kW, kH, reinterpret_cast<const uint8_t*>((c.mask ? opaque : clear).data()), kW * 4);
+    }
+    const std::vector<uint32_t>& texels = c.clearTexels ? clear : opaque;
+    ASSERT_TRUE(f.lazy.UpdateTexture(f.page, 0, 0, 0, kW, kH, texels.data(), kW * 4, mask));
+    f.lazy.SetTexture(0, f.page);
+    using V = CellFixture::Vertex;
+    const V quad[6] = {V{0, 0, 0, 0xFFFFFFFFu, 0, 0},     V{128, 0, 0, 0xFFFFFFFFu, 1, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 0, 0, 0xFFFFFFFFu, 0, 0},
+                       V{128, 96, 0, 0xFFFFFFFFu, 1, 1},  V{0, 96, 0, 0xFFFFFFFFu, 0, 1}};
+    f.lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, f.layout);
+    f.lazy.Flush();
+    EXPECT_EQ(f.lazy.CellsLeftOut(), c.leftOut ? 1 : 0);
+    EXPECT_EQ(f.inner.Find("DrawUser").empty(), c.leftOut);
   }
 }
 

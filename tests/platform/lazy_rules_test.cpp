@@ -708,10 +708,11 @@ TEST(LazyRules, ABlendedCoverNeedsEveryTexelItMaySampleOpaque) {
 TEST(LazyRules, ABlendedCoverReadsOnlyTheTexelsItSamples) {
   LazyTextureFacts page;
   page.width = page.height = 16;
-  page.opacity = std::make_shared<OpacityMask>(16, 16);
+  auto pageMask = std::make_shared<OpacityMask>(16, 16);
+  page.opacity = pageMask;
   std::vector<uint32_t> texels(256, 0xFFFFFFFFu);
   std::fill(texels.begin() + 8 * 16, texels.end(), 0x00FFFFFFu);
-  page.opacity->Upload(VFMT_A8R8G8B8, 0, 0, 16, 16, reinterpret_cast<const uint8_t*>(texels.data()), 64);
+  pageMask->Upload(VFMT_A8R8G8B8, 0, 0, 16, 16, reinterpret_cast<const uint8_t*>(texels.data()), 64);
   const struct {
     const char* what;
     float v0, v1;

@@ -350,6 +350,90 @@ TEST(GLDevice, AClearOwedToTheBackBufferIsMadeWhenItsPixelsAreNeeded) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// A whole copy of a target into the back buffer is owed, and what the device owes is its own to
+// tell: while the back buffer or the copied target is bound, a whole clear spares it the copy (it
+// drops it, or gives the back buffer the target's texture), which a clear of part of either would
+// make; once anything has made the copy, or nothing whole was copied, there is nothing to spare.
+struct SparedCase {
+  const char* name;
+  void (*then)(VideoDevice* dev, VideoTexture* surface, VideoTexture* other);
+  bool spares;
+};
+
+TEST(GLDevice, AWholeClearSparesTheCopyOwedToTheBackBufferWhileEitherIsBound) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  int w = 0, h = 0;
+  dev->GetBackBufferSize(&w, &h);
+  const SparedCase cases[] = {
+      {"the back buffer bound", [](VideoDevice* d, VideoTexture*, VideoTexture*) { d->SetRenderTarget(0, nullptr); },
+       true},
+      {"the copied target bound", [](VideoDevice* d, VideoTexture* s, VideoTexture*) { d->SetRenderTarget(0, s); }, true},
+      {"another target bound", [](VideoDevice* d, VideoTexture*, VideoTexture* o) { d->SetRenderTarget(0, o); }, false},
+      {"the back buffer read, then bound",
+       [](VideoDevice* d, VideoTexture*, VideoTexture*) {
+         uint32_t px[4] = {};
+         d->ReadPixels(nullptr, 0, 0, 2, 2, px, 8);
+         d->SetRenderTarget(0, nullptr);
+       },
+       true},
+      {"a draw into the back buffer", [](VideoDevice* d, VideoTexture*, VideoTexture*) { DrawBlueSquare(d, nullptr); },
+       false},
+      {"a draw into the copied target, then the back buffer bound",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) {
+         DrawBlueSquare(d, s);
+         d->SetRenderTarget(0, nullptr);
+       },
+       false},
+      {"the copied target uploaded into",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) {
+         const std::vector<uint32_t> blue(8 * 8, kBlue);
+         d->UpdateTexture(s, 0, 0, 0, 8, 8, blue.data(), 8 * 4);
+         d->SetRenderTarget(0, nullptr);
+       },
+       false},
+      {"the copied target cleared whole, then bound again",
+       [](VideoDevice* d, VideoTexture* s, VideoTexture*) {
+         int bw = 0, bh = 0;
+         d->GetBackBufferSize(&bw, &bh);
+         ClearRect(d, s, kGreen, 0, 0, bw, bh);
+         d->SetRenderTarget(0, s);
+       },
+       false},
+      {"a part of the back buffer copied out",
+       [](VideoDevice* d, VideoTexture*, VideoTexture* o) {
+         const int r[4] = {0, 0, 8, 8};
+         d->StretchRect(nullptr, r, o, r, false);
+         d->SetRenderTarget(0, nullptr);
+       },
+       false},
+  };
+  GLTest_SetPixelProjection(dev, 64, 64);
+  dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+  dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+  dev->SetTexture(0, nullptr);
+  const int whole[4] = {0, 0, w, h};
+  for (const SparedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VideoTexture* surface = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+    VideoTexture* other = dev->CreateTexture(w, h, VFMT_A8R8G8B8, true);
+    ASSERT_TRUE(surface && other);
+    ClearRect(dev, surface, kRed, 0, 0, w, h);
+    dev->SetRenderTarget(0, nullptr);
+    EXPECT_FALSE(dev->WholeClearSparesWork());  // nothing owed yet
+    ASSERT_TRUE(dev->StretchRect(surface, whole, nullptr, whole, false));
+    EXPECT_TRUE(dev->WholeClearSparesWork());
+    c.then(dev, surface, other);
+    EXPECT_EQ(dev->WholeClearSparesWork(), c.spares);
+    // Whatever was owed, the back buffer shows the copy.
+    dev->SetRenderTarget(0, nullptr);
+    EXPECT_EQ(GLTest_Read(dev, nullptr, 40, 40, 1, 1)[0], kRed);
+    dev->DestroyTexture(surface);
+    dev->DestroyTexture(other);
+    EXPECT_FALSE(dev->WholeClearSparesWork());
+  }
+  EXPECT_EQ(GLTest_ErrorCount(), 0);
+}
+
 // The frames of a runner whose application surface is the window's size: the surface cleared, drawn
 // into and copied whole into the back buffer, which was cleared to the window colour first. The
 // back buffer then shows each frame's surface alone, though the window clear is never made, drawn

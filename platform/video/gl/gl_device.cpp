@@ -413,6 +413,8 @@ void GLDevice::ClearOverBackCopy(uint32_t flags) {
   }
 }
 
+bool GLDevice::WholeClearSparesWork() { return backSource_ && (!targets_[0] || BoundAsTarget(backSource_)); }
+
 uint32_t GLDevice::OweBackClear(uint32_t flags, uint32_t colour) {
   // A whole colour clear of the back buffer alone is owed, not made: the frame's last pass
   // usually copies the application surface over all of it.
@@ -602,7 +604,7 @@ void GLDevice::DestroyTexture(VideoTexture* texture) {
 }
 
 bool GLDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                             const void* pixels, int pitch) {
+                             const void* pixels, int pitch, std::shared_ptr<const OpacityMask>) {
   if (!texture || level != 0 || width <= 0 || height <= 0) return false;
   if (x < 0 || y < 0 || x + width > texture->width || y + height > texture->height) return false;
   if (texture == backSource_) ResolveBackBuffer();

@@ -16,6 +16,8 @@
 // clear, an upload, a present that copies it), and a whole copy into it drops it unmade; the copy
 // itself is owed until something uses either (see ResolveBackBuffer), so a runner frame whose
 // application surface is copied whole into the window makes neither the window clear nor the copy.
+// What is owed is this device's alone: a device in front that would cut a clear to a box asks
+// first whether a whole one spares work owed (WholeClearSparesWork), and follows none of it.
 //
 // Storage: a render target is made without storage and reads as transparent black until something
 // needs its pixels (a draw into it, a clear that changes a pixel, a read, a copy either way, an
@@ -224,10 +226,13 @@ class GLDevice : public VideoDevice {
   VideoTexture* GetDepthStencil() override;
   void SetViewport(int x, int y, int width, int height, float minZ, float maxZ) override;
   void Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override;
+  // The copy the back buffer is owed (see ResolveBackBuffer), while the back buffer or the copy's
+  // source is bound: a whole clear drops it or exchanges the two textures, a part one makes it.
+  bool WholeClearSparesWork() override;
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
   void DestroyTexture(VideoTexture* texture) override;
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                     const void* pixels, int pitch) override;
+                     const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override;
   bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                    const int destRect[4], bool linear) override;

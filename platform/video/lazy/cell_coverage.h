@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 #include "platform/video/lazy/cover.h"
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 #include "platform/video/lazy/kept_call.h"
 #include "platform/video/quad_facts.h"
 

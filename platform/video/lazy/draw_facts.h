@@ -13,7 +13,7 @@
 #include "platform/video/faded_quads.h"
 #include "platform/video/lazy/cover.h"
 #include "platform/video/lazy/drawn_opacity.h"
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/seen_states.h"
 #include "platform/video/video_device.h"
@@ -34,8 +34,9 @@ struct LazyTextureFacts {
   bool renderTarget = false;
   VideoFormat format = VFMT_A8R8G8B8;
   int64_t epoch = 0;
-  // Uploaded textures only: which texels are opaque.
-  std::shared_ptr<OpacityMask> opacity;
+  // Uploaded textures only: which texels are opaque, the mask handed with the last upload (the
+  // uploader's, shared with it) or, where none was handed, worked out here from the pixels.
+  std::shared_ptr<const OpacityMask> opacity;
   // Render targets only: which pixels the calls made into it are known to have left opaque.
   std::shared_ptr<DrawnOpacity> drawn;
   // Render targets only: what its last whole clear left.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 #include "platform/video/lazy/cover.h"
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 
 class DrawnOpacity {
  public:

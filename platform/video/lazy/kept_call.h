@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 #include "platform/video/lazy/cover.h"
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 #include "platform/video/call_record.h"
 
 // What one target holds from one whole clear (or its making) to the next; the draws of an epoch

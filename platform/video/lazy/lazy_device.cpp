@@ -312,7 +312,6 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   handedBack_.known = false;
   for (VideoTexture*& t : handedTargets_) t = nullptr;
   handedViewportKnown_ = false;
-  owedCopy_ = nullptr;
   // What the inner device's reset put back is not known here: until set again, the viewport covers
   // nothing whole and depth and stencil count as tested, and no surface's pixel is known opaque.
   for (auto& [texture, facts] : textures_) {
@@ -553,17 +552,22 @@ void LazyDevice::DestroyTexture(VideoTexture* texture) {
 }
 
 bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                               const void* pixels, int pitch) {
+                               const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
   auto it = textures_.find(texture);
   if (!texture || it == textures_.end() || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   const LazyTextureFacts& facts = it->second;
   if (x < 0 || y < 0 || x + width > facts.width || y + height > facts.height) return false;
   if (facts.drawn) facts.drawn->Unset({x, y, x + width, y + height});
   it->second.content.known = false;
-  if (facts.opacity) {
+  if (known && !facts.renderTarget && known->Width() == facts.width && known->Height() == facts.height) {
+    // The uploader's mask of the texture as this upload leaves it: its texels are not worked out again.
+    it->second.opacity = std::move(known);
+  } else if (facts.opacity) {
     // A draw kept to be weighed later holds the texels as they were when it was made.
-    if (facts.opacity.use_count() > 1) it->second.opacity = std::make_shared<OpacityMask>(*facts.opacity);
-    facts.opacity->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+    std::shared_ptr<OpacityMask> mask = facts.opacity.use_count() > 1 ? std::make_shared<OpacityMask>(*facts.opacity)
+                                                                       : std::const_pointer_cast<OpacityMask>(facts.opacity);
+    mask->Upload(facts.format, x, y, width, height, static_cast<const uint8_t*>(pixels), pitch);
+    it->second.opacity = std::move(mask);
   }
   // What no kept call reads or draws into can take its pixels now, with no copy kept (the pages
   // uploaded at start-up).

@@ -108,7 +108,7 @@ class LazyDevice : public PassThroughDevice {
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
   void DestroyTexture(VideoTexture* texture) override;
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height, const void* pixels,
-                     int pitch) override;
+                     int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override;
   bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest, const int destRect[4],
                    bool linear) override;
@@ -372,10 +372,6 @@ class LazyDevice : public PassThroughDevice {
   int handedViewport_[4] = {0, 0, 0, 0};
   float handedDepthRange_[2] = {0, 1};
   bool handedViewportKnown_ = false;
-  // The surface last copied whole into the back buffer, while nothing handed on since has used
-  // either: a device may still owe that copy, and a whole clear of either lets it drop the copy or
-  // give the back buffer the surface's pixels as they are, which a clear within a box would not.
-  const VideoTexture* owedCopy_ = nullptr;
   VideoTexture* scratch_ = nullptr;  // of the inner device, the back buffer's size
   int scratchSize_[2] = {0, 0};
 };

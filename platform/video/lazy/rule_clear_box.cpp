@@ -2,7 +2,10 @@
 // no pixel outside what was drawn into it since, and a software renderer would still write every
 // one (a pool's surface is cleared when it is made, when it is lent and when its holder starts to
 // fill it). The records are of what was handed on, not of the calls as made: the inner device's
-// pixels are what a later clear meets, whatever the other rules left out or drew elsewhere.
+// pixels are what a later clear meets, whatever the other rules left out or drew elsewhere. What
+// the inner device still owes its targets (a copy into the back buffer not yet made) is the inner
+// device's alone: it is asked, as each clear is handed on, whether a whole clear spares it work
+// (VideoDevice::WholeClearSparesWork), and such a clear goes whole; nothing here follows it.
 #include "platform/video/lazy/rules.h"
 #include <array>
 #include "platform/video/lazy/lazy_device.h"
@@ -47,16 +50,17 @@ bool LazyDevice::HandOnClear(const KeptCall& call) {
   const bool colour = call.flags & VCLEAR_TARGET;
   std::array<const ClearContent*, 4> records{};
   size_t count = 0;
-  bool whole = true, owedMet = false;
+  bool whole = true;
   for (int slot = 0; slot < 4; ++slot) {
     const VideoTexture* t = handedTargets_[slot];
     if (slot > 0 && !t) continue;
     records[count++] = HandedOf(t);
     whole = whole && HandedCovers(t);
-    owedMet = owedMet || (owedCopy_ && (!t || t == owedCopy_));
   }
+  // What the inner device owes its targets is its own to know: a whole clear it says spares it
+  // work goes whole (a clear within a box would make it do that work).
   PixelRect box{};
-  const bool boxed = colour && whole && !owedMet && Rule_ClearBox(std::span(records.data(), count), call.colour, &box);
+  const bool boxed = colour && whole && !inner_->WholeClearSparesWork() && Rule_ClearBox(std::span(records.data(), count), call.colour, &box);
   for (int slot = 0; slot < 4 && colour; ++slot) {
     const VideoTexture* t = handedTargets_[slot];
     ClearContent* r = slot > 0 && !t ? nullptr : HandedOf(t);
@@ -65,7 +69,6 @@ bool LazyDevice::HandOnClear(const KeptCall& call) {
     if (HandedCovers(t)) *r = {true, call.colour, {}};
     else if (r->colour != call.colour) r->known = false;
   }
-  if (owedMet) owedCopy_ = nullptr;
   if (!boxed) {
     CallRecord_Replay(call, inner_);
     return true;
@@ -108,7 +111,6 @@ void LazyDevice::FollowForClearBox(const KeptCall& call) {
       break;
     case CallKind::kDestroyTexture:
       handed_.erase(call.texture);
-      if (owedCopy_ == call.texture) owedCopy_ = nullptr;
       // A destroyed target is unbound: its slot 0 is the back buffer again.
       for (VideoTexture*& t : handedTargets_)
         if (t == call.texture) t = nullptr;
@@ -122,7 +124,6 @@ void LazyDevice::HandedDrawn(const PixelRect* box) {
   for (int slot = 0; slot < 4; ++slot) {
     const VideoTexture* t = handedTargets_[slot];
     if (slot > 0 && !t) continue;
-    if (owedCopy_ && (!t || t == owedCopy_)) owedCopy_ = nullptr;
     ClearContent* r = HandedOf(t);
     if (!r || !r->known) continue;
     if (!box) r->known = false;
@@ -132,7 +133,6 @@ void LazyDevice::HandedDrawn(const PixelRect* box) {
 }
 
 void LazyDevice::HandedCopy(const VideoTexture* source, const int* from, const VideoTexture* dest, const int* to) {
-  if (owedCopy_ && (!source || !dest || dest == owedCopy_)) owedCopy_ = nullptr;
   ClearContent* d = HandedOf(dest);
   if (!d) return;
   d->known = false;
@@ -146,10 +146,8 @@ void LazyDevice::HandedCopy(const VideoTexture* source, const int* from, const V
   if (s->second.width != bw || s->second.height != bh) return;
   if ((from && !std::equal(from, from + 4, whole)) || (to && !std::equal(to, to + 4, whole))) return;
   *d = s->second.content;
-  owedCopy_ = source;
 }
 
 void LazyDevice::HandedUpload(const VideoTexture* texture) {
   if (ClearContent* r = texture ? HandedOf(texture) : nullptr) r->known = false;
-  if (owedCopy_ == texture) owedCopy_ = nullptr;
 }

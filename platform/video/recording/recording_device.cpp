@@ -153,10 +153,11 @@ void RecordingDevice::DestroyTexture(VideoTexture* texture) {
 }
 
 bool RecordingDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                                    const void* pixels, int pitch) {
+                                    const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
   Texture* t = reinterpret_cast<Texture*>(texture);
   RecordedCall& c = Record("UpdateTexture");
   c.args = {t ? t->id : 0, level, x, y, width, height};
+  c.mask = std::move(known);
   if (!t || !t->alive || level != 0) return t && t->alive;
   const int bpp = t->format == VFMT_A4R4G4B4 ? 2 : 4;
   // The columns inside the texture are one run of each row, in the source as in the texture: a

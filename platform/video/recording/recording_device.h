@@ -15,6 +15,7 @@ struct RecordedCall {
   std::vector<uint8_t> data;         // vertices or pixels handed over
   std::vector<std::array<int, 4>> rects;  // a draw made within rectangles: them (DrawUserWithin)
   KeptQuads quads;  // a draw: the quads declared with it (quad_facts.h), kept in memory, never saved
+  std::shared_ptr<const OpacityMask> mask;  // an upload: the mask handed with it (opacity_mask.h), if any
 };
 
 class RecordingDevice : public VideoDevice {
@@ -61,7 +62,7 @@ class RecordingDevice : public VideoDevice {
   VideoTexture* CreateTexture(int width, int height, VideoFormat format, bool renderTarget) override;
   void DestroyTexture(VideoTexture* texture) override;
   bool UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                     const void* pixels, int pitch) override;
+                     const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known = nullptr) override;
   bool ReadPixels(VideoTexture* source, int x, int y, int width, int height, void* out, int pitch) override;
   bool StretchRect(VideoTexture* source, const int sourceRect[4], VideoTexture* dest,
                    const int destRect[4], bool linear) override;

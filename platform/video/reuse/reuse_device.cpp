@@ -549,13 +549,14 @@ void ReuseDevice::DestroyTexture(VideoTexture* texture) {
 }
 
 bool ReuseDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, int width, int height,
-                                const void* pixels, int pitch) {
+                                const void* pixels, int pitch, std::shared_ptr<const OpacityMask> known) {
   TextureFacts* facts = FactsOf(texture);
   if (!facts || level != 0 || width <= 0 || height <= 0 || !pixels) return false;
   if (x < 0 || y < 0 || x + width > facts->width || y + height > facts->height) return false;
   if (facts->renderTarget) Read(facts);
   facts->contents = Fresh();
-  if (!Holding()) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch);
+  if (!Holding()) return inner_->UpdateTexture(texture, level, x, y, width, height, pixels, pitch, std::move(known));
+  // A held upload goes on without its mask, which the device behind works out again from the pixels.
   const size_t row = static_cast<size_t>(width) * BytesPerPixel(facts->format);
   Call call{.kind = CallKind::kUpdateTexture, .rect = {x, y, width, height}, .texture = texture};
   call.bytes.resize(row * height);

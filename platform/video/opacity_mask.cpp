@@ -1,11 +1,16 @@
-#include "platform/video/lazy/opacity_mask.h"
+#include "platform/video/opacity_mask.h"
 
 #include <algorithm>
 
 OpacityMask::OpacityMask(int width, int height)
     : width_(width), height_(height), words_((width + 63) / 64), bits_(static_cast<size_t>(words_) * height, 0),
       clear_(bits_.size(), 0), blocksAcross_((width + kPeakBlock - 1) / kPeakBlock),
-      peak_(static_cast<size_t>(blocksAcross_) * ((height + kPeakBlock - 1) / kPeakBlock), 255) {}
+      peak_(static_cast<size_t>(blocksAcross_) * ((height + kPeakBlock - 1) / kPeakBlock), 255),
+      across_((width + kBlock - 1) / kBlock),
+      down_((height + kBlock - 1) / kBlock),
+      blockWords_((across_ + 63) / 64),
+      opaqueBlocks_(static_cast<size_t>(blockWords_) * down_, 0),
+      clearBlocks_(opaqueBlocks_.size(), 0) {}
 
 void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height, const uint8_t* pixels, int pitch) {
   const bool four = format == VFMT_A4R4G4B4;
@@ -76,6 +81,45 @@ void OpacityMask::Upload(VideoFormat format, int x, int y, int width, int height
       peaks[bx] = whole ? got : std::max(peaks[bx], got);
     }
   }
+  NoteBlocks(x, y, x + width, y + height);
+  whole_ = whole_ || (x <= 0 && y <= 0 && x + width >= width_ && y + height >= height_);
+}
+
+void OpacityMask::NoteBlocks(int x0, int y0, int x1, int y1) {
+  // A block of kBlock texels never straddles a word of the texels' bits.
+  static_assert(64 % kBlock == 0);
+  const int bx1 = (std::min(x1, width_) + kBlock - 1) / kBlock, by1 = (std::min(y1, height_) + kBlock - 1) / kBlock;
+  for (int by = std::max(y0, 0) / kBlock; by < by1; ++by)
+    for (int bx = std::max(x0, 0) / kBlock; bx < bx1; ++bx) {
+      const int tx0 = bx * kBlock, ty0 = by * kBlock;
+      const int tx1 = std::min(tx0 + kBlock, width_), ty1 = std::min(ty0 + kBlock, height_);
+      const bool opaque = All(bits_, tx0, ty0, tx1, ty1), clear = All(clear_, tx0, ty0, tx1, ty1);
+      const size_t word = static_cast<size_t>(by) * blockWords_ + bx / 64;
+      const uint64_t bit = uint64_t(1) << (bx % 64);
+      opaqueBlocks_[word] = opaque ? opaqueBlocks_[word] | bit : opaqueBlocks_[word] & ~bit;
+      clearBlocks_[word] = clear ? clearBlocks_[word] | bit : clearBlocks_[word] & ~bit;
+    }
+}
+
+QuadFacts::Texels OpacityMask::Over(int x0, int y0, int x1, int y1) const {
+  if (!whole_ || x0 < 0 || y0 < 0 || x1 > width_ || y1 > height_ || x0 >= x1 || y0 >= y1)
+    return QuadFacts::kTexelsUnknown;
+  const int bx0 = x0 / kBlock, bx1 = (x1 - 1) / kBlock, by0 = y0 / kBlock, by1 = (y1 - 1) / kBlock;
+  bool opaque = true, clear = true;
+  for (int by = by0; by <= by1 && (opaque || clear); ++by)
+    for (int w = bx0 / 64; w <= bx1 / 64; ++w) {
+      const uint64_t bits = RowBits_Within(w, bx0, bx1 + 1);
+      const size_t word = static_cast<size_t>(by) * blockWords_ + w;
+      opaque = opaque && (opaqueBlocks_[word] & bits) == bits;
+      clear = clear && (clearBlocks_[word] & bits) == bits;
+    }
+  return opaque ? QuadFacts::kTexelsOpaque : clear ? QuadFacts::kTexelsTransparent : QuadFacts::kTexelsUnknown;
+}
+
+QuadFacts::Texels OpacityMask::OverQuad(const QuadFacts& quad) const {
+  int box[4];
+  if (!QuadFacts_SampledTexels(quad, width_, height_, box)) return QuadFacts::kTexelsUnknown;
+  return Over(box[0], box[1], box[2], box[3]);
 }
 
 bool OpacityMask::All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const {

@@ -1,9 +1,14 @@
 // Which texels of an uploaded texture are fully opaque and which are fully clear, and how high an
-// alpha each small block of them may reach: what the lazy device's rules read of a page's texels
-// without reading the page back.
+// alpha each small block of them may reach, worked out once where an upload's pixels are had: the
+// runner's upload (runner/graphics/device_texture.cpp) makes it and hands it to the device with
+// the upload (VideoDevice::UpdateTexture), so that the batcher's declaration of each quad's texels
+// (Over, OverQuad) and the lazy device's rules (which read it texel by texel, without reading the
+// page back) read the one mask; a device handed an upload with no mask works one out the same way.
+// Once handed on a mask is not changed: the next upload works on a copy where it is still held.
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "platform/video/quad_facts.h"
 #include "platform/video/video_device.h"
 
 // Of a row of pixels kept 64 to a word, the bits of word `w` (one from x0 >> 6 to (x1 - 1) >> 6)
@@ -42,10 +47,28 @@ class OpacityMask {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
+  // Blocks of kBlock x kBlock texels, for an answer over a quad's texels that reads a few words:
+  // what the texels [x0, x1) x [y0, y1) are known to be from the blocks the rectangle touches, so
+  // that it holds over every texel of it (and may be "mixed" where its blocks hold texels of both
+  // outside it); unknown when the rectangle is empty or reaches past the texture, and until one
+  // upload has covered the whole texture.
+  static constexpr int kBlock = 8;
+  QuadFacts::Texels Over(int x0, int y0, int x1, int y1) const;
+  // What the texels a quad of this texture may sample are known to be (QuadFacts_SampledTexels).
+  QuadFacts::Texels OverQuad(const QuadFacts& quad) const;
+  // One upload has covered the whole texture.
+  bool Whole() const { return whole_; }
+
  private:
   bool All(const std::vector<uint64_t>& plane, int x0, int y0, int x1, int y1) const;
+  // The blocks of [x0, x1) x [y0, y1), from the texels' bits.
+  void NoteBlocks(int x0, int y0, int x1, int y1);
   int width_, height_, words_;
   std::vector<uint64_t> bits_, clear_;
   int blocksAcross_;
   std::vector<uint8_t> peak_;
+  // A bit a block of kBlock texels, 64 blocks a word, `blockWords_` words a row of blocks.
+  int across_, down_, blockWords_;
+  std::vector<uint64_t> opaqueBlocks_, clearBlocks_;
+  bool whole_ = false;
 };
