@@ -286,3 +286,66 @@ TEST_F(MusicTest, TheMoodsStartAnywhereInTheirLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every voice the director keeps takes its level in the very step that sets it, before the audio
+// engine's next frame: no voice is faded by the engine on the way. Each mood rising and falling,
+// the intro as the volume option moves, and a jukebox track fading out under tension.
+TEST_F(MusicTest, EveryVoiceHasItsLevelWithinTheStepThatSetsIt) {
+  auto stepUnticked = [this](const char* what, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      Run(qsl_Object_oMusic_Step_0, {}, music_);
+      for (Mood m : {kPeace, kTension, kStationMusic}) {
+        if (Level(m) > 0 && Playing(Voice(m))) {
+          EXPECT_NEAR(GainOf(Voice(m)), Level(m), 1e-6) << what << " step " << i << " mood " << m;
+        }
+      }
+      Audio_Tick();
+    }
+  };
+  for (Situation s : {kPodFar, kStation, kGuardsAboard}) {
+    Hush();
+    Run(qsl_Object_oMusic_Create_0, {}, music_);
+    On(music_->id, iv::Volume) = 0.4;
+    Put(s);
+    stepUnticked(Name(s), 150);
+    Put(kNoPlayer);
+    stepUnticked(Name(s), 150);
+  }
+
+  Hush();
+  Run(qsl_Object_oMusic_Create_0, {}, music_);
+  Put(kNoPlayer);
+  On(music_->id, iv::IntroSignal) = 1;
+  Run(qsl_Object_oMusic_Step_0, {}, music_);
+  ASSERT_TRUE(Playing(mIntroMusic));
+  EXPECT_NEAR(GainOf(M(iv::IntroMusic).Real()), 0.1, 1e-6) << "the intro starts at the volume option";
+  Audio_Tick();
+  On(music_->id, iv::Volume) = 0.3;
+  Run(qsl_Object_oMusic_Step_0, {}, music_);
+  EXPECT_NEAR(GainOf(M(iv::IntroMusic).Real()), 0.3, 1e-6) << "the intro follows the volume option";
+  Audio_Tick();
+
+  Hush();
+  Run(qsl_Object_oMusic_Create_0, {}, music_);
+  Put(kStation);
+  On(music_->id, iv::ChangeTrackSignal) = 1;
+  Step();
+  ASSERT_TRUE(Playing(M(iv::PlaylistMusic).Real()));
+  Put(kGuardsAboard);
+  int fading = 0;
+  for (int i = 0; i < 40; ++i) {
+    Run(qsl_Object_oMusic_Step_0, {}, music_);
+    const double level = M(iv::JukeboxVolume).Real();
+    if (level > 0 && Playing(M(iv::PlaylistMusic).Real())) {
+      ++fading;
+      EXPECT_NEAR(GainOf(M(iv::PlaylistMusic).Real()), level, 1e-6) << "jukebox step " << i;
+    }
+    Audio_Tick();
+  }
+  EXPECT_GT(fading, 10) << "the jukebox track fades out over steps";
+  EXPECT_FALSE(Playing(M(iv::PlaylistMusic).Real())) << "and stops once silent";
+}
+
+}  // namespace

@@ -306,6 +306,29 @@ TEST_F(BodyHandlingTest, TheClosedInnerDoorIsOpenedWithinSixtyFourPixelsOnBothAx
   }
 }
 
+// At exactly sixty-four pixels fore or aft of the airlock the door stays shut; just inside it
+// opens. The carrier is held still so that it stands where it is put when it looks.
+TEST_F(BodyHandlingTest, TheInnerDoorWaitsAtExactlySixtyFourPixelsForeOrAft) {
+  const double af = On(airlock_->id, iv::Fore).Real(), as = On(airlock_->id, iv::Starboard).Real();
+  const struct {
+    double dFore, dStarboard, activate;
+  } cases[] = {{64, 0, 0}, {63.5, 0, 1}, {-64, 0, 0}};
+  for (const auto& c : cases) {
+    Body(af + c.dFore, as + c.dStarboard);
+    On(inner_->id, iv::Open) = 0;
+    CInstance* g = Carrier(af + c.dFore, as + c.dStarboard);
+    for (InstanceSlot s : {iv::Speed, iv::WalkingSpeed, iv::RunningSpeed, iv::ForeSpeed, iv::StarboardSpeed,
+                           iv::ForeSpeedDesired, iv::StarboardSpeedDesired})
+      On(g->id, s) = 0;
+    On(g->id, iv::Fore) = af + c.dFore;
+    On(g->id, iv::Starboard) = as + c.dStarboard;
+    On(airlock_->id, iv::Activate) = 0;
+    Step({g});
+    EXPECT_EQ(On(g->id, iv::Fore).Real(), af + c.dFore) << "held still";
+    EXPECT_EQ(V(airlock_, iv::Activate), c.activate) << c.dFore << "," << c.dStarboard;
+  }
+}
+
 TEST_F(BodyHandlingTest, OnArrivalTheBodyIsPutInTheChamberAndTheGuardLeaves) {
   CInstance* body = Body(60, 128);
   CInstance* g = Carrier(60, 128);

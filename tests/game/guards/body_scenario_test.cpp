@@ -9,7 +9,9 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "every_channel_log.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
@@ -19,6 +21,7 @@
 #include "game/generated/resources.h"
 #include "game/player/player_controls_fixture.h"
 #include "object/instance_id_map.h"
+#include "support/fuzz_corpus.h"
 
 using namespace game;
 
@@ -173,6 +176,36 @@ TEST_F(BodyScenarioTest, TheKnockedOutPlayerIsCarriedToTheNearestAirlockAndFlush
   EXPECT_EQ(On(On(airlock, iv::InnerDoor), iv::Open).Real(), 0);
   EXPECT_EQ(On(On(airlock, iv::OuterDoor), iv::Open).Real(), 1);
   EXPECT_EQ(stepErrors_, 0);
+}
+
+// The same fetch, carry and flush with every channel the game names logged, from the knockout to
+// the frame after the body leaves: each line the guard's states, its paths, the airlock's cycle and
+// the doors write, with its words and figures, is the golden one.
+TEST_F(BodyScenarioTest, TheFetchAndFlushWriteTheirGoldenLogLines) {
+  double postFore = 0, postStarboard = 0, farthest = -1;
+  for (const Value& m : Modules(ship_)) {
+    const double f = On(m, iv::Fore).Real(), s = On(m, iv::Starboard).Real();
+    const double d = std::hypot(f - fore0_, s - starboard0_);
+    if (!Floor(f, s) || d > 700) continue;
+    if (d > farthest) farthest = d, postFore = f, postStarboard = s;
+  }
+  ASSERT_GT(farthest, 200);
+  CInstance* guard = Sentry(postFore, postStarboard);
+  ScenarioFrame(guard);
+  ScenarioFrame(guard);
+  every_channel_log::Start(host_.SaveArea());
+  On(id_, iv::KnockOutTime) = 120;
+  On(id_, iv::SecondsSinceSeen) = 0;
+  InState("Unconscious", true);
+  int ejected = 0;
+  for (int f = 1; f <= 60 * 60 && !ejected; ++f) {
+    ScenarioFrame(guard);
+    if (Get(iv::Ejected) == 1) ejected = f;
+  }
+  ASSERT_GT(ejected, 0);
+  ScenarioFrame(guard);
+  every_channel_log::ExpectGolden(every_channel_log::Lines(ship_->id, host_.SaveArea()),
+                                  TestSourcePath(__FILE__).parent_path() / "golden" / "body_log.txt");
 }
 
 }  // namespace

@@ -7,14 +7,17 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engaged_fixture.h"
+#include "every_channel_log.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "support/fuzz_corpus.h"
 
 using namespace game;
 
@@ -77,6 +80,23 @@ TEST_F(EngagedScenarioTest, ASentryChasesLosesRespondsSearchesAndPanics) {
   EXPECT_EQ(Module(guard), 2);
   EXPECT_EQ(On(guard->id, iv::DirectionToHunt).Real(), -1);
   EXPECT_EQ(On(guard->id, iv::RespondingFore).Real(), -1);
+}
+
+// The same engagement with every channel the game names logged: each line the guard's states,
+// perception, alarm, paths and strikes write, with its words and figures, is the golden one.
+TEST_F(EngagedScenarioTest, TheEngagementWritesItsGoldenLogLines) {
+  CInstance* guard = Guard(open_, 100, 112, 0);
+  On(guard->id, iv::NewState) = "Sentry";
+  // From its second frame, once on duty.
+  Frame({guard});
+  every_channel_log::Start(host_.SaveArea());
+  for (int f = 2; f <= 60 * 12 && State(guard) != "Panicking"; ++f) {
+    if (f == 3) Player(open_, 300, 112);
+    if (f == 40) Global(gv::GhostMode) = 1;
+    Frame({guard});
+  }
+  every_channel_log::ExpectGolden(every_channel_log::Lines(guard->id, host_.SaveArea()),
+                                  TestSourcePath(__FILE__).parent_path() / "golden" / "engagement_log.txt");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/script/script.h"
 #include "interior_fixture.h"
+#include "sound_record.h"
 
 using namespace game;
 
@@ -97,6 +98,45 @@ TEST_F(WindowGlassTest, ABrokenPaneLeavesAnOpenSealedBreach) {
   ASSERT_TRUE(Stands(airlock));
   EXPECT_EQ(On(module, iv::MyAirlock).Real(), airlock.Real());
   EXPECT_EQ(static_cast<int>(ContentsOf(ship, oAirlock).size()), airlocksBefore + 1);
+}
+
+// A pane is made invisible to the eye but not to hits: its depth, half sizes, reach, scale, name and
+// collision box, unsuckable and not overridden; its step shows it, and a break smashes the glass
+// once, at priority 1 and not looped, where an unbroken step is silent.
+TEST_F(WindowGlassTest, APaneIsMadeWithItsFiguresAndSmashesOnceWhenItBreaks) {
+  Global(gv::WindowGlassDepth) = -37;
+  CInstance* made = Make(oWindowGlass);
+  RunOn(qsl_Object_oWindowGlass_Create_0, made->id);
+  const std::pair<InstanceSlot, double> figures[] = {
+      {iv::HalfThickness, 16}, {iv::HalfWidth, 96},        {iv::Radius, 96},         {iv::Scale, 0.5},
+      {iv::Suckable, 0},       {iv::CollisionWidth, 192}, {iv::CollisionLength, 32}, {iv::BurstOverride, 0}};
+  for (const auto& [slot, expected] : figures) {
+    EXPECT_TRUE(Value(On(made->id, slot)).IsNumber()) << static_cast<int>(slot);
+    EXPECT_EQ(On(made->id, slot).Real(), expected) << static_cast<int>(slot);
+  }
+  EXPECT_EQ(On(made->id, bv::depth).Real(), -37);
+  EXPECT_NEAR(On(made->id, bv::image_xscale).Real(), 0.5, 1e-6);
+  EXPECT_NEAR(On(made->id, bv::image_yscale).Real(), 0.5, 1e-6);
+  EXPECT_EQ(On(made->id, iv::Name).Text(), "Window");
+
+  const int32_t seed = SeedWithWindow();
+  ASSERT_GT(seed, 0);
+  CInstance* ship = Ship(seed, seed % 4);
+  const Value pane = ContentsOf(ship, oWindowGlass).front();
+  SoundRecorder sounds;
+  On(pane, bv::visible) = 0;
+  RunOn(qsl_Object_oWindowGlass_Step_0, pane);
+  EXPECT_EQ(On(pane, bv::visible).Real(), 1);
+  EXPECT_EQ(sounds.played.size(), 0u) << "an unbroken pane is silent";
+  On(pane, iv::BurstOverride) = 1;
+  RunOn(qsl_Object_oWindowGlass_Step_0, pane);
+  ASSERT_EQ(sounds.Count(aGlassSmash), 1);
+  for (const PlayedSound& p : sounds.played) {
+    if (p.sound != aGlassSmash) continue;
+    EXPECT_EQ(p.priority, 1);
+    EXPECT_FALSE(p.loop);
+  }
+  DiscardShip(ship);
 }
 
 }  // namespace

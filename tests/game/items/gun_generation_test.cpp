@@ -10,6 +10,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/startup_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -398,6 +399,54 @@ TEST_F(GunGenerationTest, PeopleAreArmed) {
   EXPECT_EQ(On(gun, iv::Ammo).Real(), 5);
   EXPECT_EQ(On(gun, iv::Owner).Real(), guard->id);
   EXPECT_EQ(On(gun, iv::Generated).Real(), 0);  // generated in its own first step
+}
+
+}  // namespace
+
+namespace {
+
+// Each label's box is as wide as its text in the font current when it is measured, with 8 either
+// side; its text is drawn 8 in from the box's left, white in the inventory font, over a black box.
+TEST_F(GunGenerationTest, EachTraitLabelsBoxFitsItsTextWithEightEitherSide) {
+  CInstance* gun = Gun(2);
+  for (const char* t : {"Quiet", "Rapid Fire", "Super Shotgun"}) Run(qsl_Script_AddTraitToItem, {t, gun->id});
+  draw_set_font(fInventory);
+  const std::vector<std::string> labels = {"Quiet", "Rapid Fire", "16 Projectiles"};
+  std::vector<double> widths;
+  for (const std::string& l : labels) widths.push_back(string_width(Value(l.c_str())).Real());
+  ASSERT_GT(widths[0], 0) << "the font measures a label";
+  ASSERT_NE(widths[0], widths[1]);
+  host_.ClearCalls();
+  Run(qsl_Script_ShowGunTraits, {gun->id, 100, 20, 24, 40});
+  const auto boxes = host_.Calls("draw_rectangle");
+  const auto texts = host_.Calls("draw_text");
+  ASSERT_EQ(boxes.size(), labels.size());
+  ASSERT_EQ(texts.size(), labels.size());
+  double left = 100;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    SCOPED_TRACE(labels[i]);
+    EXPECT_EQ(std::stod(boxes[i].args[0]), left + 8);
+    EXPECT_EQ(std::stod(boxes[i].args[2]), left + 8 + 8 + widths[i] + 8);
+    EXPECT_EQ(boxes[i].args[4], "0") << "a filled box";
+    EXPECT_EQ(texts[i].args[2], labels[i]);
+    EXPECT_EQ(std::stod(texts[i].args[0]), left + 8 + 8);
+    left = std::stod(boxes[i].args[2]);
+  }
+  EXPECT_EQ(Get(gun, iv::TraitBoxLeft), left) << "the row ends where the last box ends";
+  EXPECT_EQ(Get(gun, iv::TraitBoxMarginHorizontal), 8);
+  for (const char* name : {"draw_set_font", "draw_set_colour"}) ASSERT_FALSE(host_.Calls(name).empty()) << name;
+  EXPECT_EQ(host_.Calls("draw_set_font").back().args[0], std::to_string(static_cast<int>(fInventory)));
+  // Black before each box, white before each text.
+  std::vector<std::string> order;
+  for (const HostCall& c : host_.AllCalls())
+    if (c.name == "draw_set_colour") order.push_back(c.args[0]);
+    else if (c.name == "draw_rectangle" || c.name == "draw_text") order.push_back(c.name);
+  std::vector<std::string> expected = {"0"};
+  for (size_t i = 0; i < labels.size(); ++i) {
+    for (const std::string& s : {std::string("0"), std::string("draw_rectangle"), std::to_string(0xFFFFFF), std::string("draw_text")})
+      expected.push_back(s);
+  }
+  EXPECT_EQ(order, expected);
 }
 
 }  // namespace

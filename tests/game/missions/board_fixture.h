@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "board_scene.h"
+#include "game/generated/globals.h"
+#include "game/generated/instance_variables.h"
 #include "game/ui/ui_fixture.h"
 
 class BoardTest : public UiTest {
@@ -41,7 +43,7 @@ class BoardTest : public UiTest {
   CInstance* player_ = nullptr;
   CInstance* faction_ = nullptr;
   // Gives the player the lifetime progress at which it earns this share of the normal progress.
-  void SetMultiplier(double m) { game::On(game::Global(gv::Player), iv::TotalLiberationProgress) = 4 - 2 * m; }
+  void SetMultiplier(double m) { game::On(game::Global(game::gv::Player), game::iv::TotalLiberationProgress) = 4 - 2 * m; }
 
  private:
   BuiltinFunction savedCreate_ = nullptr;

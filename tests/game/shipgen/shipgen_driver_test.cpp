@@ -318,6 +318,31 @@ TEST_F(ShipgenFaultTest, AFaultInALaterFrameLaysTheHullOutAgainAndStepsOn) {
   ExpectOnlyTheLastLayout(ship);
 }
 
+// A mission ship laid out in steps whose contents step fails: the hull laid out again at once names
+// its own bridge, and no freight module or objective of the layout that went.
+TEST_F(ShipgenFaultTest, AMissionShipsDiscardedLayoutLeavesOnlyTheNewBridgeNamed) {
+  CInstance* ship = NewShip(1);
+  On(Value(ship->id), iv::ObjectiveType) = "Steal";
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {1}, ship).Real(), 2);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
+  const Value bridge = Get(ship, iv::Bridge);
+  ASSERT_EQ(Exists(bridge).Real(), 1);
+  g_FailuresLeft = 1;
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 2);
+  EXPECT_TRUE(SawCrash("No sector type fits here"));
+  EXPECT_EQ(Exists(bridge).Real(), 0);
+  // The hull laid out again at once names its own bridge.
+  EXPECT_NE(Get(ship, iv::Bridge), bridge);
+  EXPECT_EQ(Exists(Get(ship, iv::Bridge)).Real(), 1);
+  for (InstanceSlot slot : {iv::Bridge, iv::Freight, iv::Objective}) {
+    const Value named = Get(ship, slot);
+    EXPECT_TRUE(named == oNoone || Exists(named).Real() == 1) << static_cast<int>(slot) << " names " << named.Real();
+  }
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {2}, ship).Real(), 3);
+  EXPECT_EQ(Run(qsl_Script_GenerateShipInSteps, {3}, ship).Real(), 4);
+  EXPECT_TRUE(Get(ship, iv::Generated) > 0.5);
+}
+
 TEST_F(ShipgenFaultTest, AnEmptySegmentIsNeverKept) {
   g_EmptySegmentFirst = true;
   g_FailuresLeft = 1;

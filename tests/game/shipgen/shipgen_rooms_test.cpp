@@ -11,6 +11,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/shipgen_scripts.h"
+#include "game/generated/startup_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "shipgen_fixture.h"
 
@@ -364,6 +365,32 @@ TEST_F(ShipgenDecorationTest, OnlyUndecoratedPlainRoomsAreDecorated) {
   Value untyped = Module(2, 1);  // DecoType sNull matches no entry
   Run(qsl_Script_GiveModuleADecoSprite, {untyped});
   EXPECT_EQ(On(untyped, iv::DecoSprite).Real(), sNull);
+}
+
+// The decoration tells the freight channel it started, the type it looks for in each plain room,
+// and, only where stock of that type is left, that it found some.
+TEST_F(ShipgenDecorationTest, ItsLinesSayTheTypeSoughtAndWhetherAnyWasFound) {
+  Value m = Room(1, 1);
+  Value plant = Room(1, 2);
+  On(plant, iv::DecoType) = "Plant";
+  Value dry = Room(1, 3);
+  On(dry, iv::DecoType) = "Statue";
+  Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+  Run(qsl_Script_LogFileInitialise, {});
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "FreightDeco"});
+  for (const Value& room : {m, plant, dry}) Run(qsl_Script_GiveModuleADecoSprite, {room});
+  std::vector<std::string> lines;
+  for (int i = 0; i < Global(gv::LogLineCount).Real(); ++i) {
+    const std::string line = Global(gv::LogLines)[i].Text();
+    lines.push_back(line.substr(line.find('[')));
+  }
+  const std::vector<std::string> expected = {
+      "[FreightDeco] GiveModuleADecoSprite started ", "[FreightDeco] Looking for decos of type Crate ",
+      "[FreightDeco] Decos found for type Crate ",   "[FreightDeco] GiveModuleADecoSprite started ",
+      "[FreightDeco] Looking for decos of type Plant ", "[FreightDeco] Decos found for type Plant ",
+      "[FreightDeco] GiveModuleADecoSprite started ", "[FreightDeco] Looking for decos of type Statue "};
+  EXPECT_EQ(lines, expected);
 }
 
 // ---- Loot rooms

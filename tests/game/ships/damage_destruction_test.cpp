@@ -280,6 +280,10 @@ TEST_F(DamageDestructionTest, ThePodDockedAtTheLostModuleIsThrownOffWithThePlaye
   EXPECT_EQ(On(pod->id, iv::Parent), pod->id);
   EXPECT_EQ(On(pod->id, iv::NewState).Real(), 0);
   EXPECT_NEAR(std::hypot(On(pod->id, iv::xSpeed).Real() - shipX, On(pod->id, iv::ySpeed).Real() - shipY), 3000, 1e-2);
+  // Straight out behind the pod, the way it faces turned round, on both axes.
+  const double away = (On(pod->id, iv::MyImageAngle).Real() + 180) * M_PI / 180;
+  EXPECT_NEAR(On(pod->id, iv::xSpeed).Real() - shipX, 3000 * std::cos(away), 0.05);
+  EXPECT_NEAR(On(pod->id, iv::ySpeed).Real() - shipY, -3000 * std::sin(away), 0.05);
   // The player standing elsewhere is not handed the pod.
   EXPECT_FALSE(On(player->id, iv::Controlling) == pod->id);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "every_channel_log.h"
+#include "thing_records.h"
 #include "game/generated/builtin_variables.h"
 #include "game/generated/flight_scripts.h"
 #include "game/generated/globals.h"
@@ -16,6 +18,7 @@
 #include "game/ships/flight_fixture.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "support/fuzz_corpus.h"
 #include "support/soak.h"
 #include "value/random.h"
 
@@ -81,6 +84,31 @@ TEST_F(ShipsFlightSoakTest, TenMinutesOfTrafficKeepTheShipsSound) {
   EXPECT_EQ(faults, "");
   EXPECT_EQ(Reports(), 0);
   EXPECT_GT(docked, 0);  // the ships flew and arrived
+}
+
+// Twenty seconds of the same traffic with every channel the game names logged: each line the
+// autopilot, the intents, the thrust, the collisions and the docking write, with its words and
+// figures, is the golden one; and every field of the ships two seconds in.
+TEST_F(ShipsFlightSoakTest, TwentySecondsOfTrafficWriteTheirGoldenLogLines) {
+  Random_SetSeed(4242);
+  std::vector<CInstance*> stations = {Station(1, 0, 0), Station(2, 60000, 0), Station(3, 30000, 50000),
+                                      Station(2, -40000, 30000)};
+  const std::vector<CInstance*> ships = {Traffic(1, 0, 2000, stations[1]), Traffic(2, 60000, 2000, stations[0]),
+                                         Traffic(3, 30000, 48000, stations[3])};
+  every_channel_log::Start(host_.SaveArea());
+  // Every field of every ship and its modules two seconds in, before the camera's distance culls
+  // them.
+  for (int step = 0; step < 2 * 60; ++step) StepAll();
+  thing_records::Book book(stations[0]->id);
+  for (CInstance* ship : ships) {
+    ASSERT_TRUE(Alive(ship));
+    book.Add(ship->id);
+    for (int64_t i = 0; i < On(ship->id, iv::ModuleCount).Int(); ++i) book.Add(On(ship->id, iv::ModuleList)[static_cast<double>(i)]);
+  }
+  book.ExpectGolden(TestSourcePath(__FILE__).parent_path() / "golden" / "traffic_records.txt");
+  for (int step = 2 * 60; step < 20 * 60; ++step) StepAll();
+  every_channel_log::ExpectGolden(every_channel_log::Lines(stations[0]->id, host_.SaveArea()),
+                                  TestSourcePath(__FILE__).parent_path() / "golden" / "traffic_log.txt");
 }
 
 }  // namespace ships_soak_local

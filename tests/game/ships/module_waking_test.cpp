@@ -67,6 +67,19 @@ TEST_F(ShipsWakingTest, ThePodWakesTheRoomsWhileCloseEnoughToCollide) {
   EXPECT_EQ(Sleeping(), 4);
 }
 
+// A room sleeps only where its flag reads as true the way every truth does, above one half: a flag
+// of 0.6 or 0.51 lets it sleep, 0.5 or 0.4 keeps it awake with the machines.
+TEST_F(ShipsWakingTest, ARoomSleepsOnlyWhereItsFlagIsAboveOneHalf) {
+  CInstance* ship = SettledShip();
+  const double flags[4] = {0.6, 0.5, 0.51, 0.4};
+  for (int c = 1; c <= 4; ++c) On(Cell(0, c)->id, iv::Deactivatable) = flags[c - 1];
+  StepShip(ship);
+  EXPECT_TRUE(Asleep(Cell(0, 1)));
+  EXPECT_FALSE(Asleep(Cell(0, 2)));
+  EXPECT_TRUE(Asleep(Cell(0, 3)));
+  EXPECT_FALSE(Asleep(Cell(0, 4)));
+}
+
 TEST_F(ShipsWakingTest, APodDockedToAnAirlockNeverCountsAsClose) {
   CInstance* ship = SettledShip();
   StepShip(ship);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
@@ -22,6 +23,9 @@
 #include "value/random.h"
 #include "shipgen_fixture.h"
 #include "station_interior_fixture.h"
+#include "support/fuzz_corpus.h"
+#include "thing_records.h"
+#include "every_channel_log.h"
 
 using namespace game;
 
@@ -314,6 +318,31 @@ TEST_F(StationBuildingTest, TheClosingPassAsksTheShopsStockingForTheModule) {
   EXPECT_EQ(counters, (std::vector<double>{oShopMisc, oShopGadgets, oShopGuns, oShopGrenades, oShopPods, oStash}));
   EXPECT_EQ(On(On(building, iv::Stash), bv::object_index).Real(), oStash);
   DiscardShip(InstanceTable_Lookup(static_cast<int32_t>(building.Int())));
+}
+
+// Each founder's building from a fixed seed, read back whole: every field of the station, the
+// building, its modules and everything in it (the roster seated, the furniture, the shop's stock,
+// the stash), and the log lines the building writes on every channel the game names.
+TEST_F(StationBuildingTest, EachFoundersSeededBuildingIsMadeAsBefore) {
+  Random_SetSeed(31);
+  every_channel_log::Start(host_.SaveArea());
+  std::vector<std::pair<CInstance*, Value>> built;
+  for (int32_t founder : {oFactionFoundry, oFactionSovereign, oFactionOffworld, oFactionGlitchers}) {
+    CInstance* station = Station(founder);
+    built.push_back({station, Run(qsl_Script_CreateStationBuilding, {station->id})});
+  }
+  const double base = built[0].first->id;
+  thing_records::Book book(base);
+  for (const auto& [station, building] : built) {
+    book.Part(std::to_string(static_cast<long long>(station->id - base)));
+    book.Add(station->id);
+    book.Add(building);
+    for (int64_t i = 0; i < On(building, iv::ModuleCount).Int(); ++i) book.Add(On(building, iv::ModuleList)[static_cast<double>(i)]);
+    for (int64_t i = 0; i < On(building, iv::ContentsCount).Int(); ++i) book.Add(On(building, iv::Contents)[static_cast<double>(i)]);
+  }
+  const auto golden = TestSourcePath(__FILE__).parent_path() / "golden";
+  every_channel_log::ExpectGolden(every_channel_log::Lines(base, host_.SaveArea()), golden / "station_buildings_log.txt");
+  book.ExpectGolden(golden / "station_buildings.txt");
 }
 
 }  // namespace

@@ -82,8 +82,14 @@ void InstallPersonSkeletons() {
   using game::sLegsSpine;
   using game::sTorsoSpine;
   // Poses follow their sprites only through the skeleton services of instances.
+  // A sprite an earlier test of the process deleted (the decoration fuzzer's session forgets the
+  // sprites it loaded) leaves a hole at its index that no new sprite fills: the table starts afresh.
+  const int32_t highest = std::max<int32_t>(sTorsoSpine, sLegsSpine);
+  bool hole = false;
+  for (int32_t i = 0; i < std::min<int32_t>(SpriteTable_Count(), highest + 1); ++i) hole = hole || !SpriteTable_Exists(i);
+  if (hole) SpriteTable_Init();
   SkeletonInstance_InstallServices();
-  while (SpriteTable_Count() <= std::max<int32_t>(sTorsoSpine, sLegsSpine)) Sprite_CreateEmpty();
+  while (SpriteTable_Count() <= highest) Sprite_CreateEmpty();
   FillSkeletonSprite(sTorsoSpine, GameSkeleton("sTorsoSpine"), 256, 172, 127, 85);
   FillSkeletonSprite(sLegsSpine, GameSkeleton("sLegsSpine"), 246, 357, 122, 177);
 }

@@ -13,6 +13,8 @@
 #include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
+#include "game/generated/modules_scripts.h"
+#include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/save_scripts.h"
 #include "game/generated/tutorial_scripts.h"
@@ -22,6 +24,7 @@
 #include "game/support/game_fixture.h"
 #include "game/ui/inventory/inventory_panel.h"
 #include "inventory_panel_fixture.h"
+#include "object/instance_id_map.h"
 #include "support/variable_override.h"
 
 using namespace game;

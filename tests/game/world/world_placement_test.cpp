@@ -150,6 +150,24 @@ TEST_F(WorldPlacementTest, AnObjectAboardMovesAndTurnsWithItsShip) {
   EXPECT_EQ(Get(crate, iv::Updated), 1);
 }
 
+// Aboard a ship moving on both axes, a thing takes both of the ship's space speeds, for when it
+// leaves, and measures its own speed in the frame from both of its frame speeds.
+TEST_F(WorldPlacementTest, AThingAboardTakesBothOfItsShipsSpeedsAndMeasuresItsOwn) {
+  CInstance* crate = Aboard(oLoot, 114, 94);
+  On(ship_->id, iv::xSpeed) = 600;
+  On(ship_->id, iv::ySpeed) = -450;
+  Speed(crate, 30, -40);
+  Step({crate});
+  EXPECT_EQ(Get(crate, iv::xSpeed), 600);
+  EXPECT_EQ(Get(crate, iv::ySpeed), -450);
+  EXPECT_NEAR(Get(crate, iv::MeasuredSpeed), 50, 1e-9);
+  On(ship_->id, iv::xSpeed) = -20;
+  On(ship_->id, iv::ySpeed) = 75;
+  Step({crate});
+  EXPECT_EQ(Get(crate, iv::xSpeed), -20);
+  EXPECT_EQ(Get(crate, iv::ySpeed), 75);
+}
+
 TEST_F(WorldPlacementTest, TheShipIsPlacedOnceWhoeverReachesItFirst) {
   CInstance* first = Aboard(oLoot, 74, 74);
   CInstance* second = Aboard(oLoot, 154, 114);
