@@ -200,8 +200,16 @@ TEST(SpriteVector, GradientColoursBetweenStops) {
   g.gradientKind = 1;
   const std::vector<uint32_t> radial = VectorGradient_Pixels(g, &w, &h);
   EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 64);
+  ASSERT_EQ(64u * 64u, radial.size());
   // The centre pixel (31, 31) is at ratio 0.
   EXPECT_EQ(radial.at(31 * 64 + 31), 0xFF000000u);
+  // Each pixel takes the ratio of its distance from the centre, 31 pixels being the last stop.
+  const struct {
+    int x, y, ratio;
+  } points[] = {{62, 31, 255}, {31, 0, 255}, {46, 31, 123}, {31, 16, 123}, {34, 35, 41}, {0, 0, 255}, {40, 31, 74}};
+  for (const auto& p : points)
+    EXPECT_EQ(VectorGradient_ColourAt(g, p.ratio), radial.at(size_t(p.y) * 64 + size_t(p.x))) << p.x << "," << p.y;
   g.gradientKind = 5;
   EXPECT_TRUE(VectorGradient_Pixels(g, &w, &h).empty());
 }
