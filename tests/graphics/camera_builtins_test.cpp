@@ -157,6 +157,32 @@ TEST_F(CameraBuiltins, ACameraMadeFromAViewLooksAtItsCentre) {
   EXPECT_NEAR(1, std::fabs(corner[1]), 1e-5);
 }
 
+// A camera made from a room's view takes every figure of the view, and looks at its centre.
+TEST_F(CameraBuiltins, ACameraMadeFromARoomViewTakesItsFiguresAndLooksAtItsCentre) {
+  const CameraViewSource view{100, 50, 400, 200, 3, 4, 32, 48, 100009};
+  CViewCamera* c = g_Cameras.CreateFromView(view);
+  ASSERT_NE(nullptr, c);
+  made.push_back(c->id);
+  const std::map<std::string, double> want = {
+      {"camera_get_view_x", 100},       {"camera_get_view_y", 50},        {"camera_get_view_width", 400},
+      {"camera_get_view_height", 200},  {"camera_get_view_speed_x", 3},   {"camera_get_view_speed_y", 4},
+      {"camera_get_view_border_x", 32}, {"camera_get_view_border_y", 48}, {"camera_get_view_angle", 0},
+      {"camera_get_view_target", 100009}, {"camera_get_update_script", -1}, {"camera_get_begin_script", -1},
+      {"camera_get_end_script", -1}};
+  EXPECT_EQ(want, Figures(c->id));
+  float vp[16];
+  c->GetViewProjMatrix(vp);
+  auto project = [&vp](float x, float y) {
+    const float w = vp[3] * x + vp[7] * y + vp[15];
+    return std::vector<float>{(vp[0] * x + vp[4] * y + vp[12]) / w, (vp[1] * x + vp[5] * y + vp[13]) / w};
+  };
+  const std::vector<float> centre = project(300, 150), corner = project(500, 250);
+  EXPECT_NEAR(0, centre[0], 1e-5);
+  EXPECT_NEAR(0, centre[1], 1e-5);
+  EXPECT_NEAR(1, std::fabs(corner[0]), 1e-5);
+  EXPECT_NEAR(1, std::fabs(corner[1]), 1e-5);
+}
+
 TEST_F(CameraBuiltins, EachMatrixReadsBackAsTheSixteenEntriesSet) {
   const int camera = Create();
   std::vector<double> view, projection;
