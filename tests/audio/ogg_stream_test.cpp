@@ -543,6 +543,23 @@ TEST_F(OggStreamTest, ASeekToTheEndEndsTheStreamAndLeavesTheOutputWithoutAnError
   EXPECT_EQ(0, AudioOut_TakeError());
 }
 
+// A source number no streaming thread serves (below 0, or past the sources) starts nothing and
+// answers as for a stream that has finished, with nothing open, waiting or played.
+TEST_F(OggStreamTest, ASourceNoThreadServesAnswersAsFinished) {
+  for (int32_t s : {-1, -7, 1 << 20}) {
+    EXPECT_EQ(0, OggAudio_PlaySound(s, Audio_GetSound(kLoop), true, 0)) << s;
+    OggAudio_Stop(s);
+    OggAudio_Seek(s, 0.5f);
+    OggAudio_PendingPause(s, true);
+    EXPECT_TRUE(OggAudio_Finished(s)) << s;
+    EXPECT_EQ(-1, OggAudio_ChannelOf(s)) << s;
+    EXPECT_EQ(0, OggAudio_PendingCommand(s)) << s;
+    EXPECT_EQ(0, OggAudio_BlocksConsumed(s)) << s;
+    EXPECT_EQ(0, OggAudio_OpenState(s)) << s;
+    EXPECT_EQ(0.0f, OggAudio_Position(s, Audio_GetSound(kLoop), true)) << s;
+  }
+}
+
 TEST(OggReader, ReplaysTheFuzzSeeds) {
   const auto seeds = FuzzCorpus_Read("ogg");
   ASSERT_FALSE(seeds.empty());
