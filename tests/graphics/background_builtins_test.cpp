@@ -194,6 +194,28 @@ TEST_F(BackgroundBuiltins, ACopyOfAGamesBackgroundKeepsEveryFigureAndItsPage) {
   }
 }
 
+// A background made from the screen takes the rectangle grabbed and the flags given; a rectangle
+// wholly off the screen still makes the background, of no size.
+TEST_F(BackgroundBuiltins, FromTheScreenTakesTheRectangleGrabbedOrNothing) {
+  const TestValue grabbed = CallBuiltin("background_create_from_screen", {2, 3, 10, 6, 1, 1});
+  ASSERT_GE(grabbed.Real(), 0);
+  EXPECT_EQ(10, CallBuiltin("background_get_width", {grabbed}).Real());
+  EXPECT_EQ(6, CallBuiltin("background_get_height", {grabbed}).Real());
+  EXPECT_EQ(1, CallBuiltin("background_get_transparent", {grabbed}).Real());
+  EXPECT_EQ(1, CallBuiltin("background_get_smooth", {grabbed}).Real());
+  const TestValue plain = CallBuiltin("background_create_from_screen", {0, 0, 5, 4, 0, 0});
+  EXPECT_EQ(5, CallBuiltin("background_get_width", {plain}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_transparent", {plain}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_smooth", {plain}).Real());
+  const int before = BackgroundTable_Count();
+  const TestValue off = CallBuiltin("background_create_from_screen", {5000, 5000, 10, 6, 1, 1});
+  EXPECT_EQ(before, off.Real());
+  EXPECT_EQ(before + 1, BackgroundTable_Count());
+  EXPECT_EQ(1, CallBuiltin("background_exists", {off}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_width", {off}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_height", {off}).Real());
+}
+
 TEST_F(BackgroundBuiltins, SaveWritesThePixelsAsAPng) {
   CallBuiltin("background_add", {"tagged.png", 0, 0});
   CallBuiltin("background_save", {0, "out.png"});
