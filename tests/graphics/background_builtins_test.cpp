@@ -203,10 +203,13 @@ TEST_F(BackgroundBuiltins, FromTheScreenTakesTheRectangleGrabbedOrNothing) {
   EXPECT_EQ(6, CallBuiltin("background_get_height", {grabbed}).Real());
   EXPECT_EQ(1, CallBuiltin("background_get_transparent", {grabbed}).Real());
   EXPECT_EQ(1, CallBuiltin("background_get_smooth", {grabbed}).Real());
-  const TestValue plain = CallBuiltin("background_create_from_screen", {0, 0, 5, 4, 0, 0});
+  const TestValue plain = CallBuiltin("background_create_from_screen", {0, 0, 5, 4, 0, 1});
   EXPECT_EQ(5, CallBuiltin("background_get_width", {plain}).Real());
   EXPECT_EQ(0, CallBuiltin("background_get_transparent", {plain}).Real());
-  EXPECT_EQ(0, CallBuiltin("background_get_smooth", {plain}).Real());
+  EXPECT_EQ(1, CallBuiltin("background_get_smooth", {plain}).Real());
+  const TestValue clear = CallBuiltin("background_create_from_screen", {0, 0, 5, 4, 1, 0});
+  EXPECT_EQ(1, CallBuiltin("background_get_transparent", {clear}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_smooth", {clear}).Real());
   const int before = BackgroundTable_Count();
   const TestValue off = CallBuiltin("background_create_from_screen", {5000, 5000, 10, 6, 1, 1});
   EXPECT_EQ(before, off.Real());
