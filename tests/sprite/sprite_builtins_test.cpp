@@ -370,6 +370,34 @@ TEST_F(SpriteBuiltins, CollisionMaskBuildsTheBoxAndThePixelsOfEachKind) {
   EXPECT_EQ(errors.Last(), "sprite_collision_mask: not supported for vector sprites");
 }
 
+// An ellipse or a diamond mask is the shape inscribed in its box, pixel by pixel, whatever the
+// frame's pixels: a box of the whole 6 by 6 frame and one off its corner.
+TEST_F(SpriteBuiltins, EllipseAndDiamondMasksFillTheShapeInTheirBox) {
+  const int s = AddBlocks();
+  struct Case {
+    int kind, left, top, right, bottom;
+    std::vector<std::string> picture;
+  };
+  const Case cases[] = {
+      {MASK_KIND_ELLIPSE, 0, 0, 5, 5, {".XXXX.", "XXXXXX", "XXXXXX", "XXXXXX", "XXXXXX", ".XXXX."}},
+      {MASK_KIND_ELLIPSE, 1, 0, 5, 3, {"..XXX.", ".XXXXX", ".XXXXX", "..XXX.", "......", "......"}},
+      {MASK_KIND_DIAMOND, 0, 0, 5, 5, {"..XX..", ".XXXX.", "XXXXXX", "XXXXXX", ".XXXX.", "..XX.."}},
+      {MASK_KIND_DIAMOND, 1, 0, 5, 3, {"...X..", "..XXX.", "..XXX.", "...X..", "......", "......"}},
+  };
+  for (const Case& c : cases) {
+    CallBuiltin("sprite_collision_mask", {s, 0, 2, c.left, c.top, c.right, c.bottom, c.kind, 0});
+    CSprite* sprite = SpriteTable_Get(s);
+    Sprite_BuildPendingMasks(sprite);
+    const uint8_t* mask = sprite->GetMask(0);
+    ASSERT_TRUE(mask) << c.kind;
+    std::vector<std::string> got(6, std::string(6, '.'));
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x)
+        if (mask[y * 6 + x]) got[size_t(y)][size_t(x)] = 'X';
+    EXPECT_EQ(c.picture, got) << c.kind << " " << c.left << "," << c.top << " " << c.right << "," << c.bottom;
+  }
+}
+
 // Each side of a given box is clamped into the 6 by 6 frame on its own: below 0 and past the far
 // edge alike, the mask's rectangle following the clamped box.
 TEST_F(SpriteBuiltins, CollisionMaskClampsEachSideOfAGivenBoxIntoTheFrame) {
