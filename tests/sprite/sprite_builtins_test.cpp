@@ -381,6 +381,8 @@ TEST_F(SpriteBuiltins, EllipseAndDiamondMasksFillTheShapeInTheirBox) {
   const Case cases[] = {
       {MASK_KIND_ELLIPSE, 0, 0, 5, 5, {".XXXX.", "XXXXXX", "XXXXXX", "XXXXXX", "XXXXXX", ".XXXX."}},
       {MASK_KIND_ELLIPSE, 1, 0, 5, 3, {"..XXX.", ".XXXXX", ".XXXXX", "..XXX.", "......", "......"}},
+      // Three wide and four high: half a pixel more than the box's half on each side, no more.
+      {MASK_KIND_ELLIPSE, 0, 0, 2, 3, {".X....", "XXX...", "XXX...", ".X....", "......", "......"}},
       {MASK_KIND_DIAMOND, 0, 0, 5, 5, {"..XX..", ".XXXX.", "XXXXXX", "XXXXXX", ".XXXX.", "..XX.."}},
       {MASK_KIND_DIAMOND, 1, 0, 5, 3, {"...X..", "..XXX.", "..XXX.", "...X..", "......", "......"}},
   };
