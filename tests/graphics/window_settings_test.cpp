@@ -220,7 +220,7 @@ TEST_F(WindowSettingsTest, TheMouseIsMovedOnlyWhileTheWindowIsActive) {
 }
 
 // The letterbox keeps the application surface's shape in the back buffer, centred, bars on the
-// long sides; without the keep-aspect flag or the surface it is the whole back buffer.
+// long sides; without the flag that keeps the shape, or without the surface, it is the whole back buffer.
 TEST_F(WindowSettingsTest, TheLetterboxKeepsTheSurfacesShape) {
   struct Row {
     int bbw, bbh;
