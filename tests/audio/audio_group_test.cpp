@@ -189,6 +189,28 @@ TEST_F(AudioGroupTest, ALoadRunsOnTheLoaderAndRaisesOneEventWhenTheMainThreadSee
   EXPECT_GT(GroupRms(mix), 0.1);
 }
 
+// An empty slot among the sounds, and a sound naming a group the game does not have, belong to no
+// group: the groups' own sounds are counted and loaded as before, and neither is touched.
+TEST_F(AudioGroupTest, AnEmptySlotAndASoundOfNoGroupBelongToNone) {
+  Sound_QuitHardware();
+  auto& sounds = g_AssetRecords.sounds;
+  sounds.push_back(SoundRecord());  // slot 5: empty
+  sounds.push_back(SoundRecord{true, "aStray", 101, ".wav", "aStray", 0, 1.0f, 1.0f, 9, 0});
+  sounds.push_back(SoundRecord{true, "aBelow", 101, ".wav", "aBelow", 0, 1.0f, 1.0f, -2, 0});
+  ASSERT_TRUE(AudioGroup_Load());
+  ASSERT_NO_FATAL_FAILURE(AudioTest_StartOnLoopback());
+  ASSERT_EQ(nullptr, Audio_GetSound(5));
+  ASSERT_NE(nullptr, Audio_GetSound(6));
+  EXPECT_EQ(9, Audio_GetSound(6)->group);
+  WriteGroupOne();
+  EXPECT_EQ(1.0, Call("audio_group_load", {1}));
+  ASSERT_TRUE(TickUntilLoaded(1));
+  EXPECT_NE(nullptr, Audio_GetSound(kGroupTone)->embedded);
+  EXPECT_NE(nullptr, Audio_GetSound(kGroupQuiet)->embedded);
+  EXPECT_EQ(nullptr, Audio_GetSound(6)->embedded);
+  EXPECT_EQ(0.0, Call("audio_group_load", {9}));
+}
+
 TEST_F(AudioGroupTest, ASoundOfAGroupThatIsNotLoadedDoesNotPlay) {
   struct Case {
     const char* builtin;

@@ -256,4 +256,33 @@ TEST_F(AudioRecordingTest, ADeviceNameIsAskedForAnyRoomOfAByteOrMore) {
   EXPECT_FALSE(AudioCapture_DeviceName(0, nullptr, 64));
 }
 
+// SDL keeps what a device captures until it is read; asked how much waits, the back end lets the
+// oldest go past what it was opened to keep, a block of its scratch room at a time, and answers
+// no more than that. Here the dummy device runs for about a third of a second (some 5000 frames)
+// against a room of 100.
+TEST_F(AudioRecordingTest, WhatNoLongerFitsTheDevicesRoomIsLetGo) {
+  AudioCapture_SetBackend(AudioCapture_SdlBackend());
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  ASSERT_GT(AudioCapture_ListDevices(), 0);
+  char name[256] = {};
+  ASSERT_TRUE(AudioCapture_DeviceName(0, name, sizeof name));
+  const uint32_t handle = AudioCapture_Open(name, 16000, 100);
+  ASSERT_NE(0u, handle);
+  ASSERT_TRUE(AudioCapture_Start(handle));
+  for (int i = 0; i < 100 && SDL_GetQueuedAudioSize(handle) / 2 < 100 + 3 * 1024; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_GE(SDL_GetQueuedAudioSize(handle) / 2, 100u + 3 * 1024) << "the dummy device captured too little";
+  const int32_t waiting = AudioCapture_Available(handle);
+  EXPECT_GE(waiting, 100);  // the newest kept
+  EXPECT_LE(waiting, 100 + 1024);  // the device may add a block of its own meanwhile
+  std::vector<int16_t> got(200, 7);
+  const int32_t read = AudioCapture_Read(handle, got.data(), 200);
+  EXPECT_LE(read, 200);
+  AudioCapture_Stop(handle);
+  AudioCapture_Close(handle);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 }  // namespace

@@ -294,3 +294,29 @@ TEST_F(AudioEngineTest, ShutdownAndAudioOffLeaveEveryOperationAtItsDefault) {
   EXPECT_EQ(Audio_PlaySound(kTone, 1, false), -1);
   EXPECT_STREQ(Audio_GetName(kTone), "<undefined>");
 }
+
+// A sound played at a place with figures the output refuses says which setting it was refused at,
+// once, and still plays: a negative farthest distance while the distances are set, a negative
+// nearest distance or roll-off while the place is.
+TEST_F(AudioEngineTest, APlaceTheOutputRefusesIsToldAtTheSettingItCameIn) {
+  const struct {
+    double ref, max, factor;
+    const char* told;
+  } rows[] = {{50, -5, 1, "Error playing sample\n"},
+              {-5, 700, 1, "Error updating sample position\n"},
+              {50, 700, -1, "Error updating sample position\n"}};
+  for (const auto& row : rows) {
+    AudioTest_CaptureLines();
+    const int32_t voice = Audio_PlaySoundAt(kTone, 1, 2, 3, row.ref, row.max, row.factor, false, 1);
+    EXPECT_GT(voice, 0) << row.told;
+    int told = 0;
+    for (const char* line : {"Error playing sample\n", "Error updating sample position\n",
+                             "Error setting sample buffer\n", "Error prior to playing sample\n"})
+      if (AudioTest_Logged(line)) {
+        EXPECT_STREQ(row.told, line) << row.ref << " " << row.max << " " << row.factor;
+        ++told;
+      }
+    EXPECT_EQ(1, told) << row.told;
+    Audio_StopAll(true);
+  }
+}

@@ -64,12 +64,14 @@ class MciFakeTest : public testing::Test {
   MciSender previous_ = nullptr;
 };
 
+// The disc has 10 tracks: a range ending at the last, or past it, plays to the disc's end.
 TEST_F(MciFakeTest, PlayingATrackRangeAsksForTheTrackAfterTheLast) {
   struct Case {
     int32_t first, last;
     const char* play;  // null: no play command at all
   } cases[] = {{3, 2, nullptr}, {0, 99, "play cdaudio from 1"}, {2, 5, "play cdaudio from 2 to 6"},
-               {4, 10, "play cdaudio from 4"}};
+               {4, 10, "play cdaudio from 4"}, {4, 9, "play cdaudio from 4 to 10"}, {4, 11, "play cdaudio from 4"},
+               {1, 1, "play cdaudio from 1 to 2"}, {-3, 0, "play cdaudio from 1 to 1"}};
   for (const Case& c : cases) {
     device_.commands.clear();
     CD_Play(c.first, c.last);

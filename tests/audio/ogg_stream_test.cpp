@@ -479,8 +479,10 @@ TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
   RenderStream(s, 4096);
   Audio_PauseSound(voice, true);
   ASSERT_EQ(AudioOut_State(source), AudioSourceState::kPaused);
+  ASSERT_EQ(0, AudioOut_TakeError());
   Audio_SetTrackPos(voice, 0.5);
   Settle(s);
+  EXPECT_EQ(0, AudioOut_TakeError());
   EXPECT_EQ(AudioOut_State(source), AudioSourceState::kPaused);
   EXPECT_EQ(OggAudio_BlocksConsumed(s), 0);
   EXPECT_NEAR(Audio_GetTrackPos(voice), 0.5, 1e-6);
@@ -499,8 +501,11 @@ TEST_F(OggStreamTest, SeekWhilePlayingQueuesOnlyTheNewPositionsBlocks) {
   const uint32_t source = g_Audio.sources[s];
   RenderStream(s, 4096);
   ASSERT_EQ(AudioOut_QueuedBuffers(source), 2);
+  ASSERT_EQ(0, AudioOut_TakeError());
   Audio_SetTrackPos(voice, 0.5);
   Settle(s);
+  // Taking the blocks back asked the output for no block more than it held.
+  EXPECT_EQ(0, AudioOut_TakeError());
   EXPECT_EQ(AudioOut_QueuedBuffers(source), 2);
   EXPECT_EQ(AudioOut_State(source), AudioSourceState::kPlaying);
   EXPECT_NEAR(Audio_GetTrackPos(voice), 0.5, 1e-6);
@@ -522,6 +527,37 @@ TEST_F(OggStreamTest, ASeekTakesBackALoneQueuedBlock) {
   Settle(s);
   EXPECT_EQ(AudioOut_QueuedBuffers(source), 1);
   EXPECT_NEAR(Audio_GetTrackPos(voice), 0.26, 1e-6);
+}
+
+// A seek to the very end of a one-shot stream finds nothing left to play and ends it, taking back
+// every block it held and asking the output for no block more: no error is left with the output.
+TEST_F(OggStreamTest, ASeekToTheEndEndsTheStreamAndLeavesTheOutputWithoutAnError) {
+  int32_t voice = -1, s = -1;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kShort, false, &voice, &s));
+  const uint32_t source = g_Audio.sources[s];
+  ASSERT_EQ(0, AudioOut_TakeError());
+  Audio_SetTrackPos(voice, 0.3);  // 13230 frames: the whole stream
+  Settle(s);
+  EXPECT_EQ(0, AudioOut_QueuedBuffers(source));
+  EXPECT_NE(AudioSourceState::kPlaying, AudioOut_State(source));
+  EXPECT_EQ(0, AudioOut_TakeError());
+}
+
+// A source number no streaming thread serves (below 0, or past the sources) starts nothing and
+// answers as for a stream that has finished, with nothing open, waiting or played.
+TEST_F(OggStreamTest, ASourceNoThreadServesAnswersAsFinished) {
+  for (int32_t s : {-1, -7, 1 << 20}) {
+    EXPECT_EQ(0, OggAudio_PlaySound(s, Audio_GetSound(kLoop), true, 0)) << s;
+    OggAudio_Stop(s);
+    OggAudio_Seek(s, 0.5f);
+    OggAudio_PendingPause(s, true);
+    EXPECT_TRUE(OggAudio_Finished(s)) << s;
+    EXPECT_EQ(-1, OggAudio_ChannelOf(s)) << s;
+    EXPECT_EQ(0, OggAudio_PendingCommand(s)) << s;
+    EXPECT_EQ(0, OggAudio_BlocksConsumed(s)) << s;
+    EXPECT_EQ(0, OggAudio_OpenState(s)) << s;
+    EXPECT_EQ(0.0f, OggAudio_Position(s, Audio_GetSound(kLoop), true)) << s;
+  }
 }
 
 TEST(OggReader, ReplaysTheFuzzSeeds) {

@@ -263,6 +263,21 @@ TEST_F(TextLayout, GameEndPutsTheTextStateBack) {
   EXPECT_EQ(1.0, F_DrawGetAlpha());
 }
 
+// Shutting the text down leaves it as a new run finds it: no font chosen, no alignment, opaque
+// black.
+TEST_F(TextLayout, ShuttingTheTextDownPutsItsStateBack) {
+  CallBuiltin("draw_set_halign", {2});
+  CallBuiltin("draw_set_valign", {1});
+  CallBuiltin("draw_set_colour", {0x00FF00});
+  F_DrawSetAlpha(0.25);
+  Text_Shutdown();
+  EXPECT_EQ(-1, Text_GetFont());
+  EXPECT_EQ(0, Text_GetHAlign());
+  EXPECT_EQ(0, Text_GetVAlign());
+  EXPECT_EQ(0xFF000000u, F_DrawGetColour());
+  EXPECT_EQ(1.0, F_DrawGetAlpha());
+}
+
 // The layout record keeps each drawn line's box on the window: its width by the font's line height,
 // placed by the alignment, wrapped as drawn, and carried through the view onto the window.
 class TextLayoutRecord : public TextLayout {

@@ -172,4 +172,35 @@ TEST(SpriteCollision, ALineMeetsTheSamePixelsDrawnFromEitherEnd) {
   }
 }
 
+// The ellipse inscribed in an integer rectangle, pixel by pixel: a frame with one solid pixel is
+// tried at every place of a 9 x 9 frame, and the places it is met at draw the ellipse. Its centre
+// and semi-axes are whole (the divisions truncate), so an odd width leaves its right column out.
+TEST(SpriteCollision, AnEllipseMeetsExactlyThePixelsInsideIt) {
+  struct Case {
+    SpriteRect r;
+    std::vector<std::string> inside;
+  };
+  const Case cases[] = {
+      {{0, 0, 8, 4},
+       {"....X....", ".XXXXXXX.", "XXXXXXXXX", ".XXXXXXX.", "....X....", ".........", ".........", ".........",
+        "........."}},
+      {{1, 1, 6, 8},
+       {".........", "...X.....", "..XXX....", "..XXX....", ".XXXXX...", "..XXX....", "..XXX....", "...X.....",
+        "........."}},
+  };
+  const SpritePlacement p{0, 0, 0, 1, 1, 0};
+  const SpriteRect box{0, 0, 8, 8};
+  for (const Case& c : cases) {
+    std::vector<std::string> met(9, std::string(9, '.'));
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 9; ++x) {
+        std::vector<std::string> rows(9, std::string(9, '.'));
+        rows[y][x] = 'X';
+        CSprite dot = AsciiSprite(rows);
+        if (Sprite_CollisionEllipse(&dot, p, box, c.r)) met[y][x] = 'X';
+      }
+    EXPECT_EQ(c.inside, met) << c.r.left << "," << c.r.top << " " << c.r.right << "," << c.r.bottom;
+  }
+}
+
 }  // namespace

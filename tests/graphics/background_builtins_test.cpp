@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "gamedata/background_table.h"
 #include "gamedata/game_data.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/background_image.h"
 #include "graphics/builtins_background.h"
 #include "graphics/display_device.h"
@@ -148,6 +149,74 @@ TEST_F(BackgroundBuiltins, DuplicateOwnsItsPixelsAndAssignToItselfChangesNothing
   EXPECT_TRUE(errors.Empty());
   EXPECT_EQ(CallBuiltin("background_delete", {copy}).Real(), 1.0);
   EXPECT_EQ(CallBuiltin("background_exists", {copy}).Real(), 0.0);
+}
+
+// A game's background copied (duplicate, assign) keeps every figure of it and the same picture on
+// the same texture page and tile table: each field read back from a source whose figures all differ.
+TEST_F(BackgroundBuiltins, ACopyOfAGamesBackgroundKeepsEveryFigureAndItsPage) {
+  static TexturePageEntry entry{};
+  static const uint8_t tiles[8] = {1, 0, 0, 0, 2, 0, 0, 0};
+  CGameBackground source;
+  source.width = 40, source.height = 30;
+  source.transparent = true, source.smooth = true, source.preload = true;
+  source.pageEntry = &entry;
+  source.tileWidth = 8, source.tileHeight = 6, source.borderX = 2, source.borderY = 3, source.columns = 5;
+  source.framesPerTile = 1, source.tileCount = 2, source.frameLength = 77;
+  source.tileIndexTable = tiles;
+  CGameBackground copy;
+  Background_CopyFrom(&copy, source);
+  EXPECT_EQ(40, copy.width);
+  EXPECT_EQ(30, copy.height);
+  EXPECT_TRUE(copy.transparent);
+  EXPECT_TRUE(copy.smooth);
+  EXPECT_TRUE(copy.preload);
+  EXPECT_EQ(&entry, copy.pageEntry);
+  EXPECT_EQ(8, copy.tileWidth);
+  EXPECT_EQ(6, copy.tileHeight);
+  EXPECT_EQ(2, copy.borderX);
+  EXPECT_EQ(3, copy.borderY);
+  EXPECT_EQ(5, copy.columns);
+  EXPECT_EQ(1, copy.framesPerTile);
+  EXPECT_EQ(2, copy.tileCount);
+  EXPECT_EQ(77, copy.frameLength);
+  EXPECT_EQ(tiles, copy.tileIndexTable);
+  EXPECT_FALSE(copy.bitmap);
+  // Each flag alone, the others off.
+  for (int flag = 0; flag < 3; ++flag) {
+    CGameBackground one;
+    one.transparent = flag == 0, one.smooth = flag == 1, one.preload = flag == 2;
+    CGameBackground made;
+    made.transparent = made.smooth = made.preload = true;
+    Background_CopyFrom(&made, one);
+    EXPECT_EQ(flag == 0, made.transparent) << flag;
+    EXPECT_EQ(flag == 1, made.smooth) << flag;
+    EXPECT_EQ(flag == 2, made.preload) << flag;
+  }
+}
+
+// A background made from the screen takes the rectangle grabbed and the flags given; a rectangle
+// wholly off the screen still makes the background, of no size.
+TEST_F(BackgroundBuiltins, FromTheScreenTakesTheRectangleGrabbedOrNothing) {
+  const TestValue grabbed = CallBuiltin("background_create_from_screen", {2, 3, 10, 6, 1, 1});
+  ASSERT_GE(grabbed.Real(), 0);
+  EXPECT_EQ(10, CallBuiltin("background_get_width", {grabbed}).Real());
+  EXPECT_EQ(6, CallBuiltin("background_get_height", {grabbed}).Real());
+  EXPECT_EQ(1, CallBuiltin("background_get_transparent", {grabbed}).Real());
+  EXPECT_EQ(1, CallBuiltin("background_get_smooth", {grabbed}).Real());
+  const TestValue plain = CallBuiltin("background_create_from_screen", {0, 0, 5, 4, 0, 1});
+  EXPECT_EQ(5, CallBuiltin("background_get_width", {plain}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_transparent", {plain}).Real());
+  EXPECT_EQ(1, CallBuiltin("background_get_smooth", {plain}).Real());
+  const TestValue clear = CallBuiltin("background_create_from_screen", {0, 0, 5, 4, 1, 0});
+  EXPECT_EQ(1, CallBuiltin("background_get_transparent", {clear}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_smooth", {clear}).Real());
+  const int before = BackgroundTable_Count();
+  const TestValue off = CallBuiltin("background_create_from_screen", {5000, 5000, 10, 6, 1, 1});
+  EXPECT_EQ(before, off.Real());
+  EXPECT_EQ(before + 1, BackgroundTable_Count());
+  EXPECT_EQ(1, CallBuiltin("background_exists", {off}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_width", {off}).Real());
+  EXPECT_EQ(0, CallBuiltin("background_get_height", {off}).Real());
 }
 
 TEST_F(BackgroundBuiltins, SaveWritesThePixelsAsAPng) {

@@ -137,6 +137,24 @@ TEST_F(ShaderTest, AnEntryWithoutSourcesStaysInTheTableUncompiled) {
   EXPECT_EQ(Shader_FindByName("broken"), broken);
 }
 
+// A shader freed while it is the one drawing is no longer the current one: nothing is left
+// pointing at it.
+TEST_F(ShaderTest, FreeingTheCurrentShaderLeavesNoneCurrent) {
+  const int shader = Add("ok", "void main(){}", "void main(){}");
+  CallBuiltin("shader_set", {shader});
+  ASSERT_EQ(&Shader_Get(shader)->shader, Shader_GetCurrent());
+  Shader_FreeAll();
+  EXPECT_EQ(nullptr, Shader_GetCurrent());
+  // One that is not current leaves the current one as it is.
+  const int a = Add("a", "void main(){}", "void main(){}");
+  CallBuiltin("shader_set", {a});
+  {
+    CShader other;
+  }
+  EXPECT_EQ(&Shader_Get(a)->shader, Shader_GetCurrent());
+  CallBuiltin("shader_reset", {});
+}
+
 TEST_F(ShaderTest, SettingTheSameShaderTwiceSendsNothingAndMinusOneResets) {
   const int s = AddWithMatrices();
   CallBuiltin("shader_set", {s});

@@ -2,6 +2,7 @@
 // device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "graphics/gpu_state.h"
 #include "graphics/transform.h"
 #include "support/builtin_harness.h"
+#include "support/map_text.h"
 #include "value/ref_array.h"
 #include "support/run_error_capture.h"
 
@@ -119,6 +121,60 @@ TEST_F(GpuBuiltins, TheStateMapGoesBothWays) {
                                                           "gpu_set_state() - ds_map index is invalid"}));
   DS_Map_Destroy(static_cast<int32_t>(map));
   DS_Map_Destroy(small);
+}
+
+// Every render entry of the state map under its own key with the figure its setter gave, the fog's
+// range as the decimals set, the rest as whole numbers.
+TEST_F(GpuBuiltins, EachRenderKeyOfTheStateMapHoldsWhatItsSetterGave) {
+  CallBuiltin("gpu_set_blendenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_ztestenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_zfunc", {6});
+  CallBuiltin("gpu_set_zwriteenable", {TestValue::Bool(false)});
+  CallBuiltin("gpu_set_fog", {1, 0x123456, 2.5, 7.25});
+  CallBuiltin("gpu_set_cullmode", {2});
+  CallBuiltin("gpu_set_blendmode_ext_sepalpha", {5, 6, 9, 4});
+  CallBuiltin("gpu_set_colorwriteenable", {1, 0, 1, 1});
+  CallBuiltin("gpu_set_alphatestenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_alphatestref", {77});
+  CallBuiltin("gpu_set_alphatestfunc", {3});
+  const double fogColour = FirstRowReals(CallBuiltin("gpu_get_fog", {})).at(1);
+  const int32_t map = static_cast<int32_t>(CallBuiltin("gpu_get_state", {}).Real());
+  CDS_KeyMap* m = DS_Map_Get(map);
+  ASSERT_NE(nullptr, m);
+  const std::pair<const char*, std::string> rows[] = {
+      {"blendenable", "1"},     {"ztestenable", "1"},      {"zfunc", "6"},          {"zwriteenable", "0"},
+      {"fogenable", "1"},       {"fogstart", "2.5"},       {"fogend", "7.25"},      {"cullmode", "2"},
+      {"srcblend", "5"},        {"destblend", "6"},        {"srcblendalpha", "9"},  {"destblendalpha", "4"},
+      {"sepalphaenable", "1"},  {"colorwriteenable", "13"}, {"alphatestenable", "1"}, {"alphatestref", "77"},
+      {"alphatestfunc", "3"},
+  };
+  for (const auto& [key, figure] : rows) EXPECT_EQ(figure, MapText(m, key).value_or("<none>")) << key;
+  char colour[32];
+  std::snprintf(colour, sizeof colour, "%.15g", fogColour);
+  EXPECT_EQ(std::string(colour), MapText(m, "fogcolor").value_or("<none>"));
+  DS_Map_Destroy(map);
+}
+
+// A channel of the colour write mask is on above one half, exactly one half being off.
+TEST_F(GpuBuiltins, AColourChannelIsWrittenAboveOneHalf) {
+  const struct {
+    std::vector<double> given;
+    std::vector<double> read;
+  } rows[] = {
+      {{0.5, 0.5, 0.5, 0.5}, {0, 0, 0, 0}},
+      {{0.51, 0.5, 0.5, 0.5}, {1, 0, 0, 0}},
+      {{0.5, 0.51, 0.5, 0.5}, {0, 1, 0, 0}},
+      {{0.5, 0.5, 0.51, 0.5}, {0, 0, 1, 0}},
+      {{0.5, 0.5, 0.5, 0.51}, {0, 0, 0, 1}},
+      {{0.6, 0.6, 0.6, 0.6}, {1, 1, 1, 1}},
+  };
+  for (const auto& row : rows) {
+    CallBuiltin("gpu_set_colorwriteenable", {row.given[0], row.given[1], row.given[2], row.given[3]});
+    EXPECT_EQ(row.read, FirstRowReals(CallBuiltin("gpu_get_colorwriteenable", {}))) << row.given[0];
+    const TestValue array = RealArray(row.given);
+    CallBuiltin("gpu_set_colorwriteenable", {array});
+    EXPECT_EQ(row.read, FirstRowReals(CallBuiltin("gpu_get_colorwriteenable", {}))) << row.given[0] << " array";
+  }
 }
 
 TEST_F(GpuBuiltins, TheThirtyThirdPushIsDropped) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <cstdint>
 #include <initializer_list>
 
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
+#include "graphics/draw_colour.h"
 #include "graphics/device_texture.h"
 #include "graphics/draw_assets.h"
 #include "graphics/render_core.h"
@@ -100,6 +103,40 @@ TEST_F(GraphicsBuiltins, DrawStateRoundTrips) {
   EXPECT_FLOAT_EQ(static_cast<float>(CallBuiltin("draw_get_alpha", {}).Real()), 127.0f / 255);
   CallBuiltin("draw_set_alpha_test_ref_value", {40});
   EXPECT_EQ(CallBuiltin("draw_get_alpha_test_ref_value", {}).Real(), 40);
+}
+
+// Each drawing setting a script gives past its range is held at the range's end, and exactly at
+// an end is kept: the alpha from 0 to 1 (its byte truncated), the circle precision from 4 to 64
+// in steps of four, the vector anti-aliasing level from 0 to 1.
+TEST_F(GraphicsBuiltins, EachClampedSettingIsHeldAtItsEnds) {
+  const struct {
+    double given, alphaByte;
+  } alphas[] = {{-0.5, 0}, {0, 0}, {0.5, 127}, {1, 255}, {1.5, 255}, {std::nan(""), 0}, {0.999, 254}, {0.002, 0},
+                {0.004, 1}};
+  for (const auto& a : alphas) {
+    CallBuiltin("draw_set_alpha", {a.given});
+    EXPECT_FLOAT_EQ(static_cast<float>(a.alphaByte / 255), static_cast<float>(CallBuiltin("draw_get_alpha", {}).Real()))
+        << a.given;
+    EXPECT_EQ(static_cast<uint32_t>(a.alphaByte), g_DrawColour >> 24) << a.given;
+  }
+  CallBuiltin("draw_set_alpha", {1});
+  const struct {
+    double given;
+    int kept;
+  } precisions[] = {{-8, 4}, {3, 4}, {4, 4}, {5, 4}, {7, 4}, {8, 8}, {30, 28}, {63, 60}, {64, 64}, {65, 64}, {999, 64}};
+  for (const auto& p : precisions) {
+    CallBuiltin("draw_set_circle_precision", {p.given});
+    EXPECT_EQ(p.kept, g_CirclePrecision) << p.given;
+    EXPECT_FLOAT_EQ(1, g_CircleCos[p.kept]) << p.given;  // the table closes the circle
+    EXPECT_NEAR(0, g_CircleSin[p.kept], 1e-5) << p.given;
+    EXPECT_NEAR(0, g_CircleCos[p.kept / 4], 1e-6) << p.given;  // a quarter of the way round
+  }
+  CallBuiltin("draw_set_circle_precision", {24});
+  for (auto [given, kept] : {std::pair{-1.0, 0.0}, std::pair{0.0, 0.0}, std::pair{0.25, 0.25}, std::pair{1.0, 1.0},
+                             std::pair{1.75, 1.0}}) {
+    CallBuiltin("draw_set_swf_aa_level", {given});
+    EXPECT_EQ(kept, CallBuiltin("draw_get_swf_aa_level", {}).Real()) << given;
+  }
 }
 
 TEST_F(GraphicsBuiltins, WindowAndDisplayWrappersKeepTheirFixedAnswers) {

@@ -148,4 +148,43 @@ TEST_F(LightsTest, ADisabledLightIsBlackInTheUniformsButKeepsItsDirection) {
   CallBuiltin("shader_set", {-1});
 }
 
+// Every built-in lighting uniform a shader declares is written under its own name when the shader
+// is set: a point light's place and range, and whether lighting is on.
+TEST_F(LightsTest, ThePointLightsAndTheSwitchReachTheirOwnUniforms) {
+  auto constant = [](const char* name, int reg, int count) {
+    VideoShaderConstant c;
+    c.name = name;
+    c.registerIndex = reg;
+    c.registerCount = count;
+    c.elements = count;
+    c.handle = reg;
+    return c;
+  };
+  device.nextShaderConstants = {constant("qf_Lights_PosRange", 40, 8), constant("qf_LightingEnabled", 50, 1),
+                                constant("qf_Lights_Colour", 10, 8)};
+  std::string sources[8];
+  sources[2] = sources[3] = "void main(){}";
+  const int shader = Shader_Add("points", 2, sources, {});
+  CallBuiltin("draw_light_define_point", {3, 10, 20, 30, 50, 0x00FF00});
+  CallBuiltin("draw_light_enable", {3, TestValue::Bool(true)});
+  for (bool on : {true, false}) {
+    CallBuiltin("draw_set_lighting", {TestValue::Bool(on)});
+    device.ClearCalls();
+    CallBuiltin("shader_set", {shader});
+    GraphicsFlush();
+    std::vector<float> places, enabled;
+    for (const RecordedCall* c : device.Find("SetShaderConstant")) {
+      std::vector<float> f(c->data.size() / 4);
+      std::memcpy(f.data(), c->data.data(), c->data.size());
+      if (c->args[1] == 40) places = f;
+      if (c->args[1] == 50) enabled = f;
+    }
+    ASSERT_EQ(places.size(), 32u) << on;
+    ASSERT_FALSE(enabled.empty()) << on;
+    EXPECT_EQ(std::vector<float>(places.begin() + 12, places.begin() + 16), (std::vector<float>{10, 20, 30, 50})) << on;
+    EXPECT_EQ(on ? 1.0f : 0.0f, enabled[0]) << on;
+    CallBuiltin("shader_set", {-1});
+  }
+}
+
 }  // namespace

@@ -11,7 +11,9 @@
 
 #include "graphics/device_texture.h"
 #include "graphics/png_pixels.h"
+#include "graphics/builtins_3d.h"
 #include "graphics/texture_slots.h"
+#include "support/builtin_harness.h"
 #include "tools/container/container_writer.h"
 
 namespace {
@@ -118,6 +120,78 @@ TEST_F(PageTextureTest, ADroppedPageIsMadeAgainFromItsImage) {
   EXPECT_EQ(page->pixels, nullptr);
   GR_D3D_SetTexture(0, nullptr);
   GR_D3D_FreeTexture(page);
+}
+
+// Flushing the textures gives every page's device texture back at once, each made again from its
+// image when next used, the same pixels as before; the slots stay.
+TEST_F(PageTextureTest, FlushingTheTexturesGivesEveryPageBackToBeMadeAgain) {
+  EnsureRegistered("draw_texture_flush", Register3DMatrixFunctions);
+  const std::vector<uint8_t> a = PagePng(8, 8), b = PagePng(4, 16);
+  const int first = GR_Texture_CreateFromPage(a.data(), static_cast<uint32_t>(a.size()), 0, 0);
+  const int second = GR_Texture_CreateFromPage(b.data(), static_cast<uint32_t>(b.size()), 0, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(second, 0);
+  std::vector<std::vector<uint8_t>> before;
+  for (int slot : {first, second}) {
+    GR_D3D_SetTexture(0, GR_Texture_Get(slot));
+    ASSERT_NE(nullptr, GR_Texture_Get(slot)->texture);
+    before.push_back(DevicePixels(device, GR_Texture_Get(slot)));
+  }
+  GR_D3D_SetTexture(0, nullptr);
+  const int live = device.LiveTextures(), destroyed = device.Count("DestroyTexture");
+  EXPECT_EQ(0, CallBuiltin("draw_texture_flush", {}).Real());
+  EXPECT_EQ(destroyed + 2, device.Count("DestroyTexture"));
+  EXPECT_EQ(live - 2, device.LiveTextures());
+  size_t i = 0;
+  for (int slot : {first, second}) {
+    ASSERT_TRUE(GR_Texture_Exists(slot));
+    EXPECT_EQ(nullptr, GR_Texture_Get(slot)->texture);
+    GR_D3D_SetTexture(0, GR_Texture_Get(slot));
+    ASSERT_NE(nullptr, GR_Texture_Get(slot)->texture);
+    EXPECT_EQ(before[i++], DevicePixels(device, GR_Texture_Get(slot)));
+  }
+  GR_D3D_SetTexture(0, nullptr);
+  GR_Texture_Free(first);
+  GR_Texture_Free(second);
+}
+
+// A page given before there is a device is kept decoded, its size and texel scale known at once,
+// and becomes a texture of its pixels when first asked for once the device stands.
+TEST(PageWithoutDevice, WaitsDecodedAndBecomesATextureWhenTheDeviceStands) {
+  Video_SetDevice(nullptr);
+  ASSERT_FALSE(GR_D3D_HasDevice());
+  TextureSlots_Clear();
+  const std::vector<uint8_t> png = PagePng(5, 3);
+  const int slot = GR_Texture_CreateFromPage(png.data(), static_cast<uint32_t>(png.size()), 0, 0);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(-1, GR_Texture_CreateFromPage(png.data(), 20, 0, 0));
+  TextureSlot* s = GR_Texture_Slot(slot);
+  ASSERT_NE(nullptr, s);
+  EXPECT_EQ(5, s->width);
+  EXPECT_EQ(3, s->height);
+  EXPECT_FLOAT_EQ(1.0f / 5, s->uScale);
+  EXPECT_FLOAT_EQ(1.0f / 3, s->vScale);
+  EXPECT_EQ(nullptr, GR_Texture_Get(slot));
+  std::vector<uint32_t> decoded;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_DecodeBGRA(png.data(), static_cast<uint32_t>(png.size()), &decoded, &w, &h));
+  RecordingDevice device;
+  Video_SetDevice(&device);
+  GR_D3D_SetExitHook([](int) {});
+  ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 64, 0));
+  CTexture* t = GR_Texture_Get(slot);
+  ASSERT_NE(nullptr, t);
+  GR_D3D_SetTexture(0, t);
+  ASSERT_NE(nullptr, t->texture);
+  std::vector<uint32_t> read(static_cast<size_t>(t->Width()) * t->Height());
+  ASSERT_TRUE(device.ReadPixels(t->texture, 0, 0, t->Width(), t->Height(), read.data(), t->Width() * 4));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(decoded[static_cast<size_t>(y * 5 + x)], read[static_cast<size_t>(y * t->Width() + x)]) << x << "," << y;
+  GR_D3D_SetTexture(0, nullptr);
+  GR_Texture_FreeAll();
+  GR_Shutdown();
+  Video_SetDevice(nullptr);
 }
 
 TEST_F(PageTextureTest, ABrokenPageIsRefusedWhenItIsMade) {

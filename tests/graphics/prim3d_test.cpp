@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "draw_fixture.h"
@@ -200,6 +201,54 @@ TEST_F(Prim3DTest, ABlockIsSixFacesFacingOut) {
   EXPECT_EQ(v[4].v, 0);
   EXPECT_EQ(v[7].u, 3);   // face 2, P2: (hr, 0)
   EXPECT_EQ(v[7].v, 0);
+}
+
+// Each face of a block from (1, 2, 3) to (5, 7, 11) is the four corners of the box on its side,
+// once each (two triangles sharing a diagonal), every one of its twelve triangles turned the same
+// way about its face's normal.
+TEST_F(Prim3DTest, EachFaceOfABlockIsTheFourCornersOnItsSide) {
+  const float lo[3] = {1, 2, 3}, hi[3] = {5, 7, 11};
+  GR_Draw3D_Block(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], -1, 1, 1);
+  ASSERT_EQ(recorder.sent.size(), 1u);
+  const std::vector<Vertex36>& v = recorder.sent[0].vertices;
+  ASSERT_EQ(v.size(), 36u);
+  std::set<std::vector<float>> normals;
+  int turnedWith = 0, turnedAgainst = 0;
+  for (int f = 0; f < 6; ++f) {
+    const Vertex36& first = v[static_cast<size_t>(f * 6)];
+    const float n[3] = {first.nx, first.ny, first.nz};
+    normals.insert({n[0], n[1], n[2]});
+    int axis = 0;
+    while (axis < 3 && n[axis] == 0) ++axis;
+    ASSERT_LT(axis, 3) << "face " << f;
+    const float side = n[axis] > 0 ? hi[axis] : lo[axis];
+    std::set<std::vector<float>> corners, want;
+    for (int a : {0, 1})
+      for (int b : {0, 1}) {
+        std::vector<float> c(3);
+        int k = 0;
+        for (int i = 0; i < 3; ++i) c[static_cast<size_t>(i)] = i == axis ? side : ((k++ == 0 ? a : b) ? hi[i] : lo[i]);
+        want.insert(c);
+      }
+    for (int k = 0; k < 6; ++k) {
+      const Vertex36& p = v[static_cast<size_t>(f * 6 + k)];
+      EXPECT_EQ(n[0], p.nx) << "face " << f;
+      EXPECT_EQ(n[1], p.ny) << "face " << f;
+      EXPECT_EQ(n[2], p.nz) << "face " << f;
+      corners.insert({p.x, p.y, p.z});
+    }
+    EXPECT_EQ(want, corners) << "face " << f;
+    for (int t = 0; t < 2; ++t) {
+      const Vertex36 &a = v[static_cast<size_t>(f * 6 + t * 3)], &b = v[static_cast<size_t>(f * 6 + t * 3 + 1)],
+                     &c = v[static_cast<size_t>(f * 6 + t * 3 + 2)];
+      const float u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, w[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+      const float cross[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+      const float along = cross[0] * n[0] + cross[1] * n[1] + cross[2] * n[2];
+      (along > 0 ? turnedWith : turnedAgainst) += 1;
+    }
+  }
+  EXPECT_EQ(6u, normals.size());
+  EXPECT_TRUE(turnedWith == 12 || turnedAgainst == 12) << turnedWith << " with, " << turnedAgainst << " against";
 }
 
 TEST_F(Prim3DTest, AZeroLengthWallOrFloorDrawsNothingAndKeepsRepeat) {

@@ -44,7 +44,8 @@ class FakeRoom : public RoomDrawSource {
   RoomDrawSettings Settings() override { return settings; }
   RoomViewState View(int i) override { return views[i]; }
   void SetViewPosition(int i, float x, float y) override { views[i].x = x, views[i].y = y; }
-  RoomBackgroundState Background(int) override { return RoomBackgroundState{}; }
+  RoomBackgroundState backgrounds[8];
+  RoomBackgroundState Background(int i) override { return backgrounds[i]; }
   int InstanceCount() override { return static_cast<int>(instances.size()); }
   DrawInstanceState Instance(int i) override { return instances[static_cast<size_t>(i)].state; }
   FakeInstance* Find(void* handle) {
@@ -181,6 +182,44 @@ TEST_F(RoomDrawTest, InstanceDepthIsCappedIn3DAndFlatIn2D) {
   drawn.clear();
   Frame();
   EXPECT_EQ(drawn, (std::vector<float>{0, 0, 0}));
+}
+
+// A room without layers in 3D: the backgrounds behind everything at 12000, each tile at its depth
+// held below 11000, the foregrounds at -12000, and what the end-of-drawing event draws in front
+// of them all at -13000. In 2D all of it draws flat.
+TEST_F(RoomDrawTest, EachPartOfARoomWithoutLayersDrawsAtItsOwnDepthIn3D) {
+  static std::vector<std::pair<std::string, float>>* depths = nullptr;
+  std::vector<std::pair<std::string, float>> seen;
+  depths = &seen;
+  g_DrawAssets.backgroundDrawTiled = [](int b, float, float, float, float, bool, bool, float, float, float, float,
+                                        uint32_t, float) {
+    depths->push_back({"background:" + std::to_string(b), g_Transform.drawDepth});
+  };
+  g_DrawAssets.backgroundDrawPart = [](int b, float, float, float, float, float, float, float, float, uint32_t,
+                                       float) { depths->push_back({"tile:" + std::to_string(b), g_Transform.drawDepth}); };
+  room.backgrounds[0].visible = true, room.backgrounds[0].index = 5;
+  room.backgrounds[1].visible = true, room.backgrounds[1].index = 6, room.backgrounds[1].foreground = true;
+  for (auto [depth, background] : {std::pair{20000.0f, 200}, std::pair{11000.5f, 110}, std::pair{300.0f, 3}, std::pair{-20000.0f, 9}}) {
+    DrawTileState t;
+    t.depth = depth, t.background = background, t.width = t.height = 16;
+    room.tiles.push_back(t);
+  }
+  Add("i", 100, {DRAW_EV_DRAW, DRAW_EV_END}).onEvent = [&seen](int subtype) {
+    seen.push_back({"instance:" + std::to_string(subtype), g_Transform.drawDepth});
+  };
+  GR_Set3DMode(true);
+  Frame();
+  GR_Set3DMode(false);
+  const std::vector<std::pair<std::string, float>> want = {
+      {"background:5", 12000}, {"tile:200", 11000},       {"tile:110", 11000},     {"tile:3", 300},
+      {"instance:0", 100},
+      {"tile:9", -16000},   {"background:6", -12000}, {"instance:73", -13000}};
+  EXPECT_EQ(want, seen);
+  seen.clear();
+  Frame();
+  for (const auto& [what, depth] : seen) EXPECT_EQ(0, depth) << what;
+  EXPECT_EQ(want.size(), seen.size());
+  depths = nullptr;
 }
 
 TEST_F(RoomDrawTest, ATileOutsideTheViewIsNotDrawn) {

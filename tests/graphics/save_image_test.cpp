@@ -13,6 +13,8 @@
 #include "draw_fixture.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "graphics/shapes.h"
 #include "graphics/png_pixels.h"
 #include "graphics/surfaces.h"
 #include "io/load_save.h"
@@ -112,5 +114,57 @@ TEST_F(SaveImageTest, ImagesLandInTheSaveAreaAndNamesLeadingOutAreRefused) {
     EXPECT_EQ((std::vector<std::string>{"save/Shots/deep/shot.png", "save/abs.png", "save/shot.png"}), files);
   }
 }
+
+// What a save writes is the surface's own pixels, red, green and blue in their places and the
+// alpha kept; a part reaching past the surface is the size asked, clear where there is no
+// surface. The pixel readers give the same colour in script order.
+TEST_F(SaveImageTest, ASavedSurfaceKeepsEachChannelInItsPlace) {
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(GR_Surface_SetTarget(0, surface_));
+  GR_Draw_ClearAlpha(0x332212, 0.8);  // red 0x12, green 0x22, blue 0x33
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  End_Frame(false);
+  const uint32_t pixel = static_cast<uint32_t>(CallBuiltin("surface_getpixel_ext", {surface_, 3, 2}).Real());
+  EXPECT_EQ(0x332212u, pixel & 0xFFFFFFu);
+  const uint32_t alpha = pixel >> 24;
+  EXPECT_EQ(204u, alpha);
+  EXPECT_EQ(0x332212, CallBuiltin("surface_getpixel", {surface_, 7, 3}).Real());
+
+  auto read = [](const std::string& path, int* w, int* h) {
+    std::vector<unsigned char> bytes;
+    std::vector<uint32_t> pixels;
+    if (!Fs_ReadWhole(path.c_str(), &bytes) ||
+        !Png_DecodeBGRA(bytes.data(), static_cast<uint32_t>(bytes.size()), &pixels, w, h))
+      pixels.clear();
+    return pixels;
+  };
+  // Blue, green, red, alpha from the lowest byte.
+  const uint32_t bgra = (alpha << 24) | 0x122233u;
+  CallBuiltin("surface_save", {surface_, "whole.png"});
+  int w = 0, h = 0;
+  const std::vector<uint32_t> whole = read(save_ + "/whole.png", &w, &h);
+  ASSERT_EQ(8, w);
+  ASSERT_EQ(4, h);
+  ASSERT_EQ(32u, whole.size());
+  for (uint32_t p : whole) ASSERT_EQ(bgra, p);
+
+  CallBuiltin("surface_save_part", {surface_, "part.png", 6, 2, 4, 3});
+  const std::vector<uint32_t> part = read(save_ + "/part.png", &w, &h);
+  ASSERT_EQ(4, w);
+  ASSERT_EQ(3, h);
+  ASSERT_EQ(12u, part.size());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(x < 2 && y < 2 ? bgra : 0u, part[static_cast<size_t>(y * 4 + x)]) << x << "," << y;
+
+  CallBuiltin("surface_save_part", {surface_, "one.png", 7, 3, 1, 1});
+  EXPECT_EQ((std::vector<uint32_t>{bgra}), read(save_ + "/one.png", &w, &h));
+  // A part of no size writes nothing.
+  for (auto [pw, ph] : {std::pair{0, 3}, std::pair{3, 0}}) {
+    CallBuiltin("surface_save_part", {surface_, "none.png", 0, 0, pw, ph});
+    EXPECT_FALSE(Fs_Exists((save_ + "/none.png").c_str())) << pw << "x" << ph;
+  }
+}
+
 
 }  // namespace

@@ -107,6 +107,21 @@ TEST_F(ShapesTest, AnArrowHeadLargerThanTheLineUsesTheLength) {
   EXPECT_FLOAT_EQ(head[1].x, 10);
 }
 
+// The head of a slanting arrow: its point at the end, its two back corners a head's length back
+// along the line and a third of it out to each side.
+TEST_F(ShapesTest, AnArrowHeadLiesAlongItsSlantingLine) {
+  GR_Draw_Arrow(5, 7, 35, 47, 10);  // length 50: back along it by (6, 8), out by (8, -6) / 3
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  auto head = Vertices(draws[1]);
+  ASSERT_EQ(head.size(), 3u);
+  const float want[3][2] = {{35 - 6 - 8 / 3.0f, 47 - 8 + 6 / 3.0f}, {35, 47}, {35 - 6 + 8 / 3.0f, 47 - 8 - 6 / 3.0f}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FLOAT_EQ(want[i][0], head[static_cast<size_t>(i)].x) << i;
+    EXPECT_FLOAT_EQ(want[i][1], head[static_cast<size_t>(i)].y) << i;
+  }
+}
+
 TEST_F(ShapesTest, AFilledEllipseIsOneTrianglePerSegment) {
   GR_SetCirclePrecision(8);
   GR_Draw_Circle(50, 50, 10, false);

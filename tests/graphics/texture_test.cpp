@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -166,6 +168,29 @@ TEST(Matrix, BuildersMatchTheirDefinitions) {
   float singular[16] = {}, out[16] = {7};
   EXPECT_FALSE(Matrix_Inverse(out, singular));
   EXPECT_EQ(out[0], 7);
+}
+
+// A turn about an axis is the plain turn about each of the three axes (the angle taken the other
+// way round), and a third of a turn about the diagonal carries each axis onto the next.
+TEST(Matrix, ATurnAboutAnAxisIsTheTurnAboutThatAxis) {
+  void (*plain[3])(float*, float) = {Matrix_BuildRotationX, Matrix_BuildRotationY, Matrix_BuildRotationZ};
+  for (int k = 0; k < 3; ++k)
+    for (float degrees : {30.0f, -75.0f, 200.0f}) {
+      float axis[3] = {0, 0, 0}, a[16], want[16];
+      axis[k] = 3;
+      Matrix_BuildRotationAxis(a, axis, -degrees);
+      plain[k](want, degrees);
+      for (int i = 0; i < 16; ++i) EXPECT_NEAR(want[i], a[i], 1e-6) << "axis " << k << " " << degrees << " " << i;
+    }
+  float diagonal[3] = {1, 1, 1}, m[16];
+  Matrix_BuildRotationAxis(m, diagonal, 120);
+  // Row vectors: axis i goes to row i of the upper three by three.
+  const float expected[3][3] = {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(expected[r][c], m[r * 4 + c], 1e-6) << r << "," << c;
+  for (int i : {3, 7, 11, 12, 13, 14}) EXPECT_EQ(0, m[i]) << i;
+  EXPECT_EQ(1, m[15]);
+  EXPECT_NEAR(1.0f / std::sqrt(3.0f), diagonal[0], 1e-6);
 }
 
 TEST(Colour, ConversionsAndMerging) {

@@ -501,4 +501,39 @@ TEST_F(VertexBufferTest, FastWritersGrowTheBufferAsTheyGo) {
   EXPECT_EQ(x, 99);
 }
 
+// Every call of the format builder answers -1, whether it added its element or was refused; only
+// the end answers the new format's id.
+TEST_F(VertexBufferTest, EachFormatBuilderCallAnswersMinusOne) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+  } adders[] = {{"vertex_format_add_position", {}}, {"vertex_format_add_position_3d", {}},
+                {"vertex_format_add_colour", {}},   {"vertex_format_add_normal", {}},
+                {"vertex_format_add_textcoord", {}}, {"vertex_format_add_texcoord", {}},
+                {"vertex_format_add_custom", {1, 1}}, {"vertex_format_add_custom", {6, 14}}};
+  auto call = [](const char* name, std::vector<TestValue> args) {
+    std::vector<ScriptValue*> pointers;
+    for (TestValue& a : args) pointers.push_back(a.get());
+    const TestValue got = CallBuiltinOn(name, pointers);
+    EXPECT_EQ(KIND_REAL, got.Kind()) << name;
+    return got.Real();
+  };
+  EXPECT_EQ(-1, call("vertex_format_begin", {}));
+  for (const auto& a : adders) EXPECT_EQ(-1, call(a.name, a.args)) << a.name;
+  EXPECT_TRUE(errors.Empty());
+  const double id = call("vertex_format_end", {});
+  EXPECT_GE(id, 0);
+  CVertexFormat* f = VertexFormat_Get(static_cast<int32_t>(id));
+  ASSERT_NE(nullptr, f);
+  EXPECT_EQ(8, f->elementCount);
+  // Refused: outside a format, or with an argument.
+  for (const auto& a : adders) EXPECT_EQ(-1, call(a.name, a.args)) << a.name << " outside a format";
+  EXPECT_EQ(-1, call("vertex_format_end", {}));
+  CallBuiltin("vertex_format_begin", {});
+  EXPECT_EQ(-1, call("vertex_format_add_position", {1}));
+  EXPECT_EQ(-1, call("vertex_format_begin", {}));
+  EXPECT_EQ(-1, call("vertex_format_delete", {id}));
+  EXPECT_FALSE(errors.Empty());  // each refusal was told
+}
+
 }  // namespace

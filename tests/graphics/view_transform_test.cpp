@@ -67,6 +67,31 @@ TEST_F(ViewTransformTest, AViewFillsTheScreenCornerToCornerIn2D) {
   }
 }
 
+// An orthographic view stands 16000 in front of the room with its near plane 1 ahead of it and its
+// far plane 32000: a drawing depth of 16000 lies exactly on the far plane, -15999 exactly on the
+// near one, and -16000 at the eye itself, just outside.
+TEST_F(ViewTransformTest, AnOrthographicViewSeesEveryDepthDrawingCanStandAt) {
+  for (bool threeD : {false, true}) {
+    GR_Set3DMode(threeD);
+    g_DrawState.perspective = false;
+    GR_SetView(100, 50, 320, 240, 0);
+    float view[16], proj[16], both[16];
+    GR_D3D_GetMatrix(MATRIX_VIEW, view);
+    GR_D3D_GetMatrix(MATRIX_PROJECTION, proj);
+    Matrix_Multiply(both, view, proj);
+    auto depthOf = [&both](float z) {
+      const float x = 260, y = 170;
+      const float w = x * both[3] + y * both[7] + z * both[11] + both[15];
+      return (x * both[2] + y * both[6] + z * both[10] + both[14]) / w;
+    };
+    EXPECT_NEAR(1, depthOf(16000), 1e-6) << threeD;
+    EXPECT_NEAR(0, depthOf(-15999), 1e-6) << threeD;
+    EXPECT_LT(depthOf(-16000), 0) << threeD;
+    EXPECT_LT(depthOf(-15999), depthOf(0)) << threeD;
+    EXPECT_LT(depthOf(0), depthOf(16000)) << threeD;
+  }
+}
+
 TEST_F(ViewTransformTest, APerspectiveViewIn3DShowsTheViewsWidthAtTheRoomPlane) {
   GR_Set3DMode(true);
   GR_SetView(100, 50, 320, 240, 0);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <optional>
@@ -494,6 +495,57 @@ TEST_F(ParticleBuiltins, CloudsAndSnowAtEachSize) {
       EXPECT_FLOAT_EQ(360, flake.orientationMax);
     }
   }
+}
+
+// Every field of the rain's and the snow's particle types as the weather effects set them, and the
+// number of drops or flakes each size makes; the rest of each type as a new type has it.
+TEST_F(ParticleBuiltins, EveryFieldOfTheWeatherTypesAtEachSize) {
+  g_Run.fps = 30;
+  Run_CurrentRoom()->speed = 30;
+  auto fields = [](const CParticleType& t) {
+    std::ostringstream out;
+    out << "sprite " << t.sprite << " animate " << t.animate << " stretch " << t.stretch << " random "
+        << t.randomFrame << " shape " << t.shape << " size " << t.sizeMin << " " << t.sizeMax << " "
+        << t.sizeIncrement << " " << t.sizeWiggle << " scale " << t.xscale << " " << t.yscale << " life "
+        << t.lifeMin << " " << t.lifeMax << " death " << t.deathType << " " << t.deathNumber << " step "
+        << t.stepType << " " << t.stepNumber << " speed " << t.speedMin << " " << t.speedMax << " "
+        << t.speedIncrement << " " << t.speedWiggle << " direction " << t.directionMin << " " << t.directionMax
+        << " " << t.directionIncrement << " " << t.directionWiggle << " gravity " << t.gravityAmount << " "
+        << t.gravityDirection << " orientation " << t.orientationMin << " " << t.orientationMax << " "
+        << t.orientationIncrement << " " << t.orientationWiggle << " " << t.orientationRelative << " colour "
+        << t.colourMode << " alpha " << t.alpha[0] << " " << t.alpha[1] << " " << t.alpha[2] << " additive "
+        << t.additive;
+    return out.str();
+  };
+  CParticleType rain;
+  rain.shape = 3;
+  rain.sizeMin = 0.2f, rain.sizeMax = 0.3f;
+  rain.orientationRelative = true;
+  rain.speedMin = rain.speedMax = 7;
+  rain.directionMin = rain.directionMax = 260;
+  rain.alpha[0] = rain.alpha[1] = rain.alpha[2] = 0.4f;
+  rain.lifeMin = rain.lifeMax = 96;  // a fifth of the room's 480
+  CParticleType snow;
+  snow.shape = 13;
+  snow.sizeMin = 0.1f, snow.sizeMax = 0.25f;
+  snow.alpha[0] = snow.alpha[1] = snow.alpha[2] = 0.6f;
+  snow.orientationMin = 0, snow.orientationMax = 360;
+  snow.speedMin = 2.5f, snow.speedMax = 3;
+  snow.directionMin = 240, snow.directionMax = 300, snow.directionWiggle = 20;
+  snow.lifeMin = snow.lifeMax = 240;  // half the room's 480
+  const struct {
+    int kind;
+    const CParticleType* type;
+    size_t counts[3];
+  } kinds[] = {{EF_RAIN, &rain, {2, 5, 9}}, {EF_SNOW, &snow, {1, 3, 7}}};
+  for (const auto& k : kinds)
+    for (int size = 0; size < 3; ++size) {
+      CallBuiltin("effect_clear", {});
+      CallBuiltin("effect_create_above", {k.kind, 100, 100, size, 0x102030});
+      const CParticleSystem& above = *ParticleSystem_Get(Effect_AboveSystem());
+      ASSERT_EQ(k.counts[size], above.particles.size()) << k.kind << " size " << size;
+      EXPECT_EQ(fields(*k.type), fields(*ParticleType_Get(above.particles[0].type))) << k.kind << " size " << size;
+    }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 // life, spawning, motion and appearance, emitter regions and the id tables.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <vector>
 
 #include "particle/particle.h"
+#include "support/fresh_process.h"
 #include "support/run_error_capture.h"
 #include "value/random.h"
 
@@ -379,6 +383,28 @@ TEST_F(ParticleUpdate, WigglesSwingTheMotionButNotTheStoredValues) {
   EXPECT_FLOAT_EQ(-1, Particle_Wave(0));
   EXPECT_FLOAT_EQ(1, Particle_Wave(2));
   EXPECT_FLOAT_EQ(0, Particle_Wave(3));
+}
+
+// The very first update a process makes moves its particles as every later one does: the table of
+// the types' update needs starts with no entry taken for looked up.
+TEST(ParticleFirstUpdate, TheProcesssFirstUpdateMovesItsParticles) {
+  if (FreshProcessArgument()) {
+    Particles_Init();
+    const int32_t ps = ParticleSystem_Create(), type = ParticleType_Create();
+    ParticleType_SetSpeed(type, 2, 2, 0, 0);
+    ParticleType_SetDirection(type, 0, 0, 0, 0);
+    ParticleType_SetLife(type, 50, 50);
+    ParticleSystem_CreateParticles(ps, 5, 7, type, 1);
+    ParticleSystem_Update(ps);
+    const CParticle& p = ParticleSystem_Get(ps)->particles.at(0);
+    std::exit(p.x == 7 && p.y == 7 && p.age == 1 ? 0 : 1);
+  }
+  const pid_t child = StartTestInFreshProcess("first update");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "the first update left the particle where it was made";
 }
 
 }  // namespace

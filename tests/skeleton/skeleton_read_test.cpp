@@ -87,6 +87,10 @@ TEST(SkeletonRead, DamagedAtlasRefused) {
     EXPECT_FALSE(Atlas_Read(k.text, std::strlen(k.text), &atlas, &error));
     EXPECT_NE(error.find(k.reason), std::string::npos) << error;
     EXPECT_TRUE(atlas.regions.empty());
+    // A good atlas read next with the same error text leaves no reason in it.
+    Atlas good;
+    EXPECT_TRUE(Atlas_Read(skeleton_fixtures::kAtlas, std::strlen(skeleton_fixtures::kAtlas), &good, &error));
+    EXPECT_EQ("", error);
   }
 }
 

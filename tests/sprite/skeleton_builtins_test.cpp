@@ -183,6 +183,28 @@ TEST_F(SkeletonBuiltins, PoseBuiltinsWithoutAPoseAnswerAsTheirTable) {
   DS_Map_Destroy(map);
 }
 
+// Every placing of an instance's pose raises its animation update, whether the pose moved or stood
+// where it was; a pose placed for no instance raises nothing.
+TEST_F(SkeletonBuiltins, EachPlacingOfAnInstancesPoseRaisesItsAnimationUpdate) {
+  CInstance* person = Make(AddSkeleton());
+  ASSERT_NE(nullptr, person->skeleton);
+  static std::vector<CInstance*>* raised = nullptr;
+  std::vector<CInstance*> seen;
+  raised = &seen;
+  auto* saved = g_SkeletonAnimationUpdate;
+  g_SkeletonAnimationUpdate = [](CInstance* in) { raised->push_back(in); };
+  CSpinePose* pose = person->skeleton;
+  pose->Apply(1, 40, 50, 1, 1, 0, person);  // moved
+  pose->Apply(1, 40, 50, 1, 1, 0, person);  // stood still
+  pose->Apply(2, 40, 50, 1, 1, 0, person);  // moved on a frame
+  EXPECT_EQ((std::vector<CInstance*>{person, person, person}), seen);
+  pose->Apply(2, 40, 50, 1, 1, 0, nullptr);
+  pose->Apply(3, 41, 50, 1, 1, 0, nullptr);
+  EXPECT_EQ(3u, seen.size());
+  g_SkeletonAnimationUpdate = saved;
+  raised = nullptr;
+}
+
 TEST_F(SkeletonBuiltins, TracksSkinsAndAttachments) {
   CInstance* person = Make(AddSkeleton());
   EXPECT_EQ(Call(person, "skeleton_animation_set_ext", {"ease", 1}).Real(), 1);

@@ -2,12 +2,14 @@
 // errors of vector and skeleton sprites, saving strips, texture requests and collision masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/console.h"
 #include "gamedata/game_data.h"
+#include "gamedata/texture_page_entry.h"
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/image_decode.h"
@@ -368,6 +370,36 @@ TEST_F(SpriteBuiltins, CollisionMaskBuildsTheBoxAndThePixelsOfEachKind) {
   EXPECT_EQ(errors.Last(), "sprite_collision_mask: not supported for vector sprites");
 }
 
+// An ellipse or a diamond mask is the shape inscribed in its box, pixel by pixel, whatever the
+// frame's pixels: a box of the whole 6 by 6 frame and one off its corner.
+TEST_F(SpriteBuiltins, EllipseAndDiamondMasksFillTheShapeInTheirBox) {
+  const int s = AddBlocks();
+  struct Case {
+    int kind, left, top, right, bottom;
+    std::vector<std::string> picture;
+  };
+  const Case cases[] = {
+      {MASK_KIND_ELLIPSE, 0, 0, 5, 5, {".XXXX.", "XXXXXX", "XXXXXX", "XXXXXX", "XXXXXX", ".XXXX."}},
+      {MASK_KIND_ELLIPSE, 1, 0, 5, 3, {"..XXX.", ".XXXXX", ".XXXXX", "..XXX.", "......", "......"}},
+      // Three wide and four high: half a pixel more than the box's half on each side, no more.
+      {MASK_KIND_ELLIPSE, 0, 0, 2, 3, {".X....", "XXX...", "XXX...", ".X....", "......", "......"}},
+      {MASK_KIND_DIAMOND, 0, 0, 5, 5, {"..XX..", ".XXXX.", "XXXXXX", "XXXXXX", ".XXXX.", "..XX.."}},
+      {MASK_KIND_DIAMOND, 1, 0, 5, 3, {"...X..", "..XXX.", "..XXX.", "...X..", "......", "......"}},
+  };
+  for (const Case& c : cases) {
+    CallBuiltin("sprite_collision_mask", {s, 0, 2, c.left, c.top, c.right, c.bottom, c.kind, 0});
+    CSprite* sprite = SpriteTable_Get(s);
+    Sprite_BuildPendingMasks(sprite);
+    const uint8_t* mask = sprite->GetMask(0);
+    ASSERT_TRUE(mask) << c.kind;
+    std::vector<std::string> got(6, std::string(6, '.'));
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x)
+        if (mask[y * 6 + x]) got[size_t(y)][size_t(x)] = 'X';
+    EXPECT_EQ(c.picture, got) << c.kind << " " << c.left << "," << c.top << " " << c.right << "," << c.bottom;
+  }
+}
+
 // Each side of a given box is clamped into the 6 by 6 frame on its own: below 0 and past the far
 // edge alike, the mask's rectangle following the clamped box.
 TEST_F(SpriteBuiltins, CollisionMaskClampsEachSideOfAGivenBoxIntoTheFrame) {
@@ -400,6 +432,80 @@ TEST_F(SpriteBuiltins, CollisionMaskClampsEachSideOfAGivenBoxIntoTheFrame) {
       for (int x = 0; x < 6; ++x)
         EXPECT_EQ(mask[y * 6 + x], (x >= c.wantLeft && x <= c.wantRight && y >= c.wantTop && y <= c.wantBottom) ? 1 : 0)
             << tag << " at " << x << "," << y;
+  }
+}
+
+// Alpha from another sprite: each pixel's alpha becomes the lower of its own and the mean of the
+// source pixel's red, green and blue, the colours kept; frame i takes the source's frame i, or
+// its last when it has fewer, wrapping round.
+TEST_F(SpriteBuiltins, AlphaFromAnotherSpriteIsTheLowerOfItsOwnAndTheSourcesBrightness) {
+  // A 12 by 6 strip: in its left half the grey rises by 40 a column with a blue tint on the last
+  // row; its right half is a flat grey of 30.
+  auto mean = [](int frame, int x, int y) -> uint32_t {
+    if (frame == 1) return 30;
+    const uint32_t g = uint32_t(40 * x + 10);
+    return y == 5 ? g / 3 : g;
+  };
+  std::vector<uint32_t> grey(12 * 6);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 12; ++x) {
+      const uint32_t g = x < 6 ? uint32_t(40 * x + 10) : 30;
+      grey[size_t(y) * 12 + x] = x < 6 && y == 5 ? 0xFF000000u | g : 0xFF000000u | g << 16 | g << 8 | g;
+    }
+  const Bytes png = TestPng_Rgba(grey, 12, 6);
+  ASSERT_TRUE(WriteTestFile(Save("grey.png"), std::string(png.begin(), png.end())));
+  // The source as two frames, then as one frame of the whole strip.
+  for (int sourceFrames : {2, 1}) {
+    const int dest = AddBlocks();
+    const int source = int(CallBuiltin("sprite_add", {"grey.png", sourceFrames, 0, 0, 0, 0}).Real());
+    ASSERT_GE(dest, 0);
+    ASSERT_GE(source, 0);
+    std::vector<CBitmap32> before = SpriteTable_Get(dest)->runtime->Bitmaps();
+    CallBuiltin("sprite_set_alpha_from_sprite", {dest, source});
+    const std::vector<CBitmap32>& after = SpriteTable_Get(dest)->runtime->Bitmaps();
+    ASSERT_EQ(2u, after.size());
+    for (int f = 0; f < 2; ++f)
+      for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) {
+          const uint32_t was = before[size_t(f)].At(x, y), now = after[size_t(f)].At(x, y);
+          // With one source frame of the whole strip, both frames take its left six columns.
+          const uint32_t m = sourceFrames == 2 ? mean(f, x, y) : mean(0, x, y);
+          EXPECT_EQ(was & 0xFFFFFFu, now & 0xFFFFFFu) << sourceFrames << " " << f << ": " << x << "," << y;
+          EXPECT_EQ(std::min(was >> 24, m), now >> 24) << sourceFrames << " " << f << ": " << x << "," << y;
+        }
+  }
+}
+
+// Only sprites with frames of their own take part: a game's sprite or one whose frames are not
+// its own pictures is refused as either side, with the side named, and nothing changes; a source
+// without frames changes nothing and says nothing.
+TEST_F(SpriteBuiltins, AlphaFromAnotherSpriteNeedsPicturesOfTheirOwnOnBothSides) {
+  const int blocks = AddBlocks(), other = AddBlocks();
+  ASSERT_GE(other, 0);
+  static TexturePageEntry entry{};
+  const int game = Sprite_CreateEmpty();
+  SpriteTable_Get(game)->entries = {&entry};
+  SpriteTable_Get(game)->frameCount = 1;
+  const int bare = Sprite_CreateEmpty();
+  SpriteTable_Get(bare)->frameCount = 1;  // frames without pictures
+  const int empty = Sprite_CreateEmpty();
+  const std::string destination =
+      "sprite_set_alpha_from_sprite() requires the destination sprite to have been duplicated";
+  const std::string sourceWords = "sprite_set_alpha_from_sprite() requires the source sprite to have been duplicated";
+  const struct {
+    int dest, source;
+    std::string said;
+  } rows[] = {{game, blocks, destination}, {bare, blocks, destination}, {blocks, game, sourceWords},
+              {blocks, bare, sourceWords}, {blocks, empty, ""}};
+  const std::vector<CBitmap32> kept = SpriteTable_Get(blocks)->runtime->Bitmaps();
+  for (const auto& row : rows) {
+    RunErrorCapture errors;
+    CallBuiltin("sprite_set_alpha_from_sprite", {row.dest, row.source});
+    EXPECT_EQ(row.said, errors.Last()) << row.dest << " from " << row.source;
+    const std::vector<CBitmap32>& now = SpriteTable_Get(blocks)->runtime->Bitmaps();
+    ASSERT_EQ(kept.size(), now.size());
+    for (size_t f = 0; f < kept.size(); ++f)
+      EXPECT_TRUE(std::equal(kept[f].Data(), kept[f].Data() + 36, now[f].Data())) << row.dest << " from " << row.source;
   }
 }
 

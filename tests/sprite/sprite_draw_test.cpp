@@ -282,6 +282,41 @@ TEST_F(SpriteDrawing, FrameWithoutAnEntryIsReportedOncePerCall) {
   EXPECT_TRUE(host_.Errors().Messages().empty());
 }
 
+// Every drawing form of a sprite whose frame has no picture draws nothing and tells it once.
+TEST_F(SpriteDrawing, EveryFormOfAFrameWithoutAnEntryIsReportedOnce) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+  } forms[] = {
+      {"draw_sprite", {1, 0, 100, 100}},
+      {"draw_sprite_ext", {1, 0, 100, 100, 2, 1, 30, 0xFFFFFF, 1}},
+      {"draw_sprite_pos", {1, 0, 0, 0, 10, 0, 10, 10, 0, 10, 1}},
+      {"draw_sprite_stretched", {1, 0, 10, 10, 40, 20}},
+      {"draw_sprite_stretched_ext", {1, 0, 10, 10, 40, 20, 0xFFFFFF, 1}},
+      {"draw_sprite_part", {1, 0, 0, 0, 4, 4, 10, 10}},
+      {"draw_sprite_part_ext", {1, 0, 0, 0, 4, 4, 10, 10, 1, 1, 0xFFFFFF, 1}},
+      {"draw_sprite_general", {1, 0, 0, 0, 4, 4, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1}},
+      {"draw_sprite_tiled", {1, 0, 10, 10}},
+      {"draw_sprite_tiled_ext", {1, 0, 10, 10, 1, 1, 0xFFFFFF, 1}},
+  };
+  for (const auto& form : forms) {
+    const size_t before = host_.MainLines().size();
+    std::vector<Quad> q = Frame([&form](CInstance* self) {
+      std::vector<TestValue> args = form.args;
+      std::vector<ScriptValue*> pointers;
+      for (TestValue& a : args) pointers.push_back(a.get());
+      CallBuiltinOn(self, self, form.name, pointers);
+    });
+    EXPECT_TRUE(q.empty()) << form.name;
+    int reports = 0;
+    const std::vector<std::string> lines = host_.MainLines();
+    for (size_t i = before; i < lines.size(); ++i)
+      if (lines[i].find("Error attempting to draw sprite sNone") != std::string::npos) ++reports;
+    EXPECT_EQ(1, reports) << form.name;
+  }
+  EXPECT_TRUE(host_.Errors().Messages().empty());
+}
+
 TEST_F(SpriteDrawing, MissingSpriteIsAScriptError) {
   Frame([](CInstance* self) { CallBuiltin(self, self, "draw_sprite", {7, 0, 100, 100}); });
   ASSERT_FALSE(host_.Errors().Messages().empty());

@@ -200,8 +200,16 @@ TEST(SpriteVector, GradientColoursBetweenStops) {
   g.gradientKind = 1;
   const std::vector<uint32_t> radial = VectorGradient_Pixels(g, &w, &h);
   EXPECT_EQ(w, 64);
+  EXPECT_EQ(h, 64);
+  ASSERT_EQ(64u * 64u, radial.size());
   // The centre pixel (31, 31) is at ratio 0.
   EXPECT_EQ(radial.at(31 * 64 + 31), 0xFF000000u);
+  // Each pixel takes the ratio of its distance from the centre, 31 pixels being the last stop.
+  const struct {
+    int x, y, ratio;
+  } points[] = {{62, 31, 255}, {31, 0, 255}, {46, 31, 123}, {31, 16, 123}, {34, 35, 41}, {0, 0, 255}, {40, 31, 74}};
+  for (const auto& p : points)
+    EXPECT_EQ(VectorGradient_ColourAt(g, p.ratio), radial.at(size_t(p.y) * 64 + size_t(p.x))) << p.x << "," << p.y;
   g.gradientKind = 5;
   EXPECT_TRUE(VectorGradient_Pixels(g, &w, &h).empty());
 }
@@ -275,7 +283,7 @@ class SpriteVectorDraw : public ::testing::Test {
 
   // Per drawn red value, the stencil switch, function and colour writes it was drawn under.
   struct DrawnUnder {
-    int64_t stencil, func, colourWrite;
+    int64_t stencil, func, colourWrite, pass;
   };
   std::multimap<int, DrawnUnder> Replay() const {
     std::map<int64_t, int64_t> state;
@@ -287,7 +295,8 @@ class SpriteVectorDraw : public ::testing::Test {
       std::set<int> reds;
       for (size_t at = 12; at + 4 <= c.data.size(); at += stride) reds.insert(c.data[at + 2]);
       for (int red : reds)
-        drawn.insert({red, {state[VRS_STENCILENABLE], state[VRS_STENCILFUNC], state[VRS_COLORWRITEENABLE]}});
+        drawn.insert({red, {state[VRS_STENCILENABLE], state[VRS_STENCILFUNC], state[VRS_COLORWRITEENABLE],
+                            state[VRS_STENCILPASS]}});
     }
     return drawn;
   }
@@ -342,12 +351,17 @@ TEST_F(SpriteVectorDraw, MaskClipsItemsUpToItsDepth) {
   const auto mask = under(maskRed);
   ASSERT_EQ(mask.size(), 2u);
   for (const DrawnUnder& d : mask) EXPECT_EQ(d.colourWrite, 0);
+  // Written by counting the stencil up where it covers, taken away by counting it back down; the
+  // items inside it leave the count as it is.
+  EXPECT_EQ(mask[0].pass, int64_t(VSTENCILOP_INCR));
+  EXPECT_EQ(mask[1].pass, int64_t(VSTENCILOP_DECR));
   for (int red : {depth3, depth5}) {
     const auto items = under(red);
     ASSERT_EQ(items.size(), 1u) << red;
     EXPECT_EQ(items[0].stencil, 1) << red;
     EXPECT_EQ(items[0].func, int64_t(VCMP_EQUAL)) << red;
     EXPECT_NE(items[0].colourWrite, 0) << red;
+    EXPECT_EQ(items[0].pass, int64_t(VSTENCILOP_KEEP)) << red;
   }
   const auto last = under(depth6);
   ASSERT_EQ(last.size(), 1u);
