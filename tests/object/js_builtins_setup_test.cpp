@@ -267,6 +267,28 @@ TEST_F(JsBuiltins, NewAndInstanceOf) {
     Builtin("@@instanceof@@", r.args);
     EXPECT_EQ(r.instanceofError, TakeException());
   }
+  // An object whose [[HasInstance]] is a text (a script can name a property so) is no function,
+  // and the text it holds is handed back whole.
+  {
+    LMObjectBase* o = NewObject();
+    Define(o, "[[HasInstance]]", TestValue("not a hook"), JS_ATTR_ALL);
+    const ScriptValue* held = JS_FindNamed(o, "[[HasInstance]]");
+    ASSERT_TRUE(held && held->Kind() == KIND_STRING);
+    const int32_t holds = held->str->refCount;
+    Builtin("@@instanceof@@", {Obj(o), made});
+    EXPECT_EQ("TypeError: Trying to find instances of something which isn't a function (2)", TakeException());
+    EXPECT_EQ(holds, held->str->refCount);
+  }
+  // A pointer that is no hook at all.
+  {
+    LMObjectBase* o = NewObject();
+    JS_SetInternalPointer(o, "[[HasInstance]]", nullptr);
+    Builtin("@@instanceof@@", {Obj(o), made});
+    EXPECT_EQ("TypeError: Trying to find instances of something which isn't a function (1)", TakeException());
+  }
+  // The default hook, given something that is no object on the left: false, with no error.
+  EXPECT_EQ(0.0, Builtin("@@instanceof@@", {Obj(ObjectCtor()), TestValue(3)}).Real());
+  EXPECT_EQ("", TakeException());
   Builtin("@@new@@", {Unset()});
   EXPECT_EQ("ReferenceError: Trying to find a constructor which does not exist", TakeException());
   Builtin("@@new@@", {TestValue(2)});
