@@ -16,6 +16,8 @@
 #include "object/js_array.h"
 #include "object/js_radix_date.h"
 #include "object/script_convert.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/constants.h"
 
 namespace {
 
@@ -146,6 +148,47 @@ TEST_F(JsBuiltins, HolderHasOneEnumerableFunctionPerBuiltin) {
   }
   // The constant "global" is left out of the holder.
   EXPECT_EQ(KIND_UNSET, Own(holder, "global").Kind());
+}
+
+// Rows from the constant table and the built-in variable table as the runner filled them: every
+// constant but "global" is an enumerable own property of the holder with its value, every global
+// built-in variable an enumerable accessor there; an instance's variable is not on it.
+TEST_F(JsBuiltins, HolderHoldsEveryConstantWithItsValueAndEveryGlobalVariable) {
+  LMObjectBase* holder = g_JSCells.holder;
+  ASSERT_NE(nullptr, holder);
+  int seen = 0;
+  for (int32_t i = 0; i < Code_Constant_Count(); ++i) {
+    const char* name = nullptr;
+    const ScriptValue* value = nullptr;
+    ASSERT_TRUE(Code_Constant_Entry(i, &name, &value)) << i;
+    if (std::string(name) == "global") continue;
+    ScriptValue own = Own(holder, name);
+    ASSERT_EQ(value->Kind(), own.Kind()) << name;
+    EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL) << name;
+    if (value->Kind() == KIND_REAL) {
+      EXPECT_EQ(value->real, own.real) << name;
+    } else if (value->Kind() == KIND_STRING) {
+      EXPECT_STREQ(ScriptValue_GetText(value), ScriptValue_GetText(&own)) << name;
+    }
+    ScriptValue_Release(&own);
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
+  int globals = 0;
+  for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i) {
+    const BuiltinVariableEntry* v = Variable_BuiltIn_Entry(i);
+    if (!v || !v->name) continue;
+    ScriptValue own = Own(holder, v->name);
+    if (BuiltinVariable_IsGlobalName(v->name)) {
+      EXPECT_NE(KIND_UNSET, own.Kind()) << v->name;
+      EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL) << v->name;
+      ++globals;
+    } else if (BuiltinTable_Find(v->name) < 0 && !Code_Constant_Find(v->name)) {
+      EXPECT_EQ(KIND_UNSET, own.Kind()) << v->name;
+    }
+    ScriptValue_Release(&own);
+  }
+  EXPECT_GT(globals, 0);
 }
 
 void StandInBody(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}

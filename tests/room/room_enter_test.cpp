@@ -6,6 +6,7 @@
 #include <vector>
 #include <cstdint>
 
+#include "graphics/frame.h"
 #include "main/command_line.h"
 #include "room/run_state.h"
 #include "object/instance.h"
@@ -195,3 +196,47 @@ TEST(RoomEnter, AHeadlessRunEndsRightAfterTheFirstRoomCreationCode) {
 }
 
 }  // namespace
+
+// Each room entered sets the screen to its own size, or with views on to the farthest edge of its
+// visible ports (at least 8 by 8): rows of rooms of distinct sizes, each entered after another.
+TEST(RoomEnter, EachRoomEnteredSizesTheScreenToItselfOrItsVisiblePorts) {
+  Game g;
+  const int32_t small = g.game.AddRoom("rSmall");
+  const int32_t wide = g.game.AddRoom("rWide");
+  const int32_t ports = g.game.AddRoom("rPorts");
+  const int32_t tiny = g.game.AddRoom("rTinyPorts");
+  auto& rooms = g.game.desc.rooms;
+  rooms[static_cast<size_t>(small)]->width = 320, rooms[static_cast<size_t>(small)]->height = 200;
+  rooms[static_cast<size_t>(wide)]->width = 500, rooms[static_cast<size_t>(wide)]->height = 260;
+  container::RoomDesc& p = *rooms[static_cast<size_t>(ports)];
+  p.width = 1000, p.height = 900;
+  p.flags |= 1;
+  p.views.resize(8);
+  auto port = [](container::RoomViewDesc& v, bool visible, int x, int y, int w, int h) {
+    v.visible = visible, v.portX = x, v.portY = y, v.portWidth = w, v.portHeight = h;
+  };
+  port(p.views[0], true, 10, 20, 300, 100);  // farthest right: 310
+  port(p.views[3], true, 50, 5, 200, 250);   // farthest down: 255
+  port(p.views[7], false, 0, 0, 700, 700);   // not visible: not counted
+  container::RoomDesc& t = *rooms[static_cast<size_t>(tiny)];
+  t.width = 640, t.height = 480;
+  t.flags |= 1;
+  t.views.resize(8);
+  port(t.views[1], true, 0, 0, 3, 2);  // under the least
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  struct Row {
+    int32_t room, width, height;
+  };
+  const Row rows[] = {{wide, 500, 260}, {small, 320, 200}, {ports, 310, 255}, {small, 320, 200}, {tiny, 8, 8}, {wide, 500, 260}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.room);
+    Goto(r.room);
+    host.Step(1);
+    ASSERT_EQ(r.room, g_Run.currentRoomIndex);
+    int w = 0, h = 0;
+    GR_GetScreenSize(&w, &h);
+    EXPECT_EQ(r.width, w);
+    EXPECT_EQ(r.height, h);
+  }
+}
