@@ -16,6 +16,9 @@
 #include "room/room_enter.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "object/pending_instances.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
 
 namespace {
 
@@ -238,5 +241,51 @@ TEST(RoomEnter, EachRoomEnteredSizesTheScreenToItselfOrItsVisiblePorts) {
     GR_GetScreenSize(&w, &h);
     EXPECT_EQ(r.width, w);
     EXPECT_EQ(r.height, h);
+  }
+}
+
+namespace {
+constexpr int32_t kWhole = static_cast<int32_t>(0x80000000u);  // no array index
+
+struct CreationCodeSaw {
+  bool depthWritten = true, xRead = true, scoreWritten = false;
+  double xValue = 0;
+} g_CreationCodeSaw;
+
+// Room creation code as the game's compiled code runs it: an instance's built-in variables and a
+// game-wide one, written and read through the variable layer on its self.
+ScriptValue* CreationCodeUsesItsSelf(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  TestValue depth(-5.0), score(77.0), x(123.0);
+  g_CreationCodeSaw.depthWritten = Variable_SetValue(self, Variable_BuiltIn_Find("depth"), kWhole, &depth.v);
+  g_CreationCodeSaw.xRead = Variable_GetValue(self, Variable_BuiltIn_Find("x"), kWhole, &x.v);
+  g_CreationCodeSaw.xValue = x.Real();
+  g_CreationCodeSaw.scoreWritten = Variable_SetValue(self, Variable_BuiltIn_Find("score"), kWhole, &score.v);
+  return r;
+}
+}  // namespace
+
+// With the object runtime on, room creation code runs with the global object as self, which is no
+// instance: its instance variables are neither written nor read through it (they would lie past the
+// object), nothing is queued for a depth change, and the game's own variables still serve it. A
+// second run in the same process (a relaunch) then steps with nothing left from the first.
+TEST(RoomEnter, CreationCodeUnderTheObjectRuntimeReachesNoInstanceFieldThroughTheGlobalObject) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    g_CreationCodeSaw = CreationCodeSaw();
+    TestGame game;
+    game.desc.header.infoFlags |= 0x8000;
+    const int32_t code = game.AddCode("gml_CreationCodeUsesItsSelf", CreationCodeUsesItsSelf);
+    game.AddRoom("rFirst", 60, false, code);
+    TestHost host;
+    ASSERT_TRUE(host.Start(game));
+    EXPECT_FALSE(g_CreationCodeSaw.depthWritten);
+    EXPECT_FALSE(g_CreationCodeSaw.xRead);
+    EXPECT_EQ(123.0, g_CreationCodeSaw.xValue);
+    EXPECT_TRUE(g_CreationCodeSaw.scoreWritten);
+    TestValue score;
+    EXPECT_TRUE(Variable_GetValue(nullptr, Variable_BuiltIn_Find("score"), kWhole, &score.v));
+    EXPECT_EQ(77.0, score.Real());
+    EXPECT_EQ(0, g_PendingDepthChanges.count);
+    EXPECT_EQ(1, host.Step(1));
   }
 }
