@@ -281,6 +281,15 @@ TEST_F(JsBuiltins, GlobalValuesAndTests) {
   EXPECT_TRUE(std::isnan(Get(g_pGlobal, "NaN").Real()));
   EXPECT_EQ(INFINITY, Get(g_pGlobal, "Infinity").Real());
   EXPECT_EQ(KIND_UNDEFINED, Get(g_pGlobal, "undefined").Kind());
+  // None of the three is writable, enumerable or configurable; a write over NaN or Infinity changes
+  // nothing (an own undefined value counts as absent for a write, so "undefined" is not tried).
+  for (const char* name : {"NaN", "Infinity", "undefined"}) EXPECT_EQ(0u, Own(g_pGlobal, name).flags & JS_ATTR_ALL) << name;
+  for (const char* name : {"NaN", "Infinity"}) {
+    TestValue five(5);
+    JS_PutValue(g_pGlobal, &five.v, name, false);
+    EXPECT_NE(5.0, Get(g_pGlobal, name).Real()) << name;
+  }
+  EXPECT_EQ(INFINITY, Get(g_pGlobal, "Infinity").Real());
   EXPECT_EQ(1.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("x")}).Real());
   EXPECT_EQ(0.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("12")}).Real());
   EXPECT_EQ(0.0, Method(g_pGlobal, "isFinite", g_pGlobal, {TestValue(INFINITY)}).Real());

@@ -67,6 +67,12 @@ TEST_F(JsString, MethodRows) {
       {"abc", "charCodeAt", {TestValue(-1)}, "0"},
       {"abc", "charAt", {TestValue(99)}, ""},
       {"abc", "charAt", {}, "a"},
+      // Each end exactly: the last unit, one past it, one before the first.
+      {"abc", "charAt", {TestValue(2)}, "c"},
+      {"abc", "charAt", {TestValue(3)}, ""},
+      {"abc", "charAt", {TestValue(-1)}, ""},
+      {"abc", "charCodeAt", {TestValue(2)}, "99"},
+      {"abc", "charCodeAt", {TestValue(3)}, "0"},
       {"abc", "concat", {TestValue(1), TestValue("d")}, "abc1d"},
       {"abcabc", "indexOf", {TestValue("c")}, "2"},
       {"abcabc", "indexOf", {TestValue("c"), TestValue(3)}, "5"},
