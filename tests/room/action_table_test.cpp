@@ -602,6 +602,51 @@ TEST(ActionTable, EveryEntryChangesWhatItStandsForWithTheSwitchOffAndOn) {
   }
 }
 
+// Each drawing action reaches from its first corner to its second, both taken from their own
+// arguments, with the switch off and on: the whole extent drawn, not only where it starts.
+TEST(ActionTable, EachDrawingActionSpansFromItsFirstCornerToItsSecond) {
+  struct Row {
+    const char* name;
+    std::vector<TestValue> args;
+    float left, top, right, bottom, slack;
+  };
+  const Row rows[] = {
+      {"action_draw_rectangle", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_rectangle", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_gradient_hor", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_gradient_vert", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_ellipse", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_ellipse", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_ellipse_gradient", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_line", {30, 40, 70, 90}, 30, 40, 70, 90, 1.5f},
+      {"action_draw_arrow", {30, 40, 70, 90, 5}, 30, 40, 70, 90, 6},
+      {"action_draw_sprite", {0, 30, 40, 0}, 30, 40, 34, 44, 0.5f},
+      {"action_draw_background", {0, 30, 40, 0}, 30, 40, 38, 48, 0.5f},
+  };
+  for (const Row& row : rows) {
+    for (bool relative : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args.back().Real()) + (relative ? " (relative)" : ""));
+      ActionWorld w;
+      ASSERT_TRUE(w.Start());
+      g_ArgumentRelative = relative;
+      CallBuiltin(w.self, w.self, row.name, row.args);
+      g_ArgumentRelative = false;
+      const std::vector<Vertex24> drawn = w.Drawn();
+      ASSERT_FALSE(drawn.empty());
+      float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+      for (const Vertex24& v : drawn) {
+        left = std::min(left, v.x), top = std::min(top, v.y);
+        right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+      }
+      EXPECT_NEAR(Rx(relative, row.left), left, row.slack);
+      EXPECT_NEAR(Ry(relative, row.top), top, row.slack);
+      EXPECT_NEAR(Rx(relative, row.right), right, row.slack);
+      EXPECT_NEAR(Ry(relative, row.bottom), bottom, row.slack);
+      EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+    }
+  }
+}
+
 TEST(ActionTable, EveryEntryIsRegisteredInTheLibrarysOrder) {
   TestGame game;
   game.AddRoom("rOnly");
