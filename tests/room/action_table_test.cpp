@@ -605,23 +605,25 @@ TEST(ActionTable, EveryEntryChangesWhatItStandsForWithTheSwitchOffAndOn) {
 // Each drawing action reaches from its first corner to its second, both taken from their own
 // arguments, with the switch off and on: the whole extent drawn, not only where it starts.
 TEST(ActionTable, EachDrawingActionSpansFromItsFirstCornerToItsSecond) {
+  enum Fill { kAny, kFilled, kOutline };
   struct Row {
     const char* name;
     std::vector<TestValue> args;
     float left, top, right, bottom, slack;
+    Fill fill;
   };
   const Row rows[] = {
-      {"action_draw_rectangle", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_rectangle", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_gradient_hor", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_gradient_vert", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_ellipse", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_ellipse", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_ellipse_gradient", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_line", {30, 40, 70, 90}, 30, 40, 70, 90, 1.5f},
-      {"action_draw_arrow", {30, 40, 70, 90, 5}, 30, 40, 70, 90, 6},
-      {"action_draw_sprite", {0, 30, 40, 0}, 30, 40, 34, 44, 0.5f},
-      {"action_draw_background", {0, 30, 40, 0}, 30, 40, 38, 48, 0.5f},
+      {"action_draw_rectangle", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_rectangle", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f, kOutline},
+      {"action_draw_gradient_hor", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_gradient_vert", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_ellipse", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_ellipse", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f, kOutline},
+      {"action_draw_ellipse_gradient", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_line", {30, 40, 70, 90}, 30, 40, 70, 90, 1.5f, kAny},
+      {"action_draw_arrow", {30, 40, 70, 90, 5}, 30, 40, 70, 90, 6, kAny},
+      {"action_draw_sprite", {0, 30, 40, 0}, 30, 40, 34, 44, 0.5f, kAny},
+      {"action_draw_background", {0, 30, 40, 0}, 30, 40, 38, 48, 0.5f, kAny},
   };
   for (const Row& row : rows) {
     for (bool relative : {false, true}) {
@@ -642,6 +644,14 @@ TEST(ActionTable, EachDrawingActionSpansFromItsFirstCornerToItsSecond) {
       EXPECT_NEAR(Ry(relative, row.top), top, row.slack);
       EXPECT_NEAR(Rx(relative, row.right), right, row.slack);
       EXPECT_NEAR(Ry(relative, row.bottom), bottom, row.slack);
+      // Filled shapes are triangles, outlines lines (primitive types 4 and up against 2 and 3).
+      for (const RecordedCall* call : w.host.Device().Find("DrawUser")) {
+        if (row.fill == kFilled) {
+          EXPECT_GE(call->args[0], 4);
+        } else if (row.fill == kOutline) {
+          EXPECT_LE(call->args[0], 3);
+        }
+      }
       EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
     }
   }
