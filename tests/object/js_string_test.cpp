@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_manager.h"
 #include "js_builtins_fixture.h"
 #include "object/js_array.h"
 #include "object/script_convert.h"
@@ -311,6 +312,67 @@ TEST_F(JsString, BadTextGivesAResultWithinTheText) {
       EXPECT_EQ("", TakeException()) << c.method;
       EXPECT_TRUE(got.Kind() == KIND_STRING || got.Kind() == KIND_OBJECT) << c.method;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks the runner's memory holds in each of its pools, and its large bytes.
+std::vector<int64_t> HeldBlocks() {
+  std::vector<int64_t> held;
+  for (int pool = 0; pool < 5; ++pool) {
+    int64_t inUse = 0, free = 0;
+    MemoryManager_PoolCounts(pool, &inUse, &free);
+    held.push_back(inUse);
+  }
+  held.push_back(MemoryManager_LargeBytesInUse());
+  return held;
+}
+
+// Every method that answers a text or a number gives back all it took: calling each of them
+// ten times more over one String object holds no more of the runner's memory than calling once.
+// (A thrown error is an object, which the collector frees, so no throwing call is listed.)
+TEST_F(JsString, EveryMethodGivesBackTheMemoryItTook) {
+  struct Call {
+    const char* method;
+    std::vector<TestValue> args;
+  };
+  const std::vector<Call> calls = {
+      {"toString", {}},         {"valueOf", {}},
+      {"charAt", {TestValue(1)}}, {"charAt", {TestValue(-1)}},
+      {"charCodeAt", {TestValue(2)}}, {"concat", {TestValue("x"), TestValue(5)}},
+      {"indexOf", {TestValue("lo")}}, {"lastIndexOf", {TestValue("l"), TestValue(9)}},
+      {"localeCompare", {TestValue("help")}}, {"replace", {TestValue("l"), TestValue("[$&$`$']")}},
+      {"replace", {TestValue("zz"), TestValue("y")}}, {"slice", {TestValue(-3), TestValue(-1)}},
+      {"substring", {TestValue(4), TestValue(1)}}, {"toLowerCase", {}},
+      {"toUpperCase", {}},      {"trim", {}},
+      {"charAt", {TestValue("1")}},
+      {"replace", {TestValue("l"), Obj(JS_NewNativeFunction(
+                                       [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+                                         ScriptValue_SetString(r, "R");
+                                       },
+                                       1, false))}},
+  };
+  TestValue s = NewString(" Hello, world ");
+  ASSERT_EQ(KIND_OBJECT, s.Kind());
+  auto round = [&] {
+    for (const Call& c : calls) {
+      std::vector<TestValue> args = c.args;
+      TestValue got = Method(g_JSCells.stringPrototype, c.method, s.v.obj, std::move(args));
+      TakeException();
+    }
+  };
+  round();
+  for (const Call& c : calls) {
+    const std::vector<int64_t> one = HeldBlocks();
+    for (int i = 0; i < 10; ++i) {
+      std::vector<TestValue> args = c.args;
+      TestValue got = Method(g_JSCells.stringPrototype, c.method, s.v.obj, std::move(args));
+    }
+    EXPECT_EQ(one, HeldBlocks()) << c.method;
+    EXPECT_EQ("", TakeException()) << c.method;
   }
 }
 
