@@ -332,7 +332,8 @@ std::vector<int64_t> HeldBlocks() {
 }
 
 // Every method that answers a text or a number gives back all it took: calling each of them
-// ten times more over one String object holds no more of the runner's memory than calling once.
+// ten times more over one String object holds no more of the runner's memory than calling once,
+// and no more references to its text arguments.
 // (A thrown error is an object, which the collector frees, so no throwing call is listed.)
 TEST_F(JsString, EveryMethodGivesBackTheMemoryItTook) {
   struct Call {
@@ -367,11 +368,18 @@ TEST_F(JsString, EveryMethodGivesBackTheMemoryItTook) {
   round();
   for (const Call& c : calls) {
     const std::vector<int64_t> one = HeldBlocks();
+    std::vector<int32_t> references;
+    for (const TestValue& a : c.args) references.push_back(a.Kind() == KIND_STRING ? a.v.str->refCount : 0);
     for (int i = 0; i < 10; ++i) {
       std::vector<TestValue> args = c.args;
       TestValue got = Method(g_JSCells.stringPrototype, c.method, s.v.obj, std::move(args));
     }
     EXPECT_EQ(one, HeldBlocks()) << c.method;
+    for (size_t i = 0; i < c.args.size(); ++i) {
+      if (c.args[i].Kind() == KIND_STRING) {
+        EXPECT_EQ(references[i], c.args[i].v.str->refCount) << c.method << " argument " << i;
+      }
+    }
     EXPECT_EQ("", TakeException()) << c.method;
   }
 }
