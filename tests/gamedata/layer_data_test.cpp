@@ -151,6 +151,34 @@ struct LayerDamage {
 // Ids of the layered room's entries in writing order (Backdrop, Actors, Twin, Assets, Ground).
 const int32_t kLayerIds[] = {3, 5, 9, 7, 40};
 
+// An instance layer whose list of ids ends on the container's very last byte is whole: the
+// entry is moved to the end of the file's last chunk, and the file ends right after its last id.
+TEST_F(LayerData, AnInstanceListEndingOnTheLastByteOfTheContainerIsRead) {
+  GameDataDesc d = container::LayeredGame();
+  LoadedContainer loaded;
+  ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+  for (int32_t i = 0; i < RoomTable_Count(); ++i) Layer_FreeAll(RoomTable_Get(i));
+  Layer_ResetGlobals();
+  std::vector<uint8_t>& bytes = loaded.Bytes();
+  const uint32_t entry = LayerEntry(loaded, 1);  // Actors, an instance layer of one id
+  const int32_t ids = static_cast<int32_t>(ReadU32At(bytes.data() + entry + 36));
+  ASSERT_EQ(1, ids);
+  // The last chunk grows by the entry, which becomes the file's last bytes.
+  uint32_t last = 0;
+  for (const auto& [name, offset] : loaded.Written().payloadOffsets) last = std::max<uint32_t>(last, offset);
+  const std::vector<uint8_t> record(bytes.begin() + entry, bytes.begin() + entry + 40 + 4 * ids);
+  const uint32_t moved = static_cast<uint32_t>(bytes.size());
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  WriteU32At(bytes.data() + last - 4, ReadU32At(bytes.data() + last - 4) + static_cast<uint32_t>(record.size()));
+  WriteU32At(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));  // the file's own length
+  PutWord(loaded, LayerList(loaded) + 4 + 4 * 1, moved);
+  ASSERT_TRUE(loaded.LoadBytes(bytes)) << GameData_LastError();
+  CRoomLayer* actors = Layer_FindByName(RoomTable_Get(0), "actors");
+  ASSERT_NE(nullptr, actors);
+  ASSERT_EQ(1, actors->count);
+  EXPECT_EQ(100001, static_cast<CLayerInstanceElement*>(actors->head)->instanceId);
+}
+
 class DamagedLayerData : public ::testing::TestWithParam<LayerDamage> {
  protected:
   void SetUp() override { Layer_ResetGlobals(); }

@@ -226,4 +226,26 @@ TEST(GamePath, LoadingTakesEachFieldOfTheRecord) {
   EXPECT_FLOAT_EQ(200.0f, p.GetLength());
 }
 
+// The subdivision depth is kept between 0 and 8 whoever gives it, a file or a script: exactly at
+// each end it stays, one past it comes back to the end; a smooth path's computed points follow.
+TEST(GamePath, PrecisionIsKeptBetweenNoneAndEightAtEachEnd) {
+  const PathPoint points[] = {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}};
+  const std::pair<int32_t, int32_t> rows[] = {{-1, 0}, {0, 0}, {1, 1}, {7, 7}, {8, 8}, {9, 8}};
+  size_t computedAtNone = 0, computedAtOne = 0;
+  for (auto [given, kept] : rows) {
+    SCOPED_TRACE(given);
+    CGamePath loaded;
+    loaded.Load(1, false, given, points, 3);
+    EXPECT_EQ(kept, loaded.GetPrecision());
+    CGamePath set;
+    set.Load(1, false, 4, points, 3);
+    set.SetPrecision(given);
+    EXPECT_EQ(kept, set.GetPrecision());
+    EXPECT_EQ(loaded.Computed().size(), set.Computed().size());
+    if (given == 0) computedAtNone = loaded.Computed().size();
+    if (given == 1) computedAtOne = loaded.Computed().size();
+  }
+  EXPECT_LT(computedAtNone, computedAtOne);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // start; persistent instances and persistent rooms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -287,5 +288,39 @@ TEST(RoomEnter, CreationCodeUnderTheObjectRuntimeReachesNoInstanceFieldThroughTh
     EXPECT_EQ(77.0, score.Real());
     EXPECT_EQ(0, g_PendingDepthChanges.count);
     EXPECT_EQ(1, host.Step(1));
+  }
+}
+
+// A run starts with each game-wide figure a script reads at its own start value, whatever the
+// run before it left: rows read through the variables a script reads.
+TEST(RoomEnter, ARunStartsWithEveryGameWideFigureAtItsStartValue) {
+  struct Row {
+    const char* name;
+    double value;  // NaN: a text, below
+    const char* text;
+  };
+  const double kText = std::nan("");
+  const Row rows[] = {{"score", 0, nullptr},          {"lives", -1, nullptr},        {"health", 100, nullptr},
+                      {"transition_kind", 0, nullptr}, {"cursor_sprite", -1, nullptr}, {"show_score", 1, nullptr},
+                      {"show_lives", 0, nullptr},     {"show_health", 0, nullptr},    {"view_current", 0, nullptr},
+                      {"caption_score", kText, ""},   {"caption_lives", kText, ""},   {"caption_health", kText, "Health: "}};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Game g;
+    g.game.AddRoom("rOnly");
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    for (const Row& r : rows) {
+      TestValue v;
+      EXPECT_TRUE(Variable_GetValue(nullptr, Variable_BuiltIn_Find(r.name), kWhole, &v.v)) << r.name;
+      if (r.text) {
+        EXPECT_EQ(r.text, v.Text()) << r.name;
+      } else {
+        EXPECT_EQ(r.value, v.Real()) << r.name;
+      }
+    }
+    // Left changed for the next run to start over.
+    g_Run.score = 5, g_Run.lives = 2, g_Run.health = 7, g_Run.transitionKind = 4, g_Run.cursorSprite = 3;
+    g_Run.showScore = false, g_Run.showLives = g_Run.showHealth = true, g_Run.viewCurrent = 2;
   }
 }
