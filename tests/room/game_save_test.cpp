@@ -23,6 +23,7 @@
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "room/run_state.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "value/ref_array.h"
 
@@ -427,6 +428,27 @@ TEST_F(GameSaveTest, QueueRulesAndMissingFiles) {
   g_Run.score = 0;
   EXPECT_TRUE(Game_DoQueuedLoad());
   EXPECT_EQ(6, g_Run.score);
+}
+
+// The two buffer builtins as a script calls them: a save into a buffer, the game changed, the
+// load from it at the next step gives the saved game back; a buffer that does not exist takes
+// nothing and loads nothing.
+TEST_F(GameSaveTest, TheBufferBuiltinsSaveAndLoadTheGameThroughABuffer) {
+  const double buffer = CallBuiltin("buffer_create", {16.0, 1.0, 1.0}).Real();
+  ASSERT_GE(buffer, 0);
+  g_Run.score = 321;
+  CallBuiltin("game_save_buffer", {buffer});
+  EXPECT_GT(Buffer_Get(static_cast<int>(buffer))->position, 16);
+  CallBuiltin("game_save_buffer", {9999.0});  // no such buffer: nothing happens
+  g_Run.score = 4;
+  CallBuiltin("game_load_buffer", {9999.0});
+  EXPECT_TRUE(host_.MainLogHas("WARNING: No buffer available for 9999"));
+  host_.Step(1);
+  EXPECT_EQ(4, g_Run.score);
+  Buffer_Get(static_cast<int>(buffer))->Seek(0, 0);
+  CallBuiltin("game_load_buffer", {buffer});
+  host_.Step(1);
+  EXPECT_EQ(321, g_Run.score);
 }
 
 }  // namespace
