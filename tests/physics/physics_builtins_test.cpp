@@ -451,3 +451,48 @@ TEST(PhysicsBuiltins, UpdateSpeedAndIterationsAtTheirLimitsAndOnePast) {
   EXPECT_EQ(30, World()->updateSpeed);
   EXPECT_EQ(7, World()->iterations);
 }
+
+// Each push a script gives self's body lands as its arguments say: the impulse's components on
+// their own axes, scaled by the body's mass, at the point given (off the centre it turns the body
+// the way the lever says), in the body's own frame for the local forms, and the angular forms
+// turn it by the figure over the inertia. Forces and torque act over the next step.
+TEST(PhysicsBuiltins, EachPushLandsOnItsAxesAtItsPointInItsFrame) {
+  struct Row {
+    const char* what;
+    const char* builtin;
+    std::vector<TestValue> args;
+    float angle;  // degrees the body is turned first
+    bool step;
+    double vx, vy, w;  // per unit of inverse mass (linear) or inverse inertia (angular); NaN: not 0, its sign below
+  };
+  const Row rows[] = {
+      {"impulse at the centre", "physics_apply_impulse", {30, 40, 2, -3}, 0, false, 2, -3, 0},
+      {"local impulse, body turned a quarter", "physics_apply_local_impulse", {0, 0, 2, 0}, 90, false, 0, -2, 0},
+      {"local impulse, not turned", "physics_apply_local_impulse", {0, 0, 0, 5}, 0, false, 0, 5, 0},
+      {"angular impulse", "physics_apply_angular_impulse", {0.5}, 0, false, 0, 0, 0.5},
+      {"torque over a step", "physics_apply_torque", {3}, 0, true, 0, 0, 3.0 / 30},
+      {"force over a step", "physics_apply_force", {30, 40, 6, 0}, 0, true, 6.0 / 30, 0, 0},
+      {"local force over a step", "physics_apply_local_force", {0, 0, 0, 6}, 0, true, 0, 6.0 / 30, 0},
+      {"local force, body turned a quarter", "physics_apply_local_force", {0, 0, 6, 0}, 90, true, 0, -6.0 / 30, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    VariableScene s;
+    b2Body* b = s.Body();
+    if (r.angle != 0) b->SetTransform(b->GetPosition(), -r.angle * PHYSICS_PI / 180.0f);
+    CallBuiltin(s.box, s.box, r.builtin, r.args);
+    if (r.step) s.host.Step(1);
+    const double invMass = 1.0 / b->GetMass(), invInertia = 1.0 / b->GetInertia();
+    EXPECT_NEAR(r.vx * invMass, b->GetLinearVelocity().x, 1e-4);
+    EXPECT_NEAR(r.vy * invMass, b->GetLinearVelocity().y, 1e-4);
+    EXPECT_NEAR(r.w * invInertia, b->GetAngularVelocity(), 1e-4 * invInertia);
+  }
+  // Off the centre: an impulse to the right below the centre turns the body one way, above it
+  // the other (y grows downwards).
+  for (double dy : {4.0, -4.0}) {
+    VariableScene s;
+    CallBuiltin(s.box, s.box, "physics_apply_impulse", {30, 40 + dy, 2, 0});
+    EXPECT_NEAR(2 / s.Body()->GetMass(), s.Body()->GetLinearVelocity().x, 1e-4);
+    EXPECT_EQ(dy > 0 ? -1 : 1, s.Body()->GetAngularVelocity() > 0 ? 1 : -1) << dy;
+  }
+}
