@@ -29,6 +29,7 @@
 #include "room/instance_path.h"
 #include "room/run_state.h"
 #include "support/builtin_harness.h"
+#include "support/run_error_capture.h"
 #include "support/test_host.h"
 #include "tools/container/sample_games.h"
 #include "value/random.h"
@@ -655,6 +656,58 @@ TEST(ActionTable, EachDrawingActionSpansFromItsFirstCornerToItsSecond) {
       EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
     }
   }
+}
+
+// Making the action particle system anew empties every emitter and type slot, the first and the
+// last of the sixteen too: a burst from any of them then asks for the emitter to be made first.
+TEST(ActionTable, ANewActionParticleSystemEmptiesEverySlot) {
+  for (double slot : {0.0, 7.0, 15.0}) {
+    SCOPED_TRACE(slot);
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_partsyst_create", {0});
+    CallBuiltin(w.self, w.self, "action_parttype_create", {slot, 0, 0, 1, 1, 0});
+    CallBuiltin(w.self, w.self, "action_partemit_create", {slot, 0, 0, 10, 0, 10});
+    CallBuiltin(w.self, w.self, "action_partemit_burst", {slot, slot, 5});
+    EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+    CallBuiltin(w.self, w.self, "action_partsyst_create", {0});
+    CallBuiltin(w.self, w.self, "action_partemit_burst", {slot, slot, 5});
+    EXPECT_EQ("The particle emitter must first be created.", w.LastError());
+  }
+}
+
+// Every entry given a text hands back each reference it took to it: the text argument of each row
+// of the table is held once by the row, before the call and after.
+TEST(ActionTable, EveryEntryGivenATextHandsBackTheReferencesItTook) {
+  std::vector<ActionRow> rows = Rows();
+  rows.push_back({"action_show_video", {"clip.ogv", 0, 0}, nullptr});
+  rows.push_back({"action_message", {"Hello"}, nullptr});
+  rows.push_back({"action_set_caption", {1, "Score: ", 1, "Lives: ", 1, "Health: "}, nullptr});
+  rows.push_back({"action_webpage", {"http://localhost:1/"}, nullptr});
+  int withText = 0;
+  ExpectRunErrors expected;  // some rows report on purpose (a webpage that cannot open)
+  for (const ActionRow& row : rows) {
+    bool text = false;
+    for (const TestValue& a : row.args) text = text || a.Kind() == KIND_STRING;
+    if (!text) continue;
+    ++withText;
+    SCOPED_TRACE(row.name);
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    if (row.setup) row.setup(w);
+    std::vector<TestValue> args = row.args;  // the call's own copies, each holding a reference
+    std::vector<int32_t> before;
+    for (const TestValue& a : args) before.push_back(a.Kind() == KIND_STRING ? a.v.str->refCount : 0);
+    CallBuiltin(w.self, w.self, row.name, args);
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i].Kind() == KIND_STRING) {
+        EXPECT_EQ(before[i], args[i].v.str->refCount) << "argument " << i;
+      }
+    }
+    g_Run.currentRoomIndex = 0;
+    g_Run.pendingRoom = -1;
+  }
+  EXPECT_GT(withText, 4);
 }
 
 TEST(ActionTable, EveryEntryIsRegisteredInTheLibrarysOrder) {
