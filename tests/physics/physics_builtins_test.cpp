@@ -496,3 +496,23 @@ TEST(PhysicsBuiltins, EachPushLandsOnItsAxesAtItsPointInItsFrame) {
     EXPECT_EQ(dy > 0 ? -1 : 1, s.Body()->GetAngularVelocity() > 0 ? 1 : -1) << dy;
   }
 }
+
+// A gravity that pulls wakes every sleeping dynamic body, or it would hang where it fell asleep; a
+// gravity of none wakes nothing, and a static body never wakes.
+TEST(PhysicsBuiltins, AGravityThatPullsWakesEverySleepingDynamicBody) {
+  VariableScene s;
+  b2Body* box = s.Body();
+  b2Body* wall = s.wall->physics_body->body;
+  box->SetAwake(false);
+  CallBuiltin(s.box, s.box, "physics_world_gravity", {0, 0});
+  EXPECT_FALSE(box->IsAwake());
+  EXPECT_EQ(0.0f, World()->world->GetGravity().y);
+  for (const std::pair<double, double>& g : {std::pair<double, double>{0, 5}, {-3, 0}}) {
+    box->SetAwake(false);
+    CallBuiltin(s.box, s.box, "physics_world_gravity", {g.first, g.second});
+    EXPECT_TRUE(box->IsAwake()) << g.first << "," << g.second;
+    EXPECT_FALSE(wall->IsAwake());
+    EXPECT_FLOAT_EQ(static_cast<float>(g.first), World()->world->GetGravity().x);
+    EXPECT_FLOAT_EQ(static_cast<float>(g.second), World()->world->GetGravity().y);
+  }
+}
