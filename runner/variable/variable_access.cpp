@@ -94,6 +94,16 @@ bool ReadSlot(CInstance* in, int32_t slot, int32_t index, ScriptValue* out) {
   return ScriptValue_ReadElement(out, SlotLookup(in, slot, g_InstanceSlotHints), index);
 }
 
+// Room creation code under the object runtime runs compiled code with the global object as self,
+// which is no instance: an instance's built-in variable read or written there would reach past
+// the object into whatever follows it. Only the variables that belong to no instance serve such
+// a self, as the interpreter serves a script object.
+bool NoInstanceFor(const CInstance* instance, int32_t id) {
+  if (!instance || instance->objectKind == OBJECT_KIND_INSTANCE) return false;
+  const char* name = g_BuiltinVariables[id].name;
+  return !name || !BuiltinVariable_IsGlobalName(name);
+}
+
 }  // namespace
 
 bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, ScriptValue* out) {
@@ -101,6 +111,7 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, ScriptVal
     // An id that never resolved (-1) or lies past the table names no variable.
     if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
     BuiltinVariableGetter getter = g_BuiltinVariables[id].getter;
+    if (NoInstanceFor(instance, id)) return false;
     return getter ? getter(instance, index, out) : false;
   }
   if (instance->variables) return instance->variables->GetById(id, index, out);
@@ -115,7 +126,7 @@ bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, ScriptVal
   }
   if (static_cast<uint32_t>(id) >= static_cast<uint32_t>(g_BuiltinVariableCount)) return false;
   const BuiltinVariableEntry& e = g_BuiltinVariables[id];
-  if (!e.settable) return false;
+  if (!e.settable || NoInstanceFor(instance, id)) return false;
   return e.setter(instance, index, value);
 }
 

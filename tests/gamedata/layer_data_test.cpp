@@ -151,6 +151,86 @@ struct LayerDamage {
 // Ids of the layered room's entries in writing order (Backdrop, Actors, Twin, Assets, Ground).
 const int32_t kLayerIds[] = {3, 5, 9, 7, 40};
 
+// Each record a layer reads (every kind of layer entry, a tile entry and a sprite entry of an
+// asset layer) is whole when it ends on the container's very last byte: it is moved to the end of
+// the file's last chunk, the word that points at it is set to its new place, and the file ends
+// right after it. The layer then holds what it held where it was.
+// Ids of the layered room's entries in writing order (Backdrop, Actors, Twin, Assets, Ground).
+const int32_t kLayerIdsInOrder[] = {3, 5, 9, 7, 40};
+
+struct MovedRecord {
+  const char* name;
+  int layer;  // the layer entry in writing order that holds or is the record
+  // The record's place and length, and where the word that points at it lies.
+  std::function<void(LoadedContainer&, uint32_t* at, uint32_t* length, uint32_t* pointer)> find;
+  int32_t elements;
+  bool emptyMap = false;  // the tilemap of no cells, whose entry is its fixed part alone
+  bool noIds = false;     // the instance layer of no instances, likewise
+};
+
+TEST_F(LayerData, EachRecordEndingOnTheLastByteOfTheContainerIsRead) {
+  const uint32_t kLayerEntrySizes[] = {36 + 36, 0, 0, 36 + 8, 36 + 12};
+  auto wholeLayer = [kLayerEntrySizes](int index) {
+    return [index, kLayerEntrySizes](LoadedContainer& l, uint32_t* at, uint32_t* length, uint32_t* pointer) {
+      *at = LayerEntry(l, static_cast<uint32_t>(index));
+      *pointer = LayerList(l) + 4 + 4 * static_cast<uint32_t>(index);
+      const uint8_t* e = l.Bytes().data() + *at;
+      if (index == 1) {
+        *length = 40 + 4 * ReadU32At(e + 36);  // the instance ids
+      } else if (index == 4) {
+        *length = 48 + 4 * ReadU32At(e + 40) * ReadU32At(e + 44);  // the cells
+      } else {
+        *length = kLayerEntrySizes[index];
+      }
+    };
+  };
+  auto firstOfList = [](uint32_t listOffsetInEntry, uint32_t size) {
+    return [listOffsetInEntry, size](LoadedContainer& l, uint32_t* at, uint32_t* length, uint32_t* pointer) {
+      const uint32_t list = ReadU32At(l.Bytes().data() + LayerEntry(l, 3) + listOffsetInEntry);
+      *pointer = list + 4;
+      *at = ReadU32At(l.Bytes().data() + *pointer);
+      *length = size;
+    };
+  };
+  const MovedRecord rows[] = {
+      {"background layer", 0, wholeLayer(0), 1}, {"instance layer", 1, wholeLayer(1), 1},
+      {"asset layer", 3, wholeLayer(3), 2},      {"tilemap layer", 4, wholeLayer(4), 1},
+      {"tile entry", 3, firstOfList(36, 48), 2}, {"sprite entry", 3, firstOfList(40, 40), 2},
+      {"tilemap layer of no cells", 4, wholeLayer(4), 1, true},
+      {"instance layer of no instances", 1, wholeLayer(1), 0, false, true},
+  };
+  for (const MovedRecord& r : rows) {
+    SCOPED_TRACE(r.name);
+    GameDataDesc d = container::LayeredGame();
+    if (r.emptyMap) {
+      container::LayerDesc& ground = (*d.rooms[0]->layers)[4];
+      ground.mapWidth = ground.mapHeight = 0;
+      ground.cells.clear();
+    }
+    if (r.noIds) (*d.rooms[0]->layers)[1].instanceIds.clear();
+    LoadedContainer loaded;
+    ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+    for (int32_t i = 0; i < RoomTable_Count(); ++i) Layer_FreeAll(RoomTable_Get(i));
+    Layer_ResetGlobals();
+    uint32_t at = 0, length = 0, pointer = 0;
+    r.find(loaded, &at, &length, &pointer);
+    ASSERT_GT(length, 0u);
+    std::vector<uint8_t>& bytes = loaded.Bytes();
+    uint32_t last = 0;
+    for (const auto& [name, offset] : loaded.Written().payloadOffsets) last = std::max<uint32_t>(last, offset);
+    const std::vector<uint8_t> record(bytes.begin() + at, bytes.begin() + at + length);
+    const uint32_t moved = static_cast<uint32_t>(bytes.size());
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    WriteU32At(bytes.data() + last - 4, ReadU32At(bytes.data() + last - 4) + length);
+    WriteU32At(bytes.data() + 4, static_cast<uint32_t>(bytes.size() - 8));
+    PutWord(loaded, pointer, moved);
+    ASSERT_TRUE(loaded.LoadBytes(bytes)) << GameData_LastError();
+    CRoomLayer* layer = Layer_FindById(RoomTable_Get(0), kLayerIdsInOrder[r.layer]);
+    ASSERT_NE(nullptr, layer);
+    EXPECT_EQ(r.elements, layer->count);
+  }
+}
+
 class DamagedLayerData : public ::testing::TestWithParam<LayerDamage> {
  protected:
   void SetUp() override { Layer_ResetGlobals(); }

@@ -1,6 +1,8 @@
 // Path computation, sampling, editing, and the path builtins.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <vector>
 #include <initializer_list>
@@ -224,6 +226,81 @@ TEST(GamePath, LoadingTakesEachFieldOfTheRecord) {
   EXPECT_TRUE(p.GetClosed());
   EXPECT_EQ(3u, p.Computed().size());
   EXPECT_FLOAT_EQ(200.0f, p.GetLength());
+}
+
+// The subdivision depth is kept between 0 and 8 whoever gives it, a file or a script: exactly at
+// each end it stays, one past it comes back to the end; a smooth path's computed points follow.
+TEST(GamePath, PrecisionIsKeptBetweenNoneAndEightAtEachEnd) {
+  const PathPoint points[] = {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}};
+  const std::pair<int32_t, int32_t> rows[] = {{-1, 0}, {0, 0}, {1, 1}, {7, 7}, {8, 8}, {9, 8}};
+  size_t computedAtNone = 0, computedAtOne = 0;
+  for (auto [given, kept] : rows) {
+    SCOPED_TRACE(given);
+    CGamePath loaded;
+    loaded.Load(1, false, given, points, 3);
+    EXPECT_EQ(kept, loaded.GetPrecision());
+    CGamePath set;
+    set.Load(1, false, 4, points, 3);
+    set.SetPrecision(given);
+    EXPECT_EQ(kept, set.GetPrecision());
+    EXPECT_EQ(loaded.Computed().size(), set.Computed().size());
+    if (given == 0) computedAtNone = loaded.Computed().size();
+    if (given == 1) computedAtOne = loaded.Computed().size();
+  }
+  EXPECT_LT(computedAtNone, computedAtOne);
+}
+
+// Every edit of a path leaves its computed points, length and time as a path freshly loaded from
+// the edited points would have them: rows of every edit, on a smooth closed path and a straight one.
+TEST(GamePath, EveryEditLeavesTheComputedPathOfItsNewPoints) {
+  using Edit = std::function<void(CGamePath&)>;
+  const std::pair<const char*, Edit> edits[] = {
+      {"add", [](CGamePath& p) { p.AddPoint(70, 10, 50); }},
+      {"insert", [](CGamePath& p) { p.InsertPoint(1, 5, 60, 80); }},
+      {"change", [](CGamePath& p) { p.ChangePoint(2, 90, 90, 20); }},
+      {"delete", [](CGamePath& p) { p.DeletePoint(0); }},
+      {"kind", [](CGamePath& p) { p.SetKind(p.GetKind() == 0 ? 1 : 0); }},
+      {"closed", [](CGamePath& p) { p.SetClosed(!p.GetClosed()); }},
+      {"precision", [](CGamePath& p) { p.SetPrecision(1); }},
+      {"reverse", [](CGamePath& p) { p.Reverse(); }},
+      {"shift", [](CGamePath& p) { p.Shift(7, -3); }},
+      {"mirror", [](CGamePath& p) { p.Mirror(); }},
+      {"flip", [](CGamePath& p) { p.Flip(); }},
+      {"rotate", [](CGamePath& p) { p.Rotate(30); }},
+      {"rescale", [](CGamePath& p) { p.Rescale(2, 0.5f); }},
+      {"append", [](CGamePath& p) {
+         CGamePath other;
+         other.Load(0, false, 4, p.Points().data(), static_cast<int32_t>(p.Points().size()));
+         other.Shift(200, 0);
+         p.Append(&other);
+       }},
+      {"assign", [](CGamePath& p) {
+         const PathPoint more[] = {{1, 2, 100}, {30, 40, 60}, {50, 0, 100}};
+         CGamePath other;
+         other.Load(1, true, 3, more, 3);
+         p.Assign(other);
+       }},
+      {"clear", [](CGamePath& p) { p.Clear(); }},
+  };
+  const PathPoint start[] = {{0, 0, 100}, {100, 0, 50}, {100, 100, 100}, {0, 80, 150}};
+  for (const auto& [kind, closed] : {std::pair<int32_t, bool>{1, true}, {0, false}}) {
+    for (const auto& [name, edit] : edits) {
+      SCOPED_TRACE(std::string(name) + (kind ? " smooth" : " straight"));
+      CGamePath p;
+      p.Load(kind, closed, 3, start, 4);
+      edit(p);
+      CGamePath fresh;
+      fresh.Load(p.GetKind(), p.GetClosed(), p.GetPrecision(), p.Points().data(), p.GetPointCount());
+      EXPECT_EQ(fresh.Computed().size(), p.Computed().size());
+      EXPECT_FLOAT_EQ(fresh.GetLength(), p.GetLength());
+      EXPECT_FLOAT_EQ(fresh.GetTime(), p.GetTime());
+      for (float t : {0.0f, 0.3f, 0.5f, 1.0f}) {
+        EXPECT_NEAR(fresh.GetX(t), p.GetX(t), 1e-3) << t;
+        EXPECT_NEAR(fresh.GetY(t), p.GetY(t), 1e-3) << t;
+        EXPECT_NEAR(fresh.GetSpeed(t), p.GetSpeed(t), 1e-3) << t;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -166,6 +166,30 @@ TEST_F(HighScores, TheSaveAreaKeepsTheTableOnlyWhenItChanged) {
   EXPECT_FALSE(g_HighScores.changed);
 }
 
+// A save area that cannot be written keeps the table marked changed, so that the next save
+// tries again; nothing is left half written, and a writable area then takes it whole.
+TEST_F(HighScores, ASaveAreaThatCannotBeWrittenKeepsTheTableForTheNextSave) {
+  TempFolder root("hiscore-blocked"), bundle("hiscore-bundle");
+  // A plain file stands where the save folder's parent should be: nothing can be made below it.
+  WriteTestFile(root / "plain", "not a folder");
+  const std::string blocked = root / "plain/save";
+  LoadSave_SetFolders(blocked.c_str(), bundle.Path().c_str());
+  HighScore_Add("kept", 55);
+  HighScore_SaveIfChanged();
+  EXPECT_TRUE(g_HighScores.changed);
+  EXPECT_EQ("not a folder", ReadTestFile(root / "plain"));
+  HighScore_SaveIfChanged();  // a second try fails the same way
+  EXPECT_TRUE(g_HighScores.changed);
+  TempFolder save("hiscore-open");
+  LoadSave_SetFolders(save.Path().c_str(), bundle.Path().c_str());
+  HighScore_SaveIfChanged();
+  EXPECT_FALSE(g_HighScores.changed);
+  HighScore_Reset();
+  HighScore_Init();
+  EXPECT_EQ("kept", HighScore_Name(1));
+  EXPECT_EQ(55, HighScore_Value(1));
+}
+
 struct DrawnText {
   float x, y;
   std::string text;

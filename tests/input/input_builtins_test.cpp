@@ -136,3 +136,90 @@ TEST_F(InputBuiltins, OldInterfaceJoysticksReadAnAttachedStick) {
 }
 
 }  // namespace
+
+namespace {
+// Every part of the input state a key, a character, a button and the wheel leave behind.
+struct InputTrace {
+  double held, pressed, released, mouseHeld, mousePressed, mouseReleased, wheelUp;
+  int32_t key, lastKey, lastChar, button, lastButton;
+  std::string text;
+};
+InputTrace Trace(int key, int releasedKey, int button, int releasedButton) {
+  auto call = [](const char* name, std::vector<TestValue> args) { return CallBuiltin(name, std::move(args)).Real(); };
+  return {call("keyboard_check", {key}),      call("keyboard_check_pressed", {key}),
+          call("keyboard_check_released", {releasedKey}), call("mouse_check_button", {button}),
+          call("mouse_check_button_pressed", {button}), call("mouse_check_button_released", {releasedButton}),
+          call("mouse_wheel_up", {}),         Input_GetKey(),
+          Input_GetLastKey(),                 Input_GetLastChar(),
+          g_Input.mouse[0].button,            g_Input.mouse[0].lastButton,
+          Input_GetKeyboardString()};
+}
+
+// io_clear empties every part of the keyboard and mouse state, this step's and the next's; the
+// single-key and single-button clears take only theirs and leave the others held.
+TEST_F(InputBuiltins, IoClearEmptiesEveryPartAndTheSingleClearsOnlyTheirOwn) {
+  Input_OnKeyDown('K', false);
+  Input_OnChar('k');
+  Input_OnKeyDown('R', false);
+  Input_OnKeyUp('R');
+  Input_OnMouseDown(1, 5, 5);
+  Input_OnMouseDown(3, 5, 5);
+  Input_OnMouseUp(3, 5, 5);
+  Input_OnWheelUp();
+  Input_StartStep();
+  const InputTrace before = Trace('K', 'R', 1, 3);
+  EXPECT_EQ(1, before.held);
+  EXPECT_EQ(1, before.pressed);
+  EXPECT_EQ(1, before.released);
+  EXPECT_EQ(1, before.mouseHeld);
+  EXPECT_EQ(1, before.mousePressed);
+  EXPECT_EQ(1, before.mouseReleased);
+  EXPECT_EQ(1, before.wheelUp);
+  EXPECT_NE(0, before.lastKey);
+  EXPECT_EQ('k', before.lastChar);
+  EXPECT_NE(0, before.lastButton);
+  EXPECT_EQ("k", before.text);
+  CallBuiltin("io_clear", {});
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    const InputTrace after = Trace('K', 'R', 1, 3);
+    EXPECT_EQ(0, after.held);
+    EXPECT_EQ(0, after.pressed);
+    EXPECT_EQ(0, after.released);
+    EXPECT_EQ(0, after.mouseHeld);
+    EXPECT_EQ(0, after.mousePressed);
+    EXPECT_EQ(0, after.mouseReleased);
+    EXPECT_EQ(0, after.wheelUp);
+    EXPECT_EQ(0, after.key);
+    EXPECT_EQ(0, after.lastKey);
+    EXPECT_EQ(0, after.lastChar);
+    EXPECT_EQ(0, after.button);
+    EXPECT_EQ(0, after.lastButton);
+    EXPECT_EQ("", after.text);
+    Input_StartStep();
+  }
+  // Typing starts the string over from its first place.
+  Input_OnChar('x');
+  Input_OnChar('y');
+  Input_StartStep();
+  EXPECT_EQ("xy", std::string(Input_GetKeyboardString()));
+  // One key and one button cleared; the others stay held.
+  Input_OnKeyDown('K', false);
+  Input_OnKeyDown('L', false);
+  Input_OnMouseDown(1, 5, 5);
+  Input_OnMouseDown(2, 5, 5);
+  Input_StartStep();
+  CallBuiltin("keyboard_clear", {'K'});
+  CallBuiltin("mouse_clear", {1});
+  EXPECT_EQ(0, CallBuiltin("keyboard_check", {'K'}).Real());
+  EXPECT_EQ(1, CallBuiltin("keyboard_check", {'L'}).Real());
+  EXPECT_EQ(0, CallBuiltin("mouse_check_button", {1}).Real());
+  EXPECT_EQ(1, CallBuiltin("mouse_check_button", {2}).Real());
+  Input_StartStep();
+  EXPECT_EQ(0, CallBuiltin("keyboard_check", {'K'}).Real());
+  EXPECT_EQ(1, CallBuiltin("keyboard_check", {'L'}).Real());
+  EXPECT_EQ(0, CallBuiltin("mouse_check_button", {1}).Real());
+  EXPECT_EQ(1, CallBuiltin("mouse_check_button", {2}).Real());
+}
+
+}  // namespace

@@ -14,6 +14,10 @@ namespace {
 
 // A sprite table of one sprite: index 3, 16 x 16, origin (8, 8), box (0, 0, 15, 15), 4 frames.
 bool OneSprite(int32_t sprite, const CInstance*, SpriteCollisionInfo* out) {
+  if (sprite == 0) {  // the first sprite, 4 x 4 about its middle, as a mask
+    *out = SpriteCollisionInfo{4, 0, 0, 3, 3, 2, 2, 4, 4, false};
+    return true;
+  }
   if (sprite != 3) return false;
   *out = SpriteCollisionInfo{4, 0, 0, 15, 15, 8, 8, 16, 16, false};
   return true;
@@ -320,17 +324,42 @@ TEST(Instance, BoundingBoxFollowsSpriteScaleAndAngle) {
   FakeObjectWorld world;
   for (const BoxCase& c : cases) {
     CInstance* in = world.Create(0, c.x, c.y);
+    in->SetMaskIndex(-1);
     in->SetSpriteIndex(c.sprite);
     in->SetImageXScale(c.xscale);
     in->SetImageYScale(c.yscale);
     in->SetImageAngle(c.angle);
+    in->precise = 1;  // left from a sprite the instance had before
     Compute_BoundingBox(in, false);
     EXPECT_EQ(in->bbox_dirty, 0) << c.what;
+    // No sprite, no pixels: nothing is tested beyond the box.
+    if (c.sprite < 0) {
+      EXPECT_EQ(0, in->precise) << c.what;
+    }
     EXPECT_EQ(in->bbox_left, c.left) << c.what;
     EXPECT_EQ(in->bbox_top, c.top) << c.what;
     EXPECT_EQ(in->bbox_right, c.right) << c.what;
     EXPECT_EQ(in->bbox_bottom, c.bottom) << c.what;
   }
+}
+
+// A mask replaces the sprite for the box, the first sprite (index 0) too; without one (-1) the
+// sprite's own box serves.
+TEST(Instance, TheMaskGivesTheBoxEvenWhenItIsTheFirstSprite) {
+  WithSprites sprites;
+  FakeObjectWorld world;
+  CInstance* in = world.Create(0, 100, 100);
+  in->SetSpriteIndex(3);
+  in->SetMaskIndex(0);
+  Compute_BoundingBox(in, false);
+  EXPECT_EQ(98, in->bbox_left);
+  EXPECT_EQ(98, in->bbox_top);
+  EXPECT_EQ(101, in->bbox_right);
+  EXPECT_EQ(101, in->bbox_bottom);
+  in->SetMaskIndex(-1);
+  Compute_BoundingBox(in, false);
+  EXPECT_EQ(92, in->bbox_left);
+  EXPECT_EQ(107, in->bbox_right);
 }
 
 TEST(Instance, ChangingObjectTwiceMovesStraightToTheLastOne) {

@@ -216,6 +216,28 @@ TEST_F(JsArray, CallbackWalks) {
   }
 }
 
+// A callback that gives a result for one element only (as a script function whose return sits in
+// one branch falls off its end for the others) leaves the others undefined: no call's result is
+// taken for the next call's.
+TEST_F(JsArray, ACallbackThatGivesNothingGivesUndefinedNotTheCallBeforesResult) {
+  JS_NativeBody onlyTheFirst = [](ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 0 && args[0].Kind() == KIND_REAL && args[0].real == 1) ScriptValue_SetString(result, "first");
+  };
+  LMObjectBase* a = NewArray({TestValue(1), TestValue(2), TestValue(3)});
+  EXPECT_EQ("[first,u,u]", Show(On(a, "map", {Obj(JS_NewNativeFunction(onlyTheFirst, 1, false))})));
+  // filter keeps what the callback's truth says: only the first.
+  EXPECT_EQ("[1]", Show(On(a, "filter", {Obj(JS_NewNativeFunction(onlyTheFirst, 1, false))})));
+  EXPECT_EQ("false", Show(On(a, "every", {Obj(JS_NewNativeFunction(onlyTheFirst, 1, false))})));
+  LMObjectBase* late = NewArray({TestValue(2), TestValue(1), TestValue(3)});
+  EXPECT_EQ("true", Show(On(late, "some", {Obj(JS_NewNativeFunction(onlyTheFirst, 1, false))})));
+  // reduce: the accumulator the callback gives nothing for becomes undefined.
+  JS_NativeBody atOne = [](ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args) {
+    if (argc > 1 && args[1].Kind() == KIND_REAL && args[1].real == 1) ScriptValue_SetString(result, "one");
+  };
+  EXPECT_EQ("undefined", Show(On(NewArray({TestValue(0), TestValue(1), TestValue(2)}), "reduce",
+                                 {Obj(JS_NewNativeFunction(atOne, 2, false)), TestValue(5)})));
+}
+
 TEST_F(JsArray, CallbacksThatEmptyTheArrayLeaveNoStaleStore) {
   for (const char* m : {"sort", "forEach", "map", "reduce", "every"}) {
     std::vector<TestValue> many;

@@ -16,6 +16,8 @@
 #include "object/js_array.h"
 #include "object/js_radix_date.h"
 #include "object/script_convert.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/constants.h"
 
 namespace {
 
@@ -148,6 +150,47 @@ TEST_F(JsBuiltins, HolderHasOneEnumerableFunctionPerBuiltin) {
   EXPECT_EQ(KIND_UNSET, Own(holder, "global").Kind());
 }
 
+// Rows from the constant table and the built-in variable table as the runner filled them: every
+// constant but "global" is an enumerable own property of the holder with its value, every global
+// built-in variable an enumerable accessor there; an instance's variable is not on it.
+TEST_F(JsBuiltins, HolderHoldsEveryConstantWithItsValueAndEveryGlobalVariable) {
+  LMObjectBase* holder = g_JSCells.holder;
+  ASSERT_NE(nullptr, holder);
+  int seen = 0;
+  for (int32_t i = 0; i < Code_Constant_Count(); ++i) {
+    const char* name = nullptr;
+    const ScriptValue* value = nullptr;
+    ASSERT_TRUE(Code_Constant_Entry(i, &name, &value)) << i;
+    if (std::string(name) == "global") continue;
+    ScriptValue own = Own(holder, name);
+    ASSERT_EQ(value->Kind(), own.Kind()) << name;
+    EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL) << name;
+    if (value->Kind() == KIND_REAL) {
+      EXPECT_EQ(value->real, own.real) << name;
+    } else if (value->Kind() == KIND_STRING) {
+      EXPECT_STREQ(ScriptValue_GetText(value), ScriptValue_GetText(&own)) << name;
+    }
+    ScriptValue_Release(&own);
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
+  int globals = 0;
+  for (int32_t i = 0; i < Variable_BuiltIn_Count(); ++i) {
+    const BuiltinVariableEntry* v = Variable_BuiltIn_Entry(i);
+    if (!v || !v->name) continue;
+    ScriptValue own = Own(holder, v->name);
+    if (BuiltinVariable_IsGlobalName(v->name)) {
+      EXPECT_NE(KIND_UNSET, own.Kind()) << v->name;
+      EXPECT_EQ(JS_ATTR_ENUMERABLE, own.flags & JS_ATTR_ALL) << v->name;
+      ++globals;
+    } else if (BuiltinTable_Find(v->name) < 0 && !Code_Constant_Find(v->name)) {
+      EXPECT_EQ(KIND_UNSET, own.Kind()) << v->name;
+    }
+    ScriptValue_Release(&own);
+  }
+  EXPECT_GT(globals, 0);
+}
+
 void StandInBody(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
 // The holder's function objects are made when first read, yet every way of reading sees them as
@@ -238,6 +281,15 @@ TEST_F(JsBuiltins, GlobalValuesAndTests) {
   EXPECT_TRUE(std::isnan(Get(g_pGlobal, "NaN").Real()));
   EXPECT_EQ(INFINITY, Get(g_pGlobal, "Infinity").Real());
   EXPECT_EQ(KIND_UNDEFINED, Get(g_pGlobal, "undefined").Kind());
+  // None of the three is writable, enumerable or configurable; a write over NaN or Infinity changes
+  // nothing (an own undefined value counts as absent for a write, so "undefined" is not tried).
+  for (const char* name : {"NaN", "Infinity", "undefined"}) EXPECT_EQ(0u, Own(g_pGlobal, name).flags & JS_ATTR_ALL) << name;
+  for (const char* name : {"NaN", "Infinity"}) {
+    TestValue five(5);
+    JS_PutValue(g_pGlobal, &five.v, name, false);
+    EXPECT_NE(5.0, Get(g_pGlobal, name).Real()) << name;
+  }
+  EXPECT_EQ(INFINITY, Get(g_pGlobal, "Infinity").Real());
   EXPECT_EQ(1.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("x")}).Real());
   EXPECT_EQ(0.0, Method(g_pGlobal, "isNaN", g_pGlobal, {TestValue("12")}).Real());
   EXPECT_EQ(0.0, Method(g_pGlobal, "isFinite", g_pGlobal, {TestValue(INFINITY)}).Real());
@@ -267,6 +319,28 @@ TEST_F(JsBuiltins, NewAndInstanceOf) {
     Builtin("@@instanceof@@", r.args);
     EXPECT_EQ(r.instanceofError, TakeException());
   }
+  // An object whose [[HasInstance]] is a text (a script can name a property so) is no function,
+  // and the text it holds is handed back whole.
+  {
+    LMObjectBase* o = NewObject();
+    Define(o, "[[HasInstance]]", TestValue("not a hook"), JS_ATTR_ALL);
+    const ScriptValue* held = JS_FindNamed(o, "[[HasInstance]]");
+    ASSERT_TRUE(held && held->Kind() == KIND_STRING);
+    const int32_t holds = held->str->refCount;
+    Builtin("@@instanceof@@", {Obj(o), made});
+    EXPECT_EQ("TypeError: Trying to find instances of something which isn't a function (2)", TakeException());
+    EXPECT_EQ(holds, held->str->refCount);
+  }
+  // A pointer that is no hook at all.
+  {
+    LMObjectBase* o = NewObject();
+    JS_SetInternalPointer(o, "[[HasInstance]]", nullptr);
+    Builtin("@@instanceof@@", {Obj(o), made});
+    EXPECT_EQ("TypeError: Trying to find instances of something which isn't a function (1)", TakeException());
+  }
+  // The default hook, given something that is no object on the left: false, with no error.
+  EXPECT_EQ(0.0, Builtin("@@instanceof@@", {Obj(ObjectCtor()), TestValue(3)}).Real());
+  EXPECT_EQ("", TakeException());
   Builtin("@@new@@", {Unset()});
   EXPECT_EQ("ReferenceError: Trying to find a constructor which does not exist", TakeException());
   Builtin("@@new@@", {TestValue(2)});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/memory_manager.h"
 #include "js_builtins_fixture.h"
 #include "object/js_array.h"
 #include "object/script_convert.h"
@@ -67,6 +68,12 @@ TEST_F(JsString, MethodRows) {
       {"abc", "charCodeAt", {TestValue(-1)}, "0"},
       {"abc", "charAt", {TestValue(99)}, ""},
       {"abc", "charAt", {}, "a"},
+      // Each end exactly: the last unit, one past it, one before the first.
+      {"abc", "charAt", {TestValue(2)}, "c"},
+      {"abc", "charAt", {TestValue(3)}, ""},
+      {"abc", "charAt", {TestValue(-1)}, ""},
+      {"abc", "charCodeAt", {TestValue(2)}, "99"},
+      {"abc", "charCodeAt", {TestValue(3)}, "0"},
       {"abc", "concat", {TestValue(1), TestValue("d")}, "abc1d"},
       {"abcabc", "indexOf", {TestValue("c")}, "2"},
       {"abcabc", "indexOf", {TestValue("c"), TestValue(3)}, "5"},
@@ -117,6 +124,36 @@ TEST_F(JsString, MethodRows) {
       {"hello", "slice", {TestValue(3), TestValue(1)}, ""},
       {"hello", "substring", {TestValue(3), TestValue(1)}, "el"},
       {"hello", "substring", {TestValue(-2), TestValue(2)}, "he"},
+      // Each method at the ends of its figures: exactly the length, one past, exactly minus it.
+      {"abcabc", "indexOf", {TestValue("a"), TestValue(3)}, "3"},
+      {"abcabc", "indexOf", {TestValue("a"), TestValue(4)}, "-1"},
+      {"abcabc", "indexOf", {TestValue("abc"), TestValue(-5)}, "0"},
+      {"abcabc", "indexOf", {TestValue("c"), TestValue(6)}, "-1"},
+      {"abcabc", "lastIndexOf", {TestValue("c"), TestValue(5)}, "5"},
+      {"abcabc", "lastIndexOf", {TestValue("c"), TestValue(4)}, "2"},
+      {"abcabc", "lastIndexOf", {TestValue("abc"), TestValue(99)}, "3"},
+      {"abcabc", "lastIndexOf", {TestValue(""), TestValue(2)}, "2"},
+      {"abcabc", "lastIndexOf", {TestValue("")}, "6"},
+      {"abcabc", "lastIndexOf", {TestValue("a"), TestValue(0)}, "0"},
+      {"hello", "slice", {TestValue(-5)}, "hello"},
+      {"hello", "slice", {TestValue(-6)}, "hello"},
+      {"hello", "slice", {TestValue(-4)}, "ello"},
+      {"hello", "slice", {TestValue(5)}, ""},
+      {"hello", "slice", {TestValue(4)}, "o"},
+      {"hello", "slice", {TestValue(0), TestValue(5)}, "hello"},
+      {"hello", "slice", {TestValue(0), TestValue(-5)}, ""},
+      {"hello", "slice", {TestValue(0), TestValue(-4)}, "h"},
+      {"hello", "slice", {TestValue(2), TestValue(99)}, "llo"},
+      {"hello", "substring", {TestValue(0), TestValue(5)}, "hello"},
+      {"hello", "substring", {TestValue(0), TestValue(4)}, "hell"},
+      {"hello", "substring", {TestValue(5)}, ""},
+      {"hello", "substring", {TestValue(4)}, "o"},
+      {"hello", "substring", {TestValue(1), TestValue(99)}, "ello"},
+      {"hello", "substring", {TestValue(2), TestValue(2)}, ""},
+      {"a,b,c", "split", {TestValue(","), TestValue(1)}, "[a]"},
+      {"a,b,c", "split", {TestValue(","), TestValue(3)}, "[a|b|c]"},
+      {"a,b,c", "split", {TestValue(","), TestValue(4)}, "[a|b|c]"},
+      {"abc", "concat", {}, "abc"},
       {"hello", "match", {TestValue("l")}, "ReferenceError: unimplemented function"},
       {"hello", "toLocaleUpperCase", {}, "ReferenceError: unimplemented function"},
   };
@@ -275,6 +312,75 @@ TEST_F(JsString, BadTextGivesAResultWithinTheText) {
       EXPECT_EQ("", TakeException()) << c.method;
       EXPECT_TRUE(got.Kind() == KIND_STRING || got.Kind() == KIND_OBJECT) << c.method;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks the runner's memory holds in each of its pools, and its large bytes.
+std::vector<int64_t> HeldBlocks() {
+  std::vector<int64_t> held;
+  for (int pool = 0; pool < 5; ++pool) {
+    int64_t inUse = 0, free = 0;
+    MemoryManager_PoolCounts(pool, &inUse, &free);
+    held.push_back(inUse);
+  }
+  held.push_back(MemoryManager_LargeBytesInUse());
+  return held;
+}
+
+// Every method that answers a text or a number gives back all it took: calling each of them
+// ten times more over one String object holds no more of the runner's memory than calling once,
+// and no more references to its text arguments.
+// (A thrown error is an object, which the collector frees, so no throwing call is listed.)
+TEST_F(JsString, EveryMethodGivesBackTheMemoryItTook) {
+  struct Call {
+    const char* method;
+    std::vector<TestValue> args;
+  };
+  const std::vector<Call> calls = {
+      {"toString", {}},         {"valueOf", {}},
+      {"charAt", {TestValue(1)}}, {"charAt", {TestValue(-1)}},
+      {"charCodeAt", {TestValue(2)}}, {"concat", {TestValue("x"), TestValue(5)}},
+      {"indexOf", {TestValue("lo")}}, {"lastIndexOf", {TestValue("l"), TestValue(9)}},
+      {"localeCompare", {TestValue("help")}}, {"replace", {TestValue("l"), TestValue("[$&$`$']")}},
+      {"replace", {TestValue("zz"), TestValue("y")}}, {"slice", {TestValue(-3), TestValue(-1)}},
+      {"substring", {TestValue(4), TestValue(1)}}, {"toLowerCase", {}},
+      {"toUpperCase", {}},      {"trim", {}},
+      {"charAt", {TestValue("1")}},
+      {"replace", {TestValue("l"), Obj(JS_NewNativeFunction(
+                                       [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+                                         ScriptValue_SetString(r, "R");
+                                       },
+                                       1, false))}},
+  };
+  TestValue s = NewString(" Hello, world ");
+  ASSERT_EQ(KIND_OBJECT, s.Kind());
+  auto round = [&] {
+    for (const Call& c : calls) {
+      std::vector<TestValue> args = c.args;
+      TestValue got = Method(g_JSCells.stringPrototype, c.method, s.v.obj, std::move(args));
+      TakeException();
+    }
+  };
+  round();
+  for (const Call& c : calls) {
+    const std::vector<int64_t> one = HeldBlocks();
+    std::vector<int32_t> references;
+    for (const TestValue& a : c.args) references.push_back(a.Kind() == KIND_STRING ? a.v.str->refCount : 0);
+    for (int i = 0; i < 10; ++i) {
+      std::vector<TestValue> args = c.args;
+      TestValue got = Method(g_JSCells.stringPrototype, c.method, s.v.obj, std::move(args));
+    }
+    EXPECT_EQ(one, HeldBlocks()) << c.method;
+    for (size_t i = 0; i < c.args.size(); ++i) {
+      if (c.args[i].Kind() == KIND_STRING) {
+        EXPECT_EQ(references[i], c.args[i].v.str->refCount) << c.method << " argument " << i;
+      }
+    }
+    EXPECT_EQ("", TakeException()) << c.method;
   }
 }
 

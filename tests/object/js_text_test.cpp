@@ -55,6 +55,51 @@ TEST(JsNumberText, LayoutRows) {
   EXPECT_EQ("1500000000000000000000", out.Text());
 }
 
+// The end a layout hands back is the place of the text's NUL, for every branch of the layout (the
+// zeros, NaN and the infinities answered early, the exponent form, the leading zeros, a point
+// inside the digits, zeros after them); a caller appending after the number starts there.
+TEST(JsNumberText, TheEndGivenBackIsThePlaceOfTheNul) {
+  const struct {
+    double value;
+    int digits;
+  } rows[] = {{0.0, 0},  {-0.0, 0},   {0.0, 4},       {std::nan(""), 0}, {INFINITY, 0}, {-INFINITY, 0}, {1e21, 0},
+              {1e-7, 0}, {-1e-7, 0},  {0.000123, 0},  {123.456, 0},      {-2.5, 0},     {1.5e21, 0},    {2.0 / 3.0, 3},
+              {7.0, 2},  {-12345.678, 6}, {5e-324, 0}};
+  for (const auto& r : rows) {
+    char buffer[256];
+    std::memset(buffer, 'x', sizeof buffer);
+    char* end = JS_FormatNumber(buffer, r.value, r.digits, 128);
+    ASSERT_NE(end, nullptr) << r.value;
+    EXPECT_EQ(end - buffer, static_cast<std::ptrdiff_t>(std::strlen(buffer))) << r.value << " digits " << r.digits;
+    EXPECT_EQ(*end, 0);
+  }
+}
+
+// The room a layout asks for is exactly ten places beyond the digits asked for, and nine is refused
+// before anything is written, whichever branch the value would take.
+TEST(JsNumberText, TenPlacesBeyondTheDigitsIsEnoughAndNineIsNot) {
+  const double values[] = {0.0, -0.0, 1.0, -2.5, 1e-7, 12.5};
+  for (int digits : {0, 1, 5, 12}) {
+    for (double value : values) {
+      SCOPED_TRACE(testing::Message() << value << " digits " << digits);
+      char buffer[256];
+      std::memset(buffer, 'x', sizeof buffer);
+      EXPECT_EQ(JS_FormatNumber(buffer, value, digits, digits + 9), nullptr);
+      EXPECT_EQ(buffer[0], 'x');
+      EXPECT_NE(JS_FormatNumber(buffer, value, digits, digits + 10), nullptr);
+    }
+  }
+  // Fewer digits than none are none.
+  char buffer[32];
+  EXPECT_EQ(JS_FormatNumber(buffer, 1.0, -3, 9), nullptr);
+  ASSERT_NE(JS_FormatNumber(buffer, 1.0, -3, 10), nullptr);
+  EXPECT_STREQ(buffer, "1");
+  // NaN and the infinities likewise, whatever the digits: ten bytes hold "-Infinity" and its NUL.
+  EXPECT_EQ(JS_FormatNumber(buffer, -INFINITY, 0, 9), nullptr);
+  ASSERT_NE(JS_FormatNumber(buffer, -INFINITY, 0, 10), nullptr);
+  EXPECT_STREQ(buffer, "-Infinity");
+}
+
 std::vector<int> Bytes(const C_UTF16String& s, int start, int count) {
   TestValue out;
   s.ToUTF8Value(&out.v, start, count);

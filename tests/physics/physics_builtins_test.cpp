@@ -373,3 +373,146 @@ TEST(PhysicsBuiltins, ConcavePolygonIsAFatalError) {
             "ERROR: The polygon shape for fixture " + std::to_string(static_cast<int>(f.Real())) +
                 " is concave or ordered anti-clockwise");
 }
+
+// Every fixture setter writes its own field, each given a figure of its own, and a body bound from
+// the record carries each of them; a second record shows the flags the other way.
+TEST(PhysicsBuiltins, EveryFixtureSetterReachesTheRecordAndTheBodyBoundFromIt) {
+  struct Row {
+    bool awake, sensor, kinematic;
+    int group;
+    float density;
+    b2BodyType type;
+  };
+  const Row rows[] = {{false, true, true, 4, 0, b2_kinematicBody}, {true, false, false, -3, 0.5f, b2_dynamicBody},
+                      {true, true, false, 0, 0, b2_staticBody}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.group);
+    VariableScene s;
+    const TestValue f = CallBuiltin(s.plain, s.plain, "physics_fixture_create", {});
+    CPhysicsFixture* rec = PhysicsFixture_Find(static_cast<int32_t>(f.Real()));
+    ASSERT_NE(rec, nullptr);
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_box_shape", {f, 4, 4});
+    if (r.kinematic) CallBuiltin(s.plain, s.plain, "physics_fixture_set_kinematic", {f});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_awake", {f, r.awake ? 1.0 : 0.0});
+    if (r.density > 0) CallBuiltin(s.plain, s.plain, "physics_fixture_set_density", {f, r.density});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_restitution", {f, 0.375});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_friction", {f, 0.625});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_linear_damping", {f, 0.125});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_angular_damping", {f, 0.875});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_collision_group", {f, static_cast<double>(r.group)});
+    CallBuiltin(s.plain, s.plain, "physics_fixture_set_sensor", {f, r.sensor ? 1.0 : 0.0});
+    EXPECT_EQ(r.kinematic, rec->kinematic);
+    EXPECT_EQ(r.awake, rec->awake);
+    EXPECT_FLOAT_EQ(0.375f, rec->def.restitution);
+    EXPECT_FLOAT_EQ(0.625f, rec->def.friction);
+    EXPECT_FLOAT_EQ(0.125f, rec->linearDamping);
+    EXPECT_FLOAT_EQ(0.875f, rec->angularDamping);
+    EXPECT_EQ(r.group, rec->def.filter.groupIndex);
+    EXPECT_EQ(r.sensor, rec->def.isSensor);
+    EXPECT_EQ(r.density, rec->def.density);
+    // Bound to the plain instance, which had no body.
+    CInstance* target = s.plain;
+    ASSERT_EQ(nullptr, target->physics_body);
+    EXPECT_EQ(0, CallBuiltin(target, target, "physics_fixture_bind", {f, -1}).Real());
+    ASSERT_NE(nullptr, target->physics_body);
+    b2Body* b = target->physics_body->body;
+    EXPECT_EQ(r.type, b->GetType());
+    EXPECT_EQ(r.awake && r.type != b2_staticBody, b->IsAwake());  // a static body never wakes
+    EXPECT_FLOAT_EQ(0.125f, b->GetLinearDamping());
+    EXPECT_FLOAT_EQ(0.875f, b->GetAngularDamping());
+    b2Fixture* made = b->GetFixtureList();
+    ASSERT_NE(nullptr, made);
+    EXPECT_FLOAT_EQ(r.density, made->GetDensity());
+    EXPECT_FLOAT_EQ(0.375f, made->GetRestitution());
+    EXPECT_FLOAT_EQ(0.625f, made->GetFriction());
+    EXPECT_EQ(r.sensor, made->IsSensor());
+    EXPECT_EQ(r.group, reinterpret_cast<const PhysicsFixtureFilter*>(made->GetUserData().pointer)->groupIndex);
+  }
+}
+
+// The world's two figures at exactly their limits are taken; one past, refused with the words.
+TEST(PhysicsBuiltins, UpdateSpeedAndIterationsAtTheirLimitsAndOnePast) {
+  VariableScene s;
+  RunErrorCapture errors;
+  CallBuiltin(s.box, s.box, "physics_world_update_speed", {100000});
+  EXPECT_EQ(100000, World()->updateSpeed);
+  CallBuiltin(s.box, s.box, "physics_world_update_iterations", {1000});
+  EXPECT_EQ(1000, World()->iterations);
+  EXPECT_TRUE(errors.Empty());
+  CallBuiltin(s.box, s.box, "physics_world_update_speed", {100001});
+  EXPECT_EQ(100000, World()->updateSpeed);
+  CallBuiltin(s.box, s.box, "physics_world_update_iterations", {1001});
+  EXPECT_EQ(1000, World()->iterations);
+  ASSERT_EQ(2u, errors.Messages().size());
+  EXPECT_EQ("physics_world_update_speed: at most 100000 steps per second", errors.Messages()[0]);
+  EXPECT_EQ("physics_world_update_iterations: at most 1000 iterations", errors.Messages()[1]);
+  CallBuiltin(s.box, s.box, "physics_world_update_speed", {30});
+  CallBuiltin(s.box, s.box, "physics_world_update_iterations", {7});
+  EXPECT_EQ(30, World()->updateSpeed);
+  EXPECT_EQ(7, World()->iterations);
+}
+
+// Each push a script gives self's body lands as its arguments say: the impulse's components on
+// their own axes, scaled by the body's mass, at the point given (off the centre it turns the body
+// the way the lever says), in the body's own frame for the local forms, and the angular forms
+// turn it by the figure over the inertia. Forces and torque act over the next step.
+TEST(PhysicsBuiltins, EachPushLandsOnItsAxesAtItsPointInItsFrame) {
+  struct Row {
+    const char* what;
+    const char* builtin;
+    std::vector<TestValue> args;
+    float angle;  // degrees the body is turned first
+    bool step;
+    double vx, vy, w;  // per unit of inverse mass (linear) or inverse inertia (angular); NaN: not 0, its sign below
+  };
+  const Row rows[] = {
+      {"impulse at the centre", "physics_apply_impulse", {30, 40, 2, -3}, 0, false, 2, -3, 0},
+      {"local impulse, body turned a quarter", "physics_apply_local_impulse", {0, 0, 2, 0}, 90, false, 0, -2, 0},
+      {"local impulse, not turned", "physics_apply_local_impulse", {0, 0, 0, 5}, 0, false, 0, 5, 0},
+      {"angular impulse", "physics_apply_angular_impulse", {0.5}, 0, false, 0, 0, 0.5},
+      {"torque over a step", "physics_apply_torque", {3}, 0, true, 0, 0, 3.0 / 30},
+      {"force over a step", "physics_apply_force", {30, 40, 6, 0}, 0, true, 6.0 / 30, 0, 0},
+      {"local force over a step", "physics_apply_local_force", {0, 0, 0, 6}, 0, true, 0, 6.0 / 30, 0},
+      {"local force, body turned a quarter", "physics_apply_local_force", {0, 0, 6, 0}, 90, true, 0, -6.0 / 30, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    VariableScene s;
+    b2Body* b = s.Body();
+    if (r.angle != 0) b->SetTransform(b->GetPosition(), -r.angle * PHYSICS_PI / 180.0f);
+    CallBuiltin(s.box, s.box, r.builtin, r.args);
+    if (r.step) s.host.Step(1);
+    const double invMass = 1.0 / b->GetMass(), invInertia = 1.0 / b->GetInertia();
+    EXPECT_NEAR(r.vx * invMass, b->GetLinearVelocity().x, 1e-4);
+    EXPECT_NEAR(r.vy * invMass, b->GetLinearVelocity().y, 1e-4);
+    EXPECT_NEAR(r.w * invInertia, b->GetAngularVelocity(), 1e-4 * invInertia);
+  }
+  // Off the centre: an impulse to the right below the centre turns the body one way, above it
+  // the other (y grows downwards).
+  for (double dy : {4.0, -4.0}) {
+    VariableScene s;
+    CallBuiltin(s.box, s.box, "physics_apply_impulse", {30, 40 + dy, 2, 0});
+    EXPECT_NEAR(2 / s.Body()->GetMass(), s.Body()->GetLinearVelocity().x, 1e-4);
+    EXPECT_EQ(dy > 0 ? -1 : 1, s.Body()->GetAngularVelocity() > 0 ? 1 : -1) << dy;
+  }
+}
+
+// A gravity that pulls wakes every sleeping dynamic body, or it would hang where it fell asleep; a
+// gravity of none wakes nothing, and a static body never wakes.
+TEST(PhysicsBuiltins, AGravityThatPullsWakesEverySleepingDynamicBody) {
+  VariableScene s;
+  b2Body* box = s.Body();
+  b2Body* wall = s.wall->physics_body->body;
+  box->SetAwake(false);
+  CallBuiltin(s.box, s.box, "physics_world_gravity", {0, 0});
+  EXPECT_FALSE(box->IsAwake());
+  EXPECT_EQ(0.0f, World()->world->GetGravity().y);
+  for (const std::pair<double, double>& g : {std::pair<double, double>{0, 5}, {-3, 0}}) {
+    box->SetAwake(false);
+    CallBuiltin(s.box, s.box, "physics_world_gravity", {g.first, g.second});
+    EXPECT_TRUE(box->IsAwake()) << g.first << "," << g.second;
+    EXPECT_FALSE(wall->IsAwake());
+    EXPECT_FLOAT_EQ(static_cast<float>(g.first), World()->world->GetGravity().x);
+    EXPECT_FLOAT_EQ(static_cast<float>(g.second), World()->world->GetGravity().y);
+  }
+}

@@ -10,6 +10,7 @@
 #include "room/event_dispatch.h"
 #include "support/frame_readback.h"
 #include "support/image_encode.h"
+#include "tools/container/container_writer.h"
 
 using namespace physics_test;
 
@@ -485,5 +486,67 @@ TEST(PhysicsParticles, DrawnWithASpriteFrameSelectedByTypeMask) {
     EXPECT_EQ(plain, c.plainDrawn ? 0xFF0000u : 0u);        // red as the frame reads back
     EXPECT_EQ(wallParticle, c.wallDrawn ? 0x0000FFu : 0u);  // blue
     EXPECT_EQ(g_ParticleFrame[10 * kPW + 20] & 0xFFFFFF, 0u);
+  }
+}
+
+namespace {
+// A page of four 16 x 16 quarters, each its own colour (as RGBA bytes): top left red, top right
+// green, bottom left blue, bottom right yellow.
+std::vector<uint8_t> QuarterPage() {
+  std::vector<uint8_t> rgba(32 * 32 * 4);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t c = y < 16 ? (x < 16 ? 0xFF0000u : 0x00FF00u) : (x < 16 ? 0x0000FFu : 0xFFFF00u);
+      uint8_t* p = &rgba[static_cast<size_t>((y * 32 + x) * 4)];
+      p[0] = static_cast<uint8_t>(c >> 16), p[1] = static_cast<uint8_t>(c >> 8), p[2] = static_cast<uint8_t>(c), p[3] = 255;
+    }
+  return rgba;
+}
+bool g_DrawExt = false;
+ScriptValue* DrawQuarterParticles(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  if (g_DrawExt)
+    CallBuiltin("physics_particle_draw_ext", {0, 0, 1, 0, 1, 1, 0, 0xFFFFFF, 1});
+  else
+    CallBuiltin("physics_particle_draw", {0, 0, 1, 0});
+  g_ParticleFrame = ReadBackRoomFrame(kPW, kPH);
+  return r;
+}
+}  // namespace
+
+// A frame that sits in the bottom right quarter of its page is drawn from there alone, by both
+// drawing builtins: every corner of the quad shows that quarter's colour, none of its neighbours'.
+TEST(PhysicsParticles, EachParticleShowsItsFrameFromWhereItSitsOnThePage) {
+  for (bool ext : {false, true}) {
+    SCOPED_TRACE(ext ? "physics_particle_draw_ext" : "physics_particle_draw");
+    PhysicsGame g;
+    g.Room().colour = 0;
+    g.Room().gravityY = 0;
+    g.game.desc.pages[0] = {0, container::EncodePng(32, 32, QuarterPage())};
+    container::SpriteDesc frame;
+    frame.name = "sQuarter";
+    frame.width = frame.height = 16;
+    frame.bboxRight = frame.bboxBottom = 15;
+    frame.originX = frame.originY = 8;
+    g.game.desc.pageEntries.push_back({16, 16, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+    frame.frames = {1};
+    g.game.desc.sprites.push_back(frame);
+    const int32_t reader = g.game.AddObject("oReader");
+    g.game.On(reader, EV_DRAW, 0, g.game.AddCode("gml_DrawQuarterParticles", DrawQuarterParticles));
+    g.game.Place(g.room, reader, 0, 0);
+    TestHost::Options o;
+    o.realDevice = true;
+    TestHost host(o);
+    if (!host.Start(g.game) || !Video_Device()) GTEST_SKIP() << "no off-screen OpenGL device";
+    CallBuiltin("physics_particle_create", {0, 24, 12, 0, 0, 0xFFFFFF, 1, 0});
+    g_DrawExt = ext;
+    g_ParticleFrame.clear();
+    host.Step(1);
+    ASSERT_EQ(g_ParticleFrame.size(), static_cast<size_t>(kPW * kPH));
+    WriteBuildPicture("physics", std::string("particles_quarter") + (ext ? "_ext" : ""), g_ParticleFrame, kPW, kPH, false);
+    // The quad covers 16..31 across and 4..19 down; the read-back holds red in its high byte.
+    for (auto [x, y] : std::vector<std::pair<int, int>>{{17, 5}, {30, 5}, {17, 18}, {30, 18}, {24, 12}})
+      EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(y * kPW + x)] & 0xFFFFFF, 0xFFFF00u) << x << "," << y;
+    EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(12 * kPW + 14)] & 0xFFFFFF, 0u);
+    EXPECT_EQ(g_ParticleFrame[static_cast<size_t>(12 * kPW + 33)] & 0xFFFFFF, 0u);
   }
 }

@@ -304,3 +304,61 @@ TEST(PhysicsWorld, AScaleThatIsNotAboveZeroMakesNoWorldAndIsToldOnce) {
     EXPECT_EQ(nullptr, b->physics_body) << scale;
   }
 }
+
+// Every setting an object's physics record carries reaches the body made for its instance, each
+// a figure of its own: the fixture's density, friction, restitution, sensor flag and group, the
+// body's dampings, its sleep and its kind; and the world its room's gravity on both axes.
+TEST(PhysicsWorld, EveryObjectSettingIsReadBackFromTheBodyMadeForIt) {
+  struct Row {
+    float density;
+    bool sensor, awake, kinematic;
+    int32_t group;
+    b2BodyType type;
+  };
+  const Row rows[] = {{0.5f, true, false, false, 3, b2_dynamicBody},
+                      {0.75f, false, true, true, -2, b2_dynamicBody},  // a density makes it dynamic whatever the flag
+                      {0.0f, false, true, true, 5, b2_kinematicBody},
+                      {0.0f, true, false, false, 0, b2_staticBody}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "density " << r.density << " kinematic " << r.kinematic);
+    PhysicsGame g;
+    g.Room().gravityX = 3;
+    g.Room().gravityY = -7;
+    const int32_t o = g.Body("oSet", 16, r.density);
+    container::ObjectDesc& d = *g.game.desc.objects[static_cast<size_t>(o)];
+    d.friction = 0.35f;
+    d.restitution = 0.45f;
+    d.linearDamping = 0.15f;
+    d.angularDamping = 0.65f;
+    d.sensor = r.sensor;
+    d.awake = r.awake;
+    d.kinematic = r.kinematic;
+    d.group = r.group;
+    g.game.Place(g.room, o, 200, 150);
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    ASSERT_NE(World(), nullptr);
+    EXPECT_FLOAT_EQ(3.0f, World()->world->GetGravity().x);
+    EXPECT_FLOAT_EQ(-7.0f, World()->world->GetGravity().y);
+    EXPECT_EQ(10, World()->iterations);
+    CInstance* in = InstanceTable_Lookup(100001);
+    ASSERT_TRUE(in && in->physics_body);
+    b2Body* b = in->physics_body->body;
+    EXPECT_EQ(r.type, b->GetType());
+    EXPECT_FLOAT_EQ(0.15f, b->GetLinearDamping());
+    EXPECT_FLOAT_EQ(0.65f, b->GetAngularDamping());
+    EXPECT_EQ(r.awake, b->IsAwake());
+    EXPECT_TRUE(b->IsSleepingAllowed());
+    EXPECT_FLOAT_EQ(20.0f, b->GetPosition().x);
+    EXPECT_FLOAT_EQ(15.0f, b->GetPosition().y);
+    b2Fixture* f = b->GetFixtureList();
+    ASSERT_NE(f, nullptr);
+    EXPECT_FLOAT_EQ(r.density, f->GetDensity());
+    EXPECT_FLOAT_EQ(0.35f, f->GetFriction());
+    EXPECT_FLOAT_EQ(0.45f, f->GetRestitution());
+    EXPECT_EQ(r.sensor, f->IsSensor());
+    const auto* filter = reinterpret_cast<const PhysicsFixtureFilter*>(f->GetUserData().pointer);
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(r.group, filter->groupIndex);
+  }
+}

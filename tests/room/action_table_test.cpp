@@ -29,6 +29,7 @@
 #include "room/instance_path.h"
 #include "room/run_state.h"
 #include "support/builtin_harness.h"
+#include "support/run_error_capture.h"
 #include "support/test_host.h"
 #include "tools/container/sample_games.h"
 #include "value/random.h"
@@ -600,6 +601,113 @@ TEST(ActionTable, EveryEntryChangesWhatItStandsForWithTheSwitchOffAndOn) {
       g_Run.pendingRoom = -1;
     }
   }
+}
+
+// Each drawing action reaches from its first corner to its second, both taken from their own
+// arguments, with the switch off and on: the whole extent drawn, not only where it starts.
+TEST(ActionTable, EachDrawingActionSpansFromItsFirstCornerToItsSecond) {
+  enum Fill { kAny, kFilled, kOutline };
+  struct Row {
+    const char* name;
+    std::vector<TestValue> args;
+    float left, top, right, bottom, slack;
+    Fill fill;
+  };
+  const Row rows[] = {
+      {"action_draw_rectangle", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_rectangle", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f, kOutline},
+      {"action_draw_gradient_hor", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_gradient_vert", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_ellipse", {30, 40, 70, 90, 0}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_ellipse", {30, 40, 70, 90, 1}, 30, 40, 70, 90, 1.5f, kOutline},
+      {"action_draw_ellipse_gradient", {30, 40, 70, 90, 255, 65280}, 30, 40, 70, 90, 1.5f, kFilled},
+      {"action_draw_line", {30, 40, 70, 90}, 30, 40, 70, 90, 1.5f, kAny},
+      {"action_draw_arrow", {30, 40, 70, 90, 5}, 30, 40, 70, 90, 6, kAny},
+      {"action_draw_sprite", {0, 30, 40, 0}, 30, 40, 34, 44, 0.5f, kAny},
+      {"action_draw_background", {0, 30, 40, 0}, 30, 40, 38, 48, 0.5f, kAny},
+  };
+  for (const Row& row : rows) {
+    for (bool relative : {false, true}) {
+      SCOPED_TRACE(std::string(row.name) + " " + std::to_string(row.args.back().Real()) + (relative ? " (relative)" : ""));
+      ActionWorld w;
+      ASSERT_TRUE(w.Start());
+      g_ArgumentRelative = relative;
+      CallBuiltin(w.self, w.self, row.name, row.args);
+      g_ArgumentRelative = false;
+      const std::vector<Vertex24> drawn = w.Drawn();
+      ASSERT_FALSE(drawn.empty());
+      float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+      for (const Vertex24& v : drawn) {
+        left = std::min(left, v.x), top = std::min(top, v.y);
+        right = std::max(right, v.x), bottom = std::max(bottom, v.y);
+      }
+      EXPECT_NEAR(Rx(relative, row.left), left, row.slack);
+      EXPECT_NEAR(Ry(relative, row.top), top, row.slack);
+      EXPECT_NEAR(Rx(relative, row.right), right, row.slack);
+      EXPECT_NEAR(Ry(relative, row.bottom), bottom, row.slack);
+      // Filled shapes are triangles, outlines lines (primitive types 4 and up against 2 and 3).
+      for (const RecordedCall* call : w.host.Device().Find("DrawUser")) {
+        if (row.fill == kFilled) {
+          EXPECT_GE(call->args[0], 4);
+        } else if (row.fill == kOutline) {
+          EXPECT_LE(call->args[0], 3);
+        }
+      }
+      EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+    }
+  }
+}
+
+// Making the action particle system anew empties every emitter and type slot, the first and the
+// last of the sixteen too: a burst from any of them then asks for the emitter to be made first.
+TEST(ActionTable, ANewActionParticleSystemEmptiesEverySlot) {
+  for (double slot : {0.0, 7.0, 15.0}) {
+    SCOPED_TRACE(slot);
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    CallBuiltin(w.self, w.self, "action_partsyst_create", {0});
+    CallBuiltin(w.self, w.self, "action_parttype_create", {slot, 0, 0, 1, 1, 0});
+    CallBuiltin(w.self, w.self, "action_partemit_create", {slot, 0, 0, 10, 0, 10});
+    CallBuiltin(w.self, w.self, "action_partemit_burst", {slot, slot, 5});
+    EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+    CallBuiltin(w.self, w.self, "action_partsyst_create", {0});
+    CallBuiltin(w.self, w.self, "action_partemit_burst", {slot, slot, 5});
+    EXPECT_EQ("The particle emitter must first be created.", w.LastError());
+  }
+}
+
+// Every entry given a text hands back each reference it took to it: the text argument of each row
+// of the table is held once by the row, before the call and after.
+TEST(ActionTable, EveryEntryGivenATextHandsBackTheReferencesItTook) {
+  std::vector<ActionRow> rows = Rows();
+  rows.push_back({"action_show_video", {"clip.ogv", 0, 0}, nullptr});
+  rows.push_back({"action_message", {"Hello"}, nullptr});
+  rows.push_back({"action_set_caption", {1, "Score: ", 1, "Lives: ", 1, "Health: "}, nullptr});
+  rows.push_back({"action_webpage", {"http://localhost:1/"}, nullptr});
+  int withText = 0;
+  ExpectRunErrors expected;  // some rows report on purpose (a webpage that cannot open)
+  for (const ActionRow& row : rows) {
+    bool text = false;
+    for (const TestValue& a : row.args) text = text || a.Kind() == KIND_STRING;
+    if (!text) continue;
+    ++withText;
+    SCOPED_TRACE(row.name);
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    if (row.setup) row.setup(w);
+    std::vector<TestValue> args = row.args;  // the call's own copies, each holding a reference
+    std::vector<int32_t> before;
+    for (const TestValue& a : args) before.push_back(a.Kind() == KIND_STRING ? a.v.str->refCount : 0);
+    CallBuiltin(w.self, w.self, row.name, args);
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i].Kind() == KIND_STRING) {
+        EXPECT_EQ(before[i], args[i].v.str->refCount) << "argument " << i;
+      }
+    }
+    g_Run.currentRoomIndex = 0;
+    g_Run.pendingRoom = -1;
+  }
+  EXPECT_GT(withText, 4);
 }
 
 TEST(ActionTable, EveryEntryIsRegisteredInTheLibrarysOrder) {

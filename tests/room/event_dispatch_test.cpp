@@ -16,6 +16,7 @@
 #include "room/event_lists.h"
 #include "room/game_room.h"
 #include "support/builtin_harness.h"
+#include "support/run_error_capture.h"
 #include "support/test_host.h"
 
 namespace {
@@ -128,6 +129,45 @@ TEST(EventDispatch, TheUncachedHandlerQueryAnswersAsTheCachedLookup) {
   // (through its parent) with oOtherChild; parent and child for step 1; oOther and oOtherChild
   // for the alarm; the child alone for the key.
   EXPECT_EQ(3 + 6 + 2 + 2 + 1, found);
+}
+
+// Event types and subtypes outside the table at exactly its edges find no handler and touch no
+// cache row: the type count itself and one past it, one below zero, and a subtype below zero are
+// told as an invalid argument at each object of the chain; a subtype past the row finds nothing.
+TEST(EventDispatch, TypesAndSubtypesAtTheTablesEdgesFindNothing) {
+  Family f;
+  const int32_t own = f.game.AddCode("gml_Own", Own);
+  f.game.On(f.child, EV_OTHER, 10, own);
+  TestHost::Options o;
+  o.allowFatal = true;  // the invalid arguments are told as fatal, on purpose
+  TestHost host(o);
+  ASSERT_TRUE(host.Start(f.game));
+  const struct {
+    int type, subtype;
+    bool told;
+  } edges[] = {{EVENT_TYPE_COUNT, 0, true},  {EVENT_TYPE_COUNT, 10, true}, {EVENT_TYPE_COUNT + 1, 0, true},
+               {-1, 0, true},                {EV_OTHER, -1, true},         {EV_OTHER, 100000, false},
+               {EV_COLLISION, 100000, false}};
+  ExpectRunErrors expected;
+  for (const auto& e : edges) {
+    for (int32_t object : {f.child, f.grand}) {
+      SCOPED_TRACE(testing::Message() << e.type << ":" << e.subtype << " on " << object);
+      const size_t before = host.Errors().Messages().size();
+      int32_t owner = -7;
+      EXPECT_EQ(nullptr, Event_FindHandler(object, e.type, e.subtype, &owner));
+      const size_t told = host.Errors().Messages().size() - before;
+      if (e.told) {
+        EXPECT_GE(told, 1u);
+        EXPECT_EQ("Invalid event argument", host.Errors().Last());
+      } else {
+        EXPECT_EQ(0u, told);
+      }
+    }
+  }
+  // The table still answers inside its edges.
+  int32_t owner = -1;
+  EXPECT_NE(nullptr, Event_FindHandler(f.child, EV_OTHER, 10, &owner));
+  EXPECT_EQ(f.child, owner);
 }
 
 TEST(EventDispatch, InheritedClimbsOneAncestorAtATime) {

@@ -17,9 +17,13 @@
 #include "room/game_room.h"
 #include "room/game_save.h"
 #include "room/instance_commands.h"
+#include "graphics/display_device.h"
+#include "graphics/frame.h"
+#include "input/virtual_buttons.h"
 #include "room/object_table.h"
 #include "room/room_table.h"
 #include "room/run_state.h"
+#include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "value/ref_array.h"
 
@@ -120,6 +124,88 @@ TEST_F(GameSaveTest, SaveLoadSaveGivesTheSameBytesAndTheSameState) {
 // A view's position and size beyond what 32 bits hold (a script's, or a saved game's largest
 // whole number, read back as the float above it) are kept as the nearest whole number that fits,
 // not a number as 0; a save loaded and saved again gives the same bytes.
+namespace {
+std::string Caption(const RefString* r) { return r && r->text ? r->text : "<none>"; }
+void SetRunCaption(RefString** slot, const char* text) {
+  if (*slot) RefString_Release(*slot);
+  *slot = new RefString(text);
+}
+}  // namespace
+
+// Every figure and text of the run a save writes, each set away from its default and from the
+// others, is what a load gives back after each was changed again; the virtual buttons too, and
+// the screen is sized to the room the load entered.
+TEST_F(GameSaveTest, EveryRunFigureAndCaptionComesBackFromTheSave) {
+  g_Run.transitionKind = 3;
+  g_Run.score = 41;
+  g_Run.showScore = false;
+  g_Run.captionChanged = true;
+  SetRunCaption(&g_Run.captionScore, "Points: ");
+  g_Run.lives = 7;
+  g_Run.showLives = true;
+  SetRunCaption(&g_Run.captionLives, "Ships: ");
+  g_Run.health = 62.5;
+  g_Run.showHealth = true;
+  SetRunCaption(&g_Run.captionHealth, "Hull: ");
+  g_Run.cursorSprite = 2;
+  g_Run.stepCounter = 909;
+  g_Run.autoDraw = false;
+  const int button = VirtualButtons_FindFree();
+  ASSERT_GE(button, 0);
+  VirtualButton* b = VirtualButtons_Get(button);
+  ASSERT_NE(nullptr, b);
+  b->flags = VIRTUAL_BUTTON_IN_USE | VIRTUAL_BUTTON_VISIBLE;
+  b->x = 11, b->y = 12, b->right = 13, b->bottom = 14, b->key = 65;
+  const std::vector<unsigned char> saved = SaveBytes();
+
+  g_Run.transitionKind = 0;
+  g_Run.score = 0;
+  g_Run.showScore = true;
+  g_Run.captionChanged = false;
+  SetRunCaption(&g_Run.captionScore, "");
+  g_Run.lives = -1;
+  g_Run.showLives = false;
+  SetRunCaption(&g_Run.captionLives, "");
+  g_Run.health = 100;
+  g_Run.showHealth = false;
+  SetRunCaption(&g_Run.captionHealth, "");
+  g_Run.cursorSprite = -1;
+  g_Run.stepCounter = 0;
+  g_Run.autoDraw = true;
+  VirtualButtons_Clear(button);
+  // A window and screen of another size than the room's, as after a resize.
+  const int windowedWidth = g_Display.windowedWidth, windowedHeight = g_Display.windowedHeight;
+  g_Display.windowedWidth = g_Display.windowedHeight = 100;
+  GR_SetScreenSize(100, 100);
+
+  ASSERT_TRUE(LoadBytes(saved));
+  EXPECT_EQ(3, g_Run.transitionKind);
+  EXPECT_EQ(41, g_Run.score);
+  EXPECT_FALSE(g_Run.showScore);
+  EXPECT_TRUE(g_Run.captionChanged);
+  EXPECT_EQ("Points: ", Caption(g_Run.captionScore));
+  EXPECT_EQ(7, g_Run.lives);
+  EXPECT_TRUE(g_Run.showLives);
+  EXPECT_EQ("Ships: ", Caption(g_Run.captionLives));
+  EXPECT_EQ(62.5, g_Run.health);
+  EXPECT_TRUE(g_Run.showHealth);
+  EXPECT_EQ("Hull: ", Caption(g_Run.captionHealth));
+  EXPECT_EQ(2, g_Run.cursorSprite);
+  EXPECT_EQ(909, g_Run.stepCounter);
+  EXPECT_FALSE(g_Run.autoDraw);
+  b = VirtualButtons_Get(button);
+  ASSERT_NE(nullptr, b);
+  EXPECT_EQ(VIRTUAL_BUTTON_IN_USE | VIRTUAL_BUTTON_VISIBLE, b->flags);
+  EXPECT_EQ(11, b->x);
+  EXPECT_EQ(14, b->bottom);
+  EXPECT_EQ(65, b->key);
+  int w = 0, h = 0;
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(640, w);  // room rA as it was entered
+  EXPECT_EQ(480, h);
+  g_Display.windowedWidth = windowedWidth, g_Display.windowedHeight = windowedHeight;
+}
+
 TEST_F(GameSaveTest, AViewBeyondThirtyTwoBitsIsSavedAsTheNearestWholeNumber) {
   const struct {
     float given;
@@ -342,6 +428,27 @@ TEST_F(GameSaveTest, QueueRulesAndMissingFiles) {
   g_Run.score = 0;
   EXPECT_TRUE(Game_DoQueuedLoad());
   EXPECT_EQ(6, g_Run.score);
+}
+
+// The two buffer builtins as a script calls them: a save into a buffer, the game changed, the
+// load from it at the next step gives the saved game back; a buffer that does not exist takes
+// nothing and loads nothing.
+TEST_F(GameSaveTest, TheBufferBuiltinsSaveAndLoadTheGameThroughABuffer) {
+  const double buffer = CallBuiltin("buffer_create", {16.0, 1.0, 1.0}).Real();
+  ASSERT_GE(buffer, 0);
+  g_Run.score = 321;
+  CallBuiltin("game_save_buffer", {buffer});
+  EXPECT_GT(Buffer_Get(static_cast<int>(buffer))->position, 16);
+  CallBuiltin("game_save_buffer", {9999.0});  // no such buffer: nothing happens
+  g_Run.score = 4;
+  CallBuiltin("game_load_buffer", {9999.0});
+  EXPECT_TRUE(host_.MainLogHas("WARNING: No buffer available for 9999"));
+  host_.Step(1);
+  EXPECT_EQ(4, g_Run.score);
+  Buffer_Get(static_cast<int>(buffer))->Seek(0, 0);
+  CallBuiltin("game_load_buffer", {buffer});
+  host_.Step(1);
+  EXPECT_EQ(321, g_Run.score);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // start; persistent instances and persistent rooms.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 #include <cstdint>
 
+#include "graphics/frame.h"
 #include "main/command_line.h"
 #include "room/run_state.h"
 #include "object/instance.h"
@@ -15,6 +17,9 @@
 #include "room/room_enter.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "object/pending_instances.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
 
 namespace {
 
@@ -195,3 +200,127 @@ TEST(RoomEnter, AHeadlessRunEndsRightAfterTheFirstRoomCreationCode) {
 }
 
 }  // namespace
+
+// Each room entered sets the screen to its own size, or with views on to the farthest edge of its
+// visible ports (at least 8 by 8): rows of rooms of distinct sizes, each entered after another.
+TEST(RoomEnter, EachRoomEnteredSizesTheScreenToItselfOrItsVisiblePorts) {
+  Game g;
+  const int32_t small = g.game.AddRoom("rSmall");
+  const int32_t wide = g.game.AddRoom("rWide");
+  const int32_t ports = g.game.AddRoom("rPorts");
+  const int32_t tiny = g.game.AddRoom("rTinyPorts");
+  auto& rooms = g.game.desc.rooms;
+  rooms[static_cast<size_t>(small)]->width = 320, rooms[static_cast<size_t>(small)]->height = 200;
+  rooms[static_cast<size_t>(wide)]->width = 500, rooms[static_cast<size_t>(wide)]->height = 260;
+  container::RoomDesc& p = *rooms[static_cast<size_t>(ports)];
+  p.width = 1000, p.height = 900;
+  p.flags |= 1;
+  p.views.resize(8);
+  auto port = [](container::RoomViewDesc& v, bool visible, int x, int y, int w, int h) {
+    v.visible = visible, v.portX = x, v.portY = y, v.portWidth = w, v.portHeight = h;
+  };
+  port(p.views[0], true, 10, 20, 300, 100);  // farthest right: 310
+  port(p.views[3], true, 50, 5, 200, 250);   // farthest down: 255
+  port(p.views[7], false, 0, 0, 700, 700);   // not visible: not counted
+  container::RoomDesc& t = *rooms[static_cast<size_t>(tiny)];
+  t.width = 640, t.height = 480;
+  t.flags |= 1;
+  t.views.resize(8);
+  port(t.views[1], true, 0, 0, 3, 2);  // under the least
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  struct Row {
+    int32_t room, width, height;
+  };
+  const Row rows[] = {{wide, 500, 260}, {small, 320, 200}, {ports, 310, 255}, {small, 320, 200}, {tiny, 8, 8}, {wide, 500, 260}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.room);
+    Goto(r.room);
+    host.Step(1);
+    ASSERT_EQ(r.room, g_Run.currentRoomIndex);
+    int w = 0, h = 0;
+    GR_GetScreenSize(&w, &h);
+    EXPECT_EQ(r.width, w);
+    EXPECT_EQ(r.height, h);
+  }
+}
+
+namespace {
+constexpr int32_t kWhole = static_cast<int32_t>(0x80000000u);  // no array index
+
+struct CreationCodeSaw {
+  bool depthWritten = true, xRead = true, scoreWritten = false;
+  double xValue = 0;
+} g_CreationCodeSaw;
+
+// Room creation code as the game's compiled code runs it: an instance's built-in variables and a
+// game-wide one, written and read through the variable layer on its self.
+ScriptValue* CreationCodeUsesItsSelf(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  TestValue depth(-5.0), score(77.0), x(123.0);
+  g_CreationCodeSaw.depthWritten = Variable_SetValue(self, Variable_BuiltIn_Find("depth"), kWhole, &depth.v);
+  g_CreationCodeSaw.xRead = Variable_GetValue(self, Variable_BuiltIn_Find("x"), kWhole, &x.v);
+  g_CreationCodeSaw.xValue = x.Real();
+  g_CreationCodeSaw.scoreWritten = Variable_SetValue(self, Variable_BuiltIn_Find("score"), kWhole, &score.v);
+  return r;
+}
+}  // namespace
+
+// With the object runtime on, room creation code runs with the global object as self, which is no
+// instance: its instance variables are neither written nor read through it (they would lie past the
+// object), nothing is queued for a depth change, and the game's own variables still serve it. A
+// second run in the same process (a relaunch) then steps with nothing left from the first.
+TEST(RoomEnter, CreationCodeUnderTheObjectRuntimeReachesNoInstanceFieldThroughTheGlobalObject) {
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    g_CreationCodeSaw = CreationCodeSaw();
+    TestGame game;
+    game.desc.header.infoFlags |= 0x8000;
+    const int32_t code = game.AddCode("gml_CreationCodeUsesItsSelf", CreationCodeUsesItsSelf);
+    game.AddRoom("rFirst", 60, false, code);
+    TestHost host;
+    ASSERT_TRUE(host.Start(game));
+    EXPECT_FALSE(g_CreationCodeSaw.depthWritten);
+    EXPECT_FALSE(g_CreationCodeSaw.xRead);
+    EXPECT_EQ(123.0, g_CreationCodeSaw.xValue);
+    EXPECT_TRUE(g_CreationCodeSaw.scoreWritten);
+    TestValue score;
+    EXPECT_TRUE(Variable_GetValue(nullptr, Variable_BuiltIn_Find("score"), kWhole, &score.v));
+    EXPECT_EQ(77.0, score.Real());
+    EXPECT_EQ(0, g_PendingDepthChanges.count);
+    EXPECT_EQ(1, host.Step(1));
+  }
+}
+
+// A run starts with each game-wide figure a script reads at its own start value, whatever the
+// run before it left: rows read through the variables a script reads.
+TEST(RoomEnter, ARunStartsWithEveryGameWideFigureAtItsStartValue) {
+  struct Row {
+    const char* name;
+    double value;  // NaN: a text, below
+    const char* text;
+  };
+  const double kText = std::nan("");
+  const Row rows[] = {{"score", 0, nullptr},          {"lives", -1, nullptr},        {"health", 100, nullptr},
+                      {"transition_kind", 0, nullptr}, {"cursor_sprite", -1, nullptr}, {"show_score", 1, nullptr},
+                      {"show_lives", 0, nullptr},     {"show_health", 0, nullptr},    {"view_current", 0, nullptr},
+                      {"caption_score", kText, ""},   {"caption_lives", kText, ""},   {"caption_health", kText, "Health: "}};
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Game g;
+    g.game.AddRoom("rOnly");
+    TestHost host;
+    ASSERT_TRUE(host.Start(g.game));
+    for (const Row& r : rows) {
+      TestValue v;
+      EXPECT_TRUE(Variable_GetValue(nullptr, Variable_BuiltIn_Find(r.name), kWhole, &v.v)) << r.name;
+      if (r.text) {
+        EXPECT_EQ(r.text, v.Text()) << r.name;
+      } else {
+        EXPECT_EQ(r.value, v.Real()) << r.name;
+      }
+    }
+    // Left changed for the next run to start over.
+    g_Run.score = 5, g_Run.lives = 2, g_Run.health = 7, g_Run.transitionKind = 4, g_Run.cursorSprite = 3;
+    g_Run.showScore = false, g_Run.showLives = g_Run.showHealth = true, g_Run.viewCurrent = 2;
+  }
+}

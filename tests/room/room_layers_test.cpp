@@ -65,6 +65,24 @@ TEST_F(LayerRoom, NewLayersGoAfterEqualDepthsAndDepthChangesPlaceBeforeOrAfterTh
   EXPECT_EQ(5, room.layers.count);
 }
 
+// The layer a merge empties goes back to the pool, as a destroyed one does: a game that merges
+// layers every step takes no more records than it holds layers.
+TEST_F(LayerRoom, AMergedLayerGoesBackToThePoolLikeADestroyedOne) {
+  CRoomLayer* target = Layer_CreateDynamic(&room, 50);
+  const int32_t free = Layer_PoolFreeCount(0);
+  for (int i = 0; i < 3; ++i) {
+    CRoomLayer* mover = Layer_CreateDynamic(&room, 10);
+    EXPECT_EQ(free - 1, Layer_PoolFreeCount(0));
+    Layer_SetDepth(&room, mover, 50, true);
+    EXPECT_EQ(free, Layer_PoolFreeCount(0)) << i;
+    EXPECT_EQ(1, room.layers.count);
+  }
+  CRoomLayer* gone = Layer_CreateDynamic(&room, 70);
+  Layer_Destroy(&room, gone->id);
+  EXPECT_EQ(free, Layer_PoolFreeCount(0));
+  EXPECT_EQ(target, room.layers.head);
+}
+
 TEST_F(LayerRoom, RaisingADynamicLayerOntoAnotherMergesButLoweringNeverDoes) {
   CRoomLayer* target = Layer_CreateDynamic(&room, 50);
   auto* first = static_cast<CLayerSpriteElement*>(Layer_NewElement(LAYER_ELEMENT_SPRITE));
