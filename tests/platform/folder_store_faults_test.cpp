@@ -168,4 +168,27 @@ TEST_F(FolderStoreFaults, ANewItemWhoseRecordCannotBeWrittenIsAFailureWithNoId) 
   EXPECT_EQ(9007199254741001ull, next[0].id);
 }
 
+// The state of an item whose install failed is subscribed alone, and it gives no install
+// information; once installed it is both, with its folder and size.
+TEST_F(FolderStoreFaults, AnItemWhoseInstallFailedIsSubscribedButNotInstalled) {
+  PublicItem("level");
+  ASSERT_EQ(0, mkfifo((Item() + "/content/z_pipe.txt").c_str(), 0600));
+  auto s = Open();
+  EXPECT_FALSE(Installs(s.get()));
+  EXPECT_EQ(store::ITEM_SUBSCRIBED, s->ItemState(kFaultItem));
+  uint64_t size = 0;
+  std::string folder;
+  uint32_t stamp = 0;
+  EXPECT_FALSE(s->ItemInstallInfo(kFaultItem, &size, &folder, &stamp));
+  ASSERT_EQ(0, unlink((Item() + "/content/z_pipe.txt").c_str()));
+  s->UnsubscribeItem(kFaultItem);
+  Pump(s.get());
+  EXPECT_EQ(0u, s->ItemState(kFaultItem));
+  EXPECT_TRUE(Installs(s.get()));
+  EXPECT_EQ(5u, s->ItemState(kFaultItem));
+  ASSERT_TRUE(s->ItemInstallInfo(kFaultItem, &size, &folder, &stamp));
+  EXPECT_EQ(Installed(), folder);
+  EXPECT_EQ(5u, size);
+}
+
 }  // namespace
