@@ -191,4 +191,19 @@ TEST_F(FolderStoreFaults, AnItemWhoseInstallFailedIsSubscribedButNotInstalled) {
   EXPECT_EQ(5u, size);
 }
 
+// A content file one byte past the 64 MiB a copy takes is not read: the install fails with its
+// reason (told by the item's size count and by the copy), and nothing of the item is installed.
+TEST_F(FolderStoreFaults, AContentFileOneBytePastTheCapIsNotInstalled) {
+  PublicItem("level");
+  const std::string large = Item() + "/content/large.bin";
+  ASSERT_TRUE(WriteTestFile(large, ""));
+  ASSERT_EQ(0, truncate(large.c_str(), (off_t{64} << 20) + 1));  // sparse: no disk taken
+  auto s = Open();
+  EXPECT_FALSE(Installs(s.get()));
+  EXPECT_LE(1, CountLogged("is too large; not read"));
+  EXPECT_EQ(1, CountLogged("could not be installed"));
+  EXPECT_FALSE(Fs_Exists(Installed().c_str()));
+  EXPECT_FALSE(Fs_Exists((Installed() + ".new").c_str()));
+}
+
 }  // namespace
