@@ -227,4 +227,21 @@ TEST_F(FrameProfilerTest, TheDebuggerTakesTheFiguresWholeOnlyBetweenFramesAndThe
   EXPECT_TRUE(g_FrameProfiler.History().empty());
 }
 
+// The dump's head: the frames counted, their whole time in milliseconds, and the averages of a
+// frame and of a step, each figure of the frames run (each 1.4 ms, its step 0.4 ms).
+TEST_F(FrameProfilerTest, TheDumpsHeadGivesTheFramesTheirTotalAndBothAverages) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  for (int i = 0; i < 10; ++i) Frame();
+  g_FrameProfiler.DumpIfEnabled();
+  const std::string text = DumpText();
+  for (const auto& [label, value] : {std::pair<const char*, const char*>{"Frame Count:", "10"},
+                                     {"Frame total ms:", "14"},
+                                     {"Average frame time(ms):", "1.40"},
+                                     {"Average step time(ms):", "0.40"}}) {
+    char want[96];
+    std::snprintf(want, sizeof want, "\n%-30s %s\n", label, value);
+    EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+  }
+}
+
 }  // namespace

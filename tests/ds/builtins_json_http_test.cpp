@@ -73,6 +73,7 @@ class HttpBuiltinsTest : public IoFixture {
   }
   static std::string Handle(const HttpTestRequest& request) {
     if (request.path == "/empty") return HttpTestServer::Reply(200, "");
+    if (request.path == "/nul") return HttpTestServer::Reply(200, std::string("ab\0cd", 5));
     if (request.path == "/echo")
       return HttpTestServer::Reply(201, request.method + "|" + request.body, "X-Echo: yes\r\n");
     return HttpTestServer::Reply(200, "hello " + request.path);
@@ -186,6 +187,34 @@ TEST_F(HttpBuiltinsTest, LoadCsvNeedsAFileName) {
   LoadSave_WriteSaveFile("t.csv", "a,b\n1,2\n", 8);
   const int grid = static_cast<int>(CallBuiltin("load_csv", {"t.csv"}).Real());
   EXPECT_NE(nullptr, DS_Grid_Get(grid));
+}
+
+// An https address starts a request as an http one does (here one that cannot connect): only
+// other schemes are refused at once.
+TEST_F(HttpBuiltinsTest, AnHttpsAddressStartsARequest) {
+  const int32_t expected = Async_NextRequestId();
+  EXPECT_EQ(expected, CallBuiltin("http_get", {"https://127.0.0.1:1/x"}).Real());
+  ASSERT_TRUE(PassUntil(1));
+  EXPECT_EQ(std::to_string(expected), results_[0]["id"]);
+  EXPECT_EQ("0", results_[0]["http_status"]);
+  EXPECT_EQ("-1", results_[0]["status"]);
+}
+
+// The text result ends at the body's first NUL byte, as a script's text does.
+TEST_F(HttpBuiltinsTest, TheTextResultEndsAtTheFirstNulOfTheBody) {
+  CallBuiltin("http_get", {server_.Url("/nul")});
+  ASSERT_TRUE(PassUntil(1));
+  EXPECT_EQ("ab", results_[0]["result"]);
+  EXPECT_EQ("0", results_[0]["status"]);
+}
+
+// A download with nothing to write fails and leaves no file.
+TEST_F(HttpBuiltinsTest, GetFileOfAnEmptyBodyFailsAndWritesNothing) {
+  CallBuiltin("http_get_file", {server_.Url("/empty"), "downloads/empty.txt"});
+  ASSERT_TRUE(PassUntil(1));
+  EXPECT_EQ("-1", results_[0]["status"]);
+  EXPECT_EQ("200", results_[0]["http_status"]);
+  EXPECT_FALSE(LoadSave_SaveFileExists("downloads/empty.txt"));
 }
 
 }  // namespace

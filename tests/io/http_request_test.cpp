@@ -110,6 +110,8 @@ class HttpRequestTest : public IoFixture {
     if (p == "/twice") return HttpTestServer::Reply(200, "x", "X-Twice: first\r\nX-Twice: second\r\n");
     if (p == "/missing") return HttpTestServer::Reply(404, "not here");
     if (p == "/pause") return HttpTestServer::Reply(200, std::string("abc") + HttpTestServer::kPause + "def", "", false);
+    if (p == "/announced-pause")
+      return HttpTestServer::Reply(200, std::string("abc") + HttpTestServer::kPause + "def", "Content-Length: 6\r\n", false);
     if (p == "/stall") return HttpTestServer::Reply(200, std::string("abc") + HttpTestServer::kPause + "def", "", true);
     return HttpTestServer::Reply(200, "body of " + p);
   }
@@ -245,6 +247,81 @@ TEST_F(HttpRequestTest, ARefusedConnectionIsDeliveredWithStatusZero) {
   ASSERT_TRUE(PassUntil([&] { return delivered_.size() == 1; }));
   EXPECT_EQ(0, delivered_[0].status);
   EXPECT_EQ(0, delivered_[0].received);
+}
+
+// A request whose worker has ended before any pass saw it running is handed over whole by the
+// pass that finds it ended: its status, announced length (or -1), bytes, receive size and
+// header lines all come from the finished transfer, none left from the progress it never showed.
+TEST_F(HttpRequestTest, ARequestFinishedBeforeAnyPassCarriesEveryFieldOfItsAnswer) {
+  const struct {
+    const char* path;
+    int32_t status, contentLength, received, receiveSize;
+    const char* body;
+  } rows[] = {
+      {"/missing", 404, 8, 8, 131072, "not here"},
+      {"/size/300", 200, -1, 300, 131072, nullptr},
+      {"/size/200000?length", 200, 200000, 200000, 200001, nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    bool direct = false;
+    // The pass is kept back until the worker has surely ended; a loaded machine may need longer.
+    for (int wait = 50; wait <= 3200 && !direct; wait *= 2) {
+      delivered_.clear();
+      progress_.clear();
+      const std::size_t before = server_.Arrivals().size();
+      Get(row.path);
+      for (int i = 0; i < 2000 && server_.Arrivals().size() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+      Async_ProcessRequests();
+      direct = delivered_.size() == 1 && progress_.empty();
+      ASSERT_TRUE(PassUntil([&] { return delivered_.size() == 1; }));
+    }
+    ASSERT_TRUE(direct) << "every try showed progress first";
+    Delivered d = delivered_[0];
+    EXPECT_EQ(row.status, d.status);
+    EXPECT_EQ(row.contentLength, d.contentLength);
+    EXPECT_EQ(row.received, d.received);
+    EXPECT_EQ(row.receiveSize, d.receiveSize);
+    EXPECT_EQ(row.body ? std::string(row.body) : std::string(static_cast<std::size_t>(row.received), 'b'), d.body);
+    EXPECT_EQ("close", d.headers["Connection"]);
+    if (row.contentLength >= 0) {
+      EXPECT_EQ(std::to_string(row.contentLength), d.headers["Content-Length"]);
+    } else {
+      EXPECT_EQ(0u, d.headers.count("Content-Length"));
+    }
+  }
+}
+
+// The progress event's map while a body arrives: the request's id, status 1, its address, the
+// announced length (-1 without one) and the bytes so far.
+TEST_F(HttpRequestTest, TheProgressEventCarriesTheIdTheAddressAndTheBytesSoFar) {
+  static std::vector<std::map<std::string, std::string>>* maps = nullptr;
+  std::vector<std::map<std::string, std::string>> seen;
+  maps = &seen;
+  Async_SetEventDispatch([](int subtype) {
+    if (subtype == ASYNC_SUBTYPE_HTTP) maps->push_back(MapTexts(g_AsyncLoad));
+  });
+  for (const auto& [path, length] : {std::pair<std::string, double>{"/pause", -1.0}, {"/announced-pause", 6.0}}) {
+    SCOPED_TRACE(path);
+    seen.clear();
+    delivered_.clear();
+    const int32_t id = Get(path);
+    ASSERT_TRUE(PassUntil([&] {
+      return !seen.empty() && seen.back().count("sizeDownloaded") && seen.back()["sizeDownloaded"] == std::to_string(3.0);
+    }));
+    const std::map<std::string, std::string> progress = seen.back();
+    EXPECT_EQ(std::to_string(static_cast<double>(id)), progress.at("id"));
+    EXPECT_EQ(std::to_string(1.0), progress.at("status"));
+    EXPECT_EQ(server_.Url(path), progress.at("url"));
+    EXPECT_EQ(std::to_string(length), progress.at("contentLength"));
+    EXPECT_EQ(5u, progress.size());
+    server_.Release(1);
+    ASSERT_TRUE(PassUntil([&] { return delivered_.size() == 1; }));
+    EXPECT_EQ("abcdef", delivered_[0].body);
+  }
+  maps = nullptr;
 }
 
 }  // namespace

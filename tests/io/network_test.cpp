@@ -471,6 +471,91 @@ TEST(NetworkDebugSwitch, TheSwitchTurnsTheDumpsOnForItsRunOnly) {
 
 int64_t g_FakeNow = 0;
 
+// A connect that does not block shakes hands over later passes: the server admits the client
+// once, the client gets its connect event with success, and packets pass both ways after.
+TEST_F(NetworkTest, AConnectThatDoesNotBlockShakesHandsOverLaterPasses) {
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+  ASSERT_GE(server, 0);
+  Call("network_set_config", {1, 1});
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  EXPECT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+  ASSERT_TRUE(PollUntil([&] {
+    for (const NetEvent& e : events_)
+      if (e.fields.at("type") == "4") return true;
+    return false;
+  }));
+  int admitted = 0, connected = 0;
+  std::string onServer;
+  for (NetEvent& e : events_) {
+    if (e.fields["type"] == "1") {
+      ++admitted;
+      onServer = e.fields["socket"];
+    }
+    if (e.fields["type"] == "4") {
+      ++connected;
+      EXPECT_EQ(std::to_string(client), e.fields["id"]);
+      EXPECT_EQ(std::to_string(client), e.fields["socket"]);
+      EXPECT_EQ("1", e.fields["succeeded"]);
+      EXPECT_EQ("127.0.0.1", e.fields["ip"]);
+      EXPECT_EQ(std::to_string(port), e.fields["port"]);
+    }
+  }
+  EXPECT_EQ(1, admitted);
+  EXPECT_EQ(1, connected);
+  EXPECT_TRUE(Logged("Socket Connected."));
+  const std::size_t before = events_.size();
+  EXPECT_EQ(12 + 5, Call("network_send_packet", {client, Bytes("hello"), 5}));
+  ASSERT_TRUE(PollForEvents(before + 1));
+  EXPECT_EQ("3", events_[before].fields["type"]);
+  EXPECT_EQ(onServer, events_[before].fields["id"]);
+  EXPECT_EQ("hello", events_[before].bytes);
+}
+
+// A peer that greets with other bytes, or with more than a greeting, or confirms wrongly, fails
+// the connect that does not block: one connect event, not succeeded.
+TEST_F(NetworkTest, AWrongGreetingOrConfirmationFailsAConnectThatDoesNotBlock) {
+  const std::string greeting(NET_GREETING, NET_GREETING_SIZE);
+  std::string other = greeting;
+  other[3] ^= 0x20;
+  for (const std::string& hello : {other, greeting + "x", greeting}) {
+    SCOPED_TRACE(hello.size());
+    events_.clear();
+    const int port = FreePort();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = LoopbackAddress(port);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    listen(listener, 4);
+    Call("network_set_config", {1, 1});
+    const int client = static_cast<int>(Call("network_create_socket", {0}));
+    EXPECT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+    const int peer = accept(listener, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(static_cast<ssize_t>(hello.size()), send(peer, hello.data(), hello.size(), MSG_NOSIGNAL));
+    if (hello == greeting) {
+      // The right greeting, then a confirmation of the right size that is not one.
+      char answer[64];
+      ssize_t got = 0;
+      for (int i = 0; i < 2000 && got <= 0; ++i) {
+        Network_Poll();
+        got = recv(peer, answer, sizeof answer, MSG_DONTWAIT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_GT(got, 0);
+      const std::string wrong(NET_CONFIRM_SIZE, 'w');
+      send(peer, wrong.data(), wrong.size(), MSG_NOSIGNAL);
+    }
+    ASSERT_TRUE(PollForEvents(1));
+    for (int i = 0; i < 20; ++i) Network_Poll();
+    ASSERT_EQ(1u, events_.size());
+    EXPECT_EQ("4", events_[0].fields["type"]);
+    EXPECT_EQ("0", events_[0].fields["succeeded"]);
+    close(peer);
+    close(listener);
+    Call("network_destroy", {client});
+  }
+}
+
 TEST_F(NetworkTest, TheHandshakeTimesOutOnTheHostsClock) {
   // A listener that accepts and never greets.
   const int port = FreePort();

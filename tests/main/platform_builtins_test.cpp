@@ -480,4 +480,45 @@ TEST(BuiltinRegistry, EveryPlatformNameIsRegisteredOnce) {
   }
 }
 
+// The device mouse checks by button: 1 to 3 that button, -1 any of them, 0 none of them; on the
+// device asked about only. The left button goes down on device 0 and is let go the step after.
+TEST_F(PlatformBuiltins, TheDeviceMouseChecksTakeAnyNoneOrOneButtonOfTheDeviceAsked) {
+  Input_Clear();
+  Input_StartStep();
+  Input_OnMouseDown(1, 5, 5);
+  Input_StartStep();
+  struct Row {
+    int device, button;
+    bool down, pressed;
+  };
+  const Row held[] = {{0, 1, true, true},   {0, 2, false, false}, {0, 3, false, false}, {0, -1, true, true},
+                      {0, 0, false, false}, {1, 1, false, false}, {1, -1, false, false}, {1, 0, true, true}};
+  for (const Row& r : held) {
+    SCOPED_TRACE(r.device * 10 + r.button);
+    EXPECT_EQ(r.down ? 1.0 : 0.0, CallBuiltin("device_mouse_check_button", {r.device, r.button}).Real());
+    EXPECT_EQ(r.pressed ? 1.0 : 0.0, CallBuiltin("device_mouse_check_button_pressed", {r.device, r.button}).Real());
+    // Nothing was let go: only "none of them" holds.
+    EXPECT_EQ(r.button == 0 ? 1.0 : 0.0, CallBuiltin("device_mouse_check_button_released", {r.device, r.button}).Real());
+  }
+  Input_OnMouseUp(1, 5, 5);
+  Input_StartStep();
+  EXPECT_EQ(0.0, CallBuiltin("device_mouse_check_button", {0, 1}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("device_mouse_check_button", {0, 0}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("device_mouse_check_button_released", {0, 1}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("device_mouse_check_button_released", {0, -1}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("device_mouse_check_button_released", {0, 0}).Real());
+  // Each of the other two buttons alone counts as any.
+  for (int button : {2, 3}) {
+    SCOPED_TRACE(button);
+    Input_OnMouseDown(button, 5, 5);
+    Input_StartStep();
+    EXPECT_EQ(1.0, CallBuiltin("device_mouse_check_button", {0, -1}).Real());
+    EXPECT_EQ(0.0, CallBuiltin("device_mouse_check_button", {0, 0}).Real());
+    EXPECT_EQ(1.0, CallBuiltin("device_mouse_check_button_pressed", {0, -1}).Real());
+    Input_OnMouseUp(button, 5, 5);
+    Input_StartStep();
+  }
+  Input_Clear();
+}
+
 }  // namespace

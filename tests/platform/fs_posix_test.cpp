@@ -144,6 +144,35 @@ TEST(FsPosix, ResolvesWithinFollowsLinksOfTheRootAndBelowIt) {
     EXPECT_EQ(c.within, Fs_ResolvesWithin(t / c.root, t / c.path)) << c.root << " " << c.path;
 }
 
+// Relative names whose first folder is missing are judged from the working folder as any other
+// (they once ended the program): below a root that is there, a root not made yet, or a root that
+// is a link, reached by a spelling through a missing folder and "..".
+TEST(FsPosix, RelativePathsWhoseFirstFolderIsMissingAreJudgedFromTheWorkingFolder) {
+  TempFolder t("fs_relative_missing");
+  ASSERT_TRUE(Fs_CreateDirectories((t / "folder").c_str()));
+  ASSERT_TRUE(Fs_CreateDirectories((t / "real").c_str()));
+  ASSERT_EQ(0, symlink((t / "real").c_str(), (t / "alias").c_str()));
+  const struct {
+    std::string root, path;
+    bool within;
+  } rows[] = {
+      {"folder", "missing.txt", false},
+      {"folder", "missing/new.txt", false},
+      {t.Path(), "missing.txt", true},
+      {t.Path(), "missing/deeper/new.txt", true},
+      {"missing", "missing/new.txt", true},
+      {t / "folder", "missing/../folder/new.txt", true},
+      {t / "alias", "missing/../alias/new.txt", false},
+  };
+  const std::string before = Fs_CurrentDirectory();
+  ASSERT_EQ(0, chdir(t.Path().c_str()));
+  std::vector<int> got;
+  for (const auto& row : rows) got.push_back(Fs_ResolvesWithin(row.root, row.path) ? 1 : 0);
+  ASSERT_EQ(0, chdir(before.c_str()));
+  for (size_t i = 0; i < std::size(rows); ++i)
+    EXPECT_EQ(rows[i].within ? 1 : 0, got[i]) << rows[i].root << " " << rows[i].path;
+}
+
 // A folder beside the guarded one whose name extends it ("folder2" beside "folder") is outside it,
 // however it is reached: named, through a link inside the guarded folder, or through a missing
 // tail. Judged as the test's own account and, when the test runs as root, as "nobody" against

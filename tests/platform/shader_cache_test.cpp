@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/fs.h"
 #include "platform/sys/sys.h"
 #include "support/temp_folder.h"
 
@@ -150,5 +151,23 @@ INSTANTIATE_TEST_SUITE_P(
         CacheCase{"AlreadyOff", "XDG_CACHE_HOME", "full", "MESA_SHADER_CACHE_DISABLE", false, ""},
         CacheCase{"AlreadyOffByTheOldSwitch", "XDG_CACHE_HOME", "full", "MESA_GLSL_CACHE_DISABLE", false, ""}),
     [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.label); });
+
+// A folder whose every part is missing below the top one is judged by the top folder itself,
+// the nearest one there, as the driver would make the rest in it.
+TEST(ShaderCacheNearest, AFolderMissingRightBelowTheTopIsJudgedByTheTopFolder) {
+  if (access("/", W_OK) != 0) GTEST_SKIP() << "the top folder cannot be written by this account";
+  struct statvfs room {};
+  ASSERT_EQ(0, statvfs("/", &room));
+  if ((room.f_flag & ST_RDONLY) != 0 ||
+      static_cast<unsigned long long>(room.f_bavail) * room.f_frsize < SYS_SHADER_CACHE_ROOM)
+    GTEST_SKIP() << "the top folder has too little room or is read-only";
+  DriverVariables variables;
+  const std::string named = "/not-there-" + std::to_string(getpid()) + "/cache";
+  ASSERT_FALSE(Fs_Exists(named.c_str()));
+  setenv("MESA_SHADER_CACHE_DIR", named.c_str(), 1);
+  std::string note;
+  EXPECT_FALSE(Sys_TurnOffUnusableShaderCache(&note)) << note;
+  EXPECT_EQ(nullptr, getenv("MESA_SHADER_CACHE_DISABLE"));
+}
 
 }  // namespace

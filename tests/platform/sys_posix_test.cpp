@@ -133,6 +133,31 @@ TEST_F(SysCalendar, LocalTimeFollowsTheZone) {
   EXPECT_EQ(1600000000 - 5 * 3600, seconds);
 }
 
+// Fields joined without a word on daylight saving take the zone's rule for that day: winter
+// and summer noon in a zone with summer time, and its explicit settings either way.
+TEST_F(SysCalendar, JoinedFieldsLeaveDaylightSavingToTheZoneUnlessTold) {
+  UseZone("GMT0BST,M3.5.0/1,M10.5.0");  // London's rule, written out
+  const struct {
+    int month;
+    int daylightSaving;  // 99: left as a new record has it
+    int64_t seconds;
+  } rows[] = {
+      {1, 99, 1705320000},           // 15 January noon: no summer time
+      {7, 99, 1721041200},           // 15 July noon: summer time, 11:00 UTC
+      {7, 1, 1721041200},
+      {1, 0, 1705320000},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.month * 100 + row.daylightSaving);
+    SysCalendarTime f = Fields(2024, row.month, 15, 12, 0, 0);
+    if (row.daylightSaving != 99) f.daylightSaving = row.daylightSaving;
+    int64_t seconds = 0;
+    ASSERT_TRUE(Sys_JoinTime(f, false, &seconds));
+    EXPECT_EQ(row.seconds, seconds);
+  }
+  EXPECT_GT(0, SysCalendarTime{}.daylightSaving);
+}
+
 TEST_F(SysCalendar, FormatFollowsTheCLocale) {
   const SysCalendarTime f = [] {
     SysCalendarTime t;

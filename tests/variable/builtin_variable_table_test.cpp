@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <cstdint>
 #include <utility>
 
 #include "main/builtin_variables.h"
+#include "support/fresh_process.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/variable_access.h"
 
@@ -127,3 +131,21 @@ TEST(BuiltinVariableGlobalNames, GameVariablesAreGlobalAndInstanceFieldsAreNot) 
 }
 
 }  // namespace
+
+// A process that has not built the table yet has none: the first build of a run gives the first
+// instance variable id 0 and the first global one id 84, as the game's own code is linked by.
+TEST(BuiltinVariableFreshTable, TheFirstBuildOfAProcessNumbersFromZero) {
+  if (FreshProcessArgument()) {
+    if (Variable_BuiltIn_Count() != 0) std::exit(2);
+    Variable_BuiltIn_Init();
+    if (Variable_BuiltIn_Find("x") != 0) std::exit(3);
+    if (Variable_BuiltIn_Find("argument_relative") != 84) std::exit(4);
+    std::exit(0);
+  }
+  const pid_t child = StartTestInFreshProcess("table");
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status));
+}

@@ -919,4 +919,30 @@ INSTANTIATE_TEST_SUITE_P(Hostile, DebugLinkHostileTest,
                            }
                          });
 
+std::vector<std::string>* g_DebugPortLines = nullptr;
+
+// A debugger port another program holds opens no server: refused, and told once with the port.
+TEST(DebugLinkPort, APortAnotherProgramHoldsOpensNoServerAndIsToldOnce) {
+  const int port = FreePort();
+  const int holder = socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in any{};
+  any.sin_family = AF_INET;
+  any.sin_port = htons(static_cast<uint16_t>(port));
+  any.sin_addr.s_addr = htonl(INADDR_ANY);
+  ASSERT_EQ(0, bind(holder, reinterpret_cast<sockaddr*>(&any), sizeof any));
+  ASSERT_EQ(0, listen(holder, 1));
+  std::vector<std::string> lines;
+  g_DebugPortLines = &lines;
+  Console_SetCaptureHook([](bool, const char* line) { g_DebugPortLines->emplace_back(line); });
+  const bool opened = Debug_OpenServer(port);
+  Console_SetCaptureHook(nullptr);
+  g_DebugPortLines = nullptr;
+  close(holder);
+  Debug_CloseServer();
+  EXPECT_FALSE(opened);
+  const std::string want = "-debugger: cannot listen on 127.0.0.1 port " + std::to_string(port) + "; no debugger server is opened";
+  EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(want) != std::string::npos; }));
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "object/global_object.h"
 #include "support/run_error_capture.h"
 #include "variable/builtin_variable_table.h"
+#include "variable/builtin_vars_argument.h"
 #include "variable/variable_access.h"
 #include "core/memory_manager.h"
 #include "value/ref_array.h"
@@ -330,6 +331,52 @@ TEST_F(VmExecute, CompiledAndBytecodeAgree) {
   }
   EXPECT_TRUE(errors.Empty()) << errors.Last();
   GlobalObject_Free();
+}
+
+// A run's argument variables read the arguments it was given, whatever a run around it had:
+// `argument_count` is the count given (none for a count below zero), the last argument is
+// there, and the outer run's count and values are back once it ends.
+TEST_F(VmExecute, ArgumentCountIsTheCountOfTheRunAndTheOuterOneComesBack) {
+  RunErrorCapture errors;
+  const int32_t count = Variable_BuiltIn_Find("argument_count");
+  const int32_t third = Variable_BuiltIn_Find("argument2");
+  ASSERT_GE(count, 0);
+  ASSERT_GE(third, 0);
+  const bytecode::Assembled countCode =
+      bytecode::Assemble("push.v $argument_count$ id=" + std::to_string(count) + "\nret.v\n");
+  const bytecode::Assembled thirdCode =
+      bytecode::Assemble("push.v $argument2$ id=" + std::to_string(third) + "\nret.v\n");
+  VMBuffer countBuffer(countCode.code.data(), static_cast<uint32_t>(countCode.code.size()));
+  VMBuffer thirdBuffer(thirdCode.code.data(), static_cast<uint32_t>(thirdCode.code.size()));
+  ScriptValue outer[9];
+  for (int i = 0; i < 9; ++i) ScriptValue_InitReal(&outer[i], 100 + i);
+  ScriptValue given[3];
+  for (int i = 0; i < 3; ++i) ScriptValue_InitReal(&given[i], 1 + i);
+  const int32_t savedCount = g_ScriptArgumentCount;
+  ScriptValue* const savedArgs = g_ScriptArguments;
+  g_ScriptArgumentCount = 9;
+  g_ScriptArguments = outer;
+  const struct {
+    int32_t argc;
+    double count;
+  } rows[] = {{3, 3}, {1, 1}, {0, 0}, {-2, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.argc);
+    ScriptValue result;
+    ScriptValue_InitUndefined(&result);
+    VM_Execute(&countBuffer, 0, "gml_Script_count", nullptr, nullptr, &result, nullptr, 4, row.argc, given);
+    EXPECT_EQ(result.Kind(), KIND_REAL);
+    EXPECT_EQ(result.real, row.count);
+    EXPECT_EQ(g_ScriptArgumentCount, 9);
+    EXPECT_EQ(g_ScriptArguments, outer);
+  }
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  VM_Execute(&thirdBuffer, 0, "gml_Script_third", nullptr, nullptr, &result, nullptr, 4, 3, given);
+  EXPECT_EQ(result.real, 3.0);
+  g_ScriptArgumentCount = savedCount;
+  g_ScriptArguments = savedArgs;
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 
 }  // namespace

@@ -103,29 +103,32 @@ bool IsNormal(const std::string& path) {
 // folder this account may not enter, a link into one) leaves where the name leads unknown.
 bool Missing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
-// realpath of the longest existing prefix of an absolute path, followed by the rest as given; ""
-// when a name on the way is there but where it leads cannot be told: taken as missing, a link into
-// a folder of another account's would be judged by its own place.
+// realpath of the longest existing prefix of a path (a relative one from the working folder),
+// followed by the rest as given; "" when a name on the way is there but where it leads cannot be
+// told: taken as missing, a link into a folder of another account's would be judged by its own
+// place.
 std::string ResolveExistingPrefix(const std::string& path) {
   char resolved[PATH_MAX];
   // Most paths asked about are there: answered without copying the path to walk it up.
   if (Resolve(path.c_str(), resolved)) return resolved;
   if (!Missing(errno)) return std::string();
   if (path == "/" || path.empty()) return path;
+  // A relative name whose first folder is missing is placed in the working folder ("."), which is
+  // resolved as any other prefix.
   std::size_t last = path.rfind('/');
-  std::string rest = path.substr(last);
-  std::string prefix = last == 0 ? "/" : path.substr(0, last);
+  std::string rest = last == std::string::npos ? "/" + path : path.substr(last);
+  std::string prefix = last == std::string::npos ? "." : last == 0 ? "/" : path.substr(0, last);
   while (true) {
     if (Resolve(prefix.c_str(), resolved)) {
       std::string r(resolved);
       if (!rest.empty()) r = (r == "/" ? "" : r) + rest;
       return r;
     }
-    if (!Missing(errno)) return std::string();
+    if (!Missing(errno) || prefix == ".") return std::string();
     if (prefix == "/" || prefix.empty()) return path;
     std::size_t slash = prefix.rfind('/');
-    rest = prefix.substr(slash) + rest;
-    prefix = slash == 0 ? "/" : prefix.substr(0, slash);
+    rest = (slash == std::string::npos ? "/" + prefix : prefix.substr(slash)) + rest;
+    prefix = slash == std::string::npos ? "." : slash == 0 ? "/" : prefix.substr(0, slash);
   }
 }
 
