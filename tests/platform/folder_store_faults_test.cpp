@@ -148,6 +148,44 @@ TEST_F(FolderStoreFaults, AnUpdateWhoseContentCannotBeCopiedKeepsTheOldContentAn
   EXPECT_FALSE(Fs_Exists((Item() + "/content.old").c_str()));
 }
 
+// An update whose preview cannot be read when it is applied (the file gone since it was named,
+// or grown one byte past the copy cap) fails before anything of the item changes: the new
+// content is not swapped in, the record stays as it was, no preview is written.
+TEST_F(FolderStoreFaults, AnUpdateWhosePreviewCannotBeReadKeepsTheOldContentAndRecord) {
+  for (const char* way : {"gone", "too large"}) {
+    SCOPED_TRACE(way);
+    Fs_DeleteTree(root_.Path().c_str());
+    SetUp();
+    PublicItem("level one");
+    const std::string record = ReadTestFile(Item() + "/item.txt");
+    TempFolder fresh{"faults_new_content"};
+    ASSERT_TRUE(WriteTestFile(fresh / "level.txt", "level two"));
+    TempFolder previews{"faults_previews"};
+    const std::string preview = previews / "preview.png";
+    ASSERT_TRUE(WriteTestFile(preview, "png"));
+    auto s = Open();
+    const uint64_t update = s->StartItemUpdate(42, kFaultItem);
+    ASSERT_NE(0u, update);
+    EXPECT_TRUE(s->SetItemTitle(update, "New"));
+    EXPECT_TRUE(s->SetItemContent(update, fresh.Path()));
+    EXPECT_TRUE(s->SetItemPreview(update, preview));
+    if (std::string(way) == "gone") {
+      ASSERT_EQ(0, unlink(preview.c_str()));
+    } else {
+      ASSERT_EQ(0, truncate(preview.c_str(), (64ll << 20) + 1));
+    }
+    s->SubmitItemUpdate(update, "");
+    const std::vector<store::Event> due = Pump(s.get());
+    ASSERT_EQ(1u, due.size());
+    EXPECT_EQ(store::RESULT_FAIL, due[0].result);
+    EXPECT_EQ("level one", ReadTestFile(Item() + "/content/level.txt"));
+    EXPECT_EQ(record, ReadTestFile(Item() + "/item.txt"));
+    EXPECT_FALSE(Fs_Exists((Item() + "/content.new").c_str()));
+    EXPECT_FALSE(Fs_Exists((Item() + "/content.old").c_str()));
+    EXPECT_FALSE(Fs_Exists((Item() + "/preview").c_str()));
+  }
+}
+
 // A new item whose record cannot be written (its name taken by a folder) is answered as a
 // failure with no id, though its number was drawn.
 TEST_F(FolderStoreFaults, ANewItemWhoseRecordCannotBeWrittenIsAFailureWithNoId) {

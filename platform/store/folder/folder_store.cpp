@@ -849,8 +849,13 @@ class FolderStore final : public Service {
       for (const std::string& t : u->tags) text += (text.empty() ? "" : ",") + t;
       f["tags"] = text;
     }
+    // A preview that cannot be read fails the update before anything of the item is touched.
+    std::vector<unsigned char> preview;
+    if (!u->preview.empty() && (!Fs_ReadWhole(u->preview.c_str(), &preview) || preview.size() > kMaxCopyBytes))
+      return RESULT_FAIL;
     if (!u->content.empty()) {
-      // The new content goes beside the old and takes its place whole.
+      // The new content goes beside the old and takes its place whole; if it cannot, the old
+      // content goes back where it was rather than waiting beside it to be cleared next time.
       const std::string fresh = folder + "/content.new", old = folder + "/content.old";
       Fs_DeleteTree(fresh.c_str());
       Fs_DeleteTree(old.c_str());
@@ -859,16 +864,20 @@ class FolderStore final : public Service {
         return RESULT_FAIL;
       }
       const std::string content = folder + "/content";
-      if (Fs_IsDirectory(content.c_str()) && !Fs_Rename(content.c_str(), old.c_str())) return RESULT_FAIL;
-      if (!Fs_Rename(fresh.c_str(), content.c_str())) return RESULT_FAIL;
+      const bool hadContent = Fs_IsDirectory(content.c_str());
+      if (hadContent && !Fs_Rename(content.c_str(), old.c_str())) {
+        Fs_DeleteTree(fresh.c_str());
+        return RESULT_FAIL;
+      }
+      if (!Fs_Rename(fresh.c_str(), content.c_str())) {
+        if (hadContent) Fs_Rename(old.c_str(), content.c_str());
+        Fs_DeleteTree(fresh.c_str());
+        return RESULT_FAIL;
+      }
       Fs_DeleteTree(old.c_str());
     }
-    if (!u->preview.empty()) {
-      std::vector<unsigned char> data;
-      if (!Fs_ReadWhole(u->preview.c_str(), &data) || data.size() > kMaxCopyBytes ||
-          !WriteFileAtomic(folder + "/preview", std::string(data.begin(), data.end())))
-        return RESULT_FAIL;
-    }
+    if (!u->preview.empty() && !WriteFileAtomic(folder + "/preview", std::string(preview.begin(), preview.end())))
+      return RESULT_FAIL;
     f["time_updated"] = std::to_string(Now());
     u->done = true;
     return WriteFields(folder + "/item.txt", f) ? RESULT_OK : RESULT_FAIL;
