@@ -18,6 +18,7 @@
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -837,6 +838,100 @@ TEST_F(PlayerStatesTest, WalkingFreeOrCarryingPicksUpTouchingLoot) {
     EXPECT_EQ(On(loot->id, iv::Collected).Real(), 1) << c.state;
     Run(qsl_Script_DestroyInstance, {}, loot);
   }
+}
+
+
+// What each state's own step asks of the helpers every moving state shares, seen by what each
+// helper leaves behind: the forcefield check's first log line while the body moves, and the
+// slow-motion key's tip offered. A row per state that calls it, stepped once staying in it.
+class StateStepCallsTest : public DashingTest {
+ protected:
+  StateStepCallsTest() {
+    Global(gv::Mission) = oNoone;
+    Global(gv::SpeedLimit) = 2000;
+    Global(gv::PlayerShip) = oNoone;
+    On(id_, iv::KnockOutTime) = 6;
+    // The debug log as the game keeps it, so a white-listed channel's lines are read back.
+    Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+    Global(gv::LogToDisk) = true;
+    body_ = GuardAt(Get(iv::Fore) + 300, Get(iv::Starboard), "Carried");
+  }
+  // Puts the character in the state, staying in it, moving fore, ready for the step of the
+  // script returned (a dash is set off first).
+  ScriptFunction Ready(const std::string& state) {
+    for (InstanceSlot s : {iv::Sucking, iv::Resting, iv::Ejected, iv::Teleported, iv::GettingUp, iv::Carried})
+      On(id_, s) = 0;
+    On(id_, iv::CarriedObject) = oNoone;
+    On(id_, iv::Parent) = ship_->id;
+    PlaceAt(fore0_, starboard0_);
+    if (state == "Dashing") {
+      Start();
+      return qsl_Script_PlayerStateDashing;
+    }
+    ScriptFunction script = qsl_Script_PlayerStateFree;
+    if (state == "Carrying") {
+      On(id_, iv::CarriedObject) = body_;
+      On(body_, iv::Carrier) = id_;
+      script = qsl_Script_PlayerStateCarrying;
+    } else if (state == "Unconscious") {
+      On(id_, iv::SecondsUntilGetUp) = 3;
+      script = qsl_Script_PlayerStateUnconscious;
+    } else if (state == "Floating") {
+      On(id_, iv::Parent) = id_;
+      On(id_, iv::Bleeding) = 0;
+      On(id_, iv::AimDirection) = -1;
+      On(id_, iv::NearestStation) = oNoone;  // adrift since a step that looked for none
+      script = qsl_Script_PlayerStateFloating;
+    } else if (state == "Sucking") {
+      On(id_, iv::Sucking) = 1;
+      On(id_, iv::Arrived) = 0;
+      // A route to a floor point of another module, as the breach sets one.
+      for (const Value& m : Modules(ship_)) {
+        const double f = On(m, iv::Fore).Real(), s = On(m, iv::Starboard).Real();
+        if (Floor(f, s) && std::hypot(f - fore0_, s - starboard0_) > 200) {
+          Do(qsl_Script_SetPathToShipwisePoint, {f, s});
+          break;
+        }
+      }
+      script = qsl_Script_PlayerStateSucking;
+    }
+    InState(state.c_str(), false);
+    On(id_, iv::ForeSpeed) = 100;
+    On(id_, iv::StarboardSpeed) = 0;
+    return script;
+  }
+  int LogLinesWith(const std::string& text) const {
+    int n = 0;
+    for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i)
+      n += Value(Global(gv::LogLines)[i]).Text().find(text) != std::string::npos;
+    return n;
+  }
+  Value body_;
+};
+
+TEST_F(StateStepCallsTest, EachStateThatWalksChecksTheForcefieldsWhileMoving) {
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ForcefieldCollision"});
+  for (const char* state : {"Free", "Carrying", "Dashing", "Unconscious"}) {
+    ScriptFunction script = Ready(state);
+    const int before = LogLinesWith("[ForcefieldCollision] Passed speed check");
+    Step(script);
+    EXPECT_EQ(LogLinesWith("[ForcefieldCollision] Passed speed check"), before + 1) << state;
+  }
+}
+
+TEST_F(StateStepCallsTest, EachStateThatTakesSlowMotionOffersItsTip) {
+  const int slowMo = static_cast<int>(On(controls_->id, iv::SlowMo).Int());
+  for (const char* state : {"Free", "Carrying", "Dashing", "Floating", "Sucking"}) {
+    ScriptFunction script = Ready(state);
+    On(controls_->id, iv::ControlApplies)[slowMo] = 0;
+    Step(script);
+    EXPECT_EQ(Value(On(controls_->id, iv::ControlApplies)[slowMo]).Real(), 1) << state;
+  }
+  // Knocked out, the character cannot slow time.
+  ScriptFunction script = Ready("Unconscious");
+  On(controls_->id, iv::ControlApplies)[slowMo] = 0;
+  Step(script);
+  EXPECT_EQ(Value(On(controls_->id, iv::ControlApplies)[slowMo]).Real(), 0);
 }
 
 }  // namespace
