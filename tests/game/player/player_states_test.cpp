@@ -934,4 +934,28 @@ TEST_F(StateStepCallsTest, EachStateThatTakesSlowMotionOffersItsTip) {
   EXPECT_EQ(Value(On(controls_->id, iv::ControlApplies)[slowMo]).Real(), 0);
 }
 
+// Walking, free or carrying, offers the four move keys, persisting until the walking tip is learnt.
+TEST_F(StateStepCallsTest, WalkingOffersTheMoveKeysUntilTheWalkingTipIsLearnt) {
+  const Value tips = On(oTips, bv::id);
+  const Value controls = controls_->id;
+  for (const char* state : {"Free", "Carrying"}) {
+    for (bool learnt : {false, true}) {
+      SCOPED_TRACE(std::string(state) + (learnt ? " learnt" : " not learnt"));
+      On(tips, iv::TipProgress)[On(tips, iv::WalkControlsTipIndex)] = learnt ? 100 : 99;
+      ScriptFunction script = Ready(state);
+      for (InstanceSlot key : {iv::MoveUp, iv::MoveDown, iv::MoveRight, iv::MoveLeft}) {
+        const Value control = On(controls, key);
+        On(controls, iv::ControlApplies)[control] = 0;
+        On(controls, iv::ControlPersists)[control] = 7;
+      }
+      Step(script);
+      for (InstanceSlot key : {iv::MoveUp, iv::MoveDown, iv::MoveRight, iv::MoveLeft}) {
+        const Value control = On(controls, key);
+        EXPECT_EQ(Value(On(controls, iv::ControlApplies)[control]).Real(), 1) << control.Int();
+        EXPECT_EQ(Value(On(controls, iv::ControlPersists)[control]).Real(), learnt ? 0 : 1) << control.Int();
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -356,4 +356,33 @@ TEST_F(PodFlyingTest, AFlyingStepClearsTheMarkABridgeLeftAsADebuggerReadsIt) {
   EXPECT_EQ(sentValue(iv::Targeted), realSent(0));
 }
 
+
+// Each flying step offers the thrust, the brake and the eject controls, the first two persisting
+// until their tips are learnt; none slides in.
+TEST_F(PodFlyingTest, EachStepOffersThrustBrakeAndEjectWithTheirPersistence) {
+  const Value controls = On(oControls, bv::id);
+  const Value tips = On(oTips, bv::id);
+  const struct {
+    InstanceSlot control;
+    InstanceSlot tip;  // NoTipIndex: the place says nothing of persisting
+  } rows[] = {{iv::Thrust, iv::ThrustTipIndex}, {iv::Brake, iv::StopTipIndex}, {iv::Eject, iv::NoTipIndex}};
+  for (const auto& r : rows) {
+    const Value control = On(controls, r.control);
+    for (bool learnt : {false, true}) {
+      SCOPED_TRACE(std::to_string(control.Int()) + (learnt ? " learnt" : " not learnt"));
+      if (r.tip != iv::NoTipIndex) On(tips, iv::TipProgress)[On(tips, r.tip)] = learnt ? 100 : 99;
+      On(controls, iv::ControlApplies)[control] = 0;
+      On(controls, iv::ControlTipText)[control] = "old";
+      On(controls, iv::ControlPersists)[control] = 7;
+      On(controls, iv::ControlSlidesIn)[control] = 7;
+      Step();
+      EXPECT_EQ(Value(On(controls, iv::ControlApplies)[control]).Real(), 1);
+      EXPECT_EQ(Value(On(controls, iv::ControlTipText)[control]).Text(), "");
+      EXPECT_EQ(Value(On(controls, iv::ControlPersists)[control]).Real(),
+                r.tip == iv::NoTipIndex ? 7 : (learnt ? 0 : 1));
+      EXPECT_EQ(Value(On(controls, iv::ControlSlidesIn)[control]).Real(), 0);
+    }
+  }
+}
+
 }  // namespace
