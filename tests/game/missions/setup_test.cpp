@@ -221,4 +221,44 @@ TEST_F(MissionSetUpTest, EachClauseSetsItsFlagsBonusAndWordsAlone) {
   }
 }
 
+// Each clause's name in the ship's log and its reminder on the HUD; no clause has neither.
+TEST_F(MissionSetUpTest, EachClauseHasItsNameAndReminder) {
+  const struct {
+    double clause;
+    const char* name;
+    const char* reminder;
+  } rows[] = {{0, "", ""},
+              {1, "Silence Clause", "NO ALARMS"},
+              {2, "Bloodless Clause", "KILL NO-ONE"},
+              {3, "Pacifist Clause", "HARM NO-ONE"},
+              {4, "Enigma Clause", "NO WITNESSES"},
+              {5, "Ghost Clause", "REMAIN UNSEEN"},
+              {6, "", ""}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(Run(qsl_Script_GetNameForSpecialMissionType, {r.clause}).Text(), r.name) << r.clause;
+    EXPECT_EQ(Run(qsl_Script_GetReminderForSpecialMissionType, {r.clause}).Text(), r.reminder) << r.clause;
+  }
+}
+
+// A clause is drawn only once enough stations are liberated for it, and every clause available
+// comes up; with none available there is no clause.
+TEST_F(MissionSetUpTest, AClauseIsDrawnOnlyOnceEnoughStationsAreLiberated) {
+  // Stations liberated before each clause is offered: Silence, Bloodless, Pacifist, Enigma, Ghost.
+  const double needed[6] = {0, 5, 2, 9, 4, 11};
+  for (double liberated : {1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 10.0, 11.0}) {
+    SetLiberated(liberated);
+    ASSERT_EQ(Run(qsl_Script_StationsLiberated).Real(), liberated);
+    std::set<double> drawn;
+    for (int seed = 1; seed <= 200; ++seed) {
+      Random_SetSeed(seed);
+      drawn.insert(Run(qsl_Script_GetRandomSpecialMissionType).Real());
+    }
+    std::set<double> available;
+    for (int c = 1; c <= 5; ++c)
+      if (liberated >= needed[c]) available.insert(c);
+    if (available.empty()) available.insert(0);
+    EXPECT_EQ(drawn, available) << liberated;
+  }
+}
+
 }  // namespace
