@@ -958,4 +958,43 @@ TEST_F(StateStepCallsTest, WalkingOffersTheMoveKeysUntilTheWalkingTipIsLearnt) {
   }
 }
 
+// Each state that walks the ship keeps the view turned with the ship: the keyboard's quarter turns
+// are worked out again in its step (free, carrying, dashing, in a scene); adrift there is no ship.
+TEST_F(StateStepCallsTest, EachStateAboardTurnsTheViewWithTheShip) {
+  On(camera_->id, iv::StraightenViewFrom) = 1e9;
+  On(menu_->id, iv::Mode) = "Game";
+  On(ship_->id, iv::MyImageAngle) = 90;
+  for (const char* state : {"Free", "Carrying", "Dashing", "Scripted"}) {
+    ScriptFunction script = std::string(state) == "Scripted" ? qsl_Script_PlayerStateScripted : Ready(state);
+    if (std::string(state) == "Scripted") {
+      Ready("Free");
+      InState("Scripted", false);
+      On(id_, iv::ScriptedDelayRemaining) = 1;  // the scene still waits
+    }
+    On(id_, iv::KeyboardDirectionsRotatedBy) = 9;
+    Step(script);
+    EXPECT_NE(Get(iv::KeyboardDirectionsRotatedBy), 9) << state;
+  }
+  ScriptFunction script = Ready("Floating");
+  On(id_, iv::KeyboardDirectionsRotatedBy) = 9;
+  Step(script);
+  EXPECT_EQ(Get(iv::KeyboardDirectionsRotatedBy), 9);
+}
+
+// Dashing or adrift, the character picks up loot it touches in the state's own step.
+TEST_F(StateStepCallsTest, DashingOrAdriftPicksUpTouchingLoot) {
+  for (const char* state : {"Dashing", "Floating"}) {
+    ScriptFunction script = Ready(state);
+    CInstance* loot = Make(oLootMoney, static_cast<float>(Get(bv::x)), static_cast<float>(Get(bv::y)));
+    // Aboard the loot lies in the ship; adrift it is its own, as the character is.
+    On(loot->id, iv::Parent) = std::string(state) == "Floating" ? Value(loot->id) : On(id_, iv::Parent);
+    On(loot->id, iv::Radius) = 3;
+    On(loot->id, iv::ForSale) = 0;
+    On(loot->id, iv::Collected) = 0;
+    Step(script);
+    EXPECT_EQ(On(loot->id, iv::Collected).Real(), 1) << state;
+    Run(qsl_Script_DestroyInstance, {}, loot);
+  }
+}
+
 }  // namespace
