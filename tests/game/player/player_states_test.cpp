@@ -997,4 +997,37 @@ TEST_F(StateStepCallsTest, DashingOrAdriftPicksUpTouchingLoot) {
   }
 }
 
+// Adrift, seated at the end of a scene and at a console, the legs turn with the body in the
+// state's own step.
+TEST_F(StateStepCallsTest, AdriftSeatedInASceneOrAtAConsoleTheLegsTurnWithTheBody) {
+  CInstance* console = Make(oComputerModule);
+  On(console->id, iv::Parent) = ship_->id;
+  for (const char* state : {"Floating", "Scripted", "Controlling"}) {
+    SCOPED_TRACE(state);
+    ScriptFunction script = qsl_Script_PlayerStateFloating;
+    if (std::string(state) == "Floating") {
+      script = Ready(state);
+    } else {
+      Ready("Free");
+      InState(state, false);
+      if (std::string(state) == "Scripted") {
+        script = qsl_Script_PlayerStateScripted;
+        On(id_, iv::ScriptedDelayRemaining) = 0;
+        On(id_, iv::ScriptedSitAtPosition) = 1;
+        On(id_, iv::Arrived) = 1;
+        Do(qsl_Script_DeletePath, {V(iv::MyPath)});
+      } else {
+        script = qsl_Script_PlayerStateControlling;
+        On(id_, iv::Controlling) = console->id;
+      }
+    }
+    for (InstanceSlot s : {iv::MyImageAngle, iv::ScriptedImageAngle}) On(id_, s) = 37;
+    On(id_, bv::image_angle) = 37;
+    On(id_, iv::LegAngle) = 0;
+    Step(script);
+    EXPECT_NEAR(Get(iv::LegAngle), 37, 1e-4);
+    On(id_, iv::Controlling) = oNoone;
+  }
+}
+
 }  // namespace
