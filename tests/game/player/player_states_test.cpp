@@ -3,6 +3,7 @@
 // guard sent for the body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -1027,6 +1028,52 @@ TEST_F(StateStepCallsTest, AdriftSeatedInASceneOrAtAConsoleTheLegsTurnWithTheBod
     Step(script);
     EXPECT_NEAR(Get(iv::LegAngle), 37, 1e-4);
     On(id_, iv::Controlling) = oNoone;
+  }
+}
+
+// What each state writes on its channels as it is entered, walked in or left for a breach's
+// pull, each line once with its words.
+TEST_F(StateStepCallsTest, EachStateTellsItsStepsOnItsChannels) {
+  for (const char* channel : {"PlayerBleeding", "Suck Stop", "LegChanges", "WindowBreach", "Swing Shot", "PlayerSucking"})
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  const struct {
+    const char* state;
+    bool entering, sucking;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"Free", true, false, {"[PlayerBleeding] PlayerStateFree set EnteringAirlock = false ", "[Suck Stop] Arrived in Free state "}},
+      {"Free", false, false, {"[LegChanges] AnimateLegs in free state "}},
+      {"Free", false, true,
+       {"[WindowBreach] Sucking signal received, transitioning ", "[Suck Stop] Leaving Free, Signals: ",
+        "[Suck Stop] Swinging: 0 ", "[Suck Stop] Exists(Controlling): 0 ", "[Suck Stop] Sucking: 1 ",
+        "[Suck Stop] Ejected: 0 "}},
+      {"Carrying", false, false, {"[LegChanges] AnimateLegs in carrying state "}},
+      {"Carrying", false, true, {"[WindowBreach] Sucking signal received, transitioning "}},
+      {"Dashing", false, true, {"[WindowBreach] Sucking signal received, transitioning "}},
+      {"Unconscious", true, false, {"[Swing Shot] Entering Unconscious State "}},
+      {"Sucking", true, true, {"[PlayerSucking] Entering Sucking State "}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.state) + (r.entering ? " entering" : "") + (r.sucking ? " sucking" : ""));
+    ScriptFunction script = Ready(r.state);
+    if (r.entering) InState(r.state, true);
+    On(id_, iv::Swinging) = 0;
+    On(id_, iv::Sucking) = r.sucking ? 1 : 0;
+    const int before = Value(Global(gv::LogLineCount)).Int();
+    Step(script);
+    std::vector<std::string> written;
+    for (int i = before; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[i]).Text();
+      written.push_back(line.substr(line.find(' ') + 1));  // without the time stamp
+    }
+    for (const std::string& line : r.lines)
+      EXPECT_EQ(std::count(written.begin(), written.end(), line), 1) << line;
+    // In the order written.
+    auto at = written.begin();
+    for (const std::string& line : r.lines) {
+      at = std::find(at, written.end(), line);
+      EXPECT_NE(at, written.end()) << "out of order: " << line;
+    }
   }
 }
 
