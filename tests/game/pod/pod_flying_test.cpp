@@ -385,4 +385,38 @@ TEST_F(PodFlyingTest, EachStepOffersThrustBrakeAndEjectWithTheirPersistence) {
   }
 }
 
+// A flying step's reports for developers, each once on its channel: the heat, the engine's
+// volume with the camera on the pod, the thrust held and the turn it gives, and the wait before
+// docking again.
+TEST_F(PodFlyingTest, EachStepReportsOnItsChannels) {
+  for (const char* channel : {"Heat", "ThrustVolume", "ThrustingControls", "TurnPower", "Redocking"})
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  On(id_, iv::Heat) = 12;
+  On(id_, iv::SecondsUntilICanDockAgain) = 3;
+  cursor_->x = static_cast<float>(pod_->x + 400);
+  cursor_->y = pod_->y;
+  Step(true);
+  EXPECT_EQ(LogLines("Heat"), (std::vector<std::string>{"12 "}));
+  const std::vector<std::string> volume = LogLines("ThrustVolume");
+  ASSERT_EQ(volume.size(), 2u);
+  EXPECT_EQ(volume[0], "oCamera.Object == oPlayerShip ");
+  EXPECT_EQ(volume[1], "NewThrustVolume " + Value(Get(iv::ThrustVolumeMax) * Get(iv::Thrust) / Get(iv::MaxThrust)).Text() +
+                           " Thrust " + Value(Get(iv::Thrust)).Text() + " ");
+  // The cursor past the most a throttle reaches (260 on this view), 60000 world pixels for full
+  // thrust, a thousand added to both.
+  EXPECT_EQ(LogLines("ThrustingControls"),
+            (std::vector<std::string>{
+                "Mouse thrusting ",
+                "ScreenRelativeCursorDistanceFactor 1 MouseDistance 400 MaxThrustCursorDistance 260 ",
+                "ThrustFactor 0.12 ZoomRelativeCursorDistance 0.02 CursorDistanceInWorldPixels + 1000 1260 "
+                "CursorDistanceForMaxThrustInWorldPixels + 1000 61000 "}));
+  EXPECT_EQ(LogLines("TurnPower").size(), 1u);
+  EXPECT_EQ(LogLines("Redocking").size(), 1u);
+  // With the camera elsewhere the engine only says what it follows.
+  On(camera_->id, iv::Object) = pilot_->id;
+  Step(false);
+  EXPECT_EQ(LogLines("ThrustVolume").back(), "oCamera.Object " + Value(pilot_->id).Text() + " ");
+  EXPECT_EQ(LogLines("Heat").size(), 2u);
+}
+
 }  // namespace
