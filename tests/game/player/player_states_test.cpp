@@ -1077,4 +1077,27 @@ TEST_F(StateStepCallsTest, EachStateTellsItsStepsOnItsChannels) {
   }
 }
 
+// Each state that walks the ship opens a door the character comes within its reach of, in the
+// state's own step: free, carrying a body and dashing; a scene's walk leaves the doors to the scene.
+TEST_F(StateStepCallsTest, EachWalkingStateOpensADoorWithinItsReach) {
+  CInstance* door = Make(oDoor);
+  On(door->id, iv::Parent) = ship_->id;
+  On(door->id, iv::Fore) = fore0_ + 20;
+  On(door->id, iv::Starboard) = starboard0_;
+  On(door->id, iv::SensorRange) = 64;
+  On(door->id, iv::Security) = 0;
+  for (const char* state : {"Free", "Carrying", "Dashing", "Scripted"}) {
+    const bool scene = std::string(state) == "Scripted";
+    ScriptFunction script = scene ? qsl_Script_PlayerStateScripted : Ready(state);
+    if (scene) {
+      Ready("Free");
+      InState("Scripted", false);
+      On(id_, iv::ScriptedDelayRemaining) = 1;  // the scene still waits
+    }
+    On(door->id, iv::OpenSignal) = 0;
+    Step(script);
+    EXPECT_EQ(On(door->id, iv::OpenSignal).Real(), scene ? 0 : 1) << state;
+  }
+}
+
 }  // namespace
