@@ -1100,4 +1100,15 @@ TEST_F(StateStepCallsTest, EachWalkingStateOpensADoorWithinItsReach) {
   }
 }
 
+// Each state that walks the ship works the legs on the floor in its own step (their looping
+// turned back on): free, carrying a body and dashing.
+TEST_F(StateStepCallsTest, EachWalkingStateWorksTheLegsOnTheFloor) {
+  for (const char* state : {"Free", "Carrying", "Dashing"}) {
+    ScriptFunction script = Ready(state);
+    On(id_, iv::LegLoops) = 7;
+    Step(script);
+    EXPECT_EQ(Get(iv::LegLoops), 1) << state;
+  }
+}
+
 }  // namespace
