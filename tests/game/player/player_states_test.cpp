@@ -1111,4 +1111,30 @@ TEST_F(StateStepCallsTest, EachWalkingStateWorksTheLegsOnTheFloor) {
   }
 }
 
+// A knock-out overrides a state the step already asked for: free and about to rest, or dashing
+// and slowed to a stop, a hit in that step knocks the character out.
+TEST_F(StateStepCallsTest, AHitOverridesTheStateTheStepAlreadyAskedFor) {
+  const struct {
+    const char* state;
+    const char* without;  // what the step asks for without the hit
+  } rows[] = {{"Free", "Resting"}, {"Dashing", "Free"}};
+  for (const auto& r : rows) {
+    for (bool hit : {false, true}) {
+      SCOPED_TRACE(std::string(r.state) + (hit ? " hit" : ""));
+      ScriptFunction script = Ready(r.state);
+      if (std::string(r.state) == "Free") {
+        On(id_, iv::Resting) = 1;
+      } else {
+        On(id_, iv::ForeSpeed) = 0;  // stopped
+        On(id_, iv::StarboardSpeed) = 0;
+      }
+      On(id_, iv::DamageSignal) = hit ? 1 : 0;
+      On(id_, iv::DamageMask) = hit ? 2 : 0;
+      Step(script);
+      EXPECT_EQ(Requested(), hit ? "Unconscious" : r.without);
+      On(id_, iv::Resting) = 0;
+    }
+  }
+}
+
 }  // namespace
