@@ -93,8 +93,8 @@ TEST_F(ChallengesTest, SpecialFilesGoFirstToTheNearestThenTheOrdinaryOnesUntilEi
   }
 }
 
-// The hand-out tells each file it finds on its own channel: the first special file, each file
-// the ordinary pass finds, and the change of folder once the special files run out.
+// The hand-out tells each file it finds on its own channel: the first file of the first folder,
+// each file the second pass finds, and the change of folder once the first folder runs out.
 TEST_F(ChallengesTest, TheHandOutTellsEachFileAndTheChangeOfFolder) {
   // The debug log the fixture keeps, writing the channel.
   Global(gv::LogToDisk) = true;
@@ -107,13 +107,13 @@ TEST_F(ChallengesTest, TheHandOutTellsEachFileAndTheChangeOfFolder) {
     const std::string line = Value(Global(gv::LogLines)[i]).Text();
     if (line.find("[AssignChallenges]") != std::string::npos) lines.push_back(line.substr(line.find(' ') + 1));
   }
-  const std::string special = "Scenarios\\SpecialChallenges\\", ordinary = "Scenarios\\Challenges\\";
+  const std::string first = "Scenarios\\SpecialChallenges\\", then = "Scenarios\\Challenges\\";
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       "[AssignChallenges] ThisChallengeCharacterFilename " + special + "C0.dat ",
-                       "[AssignChallenges] File found " + special + "C0.dat ",
-                       "[AssignChallenges] File not found " + special + " Changing folder ",
-                       "[AssignChallenges] First non-special file " + ordinary + "C0.dat ",
-                       "[AssignChallenges] File found " + ordinary + "C0.dat ",
+                       "[AssignChallenges] ThisChallengeCharacterFilename " + first + "C0.dat ",
+                       "[AssignChallenges] File found " + first + "C0.dat ",
+                       "[AssignChallenges] File not found " + first + " Changing folder ",
+                       "[AssignChallenges] First non-special file " + then + "C0.dat ",
+                       "[AssignChallenges] File found " + then + "C0.dat ",
                    }));
 }
 

@@ -42,7 +42,7 @@ class LiberationMarkersTest : public LiberationScreenTest {
       EXPECT_EQ(drawn[i].colour, wanted[i].colour);
       EXPECT_FLOAT_EQ(drawn[i].alpha, wanted[i].alpha);
       EXPECT_EQ(drawn[i].blend, wanted[i].blend);
-      // Every piece of a marker is drawn upright, with its sprite's first picture.
+      // Everything a marker draws is drawn upright, with its sprite's first picture.
       EXPECT_EQ(drawn[i].subimage, 0);
       EXPECT_EQ(drawn[i].angle, 0);
     }
