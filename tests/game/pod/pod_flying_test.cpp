@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/flight_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -417,6 +418,25 @@ TEST_F(PodFlyingTest, EachStepReportsOnItsChannels) {
   Step(false);
   EXPECT_EQ(LogLines("ThrustVolume").back(), "oCamera.Object " + Value(pilot_->id).Text() + " ");
   EXPECT_EQ(LogLines("Heat").size(), 2u);
+}
+
+// With nothing else to show, the camera looks to the home station only while the pod is nearer
+// than three station separations to it: at exactly three it does not.
+TEST_F(PodFlyingTest, TheHomeStationIsShownOnlyWithinThreeSeparations) {
+  if (!instance_exists(oGalaxy)) Make(oGalaxy);
+  On(Value(oGalaxy), iv::StationSeparation) = 1000;
+  CInstance* home = Make(oStation);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::Objective) = oNoone;
+  On(id_, iv::MatchTarget) = oNoone;
+  On(id_, iv::xSpeed) = 0;
+  On(id_, iv::ySpeed) = 0;
+  for (double distance : {2999.0, 3000.0}) {
+    home->x = static_cast<float>(pod_->x + distance);
+    home->y = pod_->y;
+    Step();
+    EXPECT_EQ(Get(iv::ZoomTarget), distance < 3000 ? home->id : oNoone) << distance;
+  }
 }
 
 }  // namespace
