@@ -3,6 +3,7 @@
 // objects draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +12,9 @@
 
 #include "camera_fixture.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/camera_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -37,6 +41,51 @@ class CameraViewTest : public CameraTest {
     return names;
   }
 };
+
+// The reports the camera writes for developers each step, each on its channel with its figures:
+// where it is, how many ships there are, what it follows, the difficulty, the mission, the layers,
+// the zoom, each station's building and the objective's parent.
+TEST_F(CameraViewTest, TheStepReportsItsStateOnItsChannels) {
+  if (!instance_exists(oDebug)) Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  for (const char* channel : {"CameraXY", "NumberOfShips", "CameraObject349082309", "Difficulty", "global.Mission",
+                              "ScalingLayerCount", "Zoom", "StationBuildings", "ObjectiveParent"})
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  CInstance* station = Make(oStation);
+  On(station->id, iv::MyBuilding) = oNoone;
+  CInstance* ship = Make(oShip);
+  CInstance* objective = Make(oKeycard);
+  On(objective->id, iv::Parent) = ship->id;
+  Global(gv::Objective) = objective->id;
+  Global(gv::PlayerShip) = oNoone;
+  Global(gv::Mission) = oNoone;
+  Global(gv::Difficulty) = 3;
+  On(camera_->id, iv::Object) = ship->id;
+  const int before = Value(Global(gv::LogLineCount)).Int();
+  Run(qsl_Object_oCamera_Step_0, {}, camera_);
+  std::vector<std::string> written;
+  for (int i = before; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+    const std::string line = Value(Global(gv::LogLines)[i]).Text();
+    written.push_back(line.substr(line.find(' ') + 1));  // without the time stamp
+  }
+  const std::string none = Value(oNoone).Text(), shipId = Value(ship->id).Text();
+  const std::string zoom = string_format(Value(Cam(iv::CurrentZoom)), 2, 5).Text() + " at " +
+                           Value(Cam(iv::CameraDistance)).Text();
+  const std::vector<std::string> expected = {
+      "[NumberOfShips] Ships: 1 ",
+      "[CameraObject349082309] oShip ",
+      "[Difficulty] 3 ",
+      "[global.Mission] global.Mission " + none + " ",
+      "[global.Mission] Exists(global.Mission) 0 ",
+      "[ScalingLayerCount] 0 ",
+      "[Zoom] " + zoom + " ",
+      "[StationBuildings] MyBuilding exists? 0 ",
+      "[ObjectiveParent] Obj parent " + shipId + " pod " + none + " ",
+  };
+  for (const std::string& line : expected) EXPECT_EQ(std::count(written.begin(), written.end(), line), 1) << line;
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(written[0].rfind("[CameraXY] ", 0), 0u) << written[0];
+}
 
 TEST_F(CameraViewTest, ATurnIsLimitedToSixDegreesAStep) {
   const struct {

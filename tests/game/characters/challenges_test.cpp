@@ -14,6 +14,8 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "lives_fixture.h"
 #include "value/random.h"
 
@@ -89,6 +91,30 @@ TEST_F(ChallengesTest, SpecialFilesGoFirstToTheNearestThenTheOrdinaryOnesUntilEi
       }
     }
   }
+}
+
+// The hand-out tells each file it finds on its own channel: the first file of the first folder,
+// each file the second pass finds, and the change of folder once the first folder runs out.
+TEST_F(ChallengesTest, TheHandOutTellsEachFileAndTheChangeOfFolder) {
+  // The debug log the fixture keeps, writing the channel.
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "AssignChallenges"});
+  Files("SpecialChallenges", 1);
+  Files("Challenges", 1);
+  Run(qsl_Script_AssignChallengeCharactersToStations);
+  std::vector<std::string> lines;
+  for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+    const std::string line = Value(Global(gv::LogLines)[i]).Text();
+    if (line.find("[AssignChallenges]") != std::string::npos) lines.push_back(line.substr(line.find(' ') + 1));
+  }
+  const std::string first = "Scenarios\\SpecialChallenges\\", then = "Scenarios\\Challenges\\";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "[AssignChallenges] ThisChallengeCharacterFilename " + first + "C0.dat ",
+                       "[AssignChallenges] File found " + first + "C0.dat ",
+                       "[AssignChallenges] File not found " + first + " Changing folder ",
+                       "[AssignChallenges] First non-special file " + then + "C0.dat ",
+                       "[AssignChallenges] File found " + then + "C0.dat ",
+                   }));
 }
 
 // More files than stations: the handing out stops with files left in the folder's search, and the

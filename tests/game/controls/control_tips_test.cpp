@@ -7,7 +7,12 @@
 #include <vector>
 
 #include "controls_fixture.h"
+#include "game/generated/builtins.h"
+#include "game/generated/camera_scripts.h"
+#include "game/generated/controllers_scripts.h"
 #include "game/generated/controls_scripts.h"
+#include "game/generated/ui_scripts.h"
+#include "object/instance_id_map.h"
 #include "game/generated/globals.h"
 #include "game/generated/resources.h"
 #include "support/variable_override.h"
@@ -195,6 +200,81 @@ TEST_F(ControlTipsTest, GroupsAndTheWholeListRestart) {
   EXPECT_EQ(Shown(5), 0);
   EXPECT_EQ(Controls(iv::ControlSlidesIn, 5).Real(), 0);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+}  // namespace
+
+namespace {
+
+// Every place outside the ship's controls that offers a control's tip, run as the game runs it,
+// each row read back: the row applies, with its text, and persisting while its tip is not yet
+// learnt (a place that says nothing of persisting leaves the flag as it was), never sliding in.
+class ControlTipPlacesTest : public ControlTipsTest {
+ protected:
+  ControlTipPlacesTest() {
+    MakeTipsController(host_);
+    MakeCameraController(host_);
+    time_ = MakeTimeController(host_);
+    camera_ = InstanceTable_Lookup(static_cast<int32_t>(game::instance_find(game::oCamera, 0).Real()));
+    game::On(menu_->id, iv::GameRunning) = 1;
+    game::On(menu_->id, iv::InventoryScrollLock) = 0;
+    game::On(camera_->id, iv::ZoomPriority) = 0;
+  }
+  struct Row {
+    const char* place;
+    game::InstanceSlot control;
+    const char* text;
+    game::InstanceSlot tip;  // the tip whose learning ends the persisting; NoTipIndex: not said
+    bool gamepad;
+  };
+  void RunPlace(const std::string& place) {
+    if (place == "zoom") Run(game::qsl_Script_ZoomControls, {}, camera_);
+    if (place == "pan") Run(game::qsl_Script_CameraPanning, {}, camera_);
+    if (place == "time") Run(game::qsl_Object_oTime_Step_0, {}, time_);
+    if (place == "menu") Run(game::qsl_Script_EscapeTogglesMenu, {}, menu_);
+    if (place == "slow motion") Run(game::qsl_Script_SlowMoControls, {});
+  }
+  CInstance* camera_ = nullptr;
+  CInstance* time_ = nullptr;
+};
+
+TEST_F(ControlTipPlacesTest, EachPlaceOffersItsControlWithItsTextAndPersistence) {
+  const Row rows[] = {
+      {"zoom", iv::ZoomIn, "", iv::ZoomTipIndex, false},
+      {"zoom", iv::ZoomOut, "", iv::ZoomTipIndex, false},
+      {"zoom", iv::GradualZoomIn, "Zoom In", iv::ZoomTipIndex, true},
+      {"zoom", iv::GradualZoomOut, "Zoom Out", iv::ZoomTipIndex, true},
+      {"pan", iv::Pan, "", iv::PanTipIndex, false},
+      {"time", iv::FastMo, "", iv::FastMoTipIndex, false},
+      {"menu", iv::Menu, "", iv::NoTipIndex, false},
+      {"slow motion", iv::SlowMo, "", iv::SlowMoTipIndex, false},
+  };
+  const Value tips = game::instance_find(game::oTips, 0);
+  for (const Row& r : rows) {
+    const int control = static_cast<int>(Controls(r.control).Int());
+    for (bool learnt : {false, true}) {
+      SCOPED_TRACE(std::string(r.place) + " " + std::to_string(control) + (learnt ? " learnt" : " not learnt"));
+      SetControls(iv::GamepadMode, r.gamepad ? 1 : 0);
+      if (r.tip != iv::NoTipIndex) game::On(tips, iv::TipProgress)[game::On(tips, r.tip)] = learnt ? 100 : 99;
+      SetControls(iv::ControlApplies, control, 0);
+      SetControls(iv::ControlTipText, control, "old");
+      SetControls(iv::ControlPersists, control, 7);
+      SetControls(iv::ControlSlidesIn, control, 7);
+      RunPlace(r.place);
+      EXPECT_EQ(Controls(iv::ControlApplies, control).Real(), 1);
+      EXPECT_EQ(Controls(iv::ControlTipText, control).Text(), r.text);
+      EXPECT_EQ(Controls(iv::ControlPersists, control).Real(), r.tip == iv::NoTipIndex ? 7 : (learnt ? 0 : 1));
+      EXPECT_EQ(Controls(iv::ControlSlidesIn, control).Real(), 0);
+    }
+  }
+  // Without a gamepad the gradual zoom is not offered.
+  for (game::InstanceSlot slot : {iv::GradualZoomIn, iv::GradualZoomOut}) {
+    const int control = static_cast<int>(Controls(slot).Int());
+    SetControls(iv::GamepadMode, 0);
+    SetControls(iv::ControlApplies, control, 0);
+    RunPlace("zoom");
+    EXPECT_EQ(Controls(iv::ControlApplies, control).Real(), 0) << control;
+  }
 }
 
 }  // namespace

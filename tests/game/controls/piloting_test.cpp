@@ -495,6 +495,40 @@ TEST_F(PilotingTest, ATurretAimsAtTheCursorWithASignedHeadingAndFiresWhenReady) 
   On(camera_->id, iv::Object) = id_;
 }
 
+// Seated at a bridge with turrets, or at a turret, the fire control is offered with no words of
+// its own; at a bridge without turrets it is not.
+TEST_F(PilotingTest, TheFireControlIsOfferedAtABridgeWithTurretsAndAtATurret) {
+  const Value controls = On(oControls, bv::id);
+  const Value fire = On(controls, iv::FireShipWeapons);
+  const Value bridge = Aboard(oBridgeModule);
+  ASSERT_FALSE(bridge == oNoone);
+  CInstance* t = Make(oTurretModule, static_cast<float>(On(bridge, bv::x).Real()),
+                      static_cast<float>(On(bridge, bv::y).Real()));
+  On(t->id, iv::Parent) = ship;
+  On(t->id, iv::FiringCooldown) = 5;
+  On(t->id, iv::SecondsUntilFiring) = 1;
+  On(t->id, iv::MyImageAngle) = 0;
+  On(ship, iv::Turret)[0.0] = t->id;
+  const struct {
+    const char* what;
+    Value seat;
+    double turrets;
+    bool offered;
+  } cases[] = {{"a bridge with a turret", bridge, 1, true},
+               {"a bridge without", bridge, 0, false},
+               {"a turret", t->id, 0, true}};
+  for (const auto& c : cases) {
+    On(ship, iv::TurretCount) = c.turrets;
+    SeatAt(c.seat);
+    On(controls, iv::ControlApplies)[fire] = 0;
+    On(controls, iv::ControlTipText)[fire] = "old";
+    Frame();
+    Control();
+    EXPECT_EQ(Value(On(controls, iv::ControlApplies)[fire]).Real(), c.offered ? 1 : 0) << c.what;
+    EXPECT_EQ(Value(On(controls, iv::ControlTipText)[fire]).Text(), c.offered ? "" : "old") << c.what;
+  }
+}
+
 // ---- A door computer ----
 
 TEST_F(PilotingTest, ADoorComputerSpendsHacksOnDoorsWithinReachOfTheMouse) {

@@ -28,6 +28,7 @@
 // One sprite drawn: sprite, position, scales, colour, alpha, and the blend mode it was drawn in.
 struct ScreenSprite {
   double sprite, x, y, xscale, yscale, colour, alpha, blend;
+  double subimage = 0, angle = 0;
 };
 // One text drawn, with the colour set when it was drawn.
 struct ScreenText {
@@ -77,7 +78,8 @@ class LiberationScreenTest : public GalaxyTest {
     for (const GalaxyDrawCall& c : DrawCalls()) {
       if (c.name == "draw_set_blend_mode") blend = c.args[0];
       if (c.name == "draw_sprite_ext" && c.args[2] == static_cast<float>(x) && c.args[3] == static_cast<float>(y))
-        found.push_back({c.args[0], c.args[2], c.args[3], c.args[4], c.args[5], c.args[7], c.args[8], blend});
+        found.push_back({c.args[0], c.args[2], c.args[3], c.args[4], c.args[5], c.args[7], c.args[8], blend, c.args[1],
+                         c.args[6]});
     }
     return found;
   }

@@ -42,6 +42,9 @@ class LiberationMarkersTest : public LiberationScreenTest {
       EXPECT_EQ(drawn[i].colour, wanted[i].colour);
       EXPECT_FLOAT_EQ(drawn[i].alpha, wanted[i].alpha);
       EXPECT_EQ(drawn[i].blend, wanted[i].blend);
+      // Everything a marker draws is drawn upright, with its sprite's first picture.
+      EXPECT_EQ(drawn[i].subimage, 0);
+      EXPECT_EQ(drawn[i].angle, 0);
     }
   }
   double FriendlyBlue() const { return Global(gv::FriendlyBlue).Real(); }

@@ -1,4 +1,5 @@
 // Personal missions: the price, affordability, the problem text by type, and the intel chance.
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -111,6 +112,84 @@ TEST_F(PersonalMissionTest, RescuingOnesOwnCharacterNamesThemAndSaysTheyCanBePla
           << description;
     }
   }
+}
+
+// A personal mission for no one in particular, each type's offer text assembled from its words:
+// the loved one, what the faction did (Offworld tortures, the others murder), the target, and a
+// theft's motive with its pay; an "idiot" is never a husband, wife, boyfriend or girlfriend.
+TEST_F(PersonalMissionTest, EachTypesOfferTextIsAssembledFromItsWords) {
+  const std::set<std::string> loved = {"brother", "sister", "husband", "wife", "boyfriend", "girlfriend", "partner",
+                                       "son", "daughter", "kid", "friend", "mum", "mom", "dad"};
+  const std::set<std::string> partners = {"husband", "wife", "boyfriend", "girlfriend"};
+  const std::set<std::string> reasons = {"keep my family safe", "pay off a debt", "retire"};
+  std::set<std::string> types, lovedSeen, reasonsSeen;
+  std::set<std::string> idiots;
+  int plainRescues = 0, rudeRescues = 0;  // of a loved one who may be called an idiot
+  std::set<double> pays;
+  for (int32_t object : {oFactionOffworld, oFactionFoundry}) {
+    Make(object);
+    const std::string name = object == oFactionOffworld ? "Offworld Security" : "Foundry";
+    const std::string crime = object == oFactionOffworld ? "tortured" : "murdered";
+    On(Value(object), iv::Name) = name;  // the faction's first instance, which the text reads
+    for (int seed = 1; seed <= 6000; ++seed) {
+      SCOPED_TRACE(name + " " + std::to_string(seed));
+      Random_SetSeed(seed);
+      CInstance* mission = Spawn(oMission);
+      On(mission->id, iv::MissionTaker) = player_->id;
+      On(mission->id, iv::EnemyFactionObject) = object;  // the faction table holds the objects
+      On(mission->id, iv::EnemyFactionName) = "the " + name;
+      On(mission->id, iv::Pay) = 55;
+      Run(qsl_Script_GeneratePersonalMissionTargetAndDescription, {oNoone}, mission);
+      const std::string type = On(mission->id, iv::Type).Text();
+      const std::string one = On(mission->id, iv::LovedOne).Text();
+      const std::string target = On(mission->id, iv::Target).Text();
+      const std::string text = On(mission->id, iv::Description).Text();
+      types.insert(type);
+      EXPECT_EQ(loved.count(one), 1u) << one;
+      lovedSeen.insert(one);
+      EXPECT_FALSE(target.empty());
+      if (type == "Assassinate") {
+        EXPECT_EQ(text, "Kill the " + name + " officer who " + crime + " my " + one + ".");
+      } else if (type == "Capture") {
+        EXPECT_EQ(text, "Bring in the " + name + " officer who " + crime + " my " + one + ".");
+      } else if (type == "Rescue") {
+        const std::string plain = "Rescue my " + one + " from the " + name + ".";
+        const std::string rude = "Rescue my idiot " + one + ", who got captured by the " + name + ".";
+        EXPECT_TRUE(text == plain || text == rude) << text;
+        if (partners.count(one) == 0) (text == rude ? rudeRescues : plainRescues) += 1;
+        if (text == rude) {
+          idiots.insert(one);
+          EXPECT_EQ(partners.count(one), 0u) << one;
+        }
+      } else {
+        ASSERT_EQ(type, "Steal");
+        const std::string motive = On(mission->id, iv::Motive).Text();
+        const std::string lead = " to make enough money to ";
+        ASSERT_EQ(motive.rfind(lead, 0), 0u) << motive;
+        const std::string reason = motive.substr(lead.size());
+        EXPECT_TRUE(reasons.count(reason) == 1 || reason == "pay off my " + one + "'s debt") << reason;
+        reasonsSeen.insert(reasons.count(reason) ? reason : "a loved one's debt");
+        EXPECT_EQ(text, "Steal the " + target + motive + ".");
+        const double pay = On(mission->id, iv::Pay).Real();
+        EXPECT_TRUE(pay >= 900 && pay <= 1500 && pay == std::floor(pay)) << pay;
+        pays.insert(pay);
+      }
+      if (type != "Steal") {
+        EXPECT_EQ(On(mission->id, iv::Pay).Real(), 0) << type;
+      }
+    }
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"Assassinate", "Capture", "Rescue", "Steal"}));
+  EXPECT_EQ(lovedSeen, loved);
+  EXPECT_EQ(reasonsSeen.size(), 4u);
+  EXPECT_EQ(idiots.size(), loved.size() - partners.size());
+  // One rescue in five is rude, over a couple of thousand of them.
+  const double rude = static_cast<double>(rudeRescues) / (rudeRescues + plainRescues);
+  EXPECT_GT(rude, 0.17);
+  EXPECT_LT(rude, 0.23);
+  // Both ends of the theft's pay come up.
+  EXPECT_EQ(*pays.begin(), 900);
+  EXPECT_EQ(*pays.rbegin(), 1500);
 }
 
 TEST_F(PersonalMissionTest, IntelIsNeverGivenTwiceInARow) {

@@ -1,6 +1,10 @@
 // One offer's set-up on a generated galaxy: the stronghold attack, the clauses that fit a ship or
 // are dropped, the description, the difficulty bounds and where the offer lies.
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "missions_fixture.h"
 #include "value/random.h"
@@ -123,6 +127,137 @@ TEST_F(MissionSetUpTest, AChallengeOfferWithoutAClauseIsNeverACapture) {
     Random_SetSeed(seed);
     Value m = SetUp({player_->id, 10});
     EXPECT_NE(On(m, iv::Type).Text(), "Capture") << seed;
+  }
+}
+
+
+// Every clause alone, kept on a ship that takes it: its flags and no other, the types it draws, its
+// bonus from the ship's pay, its words after the type and target (with " else" where the target is
+// a person the clause already spares), and its name in the ship's log after the pay. A dropped
+// clause leaves no flag, no bonus and no words.
+struct ClauseRow {
+  double clause;
+  const char* name;
+  double factor, floor;
+  std::vector<std::string> types;
+  bool noAlarms, noKills, noKnockouts, noWitnesses;
+};
+
+TEST_F(MissionSetUpTest, EachClauseSetsItsFlagsBonusAndWordsAlone) {
+  const std::vector<std::string> any = {"Steal", "Rescue", "Assassinate", "Capture", "Hijack"};
+  const std::vector<ClauseRow> rows = {
+      {1, "Silence Clause", 1.6, 0, any, true, false, false, false},
+      {2, "Bloodless Clause", 1.4, 0, any, false, true, false, false},
+      {3, "Pacifist Clause", 1.8, 18, {"Steal", "Rescue", "Capture", "Assassinate"}, false, false, true, false},
+      {4, "Enigma Clause", 1.2, 0, any, false, false, false, true},
+      {5, "Ghost Clause", 2.3, 23, {"Steal", "Rescue", "Capture"}, false, false, true, true},
+  };
+  for (const ClauseRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::set<std::string> typesSeen;
+    int kept = 0;
+    for (int seed = 1; seed <= 80; ++seed) {
+      Random_SetSeed(seed * 7 + static_cast<int>(row.clause));
+      const double difficulty = seed % 2 == 0 ? 0 : 3;
+      Value m = SetUp({player_->id, difficulty, 0, oNoone, row.clause});
+      ASSERT_NE(m.Real(), oNoone);
+      Value ship = On(m, iv::Ship);
+      const std::string type = On(m, iv::Type).Text();
+      const std::string target = On(m, iv::Target).Text();
+      const std::string description = On(m, iv::Description).Text();
+      if (On(m, iv::SpecialMissionType).Real() != row.clause) {
+        EXPECT_EQ(On(m, iv::SpecialMissionType).Real(), 0);
+        EXPECT_EQ(On(m, iv::NoAlarmsClause).Real(), 0);
+        EXPECT_EQ(On(m, iv::NoKillsClause).Real(), 0);
+        EXPECT_EQ(On(m, iv::NoKnockoutsClause).Real(), 0);
+        EXPECT_EQ(On(m, iv::NoLivingWitnessesClause).Real(), 0);
+        EXPECT_EQ(On(m, iv::Bonus).Real(), 0);
+        EXPECT_EQ(description, type + " " + target);
+        continue;
+      }
+      kept += 1;
+      typesSeen.insert(type);
+      EXPECT_NE(std::find(row.types.begin(), row.types.end(), type), row.types.end()) << type;
+      EXPECT_EQ(On(m, iv::NoAlarmsClause).Real(), row.noAlarms ? 1 : 0);
+      EXPECT_EQ(On(m, iv::NoKillsClause).Real(), row.noKills ? 1 : 0);
+      // A hijack's target is always knocked out, so it never keeps the no-knockout flag.
+      EXPECT_EQ(On(m, iv::NoKnockoutsClause).Real(), row.noKnockouts && type != "Hijack" ? 1 : 0);
+      EXPECT_EQ(On(m, iv::NoLivingWitnessesClause).Real(), row.noWitnesses ? 1 : 0);
+      if (row.noAlarms) {
+        EXPECT_NE(On(ship, iv::AlarmTime).Real(), -1);
+      }
+
+      const double shipPay = On(ship, iv::Pay).Real();
+      const double basePay = std::floor(shipPay * 0.7);
+      const double clausePay = std::max(shipPay * row.factor, row.floor);
+      // The game rounds a half to the even whole number.
+      EXPECT_EQ(On(m, iv::Bonus).Real(), std::nearbyint(clausePay - basePay)) << shipPay;
+      EXPECT_GE(On(m, iv::Pay).Real(), std::round(basePay * (type == "Hijack" ? 1.3 : 1)) - 0.5) << shipPay;
+
+      std::string words;
+      if (row.clause == 1) words = " without triggering an alarm";
+      if (row.clause == 2) words = ", kill no-one";
+      if (row.clause == 3) words = ", harm no-one";
+      if (row.clause == 4) words = type == "Capture" ? " with no other living witnesses" : " with no living witnesses";
+      if (row.clause == 5) words = " without being seen or harming anyone";
+      const bool person = type == "Capture" || type == "Hijack" || type == "Assassinate";
+      const bool spared = (type == "Assassinate" && row.clause == 2) || (person && (row.clause == 3 || row.clause == 5));
+      EXPECT_EQ(On(m, iv::ElseText).Text(), spared ? " else" : "");
+      EXPECT_EQ(description, type + " " + target + words + (spared ? " else" : ""));
+
+      int named = -1;
+      for (int i = 0; i < On(ship, iv::DifficultyLogCount).Int(); ++i)
+        if (On(ship, iv::DifficultyLog)[i].Text() == row.name) named = i;
+      ASSERT_GE(named, 2) << "the clause is not in the ship's log";
+      EXPECT_EQ(On(ship, iv::DifficultyLog)[named - 1].Text(), "");
+      EXPECT_EQ(On(ship, iv::DifficultyLog)[named - 2].Text().rfind("Pay: ", 0), 0u);
+      EXPECT_EQ(On(ship, iv::DifficultyLog)[On(ship, iv::DifficultyLogCount).Int() - 1].Text(), "Done");
+    }
+    EXPECT_GT(kept, 10);
+    for (const std::string& type : row.types) {
+      if (type == "Hijack") continue;
+      EXPECT_EQ(typesSeen.count(type), 1u) << type;
+    }
+  }
+}
+
+// Each clause's name in the ship's log and its reminder on the HUD; no clause has neither.
+TEST_F(MissionSetUpTest, EachClauseHasItsNameAndReminder) {
+  const struct {
+    double clause;
+    const char* name;
+    const char* reminder;
+  } rows[] = {{0, "", ""},
+              {1, "Silence Clause", "NO ALARMS"},
+              {2, "Bloodless Clause", "KILL NO-ONE"},
+              {3, "Pacifist Clause", "HARM NO-ONE"},
+              {4, "Enigma Clause", "NO WITNESSES"},
+              {5, "Ghost Clause", "REMAIN UNSEEN"},
+              {6, "", ""}};
+  for (const auto& r : rows) {
+    EXPECT_EQ(Run(qsl_Script_GetNameForSpecialMissionType, {r.clause}).Text(), r.name) << r.clause;
+    EXPECT_EQ(Run(qsl_Script_GetReminderForSpecialMissionType, {r.clause}).Text(), r.reminder) << r.clause;
+  }
+}
+
+// A clause is drawn only once enough stations are liberated for it, and every clause available
+// comes up; with none available there is no clause.
+TEST_F(MissionSetUpTest, AClauseIsDrawnOnlyOnceEnoughStationsAreLiberated) {
+  // Stations liberated before each clause is offered: Silence, Bloodless, Pacifist, Enigma, Ghost.
+  const double needed[6] = {0, 5, 2, 9, 4, 11};
+  for (double liberated : {1.0, 2.0, 3.0, 4.0, 5.0, 8.0, 9.0, 10.0, 11.0}) {
+    SetLiberated(liberated);
+    ASSERT_EQ(Run(qsl_Script_StationsLiberated).Real(), liberated);
+    std::set<double> drawn;
+    for (int seed = 1; seed <= 200; ++seed) {
+      Random_SetSeed(seed);
+      drawn.insert(Run(qsl_Script_GetRandomSpecialMissionType).Real());
+    }
+    std::set<double> available;
+    for (int c = 1; c <= 5; ++c)
+      if (liberated >= needed[c]) available.insert(c);
+    if (available.empty()) available.insert(0);
+    EXPECT_EQ(drawn, available) << liberated;
   }
 }
 

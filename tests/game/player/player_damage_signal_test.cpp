@@ -146,4 +146,55 @@ TEST_F(PlayerDamageSignalTest, TheCheckFollowsTheActivePlayer) {
   EXPECT_EQ(On(other->id, iv::SecondsUnrecoverable).Real(), 0);
 }
 
+
+// Each check writes why the player is or is not stranded on its own channel, a line a reason with
+// its value, in order, and "Dead false" once more when the character is alive outside the
+// tutorial: what a tester reads to see why the lines did or did not come.
+TEST_F(PlayerDamageSignalTest, EachCheckLogsItsReasonsOnItsChannel) {
+  Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "NoUnrecoverableMessage"});
+  auto lines = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[i]).Text();
+      out.push_back(line.substr(line.find(' ') + 1));  // without the time stamp
+    }
+    return out;
+  };
+  CInstance* saviour = NewPerson(oEnemy, 520, 500);
+  Global(gv::PlayerShip) = oNoone;
+  On(id_, iv::Parent) = id_;
+  On(id_, iv::State) = "Floating";
+  On(id_, iv::PreviousState) = "Floating";
+  On(id_, iv::NewState) = "Floating";
+  On(id_, iv::Bleeding) = 1;
+  On(id_, iv::MySaviour) = saviour->id;
+  On(id_, iv::SecondsUntilGetUp) = 3;
+  On(id_, iv::Dead) = 0;
+  Run(qsl_Script_ShowUnrecoverableMessage, {}, player_);
+  const std::vector<std::string> alive = {
+      "[NoUnrecoverableMessage] State Floating ",      "[NoUnrecoverableMessage] Bleeding 1 ",
+      "[NoUnrecoverableMessage] Exists(MySaviour) 1 ", "[NoUnrecoverableMessage] SecondsUntilGetUp 3 ",
+      "[NoUnrecoverableMessage] EnteringState() 0 ",   "[NoUnrecoverableMessage] Dead 0 ",
+      "[NoUnrecoverableMessage] Dead false ",
+  };
+  EXPECT_EQ(lines(), alive);
+
+  On(id_, iv::State) = "Unconscious";  // entering it this step
+  On(id_, iv::NewState) = "Unconscious";
+  On(id_, iv::Bleeding) = 0;
+  On(id_, iv::MySaviour) = oNoone;
+  On(id_, iv::SecondsUntilGetUp) = 0;
+  On(id_, iv::Dead) = 1;
+  Run(qsl_Script_ShowUnrecoverableMessage, {}, player_);
+  std::vector<std::string> both = alive;
+  for (const char* line :
+       {"[NoUnrecoverableMessage] State Unconscious ", "[NoUnrecoverableMessage] Bleeding 0 ",
+        "[NoUnrecoverableMessage] Exists(MySaviour) 0 ", "[NoUnrecoverableMessage] SecondsUntilGetUp 0 ",
+        "[NoUnrecoverableMessage] EnteringState() 1 ", "[NoUnrecoverableMessage] Dead 1 "})
+    both.push_back(line);
+  EXPECT_EQ(lines(), both);
+}
+
 }  // namespace

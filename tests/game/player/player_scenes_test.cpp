@@ -367,4 +367,41 @@ TEST_F(CharacterSelectTest, ADeadCharacterRestsAndOneAtAConsoleTakesIt) {
   }
 }
 
+
+// In a scene each signal moves the character on to its state, the first asked winning: a hit, the
+// pull of a breach, being thrown out, the scene's end (carrying a body or not); leaving clears the
+// scene's signals.
+TEST_F(PlayerScenesTest, EachSignalEndsTheSceneInItsOrder) {
+  const Value body = GuardAt(fore0_ + 300, starboard0_, "Carried");
+  const struct {
+    const char* what;
+    bool hit, sucking, ejected, end, carrying;
+    const char* state;
+  } cases[] = {
+      {"nothing", false, false, false, false, false, "Scripted"},
+      {"a hit", true, true, true, true, false, "Unconscious"},
+      {"sucking", false, true, true, true, false, "Sucking"},
+      {"ejected", false, false, true, true, false, "Floating"},
+      {"ended", false, false, false, true, false, "Free"},
+      {"ended carrying", false, false, false, true, true, "Carrying"},
+  };
+  for (const auto& c : cases) {
+    InScene(1, 0);
+    On(id_, iv::ScriptedDelayRemaining) = 1;  // the scene still waits
+    On(id_, iv::DamageSignal) = c.hit ? 1 : 0;
+    On(id_, iv::DamageMask) = c.hit ? 2 : 0;
+    On(id_, iv::Sucking) = c.sucking;
+    On(id_, iv::Ejected) = c.ejected;
+    On(id_, iv::EndScriptedSignal) = c.end;
+    On(id_, iv::CarriedObject) = c.carrying ? body : Value(oNoone);
+    On(body, iv::Carrier) = c.carrying ? id_ : Value(oNoone);
+    Scripted();
+    EXPECT_EQ(Requested(), c.state) << c.what;
+    const bool left = std::string(c.state) != "Scripted";
+    EXPECT_EQ(Get(iv::EndScriptedSignal), left ? 0 : c.end) << c.what;
+    for (InstanceSlot s : {iv::Sucking, iv::Ejected, iv::DamageSignal, iv::DamageMask}) On(id_, s) = 0;
+    On(id_, iv::CarriedObject) = oNoone;
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // guard sent for the body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/generated/pod_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/startup_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
@@ -836,6 +838,302 @@ TEST_F(PlayerStatesTest, WalkingFreeOrCarryingPicksUpTouchingLoot) {
     Step(c.script);
     EXPECT_EQ(On(loot->id, iv::Collected).Real(), 1) << c.state;
     Run(qsl_Script_DestroyInstance, {}, loot);
+  }
+}
+
+
+// What each state's own step asks of the helpers every moving state shares, seen by what each
+// helper leaves behind: the forcefield check's first log line while the body moves, and the
+// slow-motion key's tip offered. A row per state that calls it, stepped once staying in it.
+class StateStepCallsTest : public DashingTest {
+ protected:
+  StateStepCallsTest() {
+    Global(gv::Mission) = oNoone;
+    Global(gv::SpeedLimit) = 2000;
+    Global(gv::PlayerShip) = oNoone;
+    On(id_, iv::KnockOutTime) = 6;
+    // The debug log as the game keeps it, so a white-listed channel's lines are read back.
+    Run(qsl_Script_DebugLogInitialise, {}, Make(oDebug));
+    Global(gv::LogToDisk) = true;
+    body_ = GuardAt(Get(iv::Fore) + 300, Get(iv::Starboard), "Carried");
+  }
+  // Puts the character in the state, staying in it, moving fore, ready for the step of the
+  // script returned (a dash is set off first).
+  ScriptFunction Ready(const std::string& state) {
+    for (InstanceSlot s : {iv::Sucking, iv::Resting, iv::Ejected, iv::Teleported, iv::GettingUp, iv::Carried})
+      On(id_, s) = 0;
+    On(id_, iv::CarriedObject) = oNoone;
+    On(id_, iv::Parent) = ship_->id;
+    PlaceAt(fore0_, starboard0_);
+    if (state == "Dashing") {
+      Start();
+      return qsl_Script_PlayerStateDashing;
+    }
+    ScriptFunction script = qsl_Script_PlayerStateFree;
+    if (state == "Carrying") {
+      On(id_, iv::CarriedObject) = body_;
+      On(body_, iv::Carrier) = id_;
+      script = qsl_Script_PlayerStateCarrying;
+    } else if (state == "Unconscious") {
+      On(id_, iv::SecondsUntilGetUp) = 3;
+      script = qsl_Script_PlayerStateUnconscious;
+    } else if (state == "Floating") {
+      On(id_, iv::Parent) = id_;
+      On(id_, iv::Bleeding) = 0;
+      On(id_, iv::AimDirection) = -1;
+      On(id_, iv::NearestStation) = oNoone;  // adrift since a step that looked for none
+      script = qsl_Script_PlayerStateFloating;
+    } else if (state == "Sucking") {
+      On(id_, iv::Sucking) = 1;
+      On(id_, iv::Arrived) = 0;
+      // A route to a floor point of another module, as the breach sets one.
+      for (const Value& m : Modules(ship_)) {
+        const double f = On(m, iv::Fore).Real(), s = On(m, iv::Starboard).Real();
+        if (Floor(f, s) && std::hypot(f - fore0_, s - starboard0_) > 200) {
+          Do(qsl_Script_SetPathToShipwisePoint, {f, s});
+          break;
+        }
+      }
+      script = qsl_Script_PlayerStateSucking;
+    }
+    InState(state.c_str(), false);
+    On(id_, iv::ForeSpeed) = 100;
+    On(id_, iv::StarboardSpeed) = 0;
+    return script;
+  }
+  int LogLinesWith(const std::string& text) const {
+    int n = 0;
+    for (int i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i)
+      n += Value(Global(gv::LogLines)[i]).Text().find(text) != std::string::npos;
+    return n;
+  }
+  Value body_;
+};
+
+TEST_F(StateStepCallsTest, EachStateThatWalksChecksTheForcefieldsWhileMoving) {
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "ForcefieldCollision"});
+  for (const char* state : {"Free", "Carrying", "Dashing", "Unconscious"}) {
+    ScriptFunction script = Ready(state);
+    const int before = LogLinesWith("[ForcefieldCollision] Passed speed check");
+    Step(script);
+    EXPECT_EQ(LogLinesWith("[ForcefieldCollision] Passed speed check"), before + 1) << state;
+  }
+}
+
+TEST_F(StateStepCallsTest, EachStateThatTakesSlowMotionOffersItsTip) {
+  const int slowMo = static_cast<int>(On(controls_->id, iv::SlowMo).Int());
+  for (const char* state : {"Free", "Carrying", "Dashing", "Floating", "Sucking"}) {
+    ScriptFunction script = Ready(state);
+    On(controls_->id, iv::ControlApplies)[slowMo] = 0;
+    Step(script);
+    EXPECT_EQ(Value(On(controls_->id, iv::ControlApplies)[slowMo]).Real(), 1) << state;
+  }
+  // Knocked out, the character cannot slow time.
+  ScriptFunction script = Ready("Unconscious");
+  On(controls_->id, iv::ControlApplies)[slowMo] = 0;
+  Step(script);
+  EXPECT_EQ(Value(On(controls_->id, iv::ControlApplies)[slowMo]).Real(), 0);
+}
+
+// Walking, free or carrying, offers the four move keys, persisting until the walking tip is learnt.
+TEST_F(StateStepCallsTest, WalkingOffersTheMoveKeysUntilTheWalkingTipIsLearnt) {
+  const Value tips = On(oTips, bv::id);
+  const Value controls = controls_->id;
+  for (const char* state : {"Free", "Carrying"}) {
+    for (bool learnt : {false, true}) {
+      SCOPED_TRACE(std::string(state) + (learnt ? " learnt" : " not learnt"));
+      On(tips, iv::TipProgress)[On(tips, iv::WalkControlsTipIndex)] = learnt ? 100 : 99;
+      ScriptFunction script = Ready(state);
+      for (InstanceSlot key : {iv::MoveUp, iv::MoveDown, iv::MoveRight, iv::MoveLeft}) {
+        const Value control = On(controls, key);
+        On(controls, iv::ControlApplies)[control] = 0;
+        On(controls, iv::ControlPersists)[control] = 7;
+      }
+      Step(script);
+      for (InstanceSlot key : {iv::MoveUp, iv::MoveDown, iv::MoveRight, iv::MoveLeft}) {
+        const Value control = On(controls, key);
+        EXPECT_EQ(Value(On(controls, iv::ControlApplies)[control]).Real(), 1) << control.Int();
+        EXPECT_EQ(Value(On(controls, iv::ControlPersists)[control]).Real(), learnt ? 0 : 1) << control.Int();
+      }
+    }
+  }
+}
+
+// Each state that walks the ship keeps the view turned with the ship: the keyboard's quarter turns
+// are worked out again in its step (free, carrying, dashing, in a scene); adrift there is no ship.
+TEST_F(StateStepCallsTest, EachStateAboardTurnsTheViewWithTheShip) {
+  On(camera_->id, iv::StraightenViewFrom) = 1e9;
+  On(menu_->id, iv::Mode) = "Game";
+  On(ship_->id, iv::MyImageAngle) = 90;
+  for (const char* state : {"Free", "Carrying", "Dashing", "Scripted"}) {
+    ScriptFunction script = std::string(state) == "Scripted" ? qsl_Script_PlayerStateScripted : Ready(state);
+    if (std::string(state) == "Scripted") {
+      Ready("Free");
+      InState("Scripted", false);
+      On(id_, iv::ScriptedDelayRemaining) = 1;  // the scene still waits
+    }
+    On(id_, iv::KeyboardDirectionsRotatedBy) = 9;
+    Step(script);
+    EXPECT_NE(Get(iv::KeyboardDirectionsRotatedBy), 9) << state;
+  }
+  ScriptFunction script = Ready("Floating");
+  On(id_, iv::KeyboardDirectionsRotatedBy) = 9;
+  Step(script);
+  EXPECT_EQ(Get(iv::KeyboardDirectionsRotatedBy), 9);
+}
+
+// Dashing or adrift, the character picks up loot it touches in the state's own step.
+TEST_F(StateStepCallsTest, DashingOrAdriftPicksUpTouchingLoot) {
+  for (const char* state : {"Dashing", "Floating"}) {
+    ScriptFunction script = Ready(state);
+    CInstance* loot = Make(oLootMoney, static_cast<float>(Get(bv::x)), static_cast<float>(Get(bv::y)));
+    // Aboard the loot lies in the ship; adrift it is its own, as the character is.
+    On(loot->id, iv::Parent) = std::string(state) == "Floating" ? Value(loot->id) : On(id_, iv::Parent);
+    On(loot->id, iv::Radius) = 3;
+    On(loot->id, iv::ForSale) = 0;
+    On(loot->id, iv::Collected) = 0;
+    Step(script);
+    EXPECT_EQ(On(loot->id, iv::Collected).Real(), 1) << state;
+    Run(qsl_Script_DestroyInstance, {}, loot);
+  }
+}
+
+// Adrift, seated at the end of a scene and at a console, the legs turn with the body in the
+// state's own step.
+TEST_F(StateStepCallsTest, AdriftSeatedInASceneOrAtAConsoleTheLegsTurnWithTheBody) {
+  CInstance* console = Make(oComputerModule);
+  On(console->id, iv::Parent) = ship_->id;
+  for (const char* state : {"Floating", "Scripted", "Controlling"}) {
+    SCOPED_TRACE(state);
+    ScriptFunction script = qsl_Script_PlayerStateFloating;
+    if (std::string(state) == "Floating") {
+      script = Ready(state);
+    } else {
+      Ready("Free");
+      InState(state, false);
+      if (std::string(state) == "Scripted") {
+        script = qsl_Script_PlayerStateScripted;
+        On(id_, iv::ScriptedDelayRemaining) = 0;
+        On(id_, iv::ScriptedSitAtPosition) = 1;
+        On(id_, iv::Arrived) = 1;
+        Do(qsl_Script_DeletePath, {V(iv::MyPath)});
+      } else {
+        script = qsl_Script_PlayerStateControlling;
+        On(id_, iv::Controlling) = console->id;
+      }
+    }
+    for (InstanceSlot s : {iv::MyImageAngle, iv::ScriptedImageAngle}) On(id_, s) = 37;
+    On(id_, bv::image_angle) = 37;
+    On(id_, iv::LegAngle) = 0;
+    Step(script);
+    EXPECT_NEAR(Get(iv::LegAngle), 37, 1e-4);
+    On(id_, iv::Controlling) = oNoone;
+  }
+}
+
+// What each state writes on its channels as it is entered, walked in or left for a breach's
+// pull, each line once with its words.
+TEST_F(StateStepCallsTest, EachStateTellsItsStepsOnItsChannels) {
+  for (const char* channel : {"PlayerBleeding", "Suck Stop", "LegChanges", "WindowBreach", "Swing Shot", "PlayerSucking"})
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  const struct {
+    const char* state;
+    bool entering, sucking;
+    std::vector<std::string> lines;
+  } rows[] = {
+      {"Free", true, false, {"[PlayerBleeding] PlayerStateFree set EnteringAirlock = false ", "[Suck Stop] Arrived in Free state "}},
+      {"Free", false, false, {"[LegChanges] AnimateLegs in free state "}},
+      {"Free", false, true,
+       {"[WindowBreach] Sucking signal received, transitioning ", "[Suck Stop] Leaving Free, Signals: ",
+        "[Suck Stop] Swinging: 0 ", "[Suck Stop] Exists(Controlling): 0 ", "[Suck Stop] Sucking: 1 ",
+        "[Suck Stop] Ejected: 0 "}},
+      {"Carrying", false, false, {"[LegChanges] AnimateLegs in carrying state "}},
+      {"Carrying", false, true, {"[WindowBreach] Sucking signal received, transitioning "}},
+      {"Dashing", false, true, {"[WindowBreach] Sucking signal received, transitioning "}},
+      {"Unconscious", true, false, {"[Swing Shot] Entering Unconscious State "}},
+      {"Sucking", true, true, {"[PlayerSucking] Entering Sucking State "}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.state) + (r.entering ? " entering" : "") + (r.sucking ? " sucking" : ""));
+    ScriptFunction script = Ready(r.state);
+    if (r.entering) InState(r.state, true);
+    On(id_, iv::Swinging) = 0;
+    On(id_, iv::Sucking) = r.sucking ? 1 : 0;
+    const int before = Value(Global(gv::LogLineCount)).Int();
+    Step(script);
+    std::vector<std::string> written;
+    for (int i = before; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[i]).Text();
+      written.push_back(line.substr(line.find(' ') + 1));  // without the time stamp
+    }
+    for (const std::string& line : r.lines)
+      EXPECT_EQ(std::count(written.begin(), written.end(), line), 1) << line;
+    // In the order written.
+    auto at = written.begin();
+    for (const std::string& line : r.lines) {
+      at = std::find(at, written.end(), line);
+      EXPECT_NE(at, written.end()) << "out of order: " << line;
+    }
+  }
+}
+
+// Each state that walks the ship opens a door the character comes within its reach of, in the
+// state's own step: free, carrying a body and dashing; a scene's walk leaves the doors to the scene.
+TEST_F(StateStepCallsTest, EachWalkingStateOpensADoorWithinItsReach) {
+  CInstance* door = Make(oDoor);
+  On(door->id, iv::Parent) = ship_->id;
+  On(door->id, iv::Fore) = fore0_ + 20;
+  On(door->id, iv::Starboard) = starboard0_;
+  On(door->id, iv::SensorRange) = 64;
+  On(door->id, iv::Security) = 0;
+  for (const char* state : {"Free", "Carrying", "Dashing", "Scripted"}) {
+    const bool scene = std::string(state) == "Scripted";
+    ScriptFunction script = scene ? qsl_Script_PlayerStateScripted : Ready(state);
+    if (scene) {
+      Ready("Free");
+      InState("Scripted", false);
+      On(id_, iv::ScriptedDelayRemaining) = 1;  // the scene still waits
+    }
+    On(door->id, iv::OpenSignal) = 0;
+    Step(script);
+    EXPECT_EQ(On(door->id, iv::OpenSignal).Real(), scene ? 0 : 1) << state;
+  }
+}
+
+// Each state that walks the ship works the legs on the floor in its own step (their looping
+// turned back on): free, carrying a body and dashing.
+TEST_F(StateStepCallsTest, EachWalkingStateWorksTheLegsOnTheFloor) {
+  for (const char* state : {"Free", "Carrying", "Dashing"}) {
+    ScriptFunction script = Ready(state);
+    On(id_, iv::LegLoops) = 7;
+    Step(script);
+    EXPECT_EQ(Get(iv::LegLoops), 1) << state;
+  }
+}
+
+// A knock-out overrides a state the step already asked for: free and about to rest, or dashing
+// and slowed to a stop, a hit in that step knocks the character out.
+TEST_F(StateStepCallsTest, AHitOverridesTheStateTheStepAlreadyAskedFor) {
+  const struct {
+    const char* state;
+    const char* without;  // what the step asks for without the hit
+  } rows[] = {{"Free", "Resting"}, {"Dashing", "Free"}};
+  for (const auto& r : rows) {
+    for (bool hit : {false, true}) {
+      SCOPED_TRACE(std::string(r.state) + (hit ? " hit" : ""));
+      ScriptFunction script = Ready(r.state);
+      if (std::string(r.state) == "Free") {
+        On(id_, iv::Resting) = 1;
+      } else {
+        On(id_, iv::ForeSpeed) = 0;  // stopped
+        On(id_, iv::StarboardSpeed) = 0;
+      }
+      On(id_, iv::DamageSignal) = hit ? 1 : 0;
+      On(id_, iv::DamageMask) = hit ? 2 : 0;
+      Step(script);
+      EXPECT_EQ(Requested(), hit ? "Unconscious" : r.without);
+      On(id_, iv::Resting) = 0;
+    }
   }
 }
 

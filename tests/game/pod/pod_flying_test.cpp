@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/flight_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -354,6 +355,88 @@ TEST_F(PodFlyingTest, AFlyingStepClearsTheMarkABridgeLeftAsADebuggerReadsIt) {
   EXPECT_EQ(sentValue(iv::Targeted), realSent(0));
   Step(true);
   EXPECT_EQ(sentValue(iv::Targeted), realSent(0));
+}
+
+
+// Each flying step offers the thrust, the brake and the eject controls, the first two persisting
+// until their tips are learnt; none slides in.
+TEST_F(PodFlyingTest, EachStepOffersThrustBrakeAndEjectWithTheirPersistence) {
+  const Value controls = On(oControls, bv::id);
+  const Value tips = On(oTips, bv::id);
+  const struct {
+    InstanceSlot control;
+    InstanceSlot tip;  // NoTipIndex: the place says nothing of persisting
+  } rows[] = {{iv::Thrust, iv::ThrustTipIndex}, {iv::Brake, iv::StopTipIndex}, {iv::Eject, iv::NoTipIndex}};
+  for (const auto& r : rows) {
+    const Value control = On(controls, r.control);
+    for (bool learnt : {false, true}) {
+      SCOPED_TRACE(std::to_string(control.Int()) + (learnt ? " learnt" : " not learnt"));
+      if (r.tip != iv::NoTipIndex) On(tips, iv::TipProgress)[On(tips, r.tip)] = learnt ? 100 : 99;
+      On(controls, iv::ControlApplies)[control] = 0;
+      On(controls, iv::ControlTipText)[control] = "old";
+      On(controls, iv::ControlPersists)[control] = 7;
+      On(controls, iv::ControlSlidesIn)[control] = 7;
+      Step();
+      EXPECT_EQ(Value(On(controls, iv::ControlApplies)[control]).Real(), 1);
+      EXPECT_EQ(Value(On(controls, iv::ControlTipText)[control]).Text(), "");
+      EXPECT_EQ(Value(On(controls, iv::ControlPersists)[control]).Real(),
+                r.tip == iv::NoTipIndex ? 7 : (learnt ? 0 : 1));
+      EXPECT_EQ(Value(On(controls, iv::ControlSlidesIn)[control]).Real(), 0);
+    }
+  }
+}
+
+// A flying step's reports for developers, each once on its channel: the heat, the engine's
+// volume with the camera on the pod, the thrust held and the turn it gives, and the wait before
+// docking again.
+TEST_F(PodFlyingTest, EachStepReportsOnItsChannels) {
+  for (const char* channel : {"Heat", "ThrustVolume", "ThrustingControls", "TurnPower", "Redocking"})
+    Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  On(id_, iv::Heat) = 12;
+  On(id_, iv::SecondsUntilICanDockAgain) = 3;
+  cursor_->x = static_cast<float>(pod_->x + 400);
+  cursor_->y = pod_->y;
+  Step(true);
+  EXPECT_EQ(LogLines("Heat"), (std::vector<std::string>{"12 "}));
+  const std::vector<std::string> volume = LogLines("ThrustVolume");
+  ASSERT_EQ(volume.size(), 2u);
+  EXPECT_EQ(volume[0], "oCamera.Object == oPlayerShip ");
+  EXPECT_EQ(volume[1], "NewThrustVolume " + Value(Get(iv::ThrustVolumeMax) * Get(iv::Thrust) / Get(iv::MaxThrust)).Text() +
+                           " Thrust " + Value(Get(iv::Thrust)).Text() + " ");
+  // The cursor past the most a throttle reaches (260 on this view), 60000 world pixels for full
+  // thrust, a thousand added to both.
+  EXPECT_EQ(LogLines("ThrustingControls"),
+            (std::vector<std::string>{
+                "Mouse thrusting ",
+                "ScreenRelativeCursorDistanceFactor 1 MouseDistance 400 MaxThrustCursorDistance 260 ",
+                "ThrustFactor 0.12 ZoomRelativeCursorDistance 0.02 CursorDistanceInWorldPixels + 1000 1260 "
+                "CursorDistanceForMaxThrustInWorldPixels + 1000 61000 "}));
+  EXPECT_EQ(LogLines("TurnPower").size(), 1u);
+  EXPECT_EQ(LogLines("Redocking").size(), 1u);
+  // With the camera elsewhere the engine only says what it follows.
+  On(camera_->id, iv::Object) = pilot_->id;
+  Step(false);
+  EXPECT_EQ(LogLines("ThrustVolume").back(), "oCamera.Object " + Value(pilot_->id).Text() + " ");
+  EXPECT_EQ(LogLines("Heat").size(), 2u);
+}
+
+// With nothing else to show, the camera looks to the home station only while the pod is nearer
+// than three station separations to it: at exactly three it does not.
+TEST_F(PodFlyingTest, TheHomeStationIsShownOnlyWithinThreeSeparations) {
+  if (!instance_exists(oGalaxy)) Make(oGalaxy);
+  On(Value(oGalaxy), iv::StationSeparation) = 1000;
+  CInstance* home = Make(oStation);
+  Global(gv::HomeStation) = home->id;
+  Global(gv::Objective) = oNoone;
+  On(id_, iv::MatchTarget) = oNoone;
+  On(id_, iv::xSpeed) = 0;
+  On(id_, iv::ySpeed) = 0;
+  for (double distance : {2999.0, 3000.0}) {
+    home->x = static_cast<float>(pod_->x + distance);
+    home->y = pod_->y;
+    Step();
+    EXPECT_EQ(Get(iv::ZoomTarget), distance < 3000 ? home->id : oNoone) << distance;
+  }
 }
 
 }  // namespace

@@ -122,4 +122,22 @@ TEST_F(CursorChoiceTest, TheThrustCursorPointsFromThePodAndIsOrangeOnlyWhileTheP
   }
 }
 
+// The thrust cursor's turn is the view's turn plus the way from the pod, brought back below a
+// whole turn: with the view turned 300 degrees, a cursor straight up from the pod points at 30.
+TEST_F(CursorChoiceTest, TheThrustCursorsTurnWrapsAtAWholeTurnWithTheViewTurned) {
+  Make(oPlayerShip, 0, 0);
+  On(camera_->id, iv::Object) = oPlayerShip;
+  TheUiWorld().viewAngle = 300;
+  const struct {
+    double x, y;
+    double direction;
+  } cases[] = {{10, 0, 300}, {0, -10, 30}, {-10, 0, 120}, {0, 10, 210}};
+  for (const auto& c : cases) {
+    PointAt(c.x, c.y);
+    Choose();
+    EXPECT_NEAR(Cur(iv::CursorDirection), c.direction, 1e-3) << c.x << "," << c.y;
+  }
+  TheUiWorld().viewAngle = 0;
+}
+
 }  // namespace

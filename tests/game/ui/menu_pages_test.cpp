@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "sound_record.h"
+#include "game/generated/builtin_variables.h"
 #include "game/generated/builtins.h"
 #include "game/generated/dialog_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/save_scripts.h"
 #include "game/generated/ui_scripts.h"
 #include "game/generated/utilities_scripts.h"
 #include "game/settings/bug_report_form.h"
@@ -360,6 +362,38 @@ TEST_F(MenuPagesTest, TheWhitelistButtonsAppearOnlyInDeveloperMode) {
   labels = Page("Galaxy Select");
   EXPECT_EQ(labels.at(4), "Add these galaxy colours to whitelist");
   EXPECT_EQ(labels.at(5), "Remove these galaxy colours from whitelist");
+}
+
+// The developer's buttons: adding writes the list read back with the galaxy's pair once more;
+// removing writes it back without every copy of that pair, the others kept in order.
+TEST_F(MenuPagesTest, TheWhitelistButtonsAddAndRemoveThisGalaxysPair) {
+  Global(gv::DeveloperMode) = 1;
+  const Value g = galaxy_->id;
+  On(g, iv::ColoursFilename) = On(g, bv::working_directory).Text() + "Galaxy Colours.txt";
+  auto pairs = [this] {
+    const std::string text = ReadSaveFile("Galaxy Colours.txt");
+    int n = 0;
+    for (size_t at = text.find("Next"); at != std::string::npos; at = text.find("Next", at + 1)) ++n;
+    return n;
+  };
+  // The file as the game writes it, with the pair of another galaxy, then this one's.
+  On(g, iv::ColourCount) = 0;
+  On(g, iv::ColourA) = 255;
+  On(g, iv::ColourB) = 16711680;
+  Run(qsl_Script_SaveGalaxyColourWhitelist, {1}, galaxy_);
+  On(g, iv::ColourA) = 65280;
+  On(g, iv::ColourB) = 255;
+  Run(qsl_Script_SaveGalaxyColourWhitelist, {1}, galaxy_);
+  ASSERT_EQ(pairs(), 2);
+  const std::string other = ReadSaveFile("Galaxy Colours.txt").substr(0, ReadSaveFile("Galaxy Colours.txt").find("Next"));
+
+  Page("Galaxy Select");
+  Click("Add these galaxy colours to whitelist");
+  EXPECT_EQ(pairs(), 3);
+  Page("Galaxy Select");
+  Click("Remove these galaxy colours from whitelist");
+  EXPECT_EQ(pairs(), 1);
+  EXPECT_EQ(ReadSaveFile("Galaxy Colours.txt"), other + "Next\r\n");
 }
 
 TEST_F(MenuPagesTest, TheBugReportPageOpensOnlyItsOwnAddress) {

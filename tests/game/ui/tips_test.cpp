@@ -10,6 +10,8 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "game_fixture.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_table.h"
 
 using namespace game;
 
@@ -61,6 +63,50 @@ TEST_F(TipsTest, TheTableHoldsEveryTipInOrderUnlearnedWithTheRetiredKeysOnTheNoT
                                iv::TurretControlTipIndex, iv::BridgeSeatTipIndex, iv::TurretSeatTipIndex})
     EXPECT_EQ(On(id, retired).Real(), 0);
   EXPECT_EQ(On(id, iv::SecondsSinceTipCheck).Real(), 0.2);  // the first step already chooses
+}
+
+// Every field the build sets, read back with its kind, on an instance whose fields held other
+// figures before: none is left as it was.
+TEST_F(TipsTest, TheBuildSetsEveryFieldOfTheTipState) {
+  CInstance* tips = Make(oTips);
+  const Value id = tips->id;
+  const InstanceSlot numbers[] = {iv::CheckToDoThisFrame, iv::CheckIndex, iv::CurrentTipIndex,
+                                  iv::SecondsBetweenTipChecks, iv::SecondsSinceTipCheck, iv::SecondsSinceTipChange,
+                                  iv::SecondsUntilForceChange, iv::SecondsToFadeOut, iv::SecondsToFadeIn,
+                                  iv::ObjectToAnnotate, iv::BoxMargin, iv::TipScroll, iv::ArrowHeight,
+                                  iv::SecondsPlayed, iv::EmptyPodTryingToDock, iv::DockingTipPossible};
+  for (InstanceSlot slot : numbers) On(id, slot) = 9;
+  On(id, iv::Tip) = "old";
+  On(id, iv::OldTip) = "older";
+  On(id, bv::image_xscale) = 3;
+  On(id, bv::image_yscale) = 4;
+  Global(gv::TipsDepth) = -37;
+  while (SpriteTable_Count() <= sUpArrow15) Sprite_CreateEmpty();
+  CSprite* arrow = SpriteTable_Get(sUpArrow15);
+  arrow->bboxTop = 3;
+  arrow->bboxBottom = 17;
+  Run(qsl_Script_SetUpAllTips, {}, tips);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } rows[] = {
+      {iv::CheckToDoThisFrame, 0},   {iv::CheckIndex, 0},           {iv::CurrentTipIndex, 0},
+      {iv::SecondsBetweenTipChecks, 0.2}, {iv::SecondsSinceTipCheck, 0.2}, {iv::SecondsSinceTipChange, 0},
+      {iv::SecondsUntilForceChange, 20}, {iv::SecondsToFadeOut, 1},     {iv::SecondsToFadeIn, 0.3},
+      {iv::ObjectToAnnotate, oNoone}, {iv::BoxMargin, 5},             {iv::TipScroll, 0},
+      {iv::SecondsPlayed, 0},        {iv::EmptyPodTryingToDock, 0}, {iv::DockingTipPossible, 0},
+  };
+  for (const auto& r : rows) {
+    EXPECT_TRUE(Value(On(id, r.slot)).IsNumber()) << r.value;
+    EXPECT_EQ(On(id, r.slot).Real(), r.value);
+  }
+  EXPECT_EQ(On(id, iv::ArrowHeight).Real(), 14);  // the arrow's box, 3 to 17
+  EXPECT_EQ(On(id, bv::depth).Real(), -37);
+  EXPECT_EQ(On(id, bv::image_xscale).Real(), 1);
+  EXPECT_EQ(On(id, bv::image_yscale).Real(), 1);
+  EXPECT_TRUE(Value(On(id, iv::Tip)).IsString());
+  EXPECT_EQ(On(id, iv::Tip).Text(), "");
+  EXPECT_EQ(On(id, iv::OldTip).Text(), "");
 }
 
 TEST_F(TipsTest, BuildingAgainGivesTheSameIndexesAndForgetsProgress) {
