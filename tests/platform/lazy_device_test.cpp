@@ -1779,8 +1779,9 @@ TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSetti
       ASSERT_GT(leftOut, 0) << what;
       // The most quads the pixels left out pay for go within them, one more goes whole, as long as the
       // list is long; the longest short list goes within them whether they pay or not.
-      const int64_t most = leftOut / (6 * kPixelsAVertex);
-      const int64_t shortest = (kLongList + 5) / 6, longestShort = shortest - 1;
+      // (32 pixels a vertex set up again; 171 quads, 1,026 vertices, the shortest long list.)
+      const int64_t most = leftOut / (6 * 32);
+      const int64_t shortest = 171, longestShort = shortest - 1;
       struct Row {
         int64_t quads;
         bool within;
