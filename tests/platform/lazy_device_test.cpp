@@ -987,6 +987,29 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
        true},
       {"a third triangle in the same draw", nullptr, [](FlatFixture& f) { f.layer.insert(f.layer.end(), f.layer.begin(), f.layer.begin() + 3); },
        false},
+      {"two triangles wholly off the surface before the layer's", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex off = f.layer[0];
+         std::vector<FlatFixture::Vertex> two;
+         for (float x : {3.0f, 5.0f}) {
+           off.x = x, off.y = 3;
+           two.push_back(off);
+           off.x = x + 1;
+           two.push_back(off);
+           off.y = 4;
+           two.push_back(off);
+         }
+         f.layer.insert(f.layer.begin(), two.begin(), two.end());
+       },
+       true},
+      {"a triangle on the surface before the layer's", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex on = f.layer[0];
+         std::vector<FlatFixture::Vertex> one;
+         for (auto [x, y] : {std::pair{0.0f, 0.0f}, {0.2f, 0.0f}, {0.0f, 0.2f}}) on.x = x, on.y = y, one.push_back(on);
+         f.layer.insert(f.layer.begin(), one.begin(), one.end());
+       },
+       false},
       {"samples that reach the one texel of another colour", nullptr,
        [](FlatFixture& f) {
          for (auto& v : f.layer) v.u = v.u > 0.53f ? 12.6f / 16 : v.u, v.v = v.v > 0.53f ? 12.6f / 16 : v.v;
