@@ -1002,6 +1002,17 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
          f.layer.insert(f.layer.begin(), two.begin(), two.end());
        },
        true},
+      {"triangles of a pixel wholly off the surface before the layer's, wound either way", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex off = f.layer[0];
+         std::vector<FlatFixture::Vertex> two;
+         const float px = 2.0f / kSize;
+         for (auto [x, y] : {std::pair{3.0f, 3.0f}, {3.0f + px, 3.0f}, {3.0f, 3.0f + px}, {3.0f, 3.0f}, {3.0f, 3.0f + px},
+                             {3.0f + px, 3.0f}})
+           off.x = x, off.y = y, two.push_back(off);
+         f.layer.insert(f.layer.begin(), two.begin(), two.end());
+       },
+       true},
       {"a triangle on the surface before the layer's", nullptr,
        [](FlatFixture& f) {
          FlatFixture::Vertex on = f.layer[0];
@@ -1762,11 +1773,12 @@ TEST(LazyDevice, CellsInTooManyRunsAreHandedOnInFewerLargerRectangles) {
 TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSettingItUpAgain) {
   constexpr int kW = 512, kH = 256, kPage = 32;
   using V = CellFixture::Vertex;
-  // The page over the whole target, `quads` times over in one list.
-  const auto draw = [&](CellFixture& f, int64_t quads) {
+  // The page over the whole target, `quads` times over in one list, shaded from one corner to the
+  // next (weighed in cells) or of one colour (weighed in pieces of the page).
+  const auto draw = [&](CellFixture& f, int64_t quads, bool shaded) {
     f.lazy.SetTexture(0, f.page);
     const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{kW, 0, 0, 0xFFFFFFFFu, 1, 0};
-    const V c{kW, kH, 0, 0xFFC0C0C0u, 1, 1}, e{0, kH, 0, 0xFFFFFFFFu, 0, 1};
+    const V c{kW, kH, 0, shaded ? 0xFFC0C0C0u : 0xFFFFFFFFu, 1, 1}, e{0, kH, 0, 0xFFFFFFFFu, 0, 1};
     std::vector<V> list;
     for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
     f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
@@ -1787,23 +1799,33 @@ TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSetti
       if (x < 10 || x > 17) band.push_back({x, y});
     }
   for (bool wholeFrames : {false, true})
+    for (bool shaded : {true, false})
     for (const auto* opaque : {&edges, &band}) {
-      const char* what = opaque == &edges ? "edges" : "band";
+      // (The band's pieces are the whole page but for the band: only the edges are weighed so.)
+      if (!shaded && opaque == &band) continue;
+      const std::string what = std::string(opaque == &edges ? "edges" : "band") + (shaded ? " shaded" : " in pieces");
       // One layer shows what its rectangles leave out.
       Rects one;
+      int64_t pieces = 0;
       {
         CellFixture f(kW, kH, kPage, kPage, wholeFrames);
         f.Texels(*opaque);
-        one = draw(f, 1);
+        one = draw(f, 1, shaded);
+        pieces = f.lazy.PiecesWithin();
       }
-      ASSERT_EQ(2u, one.size()) << what << wholeFrames;
+      if (shaded) {
+        ASSERT_EQ(2u, one.size()) << what << wholeFrames;
+      }
+      ASSERT_GE(one.size(), 2u) << what << wholeFrames;
+      // The quads of one colour go within their pieces.
+      ASSERT_EQ(shaded ? 0 : 1, pieces) << what << wholeFrames;
       int64_t leftOut = int64_t(kW) * kH;
       for (const auto& r : one) leftOut -= int64_t(r[2] - r[0]) * (r[3] - r[1]);
       ASSERT_GT(leftOut, 0) << what;
       // The most quads the pixels left out pay for go within them, one more goes whole, as long as the
       // list is long; the longest short list goes within them whether they pay or not.
       // (32 pixels a vertex set up again; 171 quads, 1,026 vertices, the shortest long list.)
-      const int64_t most = leftOut / (6 * 32);
+      const int64_t most = leftOut / (static_cast<int64_t>(one.size() - 1) * 6 * 32);
       const int64_t shortest = 171, longestShort = shortest - 1;
       struct Row {
         int64_t quads;
@@ -1815,13 +1837,15 @@ TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSetti
       for (const Row& row : rows) {
         CellFixture f(kW, kH, kPage, kPage, wholeFrames);
         f.Texels(*opaque);
-        const Rects rects = draw(f, row.quads);
+        const Rects rects = draw(f, row.quads, shaded);
         EXPECT_EQ(row.within ? one : Rects{}, rects) << what << wholeFrames << row.quads;
         EXPECT_EQ(row.within ? 1 : 0, f.lazy.DrawsWithinCells()) << what << wholeFrames << row.quads;
+        EXPECT_EQ(row.within ? pieces : 0, f.lazy.PiecesWithin()) << what << wholeFrames << row.quads;
         EXPECT_EQ(0, f.lazy.LeftOut()) << what << wholeFrames << row.quads;
       }
       // Both patterns hold a row of each kind: the edges' list paying past the short ones, the band's
       // short list going within what does not pay for it.
+      if (!shaded) continue;
       if (opaque == &edges) EXPECT_GE(most, shortest);
       else EXPECT_LT(most, longestShort);
     }

@@ -706,7 +706,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     if (pass->counted) ++(this->*pass->counted);
     return true;
   }
-  keptBytes_ += call.vertexBytes + call.draw.cellRects.size() * sizeof(PixelRect);
+  keptBytes_ += call.vertexBytes + (call.draw.cells == Cells::kWithin ? call.draw.cellRects.size() : 0) * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
   PixelRect touched{};
   const bool boxed = !facts.moreTargets && Rule_TouchedBox(facts, &touched);
