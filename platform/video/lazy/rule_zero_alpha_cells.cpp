@@ -1,5 +1,6 @@
-// The cells of zero alpha (rules.h): whether a draw can be weighed in cells, and
-// what the weighing takes of its state; the weighing itself is cell_coverage.cpp's.
+// The cells of zero alpha (rules.h): whether a draw can be weighed in cells, what the weighing
+// takes of its state, and whether a long list goes within what its cells came to; the weighing
+// itself is cell_coverage.cpp's.
 #include <algorithm>
 
 #include "platform/video/lazy/rules.h"
