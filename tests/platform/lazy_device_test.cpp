@@ -14,6 +14,7 @@
 
 #include "platform/video/opacity_mask.h"
 #include "platform/video/lazy/lazy_device.h"
+#include "platform/video/lazy/rules.h"
 #include "platform/video/pass_through_device.h"
 #include "platform/video/quad_facts.h"
 #include "platform/video/recording/recording_device.h"
@@ -987,6 +988,40 @@ TEST(LazyDevice, AFlatLayerOverAClearBecomesTheClearsColour) {
        true},
       {"a third triangle in the same draw", nullptr, [](FlatFixture& f) { f.layer.insert(f.layer.end(), f.layer.begin(), f.layer.begin() + 3); },
        false},
+      {"two triangles wholly off the surface before the layer's", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex off = f.layer[0];
+         std::vector<FlatFixture::Vertex> two;
+         for (float x : {3.0f, 5.0f}) {
+           off.x = x, off.y = 3;
+           two.push_back(off);
+           off.x = x + 1;
+           two.push_back(off);
+           off.y = 4;
+           two.push_back(off);
+         }
+         f.layer.insert(f.layer.begin(), two.begin(), two.end());
+       },
+       true},
+      {"triangles of a pixel wholly off the surface before the layer's, wound either way", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex off = f.layer[0];
+         std::vector<FlatFixture::Vertex> two;
+         const float px = 2.0f / kSize;
+         for (auto [x, y] : {std::pair{3.0f, 3.0f}, {3.0f + px, 3.0f}, {3.0f, 3.0f + px}, {3.0f, 3.0f}, {3.0f, 3.0f + px},
+                             {3.0f + px, 3.0f}})
+           off.x = x, off.y = y, two.push_back(off);
+         f.layer.insert(f.layer.begin(), two.begin(), two.end());
+       },
+       true},
+      {"a triangle on the surface before the layer's", nullptr,
+       [](FlatFixture& f) {
+         FlatFixture::Vertex on = f.layer[0];
+         std::vector<FlatFixture::Vertex> one;
+         for (auto [x, y] : {std::pair{0.0f, 0.0f}, {0.2f, 0.0f}, {0.0f, 0.2f}}) on.x = x, on.y = y, one.push_back(on);
+         f.layer.insert(f.layer.begin(), one.begin(), one.end());
+       },
+       false},
       {"samples that reach the one texel of another colour", nullptr,
        [](FlatFixture& f) {
          for (auto& v : f.layer) v.u = v.u > 0.53f ? 12.6f / 16 : v.u, v.v = v.v > 0.53f ? 12.6f / 16 : v.v;
@@ -1704,10 +1739,12 @@ TEST(LazyDevice, TrianglesBesideAQuadWeighedInPiecesAddTheirCells) {
   }
 }
 
-// Kept cells in a checkerboard of 16 across and 20 down make more runs than a draw is handed on
-// with: the rectangles grow to fewer, larger ones, still disjoint and still holding every kept cell.
+// Kept cells in a checkerboard of 16 across and 20 down, over the top half of the target (the
+// bottom half clear, so going within the rectangles saves its pixels), make more runs than a draw
+// is handed on with: the rectangles grow to fewer, larger ones, still disjoint and still holding
+// every kept cell.
 TEST(LazyDevice, CellsInTooManyRunsAreHandedOnInFewerLargerRectangles) {
-  CellFixture f(1024, 1280, 128, 160);
+  CellFixture f(1024, 2560, 128, 320);
   std::vector<std::pair<int, int>> opaque;
   for (int j = 0; j < 20; ++j)
     for (int i = (j & 1); i < 16; i += 2) opaque.push_back({i * 8 + 4, j * 8 + 4});
@@ -1729,6 +1766,90 @@ TEST(LazyDevice, CellsInTooManyRunsAreHandedOnInFewerLargerRectangles) {
     for (const auto& r : rects) held = held || (px >= r[0] && px < r[2] && py >= r[1] && py < r[3]);
     EXPECT_TRUE(held) << "the cell of texel " << x << "," << y;
   }
+}
+
+// Each rectangle past the first sets the whole list up again: a long list goes within its cells
+// only while the pixels they leave out of its box come to kPixelsAVertex for each vertex set up
+// again; a short one always does. Weighed at the draw (a window's device) or as it is handed on.
+TEST(LazyDevice, ALongListGoesWithinItsCellsOnlyWhileThePixelsLeftOutPayForSettingItUpAgain) {
+  constexpr int kW = 512, kH = 256, kPage = 32;
+  using V = CellFixture::Vertex;
+  // The page over the whole target, `quads` times over in one list, shaded from one corner to the
+  // next (weighed in cells) or of one colour (weighed in pieces of the page).
+  const auto draw = [&](CellFixture& f, int64_t quads, bool shaded) {
+    f.lazy.SetTexture(0, f.page);
+    const V a{0, 0, 0, 0xFFFFFFFFu, 0, 0}, b{kW, 0, 0, 0xFFFFFFFFu, 1, 0};
+    const V c{kW, kH, 0, shaded ? 0xFFC0C0C0u : 0xFFFFFFFFu, 1, 1}, e{0, kH, 0, 0xFFFFFFFFu, 0, 1};
+    std::vector<V> list;
+    for (int64_t q = 0; q < quads; ++q) list.insert(list.end(), {a, b, c, a, c, e});
+    f.lazy.DrawUser(VPT_TRIANGLELIST, static_cast<int>(2 * quads), list.data(), f.layout);
+    f.lazy.Flush();
+    const auto draws = f.inner.Find("DrawUser");
+    EXPECT_EQ(1u, draws.size());
+    if (draws.empty()) return Rects{};
+    EXPECT_EQ(list.size() * sizeof(V), draws.back()->data.size());
+    EXPECT_EQ(0, std::memcmp(draws.back()->data.data(), list.data(), std::min(list.size() * sizeof(V), draws.back()->data.size())));
+    return draws.back()->rects;
+  };
+  // Opaque texels in the page's left and right columns (the middle six cells of each row left out),
+  // or everywhere but a band in the middle (one cell of each row left out).
+  std::vector<std::pair<int, int>> edges, band;
+  for (int y = 0; y < kPage; ++y)
+    for (int x = 0; x < kPage; ++x) {
+      if (x == 0 || x == kPage - 1) edges.push_back({x, y});
+      if (x < 10 || x > 17) band.push_back({x, y});
+    }
+  for (bool wholeFrames : {false, true})
+    for (bool shaded : {true, false})
+    for (const auto* opaque : {&edges, &band}) {
+      // (The band's pieces are the whole page but for the band: only the edges are weighed so.)
+      if (!shaded && opaque == &band) continue;
+      const std::string what = std::string(opaque == &edges ? "edges" : "band") + (shaded ? " shaded" : " in pieces");
+      // One layer shows what its rectangles leave out.
+      Rects one;
+      int64_t pieces = 0;
+      {
+        CellFixture f(kW, kH, kPage, kPage, wholeFrames);
+        f.Texels(*opaque);
+        one = draw(f, 1, shaded);
+        pieces = f.lazy.PiecesWithin();
+      }
+      if (shaded) {
+        ASSERT_EQ(2u, one.size()) << what << wholeFrames;
+      }
+      ASSERT_GE(one.size(), 2u) << what << wholeFrames;
+      // The quads of one colour go within their pieces.
+      ASSERT_EQ(shaded ? 0 : 1, pieces) << what << wholeFrames;
+      int64_t leftOut = int64_t(kW) * kH;
+      for (const auto& r : one) leftOut -= int64_t(r[2] - r[0]) * (r[3] - r[1]);
+      ASSERT_GT(leftOut, 0) << what;
+      // The most quads the pixels left out pay for go within them, one more goes whole, as long as the
+      // list is long; the longest short list goes within them whether they pay or not.
+      // (32 pixels a vertex set up again; 171 quads, 1,026 vertices, the shortest long list.)
+      const int64_t most = leftOut / (static_cast<int64_t>(one.size() - 1) * 6 * 32);
+      const int64_t shortest = 171, longestShort = shortest - 1;
+      struct Row {
+        int64_t quads;
+        bool within;
+      };
+      std::vector<Row> rows = {{longestShort, true}};
+      if (most >= shortest) rows.push_back({most, true});
+      rows.push_back({std::max(most + 1, shortest), false});
+      for (const Row& row : rows) {
+        CellFixture f(kW, kH, kPage, kPage, wholeFrames);
+        f.Texels(*opaque);
+        const Rects rects = draw(f, row.quads, shaded);
+        EXPECT_EQ(row.within ? one : Rects{}, rects) << what << wholeFrames << row.quads;
+        EXPECT_EQ(row.within ? 1 : 0, f.lazy.DrawsWithinCells()) << what << wholeFrames << row.quads;
+        EXPECT_EQ(row.within ? pieces : 0, f.lazy.PiecesWithin()) << what << wholeFrames << row.quads;
+        EXPECT_EQ(0, f.lazy.LeftOut()) << what << wholeFrames << row.quads;
+      }
+      // Both patterns hold a row of each kind: the edges' list paying past the short ones, the band's
+      // short list going within what does not pay for it.
+      if (!shaded) continue;
+      if (opaque == &edges) EXPECT_GE(most, shortest);
+      else EXPECT_LT(most, longestShort);
+    }
 }
 
 // Under a blend, state or texturing where a clear texel may still change the target, the layer is

@@ -55,19 +55,25 @@ bool Cover_Project(const float m[16], const int viewport[4], const uint8_t* vert
 }
 
 std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& p, int primitiveType, float x0, float y0,
-                                           float x1, float y1) {
+                                           float x1, float y1, int first, int most) {
   std::vector<std::array<int, 3>> tris;
   const int n = static_cast<int>(p.size());
-  if (primitiveType == VPT_TRIANGLELIST)
-    for (int i = 0; i + 2 < n; i += 3) tris.push_back({i, i + 1, i + 2});
-  else if (primitiveType == VPT_TRIANGLESTRIP)
-    for (int i = 0; i + 2 < n; ++i) tris.push_back({i, i + 1, i + 2});
-  else if (primitiveType == VPT_TRIANGLEFAN)
-    for (int i = 1; i + 1 < n; ++i) tris.push_back({0, i, i + 1});
+  const int triangles = primitiveType == VPT_TRIANGLELIST ? n / 3
+                        : primitiveType == VPT_TRIANGLESTRIP || primitiveType == VPT_TRIANGLEFAN ? std::max(0, n - 2)
+                                                                                                 : 0;
+  // The triangles looked at, and the one after them that the last may pair with.
+  const int end = static_cast<int>(std::min<int64_t>(triangles, int64_t(std::max(first, 0)) + most + 1));
+  for (int k = std::max(first, 0); k < end; ++k) {
+    if (primitiveType == VPT_TRIANGLELIST) tris.push_back({3 * k, 3 * k + 1, 3 * k + 2});
+    else if (primitiveType == VPT_TRIANGLESTRIP) tris.push_back({k, k + 1, k + 2});
+    else tris.push_back({0, k + 1, k + 2});
+  }
+  // The one after is only a partner.
+  const size_t looked = static_cast<size_t>(std::min<int64_t>(most, static_cast<int64_t>(tris.size())));
   const double corners[4][2] = {{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}};
   auto in = [&](const std::array<int, 3>& t, double x, double y) { return Inside(p[t[0]], p[t[1]], p[t[2]], x, y); };
   auto near = [&](const std::array<int, 3>& t) { return Cover_Near(p[t[0]]) && Cover_Near(p[t[1]]) && Cover_Near(p[t[2]]); };
-  for (size_t i = 0; i < tris.size(); ++i) {
+  for (size_t i = 0; i < looked; ++i) {
     const auto& t = tris[i];
     if (!near(t)) continue;
     bool all = true;

@@ -33,6 +33,7 @@ inline bool Cover_Near(const CoverPoint& p) {
 // The triangles of a list that hold the rectangle [x0, x1] x [y0, y1] whole, as indices of their
 // vertices: one triangle that does, or two after each other that share an edge and make a convex
 // quad that does; empty when none does. A triangle with a corner past kCoverFarthestCorner holds
-// nothing: its edges may leave a pixel by the target's edge undrawn.
+// nothing: its edges may leave a pixel by the target's edge undrawn. Only the triangles from the
+// `first` on are looked at, at most `most` of them (the last of them may still pair with the next).
 std::vector<std::array<int, 3>> Cover_Find(const std::vector<CoverPoint>& points, int primitiveType, float x0,
-                                           float y0, float x1, float y1);
+                                           float y0, float x1, float y1, int first = 0, int most = INT32_MAX);

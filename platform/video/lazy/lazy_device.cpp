@@ -710,7 +710,7 @@ bool LazyDevice::DrawUser(int primitiveType, int primitiveCount, const void* ver
     if (pass->counted) ++(this->*pass->counted);
     return true;
   }
-  keptBytes_ += call.vertexBytes + call.draw.cellRects.size() * sizeof(PixelRect);
+  keptBytes_ += call.vertexBytes + (call.draw.cells == Cells::kWithin ? call.draw.cellRects.size() : 0) * sizeof(PixelRect);
   NoteOpacity(&facts, KeepsFullAlpha());
   PixelRect touched{};
   const bool boxed = !facts.moreTargets && Rule_TouchedBox(facts, &touched);
@@ -738,12 +738,15 @@ bool LazyDevice::SubmitDraw(const KeptCall& call, const std::vector<PixelRect>* 
     DrawQuads declared;
     cells = CellCoverage_Weigh(w, w.projected, w.points, w.ws, VerticesOf(call), n, call.layout, &pieceRects,
                                &piecesWithin, QuadsOf(call, &declared));
-    if (piecesWithin) ++piecesWithin_;
     within = &pieceRects;
     if (cells == Cells::kNone) {  // no piece of any quad may change a pixel: nothing to draw after all
+      if (piecesWithin) ++piecesWithin_;
       ++cellsLeftOut_;
       return false;
     }
+    if (cells == Cells::kWithin && draw.touchedKnown && !Rule_WithinPays(draw.touched, pieceRects, n))
+      cells = Cells::kWhole;
+    else if (piecesWithin) ++piecesWithin_;
   }
   if (cells == Cells::kWithin) ++(draw.inContent ? contentWithin_ : drawsWithinCells_);
   const std::vector<PixelRect>* rects = cells == Cells::kWithin ? within : nullptr;

@@ -31,33 +31,38 @@ int BlendChannel(bool stages, bool modulate, int t, int c, int ta, int ca, int d
   return std::min(255, Round8(s * Factor(fs, sa) / 255) + Round8(d * Factor(fd, sa) / 255));
 }
 
-// Each pixel of the target drawn once: by the triangles that hold it, and by nothing else of the
-// draw (every other triangle lies wholly off the target, a pixel to spare).
-bool DrawnOnce(const DrawFacts& f, const std::vector<std::array<int, 3>>& holding) {
+int Triangles(const DrawFacts& f) { return f.primitiveType == VPT_TRIANGLELIST ? f.count / 3 : f.count - 2; }
+std::array<int, 3> Triangle(const DrawFacts& f, int i) {
+  return f.primitiveType == VPT_TRIANGLELIST ? std::array<int, 3>{3 * i, 3 * i + 1, 3 * i + 2}
+         : f.primitiveType == VPT_TRIANGLEFAN ? std::array<int, 3>{0, i + 1, i + 2}
+                                              : std::array<int, 3>{i, i + 1, i + 2};
+}
+
+// Whether triangle `t` lies wholly off the target, a pixel to spare: an edge whose line has the
+// target on the side away from the triangle's third corner.
+bool Misses(const DrawFacts& f, const std::array<int, 3>& t) {
   const std::vector<CoverPoint>& points = f.Points();
   const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
   const double x0 = vx - 1, y0 = vy - 1, x1 = vx + vw + 1, y1 = vy + vh + 1;
-  auto misses = [&](int a, int b, int c) {
-    // An edge whose line has the target on the side away from the triangle's third corner.
-    const int corner[3][3] = {{a, b, c}, {b, c, a}, {c, a, b}};
-    for (const auto& k : corner) {
-      const CoverPoint &p = points[k[0]], &q = points[k[1]], &r = points[k[2]];
-      auto side = [&](double x, double y) { return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x); };
-      const double apex = side(r.x, r.y);
-      bool away = apex != 0;
-      for (double x : {x0, x1})
-        for (double y : {y0, y1}) away = away && side(x, y) * apex < 0;
-      if (away) return true;
-    }
-    return false;
-  };
-  const int type = f.primitiveType;
-  const int triangles = type == VPT_TRIANGLELIST ? f.count / 3 : f.count - 2;
-  for (int i = 0; i < triangles; ++i) {
-    std::array<int, 3> t = type == VPT_TRIANGLELIST ? std::array<int, 3>{3 * i, 3 * i + 1, 3 * i + 2}
-                           : type == VPT_TRIANGLEFAN ? std::array<int, 3>{0, i + 1, i + 2}
-                                                     : std::array<int, 3>{i, i + 1, i + 2};
-    if (std::find(holding.begin(), holding.end(), t) == holding.end() && !misses(t[0], t[1], t[2])) return false;
+  const int corner[3][3] = {{t[0], t[1], t[2]}, {t[1], t[2], t[0]}, {t[2], t[0], t[1]}};
+  for (const auto& k : corner) {
+    const CoverPoint &p = points[k[0]], &q = points[k[1]], &r = points[k[2]];
+    auto side = [&](double x, double y) { return (double(q.x) - p.x) * (y - p.y) - (double(q.y) - p.y) * (x - p.x); };
+    const double apex = side(r.x, r.y);
+    bool away = apex != 0;
+    for (double x : {x0, x1})
+      for (double y : {y0, y1}) away = away && side(x, y) * apex < 0;
+    if (away) return true;
+  }
+  return false;
+}
+
+// Each pixel of the target drawn once: by the triangles that hold it, and by nothing else of the
+// draw (every other triangle lies wholly off the target, a pixel to spare).
+bool DrawnOnce(const DrawFacts& f, const std::vector<std::array<int, 3>>& holding) {
+  for (int i = 0; i < Triangles(f); ++i) {
+    const std::array<int, 3> t = Triangle(f, i);
+    if (std::find(holding.begin(), holding.end(), t) == holding.end() && !Misses(f, t)) return false;
   }
   return true;
 }
@@ -121,8 +126,15 @@ bool Rule_LayerAsClear(const DrawFacts& f, const KeptCall& clear, int64_t firstK
   }
   if (!f.Project()) return false;
   const double vx = f.viewport[0], vy = f.viewport[1], vw = f.viewport[2], vh = f.viewport[3];
+  // The first triangle on the target must be one of those that hold it (every other one misses
+  // it), with the one before it (which misses it, so holds no corner) or the one after: no other
+  // pair can hold it and be drawn once, so only those are looked at, not the whole list.
+  int first = 0;
+  while (first < Triangles(f) && Misses(f, Triangle(f, first))) ++first;
+  if (first == Triangles(f)) return false;
   const auto holding = Cover_Find(f.Points(), f.primitiveType, static_cast<float>(vx - 1), static_cast<float>(vy - 1),
-                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1));
+                                  static_cast<float>(vx + vw + 1), static_cast<float>(vy + vh + 1),
+                                  std::max(first - 1, 0), first > 0 ? 2 : 1);
   if (holding.empty() || !DrawnOnce(f, holding)) return false;
   // The texels' lowest and highest values in each channel (blue, green, red, alpha).
   int low[4] = {255, 255, 255, 255}, high[4] = {255, 255, 255, 255};

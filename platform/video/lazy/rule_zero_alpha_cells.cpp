@@ -1,5 +1,6 @@
-// The cells of zero alpha (rules.h): whether a draw can be weighed in cells, and
-// what the weighing takes of its state; the weighing itself is cell_coverage.cpp's.
+// The cells of zero alpha (rules.h): whether a draw can be weighed in cells, what the weighing
+// takes of its state, and whether a long list goes within what its cells came to; the weighing
+// itself is cell_coverage.cpp's.
 #include <algorithm>
 
 #include "platform/video/lazy/rules.h"
@@ -40,6 +41,19 @@ bool Rule_CellsWeighing(const DrawFacts& f, CellWeighing* out) {
   return true;
 }
 
+// The renderer sets a list up again for every scissor it is drawn within (its vertices shaded and
+// binned again on the caller's thread): for a thousand sprites in one list, cells left out only at
+// the edges of what they cover saved the renderer nothing and cost the caller's thread more than
+// the whole draw. A short list's rectangles are as measured on the game's scenes, where they pay;
+// a long one goes within them only where they leave out enough of what it would shade.
+bool Rule_WithinPays(const PixelRect& box, const std::vector<PixelRect>& rects, int vertexCount) {
+  if (rects.size() <= 1 || vertexCount < kLongList) return true;
+  int64_t kept = 0;
+  for (const PixelRect& r : rects) kept += Rect_Area(Rect_Common(r, box));
+  const int64_t leftOut = Rect_Area(box) - kept;
+  return leftOut >= static_cast<int64_t>(rects.size() - 1) * vertexCount * kPixelsAVertex;
+}
+
 // The device's part: the cells weighed at the draw, or the draw marked to be weighed as it is handed on.
 bool LazyDevice::WeighCells(DrawStep& step) {
   const DrawFacts& facts = step.facts;
@@ -65,5 +79,10 @@ bool LazyDevice::WeighCells(DrawStep& step) {
   draw.cells = CellCoverage_Weigh(weighing, facts.Project(), facts.Points(), facts.Ws(), VerticesOf(*call), facts.count,
                                   layout, &draw.cellRects, &within, facts.quads);
   draw.piecesWithin = within;
+  if (PixelRect box; draw.cells == Cells::kWithin && Rule_TouchedBox(facts, &box) &&
+                     !Rule_WithinPays(box, draw.cellRects, facts.count)) {
+    draw.cells = Cells::kWhole, draw.piecesWithin = false;
+    draw.cellRects.clear();
+  }
   return draw.cells != Cells::kNone;
 }

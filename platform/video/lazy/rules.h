@@ -39,6 +39,14 @@ bool Rule_LayerAsClear(const DrawFacts& facts, const KeptCall& clear, int64_t fi
 // 0, its opacity mask known), and what weighing takes of its state (see CellCoverage_Weigh, which
 // reads a quad's texels declared transparent before the mask).
 bool Rule_CellsWeighing(const DrawFacts& facts, CellWeighing* out);
+// And whether a draw of `vertexCount` vertices whose cells came to `rects` (disjoint) within its
+// box on the target `box` goes within them: a list of fewer than kLongList vertices always does;
+// a longer one only while the pixels of the box the rectangles leave out come to kPixelsAVertex for
+// each vertex set up again (each rectangle past the first is the whole list set up again).
+// Otherwise it goes whole, which is the same picture.
+constexpr int kLongList = 1024;
+constexpr int64_t kPixelsAVertex = 32;
+bool Rule_WithinPays(const PixelRect& box, const std::vector<PixelRect>& rects, int vertexCount);
 
 // A surface's empty texels: a list of triangles that samples a render target holding transparent
 // black outside what was drawn since its last whole clear (ClearContent), blended so that a source
