@@ -31,6 +31,32 @@ class LightsTest : public DrawTest {
     GR_Light_Reset();
     DrawTest::TearDown();
   }
+  // A uniform the next shader made declares, at register `reg`, `count` registers long.
+  static VideoShaderConstant Constant(const char* name, int reg, int count) {
+    VideoShaderConstant c;
+    c.name = name;
+    c.registerIndex = reg;
+    c.registerCount = count;
+    c.elements = count;
+    c.handle = reg;
+    return c;
+  }
+  // A shader of empty stages, made now (with the constants the device was given for it).
+  static int EmptyShader(const char* name) {
+    std::string sources[8];
+    sources[2] = sources[3] = "void main(){}";
+    return Shader_Add(name, 2, sources, {});
+  }
+  // The floats the last constant writes since the calls were cleared put at register `reg`.
+  std::vector<float> UniformAt(int reg) {
+    std::vector<float> found;
+    for (const RecordedCall* c : device.Find("SetShaderConstant")) {
+      if (c->args[1] != reg) continue;
+      found.assign(c->data.size() / 4, 0.0f);
+      std::memcpy(found.data(), c->data.data(), c->data.size());
+    }
+    return found;
+  }
   // The floats the last SetLight for light `index` handed over.
   std::vector<float> DeviceLight(int index) {
     for (auto it = device.calls.rbegin(); it != device.calls.rend(); ++it)
@@ -108,20 +134,9 @@ TEST_F(LightsTest, FogIsPlacedAtSixteenBitDepths) {
 }
 
 TEST_F(LightsTest, ADisabledLightIsBlackInTheUniformsButKeepsItsDirection) {
-  auto constant = [](const char* name, int reg, int count) {
-    VideoShaderConstant c;
-    c.name = name;
-    c.registerIndex = reg;
-    c.registerCount = count;
-    c.elements = count;
-    c.handle = reg;
-    return c;
-  };
-  device.nextShaderConstants = {constant("qf_Lights_Colour", 10, 8), constant("qf_Lights_Direction", 20, 8),
-                                constant("qf_AmbientColour", 30, 1)};
-  std::string sources[8];
-  sources[2] = sources[3] = "void main(){}";
-  const int shader = Shader_Add("lit", 2, sources, {});
+  device.nextShaderConstants = {Constant("qf_Lights_Colour", 10, 8), Constant("qf_Lights_Direction", 20, 8),
+                                Constant("qf_AmbientColour", 30, 1)};
+  const int shader = EmptyShader("lit");
   CallBuiltin("draw_light_define_direction", {2, 1, 0, 0, 0x00FF00});
   CallBuiltin("draw_light_define_direction", {1, 0, 1, 0, 0x0000FF});
   CallBuiltin("draw_light_enable", {1, TestValue::Bool(true)});
@@ -130,14 +145,7 @@ TEST_F(LightsTest, ADisabledLightIsBlackInTheUniformsButKeepsItsDirection) {
   device.ClearCalls();
   CallBuiltin("shader_set", {shader});
   GraphicsFlush();
-  std::vector<float> colours, directions, ambient;
-  for (const RecordedCall* c : device.Find("SetShaderConstant")) {
-    std::vector<float> f(c->data.size() / 4);
-    std::memcpy(f.data(), c->data.data(), c->data.size());
-    if (c->args[1] == 10) colours = f;
-    if (c->args[1] == 20) directions = f;
-    if (c->args[1] == 30) ambient = f;
-  }
+  const std::vector<float> colours = UniformAt(10), directions = UniformAt(20), ambient = UniformAt(30);
   ASSERT_EQ(colours.size(), 32u);
   ASSERT_EQ(directions.size(), 32u);
   ASSERT_EQ(ambient.size(), 4u);
@@ -151,20 +159,9 @@ TEST_F(LightsTest, ADisabledLightIsBlackInTheUniformsButKeepsItsDirection) {
 // Every built-in lighting uniform a shader declares is written under its own name when the shader
 // is set: a point light's place and range, and whether lighting is on.
 TEST_F(LightsTest, ThePointLightsAndTheSwitchReachTheirOwnUniforms) {
-  auto constant = [](const char* name, int reg, int count) {
-    VideoShaderConstant c;
-    c.name = name;
-    c.registerIndex = reg;
-    c.registerCount = count;
-    c.elements = count;
-    c.handle = reg;
-    return c;
-  };
-  device.nextShaderConstants = {constant("qf_Lights_PosRange", 40, 8), constant("qf_LightingEnabled", 50, 1),
-                                constant("qf_Lights_Colour", 10, 8)};
-  std::string sources[8];
-  sources[2] = sources[3] = "void main(){}";
-  const int shader = Shader_Add("points", 2, sources, {});
+  device.nextShaderConstants = {Constant("qf_Lights_PosRange", 40, 8), Constant("qf_LightingEnabled", 50, 1),
+                                Constant("qf_Lights_Colour", 10, 8)};
+  const int shader = EmptyShader("points");
   CallBuiltin("draw_light_define_point", {3, 10, 20, 30, 50, 0x00FF00});
   CallBuiltin("draw_light_enable", {3, TestValue::Bool(true)});
   for (bool on : {true, false}) {
@@ -172,13 +169,7 @@ TEST_F(LightsTest, ThePointLightsAndTheSwitchReachTheirOwnUniforms) {
     device.ClearCalls();
     CallBuiltin("shader_set", {shader});
     GraphicsFlush();
-    std::vector<float> places, enabled;
-    for (const RecordedCall* c : device.Find("SetShaderConstant")) {
-      std::vector<float> f(c->data.size() / 4);
-      std::memcpy(f.data(), c->data.data(), c->data.size());
-      if (c->args[1] == 40) places = f;
-      if (c->args[1] == 50) enabled = f;
-    }
+    const std::vector<float> places = UniformAt(40), enabled = UniformAt(50);
     ASSERT_EQ(places.size(), 32u) << on;
     ASSERT_FALSE(enabled.empty()) << on;
     EXPECT_EQ(std::vector<float>(places.begin() + 12, places.begin() + 16), (std::vector<float>{10, 20, 30, 50})) << on;

@@ -52,6 +52,24 @@ class FolderStoreFaults : public testing::Test {
     ASSERT_TRUE(WriteTestFile(Item() + "/item.txt", std::string("owner = ") + kFaultUser + "\nvisibility = 0\ntitle = Old\n"));
     ASSERT_TRUE(WriteTestFile(Item() + "/content/level.txt", level));
   }
+  // An update of the public item to the title "New" and the content of `folder`, not yet submitted.
+  uint64_t StartContentUpdate(store::Service* s, const std::string& folder) {
+    const uint64_t update = s->StartItemUpdate(42, kFaultItem);
+    EXPECT_NE(0u, update);
+    EXPECT_TRUE(s->SetItemTitle(update, "New"));
+    EXPECT_TRUE(s->SetItemContent(update, folder));
+    return update;
+  }
+  // A failed update's one answer, with the item's content ("level one") and record as they stood
+  // and no copy of new content left beside the old.
+  void ExpectFailedAndUntouched(const std::vector<store::Event>& due, const std::string& record) {
+    ASSERT_EQ(1u, due.size());
+    EXPECT_EQ(store::RESULT_FAIL, due[0].result);
+    EXPECT_EQ("level one", ReadTestFile(Item() + "/content/level.txt"));
+    EXPECT_EQ(record, ReadTestFile(Item() + "/item.txt"));
+    EXPECT_FALSE(Fs_Exists((Item() + "/content.new").c_str()));
+    EXPECT_FALSE(Fs_Exists((Item() + "/content.old").c_str()));
+  }
   bool Installs(store::Service* s) {
     s->SubscribeItem(kFaultItem);
     bool installed = false;
@@ -132,20 +150,12 @@ TEST_F(FolderStoreFaults, AnUpdateWhoseContentCannotBeCopiedKeepsTheOldContentAn
   TempFolder fresh{"faults_new_content"};
   ASSERT_TRUE(WriteTestFile(fresh / "level.txt", "level two"));
   auto s = Open();
-  const uint64_t update = s->StartItemUpdate(42, kFaultItem);
-  ASSERT_NE(0u, update);
-  EXPECT_TRUE(s->SetItemTitle(update, "New"));
-  EXPECT_TRUE(s->SetItemContent(update, fresh.Path()));
+  const uint64_t update = StartContentUpdate(s.get(), fresh.Path());
   Fs_InjectWriteFault(ENOSPC);
   s->SubmitItemUpdate(update, "");
   const std::vector<store::Event> due = Pump(s.get());
   Fs_InjectWriteFault(0);
-  ASSERT_EQ(1u, due.size());
-  EXPECT_EQ(store::RESULT_FAIL, due[0].result);
-  EXPECT_EQ("level one", ReadTestFile(Item() + "/content/level.txt"));
-  EXPECT_EQ(record, ReadTestFile(Item() + "/item.txt"));
-  EXPECT_FALSE(Fs_Exists((Item() + "/content.new").c_str()));
-  EXPECT_FALSE(Fs_Exists((Item() + "/content.old").c_str()));
+  ExpectFailedAndUntouched(due, record);
 }
 
 // An update whose preview cannot be read when it is applied (the file gone since it was named,
@@ -164,10 +174,7 @@ TEST_F(FolderStoreFaults, AnUpdateWhosePreviewCannotBeReadKeepsTheOldContentAndR
     const std::string preview = previews / "preview.png";
     ASSERT_TRUE(WriteTestFile(preview, "png"));
     auto s = Open();
-    const uint64_t update = s->StartItemUpdate(42, kFaultItem);
-    ASSERT_NE(0u, update);
-    EXPECT_TRUE(s->SetItemTitle(update, "New"));
-    EXPECT_TRUE(s->SetItemContent(update, fresh.Path()));
+    const uint64_t update = StartContentUpdate(s.get(), fresh.Path());
     EXPECT_TRUE(s->SetItemPreview(update, preview));
     if (std::string(way) == "gone") {
       ASSERT_EQ(0, unlink(preview.c_str()));
@@ -175,13 +182,7 @@ TEST_F(FolderStoreFaults, AnUpdateWhosePreviewCannotBeReadKeepsTheOldContentAndR
       ASSERT_EQ(0, truncate(preview.c_str(), (64ll << 20) + 1));
     }
     s->SubmitItemUpdate(update, "");
-    const std::vector<store::Event> due = Pump(s.get());
-    ASSERT_EQ(1u, due.size());
-    EXPECT_EQ(store::RESULT_FAIL, due[0].result);
-    EXPECT_EQ("level one", ReadTestFile(Item() + "/content/level.txt"));
-    EXPECT_EQ(record, ReadTestFile(Item() + "/item.txt"));
-    EXPECT_FALSE(Fs_Exists((Item() + "/content.new").c_str()));
-    EXPECT_FALSE(Fs_Exists((Item() + "/content.old").c_str()));
+    ExpectFailedAndUntouched(Pump(s.get()), record);
     EXPECT_FALSE(Fs_Exists((Item() + "/preview").c_str()));
   }
 }
