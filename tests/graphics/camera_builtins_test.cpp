@@ -137,15 +137,11 @@ TEST_F(CameraBuiltins, ACameraMadeFromAViewTakesEachArgumentGivenInOrder) {
   }
 }
 
-// The view it is made from is looked at through its centre: the centre lands in the middle of
-// the picture, the view's corners at its edges.
-TEST_F(CameraBuiltins, ACameraMadeFromAViewLooksAtItsCentre) {
-  const int camera = static_cast<int>(CallBuiltin("camera_create_view", {100, 50, 400, 200}).Real());
-  made.push_back(camera);
-  CViewCamera* c = g_Cameras.Get(camera);
-  ASSERT_NE(nullptr, c);
+// A camera made from the view at (100, 50), 400 x 200, looks through the view's centre: the
+// centre lands in the middle of the picture, the view's corner at its edges.
+void ExpectLooksAtTheViewsCentre(const CViewCamera& c) {
   float vp[16];
-  c->GetViewProjMatrix(vp);
+  c.GetViewProjMatrix(vp);
   auto project = [&vp](float x, float y) {
     const float w = vp[3] * x + vp[7] * y + vp[15];
     return std::vector<float>{(vp[0] * x + vp[4] * y + vp[12]) / w, (vp[1] * x + vp[5] * y + vp[13]) / w};
@@ -155,6 +151,16 @@ TEST_F(CameraBuiltins, ACameraMadeFromAViewLooksAtItsCentre) {
   EXPECT_NEAR(0, centre[1], 1e-5);
   EXPECT_NEAR(1, std::fabs(corner[0]), 1e-5);
   EXPECT_NEAR(1, std::fabs(corner[1]), 1e-5);
+}
+
+// The view it is made from is looked at through its centre: the centre lands in the middle of
+// the picture, the view's corners at its edges.
+TEST_F(CameraBuiltins, ACameraMadeFromAViewLooksAtItsCentre) {
+  const int camera = static_cast<int>(CallBuiltin("camera_create_view", {100, 50, 400, 200}).Real());
+  made.push_back(camera);
+  CViewCamera* c = g_Cameras.Get(camera);
+  ASSERT_NE(nullptr, c);
+  ExpectLooksAtTheViewsCentre(*c);
 }
 
 // A camera made from a room's view takes every figure of the view, and looks at its centre.
@@ -170,17 +176,7 @@ TEST_F(CameraBuiltins, ACameraMadeFromARoomViewTakesItsFiguresAndLooksAtItsCentr
       {"camera_get_view_target", 100009}, {"camera_get_update_script", -1}, {"camera_get_begin_script", -1},
       {"camera_get_end_script", -1}};
   EXPECT_EQ(want, Figures(c->id));
-  float vp[16];
-  c->GetViewProjMatrix(vp);
-  auto project = [&vp](float x, float y) {
-    const float w = vp[3] * x + vp[7] * y + vp[15];
-    return std::vector<float>{(vp[0] * x + vp[4] * y + vp[12]) / w, (vp[1] * x + vp[5] * y + vp[13]) / w};
-  };
-  const std::vector<float> centre = project(300, 150), corner = project(500, 250);
-  EXPECT_NEAR(0, centre[0], 1e-5);
-  EXPECT_NEAR(0, centre[1], 1e-5);
-  EXPECT_NEAR(1, std::fabs(corner[0]), 1e-5);
-  EXPECT_NEAR(1, std::fabs(corner[1]), 1e-5);
+  ExpectLooksAtTheViewsCentre(*c);
 }
 
 TEST_F(CameraBuiltins, EachMatrixReadsBackAsTheSixteenEntriesSet) {
