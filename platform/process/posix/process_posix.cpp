@@ -56,16 +56,22 @@ std::vector<pid_t> ChildProcesses() {
 }
 
 // Runs in the child after fork: only async-signal-safe calls from here on.
-[[noreturn]] void ExecChild(char* const* argv, const char* folder, int reportFd) {
-  if (folder && *folder && chdir(folder) != 0) {
-    int e = errno;
-    (void)!write(reportFd, &e, sizeof e);
-    _exit(127);
-  }
-  execvp(argv[0], argv);
-  int e = errno;
+// A child that cannot run its program tells the parent why and ends. The parent goes on as soon as
+// it reads that, while the child may still stand: so the child first lets go of every descriptor
+// it shares with the parent but the report's, or for that moment it would hold what they hold (the
+// save folder's lock among them, and a game started again at once would find itself running).
+[[noreturn]] void ReportAndEnd(int reportFd) {
+  const int e = errno;
+  if (reportFd > 3) close_range(3, static_cast<unsigned>(reportFd) - 1, 0);
+  close_range(static_cast<unsigned>(reportFd) + 1, ~0u, 0);
   (void)!write(reportFd, &e, sizeof e);
   _exit(127);
+}
+
+[[noreturn]] void ExecChild(char* const* argv, const char* folder, int reportFd) {
+  if (folder && *folder && chdir(folder) != 0) ReportAndEnd(reportFd);
+  execvp(argv[0], argv);
+  ReportAndEnd(reportFd);
 }
 
 // Reads the exec report: true when the pipe closed without an error number.
@@ -138,11 +144,7 @@ bool Process_Launch(const std::string& program, const std::vector<std::string>& 
     if (wait) ExecChild(argv.data(), dir, report[1]);
     // Detached: the grandchild runs the program and is adopted by init.
     pid_t grandchild = fork();
-    if (grandchild < 0) {
-      int e = errno;
-      (void)!write(report[1], &e, sizeof e);
-      _exit(127);
-    }
+    if (grandchild < 0) ReportAndEnd(report[1]);
     if (grandchild == 0) ExecChild(argv.data(), dir, report[1]);
     _exit(0);
   }
