@@ -215,6 +215,8 @@ TEST(ExternalRegistration, NoneOfTheNamesExistWhileSteamIsOn) {
 #include "gamedata/extension.h"
 #include "room/run_state.h"
 #include "support/test_host.h"
+#include "variable/builtin_variable_table.h"
+#include "variable/variable_access.h"
 
 namespace {
 
@@ -342,6 +344,50 @@ TEST(ExtensionSwitch, WithExtCallsReachNoLibraryAndTheNextRunWithoutItDoes) {
   DLL_Call(counter, 0, nullptr, &result);
   EXPECT_EQ(1, result.real);  // a run without the switch calls the library again
   ScriptValue_Release(&result);
+}
+
+// What an initialisation script reads of the game-wide figures: it runs before the first room,
+// yet sees each at the value the run starts with.
+struct InitSaw {
+  const char* name;
+  double expected;
+  bool read = false;
+  double value = -12345;
+};
+InitSaw g_InitSaw[] = {{"transition_kind", 0}, {"score", 0},         {"lives", -1},
+                       {"health", 100},        {"cursor_sprite", -1}, {"view_current", 0}};
+
+ScriptValue* ReadingInit(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  constexpr int32_t kWhole = static_cast<int32_t>(0x80000000u);
+  for (InitSaw& row : g_InitSaw) {
+    TestValue v;
+    row.read = Variable_GetValue(self, Variable_BuiltIn_Find(row.name), kWhole, &v.v);
+    row.value = v.Real();
+  }
+  return r;
+}
+
+TEST(ExtensionPackages, AnInitialisationScriptSeesTheRunsStartValues) {
+  for (InitSaw& row : g_InitSaw) row.read = false, row.value = -12345;
+  TestGame game;
+  container::ScriptDesc script;
+  script.name = std::string("ext_reading_init");
+  script.codeIndex = game.AddCode("gml_Script_ext_reading_init", ReadingInit);
+  game.desc.scripts.push_back(script);
+  game.AddRoom("rOnly");
+  container::ExtensionPackageDesc package;
+  package.name = std::string("Reader");
+  container::ExtensionFileDesc file;
+  file.kind = 4;
+  file.initName = std::string("ext_reading_init");
+  package.files = {file};
+  game.desc.extensions = {package};
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  for (const InitSaw& row : g_InitSaw) {
+    EXPECT_TRUE(row.read) << row.name;
+    EXPECT_EQ(row.expected, row.value) << row.name;
+  }
 }
 
 TEST(ExtensionPackages, AMissingInitialisationFunctionIsFatal) {
