@@ -327,3 +327,34 @@ TEST_F(SentryGunTest, EachChangeOfStateAndEachTurningStepIsToldOnItsChannelOnceI
 }
 
 }  // namespace
+
+namespace {
+
+// A use of the gun is one switch: whichever way it went, the next step leaves the gun as the use
+// left it (the request is spent by the step that acted on it).
+TEST_F(SentryGunTest, AUseSwitchesTheGunOnceAndTheNextStepKeepsIt) {
+  CInstance* ship = Ship(72);
+  const Value module = ModuleWith(ship, 2);
+  ASSERT_FALSE(module == oNoone);
+  const struct {
+    const char* from;
+    const char* to;
+  } cases[] = {{"Off", "Turning"}, {"Arming", "Off"}, {"Armed", "Off"}, {"Turning", "Off"}};
+  for (const auto& c : cases) {
+    const Value gun = Gun(ship, module);
+    StepGun(gun);  // its first step sets it up and starts it arming
+    On(gun, iv::State) = c.from;
+    On(gun, iv::Activate) = 1;
+    StepGun(gun);
+    EXPECT_EQ(State(gun), c.to) << c.from;
+    EXPECT_EQ(On(gun, iv::Activate).Real(), 0) << c.from;
+    StepGun(gun);
+    if (std::string(c.to) == "Off") {
+      EXPECT_EQ(State(gun), "Off") << c.from;
+    } else {
+      EXPECT_NE(State(gun), "Off") << c.from;
+    }
+  }
+}
+
+}  // namespace

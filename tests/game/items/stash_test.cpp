@@ -75,6 +75,16 @@ TEST_F(StashTest, AnUnlockingItemUnlocksOnceWhenStashed) {
   EXPECT_EQ(Get(item, iv::UnlocksUniqueItem), 0);
 }
 
+// A unique item sent to the stash is still the player's: no later galaxy may make another.
+TEST_F(StashTest, AStashedUniqueItemIsCountedInUse) {
+  CInstance* item = Item(oGrenadeGun);
+  On(item->id, iv::Rarity) = 4;
+  Global(gv::UniqueItemsInUse)[1] = 0;
+  Stash(item);
+  EXPECT_EQ(Get(player_, iv::StashCount), 1);
+  EXPECT_EQ(Global(gv::UniqueItemsInUse)[1].Real(), 1);
+}
+
 TEST_F(StashTest, MarksReplaceEachOtherAndApplyOnlyAboardAShip) {
   CInstance* ship = Ship();
   On(ship->id, iv::Station) = 0;

@@ -98,6 +98,20 @@ TEST_F(DamageCollisionTest, TheMassRatioIsClampedToATenth) {
   EXPECT_NEAR(std::hypot(Real(a, iv::xSpeed), Real(a, iv::ySpeed)), 5000, 1e-2);
 }
 
+// The same pair named the other way round: the heavy ship first, the ratio clamped to ten.
+TEST_F(DamageCollisionTest, TheMassRatioIsClampedToTenWhenTheHeavyShipIsNamedFirst) {
+  CInstance* a = ShipAt({"M"}, 1000, 1000);
+  std::vector<std::string> block(10, std::string(10, 'M'));
+  const double bx = 1200 + 4.5 * 256, by = 1000 + 4.5 * 256;
+  CInstance* b = ShipAt(block, bx, by);
+  ASSERT_EQ(Real(b, iv::ModuleCount), 100);
+  EXPECT_EQ(Check(b, a), 1);
+  const double d = std::hypot(bx - 1000, by - 1000);
+  EXPECT_NEAR(Real(a, iv::xSpeed), -(bx - 1000) / d * 5000, 1e-2);
+  EXPECT_NEAR(Real(a, iv::ySpeed), -(by - 1000) / d * 5000, 1e-2);
+  EXPECT_NEAR(std::hypot(Real(b, iv::xSpeed), Real(b, iv::ySpeed)), 50, 1e-4);
+}
+
 // Ships already moving are pushed from the speeds they had, on each axis, and each then wants
 // the speed it was pushed to: a diagonal contact of unequal ships, every speed different.
 TEST_F(DamageCollisionTest, APushAddsToEachAxisAndIsTheSpeedWanted) {

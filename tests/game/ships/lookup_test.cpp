@@ -142,6 +142,25 @@ TEST_F(ShipsLookupTest, ModuleAtInRealsAnswersAsTheGeneralWay) {
   EXPECT_EQ(At(10, 64 * 31999 + 1), 0);
 }
 
+// A parent past the range of instance ids, or below it, answers as the general way gives it, the
+// same parent given as a 64-bit integer.
+TEST_F(ShipsLookupTest, ModuleAtInRealsLeavesParentsPastAnInstanceIdToTheGeneralWay) {
+  const double id = ship_->id, wrap = 4294967296.0;
+  const double parents[] = {id + wrap, id - wrap, id + 2 * wrap, -1, 0, oShip};
+  for (double parent : parents) {
+    SCOPED_TRACE(std::to_string(parent));
+    const Value fast = Run(qsl_Script_ModuleAt, {70, 10, parent});
+    const Value general = Run(qsl_Script_ModuleAt, {70, 10, Value::Int64(static_cast<int64_t>(parent))});
+    const Value called = ModuleAt(70, 10, parent);
+    for (const Value* v : {&fast, &called}) {
+      EXPECT_EQ(v->Raw()->kind, general.Raw()->kind);
+      EXPECT_EQ(*v == general, true);
+    }
+  }
+  // The general way reads the id by its low 32 bits, and finds the ship by them.
+  EXPECT_EQ(Run(qsl_Script_ModuleAt, {70, 10, Value::Int64(static_cast<int64_t>(id + wrap))}).Real(), Id(1, 0));
+}
+
 // Where a field was last found is a guess shared by every instance, and another kind of instance
 // leaves it pointing wherever its own map keeps the field. With each field's guess in turn on an
 // entry of the ship's map that holds something else (or nothing), the lookup still reads the

@@ -59,6 +59,16 @@ class CreditsTest : public UiTest {
     for (const HostCall& c : host_.Calls("draw_text")) texts.push_back(c.args.at(2));
     return texts;
   }
+  // The font each text of the last frame was drawn in, as the last font set before it.
+  std::vector<std::string> FontsOfTexts() {
+    std::vector<std::string> fonts;
+    std::string font = "none";
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name == "draw_set_font") font = c.args.at(0);
+      if (c.name == "draw_text") fonts.push_back(font);
+    }
+    return fonts;
+  }
 
   SoundRecorder sounds_;
   std::vector<CInstance*> made_;
@@ -213,6 +223,8 @@ TEST_F(CreditsTest, TheOpeningCreditsShowOneEntryAtATimeAndThenGo) {
       if (m.alpha > 0) {
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_EQ(texts[0], roles[credit]);
+        // The role small, the names under it big.
+        EXPECT_EQ(FontsOfTexts(), (std::vector<std::string>{std::to_string(fCreditsSmall), std::to_string(fCreditsBig)}));
       } else {
         EXPECT_TRUE(texts.empty());
       }

@@ -132,6 +132,10 @@ TEST_F(HudTest, TutorialTextSitsOnABoxSevenPixelsRoundIt) {
     EXPECT_EQ(colours[1].args.at(0), std::to_string(c.args[3].Int()));
     ASSERT_FALSE(host_.Calls("draw_set_halign").empty());
     EXPECT_EQ(host_.Calls("draw_set_halign").back().args.at(0), c.halign);
+    // Measured and drawn in the inventory's font, whichever font was set before.
+    const std::vector<HostCall> fonts = host_.Calls("draw_set_font");
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_EQ(fonts[0].args.at(0), std::to_string(fInventory));
   }
 }
 

@@ -229,6 +229,18 @@ TEST_F(SetsTest, SortByKeys) {
   EXPECT_TRUE(Run(qsl_Script_SortArrayByField, {values, keys, 0}).IsUndefined());
 }
 
+// A count that is no whole number adds one entry more than it takes out; what it leaves behind
+// never reaches the next sort, either way round.
+TEST_F(SetsTest, ASortSeesOnlyItsOwnEntriesAfterAFractionalCount) {
+  Global(gv::ScratchHeap) = ds_priority_create();
+  for (double ascending : {1.0, 0.0}) {
+    SCOPED_TRACE(ascending);
+    Run(qsl_Script_SortArrayByField, {Array({"a", "b", "c"}), Array({1, 2, 3}), 2.5, ascending});
+    Value sorted = Run(qsl_Script_SortArrayByField, {Array({"x", "y"}), Array({0.5, 3.5}), 2, ascending});
+    EXPECT_EQ(sorted[0].Text() + sorted[1].Text(), ascending > 0.5 ? "xy" : "yx");
+  }
+}
+
 TEST_F(SetsTest, WeightedChoices) {
   for (int i = 0; i < 30; ++i) {
     EXPECT_EQ(Run(qsl_Script_ChooseWithWeights, {"x", 0, "y", 1}).Text(), "y");
