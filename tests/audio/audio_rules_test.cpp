@@ -295,6 +295,17 @@ TEST_F(AudioEngineTest, ShutdownAndAudioOffLeaveEveryOperationAtItsDefault) {
   EXPECT_STREQ(Audio_GetName(kTone), "<undefined>");
 }
 
+// A start with the audio off forgets that the engine was in use before, shut down or not.
+TEST_F(AudioEngineTest, AStartWithAudioOffLeavesTheEngineOutOfUseWithoutAShutdownFirst) {
+  ASSERT_TRUE(Audio_Live());
+  EXPECT_STRNE(Audio_GetName(kTone), "<undefined>");
+  Sound_InitHardware(true, true);
+  EXPECT_FALSE(Audio_Live());
+  EXPECT_STREQ(Audio_GetName(kTone), "<undefined>");
+  Sound_InitHardware(false, true);  // as the fixture's tear-down expects
+  EXPECT_TRUE(Audio_Live());
+}
+
 // A sound played at a place with figures the output refuses says which setting it was refused at,
 // once, and still plays: a negative farthest distance while the distances are set, a negative
 // nearest distance or roll-off while the place is.

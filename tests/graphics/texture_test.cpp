@@ -94,6 +94,38 @@ TEST_F(TextureTest, RawPagesLargerThanTheDeviceAllowsAreCutToTheTexture) {
   }
 }
 
+// A PNG held back until first use is decoded into the whole texture, from its top-left corner.
+TEST_F(TextureTest, APngMadeOnDemandFillsItsTextureFromTheCorner) {
+  const uint8_t rgba[3 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,
+                                   10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+  const std::string path = ::testing::TempDir() + "on_demand.png";
+  ASSERT_TRUE(write_png_file(path.c_str(), rgba, 3, 2));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(4096);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  std::vector<uint32_t> decoded;
+  int w = 0, h = 0;
+  ASSERT_TRUE(Png_DecodeBGRA(bytes.data(), static_cast<uint32_t>(bytes.size()), &decoded, &w, &h));
+  g_CreateTexturesOnDemand = true;
+  TextureImageInfo info;
+  CTexture* t = GR_D3D_CreateTextureFromImage(bytes.data(), static_cast<uint32_t>(bytes.size()), &info, 0);
+  g_CreateTexturesOnDemand = false;
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(3, t->Width());
+  ASSERT_EQ(2, t->Height());
+  SetupD3DTexture(t);
+  ASSERT_TRUE(t->texture);
+  std::vector<uint8_t> read(3 * 2 * 4);
+  ASSERT_TRUE(device.ReadPixels(t->texture, 0, 0, 3, 2, read.data(), 3 * 4));
+  std::vector<uint8_t> want(read.size());
+  std::memcpy(want.data(), decoded.data(), want.size());
+  EXPECT_EQ(want, read);
+  t->source = nullptr;  // the bytes are this test's own
+  GR_D3D_FreeTexture(t);
+}
+
 TEST_F(TextureTest, BindingATargetAsATextureResolvesItFirst) {
   CTexture* rt = GR_D3D_CreateTexture(16, 16, 2, 6);
   ASSERT_NE(rt, nullptr);

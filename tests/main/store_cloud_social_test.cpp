@@ -119,6 +119,29 @@ TEST_F(StoreCloud, APublishWithoutAPreviewSharesOneFileThenPublishes) {
   EXPECT_EQ(1, CallBuiltin("steam_publish_workshop_file", {"item.txt", "", "Again", "Text"}).Real());
 }
 
+// A publish the store refuses, or never hears of, says so with the store's code (none when unheard).
+TEST_F(StoreCloud, AFailedPublishLogsTheStoresCodeOrNoneAndAllowsTheNext) {
+  const struct {
+    store::Fault fault;
+    const char* line;
+  } cases[] = {{store::Fault::IoFailure, "Error publishing to workshop - error code 0\n"},
+               {store::Fault::Fail, "Error publishing to workshop - error code 2\n"}};
+  CallBuiltin("steam_file_write", {"item.txt", "x", 1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    ASSERT_EQ(1, CallBuiltin("steam_publish_workshop_file", {"item.txt", "", "Title", "Text"}).Real());
+    store::Knobs knobs;
+    knobs.fault = c.fault;
+    knobs.faultCount = 1;
+    Store_Service()->SetKnobs(knobs);  // the share's answer is queued already: the publish's takes it
+    Step();
+    Step();
+    EXPECT_EQ(1, CountLogged(c.line));
+    EXPECT_FALSE(Logged("workshop publish success"));
+  }
+  EXPECT_EQ(1, CallBuiltin("steam_publish_workshop_file", {"item.txt", "", "Title", "Text"}).Real());
+}
+
 // A publish whose file or preview was never written to the remote storage is refused, naming it.
 TEST_F(StoreCloud, APublishOfAFileOrPreviewNeverWrittenNamesIt) {
   EXPECT_EQ(0, CallBuiltin("steam_publish_workshop_file", {"ghost.txt", "", "Title", "Text"}).Real());

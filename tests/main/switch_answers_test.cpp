@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -124,7 +125,9 @@ struct RunResult {
 // The program with the arguments, standard output and error to files and its home in the folder.
 // A program that runs on (a game's frames) is stopped with a terminate signal half a second after
 // its standard error shows `stopAfter`; any still running after a minute is killed.
-RunResult RunProgram(const TempFolder& folder, const std::vector<std::string>& arguments, const char* stopAfter = nullptr) {
+// `watched`, when given, is read in place of standard error to find `stopAfter`.
+RunResult RunProgram(const TempFolder& folder, const std::vector<std::string>& arguments, const char* stopAfter = nullptr,
+                     const std::function<std::string()>& watched = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -151,7 +154,8 @@ RunResult RunProgram(const TempFolder& folder, const std::vector<std::string>& a
       r.ended = true;
       break;
     }
-    if (stopAfter && seen < 0 && ReadTestFile(err).find(stopAfter) != std::string::npos) seen = Sys_MonotonicNanoseconds();
+    if (stopAfter && seen < 0 && (watched ? watched() : ReadTestFile(err)).find(stopAfter) != std::string::npos)
+      seen = Sys_MonotonicNanoseconds();
     if (seen >= 0 && Sys_MonotonicNanoseconds() - seen > 500000000) {
       kill(child, SIGTERM);
       seen = INT64_MAX / 2;
@@ -238,6 +242,39 @@ TEST_P(SwitchAnswersAtStart, AValueTheRunCannotUseIsToldOnceAndTheRunGoesOn) {
   size_t count = 0;
   for (size_t at = r.err.find(c.told); at != std::string::npos; at = r.err.find(c.told, at + 1)) ++count;
   EXPECT_EQ(1u, count) << r.err;
+}
+
+// The display is made with software vertex processing only when the line asks for it.
+TEST(SwitchAnswersDisplay, SoftwareAsksTheDisplayForSoftwareVertexProcessing) {
+  const struct {
+    std::vector<std::string> switches;
+    const char* processing;
+  } cases[] = {{{"-software"}, "Software vertex processing"}, {{}, "Hardware vertex processing"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processing);
+    TempFolder folder("switch_software");
+    TestGame game;
+    game.AddRoom("rOnly", 60);
+    const std::vector<uint8_t> bytes = container::WriteContainer(game.desc).bytes;
+    const std::string data = folder / "game.win";
+    ASSERT_TRUE(WriteTestFile(data, std::string(bytes.begin(), bytes.end())));
+    std::vector<std::string> arguments = {ProgramBeside("runner"), "-game", data, "-headless"};
+    for (const std::string& s : c.switches) arguments.push_back(s);
+    // The main log is kept in the game's own folder of the save area, under the test's home.
+    const auto mainLog = [&folder] {
+      std::string text;
+      std::error_code error;
+      for (auto it = std::filesystem::recursive_directory_iterator(folder / "home", error);
+           !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename() == "Main.txt") text += ReadTestFile(it->path().string());
+      return text;
+    };
+    const RunResult r = RunProgram(folder, arguments, "Graphics initialisation end", mainLog);
+    ASSERT_TRUE(r.ended);
+    const std::string told = mainLog();
+    EXPECT_NE(std::string::npos, told.find(c.processing)) << told;
+    EXPECT_EQ(std::string::npos, told.find(c.processing == cases[0].processing ? cases[1].processing : cases[0].processing));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

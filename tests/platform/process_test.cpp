@@ -36,6 +36,9 @@ TEST(Process, SplitParametersByBlanksAndQuotes) {
       {"\"\"", {""}},
       {"\"unterminated tail", {"unterminated tail"}},
       {"a;rm -rf $(x)", {"a;rm", "-rf", "$(x)"}},
+      // The first printable character after a space begins a word; only controls and spaces part them.
+      {"!bang  !", {"!bang", "!"}},
+      {"\x1f~x\x1f", {"~x"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(c.args, Process_SplitParameters(c.text)) << c.text;
   EXPECT_TRUE(Process_SplitParameters(nullptr).empty());

@@ -430,6 +430,18 @@ TEST_F(GameSaveTest, QueueRulesAndMissingFiles) {
   EXPECT_EQ(6, g_Run.score);
 }
 
+// A load refused because another is queued must not keep the copy of the file it read.
+TEST_F(GameSaveTest, ALoadRefusedWhileAnotherIsQueuedLeavesNoBufferBehind) {
+  GameSave_ToFile("slot.sav");
+  Game_Load("slot.sav");
+  const int next = Buffer_FindFreeSlot();
+  Game_Load("slot.sav");
+  EXPECT_TRUE(host_.MainLogHas("WARNING: Load game being ignored due to load game already queued"));
+  EXPECT_EQ(nullptr, Buffer_Get(next));
+  EXPECT_EQ(next, Buffer_FindFreeSlot());
+  EXPECT_TRUE(Game_DoQueuedLoad());
+}
+
 // The two buffer builtins as a script calls them: a save into a buffer, the game changed, the
 // load from it at the next step gives the saved game back; a buffer that does not exist takes
 // nothing and loads nothing.

@@ -101,6 +101,17 @@ TEST_F(TilemapBuiltinsTest, ACreatedTilemapHasItsSizePlaceAndEmptyCells) {
   EXPECT_TRUE(g_TilemapErrors.empty());
 }
 
+TEST_F(TilemapBuiltinsTest, EachCreateArgumentLandsInItsOwnField) {
+  // Every argument differs from the others, so one read from its neighbour's place shows.
+  const double other = R("layer_tilemap_create", {layer, 12, -7, tileSet, 3, 5});
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(12, R("tilemap_get_x", {other}));
+  EXPECT_EQ(-7, R("tilemap_get_y", {other}));
+  EXPECT_EQ(tileSet, R("tilemap_get_tileset", {other}));
+  EXPECT_EQ(3, R("tilemap_get_width", {other}));
+  EXPECT_EQ(5, R("tilemap_get_height", {other}));
+}
+
 TEST_F(TilemapBuiltinsTest, CellsHoldWordsWithTheirFlagBitsAndAnswerUnsigned) {
   const double word = 7 + kMirror + kFlip + kRotate;
   EXPECT_EQ(-1, R("tilemap_set", {map, word, 3, 4}));

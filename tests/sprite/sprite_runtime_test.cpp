@@ -52,6 +52,15 @@ TEST_F(RuntimeSprites, StripIsCutIntoEqualFramesAndTheRemainderDropped) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->sourceWidth, 33);
     EXPECT_EQ(e->boundHeight, 20);
+    // The frame fills its texture: nothing is cut from its edges and it is drawn from its corner.
+    EXPECT_EQ(0, e->sourceX);
+    EXPECT_EQ(0, e->sourceY);
+    EXPECT_EQ(0, e->targetX);
+    EXPECT_EQ(0, e->targetY);
+    EXPECT_EQ(33, e->targetWidth);
+    EXPECT_EQ(33, e->boundWidth);
+    EXPECT_EQ(20, e->sourceHeight);
+    EXPECT_EQ(20, e->targetHeight);
     EXPECT_TRUE(GR_Texture_Exists(e->texture));
   }
   EXPECT_NE(s->GetTexturePageEntry(0)->texture, s->GetTexturePageEntry(1)->texture);
