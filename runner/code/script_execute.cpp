@@ -106,8 +106,12 @@ bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32
     for (int32_t i = 0; i < argc; ++i) ScriptValue_Release(&args[i]);
     return true;
   }
-  // A bad index, an empty slot or a script that was never bound runs nothing.
-  if (!entry || !entry->function) return false;
+  // A bad index, an empty slot or a script that was never bound runs nothing, and its arguments
+  // are still the call's to release: a caller handing copies (action_execute_script) keeps none.
+  if (!entry || !entry->function) {
+    for (int32_t i = 0; i < argc; ++i) ScriptValue_Release(&args[i]);
+    return false;
+  }
   g_ScriptArguments = args;
   g_ScriptArgumentCount = argc;
   ScriptValue* pointers[SCRIPT_ARGUMENT_SLOTS];

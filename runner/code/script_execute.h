@@ -24,7 +24,8 @@ void Script_SetRecordSource(const ScriptRecordSource* source);
 bool Script_Prepare();
 // The compiled entry bound to script `index`, or null (unprepared, empty or bad index).
 const ScriptEntry* Script_Binding(int32_t index);
-// Runs script `index` with `argc` arguments (consumed: each is released afterwards); true on success.
+// Runs script `index` with `argc` arguments (consumed: each is released afterwards, whether or not
+// a script ran); true on success.
 bool ScriptTable_Execute(int32_t index, CInstance* self, CInstance* other, int32_t argc, ScriptValue* result,
                          ScriptValue* args);
 // The code indexes of the global initialisation (the GLOB list), run by Script_Prepare.

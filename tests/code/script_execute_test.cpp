@@ -107,6 +107,28 @@ TEST_F(ScriptExecute, ExecuteConsumesItsArgumentsAndRestoresTheCallers) {
   EXPECT_EQ(g_Calls, 1);
 }
 
+TEST_F(ScriptExecute, ARunRefusedStillReleasesItsArguments) {
+  ASSERT_TRUE(Script_Prepare());
+  ScriptValue held;
+  ScriptValue_InitString(&held, "kept by the caller");
+  RefString* text = held.str;
+  ASSERT_EQ(text->refCount, 1);
+  // An empty slot, an index past the table and a negative one: each runs nothing.
+  for (int32_t index : {2, 4, -1}) {
+    ScriptValue args[2];
+    ScriptValue_InitUndefined(&args[0]);
+    ScriptValue_InitUndefined(&args[1]);
+    ScriptValue_CopyFresh(&args[0], &held);
+    ScriptValue_CopyFresh(&args[1], &held);
+    ASSERT_EQ(text->refCount, 3);
+    EXPECT_FALSE(ScriptTable_Execute(index, nullptr, nullptr, 2, &result, args)) << index;
+    EXPECT_EQ(text->refCount, 1) << "the refused run at " << index << " kept its copies";
+    for (ScriptValue& a : args) EXPECT_EQ(a.Kind(), KIND_UNDEFINED) << index;
+  }
+  EXPECT_EQ(g_Calls, 0);
+  ScriptValue_Release(&held);
+}
+
 TEST_F(ScriptExecute, NestedCallsSeeTheirOwnArguments) {
   ASSERT_TRUE(Script_Prepare());
   ScriptValue args[2];
