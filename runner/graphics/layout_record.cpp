@@ -67,6 +67,18 @@ bool LayoutRecord_ToWindow(float x, float y, float* windowX, float* windowY) {
 
 namespace {
 
+// The surface being drawn into when it is not the window's (neither the back buffer nor the
+// application surface), whose pictures are kept with it; -1 otherwise.
+int32_t KeepingSurface() {
+  const int32_t target = g_SurfaceTargets[0];
+  return target != -1 && target != g_AppSurface.id ? target : -1;
+}
+
+// The entries a draw made now goes to: the window's, or those kept with the surface drawn into.
+std::vector<LayoutEntry>& EntriesDrawnInto(int32_t surface) {
+  return surface != -1 ? g_LayoutRecord.surfaces[surface] : g_LayoutRecord.entries;
+}
+
 // Whether the blend adds the source to what lies under it.
 bool BlendAdds() {
   const CGPUState& s = g_GPUState;
@@ -78,8 +90,8 @@ bool BlendAdds() {
 
 void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[4], std::string text) {
   if (g_DrawingCursor) return;
-  const int32_t target = g_SurfaceTargets[0];
-  const bool intoSurface = target != -1 && target != g_AppSurface.id;
+  const int32_t surface = KeepingSurface();
+  const bool intoSurface = surface != -1;
   if (intoSurface && kind != LayoutKind::kPicture) return;
   LayoutBox box;
   for (int i = 0; i < 4; ++i) {
@@ -99,9 +111,9 @@ void LayoutRecord_AddCorners(LayoutKind kind, const float xs[4], const float ys[
   e.subtype = g_LayoutRecord.subtype;
   e.adds = BlendAdds();
   e.text = std::move(text);
-  std::vector<LayoutEntry>& into = intoSurface ? g_LayoutRecord.surfaces[target] : g_LayoutRecord.entries;
+  std::vector<LayoutEntry>& into = EntriesDrawnInto(surface);
   e.order = static_cast<uint32_t>(into.size());
-  if (intoSurface) e.surface = target;
+  e.surface = surface;
   into.push_back(std::move(e));
 }
 
@@ -145,9 +157,7 @@ float HiddenUnder(const uint32_t colours[4]) {
 }  // namespace
 
 void LayoutRecord_AddCover(LayoutKind kind, const float xs[4], const float ys[4], const uint32_t colours[4]) {
-  const int32_t target = g_SurfaceTargets[0];
-  std::vector<LayoutEntry>& into =
-      target != -1 && target != g_AppSurface.id ? g_LayoutRecord.surfaces[target] : g_LayoutRecord.entries;
+  std::vector<LayoutEntry>& into = EntriesDrawnInto(KeepingSurface());
   const size_t before = into.size();
   LayoutRecord_AddCorners(kind, xs, ys);
   if (into.size() <= before) return;

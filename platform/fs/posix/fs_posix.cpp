@@ -113,11 +113,15 @@ std::string ResolveExistingPrefix(const std::string& path) {
   if (Resolve(path.c_str(), resolved)) return resolved;
   if (!Missing(errno)) return std::string();
   if (path == "/" || path.empty()) return path;
-  // A relative name whose first folder is missing is placed in the working folder ("."), which is
-  // resolved as any other prefix.
-  std::size_t last = path.rfind('/');
-  std::string rest = last == std::string::npos ? "/" + path : path.substr(last);
-  std::string prefix = last == std::string::npos ? "." : last == 0 ? "/" : path.substr(0, last);
+  // Moves the last name of the prefix to the front of the rest. A relative name whose first folder
+  // is missing is placed in the working folder ("."), which is resolved as any other prefix.
+  auto splitLast = [](std::string* prefix, std::string* rest) {
+    const std::size_t slash = prefix->rfind('/');
+    *rest = (slash == std::string::npos ? "/" + *prefix : prefix->substr(slash)) + *rest;
+    *prefix = slash == std::string::npos ? "." : slash == 0 ? "/" : prefix->substr(0, slash);
+  };
+  std::string prefix = path, rest;
+  splitLast(&prefix, &rest);
   while (true) {
     if (Resolve(prefix.c_str(), resolved)) {
       std::string r(resolved);
@@ -126,9 +130,7 @@ std::string ResolveExistingPrefix(const std::string& path) {
     }
     if (!Missing(errno) || prefix == ".") return std::string();
     if (prefix == "/" || prefix.empty()) return path;
-    std::size_t slash = prefix.rfind('/');
-    rest = (slash == std::string::npos ? "/" + prefix : prefix.substr(slash)) + rest;
-    prefix = slash == std::string::npos ? "." : slash == 0 ? "/" : prefix.substr(0, slash);
+    splitLast(&prefix, &rest);
   }
 }
 
