@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <thread>
@@ -242,9 +243,11 @@ int64_t ResidentBytes() {
 }
 
 // Blocks freed in the middle of the heap (a live block after them keeps the heap from shrinking
-// at its end) stay resident until the freed memory is handed back.
+// at its end) stay resident until the freed memory is handed back. The live block is the highest
+// of those made: a small block made afterwards may be carved from a hole lower down, left by an
+// earlier test, and then the freed blocks would lie at the heap's end and go back on their own.
 TEST(SysProcess, FreedHeapMemoryGoesBackToTheSystem) {
-  constexpr int kBlocks = 1024;
+  constexpr int kBlocks = 1025;
   constexpr size_t kBlock = 64 * 1024;  // below the size the C library maps on its own
   std::vector<void*> blocks;
   for (int i = 0; i < kBlocks; ++i) {
@@ -253,15 +256,16 @@ TEST(SysProcess, FreedHeapMemoryGoesBackToTheSystem) {
     std::memset(b, 0x5A, kBlock);
     blocks.push_back(b);
   }
-  void* pin = __libc_malloc(64);
-  ASSERT_NE(pin, nullptr);
+  std::sort(blocks.begin(), blocks.end(), std::less<void*>());
+  void* pin = blocks.back();
+  blocks.pop_back();
   for (void* b : blocks) __libc_free(b);
   const int64_t held = ResidentBytes();
   Sys_ReturnFreedMemory();
   const int64_t after = ResidentBytes();
   __libc_free(pin);
   ASSERT_GT(held, 0);
-  EXPECT_LT(after, held - static_cast<int64_t>(kBlocks * kBlock) * 3 / 4) << "held " << held << " after " << after;
+  EXPECT_LT(after, held - static_cast<int64_t>((kBlocks - 1) * kBlock) * 3 / 4) << "held " << held << " after " << after;
 }
 
 // Runs `body` in a forked child and returns its exit status as waitpid gives it.

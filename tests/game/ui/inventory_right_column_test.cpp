@@ -401,12 +401,14 @@ TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
     if (stashed > 0) {
       const Painted* ball = board_scene::Recording::Text("Take Ball");
       ASSERT_NE(ball, nullptr);
+      // The recording is made again by each draw below: the row's place is kept, not the entry.
+      const double ballY = ball->y1;
       // The row's icon stands two margins and half a small icon into the column.
       bool icon = false;
       for (const Painted& p : board_scene::Recording::Sprites())
-        if (p.x1 == Get(iv::RightPanelX) + 2 * 10 + 20 / 2 && p.y1 == ball->y1) icon = true;
+        if (p.x1 == Get(iv::RightPanelX) + 2 * 10 + 20 / 2 && p.y1 == ballY) icon = true;
       EXPECT_TRUE(icon);
-      PointAtGui(Get(iv::RightPanelX) + 100, ball->y1);
+      PointAtGui(Get(iv::RightPanelX) + 100, ballY);
       Draw();
       bool besideTheTop = false;
       for (const Painted& b : board_scene::Recording::Boxes(false))
@@ -416,7 +418,7 @@ TEST_F(InventoryRightColumnTest, TheStashListsItsRowsUnderItsHeading) {
       // stand a margin left of the right column, clear of the left one.
       {
         VariableOverride port("view_wport", 1024);
-        PointAtGui(1024 - 350 + 100, ball->y1);
+        PointAtGui(1024 - 350 + 100, ballY);
         Draw();
         bool inTheGap = false;
         for (const Painted& b : board_scene::Recording::Boxes(false))
