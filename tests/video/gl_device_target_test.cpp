@@ -62,6 +62,49 @@ TEST(GLDevice, ADrawSamplingItsOwnTargetReadsOneCopyOfIt) {
   EXPECT_EQ(GLTest_ErrorCount(), 0);
 }
 
+// The copy a draw over its own target samples is kept for the next such draw and made again for
+// a target of another size or format: the draw after it still lands. Each target is drawn over
+// itself mirrored, one size after another and back again, and each shows its halves swapped.
+TEST(GLDevice, ADrawSamplingItsOwnTargetLandsWhenTheCopyIsMadeAgainForAnotherSize) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  auto* gl = static_cast<GLDevice*>(dev);
+  constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u;
+  const int errorsBefore = GLTest_ErrorCount();
+  const struct {
+    int size;
+    VideoFormat format;
+  } targets[] = {{64, VFMT_A8R8G8B8}, {32, VFMT_A8R8G8B8}, {32, VFMT_A4R4G4B4}, {64, VFMT_A8R8G8B8}};
+  for (const auto& t : targets) {
+    SCOPED_TRACE(::testing::Message() << t.size << " format " << t.format);
+    VideoTexture* target = dev->CreateTexture(t.size, t.size, t.format, true);
+    ASSERT_NE(target, nullptr);
+    const int half = t.size / 2;
+    const float n = static_cast<float>(t.size);
+    ClearRect(dev, target, kRed, 0, 0, half, t.size);
+    ClearRect(dev, target, kGreen, half, 0, half, t.size);
+    const TexturedVertex mirrored[6] = {{0, 0, 0.5f, 0xFFFFFFFFu, 1, 0}, {n, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                        {n, n, 0.5f, 0xFFFFFFFFu, 0, 1}, {n, n, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                        {0, n, 0.5f, 0xFFFFFFFFu, 1, 1}, {0, 0, 0.5f, 0xFFFFFFFFu, 1, 0}};
+    dev->SetRenderTarget(0, target);
+    dev->SetViewport(0, 0, t.size, t.size, 0, 1);
+    GLTest_SetPixelProjection(dev, t.size, t.size);
+    dev->SetRenderState(VRS_CULLMODE, VCULL_NONE);
+    dev->SetRenderState(VRS_ALPHABLENDENABLE, 0);
+    dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+    dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+    dev->SetTexture(0, target);
+    const int copies = gl->FeedbackCopies();
+    ASSERT_TRUE(dev->DrawUser(VPT_TRIANGLELIST, 2, mirrored, *Video_LayoutForCode(0x142)));
+    EXPECT_EQ(gl->FeedbackCopies() - copies, 1);
+    dev->SetTexture(0, nullptr);
+    dev->SetRenderTarget(0, nullptr);
+    EXPECT_EQ(GLTest_Read(dev, target, 2, 2, 1, 1)[0], kGreen);
+    EXPECT_EQ(GLTest_Read(dev, target, t.size - 3, 2, 1, 1)[0], kRed);
+    EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
+    dev->DestroyTexture(target);
+  }
+}
+
 // What follows a whole copy of a target into the back buffer, and where each of the two must
 // then read: the copy owes nothing to when, or whether, the device makes it.
 struct CopyCase {

@@ -500,8 +500,10 @@ bool GLDevice::PrepareDraw(const VideoVertexLayout& layout, const uint8_t* base,
   // same triangles drawn one by one.
   // With neither test on, nothing reads or writes the buffer: any will do, and the shared stand-in
   // spares each target one of its own.
-  BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped, !depthUsed);
+  // The copies of sampled targets come first: making one again for a target of another size
+  // destroys the old, which detaches the draw framebuffer's colour targets until they are bound.
   CopySampledTargets();
+  BindTargets(depthUsed || !RectanglesDrawAlike() || !wholeUnclipped, !depthUsed);
   glBindVertexArray(vao_);
   bool enabled[8] = {};
   bool preTransformed = false;
