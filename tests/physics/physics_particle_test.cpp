@@ -98,6 +98,28 @@ TEST(PhysicsParticles, ClosingUpKeepsEachParticleInItsGroup) {
   EXPECT_NE(nullptr, p.groupOf[0]);
 }
 
+// After a closing up, a group made later holds its own particles: the next closing up counts each
+// group's members from the particles themselves, so none is taken for an older group.
+TEST(PhysicsParticles, AGroupMadeAfterAClosingUpKeepsItsOwnParticles) {
+  ParticleScene s;
+  s.Particle(10, 10, 9);
+  const int32_t first = s.BoxGroup(100, 100, 20, 20);
+  const double n = s.Call("physics_particle_group_count", {first});
+  ASSERT_GT(n, 1);
+  s.Call("physics_particle_delete", {0});
+  s.host.Step(1);
+  ASSERT_EQ(n, s.Call("physics_particle_count", {}));
+  const int32_t second = s.BoxGroup(300, 100, 20, 10);
+  const double m = s.Call("physics_particle_group_count", {second});
+  ASSERT_GT(m, 1);
+  s.Call("physics_particle_delete", {0});  // one of the first group's
+  s.host.Step(1);
+  EXPECT_EQ(n - 1 + m, s.Call("physics_particle_count", {}));
+  EXPECT_EQ(n - 1, s.Call("physics_particle_group_count", {first}));
+  EXPECT_EQ(m, s.Call("physics_particle_group_count", {second}));
+  EXPECT_EQ(s.P().groupOf.size(), s.P().pos.size());
+}
+
 TEST(PhysicsParticles, GroupTableGrowsOneThreeSixAndFillsItsSlotsInOrder) {
   ParticleScene s;
   struct Step {
@@ -170,6 +192,55 @@ TEST(PhysicsParticles, GroupShapesAndTheirEdgeCases) {
   EXPECT_NEAR(s.Call("physics_particle_group_get_mass", {placed}),
               s.Call("physics_particle_group_count", {placed}) * 0.15 * 0.15, 1e-3);
   EXPECT_EQ(s.Call("physics_particle_group_get_mass", {99}), 0);
+}
+
+// A group begun moving and turning: its speed is its particles' mean, its turning speed the turn
+// they make about their centre (back in degrees a second), its inertia their mass times their
+// squared distances from that centre; a group of one particle cannot turn.
+TEST(PhysicsParticles, AGroupsMotionReadersAreThoseOfItsParticles) {
+  {
+    // The world's own spacing leaves one particle in a 20 x 20 box.
+    ParticleScene s;
+    s.Call("physics_particle_group_begin", {0, 0, 400, 150, 0, 20, -30, 180, 0xFFFFFF, 1, 1, 0});
+    s.Call("physics_particle_group_box", {10, 10});
+    const int32_t one = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+    ASSERT_EQ(1, s.Call("physics_particle_group_count", {one}));
+    EXPECT_EQ(0, s.Call("physics_particle_group_get_inertia", {one}));
+    EXPECT_EQ(0, s.Call("physics_particle_group_get_ang_vel", {one}));
+    const float scale = World()->scale;
+    EXPECT_NEAR(s.Call("physics_particle_group_get_vel_x", {one}), s.P().vel.back().x / scale, 1e-3);
+    EXPECT_NEAR(s.Call("physics_particle_group_get_vel_y", {one}), s.P().vel.back().y / scale, 1e-3);
+  }
+  ParticleScene s;
+  s.Call("physics_particle_set_radius", {1});
+  s.Call("physics_particle_group_begin", {0, 0, 200, 150, 0, 20, -30, 180, 0xFFFFFF, 1, 1, 0});
+  s.Call("physics_particle_group_box", {20, 10});
+  const int32_t g = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+  const CPhysicsParticleSystem& p = s.P();
+  const float scale = World()->scale;
+  const int32_t n = p.Count();
+  ASSERT_GT(n, 4);
+  ASSERT_EQ(n, s.Call("physics_particle_group_count", {g}));
+  b2Vec2 centre(0, 0), speed(0, 0);
+  for (int32_t i = 0; i < n; ++i) {
+    centre += p.pos[static_cast<size_t>(i)];
+    speed += p.vel[static_cast<size_t>(i)];
+  }
+  centre *= 1.0f / static_cast<float>(n);
+  speed *= 1.0f / static_cast<float>(n);
+  double spread = 0;
+  for (int32_t i = 0; i < n; ++i) spread += b2DistanceSquared(p.pos[static_cast<size_t>(i)], centre);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_x", {g}), speed.x / scale, 1e-3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_y", {g}), speed.y / scale, 1e-3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_x", {g}), 20, 3);  // less the turn about the place
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_y", {g}), -30, 3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_ang_vel", {g}), 180, 1e-2);
+  const double inertia = p.Mass() * spread;
+  ASSERT_GT(inertia, 0);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_inertia", {g}), inertia, inertia * 1e-5);
+  EXPECT_EQ(s.Call("physics_particle_group_get_inertia", {99}), 0);
+  EXPECT_EQ(s.Call("physics_particle_group_get_ang_vel", {99}), 0);
+  EXPECT_EQ(s.Call("physics_particle_group_get_vel_x", {99}), 0);
 }
 
 TEST(PhysicsParticles, JoinMovesTheSecondGroupBehindTheFirst) {

@@ -305,6 +305,32 @@ TEST(PhysicsWorld, AScaleThatIsNotAboveZeroMakesNoWorldAndIsToldOnce) {
   }
 }
 
+// A copy of such a room, made by room_duplicate or over another room by room_assign, tells the
+// same line under its own name when it is entered.
+TEST(PhysicsWorld, ACopiedRoomWithoutAScaleIsToldUnderItsOwnName) {
+  PhysicsGame g;
+  g.Room().pixelsToMetres = 0;
+  const int32_t start = g.game.AddRoom("rStart");
+  g.game.desc.header.roomOrder = {start, g.room};
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  ASSERT_EQ(start, g_Run.currentRoomIndex);
+  const double copy = CallBuiltin("room_duplicate", {static_cast<double>(g.room)}).Real();
+  ASSERT_GE(copy, 2);
+  const std::string copyName = CallBuiltin("room_get_name", {copy}).Text();
+  ASSERT_FALSE(copyName.empty());
+  CallBuiltin("room_assign", {static_cast<double>(start), static_cast<double>(g.room)});
+  for (const auto& [room, name] : {std::pair<double, std::string>{copy, copyName}, {static_cast<double>(start), "rStart"}}) {
+    SCOPED_TRACE(name);
+    CallBuiltin("room_goto", {room});
+    host.Step(2);
+    ASSERT_EQ(room, g_Run.currentRoomIndex);
+    EXPECT_EQ(World(), nullptr);
+    const std::string line = "Room " + name + ": a physics world needs a scale greater than 0\n";
+    EXPECT_EQ(1, std::count(host.MainLines().begin(), host.MainLines().end(), line));
+  }
+}
+
 // Every setting an object's physics record carries reaches the body made for its instance, each
 // a figure of its own: the fixture's density, friction, restitution, sensor flag and group, the
 // body's dampings, its sleep and its kind; and the world its room's gravity on both axes.

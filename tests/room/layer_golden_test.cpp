@@ -313,4 +313,41 @@ TEST(LayerGolden, AColourBackgroundFillsATurnedView) {
   g_Cameras.Clear();
 }
 
+// A background layer with a sprite: the 16 x 8 red-and-blue sprite repeated across the view from
+// the layer's place (4, 8), not down it, in the layer's blend (red only: the blue half draws
+// black), over a black room.
+TestGame SpriteBackgroundGame() {
+  TestGame game = LayeredRoomGame();
+  container::SpriteDesc half;
+  half.name = "sHalf";
+  half.width = 16;
+  half.height = 8;
+  half.bboxRight = 15;
+  half.bboxBottom = 7;
+  half.frames = {2};
+  game.desc.sprites.push_back(half);
+  container::RoomDesc& r = *game.desc.rooms[0];
+  std::vector<container::LayerDesc> kept;
+  for (const container::LayerDesc& l : *r.layers)
+    if (l.name == std::string("Back") || l.name == std::string("Top")) kept.push_back(l);
+  container::LayerDesc& back = kept.front();
+  back.x = 4;
+  back.y = 8;
+  back.background.sprite = 2;
+  back.background.tileX = true;
+  back.background.colour = 0xFF0000FFu;  // alpha one, blend red (blue, green, red from the top)
+  r.instances.erase(r.instances.begin());
+  r.layers = kept;
+  return game;
+}
+
+uint32_t SpriteBackgroundExpected(int x, int y) {
+  if (y < 8 || y >= 16) return 0;
+  return ((x - 4) % 16 + 16) % 16 < 8 ? kRed : 0;
+}
+
+TEST(LayerGolden, ASpriteBackgroundRepeatsAcrossFromTheLayersPlaceInItsBlend) {
+  ExpectFrame(SpriteBackgroundGame(), "sprite_background", SpriteBackgroundExpected);
+}
+
 }  // namespace
