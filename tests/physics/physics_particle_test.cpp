@@ -3,9 +3,11 @@
 // viscosity, fixtures) down to a container that holds two thousand particles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "physics_scene.h"
+#include "support/run_error_capture.h"
 #include "platform/video/video.h"
 #include "room/event_dispatch.h"
 #include "support/frame_readback.h"
@@ -241,6 +243,87 @@ TEST(PhysicsParticles, AGroupsMotionReadersAreThoseOfItsParticles) {
   EXPECT_EQ(s.Call("physics_particle_group_get_inertia", {99}), 0);
   EXPECT_EQ(s.Call("physics_particle_group_get_ang_vel", {99}), 0);
   EXPECT_EQ(s.Call("physics_particle_group_get_vel_x", {99}), 0);
+}
+
+// A region given as a list of points, x then y: the particles inside go at the next step. A list
+// with fewer than three points, or whose points lie on one line, deletes nothing; a point that is not
+// a finite number is refused in its words; an odd last figure is left out; a missing list is told.
+TEST(PhysicsParticles, ARegionPolygonFromAListDeletesWhatLiesInside) {
+  ParticleScene s;
+  for (int i = 0; i < 5; ++i) s.Particle(10 + 20 * i, 10, i + 1);  // at x 10, 30, 50, 70, 90
+  const auto list = [&](std::vector<double> figures) {
+    const double id = s.Call("ds_list_create", {});
+    for (double f : figures) s.Call("ds_list_add", {id, f});
+    return id;
+  };
+  const auto left = [&] { return std::vector<int>(s.P().userData.begin(), s.P().userData.end()); };
+  struct Row {
+    const char* what;
+    std::vector<double> figures;
+    std::vector<int> kept;
+  };
+  const Row rows[] = {
+      {"nothing", {}, {1, 2, 3, 4, 5}},
+      {"two points", {0, 0, 40, 0}, {1, 2, 3, 4, 5}},
+      {"three points on a line", {0, 10, 40, 10, 80, 10}, {1, 2, 3, 4, 5}},
+      {"a triangle around the second", {20, 0, 40, 0, 30, 20, 99}, {1, 3, 4, 5}},
+      {"a box around the fourth and fifth", {60, 0, 100, 0, 100, 20, 60, 20}, {1, 3}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    s.Call("physics_particle_delete_region_poly", {list(r.figures)});
+    s.host.Step(1);
+    EXPECT_EQ(r.kept, left());
+    EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+  }
+  {
+    ExpectRunErrors expected;
+    s.Call("physics_particle_delete_region_poly", {list({0, 0, std::nan(""), 0, 40, 40})});
+    EXPECT_EQ("physics_particle_delete_region_poly: a point is not a finite number", s.host.Errors().Last());
+    s.Call("physics_particle_delete_region_poly", {9999});
+    EXPECT_EQ("Data structure with index does not exist.", s.host.Errors().Last());
+    EXPECT_EQ(2u, s.host.Errors().Messages().size());
+  }
+  s.host.Step(1);
+  EXPECT_EQ((std::vector<int>{1, 3}), left());
+}
+
+// A group's flags are set and read back by its slot; a slot that holds no group reads 0 and takes nothing.
+TEST(PhysicsParticles, AGroupsFlagsAreSetAndReadByItsSlot) {
+  ParticleScene s;
+  const int32_t a = s.BoxGroup(100, 100, 20, 20), b = s.BoxGroup(200, 100, 20, 20);
+  EXPECT_EQ(0, s.Call("physics_particle_get_group_flags", {a}));
+  s.Call("physics_particle_set_group_flags", {a, 6});
+  s.Call("physics_particle_set_group_flags", {b, 1});
+  EXPECT_EQ(6, s.Call("physics_particle_get_group_flags", {a}));
+  EXPECT_EQ(1, s.Call("physics_particle_get_group_flags", {b}));
+  s.Call("physics_particle_set_group_flags", {99, 5});
+  EXPECT_EQ(0, s.Call("physics_particle_get_group_flags", {99}));
+  EXPECT_EQ(6, s.Call("physics_particle_get_group_flags", {a}));
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+}
+
+// A polygon group whose points lie on one line holds nothing and is no group; one around an area is.
+TEST(PhysicsParticles, APolygonGroupWithoutAnAreaIsNoGroup) {
+  ParticleScene s;
+  s.Call("physics_particle_set_radius", {1});
+  for (const bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "on a line" : "a triangle");
+    s.Call("physics_particle_group_begin", {0, 0, 100, 100, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    s.Call("physics_particle_group_polygon", {});
+    for (const auto& q : {std::pair{0.0, 0.0}, std::pair{20.0, 0.0}, std::pair{20.0, flat ? 0.0 : 20.0}})
+      s.Call("physics_particle_group_add_point", {q.first, q.second});
+    const double before = s.Call("physics_particle_count", {});
+    const double slot = s.Call("physics_particle_group_end", {});
+    if (flat) {
+      EXPECT_EQ(-1, slot);
+      EXPECT_EQ(before, s.Call("physics_particle_count", {}));
+    } else {
+      EXPECT_GE(slot, 0);
+      EXPECT_GT(s.Call("physics_particle_group_count", {slot}), 0);
+    }
+  }
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
 }
 
 TEST(PhysicsParticles, JoinMovesTheSecondGroupBehindTheFirst) {
