@@ -408,6 +408,9 @@ TEST(PhysicsWorld, ACircleObjectsCentreAndRadiusFollowItsPointsAndScale) {
       {"scaled", {{4, -2}, {6, 0}}, 2, 2, 12, 8, -4, nullptr},
       {"scaled unevenly", {{4, -2}, {6, 0}}, 2, 3, 6, 4, -2,
        "Image scale for physics object using circle collision should not vary across axes: oBall\n"},
+      // Scales that differ by exactly the tolerance already differ.
+      {"scales a tolerance apart", {{4, -2}, {6, 0}}, 0.0001f, 0, 6, 4, -2,
+       "Image scale for physics object using circle collision should not vary across axes: oBall\n"},
       // Still a body, with a circle of no size where the one point puts it.
       {"one point", {{4, -2}}, 1, 1, 0, 4, -2, "Corrupt shape data for oBall\n"},
   };
