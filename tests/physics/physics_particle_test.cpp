@@ -383,6 +383,52 @@ TEST(PhysicsParticles, DataIntoBuffersByBits) {
   EXPECT_EQ(s.host.Errors().Last(), "Illegal Buffer Index");
 }
 
+// Each setting of the world's particles is set and read back on its own, the radius in pixels; a
+// density or radius of 0 is refused in its words and changes nothing; a maximum count below 0 is 0
+// (no limit), and a count reached stops the next particle.
+TEST(PhysicsParticles, EachParticleSettingIsSetAndReadBackAlone) {
+  ParticleScene s;
+  const auto all = [&] {
+    return std::vector<double>{s.Call("physics_particle_get_radius", {}), s.Call("physics_particle_get_density", {}),
+                               s.Call("physics_particle_get_damping", {}), s.Call("physics_particle_get_gravity_scale", {}),
+                               s.Call("physics_particle_get_max_count", {})};
+  };
+  struct Row {
+    const char* setter;
+    double value;
+    int field;
+  };
+  const Row rows[] = {{"physics_particle_set_radius", 3, 0},
+                      {"physics_particle_set_density", 2.5, 1},
+                      {"physics_particle_set_damping", 0.75, 2},
+                      {"physics_particle_set_gravity_scale", 1.5, 3},
+                      {"physics_particle_set_max_count", 4, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setter);
+    std::vector<double> want = all();
+    s.Call(r.setter, {r.value});
+    want[static_cast<size_t>(r.field)] = r.value;
+    const std::vector<double> got = all();
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(want[k], got[k], 1e-5) << k;
+  }
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+  for (int i = 0; i < 5; ++i) s.Particle(10 + 10 * i, 10);
+  EXPECT_EQ(4, s.Call("physics_particle_count", {}));
+  s.Call("physics_particle_set_max_count", {-3});
+  EXPECT_EQ(0, s.Call("physics_particle_get_max_count", {}));
+  s.Particle(80, 10);
+  EXPECT_EQ(5, s.Call("physics_particle_count", {}));
+  {
+    ExpectRunErrors expected;
+    s.Call("physics_particle_set_density", {0});
+    EXPECT_EQ("physics_particle_set_density: the density must be greater than 0", s.host.Errors().Last());
+    s.Call("physics_particle_set_radius", {0});
+    EXPECT_EQ("physics_particle_set_radius: the radius must be greater than 0", s.host.Errors().Last());
+  }
+  EXPECT_NEAR(2.5, s.Call("physics_particle_get_density", {}), 1e-6);
+  EXPECT_NEAR(3, s.Call("physics_particle_get_radius", {}), 1e-5);
+}
+
 TEST(PhysicsParticles, WithoutAWorldEachNamesItselfAndGivesItsDefault) {
   PhysicsGame g;
   g.Room().physicsWorld = false;
@@ -409,6 +455,13 @@ TEST(PhysicsParticles, WithoutAWorldEachNamesItselfAndGivesItsDefault) {
       {"physics_particle_get_gravity_scale", {}, "physics_particle_gravity_scale", -1},
       {"physics_particle_set_radius", {1}, "physics_particle_set_radius", none},
       {"physics_particle_delete_region_poly", {0}, "physics_particle_delete_region_poly", none},
+      {"physics_particle_get_density", {}, "physics_particle_density", -1},
+      {"physics_particle_get_damping", {}, "physics_particle_damping", -1},
+      {"physics_particle_set_density", {2}, "physics_particle_set_density", none},
+      {"physics_particle_set_damping", {0.5}, "physics_particle_set_damping", none},
+      {"physics_particle_set_gravity_scale", {2}, "physics_particle_set_gravity_scale", none},
+      {"physics_particle_set_max_count", {5}, "physics_particle_set_max_count", none},
+      {"physics_particle_set_group_flags", {0, 1}, "physics_particle_set_group_flags", none},
   };
   for (const Case& c : cases) {
     const TestValue r = CallBuiltin(c.builtin, c.args);
