@@ -351,3 +351,61 @@ TEST(LayerGolden, ASpriteBackgroundRepeatsAcrossFromTheLayersPlaceInItsBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> g_LayerScriptLog;
+
+std::string EventNow(const char* what, CInstance* self) {
+  return std::string(what) + " " + std::to_string(g_CurrentEvent.objectIndex) + " " + std::to_string(g_CurrentEvent.type) +
+         ":" + std::to_string(g_CurrentEvent.subtype) + (self && self != g_LayerScriptInstance ? " by an instance" : "");
+}
+
+// A layer's begin and end scripts run around its elements when it is drawn, each as the layer's
+// own draw event (the layer's id where the object would be) run by the layers' own stand-in, not
+// by any instance; the instance drawn between them sees its own event again.
+TEST(LayerScripts, BeginAndEndScriptsRunAroundTheLayersDrawingAsItsOwnEvent) {
+  g_LayerScriptLog.clear();
+  TestGame game;
+  game.desc.header.majorVersion = 2;
+  const int32_t begin = game.AddCode("gml_Script_scr_begin", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    g_LayerScriptLog.push_back(EventNow("begin", self));
+    return r;
+  });
+  const int32_t end = game.AddCode("gml_Script_scr_end", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    g_LayerScriptLog.push_back(EventNow("end", self));
+    return r;
+  });
+  const int32_t draw = game.AddCode("gml_Object_oDrawer_Draw_0", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    g_LayerScriptLog.push_back(EventNow("draw", self));
+    return r;
+  });
+  for (const auto& [name, code] : {std::pair{"scr_begin", begin}, std::pair{"scr_end", end}}) {
+    container::ScriptDesc script;
+    script.name = std::string(name);
+    script.codeIndex = code;
+    game.desc.scripts.push_back(script);
+  }
+  const int32_t drawer = game.AddObject("oDrawer");
+  game.On(drawer, EV_DRAW, 0, draw);
+  const int32_t room = game.AddRoom("rLayers");
+  game.desc.rooms[static_cast<size_t>(room)]->flags = 2u << 16;
+  const int32_t id = game.Place(room, drawer, 0, 0);
+  container::LayerDesc layer;
+  layer.name = "Actors";
+  layer.id = 7;
+  layer.instanceIds = {id};
+  game.desc.rooms[static_cast<size_t>(room)]->layers = std::vector<container::LayerDesc>{layer};
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  CallBuiltin("layer_script_begin", {7, 0});
+  CallBuiltin("layer_script_end", {7, 1});
+  ASSERT_EQ(0, CallBuiltin("layer_get_script_begin", {7}).Real());
+  g_LayerScriptLog.clear();
+  host.Step(1);
+  const std::vector<std::string> want = {"begin 7 8:0", "draw 0 8:0 by an instance", "end 7 8:0"};
+  EXPECT_EQ(want, g_LayerScriptLog);
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+}
+
+}  // namespace
