@@ -69,7 +69,11 @@ void DrawFrame(const DialogQuery& query, const DialogModalEdit& edit) {
   Text(left + 10, top + 32, login ? "Username" : (query.text ? query.text : ""));
   for (int i = 0; i < edit.FieldCount(); ++i) {
     const float y = top + 56 + i * 30.0f;
-    if (login && i == 1) Text(left + 10, y - 2, "Password");
+    // The label in the labels' colour, not the colour the user name's field left in force.
+    if (login && i == 1) {
+      F_DrawSetColour(0xFFFFFF);
+      Text(left + 10, y - 2, "Password");
+    }
     const float fieldLeft = login ? left + 100 : left + 10;
     F_DrawSetColour(i == edit.Focus() ? 0xFFFFFF : 0x808080);
     GR_Draw_Rectangle(fieldLeft, y, left + boxWidth - 10, y + 20, true);

@@ -297,7 +297,8 @@ void F_MassProperties(ScriptValue* result, CInstance* self, CInstance* other, in
   float v[4];
   if (!pb || !Finite("physics_mass_properties", args, 0, 4, v)) return;
   const float s = World()->scale;
-  pb->SetMassProperties(v[0], v[1] * s, v[2] * s, v[3]);
+  if (!pb->SetMassProperties(v[0], v[1] * s, v[2] * s, v[3]))
+    Complain("physics_mass_properties: the inertia must be greater than the mass times the square of the centre's distance");
 }
 void F_DrawDebug(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
   CPhysicsWorld* w = World();

@@ -89,12 +89,20 @@ void CPhysicsBody::ApplyAngularImpulse(float impulse) {
   if (body->GetType() == b2_dynamicBody) body->ApplyAngularImpulse(impulse, true);
 }
 
-void CPhysicsBody::SetMassProperties(float mass, float cx, float cy, float inertia) {
+bool CPhysicsBody::SetMassProperties(float mass, float cx, float cy, float inertia) {
+  // The library's own arithmetic: a mass of 0 or less counts as 1, and a body that is not dynamic
+  // or does not turn takes no inertia at all.
+  const float used = mass > 0.0f ? mass : 1.0f;
+  const b2Vec2 centre(cx, cy);
+  if (body->GetType() == b2_dynamicBody && !body->IsFixedRotation() && inertia > 0.0f &&
+      !(inertia - used * b2Dot(centre, centre) > 0.0f))
+    return false;
   b2MassData data;
   data.mass = mass;
   data.center.Set(cx, cy);
   data.I = inertia;
   body->SetMassData(&data);
+  return true;
 }
 
 namespace {

@@ -1,6 +1,9 @@
 // Fixture records: the shapes scripts describe before binding them to instances.
 // Open chains get ghost vertices.
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 
 #include "core/run_error.h"
 #include "object/instance.h"
@@ -116,7 +119,7 @@ bool CPhysicsFixture::CheckConvex() {
 void CPhysicsFixture::PrepareShape(CInstance* instance) {
   if (!shape || pointCapacity == 0) return;
   if (shape->GetType() == b2Shape::e_polygon) {
-    if (points.size() < 3) {
+    if (!Physics_PolygonHasArea(points.data(), static_cast<int32_t>(points.size()))) {
       RunError_Fatal("Too few vertices in polygon shape fixture for %s", ObjectName(instance));
       return;
     }
@@ -138,6 +141,25 @@ void CPhysicsFixture::PrepareShape(CInstance* instance) {
     }
     shape = std::move(chain);
   }
+}
+
+bool Physics_PolygonHasArea(const b2Vec2* points, int32_t count) {
+  const float weld = 0.5f * b2_linearSlop;
+  std::vector<b2Vec2> kept;
+  for (int32_t i = 0; i < count && i < b2_maxPolygonVertices; ++i) {
+    bool apart = true;
+    for (const b2Vec2& k : kept) apart = apart && b2DistanceSquared(points[i], k) >= weld * weld;
+    if (apart) kept.push_back(points[i]);
+  }
+  if (kept.size() < 3) return false;
+  // Twice the area of the hull: the largest triangle of the points bounds it from below, and a
+  // hull of more than a sliver is well inside what the library takes.
+  float largest = 0;
+  for (size_t a = 0; a < kept.size(); ++a)
+    for (size_t b = a + 1; b < kept.size(); ++b)
+      for (size_t c = b + 1; c < kept.size(); ++c)
+        largest = std::max(largest, std::fabs(b2Cross(kept[b] - kept[a], kept[c] - kept[a])));
+  return largest > 16.0f * b2_epsilon;
 }
 
 CPhysicsFixture* PhysicsFixture_Create() {

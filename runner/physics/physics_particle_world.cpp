@@ -50,7 +50,7 @@ void CPhysicsWorld::DeleteParticlesInBox(float x, float y, float halfWidth, floa
 void CPhysicsWorld::DeleteParticlesInPolygon(const std::vector<b2Vec2>& points) {
   std::vector<b2Vec2> scaled;
   for (size_t i = 0; i < points.size() && i < 8; ++i) scaled.push_back(scale * points[i]);
-  if (scaled.size() < 3) return;
+  if (!Physics_PolygonHasArea(scaled.data(), static_cast<int32_t>(scaled.size()))) return;  // holds nothing
   b2PolygonShape polygon;
   polygon.Set(scaled.data(), static_cast<int32>(scaled.size()));
   particles->DestroyInShape(polygon, b2Transform(b2Vec2(0, 0), b2Rot(0)));
@@ -122,8 +122,8 @@ int32_t CPhysicsWorld::AllocParticleGroupSlot() {
 int32_t CPhysicsWorld::EndParticleGroup() {
   PhysicsParticleGroupDef& d = pendingGroup;
   if (d.shape && d.shape->GetType() == b2Shape::e_polygon) {
-    // Box2D needs three points for a hull; with fewer the group holds nothing.
-    if (d.polygonPoints.size() < 3) return -1;
+    // Box2D needs three points around an area for a hull; with fewer the group holds nothing.
+    if (!Physics_PolygonHasArea(d.polygonPoints.data(), static_cast<int32_t>(d.polygonPoints.size()))) return -1;
     auto polygon = std::make_unique<b2PolygonShape>();
     polygon->Set(d.polygonPoints.data(), static_cast<int32>(d.polygonPoints.size()));
     d.shape = std::move(polygon);

@@ -55,6 +55,10 @@ class CPhysicsFixture {
   uint32_t categoryBits = 1, maskBits = 0xffff;  // 32 bits here; Box2D's own filter has 16
 };
 
+// Whether the library can make a polygon of the points: three corners at least once points closer
+// than its welding distance count as one, around an area. On fewer, or all on one line, the library
+// stops the process instead.
+bool Physics_PolygonHasArea(const b2Vec2* points, int32_t count);
 CPhysicsFixture* PhysicsFixture_Create();
 CPhysicsFixture* PhysicsFixture_Find(int32_t id);
 bool PhysicsFixture_Delete(int32_t id);
@@ -83,7 +87,9 @@ class CPhysicsBody {
   void ApplyLocalImpulse(float px, float py, float ix, float iy);
   void ApplyTorque(float torque);
   void ApplyAngularImpulse(float impulse);
-  void SetMassProperties(float mass, float cx, float cy, float inertia);
+  // False, with nothing changed, for an inertia the library would stop the process on: one taken
+  // about the body's origin that does not exceed the mass times the centre's squared distance.
+  bool SetMassProperties(float mass, float cx, float cy, float inertia);
   float GetFixtureFriction(int32_t index) const;
   float GetFixtureDensity(int32_t index) const;
   float GetFixtureRestitution(int32_t index) const;

@@ -186,6 +186,39 @@ TEST_F(ExternalTest, NumberedDefinersAndCallers) {
   EXPECT_EQ(7, CallBuiltin("external_call0", {sum}).Real());
 }
 
+// Each numbered definer and caller from three to eight arguments: every argument reaches its own
+// place. The definers up to four take a kind for each argument and then the result's kind; those
+// past four take numbers only and the result's kind alone.
+TEST_F(ExternalTest, EveryNumberedDefinerAndCallerFromThreeToEight) {
+  for (int n = 3; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    const std::string suffix = std::to_string(n);
+    std::vector<TestValue> define{kLibrary, "places" + suffix};
+    if (n <= 4)
+      for (int i = 0; i < n; ++i) define.emplace_back(0);
+    define.emplace_back(0);
+    const double id = CallBuiltin(("external_define" + suffix).c_str(), define).Real();
+    ASSERT_GE(id, 0) << errors_.Last();
+    std::vector<TestValue> call{id};
+    double expected = 0, place = 1;
+    for (int i = 1; i <= n; ++i, place *= 10) {
+      call.emplace_back(i);
+      expected += i * place;
+    }
+    EXPECT_EQ(expected, CallBuiltin(("external_call" + suffix).c_str(), call).Real());
+  }
+  // Texts and a text result by the kinds of the definers that take kinds.
+  const double lengths = CallBuiltin("external_define3", {kLibrary, "lengths3", 1, 0, 1, 0}).Real();
+  ASSERT_GE(lengths, 0);
+  EXPECT_EQ(4 + 10 * 5 + 100 * 2, CallBuiltin("external_call3", {lengths, "abcd", 5, "xy"}).Real());
+  const double join = CallBuiltin("external_define4", {kLibrary, "join4", 1, 0, 1, 0, 1}).Real();
+  ASSERT_GE(join, 0);
+  const TestValue joined = CallBuiltin("external_call4", {join, "a", 1, "b", 2});
+  EXPECT_EQ(KIND_STRING, joined.Kind());
+  EXPECT_EQ("a1b2", joined.Text());
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
+}
+
 TEST_F(ExternalTest, RegisterCallbacksGivesTheLibraryTheRunnersEntryPoints) {
   std::map<std::string, std::string> posted;
   g_Posted = &posted;

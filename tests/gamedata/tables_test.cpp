@@ -19,6 +19,75 @@ using container::GameDataDesc;
 
 namespace {
 
+// Setting the defaults gives every option its initial value, whatever the last game set, except
+// those the previous game leaves to the next (the audio system, bits 23 to 25, the collision tree
+// and the version), and empties the constants. The option text pointed into the last game's data:
+// no pointer into it is kept.
+TEST(Options, SettingTheDefaultsResetsAllButWhatThePreviousGameLeaves) {
+  const GameOptions saved = g_Options;
+  GameOptions& o = g_Options;
+  o.startFullScreen = o.bit1 = o.bit3 = o.bit5 = o.bit6 = o.changeDisplayMode = o.bit8 = true;
+  o.showCursor = o.altEnterFullScreen = o.bit16 = o.bit18 = false;
+  o.pauseWhileInactive = o.bit17 = o.bit20 = o.everyErrorFatal = o.unsetVariableSentinel = true;
+  for (bool& b : o.bits10to14) b = false;
+  o.value16 = 7;
+  o.windowColour = 0x123456;
+  o.colourDepth = 2;
+  o.resolution = 3;
+  o.refreshRate = 4;
+  o.value36 = 36;
+  o.value40 = 40;
+  o.value56 = 1;
+  static const char kText[] = "old";
+  o.optionText = kText;
+  o.newAudio = o.bit23 = o.bit24 = o.bit25 = o.collisionTree = true;
+  o.versionMajor = 3;
+  o.versionMinor = 14;
+  o.constantNames = {"A"};
+  o.constantValues = {"1"};
+  o.constantHasValue = {true};
+
+  Options_SetDefaults();
+  EXPECT_FALSE(o.startFullScreen);
+  EXPECT_FALSE(o.bit1);
+  EXPECT_FALSE(o.bit3);
+  EXPECT_TRUE(o.showCursor);
+  EXPECT_EQ(100, o.value16);
+  EXPECT_FALSE(o.bit5);
+  EXPECT_FALSE(o.bit6);
+  EXPECT_EQ(0xFFFFFF, o.windowColour);
+  EXPECT_FALSE(o.changeDisplayMode);
+  EXPECT_EQ(0, o.colourDepth);
+  EXPECT_EQ(0, o.resolution);
+  EXPECT_EQ(0, o.refreshRate);
+  EXPECT_FALSE(o.bit8);
+  EXPECT_EQ(0, o.value36);
+  EXPECT_TRUE(o.altEnterFullScreen);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(o.bits10to14[i]) << i;
+  EXPECT_EQ(0, o.value40);
+  EXPECT_FALSE(o.pauseWhileInactive);
+  EXPECT_TRUE(o.bit16);
+  EXPECT_EQ(nullptr, o.optionText);
+  EXPECT_FALSE(o.bit17);
+  EXPECT_EQ(255, o.value56);
+  EXPECT_TRUE(o.bit18);
+  EXPECT_FALSE(o.bit20);
+  EXPECT_FALSE(o.everyErrorFatal);
+  EXPECT_FALSE(o.unsetVariableSentinel);
+  EXPECT_TRUE(o.constantNames.empty());
+  EXPECT_TRUE(o.constantValues.empty());
+  EXPECT_TRUE(o.constantHasValue.empty());
+  // Left by the previous game.
+  EXPECT_TRUE(o.newAudio);
+  EXPECT_TRUE(o.bit23);
+  EXPECT_TRUE(o.bit24);
+  EXPECT_TRUE(o.bit25);
+  EXPECT_TRUE(o.collisionTree);
+  EXPECT_EQ(3, o.versionMajor);
+  EXPECT_EQ(14, o.versionMinor);
+  g_Options = saved;
+}
+
 TEST(Options, NewLayoutWithNoFlags) {
   testdata::LoadedContainer loaded;
   GameDataDesc d = testdata::MinimalGame();

@@ -255,6 +255,68 @@ TEST_F(Dialogs, ShowBuiltinsShowNothingAndClearTheKeys) {
   EXPECT_TRUE(host.DialogsAsked().empty());
 }
 
+// Every builtin that shows something or asks the player lets go of the keys held before it, as the
+// player's answer would have been typed over them; the keys of a builtin that shows nothing here
+// go too. Each is called with a key held and an answer ready for the ones that ask.
+TEST_F(Dialogs, EveryShowAndAskBuiltinLetsGoOfTheKeysHeld) {
+  struct Row {
+    const char* name;
+    std::vector<TestValue> args;
+    bool asks;
+  };
+  const Row rows[] = {
+      {"splash_show_video", {"intro.ogv", 1}, false},
+      {"splash_show_image", {"intro.png", 1}, false},
+      {"splash_show_text", {"intro.txt", 1}, false},
+      {"show_image", {"intro.png", 1, 0}, false},
+      {"show_video", {"intro.ogv", 0, 1}, false},
+      {"show_text", {"intro.txt", 1, 0xFF, 0}, false},
+      {"show_message", {"hello"}, false},  // a message box, not one of the host's queries
+      {"show_question", {"well?"}, true},
+      {"show_message_async", {"hello"}, false},
+      {"show_question_async", {"well?"}, false},
+      {"highscore_show", {10}, false},
+      {"get_integer", {"how many?", 3}, true},
+      {"get_string", {"name?", "ann"}, true},
+      {"get_open_filename", {"*.txt", "a.txt"}, true},
+      {"get_save_filename", {"*.txt", "a.txt"}, true},
+      {"get_open_filename_ext", {"*.txt", "a.txt", "", "Open"}, true},
+      {"get_save_filename_ext", {"*.txt", "a.txt", "", "Save"}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    host.Step(1);
+    host.KeyDown('A');
+    host.Step(1);
+    ASSERT_TRUE(Input_KeyDown('A'));
+    const size_t asked = host.DialogsAsked().size();
+    host.AnswerDialogs({Ok("7")});
+    Call(r.name, r.args);
+    EXPECT_FALSE(Input_KeyDown('A'));
+    EXPECT_EQ(asked + (r.asks ? 1 : 0), host.DialogsAsked().size());
+    host.KeyUp('A');
+  }
+}
+
+// show_error reports its text as a run-time error, ending the game only when asked to.
+TEST(DialogsShowError, TheTextIsAnErrorThatEndsTheGameOnlyWhenAsked) {
+  for (const bool fatal : {false, true}) {
+    SCOPED_TRACE(fatal);
+    TestGame game;
+    game.AddObject("oAsker");
+    game.AddRoom("rRoom");
+    game.Place(0, 0);
+    TestHost::Options options;
+    options.allowFatal = true;
+    TestHost host(options);
+    ASSERT_TRUE(host.Start(game));
+    CallBuiltin("show_error", {"The floor gave way", fatal ? 1 : 0});
+    ASSERT_FALSE(host.Errors().Messages().empty());
+    EXPECT_EQ("The floor gave way", host.Errors().Last());
+    EXPECT_EQ(fatal, host.HadFatal());
+  }
+}
+
 TEST(DialogLeadingNumber, ReadsOnlyTheNumeral) {
   EXPECT_EQ(12, Dialog_LeadingNumber("12abc"));
   EXPECT_EQ(0, Dialog_LeadingNumber(nullptr));

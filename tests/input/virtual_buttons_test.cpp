@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "graphics/display_device.h"
 #include "graphics/gui_space.h"
+#include "graphics/render_core.h"
+#include "graphics/vertex_forms.h"
 #include "input/input_state.h"
 #include "input/virtual_buttons.h"
 #include "io/buffer.h"
 #include "io/ini_file.h"
+#include "platform/video/recording/recording_device.h"
 #include "support/test_host.h"
 
 namespace {
@@ -161,6 +167,71 @@ TEST_F(VirtualButtons, ABlockCountingMoreRecordsThanTheTableHoldsReadsOnlyTheTab
   ASSERT_TRUE(VirtualButtons_Load(&block));
   EXPECT_EQ(VIRTUAL_BUTTON_COUNT, VirtualButtons_Count());
   EXPECT_EQ(nullptr, VirtualButtons_Get(VIRTUAL_BUTTON_COUNT));
+}
+
+}  // namespace
+
+namespace {
+
+// What the recording device was handed since the last look: the triangles' corners and colours.
+struct Corner {
+  float x, y;
+  uint32_t colour;
+};
+std::vector<Corner> DrawnTriangles(TestHost& host) {
+  GraphicsFlush();
+  std::vector<Corner> out;
+  for (const RecordedCall* call : host.Device().Find("DrawUser")) {
+    if (call->args[0] != PR_TRIANGLELIST) continue;
+    const size_t stride = static_cast<size_t>(call->args[2]);
+    for (size_t at = 0; stride >= 16 && at + stride <= call->data.size(); at += stride) {
+      Vertex16 v{};
+      std::memcpy(&v, call->data.data() + at, 16);
+      out.push_back({v.x, v.y, v.colour});
+    }
+  }
+  host.Device().ClearCalls();
+  return out;
+}
+
+// A visible button is drawn as two white triangles over its rectangle, taken from the GUI's space
+// to the window's (the back buffer's own when the GUI has no size); a hidden one draws nothing, and
+// with none visible nothing is drawn at all.
+TEST_F(VirtualButtons, AVisibleButtonIsDrawnAsTwoWhiteTrianglesOverItsRectangle) {
+  Configure(
+      "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=2\n"
+      "[IO_BUTTON_0]\nX=10\nY=20\nW=30\nH=40\nKEY=a\n"
+      "[IO_BUTTON_1]\nX=100\nY=100\nW=5\nH=5\nKEY=b\n");
+  const GUISettings savedGui = g_GUI;
+  DrawnTriangles(host_);
+  VirtualButtons_Render();
+  EXPECT_TRUE(DrawnTriangles(host_).empty());
+  VirtualButton* b = VirtualButtons_Get(0);
+  ASSERT_NE(b, nullptr);
+  b->flags = static_cast<int16_t>(b->flags | VIRTUAL_BUTTON_VISIBLE);
+  const float w = static_cast<float>(g_Display.backBufferWidth), h = static_cast<float>(g_Display.backBufferHeight);
+  ASSERT_GT(w, 0);
+  ASSERT_GT(h, 0);
+  // The GUI's size as the back buffer's (none of its own), half of it, twice it, and half as wide
+  // only, so each axis keeps its own scale.
+  const std::pair<float, float> scales[] = {{1, 1}, {2, 2}, {0.5f, 0.5f}, {2, 1}};
+  for (const auto& [sx, sy] : scales) {
+    SCOPED_TRACE(std::to_string(sx) + " " + std::to_string(sy));
+    const bool own = sx != 1 || sy != 1;
+    g_GUI.width = own ? w / sx : -1;
+    g_GUI.height = own ? h / sy : -1;
+    VirtualButtons_Render();
+    const std::vector<Corner> drawn = DrawnTriangles(host_);
+    const float x1 = 10 * sx, y1 = 20 * sy, x2 = 40 * sx, y2 = 60 * sy;
+    const float want[6][2] = {{x1, y1}, {x2, y1}, {x1, y2}, {x2, y1}, {x2, y2}, {x1, y2}};
+    ASSERT_EQ(drawn.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_NEAR(want[i][0], drawn[static_cast<size_t>(i)].x, 1e-3) << i;
+      EXPECT_NEAR(want[i][1], drawn[static_cast<size_t>(i)].y, 1e-3) << i;
+      EXPECT_EQ(0xFFFFFFFFu, drawn[static_cast<size_t>(i)].colour) << i;
+    }
+  }
+  g_GUI = savedGui;
 }
 
 }  // namespace

@@ -76,6 +76,16 @@ TEST_F(ResourceBuiltins, ScriptExecutePassesAtMostFifteenArguments) {
   EXPECT_EQ(text.Text(), "kept");
 }
 
+// The script alone, with no argument for it: it runs with none.
+TEST_F(ResourceBuiltins, ScriptExecuteWithOnlyTheScriptRunsItWithNoArguments) {
+  const TestValue r = CallBuiltin("script_execute", {0});
+  EXPECT_EQ(g_Calls, 1);
+  EXPECT_EQ(g_SeenArgc, 0);
+  EXPECT_EQ(g_SeenArgumentCount, 0);
+  EXPECT_EQ(r.Text(), "counted");
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+}
+
 TEST_F(ResourceBuiltins, ScriptExecuteOfAMissingScriptReportsOnceAndWritesNoResult) {
   TestValue result(7.0), index(3);
   const int slot = BuiltinTable_Find("script_execute");

@@ -179,6 +179,27 @@ TEST_F(StoreStats, ChangesOfOneStepAreStoredOnceAtTheNextUpdateAndSurviveARestar
   EXPECT_EQ(0, CallBuiltin("steam_get_achievement", {"LIBERATOR"}).Real());
 }
 
+// Clearing an achievement takes it back, is stored at the next update like any change and
+// survives a restart; an achievement the game does not list is refused and stores nothing; the
+// other achievement stays as it was.
+TEST_F(StoreStats, AClearedAchievementIsStoredAndStaysClearedAfterARestart) {
+  EXPECT_EQ(1, CallBuiltin("steam_set_achievement", {"FIRST_BLOOD"}).Real());
+  EXPECT_EQ(1, CallBuiltin("steam_set_achievement", {"LIBERATOR"}).Real());
+  Step();
+  ASSERT_EQ(1, CountLogged("StoreStats called"));
+  EXPECT_EQ(0, CallBuiltin("steam_clear_achievement", {"NO_SUCH"}).Real());
+  Step();
+  EXPECT_EQ(1, CountLogged("StoreStats called")) << "a refused clear changes nothing";
+  EXPECT_EQ(1, CallBuiltin("steam_clear_achievement", {"FIRST_BLOOD"}).Real());
+  EXPECT_EQ(0, CallBuiltin("steam_get_achievement", {"FIRST_BLOOD"}).Real());
+  EXPECT_EQ(1, CallBuiltin("steam_get_achievement", {"LIBERATOR"}).Real());
+  Step();
+  EXPECT_EQ(2, CountLogged("StoreStats called"));
+  StartAs(kUserAda);
+  EXPECT_EQ(0, CallBuiltin("steam_get_achievement", {"FIRST_BLOOD"}).Real());
+  EXPECT_EQ(1, CallBuiltin("steam_get_achievement", {"LIBERATOR"}).Real());
+}
+
 TEST_F(StoreStats, ARefusedStoreIsTriedAgainEveryStepUntilItIsTaken) {
   store::Knobs knobs;
   knobs.refusedStores = 2;

@@ -709,3 +709,69 @@ TEST_F(JsDateRegExp, EveryRegExpCallThrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A put that cannot be made (over an own read-only property, over an inherited read-only one, a new
+// name on an object that takes no more, an accessor without a setter): asked to throw, a TypeError
+// and the answer 2; not asked, 0 and nothing thrown; either way the value stays as it was.
+TEST_F(JsBuiltins, APutThatCannotBeMadeThrowsOnlyWhenAsked) {
+  struct Row {
+    const char* what;
+    LMObjectBase* (*make)();
+  };
+  const Row rows[] = {
+      {"own read-only",
+       [] {
+         LMObjectBase* o = JS_NewOrdinaryObject();
+         TestValue one(1);
+         JS_DefineNamed(o, "x", &one.v, JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE);
+         return o;
+       }},
+      {"inherited read-only",
+       [] {
+         LMObjectBase* proto = JS_NewOrdinaryObject();
+         TestValue one(1);
+         JS_DefineNamed(proto, "x", &one.v, JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE);
+         return Method(Get(g_pGlobal, "Object").v.obj, "create", nullptr, {Obj(proto)}).v.obj;
+       }},
+      {"not extensible",
+       [] {
+         LMObjectBase* o = JS_NewOrdinaryObject();
+         JS_SetExtensible(o, false);
+         return o;
+       }},
+      {"accessor without a setter",
+       [] {
+         LMObjectBase* o = JS_NewOrdinaryObject();
+         TestValue pair = Obj(JS_NewAccessorPair(nullptr, nullptr));
+         JS_DefineNamed(o, "x", &pair.v, JS_ATTR_ENUMERABLE | JS_ATTR_CONFIGURABLE);
+         return o;
+       }},
+  };
+  for (const Row& r : rows) {
+    for (const bool throwing : {false, true}) {
+      SCOPED_TRACE(std::string(r.what) + (throwing ? ", throwing" : ", quiet"));
+      LMObjectBase* o = r.make();
+      ASSERT_NE(o, nullptr);
+      ASSERT_EQ("", TakeException());
+      const TestValue before = Get(o, "x");
+      TestValue five(5);
+      EXPECT_EQ(throwing ? 2 : 0, JS_PutValue(o, &five.v, "x", throwing));
+      EXPECT_EQ(throwing ? "TypeError: NoMessage" : "", TakeException());
+      const TestValue after = Get(o, "x");
+      EXPECT_EQ(before.Kind(), after.Kind());
+      if (before.Kind() == KIND_REAL) {
+        EXPECT_EQ(before.Real(), after.Real());
+      }
+    }
+  }
+  // A writable one takes the value, quietly.
+  LMObjectBase* open = JS_NewOrdinaryObject();
+  TestValue seven(7);
+  EXPECT_EQ(0, JS_PutValue(open, &seven.v, "x", true));
+  EXPECT_EQ("", TakeException());
+  EXPECT_EQ(7, Get(open, "x").Real());
+}
+
+}  // namespace

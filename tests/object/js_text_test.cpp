@@ -2,6 +2,7 @@
 // of the object runtime.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -241,6 +242,28 @@ TEST(JsRadix, Digits) {
   EXPECT_EQ(0x7E, area[JS_RADIX_TEXT_AREA]);
   JS_FractionDigits(area, 10, 0.1, 3);
   EXPECT_EQ(9u, std::strlen(area));
+}
+
+// The first and last day of every month of a plain year, a leap year, a century that is not leap
+// and one that is: the day number the calendar of the C++ library gives, and the month and date
+// read back from that day's noon.
+TEST(JsDate, EveryMonthsFirstAndLastDayRoundTrip) {
+  using namespace std::chrono;
+  for (const int y : {1900, 1999, 2000, 2023, 2024}) {
+    for (unsigned m = 1; m <= 12; ++m) {
+      const year_month_day_last last{year{y} / month{m} / std::chrono::last};
+      const unsigned lastDay = static_cast<unsigned>(last.day());
+      for (const unsigned day : {1u, lastDay}) {
+        SCOPED_TRACE(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(day));
+        const double days = static_cast<double>(sys_days{year{y} / month{m} / std::chrono::day{day}}.time_since_epoch().count());
+        EXPECT_EQ(days, JS_MakeDay(y, m - 1, day));
+        const double noon = JS_MakeDate(days, 12 * 3600000.0);
+        EXPECT_EQ(static_cast<int32_t>(m - 1), JS_MonthFromTime(noon));
+        EXPECT_EQ(static_cast<int32_t>(day), JS_DateFromTime(noon));
+        EXPECT_EQ(y, JS_YearFromTime(noon));
+      }
+    }
+  }
 }
 
 TEST(JsDate, Arithmetic) {

@@ -516,3 +516,180 @@ TEST(PhysicsBuiltins, AGravityThatPullsWakesEverySleepingDynamicBody) {
     EXPECT_FLOAT_EQ(static_cast<float>(g.second), World()->world->GetGravity().y);
   }
 }
+
+namespace {
+
+// A fixture bound to the box: its id on the body is what the per-fixture getters and setters take.
+// Each setter changes its own figure of that fixture and no other; an id the body does not have
+// changes nothing and reads 0.
+TEST(PhysicsBuiltins, EachPerFixtureSetterChangesItsOwnFigureOfThatFixture) {
+  VariableScene s;
+  const TestValue f = CallBuiltin(s.box, s.box, "physics_fixture_create", {});
+  CallBuiltin(s.box, s.box, "physics_fixture_set_box_shape", {f, 4, 4});
+  CallBuiltin(s.box, s.box, "physics_fixture_set_density", {f, 2});
+  const TestValue bound = CallBuiltin(s.box, s.box, "physics_fixture_bind", {f, -1});
+  ASSERT_GE(bound.Real(), 0);
+  b2Fixture* own = s.box->physics_body->fixtures.at(static_cast<int32_t>(bound.Real()));
+  const auto get = [&](const char* name, const TestValue& id) { return CallBuiltin(s.box, s.box, name, {id}).Real(); };
+  struct Row {
+    const char* setter;
+    const char* getter;
+    float value;
+  };
+  const Row rows[] = {{"physics_set_friction", "physics_get_friction", 0.7f},
+                      {"physics_set_density", "physics_get_density", 3.5f},
+                      {"physics_set_restitution", "physics_get_restitution", 0.25f}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setter);
+    const float before[3] = {own->GetFriction(), own->GetDensity(), own->GetRestitution()};
+    const float massBefore = s.Body()->GetMass();
+    EXPECT_EQ(0, CallBuiltin(s.box, s.box, r.setter, {bound, r.value}).Real());
+    EXPECT_NEAR(r.value, get(r.getter, bound), 1e-6);
+    const float after[3] = {own->GetFriction(), own->GetDensity(), own->GetRestitution()};
+    const int changed = r.setter == std::string("physics_set_friction") ? 0 : r.setter == std::string("physics_set_density") ? 1 : 2;
+    for (int k = 0; k < 3; ++k) {
+      if (k == changed) EXPECT_FLOAT_EQ(r.value, after[k]);
+      else EXPECT_FLOAT_EQ(before[k], after[k]) << k;
+    }
+    // A density changed is a mass changed: the body's mass follows at once.
+    if (changed == 1) {
+      EXPECT_GT(s.Body()->GetMass(), massBefore);
+    } else {
+      EXPECT_FLOAT_EQ(massBefore, s.Body()->GetMass());
+    }
+    CallBuiltin(s.box, s.box, r.setter, {99999, 0.125});
+    EXPECT_EQ(0, get(r.getter, 99999));
+    EXPECT_FLOAT_EQ(r.value, after[changed]);
+    EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+  }
+}
+
+// The mass properties a script gives: the mass as is, the centre in pixels from the instance (the
+// library's metres), the inertia about the body's origin as is. A figure that is not a number, or an
+// inertia not above the mass times the centre's squared distance (on which the library would stop
+// the game), is refused with its words and changes nothing.
+TEST(PhysicsBuiltins, MassPropertiesReachTheBodyInTheWorldsUnits) {
+  VariableScene s;
+  CallBuiltin(s.box, s.box, "physics_mass_properties", {5, 10, -20, 40});
+  b2MassData data;
+  s.Body()->GetMassData(&data);
+  EXPECT_FLOAT_EQ(5, data.mass);
+  EXPECT_NEAR(1.0, data.center.x, 1e-5);
+  EXPECT_NEAR(-2.0, data.center.y, 1e-5);
+  EXPECT_NEAR(40, data.I, 1e-4);
+  EXPECT_NEAR(15, s.Body()->GetInertia() - 5 * 5.0, 1e-4) << "about the centre: 40 less 5 times 5";
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+  struct Row {
+    std::vector<TestValue> args;
+    const char* words;
+  };
+  const Row rows[] = {
+      {{1, kNaN, 0, 1}, "physics_mass_properties: argument 1 is not a finite number"},
+      {{5, 10, -20, 25}, "physics_mass_properties: the inertia must be greater than the mass times the square of the centre's distance"},
+      {{5, 10, -20, 7}, "physics_mass_properties: the inertia must be greater than the mass times the square of the centre's distance"},
+      // A mass of 0 counts as 1: 1 times 5 is not below 5.
+      {{0, 10, -20, 5}, "physics_mass_properties: the inertia must be greater than the mass times the square of the centre's distance"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.words);
+    {
+      ExpectRunErrors expected;
+      const size_t before = s.host.Errors().Messages().size();
+      CallBuiltin(s.box, s.box, "physics_mass_properties", r.args);
+      ASSERT_EQ(before + 1, s.host.Errors().Messages().size());
+      EXPECT_EQ(r.words, s.host.Errors().Last());
+    }
+    s.Body()->GetMassData(&data);
+    EXPECT_FLOAT_EQ(5, data.mass);
+    EXPECT_NEAR(1.0, data.center.x, 1e-5);
+    EXPECT_NEAR(40, data.I, 1e-4);
+  }
+  // Just above the bound is taken; an inertia of 0 gives a body that does not turn, and is taken too.
+  const size_t before = s.host.Errors().Messages().size();
+  CallBuiltin(s.box, s.box, "physics_mass_properties", {0, 10, -20, 5.01});
+  s.Body()->GetMassData(&data);
+  EXPECT_FLOAT_EQ(1, data.mass);
+  EXPECT_NEAR(5.01, data.I, 1e-4);
+  CallBuiltin(s.box, s.box, "physics_mass_properties", {2, 10, -20, 0});
+  EXPECT_FLOAT_EQ(2, s.Body()->GetMass());
+  EXPECT_NEAR(0, s.Body()->GetInertia() - 2 * 5.0, 1e-4) << "nothing about its own centre";
+  EXPECT_EQ(before, s.host.Errors().Messages().size());
+}
+
+// A joint's instances: -1 is self, -2 other, an object's index its first instance, an id that
+// instance.
+TEST(PhysicsBuiltins, AJointsInstancesAreSelfOtherAnObjectOrAnId) {
+  PhysicsGame g{30};
+  g.Room().gravityY = 0;
+  const int32_t a = g.Body("oA", 8, 1), b = g.Body("oB", 8, 1);
+  g.game.Place(g.room, a, 100, 100);
+  g.game.Place(g.room, b, 200, 100);
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  CInstance* first = InstanceTable_Lookup(100001);
+  CInstance* second = InstanceTable_Lookup(100002);
+  struct Row {
+    double one, two;
+  };
+  const Row rows[] = {{-1, -2}, {-2, -1}, {static_cast<double>(a), static_cast<double>(b)}, {100001, 100002}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.one) + " " + std::to_string(r.two));
+    const TestValue j = CallBuiltin(first, second, "physics_joint_distance_create", {r.one, r.two, 100, 100, 200, 100, 0});
+    ASSERT_GE(j.Real(), 0);
+    CPhysicsJoint* joint = PhysicsJoint_Find(static_cast<int32_t>(j.Real()));
+    ASSERT_NE(joint, nullptr);
+    const bool swapped = r.one == -2;
+    EXPECT_EQ(joint->joint->GetBodyA(), (swapped ? second : first)->physics_body->body);
+    EXPECT_EQ(joint->joint->GetBodyB(), (swapped ? first : second)->physics_body->body);
+    CallBuiltin(first, second, "physics_joint_delete", {j});
+  }
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+}
+
+}  // namespace
+
+namespace {
+
+// Points the library cannot make a polygon of (all on one line, or three of which two lie closer
+// than it welds) end the game as too few corners do, in those words, instead of stopping the
+// process; the body gets no fixture. Three corners around an area bind.
+TEST(PhysicsBuiltins, APolygonFixtureWithoutAnAreaIsTooFewVertices) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<double, double>> points;
+    bool binds;
+  };
+  const Row rows[] = {
+      {"three on a line", {{0, 0}, {10, 0}, {20, 0}}, false},
+      {"two of three together", {{0, 0}, {10, 0}, {10, 0.001}}, false},
+      {"a triangle", {{0, 0}, {10, 0}, {10, 10}}, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PhysicsGame g;
+    const int32_t plain = g.game.AddObject("oPlain");
+    g.game.Place(g.room, plain, 0, 0);
+    TestHost::Options options;
+    options.allowFatal = true;
+    TestHost host(options);
+    ASSERT_TRUE(host.Start(g.game));
+    CInstance* p = InstanceTable_Lookup(100001);
+    const TestValue f = CallBuiltin(p, p, "physics_fixture_create", {});
+    CallBuiltin(p, p, "physics_fixture_set_polygon_shape", {f});
+    for (const auto& q : r.points) CallBuiltin(p, p, "physics_fixture_add_point", {f, q.first, q.second});
+    ASSERT_FALSE(host.HadFatal()) << host.Errors().Last();
+    const double bound = CallBuiltin(p, p, "physics_fixture_bind", {f, -1}).Real();
+    EXPECT_EQ(!r.binds, host.HadFatal());
+    if (r.binds) {
+      EXPECT_EQ(0, bound);
+      ASSERT_NE(p->physics_body, nullptr);
+      EXPECT_EQ(3, static_cast<b2PolygonShape*>(p->physics_body->body->GetFixtureList()->GetShape())->m_count);
+    } else {
+      ASSERT_FALSE(host.Errors().Messages().empty());
+      EXPECT_EQ("Too few vertices in polygon shape fixture for oPlain", host.Errors().Messages()[0]);
+      EXPECT_TRUE(!p->physics_body || !p->physics_body->body || !p->physics_body->body->GetFixtureList());
+    }
+  }
+}
+
+}  // namespace

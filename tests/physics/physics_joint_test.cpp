@@ -242,3 +242,67 @@ TEST(PhysicsJoints, LockedWorldRefusesCreationInsteadOfAsserting) {
   EXPECT_EQ(static_cast<int32_t>(s.a->physics_body->fixtures.size()), fixtures);
   EXPECT_EQ(World()->world->GetJointCount(), 0);
 }
+
+namespace {
+
+// The anchors (codes 0 to 3) in room pixels, each of its own axis and body; the reaction force and
+// torque (4 to 6) as the library gives them for the world's step rate, after a step that pulls the
+// bodies against a weld.
+TEST(PhysicsJoints, AnchorsAndReactionsReadByTheirCodes) {
+  JointScene s;
+  const TestValue d = s.Create("physics_joint_distance_create", {110, 95, 190, 105, 0});
+  const double anchors[4] = {110, 95, 190, 105};
+  for (int code = 0; code < 4; ++code) EXPECT_NEAR(anchors[code], s.Get(d, code), 1e-3) << code;
+  CallBuiltin(s.a, s.b, "physics_joint_delete", {d});
+
+  const TestValue w = s.Create("physics_joint_weld_create", {150, 100, 0, 0, 0, 0});
+  s.b->physics_body->body->SetLinearVelocity(b2Vec2(3, 8));
+  s.b->physics_body->body->SetAngularVelocity(2);
+  s.host.Step(1);
+  auto* weld = Library<b2WeldJoint>(w);
+  ASSERT_NE(weld, nullptr);
+  const float invDt = static_cast<float>(World()->updateSpeed);
+  const b2Vec2 force = weld->GetReactionForce(invDt);
+  const float torque = weld->GetReactionTorque(invDt);
+  ASSERT_GT(std::fabs(force.x), 1e-3);
+  ASSERT_GT(std::fabs(force.y), 1e-3);
+  ASSERT_GT(std::fabs(force.x - force.y), 1e-3);
+  ASSERT_GT(std::fabs(torque), 1e-3);
+  EXPECT_NEAR(force.x, s.Get(w, 4), std::fabs(force.x) * 1e-5);
+  EXPECT_NEAR(force.y, s.Get(w, 5), std::fabs(force.y) * 1e-5);
+  EXPECT_NEAR(torque, s.Get(w, 6), std::fabs(torque) * 1e-5);
+  const float scale = World()->scale;
+  EXPECT_NEAR(weld->GetAnchorA().x / scale, s.Get(w, 0), 1e-3);
+  EXPECT_NEAR(weld->GetAnchorB().y / scale, s.Get(w, 3), 1e-3);
+}
+
+// The setters of a revolute's motor torque and upper limit and a friction joint's force, each
+// alone: the figure lands where it is read and the joint's other figures stay.
+TEST(PhysicsJoints, MotorTorqueUpperLimitAndFrictionForceAreSetAlone) {
+  JointScene s;
+  const TestValue r = s.Create("physics_joint_revolute_create", {150, 100, -30, 60, 1, 10, 2, 1, 0});
+  auto* rev = Library<b2RevoluteJoint>(r);
+  s.Set(r, 10, 25);
+  EXPECT_NEAR(25, rev->GetMaxMotorTorque(), 1e-5);
+  EXPECT_NEAR(25, s.Get(r, 10), 1e-5);
+  EXPECT_NEAR(2, s.Get(r, 7), 1e-6);
+  s.Set(r, 20, 90);
+  EXPECT_NEAR(kPi / 2, rev->GetUpperLimit(), 1e-6);
+  EXPECT_NEAR(-30 * kPi / 180, rev->GetLowerLimit(), 1e-6);
+  EXPECT_NEAR(90, s.Get(r, 20), 1e-4);
+  const TestValue f = s.Create("physics_joint_friction_create", {150, 100, 4, 6, 0});
+  auto* fri = Library<b2FrictionJoint>(f);
+  s.Set(f, 24, 11);
+  EXPECT_NEAR(11, fri->GetMaxForce(), 1e-5);
+  EXPECT_NEAR(11, s.Get(f, 24), 1e-5);
+  EXPECT_NEAR(6, fri->GetMaxTorque(), 1e-5);
+  // A code of another kind's changes nothing.
+  s.Set(f, 10, 99);
+  s.Set(f, 20, 99);
+  s.Set(r, 24, 99);
+  EXPECT_NEAR(11, fri->GetMaxForce(), 1e-5);
+  EXPECT_NEAR(25, rev->GetMaxMotorTorque(), 1e-5);
+  EXPECT_NEAR(kPi / 2, rev->GetUpperLimit(), 1e-6);
+}
+
+}  // namespace

@@ -3,9 +3,11 @@
 // viscosity, fixtures) down to a container that holds two thousand particles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "physics_scene.h"
+#include "support/run_error_capture.h"
 #include "platform/video/video.h"
 #include "room/event_dispatch.h"
 #include "support/frame_readback.h"
@@ -98,6 +100,28 @@ TEST(PhysicsParticles, ClosingUpKeepsEachParticleInItsGroup) {
   EXPECT_NE(nullptr, p.groupOf[0]);
 }
 
+// After a closing up, a group made later holds its own particles: the next closing up counts each
+// group's members from the particles themselves, so none is taken for an older group.
+TEST(PhysicsParticles, AGroupMadeAfterAClosingUpKeepsItsOwnParticles) {
+  ParticleScene s;
+  s.Particle(10, 10, 9);
+  const int32_t first = s.BoxGroup(100, 100, 20, 20);
+  const double n = s.Call("physics_particle_group_count", {first});
+  ASSERT_GT(n, 1);
+  s.Call("physics_particle_delete", {0});
+  s.host.Step(1);
+  ASSERT_EQ(n, s.Call("physics_particle_count", {}));
+  const int32_t second = s.BoxGroup(300, 100, 20, 10);
+  const double m = s.Call("physics_particle_group_count", {second});
+  ASSERT_GT(m, 1);
+  s.Call("physics_particle_delete", {0});  // one of the first group's
+  s.host.Step(1);
+  EXPECT_EQ(n - 1 + m, s.Call("physics_particle_count", {}));
+  EXPECT_EQ(n - 1, s.Call("physics_particle_group_count", {first}));
+  EXPECT_EQ(m, s.Call("physics_particle_group_count", {second}));
+  EXPECT_EQ(s.P().groupOf.size(), s.P().pos.size());
+}
+
 TEST(PhysicsParticles, GroupTableGrowsOneThreeSixAndFillsItsSlotsInOrder) {
   ParticleScene s;
   struct Step {
@@ -172,6 +196,136 @@ TEST(PhysicsParticles, GroupShapesAndTheirEdgeCases) {
   EXPECT_EQ(s.Call("physics_particle_group_get_mass", {99}), 0);
 }
 
+// A group begun moving and turning: its speed is its particles' mean, its turning speed the turn
+// they make about their centre (back in degrees a second), its inertia their mass times their
+// squared distances from that centre; a group of one particle cannot turn.
+TEST(PhysicsParticles, AGroupsMotionReadersAreThoseOfItsParticles) {
+  {
+    // The world's own spacing leaves one particle in a 20 x 20 box.
+    ParticleScene s;
+    s.Call("physics_particle_group_begin", {0, 0, 400, 150, 0, 20, -30, 180, 0xFFFFFF, 1, 1, 0});
+    s.Call("physics_particle_group_box", {10, 10});
+    const int32_t one = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+    ASSERT_EQ(1, s.Call("physics_particle_group_count", {one}));
+    EXPECT_EQ(0, s.Call("physics_particle_group_get_inertia", {one}));
+    EXPECT_EQ(0, s.Call("physics_particle_group_get_ang_vel", {one}));
+    const float scale = World()->scale;
+    EXPECT_NEAR(s.Call("physics_particle_group_get_vel_x", {one}), s.P().vel.back().x / scale, 1e-3);
+    EXPECT_NEAR(s.Call("physics_particle_group_get_vel_y", {one}), s.P().vel.back().y / scale, 1e-3);
+  }
+  ParticleScene s;
+  s.Call("physics_particle_set_radius", {1});
+  s.Call("physics_particle_group_begin", {0, 0, 200, 150, 0, 20, -30, 180, 0xFFFFFF, 1, 1, 0});
+  s.Call("physics_particle_group_box", {20, 10});
+  const int32_t g = static_cast<int32_t>(s.Call("physics_particle_group_end", {}));
+  const CPhysicsParticleSystem& p = s.P();
+  const float scale = World()->scale;
+  const int32_t n = p.Count();
+  ASSERT_GT(n, 4);
+  ASSERT_EQ(n, s.Call("physics_particle_group_count", {g}));
+  b2Vec2 centre(0, 0), speed(0, 0);
+  for (int32_t i = 0; i < n; ++i) {
+    centre += p.pos[static_cast<size_t>(i)];
+    speed += p.vel[static_cast<size_t>(i)];
+  }
+  centre *= 1.0f / static_cast<float>(n);
+  speed *= 1.0f / static_cast<float>(n);
+  double spread = 0;
+  for (int32_t i = 0; i < n; ++i) spread += b2DistanceSquared(p.pos[static_cast<size_t>(i)], centre);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_x", {g}), speed.x / scale, 1e-3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_y", {g}), speed.y / scale, 1e-3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_x", {g}), 20, 3);  // less the turn about the place
+  EXPECT_NEAR(s.Call("physics_particle_group_get_vel_y", {g}), -30, 3);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_ang_vel", {g}), 180, 1e-2);
+  const double inertia = p.Mass() * spread;
+  ASSERT_GT(inertia, 0);
+  EXPECT_NEAR(s.Call("physics_particle_group_get_inertia", {g}), inertia, inertia * 1e-5);
+  EXPECT_EQ(s.Call("physics_particle_group_get_inertia", {99}), 0);
+  EXPECT_EQ(s.Call("physics_particle_group_get_ang_vel", {99}), 0);
+  EXPECT_EQ(s.Call("physics_particle_group_get_vel_x", {99}), 0);
+}
+
+// A region given as a list of points, x then y: the particles inside go at the next step. A list
+// with fewer than three points, or whose points lie on one line, deletes nothing; a point that is not
+// a finite number is refused in its words; an odd last figure is left out; a missing list is told.
+TEST(PhysicsParticles, ARegionPolygonFromAListDeletesWhatLiesInside) {
+  ParticleScene s;
+  for (int i = 0; i < 5; ++i) s.Particle(10 + 20 * i, 10, i + 1);  // at x 10, 30, 50, 70, 90
+  const auto list = [&](std::vector<double> figures) {
+    const double id = s.Call("ds_list_create", {});
+    for (double f : figures) s.Call("ds_list_add", {id, f});
+    return id;
+  };
+  const auto left = [&] { return std::vector<int>(s.P().userData.begin(), s.P().userData.end()); };
+  struct Row {
+    const char* what;
+    std::vector<double> figures;
+    std::vector<int> kept;
+  };
+  const Row rows[] = {
+      {"nothing", {}, {1, 2, 3, 4, 5}},
+      {"two points", {0, 0, 40, 0}, {1, 2, 3, 4, 5}},
+      {"three points on a line", {0, 10, 40, 10, 80, 10}, {1, 2, 3, 4, 5}},
+      {"a triangle around the second", {20, 0, 40, 0, 30, 20, 99}, {1, 3, 4, 5}},
+      {"a box around the fourth and fifth", {60, 0, 100, 0, 100, 20, 60, 20}, {1, 3}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    s.Call("physics_particle_delete_region_poly", {list(r.figures)});
+    s.host.Step(1);
+    EXPECT_EQ(r.kept, left());
+    EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+  }
+  {
+    ExpectRunErrors expected;
+    s.Call("physics_particle_delete_region_poly", {list({0, 0, std::nan(""), 0, 40, 40})});
+    EXPECT_EQ("physics_particle_delete_region_poly: a point is not a finite number", s.host.Errors().Last());
+    s.Call("physics_particle_delete_region_poly", {9999});
+    EXPECT_EQ("Data structure with index does not exist.", s.host.Errors().Last());
+    EXPECT_EQ(2u, s.host.Errors().Messages().size());
+  }
+  s.host.Step(1);
+  EXPECT_EQ((std::vector<int>{1, 3}), left());
+}
+
+// A group's flags are set and read back by its slot; a slot that holds no group reads 0 and takes nothing.
+TEST(PhysicsParticles, AGroupsFlagsAreSetAndReadByItsSlot) {
+  ParticleScene s;
+  const int32_t a = s.BoxGroup(100, 100, 20, 20), b = s.BoxGroup(200, 100, 20, 20);
+  EXPECT_EQ(0, s.Call("physics_particle_get_group_flags", {a}));
+  s.Call("physics_particle_set_group_flags", {a, 6});
+  s.Call("physics_particle_set_group_flags", {b, 1});
+  EXPECT_EQ(6, s.Call("physics_particle_get_group_flags", {a}));
+  EXPECT_EQ(1, s.Call("physics_particle_get_group_flags", {b}));
+  s.Call("physics_particle_set_group_flags", {99, 5});
+  EXPECT_EQ(0, s.Call("physics_particle_get_group_flags", {99}));
+  EXPECT_EQ(6, s.Call("physics_particle_get_group_flags", {a}));
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+}
+
+// A polygon group whose points lie on one line holds nothing and is no group; one around an area is.
+TEST(PhysicsParticles, APolygonGroupWithoutAnAreaIsNoGroup) {
+  ParticleScene s;
+  s.Call("physics_particle_set_radius", {1});
+  for (const bool flat : {true, false}) {
+    SCOPED_TRACE(flat ? "on a line" : "a triangle");
+    s.Call("physics_particle_group_begin", {0, 0, 100, 100, 0, 0, 0, 0, 0xFFFFFF, 1, 1, 0});
+    s.Call("physics_particle_group_polygon", {});
+    for (const auto& q : {std::pair{0.0, 0.0}, std::pair{20.0, 0.0}, std::pair{20.0, flat ? 0.0 : 20.0}})
+      s.Call("physics_particle_group_add_point", {q.first, q.second});
+    const double before = s.Call("physics_particle_count", {});
+    const double slot = s.Call("physics_particle_group_end", {});
+    if (flat) {
+      EXPECT_EQ(-1, slot);
+      EXPECT_EQ(before, s.Call("physics_particle_count", {}));
+    } else {
+      EXPECT_GE(slot, 0);
+      EXPECT_GT(s.Call("physics_particle_group_count", {slot}), 0);
+    }
+  }
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+}
+
 TEST(PhysicsParticles, JoinMovesTheSecondGroupBehindTheFirst) {
   ParticleScene s;
   s.Call("physics_particle_set_radius", {2});
@@ -229,6 +383,52 @@ TEST(PhysicsParticles, DataIntoBuffersByBits) {
   EXPECT_EQ(s.host.Errors().Last(), "Illegal Buffer Index");
 }
 
+// Each setting of the world's particles is set and read back on its own, the radius in pixels; a
+// density or radius of 0 is refused in its words and changes nothing; a maximum count below 0 is 0
+// (no limit), and a count reached stops the next particle.
+TEST(PhysicsParticles, EachParticleSettingIsSetAndReadBackAlone) {
+  ParticleScene s;
+  const auto all = [&] {
+    return std::vector<double>{s.Call("physics_particle_get_radius", {}), s.Call("physics_particle_get_density", {}),
+                               s.Call("physics_particle_get_damping", {}), s.Call("physics_particle_get_gravity_scale", {}),
+                               s.Call("physics_particle_get_max_count", {})};
+  };
+  struct Row {
+    const char* setter;
+    double value;
+    int field;
+  };
+  const Row rows[] = {{"physics_particle_set_radius", 3, 0},
+                      {"physics_particle_set_density", 2.5, 1},
+                      {"physics_particle_set_damping", 0.75, 2},
+                      {"physics_particle_set_gravity_scale", 1.5, 3},
+                      {"physics_particle_set_max_count", 4, 4}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.setter);
+    std::vector<double> want = all();
+    s.Call(r.setter, {r.value});
+    want[static_cast<size_t>(r.field)] = r.value;
+    const std::vector<double> got = all();
+    for (size_t k = 0; k < want.size(); ++k) EXPECT_NEAR(want[k], got[k], 1e-5) << k;
+  }
+  EXPECT_TRUE(s.host.Errors().Empty()) << s.host.Errors().Last();
+  for (int i = 0; i < 5; ++i) s.Particle(10 + 10 * i, 10);
+  EXPECT_EQ(4, s.Call("physics_particle_count", {}));
+  s.Call("physics_particle_set_max_count", {-3});
+  EXPECT_EQ(0, s.Call("physics_particle_get_max_count", {}));
+  s.Particle(80, 10);
+  EXPECT_EQ(5, s.Call("physics_particle_count", {}));
+  {
+    ExpectRunErrors expected;
+    s.Call("physics_particle_set_density", {0});
+    EXPECT_EQ("physics_particle_set_density: the density must be greater than 0", s.host.Errors().Last());
+    s.Call("physics_particle_set_radius", {0});
+    EXPECT_EQ("physics_particle_set_radius: the radius must be greater than 0", s.host.Errors().Last());
+  }
+  EXPECT_NEAR(2.5, s.Call("physics_particle_get_density", {}), 1e-6);
+  EXPECT_NEAR(3, s.Call("physics_particle_get_radius", {}), 1e-5);
+}
+
 TEST(PhysicsParticles, WithoutAWorldEachNamesItselfAndGivesItsDefault) {
   PhysicsGame g;
   g.Room().physicsWorld = false;
@@ -255,6 +455,13 @@ TEST(PhysicsParticles, WithoutAWorldEachNamesItselfAndGivesItsDefault) {
       {"physics_particle_get_gravity_scale", {}, "physics_particle_gravity_scale", -1},
       {"physics_particle_set_radius", {1}, "physics_particle_set_radius", none},
       {"physics_particle_delete_region_poly", {0}, "physics_particle_delete_region_poly", none},
+      {"physics_particle_get_density", {}, "physics_particle_density", -1},
+      {"physics_particle_get_damping", {}, "physics_particle_damping", -1},
+      {"physics_particle_set_density", {2}, "physics_particle_set_density", none},
+      {"physics_particle_set_damping", {0.5}, "physics_particle_set_damping", none},
+      {"physics_particle_set_gravity_scale", {2}, "physics_particle_set_gravity_scale", none},
+      {"physics_particle_set_max_count", {5}, "physics_particle_set_max_count", none},
+      {"physics_particle_set_group_flags", {0, 1}, "physics_particle_set_group_flags", none},
   };
   for (const Case& c : cases) {
     const TestValue r = CallBuiltin(c.builtin, c.args);

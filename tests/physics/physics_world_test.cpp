@@ -305,6 +305,32 @@ TEST(PhysicsWorld, AScaleThatIsNotAboveZeroMakesNoWorldAndIsToldOnce) {
   }
 }
 
+// A copy of such a room, made by room_duplicate or over another room by room_assign, tells the
+// same line under its own name when it is entered.
+TEST(PhysicsWorld, ACopiedRoomWithoutAScaleIsToldUnderItsOwnName) {
+  PhysicsGame g;
+  g.Room().pixelsToMetres = 0;
+  const int32_t start = g.game.AddRoom("rStart");
+  g.game.desc.header.roomOrder = {start, g.room};
+  TestHost host;
+  ASSERT_TRUE(host.Start(g.game));
+  ASSERT_EQ(start, g_Run.currentRoomIndex);
+  const double copy = CallBuiltin("room_duplicate", {static_cast<double>(g.room)}).Real();
+  ASSERT_GE(copy, 2);
+  const std::string copyName = CallBuiltin("room_get_name", {copy}).Text();
+  ASSERT_FALSE(copyName.empty());
+  CallBuiltin("room_assign", {static_cast<double>(start), static_cast<double>(g.room)});
+  for (const auto& [room, name] : {std::pair<double, std::string>{copy, copyName}, {static_cast<double>(start), "rStart"}}) {
+    SCOPED_TRACE(name);
+    CallBuiltin("room_goto", {room});
+    host.Step(2);
+    ASSERT_EQ(room, g_Run.currentRoomIndex);
+    EXPECT_EQ(World(), nullptr);
+    const std::string line = "Room " + name + ": a physics world needs a scale greater than 0\n";
+    EXPECT_EQ(1, std::count(host.MainLines().begin(), host.MainLines().end(), line));
+  }
+}
+
 // Every setting an object's physics record carries reaches the body made for its instance, each
 // a figure of its own: the fixture's density, friction, restitution, sensor flag and group, the
 // body's dampings, its sleep and its kind; and the world its room's gravity on both axes.
@@ -362,3 +388,66 @@ TEST(PhysicsWorld, EveryObjectSettingIsReadBackFromTheBodyMadeForIt) {
     EXPECT_EQ(r.group, filter->groupIndex);
   }
 }
+
+namespace {
+
+// An object whose shape is a circle: the first point is the circle's centre from the instance, the
+// second's x its radius, both times the instance's scale; a scale that differs across the axes is
+// told in its words and counts as 1; fewer than two points are corrupt data, told, and give a circle of no size.
+TEST(PhysicsWorld, ACircleObjectsCentreAndRadiusFollowItsPointsAndScale) {
+  struct Row {
+    const char* what;
+    std::vector<std::pair<float, float>> points;
+    float scaleX, scaleY;
+    float radius, offsetX, offsetY;  // pixels, as the body should have them
+    const char* told;
+  };
+  const Row rows[] = {
+      {"centred", {{0, 0}, {6, 0}}, 1, 1, 6, 0, 0, nullptr},
+      {"off centre", {{4, -2}, {6, 0}}, 1, 1, 6, 4, -2, nullptr},
+      {"scaled", {{4, -2}, {6, 0}}, 2, 2, 12, 8, -4, nullptr},
+      {"scaled unevenly", {{4, -2}, {6, 0}}, 2, 3, 6, 4, -2,
+       "Image scale for physics object using circle collision should not vary across axes: oBall\n"},
+      // Scales that differ by exactly the tolerance already differ.
+      {"scales a tolerance apart", {{4, -2}, {6, 0}}, 0.0001f, 0, 6, 4, -2,
+       "Image scale for physics object using circle collision should not vary across axes: oBall\n"},
+      // Still a body, with a circle of no size where the one point puts it.
+      {"one point", {{4, -2}}, 1, 1, 0, 4, -2, "Corrupt shape data for oBall\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    PhysicsGame g;
+    g.Room().gravityY = 0;
+    const int32_t ball = g.Body("oBall", 1, 1);
+    g.game.desc.objects[static_cast<size_t>(ball)]->shape = 0;
+    g.game.desc.objects[static_cast<size_t>(ball)]->shapePoints = r.points;
+    g.game.Place(g.room, ball, 300, 100);
+    g.game.desc.rooms[static_cast<size_t>(g.room)]->instances.back().scaleX = r.scaleX;
+    g.game.desc.rooms[static_cast<size_t>(g.room)]->instances.back().scaleY = r.scaleY;
+    TestHost::Options options;
+    options.allowFatal = true;
+    TestHost host(options);
+    ASSERT_TRUE(host.Start(g.game));
+    CInstance* in = InstanceTable_Lookup(100001);
+    ASSERT_NE(in, nullptr);
+    // Told on the script console as a run-time error that goes on.
+    int told = 0, errors = 0;
+    for (const std::string& line : host.ScriptLines()) {
+      if (line.find("ERROR!!! :: ") == std::string::npos) continue;
+      ++errors;
+      if (r.told && line == std::string("ERROR!!! :: ") + r.told + "\n") ++told;
+    }
+    EXPECT_EQ(r.told ? 1 : 0, told);
+    EXPECT_EQ(r.told ? 1 : 0, errors);
+    EXPECT_FALSE(host.HadFatal());
+    ASSERT_NE(in->physics_body, nullptr);
+    b2Body* body = in->physics_body->body;
+    const float scale = World()->scale;
+    ASSERT_EQ(body->GetFixtureList()->GetShape()->GetType(), b2Shape::e_circle);
+    EXPECT_NEAR(r.radius, body->GetFixtureList()->GetShape()->m_radius / scale, 1e-4);
+    EXPECT_NEAR(300 + r.offsetX, body->GetPosition().x / scale, 1e-3);
+    EXPECT_NEAR(100 + r.offsetY, body->GetPosition().y / scale, 1e-3);
+  }
+}
+
+}  // namespace

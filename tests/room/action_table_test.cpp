@@ -20,6 +20,7 @@
 #include "input/high_score.h"
 #include "input/input_state.h"
 #include "object/instance.h"
+#include "particle/particle.h"
 #include "particle/particle_effects.h"
 #include "object/instance_id_map.h"
 #include "platform/video/recording/recording_device.h"
@@ -1217,6 +1218,67 @@ TEST(ActionRules, HighscoreShowDrawsTheBoxAboutTheRoomsCentre) {
   CallBuiltin(w.self, w.self, "action_highscore_show", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
   BuiltinTable_ReplaceBody("draw_highscore", saved);
   EXPECT_EQ(box, (std::vector<double>{0, 0, 200, 200}));
+}
+
+}  // namespace
+
+namespace {
+
+// The figures of a particle type an action sets, for comparing two types.
+std::vector<double> TypeFigures(int32_t index) {
+  const CParticleType* t = ParticleType_Get(index);
+  if (!t) return {};
+  return {double(t->shape),         double(t->sprite),       t->sizeMin,         t->sizeMax,
+          t->sizeIncrement,         double(t->lifeMin),      double(t->lifeMax), t->speedMin,
+          t->speedMax,              t->speedIncrement,       t->directionMin,    t->directionMax,
+          t->gravityAmount,         t->gravityDirection,     double(t->colourMode), double(t->colours[0]),
+          double(t->colours[1]),    double(t->colours[2]),   t->alpha[0],        t->alpha[1],
+          t->alpha[2]};
+}
+
+// Each particle-type action leaves its slot's type as the particle builtins it stands for leave a
+// type of their own made with the same figures: the two kinds of colour action among them.
+TEST(ActionRules, EachParticleTypeActionSetsWhatItsBuiltinsSet) {
+  struct Row {
+    const char* action;
+    std::vector<TestValue> args;  // after the slot
+    std::vector<std::pair<const char*, std::vector<TestValue>>> builtins;  // each after the type
+  };
+  const Row rows[] = {
+      {"action_parttype_create", {3, -1, 0.5, 1.5, 0.25},
+       {{"part_type_shape", {3}}, {"part_type_sprite", {-1, 1, 0, 0}}, {"part_type_size", {0.5, 1.5, 0.25, 0}}}},
+      {"action_parttype_colour", {1, 255, 65280, 0.75, 0.25},
+       {{"part_type_colour2", {255, 65280}}, {"part_type_alpha2", {0.75, 0.25}}}},
+      {"action_parttype_colour", {0, 255, 65280, 0.75, 0.25},
+       {{"part_type_colour_mix", {255, 65280}}, {"part_type_alpha2", {0.75, 0.25}}}},
+      {"action_parttype_life", {10, 20}, {{"part_type_life", {10, 20}}}},
+      {"action_parttype_speed", {1, 2, 30, 90, 0.1},
+       {{"part_type_speed", {1, 2, -0.1, 0}}, {"part_type_direction", {30, 90, 0, 0}}}},
+      {"action_parttype_gravity", {0.5, 180}, {{"part_type_gravity", {0.5, 180}}}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.action);
+    ActionWorld w;
+    ASSERT_TRUE(w.Start());
+    std::vector<TestValue> args{4};
+    for (const TestValue& a : r.args) args.push_back(a);
+    CallBuiltin(w.self, w.self, r.action, args);
+    ASSERT_EQ(1, w.Ask("part_type_exists", {0})) << "the slot's type is the first made";
+    const double reference = w.Ask("part_type_create", {});
+    ASSERT_EQ(1, reference);
+    for (const auto& [name, rest] : r.builtins) {
+      std::vector<TestValue> call{reference};
+      for (const TestValue& a : rest) call.push_back(a);
+      CallBuiltin(w.self, w.self, name, call);
+    }
+    const std::vector<double> made = TypeFigures(0), want = TypeFigures(1);
+    ASSERT_FALSE(want.empty());
+    EXPECT_EQ(want, made);
+    // And the action changed the type from what a new one holds.
+    ASSERT_EQ(2, w.Ask("part_type_create", {}));
+    EXPECT_NE(TypeFigures(2), made);
+    EXPECT_EQ(0u, w.ErrorCount()) << w.LastError();
+  }
 }
 
 }  // namespace

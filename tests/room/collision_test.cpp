@@ -471,3 +471,95 @@ TEST(CollisionRegistration, EachIsEnteredWithItsArgumentCountAndPurity) {
 }
 
 }  // namespace
+
+namespace {
+
+// point_in_rectangle takes its edges as inside and a hair past any of the four as outside.
+TEST(CollisionQueries, APointInARectangleOnEachEdgeAndJustPast) {
+  struct Row {
+    float x, y;
+    double inside;
+  };
+  CollisionWorld w;
+  TestHost host;
+  ASSERT_TRUE(host.Start(w.game));
+  const float hair = 0.001f;
+  const Row rows[] = {{15, 25, 1},           {10, 25, 1},          {20, 25, 1},           {15, 20, 1},
+                      {15, 30, 1},           {10 - hair, 25, 0},  {20 + hair, 25, 0},   {15, 20 - hair, 0},
+                      {15, 30 + hair, 0},    {10, 20, 1},          {20, 30, 1}};
+  for (const Row& r : rows)
+    EXPECT_EQ(r.inside, CallBuiltin("point_in_rectangle", {r.x, r.y, 10, 20, 20, 30}).Real()) << r.x << "," << r.y;
+}
+
+std::vector<std::string> g_Changed;
+
+ScriptValue* NoteDestroyed(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_Changed.push_back(std::to_string(self->id) + " destroyed");
+  return r;
+}
+ScriptValue* NoteCreated(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_Changed.push_back(std::to_string(self->id) + " created");
+  return r;
+}
+
+// position_destroy destroys every instance whose mask holds the point (each with its destroy
+// event), and none whose mask does not (the ring's hole); position_change turns them into the
+// object named, with the events when asked, and an object that does not exist is told and changes
+// nothing.
+TEST(CollisionQueries, PositionDestroyAndChangeActOnEveryInstanceAtThePoint) {
+  for (const bool change : {false, true}) {
+    for (const bool events : {false, true}) {
+      if (!change && events) continue;
+      SCOPED_TRACE(change ? (events ? "change with events" : "change") : "destroy");
+      CollisionWorld w;
+      const int32_t destroyed = w.game.AddCode("gml_NoteDestroyed", NoteDestroyed);
+      const int32_t created = w.game.AddCode("gml_NoteCreated", NoteCreated);
+      for (int32_t o = 0; o < 5; ++o) {
+        w.game.On(o, EV_DESTROY, 0, destroyed);
+        w.game.On(o, EV_CREATE, 0, created);
+      }
+      w.game.Place(0, 0, 0, 0);    // 100001 oBox over (0..3, 0..3)
+      w.game.Place(0, 3, 2, 2);    // 100002 oMover over (2..5, 2..5)
+      w.game.Place(0, 1, 1, 1);    // 100003 oRing: its hole at (3, 3)
+      w.game.Place(0, 4, 10, 10);  // 100004 oOther, away from the point
+      TestHost host;
+      ASSERT_TRUE(host.Start(w.game));
+      g_Changed.clear();
+      if (change) {
+        CallBuiltin("position_change", {3, 3, 4, events ? 1 : 0});
+      } else {
+        CallBuiltin("position_destroy", {3, 3});
+      }
+      host.Step(1);
+      const std::vector<int32_t> hit = {100001, 100002};
+      for (int32_t id : {100001, 100002, 100003, 100004}) {
+        SCOPED_TRACE(id);
+        CInstance* in = InstanceTable_Lookup(id);
+        const bool atPoint = std::find(hit.begin(), hit.end(), id) != hit.end();
+        if (!change) {
+          EXPECT_EQ(!atPoint, in != nullptr);
+          continue;
+        }
+        ASSERT_NE(in, nullptr);
+        const int32_t before = id == 100001 ? 0 : id == 100002 ? 3 : id == 100003 ? 1 : 4;
+        EXPECT_EQ(atPoint ? 4 : before, in->object_index);
+      }
+      std::vector<std::string> want;
+      if (!change) want = {"100001 destroyed", "100002 destroyed"};
+      if (change && events) want = {"100001 destroyed", "100001 created", "100002 destroyed", "100002 created"};
+      std::sort(g_Changed.begin(), g_Changed.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(want, g_Changed);
+      EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+      if (change) {
+        g_Changed.clear();
+        CallBuiltin("position_change", {11, 11, 99, 1});
+        EXPECT_EQ("Asking to change into non-existing object: 99", host.Errors().Last());
+        EXPECT_EQ(4, InstanceTable_Lookup(100004)->object_index);
+        EXPECT_TRUE(g_Changed.empty());
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
 #include "support/test_host.h"
+#include "tools/container/sample_games.h"
 
 namespace {
 
@@ -134,6 +135,74 @@ TEST(EventPasses, TimelinesRunTheMomentsTheirStepPassesOver) {
   host.Step(1);
   EXPECT_EQ((std::vector<std::string>{"s7 100000:1"}), g_PassLog);
   EXPECT_FLOAT_EQ(12, in->timeline_position);
+}
+
+}  // namespace
+
+namespace {
+
+ScriptValue* NoteSubtype(CInstance*, CInstance*, ScriptValue* r, int, ScriptValue**) {
+  g_PassLog.push_back(std::to_string(g_CurrentEvent.subtype));
+  return r;
+}
+
+// An instance with a sprite is judged by its box, not its place: an 8 x 8 box (from x, y to x + 7,
+// y + 7) at each edge of the 640 x 480 room and of a visible 100 x 100 view at the corner, one
+// pixel either side. Outside (0) once the box leaves the room, boundary (1) while it is not wholly
+// in it; outside view 0 (40) once it leaves the view, boundary of view 0 (50) while it is not wholly
+// in it.
+TEST(EventPasses, AnInstanceWithASpriteIsJudgedByItsBoxAtEachEdge) {
+  TestGame game;
+  game.desc.pages = {{0, container::ColourPng(8, 8, 0xFFFFFFFF)}};
+  game.desc.pageEntries = {{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0}};
+  container::SpriteDesc box;
+  box.name = "sBox";
+  box.width = box.height = 8;
+  box.bboxRight = box.bboxBottom = 7;
+  box.frames = {0};
+  game.desc.sprites = {box};
+  const int32_t note = game.AddCode("gml_NoteSubtype", NoteSubtype);
+  const int32_t object = game.AddObject("oBoxed");
+  game.desc.objects[static_cast<size_t>(object)]->sprite = 0;
+  for (int sub : {EV_OTHER_OUTSIDE, EV_OTHER_BOUNDARY, EV_OTHER_OUTSIDE_VIEW0, EV_OTHER_BOUNDARY_VIEW0})
+    game.On(object, EV_OTHER, sub, note);
+  const int32_t room = game.AddRoom("rRoom");
+  game.desc.rooms[0]->flags = 1;  // views enabled
+  container::RoomViewDesc view;
+  view.visible = true;
+  view.viewWidth = view.viewHeight = 100;
+  game.desc.rooms[0]->views = {view};
+  game.Place(room, object, 50, 50);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  CInstance* in = InstanceTable_Lookup(100001);
+  ASSERT_EQ(640, Run_CurrentRoom()->width);
+  ASSERT_EQ(480, Run_CurrentRoom()->height);
+  struct Row {
+    float x, y;
+    std::vector<std::string> events;
+  };
+  const Row rows[] = {
+      {-7, 50, {"1", "50"}},           {-8, 50, {"0", "1", "40", "50"}}, {93, 50, {}},
+      {94, 50, {"50"}},                {100, 50, {"50"}},                {101, 50, {"40", "50"}},
+      {633, 50, {"40", "50"}},         {634, 50, {"1", "40", "50"}},     {640, 50, {"1", "40", "50"}},
+      {641, 50, {"0", "1", "40", "50"}}, {50, -7, {"1", "50"}},          {50, -8, {"0", "1", "40", "50"}},
+      {50, 93, {}},                    {50, 101, {"40", "50"}},          {50, 473, {"40", "50"}},
+      {50, 474, {"1", "40", "50"}},    {50, 480, {"1", "40", "50"}},     {50, 481, {"0", "1", "40", "50"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.x) + "," + std::to_string(r.y));
+    in->SetPosition(50, 50);
+    host.Step(1);
+    g_PassLog.clear();
+    in->SetPosition(r.x, r.y);
+    host.Step(1);
+    EXPECT_EQ(r.x, in->bbox_left);
+    EXPECT_EQ(r.x + 7, in->bbox_right);
+    EXPECT_EQ(r.y, in->bbox_top);
+    EXPECT_EQ(r.y + 7, in->bbox_bottom);
+    EXPECT_EQ(r.events, g_PassLog);
+  }
 }
 
 }  // namespace

@@ -313,4 +313,99 @@ TEST(LayerGolden, AColourBackgroundFillsATurnedView) {
   g_Cameras.Clear();
 }
 
+// A background layer with a sprite: the 16 x 8 red-and-blue sprite repeated across the view from
+// the layer's place (4, 8), not down it, in the layer's blend (red only: the blue half draws
+// black), over a black room.
+TestGame SpriteBackgroundGame() {
+  TestGame game = LayeredRoomGame();
+  container::SpriteDesc half;
+  half.name = "sHalf";
+  half.width = 16;
+  half.height = 8;
+  half.bboxRight = 15;
+  half.bboxBottom = 7;
+  half.frames = {2};
+  game.desc.sprites.push_back(half);
+  container::RoomDesc& r = *game.desc.rooms[0];
+  std::vector<container::LayerDesc> kept;
+  for (const container::LayerDesc& l : *r.layers)
+    if (l.name == std::string("Back") || l.name == std::string("Top")) kept.push_back(l);
+  container::LayerDesc& back = kept.front();
+  back.x = 4;
+  back.y = 8;
+  back.background.sprite = 2;
+  back.background.tileX = true;
+  back.background.colour = 0xFF0000FFu;  // alpha one, blend red (blue, green, red from the top)
+  r.instances.erase(r.instances.begin());
+  r.layers = kept;
+  return game;
+}
+
+uint32_t SpriteBackgroundExpected(int x, int y) {
+  if (y < 8 || y >= 16) return 0;
+  return ((x - 4) % 16 + 16) % 16 < 8 ? kRed : 0;
+}
+
+TEST(LayerGolden, ASpriteBackgroundRepeatsAcrossFromTheLayersPlaceInItsBlend) {
+  ExpectFrame(SpriteBackgroundGame(), "sprite_background", SpriteBackgroundExpected);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_LayerScriptLog;
+
+std::string EventNow(const char* what, CInstance* self) {
+  return std::string(what) + " " + std::to_string(g_CurrentEvent.objectIndex) + " " + std::to_string(g_CurrentEvent.type) +
+         ":" + std::to_string(g_CurrentEvent.subtype) + (self && self != g_LayerScriptInstance ? " by an instance" : "");
+}
+
+// A layer's begin and end scripts run around its elements when it is drawn, each as the layer's
+// own draw event (the layer's id where the object would be) run by the layers' own stand-in, not
+// by any instance; the instance drawn between them sees its own event again.
+TEST(LayerScripts, BeginAndEndScriptsRunAroundTheLayersDrawingAsItsOwnEvent) {
+  g_LayerScriptLog.clear();
+  TestGame game;
+  game.desc.header.majorVersion = 2;
+  const int32_t begin = game.AddCode("gml_Script_scr_begin", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    g_LayerScriptLog.push_back(EventNow("begin", self));
+    return r;
+  });
+  const int32_t end = game.AddCode("gml_Script_scr_end", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    g_LayerScriptLog.push_back(EventNow("end", self));
+    return r;
+  });
+  const int32_t draw = game.AddCode("gml_Object_oDrawer_Draw_0", [](CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
+    g_LayerScriptLog.push_back(EventNow("draw", self));
+    return r;
+  });
+  for (const auto& [name, code] : {std::pair{"scr_begin", begin}, std::pair{"scr_end", end}}) {
+    container::ScriptDesc script;
+    script.name = std::string(name);
+    script.codeIndex = code;
+    game.desc.scripts.push_back(script);
+  }
+  const int32_t drawer = game.AddObject("oDrawer");
+  game.On(drawer, EV_DRAW, 0, draw);
+  const int32_t room = game.AddRoom("rLayers");
+  game.desc.rooms[static_cast<size_t>(room)]->flags = 2u << 16;
+  const int32_t id = game.Place(room, drawer, 0, 0);
+  container::LayerDesc layer;
+  layer.name = "Actors";
+  layer.id = 7;
+  layer.instanceIds = {id};
+  game.desc.rooms[static_cast<size_t>(room)]->layers = std::vector<container::LayerDesc>{layer};
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  CallBuiltin("layer_script_begin", {7, 0});
+  CallBuiltin("layer_script_end", {7, 1});
+  ASSERT_EQ(0, CallBuiltin("layer_get_script_begin", {7}).Real());
+  g_LayerScriptLog.clear();
+  host.Step(1);
+  const std::vector<std::string> want = {"begin 7 8:0", "draw 0 8:0 by an instance", "end 7 8:0"};
+  EXPECT_EQ(want, g_LayerScriptLog);
+  EXPECT_TRUE(host.Errors().Empty()) << host.Errors().Last();
+}
+
 }  // namespace

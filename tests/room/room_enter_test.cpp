@@ -324,3 +324,29 @@ TEST(RoomEnter, ARunStartsWithEveryGameWideFigureAtItsStartValue) {
     g_Run.showScore = false, g_Run.showLives = g_Run.showHealth = true, g_Run.viewCurrent = 2;
   }
 }
+
+namespace {
+
+// room_next and room_previous follow the game's room order, not the rooms' indexes: each room's
+// neighbour in that order, -1 past either end and for a room that does not exist.
+TEST(RoomOrderBuiltins, NextAndPreviousFollowTheRoomOrderAndEndAtEitherEnd) {
+  TestGame game;
+  game.AddObject("oNothing");
+  for (const char* name : {"rA", "rB", "rC", "rD"}) game.AddRoom(name);
+  game.desc.header.roomOrder = {2, 0, 3, 1};
+  TestHost host;
+  ASSERT_TRUE(host.Start(game));
+  ASSERT_EQ(2, g_Run.currentRoomIndex) << "play starts in the first room of the order";
+  struct Row {
+    int32_t room;
+    double next, previous;
+  };
+  const Row rows[] = {{2, 0, -1}, {0, 3, 2}, {3, 1, 0}, {1, -1, 3}, {4, -1, -1}, {-1, -1, -1}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.room);
+    EXPECT_EQ(r.next, CallBuiltin("room_next", {static_cast<double>(r.room)}).Real());
+    EXPECT_EQ(r.previous, CallBuiltin("room_previous", {static_cast<double>(r.room)}).Real());
+  }
+}
+
+}  // namespace

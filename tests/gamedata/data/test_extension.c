@@ -29,6 +29,19 @@ double sum16(double a, double b, double c, double d, double e, double f, double 
   return a + 2 * b + 3 * c + 4 * d + 5 * e + 6 * f + 7 * g + 8 * h + 9 * i + 10 * j + 11 * k + 12 * l + 13 * m +
          14 * n + 15 * o + 16 * p;
 }
+/* Three to eight numbers, each in a decimal place of its own: which argument went where shows. */
+double places3(double a, double b, double c) { return a + 10 * b + 100 * c; }
+double places4(double a, double b, double c, double d) { return places3(a, b, c) + 1000 * d; }
+double places5(double a, double b, double c, double d, double e) { return places4(a, b, c, d) + 1e4 * e; }
+double places6(double a, double b, double c, double d, double e, double f) { return places5(a, b, c, d, e) + 1e5 * f; }
+double places7(double a, double b, double c, double d, double e, double f, double g) {
+  return places6(a, b, c, d, e, f) + 1e6 * g;
+}
+double places8(double a, double b, double c, double d, double e, double f, double g, double h) {
+  return places7(a, b, c, d, e, f, g) + 1e7 * h;
+}
+/* Two texts around a number: their lengths and the number in places of their own. */
+double lengths3(const char* a, double b, const char* c) { return (double)strlen(a) + 10 * b + 100 * (double)strlen(c); }
 /* Exported only under its decorated name (a text and a number: 4 + 8 bytes). */
 double decorated_only(const char* text, double n) __asm__("_decorated$12");
 double decorated_only(const char* text, double n) { return n * 100 + (text ? (double)strlen(text) : -1); }
