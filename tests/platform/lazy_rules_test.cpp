@@ -1081,8 +1081,8 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
 // buffer's.
 struct Frame {
   VideoTexture* surface = reinterpret_cast<VideoTexture*>(uintptr_t(0x2000));
-  KeptCalls calls;
-  std::unordered_map<int64_t, LazyEpoch> epochs;
+  std::vector<KeptCall> calls;
+  LazyEpochs epochs;
   std::unordered_map<const VideoTexture*, LazyTextureFacts> textures;
   Frame() {
     Bind(surface);
@@ -1108,7 +1108,12 @@ struct Frame {
     calls.back().boxKnown = boxKnown, calls.back().box = box;
   }
   bool Plan(DirectPlan* plan, bool depthUsed = false) {
-    return Rule_SurfaceDirect(calls, calls.size(), 0, epochs, textures, kSize, kSize, depthUsed, plan);
+    // The device's list of calls, made of the frame's and given back after.
+    KeptCalls kept;
+    for (KeptCall& c : calls) kept.push_back(std::move(c));
+    const bool holds = Rule_SurfaceDirect(kept, kept.size(), 0, epochs, textures, kSize, kSize, depthUsed, plan);
+    for (size_t i = 0; i < calls.size(); ++i) calls[i] = std::move(kept[i]);
+    return holds;
   }
 };
 
