@@ -94,6 +94,8 @@ class LazyDevice : public PassThroughDevice {
   int64_t ClearsLeftOut() const { return clearsLeftOut_; }
   // The epochs still followed: those a kept call, a texture or the back buffer still names.
   size_t EpochsFollowed() const { return epochs_.size(); }
+  // The calls that only set state still held in their store: those of the calls still kept.
+  size_t StatesHeld() const { return states_.size(); }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
