@@ -2188,6 +2188,83 @@ TEST(LazyDevice, ALongRunForgetsTheEpochsNothingNamesAnyMore) {
   }
 }
 
+// The store of the calls that only set state holds only those of the calls still kept: a long run,
+// whole frames or a frame late, holds no more after forty frames than after five, and what is
+// handed on is what was set.
+TEST(LazyDevice, ALongRunHoldsOnlyTheStateCallsStillKept) {
+  for (const bool wholeFrames : {false, true}) {
+    SCOPED_TRACE(wholeFrames ? "each frame whole" : "a frame late");
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true, wholeFrames);
+    std::vector<size_t> held;
+    for (int frame = 0; frame < 40; ++frame) {
+      lazy.BeginScene();
+      lazy.SetRenderState(VRS_ALPHABLENDENABLE, frame % 2);
+      lazy.SetRenderState(VRS_SRCBLEND, VBLEND_SRCALPHA);
+      lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+      SetIdentityTransforms(lazy);
+      lazy.EndScene();
+      lazy.Present();
+      held.push_back(lazy.StatesHeld());
+    }
+    EXPECT_EQ(held.back(), held[4]);
+    EXPECT_LE(held.back(), wholeFrames ? 0u : 8u);
+    lazy.Flush();
+    EXPECT_EQ(lazy.StatesHeld(), 0u);
+  }
+}
+
+// A texture names its epoch from its making, and a kept call names the epochs it reads: one read by
+// a draw still kept is followed though the texture has since been cleared into a new one.
+TEST(LazyDevice, AnEpochIsFollowedFromItsTexturesMakingAndWhileAKeptCallReadsIt) {
+  const VideoVertexLayout layout = RoomVertexLayout();
+  const uint32_t colour = 0xFF204060u;
+  const RoomVertex quad[6] = {{-0.5f, 0.5f, 0.5f, colour, 0, 0},  {0.5f, 0.5f, 0.5f, colour, 1, 0},
+                              {0.5f, -0.5f, 0.5f, colour, 1, 1}, {0.5f, -0.5f, 0.5f, colour, 1, 1},
+                              {-0.5f, -0.5f, 0.5f, colour, 0, 1}, {-0.5f, 0.5f, 0.5f, colour, 0, 0}};
+  {
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    const size_t before = lazy.EpochsFollowed();
+    VideoTexture* surface = lazy.CreateTexture(32, 32, VFMT_A8R8G8B8, true);
+    EXPECT_EQ(lazy.EpochsFollowed(), before + 1);
+    lazy.DestroyTexture(surface);
+  }
+  // The frame after the surface is drawn reads it into the back buffer, or not, and then clears the
+  // surface whole; the frame before is handed on at its present.
+  const auto followed = [&](bool read) {
+    RecordingDevice inner;
+    LazyDevice lazy(&inner, true);
+    SetIdentityTransforms(lazy);
+    SetRoomStates(lazy);
+    VideoTexture* surface = lazy.CreateTexture(32, 32, VFMT_A8R8G8B8, true);
+    int w = 0, h = 0;
+    lazy.GetBackBufferSize(&w, &h);
+    lazy.SetRenderTarget(0, surface);
+    lazy.SetViewport(0, 0, 32, 32, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, 0xFF102030u, 1, 0);
+    lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+    lazy.SetRenderTarget(0, nullptr);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Present();
+    if (read) {
+      lazy.SetTexture(0, surface);
+      lazy.DrawUser(VPT_TRIANGLELIST, 2, quad, layout);
+      lazy.SetTexture(0, nullptr);
+    }
+    lazy.SetRenderTarget(0, surface);
+    lazy.SetViewport(0, 0, 32, 32, 0, 1);
+    lazy.Clear(VCLEAR_TARGET, 0xFF000000u, 1, 0);
+    lazy.SetRenderTarget(0, nullptr);
+    lazy.SetViewport(0, 0, w, h, 0, 1);
+    lazy.Present();
+    const size_t count = lazy.EpochsFollowed();
+    lazy.DestroyTexture(surface);
+    return count;
+  };
+  EXPECT_EQ(followed(true), followed(false) + 1);
+}
+
 // A device behind that gives a destroyed texture's handle to the next texture made of its size and
 // format, as an allocator may hand the same memory out again.
 class HandleReusingDevice : public PassThroughDevice {

@@ -1008,6 +1008,99 @@ TEST(LazyRules, ACallsEpochsAreKeptInOrderPastTheFewHeldInPlace) {
   }
 }
 
+// The kept calls stay in the order they were kept, each whole, while the calls handed on are taken
+// off the front, as the ring wraps past its end and as it grows with the calls left wrapped; a call
+// taken off, or the ring itself, lets go of what the call held.
+TEST(LazyRules, KeptCallsStayInOrderAsTheRingWrapsAndGrows) {
+  const auto probe = std::make_shared<const VideoLight>();
+  std::deque<uint32_t> want;
+  uint32_t serial = 0;
+  {
+    KeptCalls calls;
+    const auto keep = [&](int n) {
+      for (int i = 0; i < n; ++i, ++serial) {
+        if (serial % 2) {
+          calls.emplace_back().colour = serial;
+        } else {
+          KeptCall c;
+          c.colour = serial;
+          calls.push_back(std::move(c));
+        }
+        calls.back().light = probe;
+        calls.back().pieces.assign(serial % 3 + 1, PixelRect{int(serial), 0, 1, 1});
+        want.push_back(serial);
+      }
+    };
+    const auto drop = [&](size_t n) {
+      calls.DropFront(n);
+      want.erase(want.begin(), want.begin() + static_cast<std::ptrdiff_t>(n));
+    };
+    const auto check = [&](const char* step) {
+      ASSERT_EQ(calls.size(), want.size()) << step;
+      EXPECT_EQ(calls.empty(), want.empty()) << step;
+      for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(calls[i].colour, want[i]) << step << " at " << i;
+        ASSERT_EQ(calls[i].pieces.size(), want[i] % 3 + 1) << step << " at " << i;
+        EXPECT_EQ(calls[i].pieces[0][0], int(want[i])) << step << " at " << i;
+      }
+      if (!want.empty()) {
+        EXPECT_EQ(calls.back().colour, want.back()) << step;
+      }
+      EXPECT_EQ(probe.use_count(), static_cast<long>(want.size()) + 1) << step;
+    };
+    check("none kept");
+    keep(50);
+    check("the first calls");
+    drop(40);
+    check("the first handed on");
+    keep(50);  // past the end of the first slots, into those given up
+    check("wrapped");
+    drop(0);
+    check("none handed on");
+    keep(100);  // grown with the calls left wrapped
+    check("grown while wrapped");
+    drop(want.size());
+    check("all handed on");
+    keep(300);
+    drop(299);
+    keep(2);
+    check("grown again");
+  }
+  EXPECT_EQ(probe.use_count(), 1);
+}
+
+// The epochs are found by their ids, however they were made, and only those marked named outlive a
+// sweep, keeping what they held.
+TEST(LazyRules, EpochsAreFoundByIdAndOnlyTheNamedOutliveASweep) {
+  LazyEpochs epochs;
+  epochs.Add(1).startSerial = 10;
+  epochs.Add(3).startSerial = 30;
+  epochs.Add(7).startSerial = 70;
+  const auto ids = [&] {
+    std::vector<int64_t> out;
+    for (auto& [id, e] : epochs) out.push_back(id);
+    return out;
+  };
+  for (int64_t missing : {0, 2, 4, 8}) EXPECT_EQ(epochs.Find(missing), nullptr) << missing;
+  ASSERT_NE(epochs.Find(3), nullptr);
+  EXPECT_EQ(epochs.Find(3)->startSerial, 30);
+  EXPECT_EQ(epochs.Find(7)->startSerial, 70);
+  // One asked for that is not held is made in its place, fresh.
+  EXPECT_EQ(epochs[5].startSerial, -1);
+  EXPECT_EQ(ids(), (std::vector<int64_t>{1, 3, 5, 7}));
+  EXPECT_EQ(&epochs[3], epochs.Find(3));
+  EXPECT_EQ(epochs[1].startSerial, 10);
+  EXPECT_EQ(epochs.size(), 4u);
+  for (auto& [id, e] : epochs) e.named = id == 3 || id == 7;
+  epochs.KeepNamed();
+  EXPECT_EQ(ids(), (std::vector<int64_t>{3, 7}));
+  EXPECT_EQ(epochs.Find(1), nullptr);
+  EXPECT_EQ(epochs.Find(7)->startSerial, 70);
+  epochs.Add(9);
+  EXPECT_EQ(ids(), (std::vector<int64_t>{3, 7, 9}));
+  EXPECT_NE(epochs.Find(9), nullptr);
+}
+
 KeptCall Pixels(EpochList writes, EpochList reads = {}, bool hideable = true) {
   KeptCall c;
   c.kind = CallKind::kDrawUser;
@@ -1081,8 +1174,8 @@ TEST(LazyRules, APartHiddenIsTakenFromTheDrawsSinceTheTargetWasLastRead) {
 // buffer's.
 struct Frame {
   VideoTexture* surface = reinterpret_cast<VideoTexture*>(uintptr_t(0x2000));
-  KeptCalls calls;
-  std::unordered_map<int64_t, LazyEpoch> epochs;
+  std::vector<KeptCall> calls;
+  LazyEpochs epochs;
   std::unordered_map<const VideoTexture*, LazyTextureFacts> textures;
   Frame() {
     Bind(surface);
@@ -1108,7 +1201,12 @@ struct Frame {
     calls.back().boxKnown = boxKnown, calls.back().box = box;
   }
   bool Plan(DirectPlan* plan, bool depthUsed = false) {
-    return Rule_SurfaceDirect(calls, calls.size(), 0, epochs, textures, kSize, kSize, depthUsed, plan);
+    // The device's list of calls, made of the frame's and given back after.
+    KeptCalls kept;
+    for (KeptCall& c : calls) kept.push_back(std::move(c));
+    const bool holds = Rule_SurfaceDirect(kept, kept.size(), 0, epochs, textures, kSize, kSize, depthUsed, plan);
+    for (size_t i = 0; i < calls.size(); ++i) calls[i] = std::move(kept[i]);
+    return holds;
   }
 };
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "platform/video/lazy/cover.h"
 #include "platform/video/opacity_mask.h"
@@ -31,6 +32,43 @@ struct LazyEpoch {
   bool back = false;  // an epoch of the back buffer
   int64_t startSerial = -1;  // the call that began it (a whole clear or a cover)
   bool named = false;  // worked out as the calls handed on are forgotten: a call or texture left names it
+};
+
+// The epochs followed, by id. Ids are made in rising order, so the table is kept sorted by id just
+// by adding each at the end: a look-up halves it, and forgetting those no call names is one sweep
+// that keeps its space, so a frame's new epochs make no allocation once it has grown.
+class LazyEpochs {
+ public:
+  struct Entry {
+    int64_t id;
+    LazyEpoch epoch;
+  };
+  // A new epoch, its id above every id held.
+  LazyEpoch& Add(int64_t id) { return entries_.push_back({id, LazyEpoch{}}), entries_.back().epoch; }
+  const LazyEpoch* Find(int64_t id) const {
+    auto it = LowerBound(id);
+    return it != entries_.end() && it->id == id ? &it->epoch : nullptr;
+  }
+  LazyEpoch* Find(int64_t id) { return const_cast<LazyEpoch*>(std::as_const(*this).Find(id)); }
+  // The epoch `id`, made as a fresh one in its place when it is not held.
+  LazyEpoch& operator[](int64_t id) {
+    auto it = entries_.begin() + (LowerBound(id) - entries_.cbegin());
+    if (it == entries_.end() || it->id != id) it = entries_.insert(it, {id, LazyEpoch{}});
+    return it->epoch;
+  }
+  size_t size() const { return entries_.size(); }
+  std::vector<Entry>::iterator begin() { return entries_.begin(); }
+  std::vector<Entry>::iterator end() { return entries_.end(); }
+  // Forgets those not marked `named`.
+  void KeepNamed() {
+    std::erase_if(entries_, [](const Entry& e) { return !e.epoch.named; });
+  }
+
+ private:
+  std::vector<Entry>::const_iterator LowerBound(int64_t id) const {
+    return std::lower_bound(entries_.cbegin(), entries_.cend(), id, [](const Entry& e, int64_t v) { return e.id < v; });
+  }
+  std::vector<Entry> entries_;
 };
 
 // What weighing a draw's cells takes of the state it is drawn in, kept with the draw: where frames
@@ -138,8 +176,59 @@ struct KeptCall : CallRecord {
   std::vector<PixelRect> hidden;  // the parts later opaque draws hide before anything reads them
 };
 
-// The calls kept, in order.
-using KeptCalls = std::vector<KeptCall>;
+// The calls kept, in order, in a ring of slots that keeps its space: the calls handed on are taken off
+// the front where they lie, so the calls left are never moved, and a frame's calls take the slots
+// the frames before gave up, with no allocation once the ring has grown to a frame's size.
+class KeptCalls {
+ public:
+  KeptCalls() = default;
+  KeptCalls(const KeptCalls&) = delete;
+  KeptCalls& operator=(const KeptCalls&) = delete;
+  ~KeptCalls() {
+    DropFront(size_);
+    std::allocator<KeptCall>().deallocate(slots_, capacity_);
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  KeptCall& operator[](size_t i) { return slots_[(head_ + i) & (capacity_ - 1)]; }
+  const KeptCall& operator[](size_t i) const { return slots_[(head_ + i) & (capacity_ - 1)]; }
+  KeptCall& back() { return (*this)[size_ - 1]; }
+  const KeptCall& back() const { return (*this)[size_ - 1]; }
+  KeptCall& emplace_back() {
+    Room();
+    KeptCall* call = std::construct_at(&slots_[(head_ + size_) & (capacity_ - 1)]);
+    ++size_;
+    return *call;
+  }
+  void push_back(KeptCall&& call) {
+    Room();
+    std::construct_at(&slots_[(head_ + size_) & (capacity_ - 1)], std::move(call));
+    ++size_;
+  }
+  // Takes the first `n` calls off.
+  void DropFront(size_t n) {
+    for (size_t i = 0; i < n; ++i) std::destroy_at(&(*this)[i]);
+    if (capacity_) head_ = (head_ + n) & (capacity_ - 1);
+    size_ -= n;
+  }
+
+ private:
+  // Makes room for one more call: the ring doubles, the calls moved into it in order.
+  void Room() {
+    if (size_ < capacity_) return;
+    const size_t grown = capacity_ ? capacity_ * 2 : 64;
+    KeptCall* slots = std::allocator<KeptCall>().allocate(grown);
+    for (size_t i = 0; i < size_; ++i) {
+      std::construct_at(&slots[i], std::move((*this)[i]));
+      std::destroy_at(&(*this)[i]);
+    }
+    if (slots_) std::allocator<KeptCall>().deallocate(slots_, capacity_);
+    slots_ = slots, capacity_ = grown, head_ = 0;
+  }
+  KeptCall* slots_ = nullptr;
+  size_t capacity_ = 0;  // a power of two
+  size_t head_ = 0, size_ = 0;
+};
 
 // What is still done when a call's pixels are left out: a clear still clears depth and stencil.
 void KeptCall_ReplayUnseen(const KeptCall& call, VideoDevice* device);

@@ -89,7 +89,7 @@ LazyDevice::~LazyDevice() {
 }
 
 int64_t LazyDevice::NewEpoch() {
-  epochs_.emplace(nextEpoch_, LazyEpoch{});
+  epochs_.Add(nextEpoch_);
   return nextEpoch_++;
 }
 
@@ -222,6 +222,8 @@ void LazyDevice::Submit(size_t end) {
   if (end == 0) return;
   HandOn h;
   h.end = end;
+  // The plan's lists take the space the last hand-on's gave back.
+  std::swap(h.plan.direct, planDirect_), std::swap(h.plan.skip, planSkip_);
   const Hooked& hooked = hooked_;
   for (const Pass* pass : hooked.plan) (this->*pass->plan)(h);
   for (size_t i = 0; i < end; ++i) {
@@ -239,6 +241,7 @@ void LazyDevice::Submit(size_t end) {
     }
   }
   for (const Pass* pass : hooked.after) (this->*pass->after)(h);
+  std::swap(h.plan.direct, planDirect_), std::swap(h.plan.skip, planSkip_);
   DropHandedOn(end);
   firstSerial_ += static_cast<int64_t>(end);
   keptBytes_ = 0;
@@ -250,31 +253,32 @@ void LazyDevice::ForgetOldEpochs() {
   // in place, so a frame's hand-on builds no set of its own.
   for (auto& [id, e] : epochs_) e.named = false;
   const auto mark = [this](int64_t id) {
-    if (auto it = epochs_.find(id); it != epochs_.end()) it->second.named = true;
+    if (LazyEpoch* e = epochs_.Find(id)) e->named = true;
   };
   mark(backEpoch_);
   if (deferred_) mark(deferred_->epoch);
   for (const auto& [texture, facts] : textures_) mark(facts.epoch);
-  for (const KeptCall& call : calls_) {
-    for (int64_t e : call.writes) mark(e);
-    for (int64_t e : call.reads) mark(e);
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    for (int64_t e : calls_[i].writes) mark(e);
+    for (int64_t e : calls_[i].reads) mark(e);
   }
-  std::erase_if(epochs_, [](const auto& entry) { return !entry.second.named; });
+  epochs_.KeepNamed();
 }
 
 void LazyDevice::DropHandedOn(size_t end) {
-  calls_.erase(calls_.begin(), calls_.begin() + static_cast<std::ptrdiff_t>(end));
+  calls_.DropFront(end);
   // Draws are stored in the order they are kept, so the first draw left starts what is still named.
   size_t vertexBase = vertices_.size(), quadBase = declared_.size();
-  for (const KeptCall& call : calls_) {
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const KeptCall& call = calls_[i];
     if (call.kind != CallKind::kDrawUser) continue;
     vertexBase = std::min(vertexBase, call.vertexAt);
     if (call.quadCount) quadBase = std::min(quadBase, call.quadAt);
   }
   // And so are the runs of state calls, and the matrices of their transforms.
   size_t stateBase = states_.size();
-  for (const KeptCall& call : calls_)
-    if (call.kind == CallKind::kStates) stateBase = std::min(stateBase, call.stateAt);
+  for (size_t i = 0; i < calls_.size(); ++i)
+    if (calls_[i].kind == CallKind::kStates) stateBase = std::min(stateBase, calls_[i].stateAt);
   uint32_t matrixBase = static_cast<uint32_t>(matrices_.size());
   for (size_t i = stateBase; i < states_.size(); ++i)
     if (states_[i].kind == CallKind::kSetTransform) matrixBase = std::min(matrixBase, states_[i].matrixAt);
@@ -284,7 +288,8 @@ void LazyDevice::DropHandedOn(size_t end) {
     if (state.kind == CallKind::kSetTransform) state.matrixAt -= matrixBase;
   vertices_.erase(vertices_.begin(), vertices_.begin() + static_cast<std::ptrdiff_t>(vertexBase));
   declared_.erase(declared_.begin(), declared_.begin() + static_cast<std::ptrdiff_t>(quadBase));
-  for (KeptCall& call : calls_) {
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    KeptCall& call = calls_[i];
     if (call.kind == CallKind::kStates) call.stateAt -= stateBase;
     if (call.kind != CallKind::kDrawUser) continue;
     call.vertexAt -= vertexBase;
@@ -322,7 +327,7 @@ bool LazyDevice::Reset(const VideoPresentParams& params) {
   viewportKnown_ = false;
   renderStates_.Forget();
   stage0Samplers_.Forget();
-  transforms_.clear();
+  for (KnownMatrix& t : transforms_) t.known = false;
   // The stage's modulation is no render state: a reset keeps it, as the devices behind this one do.
   EpochOf(backEpoch_).closed = true;
   backEpoch_ = NewEpoch();
@@ -509,11 +514,7 @@ DrawFacts LazyDevice::FactsOf(int primitiveType, int count, const uint8_t* verti
   }
   if (f.texture)
     if (auto it = textures_.find(f.texture); it != textures_.end()) f.textureFacts = &it->second;
-  const auto transform = [&](uint32_t kind) {
-    auto it = transforms_.find(kind);
-    return it == transforms_.end() ? nullptr : &it->second;
-  };
-  f.transforms = {transform(VTS_WORLD), transform(VTS_VIEW), transform(VTS_PROJECTION)};
+  for (size_t i = 0; i < transforms_.size(); ++i) f.transforms[i] = transforms_[i].known ? &transforms_[i].m : nullptr;
   return f;
 }
 
@@ -572,7 +573,8 @@ bool LazyDevice::UpdateTexture(VideoTexture* texture, int level, int x, int y, i
   // What no kept call reads or draws into can take its pixels now, with no copy kept (the pages
   // uploaded at start-up).
   bool named = false;
-  for (const KeptCall& call : calls_) {
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const KeptCall& call = calls_[i];
     if (call.reach != Reach::kPixels) continue;
     named = named || Names(call.reads, facts.epoch) || Names(call.writes, facts.epoch);
     if (named) break;
@@ -627,7 +629,9 @@ bool LazyDevice::StretchRect(VideoTexture* source, const int sourceRect[4], Vide
 }
 
 void LazyDevice::SetTexture(int stage, VideoTexture* texture) {
-  stageTextures_[stage] = texture;
+  auto bound = std::find_if(stageTextures_.begin(), stageTextures_.end(), [stage](const auto& s) { return s.first == stage; });
+  if (bound == stageTextures_.end()) stageTextures_.emplace_back(stage, texture);
+  else bound->second = texture;
   KeptState& call = KeepState(CallKind::kSetTexture);
   call.stage = stage, call.texture = texture;
 }
@@ -652,7 +656,9 @@ void LazyDevice::SetStageModulate(bool on) {
 void LazyDevice::SetTransform(uint32_t kind, const float matrix[16]) {
   std::array<float, 16> m{};
   std::copy(matrix, matrix + 16, m.begin());
-  transforms_[kind] = m;
+  // In the order of DrawFacts::transforms.
+  const int slot = kind == VTS_WORLD ? 0 : kind == VTS_VIEW ? 1 : kind == VTS_PROJECTION ? 2 : -1;
+  if (slot >= 0) transforms_[slot] = {true, m};
   KeptState& call = KeepState(CallKind::kSetTransform);
   call.state = kind, call.matrixAt = static_cast<uint32_t>(matrices_.size());
   matrices_.push_back(m);

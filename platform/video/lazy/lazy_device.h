@@ -94,6 +94,8 @@ class LazyDevice : public PassThroughDevice {
   int64_t ClearsLeftOut() const { return clearsLeftOut_; }
   // The epochs still followed: those a kept call, a texture or the back buffer still names.
   size_t EpochsFollowed() const { return epochs_.size(); }
+  // The calls that only set state still held in their store: those of the calls still kept.
+  size_t StatesHeld() const { return states_.size(); }
 
   bool Reset(const VideoPresentParams& params) override;
   bool BeginScene() override;
@@ -332,6 +334,7 @@ class LazyDevice : public PassThroughDevice {
   // order and grown to a frame's size once: the calls handed on are taken off the front, what is
   // left is moved to the front of the store.
   KeptCalls calls_;
+  std::vector<size_t> planDirect_, planSkip_;  // the space of the surface copy's plan, lent to each hand-on
   std::vector<uint8_t> vertices_;
   std::vector<QuadFacts> declared_;
   // The calls that only set state, and the matrices of the transforms among them, kept the same way.
@@ -341,14 +344,15 @@ class LazyDevice : public PassThroughDevice {
   std::vector<CoverPoint> pointsSpace_;
   std::vector<double> wsSpace_;
   int64_t firstSerial_ = 0;  // of calls_.front(): each call's place in the order of all calls kept
-  std::unordered_map<int64_t, LazyEpoch> epochs_;
+  LazyEpochs epochs_;
   int64_t nextEpoch_ = 1;
   int64_t backEpoch_ = 0;
   std::unordered_map<const VideoTexture*, LazyTextureFacts> textures_;
   std::unique_ptr<DrawnOpacity> backDrawn_;  // the back buffer's, at the size it has (see DrawnOf)
   VideoTexture* targets_[4] = {};
   VideoTexture* depthOwner_ = nullptr;
-  std::unordered_map<int, VideoTexture*> stageTextures_;
+  // The texture bound on each stage a texture was bound on, in the order the stages were first bound.
+  std::vector<std::pair<int, VideoTexture*>> stageTextures_;
   int viewport_[4] = {0, 0, 0, 0};
   bool viewportKnown_ = false;
   // Depth and stencil are kept across a colour-only clear, so once a draw tests them a clear opens
@@ -357,7 +361,12 @@ class LazyDevice : public PassThroughDevice {
   // What the rules need known; a state never set since the device was made or reset is not known.
   SeenStates renderStates_;
   SeenStates stage0Samplers_;
-  std::unordered_map<uint32_t, std::array<float, 16>> transforms_;
+  // The world, view and projection transforms as last set (the rules read no other).
+  struct KnownMatrix {
+    bool known = false;
+    std::array<float, 16> m{};
+  };
+  std::array<KnownMatrix, 3> transforms_{};
   VideoShader* shader_ = nullptr;
   int modulate_ = -1;  // stage 0 texture times diffuse: 1, the texture alone: 0, not known: -1
   size_t keptBytes_ = 0;

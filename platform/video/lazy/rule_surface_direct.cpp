@@ -18,13 +18,13 @@
 
 namespace {
 using Calls = KeptCalls;
-using Epochs = std::unordered_map<int64_t, LazyEpoch>;
+using Epochs = LazyEpochs;
 constexpr auto kPixels = KeptCall::Reach::kPixels;
 
 const LazyEpoch& EpochIn(const Epochs& epochs, int64_t id) {
   static const LazyEpoch kNone;
-  auto it = epochs.find(id);
-  return it == epochs.end() ? kNone : it->second;
+  const LazyEpoch* e = epochs.Find(id);
+  return e ? *e : kNone;
 }
 bool Names(const EpochList& epochs, int64_t e) { return epochs.Names(e); }
 bool Live(const Epochs& epochs, const KeptCall& k) {
@@ -180,7 +180,7 @@ bool Rule_SurfaceDirect(const Calls& calls, size_t end, int64_t firstSerial, con
     }
   if (bind == SIZE_MAX || calls[bind].texture != surface) return false;
   plan->surface = surface, plan->epoch = epoch, plan->copy = copyAt, plan->width = bw, plan->height = bh;
-  plan->direct = {bind}, plan->skip = {copyAt};
+  plan->direct.assign(1, bind), plan->skip.assign(1, copyAt);
   if (!BeforeCopy(calls, epochs, bind, start, copyAt, plan) || !AfterCopy(calls, epochs, copyAt, end, plan)) return false;
   plan->over = !plan->aside.empty();
   // Keeping the pieces aside costs their pixels where the copy cost the whole back buffer's; past

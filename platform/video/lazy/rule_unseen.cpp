@@ -15,7 +15,8 @@ void LazyDevice::WorkOutLive(HandOn&) {
   for (auto& [id, e] : epochs_) e.live = !e.closed || e.seen;
   for (bool changed = true; changed;) {
     changed = false;
-    for (auto call = calls_.rbegin(); call != calls_.rend(); ++call) {
+    for (size_t i = calls_.size(); i-- > 0;) {
+      const KeptCall* call = &calls_[i];
       if (call->reach != Reach::kPixels || call->reads.empty()) continue;
       bool live = false;
       for (int64_t epoch : call->writes) live = live || EpochOf(epoch).live;

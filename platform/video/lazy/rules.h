@@ -114,7 +114,7 @@ struct DirectPlan {
   std::vector<size_t> direct, skip;  // the calls handed on onto the back buffer, and those left out
 };
 bool Rule_SurfaceDirect(const KeptCalls& calls, size_t end, int64_t firstSerial,
-                        const std::unordered_map<int64_t, LazyEpoch>& epochs,
+                        const LazyEpochs& epochs,
                         const std::unordered_map<const VideoTexture*, LazyTextureFacts>& textures, int width,
                         int height, bool depthUsed, DirectPlan* plan);
 // What of the back buffer a draw into it may touch, for the surface copy left out to keep aside: the pixels of `box`
