@@ -226,6 +226,21 @@ TEST_F(AudioEngineTest, ChannelCountRoundsUpToWholeStreamingQuarters) {
   EXPECT_TRUE(Logged("Audio setting channel count to 132"));
 }
 
+// More sources than the output can make is told with the output's error; a count it can make is not.
+TEST_F(AudioEngineTest, SourcesTheOutputCannotMakeAreToldAndThoseItCanAreNot) {
+  AudioTest_CaptureLines();
+  Audio_ChannelNum(16);
+  EXPECT_FALSE(AudioTest_Logged("Error creating audio sources"));
+  Audio_ChannelNum(100000);
+  // The library's code for a limit passed (out of memory), not 0: the refusal was read once to answer.
+  EXPECT_TRUE(AudioTest_Logged("Error creating audio sources 40965\n"));
+  AudioTest_CaptureLines();
+  Audio_ChannelNum(8);
+  EXPECT_FALSE(AudioTest_Logged("Error creating audio sources"));
+  const int32_t voice = Audio_PlaySound(kTone, 1, false);
+  EXPECT_NE(Audio_FindVoice(voice), nullptr) << "the count it can make plays again";
+}
+
 TEST_F(AudioEngineTest, PitchIsClampedAndGainFadesCountFrames) {
   Audio_SoundPitch(kTone, 1000);
   EXPECT_FLOAT_EQ(static_cast<float>(Audio_SoundGetPitch(kTone)), 256.0f);

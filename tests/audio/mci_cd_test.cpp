@@ -98,6 +98,11 @@ TEST_F(MciFakeTest, PositionsAreReadFromTheTrackMinuteSecondFrameReply) {
   EXPECT_EQ(CD_TrackPosition(), 300000);
   device_.position = "";
   EXPECT_EQ(CD_CurrentTrack(), 0);
+  // The track is the first two characters only, whatever follows them.
+  device_.position = "123:04:05:06";
+  EXPECT_EQ(CD_CurrentTrack(), 12);
+  device_.position = "9";
+  EXPECT_EQ(CD_CurrentTrack(), 9);
 }
 
 TEST_F(MciFakeTest, TrackLengthChecksTheTrackFirst) {

@@ -2,6 +2,7 @@
 // than the space, pens advancing by the proportional shifts that string_width adds up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,42 @@ TEST_F(SpriteFont, FontsAddedAndReplacedFromASpritesFrames) {
   CallBuiltin("font_replace_sprite", {font + 20, sprite_, int('a'), 1, 0});
   ASSERT_GT(errors.Messages().size(), before);
   EXPECT_EQ(errors.Messages()[before], "Trying to replace non-existing font.");
+}
+
+// One character a frame from the first on, within the range of its form: byte codes through the
+// character map up to 255, plain codes up to 0xFFFF, neither below 0. A space is added when missing.
+TEST_F(SpriteFont, FirstCharactersNearTheEndsOfTheirRangesKeepOnlyCodesInside) {
+  struct Row {
+    const char* builtin;
+    int first;
+    std::vector<int> characters;  // besides the added space
+  } rows[] = {
+      {"font_add_sprite", 253, {253, 254, 255}},
+      {"font_add_sprite", -1, {0, 1}},
+      {"font_add_sprite", -3, {}},
+      {"font_add_sprite", int('a'), {'a', 'b', 'c'}},
+      {"font_replace_sprite", 0xFFFE, {0xFFFE, 0xFFFF}},
+      {"font_replace_sprite", 0xFFFC, {0xFFFC, 0xFFFD, 0xFFFE}},
+      {"font_replace_sprite", -2, {0}},
+      {"font_replace_sprite", int('A'), {'A', 'B', 'C'}},
+  };
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite", {sprite_, int('a'), 1, 0}).Real());
+  for (const Row& r : rows) {
+    int index = font;
+    if (std::string(r.builtin) == "font_add_sprite")
+      index = static_cast<int>(CallBuiltin(r.builtin, {sprite_, r.first, 1, 0}).Real());
+    else
+      ASSERT_EQ(1, CallBuiltin(r.builtin, {font, sprite_, r.first, 1, 0}).Real()) << r.first;
+    ASSERT_TRUE(FontTable_Exists(index)) << r.first;
+    std::vector<int> all = r.characters;
+    all.push_back(' ');
+    std::sort(all.begin(), all.end());
+    // The first and last a font reports: its lowest character, and that plus the number it has.
+    EXPECT_EQ(all.front(), CallBuiltin("font_get_first", {index}).Real()) << r.builtin << " " << r.first;
+    EXPECT_EQ(all.front() + int(all.size()), CallBuiltin("font_get_last", {index}).Real()) << r.builtin << " " << r.first;
+    for (int c : all) EXPECT_NE(nullptr, FontTable_Get(index)->FindGlyph(uint16_t(c))) << r.first << " " << c;
+    EXPECT_EQ(nullptr, FontTable_Get(index)->FindGlyph(uint16_t(r.first + 3))) << r.first;
+  }
 }
 
 }  // namespace
