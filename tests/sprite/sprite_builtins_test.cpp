@@ -13,6 +13,8 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/image_decode.h"
+#include "graphics/render_core.h"
+#include "graphics/surfaces.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "sprite/builtins_sprite.h"
@@ -273,6 +275,77 @@ TEST_F(SpriteBuiltins, CreateFromScreenAnswersAnEmptySpriteWhenTheGrabGivesNothi
   EXPECT_EQ(r.Real(), double(count));
   EXPECT_EQ(CallBuiltin("sprite_exists", {r}).Real(), 1.0);
   EXPECT_EQ(CallBuiltin("sprite_get_number", {r}).Real(), 0.0);
+}
+
+// Sprites made from a surface's or the screen's rectangle: its size, the origin given, precise on, the
+// surface's copy not preloaded, the screen's preloaded, the alpha kept unless the background is removed;
+// frames added from either, stretched to the sprite's size.
+TEST_F(SpriteBuiltins, SpritesAndFramesFromSurfacesAndTheScreenTakeTheirRectangles) {
+  ASSERT_TRUE(Start_Frame());
+  // The back buffer one colour, a surface another, both half transparent.
+  GR_D3D_Clear(0x80112233u, 1, 0, 1);
+  const int32_t surface = GR_Surface_Create(8, 6, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(0, surface));
+  GR_D3D_Clear(0x80996633u, 1, 0, 1);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  const uint32_t surfacePixel = 0x80336699u, screenPixel = 0x80332211u;
+  struct Query {
+    const char* name;
+    double value;
+  };
+  // `mask`: the bits of the pixel compared.
+  auto expectSprite = [&](const char* what, int s, std::vector<Query> queries, uint32_t pixel,
+                          uint32_t mask = 0xFFFFFFFFu) {
+    ASSERT_EQ(CallBuiltin("sprite_exists", {s}).Real(), 1.0) << what;
+    for (const Query& q : queries) EXPECT_EQ(CallBuiltin(q.name, {s}).Real(), q.value) << what << " " << q.name;
+    const CBitmap32* frame = Sprite_FrameBitmap(*SpriteTable_Get(s), 0);
+    ASSERT_NE(frame, nullptr) << what;
+    EXPECT_EQ(frame->At(0, 0) & mask, pixel) << what << std::hex << " got " << frame->At(0, 0);
+    EXPECT_EQ(frame->At(frame->GetWidth() - 1, frame->GetHeight() - 1) & mask, pixel) << what;
+  };
+  const int fromSurface =
+      int(CallBuiltin("sprite_create_from_surface", {surface, 1, 2, 3, 4, 0, 0, 2, 1}).Real());
+  expectSprite("from the surface", fromSurface,
+               {{"sprite_get_number", 1}, {"sprite_get_width", 3}, {"sprite_get_height", 4},
+                {"sprite_get_xoffset", 2}, {"sprite_get_yoffset", 1}, {"sprite_get_precise", 1},
+                {"sprite_get_preload", 0}, {"sprite_get_transparent", 0}, {"sprite_get_smooth", 0}},
+               surfacePixel);
+  const int removed = int(CallBuiltin("sprite_create_from_surface", {surface, 0, 0, 5, 2, 1, 0, 0, 0}).Real());
+  expectSprite("from the surface, background removed", removed,
+               {{"sprite_get_width", 5}, {"sprite_get_height", 2}, {"sprite_get_transparent", 1}}, 0u, 0xFF000000u);
+  const int fromScreen = int(CallBuiltin("sprite_create_from_screen", {3, 4, 6, 2, 0, 0, 1, 2}).Real());
+  expectSprite("from the screen", fromScreen,
+               {{"sprite_get_number", 1}, {"sprite_get_width", 6}, {"sprite_get_height", 2},
+                {"sprite_get_xoffset", 1}, {"sprite_get_yoffset", 2}, {"sprite_get_precise", 1},
+                {"sprite_get_preload", 1}, {"sprite_get_transparent", 0}},
+               screenPixel);
+
+  // Frames added: a 7 × 5 rectangle of the surface, then a 2 × 2 one of the screen, each stretched to 3 × 4.
+  CallBuiltin("sprite_add_from_surface", {fromSurface, surface, 1, 1, 7, 5, 0, 0});
+  CallBuiltin("sprite_add_from_screen", {fromSurface, 0, 0, 2, 2, 0, 0});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {fromSurface}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {fromSurface}).Real(), 3.0);
+  const CSprite* grown = SpriteTable_Get(fromSurface);
+  ASSERT_NE(Sprite_FrameBitmap(*grown, 2), nullptr);
+  EXPECT_EQ(Sprite_FrameBitmap(*grown, 1)->At(2, 3), surfacePixel);
+  EXPECT_EQ(Sprite_FrameBitmap(*grown, 2)->At(2, 3), screenPixel);
+  EXPECT_EQ(Sprite_FrameBitmap(*grown, 2)->GetHeight(), 4);
+  // With the background removed the added frame's own corner colour goes.
+  CallBuiltin("sprite_add_from_surface", {fromScreen, surface, 0, 0, 2, 2, 1, 0});
+  CallBuiltin("sprite_add_from_screen", {fromScreen, 0, 0, 2, 2, 1, 0});
+  ASSERT_EQ(CallBuiltin("sprite_get_number", {fromScreen}).Real(), 3.0);
+  EXPECT_EQ(Sprite_FrameBitmap(*SpriteTable_Get(fromScreen), 1)->At(1, 1) >> 24, 0u);
+  EXPECT_EQ(Sprite_FrameBitmap(*SpriteTable_Get(fromScreen), 2)->At(1, 1) >> 24, 0u);
+
+  RunErrorCapture errors;
+  const int vector = AddOfKind(SPRITE_KIND_VECTOR);
+  CallBuiltin("sprite_add_from_surface", {vector, surface, 0, 0, 2, 2, 0, 0});
+  EXPECT_EQ(errors.Last(), "sprite_add_from_surface: not supported with vector sprites");
+  CallBuiltin("sprite_add_from_screen", {vector, 0, 0, 2, 2, 0, 0});
+  EXPECT_EQ(errors.Last(), "sprite_add_from_screen: not supported with vector sprites");
+  EXPECT_EQ(errors.Messages().size(), 2u);
+  EXPECT_EQ(SpriteTable_Get(vector)->frameCount, 0);
+  GR_Surface_FreeAll();
 }
 
 TEST_F(SpriteBuiltins, UnsupportedCopiesLogAndAnswerMinusOne) {

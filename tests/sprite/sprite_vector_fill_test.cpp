@@ -51,8 +51,13 @@ struct Words {
 
 constexpr std::array<float, 6> kIdentity = {1, 0, 0, 0, 1, 0};
 
+// The format's own kind numbers: fill styles 1 solid, 2 gradient, 3 bitmap; items 0 empty, 1 shape,
+// 2 bitmap.
+enum : int32_t { kSolid = 1, kGradient = 2, kBitmapFill = 3 };
+enum : int32_t { kEmptyItem = 0, kShapeItem = 1, kBitmapItem = 2 };
+
 struct Fill {
-  int32_t kind = VECTOR_FILL_SOLID;
+  int32_t kind = kSolid;
   Rgba colour{};
   int32_t gradientKind = 0;
   std::array<float, 6> matrix = kIdentity;  // a, b, tx, c, d, ty
@@ -94,7 +99,7 @@ struct Place {
 
 // An item of the data: a shape, a bitmap or (kind 0) an empty item.
 struct Item {
-  int32_t kind = VECTOR_ITEM_SHAPE;
+  int32_t kind = kShapeItem;
   Shape shape;
   Bitmap bitmap;
 };
@@ -121,25 +126,25 @@ std::vector<uint8_t> Data(const std::vector<Item>& items, const std::vector<std:
   w.I(int32_t(0x80000000u)).I(6);
   w.I(int32_t(items.size()));
   for (const Item& it : items) {
-    if (it.kind == VECTOR_ITEM_BITMAP) {
+    if (it.kind == kBitmapItem) {
       const Bitmap& b = it.bitmap;
-      w.I(VECTOR_ITEM_BITMAP).I(b.id).I(b.type).I(b.width).I(b.height).I(int32_t(b.rgba.size())).I(0).I(0);
+      w.I(kBitmapItem).I(b.id).I(b.type).I(b.width).I(b.height).I(int32_t(b.rgba.size())).I(0).I(0);
       w.bytes.insert(w.bytes.end(), b.rgba.begin(), b.rgba.end());
       while (w.bytes.size() % 4) w.bytes.push_back(0);
       continue;
     }
-    if (it.kind != VECTOR_ITEM_SHAPE) {
+    if (it.kind != kShapeItem) {
       w.I(it.kind).I(0);
       continue;
     }
     const Shape& s = it.shape;
-    w.I(VECTOR_ITEM_SHAPE).I(s.id).I(0).I(0).I(0).I(0).I(1);
+    w.I(kShapeItem).I(s.id).I(0).I(0).I(0).I(0).I(1);
     w.I(int32_t(s.fills.size())).I(int32_t(s.lines.size())).I(int32_t(s.meshes.size()));
     for (const Fill& f : s.fills) {
       w.I(f.kind);
-      if (f.kind == VECTOR_FILL_SOLID) {
+      if (f.kind == kSolid) {
         w.C(f.colour);
-      } else if (f.kind == VECTOR_FILL_GRADIENT) {
+      } else if (f.kind == kGradient) {
         w.I(f.gradientKind).Six(f.matrix).I(0).I(0).I(0).I(int32_t(f.stops.size()));
         for (const auto& stop : f.stops) w.I(stop.first).C(stop.second);
       } else {
@@ -389,7 +394,7 @@ TEST_F(VectorFill, MasksAreDrawnWithoutFringes) {
 TEST_F(VectorFill, AGradientFillMapsItsPointsOntoItsTextureClamped) {
   Item it;
   Fill g;
-  g.kind = VECTOR_FILL_GRADIENT;
+  g.kind = kGradient;
   g.matrix = {2, 1, 1000, -1, 4, -2000};
   g.stops = {{0, {0, 0, 0, 255}}, {255, {255, 255, 255, 255}}};
   it.shape.fills = {g};
@@ -441,10 +446,10 @@ TEST_F(VectorFill, ABitmapFillRepeatsOrClampsByItsKind) {
   } rows[] = {{0, VTADDRESS_WRAP}, {1, VTADDRESS_CLAMP}, {2, VTADDRESS_WRAP}, {3, VTADDRESS_CLAMP}};
   for (const auto& r : rows) {
     Item bitmap;
-    bitmap.kind = VECTOR_ITEM_BITMAP;
+    bitmap.kind = kBitmapItem;
     Item shape;
     Fill f;
-    f.kind = VECTOR_FILL_BITMAP;
+    f.kind = kBitmapFill;
     f.bitmapKind = r.kind;
     f.bitmapId = 9;
     f.matrix = {0.5f, 0.25f, 4, 0.125f, 2, -8};
@@ -508,17 +513,17 @@ TEST_F(VectorFill, FillsAndItemsThatHaveNothingToDrawAreSkipped) {
     return it;
   };
   Fill unknownBitmap;
-  unknownBitmap.kind = VECTOR_FILL_BITMAP;
+  unknownBitmap.kind = kBitmapFill;
   unknownBitmap.bitmapId = 10;
   Fill bitmapFill = unknownBitmap;
   bitmapFill.bitmapId = 9;
   Fill solid;
   solid.colour = {200, 0, 0, 255};
   Item undecodable;
-  undecodable.kind = VECTOR_ITEM_BITMAP;
+  undecodable.kind = kBitmapItem;
   undecodable.bitmap.type = 10;
   Item bitmap;
-  bitmap.kind = VECTOR_ITEM_BITMAP;
+  bitmap.kind = kBitmapItem;
   const uint32_t green = 89u << 8;
   struct Row {
     const char* what;
@@ -533,7 +538,7 @@ TEST_F(VectorFill, FillsAndItemsThatHaveNothingToDrawAreSkipped) {
   Place onBitmap;
   onBitmap.item = 0;
   Item empty;
-  empty.kind = VECTOR_ITEM_EMPTY;
+  empty.kind = kEmptyItem;
   const Row rows[] = {
       {"a bitmap id that names nothing", {bitmap, shapeWith(unknownBitmap, 0)}, second, 3},
       {"a bitmap that did not decode", {undecodable, shapeWith(bitmapFill, 0)}, second, 3},
