@@ -21,6 +21,7 @@
 #include "skeleton/skeleton_fixtures.h"
 #include "sprite/sprite_masks.h"
 #include "sprite/sprite_runtime.h"
+#include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
 #include "support/image_encode.h"
@@ -267,6 +268,70 @@ TEST_F(SpriteBuiltins, DuplicateRefusesVectorAndSkeletonSpritesLeavingTheResultU
   const int copy = int(CallBuiltin("sprite_duplicate", {s}).Real());
   EXPECT_NE(copy, s);
   EXPECT_EQ(CallBuiltin("sprite_get_number", {copy}).Real(), 2.0);
+}
+
+// A skeleton from files fails at each of its reads once, each told as it happens and loading nothing; the
+// page images beside the atlas give the pages their textures and their sizes.
+TEST_F(SpriteBuiltins, SkeletonFilesFailAtEachReadAndPagesTakeTheirImages) {
+  struct Row {
+    const char* what;
+    const char* atlas;  // null: no atlas file
+    const char* json;   // null: no skeleton file
+    std::vector<const char*> logged, notLogged;
+    const char* error;  // the start of the reason kept
+  } rows[] = {
+      {"no atlas", nullptr, skeleton_fixtures::kTwoBones, {}, {"First region name", "Error: "}, "no atlas file"},
+      {"a damaged atlas", "people.png\nsize: 0,0\n", skeleton_fixtures::kTwoBones, {},
+       {"First page name", "Error: ", "Default skin name"}, "atlas line 2"},
+      {"no skeleton file", skeleton_fixtures::kAtlas, nullptr,
+       {"First region name: box", "Error: no skeleton file\n"}, {"Default skin name"}, "no skeleton file"},
+      {"a damaged skeleton file", skeleton_fixtures::kAtlas, "{\"bones\": [", {"First page name", "Error: "},
+       {"Default skin name"}, ""},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    const std::string name = "broken" + std::to_string(n++);
+    if (r.atlas) {
+      ASSERT_TRUE(WriteTestFile(Save(name + ".atlas"), r.atlas));
+    }
+    if (r.json) {
+      ASSERT_TRUE(WriteTestFile(Save(name + ".json"), r.json));
+    }
+    const size_t from = Log().size();
+    CSpineSprite spine;
+    EXPECT_FALSE(spine.LoadFromFiles(name, "")) << r.what;
+    EXPECT_FALSE(spine.Loaded()) << r.what;
+    EXPECT_EQ(spine.error.rfind(r.error, 0), 0u) << r.what << ": " << spine.error;
+    EXPECT_FALSE(spine.error.empty()) << r.what;
+    const std::string told = Log().substr(from);
+    for (const char* line : r.logged) EXPECT_NE(told.find(line), std::string::npos) << r.what << ": " << line;
+    for (const char* line : r.notLogged) EXPECT_EQ(told.find(line), std::string::npos) << r.what << ": " << line;
+    if (r.json && std::string(r.what) == "a damaged skeleton file") {
+      EXPECT_NE(told.find("Error: " + spine.error + "\n"), std::string::npos) << "the reader's own words";
+    }
+  }
+
+  ASSERT_TRUE(WriteTestFile(Save("people.atlas"), skeleton_fixtures::kAtlas));
+  ASSERT_TRUE(WriteTestFile(Save("people.json"), skeleton_fixtures::kTwoBones));
+  CSpineSprite bare;
+  ASSERT_TRUE(bare.LoadFromFiles("people", ""));
+  ASSERT_EQ(bare.atlas->pages.size(), 1u);
+  EXPECT_LT(bare.atlas->pages[0].texture, 0) << "no image beside the atlas";
+  EXPECT_EQ(bare.atlas->pages[0].width, 64);
+  // The image's own size wins over the atlas's.
+  const Bytes png = TestPng_Rgba(std::vector<uint32_t>(16 * 8, kRed), 16, 8);
+  ASSERT_TRUE(WriteTestFile(Save("people.png"), std::string(png.begin(), png.end())));
+  CSpineSprite pictured;
+  ASSERT_TRUE(pictured.LoadFromFiles("people", ""));
+  EXPECT_GE(pictured.atlas->pages[0].texture, 0);
+  EXPECT_EQ(pictured.atlas->pages[0].width, 16);
+  EXPECT_EQ(pictured.atlas->pages[0].height, 8);
+  // A damaged image leaves its page without a texture, the rest loaded.
+  ASSERT_TRUE(WriteTestFile(Save("people.png"), std::string(png.begin(), png.begin() + 20)));
+  CSpineSprite damaged;
+  ASSERT_TRUE(damaged.LoadFromFiles("people", ""));
+  EXPECT_LT(damaged.atlas->pages[0].texture, 0);
+  EXPECT_EQ(damaged.atlas->pages[0].width, 64);
 }
 
 TEST_F(SpriteBuiltins, CreateFromScreenAnswersAnEmptySpriteWhenTheGrabGivesNothing) {
