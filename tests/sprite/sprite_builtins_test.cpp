@@ -402,6 +402,20 @@ TEST_F(SpriteBuiltins, SpritesAndFramesFromSurfacesAndTheScreenTakeTheirRectangl
   EXPECT_EQ(Sprite_FrameBitmap(*SpriteTable_Get(fromScreen), 1)->At(1, 1) >> 24, 0u);
   EXPECT_EQ(Sprite_FrameBitmap(*SpriteTable_Get(fromScreen), 2)->At(1, 1) >> 24, 0u);
 
+  // A sprite without frames takes the size of the first one added, and of a sprite merged into it.
+  const int empty = int(CallBuiltin("sprite_create_from_screen", {500, 500, 10, 10, 0, 0, 0, 0}).Real());
+  ASSERT_EQ(CallBuiltin("sprite_get_number", {empty}).Real(), 0.0);
+  CallBuiltin("sprite_add_from_surface", {empty, surface, 0, 0, 5, 3, 0, 0});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {empty}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {empty}).Real(), 5.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_height", {empty}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_bbox_right", {empty}).Real(), 4.0);
+  const int merged = int(CallBuiltin("sprite_create_from_screen", {500, 500, 10, 10, 0, 0, 0, 0}).Real());
+  CallBuiltin("sprite_merge", {merged, fromSurface});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {merged}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {merged}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_height", {merged}).Real(), 4.0);
+
   RunErrorCapture errors;
   const int vector = AddOfKind(SPRITE_KIND_VECTOR);
   CallBuiltin("sprite_add_from_surface", {vector, surface, 0, 0, 2, 2, 0, 0});
