@@ -128,6 +128,19 @@ TEST_F(MciFakeTest, SeekingWithinTheTrackDependsOnPlaying) {
   EXPECT_TRUE(CD_IsPaused());
 }
 
+// The CD builtins hand their arguments on: each reaches the drive as the command it makes.
+TEST_F(MciFakeTest, TheCdBuiltinsHandTheirArgumentsToTheDrive) {
+  EnsureRegistered("cd_present", RegisterAudioBuiltins);
+  CallBuiltin("cd_set_track_position", {185000});
+  EXPECT_TRUE(MciSent("seek cdaudio to 1:3:5"));
+  CallBuiltin("cd_set_position", {7000});
+  EXPECT_TRUE(MciSent("seek cdaudio to 7000"));
+  EXPECT_EQ(CallBuiltin("cd_track_length", {3}).Real(), 180000);
+  EXPECT_TRUE(MciSent("status cdaudio length track 3"));
+  EXPECT_EQ(CallBuiltin("cd_number", {}).Real(), 10);
+  EXPECT_EQ(CallBuiltin("cd_track", {}).Real(), 1);
+}
+
 TEST_F(MciFakeTest, SecondMusicWhileTheFirstPlaysReusesTheFirstAlias) {
   MP3_Play("/music/one.mp3", false);
   EXPECT_EQ(device_.commands[0], "open \"/music/one.mp3\" type mpegvideo alias MediaFile1");
