@@ -122,6 +122,34 @@ TEST_F(SpriteFont, FontsAddedAndReplacedFromASpritesFrames) {
   EXPECT_EQ(errors.Messages()[before], "Trying to replace non-existing font.");
 }
 
+// A string of characters maps frames in order, read as UTF-8 of one to three bytes; a sequence cut
+// short by the string's end gives its lead byte.
+TEST_F(SpriteFont, ACharacterStringIsReadAsUtf8OfUpToThreeBytes) {
+  struct Row {
+    const char* mapping;
+    std::vector<int> characters;  // frame order
+  } rows[] = {
+      {"a\xC3\xA9\xE2\x82\xAC", {'a', 0xE9, 0x20AC}},
+      {"\xDF\xBF\xE0\xA0\x80" "b", {0x7FF, 0x800, 'b'}},
+      {"\xC2\x80\x7F", {0x80, 0x7F}},
+      {"x\xC3", {'x', 0xC3}},
+      {"y\xE2\x82", {'y', 0x82 | (0x2 << 6)}},
+  };
+  for (const Row& r : rows) {
+    const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, r.mapping, 1, 0}).Real());
+    ASSERT_TRUE(FontTable_Exists(font)) << r.mapping;
+    CFontQF* f = FontTable_Get(font);
+    // Frame 1 is the narrow one: the second character alone takes its width.
+    for (size_t i = 0; i < r.characters.size(); ++i) {
+      ASSERT_NE(nullptr, f->FindGlyph(uint16_t(r.characters[i]))) << r.mapping << " " << i;
+      EXPECT_EQ(i == 1 ? 4 : 8, f->GetShift(uint16_t(r.characters[i]))) << r.mapping << " " << i;
+    }
+    EXPECT_EQ(int(r.characters.size()) + 1, CallBuiltin("font_get_last", {font}).Real() -
+                                                 CallBuiltin("font_get_first", {font}).Real())
+        << r.mapping << ": one glyph a character, and the space";
+  }
+}
+
 // One character a frame from the first on, within the range of its form: byte codes through the
 // character map up to 255, plain codes up to 0xFFFF, neither below 0. A space is added when missing.
 TEST_F(SpriteFont, FirstCharactersNearTheEndsOfTheirRangesKeepOnlyCodesInside) {
