@@ -209,6 +209,11 @@ TEST_F(LegacySoundTest, SoundsAddedFromFilesAndTheirFailures) {
   EXPECT_TRUE(Sound_Delete(kBeep));
   EXPECT_FALSE(Sound_Delete(kBeep));
   EXPECT_FALSE(Sound_Exists(kBeep));
+  // Added without preloading, a sound keeps that choice and makes no voice until it is needed.
+  const int32_t later = Sound_Add(path.c_str(), 0, false);
+  ASSERT_GE(later, 0);
+  EXPECT_FALSE(Sound_Get(later)->preload);
+  EXPECT_LT(Sound_Get(later)->voice, 0);
 }
 
 TEST_F(LegacySoundTest, NoAudioOpensNothingAndEveryOperationReturns) {
