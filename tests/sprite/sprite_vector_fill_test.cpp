@@ -14,6 +14,7 @@
 
 #include "graphics/draw_state.h"
 #include "graphics/gpu_state.h"
+#include "graphics/matrix.h"
 #include "graphics/render_core.h"
 #include "graphics/transform.h"
 #include "sprite/sprite.h"
@@ -367,6 +368,38 @@ TEST_F(VectorFill, FringesAreAConstantNumberOfPixelsWideWhateverTheScale) {
       EXPECT_EQ(got.colour, innerColour);
     }
   }
+}
+
+// Under a perspective view the fringe is measured on the target through w: the item's placement lies
+// in the room's plane (no depth of its own), so its unit vectors divide by the w of that plane.
+TEST_F(VectorFill, UnderAPerspectiveViewTheFringeIsMeasuredInTheRoomsPlane) {
+  GR_SetProjectionPerspective(0, 0, 512, 512, 0);
+  Item it = SolidSquare({200, 0, 0, 255});
+  AddFringe(&it.shape.meshes[0]);
+  CSprite s;
+  ASSERT_TRUE(Load(&s, Data({it}, {{Place{}}})));
+  g_VectorSprites.antialias = true;
+  g_VectorSprites.level = 1;
+  const float x = 100, y = 120;
+  const std::vector<Vtx> v = DrawOnce(s, x, y);
+  ASSERT_EQ(v.size(), 30u);
+  // The placement: a twentieth of a pixel per unit, at (x, y) on the plane z = 0.
+  float wvp[16], place[16], full[16];
+  GR_D3D_GetMatrix(MATRIX_WVP, wvp);
+  const float m[16] = {0.05f, 0, 0, 0, 0, 0.05f, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
+  std::memcpy(place, m, sizeof place);
+  Matrix_Multiply(full, place, wvp);
+  auto screen = [&](float px, float py) {
+    const float w = px * full[3] + py * full[7] + full[15];
+    return std::array<float, 2>{(px * full[0] + py * full[4] + full[12]) / w * 0.5f * 256,
+                                (px * full[1] + py * full[5] + full[13]) / w * 0.5f * 256};
+  };
+  const auto o = screen(0, 0), ex = screen(1, 0), ey = screen(0, 1);
+  const float longest = std::max(std::hypot(ex[0] - o[0], ex[1] - o[1]), std::hypot(ey[0] - o[0], ey[1] - o[1]));
+  const float f = 1 / (0.5f * longest);
+  // The first edge's outer b: point 1 (200, 0) and its offset (3, -4).
+  EXPECT_NEAR(v[2].x, x + 0.05f * (200 + 3 * f), 2e-2);
+  EXPECT_NEAR(v[2].y, y + 0.05f * (0 - 4 * f), 2e-2);
 }
 
 // A mask is written and taken away without its fringe; the item it clips keeps its own.
