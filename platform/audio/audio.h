@@ -33,7 +33,8 @@ enum class AudioParam { kGain, kPitch, kMaxDistance, kReferenceDistance, kRollof
 enum class AudioVector { kPosition, kVelocity };
 enum class AudioSourceState { kInitial, kPlaying, kPaused, kStopped };
 
-// Makes `count` sources into `out`; false (and nothing made) on failure.
+// Makes `count` sources into `out`; false (and nothing made) on failure, the refusal left pending for
+// AudioOut_TakeError.
 bool AudioOut_CreateSources(int32_t count, uint32_t* out);
 void AudioOut_DeleteSources(int32_t count, const uint32_t* sources);
 void AudioOut_SetSource(uint32_t source, AudioParam param, float value);

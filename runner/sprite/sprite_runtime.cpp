@@ -515,9 +515,20 @@ bool Sprite_SaveFrame(const CSprite& s, int32_t frame, const char* name) {
   return write_png_file(path, bitmap->Pixels(), bitmap->GetWidth(), bitmap->GetHeight());
 }
 
+// A path ending in ".lmv" (any case) names a vector sprite file.
+static bool IsVectorFile(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string ending = path.substr(path.size() - 4);
+  std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ending == ".lmv";
+}
+
 int SpriteTable_AddFromFile(const SpriteLoadRecord& record) {
   const int index = Sprite_CreateEmpty();
-  if (!Sprite_LoadFromFile(SpriteTable_Get(index), record)) {
+  CSprite* s = SpriteTable_Get(index);
+  const bool loaded = IsVectorFile(record.path) ? s->LoadVectorFile(record.path.c_str(), record.originX, record.originY)
+                                                : Sprite_LoadFromFile(s, record);
+  if (!loaded) {
     SpriteTable_Delete(index);
     return -1;
   }

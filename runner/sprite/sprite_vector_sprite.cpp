@@ -355,6 +355,10 @@ void CSprite::DrawVectorTiled(int32_t frame, float x, float y, float xscale, flo
   float x0 = ux + ax + wx, y0 = uy + ay + wy;
   if (wx > 0) x0 -= tw;
   if (wy > 0) y0 -= th;
+  // An axis that is not tiled keeps the position given: wrapped, its one row or column would move by
+  // whole tiles away from where it was asked for.
+  if (!across) x0 = x;
+  if (!down) y0 = y;
   const int64_t columns = across && tw > 0 ? int64_t(std::ceil(areaWidth / tw)) + 1 : 1;
   const int64_t rows = down && th > 0 ? int64_t(std::ceil(areaHeight / th)) + 1 : 1;
   // A huge area at a tiny scale would ask for unbounded work: tiles beyond a screenful are not drawn.

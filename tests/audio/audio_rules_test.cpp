@@ -214,6 +214,48 @@ TEST_F(AudioEngineTest, EachWayOfPlayingGivesItsSourceItsDistances) {
   EXPECT_FLOAT_EQ(AudioOut_GetSource(onSource, AudioParam::kRolloff), 3.0f);
 }
 
+// A falloff set on an emitter reaches the sources of the voices already playing on it, and only theirs;
+// a voice that ended leaves its place on the emitter to the next one.
+TEST_F(AudioEngineTest, AnEmittersFalloffReachesItsPlayingVoicesAndItsPlacesAreReused) {
+  const int32_t e = Audio_EmitterCreate();
+  const int32_t first = Audio_PlaySoundOn(e, kTone, true, 1);
+  const int32_t second = Audio_PlaySoundOn(e, kTone, true, 1);
+  const int32_t apart = Audio_PlaySoundAt(kTone, 1, 2, 3, 50, 700, 2, true, 1);
+  Audio_EmitterFalloff(e, 61, 801, 3.5);
+  for (int32_t voice : {first, second}) {
+    const uint32_t source = Audio_VoiceSource(Audio_FindVoice(voice));
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kMaxDistance), 801.0f) << voice;
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kReferenceDistance), 61.0f) << voice;
+    EXPECT_FLOAT_EQ(AudioOut_GetSource(source, AudioParam::kRolloff), 3.5f) << voice;
+  }
+  const uint32_t other = Audio_VoiceSource(Audio_FindVoice(apart));
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(other, AudioParam::kMaxDistance), 700.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(other, AudioParam::kReferenceDistance), 50.0f);
+
+  CAudioEmitter* emitter = Audio_GetEmitter(e);
+  ASSERT_NE(emitter, nullptr);
+  const size_t places = emitter->voices.size();
+  Audio_StopSound(first);
+  Audio_Tick();
+  Audio_Tick();
+  const int32_t third = Audio_PlaySoundOn(e, kTone, true, 1);
+  EXPECT_EQ(emitter->voices.size(), places) << "the ended voice's place is taken again";
+  EXPECT_NE(std::find(emitter->voices.begin(), emitter->voices.end(), Audio_FindVoice(third)), emitter->voices.end());
+  EXPECT_NE(std::find(emitter->voices.begin(), emitter->voices.end(), Audio_FindVoice(second)), emitter->voices.end());
+  Audio_EmitterFalloff(e, 62, 802, 1.5);
+  const uint32_t thirdSource = Audio_VoiceSource(Audio_FindVoice(third));
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(thirdSource, AudioParam::kReferenceDistance), 62.0f);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(Audio_VoiceSource(Audio_FindVoice(second)), AudioParam::kRolloff), 1.5f);
+  // An empty place is passed over.
+  Audio_StopSound(second);
+  Audio_Tick();
+  Audio_Tick();
+  ASSERT_NE(std::find(emitter->voices.begin(), emitter->voices.end(), nullptr), emitter->voices.end());
+  Audio_EmitterFalloff(e, 63, 803, 2.5);
+  EXPECT_FLOAT_EQ(AudioOut_GetSource(thirdSource, AudioParam::kMaxDistance), 803.0f);
+  EXPECT_FALSE(Logged("Error updating emitter"));
+}
+
 TEST_F(AudioEngineTest, ChannelCountRoundsUpToWholeStreamingQuarters) {
   struct Case {
     int32_t asked, got;
@@ -224,6 +266,21 @@ TEST_F(AudioEngineTest, ChannelCountRoundsUpToWholeStreamingQuarters) {
     EXPECT_EQ(g_Audio.sources.size(), size_t(c.got)) << c.asked;
   }
   EXPECT_TRUE(Logged("Audio setting channel count to 132"));
+}
+
+// More sources than the output can make is told with the output's error; a count it can make is not.
+TEST_F(AudioEngineTest, SourcesTheOutputCannotMakeAreToldAndThoseItCanAreNot) {
+  AudioTest_CaptureLines();
+  Audio_ChannelNum(16);
+  EXPECT_FALSE(AudioTest_Logged("Error creating audio sources"));
+  Audio_ChannelNum(100000);
+  // The library's code for a limit passed (out of memory), not 0: the refusal was read once to answer.
+  EXPECT_TRUE(AudioTest_Logged("Error creating audio sources 40965\n"));
+  AudioTest_CaptureLines();
+  Audio_ChannelNum(8);
+  EXPECT_FALSE(AudioTest_Logged("Error creating audio sources"));
+  const int32_t voice = Audio_PlaySound(kTone, 1, false);
+  EXPECT_NE(Audio_FindVoice(voice), nullptr) << "the count it can make plays again";
 }
 
 TEST_F(AudioEngineTest, PitchIsClampedAndGainFadesCountFrames) {

@@ -209,6 +209,11 @@ TEST_F(LegacySoundTest, SoundsAddedFromFilesAndTheirFailures) {
   EXPECT_TRUE(Sound_Delete(kBeep));
   EXPECT_FALSE(Sound_Delete(kBeep));
   EXPECT_FALSE(Sound_Exists(kBeep));
+  // Added without preloading, a sound keeps that choice and makes no voice until it is needed.
+  const int32_t later = Sound_Add(path.c_str(), 0, false);
+  ASSERT_GE(later, 0);
+  EXPECT_FALSE(Sound_Get(later)->preload);
+  EXPECT_LT(Sound_Get(later)->voice, 0);
 }
 
 TEST_F(LegacySoundTest, NoAudioOpensNothingAndEveryOperationReturns) {
@@ -250,6 +255,20 @@ TEST_F(LegacySoundTest, SoundBuiltinsActWhenTheGamePlaysThroughThisLayer) {
   EXPECT_EQ(CallBuiltin("sound_isplaying", {kBeep}).Real(), 0);
   CallBuiltin("sound_loop", {kSong});
   EXPECT_EQ(g_music.played, std::vector<std::string>{"song.mp3"});
+  // The volume is kept on the sound and reaches its voice at once; a fade reaches it over its time and
+  // keeps no volume on the sound.
+  HardwareSound* hw = HardwareOf(beepVoice);
+  ASSERT_NE(hw, nullptr);
+  CallBuiltin("sound_volume", {kBeep, 0.25});
+  EXPECT_DOUBLE_EQ(Sound_Get(kBeep)->volume, 0.25);
+  SoundTick();
+  SoundTick();
+  EXPECT_FLOAT_EQ(hw->volume, 0.25f);
+  CallBuiltin("sound_fade", {kBeep, 0.75, 400});
+  EXPECT_GT(hw->fadeSteps, 1) << "a fade over 400 ms takes more than one step";
+  for (int i = 0; i < 200; ++i) SoundTick();
+  EXPECT_FLOAT_EQ(hw->volume, 0.75f);
+  EXPECT_DOUBLE_EQ(Sound_Get(kBeep)->volume, 0.25);
   // A missing sound is a run-time error, except for the playing query.
   EXPECT_EQ(CallBuiltin("sound_isplaying", {99}).Real(), 0);
   EXPECT_TRUE(errors.Empty());

@@ -98,6 +98,11 @@ TEST_F(MciFakeTest, PositionsAreReadFromTheTrackMinuteSecondFrameReply) {
   EXPECT_EQ(CD_TrackPosition(), 300000);
   device_.position = "";
   EXPECT_EQ(CD_CurrentTrack(), 0);
+  // The track is the first two characters only, whatever follows them.
+  device_.position = "123:04:05:06";
+  EXPECT_EQ(CD_CurrentTrack(), 12);
+  device_.position = "9";
+  EXPECT_EQ(CD_CurrentTrack(), 9);
 }
 
 TEST_F(MciFakeTest, TrackLengthChecksTheTrackFirst) {
@@ -121,6 +126,19 @@ TEST_F(MciFakeTest, SeekingWithinTheTrackDependsOnPlaying) {
   EXPECT_FALSE(CD_IsPaused());
   device_.mode = "stopped";
   EXPECT_TRUE(CD_IsPaused());
+}
+
+// The CD builtins hand their arguments on: each reaches the drive as the command it makes.
+TEST_F(MciFakeTest, TheCdBuiltinsHandTheirArgumentsToTheDrive) {
+  EnsureRegistered("cd_present", RegisterAudioBuiltins);
+  CallBuiltin("cd_set_track_position", {185000});
+  EXPECT_TRUE(MciSent("seek cdaudio to 1:3:5"));
+  CallBuiltin("cd_set_position", {7000});
+  EXPECT_TRUE(MciSent("seek cdaudio to 7000"));
+  EXPECT_EQ(CallBuiltin("cd_track_length", {3}).Real(), 180000);
+  EXPECT_TRUE(MciSent("status cdaudio length track 3"));
+  EXPECT_EQ(CallBuiltin("cd_number", {}).Real(), 10);
+  EXPECT_EQ(CallBuiltin("cd_track", {}).Real(), 1);
 }
 
 TEST_F(MciFakeTest, SecondMusicWhileTheFirstPlaysReusesTheFirstAlias) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "audio/audio_engine.h"
 #include "audio/legacy_sound.h"
@@ -11,6 +12,17 @@
 #include "support/fresh_process.h"
 
 namespace {
+
+// Mixing with no loopback output open gives silence: exactly the frames asked, both channels, and
+// nothing past them touched.
+TEST(NoOutput, RenderingWithoutALoopbackOutputGivesSilence) {
+  ASSERT_FALSE(AudioOut_IsLoopback());
+  std::vector<float> mix(2 * 5 + 2, 1.0f);
+  AudioOut_Render(mix.data(), 5);
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(mix[i], 0.0f) << i;
+  EXPECT_EQ(mix[10], 1.0f);
+  EXPECT_EQ(mix[11], 1.0f);
+}
 
 TEST(NoOutput, WithoutADeviceTheEngineStaysOff) {
   if (FreshProcessArgument() != nullptr) {

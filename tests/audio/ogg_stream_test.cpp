@@ -493,6 +493,30 @@ TEST_F(OggStreamTest, SeekWhilePausedStaysPausedAtTheNewPosition) {
   EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
 }
 
+// A streamed sound given a track position before it plays starts there; once it is set back to 0, the
+// next voice starts from the beginning again.
+TEST_F(OggStreamTest, AStreamedSoundsTrackPositionIsWhereItsVoicesStart) {
+  // Half a second is 220.5 periods of the tone: heard from there it starts in the opposite phase.
+  Audio_SetTrackPos(kMusic, 0.5);
+  int32_t voice = -1, s = -1;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kMusic, true, &voice, &s));
+  const auto late = RenderStream(s, 4410);
+  EXPECT_NEAR(Audio_GetTrackPos(voice), 0.6, 0.002);
+  const SineFit lateFit = FitSine(late, 0, kBaseHz, 2048, 4410);
+  Audio_StopSound(voice);
+  Audio_Tick();
+  Audio_SetTrackPos(kMusic, 0);
+  int32_t again = -1, s2 = -1;
+  ASSERT_NO_FATAL_FAILURE(StartStream(kMusic, true, &again, &s2));
+  const auto early = RenderStream(s2, 4410);
+  EXPECT_NEAR(Audio_GetTrackPos(again), 0.1, 0.002);
+  const SineFit earlyFit = FitSine(early, 0, kBaseHz, 2048, 4410);
+  ASSERT_GT(earlyFit.Amplitude(), 0.1);
+  ASSERT_GT(lateFit.Amplitude(), 0.1);
+  EXPECT_GT(earlyFit.a, 0.8 * earlyFit.Amplitude()) << earlyFit.a << " " << earlyFit.b;
+  EXPECT_LT(lateFit.a, -0.8 * lateFit.Amplitude()) << lateFit.a << " " << lateFit.b;
+}
+
 // A seek while the stream plays takes back every block the source had queued: only the two blocks
 // from the new position are queued after it, and the track goes on from there.
 TEST_F(OggStreamTest, SeekWhilePlayingQueuesOnlyTheNewPositionsBlocks) {

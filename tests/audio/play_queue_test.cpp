@@ -107,6 +107,25 @@ TEST_F(PlayQueueTest, PlayedBuffersComeBackAtTheNextFrame) {
   EXPECT_TRUE(QueueEvents().empty());
 }
 
+// A queue's track position is that of the voice playing it; before it plays, and for a queue that is
+// not there, it is 0.
+TEST_F(PlayQueueTest, AQueuesTrackPositionIsItsPlayingVoices) {
+  const int32_t q = Audio_CreatePlayQueue(4, 44100, 0);
+  Audio_QueueSound(q, PlayQMakeTone(4410), 0, 0);
+  EXPECT_EQ(Audio_GetTrackPos(q), 0.0);
+  const int32_t other = Audio_PlaySound(kTone, 1, true);
+  Render(1500, 0);  // the other voice is ahead by this much
+  const int32_t playing = Audio_PlaySound(q, 1, false);
+  ASSERT_GT(playing, kAudioVoiceBase);
+  Render(2205, 0);
+  Render(1000, 0);
+  const double at = Audio_GetTrackPos(playing);
+  EXPECT_GT(at, 0.05);
+  EXPECT_DOUBLE_EQ(Audio_GetTrackPos(q), at);
+  EXPECT_NE(Audio_GetTrackPos(other), at) << "another voice's position is its own";
+  EXPECT_EQ(Audio_GetTrackPos(q + 1), 0.0);
+}
+
 TEST_F(PlayQueueTest, FreeingTheQueueReturnsEveryBufferStillQueued) {
   const int32_t q = Audio_CreatePlayQueue(4, 44100, 0);
   const int32_t a = PlayQMakeTone(44100), b = PlayQMakeTone(44100);

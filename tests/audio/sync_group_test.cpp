@@ -265,6 +265,18 @@ TEST_F(SyncGroupTest, AGroupTakesAQuarterOfTheSourcesAsMembers) {
   EXPECT_EQ(32, SyncGroup_DebugInfo(group).membersAdded);
 }
 
+// Before the group has started a member has nothing stored yet: its position reads 0, not a figure
+// taken from the frames mixed.
+TEST_F(SyncGroupTest, AMemberWithNothingStoredYetIsAtPositionZero) {
+  const int32_t group = int32_t(Call("audio_create_sync_group", {0}));
+  ASSERT_EQ(0.0, Call("audio_play_in_sync_group", {group, kLow, 0, 0}));
+  const SyncGroupDebugInfo info = SyncGroup_DebugInfo(group);
+  ASSERT_EQ(1u, info.members.size());
+  EXPECT_EQ(0, info.members[0].storedSamples);
+  EXPECT_EQ(0, info.members[0].streamSamples);
+  EXPECT_EQ(0, info.members[0].position);
+}
+
 TEST_F(SyncGroupTest, AddingRefusesWhatTheGroupCannotPlay) {
   const int32_t group = int32_t(Call("audio_create_sync_group", {1}));
   struct Case {

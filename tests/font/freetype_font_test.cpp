@@ -3,6 +3,8 @@
 // files that cannot be read or opened.
 #include <gtest/gtest.h>
 
+#include "graphics/texture_quads.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,31 @@ TEST_F(FreeTypeFont, LoadsEveryMappedCharacterWhateverTheRange) {
   EXPECT_GT(a->shift, 0);
   EXPECT_GE(font->GetHeight(), a->height);
   EXPECT_GT(font->GetHeight(), 12);
+}
+
+// With corner ids on, each glyph corner carries its own id in the colour's lowest red and blue bits,
+// whatever the colour drawn had there: top left none, top right blue, bottom right red, bottom left both.
+TEST_F(FreeTypeFont, GlyphCornersCarryTheirIdsInTheColoursLowBits) {
+  ASSERT_TRUE(WriteTestFile(Bundle("sans.ttf"), face_));
+  CallBuiltin("draw_set_font", {Add("sans.ttf", 16)});
+  g_CornerIdEnabled = true;
+  for (double colour : {double(0xFFFFFF), double(0x000000), double(0x010001)}) {
+    device.ClearCalls();
+    CallBuiltin("draw_set_colour", {colour});
+    CallBuiltin("draw_text", {0.0, 0.0, "AV"});
+    const std::vector<DrawnQuad> quads = RecordedQuads(&device);
+    ASSERT_EQ(2u, quads.size());
+    for (const DrawnQuad& q : quads) {
+      EXPECT_EQ(q.tl.colour & 0x10001u, 0u) << colour;
+      EXPECT_EQ(q.tr.colour & 0x10001u, 0x1u) << colour;
+      EXPECT_EQ(q.br.colour & 0x10001u, 0x10000u) << colour;
+      EXPECT_EQ(q.bl.colour & 0x10001u, 0x10001u) << colour;
+      // The rest is the colour drawn.
+      EXPECT_EQ(q.tl.colour & ~0x10001u, (colour == 0xFFFFFF ? 0xFFFFFFFFu : 0xFF000000u) & ~0x10001u) << colour;
+    }
+  }
+  g_CornerIdEnabled = false;
+  CallBuiltin("draw_set_colour", {double(0xFFFFFF)});
 }
 
 TEST_F(FreeTypeFont, WidthsAreSumsOfAdvancesOverUtf8WithoutKerning) {

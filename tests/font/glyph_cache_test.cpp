@@ -139,6 +139,25 @@ TEST_F(GlyphCacheCells, NoCellFittingLeavesNoTexture) {
   EXPECT_EQ(0, live);
 }
 
+// A texture the device will not make gives no cache, and nothing of it is left.
+TEST_F(GlyphCacheCells, ATextureTheDeviceRefusesMakesNoCache) {
+  const int before = device.LiveTextures();
+  device.failTextureCreation = true;
+  GlyphCache cache;
+  EXPECT_FALSE(GlyphCache_Init(&cache, 512, 100, 100));
+  device.failTextureCreation = false;
+  EXPECT_EQ(-1, cache.textureSlot);
+  EXPECT_EQ(nullptr, cache.texture);
+  int live = 0;
+  for (int slot = 0; slot < GR_Texture_Count(); ++slot) live += GR_Texture_Exists(slot) ? 1 : 0;
+  EXPECT_EQ(0, live);
+  EXPECT_EQ(before, device.LiveTextures());
+  // The device willing again, the cache is made.
+  GlyphCache again;
+  EXPECT_TRUE(GlyphCache_Init(&again, 512, 100, 100));
+  GlyphCache_Free(&again);
+}
+
 TEST_F(GlyphCacheCells, ReusingACellDrawnFromThisFrameFlushesFirst) {
   GlyphCache cache;
   ASSERT_TRUE(GlyphCache_Init(&cache, 512, 300, 300));

@@ -2,6 +2,7 @@
 // than the space, pens advancing by the proportional shifts that string_width adds up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,70 @@ TEST_F(SpriteFont, FontsAddedAndReplacedFromASpritesFrames) {
   CallBuiltin("font_replace_sprite", {font + 20, sprite_, int('a'), 1, 0});
   ASSERT_GT(errors.Messages().size(), before);
   EXPECT_EQ(errors.Messages()[before], "Trying to replace non-existing font.");
+}
+
+// A string of characters maps frames in order, read as UTF-8 of one to three bytes; a sequence cut
+// short by the string's end gives its lead byte.
+TEST_F(SpriteFont, ACharacterStringIsReadAsUtf8OfUpToThreeBytes) {
+  struct Row {
+    const char* mapping;
+    std::vector<int> characters;  // frame order
+  } rows[] = {
+      {"a\xC3\xA9\xE2\x82\xAC", {'a', 0xE9, 0x20AC}},
+      {"\xDF\xBF\xE0\xA0\x80" "b", {0x7FF, 0x800, 'b'}},
+      {"\xC2\x80\x7F", {0x80, 0x7F}},
+      {"x\xC3", {'x', 0xC3}},
+      {"y\xE2\x82", {'y', 0x82 | (0x2 << 6)}},
+  };
+  for (const Row& r : rows) {
+    const int font = static_cast<int>(CallBuiltin("font_add_sprite_ext", {sprite_, r.mapping, 1, 0}).Real());
+    ASSERT_TRUE(FontTable_Exists(font)) << r.mapping;
+    CFontQF* f = FontTable_Get(font);
+    // Frame 1 is the narrow one: the second character alone takes its width.
+    for (size_t i = 0; i < r.characters.size(); ++i) {
+      ASSERT_NE(nullptr, f->FindGlyph(uint16_t(r.characters[i]))) << r.mapping << " " << i;
+      EXPECT_EQ(i == 1 ? 4 : 8, f->GetShift(uint16_t(r.characters[i]))) << r.mapping << " " << i;
+    }
+    EXPECT_EQ(int(r.characters.size()) + 1, CallBuiltin("font_get_last", {font}).Real() -
+                                                 CallBuiltin("font_get_first", {font}).Real())
+        << r.mapping << ": one glyph a character, and the space";
+  }
+}
+
+// One character a frame from the first on, within the range of its form: byte codes through the
+// character map up to 255, plain codes up to 0xFFFF, neither below 0. A space is added when missing.
+TEST_F(SpriteFont, FirstCharactersNearTheEndsOfTheirRangesKeepOnlyCodesInside) {
+  struct Row {
+    const char* builtin;
+    int first;
+    std::vector<int> characters;  // besides the added space
+  } rows[] = {
+      {"font_add_sprite", 253, {253, 254, 255}},
+      {"font_add_sprite", -1, {0, 1}},
+      {"font_add_sprite", -3, {}},
+      {"font_add_sprite", int('a'), {'a', 'b', 'c'}},
+      {"font_replace_sprite", 0xFFFE, {0xFFFE, 0xFFFF}},
+      {"font_replace_sprite", 0xFFFC, {0xFFFC, 0xFFFD, 0xFFFE}},
+      {"font_replace_sprite", -2, {0}},
+      {"font_replace_sprite", int('A'), {'A', 'B', 'C'}},
+  };
+  const int font = static_cast<int>(CallBuiltin("font_add_sprite", {sprite_, int('a'), 1, 0}).Real());
+  for (const Row& r : rows) {
+    int index = font;
+    if (std::string(r.builtin) == "font_add_sprite")
+      index = static_cast<int>(CallBuiltin(r.builtin, {sprite_, r.first, 1, 0}).Real());
+    else
+      ASSERT_EQ(1, CallBuiltin(r.builtin, {font, sprite_, r.first, 1, 0}).Real()) << r.first;
+    ASSERT_TRUE(FontTable_Exists(index)) << r.first;
+    std::vector<int> all = r.characters;
+    all.push_back(' ');
+    std::sort(all.begin(), all.end());
+    // The first and last a font reports: its lowest character, and that plus the number it has.
+    EXPECT_EQ(all.front(), CallBuiltin("font_get_first", {index}).Real()) << r.builtin << " " << r.first;
+    EXPECT_EQ(all.front() + int(all.size()), CallBuiltin("font_get_last", {index}).Real()) << r.builtin << " " << r.first;
+    for (int c : all) EXPECT_NE(nullptr, FontTable_Get(index)->FindGlyph(uint16_t(c))) << r.first << " " << c;
+    EXPECT_EQ(nullptr, FontTable_Get(index)->FindGlyph(uint16_t(r.first + 3))) << r.first;
+  }
 }
 
 }  // namespace

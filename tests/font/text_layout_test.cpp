@@ -354,6 +354,41 @@ TEST_F(TextLayoutRecord, TurnedAndScaledLinesKeepTheBoxAroundThem) {
   EXPECT_NEAR(200, got[0].box.bottom, 0.01);
 }
 
+// A line is kept as UTF-8 at each length of its encoding and at both ends of each. Characters are read
+// as 16-bit units (a four-byte sequence is not read whole), so those past the basic plane arrive as
+// surrogate pairs, each written as three bytes, and are kept as the one character they make.
+TEST_F(TextLayoutRecord, KeepsEachLineAsUtf8JoiningSurrogatePairs) {
+  GR_SetView(0, 0, 640, 480, 0);
+  const struct {
+    const char* drawn;
+    const char* kept;
+  } rows[] = {
+      {"a\x7F", "a\x7F"},                                                // U+007F, the last of one byte
+      {"\xC2\x80\xC3\xA9", "\xC2\x80\xC3\xA9"},                            // U+0080, U+00E9: two bytes
+      {"\xDF\xBF\xE0\xA0\x80", "\xDF\xBF\xE0\xA0\x80"},                     // U+07FF and U+0800
+      {"\xE2\x82\xAC\xEF\xBF\xBD", "\xE2\x82\xAC\xEF\xBF\xBD"},                // U+20AC and U+FFFD
+      {"\xED\xA0\x80\xED\xB0\x80", "\xF0\x90\x80\x80"},                     // D800 DC00: U+10000
+      {"x\xED\xA0\xB4\xED\xB4\x9Ey", "x\xF0\x9D\x84\x9Ey"},                   // D834 DD1E: U+1D11E
+      {"\xED\xAF\xBF\xED\xBF\xBF", "\xF4\x8F\xBF\xBF"},                     // DBFF DFFF: U+10FFFF
+      {"\xED\xA0\x80" "a", "\xED\xA0\x80" "a"},                                  // a high half alone stays
+      {"\xED\xB0\x80\xED\xA0\x80", "\xED\xB0\x80\xED\xA0\x80"},               // low before high: no pair
+      {"\xED\xA0\x80\xEE\x80\x80", "\xED\xA0\x80\xEE\x80\x80"},               // high, then U+E000: no pair
+      {"\xED\x9F\xBF\xED\xB0\x80", "\xED\x9F\xBF\xED\xB0\x80"},               // U+D7FF, then a low half
+  };
+  for (const auto& r : rows) {
+    for (bool transformed : {false, true}) {
+      LayoutRecord_BeginFrame();
+      if (transformed)
+        CallBuiltin("draw_text_transformed", {100.0, 200.0, r.drawn, 1.0, 1.0, 30.0});
+      else
+        CallBuiltin("draw_text", {100.0, 200.0, r.drawn});
+      const std::vector<LayoutEntry> got = Texts();
+      ASSERT_EQ(1u, got.size()) << r.drawn;
+      EXPECT_EQ(std::string(r.kept), got[0].text) << transformed;
+    }
+  }
+}
+
 TEST_F(TextLayoutRecord, RecordsNothingWhileOff) {
   LayoutRecord_SetOn(false);
   CallBuiltin("draw_text", {10.0, 10.0, "abc"});

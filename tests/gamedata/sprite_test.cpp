@@ -75,6 +75,25 @@ TEST(SpriteNameHash, GrowsAtItsThreshold) {
   for (int i = 0; i < 200; ++i) ASSERT_EQ(i, h.Find(names[i].c_str())) << names[i];
 }
 
+// A name stored again is overwritten wherever it sits, the first and the last place of the table too.
+TEST(SpriteNameHash, ANameStoredAgainIsOverwrittenAtEitherEndOfTheTable) {
+  for (uint32_t home : {0u, 127u}) {
+    std::string name;
+    for (int i = 0; name.empty() && i < 100000; ++i) {
+      const std::string candidate = "n" + std::to_string(i);
+      if ((SpriteNameHash::HashOf(candidate.c_str()) & 127u) == home) name = candidate;
+    }
+    ASSERT_FALSE(name.empty()) << home;
+    SpriteNameHash h;
+    h.Insert(name.c_str(), 1);
+    h.Insert(name.c_str(), 2);
+    EXPECT_EQ(1, h.Count()) << name;
+    EXPECT_EQ(2, h.Find(name.c_str())) << name;
+    h.Remove(name.c_str());
+    EXPECT_EQ(-1, h.Find(name.c_str())) << name << ": no older copy left behind";
+  }
+}
+
 TEST(SpriteNameHash, RemoveKeepsTheOthersReachable) {
   SpriteNameHash h;
   std::vector<std::string> names;

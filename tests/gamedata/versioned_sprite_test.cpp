@@ -10,7 +10,9 @@
 #include "gamedata/container_fixture.h"
 #include "gamedata/container_view.h"
 #include "gamedata/game_data.h"
+#include "sprite/sprite.h"
 #include "sprite/sprite_table.h"
+#include "sprite/sprite_vector.h"
 
 using container::GameDataDesc;
 using container::SpriteDesc;
@@ -97,6 +99,106 @@ TEST(VersionedSprite, AnOldFormatBitmapHasTheUsualSpeedAndNoFrames) {
 
 // Each block of a skeleton sprite is its own length, so a record pointing one byte off any of
 // them reads another block's bytes.
+// Vector data of one 10 × 15 pixel square (200 × 300 twentieths), one frame showing it; `maskWords`
+// run-length masks of 4 × 2 when given. `itemCount` is the data's first count (-1 damages it).
+std::vector<uint8_t> VectorSquare(bool withMask, int32_t itemCount = 1) {
+  std::vector<uint8_t> b;
+  auto word = [&](int32_t v) {
+    uint8_t w[4];
+    std::memcpy(w, &v, 4);
+    b.insert(b.end(), w, w + 4);
+  };
+  auto real = [&](float f) {
+    int32_t v;
+    std::memcpy(&v, &f, 4);
+    word(v);
+  };
+  word(0);  // no JPEG tables: the oldest version
+  word(itemCount);
+  for (int32_t v : {1, 7, 0, 0, 0, 0, 1, 1, 0, 1, 1}) word(v);  // a shape, one solid fill, one mesh
+  b.insert(b.end(), {200, 0, 0, 255});
+  for (int32_t v : {0, 0, -1, 4, 0, 2, 0, 0}) word(v);
+  for (float f : {0.0f, 0.0f, 200.0f, 0.0f, 200.0f, 300.0f, 0.0f, 300.0f}) real(f);
+  for (int32_t v : {0, 1, 2, 0, 2, 3}) word(v);
+  word(0);
+  word(1);
+  for (float f : {0.0f, 200.0f, 0.0f, 300.0f}) real(f);
+  word(withMask ? 1 : 0);
+  word(4);
+  word(2);
+  word(1);
+  for (float f : {0.0f, 200.0f, 0.0f, 300.0f}) real(f);
+  for (int32_t v : {1, 0, 1, 0, 256, 256, 256, 256, 0, 0, 0, 0}) word(v);
+  for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) real(f);
+  for (int32_t v : {0, 0, 0}) word(v);
+  if (withMask) {
+    word(2);
+    b.insert(b.end(), {0x85, 0x01, 0, 0});  // six solid pixels, then two empty
+  }
+  return b;
+}
+
+// A vector sprite of the game data: the data after the kind (and a skipped word) is read with the
+// entry's origin. A precise entry takes the data's box and the masks' size; one that is not keeps its
+// entry's box. Damaged data leaves a sprite that draws nothing.
+TEST(VersionedSprite, AVectorSpriteReadsItsDataWithTheEntrysOrigin) {
+  for (int major : {1, 2}) {
+    GameDataDesc d = WithPages(major);
+    SpriteDesc plain = PlainFields("sShape");
+    plain.kind = SPRITE_KIND_VECTOR;
+    plain.precise = false;
+    plain.vectorData = VectorSquare(false);
+    SpriteDesc precise = PlainFields("sMasked");
+    precise.kind = SPRITE_KIND_VECTOR;
+    precise.vectorData = VectorSquare(true);
+    SpriteDesc damaged = PlainFields("sDamaged");
+    damaged.kind = SPRITE_KIND_VECTOR;
+    damaged.vectorData = VectorSquare(false, -1);
+    d.sprites = {plain, precise, damaged};
+    LoadedContainer loaded;
+    ASSERT_TRUE(loaded.Load(d)) << GameData_LastError();
+
+    const CSprite* a = SpriteTable_Get(0);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(SPRITE_KIND_VECTOR, a->kind) << major;
+    EXPECT_TRUE(a->dataDefinedVector);
+    EXPECT_EQ(1, a->frameCount);
+    EXPECT_EQ(10, a->width);
+    EXPECT_EQ(15, a->height);
+    EXPECT_FALSE(a->precise);
+    EXPECT_EQ(1, a->bboxLeft) << "the entry's own box";
+    EXPECT_EQ(10, a->bboxRight);
+    EXPECT_EQ(3, a->originX);
+    EXPECT_EQ(2, a->bboxMode) << "game data keeps its mode";
+    ASSERT_NE(nullptr, a->vector);
+    EXPECT_EQ(7, a->vector->items.at(0).id);
+    // The data is read where it lies: the offset points at its first word.
+    const std::vector<uint8_t> bytes = loaded.Bytes();
+    ASSERT_LT(a->vectorData + plain.vectorData.size(), bytes.size() + 1);
+    EXPECT_EQ(0, std::memcmp(bytes.data() + a->vectorData, plain.vectorData.data(), plain.vectorData.size()));
+
+    const CSprite* m = SpriteTable_Get(1);
+    ASSERT_NE(nullptr, m);
+    EXPECT_EQ(SPRITE_KIND_VECTOR, m->kind);
+    EXPECT_TRUE(m->precise);
+    EXPECT_EQ(4, m->width) << "the masks' size";
+    EXPECT_EQ(2, m->height);
+    EXPECT_EQ(0, m->bboxLeft) << "the data's box";
+    EXPECT_EQ(10, m->bboxRight);
+    EXPECT_EQ(15, m->bboxBottom);
+    EXPECT_EQ(3, m->originX);
+    EXPECT_EQ(4, m->originY);
+    ASSERT_NE(nullptr, m->GetMask(0));
+    EXPECT_EQ(1, m->GetMask(0)[5]);
+    EXPECT_EQ(0, m->GetMask(0)[6]);
+
+    const CSprite* bad = SpriteTable_Get(2);
+    ASSERT_NE(nullptr, bad);
+    EXPECT_EQ(SPRITE_KIND_VECTOR, bad->kind);
+    EXPECT_EQ(0, bad->frameCount) << "nothing to draw";
+  }
+}
+
 TEST(VersionedSprite, ASkeletonPointsAtEachOfItsThreeBlocks) {
   for (int major : {1, 2}) {
     GameDataDesc d = WithPages(major);

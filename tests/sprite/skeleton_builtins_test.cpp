@@ -477,6 +477,31 @@ TEST_F(SkeletonBuiltins, InstancesCollideByTheBoundingPolygons) {
   EXPECT_FALSE(Collision_Instance(block, person, true));
 }
 
+// An ellipse meets the polygons only where a point inside the ellipse, not merely inside its bounding
+// rectangle, lies in one.
+TEST_F(SkeletonBuiltins, EllipsesCollideByTheirInsideNotTheirRectangle) {
+  CInstance* person = Make(AddSkeleton());
+  Compute_BoundingBox(person, false);
+  ASSERT_EQ(person->bbox_left, 109);
+  ASSERT_EQ(person->bbox_top, 90);
+  struct Row {
+    float l, t, r, b;
+    bool rectangle, ellipse;
+  } rows[] = {
+      {100, 85, 120, 105, true, true},
+      // The rectangle's lower right corner reaches the arm's top; the ellipse's curve stays clear of it.
+      {103, 80, 111, 91, true, false},
+      // The same corner, the ellipse stretched down to reach it.
+      {103, 80, 111, 101, true, true},
+      // Left of the arm, within the instance's box but outside the polygon.
+      {100, 94, 108, 96, false, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(Instance_CollisionRectangle(person, r.l, r.t, r.r, r.b, true), r.rectangle) << r.l << "," << r.t;
+    EXPECT_EQ(Instance_CollisionEllipse(person, r.l, r.t, r.r, r.b, true), r.ellipse) << r.l << "," << r.t;
+  }
+}
+
 TEST_F(SkeletonBuiltins, APoseIsReplacedWithTheSpriteAndFreedWithTheInstance) {
   const int sprite = AddSkeleton();
   CInstance* person = Make(sprite);

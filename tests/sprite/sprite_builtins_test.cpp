@@ -13,12 +13,15 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/image_decode.h"
+#include "graphics/render_core.h"
+#include "graphics/surfaces.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "sprite/builtins_sprite.h"
 #include "skeleton/skeleton_fixtures.h"
 #include "sprite/sprite_masks.h"
 #include "sprite/sprite_runtime.h"
+#include "sprite/sprite_skeleton.h"
 #include "sprite/sprite_table.h"
 #include "support/builtin_harness.h"
 #include "support/image_encode.h"
@@ -267,12 +270,161 @@ TEST_F(SpriteBuiltins, DuplicateRefusesVectorAndSkeletonSpritesLeavingTheResultU
   EXPECT_EQ(CallBuiltin("sprite_get_number", {copy}).Real(), 2.0);
 }
 
+// A skeleton from files fails at each of its reads once, each told as it happens and loading nothing; the
+// page images beside the atlas give the pages their textures and their sizes.
+TEST_F(SpriteBuiltins, SkeletonFilesFailAtEachReadAndPagesTakeTheirImages) {
+  struct Row {
+    const char* what;
+    const char* atlas;  // null: no atlas file
+    const char* json;   // null: no skeleton file
+    std::vector<const char*> logged, notLogged;
+    const char* error;  // the start of the reason kept
+  } rows[] = {
+      {"no atlas", nullptr, skeleton_fixtures::kTwoBones, {}, {"First region name", "Error: "}, "no atlas file"},
+      {"a damaged atlas", "people.png\nsize: 0,0\n", skeleton_fixtures::kTwoBones, {},
+       {"First page name", "Error: ", "Default skin name"}, "atlas line 2"},
+      {"no skeleton file", skeleton_fixtures::kAtlas, nullptr,
+       {"First region name: box", "Error: no skeleton file\n"}, {"Default skin name"}, "no skeleton file"},
+      {"a damaged skeleton file", skeleton_fixtures::kAtlas, "{\"bones\": [", {"First page name", "Error: "},
+       {"Default skin name"}, ""},
+  };
+  int n = 0;
+  for (const Row& r : rows) {
+    const std::string name = "broken" + std::to_string(n++);
+    if (r.atlas) {
+      ASSERT_TRUE(WriteTestFile(Save(name + ".atlas"), r.atlas));
+    }
+    if (r.json) {
+      ASSERT_TRUE(WriteTestFile(Save(name + ".json"), r.json));
+    }
+    const size_t from = Log().size();
+    CSpineSprite spine;
+    EXPECT_FALSE(spine.LoadFromFiles(name, "")) << r.what;
+    EXPECT_FALSE(spine.Loaded()) << r.what;
+    EXPECT_EQ(spine.error.rfind(r.error, 0), 0u) << r.what << ": " << spine.error;
+    EXPECT_FALSE(spine.error.empty()) << r.what;
+    const std::string told = Log().substr(from);
+    for (const char* line : r.logged) EXPECT_NE(told.find(line), std::string::npos) << r.what << ": " << line;
+    for (const char* line : r.notLogged) EXPECT_EQ(told.find(line), std::string::npos) << r.what << ": " << line;
+    if (r.json && std::string(r.what) == "a damaged skeleton file") {
+      EXPECT_NE(told.find("Error: " + spine.error + "\n"), std::string::npos) << "the reader's own words";
+    }
+  }
+
+  ASSERT_TRUE(WriteTestFile(Save("people.atlas"), skeleton_fixtures::kAtlas));
+  ASSERT_TRUE(WriteTestFile(Save("people.json"), skeleton_fixtures::kTwoBones));
+  CSpineSprite bare;
+  ASSERT_TRUE(bare.LoadFromFiles("people", ""));
+  ASSERT_EQ(bare.atlas->pages.size(), 1u);
+  EXPECT_LT(bare.atlas->pages[0].texture, 0) << "no image beside the atlas";
+  EXPECT_EQ(bare.atlas->pages[0].width, 64);
+  // The image's own size wins over the atlas's.
+  const Bytes png = TestPng_Rgba(std::vector<uint32_t>(16 * 8, kRed), 16, 8);
+  ASSERT_TRUE(WriteTestFile(Save("people.png"), std::string(png.begin(), png.end())));
+  CSpineSprite pictured;
+  ASSERT_TRUE(pictured.LoadFromFiles("people", ""));
+  EXPECT_GE(pictured.atlas->pages[0].texture, 0);
+  EXPECT_EQ(pictured.atlas->pages[0].width, 16);
+  EXPECT_EQ(pictured.atlas->pages[0].height, 8);
+  // A damaged image leaves its page without a texture, the rest loaded.
+  ASSERT_TRUE(WriteTestFile(Save("people.png"), std::string(png.begin(), png.begin() + 20)));
+  CSpineSprite damaged;
+  ASSERT_TRUE(damaged.LoadFromFiles("people", ""));
+  EXPECT_LT(damaged.atlas->pages[0].texture, 0);
+  EXPECT_EQ(damaged.atlas->pages[0].width, 64);
+}
+
 TEST_F(SpriteBuiltins, CreateFromScreenAnswersAnEmptySpriteWhenTheGrabGivesNothing) {
   const int count = SpriteTable_Count();
   const TestValue r = CallBuiltin("sprite_create_from_screen", {500, 500, 10, 10, 0, 0, 0, 0});
   EXPECT_EQ(r.Real(), double(count));
   EXPECT_EQ(CallBuiltin("sprite_exists", {r}).Real(), 1.0);
   EXPECT_EQ(CallBuiltin("sprite_get_number", {r}).Real(), 0.0);
+}
+
+// Sprites made from a surface's or the screen's rectangle: its size, the origin given, precise on, the
+// surface's copy not preloaded, the screen's preloaded, the alpha kept unless the background is removed;
+// frames added from either, stretched to the sprite's size.
+TEST_F(SpriteBuiltins, SpritesAndFramesFromSurfacesAndTheScreenTakeTheirRectangles) {
+  ASSERT_TRUE(Start_Frame());
+  // The back buffer one colour, a surface another, both half transparent.
+  GR_D3D_Clear(0x80112233u, 1, 0, 1);
+  const int32_t surface = GR_Surface_Create(8, 6, -1);
+  ASSERT_TRUE(GR_Surface_SetTarget(0, surface));
+  GR_D3D_Clear(0x80996633u, 1, 0, 1);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  const uint32_t surfacePixel = 0x80336699u, screenPixel = 0x80332211u;
+  struct Query {
+    const char* name;
+    double value;
+  };
+  // `mask`: the bits of the pixel compared.
+  auto expectSprite = [&](const char* what, int s, std::vector<Query> queries, uint32_t pixel,
+                          uint32_t mask = 0xFFFFFFFFu) {
+    ASSERT_EQ(CallBuiltin("sprite_exists", {s}).Real(), 1.0) << what;
+    for (const Query& q : queries) EXPECT_EQ(CallBuiltin(q.name, {s}).Real(), q.value) << what << " " << q.name;
+    const CBitmap32* frame = Sprite_FrameBitmap(*SpriteTable_Get(s), 0);
+    ASSERT_NE(frame, nullptr) << what;
+    EXPECT_EQ(frame->At(0, 0) & mask, pixel) << what << std::hex << " got " << frame->At(0, 0);
+    EXPECT_EQ(frame->At(frame->GetWidth() - 1, frame->GetHeight() - 1) & mask, pixel) << what;
+  };
+  const int fromSurface =
+      int(CallBuiltin("sprite_create_from_surface", {surface, 1, 2, 3, 4, 0, 0, 2, 1}).Real());
+  expectSprite("from the surface", fromSurface,
+               {{"sprite_get_number", 1}, {"sprite_get_width", 3}, {"sprite_get_height", 4},
+                {"sprite_get_xoffset", 2}, {"sprite_get_yoffset", 1}, {"sprite_get_precise", 1},
+                {"sprite_get_preload", 0}, {"sprite_get_transparent", 0}, {"sprite_get_smooth", 0}},
+               surfacePixel);
+  const int removed = int(CallBuiltin("sprite_create_from_surface", {surface, 0, 0, 5, 2, 1, 0, 0, 0}).Real());
+  expectSprite("from the surface, background removed", removed,
+               {{"sprite_get_width", 5}, {"sprite_get_height", 2}, {"sprite_get_transparent", 1}}, 0u, 0xFF000000u);
+  const int fromScreen = int(CallBuiltin("sprite_create_from_screen", {3, 4, 6, 2, 0, 0, 1, 2}).Real());
+  expectSprite("from the screen", fromScreen,
+               {{"sprite_get_number", 1}, {"sprite_get_width", 6}, {"sprite_get_height", 2},
+                {"sprite_get_xoffset", 1}, {"sprite_get_yoffset", 2}, {"sprite_get_precise", 1},
+                {"sprite_get_preload", 1}, {"sprite_get_transparent", 0}},
+               screenPixel);
+
+  // Frames added: a 7 × 5 rectangle of the surface, then a 2 × 2 one of the screen, each stretched to 3 × 4.
+  CallBuiltin("sprite_add_from_surface", {fromSurface, surface, 1, 1, 7, 5, 0, 0});
+  CallBuiltin("sprite_add_from_screen", {fromSurface, 0, 0, 2, 2, 0, 0});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {fromSurface}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {fromSurface}).Real(), 3.0);
+  const CSprite* grown = SpriteTable_Get(fromSurface);
+  ASSERT_NE(Sprite_FrameBitmap(*grown, 2), nullptr);
+  EXPECT_EQ(Sprite_FrameBitmap(*grown, 1)->At(2, 3), surfacePixel);
+  EXPECT_EQ(Sprite_FrameBitmap(*grown, 2)->At(2, 3), screenPixel);
+  EXPECT_EQ(Sprite_FrameBitmap(*grown, 2)->GetHeight(), 4);
+  // With the background removed the added frame's own corner colour goes.
+  CallBuiltin("sprite_add_from_surface", {fromScreen, surface, 0, 0, 2, 2, 1, 0});
+  CallBuiltin("sprite_add_from_screen", {fromScreen, 0, 0, 2, 2, 1, 0});
+  ASSERT_EQ(CallBuiltin("sprite_get_number", {fromScreen}).Real(), 3.0);
+  EXPECT_EQ(Sprite_FrameBitmap(*SpriteTable_Get(fromScreen), 1)->At(1, 1) >> 24, 0u);
+  EXPECT_EQ(Sprite_FrameBitmap(*SpriteTable_Get(fromScreen), 2)->At(1, 1) >> 24, 0u);
+
+  // A sprite without frames takes the size of the first one added, and of a sprite merged into it.
+  const int empty = int(CallBuiltin("sprite_create_from_screen", {500, 500, 10, 10, 0, 0, 0, 0}).Real());
+  ASSERT_EQ(CallBuiltin("sprite_get_number", {empty}).Real(), 0.0);
+  CallBuiltin("sprite_add_from_surface", {empty, surface, 0, 0, 5, 3, 0, 0});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {empty}).Real(), 1.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {empty}).Real(), 5.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_height", {empty}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_bbox_right", {empty}).Real(), 4.0);
+  const int merged = int(CallBuiltin("sprite_create_from_screen", {500, 500, 10, 10, 0, 0, 0, 0}).Real());
+  CallBuiltin("sprite_merge", {merged, fromSurface});
+  EXPECT_EQ(CallBuiltin("sprite_get_number", {merged}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_width", {merged}).Real(), 3.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_height", {merged}).Real(), 4.0);
+
+  RunErrorCapture errors;
+  const int vector = AddOfKind(SPRITE_KIND_VECTOR);
+  CallBuiltin("sprite_add_from_surface", {vector, surface, 0, 0, 2, 2, 0, 0});
+  EXPECT_EQ(errors.Last(), "sprite_add_from_surface: not supported with vector sprites");
+  CallBuiltin("sprite_add_from_screen", {vector, 0, 0, 2, 2, 0, 0});
+  EXPECT_EQ(errors.Last(), "sprite_add_from_screen: not supported with vector sprites");
+  EXPECT_EQ(errors.Messages().size(), 2u);
+  EXPECT_EQ(SpriteTable_Get(vector)->frameCount, 0);
+  GR_Surface_FreeAll();
 }
 
 TEST_F(SpriteBuiltins, UnsupportedCopiesLogAndAnswerMinusOne) {

@@ -231,6 +231,11 @@ class Writer {
         w_.I32(s.formVersion);
         w_.I32(s.kind);
         if (newFormat) w_.F32(s.playbackSpeed);
+        if (s.kind == 1) {
+          w_.I32(1);
+          w_.Bytes(s.vectorData.data(), s.vectorData.size());
+          return;
+        }
         if (s.kind == 2) {
           w_.I32(1);
           w_.U32(static_cast<uint32_t>(s.skeletonJson.size()));

@@ -76,6 +76,7 @@ struct SpriteDesc {
   bool versioned = false;
   int32_t formVersion = 1, kind = 0;
   float playbackSpeed = 30.0f;                 // written in new-format projects
+  std::vector<uint8_t> vectorData;             // kind 1, after a word the reader skips
   std::string skeletonJson, skeletonAtlas;     // kind 2
   std::vector<uint8_t> skeletonTexture;
   int32_t skeletonTextureWidth = 0, skeletonTextureHeight = 0;

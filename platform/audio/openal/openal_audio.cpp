@@ -49,6 +49,10 @@ bool g_loopback = false;
 LPALCRENDERSAMPLESSOFT g_render = nullptr;
 std::unique_ptr<OutputLimiter> g_limiter;
 
+// An error a call had to read to answer for itself, kept for AudioOut_TakeError as the library would
+// have kept it.
+std::atomic<ALenum> g_keptError{AL_NO_ERROR};
+
 bool Live() { return g_context != nullptr; }
 
 // The player's device and the one stream it plays: the mix, rendered a block at a time on the
@@ -234,6 +238,7 @@ void AudioOut_Close() {
   g_device = nullptr;
   g_loopback = false;
   g_limiter.reset();
+  g_keptError = AL_NO_ERROR;
 }
 
 bool AudioOut_IsOpen() { return Live(); }
@@ -248,13 +253,21 @@ void AudioOut_Render(float* out, int32_t frames) {
   for (int32_t i = 0; i < frames * 2; ++i) out[i] = 0.0f;
 }
 
-int32_t AudioOut_TakeError() { return Live() ? static_cast<int32_t>(alGetError()) : 0; }
+int32_t AudioOut_TakeError() {
+  if (!Live()) return 0;
+  const ALenum kept = g_keptError.exchange(AL_NO_ERROR), now = alGetError();
+  return static_cast<int32_t>(kept != AL_NO_ERROR ? kept : now);
+}
 
 bool AudioOut_CreateSources(int32_t count, uint32_t* out) {
   if (!Live() || count <= 0) return false;
   alGetError();
+  g_keptError = AL_NO_ERROR;
   alGenSources(count, out);
-  return alGetError() == AL_NO_ERROR;
+  const ALenum error = alGetError();
+  if (error == AL_NO_ERROR) return true;
+  g_keptError = error;
+  return false;
 }
 
 void AudioOut_DeleteSources(int32_t count, const uint32_t* sources) {
