@@ -254,4 +254,29 @@ TEST_F(BackgroundBuiltins, AlphaFromAnotherNeedsBothBitmaps) {
   EXPECT_EQ(BackgroundTable_Get(0)->bitmap->At(1, 1) >> 24, 0u) << "black gives no alpha";
 }
 
+// A background given a game's background (assigned over it) takes that one's picture on its page
+// and lets go of the pixels it had made: saving it then has no pixels to write, and its alpha cannot
+// be set from another until it is duplicated.
+TEST_F(BackgroundBuiltins, AssigningAGamesBackgroundOverAMadeOneLetsGoOfItsPixels) {
+  static TexturePageEntry entry{};
+  const TestValue made = CallBuiltin("background_create_colour", {4, 4, 0x00FF00});
+  ASSERT_TRUE(BackgroundTable_Get(int(made.Real()))->bitmap);
+  const int game = BackgroundTable_AddEmpty();
+  CGameBackground* g = BackgroundTable_Get(game);
+  g->width = 16, g->height = 8;
+  g->pageEntry = &entry;
+  const TestValue other = CallBuiltin("background_create_colour", {4, 4, 0xFFFFFF});
+  CallBuiltin("background_assign", {made, double(game)});
+  const CGameBackground* b = BackgroundTable_Get(int(made.Real()));
+  EXPECT_FALSE(b->bitmap);
+  EXPECT_EQ(&entry, b->pageEntry);
+  EXPECT_EQ(16, CallBuiltin("background_get_width", {made}).Real());
+  CallBuiltin("background_save", {made, "assigned.png"});
+  EXPECT_NE(Log().find("background_save() failed - no bitmap data available\n"), std::string::npos);
+  EXPECT_EQ(ReadTestFile(Save("assigned.png")), "<missing>");
+  CallBuiltin("background_set_alpha_from_background", {made, other});
+  EXPECT_NE(Log().find("Both bitmaps need to be duplicated first\n"), std::string::npos);
+  BackgroundTable_Get(game)->pageEntry = nullptr;
+}
+
 }  // namespace background_builtins_test
