@@ -15,6 +15,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/image_decode.h"
+#include "graphics/texture_slots.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/builtin_harness.h"
@@ -277,6 +278,25 @@ TEST_F(BackgroundBuiltins, AssigningAGamesBackgroundOverAMadeOneLetsGoOfItsPixel
   CallBuiltin("background_set_alpha_from_background", {made, other});
   EXPECT_NE(Log().find("Both bitmaps need to be duplicated first\n"), std::string::npos);
   BackgroundTable_Get(game)->pageEntry = nullptr;
+}
+
+// A background whose pixels are made again (its alpha taken from another) gives back the texture it
+// had before it takes the new one: as many textures stand afterwards as before.
+TEST_F(BackgroundBuiltins, NewPixelsGiveBackTheTextureTheBackgroundHad) {
+  const auto standing = [] {
+    int n = 0;
+    for (int i = 0; i < GR_Texture_Count(); ++i) n += GR_Texture_Exists(i);
+    return n;
+  };
+  const TestValue made = CallBuiltin("background_create_colour", {4, 4, 0xFFFFFF});
+  const TestValue other = CallBuiltin("background_create_colour", {4, 4, 0x808080});
+  ASSERT_GE(BackgroundTable_Get(int(made.Real()))->texture, 0);
+  const int before = standing();
+  for (int i = 0; i < 3; ++i) {
+    CallBuiltin("background_set_alpha_from_background", {made, other});
+    ASSERT_GE(BackgroundTable_Get(int(made.Real()))->texture, 0);
+    EXPECT_EQ(standing(), before) << "after " << i + 1;
+  }
 }
 
 }  // namespace background_builtins_test

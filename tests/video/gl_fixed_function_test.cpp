@@ -16,6 +16,7 @@
 #include "gl_device_fixture.h"
 
 namespace gl_device_test {
+namespace fixed_function {
 namespace {
 
 // Puts back what these tests change of the shared device's state, however a test ends.
@@ -433,4 +434,5 @@ TEST(GLFixedFunction, LightingClampsEachChannelAtOne) {
 }
 
 }  // namespace
+}  // namespace fixed_function
 }  // namespace gl_device_test
