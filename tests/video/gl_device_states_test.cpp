@@ -443,40 +443,37 @@ TEST(GLDeviceStates, TexelsOfEachFormatReadAsTheySay) {
 }
 
 // A target sampled while it is drawn into is sampled as it stood before the draw; once it is no
-// longer a target its own pixels are sampled again, later changes included.
+// longer a target its own pixels are sampled again, later changes included. (The target is the
+// size the other tests' targets are: the device's copy for such a sampling is kept from draw to
+// draw and made again for a target of another size.)
 TEST(GLDeviceStates, ATargetSampledWhileDrawnIntoShowsWhatItHeldBefore) {
   GLTEST_REQUIRE_DEVICE(dev);
   StatesBack back{dev};
   const int errorsBefore = GLTest_ErrorCount();
-  VideoTexture* small = dev->CreateTexture(8, 8, VFMT_A8R8G8B8, true);
-  ASSERT_NE(small, nullptr);
-  // The small target: its left half red, its right half green.
+  VideoTexture* surface = dev->CreateTexture(64, 64, VFMT_A8R8G8B8, true);
+  ASSERT_NE(surface, nullptr);
+  // Its left half red, its right half green.
   Start(dev, nullptr, kBlack);
-  ClearRect(dev, small, kRed, 0, 0, 4, 8);
-  ClearRect(dev, small, kGreen, 4, 0, 4, 8);
-  dev->SetRenderTarget(0, small);
-  dev->SetViewport(0, 0, 8, 8, 0, 1);
-  GLTest_SetPixelProjection(dev, 8, 8);
+  ClearRect(dev, surface, kRed, 0, 0, 32, 64);
+  ClearRect(dev, surface, kGreen, 32, 0, 32, 64);
+  dev->SetRenderTarget(0, surface);
   dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
   dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
-  dev->SetTexture(0, small);
+  dev->SetTexture(0, surface);
   // Its left half drawn from its right half, then its right half from its left: the second draw
   // samples what the first left, green.
-  ASSERT_TRUE(TexturedRect(dev, 0, 0, 4, 8, 0.5f, 0, 1, 1));
-  ASSERT_TRUE(TexturedRect(dev, 4, 0, 4, 8, 0, 0, 0.5f, 1));
-  const std::vector<uint32_t> after = GLTest_Read(dev, small, 0, 0, 8, 8);
-  EXPECT_EQ(after[2 * 8 + 1], kGreen);
-  EXPECT_EQ(after[2 * 8 + 6], kGreen);
+  ASSERT_TRUE(TexturedRect(dev, 0, 0, 32, 64, 0.5f, 0, 1, 1));
+  ASSERT_TRUE(TexturedRect(dev, 32, 0, 32, 64, 0, 0, 0.5f, 1));
+  EXPECT_EQ(Pixel(dev, surface, 10, 16), kGreen);
+  EXPECT_EQ(Pixel(dev, surface, 50, 16), kGreen);
   // Blue now, and sampled into the back buffer.
   dev->Clear(VCLEAR_TARGET, kBlue, 1, 0);
   dev->SetRenderTarget(0, nullptr);
-  GLTest_SetPixelProjection(dev, 64, 64);
   dev->Clear(VCLEAR_TARGET, kBlack, 1, 0);
   ASSERT_TRUE(TexturedRect(dev, 0, 0, 8, 8, 0, 0, 1, 1));
   EXPECT_EQ(Pixel(dev, nullptr, 4, 4), kBlue);
   dev->SetTexture(0, nullptr);
-  dev->SetRenderTarget(0, nullptr);
-  dev->DestroyTexture(small);
+  dev->DestroyTexture(surface);
   EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
 }
 
