@@ -321,6 +321,28 @@ TEST_F(RoomDrawTest, EachVisibleViewDrawsTheRoomThroughItsPort) {
   EXPECT_FLOAT_EQ(g_RoomDraw.portScaleX, 1);
 }
 
+// With the new data format each visible view draws through its camera, which is the active one
+// while the view draws; once the views are drawn no camera is active, so the window's own passes
+// (the GUI) and what follows the frame see none.
+TEST_F(RoomDrawTest, EachViewsCameraIsActiveWhileItDrawsAndNoneAfter) {
+  const bool savedFormat = g_NewFormatData;
+  g_NewFormatData = true;
+  CViewCamera* first = g_Cameras.Create();
+  CViewCamera* second = g_Cameras.Create();
+  room.settings.viewsEnabled = true;
+  room.views[0].visible = room.views[2].visible = true;
+  room.views[0].camera = first->id;
+  room.views[2].camera = second->id;
+  std::vector<CViewCamera*> seen;
+  Add("a", 0, {DRAW_EV_DRAW, DRAW_EV_GUI}).onEvent = [&](int) { seen.push_back(g_Cameras.GetActiveCamera()); };
+  Frame();
+  EXPECT_EQ(seen, (std::vector<CViewCamera*>{first, second, nullptr}));
+  EXPECT_EQ(g_Cameras.GetActiveCamera(), nullptr);
+  g_Cameras.Destroy(first->id);
+  g_Cameras.Destroy(second->id);
+  g_NewFormatData = savedFormat;
+}
+
 TEST_F(RoomDrawTest, AViewOnAFreedSurfaceDrawsIntoItsPort) {
   room.settings.viewsEnabled = true;
   room.views[0].visible = true;
