@@ -343,6 +343,36 @@ TEST_F(RoomDrawTest, EachViewsCameraIsActiveWhileItDrawsAndNoneAfter) {
   g_NewFormatData = savedFormat;
 }
 
+// The pre-draw and post-draw passes draw over the whole back buffer, whatever the views and the
+// application surface: their viewport starts at its corner and spans it, and so does their view.
+TEST_F(RoomDrawTest, ThePreAndPostDrawPassesSpanTheWholeBackBuffer) {
+  room.settings.viewsEnabled = true;
+  room.views[0].visible = true;
+  room.views[0].x = 15, room.views[0].y = 25, room.views[0].width = 300, room.views[0].height = 200;
+  room.views[0].portX = 40, room.views[0].portY = 30, room.views[0].portWidth = 200, room.views[0].portHeight = 100;
+  const bool savedEnabled = g_RoomDraw.appSurfaceEnabled;
+  for (const bool surface : {true, false}) {
+    SCOPED_TRACE(surface ? "with the application surface" : "straight to the back buffer");
+    g_RoomDraw.appSurfaceEnabled = surface;
+    std::vector<std::vector<int>> seen;
+    room.instances.clear();
+    Add("a", 0, {DRAW_EV_PRE, DRAW_EV_POST}).onEvent = [&](int) {
+      const int* v = g_Transform.viewport;
+      const int* r = g_Transform.viewRect;
+      seen.push_back({v[0], v[1], v[2], v[3], r[0], r[1], r[2], r[3]});
+    };
+    // Whatever viewport the frame began with (a script may have set one).
+    ASSERT_TRUE(Start_Frame());
+    GR_SetViewportRect(3, 4, 50, 60);
+    DrawRoom();
+    End_Frame(false);
+    const int w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
+    const std::vector<int> whole = {0, 0, w, h, 0, 0, w, h};
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{whole, whole}));
+  }
+  g_RoomDraw.appSurfaceEnabled = savedEnabled;
+}
+
 TEST_F(RoomDrawTest, AViewOnAFreedSurfaceDrawsIntoItsPort) {
   room.settings.viewsEnabled = true;
   room.views[0].visible = true;
