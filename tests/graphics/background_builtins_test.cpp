@@ -299,4 +299,82 @@ TEST_F(BackgroundBuiltins, NewPixelsGiveBackTheTextureTheBackgroundHad) {
   }
 }
 
+// An image wider or taller than the largest texture the device takes is cut to that size and shown
+// in blue, and the log says why; one exactly at the largest size is kept as it is.
+TEST_F(BackgroundBuiltins, AnImagePastTheLargestTextureIsCutToItAndShownBlue) {
+  const VideoDeviceCaps saved = device_.caps;
+  device_.caps.maxTextureWidth = 3, device_.caps.maxTextureHeight = 8;
+  const TestValue cut = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  device_.caps.maxTextureWidth = 4;
+  const TestValue kept = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  device_.caps.maxTextureHeight = 2;
+  const TestValue lower = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  device_.caps = saved;
+  const CGameBackground* l = BackgroundTable_Get(int(lower.Real()));
+  ASSERT_TRUE(l && l->bitmap);
+  EXPECT_EQ(2, l->width);
+  EXPECT_EQ(2, l->height);
+  EXPECT_EQ(2, l->bitmap->GetHeight());
+  const CGameBackground* c = BackgroundTable_Get(int(cut.Real()));
+  ASSERT_TRUE(c && c->bitmap);
+  EXPECT_EQ(3, c->width);
+  EXPECT_EQ(3, c->height);
+  EXPECT_EQ(3, c->bitmap->GetWidth());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(c->bitmap->At(x, y), 0xFF0000FFu) << x << "," << y;
+  EXPECT_NE(Log().find("Error creating background: image width or height exceeds maximum texture size of 3\n"),
+            std::string::npos);
+  const CGameBackground* k = BackgroundTable_Get(int(kept.Real()));
+  ASSERT_TRUE(k && k->bitmap);
+  EXPECT_EQ(4, k->width);
+  EXPECT_EQ(k->bitmap->At(3, 2), Tagged()[2 * 4 + 3]);
+  EXPECT_EQ(Log().find("maximum texture size of 4"), std::string::npos);
+}
+
+// A duplicate of a game's background takes its own pixels from the page: each pixel of the entry's
+// source rectangle lands at the entry's target offset within its bounds, the rest transparent; a
+// pixel the bounds leave out is dropped; an entry reaching past its page gives no pixels, and the
+// duplicate keeps the page instead.
+TEST_F(BackgroundBuiltins, ADuplicateOfAGamesBackgroundTakesItsPixelsFromThePage) {
+  std::vector<uint32_t> page(8 * 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) page[size_t(y) * 8 + x] = 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30) << 8;
+  const int slot = GR_Texture_CreateFromPixels(8, 8, reinterpret_cast<const uint8_t*>(page.data()),
+                                               uint32_t(page.size() * 4));
+  ASSERT_GE(slot, 0);
+  static TexturePageEntry entries[3];
+  entries[0] = TexturePageEntry{2, 3, 3, 2, 1, 2, 3, 2, 5, 5, static_cast<int16_t>(slot)};
+  entries[1] = TexturePageEntry{2, 3, 3, 2, 3, 0, 3, 2, 5, 5, static_cast<int16_t>(slot)};  // two columns past
+  entries[2] = TexturePageEntry{6, 3, 3, 2, 0, 0, 3, 2, 5, 5, static_cast<int16_t>(slot)};  // past the page
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(e);
+    const int game = BackgroundTable_AddEmpty();
+    CGameBackground* g = BackgroundTable_Get(game);
+    g->width = g->height = 5;
+    g->pageEntry = &entries[e];
+    const int copy = BackgroundTable_Duplicate(game);
+    const CGameBackground* d = BackgroundTable_Get(copy);
+    ASSERT_NE(d, nullptr);
+    const TexturePageEntry& en = entries[e];
+    if (e == 2) {
+      EXPECT_FALSE(d->bitmap);
+      EXPECT_EQ(d->pageEntry, &en);
+    } else {
+      ASSERT_TRUE(d->bitmap);
+      EXPECT_EQ(d->pageEntry, nullptr);
+      EXPECT_EQ(d->bitmap->GetWidth(), 5);
+      EXPECT_EQ(d->bitmap->GetHeight(), 5);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+          const int sx = x - en.targetX, sy = y - en.targetY;
+          const bool inside = sx >= 0 && sy >= 0 && sx < en.sourceWidth && sy < en.sourceHeight;
+          const uint32_t want = inside ? page[size_t(en.sourceY + sy) * 8 + en.sourceX + sx] : 0u;
+          EXPECT_EQ(d->bitmap->At(x, y), want) << x << "," << y;
+        }
+    }
+    g->pageEntry = nullptr;
+  }
+  GR_Texture_Free(slot);
+}
+
 }  // namespace background_builtins_test
