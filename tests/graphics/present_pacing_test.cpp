@@ -13,6 +13,7 @@
 
 #include "core/console.h"
 #include "core/timing.h"
+#include "graphics/debug_timing.h"
 #include "recording_fixture.h"
 
 namespace present_pacing_test {
@@ -92,6 +93,21 @@ TEST_F(PresentPacing, EachPresentWaitsForItsFrameLessTheDebtOfTheLast) {
   EXPECT_EQ(PresentAfter(0), 20000 - 9000 + 9000);
   EXPECT_EQ(g_Display.presentDebt, 9000);
   EXPECT_EQ(device.Count("Present"), 6);
+}
+
+// The end of a frame times its present, the wait before it included, and hands the time to the
+// frame statistics; a frame ended without a present takes none.
+TEST_F(PresentPacing, TheEndOfAFrameTimesItsPresent) {
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(g_DebugTiming.presentTime, 11000);
+  g_Now += 3000;
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(g_DebugTiming.presentTime, 20000 - 9000 - 3000);
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(false));
+  EXPECT_EQ(g_DebugTiming.presentTime, 0);
 }
 
 TEST_F(PresentPacing, ThePeriodIsHalvedWhenInterlacedAndASixtiethWhenUnknown) {
