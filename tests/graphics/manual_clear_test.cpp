@@ -189,3 +189,25 @@ TEST_F(ManualClear, EachBoundTargetIsClearedAloneAndBothAreBoundAgain) {
 }
 
 }  // namespace manual_clear_test
+
+namespace device_buffer_test {
+
+using DeviceBuffers = DrawTest;
+
+// A device buffer let go is given back to the device once and forgotten: letting it go again, or
+// drawing from it, asks nothing more of the device; a record of none may be let go too.
+TEST_F(DeviceBuffers, ABufferLetGoIsGivenBackOnceAndForgotten) {
+  CDeviceVertexBuffer record;
+  ASSERT_TRUE(GR_VB_Create(&record, 0x42, 6, 0));
+  ASSERT_NE(record.buffer, nullptr);
+  device.ClearCalls();
+  GR_VB_Release(&record);
+  EXPECT_EQ(record.buffer, nullptr);
+  GR_VB_Release(&record);
+  GR_VB_DrawFrozen(VPT_TRIANGLELIST, 6, nullptr, &record);
+  GR_VB_Release(nullptr);
+  EXPECT_EQ(device.Count("DestroyVertexBuffer"), 1);
+  EXPECT_EQ(device.Count("DrawVertexBuffer"), 0);
+}
+
+}  // namespace device_buffer_test
