@@ -407,6 +407,31 @@ TEST(GLDeviceStates, AddressAndFilterModesSampleAsTheyName) {
   EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
 }
 
+// A sampler state for a stage the device does not have (below 0, or past its nine) is ignored:
+// the driver is asked nothing, and stage 0 samples as it was set.
+TEST(GLDeviceStates, ASamplerStateForAStageTheDeviceLacksIsIgnored) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  StatesBack back{dev};
+  const int errorsBefore = GLTest_ErrorCount();
+  const uint32_t two[2] = {kBlack, kWhite};
+  VideoTexture* t = dev->CreateTexture(2, 1, VFMT_A8R8G8B8, false);
+  ASSERT_TRUE(dev->UpdateTexture(t, 0, 0, 0, 2, 1, two, 8));
+  Start(dev, nullptr, kBlack);
+  dev->SetSamplerState(0, VSS_MAGFILTER, VTEXF_POINT);
+  dev->SetSamplerState(0, VSS_MINFILTER, VTEXF_POINT);
+  dev->SetSamplerState(0, VSS_ADDRESSU, VTADDRESS_CLAMP);
+  for (const int stage : {-1, 9, 100})
+    for (const uint32_t type : {VSS_MAGFILTER, VSS_MINFILTER, VSS_ADDRESSU, VSS_ADDRESSV})
+      dev->SetSamplerState(stage, type, type == VSS_ADDRESSU || type == VSS_ADDRESSV ? VTADDRESS_WRAP : VTEXF_LINEAR);
+  dev->SetTexture(0, t);
+  ASSERT_TRUE(TexturedRect(dev, 0, 0, 16, 4, 0, 0, 1, 1));
+  dev->SetTexture(0, nullptr);
+  EXPECT_EQ(Pixel(dev, nullptr, 6, 2), kBlack);  // nearest: the first texel, no blend
+  dev->EndScene();
+  dev->DestroyTexture(t);
+  EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
+}
+
 // Textures of four bits a channel and of one half or full float channel read as their texels say:
 // the four-bit channels widened, a float channel as red with no green or blue and full alpha.
 TEST(GLDeviceStates, TexelsOfEachFormatReadAsTheySay) {
