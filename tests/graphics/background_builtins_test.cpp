@@ -15,6 +15,7 @@
 #include "graphics/display_device.h"
 #include "graphics/frame.h"
 #include "graphics/image_decode.h"
+#include "graphics/texture_slots.h"
 #include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/builtin_harness.h"
@@ -252,6 +253,128 @@ TEST_F(BackgroundBuiltins, AlphaFromAnotherNeedsBothBitmaps) {
   CallBuiltin("background_create_colour", {2, 2, 0x000000});
   CallBuiltin("background_set_alpha_from_background", {0, 2});
   EXPECT_EQ(BackgroundTable_Get(0)->bitmap->At(1, 1) >> 24, 0u) << "black gives no alpha";
+}
+
+// A background given a game's background (assigned over it) takes that one's picture on its page
+// and lets go of the pixels it had made: saving it then has no pixels to write, and its alpha cannot
+// be set from another until it is duplicated.
+TEST_F(BackgroundBuiltins, AssigningAGamesBackgroundOverAMadeOneLetsGoOfItsPixels) {
+  static TexturePageEntry entry{};
+  const TestValue made = CallBuiltin("background_create_colour", {4, 4, 0x00FF00});
+  ASSERT_TRUE(BackgroundTable_Get(int(made.Real()))->bitmap);
+  const int game = BackgroundTable_AddEmpty();
+  CGameBackground* g = BackgroundTable_Get(game);
+  g->width = 16, g->height = 8;
+  g->pageEntry = &entry;
+  const TestValue other = CallBuiltin("background_create_colour", {4, 4, 0xFFFFFF});
+  CallBuiltin("background_assign", {made, double(game)});
+  const CGameBackground* b = BackgroundTable_Get(int(made.Real()));
+  EXPECT_FALSE(b->bitmap);
+  EXPECT_EQ(&entry, b->pageEntry);
+  EXPECT_EQ(16, CallBuiltin("background_get_width", {made}).Real());
+  CallBuiltin("background_save", {made, "assigned.png"});
+  EXPECT_NE(Log().find("background_save() failed - no bitmap data available\n"), std::string::npos);
+  EXPECT_EQ(ReadTestFile(Save("assigned.png")), "<missing>");
+  CallBuiltin("background_set_alpha_from_background", {made, other});
+  EXPECT_NE(Log().find("Both bitmaps need to be duplicated first\n"), std::string::npos);
+  BackgroundTable_Get(game)->pageEntry = nullptr;
+}
+
+// A background whose pixels are made again (its alpha taken from another) gives back the texture it
+// had before it takes the new one: as many textures stand afterwards as before.
+TEST_F(BackgroundBuiltins, NewPixelsGiveBackTheTextureTheBackgroundHad) {
+  const auto standing = [] {
+    int n = 0;
+    for (int i = 0; i < GR_Texture_Count(); ++i) n += GR_Texture_Exists(i);
+    return n;
+  };
+  const TestValue made = CallBuiltin("background_create_colour", {4, 4, 0xFFFFFF});
+  const TestValue other = CallBuiltin("background_create_colour", {4, 4, 0x808080});
+  ASSERT_GE(BackgroundTable_Get(int(made.Real()))->texture, 0);
+  const int before = standing();
+  for (int i = 0; i < 3; ++i) {
+    CallBuiltin("background_set_alpha_from_background", {made, other});
+    ASSERT_GE(BackgroundTable_Get(int(made.Real()))->texture, 0);
+    EXPECT_EQ(standing(), before) << "after " << i + 1;
+  }
+}
+
+// An image wider or taller than the largest texture the device takes is cut to that size and shown
+// in blue, and the log says why; one exactly at the largest size is kept as it is.
+TEST_F(BackgroundBuiltins, AnImagePastTheLargestTextureIsCutToItAndShownBlue) {
+  const VideoDeviceCaps saved = device_.caps;
+  device_.caps.maxTextureWidth = 3, device_.caps.maxTextureHeight = 8;
+  const TestValue cut = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  device_.caps.maxTextureWidth = 4;
+  const TestValue kept = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  device_.caps.maxTextureHeight = 2;
+  const TestValue lower = CallBuiltin("background_add", {"tagged.png", 0, 0});
+  device_.caps = saved;
+  const CGameBackground* l = BackgroundTable_Get(int(lower.Real()));
+  ASSERT_TRUE(l && l->bitmap);
+  EXPECT_EQ(2, l->width);
+  EXPECT_EQ(2, l->height);
+  EXPECT_EQ(2, l->bitmap->GetHeight());
+  const CGameBackground* c = BackgroundTable_Get(int(cut.Real()));
+  ASSERT_TRUE(c && c->bitmap);
+  EXPECT_EQ(3, c->width);
+  EXPECT_EQ(3, c->height);
+  EXPECT_EQ(3, c->bitmap->GetWidth());
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(c->bitmap->At(x, y), 0xFF0000FFu) << x << "," << y;
+  EXPECT_NE(Log().find("Error creating background: image width or height exceeds maximum texture size of 3\n"),
+            std::string::npos);
+  const CGameBackground* k = BackgroundTable_Get(int(kept.Real()));
+  ASSERT_TRUE(k && k->bitmap);
+  EXPECT_EQ(4, k->width);
+  EXPECT_EQ(k->bitmap->At(3, 2), Tagged()[2 * 4 + 3]);
+  EXPECT_EQ(Log().find("maximum texture size of 4"), std::string::npos);
+}
+
+// A duplicate of a game's background takes its own pixels from the page: each pixel of the entry's
+// source rectangle lands at the entry's target offset within its bounds, the rest transparent; a
+// pixel the bounds leave out is dropped; an entry reaching past its page gives no pixels, and the
+// duplicate keeps the page instead.
+TEST_F(BackgroundBuiltins, ADuplicateOfAGamesBackgroundTakesItsPixelsFromThePage) {
+  std::vector<uint32_t> page(8 * 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) page[size_t(y) * 8 + x] = 0xFF000000u | uint32_t(x * 30) << 16 | uint32_t(y * 30) << 8;
+  const int slot = GR_Texture_CreateFromPixels(8, 8, reinterpret_cast<const uint8_t*>(page.data()),
+                                               uint32_t(page.size() * 4));
+  ASSERT_GE(slot, 0);
+  static TexturePageEntry entries[3];
+  entries[0] = TexturePageEntry{2, 3, 3, 2, 1, 2, 3, 2, 5, 5, static_cast<int16_t>(slot)};
+  entries[1] = TexturePageEntry{2, 3, 3, 2, 3, 0, 3, 2, 5, 5, static_cast<int16_t>(slot)};  // two columns past
+  entries[2] = TexturePageEntry{6, 3, 3, 2, 0, 0, 3, 2, 5, 5, static_cast<int16_t>(slot)};  // past the page
+  for (int e = 0; e < 3; ++e) {
+    SCOPED_TRACE(e);
+    const int game = BackgroundTable_AddEmpty();
+    CGameBackground* g = BackgroundTable_Get(game);
+    g->width = g->height = 5;
+    g->pageEntry = &entries[e];
+    const int copy = BackgroundTable_Duplicate(game);
+    const CGameBackground* d = BackgroundTable_Get(copy);
+    ASSERT_NE(d, nullptr);
+    const TexturePageEntry& en = entries[e];
+    if (e == 2) {
+      EXPECT_FALSE(d->bitmap);
+      EXPECT_EQ(d->pageEntry, &en);
+    } else {
+      ASSERT_TRUE(d->bitmap);
+      EXPECT_EQ(d->pageEntry, nullptr);
+      EXPECT_EQ(d->bitmap->GetWidth(), 5);
+      EXPECT_EQ(d->bitmap->GetHeight(), 5);
+      for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+          const int sx = x - en.targetX, sy = y - en.targetY;
+          const bool inside = sx >= 0 && sy >= 0 && sx < en.sourceWidth && sy < en.sourceHeight;
+          const uint32_t want = inside ? page[size_t(en.sourceY + sy) * 8 + en.sourceX + sx] : 0u;
+          EXPECT_EQ(d->bitmap->At(x, y), want) << x << "," << y;
+        }
+    }
+    g->pageEntry = nullptr;
+  }
+  GR_Texture_Free(slot);
 }
 
 }  // namespace background_builtins_test

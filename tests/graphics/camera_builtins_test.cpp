@@ -12,6 +12,7 @@
 #include "graphics/builtins_support.h"
 #include "graphics/room_draw.h"
 #include "graphics/room_draw_source.h"
+#include "graphics/transform.h"
 #include "graphics/view_camera.h"
 #include "support/builtin_harness.h"
 #include "core/run_error.h"
@@ -360,6 +361,68 @@ TEST(ViewBuiltins, EachViewSetterChangesItsOwnFigureOfItsOwnView) {
   // Without a room the views read as a fresh view and nothing is stored.
   EXPECT_EQ((std::vector<double>{0, 0, 0, 640, 480, -1, -1}), ViewFigures(3));
   CallBuiltin("view_set_wport", {3, 99});
+}
+
+// Where a point of the world lands under a camera's view matrix (rows: a row vector times it).
+std::vector<float> Through(const float m[16], float x, float y, float z) {
+  return {x * m[0] + y * m[4] + z * m[8] + m[12], x * m[1] + y * m[5] + z * m[9] + m[13],
+          x * m[2] + y * m[6] + z * m[10] + m[14]};
+}
+
+// A room rectangle given to a default camera that is not flat looks at the rectangle's middle from
+// its width away, straight down the depth axis, its up turned by the angle; through a perspective of
+// the rectangle's shape (depth 1 to 32000); the camera becomes the active one and the rectangle the
+// last view. A flat default camera takes the rectangle as its own.
+TEST_F(CameraBuiltins, ARectangleGivenToADefaultCameraInDepthLooksAtItsMiddle) {
+  CViewCamera* c = g_Cameras.Create();
+  made.push_back(c->id);
+  g_DefaultCamera = c->id;
+  const float perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, -1, 0};
+  c->SetProjMat(perspective);
+  ASSERT_FALSE(c->Is2D());
+  const struct {
+    float angle;
+    float upX, upY;  // a unit step that lands straight up on the screen
+  } rows[] = {{0, 0, 1}, {90, -1, 0}, {180, 0, -1}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.angle);
+    Camera_SetViewFromRect(100, 50, 200, 120, r.angle);
+    const std::vector<float> eye = Through(c->view, 200, 110, -200);
+    const std::vector<float> middle = Through(c->view, 200, 110, 0);
+    const std::vector<float> up = Through(c->view, 200 + r.upX, 110 + r.upY, 0);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(eye[k], 0, 1e-3f) << "eye " << k;
+    EXPECT_NEAR(middle[0], 0, 1e-3f);
+    EXPECT_NEAR(middle[1], 0, 1e-3f);
+    EXPECT_NEAR(middle[2], 200, 1e-3f);
+    EXPECT_NEAR(up[0], 0, 1e-3f);
+    EXPECT_NEAR(up[1], 1, 1e-3f);
+    // A perspective one unit wide at depth one, as tall as the rectangle's shape (turned over).
+    EXPECT_FLOAT_EQ(c->projection[0], 2);
+    EXPECT_FLOAT_EQ(c->projection[5], 2 / (-120.0f / 200));
+    EXPECT_FLOAT_EQ(c->projection[10], 32000 / 31999.0f);
+    EXPECT_FLOAT_EQ(c->projection[11], 1);
+    EXPECT_FLOAT_EQ(c->projection[14], -32000 / 31999.0f);
+    EXPECT_EQ(g_Cameras.GetActiveCamera(), c);
+    const float last[5] = {100, 50, 200, 120, r.angle};
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(g_Transform.lastView[k], last[k]) << k;
+  }
+  // A flat default camera keeps the rectangle's figures.
+  CViewCamera* flat = g_Cameras.Create();
+  made.push_back(flat->id);
+  g_DefaultCamera = flat->id;
+  Camera_SetViewFromRect(10, 20, 300, 200, 30);
+  EXPECT_EQ(flat->viewX, 10);
+  EXPECT_EQ(flat->viewY, 20);
+  EXPECT_EQ(flat->viewWidth, 300);
+  EXPECT_EQ(flat->viewHeight, 200);
+  EXPECT_EQ(flat->angle, 30);
+  EXPECT_TRUE(flat->Is2D());
+  // Its view is centred on the rectangle's middle.
+  const std::vector<float> centre = Through(flat->view, 160, 120, 0);
+  EXPECT_NEAR(centre[0], 0, 1e-3f);
+  EXPECT_NEAR(centre[1], 0, 1e-3f);
+  EXPECT_EQ(g_Cameras.GetActiveCamera(), flat);
+  g_Cameras.SetActive(-1);
 }
 
 }  // namespace camera_builtins_test

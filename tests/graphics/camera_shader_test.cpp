@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 #include <cstdint>
@@ -7,6 +9,7 @@
 
 #include "core/console.h"
 #include "draw_fixture.h"
+#include "graphics/texture_slots.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/shader_table.h"
 #include "core/run_error.h"
@@ -187,6 +190,97 @@ TEST_F(ShaderTest, MatrixArraysAreWholeMatrices) {
   EXPECT_EQ(errors.Last(), "Illegal array count");
   CallBuiltin("shader_set_uniform_f_array", {handle, 3});
   EXPECT_EQ(errors.Last(), "Illegal argument type");
+}
+
+// The integer setters, the world matrix and the sampler lookup reach the constant named: each
+// value in its register (a real cut toward zero), an array as its registers, an empty array told
+// and nothing written; a sampler's index is its stage, a name that is no sampler or no constant -1.
+TEST_F(ShaderTest, IntegersTheWorldAndSamplersReachTheirConstants) {
+  VideoShaderConstant ints, world, tex;
+  ints.name = "uInts", ints.columns = 4, ints.rows = 1, ints.valueKind = 1, ints.registerCount = 2;
+  ints.registerIndex = 5, ints.handle = 0;
+  world.name = "uWorld", world.columns = world.rows = 4, world.registerCount = 4, world.registerIndex = 9;
+  world.handle = 1;
+  tex.name = "uTex", tex.sampler = true, tex.registerIndex = 3, tex.handle = 2;
+  device.nextShaderConstants = {ints, world, tex};
+  const int s = Add("ints", "void main(){}", "void main(){}");
+  CallBuiltin("shader_set", {s});
+  const double hi = CallBuiltin("shader_get_uniform", {s, "uInts"}).Real();
+  const double hw = CallBuiltin("shader_get_uniform", {s, "uWorld"}).Real();
+  ASSERT_GE(hi, 0);
+  ASSERT_GE(hw, 0);
+  const auto lastWrite = [&](int32_t* out, size_t words) {
+    const auto writes = device.Find("SetShaderConstant");
+    if (writes.empty()) return -1;
+    std::memcpy(out, writes.back()->data.data(), std::min(words * 4, writes.back()->data.size()));
+    return static_cast<int>(writes.back()->args[2]);
+  };
+  device.ClearCalls();
+  CallBuiltin("shader_set_uniform_i", {hi, 7, -3, 2.9});
+  int32_t words[16] = {};
+  EXPECT_EQ(lastWrite(words, 4), 1);
+  EXPECT_EQ(words[0], 7);
+  EXPECT_EQ(words[1], -3);
+  EXPECT_EQ(words[2], 2);
+  EXPECT_EQ(words[3], 0);
+  TestValue eight;
+  for (int i = 0; i < 8; ++i) ScriptValue_SetReal(ScriptValue_ElementForWrite(&eight.v, i), i + 1);
+  CallBuiltin("shader_set_uniform_i_array", {hi, eight});
+  EXPECT_EQ(lastWrite(words, 8), 2);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(words[i], i + 1) << i;
+  device.ClearCalls();
+  errors.Clear();
+  TestValue none;
+  ScriptValue_SetRealArray(&none.v, 0, nullptr);
+  CallBuiltin("shader_set_uniform_i_array", {hi, none});
+  EXPECT_FALSE(errors.Empty());  // refused, in the words of an array without values
+  EXPECT_EQ(device.Count("SetShaderConstant"), 0);
+  // The world matrix as it stands.
+  float moved[16];
+  Matrix_Identity(moved);
+  moved[12] = 11, moved[13] = -7, moved[14] = 3;
+  GR_D3D_SetMatrix(MATRIX_WORLD, moved);
+  device.ClearCalls();
+  CallBuiltin("shader_set_uniform_matrix", {hw});
+  float got[16] = {};
+  EXPECT_EQ(lastWrite(reinterpret_cast<int32_t*>(got), 16), 4);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(got[i], moved[i]) << i;
+  float identity[16];
+  Matrix_Identity(identity);
+  GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+  // Samplers.
+  EXPECT_EQ(CallBuiltin("shader_get_sampler_index", {s, "uTex"}).Real(), 3);
+  EXPECT_EQ(CallBuiltin("shader_get_sampler_index", {s, "uNone"}).Real(), -1);
+  errors.Clear();
+  EXPECT_EQ(CallBuiltin("shader_get_sampler_index", {99, "uTex"}).Real(), -1);
+  EXPECT_EQ(errors.Last(), "Illegal shader handle");
+  CallBuiltin("shader_reset", {});
+}
+
+// A texture set on a stage reaches that stage, one outside 0 to 7 none; a texture's texel is one
+// over its size each way, and 1 for no texture.
+TEST_F(ShaderTest, TextureStagesAndTexelSizes) {
+  const int slot = GR_Texture_CreateTarget(32, 16, false, false, 4);
+  ASSERT_GE(slot, 0);
+  GraphicsFlush();
+  device.ClearCalls();
+  CallBuiltin("texture_set_stage", {3, slot});
+  const auto sets = device.Find("SetTexture");
+  ASSERT_FALSE(sets.empty());
+  EXPECT_EQ(sets.back()->args[0], 3);
+  EXPECT_NE(sets.back()->args[1], 0);
+  for (const int stage : {-1, 8}) {
+    device.ClearCalls();
+    CallBuiltin("texture_set_stage", {stage, slot});
+    EXPECT_EQ(device.Count("SetTexture"), 0) << stage;
+  }
+  CallBuiltin("texture_set_stage", {3, -1});
+  EXPECT_DOUBLE_EQ(CallBuiltin("texture_get_texel_width", {slot}).Real(), 1.0 / GR_Texture_Get(slot)->Width());
+  EXPECT_DOUBLE_EQ(CallBuiltin("texture_get_texel_height", {slot}).Real(), 1.0 / GR_Texture_Get(slot)->Height());
+  EXPECT_NE(GR_Texture_Get(slot)->Width(), GR_Texture_Get(slot)->Height());
+  EXPECT_EQ(CallBuiltin("texture_get_texel_width", {-1}).Real(), 1);
+  EXPECT_EQ(CallBuiltin("texture_get_texel_height", {-1}).Real(), 1);
+  GR_Texture_Free(slot);
 }
 
 TEST_F(ShaderTest, TheChunkIsReadWithinItsContainer) {

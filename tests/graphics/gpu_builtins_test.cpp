@@ -276,4 +276,58 @@ TEST_F(GpuBuiltins, TheTextureSwitchesSetTheStagesTheGpuGettersRead) {
   }
 }
 
+// Each getter that takes no arguments, given one, says so in its own name and answers its fallback
+// (-1 for the blend modes, 0 for the rest) without reading the state; gpu_set_texrepeat given two
+// says it takes one and changes nothing.
+TEST_F(GpuBuiltins, EachGetterGivenAnArgumentSaysItTakesNoneAndAnswersItsFallback) {
+  ExpectRunErrors expected;  // raised on purpose
+  CallBuiltin("gpu_set_blendenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_ztestenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_zwriteenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_alphatestenable", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_alphatestref", {77});
+  CallBuiltin("gpu_set_alphatestfunc", {5});
+  CallBuiltin("gpu_set_cullmode", {2});
+  CallBuiltin("gpu_set_zfunc", {6});
+  CallBuiltin("gpu_set_blendmode_ext_sepalpha", {5, 2, 5, 2});  // bm_add
+  CallBuiltin("gpu_set_texfilter", {TestValue::Bool(true)});
+  CallBuiltin("gpu_set_texrepeat", {TestValue::Bool(true)});
+  const struct {
+    const char* name;
+    double fallback;
+  } rows[] = {
+      {"gpu_get_blendenable", 0},        {"gpu_get_ztestenable", 0},        {"gpu_get_zfunc", 0},
+      {"gpu_get_zwriteenable", 0},       {"gpu_get_cullmode", 0},           {"gpu_get_blendmode", -1},
+      {"gpu_get_blendmode_ext", -1},     {"gpu_get_blendmode_ext_sepalpha", -1}, {"gpu_get_blendmode_src", 0},
+      {"gpu_get_blendmode_dest", 0},     {"gpu_get_blendmode_srcalpha", 0}, {"gpu_get_blendmode_destalpha", 0},
+      {"gpu_get_alphatestenable", 0},    {"gpu_get_alphatestref", 0},       {"gpu_get_alphatestfunc", 0},
+      {"gpu_get_texfilter", 0},          {"gpu_get_texrepeat", 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    errors.Clear();
+    const TestValue got = CallBuiltin(r.name, {1});
+    EXPECT_EQ(got.Real(), r.fallback);
+    ASSERT_EQ(errors.Messages().size(), 1u);
+    EXPECT_EQ(errors.Last(), std::string(r.name) + "() - shouldn't take any arguments");
+    EXPECT_FALSE(errors.Fatal()[0]);
+    // Asked rightly, each answers what was set, which is not its fallback.
+    EXPECT_NE(CallBuiltin(r.name, {}).Real(), r.fallback);
+  }
+  errors.Clear();
+  CallBuiltin("gpu_set_texrepeat", {TestValue::Bool(false), 1});
+  EXPECT_EQ(errors.Last(), "gpu_set_texrepeat() - should be passed a single parameter");
+  EXPECT_EQ(CallBuiltin("gpu_get_texrepeat", {}).Real(), 1);
+}
+
+// gpu_get_texfilter and gpu_get_texrepeat read stage 0 as the setters leave it, both ways.
+TEST_F(GpuBuiltins, TheStageZeroFilterAndRepeatReadBackBothWays) {
+  for (const bool on : {true, false, true}) {
+    CallBuiltin("gpu_set_texfilter", {TestValue::Bool(on)});
+    CallBuiltin("gpu_set_texrepeat", {TestValue::Bool(!on)});
+    EXPECT_EQ(CallBuiltin("gpu_get_texfilter", {}).Real(), on ? 1 : 0);
+    EXPECT_EQ(CallBuiltin("gpu_get_texrepeat", {}).Real(), on ? 0 : 1);
+  }
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <vector>
+#include <utility>
 
 #include <cmath>
 
@@ -246,6 +248,79 @@ TEST_F(GraphicsBuiltins, PartsOfVectorSpritesAreRefused) {
   EXPECT_EQ(errors.Last(), "draw_sprite_part: not supported for vector sprites");
   CallBuiltin("draw_sprite_general", {2, 0, 0, 0, 4, 4, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1});
   EXPECT_EQ(errors.Last(), "draw_sprite_general: not supported for skeleton based sprites");
+  g_DrawAssets = saved;
+}
+
+// The texture and UV getters of sprites, backgrounds and fonts: a sprite, background or font that
+// does not exist is told in its own words and answers nothing; a vector sprite has no texture and
+// no UVs, a skeleton sprite no texture (each answering -1 for the texture) but its UVs; a bitmap
+// sprite's texture is its frame's entry, a negative frame the calling instance's.
+TEST_F(GraphicsBuiltins, TextureGettersTellEachKindTheyCannotAnswer) {
+  const DrawAssetHooks saved = g_DrawAssets;
+  static TexturePageEntry entry{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, 0};
+  static int askedFrame = -99;
+  g_DrawAssets.spriteExists = [](int s) { return s == SPRITE_DRAW_KIND_BITMAP || s == SPRITE_DRAW_KIND_VECTOR ||
+                                                 s == SPRITE_DRAW_KIND_SKELETON; };
+  g_DrawAssets.spriteKind = [](int s) { return s; };
+  g_DrawAssets.spriteEntry = [](int, int frame) {
+    askedFrame = frame;
+    return &entry;
+  };
+  g_DrawAssets.backgroundExists = [](int b) { return b == 0; };
+  g_DrawAssets.backgroundEntry = [](int) { return &entry; };
+  g_DrawAssets.fontExists = [](int f) { return f == 0; };
+  g_DrawAssets.fontEntry = [](int) { return &entry; };
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    const char* message;  // null: answered
+    double answer;        // for a texture refused: the number it gives (-1), else NaN for none given
+  } rows[] = {
+      {"sprite_get_texture", {9, 0}, "Trying to get texture from non-existing sprite.", std::nan("")},
+      {"sprite_get_uvs", {9, 0}, "Trying to get texture from non-existing sprite.", std::nan("")},
+      {"sprite_get_texture", {SPRITE_DRAW_KIND_VECTOR, 0}, "sprite_get_texture: not supported for vector sprites", -1},
+      {"sprite_get_uvs", {SPRITE_DRAW_KIND_VECTOR, 0}, "sprite_get_uvs: not supported for vector sprites",
+       std::nan("")},
+      {"sprite_get_texture", {SPRITE_DRAW_KIND_SKELETON, 0},
+       "sprite_get_texture: not supported for skeleton based sprites", -1},
+      {"sprite_get_uvs", {SPRITE_DRAW_KIND_SKELETON, 0}, nullptr, 0},
+      {"sprite_get_texture", {SPRITE_DRAW_KIND_BITMAP, 2}, nullptr, 0},
+      {"background_get_texture", {5}, "Trying to get texture from non-existing background.", std::nan("")},
+      {"background_get_uvs", {5}, "Trying to get texture from non-existing background.", std::nan("")},
+      {"font_get_texture", {5}, "trying to get texture from non-existing font", std::nan("")},
+      {"font_get_uvs", {5}, "trying to get texture from non-existing font", std::nan("")},
+      {"background_get_texture", {0}, nullptr, 0},
+      {"font_get_texture", {0}, nullptr, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.name) + " of " + std::to_string(r.args[0].Real()));
+    errors.Clear();
+    TestValue got = CallBuiltin(r.name, r.args);
+    if (r.message) {
+      ASSERT_EQ(errors.Messages().size(), 1u);
+      EXPECT_EQ(errors.Last(), r.message);
+      EXPECT_FALSE(errors.Fatal()[0]);
+      if (!std::isnan(r.answer)) EXPECT_EQ(got.Real(), r.answer);
+      else EXPECT_NE(got.Kind(), KIND_ARRAY);
+    } else {
+      EXPECT_TRUE(errors.Empty());
+      if (std::string(r.name).find("uvs") != std::string::npos) EXPECT_EQ(got.Kind(), KIND_ARRAY);
+      else EXPECT_EQ(TexturePageEntry_FromHandle(Arg_GetNumberOrPointer(&got.v, 0)), &entry);
+    }
+  }
+  // A frame given is taken as it is, frame 0 too; a negative one is the caller's image index.
+  g_DrawAssets.instanceFields = [](CInstance* instance, InstanceDrawFields* out) {
+    if (!instance) return false;
+    out->imageIndex = 5.5f;
+    return true;
+  };
+  long storage = 0;  // stands for the calling instance, which the hook above never looks into
+  CInstance* self = reinterpret_cast<CInstance*>(&storage);
+  for (const auto& [given, asked] : {std::pair{3, 3}, std::pair{0, 0}, std::pair{-1, 5}}) {
+    askedFrame = -99;
+    CallBuiltin(self, self, "sprite_get_texture", {SPRITE_DRAW_KIND_BITMAP, given});
+    EXPECT_EQ(askedFrame, asked) << given;
+  }
   g_DrawAssets = saved;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,139 @@ TEST_F(ModelTest, AModelOfOwnColoursIsNeverRecoloured) {
   CallBuiltin("d3d_model_draw", {m, 0, 0, 0, -1});
   EXPECT_EQ(r.lists[0][0].colour, own);
   EXPECT_EQ(r.colour, 1u);
+}
+
+// A model's every command, drawn, records the very vertices the same call made directly records:
+// each command keeps every argument in its place. Rows: each model builtin with figures that all
+// differ, and the direct call given those figures.
+TEST_F(ModelTest, EachCommandDrawsWhatTheSameCallMadeDirectlyDraws) {
+  using Direct = std::function<void()>;
+  const struct {
+    const char* builtin;
+    std::vector<double> args;  // after the model
+    Direct direct;
+  } rows[] = {
+      {"d3d_model_vertex", {1, 2, 3}, [] { GR_Prim3D_Vertex(1, 2, 3); }},
+      {"d3d_model_vertex_colour", {1, 2, 3, 0x123456, 0.5}, [] { GR_Prim3D_VertexColour(1, 2, 3, 0x123456, 0.5); }},
+      {"d3d_model_vertex_texture", {1, 2, 3, 0.25, 0.75}, [] { GR_Prim3D_VertexTexture(1, 2, 3, 0.25f, 0.75f); }},
+      {"d3d_model_vertex_texture_colour",
+       {1, 2, 3, 0.25, 0.75, 0x123456, 0.5},
+       [] { GR_Prim3D_VertexTextureColour(1, 2, 3, 0.25f, 0.75f, 0x123456, 0.5); }},
+      {"d3d_model_vertex_normal", {1, 2, 3, 0.5, 0.25, 0.125}, [] { GR_Prim3D_VertexNormal(1, 2, 3, 0.5f, 0.25f, 0.125f); }},
+      {"d3d_model_vertex_normal_colour",
+       {1, 2, 3, 0.5, 0.25, 0.125, 0x123456, 0.5},
+       [] { GR_Prim3D_VertexNormalColour(1, 2, 3, 0.5f, 0.25f, 0.125f, 0x123456, 0.5); }},
+      {"d3d_model_vertex_normal_texture",
+       {1, 2, 3, 0.5, 0.25, 0.125, 0.375, 0.625},
+       [] { GR_Prim3D_VertexNormalTexture(1, 2, 3, 0.5f, 0.25f, 0.125f, 0.375f, 0.625f); }},
+      {"d3d_model_vertex_normal_texture_colour",
+       {1, 2, 3, 0.5, 0.25, 0.125, 0.375, 0.625, 0x123456, 0.5},
+       [] { GR_Prim3D_VertexNormalTextureColour(1, 2, 3, 0.5f, 0.25f, 0.125f, 0.375f, 0.625f, 0x123456, 0.5); }},
+      {"d3d_model_block", {1, 2, 3, 11, 13, 17, 2, 3}, [] { GR_Draw3D_Block(1, 2, 3, 11, 13, 17, -1, 2, 3); }},
+      {"d3d_model_cylinder",
+       {1, 2, 3, 11, 13, 17, 2, 3, 1, 7},
+       [] { GR_Draw3D_Cylinder(1, 2, 3, 11, 13, 17, -1, 2, 3, true, 7); }},
+      {"d3d_model_cylinder",
+       {1, 2, 3, 11, 13, 17, 2, 3, 0, 9},
+       [] { GR_Draw3D_Cylinder(1, 2, 3, 11, 13, 17, -1, 2, 3, false, 9); }},
+      {"d3d_model_cone", {1, 2, 3, 11, 13, 17, 2, 3, 1, 7}, [] { GR_Draw3D_Cone(1, 2, 3, 11, 13, 17, -1, 2, 3, true, 7); }},
+      {"d3d_model_cone", {1, 2, 3, 11, 13, 17, 2, 3, 0, 9}, [] { GR_Draw3D_Cone(1, 2, 3, 11, 13, 17, -1, 2, 3, false, 9); }},
+      {"d3d_model_ellipsoid", {1, 2, 3, 11, 13, 17, 2, 3, 10}, [] { GR_Draw3D_Ellipsoid(1, 2, 3, 11, 13, 17, -1, 2, 3, 10); }},
+      {"d3d_model_wall", {1, 2, 3, 11, 13, 17, 2, 3}, [] { GR_Draw3D_Wall(1, 2, 3, 11, 13, 17, -1, 2, 3); }},
+      {"d3d_model_floor", {1, 2, 3, 11, 13, 17, 2, 3}, [] { GR_Draw3D_Floor(1, 2, 3, 11, 13, 17, -1, 2, 3); }},
+  };
+  F_DrawSetColour(0x00FF00);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.builtin);
+    const bool vertex = std::string(r.builtin).find("vertex") != std::string::npos;
+    // In the model: a vertex command three times over in a triangle list, a shape alone.
+    const double m = NewModel();
+    std::vector<TestValue> args = {m};
+    for (double a : r.args) args.push_back(a);
+    if (vertex) CallBuiltin("d3d_model_primitive_begin", {m, 4});
+    for (int i = 0; i < (vertex ? 3 : 1); ++i) CallBuiltin(r.builtin, args);
+    if (vertex) CallBuiltin("d3d_model_primitive_end", {m});
+    CallBuiltin("d3d_model_draw", {m, 0, 0, 0, -1});
+    ASSERT_EQ(Get(m)->recordings.size(), 1u);
+    const GraphicsRecorder& drawn = *Get(m)->recordings[0];
+    // Directly, into a recorder of the same kind.
+    GraphicsRecorder direct;
+    Prim3DRecorder* saved = GR_Prim3D_Recorder();
+    GR_Prim3D_SetRecorder(&direct);
+    if (vertex) GR_Prim3D_Begin(4, -1);
+    for (int i = 0; i < (vertex ? 3 : 1); ++i) r.direct();
+    if (vertex) GR_Prim3D_End();
+    GR_Prim3D_SetRecorder(saved);
+    size_t total = 0;
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(drawn.lists[k].size(), direct.lists[k].size()) << "list " << k;
+      total += drawn.lists[k].size();
+      for (size_t i = 0; i < drawn.lists[k].size(); ++i) {
+        const Vertex36 &a = drawn.lists[k][i], &b = direct.lists[k][i];
+        EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+            << "list " << k << " vertex " << i << ": " << a.x << "," << a.y << "," << a.z << " n " << a.nx << ","
+            << a.ny << "," << a.nz << " uv " << a.u << "," << a.v << " " << std::hex << a.colour << " against " << std::dec
+            << b.x << "," << b.y << "," << b.z << " n " << b.nx << "," << b.ny << "," << b.nz << " uv " << b.u << ","
+            << b.v << " " << std::hex << b.colour;
+      }
+    }
+    EXPECT_GE(total, 3u);
+    CallBuiltin("d3d_model_destroy", {m});
+  }
+  F_DrawSetColour(0xFFFFFF);
+}
+
+// Every command holding a colour or a whole-number figure keeps it whole through a save and a load:
+// a colour of 0xFFFFFF read back as that number, in each vertex kind with a colour, in a cone as in a
+// cylinder.
+TEST_F(ModelTest, EachColourAndCountKeepsItsWholeNumberThroughASave) {
+  const double m = NewModel();
+  CallBuiltin("d3d_model_primitive_begin", {m, 4});
+  CallBuiltin("d3d_model_vertex_colour", {m, 1, 2, 3, 16777215, 0.5});
+  CallBuiltin("d3d_model_vertex_texture_colour", {m, 1, 2, 3, 0.5, 0.25, 16777215, 0.5});
+  CallBuiltin("d3d_model_vertex_normal_colour", {m, 1, 2, 3, 0, 0, 1, 16777215, 0.5});
+  CallBuiltin("d3d_model_vertex_normal_texture_colour", {m, 1, 2, 3, 0, 0, 1, 0.5, 0.25, 16777215, 0.5});
+  CallBuiltin("d3d_model_primitive_end", {m});
+  CallBuiltin("d3d_model_cone", {m, 0, 0, 0, 10, 10, 10, 2, 3, TestValue::Bool(true), 23});
+  CallBuiltin("d3d_model_cylinder", {m, 0, 0, 0, 10, 10, 10, 2, 3, TestValue::Bool(true), 21});
+  CallBuiltin("d3d_model_ellipsoid", {m, 0, 0, 0, 10, 10, 10, 1, 1, 19});
+  CallBuiltin("d3d_model_save", {m, "whole.d3d"});
+  const double n = NewModel();
+  ASSERT_EQ(CallBuiltin("d3d_model_load", {n, "whole.d3d"}).Real(), 1);
+  const C3DModel* b = Get(n);
+  ASSERT_EQ(b->commands.size(), 9u);
+  EXPECT_EQ(b->commands[1].I(3), 16777215);
+  EXPECT_EQ(b->commands[2].I(5), 16777215);
+  EXPECT_EQ(b->commands[3].I(6), 16777215);
+  EXPECT_EQ(b->commands[4].I(8), 16777215);
+  EXPECT_EQ(b->commands[6].I(8), 1);
+  EXPECT_EQ(b->commands[6].I(9), 23);
+  EXPECT_EQ(b->commands[7].I(9), 21);
+  EXPECT_EQ(b->commands[8].I(8), 19);
+  for (int k : {3, 4}) EXPECT_FLOAT_EQ(b->commands[2].F(k), Get(m)->commands[2].F(k)) << k;
+}
+
+// Each kind of primitive a model holds is kept as lists: points as points, a line list as its
+// pairs, a triangle list as it is.
+TEST_F(ModelTest, PointsAndLineListsAreKeptAsTheyCome) {
+  const double m = NewModel();
+  CallBuiltin("d3d_model_primitive_begin", {m, 1});
+  for (int i = 0; i < 3; ++i) CallBuiltin("d3d_model_vertex", {m, i, 0, 0});
+  CallBuiltin("d3d_model_primitive_end", {m});
+  CallBuiltin("d3d_model_primitive_begin", {m, 2});
+  for (int i = 0; i < 4; ++i) CallBuiltin("d3d_model_vertex", {m, 10 + i, 0, 0});
+  CallBuiltin("d3d_model_primitive_end", {m});
+  CallBuiltin("d3d_model_draw", {m, 0, 0, 0, -1});
+  ASSERT_EQ(Get(m)->recordings.size(), 1u);
+  const GraphicsRecorder& r = *Get(m)->recordings[0];
+  const auto xs = [](const std::vector<Vertex36>& list) {
+    std::vector<float> x;
+    for (const Vertex36& v : list) x.push_back(v.x);
+    return x;
+  };
+  EXPECT_TRUE(r.lists[0].empty());
+  EXPECT_EQ(xs(r.lists[1]), (std::vector<float>{10, 11, 12, 13}));
+  EXPECT_EQ(xs(r.lists[2]), (std::vector<float>{0, 1, 2}));
 }
 
 }  // namespace

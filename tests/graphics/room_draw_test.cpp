@@ -321,6 +321,58 @@ TEST_F(RoomDrawTest, EachVisibleViewDrawsTheRoomThroughItsPort) {
   EXPECT_FLOAT_EQ(g_RoomDraw.portScaleX, 1);
 }
 
+// With the new data format each visible view draws through its camera, which is the active one
+// while the view draws; once the views are drawn no camera is active, so the window's own passes
+// (the GUI) and what follows the frame see none.
+TEST_F(RoomDrawTest, EachViewsCameraIsActiveWhileItDrawsAndNoneAfter) {
+  const bool savedFormat = g_NewFormatData;
+  g_NewFormatData = true;
+  CViewCamera* first = g_Cameras.Create();
+  CViewCamera* second = g_Cameras.Create();
+  room.settings.viewsEnabled = true;
+  room.views[0].visible = room.views[2].visible = true;
+  room.views[0].camera = first->id;
+  room.views[2].camera = second->id;
+  std::vector<CViewCamera*> seen;
+  Add("a", 0, {DRAW_EV_DRAW, DRAW_EV_GUI}).onEvent = [&](int) { seen.push_back(g_Cameras.GetActiveCamera()); };
+  Frame();
+  EXPECT_EQ(seen, (std::vector<CViewCamera*>{first, second, nullptr}));
+  EXPECT_EQ(g_Cameras.GetActiveCamera(), nullptr);
+  g_Cameras.Destroy(first->id);
+  g_Cameras.Destroy(second->id);
+  g_NewFormatData = savedFormat;
+}
+
+// The pre-draw and post-draw passes draw over the whole back buffer, whatever the views and the
+// application surface: their viewport starts at its corner and spans it, and so does their view.
+TEST_F(RoomDrawTest, ThePreAndPostDrawPassesSpanTheWholeBackBuffer) {
+  room.settings.viewsEnabled = true;
+  room.views[0].visible = true;
+  room.views[0].x = 15, room.views[0].y = 25, room.views[0].width = 300, room.views[0].height = 200;
+  room.views[0].portX = 40, room.views[0].portY = 30, room.views[0].portWidth = 200, room.views[0].portHeight = 100;
+  const bool savedEnabled = g_RoomDraw.appSurfaceEnabled;
+  for (const bool surface : {true, false}) {
+    SCOPED_TRACE(surface ? "with the application surface" : "straight to the back buffer");
+    g_RoomDraw.appSurfaceEnabled = surface;
+    std::vector<std::vector<int>> seen;
+    room.instances.clear();
+    Add("a", 0, {DRAW_EV_PRE, DRAW_EV_POST}).onEvent = [&](int) {
+      const int* v = g_Transform.viewport;
+      const int* r = g_Transform.viewRect;
+      seen.push_back({v[0], v[1], v[2], v[3], r[0], r[1], r[2], r[3]});
+    };
+    // Whatever viewport the frame began with (a script may have set one).
+    ASSERT_TRUE(Start_Frame());
+    GR_SetViewportRect(3, 4, 50, 60);
+    DrawRoom();
+    End_Frame(false);
+    const int w = g_Display.backBufferWidth, h = g_Display.backBufferHeight;
+    const std::vector<int> whole = {0, 0, w, h, 0, 0, w, h};
+    EXPECT_EQ(seen, (std::vector<std::vector<int>>{whole, whole}));
+  }
+  g_RoomDraw.appSurfaceEnabled = savedEnabled;
+}
+
 TEST_F(RoomDrawTest, AViewOnAFreedSurfaceDrawsIntoItsPort) {
   room.settings.viewsEnabled = true;
   room.views[0].visible = true;

@@ -145,6 +145,34 @@ TEST_F(ShapesTest, ARoundedRectangleClosesItsPerimeter) {
   GR_SetCirclePrecision(24);
 }
 
+// Each corner of a rounded rectangle is a quarter of an ellipse of the corner's width and height
+// about its own centre, inset from the rectangle's corner: the perimeter runs bottom right, bottom
+// left, top left, top right (row 0 at the top), each quarter's points on its own ellipse and on its
+// own side of the centres.
+TEST_F(ShapesTest, EachCornerOfARoundedRectangleIsAQuarterEllipseAboutItsOwnCentre) {
+  GR_SetCirclePrecision(16);
+  GR_Draw_RoundRect(10, 20, 150, 90, 14, 8, false);
+  auto v = Vertices(Draws()[0]);
+  ASSERT_EQ(v.size(), 22u);  // the centre, 16 + 4 perimeter points, the first again
+  const float cx = v[0].x, cy = v[0].y;
+  // The far edges are moved a hundredth past the whole pixel, as every filled shape's are.
+  const float w = 140.01f, h = 70.01f, a = 7, b = 4;
+  const float right = cx + w / 2 - a, left = cx - w / 2 + a, bottom = cy + h / 2 - b, top = cy - h / 2 + b;
+  const struct {
+    float x, y;
+    int sx, sy;  // the side of the corner's centre its points lie on
+  } corners[4] = {{right, bottom, 1, 1}, {left, bottom, -1, 1}, {left, top, -1, -1}, {right, top, 1, -1}};
+  for (int arc = 0; arc < 4; ++arc)
+    for (int i = 0; i <= 4; ++i) {
+      const Vertex24& p = v[size_t(1 + arc * 5 + i)];
+      const float dx = (p.x - corners[arc].x) / a, dy = (p.y - corners[arc].y) / b;
+      EXPECT_NEAR(dx * dx + dy * dy, 1.0f, 1e-3f) << "arc " << arc << " point " << i;
+      EXPECT_GE(dx * corners[arc].sx, -1e-4f) << "arc " << arc << " point " << i;
+      EXPECT_GE(dy * corners[arc].sy, -1e-4f) << "arc " << arc << " point " << i;
+    }
+  GR_SetCirclePrecision(24);
+}
+
 TEST_F(ShapesTest, AHealthBarAtZeroDrawsOnlyBackAndBorder) {
   GR_Draw_Healthbar(0, 0, 100, 10, 0, 0x202020, 0x0000FF, 0x00FFFF, 0x00FF00, 0, true, true);
   EXPECT_EQ(Draws().size(), 2u);

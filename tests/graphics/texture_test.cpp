@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <cstdint>
 #include <cstring>
@@ -92,6 +93,47 @@ TEST_F(TextureTest, RawPagesLargerThanTheDeviceAllowsAreCutToTheTexture) {
       }
     GR_D3D_FreeTexture(t);
   }
+}
+
+// A raw block held back until first use fills its texture row by row at the image's own stride,
+// its pixels converted as an immediate upload converts them, in both pixel sizes.
+TEST_F(TextureTest, ARawBlockMadeOnDemandFillsItsTextureRowByRow) {
+  for (const uint32_t format : {0u, 1u})
+    for (const auto& [width, height] : {std::pair{3, 2}, std::pair{5, 3}}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", " << width << "x" << height);
+      const int bpp = format == 1 ? 2 : 4;
+      std::vector<uint8_t> raw(16 + static_cast<size_t>(width) * height * bpp);
+      std::memcpy(raw.data(), "RAW ", 4);
+      std::memcpy(raw.data() + 4, &width, 4);
+      std::memcpy(raw.data() + 8, &height, 4);
+      std::memcpy(raw.data() + 12, &format, 4);
+      for (size_t i = 16; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 13 + 5);
+      // What an immediate upload converts the pixels to.
+      std::vector<uint8_t> now = raw;
+      TextureImageInfo info;
+      CTexture* direct = GR_D3D_CreateTextureFromImage(now.data(), static_cast<uint32_t>(now.size()), &info, 0);
+      ASSERT_NE(direct, nullptr);
+      GR_D3D_FreeTexture(direct);
+      g_CreateTexturesOnDemand = true;
+      CTexture* t = GR_D3D_CreateTextureFromImage(raw.data(), static_cast<uint32_t>(raw.size()), &info, 0);
+      g_CreateTexturesOnDemand = false;
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(t->texture, nullptr);
+      ASSERT_EQ(t->Width(), width);
+      ASSERT_EQ(t->Height(), height);
+      SetupD3DTexture(t);
+      ASSERT_TRUE(t->texture);
+      std::vector<uint8_t> read(static_cast<size_t>(width) * height * 4);
+      ASSERT_TRUE(device.ReadPixels(t->texture, 0, 0, width, height, read.data(), width * 4));
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const uint8_t* src = now.data() + 16 + (static_cast<size_t>(y) * width + x) * bpp;
+          for (int b = 0; b < bpp; ++b)
+            EXPECT_EQ(read[(static_cast<size_t>(y) * width + x) * 4 + b], src[b]) << x << "," << y << " byte " << b;
+        }
+      t->source = nullptr;  // the bytes are this test's own
+      GR_D3D_FreeTexture(t);
+    }
 }
 
 // A PNG held back until first use is decoded into the whole texture, from its top-left corner.

@@ -536,4 +536,32 @@ TEST_F(VertexBufferTest, EachFormatBuilderCallAnswersMinusOne) {
   EXPECT_FALSE(errors.Empty());  // each refusal was told
 }
 
+// A buffer holds a gibibyte at most, however it is made: a size of exactly that is taken (its bytes
+// are not touched until written), one byte more is refused, and so is a copy of one vertex more
+// from a byte buffer than fits.
+TEST_F(VertexBufferTest, ABufferHoldsAGibibyteAndNoMore) {
+  const double gibibyte = 1024.0 * 1024 * 1024;
+  const double at = CallBuiltin("vertex_create_buffer_ext", {gibibyte}).Real();
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(CallBuiltin("vertex_get_buffer_size", {at}).Real(), gibibyte);
+  CallBuiltin("vertex_delete_buffer", {at});
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_EQ(CallBuiltin("vertex_create_buffer_ext", {gibibyte + 1}).Real(), -1);
+  ASSERT_EQ(errors.Messages().size(), 1u);
+  EXPECT_EQ(errors.Messages()[0], "vertex_create_buffer_ext: Illegal buffer size");
+
+  const double format = PosColour();  // 16 bytes a vertex
+  const int bytes = Buffer_Create(16, BUFFER_FIXED, 1);
+  errors.Clear();
+  const double fits = CallBuiltin("vertex_create_buffer_from_buffer_ext", {bytes, format, 0, gibibyte / 16}).Real();
+  ASSERT_GE(fits, 0);
+  EXPECT_EQ(VertexBuffer_Get(static_cast<int>(fits))->capacity, 1u << 30);
+  CallBuiltin("vertex_delete_buffer", {fits});
+  EXPECT_TRUE(errors.Empty());
+  EXPECT_EQ(CallBuiltin("vertex_create_buffer_from_buffer_ext", {bytes, format, 0, gibibyte / 16 + 1}).Real(), -1);
+  EXPECT_EQ(errors.Messages(),
+            std::vector<std::string>{"vertex_create_buffer_from_buffer_ext: could not create vertex buffer"});
+  Buffer_Delete(bytes);
+}
+
 }  // namespace

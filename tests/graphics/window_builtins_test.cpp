@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "graphics/builtins_graphics.h"
 #include "graphics/display_device.h"
+#include "graphics/room_draw_source.h"
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
 #include "support/builtin_harness.h"
@@ -141,6 +142,77 @@ TEST_F(WindowBuiltins, SettersHandTheirFiguresOn) {
   CallBuiltin("window_set_max_height", {600});
   EXPECT_EQ((std::vector<int>{100, 50, 800, 600}), fake.minMax);
   EXPECT_EQ(4, fake.minMaxCalls);
+}
+
+
+// A room of eight views for the mouse builtins: each view's room rectangle and its port.
+class ViewsRoom : public RoomDrawSource {
+ public:
+  RoomViewState views[8];
+  bool HasRoom() override { return true; }
+  RoomDrawSettings Settings() override { return RoomDrawSettings{}; }
+  RoomViewState View(int i) override { return views[i]; }
+  void SetViewPosition(int, float, float) override {}
+  RoomBackgroundState Background(int) override { return RoomBackgroundState{}; }
+  int InstanceCount() override { return 0; }
+  DrawInstanceState Instance(int) override { return DrawInstanceState{}; }
+  bool HasDrawEvent(void*, int) override { return false; }
+  void PerformDrawEvent(void*, int) override {}
+  bool FollowTarget(int, float*, float*) override { return false; }
+};
+
+// The mouse in a view is the window's mouse taken through the view's port into its room rectangle;
+// a view out of 0 to 7, a port of no size or no room give 0. The "views" forms read view 0, and the
+// window's own mouse where view 0 gives none.
+TEST_F(WindowBuiltins, TheMouseInAViewIsTakenThroughItsPort) {
+  ViewsRoom room;
+  room.views[0] = RoomViewState{};
+  room.views[0].x = 100, room.views[0].y = 200, room.views[0].width = 400, room.views[0].height = 300;
+  room.views[0].portX = 10, room.views[0].portY = 20, room.views[0].portWidth = 200, room.views[0].portHeight = 100;
+  room.views[7] = room.views[0];
+  room.views[7].x = -50, room.views[7].portX = 0, room.views[7].portWidth = 400;
+  room.views[3].portWidth = 0, room.views[3].portHeight = 100;
+  room.views[4].portWidth = 100, room.views[4].portHeight = 0;
+  RoomDrawSource* savedSource = RoomDraw_Source();
+  const WindowMouseState savedMouse = g_WindowMouse;
+  RoomDraw_SetSource(&room);
+  g_WindowMouse.x = 60, g_WindowMouse.y = 45;
+  // View 0: (60 - 10) × 400 / 200 + 100 across, (45 - 20) × 300 / 100 + 200 down.
+  EXPECT_EQ(CallBuiltin("window_view_mouse_get_x", {0}).Real(), 200);
+  EXPECT_EQ(CallBuiltin("window_view_mouse_get_y", {0}).Real(), 275);
+  EXPECT_EQ(CallBuiltin("window_views_mouse_get_x", {}).Real(), 200);
+  EXPECT_EQ(CallBuiltin("window_views_mouse_get_y", {}).Real(), 275);
+  // View 7: 60 × 400 / 400 - 50.
+  EXPECT_EQ(CallBuiltin("window_view_mouse_get_x", {7}).Real(), 10);
+  for (const int view : {-1, 8, 3, 4}) {
+    EXPECT_EQ(CallBuiltin("window_view_mouse_get_x", {view}).Real(), 0) << view;
+    EXPECT_EQ(CallBuiltin("window_view_mouse_get_y", {view}).Real(), 0) << view;
+  }
+  RoomDraw_SetSource(nullptr);
+  EXPECT_EQ(CallBuiltin("window_view_mouse_get_x", {0}).Real(), 0);
+  EXPECT_EQ(CallBuiltin("window_views_mouse_get_x", {}).Real(), 60);
+  EXPECT_EQ(CallBuiltin("window_views_mouse_get_y", {}).Real(), 45);
+  RoomDraw_SetSource(savedSource);
+  g_WindowMouse = savedMouse;
+}
+
+// Centring puts the whole window, its frame included, in the middle of the primary display: the
+// client area lands the frame's left and top inside that; with no display known nothing moves.
+TEST_F(WindowBuiltins, CentringPutsTheFramedWindowInTheMiddleOfTheDisplay) {
+  backend.getFrameExtents = [](int* l, int* t, int* r, int* b) { *l = 4, *t = 30, *r = 6, *b = 2; };
+  const std::vector<AdapterRecord> savedAdapters = g_Adapters;
+  g_Adapters.assign(1, AdapterRecord{});
+  g_Adapters[0].desktopWidth = 1920, g_Adapters[0].desktopHeight = 1080;
+  CallBuiltin("window_center", {});
+  // (1920 - (321 + 10)) / 2 + 4 across, (1080 - (123 + 32)) / 2 + 30 down.
+  EXPECT_EQ(fake.placedX, 794 + 4);
+  EXPECT_EQ(fake.placedY, 462 + 30);
+  fake.placedX = fake.placedY = -1;
+  g_Adapters.clear();
+  CallBuiltin("window_center", {});
+  EXPECT_EQ(fake.placedX, -1);
+  EXPECT_EQ(fake.placedY, -1);
+  g_Adapters = savedAdapters;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "graphics/builtins_graphics.h"
 #include "graphics/display_device.h"
+#include "graphics/frame.h"
 #include "graphics/window_screen.h"
 #include "platform/video/video.h"
 #include "support/builtin_harness.h"
@@ -17,7 +18,9 @@
 namespace window_settings_test {
 
 struct Recorded {
-  int clientWidth = 640, clientHeight = 480;
+  int clientWidth = 640, clientHeight = 480, clientX = 0, clientY = 0;
+  std::vector<std::pair<int, int>> sized;
+  std::string order;  // 's' for each size set, 'p' for each place
   std::vector<int> cursors;
   std::vector<std::string> captions;
   std::vector<std::pair<int, int>> warps, placed;
@@ -36,11 +39,18 @@ class WindowSettingsTest : public ::testing::Test {
     backend.name = "window settings";
     backend.hasWindow = [] { return true; };
     backend.getClientSize = [](int* w, int* h) { *w = g_Seen->clientWidth, *h = g_Seen->clientHeight; };
-    backend.getClientPosition = [](int* x, int* y) { *x = 0, *y = 0; };
+    backend.getClientPosition = [](int* x, int* y) { *x = g_Seen->clientX, *y = g_Seen->clientY; };
+    backend.setClientSize = [](int w, int h) {
+      g_Seen->sized.push_back({w, h});
+      g_Seen->order += 's';
+    };
     backend.setCursor = [](int index) { g_Seen->cursors.push_back(index); };
     backend.setCaption = [](const char* text) { g_Seen->captions.push_back(text); };
     backend.warpMouse = [](int x, int y) { g_Seen->warps.push_back({x, y}); };
-    backend.setClientPosition = [](int x, int y) { g_Seen->placed.push_back({x, y}); };
+    backend.setClientPosition = [](int x, int y) {
+      g_Seen->placed.push_back({x, y});
+      g_Seen->order += 'p';
+    };
     saved = Video_Backend();
     Video_InstallBackend(&backend);
     savedSettings = g_WindowSettings;
@@ -251,6 +261,33 @@ TEST_F(WindowSettingsTest, TheLetterboxKeepsTheSurfacesShape) {
     EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{left, top, right, bottom}))
         << r.bbw << "x" << r.bbh << " " << r.letterbox << r.inUse << " " << r.sw << "x" << r.sh;
   }
+}
+
+// The size a script asked for is given to the window when the display takes it up, and the window is
+// put back where it stood, as a resize may move it; in full screen, or with no size asked for, the
+// window is left alone.
+TEST_F(WindowSettingsTest, TakingUpAnAskedSizeKeepsTheWindowWhereItStood) {
+  int screenWidth = 0, screenHeight = 0;
+  GR_GetScreenSize(&screenWidth, &screenHeight);
+  seen.clientX = 37, seen.clientY = 55;
+  g_Display.fullScreen = false;
+  g_Display.pendingWidth = 320, g_Display.pendingHeight = 200;
+  GR_D3D_ApplyWindowSize();
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{320, 200}}), seen.sized);
+  EXPECT_EQ((std::vector<std::pair<int, int>>{{37, 55}}), seen.placed);
+  EXPECT_EQ("sp", seen.order);
+  int w = 0, h = 0;
+  GR_GetScreenSize(&w, &h);
+  EXPECT_EQ(320, w);
+  EXPECT_EQ(200, h);
+  seen.order.clear();
+  g_Display.fullScreen = true;
+  GR_D3D_ApplyWindowSize();
+  g_Display.fullScreen = false;
+  g_Display.pendingWidth = g_Display.pendingHeight = -1;
+  GR_D3D_ApplyWindowSize();
+  EXPECT_EQ("", seen.order);
+  GR_SetScreenSize(screenWidth, screenHeight);
 }
 
 }  // namespace window_settings_test
