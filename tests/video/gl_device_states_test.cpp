@@ -98,6 +98,9 @@ TEST(GLDeviceStates, EveryBlendFactorWeighsItsSideAsItsNameSays) {
       case VBLEND_DESTCOLOR: return d;
       case VBLEND_INVDESTCOLOR: return 1 - d;
       case VBLEND_SRCALPHASAT: return shift == 24 ? 1 : std::min(sa, 1 - da);
+      // The blend factor stays as it starts, white: nothing the runner sends sets it.
+      case VBLEND_BLENDFACTOR: return 1;
+      case VBLEND_INVBLENDFACTOR: return 0;
       default: ADD_FAILURE() << "no rule for factor " << factor; return 0;
     }
   };
@@ -120,6 +123,8 @@ TEST(GLDeviceStates, EveryBlendFactorWeighsItsSideAsItsNameSays) {
       {VBLEND_SRCALPHASAT, "saturated source alpha"},
       {VBLEND_SRCCOLOR2, "second source colour"},
       {VBLEND_INVSRCCOLOR2, "inverse second source colour"},
+      {VBLEND_BLENDFACTOR, "blend factor"},
+      {VBLEND_INVBLENDFACTOR, "inverse blend factor"},
   };
   for (const auto& [factor, name] : factors) {
     rows.push_back({name, factor, VBLEND_ZERO});

@@ -125,6 +125,9 @@ GLDevice::GLDevice(const GLDeviceHost& host, const VideoPresentParams& params) :
   }
   // Direct3D takes a flat-shaded colour from the first vertex.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  // Direct3D's blend factor starts white, OpenGL's constant colour transparent black; nothing sets
+  // it afterwards, so the blend-factor blends weigh by one (and their inverse by zero) as there.
+  glBlendColor(1, 1, 1, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
