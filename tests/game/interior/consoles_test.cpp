@@ -20,6 +20,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/script/script.h"
 #include "interior_fixture.h"
+#include "recorded_drawing.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "code/arg_getters.h"
@@ -31,37 +32,6 @@ namespace {
 
 class ConsolesTest : public InteriorTest {};
 
-// draw_self, draw_set_blend_mode and draw_sprite, which the host lets through unrecorded, recorded
-// here in order for the life of one of these: "self", "blend <mode>", "sprite <index>".
-class RecordedDrawing {
- public:
-  RecordedDrawing() {
-    Replace("draw_self", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
-      calls.push_back("self");
-      ScriptValue_SetReal(r, 0);
-    });
-    Replace("draw_set_blend_mode", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-      calls.push_back("blend " + std::to_string(Arg_GetInt32(args, 0)));
-      ScriptValue_SetReal(r, 0);
-    });
-    Replace("draw_sprite", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
-      calls.push_back("sprite " + std::to_string(Arg_GetInt32(args, 0)));
-      ScriptValue_SetReal(r, 0);
-    });
-  }
-  ~RecordedDrawing() {
-    for (const auto& [name, body] : saved_) BuiltinTable_ReplaceBody(name.c_str(), body);
-    calls.clear();
-  }
-  static inline std::vector<std::string> calls;
-
- private:
-  void Replace(const char* name, BuiltinFunction body) {
-    saved_.push_back({name, BuiltinTable_Entry(BuiltinTable_Find(name))->body});
-    BuiltinTable_ReplaceBody(name, body);
-  }
-  std::vector<std::pair<std::string, BuiltinFunction>> saved_;
-};
 
 TEST_F(ConsolesTest, NoGeneratedTerminalHasLevelZeroOverManySeeds) {
   int levelled = 0;
