@@ -8,8 +8,9 @@
 #include "code/builtin_table.h"
 #include "value/script_value.h"
 
-// draw_self, draw_set_blend_mode and draw_sprite, which the host lets through unrecorded, recorded
-// here in order for the life of one of these: "self", "blend <mode>", "sprite <index>".
+// draw_self, draw_set_blend_mode, draw_sprite and draw_line, which the host lets through
+// unrecorded, recorded here in order for the life of one of these: "self", "blend <mode>",
+// "sprite <index>", "line <x1> <y1> <x2> <y2>" (whole pixels).
 class RecordedDrawing {
  public:
   RecordedDrawing() {
@@ -23,6 +24,12 @@ class RecordedDrawing {
     });
     Replace("draw_sprite", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
       calls.push_back("sprite " + std::to_string(Arg_GetInt32(args, 0)));
+      ScriptValue_SetReal(r, 0);
+    });
+    Replace("draw_line", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+      std::string line = "line";
+      for (int i = 0; i < 4; ++i) line += " " + std::to_string(Arg_GetInt32(args, i));
+      calls.push_back(line);
       ScriptValue_SetReal(r, 0);
     });
   }
