@@ -16,6 +16,7 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "core/console.h"
 #include "game/script/script.h"
 #include "game/startup/crash.h"
 #include "interior_fixture.h"
@@ -205,6 +206,45 @@ TEST_F(CrateTest, ACrateNothingCanFillIsReportedAndStaysOpenAndEmpty) {
   EXPECT_EQ(On(player, iv::CursorItem).Real(), oNoone);
   EXPECT_FALSE(InventoryScreenOpen());
   EXPECT_EQ(CallsOf("UnlockAchievement"), 0);
+}
+
+// With a screen, the fault of a crate nothing could fill is shown in a message box, and a debugger
+// attached is served while the box is up: what it reads of the crate then is the crate already
+// opened and its use already taken.
+TEST_F(CrateTest, WhileTheEmptyCratesFaultIsShownTheCrateStandsOpenWithItsUseTaken) {
+  CInstance* ship = Ship(49);
+  PutPlayer(ship, 0, 0);
+  const Value crate = Crate(ship);
+  On(crate, iv::Rarity) = 5;
+  On(crate, iv::Workshop) = 0;
+  static Value shown;
+  static std::vector<std::pair<double, double>> seen;  // the crate's Open and Activate at each box
+  shown = crate;
+  seen.clear();
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("show_message"))->body;
+  BuiltinTable_ReplaceBody("show_message", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+    seen.push_back({On(shown, iv::Open).Real(), On(shown, iv::Activate).Real()});
+    ScriptValue_SetReal(r, 0);
+  });
+  Global(gv::CrashedOnce) = false;
+  Console_SetHeadless(false);
+  Open(crate);
+  Console_SetHeadless(true);
+  BuiltinTable_ReplaceBody("show_message", saved);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 1);
+  EXPECT_EQ(seen[0].second, 0);
+  EXPECT_EQ(On(crate, iv::Activate).Real(), 0);
+}
+
+// A crate's destruction takes its prompt with it.
+TEST_F(CrateTest, ACratesDestructionTakesItsPrompt) {
+  CInstance* ship = Ship(50);
+  const Value crate = Crate(ship);
+  const Value handle = On(crate, iv::UseHandle);
+  ASSERT_TRUE(Stands(handle));
+  RunOn(qsl_Object_oLootBox_Destroy_0, crate);
+  EXPECT_FALSE(Stands(handle));
 }
 
 // The mystery crate bought in a shop: invisible, already used, gone with its lid in its first step.
