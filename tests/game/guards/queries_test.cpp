@@ -81,4 +81,44 @@ TEST_F(GuardsQueriesTest, AnErrandIsConsideredEveryTenToFifteenSeconds) {
   }
 }
 
+// Two questions a debugger can ask by name: whether the ship's collision grid gives a way from the
+// guard to the player (none past the shut door, none for a guard adrift or with no player), and
+// whether the guard stands in the player's segment.
+TEST_F(GuardsQueriesTest, AWayToThePlayerAndTheSameSegment) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  On(modules_[2]->id, iv::Segment) = 1;
+  CInstance* guard = Person(oEnemy, 128, 128);
+  CInstance* player = Person(oPlayer, 384, 128);
+  Global(gv::Player) = player->id;
+  auto way = [&] { return Run(qsl_Script_CollisionPathExistsToPlayer, {guard->id}).Real(); };
+  auto together = [&] { return Run(qsl_Script_EnemyInPlayerSegment, {guard->id}).Real() > 0.5; };
+  EXPECT_EQ(way(), 1);
+  EXPECT_TRUE(together());
+  // Past the shut door, in the other segment.
+  On(player->id, iv::Fore) = 640;
+  EXPECT_EQ(way(), 0);
+  EXPECT_FALSE(together());
+  // Both beyond the door, in the one segment.
+  On(guard->id, iv::Fore) = 600;
+  EXPECT_EQ(way(), 1);
+  EXPECT_TRUE(together());
+  // The guard adrift.
+  On(guard->id, iv::Parent) = guard->id;
+  EXPECT_EQ(way(), 0);
+  EXPECT_FALSE(together());
+  On(guard->id, iv::Parent) = ship_->id;
+  // The player adrift: no segment, though the guard has one, nor when the guard stands aboard
+  // outside every module.
+  On(player->id, iv::Parent) = player->id;
+  EXPECT_FALSE(together());
+  On(guard->id, iv::Fore) = -100;
+  EXPECT_FALSE(together());
+  On(guard->id, iv::Fore) = 600;
+  On(player->id, iv::Parent) = ship_->id;
+  // No player.
+  Global(gv::Player) = oNoone;
+  EXPECT_EQ(way(), 0);
+  EXPECT_FALSE(together());
+}
+
 }  // namespace
