@@ -422,6 +422,25 @@ TEST_F(GuardLabelTest, WithTheHudOffTheIconsStillShowButNoLabel) {
   EXPECT_TRUE(SpriteDraws(sLootIcon).empty());
 }
 
+// The loot icon is added onto the scene, and whatever draws after it is blended as usual again.
+TEST_F(GuardLabelTest, TheLootIconIsAddedAndTheBlendPutBack) {
+  On(guard_->id, iv::HasLoot) = 1;
+  On(open_->id, iv::ExteriorAlpha) = 0;
+  Gui();
+  const int icon = IndexOf("draw_sprite_ext", sLootIcon);
+  ASSERT_GE(icon, 0);
+  const auto& calls = recorder_.Calls();
+  int before = -1, after = -1;
+  for (int i = icon - 1; i >= 0 && before < 0; --i)
+    if (calls[i].name == "draw_set_blend_mode") before = i;
+  for (size_t i = icon + 1; i < calls.size() && after < 0; ++i)
+    if (calls[i].name == "draw_set_blend_mode") after = static_cast<int>(i);
+  ASSERT_GE(before, 0);
+  ASSERT_GE(after, 0);
+  EXPECT_EQ(calls[before].args.at(0), 1);
+  EXPECT_EQ(calls[after].args.at(0), 0);
+}
+
 class GuardDebugDrawingTest : public GuardDrawingTest {
  protected:
   double X(double fore, double starboard) { return Run(qsl_Script_GetX, {fore, starboard, open_->id}).Real(); }
