@@ -300,8 +300,19 @@ TEST_F(BloodAndScorchesTest, ATeleportAboardMakesTheEffectsItsFlagsAsk) {
 // has the scale 2; halfway through its second the coloured copies
 // stand 2.5 pixels either side, the blue one to starboard; it ends after 60 steps.
 TEST_F(BloodAndScorchesTest, TheTeleportTrailStretchesDriftsApartAndEndsAfterOneRealSecond) {
+  Global(gv::ExplosionDepth) = -37;
   const Value trail = Run(qsl_Script_CreateTeleportTrail, {0, 256, 1024, 256, room_->id});
   CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(trail.Int()));
+  // As made, before its first draw works out its look (what a debugger attached reads of it): one
+  // second to live, the look's figures marked not worked out yet, never pulled in by a suction.
+  EXPECT_EQ(in->depth, -37);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } made[] = {{iv::EffectTime, 1},    {iv::TimeRemaining, 1},   {iv::Scale, -1},       {iv::Direction, -1},
+              {iv::OffsetFore, -1},   {iv::OffsetStarboard, -1}, {iv::Suckable, 0},     {iv::OriginFore, 0},
+              {iv::OriginStarboard, 256}, {iv::Fore, 1024},       {iv::Starboard, 256}};
+  for (const auto& m : made) EXPECT_EQ(On(trail, m.slot).Real(), m.value) << m.value;
   {
     // One across the ship, drawn back toward 90 degrees: its copies drift along 180.
     const Value across = Run(qsl_Script_CreateTeleportTrail, {0, 0, 0, 1024, room_->id});

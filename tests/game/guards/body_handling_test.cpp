@@ -306,25 +306,34 @@ TEST_F(BodyHandlingTest, TheClosedInnerDoorIsOpenedWithinSixtyFourPixelsOnBothAx
   }
 }
 
-// At exactly sixty-four pixels fore or aft of the airlock the door stays shut; just inside it
-// opens. The carrier is held still so that it stands where it is put when it looks.
-TEST_F(BodyHandlingTest, TheInnerDoorWaitsAtExactlySixtyFourPixelsForeOrAft) {
+// At exactly sixty-four pixels fore or aft, port or starboard of the airlock the door stays shut;
+// just inside it opens. The carrier is held still at one spot well inside the ship, and the
+// airlock's own place is moved for the step so that the carrier stands at the offset from it.
+TEST_F(BodyHandlingTest, TheInnerDoorWaitsAtExactlySixtyFourPixelsOnEitherAxis) {
   const double af = On(airlock_->id, iv::Fore).Real(), as = On(airlock_->id, iv::Starboard).Real();
+  const double gf = af + 40, gs = as;
   const struct {
     double dFore, dStarboard, activate;
-  } cases[] = {{64, 0, 0}, {63.5, 0, 1}, {-64, 0, 0}};
+  } cases[] = {{64, 0, 0},  {63.5, 0, 1},  {-64, 0, 0},  {-63.5, 0, 1}, {10, 64, 0},
+               {10, 63.5, 1}, {10, -64, 0}, {10, -63.5, 1}, {0, 0, 1}};
   for (const auto& c : cases) {
-    Body(af + c.dFore, as + c.dStarboard);
+    Body(gf, gs);
     On(inner_->id, iv::Open) = 0;
-    CInstance* g = Carrier(af + c.dFore, as + c.dStarboard);
+    CInstance* g = Carrier(gf, gs);
     for (InstanceSlot s : {iv::Speed, iv::WalkingSpeed, iv::RunningSpeed, iv::ForeSpeed, iv::StarboardSpeed,
                            iv::ForeSpeedDesired, iv::StarboardSpeedDesired})
       On(g->id, s) = 0;
-    On(g->id, iv::Fore) = af + c.dFore;
-    On(g->id, iv::Starboard) = as + c.dStarboard;
+    On(g->id, iv::Fore) = gf;
+    On(g->id, iv::Starboard) = gs;
     On(airlock_->id, iv::Activate) = 0;
+    On(airlock_->id, iv::Fore) = gf - c.dFore;
+    On(airlock_->id, iv::Starboard) = gs - c.dStarboard;
     Step({g});
-    EXPECT_EQ(On(g->id, iv::Fore).Real(), af + c.dFore) << "held still";
+    On(airlock_->id, iv::Fore) = af;
+    On(airlock_->id, iv::Starboard) = as;
+    EXPECT_EQ(State(g), "Carrying Body") << c.dFore << "," << c.dStarboard;
+    EXPECT_EQ(On(g->id, iv::Fore).Real(), gf) << "held still";
+    EXPECT_EQ(On(g->id, iv::Starboard).Real(), gs) << "held still";
     EXPECT_EQ(V(airlock_, iv::Activate), c.activate) << c.dFore << "," << c.dStarboard;
   }
 }

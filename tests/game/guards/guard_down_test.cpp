@@ -24,6 +24,7 @@
 #include "game/generated/world_scripts.h"
 #include "game/guards/guards.h"
 #include "game/support/game_fixture.h"
+#include "every_channel_log.h"
 #include "guard_fixture.h"
 #include "runner/object/instance_id_map.h"
 
@@ -470,6 +471,37 @@ TEST_F(GuardDownTest, TheGamesOwnPathsNeverUpdateAShipwisePositionWithoutAParent
     }
   }
   EXPECT_FALSE(Reported("oEnemy has no parent and is doing shipewise update"));
+}
+
+// A body knocked along tells its fore speed before and after the step's slowing, once each, on its
+// channel; a body lying still tells nothing.
+TEST_F(GuardDownTest, ABodyKnockedAlongTellsItsSpeedBeforeAndAfterTheSlowing) {
+  for (double speed : {0.0, 240.0}) {
+    SCOPED_TRACE(speed);
+    CInstance* g = In("Down");
+    On(g->id, iv::Conscious) = 0;
+    Run(qsl_Script_EnemyStateDown, {}, g);
+    Run(qsl_Script_UpdateState, {}, g);
+    On(g->id, iv::ForeSpeed) = speed;
+    On(g->id, iv::ForeSpeedDesired) = 0;
+    every_channel_log::Start(host_.SaveArea());
+    Run(qsl_Script_EnemyStateDown, {}, g);
+    const double after = On(g->id, iv::ForeSpeed).Real();
+    std::vector<std::string> told;
+    for (const std::string& l : every_channel_log::Lines(g->id, host_.SaveArea()))
+      if (l.find("NoKnockback") != std::string::npos) told.push_back(l);
+    if (speed == 0) {
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[0].find("ForeSpeed before AccelerateToDesiredSpeed 240 "), std::string::npos) << told[0];
+    EXPECT_LT(after, speed);
+    char figure[64];
+    std::snprintf(figure, sizeof figure, "ForeSpeed after AccelerateToDesiredSpeed %s ",
+                  Value(after).Text().c_str());
+    EXPECT_NE(told[1].find(figure), std::string::npos) << told[1];
+  }
 }
 
 }  // namespace

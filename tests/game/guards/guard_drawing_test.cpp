@@ -18,6 +18,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/guards/guards.h"
+#include "gamedata/path_table.h"
 #include "guard_draw_fixture.h"
 #include "object/instance.h"
 #include "value/random.h"
@@ -419,6 +420,151 @@ TEST_F(GuardLabelTest, WithTheHudOffTheIconsStillShowButNoLabel) {
   On(guard_->id, iv::Parent) = guard_->id;
   Gui();
   EXPECT_TRUE(SpriteDraws(sLootIcon).empty());
+}
+
+// The loot icon is added onto the scene, and whatever draws after it is blended as usual again.
+TEST_F(GuardLabelTest, TheLootIconIsAddedAndTheBlendPutBack) {
+  On(guard_->id, iv::HasLoot) = 1;
+  On(open_->id, iv::ExteriorAlpha) = 0;
+  Gui();
+  const int icon = IndexOf("draw_sprite_ext", sLootIcon);
+  ASSERT_GE(icon, 0);
+  const auto& calls = recorder_.Calls();
+  int before = -1, after = -1;
+  for (int i = icon - 1; i >= 0 && before < 0; --i)
+    if (calls[i].name == "draw_set_blend_mode") before = i;
+  for (size_t i = icon + 1; i < calls.size() && after < 0; ++i)
+    if (calls[i].name == "draw_set_blend_mode") after = static_cast<int>(i);
+  ASSERT_GE(before, 0);
+  ASSERT_GE(after, 0);
+  EXPECT_EQ(calls[before].args.at(0), 1);
+  EXPECT_EQ(calls[after].args.at(0), 0);
+}
+
+class GuardDebugDrawingTest : public GuardDrawingTest {
+ protected:
+  double X(double fore, double starboard) { return Run(qsl_Script_GetX, {fore, starboard, open_->id}).Real(); }
+  double Y(double fore, double starboard) { return Run(qsl_Script_GetY, {fore, starboard, open_->id}).Real(); }
+};
+
+// In debug a guard aboard draws, over itself, an arrow at where it last knew the player to be when it
+// goes after him from a chase or a confrontation, a cross at its walk's end and orange lines from
+// itself along the walk's points still ahead; and on its label layer its oxygen's whole seconds,
+// fully opaque in the inventory's font.
+TEST_F(GuardDebugDrawingTest, InDebugTheWalkAheadAndTheHuntAreDrawnOverTheGuard) {
+  Global(gv::Debug) = 1;
+  open_->image_angle = 20;
+  On(guard_->id, iv::State) = "Responding";
+  On(guard_->id, iv::RespondingText) = "Going after player from confronting";
+  On(guard_->id, iv::LastKnownPlayerFore) = 500;
+  On(guard_->id, iv::LastKnownPlayerStarboard) = 64;
+  On(guard_->id, iv::DirectionToHunt) = 30;
+  guard_->image_xscale = guard_->image_yscale = 0.5;
+  const Value path = path_add();
+  const double points[4][2] = {{300, 128}, {340, 128}, {380, 160}, {420, 200}};
+  for (const auto& p : points)
+    PathTable_Get(static_cast<int>(path.Int()))->AddPoint(static_cast<float>(p[0]), static_cast<float>(p[1]), 100);
+  On(guard_->id, iv::MyPath) = path;
+  On(guard_->id, iv::PathProgress) = 2;
+  On(guard_->id, iv::SecondsOfOxygenLeft) = 12.6;
+  DrawWith(qsl_Object_oEnemy_Draw_0);
+  const auto arrows = SpriteDraws(sThinArrow);
+  ASSERT_EQ(arrows.size(), 1u);
+  const std::vector<double> arrow = {double(sThinArrow), 0, X(500, 64), Y(500, 64), 1, 1, 50, c_white, 1};
+  for (size_t a = 0; a < arrow.size(); ++a) EXPECT_NEAR(arrows[0].args[a], arrow[a], 1e-6) << "arrow arg " << a;
+  const auto crosses = SpriteDraws(sWhiteCross);
+  ASSERT_EQ(crosses.size(), 1u);
+  const std::vector<double> cross = {double(sWhiteCross), 0, X(420, 200), Y(420, 200), 1, 1, 0, c_white, 1};
+  for (size_t a = 0; a < cross.size(); ++a) EXPECT_NEAR(crosses[0].args[a], cross[a], 1e-6) << "cross arg " << a;
+  const auto lines = CallsOf("draw_line");
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::vector<double>> wantLines = {
+      {guard_->x, guard_->y, X(380, 160), Y(380, 160)}, {X(380, 160), Y(380, 160), X(420, 200), Y(420, 200)}};
+  for (size_t k = 0; k < 2; ++k)
+    for (size_t a = 0; a < 4; ++a) EXPECT_NEAR(lines[k].args[a], wantLines[k][a], 1e-6) << "line " << k << " arg " << a;
+  const int orange = IndexOf("draw_set_colour");
+  ASSERT_GE(orange, 0);
+  bool orangeBeforeLines = false;
+  for (size_t i = 0; i < recorder_.Calls().size(); ++i) {
+    const auto& c = recorder_.Calls()[i];
+    if (c.name == "draw_set_colour" && c.args.at(0) == 4235519)  // orange orangeBeforeLines = true;
+    if (c.name == "draw_line") {
+      EXPECT_TRUE(orangeBeforeLines);
+      break;
+    }
+  }
+  // The oxygen's seconds at the guard's place on the screen, fully opaque.
+  On(guard_->id, iv::GUIx) = -999;
+  On(guard_->id, iv::GUIy) = -999;
+  DrawWith(qsl_Object_oEnemy_Draw_64);
+  std::vector<std::string> texts;
+  for (const auto& c : CallsOf("draw_text")) texts.push_back(c.text);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "13"), texts.end());
+  {
+    bool opaque = false, font = false, found = false;
+    double tx = 0, ty = 0;
+    for (const auto& c : recorder_.Calls()) {
+      if (c.name == "draw_set_alpha") opaque = c.args.at(0) == 1;
+      if (c.name == "draw_set_font") font = c.args.at(0) == fInventory;
+      if (c.name == "draw_text" && c.text == "13") {
+        found = true;
+        EXPECT_TRUE(opaque);
+        EXPECT_TRUE(font);
+        tx = c.args.at(0);
+        ty = c.args.at(1);
+      }
+    }
+    EXPECT_TRUE(found);
+    // At the guard's own place on the label layer (the label drawn after it moves its figures).
+    Run(qsl_Script_SetGUIxGUIy, {}, guard_);
+    EXPECT_EQ(tx, On(guard_->id, iv::GUIx).Real());
+    EXPECT_EQ(ty, On(guard_->id, iv::GUIy).Real());
+  }
+  // From anything else than a chase or a confrontation, no arrow; without a walk, no cross or line.
+  On(guard_->id, iv::RespondingText) = "Going after a noise";
+  path_delete(path);
+  DrawWith(qsl_Object_oEnemy_Draw_0);
+  EXPECT_TRUE(SpriteDraws(sThinArrow).empty());
+  EXPECT_TRUE(SpriteDraws(sWhiteCross).empty());
+  EXPECT_TRUE(CallsOf("draw_line").empty());
+  On(guard_->id, iv::RespondingText) = "Going after player from chasing";
+  DrawWith(qsl_Object_oEnemy_Draw_0);
+  EXPECT_EQ(SpriteDraws(sThinArrow).size(), 1u);
+  // Out of debug, none of it.
+  Global(gv::Debug) = 0;
+  DrawWith(qsl_Object_oEnemy_Draw_0);
+  EXPECT_TRUE(SpriteDraws(sThinArrow).empty());
+  DrawWith(qsl_Object_oEnemy_Draw_64);
+  texts.clear();
+  for (const auto& c : CallsOf("draw_text")) texts.push_back(c.text);
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "13"), texts.end());
+}
+
+// In trailer mode an annotated guard names itself and pulls the camera's offset toward itself from
+// what the camera follows, by at most a million pixels a real second.
+TEST_F(GuardDebugDrawingTest, InTrailerModeAnAnnotatedGuardPullsTheCameraTowardItself) {
+  Global(gv::TrailerMode) = 1;
+  On(guard_->id, iv::AnnotationText) = "Mark";
+  CInstance* followed = Make(oMarker, static_cast<float>(guard_->x - 300), static_cast<float>(guard_->y + 200));
+  On(oCamera, iv::Object) = followed->id;
+  On(oCamera, iv::xOffset) = 0;
+  On(oCamera, iv::yOffset) = 0;
+  DrawWith(qsl_Object_oEnemy_Draw_64);
+  EXPECT_NEAR(On(oCamera, iv::xOffset).Real(), 300, 1e-6);
+  EXPECT_NEAR(On(oCamera, iv::yOffset).Real(), -200, 1e-6);
+  // Far off, one draw moves it the step's limit only.
+  const double limit = 1000000 * Run(qsl_Script_RealSecondsPassed).Real();
+  ASSERT_GT(limit, 0);
+  On(oCamera, iv::xOffset) = 300 + 3 * limit;
+  On(oCamera, iv::yOffset) = -200 - 5 * limit;
+  DrawWith(qsl_Object_oEnemy_Draw_64);
+  EXPECT_NEAR(On(oCamera, iv::xOffset).Real(), 300 + 2 * limit, 1e-3);
+  EXPECT_NEAR(On(oCamera, iv::yOffset).Real(), -200 - 4 * limit, 1e-3);
+  // Not annotated, the camera is left alone.
+  On(guard_->id, iv::AnnotationText) = "";
+  DrawWith(qsl_Object_oEnemy_Draw_64);
+  EXPECT_NEAR(On(oCamera, iv::xOffset).Real(), 300 + 2 * limit, 1e-3);
+  Global(gv::TrailerMode) = 0;
 }
 
 }  // namespace

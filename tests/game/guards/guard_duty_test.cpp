@@ -268,4 +268,66 @@ TEST_F(GuardDutyTest, ASentryWalksBackOnlyWhenMoreThanThirtyTwoPixelsFromItsPost
   }
 }
 
+// A terminal sentry's errand goes only to a terminal nobody stands at (within 64 pixels, 64 itself
+// counting as at it), and on arrival it takes that terminal over as its post, facing it.
+TEST_F(GuardDutyTest, ATerminalSentryTakesAFreeTerminalOverAsItsPost) {
+  const struct {
+    const char* what;
+    double personAway;  // how far fore of the terminal someone stands; 0 for nobody
+    bool goes;
+  } cases[] = {{"free", 0, true}, {"someone 64 away", 64, false}, {"someone 65 away", 65, true},
+               {"someone 40 away", 40, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+    CInstance* terminal = Put(ship_, oTerminal, 400, 64);
+    On(terminal->id, iv::MyImageAngle) = 90;
+    CInstance* other = nullptr;
+    if (c.personAway > 0) {
+      other = Guard(ship_, 400 - c.personAway, 64);
+      On(other->id, iv::State) = "Static";
+    }
+    RefreshContentsGrid(ship_);
+    CInstance* guard = Starting(ship_, 128, 128, "Sentry");
+    On(guard->id, iv::SentryAtTerminal) = 1;
+    On(guard->id, iv::Segment) = 0;
+    On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+    Step({guard});
+    Step({guard});
+    if (!c.goes) {
+      EXPECT_EQ(State(guard), "Sentry");
+      EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), oNoone);
+    } else {
+      ASSERT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
+      int home = 0;
+      for (int step = 3; step < 60 * 30 && home == 0; ++step) {
+        Step({guard});
+        if (State(guard) == "Sentry") home = step;
+      }
+      ASSERT_GT(home, 0);
+      EXPECT_EQ(On(guard->id, iv::OriginalFore).Real(), On(terminal->id, iv::Fore).Real());
+      EXPECT_EQ(On(guard->id, iv::OriginalStarboard).Real(), On(terminal->id, iv::Starboard).Real());
+      EXPECT_EQ(On(guard->id, iv::OriginalImageAngle).Real(), 270);
+      EXPECT_EQ(On(guard->id, iv::DesiredImageAngle).Real(), 270);
+      EXPECT_NE(On(guard->id, iv::Animation).Text(), "Terminal");
+    }
+    for (CInstance* in : {guard, terminal, other}) {
+      if (!in) continue;
+      Run(qsl_Script_RemoveFromParentsContents, {in->id});
+      host_.Destroy(in);
+    }
+  }
+}
+
+// An errand whose object is gone by the time it starts is no errand: the guard stands sentry.
+TEST_F(GuardDutyTest, AnErrandToAnObjectGoneStandsSentryInstead) {
+  CInstance* guard = Guard(ship_, 128, 128);
+  On(guard->id, iv::State) = "Errand";
+  On(guard->id, iv::NewState) = "Errand";
+  On(guard->id, iv::PreviousState) = "Sentry";
+  On(guard->id, iv::MyErrandObject) = oNoone;
+  Step({guard});
+  EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Sentry");
+}
+
 }  // namespace

@@ -2,10 +2,17 @@
 // without a ship, the nearest conscious guard aboard.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/generated/builtin_variables.h"
 #include "game/generated/guards_scripts.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "every_channel_log.h"
+#include "game/generated/builtins.h"
+#include "game/generated/globals.h"
+#include "game/generated/ships_scripts.h"
 #include "people_fixture.h"
 
 using namespace game;
@@ -79,6 +86,86 @@ TEST_F(GuardsQueriesTest, AnErrandIsConsideredEveryTenToFifteenSeconds) {
     EXPECT_GE(seconds, 10);
     EXPECT_LE(seconds, 15);
   }
+}
+
+// Two questions a debugger can ask by name: whether the ship's collision grid gives a way from the
+// guard to the player (none past the shut door, none for a guard adrift or with no player), and
+// whether the guard stands in the player's segment.
+TEST_F(GuardsQueriesTest, AWayToThePlayerAndTheSameSegment) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  On(modules_[2]->id, iv::Segment) = 1;
+  CInstance* guard = Person(oEnemy, 128, 128);
+  CInstance* player = Person(oPlayer, 384, 128);
+  Global(gv::Player) = player->id;
+  auto way = [&] { return Run(qsl_Script_CollisionPathExistsToPlayer, {guard->id}).Real(); };
+  auto together = [&] { return Run(qsl_Script_EnemyInPlayerSegment, {guard->id}).Real() > 0.5; };
+  EXPECT_EQ(way(), 1);
+  EXPECT_TRUE(together());
+  // Past the shut door, in the other segment.
+  On(player->id, iv::Fore) = 640;
+  EXPECT_EQ(way(), 0);
+  EXPECT_FALSE(together());
+  // Both beyond the door, in the one segment.
+  On(guard->id, iv::Fore) = 600;
+  EXPECT_EQ(way(), 1);
+  EXPECT_TRUE(together());
+  // The guard adrift.
+  On(guard->id, iv::Parent) = guard->id;
+  EXPECT_EQ(way(), 0);
+  EXPECT_FALSE(together());
+  On(guard->id, iv::Parent) = ship_->id;
+  // The player adrift: no segment, though the guard has one, nor when the guard stands aboard
+  // outside every module.
+  On(player->id, iv::Parent) = player->id;
+  EXPECT_FALSE(together());
+  On(guard->id, iv::Fore) = -100;
+  EXPECT_FALSE(together());
+  On(guard->id, iv::Fore) = 600;
+  On(player->id, iv::Parent) = ship_->id;
+  // No player.
+  Global(gv::Player) = oNoone;
+  EXPECT_EQ(way(), 0);
+  EXPECT_FALSE(together());
+}
+
+// The nearest breach by the way there (asked by name; no ship lists a breach): a breach behind the
+// shut door has no way and is passed over, a nearer one takes the place of one found before, each
+// measured way is freed (a tie keeps the first), and each breach tells on the breach doors' channel what it came to.
+TEST_F(GuardsQueriesTest, TheNearestBreachIsTheNearestByTheWayThere) {
+  // Each at a cell's centre, so that each way runs straight along the cells' centres.
+  CInstance* person = Person(oEnemy, 144, 144);
+  CInstance* far = Person(oMarker, 400, 144);
+  CInstance* shut = Person(oMarker, 656, 144);
+  CInstance* near = Person(oMarker, 208, 144);
+  CInstance* tie = Person(oMarker, 80, 144);  // as far aft as the near one is fore
+  CInstance* farther = Person(oMarker, 432, 176);
+  const CInstance* breaches[] = {far, shut, near, farther, tie};
+  for (int b = 0; b < 5; ++b) On(ship_->id, iv::Breach)[b] = breaches[b]->id;
+  On(ship_->id, iv::BreachCount) = 5;
+  On(person->id, iv::NearestBreach) = shut->id;
+  On(person->id, iv::DistanceToBreach) = 1;
+  every_channel_log::Start(host_.SaveArea());
+  Run(qsl_Script_SetNearestBreachAndDistance, {}, person);
+  EXPECT_EQ(On(person->id, iv::NearestBreach).Real(), near->id);
+  EXPECT_EQ(On(person->id, iv::DistanceToBreach).Real(), 64);
+  EXPECT_FALSE(Value(path_exists(Value(On(person->id, iv::BreachTestPath)))).Real() > 0.5);
+  std::vector<std::string> told;
+  for (const std::string& l : every_channel_log::Lines(person->id, host_.SaveArea())) {
+    if (l.find("BreachDoors") == std::string::npos) continue;
+    if (l.find("NearestBreach set ") != std::string::npos) told.push_back("set");
+    else if (l.find("No path to breach ") != std::string::npos) told.push_back("no way");
+    else if (l.find("Failed NearestBreach = oNoone or path_get_length(BreachTestPath) < DistanceToBreach ") !=
+             std::string::npos)
+      told.push_back("farther");
+  }
+  // A way as long as the nearest one's keeps the one found first (its line said again straight
+  // after the one before is one line of the log, counted).
+  EXPECT_EQ(told, (std::vector<std::string>{"set", "no way", "set", "farther"}));
+  // No breach listed: none, at no distance.
+  On(ship_->id, iv::BreachCount) = 0;
+  Run(qsl_Script_SetNearestBreachAndDistance, {}, person);
+  EXPECT_EQ(On(person->id, iv::NearestBreach).Real(), oNoone);
+  EXPECT_EQ(On(person->id, iv::DistanceToBreach).Real(), 0);
 }
 
 }  // namespace

@@ -20,8 +20,10 @@
 #include "game/generated/modules_scripts.h"
 #include "game/script/script.h"
 #include "interior_fixture.h"
+#include "recorded_drawing.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "code/arg_getters.h"
 #include "code/builtin_table.h"
 
 using namespace game;
@@ -29,6 +31,7 @@ using namespace game;
 namespace {
 
 class ConsolesTest : public InteriorTest {};
+
 
 TEST_F(ConsolesTest, NoGeneratedTerminalHasLevelZeroOverManySeeds) {
   int levelled = 0;
@@ -218,6 +221,124 @@ TEST_F(ConsolesTest, TheNavComputerAndTheBypassPanelAreMadeWithTheirFiguresAndPr
     EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
     EXPECT_EQ(On(handle, iv::Radius).Real(), r.radius);
     EXPECT_EQ(On(handle, iv::CursorSprite).Real(), sCursorUse);
+  }
+}
+
+// A terminal's drawing: itself, then, where the ship's interior shows and the player lacks its level,
+// its keycard twice (full and at 0.3, added) 32 pixels behind it and turned a quarter; a red dust
+// mark over a terminal with intel; its level in debug text; and the intel's label on the GUI layer.
+TEST_F(ConsolesTest, ATerminalDrawsItsKeycardBehindItWhereThePlayerLacksTheLevelAndMarksItsIntel) {
+  const struct {
+    const char* what;
+    double security, intel, exteriorAlpha, playerLevel, debug;
+    bool keycard;
+  } cases[] = {
+      {"level 2", 2, 0, 0, 0, 0, true},        {"level 2, hull showing", 2, 0, 0.5, 0, 0, false},
+      {"level 2, player has 2", 2, 0, 0, 2, 0, false}, {"level 2, player has 1", 2, 0, 0, 1, 0, true},
+      {"intel only", -1, 1, 0, 0, 0, false},   {"intel, hull showing", -1, 1, 1, 0, 0, false},
+      {"level 3, debug", 3, 0, 0, 0, 1, true}, {"level 3, debug at a half", 3, 0, 0, 0, 0.5, true},
+  };
+  if (LiveOf(oTime).empty()) Make(oTime);
+  On(LiveOf(oTime).front()->id, iv::SecurityLevelToPulse) = -1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* ship = Ship(31);
+    PutPlayer(ship, 0, 0);
+    if (c.playerLevel > 0) GivePlayerKeycard(ship->id, c.playerLevel);
+    On(ship->id, iv::ExteriorAlpha) = c.exteriorAlpha;
+    Global(gv::Debug) = c.debug;
+    const Value terminal = PutAboard(ship, oTerminal, 100, 100);
+    On(terminal, iv::Security) = c.security;
+    On(terminal, iv::HasIntel) = c.intel;
+    CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(terminal.Int()));
+    in->x = 400;
+    in->y = 300;
+    in->image_angle = 30;
+    host_.ClearCalls();
+    std::vector<std::string> drawing;
+    {
+      RecordedDrawing recorded;
+      RunOn(qsl_Object_oTerminal_Draw_0, terminal);
+      drawing = RecordedDrawing::calls;
+    }
+    const auto cards = SpriteDraws(sKeycard);
+    if (c.keycard) {
+      ASSERT_EQ(cards.size(), 2u);
+      const double alphas[2] = {1, 0.3};
+      for (int k = 0; k < 2; ++k) {
+        const std::vector<double> want = {double(sKeycard), c.security - 1, 400 - 27.71, 316, 0.55, 0.55, 120,
+                                          16777215, alphas[k]};
+        ASSERT_EQ(cards[k].size(), want.size());
+        for (size_t a = 0; a < want.size(); ++a) EXPECT_NEAR(cards[k][a], want[a], 0.006) << k << " arg " << a;
+      }
+      EXPECT_EQ(drawing, (std::vector<std::string>{"self", "blend 1", "blend 0"}));
+    } else {
+      EXPECT_TRUE(cards.empty());
+      EXPECT_EQ(drawing, std::vector<std::string>{"self"});
+    }
+    const auto dust = SpriteDraws(sDust2);
+    if (c.intel > 0) {
+      ASSERT_EQ(dust.size(), 1u);
+      const std::vector<double> want = {double(sDust2), 0, 400, 300, 1, 1, 0, 255, 0.5};
+      for (size_t a = 0; a < want.size(); ++a) EXPECT_NEAR(dust[0][a], want[a], 0.006) << "arg " << a;
+    } else {
+      EXPECT_TRUE(dust.empty());
+    }
+    const auto texts = host_.Calls("draw_text");
+    if (c.debug > 0.5) {
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(texts[0].args.at(2), "3");
+      EXPECT_EQ(std::stod(texts[0].args.at(0)), 400);
+      EXPECT_EQ(std::stod(texts[0].args.at(1)), 300);
+    } else {
+      EXPECT_TRUE(texts.empty());
+    }
+    // The intel's label on the GUI layer, only where the interior shows.
+    host_.ClearCalls();
+    {
+      RecordedDrawing recorded;
+      RunOn(qsl_Object_oTerminal_Draw_64, terminal);
+      drawing = RecordedDrawing::calls;
+    }
+    int labels = 0;
+    for (const HostCall& t : host_.Calls("draw_text"))
+      if (t.args.at(2) == "Personal Mission Intel") labels += 1;
+    const bool labelled = c.intel > 0 && c.exteriorAlpha == 0;
+    EXPECT_EQ(labels, labelled ? 1 : 0);
+    EXPECT_EQ(drawing, labelled ? std::vector<std::string>{"sprite " + std::to_string(sUpArrow15)}
+                                : std::vector<std::string>{});
+    DiscardShip(ship);
+  }
+  Global(gv::Debug) = 0;
+}
+
+// Each console's prompt lives as long as it does: its step keeps the prompt up to date (a
+// disabling signal is taken in the step), and its destruction takes the prompt with it.
+TEST_F(ConsolesTest, EachConsolesStepTendsItsPromptAndItsDestructionTakesIt) {
+  const struct {
+    const char* what;
+    int32_t object;
+    ScriptFunction step, destroy;
+  } cases[] = {{"terminal", oTerminal, qsl_Object_oTerminal_Step_0, qsl_Object_oTerminal_Destroy_0},
+               {"nav computer", oNavComputer, qsl_Object_oNavComputer_Step_0, qsl_Object_oNavComputer_Destroy_0},
+               {"bypass panel", oBypassPanel, qsl_Object_oBypassPanel_Step_0, qsl_Object_oBypassPanel_Destroy_0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* ship = Ship(31);
+    PutPlayer(ship, 0, 0);
+    const Value console = PutAboard(ship, c.object, 100, 100);
+    if (c.object == oTerminal) {
+      On(console, iv::Security) = 2;
+      RunOn(c.step, console);
+    }
+    const Value handle = On(console, iv::UseHandle);
+    ASSERT_TRUE(Stands(handle));
+    On(handle, iv::DisabledSignal) = 1;
+    RunOn(c.step, console);
+    EXPECT_EQ(On(handle, iv::DisabledSignal).Real(), 0);
+    RunOn(c.destroy, console);
+    EXPECT_FALSE(Stands(handle));
+    DiscardShip(ship);
   }
 }
 

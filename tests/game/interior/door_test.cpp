@@ -354,4 +354,30 @@ TEST_F(DoorTest, AnInstanceLookedUpOnceAnswersAsTheScriptsAsk) {
     EXPECT_FALSE(InstanceRef(other).IsInstanceId());
 }
 
+// A door as its creation leaves it, every figure it sets read back (what a debugger attached reads
+// of a door nothing has touched yet): each slot holds a stray figure first, so a figure left unset
+// shows.
+TEST_F(DoorTest, ANewDoorIsMadeOpenUnlockedAndBelongingToNoAirlock) {
+  Global(gv::DoorOpenDepth) = -13;
+  CInstance* in = Make(oDoor, 40, 50);
+  const struct {
+    InstanceSlot slot;
+    double value;
+  } made[] = {{iv::Activate, 0},       {iv::Highlighted, 0},     {iv::Open, 1},
+              {iv::AnimationSpeed, 1}, {iv::DesiredFrame, -1},   {iv::LastFrame, 0},
+              {iv::SecondsUntilClosing, -1}, {iv::NeedsToClose, 0}, {iv::Security, 0},
+              {iv::SensorRange, 48},   {iv::OpenSignal, 0},      {iv::MyAirlock, double(oNoone)},
+              {iv::BigRoomSealer, 0},  {iv::Suckable, 0},        {iv::OriginalShip, double(oNoone)},
+              {iv::JustCreated, 1},    {iv::SealerReported, 0},  {iv::DamageSignal, 0},
+              {iv::DamageMask, 0}};
+  for (const auto& m : made) On(in->id, m.slot) = 777;
+  RunOn(qsl_Object_oDoor_Create_0, in->id);
+  for (size_t k = 0; k < std::size(made); ++k) EXPECT_EQ(On(in->id, made[k].slot).Real(), made[k].value) << "row " << k;
+  EXPECT_EQ(On(in->id, iv::Name).Text(), "Door");
+  EXPECT_EQ(in->depth, -13);
+  EXPECT_EQ(in->image_speed, 0);
+  EXPECT_EQ(in->image_xscale, 0.5);
+  EXPECT_EQ(in->image_yscale, 0.5);
+}
+
 }  // namespace

@@ -16,9 +16,13 @@
 #include "game/generated/ui_scripts.h"
 #include "game/generated/ships_scripts.h"
 #include "game/generated/startup_scripts.h"
+#include "core/console.h"
 #include "game/script/script.h"
 #include "game/startup/crash.h"
 #include "interior_fixture.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "recorded_drawing.h"
 
 using namespace game;
 
@@ -204,6 +208,45 @@ TEST_F(CrateTest, ACrateNothingCanFillIsReportedAndStaysOpenAndEmpty) {
   EXPECT_EQ(CallsOf("UnlockAchievement"), 0);
 }
 
+// With a screen, the fault of a crate nothing could fill is shown in a message box, and a debugger
+// attached is served while the box is up: what it reads of the crate then is the crate already
+// opened and its use already taken.
+TEST_F(CrateTest, WhileTheEmptyCratesFaultIsShownTheCrateStandsOpenWithItsUseTaken) {
+  CInstance* ship = Ship(49);
+  PutPlayer(ship, 0, 0);
+  const Value crate = Crate(ship);
+  On(crate, iv::Rarity) = 5;
+  On(crate, iv::Workshop) = 0;
+  static Value shown;
+  static std::vector<std::pair<double, double>> seen;  // the crate's Open and Activate at each box
+  shown = crate;
+  seen.clear();
+  const BuiltinFunction saved = BuiltinTable_Entry(BuiltinTable_Find("show_message"))->body;
+  BuiltinTable_ReplaceBody("show_message", [](ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+    seen.push_back({On(shown, iv::Open).Real(), On(shown, iv::Activate).Real()});
+    ScriptValue_SetReal(r, 0);
+  });
+  Global(gv::CrashedOnce) = false;
+  Console_SetHeadless(false);
+  Open(crate);
+  Console_SetHeadless(true);
+  BuiltinTable_ReplaceBody("show_message", saved);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 1);
+  EXPECT_EQ(seen[0].second, 0);
+  EXPECT_EQ(On(crate, iv::Activate).Real(), 0);
+}
+
+// A crate's destruction takes its prompt with it.
+TEST_F(CrateTest, ACratesDestructionTakesItsPrompt) {
+  CInstance* ship = Ship(50);
+  const Value crate = Crate(ship);
+  const Value handle = On(crate, iv::UseHandle);
+  ASSERT_TRUE(Stands(handle));
+  RunOn(qsl_Object_oLootBox_Destroy_0, crate);
+  EXPECT_FALSE(Stands(handle));
+}
+
 // The mystery crate bought in a shop: invisible, already used, gone with its lid in its first step.
 TEST_F(CrateTest, AnInvisibleCrateOpensAndIsGoneInItsFirstStep) {
   CInstance* ship = Ship(48);
@@ -235,6 +278,104 @@ TEST_F(LootTest, EveryKindOfPickupIsMadeWithTheSharedSetUp) {
     EXPECT_GE(On(loot, iv::MyImageAngle).Real(), 0);
     EXPECT_LT(On(loot, iv::MyImageAngle).Real(), 360);
   }
+}
+
+// Every pickup with a prompt tends it in its step and takes it when destroyed; a thruster upgrade
+// marked taken goes in its next step.
+TEST_F(LootTest, EveryPickupTendsItsPromptAndTakesItWhenDestroyed) {
+  const struct {
+    int32_t object;
+    ScriptFunction step, destroy;
+  } cases[] = {{oLootAmmo, qsl_Object_oLootAmmo_Step_0, qsl_Object_oLootAmmo_Destroy_0},
+               {oLootMoney, qsl_Object_oLootMoney_Step_0, qsl_Object_oLootMoney_Destroy_0},
+               {oLootCoolant, qsl_Object_oLootCoolant_Step_0, qsl_Object_oLootCoolant_Destroy_0},
+               {oLootThruster, qsl_Object_oLootThruster_Step_0, qsl_Object_oLootThruster_Destroy_0},
+               {oObjectiveLoot, qsl_Object_oObjectiveLoot_Step_0, qsl_Object_oObjectiveLoot_Destroy_0}};
+  CInstance* ship = Ship(77);
+  PutPlayer(ship, 0, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    const Value loot = PutAboard(ship, c.object, 100, 100);
+    const Value handle = On(loot, iv::UseHandle);
+    ASSERT_TRUE(Stands(handle));
+    On(handle, iv::DisabledSignal) = 1;
+    RunOn(c.step, loot);
+    EXPECT_EQ(On(handle, iv::DisabledSignal).Real(), 0);
+    EXPECT_TRUE(Stands(loot));
+    RunOn(c.destroy, loot);
+    EXPECT_FALSE(Stands(handle));
+  }
+  const Value thruster = PutAboard(ship, oLootThruster, 100, 100);
+  On(thruster, iv::Collected) = 1;
+  RunOn(qsl_Object_oLootThruster_Step_0, thruster);
+  EXPECT_FALSE(Stands(thruster));
+}
+
+// A pickup aboard a ship whose interior is hidden is not drawn, but the objective package is, over
+// a red cross; in debug an ammunition pickup draws a line to its ship and its suction under it.
+TEST_F(LootTest, PickupsAreDrawnWhereTheInteriorShowsAndThePackageAlways) {
+  CInstance* ship = Ship(78);
+  ship->x = 10;
+  ship->y = 20;
+  const struct {
+    int32_t object;
+    ScriptFunction draw;
+    double revealed, debug;
+    bool itself, cross, debugMarks;
+  } cases[] = {
+      {oLoot, qsl_Object_oLoot_Draw_0, 0, 0, false, false, false},
+      {oLoot, qsl_Object_oLoot_Draw_0, 1, 0, true, false, false},
+      {oObjectiveLoot, qsl_Object_oObjectiveLoot_Draw_0, 0, 0, true, true, false},
+      // The ammunition's own handler, run alone here: its drawing of itself is the plain pickup's
+      // inherited one, seen in the rows above.
+      {oLootAmmo, qsl_Object_oLootAmmo_Draw_0, 1, 0, false, false, false},
+      {oLootAmmo, qsl_Object_oLootAmmo_Draw_0, 0, 1, false, false, true},
+      {oLootAmmo, qsl_Object_oLootAmmo_Draw_0, 1, 1, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.object) + " revealed " + std::to_string(c.revealed) + " debug " +
+                 std::to_string(c.debug));
+    On(ship->id, iv::InteriorRevealed) = c.revealed;
+    Global(gv::Debug) = c.debug;
+    const Value loot = PutAboard(ship, c.object, 100, 100);
+    CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(loot.Int()));
+    in->x = 300;
+    in->y = 200;
+    On(loot, iv::Sucking) = 7;
+    host_.ClearCalls();
+    std::vector<std::string> recorded;
+    {
+      RecordedDrawing drawing;
+      RunOn(c.draw, loot);
+      recorded = RecordedDrawing::calls;
+    }
+    std::vector<std::vector<double>> draws;
+    for (const HostCall& d : host_.Calls("draw_sprite_ext")) {
+      std::vector<double> args;
+      for (const std::string& a : d.args) args.push_back(std::stod(a));
+      draws.push_back(args);
+    }
+    std::vector<std::vector<double>> want;
+    if (c.cross) want.push_back({double(sRedCross), 0, 300, 200, 1, 1, 0, double(in->image_blend), 1});
+    if (c.itself)
+      want.push_back({double(in->sprite_index), in->image_index, 300, 200, in->image_xscale, in->image_yscale,
+                      in->image_angle, double(in->image_blend), in->image_alpha});
+    ASSERT_EQ(draws.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k)
+      for (size_t a = 0; a < want[k].size(); ++a) EXPECT_NEAR(draws[k][a], want[k][a], 0.006) << k << " arg " << a;
+    const auto texts = host_.Calls("draw_text");
+    if (c.debugMarks) {
+      EXPECT_EQ(recorded, std::vector<std::string>{"line 300 200 10 20"});
+      ASSERT_EQ(texts.size(), 1u);
+      EXPECT_EQ(std::stod(texts[0].args.at(0)), 300);
+      EXPECT_EQ(std::stod(texts[0].args.at(1)), 220);
+      EXPECT_EQ(texts[0].args.at(2), "7");
+    } else {
+      EXPECT_TRUE(recorded.empty());
+      EXPECT_TRUE(texts.empty());
+    }
+  }
+  Global(gv::Debug) = 0;
 }
 
 }  // namespace

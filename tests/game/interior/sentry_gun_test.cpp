@@ -24,6 +24,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/startup_scripts.h"
 #include "interior_fixture.h"
+#include "recorded_drawing.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 
@@ -355,6 +356,96 @@ TEST_F(SentryGunTest, AUseSwitchesTheGunOnceAndTheNextStepKeepsIt) {
       EXPECT_NE(State(gun), "Off") << c.from;
     }
   }
+}
+
+// The gun's drawing: added, while it arms or is armed, three lasers (the sides at 30 degrees either
+// way, the targeting one as long as its laser reaches) blue while arming, else green when hacked,
+// else red; then its base at the ship's angle and, unless destroyed, its head (off or on) at its
+// own; and while arming, its progress ring. In debug each of its target modules that stands is
+// crossed.
+TEST_F(SentryGunTest, TheGunDrawsItsLasersInTheColourOfItsStateOverItsBaseAndHead) {
+  CInstance* ship = Ship(71);
+  const Value module = On(ship->id, iv::ModuleList)[0];
+  const Value gun = Gun(ship, module);
+  CInstance* in = InstanceTable_Lookup(static_cast<int32_t>(gun.Int()));
+  in->x = 500;
+  in->y = 400;
+  in->image_angle = 40;
+  ship->image_angle = 10;
+  On(gun, iv::LaserUnits) = 360;
+  On(gun, iv::ArmingTime) = 2;
+  On(gun, iv::TargetModules)[0] = module;
+  On(gun, iv::TargetModules)[1] = oNoone;
+  On(gun, iv::TargetModules)[2] = On(ship->id, iv::ModuleList)[1];
+  On(gun, iv::TargetModuleCount) = 3;
+  constexpr double kNone = -1, kRed = 255, kGreen = 32768, kBlue = 16711680;
+  const struct {
+    const char* state;
+    double hacked, untilArmed, debug, lasers;
+    bool head, ring;
+  } cases[] = {
+      {"Off", 0, 0, 0, kNone, true, false},          {"Turning", 0, 0, 0, kNone, true, false},
+      {"Arming", 0, 1, 0, kBlue, true, true},        {"Arming", 1, 1, 0, kBlue, true, true},
+      {"Arming", 0, 0, 0, kRed, true, false},        {"Armed", 0, 0, 0, kRed, true, false},
+      {"Armed", 1, 0, 0, kGreen, true, false},       {"Armed", 1, 0.5, 0, kBlue, true, false},
+      {"Destroyed", 0, 0, 0, kNone, false, false},   {"Armed", 0, 0, 1, kRed, true, false},
+      {"Armed", 0, 0, 0.99, kRed, true, false},      {"Destroyed", 0, 0, 1, kNone, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.state) + " hacked " + std::to_string(c.hacked) + " until " +
+                 std::to_string(c.untilArmed) + " debug " + std::to_string(c.debug));
+    On(gun, iv::State) = c.state;
+    On(gun, iv::Hacked) = c.hacked;
+    On(gun, iv::SecondsUntilArmed) = c.untilArmed;
+    Global(gv::Debug) = c.debug;
+    host_.ClearCalls();
+    std::vector<std::string> drawing;
+    {
+      RecordedDrawing recorded;
+      RunOn(qsl_Object_oSentryGun_Draw_0, gun);
+      drawing = RecordedDrawing::calls;
+    }
+    std::vector<std::vector<double>> draws;
+    for (const HostCall& d : host_.Calls("draw_sprite_ext")) {
+      std::vector<double> args;
+      for (const std::string& a : d.args) args.push_back(std::stod(a));
+      draws.push_back(args);
+    }
+    std::vector<std::vector<double>> want;
+    if (c.lasers != kNone) {
+      want.push_back({double(sSentrySideLaser), 0, 500, 400, 0.5, 1, 70, c.lasers, 0.75});
+      want.push_back({double(sSentryTargetingLaser), 0, 500, 400, 2, 1, 40, c.lasers, 0.75});
+      want.push_back({double(sSentrySideLaser), 0, 500, 400, 0.5, 1, 10, c.lasers, 0.75});
+    }
+    want.push_back({On(gun, iv::BaseSprite).Real(), 0, 500, 400, in->image_xscale, in->image_yscale, 10,
+                    double(in->image_blend), in->image_alpha});
+    if (c.head)
+      want.push_back({std::string(c.state) == "Off" ? On(gun, iv::OffSprite).Real() : On(gun, iv::OnSprite).Real(), 0,
+                      500, 400, in->image_xscale, in->image_yscale, 40, double(in->image_blend), in->image_alpha});
+    if (c.ring) want.push_back({double(sProgressRing), -1, 500, 400, 1, 1, 90, 16777215, 0.5});
+    ASSERT_EQ(draws.size(), want.size());
+    for (size_t k = 0; k < want.size(); ++k)
+      for (size_t a = 0; a < want[k].size(); ++a) {
+        if (want[k][a] == -1 && a == 1) continue;  // the ring's frame is the ring's own rule
+        EXPECT_NEAR(draws[k][a], want[k][a], 0.006) << "draw " << k << " arg " << a;
+      }
+    std::vector<std::string> wantCalls;
+    if (c.debug >= 1 && std::string(c.state) != "Destroyed")
+      for (int k = 0; k < 2; ++k) wantCalls.push_back("sprite " + std::to_string(sRedCross));
+    wantCalls.push_back("blend 1");
+    wantCalls.push_back("blend 0");
+    if (c.ring) {
+      wantCalls.push_back("blend 1");
+      wantCalls.push_back("blend 0");
+    }
+    EXPECT_EQ(drawing, wantCalls);
+  }
+  Global(gv::Debug) = 0;
+  // Its destruction takes its prompt with it.
+  const Value handle = On(gun, iv::UseHandle);
+  ASSERT_TRUE(Stands(handle));
+  RunOn(qsl_Object_oSentryGun_Destroy_0, gun);
+  EXPECT_FALSE(Stands(handle));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/items_scripts.h"
+#include "game/generated/ships_scripts.h"
 #include "game/generated/resources.h"
 #include "game/script/script.h"
 #include "game/interior/interior_fixture.h"
@@ -131,6 +132,83 @@ TEST_F(GrenadeTest, PickedUpArmedItIsDisarmedAndKeepsItsFuse) {
   for (int i = 0; i < 200; ++i) StepGrenade(g);
   EXPECT_TRUE(Stands(g));
   EXPECT_NEAR(On(g, iv::SecondsUntilDetonation).Real(), 1.0, 1e-9);
+}
+
+// An impact grenade goes off on the impact signal, or once it lies still: both speeds under 0.1
+// (exactly 0.1 on either is still moving); the signal is taken every armed step, gone off or not.
+TEST_F(GrenadeTest, AnImpactGrenadeGoesOffOnTheSignalOrAtRestUnderATenthEitherWay) {
+  const struct {
+    const char* what;
+    double signal, foreSpeed, starboardSpeed;
+    bool goesOff;
+  } cases[] = {{"moving", 0, 5, 0, false},       {"moving to starboard", 0, 0, -5, false},
+               {"signalled", 1, 5, 5, true},     {"at rest", 0, 0.05, -0.05, true},
+               {"0.1 fore", 0, 0.1, 0, false},   {"0.1 to port", 0, 0, -0.1, false},
+               {"just under", 0, 0.0999, 0.0999, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* ship = Ship(65);
+    const Value g = Grenade(ship, "Impact");
+    On(g, iv::Uses) = 2;  // so that the grenade stands after going off, its state read back
+    On(g, iv::ImpactSignal) = c.signal;
+    On(g, iv::ForeSpeed) = c.foreSpeed;
+    On(g, iv::StarboardSpeed) = c.starboardSpeed;
+    StepGrenade(g);
+    ASSERT_TRUE(Stands(g));
+    EXPECT_EQ(On(g, iv::Uses).Real(), c.goesOff ? 1 : 2);
+    EXPECT_EQ(On(g, iv::TimesUsed).Real(), c.goesOff ? 1 : 0);
+    EXPECT_EQ(On(g, iv::Armed).Real(), c.goesOff ? 0 : 1);
+    EXPECT_EQ(On(g, iv::ImpactSignal).Real(), 0);
+    DiscardShip(ship);
+  }
+}
+
+// Stuck to a guard aboard, the grenade rides at the guard's place; a guard knocked out lets a grenade
+// that is not sticky fall off with a tenth of the guard's speed and a push of up to 120 either way;
+// a sticky one stays; a guard that is gone lets it go where it lies.
+TEST_F(GrenadeTest, StuckToAGuardItRidesAlongAndFallsOffAKnockedOutOneUnlessSticky) {
+  const struct {
+    const char* what;
+    const char* state;
+    double sticky;
+    bool fallsOff;
+  } cases[] = {{"awake", "Idle", 0, false}, {"out cold", "Down", 0, true}, {"out cold, sticky", "Down", 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* ship = Ship(66);
+    const Value g = Grenade(ship, "Remote");
+    On(g, iv::Sticky) = c.sticky;
+    const Value guard = PutAboard(ship, oEnemy, 0, 0);
+    On(guard, iv::State) = c.state;
+    Place(guard, 30, -20);
+    On(guard, iv::ForeSpeed) = 30000;
+    On(guard, iv::StarboardSpeed) = -60000;
+    On(g, iv::StuckTo) = guard;
+    StepGrenade(g);
+    EXPECT_EQ(On(g, iv::Fore).Real(), fore_ + 30);
+    EXPECT_EQ(On(g, iv::Starboard).Real(), starboard_ - 20);
+    EXPECT_TRUE(Value(On(g, iv::Parent)) == Value(ship->id));
+    if (c.fallsOff) {
+      EXPECT_EQ(On(g, iv::StuckTo).Real(), oNoone);
+      EXPECT_NEAR(On(g, iv::ForeSpeed).Real(), 3000, 120);
+      EXPECT_NEAR(On(g, iv::StarboardSpeed).Real(), -6000, 120);
+    } else {
+      EXPECT_TRUE(Value(On(g, iv::StuckTo)) == guard);
+      EXPECT_EQ(On(g, iv::ForeSpeed).Real(), 0);
+      EXPECT_EQ(On(g, iv::StarboardSpeed).Real(), 0);
+    }
+    DiscardShip(ship);
+  }
+  CInstance* ship = Ship(67);
+  const Value g = Grenade(ship, "Remote");
+  const Value guard = PutAboard(ship, oEnemy, 0, 0);
+  Place(guard, 30, -20);
+  On(g, iv::StuckTo) = guard;
+  Run(qsl_Script_DestroyContents, {guard});
+  StepGrenade(g);
+  EXPECT_EQ(On(g, iv::StuckTo).Real(), oNoone);
+  EXPECT_EQ(On(g, iv::Fore).Real(), fore_);
+  DiscardShip(ship);
 }
 
 class LauncherTest : public InteriorTest {

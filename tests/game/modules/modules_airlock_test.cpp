@@ -14,6 +14,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "code/builtin_table.h"
+#include "every_channel_log.h"
 #include "modules_fixture.h"
 #include "room/motion_grid.h"
 
@@ -377,6 +378,54 @@ TEST_F(ModulesAirlockTest, DestroyedItLeavesTheContents) {
   EXPECT_EQ(ContentsOf(ship_).front(), airlock_->id);
   RunEvent(airlock_, 1, 0);
   for (double id : ContentsOf(ship_)) EXPECT_NE(id, airlock_->id);
+}
+
+// Each step tells on its jam channel which zone the player stands in and what it does about it.
+TEST_F(ModulesAirlockTest, EachStepTellsWhereThePlayerStandsAndWhatTheAirlockDoes) {
+  GivePlayerKeycard(ship_->id, 1);
+  const std::vector<std::string> phrases = {
+      "Player doesn't exist",          "Player not seen as threat",        "Player not between sides",
+      "Player in innerlimit",          "and innerdoor closed, activating", "but innerdoor open, so it's fine",
+      "Player in outerlimit",          "and outerdoor closed, activating", "but outerdoor open, so it's fine",
+      "Activated"};
+  const struct {
+    const char* what;
+    double fore, starboard;
+    bool innerOpen, outerOpen, threat, player;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"inner zone, shut", 75, 50, false, false, true, true,
+       {"Player in innerlimit", "and innerdoor closed, activating", "Activated"}},
+      {"inner zone, open", 75, 50, true, false, true, true,
+       {"Player in innerlimit", "but innerdoor open, so it's fine"}},
+      {"outer zone, shut", 140, 50, true, false, true, true,
+       {"Player in outerlimit", "and outerdoor closed, activating", "Activated"}},
+      {"outer zone, open", 140, 50, false, true, true, true,
+       {"Player in outerlimit", "but outerdoor open, so it's fine"}},
+      {"off the lane", 75, 83, false, false, true, true, {"Player not between sides"}},
+      {"short of the zones", 69, 50, false, false, true, true, {}},
+      {"no threat", 75, 50, false, false, false, true, {"Player not seen as threat"}},
+      {"nobody", 75, 50, false, false, true, false, {"Player doesn't exist"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayerAt(c.fore, c.starboard);
+    On(player_->id, iv::SeenAsThreat) = c.threat ? 1 : 0;
+    Global(gv::Player) = c.player ? Value(player_->id) : Value(oNoone);
+    On(inner_->id, iv::Open) = c.innerOpen;
+    On(outer_->id, iv::Open) = c.outerOpen;
+    On(airlock_->id, iv::SecondsUntilAutoOpenAgain) = 0;
+    every_channel_log::Start(host_.SaveArea());
+    Step();
+    std::vector<std::string> told;
+    for (const std::string& l : every_channel_log::Lines(airlock_->id, host_.SaveArea())) {
+      if (l.find("AirlockJam") == std::string::npos) continue;
+      for (const std::string& p : phrases)
+        if (l.find(p + " ") != std::string::npos) told.push_back(p);
+    }
+    EXPECT_EQ(told, c.told);
+  }
+  Global(gv::Player) = player_->id;
 }
 
 class ModulesAirlockDrawingTest : public ModulesAirlockTest {

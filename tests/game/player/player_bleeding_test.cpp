@@ -12,6 +12,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/player_scripts.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/script/script.h"
 #include "game/support/game_fixture.h"
 #include "object/instance.h"
@@ -101,6 +102,69 @@ TEST_F(PlayerBleedingTest, DropsLeaveBackwardsAt120PixelsASecond) {
       EXPECT_GE(fromTravel, 170 - 1e-4);
       EXPECT_LE(fromTravel, 190 + 1e-4);
     }
+  }
+}
+
+// A bleeding body asks for the alert bar every step it shows the tips: every field the request
+// sets read back from the bar (a debugger attached reads the threshold and its colour, which the
+// bar's drawing leaves alone), and the tip for the pod by where the player looks.
+TEST_F(PlayerBleedingTest, TheRescueTipsRequestTheAlertBarWithEveryFieldAndTellThePodsWay) {
+  CInstance* bars = Make(oAlertBars);
+  Run(qsl_Object_oAlertBars_Create_0, {}, bars);
+  const Value barsId = bars->id;
+  if (LiveOf(oControls).empty()) Make(oControls);
+  On(LiveOf(oControls).front()->id, iv::Inventory) = 7;
+  const struct {
+    const char* what;
+    double bleeding;
+    bool dead, pod, cameraOnPod;
+    const char* mode;
+    bool shown;
+    const char* update;
+    double control;
+  } cases[] = {
+      {"in the game", 1, false, true, false, "Game", true, "Pause!", 7},
+      {"in the inventory", 1, false, true, false, "Inventory", true, "Remote control your pod", -1},
+      {"looking at the pod", 1, false, true, true, "Game", true, "", -100},
+      {"no pod", 1, false, false, false, "Game", true, "", -100},
+      {"a fraction over one", 1.7, false, true, false, "Game", true, "Pause!", 7},
+      {"just under one", 0.99, false, true, false, "Game", false, "", -100},
+      {"dead", 1, true, true, false, "Game", false, "", -100},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    On(menu_->id, iv::UpdateText) = "";
+    On(menu_->id, iv::UpdateTextControl) = -100;
+    On(menu_->id, iv::SecondsToShowUpdateFor) = 0;
+    On(menu_->id, iv::Mode) = c.mode;
+    Global(gv::PlayerShip) = c.pod ? pod_->id : Value(oNoone);
+    On(camera_->id, iv::Object) = c.cameraOnPod ? Value(oPlayerShip) : Value(oPlayer);
+    On(barsId, iv::Priority) = 0;
+    On(barsId, iv::Text) = "none";
+    On(barsId, iv::Threshold) = 55;
+    On(id_, iv::Bleeding) = c.bleeding;
+    On(id_, iv::Dead) = c.dead;
+    On(id_, iv::SecondsUntilBleedOut) = 12.2;
+    On(id_, iv::BleedOutTime) = 30;
+    Run(qsl_Script_CanShowRescueTips, {}, player_);
+    EXPECT_EQ(Update(), c.update);
+    if (std::string(c.update) != "") {
+      EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 0.5);
+      EXPECT_EQ(On(menu_->id, iv::UpdateTextControl).Real(), c.control);
+    }
+    if (!c.shown) {
+      EXPECT_EQ(On(barsId, iv::Priority).Real(), 0);
+      EXPECT_EQ(On(barsId, iv::Text).Text(), "none");
+      EXPECT_EQ(On(barsId, iv::Threshold).Real(), 55);
+      continue;
+    }
+    EXPECT_EQ(On(barsId, iv::Priority).Real(), 100);
+    EXPECT_EQ(On(barsId, iv::Text).Text(), "PASSING OUT IN 13");
+    EXPECT_DOUBLE_EQ(On(barsId, iv::Fraction).Real(), 12.2 / 30);
+    EXPECT_EQ(On(barsId, iv::Colour).Real(), 255);
+    EXPECT_EQ(On(barsId, iv::Threshold).Real(), -1);
+    EXPECT_EQ(On(barsId, iv::ThresholdColour).Real(), 16777215);
+    EXPECT_DOUBLE_EQ(On(barsId, iv::Alpha).Real(), 0.7);
   }
 }
 

@@ -109,7 +109,11 @@ TEST_F(DamageBreachTest, AJoinerBlocksItsCellOrTheFourCellsAtACorner) {
     double fore, starboard;
     std::vector<std::pair<int, int>> cells;
   };
-  const Case cases[] = {{100, 100, {{3, 3}}}, {128.5, 127.5, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}}};
+  // A pixel and a half inside a cell's edge the square still keeps to that cell, on each side.
+  const Case cases[] = {{100, 100, {{3, 3}}},
+                        {128.5, 127.5, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}},
+                        {97.5, 126.5, {{3, 3}}},
+                        {126.5, 97.5, {{3, 3}}}};
   for (const Case& c : cases) {
     Run(qsl_Script_CreateCollisionGrid, {}, ship);
     for (int h = 2; h <= 5; ++h)

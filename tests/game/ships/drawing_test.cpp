@@ -746,4 +746,80 @@ TEST_F(ShipsDrawingTest, TheModuleWarningIsDrawnAtItsScaleAndAlphaAndOnlyForASho
   EXPECT_TRUE(Calls("draw_sprite_ext").empty());
 }
 
+// A shipment's ship flares over its icon in its objective's rarity colour: a star four times the
+// icon's scale, upright on screen, whose alpha is 0.8 times four times the icon's distance alpha,
+// times the pulse (the square of the part of the flash left) and the zoom's fade-in from a view
+// 10000 to 12000 high. Ships of other objectives, or whose objective is gone, have none.
+TEST_F(ShipsDrawingTest, AShipmentsShipFlaresInItsObjectivesRarityColour) {
+  RunEvent(manager_, 8, 0);
+  CInstance* ship = NewShip(3, 3);
+  const Value id = ship->id;
+  AddModule(ship, oStandardModule, 1, 1);
+  ship->x = 700;
+  ship->y = 500;
+  On(id, iv::IconDistanceAlpha) = 0.5;
+  On(oCamera, iv::CurrentZoom) = 0.01;
+  CInstance* cargo = Make(oMarker);
+  On(cargo->id, iv::Rarity) = 2;
+  Value colours;
+  for (int r = 0; r < 5; ++r) colours.Set(r, 1000 + r);
+  Global(gv::RarityColours) = colours;
+  On(id, iv::ObjectiveType) = "Shipment";
+  On(id, iv::Objective) = cargo->id;
+  On(id, iv::IconPulseTime) = 3;
+  On(id, iv::IconPulseDuration) = 1;
+  View().angle = 30;
+  const double step = Run(qsl_Script_GameSecondsPassed).Real();
+  // The icon's scale where it stops shrinking with the zoom; from there it fades out.
+  Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+  const double smallest = Real(ship, iv::ModuleWidth) / Real(ship, iv::ModuleIconSize);
+  const double iconScale = Real(ship, iv::IconScale);
+  const struct {
+    const char* what;
+    double hview, timer, alpha;
+    double ofSmallest = 0;  // the icon's scale before its clamp, as a share of the smallest; 0 far out
+  } cases[] = {
+      // A timer run out starts the flash again at its full height.
+      {"flash starts", 12000, -1, 0.8 * 2 * 1 * 1},
+      {"half the flash left", 12000, 2.5 + step, 0.8 * 2 * 0.25},
+      // Exactly at nothing the flash is over and not yet started again.
+      {"timer at nothing", 12000, step, 0},
+      {"zoom halfway in", 11000, -1, 0.8 * 2 * 0.5},
+      {"zoomed in", 10000, -1, 0},
+      // Faded to a tenth, the flare keeps a fifth.
+      {"icon faded", 12000, -1, 0.8 * 2 * 0.2, 0.55},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    View().hview = c.hview;
+    On(id, iv::IconPulseTimer) = c.timer;
+    On(oCamera, iv::CurrentZoom) = c.ofSmallest > 0 ? iconScale / (c.ofSmallest * smallest) : 0.01;
+    g_Drawn.clear();
+    Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+    std::vector<std::vector<double>> stars;
+    for (const Drawn& d : Calls("draw_sprite_ext"))
+      if (d.args.at(0) == sFriendlyStationStar) stars.push_back(d.args);
+    ASSERT_EQ(stars.size(), 1u);
+    const double size = 4 * Real(ship, iv::CurrentIconScale);
+    const std::vector<double> want = {double(sFriendlyStationStar), 0, 700, 500, size, size, -30, 1002, c.alpha};
+    for (size_t a = 0; a < want.size(); ++a) EXPECT_NEAR(stars[0][a], want[a], 1e-6) << "arg " << a;
+    if (c.timer < 0) {
+      EXPECT_EQ(Real(ship, iv::IconPulseTimer), 3);
+    }
+  }
+  // Another kind of objective, or the shipment gone: no flare.
+  for (int k = 0; k < 2; ++k) {
+    if (k == 0) {
+      On(id, iv::ObjectiveType) = "Assassinate";
+    } else {
+      On(id, iv::ObjectiveType) = "Shipment";
+      On(id, iv::Objective) = oNoone;
+    }
+    g_Drawn.clear();
+    Run(qsl_Script_ShipConfigureAndDrawIcon, {id});
+    for (const Drawn& d : Calls("draw_sprite_ext")) EXPECT_NE(d.args.at(0), sFriendlyStationStar) << k;
+  }
+  View() = CameraView();
+}
+
 }  // namespace ships_drawing_local

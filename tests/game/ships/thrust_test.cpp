@@ -11,6 +11,7 @@
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
+#include "every_channel_log.h"
 #include "game/ships/flight_fixture.h"
 
 using namespace game;
@@ -196,6 +197,51 @@ TEST_F(ShipsThrustTest, EngineAndThrustSoundsWhileThePlayerIsAboard) {
   const auto stops = SoundsOf("stop");
   ASSERT_GE(stops.size(), 5u);
   EXPECT_EQ(stops[stops.size() - 2].args[0] + stops[stops.size() - 1].args[0], engine3 + thrust3);
+}
+
+// A ship thrusting toward the cursor pushes along the line to it by 1/28 of its distance, the
+// distance counted up to half the view's height, onto its own velocity (the room's positions are
+// single floats); each step tells the
+// distance, the thrust and the wanted speed before and after on its channel, and a ship the player
+// is aboard says the wanted speed changed.
+TEST_F(ShipsThrustTest, ThrustTowardTheCursorIsATwentyEighthOfItsDistanceUpToHalfTheView) {
+  CInstance* ship = Make(oShip, 0, 0);
+  Run(qsl_Script_InitialiseVelocities, {}, ship);
+  const double mx = Value(On(ship->id, bv::mouse_x)).Real(), my = Value(On(ship->id, bv::mouse_y)).Real();
+  ship->x = static_cast<float>(mx - 300);
+  ship->y = static_cast<float>(my - 400);
+  CInstance* aboard = Make(oMarker);
+  const struct {
+    double hview, thrust;
+    bool playerAboard;
+  } cases[] = {{600, 300.0 / 28, false}, {2000, 500.0 / 28, true}, {1000, 500.0 / 28, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hview);
+    View().hview = c.hview;
+    SetSpeed(ship, 1, -2);
+    On(ship->id, iv::xSpeedDesired) = 3;
+    On(aboard->id, iv::Parent) = c.playerAboard ? ship->id : aboard->id;
+    Global(gv::Player) = aboard->id;
+    every_channel_log::Start(host_.SaveArea());
+    Run(qsl_Script_ShipThrustTowardsCursor, {}, ship);
+    EXPECT_NEAR(Real(ship, iv::xThrust), 0.6 * c.thrust, 1e-4);
+    EXPECT_NEAR(Real(ship, iv::yThrust), 0.8 * c.thrust, 1e-4);
+    EXPECT_NEAR(Real(ship, iv::xSpeedDesired), 1 + 0.6 * c.thrust, 1e-4);
+    EXPECT_NEAR(Real(ship, iv::ySpeedDesired), -2 + 0.8 * c.thrust, 1e-4);
+    std::vector<std::string> controlling, needless;
+    for (const std::string& l : every_channel_log::Lines(ship->id, host_.SaveArea())) {
+      if (l.find("[Controlling]") != std::string::npos || l.find("Controlling") != std::string::npos)
+        controlling.push_back(l);
+      if (l.find("xspeeddesired changed by ShipThrustTowardsCursor") != std::string::npos) needless.push_back(l);
+    }
+    const std::string want[] = {"Distance: 500 ", "Thrust: " + Value(c.thrust).Text() + " ",
+                                "xSpeedDesired before: 3 ",
+                                "xSpeedDesired after: " + Value(1 + 0.6 * c.thrust).Text() + " "};
+    ASSERT_EQ(controlling.size(), std::size(want));
+    for (size_t k = 0; k < std::size(want); ++k)
+      EXPECT_NE(controlling[k].find(want[k]), std::string::npos) << controlling[k] << " / " << want[k];
+    EXPECT_EQ(needless.size(), c.playerAboard ? 1u : 0u);
+  }
 }
 
 }  // namespace ships_thrust_local

@@ -13,6 +13,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "game/generated/utilities_scripts.h"
+#include "every_channel_log.h"
 #include "game/stations/fittings_fixture.h"
 #include "object/instance_id_map.h"
 #include "object/instance_services.h"
@@ -202,6 +203,47 @@ TEST_F(AgentDropTest, APromptAsleepOffScreenIsSetAgainWhenItWakes) {
   Step(drop_);
   EXPECT_EQ(On(handle, iv::Interactive).Real(), 1);
   EXPECT_TRUE(host_.Errors().Empty()) << host_.Errors().Last();
+}
+
+// Its step tells, on its own channel, how far the checks for a usable prompt got: the building's
+// interior showing, a mission running, a theft, the player aboard the building; and a use.
+TEST_F(AgentDropTest, ItsStepTellsHowFarThePromptsChecksGot) {
+  const std::string revealed = "Parent.InteriorRevealed", running = "Exists(global.Mission)",
+                    theft = "global.Mission.Type == Steal",
+                    aboard = "PlayerParent() == Parent, setting to interactive", used = "Activate signal received";
+  const struct {
+    const char* what;
+    double shown;
+    bool mission;
+    const char* type;
+    bool playerAboard, activate;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"hidden", 0, true, "Steal", true, false, {}},
+      {"no mission", 1, false, "Steal", true, false, {revealed}},
+      {"another kind", 1, true, "Assassinate", true, false, {revealed, running}},
+      {"a theft, player elsewhere", 1, true, "Steal", false, false, {revealed, running, theft}},
+      {"a theft, player aboard", 1, true, "Steal", true, false, {revealed, running, theft, aboard}},
+      {"hidden, used", 0, true, "Steal", true, true, {used}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    On(building_->id, iv::InteriorRevealed) = c.shown;
+    Global(gv::Mission) = c.mission ? Value(mission_->id) : Value(oNoone);
+    On(mission_->id, iv::Type) = c.type;
+    On(player_->id, iv::Parent) = c.playerAboard ? Value(building_->id) : Value(oNoone);
+    On(drop_->id, iv::Activate) = c.activate ? 1 : 0;
+    every_channel_log::Start(host_.SaveArea());
+    Step(drop_);
+    std::vector<std::string> told;
+    for (const std::string& l : every_channel_log::Lines(drop_->id, host_.SaveArea())) {
+      const size_t at = l.find("AgentDropInteractive");
+      if (at == std::string::npos) continue;
+      for (const std::string& words : {revealed, running, theft, aboard, used})
+        if (l.find(words + " ") != std::string::npos) told.push_back(words);
+    }
+    EXPECT_EQ(told, c.told);
+  }
 }
 
 }  // namespace

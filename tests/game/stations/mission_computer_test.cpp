@@ -122,4 +122,48 @@ TEST_F(MissionComputerTest, TheHologramTurnsTenDegreesAGameSecond) {
   EXPECT_NEAR(On(computer_->id, iv::HologramAngle).Real(), 10 + 10 * perStep, 1e-9);
 }
 
+// The computer's hologram is its own sprite drawn added, turned to the hologram's angle; what is
+// drawn after it is blended as usual again.
+TEST_F(MissionComputerTest, TheHologramIsDrawnAddedAtItsAngle) {
+  computer_->x = 320;
+  computer_->y = 240;
+  computer_->sprite_index = sCursorUse;
+  computer_->image_xscale = computer_->image_yscale = 0.5;
+  On(computer_->id, iv::HologramAngle) = 37;
+  ForgetDrawing();
+  Run(qsl_Object_oMissionComputer_Draw_0, {}, computer_);
+  int holograms = 0;
+  for (const HostCall& c : Drawn("draw_sprite_ext")) {
+    if (std::stod(c.args.at(6)) != 37) continue;
+    holograms += 1;
+    const std::vector<double> want = {double(sCursorUse), 0, 320, 240, 0.5, 0.5, 37,
+                                      double(computer_->image_blend), computer_->image_alpha};
+    for (size_t a = 0; a < want.size(); ++a) EXPECT_NEAR(std::stod(c.args.at(a)), want[a], 0.006) << "arg " << a;
+  }
+  EXPECT_EQ(holograms, 1);
+  std::vector<std::string> blends;
+  for (const HostCall& c : Drawn("draw_set_blend_mode")) blends.push_back(c.args.at(0));
+  ASSERT_GE(blends.size(), 2u);
+  EXPECT_EQ(blends[blends.size() - 2], "1");
+  EXPECT_EQ(blends.back(), "0");
+}
+
+// The strategy map is disabled in the tutorial, and says so.
+TEST_F(MissionComputerTest, TheStrategyMapSaysItIsDisabledInTheTutorial) {
+  SetTutorialStep(host_, kTutorialAboardStep);
+  CInstance* map = Make(oStrategyMap);
+  On(map->id, iv::Parent) = building_->id;
+  On(map->id, iv::UseHandle) = Make(oUseHandle)->id;
+  On(map->id, iv::Activate) = 1;
+  Run(qsl_Object_oStrategyMap_Step_0, {}, map);
+  EXPECT_EQ(Menu(iv::UpdateText).Text(),
+            "This is where you'll decide which station to liberate next, but it's disabled for the tutorial.");
+  EXPECT_EQ(Menu(iv::SecondsToShowUpdateFor).Real(), 5);
+  EXPECT_EQ(On(map->id, iv::Activate).Real(), 0);
+  // Not used: nothing said.
+  SetMenu(iv::UpdateText, "");
+  Run(qsl_Object_oStrategyMap_Step_0, {}, map);
+  EXPECT_EQ(Menu(iv::UpdateText).Text(), "");
+}
+
 }  // namespace

@@ -220,4 +220,15 @@ TEST_F(StationQueriesTest, WhereThePlayerIs) {
   }
 }
 
+// Asked from a point off both axes, each query measures from that point: its x, then its y.
+TEST_F(StationQueriesTest, TheNearestIsMeasuredFromThePointAskedAbout) {
+  CInstance* at = MakeStation(400, -300, 1);
+  MakeStation(-300, 400, 1);
+  MakeStation(-300, -300, 1);
+  MakeStation(400, 2, 1);
+  EXPECT_EQ(Nearest({400, -300, 1}), at->id);
+  EXPECT_EQ(NearestNot({400, -300, 2}), at->id);
+  EXPECT_EQ(NearestNot({400, -300, 2, 3}), at->id);
+}
+
 }  // namespace
