@@ -341,6 +341,36 @@ TEST_F(BufferBuiltins, DigestsOfTheContent) {
   EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallBuiltin("buffer_md5", {wrap, 1, 3}).Text());
 }
 
+// The range a digest covers is clamped into the buffer: an offset at the last byte or past it
+// takes the last byte, a negative one the start, a size past the end what is left; a wrapping
+// buffer takes its offset round its size and never more than its size.
+TEST_F(BufferBuiltins, DigestRangesAreClampedAtTheLastByteAndRoundAWrappingBuffer) {
+  const int fixed = static_cast<int>(CallBuiltin("buffer_create", {3, BUFFER_FIXED, 1}).Real());
+  CallBuiltin("buffer_write", {fixed, static_cast<int>(BufferDataType::Text), "abc"});
+  const int wrap = static_cast<int>(CallBuiltin("buffer_create", {3, BUFFER_WRAP, 1}).Real());
+  CallBuiltin("buffer_write", {wrap, static_cast<int>(BufferDataType::Text), "abc"});
+  const struct {
+    int buffer, offset, size;
+    const char *md5, *sha1;  // of the bytes the range should cover
+  } cases[] = {
+      {fixed, 2, -1, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},   // "c"
+      {fixed, 3, -1, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},   // "c"
+      {fixed, 9, 2, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},    // "c"
+      {fixed, 1, 10, "5360af35bde9ebd8f01f492dc059593c", "5b2505039ac5af9e197f5dad04113906a9cf9a2a"},   // "bc"
+      {fixed, 1, 2, "5360af35bde9ebd8f01f492dc059593c", "5b2505039ac5af9e197f5dad04113906a9cf9a2a"},    // "bc"
+      {fixed, -4, 2, "187ef4436122d1cc2f40dc2b92f0eba0", "da23614e02469a0d7c7bd1bdab5c9c474b1904dc"},   // "ab"
+      {wrap, -2, 3, "b64eab8ce39e013604e243089c687e4f", "31428e09ee847e56ed6a08a07d6baff4ce56070c"},    // "bca"
+      {wrap, 4, 10, "b64eab8ce39e013604e243089c687e4f", "31428e09ee847e56ed6a08a07d6baff4ce56070c"},    // "bca"
+      {wrap, 3, -1, "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"},    // "abc"
+      {wrap, 2, 1, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},     // "c"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.buffer == wrap ? "wrap" : "fixed") << " from " << c.offset << " for " << c.size);
+    EXPECT_EQ(c.md5, CallBuiltin("buffer_md5", {c.buffer, c.offset, c.size}).Text());
+    EXPECT_EQ(c.sha1, CallBuiltin("buffer_sha1", {c.buffer, c.offset, c.size}).Text());
+  }
+}
+
 TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
   int id = static_cast<int>(CallBuiltin("buffer_base64_decode", {""}).Real());
   EXPECT_EQ(4.0, CallBuiltin("buffer_get_size", {id}).Real());
