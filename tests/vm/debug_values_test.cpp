@@ -19,7 +19,10 @@
 #include "io/buffer.h"
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
+#include "input/input_state.h"
 #include "io/net_socket.h"
+#include "object/instance_depth_list.h"
+#include "room/input_events.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 #include "object/instance_services.h"
@@ -561,6 +564,84 @@ TEST_F(DebugInstanceTest, WithoutASpriteTheSizesAreZeroAndAStaleBoxIsWorkedOutFi
   ByteOrder_WriteLE32(want.data() + 13 * 4, static_cast<uint32_t>(-1));
   ByteOrder_WriteLE32(want.data() + 18 * 4, 0);
   EXPECT_EQ(want, Written(b));
+}
+
+// A press of the left button while paused picks the first live instance in depth order whose box
+// holds the pointer (a deactivated and a destroyed one there before it are passed over); holding
+// the button picks nothing more, and a press where no instance is clears the pick.
+float g_PointerX = 0, g_PointerY = 0;
+TEST_F(DebugInstanceTest, APressPicksTheFirstLiveInstanceUnderThePointerOnce) {
+  const InputPointerServices pointer = {[] { return g_PointerX; }, [] { return g_PointerY; },
+                                        [](CInstance*, float, float) { return false; }};
+  Input_SetPointerServices(&pointer);
+  CInstanceDepthList* const held = g_RoomInstances;
+  CInstanceDepthList room;
+  CInstance asleep(0, 0, 123460, 6, false), gone(0, 0, 123461, 6, false), other(0, 0, 123462, 6, false);
+  CInstance* boxes[] = {&asleep, &gone, in_, &other};
+  for (CInstance* in : boxes) {
+    in->sprite_index = sprite_;
+    in->mask_index = -1;
+    in->bbox_dirty = 0;
+    in->bbox_left = in->bbox_top = in == &other ? 300 : 90;
+    in->bbox_right = in->bbox_bottom = in == &other ? 340 : 130;
+    room.Append(in);
+  }
+  asleep.deactivated = 1;
+  gone.marked = 1;
+  g_RoomInstances = &room;
+  auto at = [](float x, float y, bool down) {
+    g_PointerX = x;
+    g_PointerY = y;
+    if (down)
+      Input_OnMouseDown(1, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    else
+      Input_OnMouseUp(1, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    Input_TakePendingInput();
+    Debugger_PickInstance();
+    return g_DebugLink.pickedInstance;
+  };
+  Input_Clear();
+  g_DebugLink.mouseWasDown = false;
+  g_DebugLink.pickedInstance = 55;
+  EXPECT_EQ(55, at(110, 110, false)) << "no press: nothing picked";
+  EXPECT_EQ(in_->id, at(110, 110, true));
+  EXPECT_EQ(Reply(15, Words({static_cast<uint32_t>(in_->id)})), Send(15, {}));
+  EXPECT_EQ(in_->id, at(320, 320, true)) << "held, not pressed again";
+  EXPECT_EQ(in_->id, at(320, 320, false)) << "a release picks nothing";
+  EXPECT_EQ(other.id, at(320, 320, true));
+  at(320, 320, false);
+  EXPECT_EQ(-1, at(200, 200, true)) << "a press on no instance";
+  at(200, 200, false);
+  // At the boxes' edges: the right and bottom edge pixels are inside, one past them not.
+  EXPECT_EQ(in_->id, at(130.5f, 90, true));
+  at(130.5f, 90, false);
+  EXPECT_EQ(-1, at(131, 90, true));
+  at(131, 90, false);
+  // A precise sprite is picked on its solid pixels only: every pixel of the 40 x 30 frame but
+  // (10, 10), which sits at (106, 104) for an instance at (100, 100) with its origin at (4, 6).
+  CSprite* s = SpriteTable_Get(sprite_);
+  s->masks.assign(1, std::vector<uint8_t>(40 * 30, 1));
+  s->masks[0][10 * 40 + 10] = 0;
+  s->masksReady = true;
+  s->precise = true;
+  in_->x = in_->y = 100;
+  in_->image_xscale = in_->image_yscale = 1;
+  in_->image_angle = 0;
+  in_->image_index = 0;
+  EXPECT_EQ(-1, at(106, 104, true)) << "its one clear pixel";
+  at(106, 104, false);
+  EXPECT_EQ(in_->id, at(107, 104, true));
+  at(107, 104, false);
+  g_RoomInstances = nullptr;
+  g_DebugLink.pickedInstance = 55;
+  EXPECT_EQ(-1, at(110, 110, true)) << "no room";
+  at(110, 110, false);
+  g_RoomInstances = held;
+  for (CInstance* in : boxes) room.Remove(in);
+  Input_Clear();
+  Input_SetPointerServices(nullptr);
+  g_DebugLink.mouseWasDown = false;
+  g_DebugLink.pickedInstance = -1;
 }
 
 // Every structure kind a page or an item edit names goes to that kind's own writer or setter.
