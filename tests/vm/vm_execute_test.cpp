@@ -14,6 +14,7 @@
 #include "main/builtin_variables.h"
 #include "object/global_object.h"
 #include "object/instance.h"
+#include "object/lm_object_base.h"
 #include "object/instance_id_map.h"
 #include "support/run_error_capture.h"
 #include "variable/builtin_variable_table.h"
@@ -392,6 +393,9 @@ class VmVariableForms : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+    // These are the forms of code without the object runtime, whatever an earlier test left.
+    runtimeWas_ = g_ObjectRuntimeOn;
+    g_ObjectRuntimeOn = false;
     GlobalObject_Create(8);
     target_ = new CInstance(0, 0, 100005, 0, false);
     InstanceTable_Add(target_, target_->id);
@@ -403,6 +407,7 @@ class VmVariableForms : public ::testing::Test {
     delete target_;
     GlobalObject_Free();
     g_VMDebugString = nullptr;
+    g_ObjectRuntimeOn = runtimeWas_;
   }
   static ScriptValue Global(int32_t id) {
     ScriptValue v;
@@ -412,6 +417,7 @@ class VmVariableForms : public ::testing::Test {
   }
   CInstance* target_ = nullptr;
   std::string x_;
+  bool runtimeWas_ = false;
 };
 
 TEST_F(VmVariableForms, EachFormReadsAndWritesWhatItNames) {
