@@ -516,3 +516,26 @@ TEST_F(VmVariableForms, FormsThatNameNothingAreToldInTheirWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call of a great many arguments (1,200 take 19,200 bytes: more than the stack holds below them
+// once it has grown once): the arguments move off the stack and leave their own slots undefined,
+// touching nothing below the stack.
+TEST_F(VmExecute, ACallOfTwelveHundredArgumentsTakesThemAllAndTouchesNothingBelowTheStack) {
+  RunErrorCapture errors;
+  const int32_t count = Variable_BuiltIn_Find("argument_count");
+  const int32_t first = Variable_BuiltIn_Find("argument0");
+  ASSERT_GE(count, 0);
+  AddScript(0, "push.v $argument_count$ id=" + std::to_string(count) + "\npush.v $argument0$ id=" +
+                        std::to_string(first) + "\nadd.v.v\nret.v\n");
+  std::string program;
+  for (int i = 0; i < 1200; ++i) program += "push.d " + std::to_string(i + 1) + "\nconv.d.v\n";
+  program += "call.i 100000 field=1200 id=100000\nret.v\n";
+  const ScriptValue r = RunProgram(program);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ASSERT_EQ(KIND_REAL, r.Kind());
+  EXPECT_EQ(1200.0 + 1200.0, r.real);  // the count, and argument 0 the last pushed
+}
+
+}  // namespace
