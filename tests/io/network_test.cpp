@@ -1131,6 +1131,19 @@ TEST_F(NetworkTest, ABlockingConnectFailsOnARefusalOrAWrongPeerAndTheSocketConne
   EXPECT_TRUE(Logged("Socket Connected."));
 }
 
+// A connect on a socket index that holds no socket is the script's fault: told, and 0.
+TEST_F(NetworkTest, AConnectOnAnIndexWithNoSocketIsToldAndGivesZero) {
+  for (const char* builtin : {"network_connect", "network_connect_raw"}) {
+    for (const int index : {-1, 5, NET_MAX_ENTRIES}) {
+      SCOPED_TRACE(testing::Message() << builtin << " " << index);
+      const size_t before = errors_.Messages().size();
+      EXPECT_EQ(0, Call(builtin, {index, "127.0.0.1", FreePort()}));
+      ASSERT_EQ(before + 1, errors_.Messages().size());
+      EXPECT_EQ("Illegal socket index", errors_.Messages().back());
+    }
+  }
+}
+
 // A name resolves to its dotted address, "localhost" to the loopback one; what does not resolve
 // gives the empty text.
 TEST_F(NetworkTest, ANameResolvesToItsDottedAddressAndOneThatDoesNotToNothing) {
