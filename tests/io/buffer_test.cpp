@@ -371,6 +371,32 @@ TEST_F(BufferBuiltins, DigestRangesAreClampedAtTheLastByteAndRoundAWrappingBuffe
   }
 }
 
+// A wrapping buffer reads a value of several bytes across its end: the bytes from the position to
+// the end, then from the start.
+TEST_F(BufferBuiltins, AWrappingBufferReadsAValueAcrossItsEnd) {
+  const int wrap = static_cast<int>(CallBuiltin("buffer_create", {6, BUFFER_WRAP, 1}).Real());
+  for (int i = 0; i < 6; ++i) CallBuiltin("buffer_poke", {wrap, i, static_cast<int>(BufferDataType::U8), 0x11 * (i + 1)});
+  CallBuiltin("buffer_seek", {wrap, 0, 0});
+  EXPECT_EQ(0x2211, CallBuiltin("buffer_read", {wrap, static_cast<int>(BufferDataType::U16)}).Real());
+  CallBuiltin("buffer_seek", {wrap, 0, 4});
+  EXPECT_EQ(static_cast<double>(0x22116655u), CallBuiltin("buffer_read", {wrap, static_cast<int>(BufferDataType::U32)}).Real());
+  EXPECT_EQ(2.0, CallBuiltin("buffer_tell", {wrap}).Real());
+}
+
+// What a byte poked reaches counts as used, up to and including that byte: after a buffer grew,
+// its new bytes are unused until something is put there.
+TEST_F(BufferBuiltins, APokedByteCountsAsUsedUpToItself) {
+  const int grown = static_cast<int>(CallBuiltin("buffer_create", {4, BUFFER_GROW, 1}).Real());
+  CallBuiltin("buffer_resize", {grown, 12});
+  ASSERT_EQ(4, Buffer_Get(grown)->used);
+  CallBuiltin("buffer_poke", {grown, 7, static_cast<int>(BufferDataType::U8), 7});
+  EXPECT_EQ(8, Buffer_Get(grown)->used);
+  CallBuiltin("buffer_poke", {grown, 5, static_cast<int>(BufferDataType::S8), -1});
+  EXPECT_EQ(8, Buffer_Get(grown)->used);  // never less
+  CallBuiltin("buffer_poke", {grown, 11, static_cast<int>(BufferDataType::U8), 1});
+  EXPECT_EQ(12, Buffer_Get(grown)->used);
+}
+
 TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
   int id = static_cast<int>(CallBuiltin("buffer_base64_decode", {""}).Real());
   EXPECT_EQ(4.0, CallBuiltin("buffer_get_size", {id}).Real());
