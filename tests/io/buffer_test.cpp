@@ -397,6 +397,87 @@ TEST_F(BufferBuiltins, APokedByteCountsAsUsedUpToItself) {
   EXPECT_EQ(12, Buffer_Get(grown)->used);
 }
 
+// A surface of 3 x 2 pixels as the graphics side gives it to the buffer builtins: pixel i holds
+// 0xA0B0C000 + i; surface 9 is the only one there is.
+std::vector<uint32_t> g_SurfacePixels;
+const BufferSurfaceHooks kSurfaceHooks = {
+    [](int surface, int* w, int* h) {
+      if (surface != 9) return false;
+      *w = 3;
+      *h = 2;
+      return true;
+    },
+    [](int surface, uint32_t* pixels) {
+      for (uint32_t i = 0; i < 6; ++i) pixels[i] = 0xA0B0C000u + i;
+      return surface == 9;
+    },
+    [](int surface, const uint32_t* pixels) {
+      g_SurfacePixels.assign(pixels, pixels + 6);
+      return surface == 9;
+    }};
+
+// A surface's rows go into the buffer from the offset with the gap between rows left as it was;
+// one that would end past the buffer, or starts before it, is not read; and the buffer's bytes
+// from the offset become the surface's pixels.
+TEST_F(BufferBuiltins, SurfacePixelsGoIntoTheBufferRowByRowAndBack) {
+  Buffer_SetSurfaceHooks(kSurfaceHooks);
+  auto word = [](const uint8_t* at) { return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16 | at[3] << 24); };
+  // Two rows of 12 bytes with a gap of 4 from offset 2: the last byte is 2 + 12 + 4 + 12 - 1 = 29.
+  for (const int size : {30, 29}) {
+    SCOPED_TRACE(size);
+    const int id = static_cast<int>(CallBuiltin("buffer_create", {size, BUFFER_FIXED, 1}).Real());
+    uint8_t* data = Buffer_Get(id)->data;
+    std::memset(data, 0xEE, static_cast<size_t>(size));
+    CallBuiltin("buffer_get_surface", {id, 9, 0, 2, 4});
+    if (size == 29) {
+      EXPECT_EQ(std::vector<uint8_t>(29, 0xEE), std::vector<uint8_t>(data, data + 29)) << "past the end: nothing read";
+    } else {
+      EXPECT_EQ(0xEE, data[0]);
+      EXPECT_EQ(0xEE, data[1]);
+      for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(0xA0B0C000u + x, word(data + 2 + 4 * x));
+        EXPECT_EQ(0xA0B0C003u + x, word(data + 2 + 16 + 4 * x));
+      }
+      for (int gap = 14; gap < 18; ++gap) EXPECT_EQ(0xEE, data[gap]) << gap;
+    }
+  }
+  const int id = static_cast<int>(CallBuiltin("buffer_create", {40, BUFFER_FIXED, 1}).Real());
+  uint8_t* data = Buffer_Get(id)->data;
+  std::memset(data, 0xEE, 40);
+  for (const auto& bad : {std::vector<int>{-1, 0}, std::vector<int>{0, -4}}) {
+    CallBuiltin("buffer_get_surface", {id, 9, 0, bad[0], bad[1]});
+    EXPECT_EQ(std::vector<uint8_t>(40, 0xEE), std::vector<uint8_t>(data, data + 40));
+  }
+  // From the first byte with no gap: the rows side by side.
+  CallBuiltin("buffer_get_surface", {id, 9, 0, 0, 0});
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(0xA0B0C000u + i, word(data + 4 * i));
+  EXPECT_EQ(0xEE, data[24]);
+  CallBuiltin("buffer_get_surface", {id, 8, 0, 0, 0});
+  EXPECT_EQ("Error in buffer_get_surface(): surface does not exist", errors_.Last());
+  // Back: six words from offset 4; an offset leaving less than 24 bytes gives nothing.
+  for (uint32_t i = 0; i < 6; ++i) {
+    const uint32_t w = 0x01020300u + i;
+    std::memcpy(data + 4 + 4 * i, &w, 4);
+  }
+  g_SurfacePixels.clear();
+  CallBuiltin("buffer_set_surface", {id, 9, 0, 4, 0});
+  ASSERT_EQ(6u, g_SurfacePixels.size());
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(0x01020300u + i, g_SurfacePixels[i]);
+  g_SurfacePixels.clear();
+  CallBuiltin("buffer_set_surface", {id, 9, 0, 16, 0});  // 16 + 24 = 40: the last byte exactly
+  EXPECT_EQ(6u, g_SurfacePixels.size());
+  g_SurfacePixels.clear();
+  CallBuiltin("buffer_set_surface", {id, 9, 0, 0, 0});
+  ASSERT_EQ(6u, g_SurfacePixels.size());
+  EXPECT_EQ(word(data), g_SurfacePixels[0]);
+  g_SurfacePixels.clear();
+  for (const int offset : {17, -1}) CallBuiltin("buffer_set_surface", {id, 9, 0, offset, 0});
+  EXPECT_TRUE(g_SurfacePixels.empty());
+  CallBuiltin("buffer_set_surface", {id, 8, 0, 0, 0});
+  EXPECT_EQ("Error in buffer_set_surface(): surface does not exist", errors_.Last());
+  Buffer_SetSurfaceHooks(BufferSurfaceHooks{});
+}
+
 TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
   int id = static_cast<int>(CallBuiltin("buffer_base64_decode", {""}).Real());
   EXPECT_EQ(4.0, CallBuiltin("buffer_get_size", {id}).Real());
