@@ -657,3 +657,40 @@ TEST(VmOperators, ConversionsOfValuesThatAreNoNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+// Logic of two bools is a bool, a bool counting as true only when it is 1; a bool with a decimal
+// combines the decimal's truncation as a decimal; an int shifted by a decimal count is a decimal.
+TEST(VmOperators, BitwiseAndShiftResultsOfBoolsAndDecimals) {
+  RunErrorCapture errors;
+  const struct {
+    const char* op;
+    Typed left, right;
+    size_t depth;  // 4 for a bool, 8 for a decimal
+    double want;
+  } rows[] = {
+      {"and", {'b', 1, nullptr}, {'b', 1, nullptr}, 4, 1},  {"and", {'b', 1, nullptr}, {'b', 2, nullptr}, 4, 0},
+      {"or", {'b', 0, nullptr}, {'b', 2, nullptr}, 4, 0},   {"or", {'b', 2, nullptr}, {'b', 1, nullptr}, 4, 1},
+      {"xor", {'b', 2, nullptr}, {'b', 0, nullptr}, 4, 1},  {"xor", {'b', 2, nullptr}, {'b', 3, nullptr}, 4, 0},
+      {"and", {'d', 7.9, nullptr}, {'b', 1, nullptr}, 8, 1}, {"or", {'d', 6.7, nullptr}, {'b', 1, nullptr}, 8, 7},
+      {"or", {'b', 2, nullptr}, {'d', 4.5, nullptr}, 8, 4}, {"and", {'b', 1, nullptr}, {'d', 3, nullptr}, 8, 1},
+      {"shl", {'i', -1, nullptr}, {'d', 4, nullptr}, 8, -16},
+      {"shr", {'i', -16, nullptr}, {'d', 2, nullptr}, 8, 4294967292.0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.op << " " << r.left.type << r.left.number << " " << r.right.type << r.right.number);
+    HandlerStack s;
+    PushTyped(&s, r.left);
+    PushTyped(&s, r.right);
+    s.Run(std::string(r.op) + "." + r.right.type + "." + r.left.type);
+    ASSERT_EQ(r.depth, s.Depth());
+    if (r.depth == 4)
+      EXPECT_EQ(r.want, s.Top<int32_t>());
+    else
+      EXPECT_EQ(r.want, s.Top<double>());
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+}  // namespace
