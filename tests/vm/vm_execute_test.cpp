@@ -539,3 +539,35 @@ TEST_F(VmExecute, ACallOfTwelveHundredArgumentsTakesThemAllAndTouchesNothingBelo
 }
 
 }  // namespace
+
+namespace {
+
+// Calls that reach nothing are told in their words and run on: a call whose type is neither an
+// id nor a value, script_execute with nothing to name the script, a script index with no code,
+// and an extension function past those there are.
+TEST_F(VmExecute, CallsThatReachNothingAreToldInTheirWords) {
+  const struct {
+    std::string program, words;
+  } rows[] = {
+      {"call.i 100000 field=0 id=100000 t1=0\nexit.i\n", "DoCall :: Execution Engine type error"},
+      {"call.i 499999 field=0 id=499999\nexit.i\n", "call to non-existent script"},
+      {"call.i 100077 field=0 id=100077\nexit.i\n", "call to non-existent script"},
+      {"push.i 77\nconv.i.v\ncall.i 499999 field=1 id=499999\nexit.i\n", "call to non-existent script"},
+      {"call.i 500005 field=0 id=500005\nexit.i\n", "DoCall :: extension function 5 is not available"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.program);
+    RunErrorCapture errors;
+    RunProgram(r.program);
+    ASSERT_FALSE(errors.Empty());
+    EXPECT_NE(std::string::npos, errors.Messages().front().find(r.words)) << errors.Messages().front();
+  }
+  // The same calls reaching a script run it without a word.
+  AddScript(77, "push.i 5\nconv.i.v\nret.v\n");
+  RunErrorCapture errors;
+  EXPECT_EQ(5.0, RunProgram("push.i 77\nconv.i.v\ncall.i 499999 field=1 id=499999\nret.v\n").real);
+  EXPECT_EQ(5.0, RunProgram("call.i 100077 field=0 id=100077\nret.v\n").real);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+}  // namespace
