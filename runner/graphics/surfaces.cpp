@@ -15,7 +15,9 @@
 #include "graphics/transform.h"
 #include "graphics/view_camera.h"
 #include "graphics/window_screen.h"
+#include "core/memory_manager.h"
 #include "core/run_error.h"
+#include "io/buffer.h"
 
 ApplicationSurfaceState g_AppSurface;
 int32_t g_SurfaceTargets[4] = {-1, -1, -1, -1};
@@ -305,4 +307,43 @@ bool GR_Surface_DrawTiled(int32_t id, float x, float y, float xscale, float ysca
 void GR_Surface_FreeForReset() {
   GR_Surface_FreeAll();
   GR_D3D_ReleaseAllRenderTargets();
+}
+
+namespace {
+
+// The buffer builtins reach a surface's pixels through these: its size while it has a texture,
+// and its pixels whole, blue in the low byte of each word as the buffer holds them.
+bool BufferSurfaceSize(int surface, int* width, int* height) {
+  const SurfaceRecord* s = GR_Surface_Find(surface);
+  if (!s || !TextureOf(s)) return false;
+  *width = s->width;
+  *height = s->height;
+  return true;
+}
+
+bool BufferSurfaceRead(int surface, uint32_t* pixels) {
+  const SurfaceRecord* s = GR_Surface_Find(surface);
+  uint32_t* read = s ? GR_Surface_ReadRect(surface, 0, 0, s->width, s->height) : nullptr;
+  if (!read) return false;
+  std::memcpy(pixels, read, static_cast<size_t>(s->width) * static_cast<size_t>(s->height) * 4);
+  MemoryManager_Free(read);
+  return true;
+}
+
+bool BufferSurfaceWrite(int surface, const uint32_t* pixels) {
+  const SurfaceRecord* s = GR_Surface_Find(surface);
+  CTexture* texture = TextureOf(s);
+  if (!texture) return false;
+  GR_Surface_WritePixels(pixels, texture, 0, 0, s->width, s->height);
+  return true;
+}
+
+}  // namespace
+
+void GR_Surface_InstallBufferHooks() {
+  BufferSurfaceHooks hooks;
+  hooks.size = BufferSurfaceSize;
+  hooks.readPixels = BufferSurfaceRead;
+  hooks.writePixels = BufferSurfaceWrite;
+  Buffer_SetSurfaceHooks(hooks);
 }

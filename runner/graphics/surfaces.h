@@ -60,6 +60,8 @@ void GR_Surface_ForgetAll();
 // The frame's end empties the device target stack; the saved states go with it, so an
 // unbalanced set in one frame does not limit the next.
 void GR_Surface_EndFrame();
+// Lets buffer_get_surface and buffer_set_surface reach the surfaces' pixels.
+void GR_Surface_InstallBufferHooks();
 // New memory-manager block of width × height pixels (blue in the low byte), or null.
 uint32_t* GR_Surface_ReadRect(int32_t id, int x, int y, int width, int height);
 

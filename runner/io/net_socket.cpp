@@ -129,13 +129,16 @@ int lmSocket::Connect(const char* host, int port_) {
     connectStart = NowUs();
     return 0;
   }
-  if (NetSock_WaitWritable(handle, g_NetConfig.connectTimeoutMs) <= 0) {
+  // A refused or unreachable peer wakes the wait with an error (or leaves the socket writable with
+  // one pending): a failure told in its own words, not as a time-out.
+  const int ready = NetSock_WaitWritable(handle, g_NetConfig.connectTimeoutMs);
+  const int error = ready != 0 ? NetSock_PendingError(handle) : 0;
+  if (ready == 0 || (ready < 0 && error == 0)) {
     MainLog("Socket timeout connecting\n");
     CloseSocket();
     return -1;
   }
-  // A refused or unreachable peer also makes the socket writable: that is a failure.
-  if (const int error = NetSock_PendingError(handle)) {
+  if (error) {
     if (const char* text = NetSock_ErrorText(error)) MainLog("%s", text);
     CloseSocket();
     return -1;

@@ -98,6 +98,7 @@ void Runner_InstallHooks() {
   lookups.compiledCodeMode = [] { return g_CompiledGameLink != nullptr; };
   FunctionId_SetLookups(lookups);
   VM_InstallCodeRunner();
+  GR_Surface_InstallBufferHooks();
   RunError_SetNameHooks(Event_GetName, ObjectTable_GetName, TimeLine_GetName);
   AsyncMap_SetHooks(CreateResultMap, DestroyResultMap);
   AsyncMap_SetRefillHook(RefillResultMap);

@@ -17,7 +17,11 @@
 #include "graphics/shapes.h"
 #include "graphics/png_pixels.h"
 #include "graphics/surfaces.h"
+#include "io/buffer.h"
+#include "io/buffer_table.h"
+#include "io/builtins_buffer.h"
 #include "io/load_save.h"
+#include "main/runner_hooks.h"
 #include "platform/fs/fs.h"
 #include "support/builtin_harness.h"
 #include "support/temp_folder.h"
@@ -166,5 +170,51 @@ TEST_F(SaveImageTest, ASavedSurfaceKeepsEachChannelInItsPlace) {
   }
 }
 
+
+}  // namespace
+
+namespace {
+
+// A buffer takes a surface's pixels at an offset (blue, green, red, alpha in each pixel's four
+// bytes) and gives a surface new ones from the buffer.
+TEST_F(SaveImageTest, ABufferTakesASurfacesPixelsAndGivesThemBack) {
+  Runner_InstallHooks();  // as the runner does at start
+  EnsureRegistered("buffer_create", RegisterBufferBuiltins);
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(GR_Surface_SetTarget(0, surface_));
+  GR_Draw_ClearAlpha(0x332212, 0.8);
+  ASSERT_TRUE(GR_Surface_ResetTarget());
+  End_Frame(false);
+  const int buffer = Buffer_Create(8 + 8 * 4 * 4, BUFFER_FIXED, 1);
+  CallBuiltin("buffer_get_surface", {buffer, surface_, 0, 8, 0});
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  const uint8_t* bytes = Buffer_Get(buffer)->data;
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(0, bytes[i]) << "before the offset, byte " << i;
+  for (int pixel : {0, 3 * 8 + 2, 31}) {
+    SCOPED_TRACE(pixel);
+    const uint8_t* p = bytes + 8 + pixel * 4;
+    EXPECT_EQ(0x33, p[0]);
+    EXPECT_EQ(0x22, p[1]);
+    EXPECT_EQ(0x12, p[2]);
+    EXPECT_EQ(204, p[3]);
+  }
+  // Pixel (5, 1) made red 0x40, green 0x50, blue 0x60, opaque, and the whole given back.
+  uint8_t* p = Buffer_Get(buffer)->data + 8 + (1 * 8 + 5) * 4;
+  p[0] = 0x60;
+  p[1] = 0x50;
+  p[2] = 0x40;
+  p[3] = 0xFF;
+  CallBuiltin("buffer_set_surface", {buffer, surface_, 0, 8, 0});
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(0xFF605040u, static_cast<uint32_t>(CallBuiltin("surface_getpixel_ext", {surface_, 5, 1}).Real()));
+  EXPECT_EQ(0x332212, CallBuiltin("surface_getpixel", {surface_, 4, 1}).Real());
+  // A surface that does not exist is told, the buffer left as it was.
+  const std::vector<uint8_t> before(bytes, bytes + 8 + 8 * 4 * 4);
+  CallBuiltin("buffer_get_surface", {buffer, 98765, 0, 0, 0});
+  ASSERT_FALSE(errors.Empty());
+  EXPECT_EQ("Error in buffer_get_surface(): surface does not exist", errors.Last());
+  EXPECT_EQ(before, std::vector<uint8_t>(bytes, bytes + before.size()));
+  Buffer_Delete(buffer);
+}
 
 }  // namespace

@@ -341,6 +341,143 @@ TEST_F(BufferBuiltins, DigestsOfTheContent) {
   EXPECT_EQ("900150983cd24fb0d6963f7d28e17f72", CallBuiltin("buffer_md5", {wrap, 1, 3}).Text());
 }
 
+// The range a digest covers is clamped into the buffer: an offset at the last byte or past it
+// takes the last byte, a negative one the start, a size past the end what is left; a wrapping
+// buffer takes its offset round its size and never more than its size.
+TEST_F(BufferBuiltins, DigestRangesAreClampedAtTheLastByteAndRoundAWrappingBuffer) {
+  const int fixed = static_cast<int>(CallBuiltin("buffer_create", {3, BUFFER_FIXED, 1}).Real());
+  CallBuiltin("buffer_write", {fixed, static_cast<int>(BufferDataType::Text), "abc"});
+  const int wrap = static_cast<int>(CallBuiltin("buffer_create", {3, BUFFER_WRAP, 1}).Real());
+  CallBuiltin("buffer_write", {wrap, static_cast<int>(BufferDataType::Text), "abc"});
+  const struct {
+    int buffer, offset, size;
+    const char *md5, *sha1;  // of the bytes the range should cover
+  } cases[] = {
+      {fixed, 2, -1, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},   // "c"
+      {fixed, 3, -1, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},   // "c"
+      {fixed, 9, 2, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},    // "c"
+      {fixed, 1, 10, "5360af35bde9ebd8f01f492dc059593c", "5b2505039ac5af9e197f5dad04113906a9cf9a2a"},   // "bc"
+      {fixed, 1, 2, "5360af35bde9ebd8f01f492dc059593c", "5b2505039ac5af9e197f5dad04113906a9cf9a2a"},    // "bc"
+      {fixed, -4, 2, "187ef4436122d1cc2f40dc2b92f0eba0", "da23614e02469a0d7c7bd1bdab5c9c474b1904dc"},   // "ab"
+      {wrap, -2, 3, "b64eab8ce39e013604e243089c687e4f", "31428e09ee847e56ed6a08a07d6baff4ce56070c"},    // "bca"
+      {wrap, 4, 10, "b64eab8ce39e013604e243089c687e4f", "31428e09ee847e56ed6a08a07d6baff4ce56070c"},    // "bca"
+      {wrap, 3, -1, "900150983cd24fb0d6963f7d28e17f72", "a9993e364706816aba3e25717850c26c9cd0d89d"},    // "abc"
+      {wrap, 2, 1, "4a8a08f09d37b73795649038408b5f33", "84a516841ba77a5b4648de2cd0dfcb30ea46dbb4"},     // "c"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.buffer == wrap ? "wrap" : "fixed") << " from " << c.offset << " for " << c.size);
+    EXPECT_EQ(c.md5, CallBuiltin("buffer_md5", {c.buffer, c.offset, c.size}).Text());
+    EXPECT_EQ(c.sha1, CallBuiltin("buffer_sha1", {c.buffer, c.offset, c.size}).Text());
+  }
+}
+
+// A wrapping buffer reads a value of several bytes across its end: the bytes from the position to
+// the end, then from the start.
+TEST_F(BufferBuiltins, AWrappingBufferReadsAValueAcrossItsEnd) {
+  const int wrap = static_cast<int>(CallBuiltin("buffer_create", {6, BUFFER_WRAP, 1}).Real());
+  for (int i = 0; i < 6; ++i) CallBuiltin("buffer_poke", {wrap, i, static_cast<int>(BufferDataType::U8), 0x11 * (i + 1)});
+  CallBuiltin("buffer_seek", {wrap, 0, 0});
+  EXPECT_EQ(0x2211, CallBuiltin("buffer_read", {wrap, static_cast<int>(BufferDataType::U16)}).Real());
+  CallBuiltin("buffer_seek", {wrap, 0, 4});
+  EXPECT_EQ(static_cast<double>(0x22116655u), CallBuiltin("buffer_read", {wrap, static_cast<int>(BufferDataType::U32)}).Real());
+  EXPECT_EQ(2.0, CallBuiltin("buffer_tell", {wrap}).Real());
+}
+
+// What a byte poked reaches counts as used, up to and including that byte: after a buffer grew,
+// its new bytes are unused until something is put there.
+TEST_F(BufferBuiltins, APokedByteCountsAsUsedUpToItself) {
+  const int grown = static_cast<int>(CallBuiltin("buffer_create", {4, BUFFER_GROW, 1}).Real());
+  CallBuiltin("buffer_resize", {grown, 12});
+  ASSERT_EQ(4, Buffer_Get(grown)->used);
+  CallBuiltin("buffer_poke", {grown, 7, static_cast<int>(BufferDataType::U8), 7});
+  EXPECT_EQ(8, Buffer_Get(grown)->used);
+  CallBuiltin("buffer_poke", {grown, 5, static_cast<int>(BufferDataType::S8), -1});
+  EXPECT_EQ(8, Buffer_Get(grown)->used);  // never less
+  CallBuiltin("buffer_poke", {grown, 11, static_cast<int>(BufferDataType::U8), 1});
+  EXPECT_EQ(12, Buffer_Get(grown)->used);
+}
+
+// A surface of 3 x 2 pixels as the graphics side gives it to the buffer builtins: pixel i holds
+// 0xA0B0C000 + i; surface 9 is the only one there is.
+std::vector<uint32_t> g_SurfacePixels;
+const BufferSurfaceHooks kSurfaceHooks = {
+    [](int surface, int* w, int* h) {
+      if (surface != 9) return false;
+      *w = 3;
+      *h = 2;
+      return true;
+    },
+    [](int surface, uint32_t* pixels) {
+      for (uint32_t i = 0; i < 6; ++i) pixels[i] = 0xA0B0C000u + i;
+      return surface == 9;
+    },
+    [](int surface, const uint32_t* pixels) {
+      g_SurfacePixels.assign(pixels, pixels + 6);
+      return surface == 9;
+    }};
+
+// A surface's rows go into the buffer from the offset with the gap between rows left as it was;
+// one that would end past the buffer, or starts before it, is not read; and the buffer's bytes
+// from the offset become the surface's pixels.
+TEST_F(BufferBuiltins, SurfacePixelsGoIntoTheBufferRowByRowAndBack) {
+  Buffer_SetSurfaceHooks(kSurfaceHooks);
+  auto word = [](const uint8_t* at) { return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16 | at[3] << 24); };
+  // Two rows of 12 bytes with a gap of 4 from offset 2: the last byte is 2 + 12 + 4 + 12 - 1 = 29.
+  for (const int size : {30, 29}) {
+    SCOPED_TRACE(size);
+    const int id = static_cast<int>(CallBuiltin("buffer_create", {size, BUFFER_FIXED, 1}).Real());
+    uint8_t* data = Buffer_Get(id)->data;
+    std::memset(data, 0xEE, static_cast<size_t>(size));
+    CallBuiltin("buffer_get_surface", {id, 9, 0, 2, 4});
+    if (size == 29) {
+      EXPECT_EQ(std::vector<uint8_t>(29, 0xEE), std::vector<uint8_t>(data, data + 29)) << "past the end: nothing read";
+    } else {
+      EXPECT_EQ(0xEE, data[0]);
+      EXPECT_EQ(0xEE, data[1]);
+      for (int x = 0; x < 3; ++x) {
+        EXPECT_EQ(0xA0B0C000u + x, word(data + 2 + 4 * x));
+        EXPECT_EQ(0xA0B0C003u + x, word(data + 2 + 16 + 4 * x));
+      }
+      for (int gap = 14; gap < 18; ++gap) EXPECT_EQ(0xEE, data[gap]) << gap;
+    }
+  }
+  const int id = static_cast<int>(CallBuiltin("buffer_create", {40, BUFFER_FIXED, 1}).Real());
+  uint8_t* data = Buffer_Get(id)->data;
+  std::memset(data, 0xEE, 40);
+  for (const auto& bad : {std::vector<int>{-1, 0}, std::vector<int>{0, -4}}) {
+    CallBuiltin("buffer_get_surface", {id, 9, 0, bad[0], bad[1]});
+    EXPECT_EQ(std::vector<uint8_t>(40, 0xEE), std::vector<uint8_t>(data, data + 40));
+  }
+  // From the first byte with no gap: the rows side by side.
+  CallBuiltin("buffer_get_surface", {id, 9, 0, 0, 0});
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(0xA0B0C000u + i, word(data + 4 * i));
+  EXPECT_EQ(0xEE, data[24]);
+  CallBuiltin("buffer_get_surface", {id, 8, 0, 0, 0});
+  EXPECT_EQ("Error in buffer_get_surface(): surface does not exist", errors_.Last());
+  // Back: six words from offset 4; an offset leaving less than 24 bytes gives nothing.
+  for (uint32_t i = 0; i < 6; ++i) {
+    const uint32_t w = 0x01020300u + i;
+    std::memcpy(data + 4 + 4 * i, &w, 4);
+  }
+  g_SurfacePixels.clear();
+  CallBuiltin("buffer_set_surface", {id, 9, 0, 4, 0});
+  ASSERT_EQ(6u, g_SurfacePixels.size());
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(0x01020300u + i, g_SurfacePixels[i]);
+  g_SurfacePixels.clear();
+  CallBuiltin("buffer_set_surface", {id, 9, 0, 16, 0});  // 16 + 24 = 40: the last byte exactly
+  EXPECT_EQ(6u, g_SurfacePixels.size());
+  g_SurfacePixels.clear();
+  CallBuiltin("buffer_set_surface", {id, 9, 0, 0, 0});
+  ASSERT_EQ(6u, g_SurfacePixels.size());
+  EXPECT_EQ(word(data), g_SurfacePixels[0]);
+  g_SurfacePixels.clear();
+  for (const int offset : {17, -1}) CallBuiltin("buffer_set_surface", {id, 9, 0, offset, 0});
+  EXPECT_TRUE(g_SurfacePixels.empty());
+  CallBuiltin("buffer_set_surface", {id, 8, 0, 0, 0});
+  EXPECT_EQ("Error in buffer_set_surface(): surface does not exist", errors_.Last());
+  Buffer_SetSurfaceHooks(BufferSurfaceHooks{});
+}
+
 TEST_F(BufferBuiltins, Base64DecodeOfAnEmptyTextGivesFourZeroBytes) {
   int id = static_cast<int>(CallBuiltin("buffer_base64_decode", {""}).Real());
   EXPECT_EQ(4.0, CallBuiltin("buffer_get_size", {id}).Real());

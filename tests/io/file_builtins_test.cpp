@@ -82,6 +82,13 @@ TEST_F(FileBuiltins, WritesAfterAFailedOpenAreDroppedAndToldOnceAndOtherSlotsAre
   ASSERT_EQ(-1, Open("file_text_open_write", "..\\..\\etc\\third.txt"));
   reported(-1);
   EXPECT_TRUE(Logged("\"../../etc/third.txt\" cannot be written")) << (lines_.empty() ? "" : lines_.back());
+  // A new run forgets them: -1 is the script's fault again, and the same file failing anew is told anew.
+  TextFile_ForgetFailedOpens();
+  EXPECT_EQ(3u, reported(-1)) << "after the failed opens were forgotten";
+  ASSERT_EQ(-1, Open("file_text_open_write", "/etc/outside.txt"));
+  lines_.clear();
+  EXPECT_EQ(0u, reported(-1));
+  EXPECT_TRUE(Logged("\"/etc/outside.txt\" cannot be written"));
   TextFile_ForgetFailedOpens();
 }
 

@@ -1067,3 +1067,116 @@ TEST_F(DebugServerTest, ARequestLeftCutShortForFiveSecondsClosesTheLinkWithALine
 }
 
 }  // namespace
+
+namespace {
+
+// A connect that blocks fails when nobody listens (the refusal told in its words), when the peer
+// greets wrongly or confirms wrongly; each time the socket is closed, and the same socket then
+// connects to a real server.
+TEST_F(NetworkTest, ABlockingConnectFailsOnARefusalOrAWrongPeerAndTheSocketConnectsLater) {
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  ASSERT_GE(client, 0);
+  const int nobody = FreePort();
+  EXPECT_EQ(-1, Call("network_connect", {client, "127.0.0.1", nobody}));
+  // Refused at once: told as the refusal it is, not as a time-out.
+  EXPECT_TRUE(Logged("WSAECONNREFUSED"));
+  EXPECT_FALSE(Logged("Socket timeout connecting"));
+  ASSERT_EQ(NET_INVALID, Network_SocketOf(client)->handle);
+  const std::string greeting(NET_GREETING, NET_GREETING_SIZE);
+  std::string wrongGreeting = greeting;
+  wrongGreeting[5] ^= 0x01;
+  for (const bool greetsRightly : {false, true}) {
+    SCOPED_TRACE(greetsRightly ? "a wrong confirmation" : "a wrong greeting");
+    lines_.clear();
+    const int port = FreePort();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = LoopbackAddress(port);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a));
+    listen(listener, 4);
+    std::thread peer([&] {
+      const int fd = accept(listener, nullptr, nullptr);
+      if (fd < 0) return;
+      const std::string& hello = greetsRightly ? greeting : wrongGreeting;
+      send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+      if (greetsRightly) {
+        char answer[64];
+        timeval t{5, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+        if (recv(fd, answer, sizeof answer, 0) > 0) {
+          const std::string wrong(NET_CONFIRM_SIZE, 'w');
+          send(fd, wrong.data(), wrong.size(), MSG_NOSIGNAL);
+        }
+      }
+      // Held open until the client lets go, so the failure is the bytes' and not a closing.
+      char rest[16];
+      timeval t{5, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+      while (recv(fd, rest, sizeof rest, 0) > 0) {
+      }
+      close(fd);
+    });
+    EXPECT_EQ(-1, Call("network_connect", {client, "127.0.0.1", port}));
+    const bool closed = Network_SocketOf(client)->handle == NET_INVALID;
+    if (!closed) Network_SocketOf(client)->CloseSocket();  // so the peer's wait ends now
+    peer.join();
+    close(listener);
+    ASSERT_TRUE(closed) << "the failed connect left its socket open";
+    EXPECT_FALSE(Logged("Socket Connected."));
+  }
+  EXPECT_TRUE(events_.empty());
+  const int port = FreePort();
+  const int server = static_cast<int>(Call("network_create_server", {0, port, 4}));
+  ASSERT_GE(server, 0);
+  EXPECT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+  EXPECT_TRUE(Logged("Socket Connected."));
+}
+
+// A connect on a socket index that holds no socket is the script's fault: told, and 0.
+TEST_F(NetworkTest, AConnectOnAnIndexWithNoSocketIsToldAndGivesZero) {
+  for (const char* builtin : {"network_connect", "network_connect_raw"}) {
+    for (const int index : {-1, 5, NET_MAX_ENTRIES}) {
+      SCOPED_TRACE(testing::Message() << builtin << " " << index);
+      const size_t before = errors_.Messages().size();
+      EXPECT_EQ(0, Call(builtin, {index, "127.0.0.1", FreePort()}));
+      ASSERT_EQ(before + 1, errors_.Messages().size());
+      EXPECT_EQ("Illegal socket index", errors_.Messages().back());
+    }
+  }
+}
+
+// A name resolves to its dotted address, "localhost" to the loopback one; what does not resolve
+// gives the empty text.
+TEST_F(NetworkTest, ANameResolvesToItsDottedAddressAndOneThatDoesNotToNothing) {
+  EXPECT_EQ("10.20.30.40", CallBuiltin("network_resolve", {"10.20.30.40"}).Text());
+  EXPECT_EQ("127.0.0.1", CallBuiltin("network_resolve", {"localhost"}).Text());
+  EXPECT_EQ("", CallBuiltin("network_resolve", {""}).Text());
+}
+
+// A socket's time-outs reach the socket it holds, in milliseconds each way.
+TEST_F(NetworkTest, TimeOutsReachTheSocketEachWay) {
+  const int port = FreePort();
+  ASSERT_GE(Call("network_create_server", {0, port, 4}), 0);
+  const int client = static_cast<int>(Call("network_create_socket", {0}));
+  ASSERT_GE(client, 0);
+  ASSERT_EQ(0, Call("network_connect", {client, "127.0.0.1", port}));
+  const lmSocket* s = Network_SocketOf(client);
+  ASSERT_NE(NET_INVALID, s->handle);
+  EXPECT_EQ(0, Call("network_set_timeout", {client, 1500, 200}));
+  timeval receive{}, sending{};
+  socklen_t size = sizeof receive;
+  ASSERT_EQ(0, getsockopt(s->handle, SOL_SOCKET, SO_RCVTIMEO, &receive, &size));
+  size = sizeof sending;
+  ASSERT_EQ(0, getsockopt(s->handle, SOL_SOCKET, SO_SNDTIMEO, &sending, &size));
+  EXPECT_EQ(1500, receive.tv_sec * 1000 + receive.tv_usec / 1000);
+  EXPECT_EQ(200, sending.tv_sec * 1000 + sending.tv_usec / 1000);
+  EXPECT_EQ(1500, s->receiveTimeout);
+  EXPECT_EQ(200, s->sendTimeout);
+  // A socket not yet connected holds no socket of the system's: the time-outs are kept, and that is no failure.
+  const int idle = static_cast<int>(Call("network_create_socket", {0}));
+  ASSERT_EQ(NET_INVALID, Network_SocketOf(idle)->handle);
+  EXPECT_EQ(0, Call("network_set_timeout", {idle, 800, 400}));
+  EXPECT_EQ(800, Network_SocketOf(idle)->receiveTimeout);
+  EXPECT_EQ(400, Network_SocketOf(idle)->sendTimeout);
+}
+
+}  // namespace

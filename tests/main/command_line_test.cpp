@@ -246,3 +246,29 @@ TEST_F(CommandLine, EachFlagSwitchAloneSetsItsOwnFlagsAndNoOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run with no switch at all: old execution, one vertex buffer and the error dialog on, this the
+// first run, every other flag off and every number 0.
+TEST_F(CommandLine, WithNoSwitchEveryFlagHasItsPlainValue) {
+  g_ErrorDialogEnabled = true;
+  Runner_ParseCommandLine("");
+  EXPECT_EQ(
+      "trace=0 extensionsOff=0 oldExecution=1 noAudio=0 inAWindow=0 record=0 playback=0 steam=0 software=0 "
+      "intel=0 vanillaGFX=0 networkDebug=0 headless=0 terminalDetail=0 singleVertexBuffer=1 noVertexBuffer=0 "
+      "vertexBufferMethodSet=0 compressTextures=0 manualVsync=0 noDirectInput=0 debugOverlay=0 errorDialog=1 ",
+      Flags().substr(0, Flags().find("errorDialog=") + 14));
+  const RunnerSettings& r = g_Runner;
+  EXPECT_FALSE(r.audioDebug);
+  EXPECT_FALSE(r.sleepMarginSet);
+  EXPECT_EQ(0, r.sleepMargin);
+  EXPECT_EQ(0, r.profileDumpSeconds);
+  EXPECT_EQ(0, r.debuggerPort);
+  EXPECT_FALSE(r.relaunch);
+  EXPECT_TRUE(r.firstRun);
+  EXPECT_FALSE(r.changedGame);
+  EXPECT_EQ("", r.saveFolder);
+}
+
+}  // namespace

@@ -225,6 +225,11 @@ TEST_F(StoreWorkshop, AQueryOfNothingHasNoList) {
   EXPECT_EQ(0, e.Real("num_results"));
   EXPECT_FALSE(e.Has("results_list"));
   EXPECT_EQ(KIND_INT64, e.map.at("ugc_query_handle").kind);
+  // Every field of the answer: this store answers from no cache.
+  ASSERT_TRUE(e.Has("cached_data"));
+  EXPECT_EQ(0, e.Real("cached_data"));
+  EXPECT_EQ(0, e.Real("total_matching"));
+  EXPECT_EQ(7u, e.map.size());
 }
 
 TEST_F(StoreWorkshop, AFailedAnswerReportsItsCodeAndAnInputOutputFailureZero) {

@@ -11,6 +11,10 @@
 #include "room/run_state.h"
 #include "input/input_state.h"
 #include "room/run_state.h"
+#include "core/date_time.h"
+#include "core/timing.h"
+#include "gamedata/game_data.h"
+#include "main/platform_process.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"
 #include "room/game_room.h"
@@ -189,6 +193,73 @@ TEST_F(GlobalVariables, RoomGivesTheIndexAndANewRoomIsQueued) {
   Set("room", 0);
   EXPECT_EQ(0, g_Run.pendingRoom);
   g_Run.pendingRoom = ROOM_NO_CHANGE;
+}
+
+}  // namespace
+
+namespace {
+
+// Each variable a script may set reads back what was written, rounded where it holds a whole
+// number; captions keep the text written.
+TEST_F(GlobalVariables, EachSettableVariableReadsBackWhatWasWritten) {
+  const struct {
+    const char* name;
+    double written, read;
+  } rows[] = {
+      {"room_width", 300.6, 301},  {"room_height", 199.4, 199}, {"room_persistent", 0.6, 1},
+      {"room_persistent", 0.4, 0}, {"cursor_sprite", 2.6, 3},    {"mouse_button", 2.4, 2},
+      {"mouse_lastbutton", 3, 3},  {"keyboard_key", 65.4, 65},  {"keyboard_lastkey", 66.6, 67},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.name << " = " << r.written);
+    EXPECT_TRUE(Set(r.name, r.written));
+    EXPECT_EQ(r.read, Get(r.name).Real());
+  }
+  EXPECT_EQ(301, Run_CurrentRoom()->width);
+  EXPECT_EQ(199, Run_CurrentRoom()->height);
+  EXPECT_EQ(2, Input_GetMouseButton(0));
+  EXPECT_EQ(66 + 1, Input_GetLastKey());
+  for (const char* name : {"caption_lives", "caption_health"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Set(name, std::string(name) + ": "));
+    EXPECT_EQ(std::string(name) + ": ", Get(name).Text());
+  }
+  // Steps of a transition: none, whatever is written.
+  EXPECT_TRUE(Set("transition_steps", 12));
+  EXPECT_EQ(0, Get("transition_steps").Real());
+}
+
+// The answers read from elsewhere: the debug switch as the game data's flag has it (1 when the
+// flag is off), a pointer of all ones, the program's folder, the clock in milliseconds and each
+// part of the date now.
+TEST_F(GlobalVariables, AnswersReadFromTheGameDataTheProgramAndTheClock) {
+  const bool flag = g_GameData.debugFlag;
+  for (const bool on : {false, true}) {
+    g_GameData.debugFlag = on;
+    EXPECT_EQ(on ? 0 : 1, Get("debug_mode").Real());
+  }
+  g_GameData.debugFlag = flag;
+  const TestValue invalid = Get("pointer_invalid");
+  ASSERT_EQ(KIND_PTR, invalid.Kind());
+  EXPECT_EQ(~uintptr_t{0}, reinterpret_cast<uintptr_t>(invalid.v.ptr));
+  const std::string exe = Platform_GetExePath();
+  ASSERT_NE(std::string::npos, exe.rfind('/'));
+  EXPECT_EQ(exe.substr(0, exe.rfind('/')), Get("program_directory").Text());
+  host.Step(100);  // the host's clock a good way past its first second
+  ASSERT_GT(Timing_GetMicroseconds(), 1001000);
+  EXPECT_EQ(static_cast<double>(Timing_GetMicroseconds() / 1000), Get("current_time").Real());
+  const char* parts[] = {"current_year", "current_month", "current_day", "current_weekday",
+                         "current_hour", "current_minute", "current_second"};
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const SysCalendarTime before = Date_GetNowStruct();
+    double read[7];
+    for (int i = 0; i < 7; ++i) read[i] = Get(parts[i]).Real();
+    const SysCalendarTime after = Date_GetNowStruct();
+    if (before.second != after.second || before.minute != after.minute) continue;  // a second ticked over
+    const int want[7] = {after.year, after.month, after.day, after.weekday, after.hour, after.minute, after.second};
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(want[i], read[i]) << parts[i];
+    break;
+  }
 }
 
 }  // namespace

@@ -533,6 +533,104 @@ TEST_F(DebugLinkTest, WatchesReadTheGamesVariablesAndAFailingOneIsUnableToEvalua
   EXPECT_EQ(now + 2, Global("ticks"));
 }
 
+// A watch that calls functions and pushes texts of its own: each function named with the offsets
+// of the calls that name it, the watch's texts, and the operands of the pushes that take a text by
+// its place among them (the push before each is made the debug-text push).
+struct WatchCall {
+  const char* name;
+  std::vector<uint32_t> calls;
+};
+void PutWatchWith(Bytes* body, uint32_t id, const std::string& source, const std::vector<WatchCall>& functions,
+                  const std::vector<std::string>& texts, const std::vector<std::pair<uint32_t, uint32_t>>& textPushes) {
+  bytecode::Assembled code = bytecode::Assemble(source);
+  // Each text push's operand: the text's place among the watch's texts.
+  for (const auto& [operand, text] : textPushes) ByteOrder_WriteLE32(code.code.data() + operand, text);
+  PutU32(body, id);
+  PutText(body, source);
+  PutU32(body, static_cast<uint32_t>(code.code.size()));
+  body->insert(body->end(), code.code.begin(), code.code.end());
+  PutU32(body, 0);  // no variables
+  PutU32(body, static_cast<uint32_t>(functions.size()));
+  for (const WatchCall& f : functions) {
+    PutText(body, f.name);
+    PutU32(body, static_cast<uint32_t>(f.calls.size()));
+    for (uint32_t at : f.calls) PutU32(body, at);
+  }
+  PutU32(body, static_cast<uint32_t>(texts.size()));
+  for (const std::string& t : texts) PutText(body, t);
+  PutU32(body, static_cast<uint32_t>(textPushes.size()));
+  for (const auto& push : textPushes) PutU32(body, push.first);
+}
+
+TEST_F(DebugLinkTest, WatchesCallFunctionsByNameAndPushTheirOwnTexts) {
+  Bytes reply;
+  std::atomic<int> phase{0};
+  Converse(
+      [&](Client& c) {
+        c.Send(Request(3));
+        EXPECT_EQ(1u, c.Paused());
+        // abs(-5) and max(2, 9) through calls whose function words the link fills from the names.
+        const char* callAbs = "push.i -5\nconv.i.v\ncall.i 0 field=1\nret.v\n";
+        const uint32_t absAt = static_cast<uint32_t>(bytecode::Assemble("push.i -5\nconv.i.v\n").code.size());
+        const char* callMax = "push.i 9\nconv.i.v\npush.i 2\nconv.i.v\ncall.i 0 field=2\nret.v\n";
+        const uint32_t maxAt = static_cast<uint32_t>(bytecode::Assemble("push.i 9\nconv.i.v\npush.i 2\nconv.i.v\n").code.size());
+        // A text push: the word at 0 becomes the push of a debug text, its operand at 4 the text's place.
+        const char* pushText = "push.i 0\nconv.s.v\nret.v\n";
+        Bytes body;
+        PutU32(&body, 9);
+        PutWatchWith(&body, 21, callAbs, {{"abs", {absAt}}}, {}, {});
+        PutWatchWith(&body, 22, callMax, {{"max", {maxAt}}}, {}, {});
+        PutWatchWith(&body, 23, callAbs, {{"no_such_function_anywhere", {absAt}}}, {}, {});
+        PutWatchWith(&body, 24, pushText, {}, {"first", "second"}, {{4, 1}});
+        PutWatchWith(&body, 25, pushText, {}, {"first", "second"}, {{4, 0}});
+        PutWatchWith(&body, 26, callAbs, {{"abs", {absAt + 2}}}, {}, {});  // not on a word of the code
+        PutWatchWith(&body, 27, pushText, {}, {"first", "second"}, {{4, 2}});  // one past the texts: no text
+        PutWatchWith(&body, 28, pushText, {}, {""}, {{4, 0}});                  // an empty text: no text either
+        PutWatchWith(&body, 29, pushText, {}, {"first"}, {{4, 0}, {400, 0}});    // a push outside the code
+        reply = c.Ask(10, body);
+        c.Send(Request(4));
+        EXPECT_EQ(0u, c.Paused());
+      });
+  Bytes want = Words({NET_DEBUG_PACKET_TAG, 0, 10, 9, 21, KIND_REAL});
+  PutF64(&want, 5);
+  PutU32(&want, 22);
+  PutU32(&want, KIND_REAL);
+  PutF64(&want, 9);
+  for (uint32_t id : {23u}) {
+    PutU32(&want, id);
+    PutU32(&want, KIND_STRING);
+    PutText(&want, "Unable to evaluate");
+  }
+  PutU32(&want, 24);
+  PutU32(&want, KIND_STRING);
+  PutText(&want, "second");
+  PutU32(&want, 25);
+  PutU32(&want, KIND_STRING);
+  PutText(&want, "first");
+  PutU32(&want, 26);
+  PutU32(&want, KIND_STRING);
+  PutText(&want, "Unable to evaluate");
+  ASSERT_GT(reply.size(), want.size());
+  // A text past the watch's own reads as none, the same as an empty one; then the one not run.
+  const size_t at27 = want.size();
+  EXPECT_EQ(27u, U32At(reply, at27));
+  // The value after watch 27's id: its kind word and what that kind carries.
+  const uint32_t kind = U32At(reply, at27 + 4);
+  const size_t valueSize = kind == KIND_STRING ? 8 + U32At(reply, at27 + 8) : kind == KIND_REAL ? 12 : 4;
+  const size_t at28 = at27 + 4 + valueSize;
+  ASSERT_LT(at28, reply.size());
+  const Bytes noText(reply.begin() + static_cast<std::ptrdiff_t>(at27) + 4, reply.begin() + static_cast<std::ptrdiff_t>(at28));
+  Bytes tail = Words({28});
+  tail.insert(tail.end(), noText.begin(), noText.end());
+  PutU32(&tail, 29);
+  PutU32(&tail, KIND_STRING);
+  PutText(&tail, "Unable to evaluate");
+  EXPECT_EQ(tail, Bytes(reply.begin() + static_cast<std::ptrdiff_t>(at28), reply.end()));
+  want.insert(want.end(), reply.begin() + static_cast<std::ptrdiff_t>(at27), reply.end());
+  ByteOrder_WriteLE32(want.data() + 4, static_cast<uint32_t>(want.size()));
+  EXPECT_EQ(want, reply);
+}
+
 TEST_F(DebugLinkTest, ClosingMidReplyLeavesTheGameRunningAndAnotherDebuggerCanLogIn) {
   Converse([&](Client& c) {
     c.Send(Request(3));

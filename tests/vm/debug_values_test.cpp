@@ -19,8 +19,16 @@
 #include "io/buffer.h"
 #include "io/byte_order.h"
 #include "io/debug_packet.h"
+#include "input/input_state.h"
 #include "io/net_socket.h"
+#include "object/instance_depth_list.h"
+#include "room/input_events.h"
+#include "object/instance.h"
+#include "object/instance_id_map.h"
+#include "object/instance_services.h"
 #include "object/lm_object_base.h"
+#include "sprite/sprite.h"
+#include "sprite/sprite_table.h"
 #include "vm/breakpoints.h"
 #include "vm/debug_link.h"
 #include "vm/debug_values.h"
@@ -412,6 +420,344 @@ TEST_F(DebugRequestTest, BreakpointsGoOnlyOnInstructionsOfTheGamesCode) {
   // A count the packet does not back sets nothing either.
   Send(9, Words({5, 0, 0, 1}));
   for (int i = 0; i < VM_BREAKPOINT_TABLE; ++i) EXPECT_EQ(nullptr, VM_BreakpointTable()[i].address);
+}
+
+Bytes F32Word(float f) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &f, 4);
+  return Words({bits});
+}
+Bytes TextBytes(const char* text) {
+  Bytes b = Words({static_cast<uint32_t>(std::strlen(text) + 1)});
+  b.insert(b.end(), text, text + std::strlen(text) + 1);
+  return b;
+}
+
+// An instance with every field the debugger shows set to a value of its own, a sprite of 40 x 30
+// with its origin at (4, 6) in three frames, and one user variable beside one never set.
+class DebugInstanceTest : public DebugRequestTest {
+ protected:
+  void SetUp() override {
+    DebugRequestTest::SetUp();
+    SpriteTable_Init();
+    sprite_ = Sprite_CreateEmpty();
+    CSprite* s = SpriteTable_Get(sprite_);
+    s->width = 40;
+    s->height = 30;
+    s->originX = 4;
+    s->originY = 6;
+    s->frameCount = 3;
+    in_ = new CInstance(10.5f, -20.25f, 123457, 6, false);
+    InstanceTable_Add(in_, in_->id);
+    in_->direction = 30;
+    in_->friction = 0.25f;
+    in_->gravity = 0.75f;
+    in_->gravity_direction = 180;
+    in_->hspeed = 1.5f;
+    in_->vspeed = -2.5f;
+    in_->speed = 3.5f;
+    in_->xprevious = 9;
+    in_->yprevious = -19;
+    in_->sprite_index = sprite_;
+    in_->image_alpha = 0.5f;
+    in_->image_angle = 45;
+    in_->image_blend = 0x123456;
+    in_->image_index = 2;
+    in_->image_speed = 0.125f;
+    in_->image_xscale = 2;
+    in_->image_yscale = -0.5f;
+    for (int i = 0; i < 12; ++i) in_->SetAlarm(i, 100 + i);
+    in_->path_index = 4;
+    in_->path_position = 0.375f;
+    in_->path_positionprevious = 0.3125f;
+    in_->path_endaction = 2;
+    in_->path_scale = 1.25f;
+    in_->path_speed = 6;
+    in_->path_orientation = 90;
+    in_->xstart = 7;
+    in_->ystart = 8;
+    in_->persistent = 1;
+    in_->depth = -15;
+    in_->visible = 1;
+    in_->mask_index = 11;
+    in_->solid = 1;
+    in_->bbox_dirty = 0;
+    in_->bbox_top = -30;
+    in_->bbox_bottom = -10;
+    in_->bbox_left = 3;
+    in_->bbox_right = 90;
+    in_->timeline_index = 5;
+    in_->timeline_running = 1;
+    in_->timeline_speed = 1.75f;
+    in_->timeline_position = 12;
+    in_->timeline_loop = 1;
+    ScriptValue_InitReal(in_->GetSlot(7), 2.5);
+    in_->GetSlot(8);  // looked at, never set: not shown
+  }
+  void TearDown() override {
+    if (InstanceTable_Lookup(in_->id) == in_) g_InstanceIdMap.Remove(in_->id);
+    delete in_;
+    SpriteTable_Shutdown();
+    InstanceServices_Reset();
+    DebugRequestTest::TearDown();
+  }
+  // The instance's record as the debugger reads it, field by field in its order.
+  Bytes Record(const Bytes& bbox, const Bytes& sprite) const {
+    Bytes b = Words({123457, 6});
+    for (float f : {10.5f, -20.25f, 30.0f, 0.25f, 0.75f, 180.0f, 1.5f, -2.5f, 3.5f, 9.0f, -19.0f}) Append(&b, F32Word(f));
+    Append(&b, Words({static_cast<uint32_t>(sprite_)}));
+    Append(&b, F32Word(0.5f));
+    Append(&b, F32Word(45));
+    Append(&b, Words({0x123456}));
+    Append(&b, F32Word(2));
+    Append(&b, Words({3}));
+    for (float f : {0.125f, 2.0f, -0.5f}) Append(&b, F32Word(f));
+    for (uint32_t i = 0; i < 12; ++i) Append(&b, Words({100 + i}));
+    Append(&b, Words({4}));
+    Append(&b, F32Word(0.375f));
+    Append(&b, F32Word(0.3125f));
+    Append(&b, Words({2}));
+    for (float f : {1.25f, 6.0f, 90.0f, 7.0f, 8.0f}) Append(&b, F32Word(f));
+    Append(&b, Words({1}));
+    Append(&b, F32Word(-15));
+    Append(&b, Words({1, 11, 1}));
+    Append(&b, bbox);
+    Append(&b, sprite);
+    Append(&b, Bytes(18 * 4, 0));  // no physics body
+    Append(&b, Words({5, 1}));
+    Append(&b, F32Word(1.75f));
+    Append(&b, F32Word(12));
+    Append(&b, Words({1}));
+    Append(&b, Words({1, 100007}));
+    Append(&b, RealBytes(2.5));
+    return b;
+  }
+  // The sprite's size and origin scaled by the instance's scales: 40 x 2, 30 x -0.5, 4 x 2, 6 x -0.5.
+  static Bytes ScaledSprite() {
+    Bytes b;
+    for (float f : {80.0f, -15.0f, 8.0f, -3.0f}) Append(&b, F32Word(f));
+    return b;
+  }
+  CInstance* in_ = nullptr;
+  int sprite_ = -1;
+};
+
+TEST_F(DebugInstanceTest, AnInstanceFoundIsEveryFieldInItsPlaceAndOneMissingIsAZero) {
+  Bytes want = Words({2, 123457, 1});
+  Append(&want, Record(Words({static_cast<uint32_t>(-30), static_cast<uint32_t>(-10), 3, 90}), ScaledSprite()));
+  Append(&want, Words({999, 0}));
+  EXPECT_EQ(Reply(7, want), Send(7, Words({2, 123457, 999})));
+}
+
+TEST_F(DebugInstanceTest, WithoutASpriteTheSizesAreZeroAndAStaleBoxIsWorkedOutFirst) {
+  in_->sprite_index = -1;
+  in_->bbox_dirty = 1;
+  in_->bbox_top = in_->bbox_bottom = in_->bbox_left = in_->bbox_right = 5555;  // stale
+  IBuffer b(16, BUFFER_GROW, 1);
+  Debug_WriteInstance(&b, in_);
+  EXPECT_EQ(0, in_->bbox_dirty);
+  EXPECT_NE(5555, in_->bbox_left);
+  Bytes want = Record(Words({static_cast<uint32_t>(in_->bbox_top), static_cast<uint32_t>(in_->bbox_bottom),
+                             static_cast<uint32_t>(in_->bbox_left), static_cast<uint32_t>(in_->bbox_right)}),
+                      Bytes(16, 0));
+  // No sprite: no frames either.
+  ByteOrder_WriteLE32(want.data() + 13 * 4, static_cast<uint32_t>(-1));
+  ByteOrder_WriteLE32(want.data() + 18 * 4, 0);
+  EXPECT_EQ(want, Written(b));
+}
+
+// A press of the left button while paused picks the first live instance in depth order whose box
+// holds the pointer (a deactivated and a destroyed one there before it are passed over); holding
+// the button picks nothing more, and a press where no instance is clears the pick.
+float g_PointerX = 0, g_PointerY = 0;
+TEST_F(DebugInstanceTest, APressPicksTheFirstLiveInstanceUnderThePointerOnce) {
+  const InputPointerServices pointer = {[] { return g_PointerX; }, [] { return g_PointerY; },
+                                        [](CInstance*, float, float) { return false; }};
+  Input_SetPointerServices(&pointer);
+  CInstanceDepthList* const held = g_RoomInstances;
+  CInstanceDepthList room;
+  CInstance asleep(0, 0, 123460, 6, false), gone(0, 0, 123461, 6, false), other(0, 0, 123462, 6, false);
+  CInstance* boxes[] = {&asleep, &gone, in_, &other};
+  for (CInstance* in : boxes) {
+    in->sprite_index = sprite_;
+    in->mask_index = -1;
+    in->bbox_dirty = 0;
+    in->bbox_left = in->bbox_top = in == &other ? 300 : 90;
+    in->bbox_right = in->bbox_bottom = in == &other ? 340 : 130;
+    room.Append(in);
+  }
+  asleep.deactivated = 1;
+  gone.marked = 1;
+  g_RoomInstances = &room;
+  auto at = [](float x, float y, bool down) {
+    g_PointerX = x;
+    g_PointerY = y;
+    if (down)
+      Input_OnMouseDown(1, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    else
+      Input_OnMouseUp(1, static_cast<int32_t>(x), static_cast<int32_t>(y));
+    Input_TakePendingInput();
+    Debugger_PickInstance();
+    return g_DebugLink.pickedInstance;
+  };
+  Input_Clear();
+  g_DebugLink.mouseWasDown = false;
+  g_DebugLink.pickedInstance = 55;
+  EXPECT_EQ(55, at(110, 110, false)) << "no press: nothing picked";
+  EXPECT_EQ(in_->id, at(110, 110, true));
+  EXPECT_EQ(Reply(15, Words({static_cast<uint32_t>(in_->id)})), Send(15, {}));
+  EXPECT_EQ(in_->id, at(320, 320, true)) << "held, not pressed again";
+  EXPECT_EQ(in_->id, at(320, 320, false)) << "a release picks nothing";
+  EXPECT_EQ(other.id, at(320, 320, true));
+  at(320, 320, false);
+  EXPECT_EQ(-1, at(200, 200, true)) << "a press on no instance";
+  at(200, 200, false);
+  // At the boxes' edges: the right and bottom edge pixels are inside, one past them not.
+  EXPECT_EQ(in_->id, at(130.5f, 90, true));
+  at(130.5f, 90, false);
+  EXPECT_EQ(-1, at(131, 90, true));
+  at(131, 90, false);
+  // A precise sprite is picked on its solid pixels only: every pixel of the 40 x 30 frame but
+  // (10, 10), which sits at (106, 104) for an instance at (100, 100) with its origin at (4, 6).
+  CSprite* s = SpriteTable_Get(sprite_);
+  s->masks.assign(1, std::vector<uint8_t>(40 * 30, 1));
+  s->masks[0][10 * 40 + 10] = 0;
+  s->masksReady = true;
+  s->precise = true;
+  in_->x = in_->y = 100;
+  in_->image_xscale = in_->image_yscale = 1;
+  in_->image_angle = 0;
+  in_->image_index = 0;
+  EXPECT_EQ(-1, at(106, 104, true)) << "its one clear pixel";
+  at(106, 104, false);
+  EXPECT_EQ(in_->id, at(107, 104, true));
+  at(107, 104, false);
+  g_RoomInstances = nullptr;
+  g_DebugLink.pickedInstance = 55;
+  EXPECT_EQ(-1, at(110, 110, true)) << "no room";
+  at(110, 110, false);
+  g_RoomInstances = held;
+  for (CInstance* in : boxes) room.Remove(in);
+  Input_Clear();
+  Input_SetPointerServices(nullptr);
+  g_DebugLink.mouseWasDown = false;
+  g_DebugLink.pickedInstance = -1;
+}
+
+// Every structure kind a page or an item edit names goes to that kind's own writer or setter.
+class DebugRequestDataTest : public DebugRequestTest {
+ protected:
+  void TearDown() override {
+    DS_FreeAll();
+    DebugRequestTest::TearDown();
+  }
+  template <class T>
+  int32_t Store(int32_t kind, T* item) {
+    const int32_t index = DSTable_Allocate(DSTable_Of(kind));
+    DSTable_Store(DSTable_Of(kind), index, item);
+    return index;
+  }
+  static ScriptValue Real(double d) {
+    ScriptValue v;
+    ScriptValue_InitReal(&v, d);
+    return v;
+  }
+};
+
+TEST_F(DebugRequestDataTest, EachKindOfStructureIsPagedAndEditedThroughItsOwnKind) {
+  // One of each kind at the same index, each holding values 1 and 2 so that a page from 1 differs
+  // between kinds (a stack from its top, a grid of 2 x 2 by columns).
+  auto* list = new CDS_List();
+  auto* stack = new CDS_Stack();
+  auto* queue = new CDS_Queue();
+  auto* priority = new CDS_Priority();
+  auto* map = new CDS_KeyMap();
+  auto* grid = new CDS_Grid2D(2, 2);
+  for (int i = 1; i <= 2; ++i) {
+    const ScriptValue v = Real(i), k = Real(i * 10);
+    list->Add(&v);
+    stack->Push(&v);
+    queue->Enqueue(&v);
+    priority->Add(&v, &k);
+    grid->SetCell(i - 1, 1, &v);
+  }
+  const ScriptValue key = Real(10), one = Real(1);
+  map->Add(&key, &one);
+  const int32_t index[6] = {Store(DS_TYPE_LIST, list),   Store(DS_TYPE_MAP, map),         Store(DS_TYPE_STACK, stack),
+                            Store(DS_TYPE_QUEUE, queue), Store(DS_TYPE_PRIORITY, priority), Store(DS_TYPE_GRID, grid)};
+  void (*const writers[6])(IBuffer*, int32_t, int32_t) = {Debug_WriteDsList,  Debug_WriteDsMap,      Debug_WriteDsStack,
+                                                          Debug_WriteDsQueue, Debug_WriteDsPriority, Debug_WriteDsGrid};
+  for (uint32_t type = 0; type < 6; ++type) {
+    SCOPED_TRACE(type);
+    for (int32_t from : {0, 1}) {
+      IBuffer page(16, BUFFER_GROW, 1);
+      writers[type](&page, index[type], from);
+      Bytes want = Words({1, type, static_cast<uint32_t>(index[type]), static_cast<uint32_t>(from)});
+      Append(&want, Written(page));
+      EXPECT_EQ(Reply(13, want), Send(13, Words({1, type, static_cast<uint32_t>(index[type]), static_cast<uint32_t>(from)})));
+    }
+  }
+  // An edit as a real (kind 0) and as text (kind 1): item 0 of each, cell (1, 1) of the grid, which
+  // is neither (0, 1) nor (1, 0).
+  auto edit = [&](uint32_t type, uint32_t i, uint32_t j, double value) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, 8);
+    return Send(17, Words({type, static_cast<uint32_t>(index[type]), i, j, 0, static_cast<uint32_t>(bits),
+                           static_cast<uint32_t>(bits >> 32)}));
+  };
+  EXPECT_EQ(Reply(17, Words({1})), edit(0, 0, 0, 7.5));
+  EXPECT_EQ(7.5, list->GetItem(0)->real);
+  EXPECT_EQ(Reply(17, Words({1})), edit(1, 0, 0, 8.5));
+  EXPECT_EQ(8.5, map->Find(&key)->value.real);
+  EXPECT_EQ(Reply(17, Words({1})), edit(2, 0, 0, 9.5));
+  EXPECT_EQ(9.5, stack->Items()[1].real);  // the top
+  EXPECT_EQ(Reply(17, Words({1})), edit(3, 0, 0, 10.5));
+  EXPECT_EQ(10.5, queue->Items()[queue->HeadIndex()].real);
+  EXPECT_EQ(Reply(17, Words({1})), edit(4, 0, 0, 11.5));
+  bool found = false;
+  for (int32_t i = 0; i < priority->GetSize(); ++i) found |= priority->Values()[i].real == 11.5;
+  EXPECT_TRUE(found);
+  EXPECT_EQ(Reply(17, Words({1})), edit(5, 1, 1, 12.5));
+  EXPECT_EQ(12.5, grid->Cell(1, 1)->real);
+  EXPECT_EQ(1.0, grid->Cell(0, 1)->real);
+  EXPECT_EQ(0.0, grid->Cell(1, 0)->real);
+  EXPECT_EQ(Reply(17, Words({0})), edit(6, 0, 0, 1));  // no such kind
+  EXPECT_EQ(Reply(17, Words({0})), edit(0, 5, 0, 1));  // past the list
+  Bytes text = Words({0, static_cast<uint32_t>(index[0]), 1, 0, 1});
+  Append(&text, TextBytes("held"));
+  EXPECT_EQ(Reply(17, Words({1})), Send(17, text));
+  ASSERT_EQ(KIND_STRING, list->GetItem(1)->Kind());
+  EXPECT_STREQ("held", list->GetItem(1)->str->text);
+}
+
+TEST_F(DebugRequestTest, ThePickedInstanceIsAnsweredAsItStands) {
+  g_DebugLink.pickedInstance = 100321;
+  EXPECT_EQ(Reply(15, Words({100321})), Send(15, {}));
+  g_DebugLink.pickedInstance = -1;
+  EXPECT_EQ(Reply(15, Words({0xFFFFFFFF})), Send(15, {}));
+}
+
+TEST_F(DebugRequestTest, ImagesWithNoTextureBehindThemAnswerMinusOneEach) {
+  // Neither surface 3 nor texture slot 4 exists here (no display device): one -1 per image asked.
+  EXPECT_EQ(Reply(18, Words({2, 0xFFFFFFFF, 0xFFFFFFFF})), Send(18, Words({2, 3, 0, 4, 1})));
+  EXPECT_EQ(Reply(18, Words({0})), Send(18, Words({3, 3, 0})));  // three images in eight bytes
+}
+
+TEST_F(DebugRequestTest, AWatchCutShortLeavesItAndEveryLaterOneUnableToEvaluate) {
+  // Three watches counted; the first one's code claims more bytes than the request holds.
+  Bytes body = Words({3, 41});
+  Append(&body, TextBytes("x"));
+  Append(&body, Words({0x1000}));
+  Append(&body, Bytes(80, 0));
+  Bytes unable = Words({1});
+  Append(&unable, TextBytes("Unable to evaluate"));
+  Bytes want = Words({3, 41});
+  Append(&want, unable);
+  for (int later = 0; later < 2; ++later) {
+    Append(&want, Words({0}));
+    Append(&want, unable);
+  }
+  EXPECT_EQ(Reply(10, want), Send(10, body));
 }
 
 }  // namespace debug_values_test

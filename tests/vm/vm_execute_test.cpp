@@ -13,6 +13,9 @@
 #include "core/timing.h"
 #include "main/builtin_variables.h"
 #include "object/global_object.h"
+#include "object/instance.h"
+#include "object/lm_object_base.h"
+#include "object/instance_id_map.h"
 #include "support/run_error_capture.h"
 #include "variable/builtin_variable_table.h"
 #include "variable/builtin_vars_argument.h"
@@ -376,6 +379,194 @@ TEST_F(VmExecute, ArgumentCountIsTheCountOfTheRunAndTheOuterOneComesBack) {
   EXPECT_EQ(result.real, 3.0);
   g_ScriptArgumentCount = savedCount;
   g_ScriptArguments = savedArgs;
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+}  // namespace
+
+namespace {
+
+// The variable forms of push and pop the compiler emits less often: an array index and an
+// instance taken from the stack, an instance id stored less 100000, the local-or-self form, the
+// value types a pop converts, the swap form, and the errors of each when it names nothing.
+class VmVariableForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (Variable_BuiltIn_Count() == 0) Variable_BuiltIn_Init();
+    // These are the forms of code without the object runtime, whatever an earlier test left.
+    runtimeWas_ = g_ObjectRuntimeOn;
+    g_ObjectRuntimeOn = false;
+    GlobalObject_Create(8);
+    target_ = new CInstance(0, 0, 100005, 0, false);
+    InstanceTable_Add(target_, target_->id);
+    target_->x = 42;
+    x_ = std::to_string(Variable_BuiltIn_Find("x"));
+  }
+  void TearDown() override {
+    g_InstanceIdMap.Remove(target_->id);
+    delete target_;
+    GlobalObject_Free();
+    g_VMDebugString = nullptr;
+    g_ObjectRuntimeOn = runtimeWas_;
+  }
+  static ScriptValue Global(int32_t id) {
+    ScriptValue v;
+    ScriptValue_InitUndefined(&v);
+    Variable_GetGlobal(id, static_cast<int32_t>(0x80000000u), &v);
+    return v;
+  }
+  CInstance* target_ = nullptr;
+  std::string x_;
+  bool runtimeWas_ = false;
+};
+
+TEST_F(VmVariableForms, EachFormReadsAndWritesWhatItNames) {
+  RunErrorCapture errors;
+  // A local array written and read at index 2 (the index on top, the value below it): index 1 is
+  // the array's own 0, and the whole array is not what comes back.
+  ScriptValue r = RunProgram(
+      "push.d 7.5\nconv.d.v\npush.i 2\npop.v.v $a$ inst=-7 id=100000 index\n"
+      "push.i 1\npush.v $a$ inst=-7 id=100000 index\npop.v.v $b$ inst=-5 id=100001\n"
+      "push.i 2\npush.v $a$ inst=-7 id=100000 index\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ASSERT_EQ(KIND_REAL, r.Kind());
+  EXPECT_EQ(7.5, r.real);
+  ScriptValue b = Global(100001);
+  EXPECT_EQ(KIND_REAL, b.Kind());
+  EXPECT_EQ(0.0, b.real);
+  // The instance from the stack (-5, the globals), below the value's place.
+  r = RunProgram("push.d 3\nconv.d.v\npush.i -5\npop.v.v $g$ stack id=100002\npush.v $g$ inst=-5 id=100002\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(3.0, r.real);
+  // An instance named by its id less 100000, read and written; then the local-or-self form
+  // reading a local that is set.
+  r = RunProgram("push.v $x$ inst=5 plus100000 builtin id=" + x_ + "\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(42.0, r.real);
+  RunProgram("push.d 9\nconv.d.v\npop.v.v $x$ inst=5 plus100000 builtin id=" + x_ + "\nexit.i\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(9.0f, target_->x);
+  r = RunProgram("push.d 4\nconv.d.v\npop.v.v $l$ inst=-7 id=100001\npush.v $l$ inst=-8 id=100001\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  EXPECT_EQ(4.0, r.real);
+}
+
+// A pop into an int slot carries its reference as a plain word: the instance in the field, no index.
+constexpr uint32_t kFieldNoIndex = VMREF_FIELD_TARGET | VMREF_NO_INDEX;
+
+TEST_F(VmVariableForms, APopConvertsWhatItTakesByItsTypes) {
+  RunErrorCapture errors;
+  g_VMDebugString = [](int32_t i) { return i == 3 ? "text" : static_cast<const char*>(nullptr); };
+  RunProgram(
+      "push.l 5000000000\npop.i.l $a$ field=65531 id=" + std::to_string(kFieldNoIndex | 100003) + "\n"
+      "push.l -6\npop.v.l $b$ inst=-5 id=100004\n"
+      "push.b true\npop.v.b $c$ inst=-5 id=100005\n"
+      "push.ds \"text\" id=3\npop.v.s $d$ inst=-5 id=100006\n"
+      "push.i 12\npop.v.i $e$ inst=-5 id=100007\nexit.i\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  const ScriptValue a = Global(100003), b = Global(100004), c = Global(100005), e = Global(100007);
+  EXPECT_EQ(KIND_REAL, a.Kind());  // a pop into an int slot takes a long as a real
+  EXPECT_EQ(5000000000.0, a.real);
+  EXPECT_EQ(KIND_INT64, b.Kind());
+  EXPECT_EQ(-6, b.i64);
+  EXPECT_EQ(KIND_BOOL, c.Kind());
+  EXPECT_EQ(1.0, c.real);
+  ScriptValue d = Global(100006);
+  ASSERT_EQ(KIND_STRING, d.Kind());
+  EXPECT_STREQ("text", d.str->text);
+  ScriptValue_Release(&d);
+  EXPECT_EQ(KIND_REAL, e.Kind());
+  EXPECT_EQ(12.0, e.real);
+  // The swap form (type 15): the two values on top change places before the subtraction.
+  ScriptValue r = RunProgram("push.d 2\nconv.d.v\npush.d 1\nconv.d.v\npop.v.v t1=15 field=4\nsub.v.v\nret.v\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ScriptValue plain = RunProgram("push.d 2\nconv.d.v\npush.d 1\nconv.d.v\nsub.v.v\nret.v\n");
+  EXPECT_EQ(1.0, plain.real);
+  EXPECT_EQ(-1.0, r.real);
+}
+
+TEST_F(VmVariableForms, FormsThatNameNothingAreToldInTheirWords) {
+  const struct {
+    std::string program, words;
+  } cases[] = {
+      {"push.l.v $never$ id=100006\npopz.v\nexit.i\n", "local variable"},
+      {"push.g.v $never$ id=100006\npopz.v\nexit.i\n", "global variable"},
+      {"push.b.v $none$ id=99999\npopz.v\nexit.i\n", "DoPushBuiltin :: variable index is out of range 99999"},
+      {"push.d 1\npop.d.d 0\nexit.i\n", "Pop :: Execution Error - Instruction malformed"},
+      {"push.v $x$ inst=-20 id=100000\npopz.v\nexit.i\n", "instance selector -20 needs the object runtime"},
+      {"push.v $x$ inst=7 plus100000 id=100000\npopz.v\nexit.i\n", "Unable to find any instance for object index '100007'"},
+      // Object 0 is an object like any other (the instance above is in none of its lists).
+      {"push.v $x$ inst=0 id=100000\npopz.v\nexit.i\n", "Unable to find any instance for object index '0'"},
+      // The first id past the built-in variables.
+      {"push.b.v $none$ id=" + std::to_string(Variable_BuiltIn_Count()) + "\npopz.v\nexit.i\n",
+       "DoPushBuiltin :: variable index is out of range " + std::to_string(Variable_BuiltIn_Count())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    RunErrorCapture errors;
+    RunProgram(c.program);
+    ASSERT_FALSE(errors.Empty());
+    EXPECT_NE(std::string::npos, errors.Messages().front().find(c.words)) << errors.Messages().front();
+  }
+  // Set, the same names read without a word.
+  RunErrorCapture errors;
+  RunProgram("push.d 1\nconv.d.v\npop.v.v $g$ inst=-5 id=100006\npush.g.v $g$ id=100006\npopz.v\n"
+             "push.d 1\nconv.d.v\npop.v.v $l$ inst=-7 id=100006\npush.l.v $l$ id=100006\npopz.v\nexit.i\n");
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+}  // namespace
+
+namespace {
+
+// A call of a great many arguments (1,200 take 19,200 bytes: more than the stack holds below them
+// once it has grown once): the arguments move off the stack and leave their own slots undefined,
+// touching nothing below the stack.
+TEST_F(VmExecute, ACallOfTwelveHundredArgumentsTakesThemAllAndTouchesNothingBelowTheStack) {
+  RunErrorCapture errors;
+  const int32_t count = Variable_BuiltIn_Find("argument_count");
+  const int32_t first = Variable_BuiltIn_Find("argument0");
+  ASSERT_GE(count, 0);
+  AddScript(0, "push.v $argument_count$ id=" + std::to_string(count) + "\npush.v $argument0$ id=" +
+                        std::to_string(first) + "\nadd.v.v\nret.v\n");
+  std::string program;
+  for (int i = 0; i < 1200; ++i) program += "push.d " + std::to_string(i + 1) + "\nconv.d.v\n";
+  program += "call.i 100000 field=1200 id=100000\nret.v\n";
+  const ScriptValue r = RunProgram(program);
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ASSERT_EQ(KIND_REAL, r.Kind());
+  EXPECT_EQ(1200.0 + 1200.0, r.real);  // the count, and argument 0 the last pushed
+}
+
+}  // namespace
+
+namespace {
+
+// Calls that reach nothing are told in their words and run on: a call whose type is neither an
+// id nor a value, script_execute with nothing to name the script, a script index with no code,
+// and an extension function past those there are.
+TEST_F(VmExecute, CallsThatReachNothingAreToldInTheirWords) {
+  const struct {
+    std::string program, words;
+  } rows[] = {
+      {"call.i 100000 field=0 id=100000 t1=0\nexit.i\n", "DoCall :: Execution Engine type error"},
+      {"call.i 499999 field=0 id=499999\nexit.i\n", "call to non-existent script"},
+      {"call.i 100077 field=0 id=100077\nexit.i\n", "call to non-existent script"},
+      {"push.i 77\nconv.i.v\ncall.i 499999 field=1 id=499999\nexit.i\n", "call to non-existent script"},
+      {"call.i 500005 field=0 id=500005\nexit.i\n", "DoCall :: extension function 5 is not available"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.program);
+    RunErrorCapture errors;
+    RunProgram(r.program);
+    ASSERT_FALSE(errors.Empty());
+    EXPECT_NE(std::string::npos, errors.Messages().front().find(r.words)) << errors.Messages().front();
+  }
+  // The same calls reaching a script run it without a word.
+  AddScript(77, "push.i 5\nconv.i.v\nret.v\n");
+  RunErrorCapture errors;
+  EXPECT_EQ(5.0, RunProgram("push.i 77\nconv.i.v\ncall.i 499999 field=1 id=499999\nret.v\n").real);
+  EXPECT_EQ(5.0, RunProgram("call.i 100077 field=0 id=100077\nret.v\n").real);
   EXPECT_TRUE(errors.Empty()) << errors.Last();
 }
 

@@ -165,3 +165,47 @@ TEST(VmGame, ABytecodeScriptRunByTheTableIsToldAsRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script whose code starts inside its piece (as a function declared partway through another's
+// code does) runs from its start, whether the game's code calls it or the script table runs it.
+TEST(VmGame, AScriptRunsFromItsStartOffsetInsideItsCode) {
+  RunErrorCapture errors;
+  TestGame game;
+  container::ScriptDesc script;
+  script.name = "scr_late";
+  script.codeIndex = game.AddCode("gml_Script_scr_late", nullptr);
+  game.desc.scripts.push_back(script);
+  const int32_t create = game.AddCode("gml_Object_oCaller_Create_0", nullptr);
+  game.desc.code.resize(game.scripts.size());
+  const char* before = "push.i 1\nconv.i.v\nret.v\n";
+  const uint32_t start = static_cast<uint32_t>(bytecode::Assemble(before).code.size());
+  ASSERT_GT(start, 0u);
+  game.desc.code[script.codeIndex] =
+      bytecode::ToCodeDesc("gml_Script_scr_late", bytecode::Assemble(std::string(before) + "push.i 7\nconv.i.v\nret.v\n"));
+  game.desc.code[script.codeIndex]->startOffset = start;
+  game.desc.code[create] = bytecode::ToCodeDesc(
+      "gml_Object_oCaller_Create_0", bytecode::Assemble("call.i scr_late field=0\npop.v.v $score_total$ inst=-5\nexit.i\n"));
+  const int32_t object = game.AddObject("oCaller");
+  game.On(object, 0, 0, create);
+  game.AddRoom("rRoom");
+  game.Place(0, object, 1, 1);
+  TestHost host;
+  ASSERT_TRUE(host.Start(game)) << GameData_LastError();
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+  ScriptValue v;
+  ScriptValue_InitUndefined(&v);
+  ASSERT_TRUE(Variable_GetGlobal(100000, kNoIndex, &v));
+  EXPECT_EQ(KIND_REAL, v.Kind());
+  EXPECT_EQ(7.0, v.real);
+  const int index = ScriptTable_FindByName("scr_late");
+  ASSERT_GE(index, 0);
+  ScriptValue result;
+  ScriptValue_InitUndefined(&result);
+  EXPECT_TRUE(ScriptTable_Execute(index, nullptr, nullptr, 0, &result, nullptr));
+  EXPECT_EQ(result.Kind(), KIND_REAL);
+  EXPECT_EQ(result.real, 7.0);
+}
+
+}  // namespace

@@ -472,3 +472,225 @@ TEST(VmOperators, UnaryOfEachStackTypeAndEachKindOfValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// An operand of a typed comparison or conversion, pushed as its stack type.
+struct Typed {
+  char type;  // d f i l b s
+  double number;
+  const char* text;
+};
+void PushTyped(HandlerStack* s, const Typed& t) {
+  switch (t.type) {
+    case 'd': s->PushD(t.number); break;
+    case 'f': s->PushF(static_cast<float>(t.number)); break;
+    case 'i':
+    case 'b': s->PushI(static_cast<int32_t>(t.number)); break;
+    case 'l': s->PushL(static_cast<int64_t>(t.number)); break;
+    default: s->PushS(t.text); break;
+  }
+}
+
+// Comparisons of the stack types as they stand (the right operand on top): a bool against a
+// number compares their difference truncated, against a string the string's presence; ints
+// compare their difference in 32 bits and longs in 64; a string against a number is only unequal.
+TEST(VmOperators, ComparisonsOfEachPairOfStackTypes) {
+  RunErrorCapture errors;
+  const struct {
+    int kind;
+    Typed left, right;
+    int32_t want;
+  } rows[] = {
+      {3, {'d', 1.5, nullptr}, {'b', 1, nullptr}, 1},  // 0.5 truncated is 0
+      {3, {'b', 1, nullptr}, {'d', 1.5, nullptr}, 1},
+      {6, {'d', 2.5, nullptr}, {'b', 1, nullptr}, 1},
+      {3, {'d', 1.5, nullptr}, {'i', 1, nullptr}, 0},  // no truncation between numbers
+      {1, {'i', -2147483648.0, nullptr}, {'i', 1, nullptr}, 0},  // the difference wraps to the largest int
+      {6, {'i', -2147483648.0, nullptr}, {'i', 1, nullptr}, 1},
+      {1, {'l', 1099511627776.0, nullptr}, {'l', 1099511627777.0, nullptr}, 1},
+      {6, {'l', 1099511627776.0, nullptr}, {'i', 1, nullptr}, 1},  // 2^40 less 1 in 64 bits, not 32
+      {1, {'i', 5, nullptr}, {'l', 1099511627776.0, nullptr}, 1},
+      {3, {'b', 1, nullptr}, {'s', 0, "x"}, 1},
+      {3, {'b', 0, nullptr}, {'s', 0, nullptr}, 1},
+      {3, {'s', 0, "x"}, {'b', 0, nullptr}, 0},
+      {6, {'b', 2, nullptr}, {'s', 0, "x"}, 1},
+      {4, {'s', 0, "x"}, {'d', 1, nullptr}, 1},
+      {3, {'s', 0, "1"}, {'d', 1, nullptr}, 0},
+      {3, {'f', 0.5, nullptr}, {'d', 0.5, nullptr}, 1},
+      {2, {'i', 3, nullptr}, {'d', 3, nullptr}, 1},
+      {5, {'b', 1, nullptr}, {'i', 2, nullptr}, 0},
+      {5, {'b', 2, nullptr}, {'b', 2, nullptr}, 1},
+      {4, {'f', 0.25, nullptr}, {'f', 0.5, nullptr}, 1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.kind << ": " << r.left.type << " " << r.left.number << " against "
+                                    << r.right.type << " " << r.right.number);
+    HandlerStack s;
+    PushTyped(&s, r.left);
+    PushTyped(&s, r.right);
+    s.Run(std::string("set.") + r.right.type + "." + r.left.type + " mode=" + std::to_string(r.kind));
+    ASSERT_EQ(4u, s.Depth());
+    EXPECT_EQ(r.want, s.Top<int32_t>());
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+// Conversions to a bool (more than a half for decimals, more than 0 for whole numbers), to a
+// value (a string stays the string, a bool a bool), and those the table has no form for.
+TEST(VmOperators, ConversionsToBoolsAndValuesAndThoseWithNoForm) {
+  RunErrorCapture errors;
+  const struct {
+    Typed from;
+    int32_t want;
+  } bools[] = {
+      {{'d', 0.5, nullptr}, 0}, {{'d', 0.51, nullptr}, 1}, {{'f', 0.5, nullptr}, 0}, {{'f', 0.75, nullptr}, 1},
+      {{'i', 0, nullptr}, 0},   {{'i', 2, nullptr}, 1},    {{'i', -1, nullptr}, 0},  {{'l', -5, nullptr}, 0},
+      {{'l', 1099511627776.0, nullptr}, 1},
+  };
+  for (const auto& b : bools) {
+    SCOPED_TRACE(testing::Message() << b.from.type << " " << b.from.number);
+    HandlerStack s;
+    PushTyped(&s, b.from);
+    s.Run(std::string("conv.") + b.from.type + ".b");
+    ASSERT_EQ(4u, s.Depth());
+    EXPECT_EQ(b.want, s.Top<int32_t>());
+  }
+  {
+    HandlerStack s;
+    s.PushS("held");
+    s.Run("conv.s.v");
+    ASSERT_EQ(16u, s.Depth());
+    const ScriptValue v = s.TopValue();
+    ASSERT_EQ(KIND_STRING, v.Kind());
+    EXPECT_EQ(0u, v.flags);
+    EXPECT_STREQ("held", v.str->text);
+    s.DropValue();
+  }
+  for (int32_t truth : {0, 3}) {
+    HandlerStack s;
+    s.PushI(truth);
+    s.Run("conv.b.v");
+    ASSERT_EQ(16u, s.Depth());
+    EXPECT_EQ(KIND_BOOL, s.TopValue().Kind());
+    EXPECT_EQ(truth != 0 ? 1.0 : 0.0, s.TopValue().real);
+  }
+  {
+    // To a debugger text there is no form: the string taken is let go and the error told.
+    HandlerStack s;
+    auto* gone = new RefString("gone");
+    gone->refCount = 2;  // one for the stack, one held here to see it let go
+    s.sp -= sizeof(RefString*);
+    VMStack_Write<RefString*>(s.sp, gone);
+    s.Run("conv.s.ds");
+    EXPECT_EQ(0u, s.Depth());
+    EXPECT_EQ(1, gone->refCount);
+    RefString_Unref(gone);
+    ASSERT_FALSE(errors.Empty());
+    EXPECT_EQ("DoConv :: Execution Error", errors.Last());
+    HandlerStack t;
+    t.PushD(1);
+    t.Run("conv.ds.d");  // nor from one
+    EXPECT_EQ(8u, t.Depth());
+    EXPECT_EQ("DoConv :: Execution Error", errors.Last());
+  }
+  EXPECT_EQ(2u, errors.Messages().size());
+}
+
+// A duplicate that swaps takes only values: any other type stops the run with the type named.
+TEST(VmOperators, ASwappingDuplicateOfAnythingButValuesStopsTheRun) {
+  RunErrorCapture errors;
+  HandlerStack s;
+  s.PushI(1);
+  s.PushI(2);
+  s.ctx.position = 40;
+  s.Run("dup.i field=257");
+  EXPECT_TRUE(s.ctx.stopped);
+  EXPECT_EQ(s.ctx.length, s.ctx.position);
+  EXPECT_EQ(8u, s.Depth());
+  ASSERT_FALSE(errors.Empty());
+  EXPECT_EQ("Argument type 2 currently unhandled by DoDup swap mode", errors.Last());
+}
+
+// A value that is no number, string or bool converts with its own error and leaves the stack;
+// undefined converts as false.
+TEST(VmOperators, ConversionsOfValuesThatAreNoNumber) {
+  RunErrorCapture errors;
+  {
+    HandlerStack s;
+    ScriptValue u;
+    ScriptValue_InitUndefined(&u);
+    s.PushV(u);
+    s.Run("conv.v.d");
+    ASSERT_EQ(8u, s.Depth());
+    EXPECT_EQ(0.0, s.Top<double>());
+  }
+  ScriptValue array;
+  ScriptValue_InitUndefined(&array);
+  ScriptValue element;
+  ScriptValue_InitReal(&element, 1);
+  ScriptValue_WriteElement(&array, &element, 0);
+  ASSERT_EQ(KIND_ARRAY, array.Kind());
+  ScriptValue pointer, unset, odd;
+  ScriptValue_InitReal(&pointer, 0);
+  pointer.kind = KIND_PTR;
+  pointer.ptr = &element;
+  ScriptValue_InitUnset(&unset);
+  ScriptValue_InitReal(&odd, 0);
+  odd.kind = 20;
+  const struct {
+    const ScriptValue* value;
+    const char* words;
+  } rows[] = {{&array, "DoConv :1: illegal array use"},
+              {&pointer, "DoConv :1: illegal pointer use"},
+              {&unset, "DoConv :1: Could not find variable"},
+              {&odd, "DoConv :1: Malformed variable"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.words);
+    HandlerStack s;
+    s.PushV(*r.value);
+    s.Run("conv.v.d");
+    EXPECT_EQ(0u, s.Depth());
+    ASSERT_FALSE(errors.Empty());
+    EXPECT_EQ(r.words, errors.Last());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Logic of two bools is a bool, a bool counting as true only when it is 1; a bool with a decimal
+// combines the decimal's truncation as a decimal; an int shifted by a decimal count is a decimal.
+TEST(VmOperators, BitwiseAndShiftResultsOfBoolsAndDecimals) {
+  RunErrorCapture errors;
+  const struct {
+    const char* op;
+    Typed left, right;
+    size_t depth;  // 4 for a bool, 8 for a decimal
+    double want;
+  } rows[] = {
+      {"and", {'b', 1, nullptr}, {'b', 1, nullptr}, 4, 1},  {"and", {'b', 1, nullptr}, {'b', 2, nullptr}, 4, 0},
+      {"or", {'b', 0, nullptr}, {'b', 2, nullptr}, 4, 0},   {"or", {'b', 2, nullptr}, {'b', 1, nullptr}, 4, 1},
+      {"xor", {'b', 2, nullptr}, {'b', 0, nullptr}, 4, 1},  {"xor", {'b', 2, nullptr}, {'b', 3, nullptr}, 4, 0},
+      {"and", {'d', 7.9, nullptr}, {'b', 1, nullptr}, 8, 1}, {"or", {'d', 6.7, nullptr}, {'b', 1, nullptr}, 8, 7},
+      {"or", {'b', 2, nullptr}, {'d', 4.5, nullptr}, 8, 4}, {"and", {'b', 1, nullptr}, {'d', 3, nullptr}, 8, 1},
+      {"shl", {'i', -1, nullptr}, {'d', 4, nullptr}, 8, -16},
+      {"shr", {'i', -16, nullptr}, {'d', 2, nullptr}, 8, 4294967292.0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.op << " " << r.left.type << r.left.number << " " << r.right.type << r.right.number);
+    HandlerStack s;
+    PushTyped(&s, r.left);
+    PushTyped(&s, r.right);
+    s.Run(std::string(r.op) + "." + r.right.type + "." + r.left.type);
+    ASSERT_EQ(r.depth, s.Depth());
+    if (r.depth == 4)
+      EXPECT_EQ(r.want, s.Top<int32_t>());
+    else
+      EXPECT_EQ(r.want, s.Top<double>());
+  }
+  EXPECT_TRUE(errors.Empty()) << errors.Last();
+}
+
+}  // namespace
