@@ -22,6 +22,7 @@
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
+#include "game/generated/ui_scripts.h"
 #include "game/missions/board_replay.h"
 #include "graphics/render_core.h"
 #include "graphics/surfaces.h"
