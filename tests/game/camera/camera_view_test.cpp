@@ -278,6 +278,60 @@ TEST_F(CameraViewTest, EdgePanningPansTowardsTheMouseForOneStep) {
   EXPECT_NEAR(CamReal(iv::yOffset), 2 * 1080 * 0.017 * factor2, 1e-4);
 }
 
+// The pan control held with the mouse: towards the mouse from the port's middle, nothing within a
+// fifth of the port's height of it, rising evenly to full strength at half the height, and no more
+// past it. Thrusting the pod the camera is on ends the pan; thrusting aboard does not.
+TEST_F(CameraViewTest, ThePanControlPansTowardsTheMouseByItsDistanceFromTheMiddle) {
+  On(menu_->id, iv::Mode) = "Game";
+  On(controls_->id, iv::ControlCount) = 2;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::Pan) = 0;
+  On(controls_->id, iv::Thrust) = 1;
+  for (int i = 0; i < 2; ++i) {
+    On(controls_->id, iv::ControlShownForSeconds)[i] = 0;
+    On(controls_->id, iv::ControlTipText)[i] = "";
+  }
+  auto hold = [&](bool pan, bool thrust) {
+    for (int i = 0; i < 2; ++i) {
+      On(controls_->id, iv::ControlsDown)[i] = (i == 0 ? pan : thrust) ? 1 : 0;
+      On(controls_->id, iv::ControlsPressed)[i] = 0;
+      On(controls_->id, iv::ControlsReleased)[i] = 0;
+    }
+  };
+  Cam(iv::CurrentZoom) = 1;
+  const struct {
+    double distance, factor;
+  } cases[] = {{100, 0}, {216, 0}, {378, 0.5}, {540, 1}, {700, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    for (double angle : {30.0, 200.0}) {
+      Cam(iv::PanMode) = 0;
+      Cam(iv::AutoPan) = 0;
+      Cam(iv::PanFactor) = 0.3;
+      Cam(iv::xOffset) = 0;
+      Cam(iv::yOffset) = 0;
+      On(controls_->id, iv::MouseGUIx) = 960 + c.distance * std::cos(angle * M_PI / 180);
+      On(controls_->id, iv::MouseGUIy) = 540 - c.distance * std::sin(angle * M_PI / 180);
+      hold(true, false);
+      Run(qsl_Script_CameraPanning, {}, camera_);
+      EXPECT_NEAR(CamReal(iv::PanDirection), angle, 1e-3);
+      EXPECT_NEAR(CamReal(iv::PanFactor), c.factor, 1e-6);  // the mouse's place is kept in single precision
+      EXPECT_EQ(CamReal(iv::PanMode), 1);
+      const double step = 1080 * 0.017 * c.factor;
+      EXPECT_NEAR(CamReal(iv::xOffset), step * std::cos(angle * M_PI / 180), 1e-3);
+      EXPECT_NEAR(CamReal(iv::yOffset), -step * std::sin(angle * M_PI / 180), 1e-3);
+    }
+  }
+  for (bool onPod : {false, true}) {
+    SCOPED_TRACE(onPod);
+    Cam(iv::Object) = onPod ? Value(oPlayerShip) : Value(oNoone);
+    Cam(iv::PanMode) = 0;
+    hold(true, true);
+    Run(qsl_Script_CameraPanning, {}, camera_);
+    EXPECT_EQ(CamReal(iv::PanMode), onPod ? 0 : 1);
+  }
+}
+
 TEST_F(CameraViewTest, EdgePanningFadesOutsideTheMargin) {
   On(controls_->id, iv::MouseGUIx) = 900;
   On(controls_->id, iv::MouseGUIy) = 500;
