@@ -1076,6 +1076,27 @@ TEST_F(ItemTextHeightTest, TheNotesTheQuotationAndItsCreditStandInTheBoxInTheirP
   }
 }
 
+// An item's key number: its place in the inventory, in white at the panel's alpha, at the margin
+// level with the running row.
+TEST_F(ItemTextHeightTest, AnItemsKeyNumberIsItsPlaceAtTheMarginInWhite) {
+  const Value self = runner_->id;
+  On(self, iv::Margin) = 12;
+  On(self, iv::InventoryY) = 345;
+  On(self, iv::Alpha) = 0.75;
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::InventoryIndex) = 3;
+  board_scene::Recording::Clear();
+  Run(qsl_Script_InventoryListKeyNumber, {item}, runner_);
+  const std::vector<Painted> texts = board_scene::Recording::Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "3");
+  EXPECT_EQ(texts[0].x1, 12);
+  EXPECT_EQ(texts[0].y1, 345);
+  EXPECT_EQ(texts[0].colour, c_white);
+  EXPECT_EQ(texts[0].alpha, 0.75);
+  EXPECT_EQ(texts[0].font, fInventory);
+}
+
 // The sale mark's label: nothing for an item gone, "Don't sell" only for a marked item whose mark
 // may be taken off, else the price it would fetch.
 TEST_F(ItemTextHeightTest, TheSaleMarksLabelOffersTheUnmarkOnlyWhereAllowed) {
