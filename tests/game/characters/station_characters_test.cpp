@@ -273,11 +273,17 @@ TEST_F(StationCharactersTest, ACharacterPlacedNearItsStationStandsAFifthOfTheTra
       Aboard(c, 500, 60);
       const double carried = On(interior_->id, iv::ContentsCount).Real();
       On(c->id, iv::MyStation) = homeless ? Value(oNoone) : Value(other->id);
+      // The direction is the next draw of the random stream.
+      Random_SetSeed(seed + 100);
+      const double direction = random_range(0, 360).Real() * M_PI / 180;
+      Random_SetSeed(seed + 100);
       Run(qsl_Script_PlacePlayerNearTheirStation, {}, c);
       CInstance* station = homeless ? home_ : other;
       EXPECT_EQ(Get(c, iv::MyStation), station->id);
       EXPECT_EQ(On(interior_->id, iv::ContentsCount).Real(), carried - 1);
       EXPECT_NEAR(std::hypot(c->x - station->x, c->y - station->y), 1000, 1e-3);
+      EXPECT_NEAR(c->x, station->x + 1000 * std::cos(direction), 1e-3);
+      EXPECT_NEAR(c->y, station->y - 1000 * std::sin(direction), 1e-3);
       directions.insert(std::round(std::atan2(c->y - station->y, c->x - station->x) * 1000));
     }
   }
