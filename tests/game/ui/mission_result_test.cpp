@@ -432,6 +432,38 @@ TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "New liberation available!"), 1);
 }
 
+// The liberation box: a black box two pay lines and the bar high; its line a pay line below the
+// box's top, the bar a pay line below that, five high.
+TEST_F(MissionResultTest, TheLiberationBoxsLineAndBarStandAPayLineApart) {
+  Mission(iv::Description) = "Steal the ledger";
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
+                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    Mission(s) = 0;
+  Open(true);
+  StepScreen();
+  for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  ForgetDrawing();
+  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  const double line = Screen(iv::PayLineSeparation).Real();
+  ASSERT_EQ(line, 20);
+  double textY = 0;
+  bool found = false;
+  for (const HostCall& c : Drawn("draw_text"))
+    if (c.args.at(2) == "Liberation progress:") {
+      textY = std::stod(c.args.at(1));
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  bool box = false, bar = false;
+  for (const HostCall& c : Drawn("draw_rectangle")) {
+    const double top = std::stod(c.args.at(1)), bottom = std::stod(c.args.at(3));
+    if (std::abs(bottom - top - (2 * line + 6)) < 0.01 && std::abs(textY - top - line) < 0.01) box = true;
+    if (std::abs(top - textY - line) < 0.01 && std::abs(bottom - top - 5) < 0.01) bar = true;
+  }
+  EXPECT_TRUE(box) << textY;
+  EXPECT_TRUE(bar) << textY;
+}
+
 TEST_F(MissionResultTest, AVanishedMissionDrawsOnlyItsNotice) {
   Open(true);
   host_.Destroy(mission_);
