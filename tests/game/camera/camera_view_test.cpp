@@ -332,6 +332,54 @@ TEST_F(CameraViewTest, ThePanControlPansTowardsTheMouseByItsDistanceFromTheMiddl
   }
 }
 
+// The pan's log lines on their channel, once the channel is on the log's list: the mode before the
+// thrust check and after it, and the thrust's own line when it ends the pan.
+TEST_F(CameraViewTest, ThePansModeIsLoggedOnItsChannel) {
+  Make(oDebug);
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Global(gv::LogLineMaxCount) = 1000;
+  Global(gv::LogLines)[999] = "";
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogToDisk) = 1;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "PanMode"});
+  On(menu_->id, iv::Mode) = "Game";
+  On(controls_->id, iv::ControlCount) = 2;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::Pan) = 0;
+  On(controls_->id, iv::Thrust) = 1;
+  for (int i = 0; i < 2; ++i) {
+    On(controls_->id, iv::ControlShownForSeconds)[i] = 0;
+    On(controls_->id, iv::ControlTipText)[i] = "";
+    On(controls_->id, iv::ControlsPressed)[i] = 0;
+    On(controls_->id, iv::ControlsReleased)[i] = 0;
+  }
+  auto lines = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[i]).Text();
+      const size_t at = line.find("[PanMode] ");
+      if (at != std::string::npos) out.push_back(line.substr(at + 10));
+    }
+    return out;
+  };
+  Cam(iv::CurrentZoom) = 1;
+  for (bool thrust : {false, true}) {
+    SCOPED_TRACE(thrust);
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    Cam(iv::Object) = oPlayerShip;
+    On(controls_->id, iv::ControlsDown)[0.0] = 1;
+    On(controls_->id, iv::ControlsDown)[1] = thrust ? 1 : 0;
+    Run(qsl_Script_CameraPanning, {}, camera_);
+    const std::vector<std::string> expected =
+        thrust ? std::vector<std::string>{"PanMode before check 1 ", "Setting panmode to false ", "PanMode 0 "}
+               : std::vector<std::string>{"PanMode before check 1 ", "PanMode 1 "};  // each word followed by a space
+    EXPECT_EQ(lines(), expected);
+  }
+  Global(gv::LogToDisk) = 0;
+}
+
 TEST_F(CameraViewTest, EdgePanningFadesOutsideTheMargin) {
   On(controls_->id, iv::MouseGUIx) = 900;
   On(controls_->id, iv::MouseGUIy) = 500;
