@@ -278,6 +278,108 @@ TEST_F(CameraViewTest, EdgePanningPansTowardsTheMouseForOneStep) {
   EXPECT_NEAR(CamReal(iv::yOffset), 2 * 1080 * 0.017 * factor2, 1e-4);
 }
 
+// The pan control held with the mouse: towards the mouse from the port's middle, nothing within a
+// fifth of the port's height of it, rising evenly to full strength at half the height, and no more
+// past it. Thrusting the pod the camera is on ends the pan; thrusting aboard does not.
+TEST_F(CameraViewTest, ThePanControlPansTowardsTheMouseByItsDistanceFromTheMiddle) {
+  On(menu_->id, iv::Mode) = "Game";
+  On(controls_->id, iv::ControlCount) = 2;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::Pan) = 0;
+  On(controls_->id, iv::Thrust) = 1;
+  for (int i = 0; i < 2; ++i) {
+    On(controls_->id, iv::ControlShownForSeconds)[i] = 0;
+    On(controls_->id, iv::ControlTipText)[i] = "";
+  }
+  auto hold = [&](bool pan, bool thrust) {
+    for (int i = 0; i < 2; ++i) {
+      On(controls_->id, iv::ControlsDown)[i] = (i == 0 ? pan : thrust) ? 1 : 0;
+      On(controls_->id, iv::ControlsPressed)[i] = 0;
+      On(controls_->id, iv::ControlsReleased)[i] = 0;
+    }
+  };
+  Cam(iv::CurrentZoom) = 1;
+  const struct {
+    double distance, factor;
+  } cases[] = {{100, 0}, {216, 0}, {378, 0.5}, {540, 1}, {700, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.distance);
+    for (double angle : {30.0, 200.0}) {
+      Cam(iv::PanMode) = 0;
+      Cam(iv::AutoPan) = 0;
+      Cam(iv::PanFactor) = 0.3;
+      Cam(iv::xOffset) = 0;
+      Cam(iv::yOffset) = 0;
+      On(controls_->id, iv::MouseGUIx) = 960 + c.distance * std::cos(angle * M_PI / 180);
+      On(controls_->id, iv::MouseGUIy) = 540 - c.distance * std::sin(angle * M_PI / 180);
+      hold(true, false);
+      Run(qsl_Script_CameraPanning, {}, camera_);
+      EXPECT_NEAR(CamReal(iv::PanDirection), angle, 1e-3);
+      EXPECT_NEAR(CamReal(iv::PanFactor), c.factor, 1e-6);  // the mouse's place is kept in single precision
+      EXPECT_EQ(CamReal(iv::PanMode), 1);
+      const double step = 1080 * 0.017 * c.factor;
+      EXPECT_NEAR(CamReal(iv::xOffset), step * std::cos(angle * M_PI / 180), 1e-3);
+      EXPECT_NEAR(CamReal(iv::yOffset), -step * std::sin(angle * M_PI / 180), 1e-3);
+    }
+  }
+  for (bool onPod : {false, true}) {
+    SCOPED_TRACE(onPod);
+    Cam(iv::Object) = onPod ? Value(oPlayerShip) : Value(oNoone);
+    Cam(iv::PanMode) = 0;
+    hold(true, true);
+    Run(qsl_Script_CameraPanning, {}, camera_);
+    EXPECT_EQ(CamReal(iv::PanMode), onPod ? 0 : 1);
+  }
+}
+
+// The pan's log lines on their channel, once the channel is on the log's list: the mode before the
+// thrust check and after it, and the thrust's own line when it ends the pan.
+TEST_F(CameraViewTest, ThePansModeIsLoggedOnItsChannel) {
+  Make(oDebug);
+  Global(gv::LogLineCount) = 0;
+  Global(gv::LogLineIndex) = 0;
+  Global(gv::LogLineMaxCount) = 1000;
+  Global(gv::LogLines)[999] = "";
+  Global(gv::LogWhiteList) = Run(qsl_Script_CreateSet);
+  Global(gv::LogToDisk) = 1;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "PanMode"});
+  On(menu_->id, iv::Mode) = "Game";
+  On(controls_->id, iv::ControlCount) = 2;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::Pan) = 0;
+  On(controls_->id, iv::Thrust) = 1;
+  for (int i = 0; i < 2; ++i) {
+    On(controls_->id, iv::ControlShownForSeconds)[i] = 0;
+    On(controls_->id, iv::ControlTipText)[i] = "";
+    On(controls_->id, iv::ControlsPressed)[i] = 0;
+    On(controls_->id, iv::ControlsReleased)[i] = 0;
+  }
+  auto lines = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < Global(gv::LogLineCount).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[i]).Text();
+      const size_t at = line.find("[PanMode] ");
+      if (at != std::string::npos) out.push_back(line.substr(at + 10));
+    }
+    return out;
+  };
+  Cam(iv::CurrentZoom) = 1;
+  for (bool thrust : {false, true}) {
+    SCOPED_TRACE(thrust);
+    Global(gv::LogLineCount) = 0;
+    Global(gv::LogLineIndex) = 0;
+    Cam(iv::Object) = oPlayerShip;
+    On(controls_->id, iv::ControlsDown)[0.0] = 1;
+    On(controls_->id, iv::ControlsDown)[1] = thrust ? 1 : 0;
+    Run(qsl_Script_CameraPanning, {}, camera_);
+    const std::vector<std::string> expected =
+        thrust ? std::vector<std::string>{"PanMode before check 1 ", "Setting panmode to false ", "PanMode 0 "}
+               : std::vector<std::string>{"PanMode before check 1 ", "PanMode 1 "};  // each word followed by a space
+    EXPECT_EQ(lines(), expected);
+  }
+  Global(gv::LogToDisk) = 0;
+}
+
 TEST_F(CameraViewTest, EdgePanningFadesOutsideTheMargin) {
   On(controls_->id, iv::MouseGUIx) = 900;
   On(controls_->id, iv::MouseGUIy) = 500;

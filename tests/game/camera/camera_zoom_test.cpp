@@ -223,6 +223,75 @@ TEST_F(CameraZoomTest, TheFitsOfADistanceAndOfPixels) {
   EXPECT_EQ(Run(qsl_Script_AutoZoomPossible).Real(), 1);
 }
 
+// The zoom controls move the manual size by a quarter of a power (0.12 while the view is less than
+// twice the interior's size high), the gradual ones by a power a second of steps; a first touch
+// starts from the size shown, a later one from the manual size. The limit is tested before the
+// change: at the limit nothing moves, just inside it the size ends one step past.
+TEST_F(CameraZoomTest, EachZoomControlMovesTheManualSizeByItsStepWithinTheLimits) {
+  On(menu_->id, iv::GameRunning) = 1;
+  On(menu_->id, iv::InventoryScrollLock) = 0;
+  const InstanceSlot controls[] = {iv::ZoomIn, iv::ZoomOut, iv::GradualZoomIn, iv::GradualZoomOut};
+  On(controls_->id, iv::ControlCount) = 4;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  for (int i = 0; i < 4; ++i) {
+    On(controls_->id, controls[i]) = i;
+    On(controls_->id, iv::ControlShownForSeconds)[i] = 0;
+    On(controls_->id, iv::ControlTipText)[i] = "";
+  }
+  const double min = CamReal(iv::MinViewSizePower), max = CamReal(iv::MaxViewSizePower);
+  ASSERT_LT(min, 3);
+  ASSERT_GT(max, 4);
+  const double second = 1.0 / Value(On(camera_->id, bv::room_speed)).Real();
+  const struct {
+    const char* what;
+    int control;
+    bool manual;
+    double manualPower;
+    bool small;
+    double after;
+  } cases[] = {
+      {"in, first touch", 0, false, 9, false, 3 - 0.25},
+      {"out, first touch", 1, false, 9, false, 3 + 0.25},
+      {"in, a small view", 0, false, 9, true, 3 - 0.12},
+      {"out, a small view", 1, false, 9, true, 3 + 0.12},
+      {"in, manual", 0, true, 3.5, false, 3.25},
+      {"out, manual", 1, true, 3.5, false, 3.75},
+      {"in at the least", 0, true, min, false, min},
+      {"in just above the least", 0, true, min + 0.01, false, min + 0.01 - 0.25},
+      {"out at the most", 1, true, max, false, max},
+      {"out just below the most", 1, true, max - 0.01, false, max - 0.01 + 0.25},
+      {"gradual in", 2, true, 3.5, false, 3.5 - second},
+      {"gradual out", 3, true, 3.5, false, 3.5 + second},
+      {"gradual in at the least", 2, true, min, false, min},
+      {"gradual out at the most", 3, true, max, false, max},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The view's height as the test's views give it, at twice the interior's size or just below.
+    const double hview = Value(On(camera_->id, bv::view_hview)[0]).Real();
+    ASSERT_GT(hview, 0);
+    Cam(iv::InteriorViewSize) = c.small ? hview / 2 + 0.001 : hview / 2;
+    Cam(iv::ViewSizePower) = 3;
+    Cam(iv::ManualZoomMode) = c.manual ? 1 : 0;
+    Cam(iv::ManualViewSizePower) = c.manualPower;
+    Cam(iv::ZoomPriority) = 0;
+    Cam(iv::TargetViewSizePower) = 0;
+    for (int i = 0; i < 4; ++i) {
+      const double on = i == c.control ? 1 : 0;
+      On(controls_->id, iv::ControlsPressed)[i] = i < 2 ? on : 0;
+      On(controls_->id, iv::ControlsDown)[i] = i >= 2 ? on : 0;
+      On(controls_->id, iv::ControlsReleased)[i] = 0;
+    }
+    Run(qsl_Script_ZoomControls, {}, camera_);
+    const bool moved = c.after != c.manualPower;
+    EXPECT_NEAR(CamReal(iv::ManualViewSizePower), c.after, 1e-12);
+    // A change puts manual zoom in force at once, at its own priority.
+    EXPECT_EQ(CamReal(iv::ManualZoomMode), moved || c.manual ? 1 : 0);
+    EXPECT_EQ(CamReal(iv::ZoomPriority), moved ? 23 : 0);
+    EXPECT_NEAR(CamReal(iv::TargetViewSizePower), moved ? c.after : 0, 1e-12);
+  }
+}
+
 TEST_F(CameraZoomTest, ManualZoomHoldsItsSizeUntilAHigherPriorityWins) {
   Cam(iv::ManualViewSizePower) = 4;
   Run(qsl_Script_ManualZoomChanged, {}, camera_);

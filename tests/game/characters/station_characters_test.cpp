@@ -3,10 +3,12 @@
 // when seats free up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/characters_scripts.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
@@ -250,6 +252,42 @@ TEST_F(StationCharactersTest, ExtrasComeBackAsSeatsFreeUp) {
     EXPECT_EQ(restored, c.restored) << c.extras << " " << c.chooseable;
     EXPECT_EQ(On(oMenu, iv::ExtraCharacters).Real(), c.left) << c.extras << " " << c.chooseable;
   }
+}
+
+// A character put out near its station leaves whatever carried it and stands a fifth of the HUD's
+// tracking range from the station, in a direction of chance; one with no station takes home.
+TEST_F(StationCharactersTest, ACharacterPlacedNearItsStationStandsAFifthOfTheTrackingRangeFromIt) {
+  CInstance* camera = instance_exists(oCamera) ? nullptr : Make(oCamera);
+  (void)camera;
+  On(Value(oCamera), iv::HUDTrackingRange) = 5000;
+  Global(gv::HomeStation) = home_->id;
+  home_->x = 3000;
+  home_->y = -2000;
+  CInstance* other = Make(oStation, -700, 400);
+  std::set<double> directions;
+  for (int seed = 1; seed <= 6; ++seed) {
+    for (bool homeless : {true, false}) {
+      SCOPED_TRACE(testing::Message() << seed << (homeless ? " no station" : " its own station"));
+      Random_SetSeed(seed);
+      CInstance* c = Saved("Ada", "Vos", "Active", false);
+      Aboard(c, 500, 60);
+      const double carried = On(interior_->id, iv::ContentsCount).Real();
+      On(c->id, iv::MyStation) = homeless ? Value(oNoone) : Value(other->id);
+      // The direction is the next draw of the random stream.
+      Random_SetSeed(seed + 100);
+      const double direction = random_range(0, 360).Real() * M_PI / 180;
+      Random_SetSeed(seed + 100);
+      Run(qsl_Script_PlacePlayerNearTheirStation, {}, c);
+      CInstance* station = homeless ? home_ : other;
+      EXPECT_EQ(Get(c, iv::MyStation), station->id);
+      EXPECT_EQ(On(interior_->id, iv::ContentsCount).Real(), carried - 1);
+      EXPECT_NEAR(std::hypot(c->x - station->x, c->y - station->y), 1000, 1e-3);
+      EXPECT_NEAR(c->x, station->x + 1000 * std::cos(direction), 1e-3);
+      EXPECT_NEAR(c->y, station->y - 1000 * std::sin(direction), 1e-3);
+      directions.insert(std::round(std::atan2(c->y - station->y, c->x - station->x) * 1000));
+    }
+  }
+  EXPECT_GT(directions.size(), 3u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/stations_scripts.h"
 #include "achievement_log.h"
+#include "game/missions/board_scene.h"
 #include "lives_fixture.h"
 
 using namespace game;
@@ -294,6 +295,71 @@ TEST_F(StationPeopleTest, EachStationPersonsStepTurnsItsLegsWithItsBodyAndMovesI
     EXPECT_EQ(On(p->id, iv::LegAngle).Real(), 37);
     EXPECT_GT(On(p->id, iv::TorsoFrame).Real(), 0);
     EXPECT_GT(On(p->id, iv::LegFrame).Real(), 0);
+  }
+}
+
+// Every station person draws its body and then its legs' own frame under it, through the person's
+// skeleton: the body at its torso frame (at least 1), the legs at their frame and angle, both where
+// the body stands.
+TEST_F(StationPeopleTest, EachStationPersonDrawsItsBodyAndItsLegs) {
+  On(oFactionGlitchers, iv::CharacterName) = "Zeru Vudav";
+  for (int32_t object : {oVevere, oSovereignCharacter, oFoundryCharacter, oGlitchersCharacter, oOffworldCharacter,
+                         oBartender}) {
+    SCOPED_TRACE(object);
+    CInstance* p = Person(object);
+    const Value legs = On(p->id, iv::MyLegs);
+    ASSERT_GT(legs.Real(), 0);
+    On(p->id, iv::TorsoFrame) = 0;
+    On(p->id, iv::LegFrame) = 4;
+    On(p->id, iv::LegAngle) = 33;
+    p->x = 120;
+    p->y = 80;
+    drawn.clear();
+    RunEvent(p, 8, 0);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].id, legs.Int());
+    EXPECT_EQ(drawn[0].frame, 4);
+    EXPECT_EQ(drawn[0].angle, 33);
+    EXPECT_EQ(drawn[0].x, 120);
+    EXPECT_EQ(drawn[0].y, 80);
+    EXPECT_EQ(drawn[1].id, p->id);
+    EXPECT_EQ(drawn[1].frame, 1);
+  }
+}
+
+// Over the game, a faction's character is named in white below itself, and the Rerodo shows the
+// annotation its step set, in its colour, then forgets it (the next step sets it again); neither
+// while the HUD is off, and the Rerodo's not without a text.
+TEST_F(StationPeopleTest, TheFactionCharactersNameAndTheRerodosAnnotationShowOverTheGame) {
+  On(menu_->id, iv::HUD) = 1;
+  Global(gv::PersonalMissionColour) = 4444;
+  CInstance* character = Person(oFoundryCharacter);
+  On(character->id, iv::Name) = "Kessa Brand";
+  CInstance* rerodo = Person(oVevere);
+  board_scene::Recording recording;  // the drawing kept, with the colour of each text
+  auto texts = [] {
+    std::vector<std::pair<std::string, double>> out;
+    for (const board_scene::Drawn& d : board_scene::Recording::Texts()) out.emplace_back(d.text, d.colour);
+    return out;
+  };
+  using Texts = std::vector<std::pair<std::string, double>>;
+  for (bool hud : {true, false}) {
+    SCOPED_TRACE(hud);
+    On(menu_->id, iv::HUD) = hud ? 1 : 0;
+    board_scene::Recording::Clear();
+    RunEvent(character, 8, 64);
+    const Texts named = hud ? Texts{{"Kessa Brand", c_white}} : Texts{};
+    EXPECT_EQ(texts(), named);
+    for (const char* annotation : {"Talk to the Rerodo", ""}) {
+      On(rerodo->id, iv::Annotation) = annotation;
+      On(rerodo->id, iv::AnnotationColour) = 255;
+      board_scene::Recording::Clear();
+      RunEvent(rerodo, 8, 64);
+      const Texts shown = hud && *annotation ? Texts{{annotation, 255}} : Texts{};
+      EXPECT_EQ(texts(), shown) << annotation;
+      EXPECT_EQ(On(rerodo->id, iv::Annotation).Text(), "");
+      EXPECT_EQ(On(rerodo->id, iv::AnnotationColour).Real(), 4444);
+    }
   }
 }
 

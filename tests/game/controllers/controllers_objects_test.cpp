@@ -15,6 +15,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "object/instance_id_map.h"
+#include "value/random.h"
 #include "value/value_convert.h"
 
 using game::Value;
@@ -267,6 +268,26 @@ TEST_F(ControllersNoiseTest, EachCreationGivesEveryFieldANumber) {
     const Value v = On(f.id, f.slot);
     EXPECT_TRUE(v.IsNumber()) << "slot " << static_cast<int>(f.slot);
     EXPECT_EQ(v.Real(), f.value) << "slot " << static_cast<int>(f.slot);
+  }
+}
+
+// The ship spawner's start, read back: its limits (300 modules, 4 ships), a check every 5 seconds,
+// the first within a second, the chance at the speed limit, and the rare shipment between 15 and 45
+// seconds off.
+TEST_F(ControllersObjectsTest, TheShipSpawnerStartsWithItsLimitsAndDelays) {
+  for (uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    Random_SetSeed(seed);
+    CInstance* spawner = Make(oShipSpawner);
+    Run(qsl_Script_InitialiseShipSpawningAndCulling, {}, spawner);
+    const std::pair<InstanceSlot, double> figures[] = {
+        {iv::MaximumModules, 300}, {iv::MaximumShips, 4}, {iv::SecondsBetweenSpawnChecks, 5},
+        {iv::ChanceToSpawnShipAtSpeedLimit, 0.05}, {iv::MinRareShipmentDelay, 15}, {iv::MaxRareShipmentDelay, 45}};
+    for (const auto& [slot, value] : figures) EXPECT_EQ(On(spawner->id, slot).Real(), value);
+    const double check = On(spawner->id, iv::SecondsUntilNextSpawnCheck).Real();
+    EXPECT_TRUE(check >= 0 && check < 1) << check;
+    const double rare = On(spawner->id, iv::SecondsUntilRareShipment).Real();
+    EXPECT_TRUE(rare >= 15 && rare <= 45) << rare;
   }
 }
 

@@ -102,6 +102,91 @@ TEST_F(ControllersTimeTest, WithTheDefaultSecondsTheScaleIsBackInOneStep) {
   EXPECT_EQ(Scale(), 1);
 }
 
+// A fast scale eases down towards normal by its rate as a slow one eases up.
+TEST_F(ControllersTimeTest, AFastScaleEasesDownByItsRate) {
+  Run(qsl_Script_SetTimeScale, {3, 8, 1});  // 2 a second back to 1
+  Step();
+  EXPECT_EQ(Scale(), 3);
+  Step();
+  EXPECT_NEAR(Scale(), 3 - 2.0 / 60, 1e-12);
+  Step();
+  EXPECT_NEAR(Scale(), 3 - 4.0 / 60, 1e-12);
+}
+
+// The fast-motion key held: aboard it counts its short hold down by the real seconds first, in the
+// pod it acts at once; acting, it asks for six times the speed at its priority and teaches its
+// tip (80 a second). Let go, the hold starts over. In the tutorial it acts only where the tutorial
+// allows it.
+TEST_F(ControllersTimeTest, TheFastMotionKeyActsAfterItsHoldAboardAndAtOnceInThePod) {
+  MakeTipsController(host_);
+  CInstance* menu = Make(oMenu);
+  On(menu->id, iv::Mode) = "Game";
+  On(menu->id, iv::GameRunning) = 1;
+  const Value tip = On(oTips, iv::FastMoTipIndex);
+  CInstance* controls = Make(oControls);
+  On(controls->id, iv::ControlCount) = 1;
+  On(controls->id, iv::ControlBeingConfigured) = -1;
+  On(controls->id, iv::FastMo) = 0;
+  On(controls->id, iv::ControlShownForSeconds)[0.0] = 0;
+  On(controls->id, iv::ControlTipText)[0.0] = "";
+  auto hold = [&](bool held) {
+    On(controls->id, iv::ControlsDown)[0.0] = held ? 1 : 0;
+    On(controls->id, iv::ControlsPressed)[0.0] = 0;
+    On(controls->id, iv::ControlsReleased)[0.0] = 0;
+  };
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
+  CInstance* pod = Make(oPlayerShip);
+  On(player->id, iv::Controlling) = oNoone;
+  const double dt = 1.0 / 60;
+  // Aboard: the hold counts down 0.3 s, then the fast scale in the step it runs out.
+  On(oTips, iv::TipProgress)[tip] = 0;
+  hold(true);
+  Step();
+  EXPECT_NEAR(Get(iv::SecondsUntilFastMoKeyWorks), 0.3 - dt, 1e-12);
+  EXPECT_EQ(Scale(), 1);
+  EXPECT_NEAR(On(oTips, iv::TipProgress)[tip].Real(), 80 * dt, 1e-12);
+  int steps = 1;
+  while (Scale() != 6 && steps < 100) {
+    Step();
+    ++steps;
+  }
+  EXPECT_GE(steps, 19);
+  EXPECT_LE(steps, 20);
+  EXPECT_NEAR(Get(iv::SecondsUntilFastMoKeyWorks), 0, 1e-9);  // 18 steps of the hold, then the scale
+  // Let go: the hold starts over.
+  hold(false);
+  Step();
+  EXPECT_EQ(Get(iv::SecondsUntilFastMoKeyWorks), 0.3);
+  EXPECT_EQ(Scale(), 1);
+  // In the pod, at once.
+  On(player->id, iv::Controlling) = pod->id;
+  hold(true);
+  Step();
+  EXPECT_EQ(Scale(), 6);
+  EXPECT_EQ(Get(iv::SecondsUntilFastMoKeyWorks), 0.3);
+  // A request above its priority wins over it.
+  hold(true);
+  Run(qsl_Script_SetTimeScale, {0, 9});
+  Step();
+  EXPECT_EQ(Scale(), 0);
+  // The tutorial lets it act only where it allows fast motion.
+  CInstance* tutorial = Make(oTutorial);
+  On(tutorial->id, iv::State) = 12;
+  for (double can : {0.0, 1.0}) {
+    SCOPED_TRACE(can);
+    On(tutorial->id, iv::CanFastMo) = can;
+    On(oTips, iv::TipProgress)[tip] = 0;
+    hold(false);
+    Step();
+    Step();
+    hold(true);
+    Step();
+    EXPECT_EQ(Scale(), can ? 6 : 1);
+    EXPECT_NEAR(On(oTips, iv::TipProgress)[tip].Real(), can ? 80 * dt : 0, 1e-12);
+  }
+}
+
 TEST_F(ControllersTimeTest, TheFirstOfEqualPrioritiesWinsAndMinusOneNever) {
   Run(qsl_Script_SetTimeScale, {0.3, 7});
   Run(qsl_Script_SetTimeScale, {0.5, 7});

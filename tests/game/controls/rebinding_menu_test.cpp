@@ -3,6 +3,7 @@
 // cancels; the clear buttons unbind.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,37 @@ TEST_F(RebindingMenuTest, AKeyPressedWhileAControlWaitsBecomesItsBindingAndIsSav
   Run(game::qsl_Script_LoadDefaultControls);
   Run(game::qsl_Script_LoadUserControls);
   EXPECT_EQ(Binding(iv::KeyboardButton, Controls(iv::Loot)), 70);
+}
+
+// A gamepad button pressed while a control waits becomes its gamepad binding, saved at once, and
+// the press works none of the page's controls; the keyboard and mouse bindings stay.
+TEST_F(RebindingMenuTest, AGamepadButtonPressedWhileAControlWaitsBecomesItsGamepadBinding) {
+  const Value loot = Controls(iv::Loot);
+  const double key = Binding(iv::KeyboardButton, loot), mouse = Binding(iv::MouseButton, loot);
+  host_.AttachGamepad();
+  SetControls(iv::GamepadCount, 1);  // registered in slot 0
+  SetControls(iv::Gamepads, 0, 0);
+  Waiting(loot);
+  host_.GamepadButton(32772, true);
+  Step();
+  Page();
+  EXPECT_EQ(Binding(iv::GamepadButton, loot), 32772);
+  EXPECT_EQ(Binding(iv::KeyboardButton, loot), key);
+  EXPECT_EQ(Binding(iv::MouseButton, loot), mouse);
+  EXPECT_EQ(Controls(iv::ControlBeingConfigured).Real(), -1);
+  EXPECT_NE(ReadSaveFile("Controls.txt").find("GamepadButton = 32772\r\n"), std::string::npos);
+  for (game::InstanceSlot caught : {iv::MenuClick, iv::MenuBack, iv::Menu})
+    EXPECT_EQ(Controls(iv::ControlsPressed, static_cast<int>(Controls(caught).Int())).Real(), -2);
+  // With no control waiting a button binds nothing and writes nothing.
+  host_.GamepadButton(32772, false);
+  Step();
+  Page();
+  std::filesystem::remove(host_.SaveArea() + "/Controls.txt");
+  host_.GamepadButton(32771, true);
+  Step();
+  Page();
+  EXPECT_EQ(Binding(iv::GamepadButton, loot), 32772);
+  EXPECT_FALSE(std::filesystem::exists(host_.SaveArea() + "/Controls.txt"));
 }
 
 TEST_F(RebindingMenuTest, EscapeCancelsAndWorksNothingElse) {

@@ -90,6 +90,21 @@ TEST_F(ConversationTest, NumberKeysReadThePagesThenChooseAResponse) {
   EXPECT_EQ(Page(), 0);
 }
 
+// Back from a later page of a header returns to the first page of the header before it, with the
+// line drawn from its start.
+TEST_F(ConversationTest, BackFromALaterPageReturnsToThePreviousHeadersFirstPage) {
+  Open();
+  PressKey(kKey1);
+  PressKey(kKey1);
+  ASSERT_EQ(Header(), "Shop");
+  Global(gv::DialogHeaderBlock) = 2;
+  On(oMenu, iv::CharactersToDraw) = 9;
+  Run(qsl_Script_DialogBack);
+  EXPECT_EQ(Header(), "Start");
+  EXPECT_EQ(Page(), 0);
+  EXPECT_EQ(Menu(iv::CharactersToDraw).Real(), 0);
+}
+
 TEST_F(ConversationTest, ASpeakerPollingItsHookActsAndClosesTheConversation) {
   Open();
   int acted = 0;

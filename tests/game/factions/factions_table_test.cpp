@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "activation_fixture.h"
 #include "code/builtin_table.h"
@@ -24,6 +25,19 @@ namespace factions_table_test {
 
 // The runtime's colour word of red, green and blue (blue in the high byte).
 double Colour(int red, int green, int blue) { return red + green * 256.0 + blue * 65536.0; }
+
+// The blend mode last set, and the one in force at each text drawn, while the recorders stand in.
+double g_Blend = -1;
+std::vector<double> g_BlendAtText;
+BuiltinFunction g_DrawText = nullptr;
+void BlendSet(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue* args) {
+  g_Blend = ScriptValue_ToReal(&args[0]);
+  ScriptValue_SetReal(r, 0);
+}
+void TextDrawn(ScriptValue* r, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
+  g_BlendAtText.push_back(g_Blend);
+  g_DrawText(r, self, other, argc, args);
+}
 
 
 class FactionTableTest : public GalaxyWorldTest {
@@ -245,6 +259,27 @@ TEST_F(FactionTableTest, TheTerritoryLabelFadesInWhileHighlighted) {
   EXPECT_EQ(texts.back().args[2], Get(oFactionFoundry, iv::TerritoryName).Text());
   EXPECT_EQ(host_.Calls("draw_set_alpha").back().args[0], "0.75");
   EXPECT_EQ(host_.Calls("draw_set_font").back().args[0], std::to_string(fTerritoryLabels));
+  // One more frame, its calls in order: the name is added to the map's light, centred both ways,
+  // and the normal blend comes back after.
+  const BuiltinFunction blendBody = BuiltinTable_Entry(BuiltinTable_Find("draw_set_blend_mode"))->body;
+  g_DrawText = BuiltinTable_Entry(BuiltinTable_Find("draw_text"))->body;
+  BuiltinTable_ReplaceBody("draw_set_blend_mode", BlendSet);
+  BuiltinTable_ReplaceBody("draw_text", TextDrawn);
+  g_Blend = -1;
+  g_BlendAtText.clear();
+  host_.ClearCalls();
+  Draw(oFactionFoundry);
+  BuiltinTable_ReplaceBody("draw_set_blend_mode", blendBody);
+  BuiltinTable_ReplaceBody("draw_text", g_DrawText);
+  std::string halign = "none", valign = "none";
+  for (const HostCall& c : host_.AllCalls()) {
+    if (c.name == "draw_set_halign") halign = c.args.at(0);
+    if (c.name == "draw_set_valign") valign = c.args.at(0);
+  }
+  EXPECT_EQ(g_BlendAtText, std::vector<double>{1});
+  EXPECT_EQ(g_Blend, 0);
+  EXPECT_EQ(halign, "1");
+  EXPECT_EQ(valign, "1");
 
   // Not in a conversation.
   On(menu_->id, iv::Mode) = "Dialog";

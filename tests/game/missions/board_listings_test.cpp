@@ -325,6 +325,27 @@ TEST_F(BoardListingsTest, BackGetsThePlayerUpAndTakesTheClick) {
   EXPECT_EQ(Run(qsl_Script_ControlPressed, {On(controls_->id, iv::MenuClick)}).Real(), 1);
 }
 
+// The back button's word sits in the middle of its box both ways, white at full alpha, over a
+// black box at 0.65 (full under the cursor), whatever the listings above it left set.
+TEST_F(BoardListingsTest, TheBackButtonsWordIsCentredOnItsBoxBothWays) {
+  Offer("Any", 100, 0, 0);
+  for (bool hovered : {false, true}) {
+    if (hovered) PointAt(205, 785);
+    Frame();
+    const auto* back = TextNamed("Back");
+    ASSERT_NE(back, nullptr) << hovered;
+    EXPECT_EQ(back->x1, 260) << hovered;
+    EXPECT_EQ(back->y1, 800) << hovered;
+    EXPECT_EQ(back->halign, 1) << hovered;
+    EXPECT_EQ(back->valign, 1) << hovered;
+    EXPECT_EQ(back->colour, c_white) << hovered;
+    EXPECT_EQ(back->alpha, 1) << hovered;
+    ASSERT_TRUE(HasBox(200, 780, 320, 820, false)) << hovered;
+    EXPECT_EQ(Boxes(false).back().colour, 0) << hovered;
+    EXPECT_EQ(Boxes(false).back().alpha, hovered ? 1 : 0.65) << hovered;
+  }
+}
+
 TEST_F(BoardListingsTest, TheBoardAsksForTimeToStandStillAtTheMenusPriority) {
   Frame();
   EXPECT_EQ(On(time_->id, iv::CurrentTimeScalePriority).Real(), 5);

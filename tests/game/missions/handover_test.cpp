@@ -228,6 +228,58 @@ TEST_F(HandOverTest, ARescueAtTheAgentDropIsLoggedOnTheRescueChannel) {
   Global(gv::LogToDisk) = 0;
 }
 
+// An assassination's target found dead away from any station: the character's own target (not a
+// defector's, nor in the trailer) completes the mission by name at once; any other marks the
+// assassination done for the way back and stops being the objective. Knocked out, the target's
+// help message is shown once, for ten seconds.
+TEST_F(HandOverTest, AnAssassinationsTargetDownAwayFromTheStationCountsByWhoseItIs) {
+  CInstance* player = Make(oPlayer);
+  Global(gv::Player) = player->id;
+  On(mission_, iv::Type) = "Assassinate";
+  const struct {
+    const char* what;
+    bool personal, challenge, trailer, dead;
+    double shownBefore;
+    std::string screen, objectiveType, update;
+    double assassinated, shownAfter;
+  } cases[] = {
+      {"the character's own, dead", true, false, false, true, 0, "Cato Reyes killed. [completed]", "Assassinate", "", 0, 0},
+      {"another's, dead", false, false, false, true, 0, "(none)", "", "Objective killed, return to station.", 1, 0},
+      {"a defector's own, dead", true, true, false, true, 0, "(none)", "", "Objective killed, return to station.", 1, 0},
+      {"in the trailer, dead", true, false, true, true, 0, "(none)", "", "Objective killed, return to station.", 1, 0},
+      {"knocked out", false, false, false, false, 0, "(none)", "Assassinate",
+       "Objective unconscious. You can kill them from the pause screen.", 0, 1},
+      {"knocked out, told before", false, false, false, false, 1, "(none)", "Assassinate", "", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* screen : ResultScreens()) host_.Destroy(screen);
+    On(player->id, iv::PersonalMission) = c.personal ? mission_ : Value(oNoone);
+    On(player->id, iv::IsChallengeCharacter) = c.challenge ? 1 : 0;
+    Global(gv::TrailerMode) = c.trailer ? 1 : 0;
+    On(mission_, iv::Completed) = 0;
+    On(mission_, iv::AssassinationCompleted) = 0;
+    On(oMenu, iv::UpdateText) = "";
+    Global(gv::Objective) = objective_;
+    On(objective_, iv::ObjectiveType) = "Assassinate";
+    On(objective_, iv::Mission) = mission_;
+    On(objective_, iv::Dead) = c.dead;
+    On(objective_, iv::State) = "Down";
+    On(objective_, iv::ShownAssassinationHelpMessage) = c.shownBefore;
+    RunOn(objective_, qsl_Script_EnemyCheckObjectiveDelivered);
+    EXPECT_EQ(Screen(), c.screen);
+    EXPECT_EQ(On(objective_, iv::ObjectiveType).Text(), c.objectiveType);
+    EXPECT_EQ(On(mission_, iv::AssassinationCompleted).Real(), c.assassinated);
+    EXPECT_EQ(On(oMenu, iv::UpdateText).Text(), c.update);
+    EXPECT_EQ(On(objective_, iv::ShownAssassinationHelpMessage).Real(), c.shownAfter);
+    if (!c.update.empty()) {
+      EXPECT_EQ(On(oMenu, iv::SecondsToShowUpdateFor).Real(), 10);
+    }
+  }
+  Global(gv::TrailerMode) = 0;
+  Global(gv::Player) = oNoone;
+}
+
 TEST_F(HandOverTest, NothingIsHandedOverThatIsNotAboardOrWithoutAMission) {
   const struct {
     const char* what;

@@ -182,6 +182,77 @@ TEST_F(MissionLifeTest, LostObjectivesByType) {
   }
 }
 
+// An assassination's target killed: the mission marks it done and drops the objective, and the
+// player is told for ten seconds to go back; another mission is left alone.
+TEST_F(MissionLifeTest, AKilledTargetMarksTheAssassinationAndSendsThePlayerBack) {
+  const Value other = Spawn(oMission)->id;
+  On(other, iv::AssassinationCompleted) = 0;
+  On(mission_, iv::AssassinationCompleted) = 0;
+  const Value target = Make(oEnemy)->id;
+  Global(gv::Objective) = target;
+  Run(qsl_Script_CompleteAssassination, {mission_});
+  EXPECT_EQ(Tally(iv::AssassinationCompleted).Real(), 1);
+  EXPECT_EQ(On(other, iv::AssassinationCompleted).Real(), 0);
+  EXPECT_EQ(Value(Global(gv::Objective)).Real(), oNoone);
+  EXPECT_EQ(On(oMenu, iv::UpdateText).Text(), "Objective killed, return to station.");
+  EXPECT_EQ(On(oMenu, iv::SecondsToShowUpdateFor).Real(), 10);
+  // A mission that is gone changes nothing.
+  Global(gv::Objective) = target;
+  On(oMenu, iv::UpdateText) = "";
+  Run(qsl_Script_CompleteAssassination, {oNoone});
+  EXPECT_EQ(Value(Global(gv::Objective)).Real(), target.Real());
+  EXPECT_EQ(On(oMenu, iv::UpdateText).Text(), "");
+}
+
+// A defector's mission is done once the objective is in the character's keeping (carried or in
+// the stash) or aboard with the character; only the player's own challenge character counts, and
+// only for a mission neither completed nor failed whose objective is still there.
+TEST_F(MissionLifeTest, ADefectorsMissionCompletesOnceTheObjectiveIsKeptOrAboardWithTheCharacter) {
+  const Value objective = Make(oEverything)->id;
+  const Value elsewhere = Spawn(oShip)->id;
+  enum Where { kAboardWithTheCharacter, kCarried, kStashed, kElsewhere };
+  const struct {
+    const char* what;
+    double challenge;
+    bool isThePlayer;
+    double completed;
+    bool objectiveThere;
+    Where where;
+    bool done;
+  } cases[] = {
+      {"aboard with the character", 1, true, 0, true, kAboardWithTheCharacter, true},
+      {"carried", 1, true, 0, true, kCarried, true},
+      {"stashed", 1, true, 0, true, kStashed, true},
+      {"elsewhere", 1, true, 0, true, kElsewhere, false},
+      {"no challenge character", 0, true, 0, true, kAboardWithTheCharacter, false},
+      {"another character", 1, false, 0, true, kAboardWithTheCharacter, false},
+      {"already completed", 1, true, 1, true, kAboardWithTheCharacter, false},
+      {"already failed", 1, true, -1, true, kAboardWithTheCharacter, false},
+      {"no objective", 1, true, 0, false, kAboardWithTheCharacter, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* screen : ResultScreens()) Kill(screen);
+    RemoveDestroyed();
+    CInstance* character = c.isThePlayer ? player_ : Make(oPlayer);
+    On(character->id, iv::IsChallengeCharacter) = c.challenge;
+    On(character->id, iv::Parent) = ship_;
+    On(character->id, iv::InventoryCount) = c.where == kCarried ? 1 : 0;
+    On(character->id, iv::Inventory)[0.0] = c.where == kCarried ? objective : Value(oNoone);
+    On(character->id, iv::StashCount) = c.where == kStashed ? 1 : 0;
+    On(character->id, iv::Stash)[0.0] = c.where == kStashed ? objective : Value(oNoone);
+    On(player_->id, iv::IsChallengeCharacter) = c.challenge;
+    On(objective, iv::Parent) = c.where == kAboardWithTheCharacter ? ship_ : elsewhere;
+    On(mission_, iv::Completed) = c.completed;
+    Global(gv::Objective) = c.objectiveThere ? objective : Value(oNoone);
+    RunOn(character->id, qsl_Script_CheckIfChallengeMissionCompleted);
+    EXPECT_EQ(ScreenMessage(), c.done ? "Defector accepted." : "(none)");
+    if (c.done) {
+      EXPECT_EQ(On(mission_, iv::Completed).Real(), 1);
+    }
+  }
+}
+
 TEST_F(MissionLifeTest, AFailedPersonalRescueCannotBeRetried) {
   On(player_->id, iv::PersonalMission) = mission_;
   On(mission_, iv::Type) = "Rescue";

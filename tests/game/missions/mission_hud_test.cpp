@@ -315,4 +315,22 @@ TEST_F(MissionHudTest, EachClauseHasItsColourAndNoClauseNone) {
     EXPECT_TRUE(Run(qsl_Script_GetColourForSpecialMissionType, {none}).IsUndefined()) << none.Text();
 }
 
+// The mission's GUI event is what draws its HUD each frame: the same texts in the same places as
+// the HUD script gives, aboard the mission ship with a clause running.
+TEST_F(MissionHudTest, TheMissionsGuiEventDrawsItsHud) {
+  Board(missionShip_);
+  Clause(1, 300);
+  const std::vector<std::string> expected = Frame();
+  ASSERT_FALSE(expected.empty());
+  ForgetDrawing();
+  host_.ClearCalls();
+  Run(qsl_Object_oMission_Draw_64, {}, mission_);
+  std::vector<std::string> drawn;
+  for (const HostCall& c : host_.Calls("draw_text_ext"))
+    drawn.push_back("box: " + c.args.at(2) + " @ " + c.args.at(0) + "," + c.args.at(1));
+  for (const HostCall& c : host_.Calls("draw_text"))
+    drawn.push_back(c.args.at(2) + " @ " + c.args.at(0) + "," + c.args.at(1));
+  EXPECT_EQ(drawn, expected);
+}
+
 }  // namespace

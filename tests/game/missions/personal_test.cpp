@@ -6,6 +6,7 @@
 #include "missions_fixture.h"
 #include "value/random.h"
 
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/missions_scripts.h"
@@ -112,6 +113,47 @@ TEST_F(PersonalMissionTest, RescuingOnesOwnCharacterNamesThemAndSaysTheyCanBePla
           << description;
     }
   }
+}
+
+// Rescuing a character shared by another player: the offer says the character is unlocked, with
+// its owner's name when the workshop knows it (a name not known yet is asked for once and the
+// default, empty, stands in: the character alone is named).
+TEST_F(PersonalMissionTest, RescuingASharedCharacterUnlocksItWithItsOwnersNameWhenKnown) {
+  Value faction = Make(oFactionOffworld)->id;
+  On(faction, iv::Name) = "Offworld Security";
+  CInstance* manager = Make(oSteamWorkshopManager);
+  On(manager->id, iv::PersonaNameCache) = ds_map_create();
+  On(manager->id, iv::PersonaNameQueue) = ds_queue_create();
+  On(manager->id, iv::DefaultPersonaName) = "";
+  ds_map_add(On(manager->id, iv::PersonaNameCache), "76561", "Bob");
+  On(player_->id, iv::Surname) = "Reyes";
+  CInstance* rescued = Make(oPlayer);
+  On(rescued->id, iv::Name) = "Ada Okafor";
+  On(rescued->id, iv::Surname) = "Okafor";
+  const struct {
+    const char* owner;
+    std::string told;
+  } cases[] = {{"76561", " [You'll unlock Bob's character Ada Okafor to play as]"},
+               {"99999", " [You'll unlock Ada Okafor]"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.owner);
+    On(rescued->id, iv::OriginalOwner) = c.owner;
+    Random_SetSeed(3);
+    CInstance* mission = Spawn(oMission);
+    On(mission->id, iv::MissionTaker) = player_->id;
+    On(mission->id, iv::EnemyFactionObject) = faction;
+    On(mission->id, iv::EnemyFactionName) = "Offworld Security";
+    Run(qsl_Script_GeneratePersonalMissionTargetAndDescription, {rescued->id}, mission);
+    EXPECT_EQ(On(mission->id, iv::Target).Text(), "Ada Okafor");
+    const std::string loved = On(mission->id, iv::LovedOne).Text();
+    const std::string description = On(mission->id, iv::Description).Text();
+    EXPECT_TRUE(description == "Rescue my " + loved + " from Offworld Security." + c.told ||
+                description == "Rescue my idiot " + loved + ", who got captured by Offworld Security." + c.told)
+        << description;
+  }
+  // The unknown owner was asked for, once.
+  EXPECT_EQ(ds_queue_size(On(manager->id, iv::PersonaNameQueue)).Real(), 1);
+  EXPECT_EQ(ds_queue_head(On(manager->id, iv::PersonaNameQueue)).Text(), "99999");
 }
 
 // A personal mission for no one in particular, each type's offer text assembled from its words:

@@ -246,4 +246,69 @@ TEST_F(AimDrawingTest, AtABridgeTheMessagesFollowTheShip) {
   EXPECT_EQ(Get(bv::depth), Global(gv::PlayerDepth).Real());
 }
 
+// At a bridge, what the ship's state offers: the course for the enemy stronghold under siege, the
+// defector's wait while the mission is not done, the course for a friendly station once the ship is
+// secured and not already bound for one (but not in the tutorial), the crew to neutralise before.
+// The tip stands 150 above the screen's bottom, 75 left of the middle.
+TEST_F(AimDrawingTest, AtABridgeEachShipStateOffersItsCourseOrItsMessage) {
+  CInstance* bridge = Make(oBridgeModule);
+  On(bridge->id, iv::Parent) = ship_->id;
+  On(id_, iv::Controlling) = bridge->id;
+  On(id_, iv::State) = "Controlling";
+  On(id_, iv::NewState) = "Controlling";
+  On(menu_->id, iv::HUD) = 1;
+  Global(gv::PlayerFactionIndex) = 4;
+  CInstance* friendly = Make(oStation);
+  On(friendly->id, iv::FactionIndex) = 4;
+  CInstance* hostile = Make(oStation);
+  On(hostile->id, iv::FactionIndex) = 2;
+  CInstance* mission = Make(oMission);
+  On(mission->id, iv::Type) = "Assassinate";
+  CInstance* tutorial = Make(oTutorial);
+  const std::string stronghold = "Set course for enemy Stronghold", friendlyCourse = "Set course for nearest friendly station",
+                    defector = "As a Defector, you need to complete your mission before independent stations will let you dock.",
+                    crew = "Neutralise all crew if you want to capture this ship.";
+  const struct {
+    const char* what;
+    bool siege, secured, defecting, tutorial;
+    CInstance* destination;
+    std::string tip, message;
+  } cases[] = {
+      {"under siege", true, true, false, false, nullptr, stronghold, ""},
+      {"a defector's mission not done", false, true, true, false, nullptr, "", defector},
+      {"secured, bound nowhere", false, true, false, false, nullptr, friendlyCourse, ""},
+      {"secured, bound for a friendly station", false, true, false, false, friendly, "", ""},
+      {"secured, bound for a hostile station", false, true, false, false, hostile, friendlyCourse, ""},
+      {"secured, bound for a ship", false, true, false, false, ship_, friendlyCourse, ""},
+      {"secured, in the tutorial", false, true, false, true, nullptr, "", ""},
+      {"not secured", false, false, false, false, nullptr, "", crew},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    On(ship_->id, iv::Siege) = c.siege;
+    On(ship_->id, iv::Secured) = c.secured;
+    On(ship_->id, iv::DestinationObject) = c.destination ? Value(c.destination->id) : Value(oNoone);
+    On(id_, iv::IsChallengeCharacter) = c.defecting ? 1 : 0;
+    On(id_, iv::PersonalMissionState) = 0;
+    On(mission->id, iv::AssassinationCompleted) = 0;
+    Global(gv::Mission) = c.defecting ? Value(mission->id) : Value(oNoone);
+    Global(gv::Objective) = oNoone;
+    On(tutorial->id, iv::State) = c.tutorial ? 24 : 0;
+    On(menu_->id, iv::UpdateText) = "";
+    host_.ClearCalls();
+    Run(qsl_Object_oPlayer_Draw_64, {}, player_);
+    std::vector<std::string> texts;
+    for (const HostCall& call : host_.Calls("draw_text")) texts.push_back(call.args.at(2));
+    EXPECT_EQ(texts, c.tip.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.tip});
+    if (!c.tip.empty() && texts.size() == 1) {
+      EXPECT_EQ(std::stod(host_.Calls("draw_text")[0].args.at(1)), Get(bv::view_hport) - 150);
+      EXPECT_LT(std::stod(host_.Calls("draw_text")[0].args.at(0)), Get(bv::view_wport) / 2 - 75);
+    }
+    EXPECT_EQ(On(menu_->id, iv::UpdateText).Text(), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(On(menu_->id, iv::SecondsToShowUpdateFor).Real(), 3);
+    }
+  }
+}
+
 }  // namespace

@@ -278,3 +278,28 @@ TEST_F(PlayerControllingTest, TheLegsTurnWithTheBodyWhileSeated) {
 }
 
 }  // namespace
+
+namespace {
+
+// A pod that dies under its pilot lets go of the seat in the step: the character, now seated at
+// nothing, lines the view up with the ship carrying it at once (the ship's heading brought into a
+// turn, the movement keys turned by the quarter turns still to go), while a pod still whole leaves
+// both alone. (The test's views do not keep an angle, so the turn shows by what it sets beside.)
+TEST_F(PlayerControllingTest, APodDyingUnderThePilotLinesTheViewUpWithTheShipAtOnce) {
+  On(camera_->id, iv::Object) = id_;
+  On(camera_->id, iv::StraightenViewFrom) = 100000;
+  On(menu_->id, iv::Mode) = "Game";
+  On(id_, iv::JauntyViewRotationOffset) = 0;
+  for (bool dead : {false, true}) {
+    On(ship_->id, iv::MyImageAngle) = 450;  // a quarter turn past a whole one: the view's way is 270
+    On(pod_->id, iv::Dead) = dead;
+    Seated(pod_->id, false);
+    On(id_, iv::KeyboardDirectionsRotatedBy) = 7;
+    Control();
+    EXPECT_EQ(Value(On(ship_->id, iv::MyImageAngle)).Real(), dead ? 90 : 450) << dead;
+    EXPECT_EQ(Get(iv::KeyboardDirectionsRotatedBy), dead ? 1 : 7) << dead;
+    EXPECT_EQ(Get(iv::Controlling), dead ? oNoone : pod_->id) << dead;
+  }
+}
+
+}  // namespace

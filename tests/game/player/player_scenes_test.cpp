@@ -92,6 +92,38 @@ TEST_F(PlayerScenesTest, AScenesMissingArgumentsCountAsNothing) {
   Global(gv::Player) = id_;
 }
 
+// A hit during a scene is handled in the step: a lethal one bleeds and knocks out, a concussive
+// one knocks out, one with neither flag leaves the scene going; each is consumed. The knock-out is
+// forced over a state another script already asked for in the same step.
+TEST_F(PlayerScenesTest, AHitDuringASceneKnocksOutOverAnEarlierRequest) {
+  const struct {
+    const char* what;
+    double mask;
+    const char* earlier;
+    const char* state;
+    double bleeding;
+  } cases[] = {
+      {"lethal", 1, nullptr, "Unconscious", 1},
+      {"concussive", 2, nullptr, "Unconscious", 0},
+      {"neither", 4, nullptr, "Scripted", 0},
+      {"concussive over an earlier request", 2, "Free", "Unconscious", 0},
+      {"lethal over an earlier request", 1, "Floating", "Unconscious", 1},
+      {"neither, the earlier request kept", 4, "Free", "Free", 0},
+  };
+  for (const auto& c : cases) {
+    InScene(0, 0);
+    Frame();
+    if (c.earlier) On(id_, iv::NewState) = c.earlier;
+    On(id_, iv::Bleeding) = 0;
+    On(id_, iv::DamageSignal) = 1;
+    On(id_, iv::DamageMask) = c.mask;
+    Do(qsl_Script_PlayerStateScripted);
+    EXPECT_EQ(Requested(), c.state) << c.what;
+    EXPECT_EQ(Get(iv::DamageSignal), 0) << c.what;
+    EXPECT_EQ(Get(iv::Bleeding), c.bleeding) << c.what;
+  }
+}
+
 TEST_F(PlayerScenesTest, TheSceneWaitsItsDelayWalksThereAndEnds) {
   double f, s;
   Elsewhere(&f, &s);

@@ -227,6 +227,28 @@ TEST_F(PlayerFreeTest, EnteringClearsTheVacuumSignalsAndTheConsole) {
   EXPECT_EQ(Requested(), "Free");
 }
 
+// Arriving in Free from an animation that loops takes the selected item up again: it is the one
+// equipped and its place the selection; from one that does not loop the selection is left alone.
+TEST_F(PlayerFreeTest, EnteringFromALoopingAnimationTakesTheSelectedItemUpAgain) {
+  CInstance* ship = GeneratedShip(2, 41);
+  On(ship->id, iv::Parent) = ship->id;
+  CInstance* item = Spawn(oGun);
+  On(item->id, iv::InventoryIndex) = 2;
+  for (bool loops : {false, true}) {
+    SCOPED_TRACE(loops);
+    InFree(ship->id);
+    On(id_, iv::PreviousState) = "Floating";
+    On(id_, iv::TorsoLoops) = loops ? 1 : 0;
+    On(id_, iv::CurrentlySelectedItem) = item->id;
+    On(id_, iv::InventorySelection) = 7;
+    On(id_, iv::EquippedItem) = oNoone;
+    Free();
+    EXPECT_EQ(Get(iv::InventorySelection), loops ? 2 : 7);
+    EXPECT_EQ(Get(iv::EquippedItem), loops ? item->id : oNoone);
+    EXPECT_EQ(Get(iv::CurrentlySelectedItem), item->id);
+  }
+}
+
 TEST_F(PlayerFreeTest, TheTorsoFacesTheReticuleElseTheCursorElseTheWayItMoves) {
   CInstance* ship = Make(oEverything);
   On(ship->id, iv::MyImageAngle) = 30;

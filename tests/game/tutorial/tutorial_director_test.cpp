@@ -1387,4 +1387,128 @@ TEST_F(TutorialDirectorTest, TheHomeStationsLabelsShowWhileItIsDeactivated) {
   Global(gv::Player) = player_->id;
 }
 
+// Steps 8 to 15 aboard, each condition alone and the guards' shortcuts: the step each leaves the
+// tutorial at, and the tips it shows with their controls. A guard already down carries the lesson
+// on whatever else holds (each of two conditions met moves it on once).
+TEST_F(TutorialAboardTest, StepsEightToFifteenMoveOnByTheirOwnConditionsAndTheGuards) {
+  CInstance* door = Make(oTutorialMarker);
+  On(door->id, iv::Starboard) = 50;
+  On(tutorial_->id, iv::Security1Door) = door->id;
+  On(ship_->id, iv::OriginalID) = 4321;
+  CInstance* keycard = Make(oKeycard);
+  On(keycard->id, iv::OriginalShip) = 4321;
+  On(keycard->id, iv::Security) = 1;
+  On(controls_->id, iv::ControlBeingConfigured) = -1;
+  On(controls_->id, iv::ControlCount) = 5;
+  On(controls_->id, iv::Attack) = 1;
+  On(controls_->id, iv::SecondaryAttack) = 2;
+  On(controls_->id, iv::Inventory) = 3;
+  On(controls_->id, iv::MenuClick) = 4;
+  On(player_->id, iv::SecondItemSlotY) = 333;
+  On(player_->id, iv::ItemTopY) = 300;
+  On(player_->id, iv::CursorIsOverAnyInventoryButtonsState) = 1;  // the list tips of 8 and 10 hidden
+  const Value hammer = T(iv::Hammer), gun = T(iv::FirstGuardsGun);
+  CInstance* first = InstancesOf(oPerson)[0];
+  CInstance* second = InstancesOf(oPerson)[1];
+  enum Setup { kNone = 0, kMenu = 1, kPastDoor = 2, kFirstDown = 4, kSecondDown = 8, kHammerOwned = 16,
+               kHammerMain = 32, kAttackHeld = 64, kGunOwned = 128, kKeycard = 256 };
+  const struct {
+    double step;
+    int setup;
+    double state;
+    const char* tip;
+    double control;
+  } cases[] = {
+      {8, kMenu, 8, nullptr, 0},
+      {8, kMenu | kKeycard, 9, nullptr, 0},
+      {8, kNone, 7, nullptr, 0},
+      {8, kKeycard, 8, nullptr, 0},
+      {9, kNone, 9, nullptr, 0},
+      {9, kPastDoor, 9, "Pause now", 3},
+      {9, kPastDoor | kMenu, 10, "Pause now", 3},
+      {9, kMenu, 9, nullptr, 0},
+      {9, kFirstDown, 10, nullptr, 0},
+      {9, kSecondDown, 9, nullptr, 0},
+      {9, kHammerOwned, 10, nullptr, 0},
+      {9, kHammerOwned | kFirstDown, 11, nullptr, 0},
+      {10, kNone, 10, "Pause now", 3},
+      {10, kMenu, 10, nullptr, 0},
+      {10, kHammerOwned, 11, "Pause now", 3},
+      {10, kFirstDown, 11, "Pause now", 3},
+      {10, kSecondDown, 11, "Pause now", 3},
+      {10, kFirstDown | kSecondDown, 12, "Pause now", 3},
+      {11, kNone, 11, "Pause now", 3},
+      {11, kMenu, 11, "Left Click the Facebreaker to make it your main attack", 1},
+      {11, kHammerMain, 12, "Pause now", 3},
+      {11, kHammerOwned, 11, "Pause now", 3},
+      {11, kFirstDown, 12, "Pause now", 3},
+      {11, kSecondDown, 12, "Pause now", 3},
+      {13, kNone, 13, "Hold to aim strike", 1},
+      {13, kAttackHeld, 14, "Hold to aim strike", 1},
+      {13, kFirstDown, 14, "Hold to aim strike", 1},
+      {13, kSecondDown, 14, "Hold to aim strike", 1},
+      {14, kNone, 14, nullptr, 0},
+      {14, kFirstDown, 15, nullptr, 0},
+      {14, kSecondDown, 15, nullptr, 0},
+      {14, kFirstDown | kSecondDown, 16, nullptr, 0},
+      {15, kNone, 15, nullptr, 0},
+      {15, kFirstDown, 15, nullptr, 0},
+      {15, kGunOwned, 16, nullptr, 0},
+      {15, kSecondDown, 16, nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string what = std::to_string(c.step) + " setup " + std::to_string(c.setup);
+    SetState(c.step);
+    On(menu_->id, iv::Mode) = (c.setup & kMenu) ? "Inventory" : "Game";
+    On(player_->id, iv::Starboard) = (c.setup & kPastDoor) ? 49.5 : 50;
+    On(first->id, iv::State) = (c.setup & kFirstDown) ? "Unconscious" : "Patrolling";
+    On(second->id, iv::Conscious) = (c.setup & kSecondDown) ? 0 : 1;
+    On(hammer, iv::Owner) = (c.setup & (kHammerOwned | kHammerMain)) ? Value(player_->id) : Value(oNoone);
+    On(player_->id, iv::PrimaryItem) = (c.setup & kHammerMain) ? hammer : Value(oNoone);
+    On(gun, iv::Owner) = (c.setup & kGunOwned) ? Value(player_->id) : Value(oNoone);
+    On(player_->id, iv::PassiveInventoryCount) = (c.setup & kKeycard) ? 1 : 0;
+    On(player_->id, iv::PassiveInventory)[0.0] = (c.setup & kKeycard) ? Value(keycard->id) : Value(oNoone);
+    for (int control = 0; control < 5; ++control) {
+      On(controls_->id, iv::ControlsDown)[control] = (c.setup & kAttackHeld) && control == 1 ? 1 : 0;
+      On(controls_->id, iv::ControlsPressed)[control] = 0;
+      On(controls_->id, iv::ControlsReleased)[control] = 0;
+    }
+    Step();
+    EXPECT_EQ(TR(iv::State), c.state) << what;
+    if (c.tip) {
+      EXPECT_EQ(TipTexts(), std::vector<std::string>{c.tip}) << what;
+      if (TipTexts().size() == 1) {
+        EXPECT_EQ(Value(T(iv::TipControl)[0]).Real(), c.control) << what;
+      }
+    } else {
+      EXPECT_TRUE(TipTexts().empty()) << what;
+    }
+    // Step 8 closes the inventory as it moves on; the others leave the menu as it was.
+    const bool closed = c.step == 8 && c.state == 9;
+    EXPECT_EQ(Value(On(menu_->id, iv::Mode)).Text(), (c.setup & kMenu) && !closed ? "Inventory" : "Game") << what;
+  }
+}
+
+// Step 11's tip in the inventory sits by the list's second slot, 410 across; the pause tip of
+// steps 9 to 13 stands where every plain tip does.
+TEST_F(TutorialAboardTest, StepElevenPointsAtTheSecondSlotAndThePauseTipAtTheMiddle) {
+  On(controls_->id, iv::Attack) = 1;
+  On(controls_->id, iv::Inventory) = 3;
+  On(player_->id, iv::SecondItemSlotY) = 333;
+  On(menu_->id, iv::Mode) = "Inventory";
+  SetState(11);
+  Step();
+  ASSERT_EQ(TipTexts().size(), 1u);
+  EXPECT_EQ(TR(iv::TopTipY), 333);
+  EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), 410);
+  On(menu_->id, iv::Mode) = "Game";
+  for (double step : {10.0, 11.0, 13.0}) {
+    SetState(step);
+    Step();
+    ASSERT_EQ(TipTexts().size(), 1u) << step;
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), TR(iv::xScale)) << step;
+    EXPECT_EQ(Value(T(iv::TipX)[0]).Real(), View().wport / 2) << step;
+  }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "code/arg_getters.h"
 #include "code/builtin_table.h"
 #include "game/generated/builtin_variables.h"
+#include "game/generated/builtins.h"
 #include "game/generated/globals.h"
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
@@ -22,6 +23,7 @@
 #include "game/generated/utilities_scripts.h"
 #include "game/generated/world_scripts.h"
 #include "object/instance.h"
+#include "object/instance_id_map.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -174,6 +176,29 @@ class KeyGateTest : public DeveloperKeysTest {
   CInstance* Ship() { return ship_; }
   CInstance* Camera() { return camera_; }
   CInstance* Galaxy() { return galaxy_; }
+  CInstance* Mission() { return mission_; }
+  // The instance made last, if it was made by the key just pressed.
+  CInstance* MadeByThePress() const {
+    return host_.LastId() == lastBefore_ ? nullptr : InstanceTable_Lookup(host_.LastId());
+  }
+
+ protected:
+  KeyGateTest() {
+    mission_ = Make(oMission);
+    Global(gv::AmmoTypeCount) = 1;
+  }
+  // What the keys make, gone again: a result screen would stop the next completion.
+  void Reset() {
+    for (Value id = instance_find(oMissionEndScreen, 0); id.Real() >= 0; id = instance_find(oMissionEndScreen, 0))
+      host_.Destroy(InstanceTable_Lookup(id.Int()));
+    Global(gv::Mission) = mission_->id;
+    On(mission_->id, iv::Completed) = 0;
+    On(player_->id, iv::Money) = 0;
+    On(player_->id, iv::Ammo)[0.0] = 0;
+    lastBefore_ = host_.LastId();
+  }
+  CInstance* mission_ = nullptr;
+  int32_t lastBefore_ = 0;
 };
 
 TEST_F(KeyGateTest, EveryKeyActsOnlyWithItsFlags) {
@@ -207,6 +232,18 @@ TEST_F(KeyGateTest, EveryKeyActsOnlyWithItsFlags) {
        }},
       {"Z", qsl_Object_oMenu_KeyPress_90, true, true, false,
        [](DeveloperKeysTest&) { return !(On(oMenu, iv::DebugPositionFore) == 0); }},
+      {"M", qsl_Object_oMenu_KeyPress_77, true, false, false,
+       [](DeveloperKeysTest& t) {
+         CInstance* made = static_cast<KeyGateTest&>(t).MadeByThePress();
+         return On(static_cast<KeyGateTest&>(t).Mission()->id, iv::Completed).Real() == 1 && made &&
+                made->object_index == oMissionEndScreen &&
+                On(made->id, iv::Message).Text() == "Mission completion message";
+       }},
+      {"T", qsl_Object_oMenu_KeyPress_84, true, true, false,
+       [](DeveloperKeysTest& t) {
+         const Value player = static_cast<KeyGateTest&>(t).Player()->id;
+         return On(player, iv::Money).Real() == 5000 && On(player, iv::Ammo)[0.0].Real() == 128;
+       }},
       {"middle button", qsl_Object_oMenu_Mouse_55, false, false, true,
        [](DeveloperKeysTest& t) { return !(On(static_cast<KeyGateTest&>(t).Player()->id, iv::Fore) == 0); }},
   };
@@ -233,6 +270,7 @@ TEST_F(KeyGateTest, EveryKeyActsOnlyWithItsFlags) {
       On(oTutorial, iv::State) = 5;
       Global(gv::DeveloperMode) = developer;
       Global(gv::Debug) = debug;
+      Reset();
 
       Press(row.event, control);
 

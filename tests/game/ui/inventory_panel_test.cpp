@@ -973,6 +973,157 @@ TEST_F(ItemTextHeightTest, TheDescriptionBoxIsMeasuredFromItsBlocksAndLeavesTheR
   }
 }
 
+// The box's other blocks, without its heading: the exit notes in their colours, the quotation in
+// grey and its credit 7 below it at the panel's right edge less 10 (right-aligned, middled, in the
+// rarity font), each measured into the box. A credit counts only with its quotation, and a
+// mysterious item shows no quotation.
+TEST_F(ItemTextHeightTest, TheNotesTheQuotationAndItsCreditStandInTheBoxInTheirPlaces) {
+  if (board_scene::GameFonts().empty()) GTEST_SKIP() << "no face to bake the game's fonts from";
+  const Value self = runner_->id;
+  for (const auto& [slot, v] : std::vector<std::pair<InstanceSlot, double>>{
+           {iv::PanelWidth, 350}, {iv::InventoryListItemSeparation, 50}, {iv::Margin, 10},
+           {iv::DescriptionTextIndent, 10}, {iv::AssignTipHeight, 40}, {iv::LeftPanelX, 0}, {iv::RightPanelX, 1920 - 350}})
+    On(self, slot) = v;
+  On(self, iv::CursorItem) = oNoone;
+  RunStartTables();
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::Name) = "Frazzler";
+  On(item, iv::Description) = "Plain words";
+  On(item, iv::TextColour) = c_white;
+  for (InstanceSlot s : {iv::TimesUsed, iv::Rarity}) On(item, s) = 0;
+  for (InstanceSlot s : {iv::OriginalCharacter, iv::OriginalOwner}) On(item, s) = "";
+  On(item, iv::TraitCount) = 1;
+  On(item, iv::Traits)[0] = "Loud";
+  auto height = [&](const Value& text) { return Run(qsl_Script_DrawDescriptionText, {text, 0, 0}).Real(); };
+  const Value owner = Run(qsl_Script_GetItemOwnerInfo, {item});
+  const double ownerBlock = owner == "" ? 0 : height(owner) + 15;
+  const double traitBlock = height("Loud") + height(Run(qsl_Script_DescriptionOfTrait, {"Loud"})) + 15;
+  const std::string stashNote = "This item will be sent to your stash when you exit this ship.";
+  const std::string sellNote = "This item will be sold when you exit this ship.";
+  const std::string quote = "Words to live by#on two lines";
+  const double grey = 8421504;
+  const struct {
+    const char* what;
+    bool stash, sell, mysterious;
+    const char* quote;
+    const char* credit;
+  } cases[] = {
+      {"plain", false, false, false, "", ""},
+      {"stash note", true, false, false, "", ""},
+      {"sell note", false, true, false, "", ""},
+      {"stash over sell", true, true, false, "", ""},
+      {"quotation", false, false, false, quote.c_str(), ""},
+      {"quotation and credit", false, false, false, quote.c_str(), "Someone"},
+      {"credit alone", false, false, false, "", "Someone"},
+      {"mysterious quotation", false, false, true, quote.c_str(), "Someone"},
+  };
+  for (const auto& c : cases) {
+    On(item, iv::StashOnExit) = c.stash;
+    On(item, iv::SellOnExit) = c.sell;
+    On(item, iv::Mysterious) = c.mysterious;
+    On(item, iv::Quote) = c.quote;
+    On(item, iv::QuoteCredit) = c.credit;
+    const std::string note = c.stash ? stashNote : c.sell ? sellNote : "";
+    const bool showQuote = std::string(c.quote) != "" && !c.mysterious;
+    const bool showCredit = showQuote && std::string(c.credit) != "";
+    const double noteBlock = note.empty() ? 0 : height(Value(note)) + 15;
+    const double quoteBlock = showQuote ? height(Value(c.quote)) + (showCredit ? 12 : 0) + 15 : 0;
+    const double measured = 10 + noteBlock + height("Plain words") + 15 + ownerBlock + quoteBlock +
+                            (c.mysterious ? 0 : traitBlock);
+    board_scene::Recording::Clear();
+    Run(qsl_Script_DrawDescriptionAndTraitsForItem, {item, 360, 100, 0}, runner_);
+    const std::vector<Painted> fills = board_scene::Recording::Boxes(false);
+    ASSERT_EQ(fills.size(), 1u) << c.what;
+    EXPECT_EQ(fills[0].y2 - fills[0].y1, measured) << c.what;
+    EXPECT_EQ(Value(On(self, iv::DescriptionY)).Real(), 75 + measured + 20) << c.what;
+    // The blocks one below the other from 15 below the box's top.
+    const Painted* described = board_scene::Recording::Text("Plain words");
+    ASSERT_NE(described, nullptr) << c.what;
+    EXPECT_EQ(described->y1, 75 + 15 + noteBlock) << c.what;
+    if (!note.empty()) {
+      const Painted* shown = board_scene::Recording::Text(note);
+      ASSERT_NE(shown, nullptr) << c.what;
+      EXPECT_EQ(shown->y1, 90) << c.what;
+      EXPECT_EQ(shown->colour, c.stash ? 88 + 132 * 256 + 204 * 65536 : Value(Global(gv::Gold)).Real()) << c.what;
+    }
+    EXPECT_EQ(board_scene::Recording::Text(stashNote) != nullptr, c.stash) << c.what;
+    EXPECT_EQ(board_scene::Recording::Text(sellNote) != nullptr, c.sell && !c.stash) << c.what;
+    const Painted* quoted = board_scene::Recording::Text(quote);
+    const Painted* credited = board_scene::Recording::Text("Someone");
+    EXPECT_EQ(quoted != nullptr, showQuote) << c.what;
+    EXPECT_EQ(credited != nullptr, showCredit) << c.what;
+    const double quoteY = described->y1 + height("Plain words") + 15 + ownerBlock;
+    if (quoted) {
+      EXPECT_EQ(quoted->y1, quoteY) << c.what;
+      EXPECT_EQ(quoted->colour, grey) << c.what;
+      EXPECT_EQ(quoted->halign, 0) << c.what;
+    }
+    if (credited) {
+      EXPECT_EQ(credited->x1, 360 + 350 - 10) << c.what;
+      EXPECT_EQ(credited->y1, quoteY + height(Value(c.quote)) + 7) << c.what;
+      EXPECT_EQ(credited->colour, grey) << c.what;
+      EXPECT_EQ(credited->halign, 2) << c.what;
+      EXPECT_EQ(credited->valign, 1) << c.what;
+      EXPECT_EQ(credited->font, fRarity) << c.what;
+      EXPECT_EQ(credited->alpha, 1) << c.what;
+      EXPECT_EQ(credited->separation, -1) << c.what;
+    }
+    if (!c.mysterious) {
+      const Painted* trait = board_scene::Recording::Text("Loud");
+      ASSERT_NE(trait, nullptr) << c.what;
+      EXPECT_EQ(trait->y1, quoteY + quoteBlock) << c.what;
+    }
+  }
+}
+
+// An item's key number: its place in the inventory, in white at the panel's alpha, at the margin
+// level with the running row.
+TEST_F(ItemTextHeightTest, AnItemsKeyNumberIsItsPlaceAtTheMarginInWhite) {
+  const Value self = runner_->id;
+  On(self, iv::Margin) = 12;
+  On(self, iv::InventoryY) = 345;
+  On(self, iv::Alpha) = 0.75;
+  const Value item = Make(oFrazzler)->id;
+  On(item, iv::InventoryIndex) = 3;
+  board_scene::Recording::Clear();
+  Run(qsl_Script_InventoryListKeyNumber, {item}, runner_);
+  const std::vector<Painted> texts = board_scene::Recording::Texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "3");
+  EXPECT_EQ(texts[0].x1, 12);
+  EXPECT_EQ(texts[0].y1, 345);
+  EXPECT_EQ(texts[0].colour, c_white);
+  EXPECT_EQ(texts[0].alpha, 0.75);
+  EXPECT_EQ(texts[0].font, fInventory);
+}
+
+// The sale mark's label: nothing for an item gone, "Don't sell" only for a marked item whose mark
+// may be taken off, else the price it would fetch.
+TEST_F(ItemTextHeightTest, TheSaleMarksLabelOffersTheUnmarkOnlyWhereAllowed) {
+  RunStartTables();
+  CInstance* thing = Make(oFrazzler);
+  const Value item = thing->id;
+  On(item, iv::Value) = 1234;
+  const Value price = Run(qsl_Script_NumberToCurrency, {Run(qsl_Script_SellValueOf, {item})});
+  ASSERT_TRUE(price.IsString());
+  ASSERT_NE(price.Text(), "");
+  const std::string later = "Sell later " + price.Text();
+  const struct {
+    double marked, allow;
+    std::string label;
+  } cases[] = {{0, 0, later}, {0, 1, later}, {1, 0, later}, {1, 1, "Don't sell"},
+               {1, 0.9, later}, {1, 2, "Don't sell"}, {1, -1, later}};
+  for (const auto& c : cases) {
+    On(item, iv::SellOnExit) = c.marked;
+    EXPECT_EQ(Run(qsl_Script_MarkForSellText, {item, c.allow}).Text(), c.label) << c.marked << " " << c.allow;
+  }
+  EXPECT_EQ(Run(qsl_Script_SellText, {item}).Text(), "Sell for " + price.Text());
+  host_.Destroy(thing);
+  EXPECT_EQ(Run(qsl_Script_MarkForSellText, {item, 1}).Text(), "");
+  EXPECT_EQ(Run(qsl_Script_MarkForStashText, {item, 1}).Text(), "");
+  EXPECT_EQ(Run(qsl_Script_SellText, {item}).Text(), "");
+}
+
 // Against the right edge from its first frame, whole inside the window: it fades up there as the
 // eased eighth of a second runs (half the time, three quarters of its alpha).
 TEST_F(InventoryPanelTest, ThePromptComesInAgainstTheRightEdgeOverAnEighthOfASecond) {

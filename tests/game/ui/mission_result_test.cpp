@@ -280,6 +280,53 @@ TEST_F(MissionResultTest, AFailedDefectionStartsANewLifeAfterTheClick) {
   EXPECT_EQ(Run(qsl_Script_Exists, {player_->id}).Real(), 0);
 }
 
+// A new life follows the click only for a challenge character whose mission is not completed,
+// each flag read as a truth (above one half): at one half exactly it does not count.
+TEST_F(MissionResultTest, ANewLifeFollowsOnlyAChallengeCharactersUncompletedMissionByTruth) {
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  On(galaxy_->id, iv::DeactivatedObjectCount) = 0;
+  Global(gv::HomeStation) = station_->id;
+  CInstance* interior = Make(oShip);
+  On(interior->id, iv::Station) = 1;
+  On(interior->id, iv::MyStation) = station_->id;
+  On(interior->id, iv::Parent) = interior->id;
+  On(interior->id, iv::ContentsCount) = 0;
+  On(station_->id, iv::MyBuilding) = interior->id;
+  const struct {
+    double challenge, completed;
+    bool newLife;
+  } cases[] = {{0.51, 0.5, true}, {0.51, 0.51, false}, {0.5, 0, false}, {1, 0, true}, {0, 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.challenge << " " << c.completed);
+    player_ = Make(oPlayer);
+    Global(gv::Player) = player_->id;
+    for (InstanceSlot s : {iv::Money, iv::AveragePay, iv::MissionsCompleted, iv::EasyMissionsCompleted,
+                           iv::MediumMissionsCompleted, iv::ClausesCompleted, iv::ChallengeCompleted,
+                           iv::PersonalMissionState, iv::PersonalMissionIntel, iv::TotalLiberationProgress})
+      On(player_->id, s) = 0;
+    On(player_->id, iv::PersonalMissionCost) = 4000;
+    On(player_->id, iv::Accolades) = "";
+    On(player_->id, iv::ChallengeStation) = station_->id;
+    On(player_->id, iv::IsChallengeCharacter) = c.challenge;
+    mission_ = Make(oMission);
+    Global(gv::Mission) = mission_->id;
+    for (InstanceSlot s : {iv::Difficulty, iv::IsPersonalMission}) Mission(s) = 1;
+    for (InstanceSlot s : {iv::SpecialMissionType, iv::Bonus, iv::Pay, iv::NonTargetKills, iv::NonTargetKnockouts,
+                           iv::LivingWitnesses, iv::Alarms, iv::WarzoneMission, iv::Over})
+      Mission(s) = 0;
+    Mission(iv::Type) = "Steal";
+    Mission(iv::Target) = "The Okafor Device";
+    SetMenu(iv::Mode, "Game");
+    Open(false);
+    Mission(iv::Completed) = c.completed;
+    Wait(1.2);
+    Click();
+    EXPECT_FALSE(Alive());
+    EXPECT_EQ(Run(qsl_Script_Exists, {player_->id}).Real(), c.newLife ? 0 : 1);
+    EXPECT_EQ(On(oMenu, iv::Mode).Text() == "Character Select", c.newLife);
+  }
+}
+
 TEST_F(MissionResultTest, AVanishedMissionClosesTheScreenUnsettledAndGivesTheModeBack) {
   for (bool beforeFirstStep : {true, false}) {
     SCOPED_TRACE(beforeFirstStep);
@@ -383,6 +430,38 @@ TEST_F(MissionResultTest, TheCompletedPanelCountsThePayAndGrowsTheBar) {
   Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
   lines = Lines(Drawn("draw_text"));
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "New liberation available!"), 1);
+}
+
+// The liberation box: a black box two pay lines and the bar high; its line a pay line below the
+// box's top, the bar a pay line below that, five high.
+TEST_F(MissionResultTest, TheLiberationBoxsLineAndBarStandAPayLineApart) {
+  Mission(iv::Description) = "Steal the ledger";
+  for (InstanceSlot s : {iv::Kills, iv::Knockouts, iv::LivingWitnesses, iv::TimesInjured, iv::NoKillsClause,
+                         iv::NoKnockoutsClause, iv::NoLivingWitnessesClause, iv::NoAlarmsClause})
+    Mission(s) = 0;
+  Open(true);
+  StepScreen();
+  for (int i = 0; i < 60 * 30; ++i) Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  ForgetDrawing();
+  Run(qsl_Object_oMissionEndScreen_Draw_64, {}, screen_);
+  const double line = Screen(iv::PayLineSeparation).Real();
+  ASSERT_EQ(line, 20);
+  double textY = 0;
+  bool found = false;
+  for (const HostCall& c : Drawn("draw_text"))
+    if (c.args.at(2) == "Liberation progress:") {
+      textY = std::stod(c.args.at(1));
+      found = true;
+    }
+  ASSERT_TRUE(found);
+  bool box = false, bar = false;
+  for (const HostCall& c : Drawn("draw_rectangle")) {
+    const double top = std::stod(c.args.at(1)), bottom = std::stod(c.args.at(3));
+    if (std::abs(bottom - top - (2 * line + 6)) < 0.01 && std::abs(textY - top - line) < 0.01) box = true;
+    if (std::abs(top - textY - line) < 0.01 && std::abs(bottom - top - 5) < 0.01) bar = true;
+  }
+  EXPECT_TRUE(box) << textY;
+  EXPECT_TRUE(bar) << textY;
 }
 
 TEST_F(MissionResultTest, AVanishedMissionDrawsOnlyItsNotice) {

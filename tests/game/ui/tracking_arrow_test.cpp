@@ -10,6 +10,7 @@
 #include "game/generated/instance_variables.h"
 #include "game/generated/resources.h"
 #include "game/generated/ui_scripts.h"
+#include "game/generated/utilities_scripts.h"
 #include "ui_fixture.h"
 
 using namespace game;
@@ -154,6 +155,127 @@ TEST_F(TrackingArrowTest, TheObjectivesArrowTeachesItsTipWhileThatTipShows) {
     if (i != 12) {
       EXPECT_EQ(On(tips_->id, iv::TipProgress)[i].Real(), 0) << i;
     }
+}
+
+// The camera's GUI pass points the way: at the objective while it lies elsewhere than in the pod or
+// the player's keeping (the ship carrying it marked as tracked), else at home while the player
+// flies the pod; with the camera on the pod and the player out of it, at the player alone, in white.
+TEST_F(TrackingArrowTest, TheCameraPointsAtTheObjectiveHomeOrThePlayerByWhereEachIs) {
+  SetMenu(iv::Mode, "Game");
+  Global(gv::ScreenWidth) = 1440;
+  Global(gv::ScreenHeight) = 900;
+  Global(gv::AppealingGreen) = 65280;
+  const double green = 65280, white = 16777215;
+  CInstance* player = Make(oPlayer, 5000, 0);  // east: 0 degrees
+  Global(gv::Player) = player->id;
+  CInstance* pod = Make(oPlayerShip, 20, 20);
+  Global(gv::PlayerShip) = pod->id;
+  CInstance* home = Make(oStation, -5000, 0);  // west: 180
+  Global(gv::HomeStation) = home->id;
+  CInstance* ship = Make(oShip, 0, -5000);
+  CInstance* objective = TargetAt(0, -5000);  // north: 90
+  enum Where { kAboardAShip, kLoose, kInThePod, kCarried, kStashed, kNone };
+  const struct {
+    const char* what;
+    bool cameraOnPod, inPod, playerThere;
+    Where where;
+    std::vector<std::pair<double, double>> arrows;  // direction, colour
+    bool tracked;
+  } cases[] = {
+      {"objective aboard a ship", false, false, true, kAboardAShip, {{90, green}}, true},
+      {"objective loose in space", false, false, true, kLoose, {{90, green}}, false},
+      {"objective in the pod", false, false, true, kInThePod, {}, false},
+      {"objective in the pod, flying it", false, true, true, kInThePod, {{180, green}}, false},
+      {"objective carried, flying the pod", false, true, true, kCarried, {{180, green}}, false},
+      {"objective stashed, flying the pod", false, true, true, kStashed, {{180, green}}, false},
+      {"objective carried", false, false, true, kCarried, {}, false},
+      {"no objective, flying the pod", false, true, true, kNone, {{180, green}}, false},
+      {"no objective", false, false, true, kNone, {}, false},
+      {"camera on the pod, player out", true, false, true, kAboardAShip, {{0, white}}, false},
+      {"camera on the pod, flying it", true, true, true, kAboardAShip, {{90, green}}, true},
+      {"no player", false, false, false, kAboardAShip, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    On(camera_->id, iv::Object) = c.cameraOnPod ? Value(oPlayerShip) : Value(player->id);
+    On(player->id, iv::Controlling) = c.inPod ? Value(pod->id) : Value(oNoone);
+    Global(gv::Player) = c.playerThere ? Value(player->id) : Value(oNoone);
+    On(player->id, iv::InventoryCount) = c.where == kCarried ? 1 : 0;
+    On(player->id, iv::Inventory)[0.0] = c.where == kCarried ? Value(objective->id) : Value(oNoone);
+    On(player->id, iv::StashCount) = c.where == kStashed ? 1 : 0;
+    On(player->id, iv::Stash)[0.0] = c.where == kStashed ? Value(objective->id) : Value(oNoone);
+    Global(gv::Objective) = c.where == kNone ? Value(oNoone) : Value(objective->id);
+    On(objective->id, iv::Parent) = c.where == kAboardAShip ? Value(ship->id)
+                                    : c.where == kInThePod  ? Value(pod->id)
+                                                            : Value(objective->id);
+    On(ship->id, iv::Tracked) = 0;
+    On(camera_->id, iv::TrackingSomething) = 0;
+    ForgetDrawing();
+    Run(qsl_Object_oCamera_Draw_64, {}, camera_);
+    std::vector<std::pair<double, double>> arrows;
+    for (const HostCall& call : Drawn("draw_sprite_ext"))
+      if (std::stod(call.args.at(0)) == sThinArrow) arrows.emplace_back(std::stod(call.args.at(6)), std::stod(call.args.at(7)));
+    ASSERT_EQ(arrows.size(), c.arrows.size());
+    for (size_t i = 0; i < arrows.size(); ++i) {
+      EXPECT_NEAR(arrows[i].first, c.arrows[i].first, 1e-3) << i;
+      EXPECT_EQ(arrows[i].second, c.arrows[i].second) << i;
+    }
+    const bool toObjective = !c.arrows.empty() && c.arrows[0].first == 90;
+    EXPECT_EQ(On(camera_->id, iv::TrackingSomething).Real(), toObjective ? 1 : 0);
+    EXPECT_EQ(On(ship->id, iv::Tracked).Real(), c.tracked ? 1 : 0);
+  }
+}
+
+// With the camera on the pod the player flies, a home station the galaxy has put to sleep is woken
+// to be pointed at, but only when home is where the arrow goes: not while an objective lies
+// elsewhere than in the pod.
+TEST_F(TrackingArrowTest, TheCameraOnThePodWakesASleepingHomeOnlyWhenHomeIsTheWay) {
+  SetMenu(iv::Mode, "Game");
+  Global(gv::ScreenWidth) = 1440;
+  Global(gv::ScreenHeight) = 900;
+  CInstance* player = Make(oPlayer, 5000, 0);
+  Global(gv::Player) = player->id;
+  for (InstanceSlot s : {iv::InventoryCount, iv::StashCount}) On(player->id, s) = 0;
+  CInstance* pod = Make(oPlayerShip, 20, 20);
+  Global(gv::PlayerShip) = pod->id;
+  On(player->id, iv::Controlling) = pod->id;
+  CInstance* home = Make(oStation, -5000, 0);
+  Global(gv::HomeStation) = home->id;
+  for (InstanceSlot s : {iv::MyExterior, iv::MyRadius, iv::MyTurret, iv::MyDoor}) On(home->id, s) = oNoone;
+  Global(gv::DeactivatedInstances) = Run(qsl_Script_CreateSet);
+  CInstance* ship = Make(oShip, 0, -5000);
+  CInstance* objective = TargetAt(0, -5000);
+  On(camera_->id, iv::Object) = oPlayerShip;
+  CInstance* asleep = Make(oStation, 9000, 9000);  // another sleeper, listed after home
+  const struct {
+    const char* what;
+    bool objectiveThere;
+    bool inThePod;
+    bool woken;
+  } cases[] = {{"objective elsewhere", true, false, false}, {"objective in the pod", true, true, true},
+               {"no objective", false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Global(gv::Objective) = c.objectiveThere ? Value(objective->id) : Value(oNoone);
+    On(objective->id, iv::Parent) = c.inThePod ? Value(pod->id) : Value(ship->id);
+    home->deactivated = 1;
+    On(home->id, iv::Deactivated) = true;
+    On(home->id, iv::DeactivatedIndex) = 0;
+    On(asleep->id, iv::Deactivated) = true;
+    On(asleep->id, iv::DeactivatedIndex) = 1;
+    On(galaxy_->id, iv::DeactivatedObjects)[0.0] = home->id;
+    On(galaxy_->id, iv::DeactivatedObjects)[1] = asleep->id;
+    On(galaxy_->id, iv::DeactivatedObjectCount) = 2;
+    ForgetDrawing();
+    Run(qsl_Object_oCamera_Draw_64, {}, camera_);
+    EXPECT_EQ(On(home->id, iv::Deactivated).Real(), c.woken ? 0 : 1);
+    EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjectCount).Real(), c.woken ? 1 : 2);
+    if (c.woken) {
+      EXPECT_EQ(On(galaxy_->id, iv::DeactivatedObjects)[0.0].Real(), asleep->id);
+      EXPECT_EQ(On(asleep->id, iv::DeactivatedIndex).Real(), 0);
+    }
+  }
+  home->deactivated = 0;
 }
 
 }  // namespace

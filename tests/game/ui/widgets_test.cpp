@@ -298,6 +298,51 @@ TEST_F(WidgetsTest, SlidersShowWholePercentAndFollowTheHeldClickInTheirRow) {
   }
 }
 
+// A box or a slider given a control shows the control's key in its row, four fifths of its size and
+// white, centred half the row's height in from its left end; none with the HUD hidden or for no
+// control.
+TEST_F(WidgetsTest, ABoxOrSliderGivenAControlShowsItsKeyAtTheRowsLeftEnd) {
+  OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
+  const int control = 2;
+  On(controls_->id, iv::ControlCount) = 3;
+  On(controls_->id, iv::GamepadMode) = 0;
+  On(controls_->id, iv::KeyboardButton)[control] = 69;
+  On(controls_->id, iv::GamepadButton)[control] = -1;
+  On(controls_->id, iv::MouseButton)[control] = -1;
+  const double frame = Run(qsl_Script_GetKeyIconIndex, {69}).Real();
+  for (bool slider : {false, true}) {
+    for (double given : {double(control), -1.0}) {
+      for (bool hud : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (slider ? "slider " : "box ") << given << (hud ? " hud" : ""));
+        SetMenu(iv::HUD, hud ? 1 : 0);
+        SetMenu(iv::NextTop, 0);
+        PointAt(5, 500);
+        ForgetDrawing();
+        if (slider) OnMenu(qsl_Script_SliderBox, {0, 0, 10, 10, "Go", 0.5, fMenus, 16777215, 1, 1, 0.5, given});
+        else OnMenu(qsl_Script_CustomBox, {0, 0, 10, 10, "Go", fMenus, 16777215, 1, 1, 1, 0.5, given});
+        std::vector<HostCall> sprites = Drawn("draw_sprite_ext");
+        if (!hud || given < 0) {
+          EXPECT_TRUE(sprites.empty());
+          continue;
+        }
+        ASSERT_EQ(sprites.size(), 1u);
+        const std::vector<double> box = LastRectangle();
+        ASSERT_EQ(box.size(), 4u);
+        const double half = (box[3] - box[1]) / 2;
+        const std::vector<std::string>& a = sprites[0].args;
+        EXPECT_EQ(std::stod(a.at(0)), sKeyControls);
+        EXPECT_EQ(std::stod(a.at(1)), frame);
+        EXPECT_NEAR(std::stod(a.at(2)), box[0] + half, 0.01);
+        EXPECT_NEAR(std::stod(a.at(3)), box[1] + half, 0.01);
+        EXPECT_EQ(std::stod(a.at(4)), 0.8);
+        EXPECT_EQ(std::stod(a.at(5)), 0.8);
+        EXPECT_EQ(std::stod(a.at(7)), 16777215);
+        EXPECT_EQ(std::stod(a.at(8)), 1);
+      }
+    }
+  }
+}
+
 TEST_F(WidgetsTest, TheMusicSliderWritesTheMusicsVolume) {
   OnMenu(qsl_Script_CreateContainer, {0, 0, 100, 100, 10, 10});
   On(music_->id, iv::Volume) = 0.8;
