@@ -40,4 +40,18 @@ TEST(CellGrid, KeptCellsGoAsRunsUpToTheBoundThenOneRunARowThenInPairs) {
   }
 }
 
+// Three runs a row, each row's apart from the others': past the bound, each row goes as its one run
+// from its first kept cell to its last, not as boxes of neighbouring runs paired up.
+TEST(CellGrid, PastTheBoundEachRowGoesAsOneRunFromItsFirstKeptCellToItsLast) {
+  constexpr int kRows = 6;  // 18 runs, past the bound of 16; six rows within it
+  CellGrid grid({0, 0, (kRows + 4) * kCell, kRows * kCell});
+  for (int j = 0; j < kRows; ++j)
+    for (int k = 0; k < 5; ++k) grid.At(j + k, j) = k % 2 == 0 ? 2 : 1;
+  std::vector<PixelRect> rects;
+  ASSERT_EQ(grid.Result(&rects), Cells::kWithin);
+  ASSERT_EQ(rects.size(), size_t{kRows});
+  for (int j = 0; j < kRows; ++j)
+    EXPECT_EQ(rects[static_cast<size_t>(j)], (PixelRect{j * kCell, j * kCell, (j + 5) * kCell, (j + 1) * kCell})) << j;
+}
+
 }  // namespace
