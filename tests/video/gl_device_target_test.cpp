@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gl_device_fixture.h"
+#include "platform/video/recording/recording_device.h"
 
 namespace gl_device_test {
 
@@ -103,6 +104,23 @@ TEST(GLDevice, ADrawSamplingItsOwnTargetLandsWhenTheCopyIsMadeAgainForAnotherSiz
     EXPECT_EQ(GLTest_ErrorCount(), errorsBefore);
     dev->DestroyTexture(target);
   }
+}
+
+// The recording device the graphics code's tests draw on refuses a texture exactly where the
+// OpenGL device does, so what those tests see of a refused size is what a player's device does.
+TEST(GLDevice, TheRecordingDeviceRefusesTheTextureSizesTheOpenGLDeviceRefuses) {
+  GLTEST_REQUIRE_DEVICE(dev);
+  RecordingDevice recording;
+  const int sizes[][2] = {{0, 8}, {8, 0}, {0, 0}, {-1, 8}, {8, -1}, {1, 1}, {8, 8}};
+  for (const auto& size : sizes)
+    for (bool target : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << size[0] << " by " << size[1] << (target ? " target" : ""));
+      VideoTexture* gl = dev->CreateTexture(size[0], size[1], VFMT_A8R8G8B8, target);
+      VideoTexture* recorded = recording.CreateTexture(size[0], size[1], VFMT_A8R8G8B8, target);
+      EXPECT_EQ(gl != nullptr, recorded != nullptr);
+      if (gl) dev->DestroyTexture(gl);
+      if (recorded) recording.DestroyTexture(recorded);
+    }
 }
 
 // What follows a whole copy of a target into the back buffer, and where each of the two must
