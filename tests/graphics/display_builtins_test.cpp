@@ -13,6 +13,7 @@
 #include "graphics/render_core.h"
 #include "graphics/room_draw.h"
 #include "graphics/window_screen.h"
+#include "platform/video/recording/recording_device.h"
 #include "platform/video/video.h"
 #include "support/builtin_harness.h"
 
@@ -100,6 +101,30 @@ TEST_F(DisplayBuiltins, SwitchesAndMethodsReadBackAsSet) {
     EXPECT_EQ(CallBuiltin("display_get_windows_alternate_sync", {}).Real(), on ? 1 : 0);
     EXPECT_TRUE(g_DisplayUpdateRequested);
   }
+}
+
+// Each frame begins by reading the window's client size: a window the player resized is the size
+// the frame is laid out for; a window that answers no size leaves the last one known.
+TEST_F(DisplayBuiltins, EachFrameTakesTheWindowsClientSizeAndKeepsTheLastWhenItHasNone) {
+  static int s_width = 0, s_height = 0;
+  backend.getClientSize = [](int* w, int* h) { *w = s_width, *h = s_height; };
+  RecordingDevice device;
+  Video_SetDevice(&device);
+  const int savedWidth = g_Display.clientWidth, savedHeight = g_Display.clientHeight;
+  g_Display.clientWidth = 640, g_Display.clientHeight = 480;
+  const struct {
+    int width, height;
+    int wantWidth, wantHeight;
+  } rows[] = {{900, 700, 900, 700}, {1280, 720, 1280, 720}, {0, 0, 1280, 720}, {0, 600, 1280, 720}, {800, 0, 1280, 720}};
+  for (const auto& r : rows) {
+    s_width = r.width, s_height = r.height;
+    GR_D3D_BeginFrame();
+    EXPECT_EQ(g_Display.clientWidth, r.wantWidth) << r.width << " by " << r.height;
+    EXPECT_EQ(g_Display.clientHeight, r.wantHeight) << r.width << " by " << r.height;
+    GR_D3D_EndFrame();
+  }
+  Video_SetDevice(nullptr);
+  g_Display.clientWidth = savedWidth, g_Display.clientHeight = savedHeight;
 }
 
 }  // namespace display_builtins_test
