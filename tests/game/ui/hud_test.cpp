@@ -158,6 +158,11 @@ TEST_F(HudTest, AContextTipDrawsItsBoxAtFourFifthsOfItsAlpha) {
   ASSERT_EQ(alphas.size(), 2u);
   EXPECT_EQ(alphas[0].args[0], "0.40");
   EXPECT_EQ(alphas[1].args[0], "0.50");
+  // The box in black, the words in the colour of the thing the tip is about.
+  std::vector<HostCall> colours = host_.Calls("draw_set_colour");
+  ASSERT_EQ(colours.size(), 2u);
+  EXPECT_EQ(colours[0].args[0], "0");
+  EXPECT_EQ(colours[1].args[0], "255");
   EXPECT_EQ(Rectangle(0), (std::vector<double>{74, 110, 126, 140}));  // 32 + 20 wide, 20 + 10 high
   // Under a point by an edge of the window the box stands against that edge, whole inside.
   const double width = 800;
