@@ -4,6 +4,8 @@
 // from it.
 #include <gtest/gtest.h>
 
+#include "core/memory_manager.h"
+#include "ds/bucket_hash.h"
 #include "ds/ds_record.h"
 
 namespace {
@@ -34,6 +36,23 @@ TEST(RecordGrowth, AGrowingBlockIsKeptHalfAsLargeAgainSoSmallStepsRarelyRealloca
   DSRecords_Grow(&records, &allocated, 0);
   EXPECT_EQ(0, allocated);
   EXPECT_EQ(nullptr, records);
+}
+
+// A map's hash index is let fill to 80% before it doubles: twelve hashes of sixteen slots (75%)
+// stay in the first index, the thirteenth (81%) doubles it. The dump's total follows from it.
+TEST(RecordGrowth, AHashIndexHoldsTwelveHashesInSixteenSlotsAndDoublesForTheThirteenth) {
+  CBucketHash table(64, 8);
+  for (uint32_t hash = 1; hash <= 11; ++hash) table.Insert(hash);
+  const int64_t eleven = MemoryManager_LargeBytesInUse();
+  table.Insert(12);
+  EXPECT_EQ(eleven, MemoryManager_LargeBytesInUse());
+  table.Insert(13);
+  EXPECT_GT(MemoryManager_LargeBytesInUse(), eleven);
+  for (uint32_t hash = 1; hash <= 13; ++hash) {
+    const HashNode* node = table.FirstWithHash(hash);
+    ASSERT_NE(nullptr, node) << hash;
+    EXPECT_EQ(hash, node->hash);
+  }
 }
 
 }  // namespace

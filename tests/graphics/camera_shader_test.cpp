@@ -264,11 +264,15 @@ TEST_F(ShaderTest, TextureStagesAndTexelSizes) {
   ASSERT_GE(slot, 0);
   GraphicsFlush();
   device.ClearCalls();
-  CallBuiltin("texture_set_stage", {3, slot});
-  const auto sets = device.Find("SetTexture");
-  ASSERT_FALSE(sets.empty());
-  EXPECT_EQ(sets.back()->args[0], 3);
-  EXPECT_NE(sets.back()->args[1], 0);
+  for (const int stage : {0, 3, 7}) {
+    device.ClearCalls();
+    CallBuiltin("texture_set_stage", {stage, slot});
+    const auto sets = device.Find("SetTexture");
+    ASSERT_FALSE(sets.empty()) << stage;
+    EXPECT_EQ(sets.back()->args[0], stage);
+    EXPECT_NE(sets.back()->args[1], 0) << stage;
+    CallBuiltin("texture_set_stage", {stage, -1});
+  }
   for (const int stage : {-1, 8}) {
     device.ClearCalls();
     CallBuiltin("texture_set_stage", {stage, slot});
