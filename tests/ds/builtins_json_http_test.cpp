@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
+#include <zip.h>
 
 #include <chrono>
 #include <functional>
@@ -179,6 +180,44 @@ TEST_F(HttpBuiltinsTest, GetFileWritesTheBodyIntoTheSaveArea) {
   ASSERT_NE(nullptr, bytes);
   EXPECT_EQ("hello /file", std::string(reinterpret_cast<char*>(bytes), size));
   MemoryManager_Free(bytes);
+}
+
+// Writes a two-file archive at the path, each entry's text its own name.
+void WriteTwoFileZip(const std::string& path) {
+  int error = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_TRUE(z);
+  for (const char* name : {"a.txt", "sub/b.txt"}) {
+    zip_source_t* src = zip_source_buffer(z, name, std::char_traits<char>::length(name), 0);
+    ASSERT_GE(zip_file_add(z, name, src, ZIP_FL_ENC_UTF_8), 0);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+std::string SaveText(const char* name) {
+  int size = 0;
+  unsigned char* bytes = LoadSave_ReadSaveFile(name, &size);
+  if (!bytes) return "<missing>";
+  std::string text(reinterpret_cast<char*>(bytes), size);
+  MemoryManager_Free(bytes);
+  return text;
+}
+
+// An archive is looked for in the save area first and then in the bundle; either way its entries
+// land in the save area under the destination and their count is the answer.
+TEST_F(HttpBuiltinsTest, UnzipTakesTheArchiveFromTheSaveAreaOrTheBundleAndFillsTheSaveArea) {
+  WriteTwoFileZip(Bundle("shipped.zip"));
+  EXPECT_EQ(2, CallBuiltin("zip_unzip", {"shipped.zip", "fromBundle"}).Real());
+  EXPECT_EQ("a.txt", SaveText("fromBundle/a.txt"));
+  EXPECT_EQ("sub/b.txt", SaveText("fromBundle/sub/b.txt"));
+
+  WriteTwoFileZip(Save("saved.zip"));
+  EXPECT_EQ(2, CallBuiltin("zip_unzip", {"saved.zip", "fromSave"}).Real());
+  EXPECT_EQ("a.txt", SaveText("fromSave/a.txt"));
+  EXPECT_EQ("sub/b.txt", SaveText("fromSave/sub/b.txt"));
+
+  EXPECT_EQ(0, CallBuiltin("zip_unzip", {"nowhere.zip", "fromNowhere"}).Real());
+  EXPECT_EQ("<missing>", SaveText("fromNowhere/a.txt"));
 }
 
 TEST_F(HttpBuiltinsTest, LoadCsvNeedsAFileName) {

@@ -260,3 +260,20 @@ TEST(RecordingCalls, EachCallKeepsEveryArgumentInOrder) {
   device.DestroyTexture(second);
   device.DestroyTexture(first);
 }
+
+// A texture with no pixels is refused, as the real device refuses it, so a caller that meets the
+// failure under the recording device meets it on screen too; the asking is recorded either way.
+TEST(RecordingCreateTexture, ATextureWithoutPixelsIsRefusedAndTheAskingIsRecorded) {
+  RecordingDevice device;
+  const std::pair<int, int> empty[] = {{0, 4}, {4, 0}, {0, 0}, {-1, 4}, {4, -1}};
+  for (const auto& [width, height] : empty) {
+    device.ClearCalls();
+    EXPECT_EQ(device.CreateTexture(width, height, VFMT_A8R8G8B8, false), nullptr) << width << "x" << height;
+    ASSERT_EQ(device.calls.size(), 1u);
+    EXPECT_EQ(device.calls[0].op, "CreateTexture");
+    EXPECT_EQ(device.calls[0].args, (std::vector<int64_t>{width, height, VFMT_A8R8G8B8, 0}));
+  }
+  VideoTexture* smallest = device.CreateTexture(1, 1, VFMT_A8R8G8B8, false);
+  ASSERT_NE(smallest, nullptr);
+  device.DestroyTexture(smallest);
+}

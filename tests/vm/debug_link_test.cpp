@@ -24,6 +24,7 @@
 #include "ds/ds_list.h"
 #include "ds/ds_stack.h"
 #include "ds/ds_tables.h"
+#include "room/time_line.h"
 #include "io/buffer.h"
 #include "io/buffer_table.h"
 #include "io/byte_order.h"
@@ -860,6 +861,29 @@ TEST_F(DebugLinkTest, TheGameStructureListsCodeObjectsScriptsNamesRoomsAndTimeli
   EXPECT_EQ(0x544D4C4Eu, r.U32());  // TMLN
   EXPECT_EQ(0u, r.U32());
   EXPECT_EQ(reply.size(), r.at);  // nothing left over
+}
+
+// A timeline made while the game runs is listed last, by its name, with each moment's time and
+// code, so that a debugger reading it front to back lands on the end of the reply.
+TEST_F(DebugLinkTest, TheGameStructureNamesEachTimelineBeforeItsMoments) {
+  const int line = TimeLine_Add();
+  ASSERT_GE(line, 0);
+  TimeLine_Get(line)->AddMomentScript(7, 0);
+  const std::string name = TimeLine_GetName(line);
+  ASSERT_FALSE(name.empty());
+  Bytes reply;
+  Converse([&](Client& c) { reply = c.Ask(2); });
+  const size_t tail = 4 + 4 + 4 + name.size() + 1 + 4 + 4 + 4 + 8;
+  ASSERT_GT(reply.size(), 12 + tail);
+  ReplyReader r{reply, reply.size() - tail};
+  EXPECT_EQ(0x544D4C4Eu, r.U32());  // TMLN
+  EXPECT_EQ(1u, r.U32());
+  EXPECT_EQ(name, r.Text());
+  EXPECT_EQ(1u, r.U32());            // moments
+  EXPECT_EQ(7u, r.U32());            // its time
+  EXPECT_EQ(0xFFFFFFFFu, r.U32());   // a script moment has no event code
+  EXPECT_EQ(0u, r.U64());
+  EXPECT_EQ(reply.size(), r.at);
 }
 
 class DebugLinkErrorTest : public DebugLinkTest {

@@ -26,6 +26,7 @@
 #include "game/generated/builtins.h"
 #include "game/ships/ships_fixture.h"
 #include "ship_draw_record.h"
+#include "support/variable_override.h"
 #include "object/instance_id_map.h"
 #include "value/value_convert.h"
 
@@ -573,6 +574,53 @@ TEST_F(ShipsDrawingTest, IconsKeepTheirSizeOnScreenFromTheirZoomOutwards) {
   ASSERT_EQ(Calls("draw_sprite_ext").size(), 1u);
   const std::vector<double> frame = {9, 4, 100, 200, 2, 3, 15, 65280, 1};
   EXPECT_EQ(Calls("draw_sprite_ext")[0].args, frame);
+}
+
+// An icon drawn once the view is taller than its size keeps its size on screen at 0.7 alpha; only
+// one asked to be additive is drawn so, and it leaves the blend normal again.
+TEST_F(ShipsDrawingTest, AnIconAtAViewSizeIsAdditiveOnlyWhenAsked) {
+  CInstance* thing = Make(oMarker, 100, 200);
+  On(oCamera, iv::CurrentZoom) = 0.25;
+  VariableOverride viewHeight("view_hview", 720);
+  const struct {
+    double height, always, hud, additive;
+    bool drawn;
+  } rows[] = {{1000, 0, 1, 1, true}, {1000, 0, 1, 0, true}, {701, 0, 1, 1, true},
+              {700, 0, 1, 1, false}, {700, 1, 1, 1, true},  {1000, 0, 0, 1, false}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.height << " always " << r.always << " hud " << r.hud << " additive "
+                                    << r.additive);
+    viewHeight.Set(r.height);
+    On(oMenu, iv::HUD) = r.hud;
+    g_Drawn.clear();
+    EXPECT_EQ(Run(qsl_Script_DrawAsIconAtViewSize, {7, 700, 30, r.always, r.additive}, thing).Real(), r.drawn);
+    const std::vector<Drawn> sprites = Calls("draw_sprite_ext");
+    const std::vector<Drawn> blends = Calls("draw_set_blend_mode");
+    if (!r.drawn) {
+      EXPECT_TRUE(sprites.empty());
+      EXPECT_TRUE(blends.empty());
+      continue;
+    }
+    ASSERT_EQ(sprites.size(), 1u);
+    const std::vector<double> want = {7, 0, 100, 200, 4, 4, 30, 16777215, 0.7};
+    EXPECT_EQ(sprites[0].args, want);
+    if (r.additive == 0) {
+      EXPECT_TRUE(blends.empty());
+      continue;
+    }
+    ASSERT_EQ(blends.size(), 2u);
+    EXPECT_EQ(blends[0].args[0], 1);  // additive for the icon
+    EXPECT_EQ(blends[1].args[0], 0);
+    // The blend is set before the icon and put back after it.
+    const auto at = [&](const char* name, size_t nth) {
+      size_t seen = 0;
+      for (size_t i = 0; i < g_Drawn.size(); ++i)
+        if (g_Drawn[i].name == name && seen++ == nth) return i;
+      return g_Drawn.size();
+    };
+    EXPECT_LT(at("draw_set_blend_mode", 0), at("draw_sprite_ext", 0));
+    EXPECT_LT(at("draw_sprite_ext", 0), at("draw_set_blend_mode", 1));
+  }
 }
 
 // Every way a module's four doorways can stand, as a room and as a corridor: the piece of the
