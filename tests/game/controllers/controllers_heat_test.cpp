@@ -144,7 +144,10 @@ TEST_F(ControllersHeatTest, ThePlayerAboardARivalShipHeatsItUp) {
   Global(gv::Player) = player->id;
   Step();
   EXPECT_NEAR(Get(circle_, iv::HeatProgress), 10.0 / 60, 1e-12);
+  for (int i = 0; i < 12; ++i) Step();
+  EXPECT_EQ(Get(circle_, iv::HeatProgress), 1);  // the full heat, and no more
   On(rival, iv::FactionIndex) = 2;  // aboard a ship of the circle's own faction
+  On(circle_->id, iv::HeatProgress) = 0;
   Step();
   EXPECT_EQ(Get(circle_, iv::HeatProgress), 0);
 }
@@ -166,6 +169,9 @@ TEST_F(ControllersHeatTest, APodOnHotThrustersGivesItselfAwayAndIsDetectedInRang
   Step();
   EXPECT_EQ(Get(station_, iv::DetectedSignal), 1);
   EXPECT_EQ(Get(station_, iv::DetectedObject), pod->id);
+  // Its glow rises to the full heat and stays there.
+  for (int i = 0; i < 12; ++i) Step();
+  EXPECT_EQ(Get(circle_, iv::HeatProgress), 1);
 
   // Cold fire, a docked pod or a friendly station: cold, and nothing detected from the pod.
   const struct {
