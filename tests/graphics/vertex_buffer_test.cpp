@@ -224,6 +224,28 @@ TEST_F(VertexBufferTest, WritersFillMatchingElementsInOrder) {
   EXPECT_NE(vb->building, nullptr);
 }
 
+// A writer takes its numbers in any numeric kind a script can hold: whole numbers of either width
+// and booleans store the same floats as reals, in the checked writers and the fast ones.
+TEST_F(VertexBufferTest, WritersTakeEveryNumericKind) {
+  for (bool checked : {true, false}) {
+    SCOPED_TRACE(checked ? "checked" : "fast");
+    const double format = Format({"vertex_format_add_position_3d", "vertex_format_add_texcoord"});
+    const double b = NewBuffer();
+    CallBuiltin("vertex_begin", {b, format});
+    Function_Vertex_Rebind(checked);
+    CallBuiltin("vertex_position_3d", {b, TestValue::Int64(7), TestValue::Int32(-3), TestValue::Bool(true)});
+    CallBuiltin("vertex_texcoord", {b, 0.25, TestValue::Int64(1)});
+    Function_Vertex_Rebind(true);
+    const CVertexBuffer* vb = VertexBuffer_Get(static_cast<int>(b));
+    ASSERT_NE(vb, nullptr);
+    ASSERT_EQ(vb->length, 20u);
+    float f[5];
+    std::memcpy(f, vb->data, sizeof f);
+    const float want[5] = {7, -3, 1, 0.25f, 1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(f[i], want[i]) << i;
+  }
+}
+
 TEST_F(VertexBufferTest, ColoursAndBytesAreStoredAsDeviceWords) {
   CallBuiltin("vertex_format_begin", {});
   CallBuiltin("vertex_format_add_colour", {});

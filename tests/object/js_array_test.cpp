@@ -120,6 +120,10 @@ TEST_F(JsArray, NamedMethodRows) {
       {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(1)}, "[2,3]", "1,2,3"},
       {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(-2), TestValue(-1)}, "[2]", "1,2,3"},
       {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {}, "[1,2,3]", "1,2,3"},
+      // An empty range gives an array of no elements at all, not one of room for one.
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(3)}, "[]", "1,2,3"},
+      {{TestValue(1), TestValue(2), TestValue(3)}, "slice", {TestValue(2), TestValue(1)}, "[]", "1,2,3"},
+      {{}, "slice", {}, "[]", ""},
       {{TestValue(1), TestValue(2), TestValue(3), TestValue(4)}, "splice", {TestValue(1), TestValue(2)}, "[2,3]", "1,4"},
       {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(1), TestValue(1), TestValue("a"), TestValue("b")}, "[2]", "1,a,b,3"},
       {{TestValue(1), TestValue(2), TestValue(3)}, "splice", {TestValue(-1), TestValue(5)}, "[3]", "1,2"},

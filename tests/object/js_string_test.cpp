@@ -156,10 +156,28 @@ TEST_F(JsString, MethodRows) {
       {"abc", "concat", {}, "abc"},
       {"hello", "match", {TestValue("l")}, "ReferenceError: unimplemented function"},
       {"hello", "toLocaleUpperCase", {}, "ReferenceError: unimplemented function"},
+      {"h\xC3\xA9llo", "toString", {}, "h\xC3\xA9llo"},
   };
   for (const Row& r : rows) {
     TestValue got = On(r.text, r.method, r.args);
     EXPECT_EQ(r.want, Show(got)) << r.method << " on \"" << r.text << "\"";
+  }
+  // A script calling a method on a plain string value gets what the String object would answer,
+  // through the call that makes no object; an unimplemented one is left to the ordinary call.
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.method) + " on plain \"" + r.text + "\"");
+    TestValue function = Get(g_JSCells.stringPrototype, r.method);
+    ASSERT_EQ(KIND_OBJECT, function.Kind());
+    TestValue plain(r.text), got;
+    std::vector<TestValue> args = r.args;
+    std::vector<ScriptValue> argv(args.size());
+    for (size_t i = 0; i < args.size(); ++i) argv[i] = args[i].v;
+    const bool unimplemented = r.want.rfind("ReferenceError", 0) == 0;
+    const bool handled = g_JSCells.stringCallOnPlain(&plain.v, function.v.obj, &got.v, int(argv.size()), argv.data());
+    EXPECT_EQ(!unimplemented, handled);
+    if (handled) {
+      EXPECT_EQ(r.want, Show(got));
+    }
   }
 }
 

@@ -68,13 +68,17 @@ TEST(PhysicsParticles, ParticleCarriesFlagsColourCategoryAndRoomUnits) {
 
 TEST(PhysicsParticles, IndexesCloseUpAfterTheStepThatRemovesTheDeleted) {
   ParticleScene s;
-  for (int i = 0; i < 5; ++i) s.Particle(10 + 20 * i, 10, i + 1);
+  // Each particle its own blue, 10 * its category: the colour moves with the particle it belongs to.
+  for (int i = 0; i < 5; ++i) s.Particle(10 + 20 * i, 10, i + 1, 0, 0, 0, uint32_t(10 * (i + 1)) << 16);
   s.Call("physics_particle_delete", {1});
   EXPECT_EQ(s.Call("physics_particle_count", {}), 5);  // still there until the step
   s.host.Step(1);
   EXPECT_EQ(s.Call("physics_particle_count", {}), 4);
   const std::vector<int> categories(s.P().userData.begin(), s.P().userData.end());
   EXPECT_EQ(categories, (std::vector<int>{1, 3, 4, 5}));
+  ASSERT_EQ(s.P().colour.size(), 4u);
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(s.P().colour[i], uint32_t(10 * categories[i]) << 16 | 255u << 24) << i;
   s.Call("physics_particle_delete_region_circle", {70, 10, 5});  // the fourth of the first five
   s.Call("physics_particle_delete_region_box", {10, 10, 2, 2});  // the first
   s.host.Step(1);

@@ -527,6 +527,9 @@ TEST(SysSystem, KernelVersionAndLocaleAreRead) {
   setenv("LC_MESSAGES", "", 1);
   setenv("LANG", "da_DK.UTF-8", 1);
   EXPECT_EQ("da_DK.UTF-8", Sys_UserLocale());
+  // The language of messages, when set, comes before the general one.
+  setenv("LC_MESSAGES", "nb_NO.UTF-8", 1);
+  EXPECT_EQ("nb_NO.UTF-8", Sys_UserLocale());
   setenv("LC_ALL", "fr_FR", 1);
   EXPECT_EQ("fr_FR", Sys_UserLocale());
   for (int i = 0; i < 3; ++i) {

@@ -142,6 +142,33 @@ TEST(SkeletonPose, CurvesSlotColoursAndAttachmentKeys) {
   EXPECT_EQ(sk.slots[0].attachment, nullptr);
 }
 
+// Mixed in at less than full weight, a colour key moves each channel of the slot's colour only
+// part of the way from where it stood: every channel on its own.
+TEST(SkeletonPose, ColourKeysMixInEachChannelByTheWeight) {
+  auto data = Read(skeleton_fixtures::kTwoBones);
+  const Animation& lift = *data->FindAnimation("lift");
+  const float half = 128 / 255.0f;
+  struct Case {
+    float from_time;  // lift applied in full here first (white before any key, black after the last)
+    float alpha;      // then lift at 1.5 s (colour 00ff0080) at this weight
+    Color expected;
+  } cases[] = {
+      {-1, 0.5f, {0.5f, 1, 0.5f, (1 + half) / 2}},
+      {2.5f, 0.25f, {0, 0.25f, 0, 1 + (half - 1) * 0.25f}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.from_time);
+    Skeleton sk(data.get());
+    Animation_Apply(lift, &sk, k.from_time, false, 1);
+    Animation_Apply(lift, &sk, 1.5f, false, k.alpha);
+    const Color& c = sk.slots[0].color;
+    EXPECT_NEAR(c.r, k.expected.r, kTol);
+    EXPECT_NEAR(c.g, k.expected.g, kTol);
+    EXPECT_NEAR(c.b, k.expected.b, kTol);
+    EXPECT_NEAR(c.a, k.expected.a, kTol);
+  }
+}
+
 TEST(SkeletonPose, MixingBetweenAnimations) {
   auto data = Read(skeleton_fixtures::kTwoBones);
   const Animation* swing = data->FindAnimation("swing");
