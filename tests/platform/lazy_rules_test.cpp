@@ -914,6 +914,48 @@ TEST(LazyRules, ADrawIntoASurfaceLeavesKnownOpaqueOnlyWhatItFillsWithAnOpaqueSou
   EXPECT_FALSE(mask.AllOpaque(40, 40, 41, 41));
 }
 
+// Quad by quad, each weighed by its own vertices: where the quads are declared, a later quad's
+// colour and place are its own declaration's, not the first one's.
+TEST(LazyRules, EachQuadOfADrawIntoASurfaceIsWeighedByItsOwnColour) {
+  struct Case {
+    const char* what;
+    uint32_t first, second;  // two quads over the same pixels, a quarter pixel off, blended by alpha
+    bool opaque;             // what is left known opaque of the pixels a pixel in from their box
+  } cases[] = {
+      {"an opaque quad, then one a step short of opaque over it", 0xFF808080u, 0xFE808080u, false},
+      {"a quad a step short of opaque, then an opaque one over it", 0xFE808080u, 0xFF808080u, true},
+      {"two opaque quads", 0xFF808080u, 0xFF808080u, true},
+  };
+  const float x0 = 8.25f, y0 = 8.25f, x1 = 56.25f, y1 = 56.25f;
+  const PixelRect inner = {10, 10, 55, 55};
+  for (const Case& c : cases) {
+    for (bool declared : {false, true}) {
+      Draw d;
+      d.Quad(x0, y0, x1, y1, c.first).Quad(x0, y0, x1, y1, c.second);
+      std::vector<QuadFacts> quads(2);
+      for (int k = 0; k < 2; ++k) {
+        quads[k].corner = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+        quads[k].z = 0.5f;
+        quads[k].colour.fill(k ? c.second : c.first);
+        quads[k].order = {0, 1, 2, 0, 2, 3};
+      }
+      const DrawQuads view{quads.data(), 2};
+      DrawFacts f = FactsOf(d);
+      AlphaOver(f);
+      if (declared) f.quads = &view;
+      DrawnOpacity mask(kSize, kSize);
+      mask.Fill(false);
+      Rule_NoteDrawn(f, &mask);
+      const char* how = declared ? " (declared)" : "";
+      EXPECT_EQ(mask.AllOpaque(inner[0], inner[1], inner[2], inner[3]), c.opaque) << c.what << how;
+      if (!c.opaque) {
+        EXPECT_TRUE(mask.LargestOpaque({0, 0, kSize, kSize}, 1).empty()) << c.what << how;
+      } else {
+        EXPECT_FALSE(mask.AllOpaque(inner[0] - 1, inner[1], inner[2], inner[3])) << c.what << how;
+      }
+    }
+  }
+}
 TEST(LazyRules, AQuadOfASurfaceHidesWhatIsUnderThePartsOfItKnownOpaque) {
   // A surface the target's size known opaque over [16, 8) to (48, 40), drawn over the target.
   LazyTextureFacts surface;
