@@ -87,6 +87,9 @@ const BindingUserCase kBindingUserCases[] = {
     {"a blank before the key", "<Control>\r\nName = Use\r\n KeyboardButton = 71\r\n", 69},
     {"a section line whose '<' is written in two bytes", "<Control>\r\nName = Use\r\n\xC0\xBCOther>\r\nKeyboardButton = 71\r\n",
      69},
+    // A lead byte of 0x80 takes the next byte as the rest of its character, so this '<' ends it.
+    {"a section line whose first byte is 0x80 and whose '<' is the byte after it",
+     "<Control>\r\nName = Use\r\n\x80<Other>\r\nKeyboardButton = 71\r\n", 69},
     {"a value with characters beyond ASCII", "<Control>\r\nName = Use\r\nKeyboardButton = 75\xC3\xA9\r\n", 75},
     {"a name line without the equals sign names no control",
      "<Control>\r\nNameUse\r\nKeyboardButton = 71\r\n<Control>\r\nName = Use\r\nKeyboardButton = 76\r\n", 76},
