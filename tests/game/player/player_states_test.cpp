@@ -655,6 +655,34 @@ TEST_F(UnconsciousTest, AKnockOutLastsItsTimeAndGodModeEndsItAtOnce) {
   Global(gv::GodMode) = 0;
 }
 
+// A route walked when the blow lands is over: coming round, the character stands where it fell
+// instead of walking on to where it was going.
+TEST_F(UnconsciousTest, AKnockOutEndsTheRouteBeingWalked) {
+  double f, s;
+  ASSERT_TRUE(OtherFloor(2, &f, &s));
+  ASSERT_GT(Do(qsl_Script_SetPathToShipwisePoint, {f, s}).Real(), 0);
+  const Value path = V(iv::MyPath);
+  ReleaseAll();
+  InState("Free", false);
+  Step(qsl_Script_PlayerStateFree);
+  // The route is what moves it: the walk is under way.
+  ASSERT_GT(std::hypot(Get(iv::ForeSpeedDesired), Get(iv::StarboardSpeedDesired)), 0);
+  On(id_, iv::DestinationObject) = ship_->id;
+  InState("Unconscious", true);
+  Step(qsl_Script_PlayerStateUnconscious);
+  EXPECT_EQ(Get(iv::MyPath), -4);
+  EXPECT_FALSE(path_exists(path) > 0.5);
+  EXPECT_EQ(Get(iv::DestinationObject), oNoone);
+  EXPECT_EQ(Get(iv::ForeSpeedDesired), 0);
+  EXPECT_EQ(Get(iv::StarboardSpeedDesired), 0);
+  // Up again, nothing held: it stays put.
+  On(id_, iv::GettingUp) = 0;
+  InState("Free", false);
+  Step(qsl_Script_PlayerStateFree);
+  EXPECT_EQ(Get(iv::ForeSpeedDesired), 0);
+  EXPECT_EQ(Get(iv::StarboardSpeedDesired), 0);
+}
+
 TEST_F(UnconsciousTest, PickedUpItIsCarriedAndOtherSignalsFollowInOrder) {
   const struct {
     const char* what;
