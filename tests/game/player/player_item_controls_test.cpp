@@ -174,6 +174,27 @@ TEST_F(PlayerItemControlsTest, AnItemWithoutAimIsUsedWhileHeldAndOnlyAGunAgainAn
   }
 }
 
+// Adrift, nothing turns the body but the item: one used without aim turns it, drawn and all, to
+// the cursor. Aboard, the walk decides where it faces, and the use leaves that alone.
+TEST_F(PlayerItemControlsTest, AnItemWithoutAimUsedAdriftTurnsTheBodyToTheCursor) {
+  for (bool adrift : {true, false}) {
+    ReleaseAll();
+    Value item = Primary(oFrazzler, 0);
+    On(id_, iv::Parent) = adrift ? id_ : Value(ship_->id);
+    On(id_, iv::MyImageAngle) = 90;
+    On(id_, bv::image_angle) = 90;
+    CursorAt(Get(bv::x) + 50, Get(bv::y) + 50);
+    Button(kAttack, true);
+    Controls();
+    ASSERT_TRUE(Used(item)) << adrift;
+    const double facing = adrift ? 315 : 90;
+    EXPECT_NEAR(Get(iv::MyImageAngle), facing, 1e-6) << adrift;
+    EXPECT_NEAR(Get(bv::image_angle), facing, 1e-4) << adrift;
+    Button(kAttack, false);
+  }
+  On(id_, iv::Parent) = ship_->id;
+}
+
 TEST_F(PlayerItemControlsTest, AnAimedItemAimsWhileHeldAndIsUsedOnRelease) {
   const struct {
     const char* what;
