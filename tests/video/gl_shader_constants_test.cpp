@@ -52,6 +52,20 @@ const VideoShaderConstant* Named(const std::vector<VideoShaderConstant>& constan
   return nullptr;
 }
 
+// A game shader made from its two texts, with what the compiler said and the constants the device
+// describes for it; given back however the test ends.
+struct MadeShader {
+  MadeShader(VideoDevice* dev, const char* vertex, const char* fragment, int* stage = nullptr)
+      : owned{dev, dev->CreateShader(vertex, fragment, &messages, stage)} {
+    if (owned.shader) dev->GetShaderConstants(owned.shader, &constants);
+  }
+  VideoShader* get() const { return owned.shader; }
+
+  std::string messages;
+  Owned owned;
+  std::vector<VideoShaderConstant> constants;
+};
+
 // Each uniform a game shader declares is told in the registers a Direct3D-style caller writes: a
 // float or int vector in one register, a matrix in one register per column, a boolean in one
 // register per value, an array that many times over, and a sampler with the stage it reads. A
@@ -96,13 +110,11 @@ TEST(GLShaderConstants, EveryUniformIsDescribedInRegistersOfItsType) {
     sum += std::string(" + ") + r.use;
   }
   fragment += "void main() { colour = vec4(" + sum + "); }\n";
-  std::string messages;
   int stage = -1;
-  VideoShader* shader = dev->CreateShader(kPassVertex, fragment.c_str(), &messages, &stage);
-  Owned owned{dev, shader};
-  ASSERT_NE(shader, nullptr) << messages;
-  std::vector<VideoShaderConstant> constants;
-  dev->GetShaderConstants(shader, &constants);
+  const MadeShader made(dev, kPassVertex, fragment.c_str(), &stage);
+  VideoShader* const shader = made.get();
+  ASSERT_NE(shader, nullptr) << made.messages;
+  std::vector<VideoShaderConstant> constants = made.constants;
   ASSERT_EQ(constants.size(), std::size(rows));
   std::vector<int> handles, samplerStages, locations;
   for (const auto& r : rows) {
@@ -146,12 +158,10 @@ TEST(GLShaderConstants, SamplersPastTheLastStageShareTheLastStage) {
     sum += " + texture(uS" + std::to_string(i) + ", vec2(0.5))";
   }
   fragment += "void main() { colour = " + sum + "; }\n";
-  std::string messages;
-  VideoShader* shader = dev->CreateShader(kPassVertex, fragment.c_str(), &messages, nullptr);
-  Owned owned{dev, shader};
-  ASSERT_NE(shader, nullptr) << messages;
-  std::vector<VideoShaderConstant> constants;
-  dev->GetShaderConstants(shader, &constants);
+  const MadeShader made(dev, kPassVertex, fragment.c_str());
+  VideoShader* const shader = made.get();
+  ASSERT_NE(shader, nullptr) << made.messages;
+  std::vector<VideoShaderConstant> constants = made.constants;
   std::vector<int> stages;
   for (const VideoShaderConstant& c : constants) {
     EXPECT_TRUE(c.sampler) << c.name;
@@ -236,12 +246,10 @@ TEST(GLShaderConstants, EveryRegisterWrittenReachesTheValueTheShaderReads) {
                                  ";\nout vec4 colour;\nvoid main() {\n  int i = int(gl_FragCoord.x);\n  colour = "
                                  "vec4(i < " +
                                  std::to_string(n) + " ? " + r.value + " : 0.0, 0.0, 0.0, 1.0);\n}\n";
-    std::string messages;
-    VideoShader* shader = dev->CreateShader(kPassVertex, fragment.c_str(), &messages, nullptr);
-    Owned owned{dev, shader};
-    ASSERT_NE(shader, nullptr) << messages;
-    std::vector<VideoShaderConstant> constants;
-    dev->GetShaderConstants(shader, &constants);
+    const MadeShader made(dev, kPassVertex, fragment.c_str());
+    VideoShader* const shader = made.get();
+    ASSERT_NE(shader, nullptr) << made.messages;
+    std::vector<VideoShaderConstant> constants = made.constants;
     const VideoShaderConstant* u = Named(constants, "u");
     ASSERT_NE(u, nullptr);
     const void* words = r.kind == kFloat ? static_cast<const void*>(reg.f)
@@ -276,11 +284,10 @@ void main() {
   if (uTint.a < 0.0) colour = texture(uTex, vec2(0.5));
 }
 )";
-  VideoShader* shader = dev->CreateShader(kPassVertex, fragment, nullptr, nullptr);
-  Owned owned{dev, shader};
-  ASSERT_NE(shader, nullptr);
-  std::vector<VideoShaderConstant> constants;
-  dev->GetShaderConstants(shader, &constants);
+  const MadeShader made(dev, kPassVertex, fragment);
+  VideoShader* const shader = made.get();
+  ASSERT_NE(shader, nullptr) << made.messages;
+  std::vector<VideoShaderConstant> constants = made.constants;
   const VideoShaderConstant* tint = Named(constants, "uTint");
   const VideoShaderConstant* tex = Named(constants, "uTex");
   ASSERT_NE(tint, nullptr);
@@ -318,11 +325,10 @@ uniform sampler2D uGreen;
 out vec4 colour;
 void main() { colour = vec4(texture(uRed, vec2(0.5)).r, texture(uGreen, vec2(0.5)).g, 0.0, 1.0); }
 )";
-  VideoShader* shader = dev->CreateShader(kPassVertex, fragment, nullptr, nullptr);
-  Owned owned{dev, shader};
-  ASSERT_NE(shader, nullptr);
-  std::vector<VideoShaderConstant> constants;
-  dev->GetShaderConstants(shader, &constants);
+  const MadeShader made(dev, kPassVertex, fragment);
+  VideoShader* const shader = made.get();
+  ASSERT_NE(shader, nullptr) << made.messages;
+  std::vector<VideoShaderConstant> constants = made.constants;
   const VideoShaderConstant* red = Named(constants, "uRed");
   const VideoShaderConstant* green = Named(constants, "uGreen");
   ASSERT_NE(red, nullptr);
@@ -380,12 +386,10 @@ in vec4 vSeen;
 out vec4 colour;
 void main() { colour = vSeen; }
 )";
-  std::string messages;
-  VideoShader* shader = dev->CreateShader(vertex, fragment, &messages, nullptr);
-  Owned owned{dev, shader};
-  ASSERT_NE(shader, nullptr) << messages;
-  std::vector<VideoShaderConstant> constants;
-  dev->GetShaderConstants(shader, &constants);
+  const MadeShader made(dev, vertex, fragment);
+  VideoShader* const shader = made.get();
+  ASSERT_NE(shader, nullptr) << made.messages;
+  std::vector<VideoShaderConstant> constants = made.constants;
   const VideoShaderConstant* which = Named(constants, "uWhich");
   ASSERT_NE(which, nullptr);
 
