@@ -150,6 +150,21 @@ TEST(LazyDevice, DrawsReachTheInnerDeviceOnlyWhenSomethingSeesThem) {
          f.lazy.DestroyTexture(s);
        },
        0},
+      {"a surface read by the first call kept, drawn into after and then cleared",
+       [](Fixture& f) {
+         // Everything before the read handed on, so that the read is the first call the device
+         // keeps: what is drawn into the surface after it is of the epoch a seen draw read.
+         VideoTexture* s = f.Surface();
+         f.Target(s), f.ClearWhole(), f.Draw();
+         f.Target(nullptr);
+         f.lazy.SetTexture(0, s);
+         f.lazy.Flush();
+         f.lazy.DrawUser(VPT_TRIANGLELIST, 1, f.vertices, f.layout);
+         f.lazy.SetTexture(0, nullptr);
+         f.Target(s), f.Draw(), f.ClearWhole();
+         f.Target(nullptr);
+       },
+       3},
       {"a surface copied into one read back",
        [](Fixture& f) {
          VideoTexture* from = f.Surface();
