@@ -108,6 +108,25 @@ TEST_F(MathBuiltins, TrigonometryIsSnappedSinglePrecision) {
   EXPECT_EQ(static_cast<double>(static_cast<float>(std::atan2(1.0, 2.0))), Number("arctan2", {1.0, 2.0}));
 }
 
+// Each trigonometric builtin gives its own function of its argument, at single precision, in
+// radians or, for the d forms, degrees: no two rows give the same figure.
+TEST_F(MathBuiltins, EachTrigonometricBuiltinGivesItsOwnFunction) {
+  auto single = [](double x) { return static_cast<double>(static_cast<float>(x)); };
+  const struct {
+    const char* name;
+    double x, expected;
+  } cases[] = {{"sin", 0.5, single(std::sin(0.5))},    {"cos", 0.5, single(std::cos(0.5))},
+               {"tan", 0.5, single(std::tan(0.5))},    {"arcsin", 0.5, single(std::asin(0.5))},
+               {"arccos", 0.5, single(std::acos(0.5))}, {"arctan", 0.5, single(std::atan(0.5))},
+               {"dsin", 30, 0.5},                      {"dcos", 30, single(std::sqrt(3.0) / 2)},
+               {"dtan", 30, single(1 / std::sqrt(3.0))}, {"darcsin", 0.5, 30},
+               {"darccos", 0.5, 60},                   {"darctan", 0.5, single(std::atan(0.5)) * 180 / M_PI}};
+  for (const auto& c : cases) EXPECT_NEAR(c.expected, Number(c.name, {c.x}), 2e-6) << c.name << " " << c.x;
+  EXPECT_NEAR(single(std::atan2(-1.0, 3.0)), Number("arctan2", {-1.0, 3.0}), 2e-7);
+  EXPECT_NEAR(single(std::atan2(-1.0, 3.0)) * 180 / M_PI, Number("darctan2", {-1.0, 3.0}), 2e-5);
+  EXPECT_TRUE(errors_.Empty());
+}
+
 TEST_F(MathBuiltins, PowersAndLogarithms) {
   EXPECT_DOUBLE_EQ(3.0, Number("logn", {2.0, 8.0}));
   EXPECT_TRUE(std::isinf(Number("logn", {1.0, 8.0})));
