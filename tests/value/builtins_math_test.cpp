@@ -190,6 +190,10 @@ TEST_F(MathBuiltins, GeometryAndEpsilon) {
   EXPECT_EQ(-10.0, Number("lengthdir_y", {10.0, 90.0}));
   EXPECT_EQ(11.0, Number("dot_product", {1.0, 2.0, 3.0, 4.0}));
   EXPECT_EQ(32.0, Number("dot_product_3d", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}));
+  // Each axis counts: differences 2, 3 and 6 make 7; lengths 3 and 5 make (0 + 6 + 8) / 15.
+  EXPECT_EQ(7.0, Number("point_distance_3d", {1.0, 2.0, 3.0, 3.0, 5.0, 9.0}));
+  EXPECT_EQ(14.0 / 15.0, Number("dot_product_3d_normalised", {1.0, 2.0, 2.0, 0.0, 3.0, 4.0}));
+  EXPECT_EQ(-14.0 / 15.0, Number("dot_product_3d_normalised", {1.0, 2.0, 2.0, 0.0, -3.0, -4.0}));
   // The lengths are float square roots, so parallel vectors give 1 only to single precision.
   double lengths = static_cast<double>(std::sqrt(2.0f)) * static_cast<double>(std::sqrt(8.0f));
   EXPECT_EQ(4.0 / lengths, Number("dot_product_normalised", {1.0, 1.0, 2.0, 2.0}));
