@@ -315,6 +315,50 @@ TEST_F(NetworkTest, DatagramsWithAndWithoutHeaderAndEmptyOnes) {
   EXPECT_EQ("127.0.0.1", events_[0].fields["ip"]);
 }
 
+// Whether this machine delivers a datagram sent to every host to a socket of its own: a machine
+// with no route out has nowhere to send one.
+bool BroadcastReachesThisHost() {
+  const int r = socket(AF_INET, SOCK_DGRAM, 0), s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  socklen_t length = sizeof at;
+  int on = 1;
+  timeval wait{1, 0};
+  bool reached = r >= 0 && s >= 0 && bind(r, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+                 getsockname(r, reinterpret_cast<sockaddr*>(&at), &length) == 0 &&
+                 setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
+                 setsockopt(r, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0;
+  if (reached) {
+    at.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    char byte = 'p';
+    reached = sendto(s, &byte, 1, 0, reinterpret_cast<sockaddr*>(&at), sizeof at) == 1 && recv(r, &byte, 1, 0) == 1;
+  }
+  if (r >= 0) close(r);
+  if (s >= 0) close(s);
+  return reached;
+}
+
+// A broadcast goes to the port given on every host as the buffer's bytes alone, and answers the
+// size sent; a socket or buffer that is not there gives -1, the buffer told as illegal.
+TEST_F(NetworkTest, ABroadcastSendsTheBytesAloneToThePortOnEveryHost) {
+  const int sender = static_cast<int>(Call("network_create_socket", {1}));
+  const int buffer = Bytes("wide");
+  EXPECT_EQ(-1, Call("network_send_broadcast", {sender, 9, 999, 4}));
+  EXPECT_EQ("Illegal Buffer ID", errors_.Last());
+  EXPECT_EQ(-1, Call("network_send_broadcast", {999, 9, buffer, 4}));
+  EXPECT_EQ(-1, Call("network_send_broadcast", {sender, 9, buffer, 5}));
+  if (!BroadcastReachesThisHost()) GTEST_SKIP() << "this machine sends no datagram to every host";
+  const int port = FreePort(SOCK_DGRAM);
+  const int receiver = static_cast<int>(Call("network_create_socket_ext", {1, port}));
+  ASSERT_GE(receiver, 0);
+  EXPECT_EQ(4, Call("network_send_broadcast", {sender, port, buffer, 4}));
+  EXPECT_EQ(3, Call("network_send_broadcast", {sender, port, buffer, 3}));
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_EQ("wide", events_[0].bytes);
+  EXPECT_EQ("wid", events_[1].bytes);
+  EXPECT_EQ(std::to_string(receiver), events_[0].fields["id"]);
+}
+
 TEST_F(NetworkTest, ASendSizeOutsideTheBufferGivesMinusOne) {
   const int sender = static_cast<int>(Call("network_create_socket", {1}));
   const int buffer = Bytes("abcd");
