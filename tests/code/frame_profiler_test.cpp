@@ -85,6 +85,28 @@ TEST_F(FrameProfilerTest, OneBuiltinFromTwoScriptsIsTwoNodesAndOneLine) {
   EXPECT_NE(text.find("[DoAStep]"), std::string::npos) << text;
 }
 
+// A profile started again counts only its own nodes: the larger tree of the first start adds
+// nothing to the second's dump.
+TEST_F(FrameProfilerTest, AProfileStartedAgainDumpsOnlyItsOwnNodes) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  Frame();
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.BeginFrame();
+  g_FrameProfiler.BeginStep();
+  g_FrameProfiler.Push(0, builtin_);
+  g_Clock += 250;
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.EndStep();
+  g_FrameProfiler.EndFrame();
+  ASSERT_EQ(g_FrameProfiler.Nodes().size(), 3u);
+  g_FrameProfiler.DumpIfEnabled();
+  const std::string text = DumpText();
+  char want[160];
+  std::snprintf(want, sizeof want, "%-50s %-12.3f %-12.3f %.3f\n", "profiled_builtin", 0.25, 0.25, 1.0);
+  EXPECT_NE(text.find(want), std::string::npos) << text;
+  EXPECT_EQ(text.find("<?>"), std::string::npos) << text;
+}
+
 TEST_F(FrameProfilerTest, IntervalZeroDumpsOnlyAtTheEnd) {
   g_FrameProfiler.Start(path_.c_str(), 0);
   for (int i = 0; i < 5; ++i) {
