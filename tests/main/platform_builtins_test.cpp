@@ -19,6 +19,9 @@
 #include "main/command_line.h"
 #include "main/os_services.h"
 #include "main/platform_group.h"
+#include "ds/ds_access.h"
+#include "ds/ds_calls.h"
+#include "support/map_text.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
@@ -215,6 +218,32 @@ TEST(OsLocale, LanguageAndRegionComeFromTheLocaleName) {
     EXPECT_EQ(c.language, OS_LanguageOfLocale(c.locale)) << c.locale;
     EXPECT_EQ(c.region, OS_RegionOfLocale(c.locale)) << c.locale;
   }
+}
+
+// The system's information map names every display adapter by its number: its two names, the
+// driver versions and the device identity the drawing layer cannot tell, each key once.
+TEST_F(PlatformBuiltins, TheInformationMapNamesEveryAdapterByItsNumber) {
+  const std::vector<AdapterRecord> saved = g_Adapters;
+  g_Adapters.assign(2, AdapterRecord{});
+  g_Adapters[0].description = "First Card";
+  g_Adapters[0].deviceName = "\\\\.\\DISPLAY1";
+  g_Adapters[1].description = "Second Card";
+  g_Adapters[1].deviceName = "\\\\.\\DISPLAY2";
+  const int id = static_cast<int>(CallBuiltin("os_get_info", {}).Real());
+  g_Adapters = saved;
+  CDS_KeyMap* map = DS_Map_Get(id);
+  ASSERT_NE(nullptr, map);
+  EXPECT_EQ(10, map->GetSize());
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    auto key = [n](const char* field) { return "video_adapter_" + std::to_string(n) + "_" + field; };
+    EXPECT_EQ(n == 0 ? "First Card" : "Second Card", MapText(map, key("name").c_str()).value_or("none"));
+    EXPECT_EQ(n == 0 ? "\\\\.\\DISPLAY1" : "\\\\.\\DISPLAY2", MapText(map, key("device_name").c_str()).value_or("none"));
+    EXPECT_EQ("0", MapText(map, key("driver_version_high").c_str()).value_or("none"));
+    EXPECT_EQ("0", MapText(map, key("driver_version_low").c_str()).value_or("none"));
+    EXPECT_EQ("{00000000-0000-0000-0000-000000000000}", MapText(map, key("device_identifier").c_str()).value_or("none"));
+  }
+  DS_Map_Destroy(id);
 }
 
 TEST_F(PlatformBuiltins, SystemQueriesAnswerForThisSystem) {
