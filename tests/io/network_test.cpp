@@ -371,7 +371,8 @@ TEST_F(NetworkTest, ASendSizeOutsideTheBufferGivesMinusOne) {
 }
 
 TEST_F(NetworkTest, TheTableHolds1024AndTheNextIsRefused) {
-  for (int i = 0; i < NET_MAX_ENTRIES; ++i) ASSERT_EQ(i, Call("network_create_socket", {0}));
+  // The figure itself, not the table's constant: a table one larger would hand out a 1025th.
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(i, Call("network_create_socket", {0}));
   EXPECT_EQ(-1, Call("network_create_socket", {0}));
   EXPECT_EQ("Cannot allocate any more sockets", errors_.Last());
   EXPECT_EQ(-1, Call("network_create_server", {0, FreePort(), 2}));
@@ -1178,7 +1179,7 @@ TEST_F(NetworkTest, ABlockingConnectFailsOnARefusalOrAWrongPeerAndTheSocketConne
 // A connect on a socket index that holds no socket is the script's fault: told, and 0.
 TEST_F(NetworkTest, AConnectOnAnIndexWithNoSocketIsToldAndGivesZero) {
   for (const char* builtin : {"network_connect", "network_connect_raw"}) {
-    for (const int index : {-1, 5, NET_MAX_ENTRIES}) {
+    for (const int index : {-1, 5, 1024}) {
       SCOPED_TRACE(testing::Message() << builtin << " " << index);
       const size_t before = errors_.Messages().size();
       EXPECT_EQ(0, Call(builtin, {index, "127.0.0.1", FreePort()}));
