@@ -60,7 +60,7 @@ TEST_F(FileBuiltins, WritesAfterAFailedOpenAreDroppedAndToldOnceAndOtherSlotsAre
   const int closed = Open("file_text_open_write", "closed.txt");
   ASSERT_GT(closed, 0);
   CallBuiltin("file_text_close", {closed});
-  for (const int slot : {0, closed, 5, FILE_SLOT_COUNT, -2}) {
+  for (const int slot : {0, closed, 5, 32, -2}) {
     SCOPED_TRACE(slot);
     EXPECT_EQ(3u, reported(slot));
   }

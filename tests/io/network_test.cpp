@@ -290,7 +290,7 @@ TEST_F(NetworkTest, AHeaderAnnouncingTooMuchClosesTheConnection) {
   Call("network_create_server_raw", {0, port, 4});
   Peer peer(port);
   ASSERT_TRUE(PollForEvents(1));
-  peer.Send(Header(static_cast<uint32_t>(NET_MAX_PAYLOAD) + 1) + "abc");
+  peer.Send(Header(static_cast<uint32_t>(16 << 20) + 1) + "abc");
   ASSERT_TRUE(PollForEvents(2));
   EXPECT_EQ("2", events_[1].fields["type"]);
   EXPECT_TRUE(Logged("over the limit"));
@@ -923,7 +923,7 @@ TEST_F(DebugServerTest, LoginConnectsTheLinkAndPacketsArriveWholeAcrossReads) {
 }
 
 TEST_F(DebugServerTest, SizeWordsOutsideTheLimitsCloseTheLink) {
-  for (const uint32_t size : {DEBUG_MAX_PACKET + 1, 0xFFFFFFFFu, 12u}) {
+  for (const uint32_t size : {(1u << 20) + 1, 0xFFFFFFFFu, 12u}) {
     SCOPED_TRACE(size);
     link_.calls.clear();
     auto peer = LogIn();
@@ -1085,7 +1085,7 @@ TEST_F(NetworkTest, OnAnOrdinaryConnectionDebuggerPacketsAreLooseBytes) {
   Peer peer(port);
   ASSERT_TRUE(PollForEvents(1));
   events_.clear();
-  const std::string request = DebugRequest(1, "", DEBUG_MAX_PACKET + 5);
+  const std::string request = DebugRequest(1, "", (1u << 20) + 5);
   peer.Send(request);
   ASSERT_TRUE(PollForEvents(1));
   EXPECT_EQ(request, events_[0].bytes);  // neither framed nor capped: the link never sees it

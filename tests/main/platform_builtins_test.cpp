@@ -247,7 +247,7 @@ TEST_F(PlatformBuiltins, TheInformationMapNamesEveryAdapterByItsNumber) {
 }
 
 TEST_F(PlatformBuiltins, SystemQueriesAnswerForThisSystem) {
-  EXPECT_EQ(OS_TYPE_LINUX, R("Lumo_GetPlatform"));
+  EXPECT_EQ(6.0, R("Lumo_GetPlatform"));
   EXPECT_EQ(1, R("code_is_compiled"));
   EXPECT_EQ(-1, R("Lumo_GetDevice"));
   // Without a display the screen's resolution is the usual 96 dots per inch.

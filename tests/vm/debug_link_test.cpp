@@ -665,7 +665,7 @@ TEST(DebugConnectionSend, AReplyNotTakenWaitsInTheQueueUntilItsTimeIsUp) {
   ASSERT_GE(client.handle, 0);
   fcntl(client.handle, F_SETFL, fcntl(client.handle, F_GETFL) | O_NONBLOCK);
   std::strcpy(client.address, "127.0.0.1");
-  const std::vector<unsigned char> reply(NET_DEBUGGER_QUEUE_CAP / 2, 0x5A);
+  const std::vector<unsigned char> reply((std::size_t{256} << 20) / 2, 0x5A);
   const int64_t queued = Timing_GetMicroseconds();
   const int64_t wall = Thread_WallNanoseconds(), blocked = Thread_BlockedNanoseconds(wall);
   EXPECT_TRUE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
@@ -674,8 +674,8 @@ TEST(DebugConnectionSend, AReplyNotTakenWaitsInTheQueueUntilItsTimeIsUp) {
   EXPECT_FALSE(client.dropAfterRead);
   EXPECT_GT(client.Waiting(), 0u);
   EXPECT_LT(client.Waiting(), reply.size() + 1);
-  EXPECT_FALSE(client.ReplyOverdue(queued + NET_DEBUGGER_DEADLINE_US - 100000));
-  EXPECT_TRUE(client.ReplyOverdue(Timing_GetMicroseconds() + NET_DEBUGGER_DEADLINE_US + 1000));
+  EXPECT_FALSE(client.ReplyOverdue(queued + 5000000 - 100000));
+  EXPECT_TRUE(client.ReplyOverdue(Timing_GetMicroseconds() + 5000000 + 1000));
   // The queue's cap: a second reply as large still fits, a third does not.
   EXPECT_TRUE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
   EXPECT_FALSE(client.dropAfterRead);
