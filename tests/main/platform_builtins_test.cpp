@@ -397,6 +397,38 @@ TEST_F(PlatformBuiltins, EveryCloudRequestAnswersTheNextRequestNumber) {
   }
 }
 
+// Services this system has none of answer as an absent service does: 0, -1 or an empty text,
+// each row of its own kind.
+TEST_F(PlatformBuiltins, AbsentServicesAnswerNoneOfTheirKind) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    double answer;
+  } numbers[] = {{"ads_interstitial_available", {}, 0},
+                 {"ads_interstitial_display", {}, 0},
+                 {"ads_engagement_available", {0}, 0},
+                 {"ads_engagement_active", {0}, 0},
+                 {"facebook_init", {}, 0},
+                 {"facebook_login", {"a", 0}, 0},
+                 {"facebook_logout", {}, 0},
+                 {"facebook_check_permission", {"p"}, 0},
+                 {"achievement_login_status", {}, 0},
+                 {"extension_stubfunc_real", {}, 0},
+                 {"Lumo_GetDevice", {}, -1}};
+  for (const auto& n : numbers) {
+    const TestValue v = CallBuiltin(n.name, n.args);
+    ASSERT_EQ(KIND_REAL, v.Kind()) << n.name;
+    EXPECT_EQ(n.answer, v.Real()) << n.name;
+  }
+  for (const char* name : {"facebook_user_id", "facebook_accesstoken", "extension_stubfunc_string",
+                           "openfeint_accept_challenge"}) {
+    const TestValue v = CallBuiltin(name, {});
+    ASSERT_EQ(KIND_STRING, v.Kind()) << name;
+    EXPECT_EQ("", v.Text()) << name;
+  }
+  EXPECT_EQ("IDLE", CallBuiltin("facebook_status", {}).Text());
+}
+
 TEST_F(PlatformBuiltins, OtherPlatformsServicesSayTheyAreMissing) {
   const std::string tile = "Windows Phone functionality not supported on this platform\n";
   EXPECT_EQ(0, R("winphone_tile_title", {3.0}));
