@@ -472,6 +472,26 @@ TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {
   CallBuiltin("file_close", {});
 }
 
+// The older family has one file: opening another, for reading, writing or appending, closes the
+// one open first, so what was written to it is kept.
+TEST_F(FileBuiltins, OpeningAnotherOlderFileClosesTheOneOpenAndKeepsWhatWasWritten) {
+  ASSERT_TRUE(WriteTestFile(Save("in.txt"), "read me"));
+  const char* opens[] = {"file_open_read", "file_open_write", "file_open_append"};
+  for (const char* open : opens) {
+    SCOPED_TRACE(open);
+    const std::string first = std::string("first_") + (open + 10) + ".txt";
+    CallBuiltin("file_open_write", {first});
+    CallBuiltin("file_write_string", {"kept"});
+    CallBuiltin(open, {std::string(open) == "file_open_read" ? "in.txt" : "second.txt"});
+    EXPECT_EQ("kept", ReadTestFile(Save(first)));
+    if (std::string(open) == "file_open_read") {
+      EXPECT_EQ("read me", CallBuiltin("file_read_string", {}).Text());
+    }
+    CallBuiltin("file_close", {});
+  }
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
+}
+
 TEST_F(FileBuiltins, FatalErrorFlushesFilesOpenForWriting) {
   ExpectRunErrors expected;  // raised on purpose
   int f = Open("file_text_open_write", "crash.log");
