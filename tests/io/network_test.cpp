@@ -391,8 +391,13 @@ TEST_F(NetworkTest, ClientLimitsAndConfigurationMessages) {
     EXPECT_EQ(-1, Call("network_create_server", {0, FreePort(), c.maxClients}));
     EXPECT_EQ(c.message, errors_.Last());
   }
-  EXPECT_EQ(-1, Call("network_set_config", {4, 0}));
-  EXPECT_EQ("network_set_config : unknown parameter", errors_.Last());
+  // Each refusal is the script's own error, not one that ends the game.
+  for (bool fatal : errors_.Fatal()) EXPECT_FALSE(fatal);
+  for (const int option : {4, -1}) {
+    EXPECT_EQ(-1, Call("network_set_config", {option, 0}));
+    EXPECT_EQ("network_set_config : unknown parameter", errors_.Last());
+    EXPECT_FALSE(errors_.Fatal().back());
+  }
   EXPECT_EQ(0, Call("network_set_config", {0, 1234}));
   EXPECT_EQ(1234, g_NetConfig.connectTimeoutMs);
 }
