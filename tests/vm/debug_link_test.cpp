@@ -40,6 +40,7 @@
 #include "tools/container/debug_info_writer.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
+#include "variable/variable_names.h"
 #include "vm/debug_info.h"
 #include "vm/debug_link.h"
 #include "vm/interpreter.h"
@@ -839,16 +840,29 @@ TEST_F(DebugLinkTest, TheGameStructureListsCodeObjectsScriptsNamesRoomsAndTimeli
   EXPECT_EQ(0x46554E43u, r.U32());  // FUNC
   for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // builtins
   for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // built-in variables
-  for (int scope = 0; scope < 2; ++scope)
-    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
-      r.U32();
-      r.Text();
+  // The globals by their slots from 0, the instance variables from 100000, each list's locals
+  // from 200000, each with its name; then the game's strings.
+  for (int scope = 0; scope < 2; ++scope) {
+    const uint32_t n = r.U32();
+    EXPECT_EQ(static_cast<uint32_t>(scope == 0 ? Code_Variable_GlobalNameCount() : Code_Variable_InstanceNameCount()), n);
+    for (uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ((scope == 0 ? 0u : 100000u) + i, r.U32()) << scope;
+      const char* name = scope == 0 ? Code_Variable_GlobalNameAt(static_cast<int32_t>(i))
+                                    : Code_Variable_InstanceNameAt(static_cast<int32_t>(i));
+      EXPECT_EQ(name ? name : "<null>", r.Text()) << scope << " " << i;
     }
-  for (uint32_t lists = r.U32(), l = 0; l < lists; ++l) {
-    r.Text();
-    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
-      r.U32();
-      r.Text();
+  }
+  const uint32_t lists = r.U32();
+  EXPECT_EQ(static_cast<uint32_t>(Code_Variable_LocalListCount()), lists);
+  for (uint32_t l = 0; l < lists; ++l) {
+    const char* list = Code_Variable_LocalListName(static_cast<int32_t>(l));
+    EXPECT_EQ(list ? list : "<null>", r.Text());
+    const uint32_t n = r.U32();
+    EXPECT_EQ(static_cast<uint32_t>(Code_Variable_LocalCount(static_cast<int32_t>(l))), n);
+    for (uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(200000u + i, r.U32());
+      const char* name = Code_Variable_LocalNameAt(static_cast<int32_t>(l), static_cast<int32_t>(i));
+      EXPECT_EQ(name ? name : "<null>", r.Text());
     }
   }
   r.U64();
