@@ -125,6 +125,32 @@ TEST_F(StoreBoards, DetailDataIsCutTo256BytesAndPaddedToWholeWords) {
   }
 }
 
+// A score with detail data, not forced: the buffer's bytes go with it, and a worse score later
+// leaves the best one and its data in place.
+TEST_F(StoreBoards, AScoreWithDataKeepsTheBestUnlessForced) {
+  const int buffer = Buffer_Create(4, 0, 1);
+  IBuffer* b = Buffer_Get(buffer);
+  for (int i = 0; i < 4; ++i) b->data[i] = static_cast<unsigned char>(9 - i);
+  b->used = 4;
+  CallBuiltin("steam_create_leaderboard", {"Data", 2, 1});
+  CallBuiltin("steam_upload_score_buffer", {"Data", 20, buffer});
+  std::optional<StoreEvent> first = Await("leaderboard_upload");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(20, first->Real("score"));
+  EXPECT_EQ(1, first->Real("updated"));
+  for (int i = 0; i < 4; ++i) b->data[i] = 0;
+  CallBuiltin("steam_upload_score_buffer", {"Data", 10, buffer});
+  std::optional<StoreEvent> worse = Await("leaderboard_upload");
+  ASSERT_TRUE(worse);
+  EXPECT_EQ(0, worse->Real("updated"));
+  std::optional<StoreEvent> e = Download("steam_download_scores", {"Data", 1, 1});
+  ASSERT_TRUE(e);
+  const std::string text = e->Text("entries");
+  EXPECT_NE(std::string::npos, text.find("\"score\":20")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"data\":\"CQgHBg==\"")) << text;  // 9 8 7 6
+  Buffer_Delete(buffer);
+}
+
 TEST_F(StoreBoards, ALoggedOffUserGetsMinusOne) {
   store::Knobs knobs;
   knobs.loggedOff = true;
