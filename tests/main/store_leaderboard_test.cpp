@@ -151,6 +151,17 @@ TEST_F(StoreBoards, AScoreWithDataKeepsTheBestUnlessForced) {
   Buffer_Delete(buffer);
 }
 
+// A download still waiting for its board when the service ends is told as failed, not left
+// waiting for ever.
+TEST_F(StoreBoards, ADownloadStillQueuedAtTheEndIsToldAsFailed) {
+  const double id = CallBuiltin("steam_download_scores", {"Pending", 1, 10}).Real();
+  Steam_Shutdown();
+  std::optional<StoreEvent> e = Await("leaderboard_download");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(id, e->Real("id"));
+  EXPECT_EQ(-1, e->Real("status"));
+}
+
 TEST_F(StoreBoards, ALoggedOffUserGetsMinusOne) {
   store::Knobs knobs;
   knobs.loggedOff = true;
