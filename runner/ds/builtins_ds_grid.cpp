@@ -12,8 +12,9 @@
 
 namespace {
 
-void ReportTooLarge(int32_t width, int32_t height) {
-  ScriptLog("%s: a grid of %d x %d cells is too large; it is left 0 x 0\n", Builtin_CurrentName(), width, height);
+// A new grid too large is left 0 x 0; a resize too large leaves the grid as it was.
+void ReportTooLarge(int32_t width, int32_t height, const char* outcome = "it is left 0 x 0") {
+  ScriptLog("%s: a grid of %d x %d cells is too large; %s\n", Builtin_CurrentName(), width, height, outcome);
 }
 
 void F_DsGridCreate(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -44,7 +45,7 @@ void F_DsGridResize(ScriptValue* result, CInstance* self, CInstance* other, int 
     return RunError_Report("Error: Can not resize a grid with a dimension of <=0\n", true);
   CDS_Grid2D* g = DS_Grid_Get(index);
   if (g == nullptr) return DS_ReportBadIndex();
-  if (!g->Resize(width, height)) ReportTooLarge(width, height);
+  if (!g->Resize(width, height)) ReportTooLarge(width, height, "it keeps its size");
 }
 
 void F_DsGridWidth(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {

@@ -87,8 +87,10 @@ bool VM_CollectGarbage() {
     MarkList(room->active, marks.data(), length);
     MarkList(room->deactivated, marks.data(), length);
     if (g_LayerScriptInstance) g_LayerScriptInstance->MarkReachable(marks.data(), length);
-    MarkDataStructures(marks.data(), length);
   }
+  // The containers are marked with no room too: they outlive the game's end and a restart, and
+  // an object freed under one would be read through it by the next collection or script.
+  MarkDataStructures(marks.data(), length);
   for (int32_t i = 0; i < length; ++i) {
     LMObjectBase* o = ObjectTable_At(i);
     if (o && !marks[static_cast<size_t>(i)]) LMObjectBase_Free(o);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "code/builtin_table.h"
 #include "code/frame_profiler.h"
@@ -82,6 +83,28 @@ TEST_F(FrameProfilerTest, OneBuiltinFromTwoScriptsIsTwoNodesAndOneLine) {
   EXPECT_NE(text.find(want), std::string::npos) << text;
   EXPECT_NE(text.find("Frame Count:                   2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("[DoAStep]"), std::string::npos) << text;
+}
+
+// A profile started again counts only its own nodes: the larger tree of the first start adds
+// nothing to the second's dump.
+TEST_F(FrameProfilerTest, AProfileStartedAgainDumpsOnlyItsOwnNodes) {
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  Frame();
+  g_FrameProfiler.Start(path_.c_str(), 0);
+  g_FrameProfiler.BeginFrame();
+  g_FrameProfiler.BeginStep();
+  g_FrameProfiler.Push(0, builtin_);
+  g_Clock += 250;
+  g_FrameProfiler.Pop();
+  g_FrameProfiler.EndStep();
+  g_FrameProfiler.EndFrame();
+  ASSERT_EQ(g_FrameProfiler.Nodes().size(), 3u);
+  g_FrameProfiler.DumpIfEnabled();
+  const std::string text = DumpText();
+  char want[160];
+  std::snprintf(want, sizeof want, "%-50s %-12.3f %-12.3f %.3f\n", "profiled_builtin", 0.25, 0.25, 1.0);
+  EXPECT_NE(text.find(want), std::string::npos) << text;
+  EXPECT_EQ(text.find("<?>"), std::string::npos) << text;
 }
 
 TEST_F(FrameProfilerTest, IntervalZeroDumpsOnlyAtTheEnd) {
@@ -207,6 +230,31 @@ TEST_F(FrameProfilerTest, DebuggerModeKeepsAHistoryRecordPerFrame) {
   ASSERT_EQ(h.size(), 3u + 3u * 6u);
   EXPECT_EQ(h[2], 6u);
   EXPECT_EQ(h[3 + 3 * 2], 100000u + 1u);  // node 2: script 1 (category 1)
+}
+
+// Every word of a frame's record as the debugger reads it: the frame's and the step's time, the
+// node count, and per node its category and id, its time in this frame alone, and its next
+// sibling and first child (16 bits each, none as 0xFFFF). A second frame's record gives each node
+// that frame's time, not the sum.
+TEST_F(FrameProfilerTest, EachHistoryRecordHoldsEveryNodesKeyFrameTimeAndLinks) {
+  g_FrameProfiler.Start(nullptr, 0);
+  g_FrameProfiler.SetEnabled(true);
+  const uint32_t b = builtin_;
+  // Nodes: 0 the root, 1 the step (category 6, label 21), 2 script 1, 3 the builtin under it,
+  // 4 script 2 (script 1's sibling), 5 the builtin under script 2.
+  const std::vector<uint32_t> record = {1400, 400, 6,
+                                        0,      0,   0xFFFF0001u,  // root
+                                        600021, 400, 0xFFFF0002u,  // step
+                                        100001, 100, 0x00040003u,  // script 1
+                                        b,      100, 0xFFFFFFFFu,  // its builtin
+                                        100002, 300, 0xFFFF0005u,  // script 2
+                                        b,      300, 0xFFFFFFFFu};  // its builtin
+  Frame();
+  EXPECT_EQ(record, g_FrameProfiler.History());
+  Frame();
+  std::vector<uint32_t> both = record;
+  both.insert(both.end(), record.begin(), record.end());
+  EXPECT_EQ(both, g_FrameProfiler.History());
 }
 
 TEST_F(FrameProfilerTest, TheDebuggerTakesTheFiguresWholeOnlyBetweenFramesAndThenTheyStartAfresh) {

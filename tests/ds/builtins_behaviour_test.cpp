@@ -348,6 +348,37 @@ TEST_F(BuiltinsTest, GridRegionsStatisticsAndSearch) {
   EXPECT_EQ("3", D(CallBuiltin("ds_grid_width", {h})));
 }
 
+// Past 2^26 cells a grid is refused its size, once in the log each time: a new one is left
+// 0 x 0, a resized one keeps its size and its cells; a resize that fits is not told.
+TEST_F(BuiltinsTest, AGridTooLargeIsToldAndANewOneIsEmptyAndAResizedOneKeepsItsCells) {
+  TestValue big = CallBuiltin("ds_grid_create", {16384, 8193});
+  EXPECT_EQ("0", D(CallBuiltin("ds_grid_width", {big})));
+  EXPECT_EQ("0", D(CallBuiltin("ds_grid_height", {big})));
+  ASSERT_EQ(1u, ScriptLines().size());
+  EXPECT_EQ("ds_grid_create: a grid of 16384 x 8193 cells is too large; it is left 0 x 0\n", ScriptLines()[0]);
+  // One row or one column too long; a grid asked 0 wide is empty as asked, and not told.
+  CallBuiltin("ds_grid_create", {1, 67108865});
+  CallBuiltin("ds_grid_create", {67108865, 1});
+  CallBuiltin("ds_grid_create", {0, 5});
+  ASSERT_EQ(3u, ScriptLines().size());
+  EXPECT_EQ("ds_grid_create: a grid of 1 x 67108865 cells is too large; it is left 0 x 0\n", ScriptLines()[1]);
+  EXPECT_EQ("ds_grid_create: a grid of 67108865 x 1 cells is too large; it is left 0 x 0\n", ScriptLines()[2]);
+  ScriptLines().clear();
+  TestValue g = CallBuiltin("ds_grid_create", {2, 2});
+  CallBuiltin("ds_grid_set", {g, 1, 1, 5});
+  CallBuiltin("ds_grid_resize", {g, 8193, 16384});
+  ASSERT_EQ(1u, ScriptLines().size());
+  EXPECT_EQ("ds_grid_resize: a grid of 8193 x 16384 cells is too large; it keeps its size\n", ScriptLines()[0]);
+  EXPECT_EQ("2", D(CallBuiltin("ds_grid_width", {g})));
+  EXPECT_EQ("2", D(CallBuiltin("ds_grid_height", {g})));
+  EXPECT_EQ("5", D(CallBuiltin("ds_grid_get", {g, 1, 1})));
+  CallBuiltin("ds_grid_resize", {g, 3, 2});
+  EXPECT_EQ(1u, ScriptLines().size());
+  EXPECT_EQ("3", D(CallBuiltin("ds_grid_width", {g})));
+  EXPECT_EQ("5", D(CallBuiltin("ds_grid_get", {g, 1, 1})));
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(BuiltinsTest, GridTextSortAndShuffle) {
   TestValue g = CallBuiltin("ds_grid_create", {1, 3});
   CallBuiltin("ds_grid_set", {g, 0, 0, 1});

@@ -399,7 +399,7 @@ TEST_F(JsonBuiltinsTest, EitherTopHoldsTheCapsLevelsBelowItBeforeTheNull) {
       ++levels;
       at = isList ? json_object_array_get_idx(at, 0) : json_object_object_get(at, "me");
     }
-    EXPECT_EQ(JSON_MAX_NESTING + 1, levels);
+    EXPECT_EQ(33, levels);
     json_object_put(json);
   }
 }

@@ -145,15 +145,15 @@ int LevelsKept(const ScriptValue* v) {
 // deepest a list keeps, each reads back whole.
 TEST_F(TextFormTest, APriorityKeepsNestedArraysAsDeepAsAList) {
   int deepest = 0;
-  for (int levels = DS_TEXT_MAX_DEPTH - 2; levels <= DS_TEXT_MAX_DEPTH + 1; ++levels) {
+  for (int levels = 64 - 2; levels <= 64 + 1; ++levels) {
     CDS_List list;
     list.Add(NestedArray(levels).get());
     CDS_List listBack;
     ASSERT_EQ(DS_TEXT_OK, listBack.ReadText(Written(list.WriteText()).c_str(), false));
     if (LevelsKept(listBack.GetItem(0)) == levels) deepest = levels;
   }
-  ASSERT_GE(deepest, DS_TEXT_MAX_DEPTH - 2);
-  ASSERT_LE(deepest, DS_TEXT_MAX_DEPTH);
+  ASSERT_GE(deepest, 64 - 2);
+  ASSERT_LE(deepest, 64);
   CDS_Priority p;
   p.Add(NestedArray(deepest).get(), NestedArray(deepest).get());
   CDS_Priority back;
@@ -329,7 +329,7 @@ TEST_F(TextFormTest, DamagedTextsAreRefusedWithoutChange) {
     EXPECT_EQ((std::vector<std::string>{"\"kept\""}), DescribeEntries(l)) << c.what;
   }
   std::string deep = U32(302) + U32(1);
-  for (int i = 0; i < DS_TEXT_MAX_DEPTH + 1; ++i) deep += U32(2) + U32(1) + U32(1);
+  for (int i = 0; i < 64 + 1; ++i) deep += U32(2) + U32(1) + U32(1);
   deep += Real(1);
   CDS_List l;
   EXPECT_EQ(DS_TEXT_DAMAGED, l.ReadText(deep.c_str(), false));

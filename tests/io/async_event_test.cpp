@@ -10,6 +10,7 @@
 #include "main/runner_hooks.h"
 #include "io/async_save_load.h"
 #include "io/buffer_table.h"
+#include "io/load_save.h"
 #include "ds/ds_access.h"
 #include "ds/ds_map.h"
 #include "ds/ds_tables.h"
@@ -196,6 +197,35 @@ TEST_F(AsyncTest, GroupMisuseIsFatal) {
   for (bool fatal : errors_.Fatal()) EXPECT_TRUE(fatal);
   EXPECT_EQ(1.0, CallBuiltin("buffer_async_group_option", {"showdialog", 0}).Real());
   EXPECT_EQ(0.0, CallBuiltin("buffer_async_group_option", {"savepadindex", 2}).Real());
+}
+
+// The options a group takes answer 1 for the dialog's texts and switch and 0 for the rest; a
+// temporary folder inside the save area is taken as one the player picked (with everything under
+// it), one outside it is ignored and told, and a name no option has is told.
+TEST_F(AsyncTest, EachGroupOptionAnswersAndATemporaryFolderMustLieInTheSaveArea) {
+  PathList_ClearAll();
+  const struct {
+    const char* option;
+    TestValue value;
+    double answer;
+  } rows[] = {{"subtitle", "Saving", 1}, {"slottitle", "Slot 1", 1}, {"showdialog", 0, 1},
+              {"savepadindex", 2, 0},    {"saveslotsize", 64, 0}};
+  for (const auto& r : rows) EXPECT_EQ(r.answer, CallBuiltin("buffer_async_group_option", {r.option, r.value}).Real()) << r.option;
+  const std::string inside = Save("slots");
+  EXPECT_EQ(0.0, CallBuiltin("buffer_async_group_option", {"temprloc", inside}).Real());
+  EXPECT_TRUE(PathList_Contains(PATHLIST_SAVE_PICKED, inside.c_str()));
+  EXPECT_TRUE(PathList_Contains(PATHLIST_SAVE_PICKED, (inside + "/a.sav").c_str()));
+  EXPECT_FALSE(Logged("is outside the save area"));
+  const std::string outside = Bundle("elsewhere");
+  EXPECT_EQ(0.0, CallBuiltin("buffer_async_group_option", {"temprloc", outside}).Real());
+  EXPECT_FALSE(PathList_Contains(PATHLIST_SAVE_PICKED, outside.c_str()));
+  EXPECT_TRUE(Logged("temprloc '" + outside + "' is outside the save area and is ignored"));
+  EXPECT_EQ(0.0, CallBuiltin("buffer_async_group_option", {"bogus", 1}).Real());
+  EXPECT_TRUE(Logged("unknown option bogus passed to F_BUFFER_Async_Group_Option"));
+  EXPECT_FALSE(Logged("unknown option subtitle"));
+  EXPECT_FALSE(Logged("unknown option saveslotsize"));
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
+  PathList_ClearAll();
 }
 
 TEST_F(AsyncTest, ALoadIntoABufferDeletedMeanwhileFailsSafely) {

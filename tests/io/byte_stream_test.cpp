@@ -221,7 +221,7 @@ TEST_F(ByteStreamInflate, OutputUpToTheLimitIsKeptAndOneByteMoreIsRefused) {
       ASSERT_EQ(size, out.GetSize());
       EXPECT_EQ(0, out.GetData()[size - 1]);
     } else {
-      EXPECT_EQ(INFLATE_TOO_LARGE, result);
+      EXPECT_EQ(-100, result);
       EXPECT_EQ(0, out.GetSize());  // nothing of a refused stream is kept
       EXPECT_TRUE(Logged("Inflate refused: " + std::to_string(bytes.size() - 4) + " bytes in would give more than " +
                          std::to_string(ceiling) + " bytes out"));

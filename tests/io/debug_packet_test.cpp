@@ -37,8 +37,8 @@ TEST(DebugPacketFrame, SizeWordDecidesWholePartialOrBad) {
       {Words({0xBE11C0DE, 44, 20, 6, 1}), DEBUG_FRAME_WHOLE, 20},
       {Words({0xBE11C0DE, 44, 15, 3}), DEBUG_FRAME_BAD, 0},      // below the header
       {Words({0xBE11C0DE, 44, 0, 3}), DEBUG_FRAME_BAD, 0},
-      {Words({0xBE11C0DE, 44, DEBUG_MAX_PACKET, 3}), DEBUG_FRAME_PARTIAL, DEBUG_MAX_PACKET},
-      {Words({0xBE11C0DE, 44, DEBUG_MAX_PACKET + 1, 3}), DEBUG_FRAME_BAD, 0},
+      {Words({0xBE11C0DE, 44, (1u << 20), 3}), DEBUG_FRAME_PARTIAL, (1u << 20)},
+      {Words({0xBE11C0DE, 44, (1u << 20) + 1, 3}), DEBUG_FRAME_BAD, 0},
       {Words({0xBE11C0DE, 44, 0xFFFFFFFF, 3}), DEBUG_FRAME_BAD, 0},
   };
   for (const auto& c : cases) {

@@ -60,7 +60,7 @@ TEST_F(FileBuiltins, WritesAfterAFailedOpenAreDroppedAndToldOnceAndOtherSlotsAre
   const int closed = Open("file_text_open_write", "closed.txt");
   ASSERT_GT(closed, 0);
   CallBuiltin("file_text_close", {closed});
-  for (const int slot : {0, closed, 5, FILE_SLOT_COUNT, -2}) {
+  for (const int slot : {0, closed, 5, 32, -2}) {
     SCOPED_TRACE(slot);
     EXPECT_EQ(3u, reported(slot));
   }
@@ -325,6 +325,42 @@ TEST_F(FileBuiltins, BinaryFilesReadWriteAndGrow) {
   EXPECT_TRUE(Logged("Error opening binary file nowhere.bin"));
 }
 
+// The position follows reads and seeks and a size leaves it where it was; a rewrite empties the
+// file and leaves it open for writing only, at its start. Both on a slot not open are told.
+TEST_F(FileBuiltins, APositionFollowsReadsAndSeeksAndARewriteStartsTheFileAgain) {
+  ASSERT_TRUE(WriteTestFile(Save("pos.bin"), "abcd"));
+  const int f = static_cast<int>(CallBuiltin("file_bin_open", {"pos.bin", 0}).Real());
+  ASSERT_GE(f, 1);
+  EXPECT_EQ(0.0, CallBuiltin("file_bin_position", {f}).Real());
+  EXPECT_EQ(97.0, CallBuiltin("file_bin_read_byte", {f}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("file_bin_position", {f}).Real());
+  CallBuiltin("file_bin_seek", {f, 3});
+  EXPECT_EQ(3.0, CallBuiltin("file_bin_position", {f}).Real());
+  EXPECT_EQ(4.0, CallBuiltin("file_bin_size", {f}).Real());
+  EXPECT_EQ(3.0, CallBuiltin("file_bin_position", {f}).Real());
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
+  CallBuiltin("file_bin_rewrite", {f});
+  EXPECT_EQ(0.0, CallBuiltin("file_bin_position", {f}).Real());
+  EXPECT_EQ(0.0, CallBuiltin("file_bin_size", {f}).Real());
+  CallBuiltin("file_bin_write_byte", {f, 7});
+  EXPECT_EQ(1.0, CallBuiltin("file_bin_position", {f}).Real());
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
+  CallBuiltin("file_bin_seek", {f, 0});
+  EXPECT_EQ(0.0, CallBuiltin("file_bin_read_byte", {f}).Real());
+  EXPECT_EQ("Error reading byte.", errors_.Last());
+  CallBuiltin("file_bin_close", {f});
+  EXPECT_EQ(std::string("\x07", 1), ReadTestFile(Save("pos.bin")));
+  errors_.Clear();
+  CallBuiltin("file_bin_rewrite", {f});
+  ASSERT_EQ(1u, errors_.Messages().size());
+  EXPECT_EQ("Trying to rewrite unopened file.", errors_.Last());
+  const TestValue nowhere = CallBuiltin("file_bin_position", {f});
+  ASSERT_EQ(2u, errors_.Messages().size());
+  EXPECT_EQ("File is not opened.", errors_.Last());
+  EXPECT_NE(KIND_REAL, nowhere.Kind());
+  EXPECT_EQ(std::string("\x07", 1), ReadTestFile(Save("pos.bin")));
+}
+
 TEST_F(FileBuiltins, AppendModeOfMemoryFiles) {
   ASSERT_TRUE(WriteTestFile(Save("ten.bin"), "0123456789"));
   MemoryFileHandle* h = LoadSave_fopen(Save("ten.bin").c_str(), "a");
@@ -434,6 +470,26 @@ TEST_F(FileBuiltins, OlderFamilyStaysInTheSaveArea) {
   EXPECT_EQ("", CallBuiltin("file_readln", {}).Text());
   EXPECT_EQ(1.0, CallBuiltin("file_eof", {}).Real());
   CallBuiltin("file_close", {});
+}
+
+// The older family has one file: opening another, for reading, writing or appending, closes the
+// one open first, so what was written to it is kept.
+TEST_F(FileBuiltins, OpeningAnotherOlderFileClosesTheOneOpenAndKeepsWhatWasWritten) {
+  ASSERT_TRUE(WriteTestFile(Save("in.txt"), "read me"));
+  const char* opens[] = {"file_open_read", "file_open_write", "file_open_append"};
+  for (const char* open : opens) {
+    SCOPED_TRACE(open);
+    const std::string first = std::string("first_") + (open + 10) + ".txt";
+    CallBuiltin("file_open_write", {first});
+    CallBuiltin("file_write_string", {"kept"});
+    CallBuiltin(open, {std::string(open) == "file_open_read" ? "in.txt" : "second.txt"});
+    EXPECT_EQ("kept", ReadTestFile(Save(first)));
+    if (std::string(open) == "file_open_read") {
+      EXPECT_EQ("read me", CallBuiltin("file_read_string", {}).Text());
+    }
+    CallBuiltin("file_close", {});
+  }
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
 }
 
 TEST_F(FileBuiltins, FatalErrorFlushesFilesOpenForWriting) {

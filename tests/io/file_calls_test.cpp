@@ -136,13 +136,13 @@ TEST_F(FileCalls, TheOlderFamilysPathsFitIn1024Bytes) {
 }
 
 TEST_F(FileCalls, TextSlotsRunOutAtThirtyOne) {
-  for (int i = 1; i < FILE_SLOT_COUNT; ++i) ASSERT_EQ(i, TextFile_OpenFromText(i % 2 ? "x" : nullptr));
+  for (int i = 1; i < 32; ++i) ASSERT_EQ(i, TextFile_OpenFromText(i % 2 ? "x" : nullptr));
   EXPECT_EQ(-1, File_FreeTextSlot());
   EXPECT_EQ(-1, TextFile_OpenFromText("one more"));
   TextFile_Close(7);
   EXPECT_EQ(7, File_FreeTextSlot());
   EXPECT_EQ(TEXT_CLOSED, File_TextState(0));
-  EXPECT_EQ(TEXT_CLOSED, File_TextState(FILE_SLOT_COUNT));
+  EXPECT_EQ(TEXT_CLOSED, File_TextState(32));
 }
 
 TEST_F(FileCalls, BinaryFilesKeepTheLowByteAndStopAtTheEnd) {

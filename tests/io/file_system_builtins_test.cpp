@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -188,6 +190,24 @@ TEST_F(FileSystemBuiltins, ProgramsParametersAndEnvironment) {
   setenv("IO_TEST_VARIABLE", "value", 1);
   EXPECT_EQ("value", CallBuiltin("environment_get_variable", {"IO_TEST_VARIABLE"}).Text());
   EXPECT_EQ("", CallBuiltin("environment_get_variable", {"IO_TEST_UNSET_VARIABLE"}).Text());
+}
+
+// A program file in the current folder is run with the parameters given, without waiting for it;
+// a name that names nothing runnable gives -1 and is logged.
+TEST_F(FileSystemBuiltins, AShellExecuteRunsAProgramFileOfTheCurrentFolderWithItsParameters) {
+  const std::string script = Bundle("mark.sh");
+  ASSERT_TRUE(WriteTestFile(script, "#!/bin/sh\ntouch \"$1.part\" && mv \"$1.part\" \"$1\"\n"));
+  ASSERT_EQ(0, chmod(script.c_str(), 0755));
+  EXPECT_EQ(0.0, CallBuiltin("execute_shell", {"mark.sh", "\"shell mark\""}).Real());
+  bool made = false;
+  for (int i = 0; i < 500 && !made; ++i) {
+    made = Fs_IsFile(Bundle("shell mark").c_str());
+    if (!made) usleep(10000);
+  }
+  EXPECT_TRUE(made) << "the program file never ran with its parameter";
+  EXPECT_FALSE(Logged("Cannot execute mark.sh"));
+  EXPECT_EQ(-1.0, CallBuiltin("execute_shell", {"", ""}).Real());
+  EXPECT_TRUE(Logged("Cannot execute \n"));
 }
 
 TEST(ShellHelpers, PathPartsAndFolders) {

@@ -226,6 +226,21 @@ TEST_F(IniBuiltins, FromStringNeverWritesAFile) {
   EXPECT_EQ("", CallBuiltin("ini_close", {}).Text());
 }
 
+// A key and a section deleted by script leave the document without them and with the rest.
+TEST_F(IniBuiltins, AKeyAndASectionDeletedLeaveTheRest) {
+  CallBuiltin("ini_open_from_string", {"[s]\nk=v\nm=n\n[t]\nj=w"});
+  CallBuiltin("ini_key_delete", {"s", "k"});
+  EXPECT_EQ(0.0, CallBuiltin("ini_key_exists", {"s", "k"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("ini_key_exists", {"s", "m"}).Real());
+  CallBuiltin("ini_section_delete", {"t"});
+  EXPECT_EQ(0.0, CallBuiltin("ini_section_exists", {"t"}).Real());
+  EXPECT_EQ(1.0, CallBuiltin("ini_section_exists", {"s"}).Real());
+  EXPECT_TRUE(errors_.Empty()) << errors_.Last();
+  EXPECT_EQ("[s]\r\nm=\"n\"\r\n", CallBuiltin("ini_close", {}).Text());
+  CallBuiltin("ini_section_delete", {"s"});
+  EXPECT_EQ("Trying to change undefined INI file", errors_.Last());
+}
+
 TEST_F(IniBuiltins, WithoutADocumentReadsReport) {
   EXPECT_EQ(KIND_UNDEFINED, CallBuiltin("ini_read_string", {"s", "k", "d"}).Kind());
   EXPECT_EQ("Trying to read from undefined INI file", errors_.Last());

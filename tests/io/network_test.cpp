@@ -290,7 +290,7 @@ TEST_F(NetworkTest, AHeaderAnnouncingTooMuchClosesTheConnection) {
   Call("network_create_server_raw", {0, port, 4});
   Peer peer(port);
   ASSERT_TRUE(PollForEvents(1));
-  peer.Send(Header(static_cast<uint32_t>(NET_MAX_PAYLOAD) + 1) + "abc");
+  peer.Send(Header(static_cast<uint32_t>(16 << 20) + 1) + "abc");
   ASSERT_TRUE(PollForEvents(2));
   EXPECT_EQ("2", events_[1].fields["type"]);
   EXPECT_TRUE(Logged("over the limit"));
@@ -315,6 +315,50 @@ TEST_F(NetworkTest, DatagramsWithAndWithoutHeaderAndEmptyOnes) {
   EXPECT_EQ("127.0.0.1", events_[0].fields["ip"]);
 }
 
+// Whether this machine delivers a datagram sent to every host to a socket of its own: a machine
+// with no route out has nowhere to send one.
+bool BroadcastReachesThisHost() {
+  const int r = socket(AF_INET, SOCK_DGRAM, 0), s = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  socklen_t length = sizeof at;
+  int on = 1;
+  timeval wait{1, 0};
+  bool reached = r >= 0 && s >= 0 && bind(r, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+                 getsockname(r, reinterpret_cast<sockaddr*>(&at), &length) == 0 &&
+                 setsockopt(s, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
+                 setsockopt(r, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0;
+  if (reached) {
+    at.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    char byte = 'p';
+    reached = sendto(s, &byte, 1, 0, reinterpret_cast<sockaddr*>(&at), sizeof at) == 1 && recv(r, &byte, 1, 0) == 1;
+  }
+  if (r >= 0) close(r);
+  if (s >= 0) close(s);
+  return reached;
+}
+
+// A broadcast goes to the port given on every host as the buffer's bytes alone, and answers the
+// size sent; a socket or buffer that is not there gives -1, the buffer told as illegal.
+TEST_F(NetworkTest, ABroadcastSendsTheBytesAloneToThePortOnEveryHost) {
+  const int sender = static_cast<int>(Call("network_create_socket", {1}));
+  const int buffer = Bytes("wide");
+  EXPECT_EQ(-1, Call("network_send_broadcast", {sender, 9, 999, 4}));
+  EXPECT_EQ("Illegal Buffer ID", errors_.Last());
+  EXPECT_EQ(-1, Call("network_send_broadcast", {999, 9, buffer, 4}));
+  EXPECT_EQ(-1, Call("network_send_broadcast", {sender, 9, buffer, 5}));
+  if (!BroadcastReachesThisHost()) GTEST_SKIP() << "this machine sends no datagram to every host";
+  const int port = FreePort(SOCK_DGRAM);
+  const int receiver = static_cast<int>(Call("network_create_socket_ext", {1, port}));
+  ASSERT_GE(receiver, 0);
+  EXPECT_EQ(4, Call("network_send_broadcast", {sender, port, buffer, 4}));
+  EXPECT_EQ(3, Call("network_send_broadcast", {sender, port, buffer, 3}));
+  ASSERT_TRUE(PollForEvents(2));
+  EXPECT_EQ("wide", events_[0].bytes);
+  EXPECT_EQ("wid", events_[1].bytes);
+  EXPECT_EQ(std::to_string(receiver), events_[0].fields["id"]);
+}
+
 TEST_F(NetworkTest, ASendSizeOutsideTheBufferGivesMinusOne) {
   const int sender = static_cast<int>(Call("network_create_socket", {1}));
   const int buffer = Bytes("abcd");
@@ -327,7 +371,8 @@ TEST_F(NetworkTest, ASendSizeOutsideTheBufferGivesMinusOne) {
 }
 
 TEST_F(NetworkTest, TheTableHolds1024AndTheNextIsRefused) {
-  for (int i = 0; i < NET_MAX_ENTRIES; ++i) ASSERT_EQ(i, Call("network_create_socket", {0}));
+  // The figure itself, not the table's constant: a table one larger would hand out a 1025th.
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(i, Call("network_create_socket", {0}));
   EXPECT_EQ(-1, Call("network_create_socket", {0}));
   EXPECT_EQ("Cannot allocate any more sockets", errors_.Last());
   EXPECT_EQ(-1, Call("network_create_server", {0, FreePort(), 2}));
@@ -346,8 +391,13 @@ TEST_F(NetworkTest, ClientLimitsAndConfigurationMessages) {
     EXPECT_EQ(-1, Call("network_create_server", {0, FreePort(), c.maxClients}));
     EXPECT_EQ(c.message, errors_.Last());
   }
-  EXPECT_EQ(-1, Call("network_set_config", {4, 0}));
-  EXPECT_EQ("network_set_config : unknown parameter", errors_.Last());
+  // Each refusal is the script's own error, not one that ends the game.
+  for (bool fatal : errors_.Fatal()) EXPECT_FALSE(fatal);
+  for (const int option : {4, -1}) {
+    EXPECT_EQ(-1, Call("network_set_config", {option, 0}));
+    EXPECT_EQ("network_set_config : unknown parameter", errors_.Last());
+    EXPECT_FALSE(errors_.Fatal().back());
+  }
   EXPECT_EQ(0, Call("network_set_config", {0, 1234}));
   EXPECT_EQ(1234, g_NetConfig.connectTimeoutMs);
 }
@@ -878,7 +928,7 @@ TEST_F(DebugServerTest, LoginConnectsTheLinkAndPacketsArriveWholeAcrossReads) {
 }
 
 TEST_F(DebugServerTest, SizeWordsOutsideTheLimitsCloseTheLink) {
-  for (const uint32_t size : {DEBUG_MAX_PACKET + 1, 0xFFFFFFFFu, 12u}) {
+  for (const uint32_t size : {(1u << 20) + 1, 0xFFFFFFFFu, 12u}) {
     SCOPED_TRACE(size);
     link_.calls.clear();
     auto peer = LogIn();
@@ -1040,7 +1090,7 @@ TEST_F(NetworkTest, OnAnOrdinaryConnectionDebuggerPacketsAreLooseBytes) {
   Peer peer(port);
   ASSERT_TRUE(PollForEvents(1));
   events_.clear();
-  const std::string request = DebugRequest(1, "", DEBUG_MAX_PACKET + 5);
+  const std::string request = DebugRequest(1, "", (1u << 20) + 5);
   peer.Send(request);
   ASSERT_TRUE(PollForEvents(1));
   EXPECT_EQ(request, events_[0].bytes);  // neither framed nor capped: the link never sees it
@@ -1134,7 +1184,7 @@ TEST_F(NetworkTest, ABlockingConnectFailsOnARefusalOrAWrongPeerAndTheSocketConne
 // A connect on a socket index that holds no socket is the script's fault: told, and 0.
 TEST_F(NetworkTest, AConnectOnAnIndexWithNoSocketIsToldAndGivesZero) {
   for (const char* builtin : {"network_connect", "network_connect_raw"}) {
-    for (const int index : {-1, 5, NET_MAX_ENTRIES}) {
+    for (const int index : {-1, 5, 1024}) {
       SCOPED_TRACE(testing::Message() << builtin << " " << index);
       const size_t before = errors_.Messages().size();
       EXPECT_EQ(0, Call(builtin, {index, "127.0.0.1", FreePort()}));

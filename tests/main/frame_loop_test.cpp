@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "graphics/debug_timing.h"
+#include "graphics/display_device.h"
+#include "main/command_line.h"
 #include "main/frame_loop.h"
 #include "room/run_state.h"
 #include "core/timing.h"
@@ -125,6 +127,37 @@ TEST(FrameLoop, PacedFramesWaitForTheirSlotAndAClockGoingBackWaitsNoLonger) {
   ASSERT_EQ(2u, waits.size());
   EXPECT_EQ(15000, waits[0]);
   EXPECT_EQ(20000, waits[1]);  // a whole slot, never a negative or a second-long wait
+}
+
+// With the vertical sync done by hand or the other sync switched on, the present paces the frames:
+// a paced frame does not wait for its slot as well. Without either it does.
+TEST(FrameLoop, APacedFrameWaitsForItsSlotOnlyWithoutEitherSync) {
+  static std::vector<int64_t> waits;
+  const struct {
+    bool manual, alternate;
+    size_t waited;
+  } rows[] = {{false, false, 1}, {true, false, 0}, {false, true, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "manual " << r.manual << ", alternate " << r.alternate);
+    waits.clear();
+    TestHost host;
+    ASSERT_TRUE(host.Start(OneRoomGame(50)));
+    g_Run.framePacing = true;
+    g_Runner.manualVsync = r.manual;
+    g_Display.alternateSync = r.alternate;
+    Timing_SetSleepMargin(0);
+    Timing_SetTimerWait([](int64_t us) {
+      waits.push_back(us);
+      TestHost::Advance(us);
+    });
+    TestHost::Advance(5000);
+    MainLoop_Tick();
+    Timing_SetTimerWait(nullptr);
+    Timing_SetSleepMargin(1);
+    g_Runner.manualVsync = false;
+    g_Display.alternateSync = false;
+    EXPECT_EQ(r.waited, waits.size());
+  }
 }
 
 // The spin at the end of a frame wait never outlasts one frame at the room's own speed: at 30

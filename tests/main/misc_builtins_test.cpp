@@ -116,8 +116,18 @@ TEST_F(MiscBuiltins, GameSpeedInFramesOrMicroseconds) {
   EXPECT_EQ(60, CallBuiltin(self, self, "game_get_speed", {0}).Real());
   CallBuiltin(self, self, "game_set_speed", {20000, 1});
   EXPECT_EQ(50, CallBuiltin(self, self, "game_get_speed", {0}).Real());
+  // Any rate above none is given back, one frame a second and slower too.
+  const struct {
+    double value, type, fps, micros;
+  } slow[] = {{1, 0, 1, 1000000}, {0.5, 0, 0.5, 2000000}, {1000000, 1, 1, 1000000}, {4000000, 1, 0.25, 4000000}};
+  for (const auto& s : slow) {
+    CallBuiltin(self, self, "game_set_speed", {s.value, s.type});
+    EXPECT_DOUBLE_EQ(s.fps, CallBuiltin(self, self, "game_get_speed", {0}).Real()) << s.value << " of type " << s.type;
+    EXPECT_DOUBLE_EQ(s.micros, CallBuiltin(self, self, "game_get_speed", {1}).Real()) << s.value << " of type " << s.type;
+  }
   CallBuiltin(self, self, "game_set_speed", {0, 1});
   EXPECT_EQ(0, CallBuiltin(self, self, "game_get_speed", {0}).Real());
+  EXPECT_EQ(0, CallBuiltin(self, self, "game_get_speed", {1}).Real());
   CallBuiltin(self, self, "game_set_speed", {-1, 0});
   EXPECT_STREQ("game_set_speed() - game time can't run backwards", RunError_LastText());
   EXPECT_EQ(0, g_GameClock.fps);

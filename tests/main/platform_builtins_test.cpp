@@ -19,6 +19,9 @@
 #include "main/command_line.h"
 #include "main/os_services.h"
 #include "main/platform_group.h"
+#include "ds/ds_access.h"
+#include "ds/ds_calls.h"
+#include "support/map_text.h"
 #include "support/builtin_harness.h"
 #include "support/io_fixture.h"
 #include "support/run_error_capture.h"
@@ -217,8 +220,34 @@ TEST(OsLocale, LanguageAndRegionComeFromTheLocaleName) {
   }
 }
 
+// The system's information map names every display adapter by its number: its two names, the
+// driver versions and the device identity the drawing layer cannot tell, each key once.
+TEST_F(PlatformBuiltins, TheInformationMapNamesEveryAdapterByItsNumber) {
+  const std::vector<AdapterRecord> saved = g_Adapters;
+  g_Adapters.assign(2, AdapterRecord{});
+  g_Adapters[0].description = "First Card";
+  g_Adapters[0].deviceName = "\\\\.\\DISPLAY1";
+  g_Adapters[1].description = "Second Card";
+  g_Adapters[1].deviceName = "\\\\.\\DISPLAY2";
+  const int id = static_cast<int>(CallBuiltin("os_get_info", {}).Real());
+  g_Adapters = saved;
+  CDS_KeyMap* map = DS_Map_Get(id);
+  ASSERT_NE(nullptr, map);
+  EXPECT_EQ(10, map->GetSize());
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(n);
+    auto key = [n](const char* field) { return "video_adapter_" + std::to_string(n) + "_" + field; };
+    EXPECT_EQ(n == 0 ? "First Card" : "Second Card", MapText(map, key("name").c_str()).value_or("none"));
+    EXPECT_EQ(n == 0 ? "\\\\.\\DISPLAY1" : "\\\\.\\DISPLAY2", MapText(map, key("device_name").c_str()).value_or("none"));
+    EXPECT_EQ("0", MapText(map, key("driver_version_high").c_str()).value_or("none"));
+    EXPECT_EQ("0", MapText(map, key("driver_version_low").c_str()).value_or("none"));
+    EXPECT_EQ("{00000000-0000-0000-0000-000000000000}", MapText(map, key("device_identifier").c_str()).value_or("none"));
+  }
+  DS_Map_Destroy(id);
+}
+
 TEST_F(PlatformBuiltins, SystemQueriesAnswerForThisSystem) {
-  EXPECT_EQ(OS_TYPE_LINUX, R("Lumo_GetPlatform"));
+  EXPECT_EQ(6.0, R("Lumo_GetPlatform"));
   EXPECT_EQ(1, R("code_is_compiled"));
   EXPECT_EQ(-1, R("Lumo_GetDevice"));
   // Without a display the screen's resolution is the usual 96 dots per inch.
@@ -366,6 +395,38 @@ TEST_F(PlatformBuiltins, EveryCloudRequestAnswersTheNextRequestNumber) {
     // The next request takes that number; the next cloud call answers the one after.
     EXPECT_EQ(id.Real(), Async_TakeRequestId()) << name;
   }
+}
+
+// Services this system has none of answer as an absent service does: 0, -1 or an empty text,
+// each row of its own kind.
+TEST_F(PlatformBuiltins, AbsentServicesAnswerNoneOfTheirKind) {
+  const struct {
+    const char* name;
+    std::vector<TestValue> args;
+    double answer;
+  } numbers[] = {{"ads_interstitial_available", {}, 0},
+                 {"ads_interstitial_display", {}, 0},
+                 {"ads_engagement_available", {0}, 0},
+                 {"ads_engagement_active", {0}, 0},
+                 {"facebook_init", {}, 0},
+                 {"facebook_login", {"a", 0}, 0},
+                 {"facebook_logout", {}, 0},
+                 {"facebook_check_permission", {"p"}, 0},
+                 {"achievement_login_status", {}, 0},
+                 {"extension_stubfunc_real", {}, 0},
+                 {"Lumo_GetDevice", {}, -1}};
+  for (const auto& n : numbers) {
+    const TestValue v = CallBuiltin(n.name, n.args);
+    ASSERT_EQ(KIND_REAL, v.Kind()) << n.name;
+    EXPECT_EQ(n.answer, v.Real()) << n.name;
+  }
+  for (const char* name : {"facebook_user_id", "facebook_accesstoken", "extension_stubfunc_string",
+                           "openfeint_accept_challenge"}) {
+    const TestValue v = CallBuiltin(name, {});
+    ASSERT_EQ(KIND_STRING, v.Kind()) << name;
+    EXPECT_EQ("", v.Text()) << name;
+  }
+  EXPECT_EQ("IDLE", CallBuiltin("facebook_status", {}).Text());
 }
 
 TEST_F(PlatformBuiltins, OtherPlatformsServicesSayTheyAreMissing) {

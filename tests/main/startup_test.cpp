@@ -37,6 +37,8 @@
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
 #include "tools/container/container_writer.h"
+#include "tools/container/debug_info_writer.h"
+#include "vm/debug_info.h"
 
 extern char** environ;
 
@@ -47,9 +49,14 @@ int g_RoomCodeRuns = 0;
 CallStackFrame** g_HeadSeenByRoomCode = nullptr;
 CallStackFrame** g_HeadOfTheLink = nullptr;
 
+// The source text the debug information gave code 0 while the game ran.
+std::string g_SourceSeenByRoomCode;
+
 ScriptValue* EndAtOnce(CInstance* self, CInstance*, ScriptValue* r, int, ScriptValue**) {
   ++g_RoomCodeRuns;
   g_HeadSeenByRoomCode = g_CallStackHead;
+  const char* source = DebugInfo_SourceText(0);
+  g_SourceSeenByRoomCode = source ? source : "";
   CallBuiltin(self, self, "game_end", {});
   return r;
 }
@@ -159,6 +166,24 @@ TEST_F(StartupFromFile, AProgramThatCarriesItsCodeRunsADataFileAndLogsEveryStage
   const std::string rule(73, '#');
   EXPECT_NE(std::string::npos, text.find(rule + "\n####!!!!$$$$$$ pwd - " + folder.Path() + "/\n" + rule + "\n"))
       << text;
+}
+
+// The debug information beside the game's file, under its name with ".lmdebug" for its own
+// extension, is read at start and gone with the run; one under another name is not read.
+TEST_F(StartupFromFile, TheDebugInformationBesideTheGameFileIsReadForTheRun) {
+  container::DebugInfoDesc d;
+  d.lines = {{{8, 0}}};
+  d.sources = {std::string("room_goto(rNext);")};
+  const std::vector<uint8_t> info = container::WriteDebugInfo(d);
+  for (const char* name : {"game.lmdebug", "other.lmdebug", "game.win.lmdebug"}) {
+    SCOPED_TRACE(name);
+    TempFolder folder("startup");
+    ASSERT_TRUE(WriteTestFile(folder / name, std::string(info.begin(), info.end())));
+    g_SourceSeenByRoomCode.clear();
+    EXPECT_EQ(0, RunGameThatEndsAtOnce(folder, {"-debugoutput", folder / "main.log"}));
+    EXPECT_EQ(std::string(name) == "game.lmdebug" ? "room_goto(rNext);" : "", g_SourceSeenByRoomCode);
+    EXPECT_EQ(nullptr, DebugInfo_SourceText(0));
+  }
 }
 
 // Every line start-up tells, each once, whole and in its order: the stages of loading the game

@@ -15,6 +15,7 @@
 #include "room/game_room.h"
 #include "support/builtin_harness.h"
 #include "support/test_host.h"
+#include "tools/container/sample_games.h"
 
 namespace {
 
@@ -134,6 +135,58 @@ TEST(StepTrace, ThreeFramesWithCreationDestructionDeactivationAndARoomChange) {
   EXPECT_EQ(1, Run_CurrentRoom()->active.count);
   EXPECT_EQ(roomB, g_Run.currentRoomIndex);
   EXPECT_EQ(100005, g_Created);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> g_Passes;
+
+ScriptValue* NotePass(CInstance* self, CInstance* other, ScriptValue* result, int, ScriptValue**) {
+  g_Passes.push_back(std::to_string(g_CurrentEvent.type) + ":" + std::to_string(g_CurrentEvent.subtype) + " " +
+                     std::to_string(self->id) + (other && other != self ? ">" + std::to_string(other->id) : ""));
+  return result;
+}
+
+// Two boxes that overlap from the start get their collision events between the step and the end
+// step; in a room with a physics world the world's contacts raise them instead, and these boxes,
+// which have no fixtures, raise none.
+TEST(StepTrace, TheCollisionPassRunsInARoomWithoutAPhysicsWorldOnly) {
+  for (bool physics : {false, true}) {
+    SCOPED_TRACE(physics ? "physics world" : "no physics world");
+    g_Passes.clear();
+    TestGame game;
+    game.desc.pages = {{0, container::ColourPng(16, 16, 0xFFFFFFFF)}};
+    game.desc.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    container::SpriteDesc box;
+    box.name = "sBox";
+    box.width = box.height = 4;
+    box.bboxRight = box.bboxBottom = 3;
+    box.frames = {0};
+    game.desc.sprites = {box};
+    const int32_t note = game.AddCode("gml_NotePass", NotePass);
+    const int32_t a = game.AddObject("oA");
+    const int32_t b = game.AddObject("oB");
+    for (int32_t o : {a, b}) {
+      game.desc.objects[static_cast<size_t>(o)]->sprite = 0;
+      game.On(o, EV_STEP, EV_STEP_NORMAL, note);
+      game.On(o, EV_STEP, EV_STEP_END, note);
+    }
+    game.On(a, EV_COLLISION, b, note);
+    game.On(b, EV_COLLISION, a, note);
+    const int32_t room = game.AddRoom("rRoom");
+    game.desc.rooms[static_cast<size_t>(room)]->physicsWorld = physics;
+    game.Place(room, a, 0, 0);  // 100001
+    game.Place(room, b, 2, 2);  // 100002
+    TestHost host;
+    ASSERT_TRUE(host.Start(game));
+    ASSERT_EQ(1, host.Step(1));
+    std::vector<std::string> expected = {"3:0 100001", "3:0 100002"};
+    if (!physics) expected.insert(expected.end(), {"4:1 100001>100002", "4:0 100002>100001"});
+    expected.insert(expected.end(), {"3:2 100001", "3:2 100002"});
+    EXPECT_EQ(expected, g_Passes);
+  }
 }
 
 }  // namespace

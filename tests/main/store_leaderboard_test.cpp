@@ -2,6 +2,7 @@
 // sorting and paging, and the entries' JSON text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ namespace {
 
 class StoreBoards : public StoreFixture {
  protected:
+  int CountLogged(const std::string& text) const {
+    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(),
+                                          [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  }
   // Uploads a score for each user, each on a service of their own.
   void Scores(const std::vector<std::pair<uint64_t, int>>& scores, const std::string& board = "Heists") {
     for (const auto& [user, score] : scores) {
@@ -122,6 +127,76 @@ TEST_F(StoreBoards, DetailDataIsCutTo256BytesAndPaddedToWholeWords) {
       EXPECT_EQ(344u, text.find('"', at) - at);  // 256 bytes as base64
     }
     Buffer_Delete(buffer);
+  }
+}
+
+// A score with detail data, not forced: the buffer's bytes go with it, and a worse score later
+// leaves the best one and its data in place.
+TEST_F(StoreBoards, AScoreWithDataKeepsTheBestUnlessForced) {
+  const int buffer = Buffer_Create(4, 0, 1);
+  IBuffer* b = Buffer_Get(buffer);
+  for (int i = 0; i < 4; ++i) b->data[i] = static_cast<unsigned char>(9 - i);
+  b->used = 4;
+  CallBuiltin("steam_create_leaderboard", {"Data", 2, 1});
+  CallBuiltin("steam_upload_score_buffer", {"Data", 20, buffer});
+  std::optional<StoreEvent> first = Await("leaderboard_upload");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(20, first->Real("score"));
+  EXPECT_EQ(1, first->Real("updated"));
+  for (int i = 0; i < 4; ++i) b->data[i] = 0;
+  CallBuiltin("steam_upload_score_buffer", {"Data", 10, buffer});
+  std::optional<StoreEvent> worse = Await("leaderboard_upload");
+  ASSERT_TRUE(worse);
+  EXPECT_EQ(0, worse->Real("updated"));
+  std::optional<StoreEvent> e = Download("steam_download_scores", {"Data", 1, 1});
+  ASSERT_TRUE(e);
+  const std::string text = e->Text("entries");
+  EXPECT_NE(std::string::npos, text.find("\"score\":20")) << text;
+  EXPECT_NE(std::string::npos, text.find("\"data\":\"CQgHBg==\"")) << text;  // 9 8 7 6
+  Buffer_Delete(buffer);
+}
+
+// A download still waiting for its board when the service ends is told as failed, not left
+// waiting for ever.
+TEST_F(StoreBoards, ADownloadStillQueuedAtTheEndIsToldAsFailed) {
+  const double id = CallBuiltin("steam_download_scores", {"Pending", 1, 10}).Real();
+  Steam_Shutdown();
+  std::optional<StoreEvent> e = Await("leaderboard_download");
+  ASSERT_TRUE(e);
+  EXPECT_EQ(id, e->Real("id"));
+  EXPECT_EQ(-1, e->Real("status"));
+}
+
+// A find that meets an input/output failure is asked again and the waiting upload then goes out;
+// an upload that fails is told as failed, in its own words for each kind of failure.
+TEST_F(StoreBoards, AFindIsRetriedAfterAnIoFailureAndAFailedUploadIsToldByItsKind) {
+  store::Knobs knobs;
+  knobs.fault = store::Fault::IoFailure;
+  knobs.faultCount = 1;
+  Store_Service()->SetKnobs(knobs);
+  CallBuiltin("steam_create_leaderboard", {"Heists", 2, 1});
+  CallBuiltin("steam_upload_score", {"Heists", 12});
+  std::optional<StoreEvent> sent = Await("leaderboard_upload", 8);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(1, sent->Real("success"));
+  EXPECT_EQ(12, sent->Real("score"));
+  EXPECT_EQ(1, CountLogged("IO Error finding leaderboard \"Heists\" - retrying"));
+  EXPECT_TRUE(Logged("found leaderboard: Heists"));
+  const struct {
+    store::Fault fault;
+    const char* line;
+  } failures[] = {{store::Fault::IoFailure, "IO Error uploading score 13 to \"Heists\""},
+                  {store::Fault::Fail, "Failed to upload score 13 to \"Heists\""}};
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.line);
+    knobs.fault = f.fault;
+    Store_Service()->SetKnobs(knobs);
+    CallBuiltin("steam_upload_score_ext", {"Heists", 13, TestValue::Bool(true)});
+    std::optional<StoreEvent> failed = Await("leaderboard_upload");
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(0, failed->Real("success"));
+    EXPECT_EQ(0, failed->Real("updated"));
+    EXPECT_TRUE(Logged(f.line));
   }
 }
 

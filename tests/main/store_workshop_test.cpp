@@ -333,6 +333,40 @@ TEST_F(StoreWorkshop, AUserQueryFindsOnlyTheUsersOwnItems) {
   EXPECT_EQ(1, e->Real("total_matching"));
 }
 
+// The extended user query names the account whose items it lists, so one user finds another's;
+// the extended query of all items takes the app ids given.
+TEST_F(StoreWorkshop, TheExtendedQueriesTakeTheAccountAndTheAppsGiven) {
+  const uint64_t ada = Publish("Ada's", store::VISIBILITY_PUBLIC, {"Character"});
+  StartAs(kUserBo);
+  const uint64_t bo = Publish("Bo's", store::VISIBILITY_PUBLIC, {"Character"});
+  StartAs(kUserAda);
+  const struct {
+    const char* label;
+    const char* builtin;
+    std::vector<TestValue> args;
+    std::vector<uint64_t> listed;
+  } rows[] = {
+      {"Bo's account", "steam_ugc_create_query_user_ex",
+       {0, 0, 0, 1, static_cast<double>(kUserBo & 0xFFFFFFFFu), kStoreAppId, kStoreAppId}, {bo}},
+      {"Ada's account", "steam_ugc_create_query_user_ex",
+       {0, 0, 0, 1, static_cast<double>(kUserAda & 0xFFFFFFFFu), kStoreAppId, kStoreAppId}, {ada}},
+      {"all of this app", "steam_ugc_create_query_all_ex", {0, 0, 1, kStoreAppId, kStoreAppId}, {ada, bo}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    TestValue q = CallBuiltin(row.builtin, row.args);
+    ASSERT_EQ(KIND_INT64, q.Kind());
+    CallBuiltin("steam_ugc_send_query", {q});
+    std::optional<StoreEvent> e = Await("ugc_query");
+    ASSERT_TRUE(e);
+    std::vector<uint64_t> listed = ListedIds(*e);
+    std::sort(listed.begin(), listed.end());
+    std::vector<uint64_t> want = row.listed;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(want, listed);
+  }
+}
+
 // Excluded tags leave an item out whatever else it has, and "any of the required tags" takes an
 // item with one of them where plainly required tags must all be there.
 TEST_F(StoreWorkshop, ExcludedTagsAndAnyOfTheRequiredOnesChooseTheItems) {

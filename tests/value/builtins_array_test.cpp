@@ -23,7 +23,7 @@ class ArrayBuiltins : public ::testing::Test {
     for (int length : rowLengths) {
       for (int c = 0; c < length; ++c) {
         TestValue element(static_cast<double>(row * 100 + c));
-        RefArray_SetElement(&a.v, &element.v, row * ARRAY_ROW_STRIDE + c);
+        RefArray_SetElement(&a.v, &element.v, row * 32000 + c);
       }
       ++row;
     }

@@ -108,6 +108,25 @@ TEST_F(MathBuiltins, TrigonometryIsSnappedSinglePrecision) {
   EXPECT_EQ(static_cast<double>(static_cast<float>(std::atan2(1.0, 2.0))), Number("arctan2", {1.0, 2.0}));
 }
 
+// Each trigonometric builtin gives its own function of its argument, at single precision, in
+// radians or, for the d forms, degrees: no two rows give the same figure.
+TEST_F(MathBuiltins, EachTrigonometricBuiltinGivesItsOwnFunction) {
+  auto single = [](double x) { return static_cast<double>(static_cast<float>(x)); };
+  const struct {
+    const char* name;
+    double x, expected;
+  } cases[] = {{"sin", 0.5, single(std::sin(0.5))},    {"cos", 0.5, single(std::cos(0.5))},
+               {"tan", 0.5, single(std::tan(0.5))},    {"arcsin", 0.5, single(std::asin(0.5))},
+               {"arccos", 0.5, single(std::acos(0.5))}, {"arctan", 0.5, single(std::atan(0.5))},
+               {"dsin", 30, 0.5},                      {"dcos", 30, single(std::sqrt(3.0) / 2)},
+               {"dtan", 30, single(1 / std::sqrt(3.0))}, {"darcsin", 0.5, 30},
+               {"darccos", 0.5, 60},                   {"darctan", 0.5, single(std::atan(0.5)) * 180 / M_PI}};
+  for (const auto& c : cases) EXPECT_NEAR(c.expected, Number(c.name, {c.x}), 2e-6) << c.name << " " << c.x;
+  EXPECT_NEAR(single(std::atan2(-1.0, 3.0)), Number("arctan2", {-1.0, 3.0}), 2e-7);
+  EXPECT_NEAR(single(std::atan2(-1.0, 3.0)) * 180 / M_PI, Number("darctan2", {-1.0, 3.0}), 2e-5);
+  EXPECT_TRUE(errors_.Empty());
+}
+
 TEST_F(MathBuiltins, PowersAndLogarithms) {
   EXPECT_DOUBLE_EQ(3.0, Number("logn", {2.0, 8.0}));
   EXPECT_TRUE(std::isinf(Number("logn", {1.0, 8.0})));
@@ -171,6 +190,10 @@ TEST_F(MathBuiltins, GeometryAndEpsilon) {
   EXPECT_EQ(-10.0, Number("lengthdir_y", {10.0, 90.0}));
   EXPECT_EQ(11.0, Number("dot_product", {1.0, 2.0, 3.0, 4.0}));
   EXPECT_EQ(32.0, Number("dot_product_3d", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}));
+  // Each axis counts: differences 2, 3 and 6 make 7; lengths 3 and 5 make (0 + 6 + 8) / 15.
+  EXPECT_EQ(7.0, Number("point_distance_3d", {1.0, 2.0, 3.0, 3.0, 5.0, 9.0}));
+  EXPECT_EQ(14.0 / 15.0, Number("dot_product_3d_normalised", {1.0, 2.0, 2.0, 0.0, 3.0, 4.0}));
+  EXPECT_EQ(-14.0 / 15.0, Number("dot_product_3d_normalised", {1.0, 2.0, 2.0, 0.0, -3.0, -4.0}));
   // The lengths are float square roots, so parallel vectors give 1 only to single precision.
   double lengths = static_cast<double>(std::sqrt(2.0f)) * static_cast<double>(std::sqrt(8.0f));
   EXPECT_EQ(4.0 / lengths, Number("dot_product_normalised", {1.0, 1.0, 2.0, 2.0}));

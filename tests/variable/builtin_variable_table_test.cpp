@@ -86,9 +86,9 @@ TEST_F(BuiltinVariableTable, SettableExactlyWhereASetterIsRegistered) {
 }
 
 TEST_F(BuiltinVariableTable, AFullTableRefusesFurtherVariables) {
-  while (Variable_BuiltIn_Count() < BUILTIN_VARIABLE_CAPACITY) Variable_BuiltIn_Add("filler", Get_Pending, nullptr);
+  while (Variable_BuiltIn_Count() < 500) Variable_BuiltIn_Add("filler", Get_Pending, nullptr);
   Variable_BuiltIn_Add("one_too_many", Get_Pending, nullptr);
-  EXPECT_EQ(Variable_BuiltIn_Count(), BUILTIN_VARIABLE_CAPACITY);
+  EXPECT_EQ(Variable_BuiltIn_Count(), 500);
   EXPECT_EQ(Variable_BuiltIn_Find("one_too_many"), -1);
 }
 

@@ -14,6 +14,11 @@
 #include "core/date_time.h"
 #include "core/timing.h"
 #include "gamedata/game_data.h"
+#include "graphics/display_device.h"
+#include "io/async_event.h"
+#include "io/load_save.h"
+#include "io/shell.h"
+#include "main/os_services.h"
 #include "main/platform_process.h"
 #include "object/instance.h"
 #include "room/event_dispatch.h"
@@ -260,6 +265,55 @@ TEST_F(GlobalVariables, AnswersReadFromTheGameDataTheProgramAndTheClock) {
     for (int i = 0; i < 7; ++i) EXPECT_EQ(want[i], read[i]) << parts[i];
     break;
   }
+}
+
+// The game's own names and id, the folders, the event being run, the frame rate, the async map
+// and the system's answers, each read from its own source: every row a figure of its own.
+TEST_F(GlobalVariables, EachReadOnlyAnswerComesFromItsOwnSource) {
+  const auto id = g_GameData.gameId;
+  const auto shown = g_GameData.displayName, project = g_GameData.gameName;
+  g_GameData.gameId = 4711;
+  g_GameData.displayName = "Shown Name";
+  g_GameData.gameName = "ProjectName";
+  EXPECT_EQ(4711.0, Get("game_id").Real());
+  EXPECT_EQ("Shown Name", Get("game_display_name").Text());
+  EXPECT_EQ("ProjectName", Get("game_project_name").Text());
+  g_GameData.gameId = id;
+  g_GameData.displayName = shown;
+  g_GameData.gameName = project;
+  EXPECT_EQ("", Get("game_guid").Text());
+  EXPECT_EQ(Platform_GetSaveFolder(), Get("game_save_id").Text());
+  EXPECT_EQ(LoadSave_GetWorkingDirectory(), Get("working_directory").Text());
+  EXPECT_EQ(File_GetCachedTempDirectory(), Get("temp_directory").Text());
+  EXPECT_NE(Get("working_directory").Text(), Get("temp_directory").Text());
+  const CurrentEventInfo event = g_CurrentEvent;
+  g_CurrentEvent.type = 7;
+  g_CurrentEvent.subtype = 11;
+  g_CurrentEvent.objectIndex = 5;
+  EXPECT_EQ(7.0, Get("event_type").Real());
+  EXPECT_EQ(11.0, Get("event_number").Real());
+  EXPECT_EQ(5.0, Get("event_object").Real());
+  EXPECT_EQ(0.0, Get("event_action").Real());
+  g_CurrentEvent = event;
+  const auto fps = g_Run.fps;
+  g_Run.fps = 37;
+  EXPECT_EQ(37.0, Get("fps").Real());
+  g_Run.fps = fps;
+  const int32_t async = g_AsyncLoad;
+  g_AsyncLoad = 9;
+  EXPECT_EQ(9.0, Get("async_load").Real());
+  g_AsyncLoad = async;
+  EXPECT_EQ(OS_GetType(), Get("os_type").Real());
+  EXPECT_EQ(OS_GetVersion(), Get("os_version").Real());
+  EXPECT_EQ(-1.0, Get("os_device").Real());
+  EXPECT_EQ(-1.0, Get("os_browser").Real());
+  const int width = g_Display.backBufferWidth, height = g_Display.backBufferHeight;
+  g_Display.backBufferWidth = 320;
+  g_Display.backBufferHeight = 200;
+  EXPECT_EQ(320.0, Get("browser_width").Real());
+  EXPECT_EQ(200.0, Get("browser_height").Real());
+  g_Display.backBufferWidth = width;
+  g_Display.backBufferHeight = height;
 }
 
 }  // namespace

@@ -112,6 +112,63 @@ TEST_F(InstanceVariables, SpriteSizesFollowTheScale) {
   EXPECT_EQ(Get("image_number"), 1.0);
 }
 
+// The sprite's height and y origin scale with the y scale, not the x; every box side is read.
+TEST_F(InstanceVariables, TheYSizesFollowTheYScaleAndEveryBoxSideIsRead) {
+  InstanceServices s{};
+  s.spriteInfo = Sprite32;
+  InstanceServices_Install(&s);
+  Set("sprite_index", 1);
+  Set("image_xscale", 3);
+  Set("image_yscale", -2);
+  EXPECT_EQ(Get("sprite_height"), -32.0);
+  EXPECT_EQ(Get("sprite_yoffset"), -4.0);
+  EXPECT_EQ(Get("sprite_xoffset"), 12.0);
+  self->bbox_left = 3;
+  self->bbox_top = 5;
+  self->bbox_right = 7;
+  self->bbox_bottom = 11;
+  self->bbox_dirty = 0;
+  EXPECT_EQ(Get("bbox_left"), 3.0);
+  EXPECT_EQ(Get("bbox_top"), 5.0);
+  EXPECT_EQ(Get("bbox_right"), 7.0);
+  EXPECT_EQ(Get("bbox_bottom"), 11.0);
+}
+
+// Each variable kept as a single-precision field writes and reads its own field: every row a
+// figure of its own, so a getter or setter reaching another field fails a row. Path positions
+// are fractions of the path.
+TEST_F(InstanceVariables, EachStoredFieldIsWrittenAndReadByItsOwnName) {
+  const struct {
+    const char* name;
+    float CInstance::*field;
+    float figure;
+  } rows[] = {{"xprevious", &CInstance::xprevious, 1.5f},
+              {"yprevious", &CInstance::yprevious, 2.5f},
+              {"xstart", &CInstance::xstart, 3.5f},
+              {"ystart", &CInstance::ystart, 4.5f},
+              {"friction", &CInstance::friction, 5.5f},
+              {"gravity", &CInstance::gravity, 6.5f},
+              {"gravity_direction", &CInstance::gravity_direction, 7.5f},
+              {"image_index", &CInstance::image_index, 8.5f},
+              {"image_alpha", &CInstance::image_alpha, 0.75f},
+              {"image_speed", &CInstance::image_speed, 9.5f},
+              {"image_xscale", &CInstance::image_xscale, 10.5f},
+              {"image_yscale", &CInstance::image_yscale, 11.5f},
+              {"image_angle", &CInstance::image_angle, 12.5f},
+              {"path_position", &CInstance::path_position, 0.3125f},
+              {"path_positionprevious", &CInstance::path_positionprevious, 0.6875f},
+              {"path_speed", &CInstance::path_speed, 13.5f},
+              {"path_scale", &CInstance::path_scale, 14.5f},
+              {"path_orientation", &CInstance::path_orientation, 15.5f},
+              {"timeline_position", &CInstance::timeline_position, 16.5f},
+              {"timeline_speed", &CInstance::timeline_speed, 17.5f}};
+  for (const auto& r : rows) ASSERT_TRUE(Set(r.name, r.figure)) << r.name;
+  for (const auto& r : rows) {
+    EXPECT_EQ(self->*r.field, r.figure) << r.name;
+    EXPECT_EQ(Get(r.name), static_cast<double>(r.figure)) << r.name;
+  }
+}
+
 TEST_F(InstanceVariables, ReadOnlyVariablesRefuseWrites) {
   int32_t id = self->id;
   EXPECT_FALSE(Set("id", 5));

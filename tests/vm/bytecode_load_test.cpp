@@ -225,3 +225,22 @@ TEST(BytecodeLoad, AnUnknownNameIsShownAsTheLoadError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The variable chunk's instance count: as written, and one of 0 read as the two every instance
+// has; the globals' count as written.
+TEST(BytecodeLoad, AnInstanceCountOfNoneIsReadAsTwo) {
+  for (const uint32_t written : {0u, 1u, 3u}) {
+    SCOPED_TRACE(written);
+    CodeLoader loader;
+    container::WrittenContainer w = container::WriteContainer(GameWith({MainPiece()}));
+    const uint32_t globals = ReadU32At(w.bytes.data() + w.payloadOffsets.at("VARI"));
+    WriteU32At(w.bytes.data() + w.payloadOffsets.at("VARI") + 4, written);
+    ASSERT_TRUE(loader.Load(w.bytes)) << loader.Error();
+    EXPECT_EQ(written == 0 ? 2 : static_cast<int32_t>(written), Code_Variable_InstanceNameCount());
+    EXPECT_EQ(static_cast<int32_t>(globals), Code_Variable_GlobalNameCount());
+  }
+}
+
+}  // namespace

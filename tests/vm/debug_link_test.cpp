@@ -40,6 +40,7 @@
 #include "tools/container/debug_info_writer.h"
 #include "value/ref_array.h"
 #include "variable/variable_access.h"
+#include "variable/variable_names.h"
 #include "vm/debug_info.h"
 #include "vm/debug_link.h"
 #include "vm/interpreter.h"
@@ -665,7 +666,7 @@ TEST(DebugConnectionSend, AReplyNotTakenWaitsInTheQueueUntilItsTimeIsUp) {
   ASSERT_GE(client.handle, 0);
   fcntl(client.handle, F_SETFL, fcntl(client.handle, F_GETFL) | O_NONBLOCK);
   std::strcpy(client.address, "127.0.0.1");
-  const std::vector<unsigned char> reply(NET_DEBUGGER_QUEUE_CAP / 2, 0x5A);
+  const std::vector<unsigned char> reply((std::size_t{256} << 20) / 2, 0x5A);
   const int64_t queued = Timing_GetMicroseconds();
   const int64_t wall = Thread_WallNanoseconds(), blocked = Thread_BlockedNanoseconds(wall);
   EXPECT_TRUE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
@@ -674,8 +675,8 @@ TEST(DebugConnectionSend, AReplyNotTakenWaitsInTheQueueUntilItsTimeIsUp) {
   EXPECT_FALSE(client.dropAfterRead);
   EXPECT_GT(client.Waiting(), 0u);
   EXPECT_LT(client.Waiting(), reply.size() + 1);
-  EXPECT_FALSE(client.ReplyOverdue(queued + NET_DEBUGGER_DEADLINE_US - 100000));
-  EXPECT_TRUE(client.ReplyOverdue(Timing_GetMicroseconds() + NET_DEBUGGER_DEADLINE_US + 1000));
+  EXPECT_FALSE(client.ReplyOverdue(queued + 5000000 - 100000));
+  EXPECT_TRUE(client.ReplyOverdue(Timing_GetMicroseconds() + 5000000 + 1000));
   // The queue's cap: a second reply as large still fits, a third does not.
   EXPECT_TRUE(DebugConnection_Send(&client, reply.data(), static_cast<int>(reply.size())));
   EXPECT_FALSE(client.dropAfterRead);
@@ -839,16 +840,29 @@ TEST_F(DebugLinkTest, TheGameStructureListsCodeObjectsScriptsNamesRoomsAndTimeli
   EXPECT_EQ(0x46554E43u, r.U32());  // FUNC
   for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // builtins
   for (uint32_t n = r.U32(), i = 0; i < n; ++i) r.Text();  // built-in variables
-  for (int scope = 0; scope < 2; ++scope)
-    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
-      r.U32();
-      r.Text();
+  // The globals by their slots from 0, the instance variables from 100000, each list's locals
+  // from 200000, each with its name; then the game's strings.
+  for (int scope = 0; scope < 2; ++scope) {
+    const uint32_t n = r.U32();
+    EXPECT_EQ(static_cast<uint32_t>(scope == 0 ? Code_Variable_GlobalNameCount() : Code_Variable_InstanceNameCount()), n);
+    for (uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ((scope == 0 ? 0u : 100000u) + i, r.U32()) << scope;
+      const char* name = scope == 0 ? Code_Variable_GlobalNameAt(static_cast<int32_t>(i))
+                                    : Code_Variable_InstanceNameAt(static_cast<int32_t>(i));
+      EXPECT_EQ(name ? name : "<null>", r.Text()) << scope << " " << i;
     }
-  for (uint32_t lists = r.U32(), l = 0; l < lists; ++l) {
-    r.Text();
-    for (uint32_t n = r.U32(), i = 0; i < n; ++i) {
-      r.U32();
-      r.Text();
+  }
+  const uint32_t lists = r.U32();
+  EXPECT_EQ(static_cast<uint32_t>(Code_Variable_LocalListCount()), lists);
+  for (uint32_t l = 0; l < lists; ++l) {
+    const char* list = Code_Variable_LocalListName(static_cast<int32_t>(l));
+    EXPECT_EQ(list ? list : "<null>", r.Text());
+    const uint32_t n = r.U32();
+    EXPECT_EQ(static_cast<uint32_t>(Code_Variable_LocalCount(static_cast<int32_t>(l))), n);
+    for (uint32_t i = 0; i < n; ++i) {
+      EXPECT_EQ(200000u + i, r.U32());
+      const char* name = Code_Variable_LocalNameAt(static_cast<int32_t>(l), static_cast<int32_t>(i));
+      EXPECT_EQ(name ? name : "<null>", r.Text());
     }
   }
   r.U64();

@@ -416,10 +416,10 @@ TEST_F(DebugRequestTest, BreakpointsGoOnlyOnInstructionsOfTheGamesCode) {
   Send(9, Words({1, static_cast<uint32_t>(address), static_cast<uint32_t>(address >> 32), 1}));
   VM_ArmBreakpoints();
   EXPECT_EQ(0x12345678u, word);  // not code: never patched
-  for (int i = 0; i < VM_BREAKPOINT_TABLE; ++i) EXPECT_EQ(nullptr, VM_BreakpointTable()[i].address);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(nullptr, VM_BreakpointTable()[i].address);
   // A count the packet does not back sets nothing either.
   Send(9, Words({5, 0, 0, 1}));
-  for (int i = 0; i < VM_BREAKPOINT_TABLE; ++i) EXPECT_EQ(nullptr, VM_BreakpointTable()[i].address);
+  for (int i = 0; i < 256; ++i) EXPECT_EQ(nullptr, VM_BreakpointTable()[i].address);
 }
 
 Bytes F32Word(float f) {

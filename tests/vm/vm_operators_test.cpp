@@ -263,6 +263,24 @@ TEST(VmOperators, Comparisons) {
     t.Run("set.s.s mode=3");
     EXPECT_EQ(t.Top<int32_t>(), 1);
   }
+  {
+    // A string without text sorts before any with text, on either side, and equals another
+    // without text.
+    const struct {
+      const char *left, *right;
+      int kind;
+      int32_t want;
+    } rows[] = {{nullptr, "a", 1, 1}, {nullptr, "a", 6, 0}, {"a", nullptr, 1, 0}, {"a", nullptr, 6, 1},
+                {nullptr, "a", 3, 0}, {nullptr, nullptr, 3, 1}, {"", nullptr, 4, 0},  {nullptr, "a", 4, 1}};
+    for (const auto& r : rows) {
+      HandlerStack s;
+      s.PushS(r.left);
+      s.PushS(r.right);
+      s.Run("set.s.s mode=" + std::to_string(r.kind));
+      EXPECT_EQ(s.Top<int32_t>(), r.want) << (r.left ? r.left : "(none)") << " " << r.kind << " "
+                                          << (r.right ? r.right : "(none)");
+    }
+  }
   EXPECT_TRUE(errors.Empty());
 }
 

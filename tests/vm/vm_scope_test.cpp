@@ -17,6 +17,7 @@
 #include "ds/ds_priority.h"
 #include "ds/ds_queue.h"
 #include "ds/ds_stack.h"
+#include "ds/ds_tables.h"
 #include "main/frame_loop.h"
 #include "object/global_object.h"
 #include "object/instance_id_map.h"
@@ -24,6 +25,7 @@
 #include "object/js_object.h"
 #include "object/lm_object_base.h"
 #include "object/script_object_table.h"
+#include "room/instance_commands.h"
 #include "support/run_error_capture.h"
 #include "support/test_host.h"
 #include "variable/builtin_variable_table.h"
@@ -529,6 +531,47 @@ TEST_F(ScopeVm, DataStructuresKeepTheObjectsTheyHold) {
     EXPECT_TRUE(Alive(h, held));
     EXPECT_FALSE(Alive(l, loose));
   }
+  // What the structures hold is the run's own: none is left for the next test's run to mark.
+  DS_FreeAll();
+}
+
+// The containers outlive the game's end: a restart keeps every structure a script made, so the
+// objects they hold must outlive the collection at the end, which runs with no room.
+TEST_F(ScopeVm, ARestartKeepsTheObjectsTheDataStructuresHold) {
+  struct Case {
+    const char* what;
+    void (*hold)(const ScriptValue* object);
+  };
+  const std::vector<Case> cases = {
+      {"map value", [](const ScriptValue* o) { ScriptValue k = Real(1); DS_Map_Get(DS_Map_Create())->Add(&k, o); }},
+      {"map key", [](const ScriptValue* o) { ScriptValue v = Real(1); DS_Map_Get(DS_Map_Create())->Add(o, &v); }},
+      {"list", [](const ScriptValue* o) { DS_List_Get(DS_List_Create())->Add(o); }},
+      {"stack", [](const ScriptValue* o) { DS_Stack_Get(DS_Stack_Create())->Push(o); }},
+      {"queue", [](const ScriptValue* o) { DS_Queue_Get(DS_Queue_Create())->Enqueue(o); }},
+      {"grid", [](const ScriptValue* o) { ScriptValue_Assign(DS_Grid_Get(DS_Grid_Create(2, 2))->Cell(1, 1), o); }},
+      {"priority value", [](const ScriptValue* o) { ScriptValue p = Real(1); DS_Priority_Get(DS_Priority_Create())->Add(o, &p); }},
+      {"priority", [](const ScriptValue* o) { ScriptValue v = Real(1); DS_Priority_Get(DS_Priority_Create())->Add(&v, o); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LMObjectBase* held = JS_NewOrdinaryObject();
+    ScriptValue tag = Real(42);
+    JS_PutValue(held, &tag, "tag", false);
+    const int32_t h = held->tableIndex;
+    const ScriptValue v = ObjectValue(held);
+    c.hold(&v);
+    const uint32_t before = g_VMCollections;
+    Game_Restart();
+    // The frame that applies the restart ends the game; the next one's step collects in its room.
+    ASSERT_EQ(host_.Step(2), 2);
+    EXPECT_GE(g_VMCollections - before, 2u);
+    ASSERT_TRUE(Alive(h, held));
+    ScriptValue read = Real(-1);
+    JS_GetValue(held, &read, "tag");
+    EXPECT_EQ(KIND_REAL, read.Kind());
+    EXPECT_EQ(42.0, read.real);
+  }
+  DS_FreeAll();
 }
 
 TEST_F(ScopeVm, EachStepCollects) {
