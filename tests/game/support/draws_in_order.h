@@ -4,6 +4,7 @@
 // colour, the alpha, draw_sprite_ext): which state a sprite was drawn under. Each builtin still
 // does what it did; its arguments are kept as the host keeps its own (reals as the runtime prints
 // them, strings as they are).
+// One lives at a time.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -28,6 +29,7 @@ namespace draws_in_order_local {
 constexpr size_t kSlots = 16;
 inline const char* g_Names[kSlots] = {};
 inline BuiltinFunction g_Saved[kSlots] = {};
+inline bool g_Perform = true;
 
 template <size_t N>
 void Recorded(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args) {
@@ -38,7 +40,8 @@ void Recorded(ScriptValue* result, CInstance* self, CInstance* other, int argc, 
                                                          : ScriptValue_ToStdString(&args[i]));
     GameHost_AddCall(host, std::move(call));
   }
-  g_Saved[N](result, self, other, argc, args);
+  if (g_Perform) g_Saved[N](result, self, other, argc, args);
+  else ScriptValue_SetReal(result, 0);
 }
 
 template <size_t... N>
@@ -51,8 +54,11 @@ constexpr BuiltinFunction BodyAt(size_t i, std::index_sequence<N...>) {
 
 class DrawsInOrder {
  public:
-  explicit DrawsInOrder(std::initializer_list<const char*> names) {
+  // `perform` false: the builtins are only recorded (draw_self of an instance without a sprite would
+  // raise an error on a host that has no sprites).
+  explicit DrawsInOrder(std::initializer_list<const char*> names, bool perform = true) {
     using namespace draws_in_order_local;
+    g_Perform = perform;
     for (const char* name : names) {
       EXPECT_LT(count_, kSlots) << "too many builtins to record";
       const int index = BuiltinTable_Find(name);
@@ -67,6 +73,7 @@ class DrawsInOrder {
   ~DrawsInOrder() {
     using namespace draws_in_order_local;
     for (size_t i = 0; i < count_; ++i) BuiltinTable_ReplaceBody(g_Names[i], g_Saved[i]);
+    g_Perform = true;
   }
   DrawsInOrder(const DrawsInOrder&) = delete;
   DrawsInOrder& operator=(const DrawsInOrder&) = delete;
