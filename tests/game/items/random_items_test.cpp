@@ -182,6 +182,11 @@ TEST_F(RandomItemsTest, UniqueAndSharedItemBookkeeping) {
   Run(qsl_Script_SetUniqueItemInUse, {gun->id});
   EXPECT_EQ(Global(gv::UniqueItemsInUse)[1].Real(), 1);
   CInstance* own = Item(oWrench);
+  // An item of no unique object is no unique item, whatever its rarity.
+  for (CInstance* plain : {own, Item(oGun)}) {
+    On(plain->id, iv::Rarity) = 4;
+    EXPECT_EQ(Run(qsl_Script_IsUniqueItem, {plain->id}).Real(), 0);
+  }
   On(own->id, iv::Name) = "Wrench";
   Run(qsl_Script_SetWorkshopItemInUse, {own->id});
   EXPECT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 0);
