@@ -202,6 +202,30 @@ TEST_F(GuardDutyTest, ASentryPushedOffItsPostWalksBack) {
   EXPECT_NEAR(On(guard->id, iv::Fore).Real(), 300, 2);
 }
 
+// A sentry standing at its post turns back to the facing it was posted with, whatever it was
+// turned to, and stands as a terminal sentry or a walking one by its kind.
+TEST_F(GuardDutyTest, ASentryAtItsPostTurnsBackToItsPostedFacing) {
+  for (const double atTerminal : {0.0, 1.0}) {
+    SCOPED_TRACE(atTerminal);
+    CInstance* guard = Starting(open_, 384, 128, "Sentry");
+    On(guard->id, iv::SecondsUntilErrandCheck) = 1000;
+    Step({guard});
+    ASSERT_EQ(State(guard), "Sentry");
+    On(guard->id, iv::SentryAtTerminal) = atTerminal;
+    On(guard->id, iv::OriginalFore) = On(guard->id, iv::Fore);
+    On(guard->id, iv::OriginalStarboard) = On(guard->id, iv::Starboard);
+    On(guard->id, iv::OriginalImageAngle) = 90;
+    On(guard->id, iv::MyImageAngle) = 0;
+    On(guard->id, iv::DesiredImageAngle) = 0;
+    for (int step = 0; step < 120; ++step) Step({guard});
+    ASSERT_EQ(State(guard), "Sentry");
+    EXPECT_EQ(On(guard->id, iv::DesiredImageAngle).Real(), 90);
+    EXPECT_NEAR(On(guard->id, iv::MyImageAngle).Real(), 90, 1);
+    EXPECT_EQ(On(guard->id, iv::Animation).Text(), atTerminal > 0 ? "Terminal" : "Walking");
+    host_.Destroy(guard);
+  }
+}
+
 TEST_F(GuardDutyTest, APanickingGuardLooksAroundAndWalksOnItsFirstClearTurn) {
   CInstance* guard = Starting(open_, 300, 128, "Panicking");
   Step({guard});
