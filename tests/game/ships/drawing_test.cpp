@@ -155,6 +155,14 @@ TEST_F(ShipsDrawingTest, ARegionHoldsModulesWhenAnyOfItsCellsDoes) {
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 1, 0}).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 2, 0}).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 0}).Real(), 0);
+  // On its channel it tells the rows and columns it tests, unrounded.
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "SurfaceTest"});
+  const int64_t before = Value(Global(gv::LogLineCount)).Int();
+  Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 1, 0});
+  ASSERT_EQ(Value(Global(gv::LogLineCount)).Int(), before + 1);
+  const std::string told = Value(Global(gv::LogLines)[static_cast<double>(before)]).Text();
+  EXPECT_EQ(told.substr(told.find(' ') + 1), "[SurfaceTest] Checking Modules 10.24 , 0  -  20.48 , 10.24 ");
   // Across, region 1 of 12 columns tests 10.24 and stops: column 10 only.
   AddModule(ship, oStandardModule, 3, 11);
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 1}).Real(), 0);
