@@ -145,6 +145,8 @@ TEST_F(RandomItemsTest, WeightedChoicesTakeOnlyWhatIsUnlockedOrAllowed) {
     }
     EXPECT_NEAR(guns, 100, 35);
     EXPECT_GE(heavy, 399);
+    // Every weight 0: the roll is 0, which every range holds at its end, so the last is taken.
+    EXPECT_EQ(Run(qsl_Script_ChooseUnlockedItemWithProbabilities, {oGun, 0, oSubverter, 0}).Real(), oSubverter);
   }
   // Over many seeds, an item restricted to unlocked traits never takes a locked one.
   const int seeds = SweepCount(300, 40);
