@@ -156,6 +156,30 @@ TEST_F(GuardDutyTest, AnErrandWalksToATerminalWorksThereAndComesBack) {
   EXPECT_LE(std::hypot(On(guard->id, iv::Fore).Real() - 128, On(guard->id, iv::Starboard).Real() - 128), 32);
 }
 
+// The terminal an errand goes to may stand anywhere in the ship's contents, the first entry too.
+TEST_F(GuardDutyTest, AnErrandFindsATerminalThatIsTheShipsFirstContent) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  CInstance* terminal = Put(ship_, oTerminal, 400, 64);
+  const int64_t count = Value(On(ship_->id, iv::ContentsCount)).Int();
+  for (int64_t i = 0; i < count; ++i) {
+    if (Value(On(ship_->id, iv::Contents)[static_cast<double>(i)]).Real() != terminal->id) continue;
+    const Value first = On(ship_->id, iv::Contents)[0], firstName = On(ship_->id, iv::ContentsNames)[0];
+    const Value name = On(ship_->id, iv::ContentsNames)[static_cast<double>(i)];
+    On(ship_->id, iv::Contents)[static_cast<double>(i)] = first;
+    On(ship_->id, iv::ContentsNames)[static_cast<double>(i)] = firstName;
+    On(ship_->id, iv::Contents)[0] = terminal->id;
+    On(ship_->id, iv::ContentsNames)[0] = name;
+  }
+  ASSERT_EQ(Value(On(ship_->id, iv::Contents)[0]).Real(), terminal->id);
+  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
+  On(guard->id, iv::Segment) = 0;
+  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
+  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), terminal->id);
+}
+
 TEST_F(GuardDutyTest, AnErrandIsRefusedForATerminalOutsideEveryModuleOrInAnotherSegment) {
   On(modules_[0]->id, iv::Segment) = 0;
   On(modules_[1]->id, iv::Segment) = 1;
