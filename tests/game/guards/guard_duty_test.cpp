@@ -1,6 +1,7 @@
 // Guards on duty, step by step: a patrol through open doorways only, a guard shut in that panics,
 // an errand to a terminal and back, an idle guard with nowhere to go, panicking's look-around, and
 // a sighting that leads to a chase, recognition and the ship's alarm.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "guard_fixture.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -376,6 +378,33 @@ TEST_F(GuardDutyTest, AnErrandToAnObjectGoneStandsSentryInstead) {
   On(guard->id, iv::MyErrandObject) = oNoone;
   Step({guard});
   EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Sentry");
+}
+
+// Arrived on an errand whose object has gone meanwhile, the guard stands half a second to a second
+// before it turns back.
+TEST_F(GuardDutyTest, AnErrandWhoseObjectWentWhileWalkingWaitsHalfASecondToASecond) {
+  double lowest = 10, highest = -10;
+  for (int seed = 0; seed < 40; ++seed) {
+    Random_SetSeed(seed);
+    CInstance* guard = Guard(ship_, 128, 128);
+    for (InstanceSlot slot : {iv::State, iv::NewState, iv::PreviousState}) On(guard->id, slot) = "Errand";
+    On(guard->id, iv::MyErrandObject) = oNoone;
+    On(guard->id, iv::Arrived) = 1;
+    On(guard->id, iv::MyPath) = -4;
+    On(guard->id, iv::ClusterReturnFore) = 2000;
+    On(guard->id, iv::ClusterReturnStarboard) = 2000;
+    On(guard->id, iv::ErrandTimeRemaining) = -1;
+    Step({guard});
+    ASSERT_EQ(State(guard), "Errand") << seed;
+    const double left = On(guard->id, iv::ErrandTimeRemaining).Real();
+    lowest = std::min(lowest, left);
+    highest = std::max(highest, left);
+    host_.Destroy(guard);
+  }
+  EXPECT_GE(lowest, 0.5 - 1.0 / 60);
+  EXPECT_LT(lowest, 0.6);
+  EXPECT_LE(highest, 1);
+  EXPECT_GT(highest, 0.9);
 }
 
 }  // namespace
