@@ -409,6 +409,14 @@ TEST_F(BackdropTest, TheRegionNearestTheMouseShowsItsColoursInDebug) {
     const std::vector<HostCall> align = host_.Calls("draw_set_halign");
     ASSERT_FALSE(align.empty());
     EXPECT_EQ(std::stod(align.back().args.at(0)), 2);
+    // White, opaque, in the help text's font.
+    const std::pair<const char*, double> states[] = {
+        {"draw_set_colour", 16777215}, {"draw_set_alpha", 1}, {"draw_set_font", fHelpText}};
+    for (const auto& [name, value] : states) {
+      const std::vector<HostCall> set = host_.Calls(name);
+      ASSERT_EQ(set.size(), 1u) << name;
+      EXPECT_EQ(std::stod(set[0].args.at(0)), value) << name;
+    }
   }
   Global(gv::Debug) = 0;
 }

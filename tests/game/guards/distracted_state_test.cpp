@@ -60,6 +60,25 @@ TEST_F(DistractedStateTest, ANoiseDistractsForTwoAndAQuarterToThreeSecondsFacing
   EXPECT_GT(lengths.size(), 3u);
 }
 
+// A guard distracted while it walks a route stops walking it: the route it walked is ended.
+TEST_F(DistractedStateTest, ADistractionEndsTheRouteBeingWalked) {
+  CInstance* g = OnDuty(100, 112, "Sentry", 0);
+  Frame({g});
+  Run(qsl_Script_SetPathToShipwisePoint, {400, 112}, g);
+  const Value path = On(g->id, iv::MyPath);
+  ASSERT_TRUE(path_exists(path).Real() > 0.5);
+  Run(qsl_Script_SetDistractionSignal, {100, 200}, g);
+  Frame({g});
+  Frame({g});
+  ASSERT_EQ(State(g), "Distracted");
+  // Whatever route it holds now, none leads on to where it was going.
+  const Value now = On(g->id, iv::MyPath);
+  if (path_exists(now).Real() > 0.5) {
+    const Value last = path_get_number(now) - 1;
+    EXPECT_FALSE(path_get_point_x(now, last).Real() == 400 && path_get_point_y(now, last).Real() == 112);
+  }
+}
+
 TEST_F(DistractedStateTest, TheGuardTurnsTowardTheNoiseAndLeavingRestoresItsFacing) {
   CInstance* g = OnDuty(100, 112, "Sentry", 0);
   On(g->id, iv::DesiredImageAngle) = 0;

@@ -1,6 +1,7 @@
 // Guards on duty, step by step: a patrol through open doorways only, a guard shut in that panics,
 // an errand to a terminal and back, an idle guard with nowhere to go, panicking's look-around, and
 // a sighting that leads to a chase, recognition and the ship's alarm.
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/generated/ships_scripts.h"
 #include "guard_fixture.h"
+#include "value/random.h"
 
 using namespace game;
 
@@ -156,6 +158,30 @@ TEST_F(GuardDutyTest, AnErrandWalksToATerminalWorksThereAndComesBack) {
   EXPECT_LE(std::hypot(On(guard->id, iv::Fore).Real() - 128, On(guard->id, iv::Starboard).Real() - 128), 32);
 }
 
+// The terminal an errand goes to may stand anywhere in the ship's contents, the first entry too.
+TEST_F(GuardDutyTest, AnErrandFindsATerminalThatIsTheShipsFirstContent) {
+  for (CInstance* m : modules_) On(m->id, iv::Segment) = 0;
+  CInstance* terminal = Put(ship_, oTerminal, 400, 64);
+  const int64_t count = Value(On(ship_->id, iv::ContentsCount)).Int();
+  for (int64_t i = 0; i < count; ++i) {
+    if (Value(On(ship_->id, iv::Contents)[static_cast<double>(i)]).Real() != terminal->id) continue;
+    const Value first = On(ship_->id, iv::Contents)[0], firstName = On(ship_->id, iv::ContentsNames)[0];
+    const Value name = On(ship_->id, iv::ContentsNames)[static_cast<double>(i)];
+    On(ship_->id, iv::Contents)[static_cast<double>(i)] = first;
+    On(ship_->id, iv::ContentsNames)[static_cast<double>(i)] = firstName;
+    On(ship_->id, iv::Contents)[0] = terminal->id;
+    On(ship_->id, iv::ContentsNames)[0] = name;
+  }
+  ASSERT_EQ(Value(On(ship_->id, iv::Contents)[0]).Real(), terminal->id);
+  CInstance* guard = Starting(ship_, 128, 128, "Sentry");
+  On(guard->id, iv::Segment) = 0;
+  On(guard->id, iv::SecondsUntilErrandCheck) = 0;
+  Step({guard});
+  Step({guard});
+  EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Errand");
+  EXPECT_EQ(On(guard->id, iv::MyErrandObject).Real(), terminal->id);
+}
+
 TEST_F(GuardDutyTest, AnErrandIsRefusedForATerminalOutsideEveryModuleOrInAnotherSegment) {
   On(modules_[0]->id, iv::Segment) = 0;
   On(modules_[1]->id, iv::Segment) = 1;
@@ -200,6 +226,30 @@ TEST_F(GuardDutyTest, ASentryPushedOffItsPostWalksBack) {
   Place(guard, 300 + 33, 128);
   for (int i = 0; i < 60; ++i) Step({guard});
   EXPECT_NEAR(On(guard->id, iv::Fore).Real(), 300, 2);
+}
+
+// A sentry standing at its post turns back to the facing it was posted with, whatever it was
+// turned to, and stands as a terminal sentry or a walking one by its kind.
+TEST_F(GuardDutyTest, ASentryAtItsPostTurnsBackToItsPostedFacing) {
+  for (const double atTerminal : {0.0, 1.0}) {
+    SCOPED_TRACE(atTerminal);
+    CInstance* guard = Starting(open_, 384, 128, "Sentry");
+    On(guard->id, iv::SecondsUntilErrandCheck) = 1000;
+    Step({guard});
+    ASSERT_EQ(State(guard), "Sentry");
+    On(guard->id, iv::SentryAtTerminal) = atTerminal;
+    On(guard->id, iv::OriginalFore) = On(guard->id, iv::Fore);
+    On(guard->id, iv::OriginalStarboard) = On(guard->id, iv::Starboard);
+    On(guard->id, iv::OriginalImageAngle) = 90;
+    On(guard->id, iv::MyImageAngle) = 0;
+    On(guard->id, iv::DesiredImageAngle) = 0;
+    for (int step = 0; step < 120; ++step) Step({guard});
+    ASSERT_EQ(State(guard), "Sentry");
+    EXPECT_EQ(On(guard->id, iv::DesiredImageAngle).Real(), 90);
+    EXPECT_NEAR(On(guard->id, iv::MyImageAngle).Real(), 90, 1);
+    EXPECT_EQ(On(guard->id, iv::Animation).Text(), atTerminal > 0 ? "Terminal" : "Walking");
+    host_.Destroy(guard);
+  }
 }
 
 TEST_F(GuardDutyTest, APanickingGuardLooksAroundAndWalksOnItsFirstClearTurn) {
@@ -328,6 +378,33 @@ TEST_F(GuardDutyTest, AnErrandToAnObjectGoneStandsSentryInstead) {
   On(guard->id, iv::MyErrandObject) = oNoone;
   Step({guard});
   EXPECT_EQ(On(guard->id, iv::NewState).Text(), "Sentry");
+}
+
+// Arrived on an errand whose object has gone meanwhile, the guard stands half a second to a second
+// before it turns back.
+TEST_F(GuardDutyTest, AnErrandWhoseObjectWentWhileWalkingWaitsHalfASecondToASecond) {
+  double lowest = 10, highest = -10;
+  for (int seed = 0; seed < 40; ++seed) {
+    Random_SetSeed(seed);
+    CInstance* guard = Guard(ship_, 128, 128);
+    for (InstanceSlot slot : {iv::State, iv::NewState, iv::PreviousState}) On(guard->id, slot) = "Errand";
+    On(guard->id, iv::MyErrandObject) = oNoone;
+    On(guard->id, iv::Arrived) = 1;
+    On(guard->id, iv::MyPath) = -4;
+    On(guard->id, iv::ClusterReturnFore) = 2000;
+    On(guard->id, iv::ClusterReturnStarboard) = 2000;
+    On(guard->id, iv::ErrandTimeRemaining) = -1;
+    Step({guard});
+    ASSERT_EQ(State(guard), "Errand") << seed;
+    const double left = On(guard->id, iv::ErrandTimeRemaining).Real();
+    lowest = std::min(lowest, left);
+    highest = std::max(highest, left);
+    host_.Destroy(guard);
+  }
+  EXPECT_GE(lowest, 0.5 - 1.0 / 60);
+  EXPECT_LT(lowest, 0.6);
+  EXPECT_LE(highest, 1);
+  EXPECT_GT(highest, 0.9);
 }
 
 }  // namespace

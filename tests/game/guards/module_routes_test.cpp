@@ -74,12 +74,13 @@ TEST_F(GuardsModuleRoutesTest, DoorsGoWhereADoorwayMeetsAWall) {
   const struct {
     const char* word;
     InstanceSlot doorway, wall;
-    bool open, walled, door;
+    double open, walled;  // each flag counts above a half
+    bool door;
   } sides[] = {
-      {"Fore", iv::ForeDoorway, iv::ForeWall, true, true, true},
-      {"Port", iv::PortDoorway, iv::PortWall, true, false, false},
-      {"Aft", iv::AftDoorway, iv::AftWall, false, true, false},
-      {"Starboard", iv::StarboardDoorway, iv::StarboardWall, true, true, true},
+      {"Fore", iv::ForeDoorway, iv::ForeWall, 0.6, 0.6, true},
+      {"Port", iv::PortDoorway, iv::PortWall, 1, 0.5, false},
+      {"Aft", iv::AftDoorway, iv::AftWall, 0.5, 1, false},
+      {"Starboard", iv::StarboardDoorway, iv::StarboardWall, 1, 1, true},
   };
   for (const auto& side : sides) {
     On(room->id, side.doorway) = side.open;

@@ -203,6 +203,80 @@ TEST_F(DoorTest, ABigRoomSealerIsReportedOnceNotEveryFrame) {
   EXPECT_EQ(Crash_ReportCount() - before, 1);
 }
 
+// A shut door of a level shows its lock over itself, as large as the level's pulse makes it, in
+// the door's alpha, while the player's card is below the level; once the card reaches it, only the
+// pulse shows, as an open padlock three times the pulse's growth, opaque. An open door, a door of no
+// level, or a hidden interior shows none of it. With debugging on the closing timer is written on
+// it in the inventory font at full alpha.
+TEST_F(DoorTest, AShutDoorOfALevelShowsItsLockOrItsPulseByThePlayersCard) {
+  CInstance* ship = Ship(16);
+  const Value door = OrdinaryDoors(ship).front();
+  MakeTimeController(host_);
+  PutPlayer(ship, 0, 0);
+  On(ship->id, iv::InteriorRevealed) = 1;
+  On(door, bv::image_angle) = 90;
+  On(door, bv::image_xscale) = 2;
+  On(door, bv::image_alpha) = 0.75;
+  On(door, iv::Security) = 2;
+  On(oTime, iv::SecurityLevelToPulse) = 2;
+  const double x = On(door, bv::x).Real(), y = On(door, bv::y).Real();
+  const auto drawn = [&] {
+    host_.ClearCalls();
+    RunOn(qsl_Object_oDoor_Draw_0, door);
+    std::vector<std::vector<double>> out;
+    for (const HostCall& c : host_.Calls("draw_sprite_ext")) {
+      std::vector<double> args;
+      for (const std::string& a : c.args) args.push_back(std::stod(a));
+      if (args[0] == sLockLevel || args[0] == sUnlockedIcon) out.push_back(args);
+    }
+    return out;
+  };
+  const struct {
+    const char* what;
+    double card, bonus, frame, security, revealed;
+    std::vector<double> icon;  // empty: none
+  } rows[] = {
+      {"locked out, pulsing", 1, 0.5, -1, 2, 1, {double(sLockLevel), 1, x, y, 3, 3, 90, 16777215, 0.75}},
+      {"locked out", 1, 0, -1, 2, 1, {double(sLockLevel), 1, x, y, 2, 2, 90, 16777215, 0.75}},
+      {"cleared, pulsing", 2, 0.5, -1, 2, 1, {double(sUnlockedIcon), 0, x, y, 1.5, 1.5, 90, 16777215, 1}},
+      {"cleared above", 3, 0.5, -1, 2, 1, {double(sUnlockedIcon), 0, x, y, 1.5, 1.5, 90, 16777215, 1}},
+      {"cleared, still", 2, 0, -1, 2, 1, {}},
+      {"opening", 1, 0.5, 0, 2, 1, {}},
+      {"no level", 0, 0.5, -1, 0, 1, {}},
+      {"hidden", 1, 0.5, -1, 2, 0, {}},
+      {"half revealed", 1, 0.5, -1, 2, 0.5, {}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    GivePlayerKeycard(ship->id, r.card);
+    On(oTime, iv::SecurityScaleBonus) = r.bonus;
+    On(door, iv::Security) = r.security;
+    On(oTime, iv::SecurityLevelToPulse) = r.security;
+    On(door, bv::image_index) = r.frame < 0 ? On(door, iv::LastFrame) : Value(r.frame);
+    On(ship->id, iv::InteriorRevealed) = r.revealed;
+    const auto icons = drawn();
+    if (r.icon.empty()) {
+      EXPECT_TRUE(icons.empty());
+      continue;
+    }
+    ASSERT_EQ(icons.size(), 1u);
+    ASSERT_EQ(icons[0].size(), r.icon.size());
+    for (size_t k = 0; k < r.icon.size(); ++k) EXPECT_NEAR(icons[0][k], r.icon[k], 0.006) << k;
+  }
+  On(ship->id, iv::InteriorRevealed) = 1;
+  On(door, iv::SecondsUntilClosing) = 2.5;
+  Global(gv::Debug) = 1;
+  host_.ClearCalls();
+  RunOn(qsl_Object_oDoor_Draw_0, door);
+  Global(gv::Debug) = 0;
+  std::vector<std::string> debug;
+  for (const HostCall& c : host_.AllCalls())
+    if (c.name == "draw_set_font" || c.name == "draw_set_alpha" || c.name == "draw_text")
+      debug.push_back(c.name + " " + c.args.back());
+  EXPECT_EQ(debug, (std::vector<std::string>{"draw_set_font " + std::to_string(fInventory), "draw_set_alpha 1",
+                                             "draw_text 2.50"}));
+}
+
 }  // namespace
 
 namespace {

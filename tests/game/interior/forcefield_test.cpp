@@ -15,6 +15,7 @@
 #include "game/generated/shipgen_scripts.h"
 #include "game/script/script.h"
 #include "interior_fixture.h"
+#include "recorded_drawing.h"
 
 using namespace game;
 
@@ -59,6 +60,14 @@ TEST_F(ForcefieldTest, AFieldGrowsAndPullsOnlyTheLooseThingsOfItsModule) {
   On(loose, iv::ForeSpeed) = 7;
   RunOn(qsl_Object_oForcefield_Step_0, field);
   EXPECT_EQ(On(loose, iv::ForeSpeed).Real(), 7);
+}
+
+// A field is drawn added to what lies under it, the blend back to normal after.
+TEST_F(ForcefieldTest, AFieldIsDrawnAdded) {
+  CInstance* field = Make(oForcefield, 10, 20);
+  RecordedDrawing drawing;
+  RunOn(qsl_Object_oForcefield_Draw_0, field->id);
+  EXPECT_EQ(RecordedDrawing::calls, (std::vector<std::string>{"blend 1", "self", "blend 0"}));
 }
 
 }  // namespace

@@ -378,4 +378,28 @@ TEST_F(LootTest, PickupsAreDrawnWhereTheInteriorShowsAndThePackageAlways) {
   Global(gv::Debug) = 0;
 }
 
+// A crate's lid is drawn as itself; with debugging on, its rarity is written on it at full alpha.
+TEST_F(CrateTest, ALidDrawsItselfAndInDebugItsRarity) {
+  CInstance* lid = Make(oLootBoxLid, 40, 60);
+  On(lid->id, iv::Rarity) = 3;
+  for (const double debug : {0.0, 1.0}) {
+    SCOPED_TRACE(debug);
+    Global(gv::Debug) = debug;
+    RecordedDrawing drawing;
+    host_.ClearCalls();
+    RunOn(qsl_Object_oLootBoxLid_Draw_0, lid->id);
+    EXPECT_EQ(RecordedDrawing::calls, (std::vector<std::string>{"self"}));
+    std::vector<std::string> words;
+    for (const HostCall& c : host_.AllCalls())
+      if (c.name == "draw_set_alpha" || c.name == "draw_text") {
+        std::string row = c.name;
+        for (const std::string& a : c.args) row += " " + a;
+        words.push_back(row);
+      }
+    EXPECT_EQ(words, debug > 0 ? (std::vector<std::string>{"draw_set_alpha 1", "draw_text 40 60 3"})
+                               : std::vector<std::string>{});
+  }
+  Global(gv::Debug) = 0;
+}
+
 }  // namespace

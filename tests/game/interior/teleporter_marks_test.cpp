@@ -18,6 +18,7 @@
 #include "game/generated/interior_scripts.h"
 #include "game/generated/modules_scripts.h"
 #include "game/generated/resources.h"
+#include "draws_in_order.h"
 #include "game/items/teleport_fixture.h"
 #include "game/script/script.h"
 #include "gamedata/path_table.h"
@@ -127,12 +128,27 @@ TEST_F(TeleporterMarksTest, TheArmReachesOutFullyOpaqueFromTwoThirdsAndItsColour
     double left, alpha;
     bool split;
   } cases[] = {{3, 0, true}, {1.5, 0.75, true}, {1, 1, true}, {0.15, 1, false}};
+  DrawsInOrder recorded({"draw_set_blend_mode"});
   for (const auto& c : cases) {
     On(point, iv::SecondsUntilReturn) = c.left;
     host_.ClearCalls();
     RunOn(qsl_Object_oTeleporterReturn_Draw_0, point);
     const auto arms = Sprites(sVisitorArm);
     ASSERT_EQ(arms.size(), 3u) << c.left;
+    // The three copies are added to what lies under them, each unscaled, pointing at the owner, at
+    // the arm's alpha; the blend goes back after them.
+    std::vector<std::string> order;
+    for (const HostCall& call : host_.AllCalls())
+      if (call.name == "draw_set_blend_mode" || (call.name == "draw_sprite_ext" && std::stod(call.args[0]) == sVisitorArm))
+        order.push_back(call.name == "draw_set_blend_mode" ? "blend " + call.args[0] : "arm");
+    EXPECT_EQ(order, (std::vector<std::string>{"blend 1", "arm", "arm", "arm", "blend 0"})) << c.left;
+    const double toOwner = Run(qsl_Script_DirectionFromAndTo, {point, player_}).Real();
+    for (const HostCall& arm : arms) {
+      EXPECT_EQ(std::stod(arm.args[4]), 1);
+      EXPECT_EQ(std::stod(arm.args[5]), 1);
+      EXPECT_NEAR(std::stod(arm.args[6]), toOwner, 0.006);
+      EXPECT_NEAR(std::stod(arm.args[8]), On(point, bv::image_alpha).Real(), 0.006);
+    }
     EXPECT_EQ(std::stod(arms[0].args[7]), 255);
     EXPECT_EQ(std::stod(arms[1].args[7]), 32768);
     EXPECT_EQ(std::stod(arms[2].args[7]), 16711680);
@@ -182,14 +198,32 @@ TEST_F(TeleporterMarksTest, ASnakePathOfNPointsDrawsNMinusOneSegmentsEachFromThe
       PathTable_Get(static_cast<int>(path.Int()))->AddPoint(static_cast<float>(floor_[0].first + 32 * i),
                                                            static_cast<float>(floor_[0].second), 100);
     On(snake, iv::MyPath) = path;
+    On(snake, bv::image_alpha) = 0.5;
+    Global(gv::FriendlyBlue) = 16744448;
+    DrawsInOrder recorded({"draw_set_blend_mode"});
     host_.ClearCalls();
     RunOn(qsl_Object_oTeleporterSnakePath_Draw_0, snake);
     const auto segments = Sprites(sTeleporterPath);
     ASSERT_EQ(segments.size(), static_cast<size_t>(points - 1)) << points;
     for (int i = 0; i + 1 < points; ++i) {
-      EXPECT_NEAR(std::stod(segments[i].args[2]), X(floor_[0].first + 32 * i, floor_[0].second).Real(), 0.01);
-      EXPECT_NEAR(std::stod(segments[i].args[3]), Y(floor_[0].first + 32 * i, floor_[0].second).Real(), 0.01);
+      const double x = X(floor_[0].first + 32 * i, floor_[0].second).Real();
+      const double y = Y(floor_[0].first + 32 * i, floor_[0].second).Real();
+      EXPECT_NEAR(std::stod(segments[i].args[2]), x, 0.01);
+      EXPECT_NEAR(std::stod(segments[i].args[3]), y, 0.01);
+      // 0.85 of the art's size, along the way to the next point, in the friendly blue at 0.65 of the
+      // snake's alpha.
+      EXPECT_EQ(std::stod(segments[i].args[4]), 0.85);
+      EXPECT_EQ(std::stod(segments[i].args[5]), 0.85);
+      const double toNext = point_direction(x, y, X(floor_[0].first + 32 * (i + 1), floor_[0].second),
+                                            Y(floor_[0].first + 32 * (i + 1), floor_[0].second))
+                                .Real();
+      EXPECT_NEAR(std::stod(segments[i].args[6]), toNext, 0.006);
+      EXPECT_EQ(std::stod(segments[i].args[7]), Global(gv::FriendlyBlue).Real());
+      EXPECT_NEAR(std::stod(segments[i].args[8]), 0.65 * 0.5, 0.006);
     }
+    std::vector<std::string> blends;
+    for (const HostCall& call : host_.Calls("draw_set_blend_mode")) blends.push_back(call.args[0]);
+    EXPECT_EQ(blends, (std::vector<std::string>{"1", "0"}));
     // Gone, it releases its route.
     On(snake, bv::image_alpha) = 0;
     RunOn(qsl_Object_oTeleporterSnakePath_Step_0, snake);

@@ -3,6 +3,8 @@
 // ship's contents.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "game/generated/items_scripts.h"
 #include "game/generated/resources.h"
 #include "game/script/script.h"
+#include "draws_in_order.h"
 #include "interior_fixture.h"
 #include "sound_record.h"
 
@@ -136,6 +139,46 @@ TEST_F(WindowGlassTest, APaneIsMadeWithItsFiguresAndSmashesOnceWhenItBreaks) {
     EXPECT_EQ(p.priority, 1);
     EXPECT_FALSE(p.loop);
   }
+  DiscardShip(ship);
+}
+
+// With debugging on, a pane draws its bounds in green at full alpha, corner to corner round its
+// four sides in the ship's frame, and its four extents in words at its place; otherwise nothing.
+TEST_F(WindowGlassTest, InDebugAPaneOutlinesItsBoundsAndNamesThem) {
+  CInstance* ship = Ship(7, 1);
+  CInstance* pane = Make(oWindowGlass, 333, 444);
+  On(pane->id, iv::Parent) = ship->id;
+  On(pane->id, iv::AftMost) = 2;
+  On(pane->id, iv::ForeMost) = 5;
+  On(pane->id, iv::PortMost) = 1;
+  On(pane->id, iv::StarboardMost) = 3;
+  DrawsInOrder recorded({"draw_line"}, false);
+  Global(gv::Debug) = 0;
+  host_.ClearCalls();
+  RunOn(qsl_Object_oWindowGlass_Draw_0, pane->id);
+  EXPECT_TRUE(DrawRows(host_, {"draw_set_colour", "draw_set_alpha", "draw_line", "draw_text"}).empty());
+  Global(gv::Debug) = 1;
+  host_.ClearCalls();
+  RunOn(qsl_Object_oWindowGlass_Draw_0, pane->id);
+  // As the record keeps them: to two decimals.
+  const auto corner = [&](double fore, double starboard) {
+    const auto kept = [](double v) {
+      char two[64], text[64];
+      std::snprintf(two, sizeof two, "%.2f", v);
+      const double back = std::strtod(two, nullptr);
+      std::snprintf(text, sizeof text, "%.10g", back == 0 ? 0.0 : back);
+      return std::string(text);
+    };
+    return kept(Run(qsl_Script_GetX, {fore, starboard, ship->id}).Real()) + " " +
+           kept(Run(qsl_Script_GetY, {fore, starboard, ship->id}).Real());
+  };
+  const std::string aftPort = corner(2, 1), forePort = corner(5, 1), aftStar = corner(2, 3), foreStar = corner(5, 3);
+  EXPECT_EQ(DrawRows(host_, {"draw_set_colour", "draw_set_alpha", "draw_line", "draw_text"}),
+            (std::vector<std::string>{"draw_set_colour 32768", "draw_set_alpha 1",
+                                      "draw_line " + aftPort + " " + forePort, "draw_line " + forePort + " " + foreStar,
+                                      "draw_line " + foreStar + " " + aftStar, "draw_line " + aftStar + " " + aftPort,
+                                      "draw_text 333 444 AftMost2#PortMost1#ForeMost5#StarboardMost3"}));
+  Global(gv::Debug) = 0;
   DiscardShip(ship);
 }
 

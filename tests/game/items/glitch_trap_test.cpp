@@ -21,6 +21,7 @@
 #include "game/script/script.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
+#include "draws_in_order.h"
 #include "teleport_fixture.h"
 
 using namespace game;
@@ -179,6 +180,27 @@ TEST_F(GlitchTrapTest, TheRangeRingShowsForThePlayersEquippedTrapWhileTheInvento
   auto rings = host_.Calls("draw_sprite_ext");
   ASSERT_FALSE(rings.empty());
   EXPECT_EQ(rings.back().args[0], std::to_string(sRangeRing));
+  // Sized to the range (the ring's art is 245 pixels across its radius), turned against the view,
+  // in the trap's text colour at three tenths of the fading alpha.
+  {
+    host_.ClearCalls();
+    On(trap_, iv::Range) = 490;
+    On(trap_, iv::TextColour) = 4259584;
+    On(trap_, iv::RadiusAlpha) = 0.5;
+    On(menu_->id, iv::Mode) = "";
+    RunOn(qsl_Object_oGlitchTrap_Draw_0, trap_);
+    const std::vector<std::vector<double>> ring = SpriteDraws(sRangeRing);
+    ASSERT_EQ(ring.size(), 1u);
+    EXPECT_EQ(ring[0][1], 0);
+    EXPECT_NEAR(ring[0][2], On(player_, bv::x).Real(), 0.01);
+    EXPECT_NEAR(ring[0][3], On(player_, bv::y).Real(), 0.01);
+    EXPECT_EQ(ring[0][4], 2);
+    EXPECT_EQ(ring[0][5], 2);
+    EXPECT_EQ(ring[0][7], 4259584);
+    EXPECT_NEAR(ring[0][8], 0.15, 1e-9);
+    On(menu_->id, iv::Mode) = "Inventory";
+    RunOn(qsl_Object_oGlitchTrap_Draw_0, trap_);
+  }
   On(menu_->id, iv::Mode) = "";
   int frames = 1;
   while (On(trap_, iv::RadiusAlpha).Real() > 0 && frames < 200) {
@@ -189,6 +211,54 @@ TEST_F(GlitchTrapTest, TheRangeRingShowsForThePlayersEquippedTrapWhileTheInvento
   host_.ClearCalls();
   RunOn(qsl_Object_oGlitchTrap_Draw_0, trap_);
   for (const auto& c : host_.Calls("draw_sprite_ext")) EXPECT_NE(c.args[0], std::to_string(sRangeRing));
+}
+
+// Armed on the floor, the trap and its exit are drawn added to what lies under them, at half size,
+// at the trap's frame and angle, the exit at the destination; the blend goes back to normal after
+// them. Carried or out of charges, neither is drawn.
+TEST_F(GlitchTrapTest, AnArmedTrapDrawsItselfAndItsExitAddedToTheFloor) {
+  const auto floor = FloorAround(100, 250);
+  ASSERT_FALSE(floor.empty());
+  Arm(floor.front().first, floor.front().second);
+  ASSERT_EQ(On(trap_, iv::Armed).Real(), 1);
+  On(trap_, bv::image_index) = 3;
+  On(trap_, bv::image_angle) = 30;
+  On(trap_, iv::DestinationX) = 412;
+  On(trap_, iv::DestinationY) = -87;
+  DrawsInOrder recorded({"draw_set_blend_mode"});
+  const auto drawn = [&] {
+    host_.ClearCalls();
+    RunOn(qsl_Object_oGlitchTrap_Draw_0, trap_);
+    std::vector<std::string> out;
+    for (const HostCall& c : host_.AllCalls()) {
+      if (c.name != "draw_set_blend_mode" && c.name != "draw_sprite_ext") continue;
+      std::string row = c.name;
+      for (const std::string& a : c.args) row += " " + a;
+      out.push_back(row);
+    }
+    return out;
+  };
+  const std::string x = std::to_string(static_cast<int>(On(trap_, bv::x).Real()));
+  const std::string y = std::to_string(static_cast<int>(On(trap_, bv::y).Real()));
+  const std::vector<std::string> armed = {
+      "draw_set_blend_mode 1",
+      "draw_sprite_ext " + std::to_string(sGlitchTrapArmed) + " 3 " + x + " " + y + " 0.50 0.50 30 16777215 1",
+      "draw_sprite_ext " + std::to_string(sGlitchTrapExit) + " 3 412 -87 0.50 0.50 30 16777215 1",
+      "draw_set_blend_mode 0"};
+  On(trap_, iv::Uses) = 1;  // the last charge still shows
+  std::vector<std::string> seen = drawn();
+  ASSERT_GE(seen.size(), armed.size());
+  EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + armed.size()), armed);
+  for (const auto& [slot, value] : {std::pair{iv::Carried, 1.0}, std::pair{iv::Uses, 0.99}}) {
+    SCOPED_TRACE(static_cast<int>(slot));
+    const double kept = On(trap_, slot).Real();
+    On(trap_, slot) = value;
+    for (const std::string& row : drawn()) {
+      EXPECT_EQ(row.find("draw_set_blend_mode 1"), std::string::npos) << row;
+      EXPECT_EQ(row.find("draw_sprite_ext " + std::to_string(sGlitchTrapExit) + " "), std::string::npos) << row;
+    }
+    On(trap_, slot) = kept;
+  }
 }
 
 // Only guards of the trap's own ship go, conscious or not.

@@ -16,6 +16,7 @@
 #include "game/generated/resources.h"
 #include "game/script/script.h"
 #include "game/interior/interior_fixture.h"
+#include "draws_in_order.h"
 #include "object/instance.h"
 #include "object/instance_id_map.h"
 
@@ -208,6 +209,84 @@ TEST_F(GrenadeTest, StuckToAGuardItRidesAlongAndFallsOffAKnockedOutOneUnlessStic
   StepGrenade(g);
   EXPECT_EQ(On(g, iv::StuckTo).Real(), oNoone);
   EXPECT_EQ(On(g, iv::Fore).Real(), fore_);
+  DiscardShip(ship);
+}
+
+// On the floor a grenade shows only where the player can see into the ship (or where it is for
+// sale, or loose in space); armed with a use left, its blast circle is added over the floor at the
+// blast radius's size, a timed one's fuse ring before it, a proximity one's trigger circle after it
+// in white outline. Carried, it draws nothing of its own.
+TEST_F(GrenadeTest, AGrenadeOnTheFloorDrawsItsBodyItsBlastCircleAndItsTrigger) {
+  DrawsInOrder recorded({"draw_set_blend_mode", "draw_circle"});
+  ManifestSpriteSizes sizes;
+  CInstance* ship = Ship(68);
+  const Value g = Grenade(ship, "Timed");
+  On(g, bv::x) = 300;
+  On(g, bv::y) = 200;
+  On(g, bv::sprite_index) = sGrenadeLauncher;
+  On(g, bv::image_index) = 2;
+  On(g, bv::image_xscale) = 0.5;
+  On(g, bv::image_angle) = 40;
+  On(g, bv::image_blend) = 255;
+  On(g, bv::image_alpha) = 0.75;
+  On(g, iv::TriggerSprite) = sNull;
+  On(g, iv::BlastRadius) = 96;
+  On(g, iv::TimerSeconds) = 4;
+  On(g, iv::SecondsUntilDetonation) = 1;
+  On(g, iv::TriggerRadius) = 64;
+  const std::string body = "draw_sprite_ext " + std::to_string(static_cast<int>(On(g, bv::sprite_index).Real())) +
+                           " 2 300 200 0.5 0.5 40 255 0.75";
+  const std::string fuse = "draw_sprite_ext " + std::to_string(sProgressRing) + " 44 300 200 1 1 90 16777215 0.5";
+  const std::string blast = "draw_sprite_ext " + std::to_string(sHeatCircleWarning) + " 0 300 200 1.5 1.5 0 16777215 1";
+  const auto drawn = [&] {
+    host_.ClearCalls();
+    RunOn(qsl_Object_oGrenade_Draw_0, g);
+    return DrawRows(host_, {"draw_set_blend_mode", "draw_sprite_ext", "draw_circle", "draw_set_colour"});
+  };
+  const Value parent = On(g, iv::Parent);
+  const struct {
+    const char* what;
+    const char* trigger;
+    double revealed, forSale, armed, uses, secondsLeft;
+    bool loose;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"hidden aboard", "Timed", 0, 0, 0, 1, 1, false, {}},
+      {"seen aboard", "Timed", 1, 0, 0, 1, 1, false, {body}},
+      {"for sale", "Timed", 0, 1, 0, 1, 1, false, {body}},
+      {"loose in space", "Timed", 0, 0, 0, 1, 1, true, {body}},
+      {"armed, timed", "Timed", 1, 0, 1, 1, 1, false,
+       {body, "draw_set_blend_mode 1", fuse, "draw_set_blend_mode 0", "draw_set_blend_mode 1", blast, "draw_set_blend_mode 0"}},
+      {"armed, fuse run out", "Timed", 1, 0, 1, 1, 0, false,
+       {body, "draw_set_blend_mode 1", blast, "draw_set_blend_mode 0"}},
+      {"armed, proximity", "Proximity", 1, 0, 1, 1, 1, false,
+       {body, "draw_set_blend_mode 1", blast, "draw_set_blend_mode 0", "draw_set_colour 16777215",
+        "draw_circle 300 200 64 1"}},
+      {"armed, remote", "Remote", 1, 0, 1, 1, 1, false,
+       {body, "draw_set_blend_mode 1", blast, "draw_set_blend_mode 0"}},
+      {"armed, no use left", "Proximity", 1, 0, 1, 0.99, 1, false, {body}},
+      {"set, not armed", "Proximity", 1, 0, 2, 1, 1, false, {body}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    On(g, iv::Parent) = c.loose ? g : parent;
+    On(parent, iv::InteriorRevealed) = c.revealed;
+    On(g, iv::ForSale) = c.forSale;
+    On(g, iv::Trigger) = c.trigger;
+    On(g, iv::Armed) = c.armed;
+    On(g, iv::Uses) = c.uses;
+    On(g, iv::SecondsUntilDetonation) = c.secondsLeft;
+    EXPECT_EQ(drawn(), c.rows) << c.what;
+  }
+  // A trigger's own art lies over the body, in the body's frame 0 and its look.
+  On(g, iv::Armed) = 0;
+  On(g, iv::TriggerSprite) = sHeatCircleWarning;
+  EXPECT_EQ(drawn(), (std::vector<std::string>{
+                         body, "draw_sprite_ext " + std::to_string(sHeatCircleWarning) + " 0 300 200 0.5 0.5 40 255 0.75"}));
+  On(g, iv::Carried) = 1;
+  EXPECT_TRUE(drawn().empty());
+  On(g, iv::Carried) = 0;
+  On(g, iv::Parent) = parent;
   DiscardShip(ship);
 }
 

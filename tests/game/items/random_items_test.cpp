@@ -129,6 +129,25 @@ TEST_F(RandomItemsTest, WeightedChoicesTakeOnlyWhatIsUnlockedOrAllowed) {
   EXPECT_EQ(Run(qsl_Script_ChooseUnlockedItemWithProbabilities, {oTeleporter, 5, oKeyCloner, 5}).Real(), oWrench);
   EXPECT_EQ(Run(qsl_Script_ChooseUnlockedItemWithProbabilities, {oTeleporter, 5, oGun, 0.001, oSubverter}).Real(),
             oGun);
+  // Among what is unlocked each is taken by its share of the weights: one in four at 1 to 3, and
+  // the heavy one almost always.
+  {
+    for (int64_t n = 0; n < Value(Global(gv::ItemCount)).Int(); ++n)
+      if (Value(Global(gv::ItemIndexes)[static_cast<double>(n)]) == Value(oSubverter))
+        Global(gv::ItemIndexesUnlocked)[static_cast<double>(n)] = 1;
+    ASSERT_EQ(Run(qsl_Script_ObjectIsUnlocked, {oSubverter}).Real(), 1);
+    ASSERT_EQ(Run(qsl_Script_ObjectIsUnlocked, {oGun}).Real(), 1);
+    int guns = 0, heavy = 0;
+    for (int seed = 0; seed < 400; ++seed) {
+      Random_SetSeed(seed);
+      guns += Run(qsl_Script_ChooseUnlockedItemWithProbabilities, {oGun, 1, oTeleporter, 50, oSubverter, 3}).Real() == oGun;
+      heavy += Run(qsl_Script_ChooseUnlockedItemWithProbabilities, {oGun, 0.001, oSubverter, 1000}).Real() == oSubverter;
+    }
+    EXPECT_NEAR(guns, 100, 35);
+    EXPECT_GE(heavy, 399);
+    // Every weight 0: the roll is 0, which every range holds at its end, so the last is taken.
+    EXPECT_EQ(Run(qsl_Script_ChooseUnlockedItemWithProbabilities, {oGun, 0, oSubverter, 0}).Real(), oSubverter);
+  }
   // Over many seeds, an item restricted to unlocked traits never takes a locked one.
   const int seeds = SweepCount(300, 40);
   for (int seed = 0; seed < seeds; ++seed) {
@@ -165,6 +184,11 @@ TEST_F(RandomItemsTest, UniqueAndSharedItemBookkeeping) {
   Run(qsl_Script_SetUniqueItemInUse, {gun->id});
   EXPECT_EQ(Global(gv::UniqueItemsInUse)[1].Real(), 1);
   CInstance* own = Item(oWrench);
+  // An item of no unique object is no unique item, whatever its rarity.
+  for (CInstance* plain : {own, Item(oGun)}) {
+    On(plain->id, iv::Rarity) = 4;
+    EXPECT_EQ(Run(qsl_Script_IsUniqueItem, {plain->id}).Real(), 0);
+  }
   On(own->id, iv::Name) = "Wrench";
   Run(qsl_Script_SetWorkshopItemInUse, {own->id});
   EXPECT_EQ(Run(qsl_Script_IsWorkshopItemNameInUse, {"Wrench"}).Real(), 0);

@@ -197,6 +197,24 @@ TEST_F(TraitsTest, TeleporterModesMeleeAndPodTraits) {
   EXPECT_EQ(Text(mystery, iv::Quote), "");
   Run(qsl_Script_SetTeleporterSpritesAndVariables, {}, teleporter);
   EXPECT_EQ(Text(teleporter, iv::AttachmentName), "Weapons/Pistol_8");
+  // Each mode sets the model it is held as over whatever the item showed before (a loaded item
+  // comes with its old one), and only the visitor's wait follows its return time.
+  const struct {
+    const char* type;
+    const char* attachment;
+    double secondsBetweenUses;
+  } modes[] = {{"Sidewinder", "Weapons/Pistol_6", 9}, {"Swapper", "Weapons/Pistol_7", 9}, {"Visitor", "Weapons/Pistol_8", 4}};
+  for (const auto& m : modes) {
+    SCOPED_TRACE(m.type);
+    CInstance* t = Item(oTeleporter);
+    On(t->id, iv::VisitorReturnTime) = 4;
+    On(t->id, iv::SecondsBetweenUses) = 9;
+    On(t->id, iv::Type) = m.type;
+    On(t->id, iv::AttachmentName) = "Weapons/Wrench_1";
+    Run(qsl_Script_SetTeleporterSpritesAndVariables, {}, t);
+    EXPECT_EQ(Text(t, iv::AttachmentName), m.attachment);
+    EXPECT_EQ(Get(t, iv::SecondsBetweenUses), m.secondsBetweenUses);
+  }
 
   CInstance* sword = Item(oSword);
   On(sword->id, iv::TraitCount) = 0;

@@ -3,6 +3,8 @@
 // docked, keeps its doors on one level, and draws its markers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cmath>
 
 #include <string>
@@ -540,6 +542,74 @@ TEST_F(ModulesAirlockDrawingTest, TheDebugLineToTheModuleIsMagentaAndTheColourIs
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines[0].args[2], "1200");
   EXPECT_EQ(lines[0].args[3], "1300");
+}
+
+// The marker a cleared player sees is added to the floor, 88 of its scale out along the airlock's
+// facing, turned with it, in the appealing green at the airlock's alpha; a breach's marker is its
+// own look, added too; the lock a locked-out player sees lies 140 out, twice its size, across the
+// facing, white and opaque, in the normal blend. The blend goes back to normal after each marker.
+TEST_F(ModulesAirlockDrawingTest, EachMarkerLiesOutAlongTheFacingInItsBlendAndColour) {
+  On(airlock_->id, bv::image_angle) = 90;
+  On(airlock_->id, bv::image_xscale) = 1;
+  On(airlock_->id, bv::image_index) = 2;
+  const double x = Real(airlock_, bv::x), y = Real(airlock_, bv::y);
+  const auto rows = [&] {
+    std::vector<std::string> out;
+    for (const CameraCall& c : DeviceCalls()) {
+      if (c.name != "draw_sprite_ext" && c.name != "draw_set_blend_mode") continue;
+      std::string row = c.name;
+      for (const std::string& a : c.args) row += " " + a;
+      out.push_back(row);
+    }
+    return out;
+  };
+  const auto at = [](double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", v);
+    return std::string(text);
+  };
+  GivePlayerKeycard(ship_->id, 1);
+  Draw();
+  // 95, 189, 62 as a colour: blue in the high byte.
+  EXPECT_EQ(rows(), (std::vector<std::string>{"draw_set_blend_mode 1",
+                                              "draw_sprite_ext " + std::to_string(sAirlockEntranceMarker) + " 2 " + at(x) +
+                                                  " " + at(y - 88) + " 1 1 90 4111711 1",
+                                              "draw_set_blend_mode 0"}));
+  GivePlayerKeycard(ship_->id, 0);
+  On(airlock_->id, iv::Security) = 3;
+  Draw();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"draw_set_blend_mode 1", "draw_set_blend_mode 0",
+                                              "draw_sprite_ext " + std::to_string(sLockLevel) + " 2 " + at(x) + " " +
+                                                  at(y - 140) + " 2 2 180 16777215 1"}));
+  // At another facing both lie out along it.
+  const double pi = std::acos(-1.0);
+  for (const double facing : {30.0, 200.0}) {
+    SCOPED_TRACE(facing);
+    On(airlock_->id, bv::image_angle) = facing;
+    for (const double level : {0.0, 1.0}) {
+      GivePlayerKeycard(ship_->id, level);
+      const double reach = level > 0 ? 88 : 140;
+      const int sprite = level > 0 ? sAirlockEntranceMarker : sLockLevel;
+      Draw();
+      bool seen = false;
+      for (const CameraCall& c : DeviceCalls("draw_sprite_ext")) {
+        if (std::stod(c.args[0]) != sprite) continue;
+        seen = true;
+        EXPECT_NEAR(std::stod(c.args[2]), x + reach * std::cos(facing * pi / 180), 0.006) << sprite;
+        EXPECT_NEAR(std::stod(c.args[3]), y - reach * std::sin(facing * pi / 180), 0.006) << sprite;
+      }
+      EXPECT_TRUE(seen) << sprite;
+    }
+  }
+  On(airlock_->id, bv::image_angle) = 90;
+  On(airlock_->id, iv::Breach) = 1;
+  On(airlock_->id, iv::InnerDoor) = oNoone;
+  On(airlock_->id, bv::image_blend) = 255;
+  Draw();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"draw_set_blend_mode 1",
+                                              "draw_sprite_ext " + std::to_string(sBreachEntranceMarker) + " 2 " + at(x) +
+                                                  " " + at(y) + " 1 1 90 255 0.65",
+                                              "draw_set_blend_mode 0"}));
 }
 
 TEST_F(ModulesAirlockDrawingTest, ABreachShowsItsMarkerFaintUnlessThePodIsOnIt) {

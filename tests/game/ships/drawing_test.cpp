@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,6 +155,14 @@ TEST_F(ShipsDrawingTest, ARegionHoldsModulesWhenAnyOfItsCellsDoes) {
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 1, 0}).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 2, 0}).Real(), 1);
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 0}).Real(), 0);
+  // On its channel it tells the rows and columns it tests, unrounded.
+  Global(gv::LogToDisk) = true;
+  Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), "SurfaceTest"});
+  const int64_t before = Value(Global(gv::LogLineCount)).Int();
+  Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 1, 0});
+  ASSERT_EQ(Value(Global(gv::LogLineCount)).Int(), before + 1);
+  const std::string told = Value(Global(gv::LogLines)[static_cast<double>(before)]).Text();
+  EXPECT_EQ(told.substr(told.find(' ') + 1), "[SurfaceTest] Checking Modules 10.24 , 0  -  20.48 , 10.24 ");
   // Across, region 1 of 12 columns tests 10.24 and stops: column 10 only.
   AddModule(ship, oStandardModule, 3, 11);
   EXPECT_EQ(Run(qsl_Script_ShipSurfaceHasModules, {ship->id, 0, 1}).Real(), 0);
@@ -341,6 +350,100 @@ TEST_F(ShipsDrawingTest, TheHullsOverlaysFadeWithTheExterior) {
   }
 }
 
+
+// The ship's drawing tells its intent on the "Intent" channel every frame, and while the player is
+// aboard what the interior reveal and the hull's fade stand at on the "InvisibleMen" channel; with
+// debugging on it leaves the large debug font set at full alpha for the debug text after it.
+TEST_F(ShipsDrawingTest, TheShipsDrawTellsItsIntentAndTheRevealToThePlayerAboard) {
+  CInstance* ship = NewShip(2, 2);
+  const Value id = ship->id;
+  On(id, iv::Station) = 1;
+  On(id, iv::InSurfaceRange) = 0;
+  On(id, iv::ExteriorAlpha) = 0.25;
+  On(id, iv::Intent) = "Flee";
+  Global(gv::LogToDisk) = true;
+  for (const char* channel : {"Intent", "InvisibleMen"}) Run(qsl_Script_SetAdd, {Global(gv::LogWhiteList), channel});
+  const auto lines = [] {
+    std::vector<std::string> out;
+    for (int64_t i = 0; i < Value(Global(gv::LogLineCount)).Int(); ++i) {
+      const std::string line = Value(Global(gv::LogLines)[static_cast<double>(i)]).Text();
+      out.push_back(line.substr(line.find(' ') + 1));
+    }
+    return out;
+  };
+  CInstance* player = Create(oPlayer);
+  Global(gv::Player) = player->id;
+  On(player->id, iv::Parent) = player->id;
+  RunEvent(ship, 8, 0);
+  EXPECT_EQ(lines(), (std::vector<std::string>{"[Intent] Intent: Flee "}));
+  EXPECT_TRUE(host_.Calls("draw_set_font").empty());
+  On(player->id, iv::Parent) = id;
+  Global(gv::Debug) = 1;
+  host_.ClearCalls();
+  RunEvent(ship, 8, 0);
+  ASSERT_EQ(On(id, iv::InteriorRevealed).Real(), 1);
+  char alpha[32];
+  std::snprintf(alpha, sizeof alpha, "%.2f", On(id, iv::ExteriorAlpha).Real());
+  EXPECT_EQ(lines(), (std::vector<std::string>{"[Intent] Intent: Flee ", "[InvisibleMen] InteriorRevealed 1 ",
+                                               std::string("[InvisibleMen] ExteriorAlpha ") + alpha + " ",
+                                               "[Intent] Intent: Flee "}));
+  const std::vector<HostCall> calls = host_.AllCalls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2].name, "draw_set_font");
+  EXPECT_EQ(calls[calls.size() - 2].args, (std::vector<std::string>{std::to_string(fDebugLarge)}));
+  EXPECT_EQ(calls.back().name, "draw_set_alpha");
+  EXPECT_EQ(calls.back().args, (std::vector<std::string>{"1"}));
+  Global(gv::Debug) = 0;
+}
+
+// A ship's icon fades out between half the player's sensor range and the whole of it; in developer
+// mode, or while the ship flees, builds a trade route or liberates, it shows whatever the distance.
+// A ship not yet generated is counted a frame and drawn no further.
+TEST_F(ShipsDrawingTest, TheIconsDistanceFadeFollowsTheSensorRangeUnlessTheShipIsOnAnErrand) {
+  CInstance* ship = NewShip(2, 2);
+  const Value id = ship->id;
+  ship->x = 0;
+  ship->y = 0;
+  On(id, iv::Station) = 0;
+  On(id, iv::InSurfaceRange) = 0;
+  CInstance* pod = Create(oMarker);
+  Global(gv::PlayerShip) = pod->id;
+  On(pod->id, iv::SensorRange) = 1000;
+  CInstance* tutorial = Create(oTutorial);
+  On(tutorial->id, iv::TutorialShip) = oNoone;
+  CInstance* source = Create(oMarker);
+  On(id, iv::SourceStation) = source->id;
+  const struct {
+    double distance, developer;
+    const char* intent;
+    double alpha;
+  } rows[] = {{400, 0, "", 1},        {500, 0, "", 1},     {750, 0, "", 0.5},        {1000, 0, "", 0},
+              {1200, 0, "", 0},       {1200, 1, "", 1},    {1200, 0, "Flee", 1},     {1200, 0, "Liberate", 1},
+              {1200, 0, "Create Trade Route", 1},          {1200, 0, "Patrol", 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.distance << " developer " << r.developer << " " << r.intent);
+    pod->x = static_cast<float>(r.distance);
+    pod->y = 0;
+    Global(gv::DeveloperMode) = r.developer;
+    On(id, iv::Intent) = r.intent;
+    On(id, iv::IconDistanceAlpha) = 0.3;
+    RunEvent(ship, 8, 0);
+    EXPECT_NEAR(On(id, iv::IconDistanceAlpha).Real(), r.alpha, 1e-9);
+  }
+  Global(gv::DeveloperMode) = 0;
+  On(id, iv::Intent) = "";
+  On(id, iv::Station) = 1;
+  pod->x = 400;
+  On(id, iv::IconDistanceAlpha) = 0.3;
+  RunEvent(ship, 8, 0);
+  EXPECT_EQ(On(id, iv::IconDistanceAlpha).Real(), 0);  // a station's ship shows no icon of its own
+  const double step = On(id, iv::Step).Real();
+  On(id, iv::Generated) = 0;
+  On(id, iv::IconDistanceAlpha) = 0.3;
+  RunEvent(ship, 8, 0);
+  EXPECT_EQ(On(id, iv::Step).Real(), step + 1);
+  EXPECT_EQ(On(id, iv::IconDistanceAlpha).Real(), 0.3);
+}
 
 // A ship of ten modules takes its surface, fills it one module a frame from -1 and only then
 // composites it; asked for its interior it fades the hull out over 0.6 seconds of real time before

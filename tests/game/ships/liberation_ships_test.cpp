@@ -26,7 +26,12 @@ namespace liberation_ships_local {
 
 // A ship in flight draws itself, with its object's sprite, which the host's sprite table does not
 // hold: the stand-in draws nothing, and the flashes are read from the device's calls.
-void DrawSelfUnseen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_SetReal(r, 0); }
+// Each call is counted.
+int g_DrawSelfCalls = 0;
+void DrawSelfUnseen(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) {
+  g_DrawSelfCalls += 1;
+  ScriptValue_SetReal(r, 0);
+}
 
 class LiberationShipsTest : public ShipsTest {
  protected:
@@ -283,6 +288,55 @@ TEST_F(LiberationShipsTest, FlashesStartTheSameOnScreenAndShrinkToNothing) {
   }
   EXPECT_FALSE(Alive(flash));
   EXPECT_NEAR(frames, 181, 1);
+}
+
+// Flying, a liberation ship draws its route from the station it left and then itself, never the
+// flash; bursting, it draws only the flash: dust at its place, white, unturned, added to what lies
+// under it, the blend back to normal after. The scripted ship draws no route.
+TEST_F(LiberationShipsTest, AFlyingShipDrawsItsRouteAndItselfAndABurstingOneOnlyItsAddedFlash) {
+  CInstance* from = Station(0, 0);
+  CInstance* to = Station(3000, 0);
+  for (const int32_t object : {oLiberationShip, oScriptedLiberationShip}) {
+    SCOPED_TRACE(object);
+    CInstance* ship = Sent(from, to);
+    if (object == oScriptedLiberationShip) {
+      Doom(ship);
+      ship = Create(oScriptedLiberationShip, 0, 0);
+      On(ship->id, iv::DestinationStation) = to->id;
+    }
+    ship->x = 250;
+    ship->y = -40;
+    On(ship->id, iv::SecondsSpentExploding) = -1;
+    DeviceCalls().clear();
+    g_DrawSelfCalls = 0;
+    RunEvent(ship, 8, 0);
+    EXPECT_EQ(g_DrawSelfCalls, 1);
+    std::vector<std::string> flying;
+    for (const CameraCall& c : DeviceCalls()) flying.push_back(c.name + (c.args.empty() ? "" : " " + c.args[0]));
+    const bool route = std::find(flying.begin(), flying.end(), "draw_sprite_ext " + std::to_string(sTradeRoute)) !=
+                       flying.end();
+    EXPECT_EQ(route, object == oLiberationShip);
+    EXPECT_EQ(std::find(flying.begin(), flying.end(), "draw_sprite_ext " + std::to_string(sDust2)), flying.end());
+    On(ship->id, iv::SecondsSpentExploding) = 0.5;
+    On(ship->id, iv::ExplosionTime) = 1;
+    On(oCamera, iv::CurrentZoom) = 0.5;
+    DeviceCalls().clear();
+    g_DrawSelfCalls = 0;
+    RunEvent(ship, 8, 0);
+    EXPECT_EQ(g_DrawSelfCalls, 0);
+    std::vector<std::string> burst;
+    for (const CameraCall& c : DeviceCalls()) {
+      std::string row = c.name;
+      for (const std::string& a : c.args) row += " " + a;
+      burst.push_back(row);
+    }
+    // Ten across at half zoom, halfway through: five, at 0.3 of half.
+    EXPECT_EQ(burst, (std::vector<std::string>{"draw_set_blend_mode 1",
+                                               "draw_sprite_ext " + std::to_string(sDust2) + " 0 250 -40 5 5 0 16777215 0.15",
+                                               "draw_set_blend_mode 0"}));
+    On(oCamera, iv::CurrentZoom) = 1;
+    Doom(ship);
+  }
 }
 
 }  // namespace liberation_ships_local

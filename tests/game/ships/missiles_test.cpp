@@ -591,4 +591,29 @@ TEST_F(LasersTest, ABeamFadesOverItsLifeAndGoesWithEitherEnd) {
   }
 }
 
+// The beam is the laser's sprite (128 long, so stretched by the distance over 128) laid from the
+// firer towards the target, twice its art's thickness, in the laser red, added to what lies under
+// it, the blend back to normal after.
+TEST_F(LasersTest, TheBeamIsLaidAddedFromTheFirerTowardsTheTargetInTheLaserRed) {
+  CInstance* pod = Pod(300, -400);
+  CInstance* shooter = Shooter(0, 0);
+  Global(gv::LaserRed) = 3355647;
+  Run(qsl_Script_FireShipLaserAt, {pod->id}, shooter);
+  CInstance* beam = Beam(shooter);
+  ASSERT_NE(beam, nullptr);
+  On(beam->id, iv::SecondsUntilBeamFinishes) = 0.15;
+  DeviceCalls().clear();
+  RunEvent(beam, 8, 0);
+  std::vector<std::string> rows;
+  for (const CameraCall& c : DeviceCalls()) {
+    std::string row = c.name;
+    for (const std::string& a : c.args) row += " " + a;
+    rows.push_back(row);
+  }
+  // 500 long: 3.90625 recorded to two decimals; pointing up and right at 53.13 degrees.
+  EXPECT_EQ(rows, (std::vector<std::string>{"draw_set_blend_mode 1",
+                                            "draw_sprite_ext " + std::to_string(sLaserBeam) + " 0 0 0 3.91 2 53.13 3355647 0.50",
+                                            "draw_set_blend_mode 0"}));
+}
+
 }  // namespace missiles_local

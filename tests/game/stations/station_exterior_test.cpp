@@ -3,6 +3,8 @@
 // under a revealed interior.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "galaxy_fixture.h"
@@ -90,6 +92,71 @@ TEST_F(StationExteriorTest, TheBeaconsFlashAndFadeOnTheirCycle) {
   EXPECT_NEAR(On(exterior_->id, iv::StationLightsTimer).Real(), 2.5, 1e-9);
   DrawAt(2.5 + 1e-6, 1, 0, 1);
   EXPECT_EQ(On(exterior_->id, iv::StationLightsTimer).Real(), 0);
+}
+
+// Every piece of the exterior in its order, at its place, size and turn: the door as itself with
+// the rock's look, the rock, then each lit beacon out along its bearing from the station's turn, as
+// large as it is strong, and the star upright on the screen at its own scale, tint and alpha, each
+// light added to what lies under it with the blend put back after it.
+TEST_F(StationExteriorTest, EachPieceIsDrawnAtItsPlaceSizeAndTurnTheLightsAdded) {
+  On(station_->id, bv::image_angle) = 30;
+  On(station_->id, iv::StarScale) = 3;
+  On(station_->id, bv::image_blend) = 255;
+  DrawAt(0.37, 0.8, 0.5, 0.5);
+  const Value doorId = On(station_->id, iv::MyDoor);
+  ASSERT_TRUE(Run(qsl_Script_Exists, {doorId}).Real() > 0.5);
+  // Whatever the door was left at, each draw gives it the rock's look.
+  for (const auto& [var, value] : {std::pair{bv::x, 5.0}, std::pair{bv::y, 6.0}, std::pair{bv::image_blend, 255.0},
+                                   std::pair{bv::image_index, 0.0}})
+    On(doorId, var) = value;
+  On(doorId, iv::CurrentFrame) = 3;
+  DrawAt(0.37, 0.8, 0.5, 0.5);
+  const std::pair<BuiltinVar, double> door[] = {{bv::x, 1000}, {bv::y, 2000}, {bv::image_xscale, 2},
+                                                {bv::image_yscale, 2}, {bv::image_angle, 30},
+                                                {bv::image_blend, 16777215}, {bv::image_index, 3}};
+  for (const auto& [var, value] : door) EXPECT_NEAR(On(doorId, var).Real(), value, 1e-4) << static_cast<int>(var);
+  EXPECT_NEAR(On(doorId, bv::image_alpha).Real(), 0.4, 1e-6);
+  std::vector<std::string> order;
+  for (const GalaxyDrawCall& c : DrawCalls()) {
+    if (c.name == "draw_set_blend_mode") order.push_back("blend " + std::to_string(static_cast<int>(c.args[0])));
+    else if (c.name == "draw_sprite_ext") order.push_back("sprite " + std::to_string(static_cast<int>(c.args[0])));
+    else if (c.name == "draw_self") order.push_back("self");
+  }
+  const std::string star = "sprite " + std::to_string(static_cast<int>(On(station_->id, bv::sprite_index).Real()));
+  EXPECT_EQ(order, (std::vector<std::string>{"self", "sprite " + std::to_string(sStationAsteroidExterior), "blend 1",
+                                             "sprite " + std::to_string(sStationRedLight), "blend 0", "blend 1",
+                                             "sprite " + std::to_string(sStationGreenLight), "blend 0", "blend 1", star,
+                                             "blend 0"}));
+  const std::vector<GalaxyDrawCall> rock = Sprites(sStationAsteroidExterior);
+  ASSERT_EQ(rock.size(), 1u);
+  EXPECT_EQ(rock[0].args, (std::vector<double>{static_cast<double>(sStationAsteroidExterior), 0, 1000, 2000, 2, 2, 30,
+                                               16777215, rock[0].args[8]}));
+  EXPECT_NEAR(rock[0].args[8], 0.4, 1e-9);
+  const double pi = std::acos(-1.0);
+  const struct {
+    int sprite;
+    double bearing, distance;
+  } beacons[] = {{sStationRedLight, 312.6, 1237.07}, {sStationGreenLight, 137.42, 1241.36}};
+  for (const auto& b : beacons) {
+    SCOPED_TRACE(b.sprite);
+    const std::vector<GalaxyDrawCall> lit = Sprites(b.sprite);
+    ASSERT_EQ(lit.size(), 1u);
+    const double angle = 30 + b.bearing, alpha = lit[0].args[8];
+    EXPECT_GT(alpha, 0);
+    EXPECT_NEAR(lit[0].args[2], 1000 + 2 * b.distance * std::cos(angle * pi / 180), 0.01);
+    EXPECT_NEAR(lit[0].args[3], 2000 - 2 * b.distance * std::sin(angle * pi / 180), 0.01);
+    EXPECT_NEAR(lit[0].args[4], 4 * 2 * alpha, 1e-9);
+    EXPECT_NEAR(lit[0].args[5], 4 * 2 * alpha, 1e-9);
+    EXPECT_NEAR(lit[0].args[6], angle, 1e-9);
+    EXPECT_EQ(lit[0].args[7], 16777215);
+  }
+  const std::vector<GalaxyDrawCall> shown = Sprites(static_cast<int>(On(station_->id, bv::sprite_index).Real()));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].args[4], 3);
+  EXPECT_EQ(shown[0].args[5], 3);
+  EXPECT_EQ(shown[0].args[6], -On(exterior_->id, bv::view_angle)[0].Real());
+  EXPECT_EQ(shown[0].args[7], 255);
+  EXPECT_EQ(shown[0].args[8], 0.5);
 }
 
 TEST_F(StationExteriorTest, ARockDarkensUnderARevealedInterior) {

@@ -226,11 +226,29 @@ TEST_F(StationObjectTest, TheDebugFigureShowsOnlyWhenDebugging) {
     host_.ClearCalls();
     On(menu->id, iv::HUD) = c.hud;
     Global(gv::Debug) = c.debug;
+    s->x = 300;
+    s->y = 200;
+    On(s->id, iv::GUIx) = -777;
+    On(s->id, iv::GUIy) = -777;
     Run(qsl_Object_oStation_Draw_64, {}, s);
     std::vector<HostCall> texts = host_.Calls("draw_text");
     ASSERT_EQ(texts.size(), c.texts) << c.hud << " " << c.debug;
     if (c.texts) {
       EXPECT_EQ(texts[0].args[2], "7");
+      // At the station's place on the interface, white in the inventory font at full alpha.
+      On(s->id, iv::GUIx) = -777;
+      On(s->id, iv::GUIy) = -777;
+      Run(qsl_Script_SetGUIxGUIy, {}, s);
+      ASSERT_NE(On(s->id, iv::GUIx).Real(), -777);
+      EXPECT_NEAR(std::stod(texts[0].args[0]), On(s->id, iv::GUIx).Real(), 0.006);
+      EXPECT_NEAR(std::stod(texts[0].args[1]), On(s->id, iv::GUIy).Real(), 0.006);
+      const std::pair<const char*, double> states[] = {
+          {"draw_set_font", fInventory}, {"draw_set_alpha", 1}, {"draw_set_colour", 16777215}};
+      for (const auto& [name, value] : states) {
+        const std::vector<HostCall> set = host_.Calls(name);
+        ASSERT_EQ(set.size(), 1u) << name;
+        EXPECT_EQ(std::stod(set[0].args[0]), value) << name;
+      }
     }
   }
 }
