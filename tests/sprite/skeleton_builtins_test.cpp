@@ -468,6 +468,13 @@ TEST_F(SkeletonBuiltins, InstancesCollideByTheBoundingPolygons) {
   other->x = 300;
   other->bbox_dirty = 1;
   EXPECT_FALSE(Collision_Instance(person, other, true));
+  // The turned arm over this one's lower end, then over its upper end: each time only one of the
+  // arm's long edges crosses this polygon, so every edge of the other polygon is looked at.
+  for (const float y : {110.0f, 100.0f}) {
+    other->x = 115, other->y = y;
+    other->bbox_dirty = 1;
+    EXPECT_TRUE(Collision_Instance(person, other, true)) << y;
+  }
 
   // A plain sprite's solid frame over the polygon.
   CInstance* block = Make(AddBitmap(), 109, 94);
