@@ -161,6 +161,25 @@ TEST_F(TextLayout, TransformedTextStepsLinesAlongTheRotation) {
   EXPECT_NEAR(100, quads[2].tl.y, 1e-3);
 }
 
+// Turned text is aligned along its own line and its own line steps: at a quarter turn a centred line
+// starts half its width below the pen and runs up, a right-aligned one its whole width below, and
+// each vertical alignment moves the lines across by half or all of their height.
+TEST_F(TextLayout, TurnedTextIsAlignedAlongItsLineAndItsSteps) {
+  for (int h = 0; h < 3; ++h)
+    for (int v = 0; v < 3; ++v) {
+      CallBuiltin("draw_set_halign", {h});
+      CallBuiltin("draw_set_valign", {v});
+      CallBuiltin("draw_text_transformed", {100.0, 100.0, "ab", 1.0, 1.0, 90.0});
+      const std::vector<DrawnQuad> quads = Quads();
+      ASSERT_EQ(2u, quads.size()) << h << "," << v;
+      EXPECT_NEAR(100 - 6 * v, quads[0].tl.x, 1e-3) << "halign " << h << ", valign " << v;
+      EXPECT_NEAR(100 + 10 * h, quads[0].tl.y, 1e-3) << "halign " << h << ", valign " << v;
+      EXPECT_NEAR(90 + 10 * h, quads[1].tl.y, 1e-3) << "halign " << h << ", valign " << v;
+    }
+  CallBuiltin("draw_set_halign", {0});
+  CallBuiltin("draw_set_valign", {0});
+}
+
 // A line drawn upright at one texel a pixel starts on a whole pixel of the target, wherever the view
 // puts the pen; a mapping that scales or turns the glyphs keeps the pen where it was given.
 TEST_F(TextLayout, UprightLinesAtOneTexelAPixelStartOnAWholePixel) {
