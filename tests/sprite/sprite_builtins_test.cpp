@@ -127,6 +127,8 @@ TEST_F(SpriteBuiltins, AddOfAJsonFileLoadsASkeletonWithItsAtlas) {
   ASSERT_GE(man, 0);
   EXPECT_EQ(SpriteTable_Get(man)->kind, SPRITE_KIND_SKELETON);
   EXPECT_EQ(SpriteTable_Get(man)->frameCount, SPRITE_SKELETON_FRAMES);
+  EXPECT_EQ(CallBuiltin("sprite_get_xoffset", {man}).Real(), 0.0);
+  EXPECT_EQ(CallBuiltin("sprite_get_yoffset", {man}).Real(), 0.0);
   EXPECT_NE(Log().find("First region name: box, x: 0, y: 0"), std::string::npos) << Log();
   EXPECT_NE(Log().find("First page name: people.png, size: 64, 32"), std::string::npos);
   EXPECT_NE(Log().find("Default skin name: default"), std::string::npos);
