@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "graphics/layout_record.h"
+#include "graphics/render_core.h"
+#include "graphics/texture_quads.h"
+#include "graphics/texture_slots.h"
 #include "text_fixture.h"
 
 namespace {
@@ -371,6 +375,20 @@ TEST_F(TextLayoutRecord, TurnedAndScaledLinesKeepTheBoxAroundThem) {
   EXPECT_NEAR(136, got[0].box.right, 0.01);
   EXPECT_NEAR(160, got[0].box.top, 0.01);
   EXPECT_NEAR(200, got[0].box.bottom, 0.01);
+  // The glyphs are kept as the line, not as pictures; a picture drawn after a line drawn plainly,
+  // transformed upright or turned, is kept as one.
+  const int page = GR_Texture_CreateTarget(8, 8, false, false, 0);
+  for (const double angle : {-1.0, 0.0, 90.0}) {
+    LayoutRecord_BeginFrame();
+    if (angle < 0) CallBuiltin("draw_text", {100.0, 200.0, "ab"});
+    else CallBuiltin("draw_text_transformed", {100.0, 200.0, "ab", 2.0, 3.0, angle});
+    ASSERT_TRUE(GR_Texture_DrawSimple(page, 10, 10));
+    GraphicsFlush();
+    int pictures = 0;
+    for (const LayoutEntry& e : LayoutRecord_Entries()) pictures += e.kind == LayoutKind::kPicture;
+    EXPECT_EQ(1, pictures) << angle;
+  }
+  GR_Texture_Free(page);
 }
 
 // A line is kept as UTF-8 at each length of its encoding and at both ends of each. Characters are read
